@@ -1,0 +1,43 @@
+// Named threads, each with its own run loop.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class RunLoop;
+
+class Thread : public std::enable_shared_from_this<Thread> {
+public:
+    // Creates and starts a thread that sets its name and then runs `body` (by default: its run loop,
+    // one pass at a time, until cancelled).
+    static std::shared_ptr<Thread> start(std::string name, std::function<void()> body = {});
+    ~Thread();   // cancels and joins (or detaches when destroyed on itself)
+
+    const std::string& name() const { return name_; }   // full name; the OS name is cut to 15 bytes
+    bool isCurrent() const;
+    static std::shared_ptr<Thread> current();            // nullptr for threads not made here
+    static std::string currentName();                    // full name, or the OS name
+    static void setCurrentName(const std::string& name);
+
+    // The thread's run loop (valid once the thread started).
+    RunLoop& runLoop();
+    // Runs `fn` on the thread's loop; with `wait`, blocks until it has run (never call with wait on itself).
+    void perform(std::function<void()> fn, bool wait = false);
+
+    void cancel();   // marks cancelled and wakes the loop; the loop ends after its current pass
+    bool isCancelled() const { return cancelled_.load(); }
+    void join();
+
+private:
+    Thread() = default;
+    struct State;
+    std::string name_;
+    std::atomic<bool> cancelled_{false};
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace platform

@@ -1,0 +1,138 @@
+// Dynamic values: notification user info, property lists, JSON, request parameters, archives.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+class Object;
+
+using Data = std::vector<std::uint8_t>;
+
+// A point in time: seconds since 1970-01-01 00:00:00 UTC (fractions kept).
+struct Date {
+    double secondsSince1970 = 0;
+    friend bool operator==(const Date&, const Date&) = default;
+    friend auto operator<=>(const Date&, const Date&) = default;
+};
+
+class Value;
+
+// Insertion-ordered dictionary with text keys.
+class Dictionary {
+public:
+    using Entry = std::pair<std::string, Value>;
+    Dictionary() = default;
+    Dictionary(std::initializer_list<Entry> entries);
+
+    bool contains(std::string_view key) const;
+    const Value* find(std::string_view key) const;   // nullptr when absent
+    Value* find(std::string_view key);
+    const Value& at(std::string_view key) const;     // Value::null() when absent
+    void set(std::string key, Value value);          // replaces in place, else appends
+    bool remove(std::string_view key);
+    std::size_t size() const;
+    bool empty() const;
+    void clear();
+    std::vector<std::string> keys() const;
+    std::vector<Entry>::const_iterator begin() const;
+    std::vector<Entry>::const_iterator end() const;
+    friend bool operator==(const Dictionary& a, const Dictionary& b);
+
+private:
+    std::vector<Entry> entries_;
+};
+
+using Array = std::vector<Value>;
+
+class Value {
+public:
+    enum class Type { Null, Bool, Integer, Real, Text, Data, Date, Array, Dictionary, Object };
+
+    Value() = default;
+    Value(std::nullptr_t) {}
+    Value(bool v);
+    Value(int v);
+    Value(unsigned v);
+    Value(long v);
+    Value(unsigned long v);
+    Value(long long v);
+    Value(unsigned long long v);
+    Value(double v);
+    Value(const char* v);
+    Value(std::string v);
+    Value(std::string_view v);
+    Value(platform::Data v);
+    Value(platform::Date v);
+    Value(platform::Array v);
+    Value(platform::Dictionary v);
+    Value(std::shared_ptr<Object> v);
+
+    static const Value& null();
+
+    Type type() const;
+    bool isNull() const { return type() == Type::Null; }
+    bool isBool() const { return type() == Type::Bool; }
+    bool isInteger() const { return type() == Type::Integer; }
+    bool isReal() const { return type() == Type::Real; }
+    bool isNumber() const { return isInteger() || isReal() || isBool(); }
+    bool isText() const { return type() == Type::Text; }
+    bool isData() const { return type() == Type::Data; }
+    bool isDate() const { return type() == Type::Date; }
+    bool isArray() const { return type() == Type::Array; }
+    bool isDictionary() const { return type() == Type::Dictionary; }
+    bool isObject() const { return type() == Type::Object; }
+
+    // Lenient readers, as the platform's value accessors: numbers convert between each other,
+    // text converts to numbers by its leading numeric prefix ("12abc" -> 12), anything else -> fallback.
+    bool toBool(bool fallback = false) const;
+    std::int64_t toInt(std::int64_t fallback = 0) const;
+    double toDouble(double fallback = 0) const;
+    // Text as is; numbers as their decimal text (integers without fraction); else fallback.
+    std::string toText(const std::string& fallback = {}) const;
+
+    // Strict accessors: throw std::bad_variant_access on a type mismatch.
+    const std::string& text() const;
+    const platform::Data& data() const;
+    platform::Date date() const;
+    const platform::Array& array() const;
+    platform::Array& array();
+    const platform::Dictionary& dictionary() const;
+    platform::Dictionary& dictionary();
+    const std::shared_ptr<Object>& object() const;
+
+    // Optional accessors: the value when of that type, else nullopt / nullptr.
+    std::optional<std::string> asText() const;
+    const platform::Array* asArray() const;
+    const platform::Dictionary* asDictionary() const;
+
+    // Dictionary convenience: at(key) on a non-dictionary gives null.
+    const Value& operator[](std::string_view key) const;
+
+    friend bool operator==(const Value& a, const Value& b);
+
+    // JSON (nlohmann ordered_json): integers stay integers, reals stay reals; data has no JSON form.
+    std::string toJson(bool pretty = false) const;
+    static std::optional<Value> fromJson(std::string_view json);   // nullopt when unreadable
+
+    // A readable description, for logs and test failures.
+    std::string describe() const;
+
+private:
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, platform::Data, platform::Date,
+                 std::shared_ptr<platform::Array>, std::shared_ptr<platform::Dictionary>, std::shared_ptr<Object>>
+        v_;
+    // Arrays and dictionaries are shared and copied on write, so copying a Value is cheap and
+    // behaves as a deep copy.
+    void detach();
+};
+
+}  // namespace platform

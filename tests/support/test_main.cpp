@@ -1,0 +1,10 @@
+// The tests' main: the test thread is the main thread of the platform.
+#include <gtest/gtest.h>
+
+#include "platform/foundation/run_loop.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    platform::RunLoop::main();   // binds the main run loop to this thread
+    return RUN_ALL_TESTS();
+}
