@@ -1,0 +1,64 @@
+// File operations of the app: the usual ones, atomic writes, read-only mappings, extended
+// attributes, file-system space, and the helpers that keep outside names inside a folder.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "value.h"
+
+namespace platform::fs {
+
+bool exists(const std::string& path);
+bool isDirectory(const std::string& path);
+// Creates the directory (with intermediate directories when asked). True when it exists afterwards.
+bool createDirectory(const std::string& path, bool intermediates = true);
+bool removeItem(const std::string& path);          // file or whole tree; true when gone afterwards
+bool moveItem(const std::string& from, const std::string& to);
+bool copyItem(const std::string& from, const std::string& to);
+std::vector<std::string> contentsOfDirectory(const std::string& path);   // names, sorted
+std::optional<Data> readFile(const std::string& path);
+std::optional<std::string> readText(const std::string& path);
+// Through a temporary file in the same folder, then a rename. Mode applies to the new file.
+bool writeAtomically(const std::string& path, const Data& bytes, unsigned mode = 0644);
+bool writeAtomically(const std::string& path, std::string_view text, unsigned mode = 0644);
+std::optional<std::int64_t> fileSize(const std::string& path);
+std::optional<Date> modificationDate(const std::string& path);
+std::optional<Date> creationDate(const std::string& path);   // birth time when known, else change time
+
+// "user." extended attributes; false where the file system does not support them.
+bool setExtendedAttribute(const std::string& path, const std::string& name, const Data& value);
+std::optional<Data> extendedAttribute(const std::string& path, const std::string& name);
+
+// Space of the file system holding `path` (statvfs), in bytes; nullopt on failure.
+// Tests may override the free space (nullopt removes the override).
+std::optional<std::uint64_t> totalSpace(const std::string& path);
+std::optional<std::uint64_t> freeSpace(const std::string& path);
+void overrideFreeSpace(std::optional<std::uint64_t> bytes);
+
+// A read-only private mapping of a whole file, unmapped when the last holder releases it.
+class MappedFile {
+public:
+    virtual ~MappedFile() = default;
+    virtual const std::uint8_t* bytes() const = 0;
+    virtual std::size_t size() const = 0;
+};
+// nullptr on failure (also for an empty file, which cannot be mapped); `error` gets errno.
+std::shared_ptr<MappedFile> mapFile(const std::string& path, int* error = nullptr);
+
+// Path joining: "a" + "b" -> "a/b" (one slash).
+std::string join(std::string_view dir, std::string_view name);
+std::string lastComponent(std::string_view path);
+std::string deletingLastComponent(std::string_view path);
+std::string extension(std::string_view path);   // without the dot, as is
+// A name from outside that may be used as one path component: not empty, not "." or "..",
+// no "/" and no NUL.
+bool isSafeName(std::string_view name);
+// Whether `path`, after resolving "." and ".." lexically, lies inside `root` (or is root).
+bool isInside(const std::string& root, const std::string& path);
+
+}  // namespace platform::fs
