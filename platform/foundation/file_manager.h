@@ -15,22 +15,26 @@ namespace platform::fs {
 
 bool exists(const std::string& path);
 bool isDirectory(const std::string& path);
-// Creates the directory (with intermediate directories when asked). True when it exists afterwards.
-bool createDirectory(const std::string& path, bool intermediates = true);
+// Creates the directory (with intermediate directories when asked; new ones get `mode`, less the
+// umask). True when a directory is there afterwards.
+bool createDirectory(const std::string& path, bool intermediates = true, unsigned mode = 0755);
 bool removeItem(const std::string& path);          // file or whole tree; true when gone afterwards
+// Both fail when `to` exists, as the platform's. A move across file systems copies, then removes.
 bool moveItem(const std::string& from, const std::string& to);
-bool copyItem(const std::string& from, const std::string& to);
-std::vector<std::string> contentsOfDirectory(const std::string& path);   // names, sorted
+bool copyItem(const std::string& from, const std::string& to);   // files and whole trees
+std::vector<std::string> contentsOfDirectory(const std::string& path);   // names, sorted; empty on failure
 std::optional<Data> readFile(const std::string& path);
-std::optional<std::string> readText(const std::string& path);
-// Through a temporary file in the same folder, then a rename. Mode applies to the new file.
+std::optional<std::string> readText(const std::string& path);   // nullopt unless valid UTF-8
+// Through a unique temporary file in the same folder, flushed to disk, then renamed over `path`;
+// on failure the temporary file is removed and `path` keeps its old content. Mode applies to the new file.
 bool writeAtomically(const std::string& path, const Data& bytes, unsigned mode = 0644);
 bool writeAtomically(const std::string& path, std::string_view text, unsigned mode = 0644);
 std::optional<std::int64_t> fileSize(const std::string& path);
 std::optional<Date> modificationDate(const std::string& path);
 std::optional<Date> creationDate(const std::string& path);   // birth time when known, else change time
 
-// "user." extended attributes; false where the file system does not support them.
+// Extended attributes in the "user." namespace: `name` is given without the prefix. False or nullopt
+// where the file system does not support them.
 bool setExtendedAttribute(const std::string& path, const std::string& name, const Data& value);
 std::optional<Data> extendedAttribute(const std::string& path, const std::string& name);
 

@@ -10,7 +10,6 @@
 
 namespace platform {
 
-class Object;
 class DispatchQueue;
 
 struct Notification {
@@ -30,9 +29,13 @@ public:
 
     static NotificationCenter& defaultCenter();
 
-    // `name` empty: every name; `object` null: every sender. With a queue, delivery is posted there.
+    // `name` empty: every name; `object` null: every sender. With a queue, delivery is posted there
+    // (and skipped when the token is gone by then). Safe to call during a delivery: the new
+    // observer hears the next post, not the one under way.
     std::shared_ptr<Token> observe(const std::string& name, const void* object, Callback callback,
                                    std::shared_ptr<DispatchQueue> queue = nullptr);
+    // Same as dropping the token; once it returns the observer is not called again (also when
+    // removed from inside a delivery that has not reached it yet).
     void remove(const std::shared_ptr<Token>& token);
 
     void post(const std::string& name, const void* object = nullptr, Dictionary userInfo = {});
@@ -41,10 +44,12 @@ public:
 
     NotificationCenter();
     ~NotificationCenter();
+    NotificationCenter(const NotificationCenter&) = delete;
+    NotificationCenter& operator=(const NotificationCenter&) = delete;
 
 private:
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<Impl> impl_;   // shared so that tokens and hand-overs to main can outlive the centre
 };
 
 }  // namespace platform

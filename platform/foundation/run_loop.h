@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
 
 namespace platform {
 
-class RunLoop;
-
-// A scheduled, cancellable timer of a run loop. invalidate() may be called from any thread;
-// once it returns the timer never fires again.
+// A scheduled, cancellable timer of a run loop. invalidate() may be called from any thread; once it
+// returns the timer never fires again (called from another thread while the timer's callback is
+// running, it waits for the callback to end). The loop keeps a scheduled timer alive: dropping the
+// handle does not cancel it.
 class Timer {
 public:
     virtual ~Timer() = default;
@@ -23,7 +22,16 @@ public:
 
 class RunLoop {
 public:
+    // Timers of Default do not fire while the loop runs in Tracking; Common ones fire in both.
+    // Posted calls run in every mode.
     enum class Mode { Default, Tracking, Common };
+
+    struct TimerSpec {
+        double firstDelay = 0;      // seconds until the first firing
+        double interval = 0;        // seconds between firings; 0: once (repeats are at least 0.1 ms apart)
+        bool wallClock = false;     // the deadlines are wall-clock times (they follow changes of wall time)
+        Mode mode = Mode::Default;
+    };
 
     virtual ~RunLoop() = default;
 
@@ -31,26 +39,42 @@ public:
     static RunLoop& current();
     static RunLoop& main();
     static bool isMainThread();
+    // The calling thread's loop for owners that may outlive the thread (posts to a loop whose thread
+    // has ended are dropped).
+    static std::shared_ptr<RunLoop> currentShared();
 
-    // Runs `fn` on this loop's thread, after what was posted before it.
-    virtual void post(std::function<void()> fn) = 0;
+    // Runs `fn` on this loop's thread, after what was posted before it. Any thread. Returns false, and
+    // drops `fn`, when the loop's thread has ended.
+    virtual bool post(std::function<void()> fn) = 0;
+    // Posts `fn` and blocks until it has run; on the loop's own thread runs it in place. Returns false,
+    // and `fn` never runs, when the loop's thread ends before reaching it. Any thread.
+    bool postAndWait(std::function<void()> fn);
+    // Schedules a timer on this loop. Any thread.
+    virtual std::shared_ptr<Timer> addTimer(const TimerSpec& spec, std::function<void(Timer&)> fn) = 0;
     // Runs `fn` once after `seconds` on the clock. The returned timer cancels it.
-    virtual std::shared_ptr<Timer> postDelayed(double seconds, std::function<void()> fn) = 0;
-    // A timer firing every `interval` seconds (first after `interval`) until invalidated.
-    virtual std::shared_ptr<Timer> scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> fn,
-                                                 Mode mode = Mode::Default) = 0;
+    std::shared_ptr<Timer> postDelayed(double seconds, std::function<void()> fn);
+    // A timer firing every `interval` seconds (first after `interval`), once unless `repeats`.
+    std::shared_ptr<Timer> scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> fn,
+                                         Mode mode = Mode::Default);
 
     // Handles at most one posted call or due timer, waiting up to `timeoutSeconds` on the clock for one.
-    // Returns whether something was handled. Must be called on the loop's own thread.
+    // Returns whether something was handled; false also after wakeUp() or stop(). Own thread only.
     virtual bool runOnce(double timeoutSeconds, Mode mode = Mode::Default) = 0;
-    // Runs the loop (nestable) until `done()` holds or `timeoutSeconds` passes on the clock.
-    // Returns done(). Must be called on the loop's own thread.
-    virtual bool runUntil(const std::function<bool()>& done, double timeoutSeconds) = 0;
-    // Runs until stop() (innermost run), or for ever.
+    // Runs the loop (nestable) until `done()` holds, stop() is called or `timeoutSeconds` pass on the
+    // clock. Returns done(). Own thread only.
+    virtual bool runUntil(const std::function<bool()>& done, double timeoutSeconds,
+                          Mode mode = Mode::Default) = 0;
+    // Runs until stop() (innermost run), or for ever. Own thread only.
     virtual void run() = 0;
+    // Ends the innermost run() or runUntil() under way (or the next one to start). Any thread.
     virtual void stop() = 0;
-    // Handles everything already due (posts and timers) without waiting.
+    // Makes a waiting runOnce() return. Any thread.
+    virtual void wakeUp() = 0;
+    // Handles everything already due (posts and timers, also those they add) without waiting.
     virtual void runUntilIdle() = 0;
+
+    // Whether the calling thread is this loop's thread.
+    virtual bool isCurrent() const = 0;
 
     // The earliest due time (clock monotonic ns) among this loop's timers, or INT64_MAX.
     virtual std::int64_t nextTimerDeadline() const = 0;

@@ -1,5 +1,5 @@
 // The app sandbox under a home folder chosen at start: Documents, Library, Library/Caches,
-// Library/Preferences, tmp, and Library/"Private Documents".
+// Library/Preferences and tmp, each created (owner-only) when the home is set.
 #pragma once
 
 #include <string>
@@ -8,10 +8,12 @@ namespace platform {
 
 class Sandbox {
 public:
-    // Sets the home (creating the standard folders). Defaults to $CLOUDVELTO_HOME, else
-    // ~/.cloudvelto/home on first use.
-    static void setHome(const std::string& home);
-    static const std::string& home();
+    // Sets the home (made absolute) and creates the standard folders. False, leaving the home as it
+    // was, when they cannot be created. Unset, the home is $CLOUDVELTO_HOME, else ~/.cloudvelto/home,
+    // set up on first use.
+    static bool setHome(const std::string& home);
+    // All of these may be called from any thread.
+    static std::string home();
     static std::string documents();
     static std::string library();
     static std::string caches();

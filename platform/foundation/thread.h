@@ -1,7 +1,6 @@
 // Named threads, each with its own run loop.
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +12,7 @@ class RunLoop;
 class Thread : public std::enable_shared_from_this<Thread> {
 public:
     // Creates and starts a thread that sets its name and then runs `body` (by default: its run loop,
-    // one pass at a time, until cancelled).
+    // one pass at a time, until cancelled). Returns once the thread's run loop exists.
     static std::shared_ptr<Thread> start(std::string name, std::function<void()> body = {});
     ~Thread();   // cancels and joins (or detaches when destroyed on itself)
 
@@ -23,20 +22,21 @@ public:
     static std::string currentName();                    // full name, or the OS name
     static void setCurrentName(const std::string& name);
 
-    // The thread's run loop (valid once the thread started).
+    // The thread's run loop (it outlives the thread; posts made after the thread ended are dropped).
     RunLoop& runLoop();
-    // Runs `fn` on the thread's loop; with `wait`, blocks until it has run (never call with wait on itself).
-    void perform(std::function<void()> fn, bool wait = false);
+    // Runs `fn` on the thread's loop after what was posted before. With `wait`, blocks until it has run
+    // (on the thread itself: runs it in place). Returns false, and `fn` never runs, when the thread
+    // has ended (or ends before reaching it).
+    bool perform(std::function<void()> fn, bool wait = false);
 
-    void cancel();   // marks cancelled and wakes the loop; the loop ends after its current pass
-    bool isCancelled() const { return cancelled_.load(); }
-    void join();
+    void cancel();   // marks cancelled and wakes the loop; the default body ends after its current pass
+    bool isCancelled() const;
+    void join();     // no effect on the thread itself
 
 private:
     Thread() = default;
     struct State;
     std::string name_;
-    std::atomic<bool> cancelled_{false};
     std::shared_ptr<State> state_;
 };
 

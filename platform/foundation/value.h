@@ -3,10 +3,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -17,6 +20,10 @@ class Object;
 
 using Data = std::vector<std::uint8_t>;
 
+// How deep values read from outside (JSON, property lists, archives) may nest; deeper input is
+// refused as unreadable.
+inline constexpr int kMaxNesting = 512;
+
 // A point in time: seconds since 1970-01-01 00:00:00 UTC (fractions kept).
 struct Date {
     double secondsSince1970 = 0;
@@ -26,7 +33,8 @@ struct Date {
 
 class Value;
 
-// Insertion-ordered dictionary with text keys.
+// Insertion-ordered dictionary with text keys. Past a few entries, lookups go through a hash index
+// kept in step with every change, so reading stays lock-free and large dictionaries stay fast.
 class Dictionary {
 public:
     using Entry = std::pair<std::string, Value>;
@@ -35,7 +43,7 @@ public:
 
     bool contains(std::string_view key) const;
     const Value* find(std::string_view key) const;   // nullptr when absent
-    Value* find(std::string_view key);
+    Value* find(std::string_view key);               // valid until the next change of the dictionary
     const Value& at(std::string_view key) const;     // Value::null() when absent
     void set(std::string key, Value value);          // replaces in place, else appends
     bool remove(std::string_view key);
@@ -45,10 +53,16 @@ public:
     std::vector<std::string> keys() const;
     std::vector<Entry>::const_iterator begin() const;
     std::vector<Entry>::const_iterator end() const;
+    // Same keys with equal values, in any order (as the platform's dictionaries compare).
     friend bool operator==(const Dictionary& a, const Dictionary& b);
 
 private:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::size_t position(std::string_view key) const;
+    void reindex();
+
     std::vector<Entry> entries_;
+    std::unordered_multimap<std::size_t, std::size_t> index_;   // key hash -> position; empty when small
 };
 
 using Array = std::vector<Value>;
@@ -63,9 +77,9 @@ public:
     Value(int v);
     Value(unsigned v);
     Value(long v);
-    Value(unsigned long v);
+    Value(unsigned long v);        // beyond the int64 range: a real
     Value(long long v);
-    Value(unsigned long long v);
+    Value(unsigned long long v);   // beyond the int64 range: a real
     Value(double v);
     Value(const char* v);
     Value(std::string v);
@@ -75,6 +89,9 @@ public:
     Value(platform::Array v);
     Value(platform::Dictionary v);
     Value(std::shared_ptr<Object> v);
+    template <class T>
+        requires(!std::is_same_v<T, Object> && std::is_convertible_v<T*, Object*>)
+    Value(std::shared_ptr<T> v) : Value(std::shared_ptr<Object>(std::move(v))) {}
 
     static const Value& null();
 
@@ -91,12 +108,15 @@ public:
     bool isDictionary() const { return type() == Type::Dictionary; }
     bool isObject() const { return type() == Type::Object; }
 
-    // Lenient readers, as the platform's value accessors: numbers convert between each other,
-    // text converts to numbers by its leading numeric prefix ("12abc" -> 12), anything else -> fallback.
+    // Lenient readers, as the platform's value accessors: numbers convert between each other
+    // (reals truncate, clamped to the int64 range), text converts to numbers by its leading numeric
+    // prefix ("12abc" -> 12) and to bool as the platform did (leading "Y", "y", "T", "t" or a
+    // non-zero digit), anything else -> fallback.
     bool toBool(bool fallback = false) const;
     std::int64_t toInt(std::int64_t fallback = 0) const;
     double toDouble(double fallback = 0) const;
-    // Text as is; numbers as their decimal text (integers without fraction); else fallback.
+    // Text as is; numbers as their decimal text (integers without fraction, reals in their shortest
+    // exact form, bools as "1"/"0"); else fallback.
     std::string toText(const std::string& fallback = {}) const;
 
     // Strict accessors: throw std::bad_variant_access on a type mismatch.
@@ -104,6 +124,8 @@ public:
     const platform::Data& data() const;
     platform::Date date() const;
     const platform::Array& array() const;
+    // The mutable accessors give this value its own copy first; a reference taken from them must
+    // not be kept across a copy of the value.
     platform::Array& array();
     const platform::Dictionary& dictionary() const;
     platform::Dictionary& dictionary();
@@ -113,15 +135,24 @@ public:
     std::optional<std::string> asText() const;
     const platform::Array* asArray() const;
     const platform::Dictionary* asDictionary() const;
+    template <class T>
+    std::shared_ptr<T> asObject() const {
+        const auto* object = std::get_if<std::shared_ptr<Object>>(&v_);
+        return object ? std::dynamic_pointer_cast<T>(*object) : nullptr;
+    }
 
     // Dictionary convenience: at(key) on a non-dictionary gives null.
     const Value& operator[](std::string_view key) const;
 
+    // Same type and equal contents: an integer never equals a real or a bool; objects by identity.
     friend bool operator==(const Value& a, const Value& b);
 
-    // JSON (nlohmann ordered_json): integers stay integers, reals stay reals; data has no JSON form.
+    // JSON (nlohmann ordered_json): integers stay integers, reals stay reals; data, dates and objects
+    // have no JSON form and are written as null. Invalid UTF-8 is replaced.
     std::string toJson(bool pretty = false) const;
-    static std::optional<Value> fromJson(std::string_view json);   // nullopt when unreadable
+    // nullopt when unreadable (or nested deeper than kMaxNesting). Fragments (a bare number or text)
+    // are read; integers beyond the int64 range are read as reals.
+    static std::optional<Value> fromJson(std::string_view json);
 
     // A readable description, for logs and test failures.
     std::string describe() const;
@@ -134,5 +165,8 @@ private:
     // behaves as a deep copy.
     void detach();
 };
+
+// Lets GoogleTest print values in failure messages.
+void PrintTo(const Value& value, std::ostream* os);
 
 }  // namespace platform

@@ -1,0 +1,134 @@
+#include "platform/crypto/keychain.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "platform/crypto/crypto.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/sandbox.h"
+
+namespace platform {
+namespace {
+
+// File: format tag, 12-byte IV, AES-256-GCM sealed items (the tag is the associated data).
+// Items: for each, service, account and data, each as a 32-bit little-endian length and its bytes.
+constexpr std::string_view kFormat = "CVKC\x01";
+constexpr std::size_t kKeySize = 32;
+constexpr std::size_t kIvSize = 12;
+
+using Items = std::map<std::pair<std::string, std::string>, Data>;
+
+std::mutex gMutex;
+
+std::string folder() { return fs::join(Sandbox::home(), ".keychain"); }
+std::string itemsPath() { return fs::join(folder(), "items.bin"); }
+std::string keyPath() { return fs::join(folder(), "key"); }
+
+void putField(Data& out, crypto::Bytes field) {
+    const auto size = std::uint32_t(field.size());
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(std::uint8_t(size >> shift));
+    out.insert(out.end(), field.begin(), field.end());
+}
+
+bool takeField(crypto::Bytes& in, crypto::Bytes& field) {
+    if (in.size() < 4) return false;
+    std::uint32_t size = 0;
+    for (int i = 0; i < 4; ++i) size |= std::uint32_t(in[i]) << (8 * i);
+    if (in.size() - 4 < size) return false;
+    field = in.subspan(4, size);
+    in = in.subspan(4 + size);
+    return true;
+}
+
+Data serialise(const Items& items) {
+    Data out;
+    for (const auto& [key, password] : items) {
+        putField(out, crypto::bytesOf(key.first));
+        putField(out, crypto::bytesOf(key.second));
+        putField(out, password);
+    }
+    return out;
+}
+
+std::optional<Items> parse(crypto::Bytes in) {
+    Items items;
+    while (!in.empty()) {
+        crypto::Bytes service, account, password;
+        if (!takeField(in, service) || !takeField(in, account) || !takeField(in, password)) return std::nullopt;
+        items[{std::string(service.begin(), service.end()), std::string(account.begin(), account.end())}] =
+            Data(password.begin(), password.end());
+    }
+    return items;
+}
+
+// The key file, made with a fresh key when `create` and it is missing or damaged.
+std::optional<Data> loadKey(bool create) {
+    auto key = fs::readFile(keyPath());
+    if (key && key->size() == kKeySize) return key;
+    if (!create) return std::nullopt;
+    auto fresh = crypto::randomBytes(kKeySize);
+    if (!fresh || !fs::createDirectory(folder(), true, 0700) || ::chmod(folder().c_str(), 0700) != 0 ||
+        !fs::writeAtomically(keyPath(), *fresh, 0600))
+        return std::nullopt;
+    return fresh;
+}
+
+// Everything stored; empty when nothing is, or when the file or the key is damaged.
+Items load() {
+    const auto key = loadKey(false);
+    const auto file = fs::readFile(itemsPath());
+    if (!key || !file || file->size() < kFormat.size() + kIvSize) return {};
+    const crypto::Bytes bytes(*file);
+    const crypto::Bytes format = crypto::bytesOf(kFormat);
+    if (!std::equal(format.begin(), format.end(), bytes.begin())) return {};
+    const auto plain = crypto::aes256GcmOpen(*key, bytes.subspan(format.size(), kIvSize),
+                                             bytes.subspan(format.size() + kIvSize), format);
+    if (!plain) return {};
+    return parse(*plain).value_or(Items{});
+}
+
+bool store(const Items& items) {
+    const auto key = loadKey(true);
+    const auto iv = crypto::randomBytes(kIvSize);
+    if (!key || !iv) return false;
+    const auto sealed = crypto::aes256GcmSeal(*key, *iv, serialise(items), crypto::bytesOf(kFormat));
+    if (!sealed) return false;
+    Data file(kFormat.begin(), kFormat.end());
+    file.insert(file.end(), iv->begin(), iv->end());
+    file.insert(file.end(), sealed->begin(), sealed->end());
+    return fs::writeAtomically(itemsPath(), file, 0600);
+}
+
+}  // namespace
+
+std::optional<Data> Keychain::password(const std::string& service, const std::string& account) {
+    std::lock_guard lock(gMutex);
+    const Items items = load();
+    const auto it = items.find({service, account});
+    if (it == items.end()) return std::nullopt;
+    return it->second;
+}
+
+bool Keychain::setPassword(const std::string& service, const std::string& account, const Data& password) {
+    std::lock_guard lock(gMutex);
+    Items items = load();
+    items[{service, account}] = password;
+    return store(items);
+}
+
+bool Keychain::deletePassword(const std::string& service, const std::string& account) {
+    std::lock_guard lock(gMutex);
+    Items items = load();
+    return items.erase({service, account}) == 0 || store(items);
+}
+
+void Keychain::resetForTests() {
+    std::lock_guard lock(gMutex);
+    fs::removeItem(folder());
+}
+
+}  // namespace platform

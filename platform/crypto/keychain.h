@@ -1,0 +1,26 @@
+// The keychain: generic passwords (service, account -> data) in one encrypted 0600 file under the
+// sandbox home, outside the app's data folders, so items outlive the removal of the app data.
+// Thread-safe. A damaged file reads as empty and is replaced by the next write.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/foundation/value.h"
+
+namespace platform {
+
+class Keychain {
+public:
+    // nullopt when no item is stored for the pair (or the store cannot be read).
+    static std::optional<Data> password(const std::string& service, const std::string& account);
+    // Adds or replaces the item. False when it could not be stored (the store is then unchanged).
+    static bool setPassword(const std::string& service, const std::string& account, const Data& password);
+    // True when the item is gone afterwards.
+    static bool deletePassword(const std::string& service, const std::string& account);
+
+    // Removes every item and the key (tests start from a fresh keychain).
+    static void resetForTests();
+};
+
+}  // namespace platform

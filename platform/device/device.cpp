@@ -1,0 +1,134 @@
+#include "device.h"
+
+#include <sys/utsname.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/crypto/crypto.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/sandbox.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kIdentifierFile = ".persistent_device_id";
+
+struct State {
+    std::mutex mutex;
+    DeviceProfile profile;
+    // The identifier read or made for the file at `identifierPath` (the sandbox may move in tests).
+    std::string identifierPath;
+    std::string identifier;
+};
+
+State& state() {
+    static auto* s = new State;
+    return *s;
+}
+
+std::string hostMachine() {
+    utsname names{};
+    return uname(&names) == 0 ? names.machine : "";
+}
+
+std::string systemVersion() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.profile.systemVersion;
+}
+
+bool isUuid(std::string_view text) {
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    }
+    return true;
+}
+
+// Numeric components of a version text; reading stops at the first that is not a number.
+std::vector<unsigned long> versionComponents(std::string_view text) {
+    std::vector<unsigned long> parts;
+    const char* p = text.data();
+    const char* end = text.data() + text.size();
+    while (p < end) {
+        unsigned long value = 0;
+        const auto [next, error] = std::from_chars(p, end, value);
+        if (error != std::errc()) break;
+        parts.push_back(value);
+        if (next == end || *next != '.') break;
+        p = next + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+void Device::setProfile(DeviceProfile profile) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.profile = std::move(profile);
+}
+
+DeviceProfile Device::profile() {
+    DeviceProfile p;
+    {
+        auto& s = state();
+        std::lock_guard lock(s.mutex);
+        p = s.profile;
+    }
+    if (p.model.empty()) p.model = p.idiom == DeviceIdiom::Pad ? "iPad" : "iPhone";
+    if (p.machine.empty()) p.machine = hostMachine();
+    if (p.name.empty()) p.name = p.model;
+    if (p.processorCount == 0) p.processorCount = std::max(1u, std::thread::hardware_concurrency());
+    return p;
+}
+
+bool Device::isTablet() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.profile.idiom == DeviceIdiom::Pad;
+}
+
+double Device::systemVersionNumber() {
+    const std::string version = systemVersion();
+    double value = 0;
+    std::from_chars(version.data(), version.data() + version.size(), value);
+    return value;
+}
+
+bool Device::systemVersionAtLeast(std::string_view version) {
+    auto mine = versionComponents(systemVersion());
+    auto other = versionComponents(version);
+    const std::size_t size = std::max(mine.size(), other.size());
+    mine.resize(size);
+    other.resize(size);
+    return mine >= other;
+}
+
+std::string Device::persistentIdentifier() {
+    const std::string path = fs::join(Sandbox::library(), kIdentifierFile);
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (path == s.identifierPath) return s.identifier;
+    std::string identifier;
+    if (const auto stored = fs::readText(path); stored && isUuid(*stored)) {
+        identifier = *stored;
+    } else {
+        identifier = crypto::uuidString();
+        if (!fs::writeAtomically(path, identifier, 0600))
+            std::fprintf(stderr, "Device: cannot store the device identifier in %s\n", path.c_str());
+    }
+    s.identifierPath = path;
+    s.identifier = identifier;
+    return identifier;
+}
+
+}  // namespace platform

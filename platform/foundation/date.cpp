@@ -1,0 +1,193 @@
+#include "platform/foundation/date.h"
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include <unicode/gregocal.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include "platform/foundation/clock.h"
+#include "platform/foundation/icu_strings.h"
+#include "platform/foundation/value.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kMaxCachedPerThread = 64;
+
+using icu_strings::fromUtf8;
+using icu_strings::toUtf8;
+
+UDate toUDate(Date date) { return date.secondsSince1970 * 1000.0; }
+Date fromUDate(UDate ms) { return Date{ms / 1000.0}; }
+
+struct Defaults {
+    std::mutex mutex;
+    std::string locale;   // empty: the device's
+    std::string zone;     // empty: the device's
+};
+
+Defaults& defaults() {
+    static auto* instance = new Defaults();
+    return *instance;
+}
+
+const std::string& deviceZone() {
+    static const std::string* zone = [] {
+        std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
+        icu::UnicodeString id;
+        host->getID(id);
+        return new std::string(toUtf8(id));
+    }();
+    return *zone;
+}
+
+std::string resolvedLocale(const std::string& localeId) { return localeId.empty() ? defaultLocale() : localeId; }
+std::string resolvedZone(const std::string& zoneId) { return zoneId.empty() ? defaultTimeZone() : zoneId; }
+
+icu::TimeZone* newZone(const std::string& zoneId) { return icu::TimeZone::createTimeZone(fromUtf8(zoneId)); }
+
+// ICU formatters and calendars are not safe to share between threads, so each thread keeps its own.
+template <typename T, typename Make>
+T* cachedPerThread(std::unordered_map<std::string, std::unique_ptr<T>>& cache, std::string key, Make make) {
+    if (auto it = cache.find(key); it != cache.end()) return it->second.get();
+    if (cache.size() >= kMaxCachedPerThread) cache.clear();
+    return cache.emplace(std::move(key), make()).first->second.get();
+}
+
+icu::SimpleDateFormat* formatter(const std::string& pattern, const std::string& locale, const std::string& zone) {
+    thread_local std::unordered_map<std::string, std::unique_ptr<icu::SimpleDateFormat>> cache;
+    std::string key = pattern;
+    key.append(1, '\0').append(locale).append(1, '\0').append(zone);
+    return cachedPerThread(cache, std::move(key), [&]() -> std::unique_ptr<icu::SimpleDateFormat> {
+        UErrorCode status = U_ZERO_ERROR;
+        auto made = std::make_unique<icu::SimpleDateFormat>(fromUtf8(pattern), icu::Locale(locale.c_str()), status);
+        if (U_FAILURE(status)) return nullptr;
+        made->adoptTimeZone(newZone(zone));
+        made->setLenient(false);
+        return made;
+    });
+}
+
+icu::Calendar* calendar(const std::string& zone) {
+    thread_local std::unordered_map<std::string, std::unique_ptr<icu::Calendar>> cache;
+    return cachedPerThread(cache, zone, [&]() -> std::unique_ptr<icu::Calendar> {
+        UErrorCode status = U_ZERO_ERROR;
+        auto made = std::make_unique<icu::GregorianCalendar>(newZone(zone), icu::Locale::getRoot(), status);
+        if (U_FAILURE(status)) return nullptr;
+        return made;
+    });
+}
+
+}  // namespace
+
+Date currentDate() { return Date{Clock::current().now()}; }
+
+void setDefaultLocale(std::string localeId) {
+    std::lock_guard lock(defaults().mutex);
+    defaults().locale = std::move(localeId);
+}
+
+std::string defaultLocale() {
+    {
+        std::lock_guard lock(defaults().mutex);
+        if (!defaults().locale.empty()) return defaults().locale;
+    }
+    return icu::Locale::getDefault().getName();
+}
+
+bool setDefaultTimeZone(std::string zoneId) {
+    if (!zoneId.empty()) {
+        std::unique_ptr<icu::TimeZone> zone(newZone(zoneId));
+        if (*zone == icu::TimeZone::getUnknown()) return false;
+    }
+    std::lock_guard lock(defaults().mutex);
+    defaults().zone = std::move(zoneId);
+    return true;
+}
+
+std::string defaultTimeZone() {
+    {
+        std::lock_guard lock(defaults().mutex);
+        if (!defaults().zone.empty()) return defaults().zone;
+    }
+    return deviceZone();
+}
+
+DateFormatter::DateFormatter(std::string pattern, std::string localeId, std::string zoneId)
+    : pattern_(std::move(pattern)), locale_(std::move(localeId)), zone_(std::move(zoneId)) {}
+
+std::string DateFormatter::string(Date date) const {
+    auto* icuFormatter = formatter(pattern_, resolvedLocale(locale_), resolvedZone(zone_));
+    if (!icuFormatter) return {};
+    icu::UnicodeString out;
+    icuFormatter->format(toUDate(date), out);
+    return toUtf8(out);
+}
+
+std::optional<Date> DateFormatter::date(std::string_view text) const {
+    auto* icuFormatter = formatter(pattern_, resolvedLocale(locale_), resolvedZone(zone_));
+    if (!icuFormatter) return std::nullopt;
+    const icu::UnicodeString input = fromUtf8(text);
+    icu::ParsePosition position(0);
+    const UDate parsed = icuFormatter->parse(input, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;
+    return fromUDate(parsed);
+}
+
+std::string DateFormatter::rfc1123(Date date) {
+    return DateFormatter("EEE',' dd MMM yyyy HH':'mm':'ss 'GMT'", "en_US", "GMT").string(date);
+}
+
+Calendar::Calendar(std::string zoneId) : zone_(std::move(zoneId)) {}
+
+DateComponents Calendar::components(Date date) const {
+    DateComponents parts;
+    auto* cal = calendar(resolvedZone(zone_));
+    if (!cal) return parts;
+    UErrorCode status = U_ZERO_ERROR;
+    cal->setTime(toUDate(date), status);
+    parts.year = cal->get(UCAL_YEAR, status);
+    parts.month = cal->get(UCAL_MONTH, status) + 1;
+    parts.day = cal->get(UCAL_DATE, status);
+    parts.hour = cal->get(UCAL_HOUR_OF_DAY, status);
+    parts.minute = cal->get(UCAL_MINUTE, status);
+    parts.second = cal->get(UCAL_SECOND, status);
+    parts.weekday = cal->get(UCAL_DAY_OF_WEEK, status);
+    return U_SUCCESS(status) ? parts : DateComponents{};
+}
+
+std::optional<Date> Calendar::date(const DateComponents& c) const {
+    auto* cal = calendar(resolvedZone(zone_));
+    if (!cal) return std::nullopt;
+    cal->clear();
+    cal->set(c.year, c.month - 1, c.day, c.hour, c.minute, c.second);
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate ms = cal->getTime(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return fromUDate(ms);
+}
+
+Date Calendar::addingDays(Date date, int days) const {
+    auto* cal = calendar(resolvedZone(zone_));
+    if (!cal) return date;
+    // The calendar works in whole milliseconds; the fraction below is carried over unchanged.
+    const UDate start = toUDate(date);
+    UErrorCode status = U_ZERO_ERROR;
+    cal->setTime(start, status);
+    cal->add(UCAL_DATE, days, status);
+    const UDate moved = cal->getTime(status);
+    return U_SUCCESS(status) ? fromUDate(start + (moved - std::floor(start))) : date;
+}
+
+bool Calendar::isSameDay(Date a, Date b) const {
+    const DateComponents x = components(a);
+    const DateComponents y = components(b);
+    return x.year == y.year && x.month == y.month && x.day == y.day;
+}
+
+}  // namespace platform

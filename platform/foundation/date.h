@@ -1,0 +1,72 @@
+// Dates as the app writes and reads them: ICU patterns with a locale and a time zone, the
+// Gregorian calendar of the device zone, and the HTTP "Date" header form.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct Date;
+
+// The present moment on the process clock.
+Date currentDate();
+
+// Process-wide locale and time zone used wherever none is named. Unset, they are the device's:
+// ICU's default locale and the host's zone. Tests pin them (e.g. "zh_CN", "Asia/Shanghai").
+void setDefaultLocale(std::string localeId);   // "" restores the device locale
+std::string defaultLocale();
+bool setDefaultTimeZone(std::string zoneId);   // false (nothing changes) for an unknown zone; "" restores the device zone
+std::string defaultTimeZone();
+
+// A date pattern in ICU syntax, applied as written ("yyyy-MM-dd HH:mm", "今天 HH:mm", "YYYY" is the
+// week year). An empty locale or zone follows the process default at each use. Thread-safe: the
+// ICU formatters behind it are cached per thread.
+class DateFormatter {
+public:
+    explicit DateFormatter(std::string pattern, std::string localeId = {}, std::string zoneId = {});
+
+    const std::string& pattern() const { return pattern_; }
+
+    std::string string(Date date) const;
+    // Strict: the whole text must match the pattern and name a real date; nullopt otherwise.
+    std::optional<Date> date(std::string_view text) const;
+
+    // "EEE',' dd MMM yyyy HH':'mm':'ss 'GMT'" in "en_US" and GMT, the HTTP "Date" header form.
+    static std::string rfc1123(Date date);
+
+private:
+    std::string pattern_;
+    std::string locale_;
+    std::string zone_;
+};
+
+struct DateComponents {
+    int year = 0;
+    int month = 0;     // 1 ... 12
+    int day = 0;       // of the month, 1 ... 31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int weekday = 0;   // 1 = Sunday ... 7 = Saturday; ignored when making a date
+};
+
+// The Gregorian calendar in a zone (empty: the process default zone at each use).
+class Calendar {
+public:
+    explicit Calendar(std::string zoneId = {});
+
+    DateComponents components(Date date) const;
+    // Out-of-range fields carry over (day 32 of January is 1 February). nullopt when ICU refuses them.
+    std::optional<Date> date(const DateComponents& components) const;
+    // The same wall-clock time `days` calendar days later (earlier when negative), across DST changes.
+    Date addingDays(Date date, int days) const;
+    // Same year, month and day.
+    bool isSameDay(Date a, Date b) const;
+
+private:
+    std::string zone_;
+};
+
+}  // namespace platform

@@ -1,0 +1,368 @@
+#include "platform/foundation/file_manager.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "platform/foundation/text.h"
+
+namespace platform::fs {
+namespace {
+
+// Closes a descriptor on every path out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now and reports whether the close succeeded (a late write error shows up here).
+    bool close() {
+        const int fd = std::exchange(fd_, -1);
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool lexists(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+Date dateOf(const struct timespec& t) { return Date{static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9}; }
+
+bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool writeBytesAtomically(const std::string& path, const std::uint8_t* bytes, std::size_t size, unsigned mode) {
+    const std::string name = lastComponent(path);
+    if (name.empty() || name == "/") return false;
+    std::string dir = deletingLastComponent(path);
+    if (dir.empty()) dir = ".";
+    // A hidden sibling, short enough to stay within the name limit whatever the target's length.
+    std::string temp = join(dir, "." + name.substr(0, 200) + ".XXXXXX");
+    Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!fd.valid()) return false;
+    const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes, size) && ::fsync(fd.get()) == 0 &&
+                         fd.close() && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!written) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Makes the rename itself durable; the write has succeeded whatever this gives.
+    Descriptor folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid()) ::fsync(folder.get());
+    return true;
+}
+
+struct FreeSpaceOverride {
+    std::mutex mutex;
+    std::optional<std::uint64_t> bytes;
+};
+
+FreeSpaceOverride& freeSpaceOverride() {
+    static auto* instance = new FreeSpaceOverride();
+    return *instance;
+}
+
+std::optional<struct statvfs> fileSystemOf(const std::string& path) {
+    struct statvfs info;
+    if (::statvfs(path.c_str(), &info) != 0) return std::nullopt;
+    return info;
+}
+
+class Mapping final : public MappedFile {
+public:
+    Mapping(void* address, std::size_t size) : address_(address), size_(size) {}
+    ~Mapping() override { ::munmap(address_, size_); }
+    const std::uint8_t* bytes() const override { return static_cast<const std::uint8_t*>(address_); }
+    std::size_t size() const override { return size_; }
+
+private:
+    void* address_;
+    std::size_t size_;
+};
+
+// The components of `path` made absolute (against the working folder) with "." and ".."
+// resolved lexically; ".." at the top stays at the top. nullopt when the working folder is unknown.
+std::optional<std::vector<std::string>> normalizedComponents(const std::string& path) {
+    std::string absolute = path;
+    if (absolute.empty() || absolute.front() != '/') {
+        std::error_code error;
+        const auto cwd = std::filesystem::current_path(error);
+        if (error) return std::nullopt;
+        absolute = join(cwd.string(), path);
+    }
+    std::vector<std::string> components;
+    for (std::string& part : text::split(absolute, "/")) {
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!components.empty()) components.pop_back();
+            continue;
+        }
+        components.push_back(std::move(part));
+    }
+    return components;
+}
+
+std::string_view withoutTrailingSlashes(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    return path;
+}
+
+}  // namespace
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool createDirectory(const std::string& path, bool intermediates, unsigned mode) {
+    if (path.empty()) return false;
+    if (isDirectory(path)) return true;
+    if (intermediates) {
+        const std::string parent = deletingLastComponent(path);
+        if (!parent.empty() && !isDirectory(parent)) createDirectory(parent, true, mode);
+    }
+    if (::mkdir(path.c_str(), mode) != 0 && errno != EEXIST) return false;
+    return isDirectory(path);
+}
+
+bool removeItem(const std::string& path) {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    return !lexists(path);
+}
+
+bool moveItem(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    switch (errno) {
+        case EINVAL:   // a file system without the no-replace flag
+        case ENOSYS:
+            return lexists(from) && !lexists(to) && ::rename(from.c_str(), to.c_str()) == 0;
+        case EXDEV:
+            return copyItem(from, to) && removeItem(from);
+        default:
+            return false;
+    }
+}
+
+bool copyItem(const std::string& from, const std::string& to) {
+    if (!lexists(from) || lexists(to)) return false;
+    std::error_code error;
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
+                          error);
+    if (error) {
+        removeItem(to);   // no half copy stays behind
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> contentsOfDirectory(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<Data> readFile(const std::string& path) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info;
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+    Data bytes;
+    bytes.reserve(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)));
+    std::uint8_t buffer[64 * 1024];
+    for (;;) {
+        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (count == 0) return bytes;
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    }
+}
+
+std::optional<std::string> readText(const std::string& path) {
+    auto bytes = readFile(path);
+    if (!bytes) return std::nullopt;
+    std::string content(bytes->begin(), bytes->end());
+    if (!text::isValidUtf8(content)) return std::nullopt;
+    return content;
+}
+
+bool writeAtomically(const std::string& path, const Data& bytes, unsigned mode) {
+    return writeBytesAtomically(path, bytes.data(), bytes.size(), mode);
+}
+
+bool writeAtomically(const std::string& path, std::string_view text, unsigned mode) {
+    return writeBytesAtomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), mode);
+}
+
+std::optional<std::int64_t> fileSize(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+std::optional<Date> modificationDate(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return dateOf(info.st_mtim);
+}
+
+std::optional<Date> creationDate(const std::string& path) {
+    struct statx info;
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_CTIME, &info) == 0) {
+        const auto& t = (info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_ctime;
+        return Date{static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9};
+    }
+    if (errno != ENOSYS) return std::nullopt;
+    struct stat fallback;
+    if (::stat(path.c_str(), &fallback) != 0) return std::nullopt;
+    return dateOf(fallback.st_ctim);
+}
+
+bool setExtendedAttribute(const std::string& path, const std::string& name, const Data& value) {
+    return ::setxattr(path.c_str(), ("user." + name).c_str(), value.data(), value.size(), 0) == 0;
+}
+
+std::optional<Data> extendedAttribute(const std::string& path, const std::string& name) {
+    const std::string key = "user." + name;
+    for (;;) {
+        const ssize_t size = ::getxattr(path.c_str(), key.c_str(), nullptr, 0);
+        if (size < 0) return std::nullopt;
+        Data value(static_cast<std::size_t>(size));
+        const ssize_t read = ::getxattr(path.c_str(), key.c_str(), value.data(), value.size());
+        if (read >= 0) {
+            value.resize(static_cast<std::size_t>(read));
+            return value;
+        }
+        if (errno != ERANGE) return std::nullopt;   // ERANGE: it grew meanwhile; ask again
+    }
+}
+
+std::optional<std::uint64_t> totalSpace(const std::string& path) {
+    const auto info = fileSystemOf(path);
+    if (!info) return std::nullopt;
+    return static_cast<std::uint64_t>(info->f_blocks) * info->f_frsize;
+}
+
+std::optional<std::uint64_t> freeSpace(const std::string& path) {
+    {
+        auto& pinned = freeSpaceOverride();
+        std::lock_guard lock(pinned.mutex);
+        if (pinned.bytes) return pinned.bytes;
+    }
+    const auto info = fileSystemOf(path);
+    if (!info) return std::nullopt;
+    return static_cast<std::uint64_t>(info->f_bavail) * info->f_frsize;
+}
+
+void overrideFreeSpace(std::optional<std::uint64_t> bytes) {
+    auto& pinned = freeSpaceOverride();
+    std::lock_guard lock(pinned.mutex);
+    pinned.bytes = bytes;
+}
+
+std::shared_ptr<MappedFile> mapFile(const std::string& path, int* error) {
+    const auto fail = [error] {
+        if (error) *error = errno;
+        return nullptr;
+    };
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info;
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) return fail();
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);   // EINVAL for an empty file
+    if (address == MAP_FAILED) return fail();
+    return std::make_shared<Mapping>(address, size);
+}
+
+std::string join(std::string_view dir, std::string_view name) {
+    const auto start = name.find_first_not_of('/');
+    name = start == std::string_view::npos ? std::string_view() : name.substr(start);
+    if (dir.empty()) return std::string(name);
+    std::string path(withoutTrailingSlashes(dir));
+    if (name.empty()) return path;
+    if (path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
+std::string lastComponent(std::string_view path) {
+    path = withoutTrailingSlashes(path);
+    if (path == "/") return "/";
+    const auto slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string deletingLastComponent(std::string_view path) {
+    path = withoutTrailingSlashes(path);
+    if (path == "/") return "/";
+    const auto slash = path.rfind('/');
+    if (slash == std::string_view::npos) return {};
+    if (slash == 0) return "/";
+    return std::string(withoutTrailingSlashes(path.substr(0, slash)));
+}
+
+std::string extension(std::string_view path) {
+    const std::string name = lastComponent(path);
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return {};
+    return name.substr(dot + 1);
+}
+
+bool isSafeName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+bool isInside(const std::string& root, const std::string& path) {
+    if (root.empty() || path.empty()) return false;
+    const auto rootParts = normalizedComponents(root);
+    const auto pathParts = normalizedComponents(path);
+    return rootParts && pathParts && pathParts->size() >= rootParts->size() &&
+           std::equal(rootParts->begin(), rootParts->end(), pathParts->begin());
+}
+
+}  // namespace platform::fs

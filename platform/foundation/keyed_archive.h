@@ -1,0 +1,119 @@
+// Keyed archives: object graphs in the platform's keyed property-list form ("$archiver"
+// "NSKeyedArchiver", "$version" 100000, "$objects" starting with "$null", "$top", CF$UID references,
+// "$classname"/"$classes" class records). Plain values use the platform's class names: NSArray,
+// NSDictionary, NSDate and, when read, NSMutableArray, NSMutableDictionary, NSString,
+// NSMutableString, NSData, NSMutableData, NSNull; numbers, text and data are stored bare.
+//
+// Writing is deterministic: equal input gives equal bytes. Reading is strict: a foreign or damaged
+// archive, an unknown class or a reference cycle gives no data, never a crash.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "object.h"
+#include "plist.h"
+#include "value.h"
+
+namespace platform {
+
+class KeyedArchiver;
+class KeyedUnarchiver;
+
+// An object that archives itself by keys. To be archived and read back its class must be
+// registered with a factory (CV_REGISTER_CLASS).
+class ArchivableObject : public Object {
+public:
+    virtual void encodeWithCoder(KeyedArchiver& coder) const = 0;
+    // Fills a new instance from the archive; false rejects the whole archive.
+    virtual bool initWithCoder(KeyedUnarchiver& coder) = 0;
+};
+
+class KeyedArchiver {
+public:
+    KeyedArchiver();
+    ~KeyedArchiver();
+    KeyedArchiver(const KeyedArchiver&) = delete;
+    KeyedArchiver& operator=(const KeyedArchiver&) = delete;
+
+    // Keys belong to the object being encoded: the top level, or the object whose encodeWithCoder runs.
+    // Bools and numbers of these calls are stored in place.
+    void encodeBool(std::string_view key, bool value);
+    void encodeInt32(std::string_view key, std::int32_t value);
+    void encodeInt64(std::string_view key, std::int64_t value);
+    void encodeDouble(std::string_view key, double value);
+    // Objects, stored by reference: text, data, dates, and any value (arrays and dictionaries with their
+    // contents, numbers as number objects, archivable objects once per object, null as "$null").
+    void encodeText(std::string_view key, const std::string& value);
+    void encodeData(std::string_view key, const Data& value);
+    void encodeDate(std::string_view key, Date value);
+    void encodeValue(std::string_view key, const Value& value);
+    void encodeObject(std::string_view key, const std::shared_ptr<Object>& object);
+
+    // The archive of everything encoded at the top level; nullopt when some object could not be
+    // encoded (not archivable, or its class cannot be created by name).
+    std::optional<Data> finish(plist::Format format = plist::Format::Binary) const;
+
+    // `root` archived under the key "root".
+    static std::optional<Data> archivedData(const Value& root, plist::Format format = plist::Format::Binary);
+    // Binary, written atomically; false when it cannot be encoded or written.
+    static bool archiveToFile(const std::string& path, const Value& root);
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+class KeyedUnarchiver {
+public:
+    explicit KeyedUnarchiver(const Data& bytes);
+    ~KeyedUnarchiver();
+    KeyedUnarchiver(const KeyedUnarchiver&) = delete;
+    KeyedUnarchiver& operator=(const KeyedUnarchiver&) = delete;
+
+    // Whether the bytes are no keyed archive, or decoding met a foreign or damaged part. From then on
+    // every decode gives nothing.
+    bool failed() const;
+    // Marks the archive unusable: for initWithCoder bodies that find a field they cannot accept.
+    void fail();
+
+    // Keys are looked up in the object being decoded: the top level, or the object whose
+    // initWithCoder runs. An absent key (or "$null") gives 0, false, nullopt, null or nullptr; a value
+    // of a kind the call cannot read fails the archive.
+    bool containsKey(std::string_view key) const;
+    bool decodeBool(std::string_view key);
+    std::int32_t decodeInt32(std::string_view key);   // clamped to the 32-bit range
+    std::int64_t decodeInt64(std::string_view key);   // reals accepted, truncated
+    double decodeDouble(std::string_view key);
+    std::optional<std::string> decodeText(std::string_view key);
+    std::optional<Data> decodeData(std::string_view key);
+    std::optional<Date> decodeDate(std::string_view key);
+    Value decodeValue(std::string_view key);
+    std::shared_ptr<Object> decodeObject(std::string_view key);
+    // An object of class T (or derived); another class fails the archive.
+    template <class T>
+    std::shared_ptr<T> decodeObject(std::string_view key) {
+        auto object = decodeObject(key);
+        auto typed = std::dynamic_pointer_cast<T>(object);
+        if (object && !typed) fail();
+        return typed;
+    }
+
+    // The value archived under `key`; nullopt when absent, or when the archive is foreign or damaged.
+    static std::optional<Value> unarchive(const Data& bytes, std::string_view key = "root");
+    static std::optional<Value> unarchiveFile(const std::string& path, std::string_view key = "root");
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+// An array archived as the root of a file, and read back: nullopt when the file is missing, foreign,
+// damaged, or its root is not an array.
+bool writeArrayToArchiveFile(const std::string& path, const Array& array);
+std::optional<Array> readArrayFromArchiveFile(const std::string& path);
+
+}  // namespace platform

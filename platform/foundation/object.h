@@ -1,0 +1,81 @@
+// The root of the classes the app creates or looks up by name, and the registry of those names.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+namespace platform {
+
+class Object {
+public:
+    // The name of the root class, as archives record it.
+    static constexpr std::string_view kRootClassName = "NSObject";
+
+    virtual ~Object() = default;
+
+    // The registered name of the object's dynamic type; the root name when that type is not registered.
+    virtual std::string_view className() const;
+    // Whether the object's class is `name` or inherits from it (by the registered superclasses).
+    bool isKindOf(std::string_view name) const;
+};
+
+// Process-wide table of class names: superclass, C++ type and factory. Thread-safe; entries are
+// never removed.
+class ClassRegistry {
+public:
+    using Factory = std::function<std::shared_ptr<Object>()>;
+
+    static ClassRegistry& instance();
+
+    // Registers `name` with its superclass name (empty only for the root) and its C++ type. A class
+    // without a factory is known but cannot be created by name. Registering a taken name or type
+    // is a programming error: it asserts and keeps the first registration.
+    bool add(std::string name, std::string superclass, const std::type_info& type, Factory factory);
+    template <class T>
+    bool add(std::string name, std::string superclass) {
+        static_assert(std::is_base_of_v<Object, T>);
+        Factory factory;
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            factory = [] { return std::shared_ptr<Object>(std::make_shared<T>()); };
+        }
+        return add(std::move(name), std::move(superclass), typeid(T), std::move(factory));
+    }
+
+    bool contains(std::string_view name) const;
+    bool canCreate(std::string_view name) const;
+    // A new instance of the named class; nullptr when the name is unknown or has no factory.
+    std::shared_ptr<Object> create(std::string_view name) const;
+    // The superclass name; empty for the root and for unknown names.
+    std::string superclassOf(std::string_view name) const;
+    // The name followed by its superclasses up to the root (as far as they are registered).
+    std::vector<std::string> lineage(std::string_view name) const;
+    bool isSubclass(std::string_view name, std::string_view ancestor) const;
+    // The name registered for a C++ type; empty when none.
+    std::string_view nameOf(const std::type_info& type) const;
+
+    ClassRegistry();
+    ~ClassRegistry();
+    ClassRegistry(const ClassRegistry&) = delete;
+    ClassRegistry& operator=(const ClassRegistry&) = delete;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
+
+#define CV_REGISTRAR_CONCAT2(a, b) a##b
+#define CV_REGISTRAR_CONCAT(a, b) CV_REGISTRAR_CONCAT2(a, b)
+
+// Registers a class before main, at namespace scope in the class's source file:
+//   CV_REGISTER_CLASS(CARespFile, "CARespFile", "NSObject");
+// The source file must be linked in (it is, when anything else in it is used).
+#define CV_REGISTER_CLASS(Type, Name, Superclass)                                                  \
+    [[maybe_unused]] static const bool CV_REGISTRAR_CONCAT(cvClassRegistered_, __COUNTER__) =     \
+        ::platform::ClassRegistry::instance().add<Type>(Name, Superclass)

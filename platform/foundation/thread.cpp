@@ -1,0 +1,107 @@
+#include "platform/foundation/thread.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <future>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+#include "platform/foundation/run_loop.h"
+
+namespace platform {
+
+struct Thread::State {
+    std::thread thread;
+    std::thread::id id;
+    std::shared_ptr<RunLoop> loop;
+    std::atomic<bool> cancelled{false};
+    std::mutex joinMutex;
+};
+
+namespace {
+
+thread_local std::weak_ptr<Thread> currentThread;
+thread_local std::string currentFullName;
+
+// The OS keeps 15 bytes of a thread's name; cut before a UTF-8 continuation byte, never inside a character.
+std::string osName(const std::string& name) {
+    constexpr std::size_t kMax = 15;
+    if (name.size() <= kMax) return name;
+    std::size_t end = kMax;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    return name.substr(0, end);
+}
+
+}  // namespace
+
+std::shared_ptr<Thread> Thread::start(std::string name, std::function<void()> body) {
+    std::shared_ptr<Thread> thread(new Thread);
+    thread->name_ = std::move(name);
+    thread->state_ = std::make_shared<State>();
+    auto& state = *thread->state_;
+
+    std::promise<void> started;
+    auto ready = started.get_future();
+    state.thread = std::thread([state = thread->state_, weak = std::weak_ptr<Thread>(thread), name = thread->name_,
+                                body = std::move(body), started = std::move(started)]() mutable {
+        setCurrentName(name);
+        currentThread = weak;
+        state->id = std::this_thread::get_id();
+        state->loop = RunLoop::currentShared();
+        started.set_value();
+        if (body) {
+            body();
+        } else {
+            while (!state->cancelled) state->loop->runOnce(std::numeric_limits<double>::infinity());
+        }
+    });
+    ready.wait();
+    return thread;
+}
+
+Thread::~Thread() {
+    cancel();
+    if (isCurrent()) {
+        state_->thread.detach();
+    } else {
+        join();
+    }
+}
+
+bool Thread::isCurrent() const { return std::this_thread::get_id() == state_->id; }
+
+std::shared_ptr<Thread> Thread::current() { return currentThread.lock(); }
+
+std::string Thread::currentName() {
+    if (!currentFullName.empty()) return currentFullName;
+    char buffer[16] = {};
+    pthread_getname_np(pthread_self(), buffer, sizeof buffer);
+    return buffer;
+}
+
+void Thread::setCurrentName(const std::string& name) {
+    currentFullName = name;
+    pthread_setname_np(pthread_self(), osName(name).c_str());
+}
+
+RunLoop& Thread::runLoop() { return *state_->loop; }
+
+bool Thread::perform(std::function<void()> fn, bool wait) {
+    return wait ? state_->loop->postAndWait(std::move(fn)) : state_->loop->post(std::move(fn));
+}
+
+void Thread::cancel() {
+    state_->cancelled = true;
+    state_->loop->wakeUp();
+}
+
+bool Thread::isCancelled() const { return state_->cancelled; }
+
+void Thread::join() {
+    std::lock_guard lock(state_->joinMutex);
+    if (state_->thread.joinable() && !isCurrent()) state_->thread.join();
+}
+
+}  // namespace platform

@@ -1,0 +1,441 @@
+#include "server/cloud_service.h"
+
+#include "server/crypto.h"
+#include "server/xml_writer.h"
+
+#include <httplib.h>
+
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+#include <string_view>
+
+namespace emu {
+namespace {
+
+constexpr std::int64_t kKeepAlive = 600;                   // the period the client keeps its session alive by
+constexpr std::int64_t kSessionLifetime = 2 * kKeepAlive;  // idle time after which a session expires
+constexpr std::int64_t kFileDiffSpan = 300;
+constexpr std::int64_t kUserInfoSpan = 3600;
+constexpr std::int64_t kSafeAccessLifetime = 600;  // the private space stays open this long
+constexpr std::int64_t kCodeLifetime = 300;        // verification codes
+
+constexpr const char* kXmlType = "text/xml;charset=UTF-8";
+
+// Every request of the client carries these.
+constexpr const char* kClientFacts[] = {"clientType", "version", "model", "osFamily", "osVersion", "clientSn"};
+
+std::string httpDate(std::time_t time) {
+    static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::tm tm{};
+    gmtime_r(&time, &tm);
+    char text[40];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[tm.tm_wday], tm.tm_mday,
+                  kMonths[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return text;
+}
+
+std::string errorAnswer(const std::string& code, const std::string& message) {
+    return XmlWriter().open("error").text("code", code).text("message", message).finish();
+}
+
+std::int64_t parseNumber(const char* name, std::string_view text) {
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        throw ApiError{"InvalidArgument", std::string("parameter ") + name + " is not a number"};
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::string> Call::param(const char* name) const {
+    const auto it = request.params.find(name);
+    if (it == request.params.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string Call::required(const char* name) const {
+    auto value = param(name);
+    if (!value) throw ApiError{"InvalidArgument", std::string("missing parameter ") + name};
+    return std::move(*value);
+}
+
+std::int64_t Call::number(const char* name, std::int64_t fallback) const {
+    const auto value = param(name);
+    return value && !value->empty() ? parseNumber(name, *value) : fallback;
+}
+
+std::int64_t Call::requiredNumber(const char* name) const {
+    return parseNumber(name, required(name));
+}
+
+bool Call::flag(const char* name) const {
+    const auto value = param(name);
+    return value && (*value == "true" || *value == "1");
+}
+
+CloudService::CloudService(Store& store, bool log) : store_(store), log_(log) {}
+
+void CloudService::install(httplib::Server& server) {
+    struct Route {
+        const char* method;
+        const char* path;
+        Access access;
+        Operation operation;
+    };
+    static const Route kRoutes[] = {
+        {"GET", "/userLogin.action", Access::signIn, &CloudService::userLogin},
+        {"GET", "/loginByOpenVeltoAccessToken.action", Access::signIn, &CloudService::loginByOpenVeltoAccessToken},
+        {"GET", "/keepUserSession.action", Access::session, &CloudService::keepUserSession},
+        {"GET", "/userLogout.action", Access::session, &CloudService::userLogout},
+        {"GET", "/getSafeAccessKey.action", Access::session, &CloudService::getSafeAccessKey},
+        {"GET", "/safeAccessKeyLogin.action", Access::session, &CloudService::safeAccessKeyLogin},
+        {"GET", "/getCancelBindCode.action", Access::session, &CloudService::getCancelBindCode},
+        {"GET", "/cancelSafeMobile.action", Access::session, &CloudService::cancelSafeMobile},
+        {"POST", "/userVerifyApply.action", Access::session, &CloudService::userVerifyApply},
+        {"POST", "/reportToken.action", Access::session, &CloudService::reportToken},
+        {"GET", "/getUserInfo.action", Access::session, &CloudService::getUserInfo},
+        {"GET", "/getUserInfoExt.action", Access::session, &CloudService::getUserInfoExt},
+        {"POST", "/updateUserInfoExt.action", Access::session, &CloudService::updateUserInfoExt},
+        {"GET", "/getBatchUserInfo.action", Access::session, &CloudService::getBatchUserInfo},
+        {"POST", "/getBatchUserInfo.action", Access::session, &CloudService::getBatchUserInfo},
+        {"GET", "/listFiles.action", Access::session, &CloudService::listFiles},
+        {"GET", "/listMediaFiles.action", Access::session, &CloudService::listMediaFiles},
+        {"GET", "/getFolderInfo.action", Access::session, &CloudService::getFolderInfo},
+        {"GET", "/getFileInfo.action", Access::session, &CloudService::getFileInfo},
+        {"POST", "/searchFile.action", Access::session, &CloudService::searchFile},
+    };
+    for (const Route& r : kRoutes) route(server, r.method, r.path, r.access, r.operation);
+
+    // Any other path or method: 404, as the service's web server answers.
+    const auto unknown = [this](const httplib::Request& request, httplib::Response& response) {
+        record(request);
+        response.status = 404;
+        response.set_content("Not Found", "text/plain");
+    };
+    server.Get(".*", unknown);
+    server.Post(".*", unknown);
+    server.Put(".*", unknown);
+    server.Patch(".*", unknown);
+    server.Delete(".*", unknown);
+    server.Options(".*", unknown);
+
+    server.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Date", httpDate(std::time(nullptr)));
+    });
+    if (log_) {
+        // Never the query or the body: they may carry a password.
+        server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+            std::fprintf(stderr, "%s %s %d\n", request.method.c_str(), request.path.c_str(), response.status);
+        });
+    }
+}
+
+void CloudService::route(httplib::Server& server, const char* method, const char* path, Access access,
+                         Operation operation) {
+    std::string pattern;
+    for (const char* c = path; *c; ++c) {
+        if (*c == '.') pattern += '\\';
+        pattern += *c;
+    }
+    auto handler = [this, access, operation](const httplib::Request& request, httplib::Response& response) {
+        handle(request, response, access, operation);
+    };
+    if (std::string_view(method) == "POST")
+        server.Post(pattern, std::move(handler));
+    else
+        server.Get(pattern, std::move(handler));
+}
+
+void CloudService::handle(const httplib::Request& request, httplib::Response& response, Access access,
+                          Operation operation) {
+    record(request);
+    std::string answer;
+    try {
+        std::lock_guard lock(mutex_);
+        Call call{request, std::time(nullptr), {}, {}};
+        if (access == Access::signIn) {
+            if (!request.ssl) throw ApiError{"PermissionDenied", "sign-in is accepted over https only", 403};
+        } else {
+            authenticate(call);
+        }
+        for (const char* name : kClientFacts) call.required(name);
+        store_.transaction([&] { answer = (this->*operation)(call); });
+        response.status = 200;
+    } catch (const ApiError& error) {
+        response.status = error.status;
+        answer = errorAnswer(error.code, error.message);
+    } catch (const std::exception& error) {
+        response.status = 500;
+        answer = errorAnswer("InternalError", error.what());
+    }
+    if (!answer.empty()) response.set_content(answer, kXmlType);
+}
+
+void CloudService::record(const httplib::Request& request) {
+    RecordedRequest recorded;
+    recorded.method = request.method;
+    recorded.path = request.path;
+    if (const auto mark = request.target.find('?'); mark != std::string::npos)
+        recorded.query = request.target.substr(mark + 1);
+    recorded.body = request.body;
+    recorded.secure = request.ssl != nullptr;
+    recorded.headers.assign(request.headers.begin(), request.headers.end());
+    recorded.params.assign(request.params.begin(), request.params.end());
+    std::lock_guard lock(requestsMutex_);
+    ++requestCounts_[request.path];
+    lastRequest_ = std::move(recorded);
+}
+
+void CloudService::authenticate(Call& call) {
+    const httplib::Request& request = call.request;
+    call.sessionKey = request.get_header_value("sessionKey");
+    const auto session = call.sessionKey.empty() ? std::nullopt : store_.session(call.sessionKey);
+    if (!session || session->expires <= call.now)
+        throw ApiError{"InvalidSessionKey", "the session key is unknown or has expired"};
+    const std::string signed_ = "SessionKey=" + call.sessionKey + "&Operate=" + request.method +
+                                "&RequestURI=" + request.path + "&Date=" + request.get_header_value("Date");
+    if (!crypto::sameText(request.get_header_value("Signature"), crypto::hmacSha1Hex(session->secret, signed_)))
+        throw ApiError{"InvalidSignature", "the request signature does not match"};
+    store_.setSessionExpiry(call.sessionKey, call.now + kSessionLifetime);
+    call.session = *session;
+}
+
+SessionGrant CloudService::startSession(Id user, std::int64_t now) {
+    SessionGrant grant{crypto::randomHex(16), crypto::randomHex(20)};
+    store_.addSession(grant.sessionKey, user, grant.sessionSecret, now + kSessionLifetime);
+    return grant;
+}
+
+User CloudService::currentUser(const Call& call) const {
+    auto user = store_.user(call.session.userId);
+    if (!user) throw ApiError{"InvalidSessionKey", "the session's user no longer exists"};
+    return std::move(*user);
+}
+
+void CloudService::issueCode(Id user, Purpose purpose, const std::string& mobile, std::int64_t now) {
+    const std::string code = crypto::randomDigits(6);
+    codes_[{user, purpose}] = PendingCode{code, mobile, now + kCodeLifetime};
+    outbox_[mobile] = code;
+}
+
+bool CloudService::takeCode(Id user, Purpose purpose, const std::string& code, const std::string& mobile,
+                            std::int64_t now) {
+    const auto it = codes_.find({user, purpose});
+    if (it == codes_.end() || it->second.expires <= now || it->second.mobile != mobile ||
+        !crypto::sameText(it->second.code, code))
+        return false;
+    codes_.erase(it);
+    return true;
+}
+
+// Sign-in and session.
+
+std::string CloudService::userLogin(Call& call) {
+    const std::string loginName = call.required("loginName");
+    const std::string password = call.required("password");
+    const auto user = store_.userByLogin(loginName);
+    if (!user) throw ApiError{"NoSuchUser", "no user has this login name"};
+    if (!store_.passwordMatches(user->id, password)) throw ApiError{"InvalidPassword", "the password is wrong"};
+    const std::string accessToken = crypto::randomHex(32);
+    store_.addAccessToken(accessToken, user->id);
+    return sessionAnswer(*user, call.now, accessToken);
+}
+
+std::string CloudService::loginByOpenVeltoAccessToken(Call& call) {
+    const auto userId = store_.accessTokenUser(call.required("accessToken"));
+    const auto user = userId ? store_.user(*userId) : std::nullopt;
+    if (!user) throw ApiError{"UserInvalidOpenToken", "the access token is not valid"};
+    return sessionAnswer(*user, call.now, {});
+}
+
+std::string CloudService::sessionAnswer(const User& user, std::int64_t now, const std::string& accessToken) {
+    const SessionGrant grant = startSession(user.id, now);
+    XmlWriter xml;
+    xml.open("userSession")
+        .text("loginName", user.loginName)
+        .text("sessionKey", grant.sessionKey)
+        .text("sessionSecret", grant.sessionSecret)
+        .number("keepAlive", kKeepAlive)
+        .number("getFileDiffSpan", kFileDiffSpan)
+        .number("getUserInfoSpan", kUserInfoSpan);
+    if (!accessToken.empty()) xml.text("eAccessToken", accessToken);
+    return xml.finish();
+}
+
+std::string CloudService::keepUserSession(Call&) {
+    return {};
+}  // authentication renewed the session
+
+std::string CloudService::userLogout(Call& call) {
+    store_.removeSession(call.sessionKey);
+    return {};
+}
+
+std::string CloudService::getSafeAccessKey(Call& call) {
+    const User user = currentUser(call);
+    if (user.profile.safeMobile.empty()) throw ApiError{"PermissionDenied", "no security mobile number is bound"};
+    issueCode(user.id, Purpose::safeAccess, user.profile.safeMobile, call.now);
+    return {};
+}
+
+std::string CloudService::safeAccessKeyLogin(Call& call) {
+    const User user = currentUser(call);
+    if (!takeCode(user.id, Purpose::safeAccess, call.required("accessKey"), user.profile.safeMobile, call.now))
+        throw ApiError{"InvalidVerifyCode", "the access key is wrong or has expired"};
+    store_.setSafeAccessUntil(call.sessionKey, call.now + kSafeAccessLifetime);
+    return {};
+}
+
+std::string CloudService::getCancelBindCode(Call& call) {
+    const User user = currentUser(call);
+    if (user.profile.safeMobile.empty()) throw ApiError{"PermissionDenied", "no security mobile number is bound"};
+    issueCode(user.id, Purpose::cancelBind, user.profile.safeMobile, call.now);
+    return {};
+}
+
+std::string CloudService::cancelSafeMobile(Call& call) {
+    User user = currentUser(call);
+    if (!takeCode(user.id, Purpose::cancelBind, call.required("cancelKey"), user.profile.safeMobile, call.now))
+        throw ApiError{"InvalidVerifyCode", "the cancel code is wrong or has expired"};
+    user.profile.safeMobile.clear();
+    store_.setProfile(user.id, user.profile);
+    return {};
+}
+
+std::string CloudService::userVerifyApply(Call& call) {
+    const std::string mobile = call.required("mobile");
+    if (mobile.empty()) throw ApiError{"InvalidArgument", "parameter mobile is empty"};
+    issueCode(call.session.userId, Purpose::verifyMobile, mobile, call.now);
+    return {};
+}
+
+std::string CloudService::reportToken(Call& call) {
+    store_.setDeviceToken(call.session.userId, call.required("deviceToken"));
+    return {};
+}
+
+// User information.
+
+std::string CloudService::getUserInfo(Call& call) {
+    const User user = currentUser(call);
+    const std::int64_t available = std::max<std::int64_t>(0, user.capacity - store_.usedSpace(user.id));
+    return XmlWriter()
+        .open("user")
+        .text("loginName", user.loginName)
+        .number("capacity", user.capacity)
+        .number("available", available)
+        .number("maxFilesize", user.maxFilesize)
+        .number("mailVeltoUsedSize", user.mailUsedSize)
+        .number("orderAmount", user.orderAmount)
+        .finish();
+}
+
+std::string CloudService::profileAnswer(const User& user) {
+    const Profile& p = user.profile;
+    return XmlWriter()
+        .open("userExt")
+        .text("loginName", user.loginName)
+        .text("headPortraitUrl", p.headPortraitUrl)
+        .text("nickname", p.nickname)
+        .text("gender", p.gender)
+        .text("birthday", p.birthday)
+        .text("realname", p.realname)
+        .text("mobile", p.mobile)
+        .text("email", p.email)
+        .text("idNumber", p.idNumber)
+        .text("safeMobile", p.safeMobile)
+        .number("safeQustion", p.safeQuestion)
+        .finish();
+}
+
+std::string CloudService::getUserInfoExt(Call& call) {
+    return profileAnswer(currentUser(call));
+}
+
+std::string CloudService::updateUserInfoExt(Call& call) {
+    User user = currentUser(call);
+    Profile& profile = user.profile;
+    // The client sends every field, the empty text for those it leaves as they are.
+    static constexpr std::pair<const char*, std::string Profile::*> kFields[] = {
+        {"nickname", &Profile::nickname}, {"gender", &Profile::gender}, {"birthday", &Profile::birthday},
+        {"realname", &Profile::realname}, {"mobile", &Profile::mobile}, {"email", &Profile::email},
+        {"idNumber", &Profile::idNumber},
+    };
+    for (const auto& [name, field] : kFields)
+        if (auto value = call.param(name); value && !value->empty()) profile.*field = std::move(*value);
+    if (auto mobile = call.param("safeMobile"); mobile && !mobile->empty() && *mobile != profile.safeMobile) {
+        if (!takeCode(user.id, Purpose::verifyMobile, call.param("safeMobileVerifyCode").value_or(""), *mobile,
+                      call.now))
+            throw ApiError{"InvalidVerifyCode", "the verification code is wrong or has expired"};
+        profile.safeMobile = std::move(*mobile);
+    }
+    store_.setProfile(user.id, profile);
+    return profileAnswer(user);
+}
+
+std::string CloudService::getBatchUserInfo(Call& call) {
+    const std::string accounts = call.required("account");
+    XmlWriter xml;
+    xml.open("userList");
+    for (std::size_t start = 0; start <= accounts.size();) {
+        const std::size_t end = std::min(accounts.find(';', start), accounts.size());
+        if (const auto user = store_.userByLogin(accounts.substr(start, end - start))) {
+            xml.open("user")
+                .text("userAccount", user->loginName)
+                .text("nickname", user->profile.nickname)
+                .text("headPortraitUrl", user->profile.headPortraitUrl)
+                .close();
+        }
+        start = end + 1;
+    }
+    return xml.finish();
+}
+
+// Test controls.
+
+std::optional<SessionGrant> CloudService::openSession(const std::string& loginName) {
+    std::lock_guard lock(mutex_);
+    const auto user = store_.userByLogin(loginName);
+    if (!user) return std::nullopt;
+    return startSession(user->id, std::time(nullptr));
+}
+
+bool CloudService::expireSession(const std::string& sessionKey) {
+    std::lock_guard lock(mutex_);
+    return store_.setSessionExpiry(sessionKey, 0);
+}
+
+bool CloudService::expireSafeAccess(const std::string& sessionKey) {
+    std::lock_guard lock(mutex_);
+    return store_.setSafeAccessUntil(sessionKey, 0);
+}
+
+std::optional<std::string> CloudService::lastTextMessage(const std::string& mobile) const {
+    std::lock_guard lock(mutex_);
+    const auto it = outbox_.find(mobile);
+    if (it == outbox_.end()) return std::nullopt;
+    return it->second;
+}
+
+int CloudService::requestCount(const std::string& path) const {
+    std::lock_guard lock(requestsMutex_);
+    const auto it = requestCounts_.find(path);
+    return it == requestCounts_.end() ? 0 : it->second;
+}
+
+std::optional<RecordedRequest> CloudService::lastRequest() const {
+    std::lock_guard lock(requestsMutex_);
+    return lastRequest_;
+}
+
+void CloudService::clearRequests() {
+    std::lock_guard lock(requestsMutex_);
+    requestCounts_.clear();
+    lastRequest_.reset();
+}
+
+}  // namespace emu

@@ -1,0 +1,120 @@
+// The cloud REST interface: sign-in and session, user information, file listing and information.
+#pragma once
+
+#include "server/emulator.h"
+#include "server/store.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace emu {
+
+// A refused request: the error element's code and message, and the HTTP status.
+struct ApiError {
+    std::string code;
+    std::string message;
+    int status = 400;
+};
+
+// One request being answered.
+struct Call {
+    const httplib::Request& request;
+    std::int64_t now = 0;
+    std::string sessionKey;
+    Session session;  // set for operations that need a session
+
+    std::optional<std::string> param(const char* name) const;
+    // Refused with "InvalidArgument" when absent.
+    std::string required(const char* name) const;
+    // Refused with "InvalidArgument" when present but not a decimal integer.
+    std::int64_t number(const char* name, std::int64_t fallback) const;
+    std::int64_t requiredNumber(const char* name) const;
+    bool flag(const char* name) const;  // "true" or "1"
+};
+
+class CloudService {
+public:
+    CloudService(Store& store, bool log);
+
+    // Adds the operations, the answer for unknown paths, the "Date" header and the request log.
+    void install(httplib::Server& server);
+
+    std::optional<SessionGrant> openSession(const std::string& loginName);
+    bool expireSession(const std::string& sessionKey);
+    bool expireSafeAccess(const std::string& sessionKey);
+    std::optional<std::string> lastTextMessage(const std::string& mobile) const;
+    int requestCount(const std::string& path) const;
+    std::optional<RecordedRequest> lastRequest() const;
+    void clearRequests();
+
+private:
+    enum class Access { signIn, session };
+    enum class Purpose { safeAccess, cancelBind, verifyMobile };
+    struct PendingCode {
+        std::string code;
+        std::string mobile;
+        std::int64_t expires = 0;
+    };
+    using Operation = std::string (CloudService::*)(Call&);
+
+    void route(httplib::Server& server, const char* method, const char* path, Access access, Operation operation);
+    void handle(const httplib::Request& request, httplib::Response& response, Access access, Operation operation);
+    void record(const httplib::Request& request);
+    void authenticate(Call& call);
+    SessionGrant startSession(Id user, std::int64_t now);
+    User currentUser(const Call& call) const;
+    void issueCode(Id user, Purpose purpose, const std::string& mobile, std::int64_t now);
+    bool takeCode(Id user, Purpose purpose, const std::string& code, const std::string& mobile, std::int64_t now);
+
+    // Sign-in and session.
+    std::string userLogin(Call& call);
+    std::string loginByOpenVeltoAccessToken(Call& call);
+    std::string sessionAnswer(const User& user, std::int64_t now, const std::string& accessToken);
+    std::string keepUserSession(Call& call);
+    std::string userLogout(Call& call);
+    std::string getSafeAccessKey(Call& call);
+    std::string safeAccessKeyLogin(Call& call);
+    std::string getCancelBindCode(Call& call);
+    std::string cancelSafeMobile(Call& call);
+    std::string userVerifyApply(Call& call);
+    std::string reportToken(Call& call);
+    // User information.
+    std::string getUserInfo(Call& call);
+    std::string getUserInfoExt(Call& call);
+    std::string updateUserInfoExt(Call& call);
+    std::string getBatchUserInfo(Call& call);
+    static std::string profileAnswer(const User& user);
+    // Files and folders (cloud_files.cpp).
+    std::string listFiles(Call& call);
+    std::string listMediaFiles(Call& call);
+    std::string getFolderInfo(Call& call);
+    std::string getFileInfo(Call& call);
+    std::string searchFile(Call& call);
+    // The entry, refused unless the session may see it.
+    Entry reachable(const Call& call, Id id) const;
+    // The entry at a "/"-separated path below the folder.
+    Entry reachablePath(const Call& call, Id folder, const std::string& path) const;
+
+    Store& store_;
+    const bool log_;
+
+    mutable std::mutex mutex_;  // guards the store and the codes
+    std::map<std::pair<Id, Purpose>, PendingCode> codes_;
+    std::map<std::string, std::string> outbox_;  // mobile number -> last code sent
+
+    mutable std::mutex requestsMutex_;
+    std::map<std::string, int> requestCounts_;
+    std::optional<RecordedRequest> lastRequest_;
+};
+
+}  // namespace emu

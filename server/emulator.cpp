@@ -1,0 +1,178 @@
+#include "server/emulator.h"
+
+#include "server/cloud_service.h"
+#include "server/listener.h"
+#include "server/seed.h"
+#include "server/store.h"
+#include "server/tls.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace emu {
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (!(in && text << in.rdbuf())) throw std::runtime_error("cannot read " + path);
+    return text.str();
+}
+
+}  // namespace
+
+std::optional<std::string> RecordedRequest::header(std::string_view name) const {
+    for (const auto& [key, value] : headers)
+        if (sameName(key, name)) return value;
+    return std::nullopt;
+}
+
+std::optional<std::string> RecordedRequest::param(std::string_view name) const {
+    for (const auto& [key, value] : params)
+        if (key == name) return value;
+    return std::nullopt;
+}
+
+struct Emulator::Impl {
+    Options options;
+    std::mutex mutex;  // guards everything below
+    std::unique_ptr<Store> store;
+    std::unique_ptr<CloudService> service;
+    SslContext tls;
+    std::unique_ptr<Listener> listener;
+    std::thread thread;
+    std::atomic<bool> ended{false};  // the listening thread returned
+    int port = 0;
+
+    void open() {
+        if (store) return;
+        auto opened = std::make_unique<Store>(options.dataDir);
+        seedAccounts(*opened, options.seedFile.empty() ? demoAccountJson() : readFile(options.seedFile),
+                     std::time(nullptr));
+        service = std::make_unique<CloudService>(*opened, options.log);
+        store = std::move(opened);
+    }
+
+    void serve() {
+        tls = makeTlsContext(std::filesystem::path(options.dataDir) / "tls");
+        listener = std::make_unique<Listener>(tls.get());
+        service->install(*listener);
+        port = options.port == 0 ? listener->bind_to_any_port(options.host)
+                                 : (listener->bind_to_port(options.host, options.port) ? options.port : -1);
+        if (port < 0) throw std::runtime_error("cannot listen on " + options.host + ":" + std::to_string(options.port));
+        ended = false;
+        thread = std::thread([this] {
+            listener->listenUntilHalted();
+            ended = true;
+        });
+        // halt() only takes effect on a running listener.
+        while (!listener->is_running() && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    void shutdown() {
+        if (thread.joinable()) {
+            listener->halt();
+            thread.join();
+        }
+        listener.reset();
+        tls.reset();
+        port = 0;
+    }
+
+    // The service outlives every start and stop once the data folder was opened.
+    CloudService* openedService() {
+        std::lock_guard lock(mutex);
+        return service.get();
+    }
+};
+
+Emulator::Emulator(Options options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = std::move(options);
+}
+
+Emulator::~Emulator() {
+    stop();
+}
+
+bool Emulator::start() {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->listener) return true;
+    try {
+        if (impl_->options.dataDir.empty()) throw std::runtime_error("no data folder given");
+        impl_->open();
+        impl_->serve();
+        return true;
+    } catch (const std::exception& e) {
+        std::cerr << "cloudvelto emulator: " << e.what() << '\n';
+        impl_->shutdown();
+        return false;
+    }
+}
+
+void Emulator::stop() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->shutdown();
+}
+
+int Emulator::port() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->port;
+}
+
+std::string Emulator::baseUrl() const {
+    return "http://" + impl_->options.host + ":" + std::to_string(port());
+}
+
+std::string Emulator::caFile() const {
+    return (std::filesystem::path(impl_->options.dataDir) / "tls" / "ca.pem").string();
+}
+
+std::optional<SessionGrant> Emulator::openSession(const std::string& loginName) {
+    CloudService* service = impl_->openedService();
+    return service ? service->openSession(loginName) : std::nullopt;
+}
+
+bool Emulator::expireSession(const std::string& sessionKey) {
+    CloudService* service = impl_->openedService();
+    return service && service->expireSession(sessionKey);
+}
+
+bool Emulator::expireSafeAccess(const std::string& sessionKey) {
+    CloudService* service = impl_->openedService();
+    return service && service->expireSafeAccess(sessionKey);
+}
+
+std::optional<std::string> Emulator::lastTextMessage(const std::string& mobile) const {
+    CloudService* service = impl_->openedService();
+    return service ? service->lastTextMessage(mobile) : std::nullopt;
+}
+
+int Emulator::requestCount(const std::string& path) const {
+    CloudService* service = impl_->openedService();
+    return service ? service->requestCount(path) : 0;
+}
+
+std::optional<RecordedRequest> Emulator::lastRequest() const {
+    CloudService* service = impl_->openedService();
+    return service ? service->lastRequest() : std::nullopt;
+}
+
+void Emulator::clearRequests() {
+    if (CloudService* service = impl_->openedService()) service->clearRequests();
+}
+
+}  // namespace emu

@@ -1,0 +1,81 @@
+#include "server/seed.h"
+
+#include "server/crypto.h"
+#include "server/store.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+namespace emu {
+namespace {
+
+using nlohmann::json;
+
+std::string textField(const json& object, const char* key) {
+    const auto it = object.find(key);
+    return it == object.end() ? std::string() : it->get<std::string>();
+}
+
+std::int64_t numberField(const json& object, const char* key) {
+    const auto it = object.find(key);
+    return it == object.end() ? 0 : it->get<std::int64_t>();
+}
+
+void addEntries(Store& store, Id user, Id folder, const json& entries, std::int64_t now) {
+    for (const json& entry : entries) {
+        if (entry.contains("folder")) {
+            const Id id = store.addFolder(user, folder, entry.at("folder").get<std::string>(), now);
+            addEntries(store, user, id, entry.value("files", json::array()), now);
+        } else if (entry.contains("file")) {
+            const std::string content = entry.contains("base64")
+                                            ? crypto::base64Decode(entry.at("base64").get<std::string>())
+                                            : textField(entry, "text");
+            store.addFile(user, folder, entry.at("file").get<std::string>(), content, entry.value("starred", false),
+                          now);
+        } else {
+            throw std::invalid_argument("an entry names neither a \"folder\" nor a \"file\"");
+        }
+    }
+}
+
+}  // namespace
+
+void seedAccounts(Store& store, const std::string& text, std::int64_t now) {
+    try {
+        const json document = json::parse(text);
+        store.transaction([&] {
+            for (const json& account : document.at("users")) {
+                User user;
+                user.loginName = account.at("loginName").get<std::string>();
+                if (user.loginName.empty()) throw std::invalid_argument("an account has an empty \"loginName\"");
+                if (store.userByLogin(user.loginName)) continue;
+                user.capacity = numberField(account, "capacity");
+                user.maxFilesize = numberField(account, "maxFilesize");
+                user.mailUsedSize = numberField(account, "mailVeltoUsedSize");
+                user.orderAmount = numberField(account, "orderAmount");
+                const json profile = account.value("profile", json::object());
+                Profile& p = user.profile;
+                p.headPortraitUrl = textField(profile, "headPortraitUrl");
+                p.nickname = textField(profile, "nickname");
+                p.gender = textField(profile, "gender");
+                p.birthday = textField(profile, "birthday");
+                p.realname = textField(profile, "realname");
+                p.mobile = textField(profile, "mobile");
+                p.email = textField(profile, "email");
+                p.idNumber = textField(profile, "idNumber");
+                p.safeMobile = textField(profile, "safeMobile");
+                p.safeQuestion = numberField(profile, "safeQustion");
+                const Id id = store.addUser(user, account.at("password").get<std::string>(), now);
+                addEntries(store, id, kRootFolder, account.value("files", json::array()), now);
+                addEntries(store, id, kPrivateFolder, account.value("privateFiles", json::array()), now);
+            }
+        });
+    } catch (const json::exception& e) {
+        throw std::runtime_error(std::string("seed: ") + e.what());
+    } catch (const std::invalid_argument& e) {
+        throw std::runtime_error(std::string("seed: ") + e.what());
+    }
+}
+
+}  // namespace emu

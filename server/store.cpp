@@ -1,0 +1,397 @@
+#include "server/store.h"
+
+#include "server/crypto.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+namespace emu {
+namespace {
+
+constexpr Id kFirstEntryId = 10000000001;  // beyond 32 bits, as the service's ids are
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS users(
+    id INTEGER PRIMARY KEY,
+    login_name TEXT NOT NULL UNIQUE,
+    password_salt TEXT NOT NULL,
+    password_hash TEXT NOT NULL,
+    capacity INTEGER NOT NULL DEFAULT 0,
+    max_filesize INTEGER NOT NULL DEFAULT 0,
+    mail_used_size INTEGER NOT NULL DEFAULT 0,
+    order_amount INTEGER NOT NULL DEFAULT 0,
+    head_portrait_url TEXT NOT NULL DEFAULT '',
+    nickname TEXT NOT NULL DEFAULT '',
+    gender TEXT NOT NULL DEFAULT '',
+    birthday TEXT NOT NULL DEFAULT '',
+    realname TEXT NOT NULL DEFAULT '',
+    mobile TEXT NOT NULL DEFAULT '',
+    email TEXT NOT NULL DEFAULT '',
+    id_number TEXT NOT NULL DEFAULT '',
+    safe_mobile TEXT NOT NULL DEFAULT '',
+    safe_question INTEGER NOT NULL DEFAULT 0,
+    device_token TEXT NOT NULL DEFAULT '');
+CREATE TABLE IF NOT EXISTS sessions(
+    key_digest TEXT PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    secret TEXT NOT NULL,
+    expires INTEGER NOT NULL,
+    safe_access_until INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS access_tokens(
+    token_digest TEXT PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id));
+CREATE TABLE IF NOT EXISTS entries(
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    id INTEGER NOT NULL,
+    parent_id INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    md5 TEXT,
+    size INTEGER NOT NULL DEFAULT 0,
+    rev INTEGER NOT NULL DEFAULT 1,
+    starred INTEGER NOT NULL DEFAULT 0,
+    created INTEGER NOT NULL,
+    modified INTEGER NOT NULL,
+    media_type INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY(user_id, id));
+CREATE INDEX IF NOT EXISTS entries_by_parent ON entries(user_id, parent_id);
+)sql";
+
+constexpr const char* kUserColumns =
+    "id, login_name, capacity, max_filesize, mail_used_size, order_amount, head_portrait_url, nickname, "
+    "gender, birthday, realname, mobile, email, id_number, safe_mobile, safe_question";
+constexpr const char* kEntryColumns = "id, parent_id, name, md5, size, rev, starred, created, modified, media_type";
+
+// The service's media types: 1 picture, 2 music, 3 video, 4 document, 5 web page, 6 archive, 0 other.
+int mediaTypeOf(const std::string& name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos) return 0;
+    std::string ext = name.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    static const std::pair<int, std::vector<std::string>> kTypes[] = {
+        {1, {"jpg", "jpeg", "png", "gif", "bmp", "webp", "heic", "tif", "tiff"}},
+        {2, {"mp3", "wav", "aac", "m4a", "flac", "ogg", "wma", "amr"}},
+        {3, {"mp4", "mov", "avi", "mkv", "3gp", "wmv", "flv", "m4v", "rmvb"}},
+        {4, {"txt", "md", "doc", "docx", "xls", "xlsx", "ppt", "pptx", "pdf", "rtf"}},
+        {5, {"htm", "html"}},
+        {6, {"zip", "rar", "7z", "tar", "gz"}},
+    };
+    for (const auto& [type, extensions] : kTypes)
+        if (std::find(extensions.begin(), extensions.end(), ext) != extensions.end()) return type;
+    return 0;
+}
+
+void checkName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        throw std::invalid_argument("invalid file or folder name \"" + name + "\"");
+}
+
+}  // namespace
+
+class Store::Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) fail();
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(Statement&& other) noexcept : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+    Statement& operator=(Statement&&) = delete;
+
+    template <class... Args>
+    Statement& bind(const Args&... args) {
+        (bindOne(args), ...);
+        return *this;
+    }
+
+    // True while rows come.
+    bool step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) fail();
+        return false;
+    }
+
+    std::int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+    std::string text(int column) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+    }
+
+private:
+    template <class T>
+    void bindOne(const T& value) {
+        int rc;
+        if constexpr (std::is_integral_v<T>)
+            rc = sqlite3_bind_int64(stmt_, ++index_, static_cast<sqlite3_int64>(value));
+        else
+            rc = sqlite3_bind_text(stmt_, ++index_, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK) fail();
+    }
+    void bindOne(const std::nullptr_t&) {
+        if (sqlite3_bind_null(stmt_, ++index_) != SQLITE_OK) fail();
+    }
+
+    [[noreturn]] void fail() const { throw std::runtime_error(std::string("database: ") + sqlite3_errmsg(db_)); }
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    int index_ = 0;
+};
+
+namespace {
+
+User readUser(const auto& row) {
+    User user;
+    user.id = row.integer(0);
+    user.loginName = row.text(1);
+    user.capacity = row.integer(2);
+    user.maxFilesize = row.integer(3);
+    user.mailUsedSize = row.integer(4);
+    user.orderAmount = row.integer(5);
+    Profile& p = user.profile;
+    p.headPortraitUrl = row.text(6);
+    p.nickname = row.text(7);
+    p.gender = row.text(8);
+    p.birthday = row.text(9);
+    p.realname = row.text(10);
+    p.mobile = row.text(11);
+    p.email = row.text(12);
+    p.idNumber = row.text(13);
+    p.safeMobile = row.text(14);
+    p.safeQuestion = row.integer(15);
+    return user;
+}
+
+Entry readEntry(const auto& row) {
+    Entry entry;
+    entry.id = row.integer(0);
+    entry.parentId = row.integer(1);
+    entry.name = row.text(2);
+    entry.md5 = row.text(3);
+    entry.size = row.integer(4);
+    entry.rev = row.integer(5);
+    entry.starred = row.integer(6) != 0;
+    entry.created = row.integer(7);
+    entry.modified = row.integer(8);
+    entry.mediaType = static_cast<int>(row.integer(9));
+    return entry;
+}
+
+}  // namespace
+
+Store::Store(const std::filesystem::path& dir) : contentDir_(dir / "content") {
+    std::filesystem::create_directories(contentDir_);
+    const std::string path = (dir / "cloud.db").string();
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
+        const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        throw std::runtime_error("cannot open " + path + ": " + reason);
+    }
+    // It holds the session secrets; the WAL files SQLite makes take the same permissions.
+    std::error_code ignored;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 ignored);
+    char* error = nullptr;
+    const std::string setup =
+        std::string("PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") + kSchema;
+    if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string reason = error ? error : "unknown error";
+        sqlite3_free(error);
+        sqlite3_close(db_);
+        throw std::runtime_error("cannot set up " + path + ": " + reason);
+    }
+}
+
+Store::~Store() {
+    sqlite3_close(db_);
+}
+
+Store::Statement Store::prepare(const char* sql) const {
+    return Statement(db_, sql);
+}
+
+void Store::transaction(const std::function<void()>& work) {
+    prepare("BEGIN IMMEDIATE").step();
+    try {
+        work();
+    } catch (...) {
+        prepare("ROLLBACK").step();
+        throw;
+    }
+    prepare("COMMIT").step();
+}
+
+Id Store::addUser(const User& user, const std::string& password, std::int64_t now) {
+    const std::string salt = crypto::randomHex(16);
+    auto insert = prepare(
+        "INSERT INTO users(login_name, password_salt, password_hash, capacity, max_filesize, mail_used_size, "
+        "order_amount) VALUES(?, ?, ?, ?, ?, ?, ?)");
+    insert.bind(user.loginName, salt, crypto::passwordHash(password, salt), user.capacity, user.maxFilesize,
+                user.mailUsedSize, user.orderAmount);
+    insert.step();
+    const Id id = sqlite3_last_insert_rowid(db_);
+    setProfile(id, user.profile);
+    addEntry(id, kRootFolder, 0, "云盘", {}, 0, 0, false, now);
+    addEntry(id, kPrivateFolder, 0, "私密空间", {}, 0, 0, false, now);
+    return id;
+}
+
+std::optional<User> Store::user(Id id) const {
+    auto query = prepare((std::string("SELECT ") + kUserColumns + " FROM users WHERE id = ?").c_str());
+    if (!query.bind(id).step()) return std::nullopt;
+    return readUser(query);
+}
+
+std::optional<User> Store::userByLogin(const std::string& loginName) const {
+    auto query = prepare((std::string("SELECT ") + kUserColumns + " FROM users WHERE login_name = ?").c_str());
+    if (!query.bind(loginName).step()) return std::nullopt;
+    return readUser(query);
+}
+
+bool Store::passwordMatches(Id user, const std::string& password) const {
+    auto query = prepare("SELECT password_salt, password_hash FROM users WHERE id = ?");
+    return query.bind(user).step() && crypto::sameText(crypto::passwordHash(password, query.text(0)), query.text(1));
+}
+
+void Store::setProfile(Id user, const Profile& p) {
+    prepare(
+        "UPDATE users SET head_portrait_url = ?, nickname = ?, gender = ?, birthday = ?, realname = ?, mobile = ?, "
+        "email = ?, id_number = ?, safe_mobile = ?, safe_question = ? WHERE id = ?")
+        .bind(p.headPortraitUrl, p.nickname, p.gender, p.birthday, p.realname, p.mobile, p.email, p.idNumber,
+              p.safeMobile, p.safeQuestion, user)
+        .step();
+}
+
+void Store::setDeviceToken(Id user, const std::string& token) {
+    prepare("UPDATE users SET device_token = ? WHERE id = ?").bind(token, user).step();
+}
+
+std::int64_t Store::usedSpace(Id user) const {
+    auto query = prepare("SELECT COALESCE(SUM(size), 0) FROM entries WHERE user_id = ? AND md5 IS NOT NULL");
+    query.bind(user).step();
+    return query.integer(0);
+}
+
+void Store::addSession(const std::string& key, Id user, const std::string& secret, std::int64_t expires) {
+    prepare("INSERT INTO sessions(key_digest, user_id, secret, expires) VALUES(?, ?, ?, ?)")
+        .bind(crypto::sha256Hex(key), user, secret, expires)
+        .step();
+}
+
+std::optional<Session> Store::session(const std::string& key) const {
+    auto query = prepare("SELECT user_id, secret, expires, safe_access_until FROM sessions WHERE key_digest = ?");
+    if (!query.bind(crypto::sha256Hex(key)).step()) return std::nullopt;
+    return Session{query.integer(0), query.text(1), query.integer(2), query.integer(3)};
+}
+
+bool Store::setSessionExpiry(const std::string& key, std::int64_t expires) {
+    prepare("UPDATE sessions SET expires = ? WHERE key_digest = ?").bind(expires, crypto::sha256Hex(key)).step();
+    return sqlite3_changes(db_) > 0;
+}
+
+bool Store::setSafeAccessUntil(const std::string& key, std::int64_t until) {
+    prepare("UPDATE sessions SET safe_access_until = ? WHERE key_digest = ?")
+        .bind(until, crypto::sha256Hex(key))
+        .step();
+    return sqlite3_changes(db_) > 0;
+}
+
+void Store::removeSession(const std::string& key) {
+    prepare("DELETE FROM sessions WHERE key_digest = ?").bind(crypto::sha256Hex(key)).step();
+}
+
+void Store::addAccessToken(const std::string& token, Id user) {
+    prepare("INSERT INTO access_tokens(token_digest, user_id) VALUES(?, ?)")
+        .bind(crypto::sha256Hex(token), user)
+        .step();
+}
+
+std::optional<Id> Store::accessTokenUser(const std::string& token) const {
+    auto query = prepare("SELECT user_id FROM access_tokens WHERE token_digest = ?");
+    if (!query.bind(crypto::sha256Hex(token)).step()) return std::nullopt;
+    return query.integer(0);
+}
+
+std::optional<Entry> Store::entry(Id user, Id id) const {
+    auto query =
+        prepare((std::string("SELECT ") + kEntryColumns + " FROM entries WHERE user_id = ? AND id = ?").c_str());
+    if (!query.bind(user, id).step()) return std::nullopt;
+    return readEntry(query);
+}
+
+std::vector<Entry> Store::children(Id user, Id folder) const {
+    auto query = prepare(
+        (std::string("SELECT ") + kEntryColumns + " FROM entries WHERE user_id = ? AND parent_id = ? ORDER BY id")
+            .c_str());
+    query.bind(user, folder);
+    std::vector<Entry> entries;
+    while (query.step()) entries.push_back(readEntry(query));
+    return entries;
+}
+
+std::optional<Entry> Store::child(Id user, Id folder, const std::string& name) const {
+    auto query = prepare((std::string("SELECT ") + kEntryColumns +
+                          " FROM entries WHERE user_id = ? AND parent_id = ? AND name = ? ORDER BY id LIMIT 1")
+                             .c_str());
+    if (!query.bind(user, folder, name).step()) return std::nullopt;
+    return readEntry(query);
+}
+
+Id Store::addFolder(Id user, Id parent, const std::string& name, std::int64_t now) {
+    checkName(name);
+    return addEntry(user, nextEntryId(), parent, name, {}, 0, 0, false, now);
+}
+
+Id Store::addFile(Id user, Id parent, const std::string& name, const std::string& content, bool starred,
+                  std::int64_t now) {
+    checkName(name);
+    const std::string md5 = crypto::md5Hex(content);
+    const auto path = contentPath(md5);
+    if (!std::filesystem::exists(path)) {
+        // Written aside and renamed, so that a content file is never seen half-written.
+        auto partial = path;
+        partial += ".partial";
+        {
+            std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+            out.write(content.data(), static_cast<std::streamsize>(content.size()));
+            if (!out.flush()) throw std::runtime_error("cannot write " + partial.string());
+        }
+        std::filesystem::rename(partial, path);
+    }
+    return addEntry(user, nextEntryId(), parent, name, md5, static_cast<std::int64_t>(content.size()),
+                    mediaTypeOf(name), starred, now);
+}
+
+Id Store::addEntry(Id user, Id id, Id parent, const std::string& name, const std::string& md5, std::int64_t size,
+                   int mediaType, bool starred, std::int64_t now) {
+    auto insert = prepare(
+        "INSERT INTO entries(user_id, id, parent_id, name, md5, size, starred, created, modified, media_type) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    insert.bind(user, id, parent, name);
+    if (md5.empty())
+        insert.bind(nullptr);
+    else
+        insert.bind(md5);
+    insert.bind(size, starred ? 1 : 0, now, now, mediaType).step();
+    prepare("UPDATE entries SET rev = rev + 1, modified = ? WHERE user_id = ? AND id = ?")
+        .bind(now, user, parent)
+        .step();
+    return id;
+}
+
+Id Store::nextEntryId() const {
+    auto query = prepare("SELECT MAX(id) FROM entries");
+    query.step();
+    return std::max(query.integer(0) + 1, kFirstEntryId);
+}
+
+std::filesystem::path Store::contentPath(const std::string& md5) const {
+    return contentDir_ / md5;
+}
+
+}  // namespace emu

@@ -1,0 +1,110 @@
+// The emulator's data: users, sessions and the file tree in SQLite, file contents on disk
+// under content/, one file per MD5. Not thread-safe: callers serialise access.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace emu {
+
+using Id = std::int64_t;
+
+inline constexpr Id kRootFolder = -11;     // root of a user's personal space
+inline constexpr Id kPrivateFolder = -10;  // the private space; like the root it has no parent (0)
+
+struct Profile {
+    std::string headPortraitUrl, nickname, gender, birthday, realname, mobile, email, idNumber, safeMobile;
+    std::int64_t safeQuestion = 0;
+};
+
+struct User {
+    Id id = 0;
+    std::string loginName;
+    std::int64_t capacity = 0;
+    std::int64_t maxFilesize = 0;
+    std::int64_t mailUsedSize = 0;
+    std::int64_t orderAmount = 0;
+    Profile profile;
+};
+
+// A file or a folder; a folder has no MD5.
+struct Entry {
+    Id id = 0;
+    Id parentId = 0;
+    std::string name;
+    std::string md5;
+    std::int64_t size = 0;
+    std::int64_t rev = 0;
+    bool starred = false;
+    std::int64_t created = 0;  // seconds since 1970
+    std::int64_t modified = 0;
+    int mediaType = 0;
+
+    bool isFolder() const { return md5.empty(); }
+};
+
+struct Session {
+    Id userId = 0;
+    std::string secret;
+    std::int64_t expires = 0;          // seconds since 1970
+    std::int64_t safeAccessUntil = 0;  // private space open until then
+};
+
+class Store {
+public:
+    // Opens or creates "cloud.db" and "content/" in `dir`; throws std::runtime_error on failure.
+    explicit Store(const std::filesystem::path& dir);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // Runs `work` in one transaction, rolled back when it throws.
+    void transaction(const std::function<void()>& work);
+
+    // Adds a user with a root folder and a private space; the password is kept salted and hashed.
+    // Returns the user id.
+    Id addUser(const User& user, const std::string& password, std::int64_t now);
+    std::optional<User> user(Id id) const;
+    std::optional<User> userByLogin(const std::string& loginName) const;
+    bool passwordMatches(Id user, const std::string& password) const;
+    void setProfile(Id user, const Profile& profile);
+    void setDeviceToken(Id user, const std::string& token);
+    std::int64_t usedSpace(Id user) const;
+
+    // Session keys and access tokens are kept as digests only.
+    void addSession(const std::string& key, Id user, const std::string& secret, std::int64_t expires);
+    std::optional<Session> session(const std::string& key) const;
+    bool setSessionExpiry(const std::string& key, std::int64_t expires);
+    bool setSafeAccessUntil(const std::string& key, std::int64_t until);
+    void removeSession(const std::string& key);
+    void addAccessToken(const std::string& token, Id user);
+    std::optional<Id> accessTokenUser(const std::string& token) const;
+
+    std::optional<Entry> entry(Id user, Id id) const;
+    std::vector<Entry> children(Id user, Id folder) const;
+    // The child of that name (the oldest one when several share it).
+    std::optional<Entry> child(Id user, Id folder, const std::string& name) const;
+    // Adding an entry raises the revision of its folder.
+    Id addFolder(Id user, Id parent, const std::string& name, std::int64_t now);
+    Id addFile(Id user, Id parent, const std::string& name, const std::string& content, bool starred, std::int64_t now);
+
+    std::filesystem::path contentPath(const std::string& md5) const;
+
+private:
+    class Statement;
+    Statement prepare(const char* sql) const;
+    Id addEntry(Id user, Id id, Id parent, const std::string& name, const std::string& md5, std::int64_t size,
+                int mediaType, bool starred, std::int64_t now);
+    Id nextEntryId() const;
+
+    std::filesystem::path contentDir_;
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace emu

@@ -1,0 +1,21 @@
+// The emulator's TLS identity: a test CA and a server certificate made at start.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+typedef struct ssl_ctx_st SSL_CTX;
+
+namespace emu {
+
+struct SslContextFree {
+    void operator()(SSL_CTX* context) const;
+};
+using SslContext = std::unique_ptr<SSL_CTX, SslContextFree>;
+
+// Generates a test CA and a server certificate for "127.0.0.1" and "localhost", writes both
+// certificates as PEM ("ca.pem", "server.pem") into `dir` and returns a server context holding
+// the server key. No private key is written anywhere. Throws std::runtime_error.
+SslContext makeTlsContext(const std::filesystem::path& dir);
+
+}  // namespace emu

@@ -1,0 +1,29 @@
+// Builds the XML answers of the emulator: nested elements with escaped text content.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace emu {
+
+class XmlWriter {
+public:
+    XmlWriter();
+
+    XmlWriter& open(std::string_view name);
+    XmlWriter& close();
+    // <name>value</name>
+    XmlWriter& text(std::string_view name, std::string_view value);
+    XmlWriter& number(std::string_view name, std::int64_t value);
+
+    // The document, with every element still open closed.
+    std::string finish();
+
+private:
+    std::string out_;
+    std::vector<std::string> open_;
+};
+
+}  // namespace emu

@@ -1,0 +1,6 @@
+#include "CloudAPI/Classes/DataflowHelper.h"
+
+DataflowHelper& DataflowHelper::instance() {
+    static DataflowHelper* helper = new DataflowHelper;
+    return *helper;
+}

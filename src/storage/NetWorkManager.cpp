@@ -1,0 +1,146 @@
+#include "storage/NetWorkManager.h"
+
+#include <utility>
+
+#include "discovery/LocalWebViewController.h"
+#include "platform/foundation/bundle.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/net/reachability.h"
+
+namespace {
+
+constexpr const char* kDefaultServiceHost = "cloud.velto.com";
+constexpr double kRetestInterval = 30.0;
+
+// The host of an address such as "http://user@host:8080/path"; empty when there is none.
+std::string hostOf(std::string_view url) {
+    if (const auto scheme = url.find("://"); scheme != std::string_view::npos) url.remove_prefix(scheme + 3);
+    url = url.substr(0, url.find_first_of("/?#"));
+    if (const auto at = url.rfind('@'); at != std::string_view::npos) url.remove_prefix(at + 1);
+    if (url.starts_with('[')) return std::string(url.substr(1, url.find(']') - 1));   // IPv6 literal
+    return std::string(url.substr(0, url.find(':')));
+}
+
+std::string serviceHostName() {
+    const platform::Value config = platform::Bundle::main().objectForInfoDictionaryKey("Config_Distribution");
+    if (const auto url = config["ServerUrl"].asText()) {
+        if (std::string host = hostOf(*url); !host.empty()) return host;
+    }
+    return kDefaultServiceHost;
+}
+
+}  // namespace
+
+NetWorkManager& NetWorkManager::instance() {
+    static const auto* const manager = new std::shared_ptr<NetWorkManager>(create());   // never destroyed
+    return **manager;
+}
+
+std::shared_ptr<NetWorkManager> NetWorkManager::create() {
+    std::shared_ptr<NetWorkManager> manager(new NetWorkManager());
+    manager->start();
+    return manager;
+}
+
+NetWorkManager::NetWorkManager() : hostName_(serviceHostName()) {}
+
+NetWorkManager::~NetWorkManager() {
+    if (retestTimer_) retestTimer_->invalidate();
+}
+
+void NetWorkManager::start() {
+    const std::weak_ptr<NetWorkManager> weak = weak_from_this();
+    reachabilityObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        platform::kNetworkReachabilityChangedNotification, nullptr, [weak](const platform::Notification&) {
+            if (const auto self = weak.lock()) self->checkReachable();
+        });
+    {
+        std::lock_guard lock(mutex_);
+        isStartChange_ = true;
+    }
+    checkReachable();
+}
+
+void NetWorkManager::checkReachable() { checkReachable({}); }
+
+void NetWorkManager::checkReachable(std::function<void(std::int32_t)> block) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!block && isChecking_) return;
+        isChecking_ = true;
+    }
+    const std::weak_ptr<NetWorkManager> weak = weak_from_this();
+    platform::DispatchQueue::global()->async([weak, host = hostName_, block = std::move(block)]() mutable {
+        const auto status = static_cast<std::int32_t>(platform::Reachability::forHostName(host).currentStatus());
+        platform::DispatchQueue::main()->async([weak, status, block = std::move(block)] {
+            const auto self = weak.lock();
+            if (!self) return;
+            self->updateNetwrokStatus(status);
+            {
+                std::lock_guard lock(self->mutex_);
+                self->isChecking_ = false;
+            }
+            if (block) block(status);
+        });
+    });
+}
+
+void NetWorkManager::updateNetwrokStatus(std::int32_t status) {
+    networkStatus_.store(status);
+    bool announce = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (status == 0 && !isAutoCounting_) {
+            isAutoCounting_ = true;
+            const std::weak_ptr<NetWorkManager> weak = weak_from_this();
+            retestTimer_ = platform::RunLoop::main().postDelayed(kRetestInterval, [weak] {
+                if (const auto self = weak.lock()) self->retest();
+            });
+        }
+        if (isStartChange_) {
+            isStartChange_ = false;   // the first result is recorded, never announced
+            preNetworkStatus_ = status;
+        } else if (status != preNetworkStatus_) {
+            preNetworkStatus_ = status;
+            announce = true;
+        }
+    }
+    if (announce) platform::NotificationCenter::defaultCenter().post(kNetworkStatusChangeNotification);
+}
+
+void NetWorkManager::retest() {
+    {
+        std::lock_guard lock(mutex_);
+        isAutoCounting_ = false;
+        retestTimer_.reset();
+    }
+    if (networkStatus() == 0) checkReachable();
+}
+
+std::int32_t NetWorkManager::preNetworkStatus() const {
+    std::lock_guard lock(mutex_);
+    return preNetworkStatus_;
+}
+
+bool NetWorkManager::isChecking() const {
+    std::lock_guard lock(mutex_);
+    return isChecking_;
+}
+
+bool NetWorkManager::isAutoCounting() const {
+    std::lock_guard lock(mutex_);
+    return isAutoCounting_;
+}
+
+bool NetWorkManager::isStartChange() const {
+    std::lock_guard lock(mutex_);
+    return isStartChange_;
+}
+
+std::shared_ptr<LocalWebViewController> NetWorkManager::getNetWorkErrorViewController() const {
+    auto controller = std::make_shared<LocalWebViewController>();
+    controller->setTitle("网络无法连接");
+    controller->setHtmlPath(platform::Bundle::main().pathForResource("NetWorkError.html", "").value_or(""));
+    return controller;
+}

@@ -1,0 +1,67 @@
+// The process-wide network state: whether the cloud service's host is reachable and through which
+// link (0 not reachable, 1 Wi-Fi or another non-mobile link, 2 mobile). Tests the host on a global
+// queue and updates on the main thread; announces changes with "networkStatusChangeNotification"
+// (the first result after start is not announced) and re-tests every 30 s while the host is down.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/foundation/notification_center.h"
+
+class LocalWebViewController;
+
+namespace platform {
+class Timer;
+}
+
+inline constexpr const char* kNetworkStatusChangeNotification = "networkStatusChangeNotification";
+
+class NetWorkManager : public std::enable_shared_from_this<NetWorkManager> {
+public:
+    // The process's instance, started on first use and never destroyed.
+    static NetWorkManager& instance();
+    // A started instance of its own (tests); it stops when released.
+    static std::shared_ptr<NetWorkManager> create();
+    ~NetWorkManager();
+
+    // Starts a test unless one is running.
+    void checkReachable();
+    // Starts a test; with a block always, without one only when none is running. The block gets
+    // the new status on the main thread after the state was updated.
+    void checkReachable(std::function<void(std::int32_t)> block);
+
+    // The last tested status; 0 until the first test completed. Readable from any thread.
+    std::int32_t networkStatus() const { return networkStatus_.load(); }
+    std::int32_t preNetworkStatus() const;
+    bool isChecking() const;
+    bool isAutoCounting() const;
+    bool isStartChange() const;
+
+    // The cloud service's host name that is tested: the host of "ServerUrl" in the bundle
+    // configuration "Config_Distribution", else a built-in name.
+    const std::string& hostName() const { return hostName_; }
+
+    // The page shown while the network cannot be reached.
+    std::shared_ptr<LocalWebViewController> getNetWorkErrorViewController() const;
+
+private:
+    NetWorkManager();
+    void start();
+    void updateNetwrokStatus(std::int32_t status);
+    void retest();
+
+    const std::string hostName_;
+    std::atomic<std::int32_t> networkStatus_{0};
+    mutable std::mutex mutex_;
+    std::int32_t preNetworkStatus_ = 0;
+    bool isChecking_ = false;
+    bool isAutoCounting_ = false;
+    bool isStartChange_ = false;
+    std::shared_ptr<platform::Timer> retestTimer_;
+    std::shared_ptr<platform::NotificationCenter::Token> reachabilityObserver_;
+};

@@ -1,0 +1,127 @@
+#include "platform/crypto/keychain.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+#include <future>
+
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/sandbox.h"
+#include "support/sandbox_fixture.h"
+
+using platform::Data;
+using platform::Keychain;
+namespace fs = platform::fs;
+
+namespace {
+
+Data bytes(std::string_view text) { return Data(text.begin(), text.end()); }
+
+unsigned modeOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+class KeychainTest : public SandboxFixture {
+protected:
+    ~KeychainTest() override { Keychain::resetForTests(); }
+
+    std::string folder() const { return fs::join(home(), ".keychain"); }
+    std::string itemsPath() const { return fs::join(folder(), "items.bin"); }
+    std::string keyPath() const { return fs::join(folder(), "key"); }
+};
+
+TEST_F(KeychainTest, ItemsAreKeptPerServiceAndAccount) {
+    EXPECT_EQ(Keychain::password("svc", "alice"), std::nullopt);
+    EXPECT_TRUE(Keychain::deletePassword("svc", "alice"));   // nothing to delete
+
+    const Data binary{0, 1, 0, 255};
+    ASSERT_TRUE(Keychain::setPassword("svc", "alice", binary));
+    ASSERT_TRUE(Keychain::setPassword("svc", "bob", bytes("b")));
+    ASSERT_TRUE(Keychain::setPassword("other", "alice", {}));
+    EXPECT_EQ(Keychain::password("svc", "alice"), binary);
+    EXPECT_EQ(Keychain::password("svc", "bob"), bytes("b"));
+    EXPECT_EQ(Keychain::password("other", "alice"), Data{});   // empty, yet present
+
+    ASSERT_TRUE(Keychain::setPassword("svc", "alice", bytes("replaced")));
+    EXPECT_EQ(Keychain::password("svc", "alice"), bytes("replaced"));
+
+    ASSERT_TRUE(Keychain::deletePassword("svc", "alice"));
+    EXPECT_EQ(Keychain::password("svc", "alice"), std::nullopt);
+    EXPECT_EQ(Keychain::password("svc", "bob"), bytes("b"));
+    EXPECT_EQ(Keychain::password("other", "alice"), Data{});
+}
+
+TEST_F(KeychainTest, StoreIsEncryptedPrivateAndOutlivesTheAppData) {
+    const std::string secret = "operator-access-token-0123456789";
+    ASSERT_TRUE(Keychain::setPassword("cloudvelto.session", "alice", bytes(secret)));
+
+    EXPECT_EQ(modeOf(folder()), 0700u);
+    EXPECT_EQ(modeOf(itemsPath()), 0600u);
+    EXPECT_EQ(modeOf(keyPath()), 0600u);
+    const auto stored = fs::readFile(itemsPath());
+    ASSERT_TRUE(stored);
+    for (const std::string& clear : {secret, std::string("cloudvelto.session"), std::string("alice")})
+        EXPECT_EQ(std::search(stored->begin(), stored->end(), clear.begin(), clear.end()), stored->end()) << clear;
+
+    ASSERT_TRUE(fs::removeItem(platform::Sandbox::documents()));
+    ASSERT_TRUE(fs::removeItem(platform::Sandbox::library()));
+    EXPECT_EQ(Keychain::password("cloudvelto.session", "alice"), bytes(secret));
+}
+
+TEST_F(KeychainTest, DamagedStoreReadsEmptyAndIsReplacedByTheNextWrite) {
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    auto rewrite = [](const std::string& path, const std::function<void(Data&)>& change) {
+        Data content = fs::readFile(path).value_or(Data{});
+        change(content);
+        ASSERT_TRUE(fs::writeAtomically(path, content, 0600));
+    };
+    const Case cases[] = {
+        {"flipped byte", [&] { rewrite(itemsPath(), [](Data& d) { d[d.size() / 2] ^= 0x01; }); }},
+        {"truncated", [&] { rewrite(itemsPath(), [](Data& d) { d.resize(d.size() - 1); }); }},
+        {"too short", [&] { rewrite(itemsPath(), [](Data& d) { d.resize(3); }); }},
+        {"not ours", [&] { rewrite(itemsPath(), [](Data& d) { d = bytes("<plist>nothing here</plist>"); }); }},
+        {"key cut", [&] { rewrite(keyPath(), [](Data& d) { d.resize(16); }); }},
+        {"key gone", [&] { ASSERT_TRUE(fs::removeItem(keyPath())); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Keychain::setPassword("svc", "old", bytes("lost")));
+        c.damage();
+        EXPECT_EQ(Keychain::password("svc", "old"), std::nullopt);
+
+        ASSERT_TRUE(Keychain::setPassword("svc", "new", bytes("kept")));
+        EXPECT_EQ(Keychain::password("svc", "new"), bytes("kept"));
+        EXPECT_EQ(Keychain::password("svc", "old"), std::nullopt);
+        Keychain::resetForTests();
+    }
+}
+
+TEST_F(KeychainTest, ConcurrentWritersLoseNothing) {
+    std::vector<std::future<bool>> writers;
+    for (int t = 0; t < 6; ++t)
+        writers.push_back(std::async(std::launch::async, [t] {
+            bool stored = true;
+            for (int i = 0; i < 8; ++i)
+                stored &= Keychain::setPassword("svc", std::to_string(t) + "/" + std::to_string(i), bytes(std::to_string(i)));
+            return stored;
+        }));
+    for (auto& writer : writers) EXPECT_TRUE(writer.get());
+    for (int t = 0; t < 6; ++t)
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(Keychain::password("svc", std::to_string(t) + "/" + std::to_string(i)), bytes(std::to_string(i)));
+}
+
+TEST_F(KeychainTest, ResetForTestsStartsAfresh) {
+    ASSERT_TRUE(Keychain::setPassword("svc", "alice", bytes("x")));
+    Keychain::resetForTests();
+    EXPECT_EQ(Keychain::password("svc", "alice"), std::nullopt);
+    EXPECT_FALSE(fs::exists(folder()));
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "platform/foundation/date.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/clock.h"
+#include "platform/foundation/value.h"
+
+using platform::Calendar;
+using platform::Date;
+using platform::DateComponents;
+using platform::DateFormatter;
+
+namespace {
+
+// 2013-05-06 07:08:09 in Shanghai (UTC+8), a Monday.
+constexpr Date kMonday{1367795289};
+
+class DateTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::setDefaultTimeZone("Asia/Shanghai"));
+        platform::setDefaultLocale("zh_CN");
+    }
+    void TearDown() override {
+        platform::setDefaultTimeZone("");
+        platform::setDefaultLocale("");
+    }
+};
+
+TEST_F(DateTest, FormatsPatternsLiterallyInTheDefaultZone) {
+    struct Case {
+        const char* pattern;
+        const char* expected;
+    } cases[] = {
+        {"yyyy-MM-dd HH:mm", "2013-05-06 07:08"},
+        {"今天 HH:mm", "今天 07:08"},
+        {"昨天 HH:mm", "昨天 07:08"},
+        {"MM-dd HH:mm", "05-06 07:08"},
+        {"yyyy-MM-dd HH:mm:ss", "2013-05-06 07:08:09"},
+        {"yyyy'年'M'月'd'日'", "2013年5月6日"},
+        {"hh:mm a", "07:08 上午"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DateFormatter(c.pattern).string(kMonday), c.expected) << c.pattern;
+}
+
+TEST_F(DateTest, NamedLocaleAndZoneWin) {
+    EXPECT_EQ(DateFormatter("EEE d MMM HH:mm", "en_US", "America/New_York").string(kMonday), "Sun 5 May 19:08");
+    EXPECT_EQ(DateFormatter("EEE", "zh_CN").string(kMonday), "周一");
+}
+
+TEST_F(DateTest, FormattersFollowTheDefaultZoneAtEachUse) {
+    const DateFormatter formatter("HH:mm");
+    EXPECT_EQ(formatter.string(kMonday), "07:08");
+    ASSERT_TRUE(platform::setDefaultTimeZone("America/New_York"));
+    EXPECT_EQ(formatter.string(kMonday), "19:08");
+    EXPECT_FALSE(platform::setDefaultTimeZone("Nowhere/Atlantis"));
+    EXPECT_EQ(platform::defaultTimeZone(), "America/New_York");
+}
+
+TEST_F(DateTest, ParsesWholeTextsStrictly) {
+    const DateFormatter day("yyyy-MM-dd", "en_US");
+    EXPECT_EQ(day.date("2013-05-06"), Date{1367769600});
+    EXPECT_EQ(day.date("2013-05-06 07:08:09"), std::nullopt);   // trailing text
+    EXPECT_EQ(day.date("2013-02-30"), std::nullopt);            // no such day
+    EXPECT_EQ(day.date(""), std::nullopt);
+    EXPECT_EQ(day.date("06/05/2013"), std::nullopt);
+
+    const DateFormatter wire("yyyy-MM-dd HH:mm:ss", "en_US");
+    EXPECT_EQ(wire.date("2013-05-06 07:08:09"), kMonday);
+    EXPECT_EQ(wire.date("2013-05-06"), std::nullopt);
+    ASSERT_TRUE(wire.date(wire.string(Date{kMonday.secondsSince1970 + 0.75})));
+}
+
+TEST_F(DateTest, WritesAndReadsHttpDates) {
+    const Date date{784887151};
+    EXPECT_EQ(DateFormatter::rfc1123(date), "Tue, 15 Nov 1994 08:12:31 GMT");
+    EXPECT_EQ(DateFormatter("EEE, d MMM yyyy HH:mm:ss Z", "en_US").date("Tue, 15 Nov 1994 08:12:31 GMT"), date);
+    EXPECT_EQ(DateFormatter("EEE, d MMM yyyy HH:mm:ss Z", "en_US").date("Tue, 15 Nov 1994 16:12:31 +0800"), date);
+}
+
+TEST_F(DateTest, FormattersAreSafeAcrossThreads) {
+    const DateFormatter formatter("yyyy-MM-dd HH:mm:ss", "en_US", "Asia/Shanghai");
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                const Date date{kMonday.secondsSince1970 + t * 86400 + i};
+                if (formatter.date(formatter.string(date)) != date) ++failures[t];
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
+}
+
+TEST_F(DateTest, CurrentDateReadsTheProcessClock) {
+    platform::Clock::install(std::make_shared<platform::ManualClock>(1'500'000'000.5));
+    EXPECT_EQ(platform::currentDate(), Date{1'500'000'000.5});
+    platform::Clock::install(nullptr);
+}
+
+TEST_F(DateTest, CalendarComponentsInTheDefaultZone) {
+    const DateComponents c = Calendar().components(kMonday);
+    EXPECT_EQ(c.year, 2013);
+    EXPECT_EQ(c.month, 5);
+    EXPECT_EQ(c.day, 6);
+    EXPECT_EQ(c.hour, 7);
+    EXPECT_EQ(c.minute, 8);
+    EXPECT_EQ(c.second, 9);
+    EXPECT_EQ(c.weekday, 2);
+    EXPECT_EQ(Calendar("UTC").components(kMonday).day, 5);
+    EXPECT_EQ(Calendar().date(c), kMonday);
+}
+
+TEST_F(DateTest, CalendarCarriesOverflowingFields) {
+    const auto date = Calendar().date({.year = 2013, .month = 1, .day = 32});
+    ASSERT_TRUE(date);
+    const DateComponents c = Calendar().components(*date);
+    EXPECT_EQ(c.month, 2);
+    EXPECT_EQ(c.day, 1);
+}
+
+TEST_F(DateTest, AddingDaysKeepsWallTimeAcrossDst) {
+    const Calendar newYork("America/New_York");
+    // Noon on 13 March 2021, the day before clocks went forward: the next noon is 23 h later.
+    EXPECT_EQ(newYork.addingDays(Date{1615654800}, 1), Date{1615737600});
+    EXPECT_EQ(newYork.addingDays(Date{1615737600}, -1), Date{1615654800});
+    EXPECT_EQ(Calendar().addingDays(Date{kMonday.secondsSince1970 + 0.25}, 2),
+              Date{kMonday.secondsSince1970 + 2 * 86400 + 0.25});
+}
+
+TEST_F(DateTest, SameDayDependsOnTheZone) {
+    const Date justBeforeMidnight{1367769600 - 1};   // 2013-05-05 23:59:59 in Shanghai
+    const Date midnight{1367769600};
+    EXPECT_FALSE(Calendar().isSameDay(justBeforeMidnight, midnight));
+    EXPECT_TRUE(Calendar().isSameDay(midnight, Date{midnight.secondsSince1970 + 86399}));
+    EXPECT_TRUE(Calendar("UTC").isSameDay(justBeforeMidnight, midnight));
+}
+
+}  // namespace

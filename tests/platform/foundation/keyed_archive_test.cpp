@@ -1,0 +1,367 @@
+#include "platform/foundation/keyed_archive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "platform/foundation/file_manager.h"
+#include "support/sandbox_fixture.h"
+
+using platform::Array;
+using platform::ArchivableObject;
+using platform::Data;
+using platform::Date;
+using platform::Dictionary;
+using platform::KeyedArchiver;
+using platform::KeyedUnarchiver;
+using platform::Value;
+namespace plist = platform::plist;
+namespace fs = platform::fs;
+
+namespace {
+
+class KaPerson : public ArchivableObject {
+public:
+    std::string account;
+    void encodeWithCoder(KeyedArchiver& coder) const override { coder.encodeText("userAccount", account); }
+    bool initWithCoder(KeyedUnarchiver& coder) override {
+        account = coder.decodeText("userAccount").value_or("");
+        return true;
+    }
+};
+
+class KaFile : public ArchivableObject {
+public:
+    std::int64_t id = 0;
+    std::int32_t star = 0;
+    std::string name;
+    std::optional<Date> created;
+    double ratio = 0;
+    bool shared = false;
+    Data thumb;
+    Array children;
+    std::shared_ptr<KaPerson> creator;
+
+    void encodeWithCoder(KeyedArchiver& coder) const override {
+        coder.encodeInt64("id", id);
+        coder.encodeInt32("starLabel", star);
+        coder.encodeText("fileName", name);
+        if (created) coder.encodeDate("createDate", *created);
+        coder.encodeDouble("ratio", ratio);
+        coder.encodeBool("shared", shared);
+        coder.encodeData("thumb", thumb);
+        coder.encodeValue("fileList", children);
+        coder.encodeObject("creator", creator);
+    }
+    bool initWithCoder(KeyedUnarchiver& coder) override {
+        id = coder.decodeInt64("id");
+        star = coder.decodeInt32("starLabel");
+        name = coder.decodeText("fileName").value_or("");
+        created = coder.decodeDate("createDate");
+        ratio = coder.decodeDouble("ratio");
+        shared = coder.decodeBool("shared");
+        thumb = coder.decodeData("thumb").value_or(Data());
+        const Value list = coder.decodeValue("fileList");
+        if (list.isArray()) children = list.array();
+        creator = coder.decodeObject<KaPerson>("creator");
+        return true;
+    }
+};
+
+// Refuses records with a negative id.
+class KaPickyFile : public KaFile {
+public:
+    bool initWithCoder(KeyedUnarchiver& coder) override { return KaFile::initWithCoder(coder) && id >= 0; }
+};
+
+class KaUnregistered : public KaPerson {};
+
+CV_REGISTER_CLASS(KaPerson, "KaPerson", "NSObject");
+CV_REGISTER_CLASS(KaFile, "KaFile", "NSObject");
+CV_REGISTER_CLASS(KaPickyFile, "KaPickyFile", "KaFile");
+
+std::shared_ptr<KaFile> makeFile(std::int64_t id, std::string name, std::shared_ptr<KaPerson> creator) {
+    auto file = std::make_shared<KaFile>();
+    file->id = id;
+    file->name = std::move(name);
+    file->star = 2;
+    file->created = Date{1700000000.123456789};
+    file->ratio = 0.25;
+    file->shared = true;
+    file->thumb = {0, 1, 255};
+    file->creator = std::move(creator);
+    return file;
+}
+
+Value sampleList() {
+    auto alice = std::make_shared<KaPerson>();
+    alice->account = "alice@example.com";
+    auto folder = makeFile(1, "photos", alice);
+    folder->children = {makeFile(std::numeric_limits<std::int64_t>::max(), "a.jpg", alice)};
+    return Value(Array{folder, makeFile(-20001, "未整理图片", nullptr)});
+}
+
+// An archive put together by hand, as another writer might have made it.
+Data handMade(Array objects, Dictionary top = {{"root", plist::uid(1)}}, Value archiver = "NSKeyedArchiver",
+              Value version = 100000) {
+    return plist::serialize(Value(Dictionary{{"$version", version},
+                                             {"$archiver", archiver},
+                                             {"$top", top},
+                                             {"$objects", std::move(objects)}}),
+                            plist::Format::Binary);
+}
+
+Value classRecord(const std::string& name) {
+    return Value(Dictionary{{"$classname", name}, {"$classes", Array{name, "NSObject"}}});
+}
+
+TEST(KeyedArchiveTest, ObjectGraphsRoundTrip) {
+    const auto bytes = KeyedArchiver::archivedData(sampleList());
+    ASSERT_TRUE(bytes);
+    const auto back = KeyedUnarchiver::unarchive(*bytes);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->array().size(), 2u);
+
+    const auto folder = back->array()[0].asObject<KaFile>();
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->id, 1);
+    EXPECT_EQ(folder->name, "photos");
+    EXPECT_EQ(folder->star, 2);
+    EXPECT_EQ(folder->created, Date{1700000000.123456789}) << "dates are kept exactly";
+    EXPECT_EQ(folder->ratio, 0.25);
+    EXPECT_TRUE(folder->shared);
+    EXPECT_EQ(folder->thumb, (Data{0, 1, 255}));
+    ASSERT_TRUE(folder->creator);
+    EXPECT_EQ(folder->creator->account, "alice@example.com");
+
+    ASSERT_EQ(folder->children.size(), 1u);
+    const auto child = folder->children[0].asObject<KaFile>();
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->id, std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(child->creator, folder->creator) << "an object archived twice comes back as one";
+
+    const auto pictures = back->array()[1].asObject<KaFile>();
+    ASSERT_TRUE(pictures);
+    EXPECT_EQ(pictures->id, -20001);
+    EXPECT_EQ(pictures->name, "未整理图片");
+    EXPECT_EQ(pictures->creator, nullptr);
+}
+
+TEST(KeyedArchiveTest, WritesTheKeyedArchiveLayout) {
+    const auto archive = plist::parse(*KeyedArchiver::archivedData(sampleList()));
+    ASSERT_TRUE(archive);
+    const Value& root = *archive;
+    EXPECT_EQ(root["$archiver"], Value("NSKeyedArchiver"));
+    EXPECT_EQ(root["$version"], Value(100000));
+    const Array& objects = root["$objects"].array();
+    EXPECT_EQ(objects[0], Value("$null"));
+    const auto top = plist::uidOf(root["$top"]["root"]);
+    ASSERT_TRUE(top);
+
+    const Value& list = objects.at(*top);
+    EXPECT_EQ(objects.at(*plist::uidOf(list["$class"]))["$classname"], Value("NSArray"));
+    const Value& folder = objects.at(*plist::uidOf(list["NS.objects"].array().at(0)));
+    EXPECT_EQ(objects.at(*plist::uidOf(folder["$class"])), classRecord("KaFile"));
+    // Scalars of encodeInt*/Double/Bool sit in the record; objects are references.
+    EXPECT_EQ(folder["id"], Value(1));
+    EXPECT_EQ(folder["starLabel"], Value(2));
+    EXPECT_EQ(folder["ratio"], Value(0.25));
+    EXPECT_EQ(folder["shared"], Value(true));
+    EXPECT_EQ(objects.at(*plist::uidOf(folder["fileName"])), Value("photos"));
+    const Value& date = objects.at(*plist::uidOf(folder["createDate"]));
+    EXPECT_EQ(date["NS.time"], Value(1700000000.123456789 - 978307200.0));
+    EXPECT_EQ(objects.at(*plist::uidOf(date["$class"]))["$classname"], Value("NSDate"));
+}
+
+TEST(KeyedArchiveTest, OutputIsDeterministic) {
+    for (auto format : {plist::Format::Binary, plist::Format::Xml}) {
+        const auto first = KeyedArchiver::archivedData(sampleList(), format);
+        const auto second = KeyedArchiver::archivedData(sampleList(), format);
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(*first, *second);
+        EXPECT_TRUE(KeyedUnarchiver::unarchive(*first));
+    }
+}
+
+TEST(KeyedArchiveTest, PlainValuesRoundTripWithTheirKinds) {
+    const Value cases[] = {
+        Value(Array{1, 1.0, true, "text", Data{1, 2}, Date{-12.5}, Value(), Array{}, Dictionary{}}),
+        Value(Dictionary{{"z", 1}, {"a", Dictionary{{"nested", Array{"x"}}}}, {"$null", "key named like null"}}),
+        Value("$null"),
+        Value(std::numeric_limits<std::int64_t>::min()),
+        Value(2.5),
+        Value(Data{}),
+        Value(Date{978307200}),
+    };
+    for (const auto& value : cases) {
+        const auto bytes = KeyedArchiver::archivedData(value);
+        ASSERT_TRUE(bytes) << value.describe();
+        const auto back = KeyedUnarchiver::unarchive(*bytes);
+        ASSERT_TRUE(back) << value.describe();
+        EXPECT_EQ(*back, value);
+        if (value.isDictionary()) {
+            EXPECT_EQ(back->dictionary().keys(), value.dictionary().keys());
+        }
+    }
+}
+
+TEST(KeyedArchiveTest, SeveralTopLevelKeys) {
+    KeyedArchiver archiver;
+    archiver.encodeValue("fileList", sampleList());
+    archiver.encodeInt64("mediaType", 3);
+    archiver.encodeInt64("big", std::int64_t{1} << 40);
+    archiver.encodeBool("flag", true);
+    archiver.encodeValue("nothing", Value());
+    const auto bytes = archiver.finish();
+    ASSERT_TRUE(bytes);
+
+    KeyedUnarchiver unarchiver(*bytes);
+    EXPECT_EQ(unarchiver.decodeInt64("mediaType"), 3);
+    EXPECT_EQ(unarchiver.decodeInt32("big"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_TRUE(unarchiver.decodeBool("flag"));
+    EXPECT_EQ(unarchiver.decodeValue("fileList").array().size(), 2u);
+    EXPECT_TRUE(unarchiver.containsKey("nothing"));
+    EXPECT_FALSE(unarchiver.decodeText("nothing"));
+    EXPECT_FALSE(unarchiver.containsKey("absent"));
+    EXPECT_EQ(unarchiver.decodeInt64("absent"), 0);
+    EXPECT_FALSE(unarchiver.decodeObject("absent"));
+    EXPECT_FALSE(unarchiver.failed());
+    EXPECT_EQ(KeyedUnarchiver::unarchive(*bytes, "mediaType"), Value(3));
+    EXPECT_FALSE(KeyedUnarchiver::unarchive(*bytes)) << "no root key";
+}
+
+TEST(KeyedArchiveTest, ReadsArchivesOfOtherWriters) {
+    struct Case {
+        const char* what;
+        Array objects;
+        Value expected;
+    } cases[] = {
+        {"mutable array",
+         {"$null", Dictionary{{"NS.objects", Array{plist::uid(3), plist::uid(4)}}, {"$class", plist::uid(2)}},
+          Dictionary{{"$classes", Array{"NSMutableArray", "NSArray", "NSObject"}}, {"$classname", "NSMutableArray"}},
+          "a", 7},
+         Value(Array{"a", 7})},
+        {"mutable dictionary",
+         {"$null",
+          Dictionary{{"NS.keys", Array{plist::uid(3)}}, {"NS.objects", Array{plist::uid(4)}}, {"$class", plist::uid(2)}},
+          classRecord("NSMutableDictionary"), "k", 1.5},
+         Value(Dictionary{{"k", 1.5}})},
+        {"mutable string",
+         {"$null", Dictionary{{"NS.string", "s"}, {"$class", plist::uid(2)}}, classRecord("NSMutableString")},
+         Value("s")},
+        {"mutable data",
+         {"$null", Dictionary{{"NS.data", Data{9}}, {"$class", plist::uid(2)}}, classRecord("NSMutableData")},
+         Value(Data{9})},
+        {"date with integral time",
+         {"$null", Dictionary{{"NS.time", 0}, {"$class", plist::uid(2)}}, classRecord("NSDate")},
+         Value(Date{978307200})},
+        {"null in an array",
+         {"$null", Dictionary{{"NS.objects", Array{plist::uid(3)}}, {"$class", plist::uid(2)}},
+          classRecord("NSArray"), Dictionary{{"$class", plist::uid(4)}}, classRecord("NSNull")},
+         Value(Array{Value()})},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KeyedUnarchiver::unarchive(handMade(c.objects)), c.expected) << c.what;
+    }
+}
+
+TEST(KeyedArchiveTest, ReadsIdsKeptAsDoubles) {
+    const auto value = KeyedUnarchiver::unarchive(handMade(
+        {"$null", Dictionary{{"$class", plist::uid(2)}, {"id", 12345.0}, {"starLabel", 3.7}, {"fileName", plist::uid(3)}},
+         classRecord("KaFile"), "old"}));
+    ASSERT_TRUE(value);
+    const auto file = value->asObject<KaFile>();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->id, 12345);
+    EXPECT_EQ(file->star, 3);
+    EXPECT_EQ(file->name, "old");
+    EXPECT_FALSE(file->created);
+}
+
+TEST(KeyedArchiveTest, ForeignOrDamagedArchivesGiveNoData) {
+    const Value kaFile = classRecord("KaFile");
+    auto arrayOf = [](std::uint64_t element) {
+        return Value(Dictionary{{"NS.objects", Array{plist::uid(element)}}, {"$class", plist::uid(2)}});
+    };
+    Array deep{"$null", arrayOf(3), classRecord("NSArray")};
+    for (int i = 0; i < platform::kMaxNesting + 5; ++i) deep.push_back(arrayOf(deep.size() + 1));
+    deep.push_back("bottom");
+
+    struct Case {
+        const char* what;
+        Data bytes;
+    } cases[] = {
+        {"unknown class", handMade({"$null", Dictionary{{"$class", plist::uid(2)}}, classRecord("NoSuchClass")})},
+        {"registered but not archivable", handMade({"$null", Dictionary{{"$class", plist::uid(2)}}, classRecord("NSObject")})},
+        {"another archiver", handMade({"$null", "x"}, {{"root", plist::uid(1)}}, "OtherArchiver")},
+        {"another version", handMade({"$null", "x"}, {{"root", plist::uid(1)}}, "NSKeyedArchiver", 5)},
+        {"no $null first", handMade({"x", "y"})},
+        {"reference out of range", handMade({"$null", "x"}, {{"root", plist::uid(99)}})},
+        {"array holding itself", handMade({"$null", arrayOf(1), classRecord("NSArray")})},
+        {"class record without name", handMade({"$null", Dictionary{{"$class", plist::uid(2)}}, Dictionary{{"$classes", Array{}}}})},
+        {"keys and objects differ",
+         handMade({"$null", Dictionary{{"NS.keys", Array{plist::uid(3)}}, {"NS.objects", Array{}}, {"$class", plist::uid(2)}},
+                   classRecord("NSDictionary"), "k"})},
+        {"number as dictionary key",
+         handMade({"$null", Dictionary{{"NS.keys", Array{plist::uid(3)}}, {"NS.objects", Array{plist::uid(3)}}, {"$class", plist::uid(2)}},
+                   classRecord("NSDictionary"), 5})},
+        {"text where a number is read", handMade({"$null", Dictionary{{"$class", plist::uid(2)}, {"id", plist::uid(3)}}, kaFile, "12"})},
+        {"wrong class of a nested object",
+         handMade({"$null", Dictionary{{"$class", plist::uid(2)}, {"creator", plist::uid(3)}}, kaFile, Dictionary{{"$class", plist::uid(2)}}})},
+        {"record the class refuses",
+         handMade({"$null", Dictionary{{"$class", plist::uid(2)}, {"id", -1}}, classRecord("KaPickyFile")})},
+        {"nested too deep", handMade(deep)},
+        {"not a property list", Data{'n', 'o', 'p', 'e'}},
+        {"a plain property list", plist::serialize(Value(Dictionary{{"root", 1}}), plist::Format::Binary)},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(KeyedUnarchiver::unarchive(c.bytes)) << c.what;
+}
+
+TEST(KeyedArchiveTest, DamagedBytesNeverCrash) {
+    const Data good = *KeyedArchiver::archivedData(sampleList());
+    for (std::size_t cut = 0; cut < good.size(); cut += 3) {
+        KeyedUnarchiver::unarchive(Data(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)));
+    }
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        for (std::uint8_t flip : {0x01, 0xff}) {
+            Data damaged = good;
+            damaged[i] ^= flip;
+            KeyedUnarchiver::unarchive(damaged);
+        }
+    }
+}
+
+TEST(KeyedArchiveTest, RefusesWhatCannotBeReadBack) {
+    auto plainObject = std::make_shared<platform::Object>();
+    EXPECT_FALSE(KeyedArchiver::archivedData(Value(Array{plainObject}))) << "not archivable";
+    EXPECT_FALSE(KeyedArchiver::archivedData(Value(std::make_shared<KaUnregistered>()))) << "class not registered";
+
+    auto loop = makeFile(1, "loop", nullptr);
+    loop->children = {loop};
+    EXPECT_FALSE(KeyedArchiver::archivedData(Value(loop))) << "a cycle";
+    loop->children.clear();
+}
+
+class KeyedArchiveFileTest : public SandboxFixture {};
+
+TEST_F(KeyedArchiveFileTest, ArraysRoundTripThroughFiles) {
+    const std::string path = fs::join(home(), "splash.archive");
+    const Array list{"a.png", 2, Dictionary{{"url", "http://x"}}};
+    ASSERT_TRUE(platform::writeArrayToArchiveFile(path, list));
+    EXPECT_EQ(platform::readArrayFromArchiveFile(path), list);
+
+    ASSERT_TRUE(KeyedArchiver::archiveToFile(path, Value(Dictionary{{"a", 1}})));
+    EXPECT_FALSE(platform::readArrayFromArchiveFile(path)) << "a dictionary is not an array";
+    EXPECT_EQ(KeyedUnarchiver::unarchiveFile(path), Value(Dictionary{{"a", 1}}));
+
+    EXPECT_FALSE(platform::readArrayFromArchiveFile(fs::join(home(), "missing")));
+    ASSERT_TRUE(fs::writeAtomically(path, std::string_view("garbage")));
+    EXPECT_FALSE(platform::readArrayFromArchiveFile(path));
+
+    EXPECT_FALSE(platform::writeArrayToArchiveFile(path, Array{std::make_shared<platform::Object>()}));
+    EXPECT_EQ(fs::readText(path), "garbage") << "a failed archive leaves the file alone";
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include "platform/foundation/plist.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/object.h"
+#include "support/sandbox_fixture.h"
+
+using platform::Array;
+using platform::Data;
+using platform::Date;
+using platform::Dictionary;
+using platform::Value;
+namespace plist = platform::plist;
+namespace fs = platform::fs;
+
+namespace {
+
+Data allBytes() {
+    Data bytes;
+    for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<std::uint8_t>(i));
+    return bytes;
+}
+
+Value sample(double dateSeconds) {
+    return Value(Dictionary{
+        {"zeta", true},
+        {"alpha", false},
+        {"negative", -5},
+        {"max", std::numeric_limits<std::int64_t>::max()},
+        {"min", std::numeric_limits<std::int64_t>::min()},
+        {"one", 1},
+        {"oneReal", 1.0},
+        {"tenth", 0.1},
+        {"text", "中文 <&> \"quoted\""},
+        {"empty", ""},
+        {"bytes", allBytes()},
+        {"date", Date{dateSeconds}},
+        {"list", Array{1, "two", Array{}, Dictionary{}}},
+        {"nested", Dictionary{{"b", 2}, {"a", Array{3.5}}}},
+    });
+}
+
+TEST(PlistTest, RoundTripsEveryTypeInBothFormats) {
+    struct Case {
+        plist::Format format;
+        double date;   // XML keeps whole seconds, binary microseconds
+    } cases[] = {{plist::Format::Xml, 1700000000.0}, {plist::Format::Binary, 1700000000.25}};
+    for (const auto& c : cases) {
+        const Value original = sample(c.date);
+        const Data bytes = plist::serialize(original, c.format);
+        ASSERT_FALSE(bytes.empty());
+        const auto back = plist::parse(bytes);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, original) << back->describe();
+        EXPECT_EQ(back->dictionary().keys(), original.dictionary().keys());
+        EXPECT_TRUE((*back)["oneReal"].isReal());
+        EXPECT_TRUE((*back)["one"].isInteger());
+    }
+}
+
+TEST(PlistTest, BinaryDatesKeepMicrosecondsOnBothSidesOf2001) {
+    for (double seconds : {978307200.0 - 86400.5, 978307200.0 - 1.5, 0.0, 978307200.000001, 3000000000.125}) {
+        const auto back = plist::parse(plist::serialize(Value(Date{seconds}), plist::Format::Binary));
+        ASSERT_TRUE(back) << seconds;
+        EXPECT_NEAR(back->date().secondsSince1970, seconds, 1e-6) << seconds;
+    }
+}
+
+TEST(PlistTest, ValuesWithoutPlistFormAreRefusedAndNotWritten) {
+    TemporarySandbox sandbox;
+    const std::string path = fs::join(sandbox.home(), "refused.plist");
+    const Value cases[] = {
+        Value(),
+        Value(Array{1, Value()}),
+        Value(Dictionary{{"object", std::make_shared<platform::Object>()}}),
+        Value(Date{5000000000.0}),   // beyond 2069
+        Value(std::string("a\0b", 3)),
+        Value(Dictionary{{std::string("k\0", 2), 1}}),
+    };
+    for (const auto& value : cases) {
+        EXPECT_TRUE(plist::serialize(value, plist::Format::Binary).empty()) << value.describe();
+        EXPECT_TRUE(plist::serialize(value, plist::Format::Xml).empty()) << value.describe();
+        EXPECT_FALSE(plist::writeFile(path, value)) << value.describe();
+        EXPECT_FALSE(fs::exists(path));
+    }
+}
+
+TEST(PlistTest, ReferencesReadAsCfUidDictionaries) {
+    for (auto format : {plist::Format::Binary, plist::Format::Xml}) {
+        const auto back = plist::parse(plist::serialize(Value(Array{plist::uid(5), plist::uid(0)}), format));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(plist::uidOf(back->array()[0]), 5u);
+        EXPECT_EQ(plist::uidOf(back->array()[1]), 0u);
+        EXPECT_EQ(back->array()[0], Value(Dictionary{{"CF$UID", 5}}));
+    }
+    EXPECT_FALSE(plist::uidOf(Value(Dictionary{{"CF$UID", "5"}})));
+    EXPECT_FALSE(plist::uidOf(Value(Dictionary{{"CF$UID", -1}})));
+    EXPECT_FALSE(plist::uidOf(Value(Dictionary{{"CF$UID", 1}, {"other", 2}})));
+    EXPECT_FALSE(plist::uidOf(Value(5)));
+}
+
+TEST(PlistTest, ReadsHandWrittenXml) {
+    const std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>name</key><string>a &amp; b</string>
+  <key>count</key><integer>-12</integer>
+  <key>ratio</key><real>2.5</real>
+  <key>on</key><true/>
+  <key>when</key><date>2001-01-01T00:01:40Z</date>
+  <key>blob</key><data>AAEC</data>
+</dict></plist>)";
+    const auto value = plist::parse(Data(xml.begin(), xml.end()));
+    ASSERT_TRUE(value);
+    EXPECT_EQ(*value, Value(Dictionary{{"name", "a & b"},
+                                       {"count", -12},
+                                       {"ratio", 2.5},
+                                       {"on", true},
+                                       {"when", Date{978307300}},
+                                       {"blob", Data{0, 1, 2}}}));
+}
+
+TEST(PlistTest, UnreadableInputGivesNothing) {
+    auto bytes = [](const std::string& text) { return Data(text.begin(), text.end()); };
+    EXPECT_FALSE(plist::parse({}));
+    EXPECT_FALSE(plist::parse(bytes("hello")));
+    EXPECT_FALSE(plist::parse(bytes("bplist00")));
+    EXPECT_FALSE(plist::parse(bytes("{\"json\": 1}")));
+    const std::string deep = "<plist>" + std::string() + [] {
+        std::string s;
+        for (int i = 0; i < platform::kMaxNesting + 2; ++i) s += "<array>";
+        for (int i = 0; i < platform::kMaxNesting + 2; ++i) s += "</array>";
+        return s;
+    }() + "</plist>";
+    EXPECT_FALSE(plist::parse(bytes(deep)));
+
+    // A binary (UTF-16) dictionary key holding NUL would make the library abort.
+    Data nulKey = plist::serialize(Value(Dictionary{{"中Z", 1}}), plist::Format::Binary);
+    const std::uint8_t unit[] = {0, 'Z'};
+    const auto z = std::search(nulKey.begin(), nulKey.end(), std::begin(unit), std::end(unit));
+    ASSERT_NE(z, nulKey.end());
+    z[1] = 0;
+    EXPECT_FALSE(plist::parse(nulKey));
+}
+
+TEST(PlistTest, DamagedBinaryNeverCrashes) {
+    const Data good = plist::serialize(sample(1700000000.0), plist::Format::Binary);
+    ASSERT_TRUE(plist::parse(good));
+    for (std::size_t cut = 0; cut < good.size(); ++cut) {
+        plist::parse(Data(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)));
+    }
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        for (std::uint8_t flip : {0x01, 0x10, 0x80, 0xff}) {
+            Data damaged = good;
+            damaged[i] ^= flip;
+            plist::parse(damaged);
+        }
+    }
+}
+
+TEST(PlistTest, FilesAreReplacedWhole) {
+    TemporarySandbox sandbox;
+    const std::string folder = fs::join(sandbox.home(), "out");
+    ASSERT_TRUE(fs::createDirectory(folder));
+    const std::string path = fs::join(folder, "settings.plist");
+    ASSERT_TRUE(plist::writeFile(path, sample(1700000000.0), plist::Format::Binary));
+    ASSERT_TRUE(plist::writeFile(path, Value(Dictionary{{"only", 1}})));
+    EXPECT_EQ(plist::readFile(path), Value(Dictionary{{"only", 1}}));
+    EXPECT_EQ(fs::contentsOfDirectory(folder), std::vector<std::string>{"settings.plist"});
+    EXPECT_FALSE(plist::readFile(fs::join(folder, "missing.plist")));
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "platform/foundation/user_defaults.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/object.h"
+#include "platform/foundation/plist.h"
+#include "platform/foundation/sandbox.h"
+#include "support/sandbox_fixture.h"
+
+using platform::Array;
+using platform::Data;
+using platform::Date;
+using platform::Dictionary;
+using platform::UserDefaults;
+using platform::Value;
+namespace fs = platform::fs;
+
+namespace {
+
+class UserDefaultsTest : public SandboxFixture {
+protected:
+    static std::string standardFile() { return fs::join(platform::Sandbox::preferences(), "com.cloudvelto.client.plist"); }
+    UserDefaults& defaults = UserDefaults::standard();
+};
+
+TEST_F(UserDefaultsTest, TypedValuesRoundTrip) {
+    defaults.setBool(true, "allow2gOr3g");
+    defaults.setInteger(-1, "NEWGROUPSAPCECOUNT");
+    defaults.setDouble(2.5, "ratio");
+    EXPECT_TRUE(defaults.setObject("MEUserDefaults", "MEUserDefaults"));
+    EXPECT_TRUE(defaults.setObject(Data{1, 2}, "blob"));
+    EXPECT_TRUE(defaults.setObject(Date{1700000000.5}, "openAlertOriTime"));
+    EXPECT_TRUE(defaults.setObject(Array{1, "x"}, "list"));
+    EXPECT_TRUE(defaults.setObject(Dictionary{{"k", 1}}, "map"));
+
+    EXPECT_TRUE(defaults.boolForKey("allow2gOr3g"));
+    EXPECT_EQ(defaults.integerForKey("NEWGROUPSAPCECOUNT"), -1);
+    EXPECT_EQ(defaults.objectForKey("NEWGROUPSAPCECOUNT"), Value(-1)) << "an integer, not a real";
+    EXPECT_EQ(defaults.doubleForKey("ratio"), 2.5);
+    EXPECT_EQ(defaults.stringForKey("MEUserDefaults"), "MEUserDefaults");
+    EXPECT_EQ(defaults.dataForKey("blob"), (Data{1, 2}));
+    EXPECT_EQ(defaults.dateForKey("openAlertOriTime"), Date{1700000000.5});
+    EXPECT_EQ(defaults.arrayForKey("list"), (Array{1, "x"}));
+    EXPECT_EQ(defaults.dictionaryForKey("map"), (Dictionary{{"k", 1}}));
+}
+
+TEST_F(UserDefaultsTest, ReadersConvertOrGiveNothing) {
+    defaults.setInteger(42, "number");
+    defaults.setObject("12abc", "text");
+    defaults.setObject("YES", "yes");
+    EXPECT_EQ(defaults.stringForKey("number"), "42");
+    EXPECT_EQ(defaults.integerForKey("text"), 12);
+    EXPECT_TRUE(defaults.boolForKey("yes"));
+    EXPECT_FALSE(defaults.dataForKey("text"));
+    EXPECT_FALSE(defaults.arrayForKey("number"));
+    EXPECT_FALSE(defaults.stringForKey("missing"));
+    EXPECT_EQ(defaults.integerForKey("missing"), 0);
+    EXPECT_FALSE(defaults.boolForKey("missing"));
+    EXPECT_TRUE(defaults.objectForKey("missing").isNull());
+}
+
+TEST_F(UserDefaultsTest, SynchronizeWritesTheFileANewProcessReads) {
+    defaults.setInteger(5, "sortType");
+    defaults.setObject("gone", "removed");
+    EXPECT_TRUE(defaults.synchronize());
+    defaults.removeObjectForKey("removed");
+    EXPECT_TRUE(defaults.synchronize());
+
+    UserDefaults restarted(standardFile());   // a new process reading the same file
+    EXPECT_EQ(restarted.integerForKey("sortType"), 5);
+    EXPECT_TRUE(restarted.objectForKey("removed").isNull());
+}
+
+TEST_F(UserDefaultsTest, ChangesSurviveANormalRestartWithoutSynchronize) {
+    defaults.registerDefaults({{"sortType", 2}});
+    defaults.setInteger(6, "sortType");
+    defaults.reloadForTests();
+    EXPECT_EQ(defaults.integerForKey("sortType"), 6);
+
+    const std::string path = fs::join(home(), "own.plist");
+    {
+        UserDefaults own(path);
+        own.setBool(true, "canShowFlowPrompt");
+    }
+    EXPECT_TRUE(UserDefaults(path).boolForKey("canShowFlowPrompt"));
+}
+
+TEST_F(UserDefaultsTest, LoadsLazilyFromTheFile) {
+    ASSERT_TRUE(platform::plist::writeFile(standardFile(), Value(Dictionary{{"sortType", 3}})));
+    EXPECT_EQ(defaults.integerForKey("sortType"), 3);
+}
+
+TEST_F(UserDefaultsTest, UnreadableFileCountsAsEmpty) {
+    ASSERT_TRUE(fs::writeAtomically(standardFile(), std::string_view("not a plist")));
+    EXPECT_TRUE(defaults.objectForKey("sortType").isNull());
+    defaults.setInteger(2, "sortType");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(UserDefaults(standardFile()).integerForKey("sortType"), 2);
+}
+
+TEST_F(UserDefaultsTest, RegisteredValuesAreFallbacksNeverStored) {
+    defaults.registerDefaults({{"sortType", 2}, {"allow2gOr3g", true}});
+    defaults.registerDefaults({{"sortType", 4}});
+    EXPECT_EQ(defaults.integerForKey("sortType"), 4);
+    EXPECT_TRUE(defaults.boolForKey("allow2gOr3g"));
+    defaults.setInteger(7, "sortType");
+    EXPECT_EQ(defaults.integerForKey("sortType"), 7);
+    defaults.removeObjectForKey("sortType");
+    EXPECT_EQ(defaults.integerForKey("sortType"), 4);
+
+    defaults.setBool(false, "other");
+    ASSERT_TRUE(defaults.synchronize());
+    UserDefaults restarted(standardFile());
+    EXPECT_TRUE(restarted.objectForKey("sortType").isNull());
+    EXPECT_TRUE(restarted.objectForKey("allow2gOr3g").isNull());
+}
+
+TEST_F(UserDefaultsTest, RefusesValuesAPropertyListCannotHold) {
+    defaults.setInteger(1, "key");
+    EXPECT_FALSE(defaults.setObject(Array{1, Value()}, "key"));
+    EXPECT_FALSE(defaults.setObject(std::make_shared<platform::Object>(), "key"));
+    EXPECT_EQ(defaults.objectForKey("key"), Value(1));
+    EXPECT_TRUE(defaults.setObject(Value(), "key"));
+    EXPECT_TRUE(defaults.objectForKey("key").isNull());
+}
+
+TEST_F(UserDefaultsTest, ResetDropsMemoryAndFile) {
+    defaults.registerDefaults({{"registered", 1}});
+    defaults.setInteger(1, "stored");
+    ASSERT_TRUE(defaults.synchronize());
+    ASSERT_TRUE(fs::exists(standardFile()));
+    defaults.resetForTests();
+    EXPECT_FALSE(fs::exists(standardFile()));
+    EXPECT_TRUE(defaults.objectForKey("stored").isNull());
+    EXPECT_TRUE(defaults.objectForKey("registered").isNull());
+}
+
+TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < 100; ++i) {
+                const std::string key = "k" + std::to_string(t) + "_" + std::to_string(i);
+                defaults.setInteger(i, key);
+                EXPECT_EQ(defaults.integerForKey(key), i);
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    ASSERT_TRUE(defaults.synchronize());
+    UserDefaults restarted(standardFile());
+    for (int t = 0; t < 8; ++t) {
+        for (int i = 0; i < 100; ++i) EXPECT_EQ(restarted.integerForKey("k" + std::to_string(t) + "_" + std::to_string(i)), i);
+    }
+}
+
+}  // namespace

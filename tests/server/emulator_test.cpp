@@ -1,0 +1,588 @@
+// The cloud service emulator over real HTTP and HTTPS on loopback.
+#include "server/emulator.h"
+
+#include "support/sandbox_fixture.h"
+
+#include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// The fixed client parameters every request carries.
+constexpr char kClientFacts[] =
+    "clientType=CORVAIPHONE&version=3.1.0&model=iPhone&osFamily=iOS&osVersion=9.3&clientSn=device-1";
+
+constexpr char kSeed[] = R"json({
+  "users": [
+    { "loginName": "alice", "password": "alice-pass", "capacity": 1000, "maxFilesize": 500,
+      "profile": { "nickname": "Alice", "mobile": "13900000001", "safeMobile": "13900000001" },
+      "files": [
+        { "folder": "Docs", "files": [
+          { "file": "b.txt", "text": "bb" },
+          { "file": "a.txt", "text": "aaaa", "starred": true },
+          { "file": "C.txt", "text": "c" },
+          { "folder": "Sub", "files": [ { "file": "deep.txt", "text": "deep" } ] }
+        ] },
+        { "folder": "Pics", "files": [
+          { "file": "x.jpg", "text": "jpeg" },
+          { "file": "y.png", "base64": "iVBORw0KGgo=" }
+        ] },
+        { "file": "song.mp3", "text": "la" }
+      ],
+      "privateFiles": [ { "file": "secret.txt", "text": "psst" } ] },
+    { "loginName": "bob", "password": "bob-pass", "profile": { "nickname": "Bobby" },
+      "files": [ { "file": "bob.txt", "text": "bob" } ] }
+  ]
+})json";
+
+std::string httpDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char text[40];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &tm);
+    return text;
+}
+
+std::string hmacSha1Hex(const std::string& key, const std::string& text) {
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
+         text.size(), out, &length);
+    std::string hex;
+    char pair[3];
+    for (unsigned int i = 0; i < length; ++i) {
+        std::snprintf(pair, sizeof pair, "%02x", out[i]);
+        hex += pair;
+    }
+    return hex;
+}
+
+// Text of every <name> element, in document order.
+std::vector<std::string> texts(const std::string& xml, const std::string& name) {
+    std::vector<std::string> found;
+    const std::regex element("<" + name + ">([^<]*)</" + name + ">");
+    for (std::sregex_iterator it(xml.begin(), xml.end(), element), end; it != end; ++it) found.push_back((*it)[1]);
+    return found;
+}
+
+std::optional<std::string> text(const std::string& xml, const std::string& name) {
+    const auto found = texts(xml, name);
+    if (found.empty()) return std::nullopt;
+    return found.front();
+}
+
+struct Answer {
+    int status = 0;
+    std::string body;
+    httplib::Headers headers;
+
+    std::optional<std::string> errorCode() const { return text(body, "code"); }
+    std::string header(const std::string& name) const {
+        const auto it = headers.find(name);
+        return it == headers.end() ? std::string() : it->second;
+    }
+};
+
+struct Session {
+    std::string key;
+    std::string secret;
+};
+
+// Everything a signed request may get wrong, for the refusal cases.
+struct Signing {
+    Signing(std::string key, std::string secret, std::string signedDate = {}, bool sendKey = true)
+        : key(std::move(key)), secret(std::move(secret)), signedDate(std::move(signedDate)), sendKey(sendKey) {}
+
+    std::string key;
+    std::string secret;
+    std::string signedDate;  // empty: the Date header's text
+    bool sendKey;
+};
+
+class EmulatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string seedPath = sandbox_.home() + "/seed.json";
+        std::ofstream(seedPath) << kSeed;
+        emu::Emulator::Options options;
+        options.dataDir = sandbox_.home() + "/data";
+        options.seedFile = seedPath;
+        emulator_ = std::make_unique<emu::Emulator>(options);
+        ASSERT_TRUE(emulator_->start());
+    }
+
+    emu::Emulator& emulator() { return *emulator_; }
+
+    Session session(const std::string& login = "alice") {
+        const auto grant = emulator_->openSession(login);
+        EXPECT_TRUE(grant);
+        return grant ? Session{grant->sessionKey, grant->sessionSecret} : Session{};
+    }
+
+    static Answer answer(const httplib::Result& result) {
+        if (!result) return {};
+        return {result->status, result->body, result->headers};
+    }
+
+    // A password sign-in over TLS, as the client sends it.
+    Answer signIn(const std::string& params) {
+        httplib::SSLClient client("127.0.0.1", emulator_->port());
+        client.set_ca_cert_path(emulator_->caFile().c_str());
+        client.enable_server_certificate_verification(true);
+        return answer(client.Get(("/userLogin.action?" + params + "&" + kClientFacts).c_str(), {{"Date", httpDate()}}));
+    }
+
+    Answer signedCall(const std::string& method, const std::string& path, const std::string& params,
+                      const Signing& signing, bool withFacts = true) {
+        const std::string date = httpDate();
+        const std::string signedText = "SessionKey=" + signing.key + "&Operate=" + method + "&RequestURI=" + path +
+                                       "&Date=" + (signing.signedDate.empty() ? date : signing.signedDate);
+        httplib::Headers headers{
+            {"Date", date}, {"Signature", hmacSha1Hex(signing.secret, signedText)}, {"Accept-Encoding", "gzip"}};
+        if (signing.sendKey) headers.emplace("sessionKey", signing.key);
+        const std::string form = params + (withFacts ? std::string("&") + kClientFacts : "");
+        httplib::Client client("127.0.0.1", emulator_->port());
+        if (method == "POST")
+            return answer(client.Post(path.c_str(), headers, form, "application/x-www-form-urlencoded"));
+        return answer(client.Get((path + "?" + form).c_str(), headers));
+    }
+
+    Answer get(const std::string& path, const std::string& params, const Session& s) {
+        return signedCall("GET", path, params, {s.key, s.secret});
+    }
+    Answer post(const std::string& path, const std::string& params, const Session& s) {
+        return signedCall("POST", path, params, {s.key, s.secret});
+    }
+
+    // The id of an entry of a listing, by name.
+    std::string idOf(const std::string& folderId, const std::string& name, const Session& s) {
+        const Answer listing = get("/listFiles.action", "folderId=" + folderId, s);
+        const std::regex entry("<id>(-?\\d+)</id><parentFolderId>-?\\d+</parentFolderId><name>" + name + "</name>");
+        std::smatch match;
+        EXPECT_TRUE(std::regex_search(listing.body, match, entry)) << name << " not in " << listing.body;
+        return match.empty() ? std::string() : match[1].str();
+    }
+
+    TemporarySandbox sandbox_;
+    std::unique_ptr<emu::Emulator> emulator_;
+};
+
+TEST(EmulatorDemoTest, SeedsTheDemoAccountByDefault) {
+    TemporarySandbox sandbox;
+    emu::Emulator::Options options;
+    options.dataDir = sandbox.home() + "/data";
+    emu::Emulator emulator(options);
+    ASSERT_TRUE(emulator.start());
+    EXPECT_EQ(emulator.baseUrl(), "http://127.0.0.1:" + std::to_string(emulator.port()));
+
+    httplib::SSLClient tls("127.0.0.1", emulator.port());
+    tls.set_ca_cert_path(emulator.caFile().c_str());
+    tls.enable_server_certificate_verification(true);
+    const auto signIn =
+        tls.Get((std::string("/userLogin.action?loginName=demo&password=velto-demo-2026&") + kClientFacts).c_str());
+    ASSERT_TRUE(signIn);
+    ASSERT_EQ(signIn->status, 200) << signIn->body;
+    const auto key = text(signIn->body, "sessionKey");
+    const auto secret = text(signIn->body, "sessionSecret");
+    ASSERT_TRUE(key && secret);
+
+    const std::string date = httpDate();
+    httplib::Client plain("127.0.0.1", emulator.port());
+    const auto list = plain.Get(
+        (std::string("/listFiles.action?folderId=-11&") + kClientFacts).c_str(),
+        {{"Date", date},
+         {"sessionKey", *key},
+         {"Signature",
+          hmacSha1Hex(*secret, "SessionKey=" + *key + "&Operate=GET&RequestURI=/listFiles.action&Date=" + date)}});
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->status, 200) << list->body;
+    EXPECT_THAT(texts(list->body, "name"), ElementsAre("Documents", "Music", "Photos", "notes.md"));
+}
+
+TEST_F(EmulatorTest, PasswordSignInOverTlsIssuesASessionThatSignsPlainRequests) {
+    const Answer signIn = this->signIn("loginName=alice&password=alice-pass");
+    ASSERT_EQ(signIn.status, 200) << signIn.body;
+    EXPECT_TRUE(emulator().lastRequest()->secure);
+    EXPECT_EQ(text(signIn.body, "loginName"), "alice");
+    EXPECT_EQ(text(signIn.body, "keepAlive"), "600");
+    EXPECT_TRUE(text(signIn.body, "eAccessToken"));
+    // The client derives the server clock from the answer's Date header.
+    EXPECT_TRUE(std::regex_match(signIn.header("Date"),
+                                 std::regex("[A-Z][a-z]{2}, \\d\\d [A-Z][a-z]{2} \\d{4} \\d\\d:\\d\\d:\\d\\d GMT")));
+    const Session s{*text(signIn.body, "sessionKey"), *text(signIn.body, "sessionSecret")};
+
+    const Answer user = get("/getUserInfo.action", "", s);
+    ASSERT_EQ(user.status, 200) << user.body;
+    EXPECT_FALSE(emulator().lastRequest()->secure);
+    EXPECT_EQ(text(user.body, "loginName"), "alice");
+}
+
+TEST_F(EmulatorTest, SignInIsRefusedOverPlainHttp) {
+    httplib::Client plain("127.0.0.1", emulator().port());
+    const auto result =
+        plain.Get((std::string("/userLogin.action?loginName=alice&password=alice-pass&") + kClientFacts).c_str());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 403);
+    EXPECT_FALSE(text(result->body, "sessionKey"));
+}
+
+TEST_F(EmulatorTest, SignInFailuresAnswerTheErrorElement) {
+    const struct {
+        const char* params;
+        const char* code;
+    } cases[] = {
+        {"loginName=alice&password=wrong", "InvalidPassword"},
+        {"loginName=nobody&password=alice-pass", "NoSuchUser"},
+        {"loginName=alice", "InvalidArgument"},
+    };
+    for (const auto& c : cases) {
+        const Answer answer = signIn(c.params);
+        EXPECT_EQ(answer.status, 400) << c.params;
+        EXPECT_EQ(answer.errorCode(), c.code) << c.params;
+        EXPECT_TRUE(text(answer.body, "message")) << c.params;
+    }
+}
+
+TEST_F(EmulatorTest, AccessTokenSignInOpensAnotherSession) {
+    const Answer password = signIn("loginName=alice&password=alice-pass");
+    const auto token = text(password.body, "eAccessToken");
+    ASSERT_TRUE(token);
+
+    httplib::SSLClient tls("127.0.0.1", emulator().port());
+    tls.set_ca_cert_path(emulator().caFile().c_str());
+    tls.enable_server_certificate_verification(true);
+    const auto byToken =
+        tls.Get(("/loginByOpenVeltoAccessToken.action?accessToken=" + *token + "&" + kClientFacts).c_str());
+    ASSERT_TRUE(byToken);
+    ASSERT_EQ(byToken->status, 200) << byToken->body;
+    EXPECT_EQ(text(byToken->body, "loginName"), "alice");
+    EXPECT_EQ(text(byToken->body, "getFileDiffSpan"), "300");
+    EXPECT_NE(text(byToken->body, "sessionKey"), text(password.body, "sessionKey"));
+    const Session s{*text(byToken->body, "sessionKey"), *text(byToken->body, "sessionSecret")};
+    EXPECT_EQ(get("/getUserInfo.action", "", s).status, 200);
+
+    const auto bad =
+        tls.Get((std::string("/loginByOpenVeltoAccessToken.action?accessToken=nope&") + kClientFacts).c_str());
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(text(bad->body, "code"), "UserInvalidOpenToken");
+}
+
+TEST_F(EmulatorTest, RefusesBadSignaturesAndSessions) {
+    const Session s = session();
+    const Session expired = session();
+    ASSERT_TRUE(emulator().expireSession(expired.key));
+    const struct {
+        const char* what;
+        Signing signing;
+        const char* code;
+    } cases[] = {
+        {"wrong secret", {s.key, "not-the-secret"}, "InvalidSignature"},
+        {"signed over another date", {s.key, s.secret, "Thu, 01 Jan 1970 00:00:00 GMT"}, "InvalidSignature"},
+        {"unknown session key", {"0123456789abcdef", s.secret}, "InvalidSessionKey"},
+        {"no session key", {s.key, s.secret, "", false}, "InvalidSessionKey"},
+        {"expired session", {expired.key, expired.secret}, "InvalidSessionKey"},
+    };
+    for (const auto& c : cases) {
+        const Answer answer = signedCall("GET", "/listFiles.action", "folderId=-11", c.signing);
+        EXPECT_EQ(answer.status, 400) << c.what;
+        EXPECT_EQ(answer.errorCode(), c.code) << c.what << ": " << answer.body;
+        EXPECT_FALSE(text(answer.body, "listFiles")) << c.what;
+    }
+    EXPECT_EQ(get("/listFiles.action", "folderId=-11", s).status, 200);
+}
+
+TEST_F(EmulatorTest, LogoutEndsTheSessionAndKeepAliveAnswersEmpty) {
+    const Session s = session();
+    const Answer keep = get("/keepUserSession.action", "", s);
+    EXPECT_EQ(keep.status, 200);
+    EXPECT_THAT(keep.body, IsEmpty());
+    EXPECT_EQ(get("/userLogout.action", "", s).status, 200);
+    EXPECT_EQ(get("/keepUserSession.action", "", s).errorCode(), "InvalidSessionKey");
+}
+
+TEST_F(EmulatorTest, RefusesMissingOrMalformedParameters) {
+    const Session s = session();
+    EXPECT_EQ(get("/listFiles.action", "recursive=0", s).errorCode(), "InvalidArgument");
+    EXPECT_EQ(get("/listFiles.action", "folderId=root", s).errorCode(), "InvalidArgument");
+    EXPECT_EQ(get("/listFiles.action", "folderId=-11&orderBy=colour", s).errorCode(), "InvalidArgument");
+    EXPECT_EQ(signedCall("GET", "/listFiles.action", "folderId=-11", {s.key, s.secret}, false).errorCode(),
+              "InvalidArgument");
+    EXPECT_EQ(post("/getBatchUserInfo.action", "", s).errorCode(), "InvalidArgument");
+}
+
+TEST_F(EmulatorTest, UnknownPathsAndMethodsAnswer404) {
+    const Session s = session();
+    const Answer unknown = get("/noSuchOperation.action", "", s);
+    EXPECT_EQ(unknown.status, 404);
+    EXPECT_FALSE(unknown.errorCode());
+    EXPECT_EQ(emulator().requestCount("/noSuchOperation.action"), 1);
+    EXPECT_EQ(post("/listFiles.action", "folderId=-11", s).status, 404);
+    EXPECT_EQ(get("/searchFile.action", "folderId=-11", s).status, 404);
+}
+
+TEST_F(EmulatorTest, ListsAFolderFilteredSortedAndPaged) {
+    const Session s = session();
+    const std::string docs = idOf("-11", "Docs", s);
+    const struct {
+        const char* params;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"", {"Sub", "a.txt", "b.txt", "C.txt"}},
+        {"&orderBy=filename&descending=true", {"Sub", "C.txt", "b.txt", "a.txt"}},
+        {"&orderBy=filesize&descending=false", {"Sub", "C.txt", "b.txt", "a.txt"}},
+        {"&orderBy=filesize&descending=true", {"Sub", "a.txt", "b.txt", "C.txt"}},
+        {"&fileType=1", {"a.txt", "b.txt", "C.txt"}},
+        {"&fileType=2", {"Sub"}},
+        {"&pageSize=2&pageNum=2&orderBy=filename&descending=false", {"b.txt", "C.txt"}},
+        {"&pageSize=2&pageNum=3", {}},
+        {"&pageSize=3&pageNum=4611686018427387904", {}},
+    };
+    for (const auto& c : cases) {
+        const Answer answer = get("/listFiles.action", "folderId=" + docs + c.params, s);
+        ASSERT_EQ(answer.status, 200) << c.params << answer.body;
+        EXPECT_EQ(texts(answer.body, "name"), c.names) << c.params;
+        if (std::string(c.params).find("pageSize") != std::string::npos) {
+            EXPECT_EQ(text(answer.body, "count"), "4") << c.params;
+        }
+    }
+
+    const Answer root = get("/listFiles.action", "folderId=-11", s);
+    EXPECT_THAT(texts(root.body, "name"), ElementsAre("Docs", "Pics", "song.mp3"));
+    const Answer pictures =
+        get("/listFiles.action", "folderId=" + idOf("-11", "Pics", s) + "&fileType=1&mediaType=1", s);
+    EXPECT_THAT(texts(pictures.body, "name"), ElementsAre("x.jpg", "y.png"));
+}
+
+TEST_F(EmulatorTest, ListsFileRecordsAndNestsRecursiveListings) {
+    const Session s = session();
+    const std::string docs = idOf("-11", "Docs", s);
+    const Answer listing = get("/listFiles.action", "folderId=" + docs + "&fileType=1&pageSize=1", s);
+    EXPECT_TRUE(std::regex_search(
+        listing.body,
+        std::regex("<file><id>\\d{11}</id><parentFolderId>" + docs +
+                   "</parentFolderId><name>a.txt</name><size>4</size><md5>74b87337454200d4d33f80c4663dc5e5</md5>"
+                   "<createDate>\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d</createDate><lastOpTime>[^<]+</lastOpTime>"
+                   "<rev>1</rev><starLabel>1</starLabel><mediaType>4</mediaType></file>")))
+        << listing.body;
+    // The folder's revision counts its changes; the folder record reports the same one.
+    const Answer info = get("/getFolderInfo.action", "folderId=" + docs, s);
+    EXPECT_EQ(text(listing.body, "lastRev"), text(info.body, "rev"));
+
+    const Answer tree = get("/listFiles.action", "folderId=-11&recursive=1", s);
+    EXPECT_TRUE(std::regex_search(tree.body, std::regex("<name>Sub</name>.*?<fileList><file>.*?<name>deep.txt</name>")))
+        << tree.body;
+    EXPECT_THAT(texts(tree.body, "name"), ElementsAre("Docs", "Sub", "deep.txt", "a.txt", "b.txt", "C.txt", "Pics",
+                                                      "x.jpg", "y.png", "song.mp3"));
+}
+
+TEST_F(EmulatorTest, AnswersFolderAndFileRecordsByIdOrPath) {
+    const Session s = session();
+    const std::string docs = idOf("-11", "Docs", s);
+    const std::string aFile = idOf(docs, "a.txt", s);
+
+    const Answer byPath = get("/getFolderInfo.action", "folderId=-11&folderPath=Docs/Sub", s);
+    EXPECT_EQ(text(byPath.body, "name"), "Sub");
+    EXPECT_EQ(text(byPath.body, "parentFolderId"), docs);
+    const Answer root = get("/getFolderInfo.action", "folderId=-11", s);
+    EXPECT_EQ(text(root.body, "id"), "-11");
+
+    const Answer file = get("/getFileInfo.action", "fileId=" + aFile + "&mediaAttr=1&iconOption=15", s);
+    EXPECT_NE(file.body.find("<fileInfo><id>" + aFile + "</id>"), std::string::npos) << file.body;
+    EXPECT_EQ(text(file.body, "size"), "4");
+    EXPECT_EQ(text(get("/getFileInfo.action", "fileId=0&relativePath=Docs/Sub/deep.txt", s).body, "name"), "deep.txt");
+
+    const std::string bobFile = idOf("-11", "bob.txt", session("bob"));
+    const struct {
+        const char* path;
+        std::string params;
+    } missing[] = {
+        {"/getFolderInfo.action", "folderId=" + aFile},  // a file is no folder
+        {"/getFileInfo.action", "fileId=" + docs},       // and a folder no file
+        {"/getFileInfo.action", "fileId=" + bobFile},    // another user's file
+        {"/getFileInfo.action", "fileId=0&relativePath=Docs/none.txt"},
+        {"/listFiles.action", "folderId=99999999999"},
+    };
+    for (const auto& m : missing) EXPECT_EQ(get(m.path, m.params, s).errorCode(), "FileNotFound") << m.params;
+}
+
+TEST_F(EmulatorTest, SearchesByNameFromThePostedForm) {
+    const Session s = session();
+    const Answer all = post("/searchFile.action",
+                            "folderId=0&recursive=1&fileName=TXT&fileType=0&mediaType=0&mediaAttr=0&iconOption=15"
+                            "&orderBy=&descending=false",
+                            s);
+    ASSERT_EQ(all.status, 200) << all.body;
+    EXPECT_THAT(texts(all.body, "name"),
+                ElementsAre("a.txt", "b.txt", "C.txt", "deep.txt"));  // never the private space
+    EXPECT_EQ(emulator().lastRequest()->param("fileName"), "TXT");
+    EXPECT_THAT(emulator().lastRequest()->query, IsEmpty());
+
+    const std::string docs = idOf("-11", "Docs", s);
+    const Answer oneLevel = post("/searchFile.action", "folderId=" + docs + "&recursive=0&fileName=", s);
+    EXPECT_THAT(texts(oneLevel.body, "name"), ElementsAre("Sub", "a.txt", "b.txt", "C.txt"));
+    const Answer paged = post("/searchFile.action", "folderId=-11&recursive=1&fileName=.&pageSize=2&pageNum=2", s);
+    EXPECT_THAT(texts(paged.body, "name"), ElementsAre("C.txt", "deep.txt"));
+}
+
+TEST_F(EmulatorTest, ListsMediaFilesBelowAFolder) {
+    const Session s = session();
+    const Answer pictures = get("/listMediaFiles.action", "folderId=-11&recursive=1&mediaType=1&mediaAttr=1", s);
+    ASSERT_EQ(pictures.status, 200) << pictures.body;
+    EXPECT_EQ(text(pictures.body, "count"), "2");
+    EXPECT_THAT(texts(pictures.body, "name"), ElementsAre("y.png", "x.jpg"));  // newest first
+    const Answer onePage =
+        get("/listMediaFiles.action", "folderId=-11&recursive=1&mediaType=1&pageSize=1&pageNum=2", s);
+    EXPECT_EQ(text(onePage.body, "count"), "2");
+    EXPECT_THAT(texts(onePage.body, "name"), ElementsAre("x.jpg"));
+    EXPECT_THAT(texts(get("/listMediaFiles.action", "folderId=-11&recursive=0&mediaType=1", s).body, "name"),
+                IsEmpty());
+}
+
+TEST_F(EmulatorTest, PrivateSpaceOpensWithTheTextedAccessKey) {
+    const Session s = session();
+    EXPECT_EQ(get("/listFiles.action", "folderId=-10", s).errorCode(), "SafeAccessLoginTimeout");
+
+    ASSERT_EQ(get("/getSafeAccessKey.action", "", s).status, 200);
+    const auto key = emulator().lastTextMessage("13900000001");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(get("/safeAccessKeyLogin.action", "accessKey=wrong", s).errorCode(), "InvalidVerifyCode");
+    ASSERT_EQ(get("/safeAccessKeyLogin.action", "accessKey=" + *key, s).status, 200);
+    const Answer inside = get("/listFiles.action", "folderId=-10", s);
+    EXPECT_THAT(texts(inside.body, "name"), ElementsAre("secret.txt"));
+    const std::string secret = idOf("-10", "secret.txt", s);
+    EXPECT_EQ(get("/getFileInfo.action", "fileId=" + secret, s).status, 200);
+
+    EXPECT_EQ(get("/safeAccessKeyLogin.action", "accessKey=" + *key, s).errorCode(), "InvalidVerifyCode");  // used
+    EXPECT_EQ(get("/listFiles.action", "folderId=-10", session()).errorCode(), "SafeAccessLoginTimeout");
+    ASSERT_TRUE(emulator().expireSafeAccess(s.key));
+    EXPECT_EQ(get("/getFileInfo.action", "fileId=" + secret, s).errorCode(), "SafeAccessLoginTimeout");
+}
+
+TEST_F(EmulatorTest, AnswersAndUpdatesTheUserRecords) {
+    const Session s = session();
+    const Answer user = get("/getUserInfo.action", "", s);
+    EXPECT_EQ(text(user.body, "capacity"), "1000");
+    EXPECT_EQ(text(user.body, "available"), std::to_string(1000 - (2 + 4 + 1 + 4 + 4 + 8 + 2 + 4)));
+    EXPECT_EQ(text(user.body, "maxFilesize"), "500");
+
+    const Answer updated = post("/updateUserInfoExt.action",
+                                "nickname=Al&gender=&birthday=&realname=&mobile=&email=al%40example.com&idNumber="
+                                "&safeMobile=&safeMobileVerifyCode=",
+                                s);
+    ASSERT_EQ(updated.status, 200) << updated.body;
+    EXPECT_EQ(text(updated.body, "nickname"), "Al");
+    EXPECT_EQ(text(updated.body, "email"), "al@example.com");
+    EXPECT_EQ(text(updated.body, "mobile"), "13900000001");  // empty fields stay as they were
+    EXPECT_EQ(text(get("/getUserInfoExt.action", "", s).body, "nickname"), "Al");
+
+    // A new security number needs the code texted to it.
+    EXPECT_EQ(post("/updateUserInfoExt.action", "safeMobile=13700000000&safeMobileVerifyCode=123456", s).errorCode(),
+              "InvalidVerifyCode");
+    ASSERT_EQ(post("/userVerifyApply.action", "mobile=13700000000", s).status, 200);
+    const auto code = emulator().lastTextMessage("13700000000");
+    ASSERT_TRUE(code);
+    EXPECT_EQ(text(post("/updateUserInfoExt.action", "safeMobile=13700000000&safeMobileVerifyCode=" + *code, s).body,
+                   "safeMobile"),
+              "13700000000");
+
+    ASSERT_EQ(get("/getCancelBindCode.action", "", s).status, 200);
+    const auto cancel = emulator().lastTextMessage("13700000000");
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(get("/cancelSafeMobile.action", "cancelKey=" + *cancel, s).status, 200);
+    EXPECT_EQ(text(get("/getUserInfoExt.action", "", s).body, "safeMobile"), "");
+    EXPECT_EQ(get("/getSafeAccessKey.action", "", s).errorCode(), "PermissionDenied");
+
+    const Answer batch = post("/getBatchUserInfo.action", "account=alice;nobody;bob", s);
+    EXPECT_THAT(texts(batch.body, "userAccount"), ElementsAre("alice", "bob"));
+    EXPECT_THAT(texts(batch.body, "nickname"), ElementsAre("Al", "Bobby"));
+    EXPECT_EQ(get("/getBatchUserInfo.action", "account=bob", s).status, 200);
+    EXPECT_EQ(post("/reportToken.action", "deviceToken=abcdef", s).status, 200);
+}
+
+TEST_F(EmulatorTest, RecordsRequestsAndCompressesAnswers) {
+    const Session s = session();
+    emulator().clearRequests();
+    const Answer listing = get("/listFiles.action", "folderId=-11", s);
+    EXPECT_EQ(listing.header("Content-Encoding"), "gzip");
+    EXPECT_TRUE(text(listing.body, "lastRev"));
+    get("/listFiles.action", "folderId=-11", s);
+    EXPECT_EQ(emulator().requestCount("/listFiles.action"), 2);
+
+    const auto last = emulator().lastRequest();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->method, "GET");
+    EXPECT_EQ(last->path, "/listFiles.action");
+    EXPECT_EQ(last->query, std::string("folderId=-11&") + kClientFacts);
+    EXPECT_EQ(last->param("clientType"), "CORVAIPHONE");
+    EXPECT_EQ(last->header("SESSIONKEY"), s.key);
+    EXPECT_EQ(last->header("signature")->size(), 40u);
+
+    emulator().clearRequests();
+    EXPECT_EQ(emulator().requestCount("/listFiles.action"), 0);
+    EXPECT_FALSE(emulator().lastRequest());
+}
+
+TEST_F(EmulatorTest, ServesConcurrentClients) {
+    const Session s = session();
+    std::vector<std::thread> clients;
+    std::atomic<int> answered{0};
+    for (int i = 0; i < 8; ++i) {
+        clients.emplace_back([&, i] {
+            for (int n = 0; n < 5; ++n) {
+                const Answer a =
+                    i % 2 ? get("/listFiles.action", "folderId=-11", s) : signIn("loginName=bob&password=bob-pass");
+                if (a.status == 200) ++answered;
+            }
+        });
+    }
+    for (auto& t : clients) t.join();
+    EXPECT_EQ(answered, 40);
+}
+
+TEST_F(EmulatorTest, RestartKeepsDataAndSessions) {
+    const Session s = session();
+    const std::string before = get("/listFiles.action", "folderId=-11&recursive=1", s).body;
+    emulator().stop();
+    EXPECT_EQ(emulator().requestCount("/listFiles.action"), 1);  // the log outlives a stop
+    ASSERT_TRUE(emulator().start());
+    EXPECT_EQ(get("/listFiles.action", "folderId=-11&recursive=1", s).body, before);  // seeded once
+    EXPECT_EQ(signIn("loginName=alice&password=alice-pass").status, 200);             // with fresh certificates
+}
+
+TEST_F(EmulatorTest, StopEndsIdleKeepAliveConnectionsAtOnce) {
+    const Session s = session();
+    httplib::Client client("127.0.0.1", emulator().port());
+    client.set_keep_alive(true);
+    const std::string date = httpDate();
+    const auto result = client.Get(
+        (std::string("/keepUserSession.action?") + kClientFacts).c_str(),
+        {{"Date", date},
+         {"sessionKey", s.key},
+         {"Signature", hmacSha1Hex(s.secret, "SessionKey=" + s.key +
+                                                 "&Operate=GET&RequestURI=/keepUserSession.action&Date=" + date)}});
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->status, 200);
+    const auto start = std::chrono::steady_clock::now();
+    emulator().stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));  // keep-alive lasts 5 s
+}
+
+}  // namespace
