@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 namespace platform {
@@ -143,7 +144,8 @@ bool Clock::waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variabl
         { std::lock_guard sync(*mutex); }   // orders the wake after the waiter's last check
         cv.notify_all();
     });
-    while (!ready() && monotonicNanos() < deadlineNanos && epoch.load() == startEpoch) waitOnce(lock, cv, deadlineNanos);
+    while (!ready() && monotonicNanos() < deadlineNanos && epoch.load() == startEpoch)
+        waitOnce(lock, cv, deadlineNanos);
     lock.unlock();   // the listener takes the waiter's mutex: remove it without holding that
     removeWakeListener(handle);
     lock.lock();
@@ -216,8 +218,9 @@ void ManualClock::moveTo(std::int64_t monoNanos) {
 }
 
 void ManualClock::advance(double seconds) {
+    if (!std::isfinite(seconds)) throw std::invalid_argument("ManualClock::advance: the duration must be finite");
     const std::int64_t target = later(monotonicNanos(), seconds);
-    std::set<std::shared_ptr<TimerHost>> late;   // loops that did not answer in time: not awaited again in this advance
+    std::set<std::shared_ptr<TimerHost>> late;   // did not answer in time: not awaited again in this advance
 
     const auto letDueFire = [&] {
         for (auto& host : liveHosts()) {

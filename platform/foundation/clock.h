@@ -100,7 +100,7 @@ public:
     std::int64_t monotonicNanos() const override;
     bool isManual() const override { return true; }
 
-    void advance(double seconds);
+    void advance(double seconds);   // negative: no change; not finite: std::invalid_argument
     void setWallTime(double secondsSince1970);   // moves wall time only (monotonic unchanged)
 
     // How long advance() waits for another thread's loop to handle its due timers.

@@ -262,7 +262,9 @@ std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string label) {
     return std::make_shared<SerialQueue>(std::move(label));
 }
 
-void DispatchQueue::after(double seconds, std::function<void()> fn) { schedule({.firstDelay = seconds}, std::move(fn)); }
+void DispatchQueue::after(double seconds, std::function<void()> fn) {
+    schedule({.firstDelay = seconds}, std::move(fn));
+}
 
 void dispatchOnce(std::once_flag& flag, const std::function<void()>& fn) { std::call_once(flag, fn); }
 

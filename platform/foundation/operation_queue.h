@@ -59,7 +59,8 @@ class OperationQueue {
 public:
     static constexpr int kDefaultMaxConcurrentOperationCount = -1;   // the processor count
 
-    explicit OperationQueue(std::string name = {}, int maxConcurrentOperationCount = kDefaultMaxConcurrentOperationCount);
+    explicit OperationQueue(std::string name = {},
+                            int maxConcurrentOperationCount = kDefaultMaxConcurrentOperationCount);
     // Cancels the waiting operations; running ones end on their own threads.
     ~OperationQueue();
     OperationQueue(const OperationQueue&) = delete;

@@ -196,7 +196,9 @@ public:
         }
     }
 
-    std::int64_t nextTimerDeadline() const override { return nextTimerDeadlineAfter(std::numeric_limits<std::int64_t>::min()); }
+    std::int64_t nextTimerDeadline() const override {
+        return nextTimerDeadlineAfter(std::numeric_limits<std::int64_t>::min());
+    }
 
     std::int64_t nextTimerDeadlineAfter(std::int64_t afterNanos) const override {
         std::lock_guard lock(mutex_);
@@ -443,8 +445,10 @@ std::shared_ptr<Timer> RunLoop::postDelayed(double seconds, std::function<void()
     return addTimer({.firstDelay = seconds}, [fn = std::move(fn)](Timer&) { fn(); });
 }
 
-std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> fn, Mode mode) {
-    return addTimer({.firstDelay = interval, .interval = repeats ? std::max(interval, kMinRepeatSeconds) : 0, .mode = mode}, std::move(fn));
+std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> fn,
+                                              Mode mode) {
+    const double period = repeats ? std::max(interval, kMinRepeatSeconds) : 0;
+    return addTimer({.firstDelay = interval, .interval = period, .mode = mode}, std::move(fn));
 }
 
 }  // namespace platform

@@ -25,6 +25,9 @@ protected:
     platform::ManualClock& clock() { return *clock_; }
     // Advances the manual clock (due timers fire on their loops) and runs the main loop until idle.
     void advanceAndRun(double seconds);
+    bool runMainUntil(const std::function<bool()>& pred, double realLimitSeconds = 10) {
+        return testsupport::runMainUntil(pred, realLimitSeconds);
+    }
 
 private:
     std::shared_ptr<platform::ManualClock> clock_;

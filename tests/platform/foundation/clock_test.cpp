@@ -6,6 +6,7 @@
 #include <future>
 #include <limits>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +60,8 @@ TEST_F(ManualClockTest, AdvanceMovesWallAndMonotonicTimeSetWallTimeOnlyWall) {
     EXPECT_EQ(clock().monotonicNanos() - mono, 1'500'000'000);
 
     clock().advance(-3);   // time never goes back
+    EXPECT_THROW(clock().advance(std::numeric_limits<double>::infinity()), std::invalid_argument);
+    EXPECT_THROW(clock().advance(std::numeric_limits<double>::quiet_NaN()), std::invalid_argument);
     clock().advance(0.25);
     EXPECT_DOUBLE_EQ(clock().now(), 100.25);
 }
@@ -71,7 +74,8 @@ TEST_F(ManualClockTest, WaitUntilEndsAtTheDeadlineOrWhenReady) {
     // Waits as a sleeper does: until the deadline on the clock.
     auto sleeper = std::async(std::launch::async, [&] {
         std::unique_lock lock(mutex);
-        while (Clock::current().monotonicNanos() < deadline) Clock::current().waitUntil(lock, cv, deadline, [] { return false; });
+        while (Clock::current().monotonicNanos() < deadline)
+            Clock::current().waitUntil(lock, cv, deadline, [] { return false; });
     });
     auto waiter = std::async(std::launch::async, [&] {
         std::unique_lock lock(mutex);

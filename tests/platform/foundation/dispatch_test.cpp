@@ -99,7 +99,8 @@ TEST_F(DispatchTest, GlobalQueueRunsBlocksConcurrently) {
     for (int i = 0; i < 2; ++i) {
         global->async([&] {
             std::unique_lock lock(mutex);
-            onQueue = onQueue && global->isCurrent() && !DispatchQueue::global(DispatchQueue::Priority::Low)->isCurrent();
+            const auto low = DispatchQueue::global(DispatchQueue::Priority::Low);
+            onQueue = onQueue && global->isCurrent() && !low->isCurrent();
             ++arrived;
             cv.notify_all();
             // Each block waits for the other: only possible when they run at the same time.
