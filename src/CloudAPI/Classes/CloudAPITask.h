@@ -27,9 +27,9 @@ class XmlNode;
 
 // The receiver of a delegate-style operation. Each operation's callback protocol derives from it
 // (virtually), so a task finds out whether its delegate implements the callback by a cast.
-class CloudAPIDelegate {
+class CADelegate {
 public:
-    virtual ~CloudAPIDelegate() = default;
+    virtual ~CADelegate() = default;
 };
 
 // The hooks through which an operation differs from the base.
@@ -144,8 +144,8 @@ public:
     std::int32_t maxTryTimes() const { return maxTryTimes_; }
     void setMaxTryTimes(std::int32_t times) { maxTryTimes_ = times; }
     // Held strongly until the end of the run.
-    const std::shared_ptr<CloudAPIDelegate>& delegate() const { return delegate_; }
-    void setDelegate(std::shared_ptr<CloudAPIDelegate> delegate) { delegate_ = std::move(delegate); }
+    const std::shared_ptr<CADelegate>& delegate() const { return delegate_; }
+    void setDelegate(std::shared_ptr<CADelegate> delegate) { delegate_ = std::move(delegate); }
     // Handed back to the delegate unchanged by some operations.
     const platform::Value& context() const { return context_; }
     void setContext(platform::Value context) { context_ = std::move(context); }
@@ -164,7 +164,7 @@ private:
     std::int32_t taskType_ = 0;
     platform::Dictionary params_;
     std::int32_t maxTryTimes_ = 0;
-    std::shared_ptr<CloudAPIDelegate> delegate_;
+    std::shared_ptr<CADelegate> delegate_;
     platform::Value context_;
     CompletionBlock block_;
 
