@@ -16,9 +16,9 @@ namespace {
 
 thread_local const DispatchQueue* runningGlobalQueue = nullptr;
 
-RunLoop::TimerSpec inEveryMode(RunLoop::TimerSpec spec) {
-    spec.mode = RunLoop::Mode::Common;
-    return spec;
+RunLoop::TimerSpec inEveryMode(RunLoop::TimerSpec timing) {
+    timing.mode = RunLoop::Mode::Common;
+    return timing;
 }
 
 class MainQueue final : public DispatchQueue {
@@ -29,8 +29,8 @@ public:
     bool isCurrent() const override { return RunLoop::isMainThread(); }
 
 private:
-    std::shared_ptr<Timer> schedule(const RunLoop::TimerSpec& spec, std::function<void()> fn) override {
-        return RunLoop::main().addTimer(inEveryMode(spec), [fn = std::move(fn)](Timer&) { fn(); });
+    std::shared_ptr<Timer> schedule(const RunLoop::TimerSpec& timing, std::function<void()> fn) override {
+        return RunLoop::main().addTimer(inEveryMode(timing), [fn = std::move(fn)](Timer&) { fn(); });
     }
 
     const std::string label_ = "main";
@@ -48,8 +48,8 @@ public:
     bool isCurrent() const override { return thread_->isCurrent(); }
 
 private:
-    std::shared_ptr<Timer> schedule(const RunLoop::TimerSpec& spec, std::function<void()> fn) override {
-        return thread_->runLoop().addTimer(inEveryMode(spec),
+    std::shared_ptr<Timer> schedule(const RunLoop::TimerSpec& timing, std::function<void()> fn) override {
+        return thread_->runLoop().addTimer(inEveryMode(timing),
                                            [self = shared_from_this(), fn = std::move(fn)](Timer&) { fn(); });
     }
 
@@ -126,8 +126,8 @@ public:
     bool isCurrent() const override { return runningGlobalQueue == this; }
 
 private:
-    std::shared_ptr<Timer> schedule(const RunLoop::TimerSpec& spec, std::function<void()> fn) override {
-        return Pool::instance().timerLoop().addTimer(spec, [this, fn = std::move(fn)](Timer&) { async(fn); });
+    std::shared_ptr<Timer> schedule(const RunLoop::TimerSpec& timing, std::function<void()> fn) override {
+        return Pool::instance().timerLoop().addTimer(timing, [this, fn = std::move(fn)](Timer&) { async(fn); });
     }
 
     const Priority priority_;
@@ -233,7 +233,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable idle_;
     RunLoop::TimerSpec spec_;
-    std::int64_t startAt_ = 0;   // the first firing, on the clock the spec names (ns)
+    std::int64_t startAt_ = 0;   // the first firing, on the clock the timing names (ns)
     std::shared_ptr<Timer> timer_;
     std::shared_ptr<std::function<void()>> handler_;
     std::uint64_t generation_ = 0;   // of the current schedule; older timers' firings are ignored

@@ -36,8 +36,8 @@ public:
 
 private:
     friend class DispatchTimerSourceImpl;
-    // Runs `fn` on the queue at the times of `spec` until the returned timer is invalidated.
-    virtual std::shared_ptr<Timer> schedule(const RunLoop::TimerSpec& spec, std::function<void()> fn) = 0;
+    // Runs `fn` on the queue at the times of `timing` until the returned timer is invalidated.
+    virtual std::shared_ptr<Timer> schedule(const RunLoop::TimerSpec& timing, std::function<void()> fn) = 0;
 };
 
 // Runs `fn` once per `flag` for the process.

@@ -43,15 +43,15 @@ class LoopImpl;
 
 class TimerImpl final : public Timer {
 public:
-    TimerImpl(std::weak_ptr<LoopImpl> loop, std::thread::id owner, const RunLoop::TimerSpec& spec,
+    TimerImpl(std::weak_ptr<LoopImpl> loop, std::thread::id owner, const RunLoop::TimerSpec& timing,
               std::function<void(Timer&)> fn, std::uint64_t seq, const Now& now)
         : loop_(std::move(loop)),
           owner_(owner),
-          interval_(spec.interval > 0 ? Clock::toNanos(std::max(spec.interval, kMinRepeatSeconds)) : 0),
-          wallClock_(spec.wallClock),
-          mode_(spec.mode),
+          interval_(timing.interval > 0 ? Clock::toNanos(std::max(timing.interval, kMinRepeatSeconds)) : 0),
+          wallClock_(timing.wallClock),
+          mode_(timing.mode),
           seq_(seq),
-          deadline_(Clock::later(spec.wallClock ? now.wall : now.mono, spec.firstDelay)),
+          deadline_(Clock::later(timing.wallClock ? now.wall : now.mono, timing.firstDelay)),
           fn_(std::make_shared<std::function<void(Timer&)>>(std::move(fn))) {}
 
     void invalidate() override;
@@ -136,12 +136,12 @@ public:
         return true;
     }
 
-    std::shared_ptr<Timer> addTimer(const TimerSpec& spec, std::function<void(Timer&)> fn) override {
+    std::shared_ptr<Timer> addTimer(const TimerSpec& timing, std::function<void(Timer&)> fn) override {
         std::shared_ptr<TimerImpl> timer;
         bool scheduled = false;
         {
             std::lock_guard lock(mutex_);
-            timer = std::make_shared<TimerImpl>(weak_from_this(), owner_, spec, std::move(fn), nextSeq_++, Now::read());
+            timer = std::make_shared<TimerImpl>(weak_from_this(), owner_, timing, std::move(fn), nextSeq_++, Now::read());
             if (!closed_) {
                 timers_.push_back(timer);
                 ++changes_;

@@ -50,7 +50,7 @@ public:
     // and `fn` never runs, when the loop's thread ends before reaching it. Any thread.
     bool postAndWait(std::function<void()> fn);
     // Schedules a timer on this loop. Any thread.
-    virtual std::shared_ptr<Timer> addTimer(const TimerSpec& spec, std::function<void(Timer&)> fn) = 0;
+    virtual std::shared_ptr<Timer> addTimer(const TimerSpec& timing, std::function<void(Timer&)> fn) = 0;
     // Runs `fn` once after `seconds` on the clock. The returned timer cancels it.
     std::shared_ptr<Timer> postDelayed(double seconds, std::function<void()> fn);
     // A timer firing every `interval` seconds (first after `interval`), once unless `repeats`.
