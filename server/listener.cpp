@@ -99,6 +99,8 @@ Listener::Listener(SSL_CTX* tls) : tls_(tls), wake_(eventfd(0, EFD_CLOEXEC | EFD
     // (2 x cores + 1 general requests, 10 uploads, 10 downloads) and some more.
     const size_t workers = 2 * std::max(1u, std::thread::hardware_concurrency()) + 32;
     new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+    // Small answers on kept-alive connections must not wait for delayed acknowledgements.
+    set_tcp_nodelay(true);
 }
 
 Listener::~Listener() {

@@ -23,7 +23,7 @@ namespace {
 
 constexpr long kMaxRedirects = 5;
 constexpr int kPollSliceMillis = 100;   // longest real wait between checks of the clock
-constexpr std::size_t kMaxIdleHandles = 16;
+constexpr std::size_t kMaxIdleHandles = 32;
 
 std::atomic<double> gDefaultTimeout{30.0};
 
@@ -209,6 +209,7 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
 
+    const Request& request() const { return request_; }
     bool followsRedirects() const { return followsRedirects_; }
     bool sendsBody() const {
         return !std::holds_alternative<std::monostate>(request_.body) || request_.method == "POST" ||
@@ -396,6 +397,69 @@ std::optional<HeaderList> headerList(const Request& request, bool sendsBody) {
     return list;
 }
 
+// Only well-formed http and https addresses are fetched; `loopback` tells whether the host is this machine.
+std::optional<Error> checkAddress(const std::string& address, bool& loopback) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return makeError(kErrorBadURL, "bad URL", address);
+    char* scheme = nullptr;
+    char* host = nullptr;
+    curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0);
+    curl_url_get(url.get(), CURLUPART_HOST, &host, 0);
+    const bool supported = scheme && (sameName(scheme, "http") || sameName(scheme, "https"));
+    loopback = host && isLoopback(host);
+    curl_free(scheme);
+    curl_free(host);
+    if (!supported) return makeError(kErrorUnsupportedURL, "unsupported URL", address);
+    return std::nullopt;
+}
+
+void configure(CURL* easy, Transfer& transfer, curl_slist* fields, bool loopback, const CertList* extraAuthorities) {
+    const Request& request = transfer.request();
+    curl_easy_reset(easy);
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);   // byte counts come through the debug callback
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Transfer::onDebug);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, fields);
+    if (transfer.followsRedirects()) {
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    }
+    if (loopback) curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    if (extraAuthorities) {
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &addExtraAuthorities);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, extraAuthorities);
+    }
+    if (request.method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (transfer.sendsBody()) {
+        curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Transfer::onRead);
+        curl_easy_setopt(easy, CURLOPT_READDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &Transfer::onSeek);
+        curl_easy_setopt(easy, CURLOPT_SEEKDATA, &transfer);
+        if (request.method == "POST") {
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(transfer.bodyLength()));
+        } else {
+            curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+            curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(transfer.bodyLength()));
+            if (request.method != "PUT") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        }
+    } else if (request.method != "GET") {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+}
+
 }  // namespace
 
 // --- Headers
@@ -445,84 +509,27 @@ void Exchange::cancel() {
 bool Exchange::isCancelled() const { return state_->cancelled; }
 
 Result Exchange::perform(const Request& request, const Handlers& handlers) {
+    HandlePool& pool = HandlePool::instance();   // initialises libcurl once
     Result result;
     auto failed = [&](Error error) {
         result.error = std::move(error);
         return std::move(result);
     };
     if (isCancelled()) return failed(makeError(kErrorCancelled, "cancelled", request.url));
-
     bool loopback = false;
-    {
-        std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
-        if (!url || curl_url_set(url.get(), CURLUPART_URL, request.url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-            return failed(makeError(kErrorBadURL, "bad URL", request.url));
-        char* scheme = nullptr;
-        char* host = nullptr;
-        curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0);
-        curl_url_get(url.get(), CURLUPART_HOST, &host, 0);
-        const bool supported = scheme && (sameName(scheme, "http") || sameName(scheme, "https"));
-        loopback = host && isLoopback(host);
-        curl_free(scheme);
-        curl_free(host);
-        if (!supported) return failed(makeError(kErrorUnsupportedURL, "unsupported URL", request.url));
-    }
-
+    if (auto error = checkAddress(request.url, loopback)) return failed(std::move(*error));
     Transfer transfer(request, handlers, result);
     if (auto error = transfer.openBody()) return failed(std::move(*error));
     auto fields = headerList(request, transfer.sendsBody());
     if (!fields) return failed(makeError(kErrorUnknown, "invalid header field", request.url));
 
     const TrustSnapshot trust = Trust::instance().snapshot();
-    auto handles = HandlePool::instance().acquire(trust.generation);
+    auto handles = pool.acquire(trust.generation);
     if (!handles) return failed(makeError(kErrorUnknown, "out of resources", request.url));
-    CURL* easy = handles->easy;
-    transfer.easy = easy;
     char errorText[CURL_ERROR_SIZE] = {};
-
-    curl_easy_reset(easy);
-    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    CURL* easy = transfer.easy = handles->easy;
+    configure(easy, transfer, fields->get(), loopback, trust.extra.get());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);   // byte counts come through the debug callback
-    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Transfer::onDebug);
-    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, fields->get());
-    if (transfer.followsRedirects()) {
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    }
-    if (loopback) curl_easy_setopt(easy, CURLOPT_PROXY, "");
-    if (trust.extra) {
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &addExtraAuthorities);
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, trust.extra.get());
-    }
-    if (request.method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    } else if (transfer.sendsBody()) {
-        curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Transfer::onRead);
-        curl_easy_setopt(easy, CURLOPT_READDATA, &transfer);
-        curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &Transfer::onSeek);
-        curl_easy_setopt(easy, CURLOPT_SEEKDATA, &transfer);
-        if (request.method == "POST") {
-            curl_easy_setopt(easy, CURLOPT_POST, 1L);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(transfer.bodyLength()));
-        } else {
-            curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
-            curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(transfer.bodyLength()));
-            if (request.method != "PUT") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-        }
-    } else if (request.method != "GET") {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    }
 
     CURLM* multi = handles->multi;
     {
@@ -530,9 +537,7 @@ Result Exchange::perform(const Request& request, const Handlers& handlers) {
         state_->running = multi;
     }
     curl_multi_add_handle(multi, easy);
-
-    const double timeout = request.timeoutSeconds.value_or(defaultTimeout());
-    const auto timeoutNanos = std::int64_t(timeout * 1e9);
+    const auto timeoutNanos = std::int64_t(request.timeoutSeconds.value_or(defaultTimeout()) * 1e9);
     std::optional<CURLcode> outcome;
     std::optional<Error> stopped;
     while (!outcome && !stopped) {
@@ -550,14 +555,13 @@ Result Exchange::perform(const Request& request, const Handlers& handlers) {
             stopped = makeError(kErrorTimedOut, "the request timed out", request.url);
         else curl_multi_poll(multi, nullptr, 0, kPollSliceMillis, nullptr);
     }
-
     curl_multi_remove_handle(multi, easy);   // closes the connection of an unfinished transfer
     {
         std::lock_guard lock(state_->mutex);
         state_->running = nullptr;
     }
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
-    HandlePool::instance().release(std::move(handles), Trust::instance().snapshot().generation);
+    pool.release(std::move(handles), Trust::instance().snapshot().generation);
 
     if (stopped) result.error = std::move(stopped);
     else if (transfer.failure()) result.error = transfer.failure();

@@ -59,6 +59,22 @@ private:
     int value_ = 0;
 };
 
+TEST(HttpHeadersTest, NamesMatchWithoutCaseAndOrderIsKept) {
+    http::Headers headers{{"Date", "d"}, {"Accept", "a"}, {"X-Id", "1"}, {"x-id", "2"}};
+    EXPECT_EQ(headers.value("DATE"), "d");
+    EXPECT_EQ(headers.value("X-ID"), "1");   // the first of repeated fields
+    EXPECT_EQ(headers.value("Missing"), std::nullopt);
+
+    headers.set("X-ID", "3");   // in place of the first, the others dropped
+    headers.set("Signature", "s");
+    std::vector<http::Headers::Field> fields(headers.begin(), headers.end());
+    EXPECT_EQ(fields, (std::vector<http::Headers::Field>{{"Date", "d"}, {"Accept", "a"}, {"X-ID", "3"}, {"Signature", "s"}}));
+
+    EXPECT_TRUE(headers.remove("accept"));
+    EXPECT_FALSE(headers.remove("accept"));
+    EXPECT_EQ(headers.size(), 3u);
+}
+
 struct Received {
     std::string method, path, body;
     httplib::Headers headers;
