@@ -39,18 +39,18 @@ struct Rect {
     Point center() const { return {midX(), midY()}; }
 
     Rect standardized() const;
-    bool isEmpty() const;   // zero or negative area, or null
+    bool isEmpty() const;   // no width or no height, or null
     bool isNull() const { return nullRect_; }
     bool contains(Point p) const;   // min edges inclusive, max edges exclusive
     bool contains(const Rect& r) const;
-    bool intersects(const Rect& r) const;
-    Rect intersection(const Rect& r) const;   // the null rectangle when they do not meet
-    Rect unionWith(const Rect& r) const;
-    Rect insetBy(double dx, double dy) const;
+    bool intersects(const Rect& r) const;   // they overlap with some area
+    Rect intersection(const Rect& r) const;   // the null rectangle when apart (touching edges give a 0-wide rectangle)
+    Rect unionWith(const Rect& r) const;    // null rectangles are ignored
+    Rect insetBy(double dx, double dy) const;   // null when the inset leaves nothing
     Rect offsetBy(double dx, double dy) const;
     Rect integral() const;   // smallest integral rectangle containing this one
 
-    static Rect null();
+    static Rect null();   // origin at +infinity, as the platform's
     static Rect zero() { return {}; }
 
     friend bool operator==(const Rect& a, const Rect& b) {
