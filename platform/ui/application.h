@@ -1,0 +1,75 @@
+// The application object: the top of the responder chain, the shown windows by level, and the
+// dispatch of touches injected on the screen (by the host and the UI driver) through hit testing
+// to gesture recognizers and views. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/geometry.h"
+#include "platform/ui/responder.h"
+
+namespace platform::ui {
+
+class GestureRecognizer;
+class Touch;
+class View;
+class Window;
+enum class TouchPhase;
+
+class Application final : public Responder {
+public:
+    using TouchId = std::uint64_t;
+
+    static Application& instance();
+
+    // The shown windows, back to front: by level, and at one level in the order they were shown.
+    std::vector<std::shared_ptr<Window>> windows() const;
+    std::shared_ptr<Window> keyWindow() const;
+
+    // The view a touch at this screen point would reach: hit testing of the shown windows from
+    // the front, passing over windows with interaction off or (nearly) transparent ones.
+    std::shared_ptr<View> hitTest(Point screenPoint) const;
+
+    // Touches at screen points. A touch keeps the view it began on; it goes first to the gesture
+    // recognizers of that view and its ancestors, then up the responder chain from the view,
+    // unless a recognizer has taken it (cancelsTouchesInView). Calls with an unknown or finished
+    // id do nothing.
+    TouchId beginTouch(Point screenPoint);
+    void moveTouch(TouchId id, Point screenPoint);
+    void endTouch(TouchId id);
+    void cancelTouch(TouchId id);
+    // Cancels the touches down and fails recognizers that wait for more (a clean slate).
+    void cancelAllTouches();
+
+    // Lays out the shown windows where asked (the layout pass).
+    void layoutIfNeeded();
+
+private:
+    friend class GestureRecognizer;
+    friend class View;
+    friend class Window;
+    struct State;
+    Application();
+
+    // For windows: shown, hidden, level changed, key, gone.
+    void windowShown(Window& window);
+    void windowHidden(Window& window);
+    void windowLevelChanged(Window& window);
+    void makeKey(Window& window);
+    bool isKey(const Window& window) const;
+    void windowDestroyed(Window& window);
+    // For views: a layout pass on the next turn of the main loop.
+    void scheduleLayout();
+    // For recognizers: whether one may leave the possible state (asks delegates and views,
+    // fails rivals, takes the touches from the views), and the end of one's gesture.
+    bool recognizerMayBegin(GestureRecognizer& recognizer);
+    void recognizerSettled();
+    void update(TouchId id, TouchPhase phase, const Point* screenPoint);
+    void dispatch(const std::shared_ptr<Touch>& touch, TouchPhase phase);
+
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace platform::ui
