@@ -80,35 +80,36 @@ bool Call::flag(const char* name) const {
 CloudService::CloudService(Store& store, bool log) : store_(store), log_(log) {}
 
 void CloudService::install(httplib::Server& server) {
-    struct Route {
-        const char* method;
-        const char* path;
-        Access access;
-        Operation operation;
+    const auto op = [this](std::string (CloudService::*member)(Call&)) {
+        return [this, member](Call& call) { return (this->*member)(call); };
     };
-    static const Route kRoutes[] = {
-        {"GET", "/userLogin.action", Access::signIn, &CloudService::userLogin},
-        {"GET", "/loginByOpenVeltoAccessToken.action", Access::signIn, &CloudService::loginByOpenVeltoAccessToken},
-        {"GET", "/keepUserSession.action", Access::session, &CloudService::keepUserSession},
-        {"GET", "/userLogout.action", Access::session, &CloudService::userLogout},
-        {"GET", "/getSafeAccessKey.action", Access::session, &CloudService::getSafeAccessKey},
-        {"GET", "/safeAccessKeyLogin.action", Access::session, &CloudService::safeAccessKeyLogin},
-        {"GET", "/getCancelBindCode.action", Access::session, &CloudService::getCancelBindCode},
-        {"GET", "/cancelSafeMobile.action", Access::session, &CloudService::cancelSafeMobile},
-        {"POST", "/userVerifyApply.action", Access::session, &CloudService::userVerifyApply},
-        {"POST", "/reportToken.action", Access::session, &CloudService::reportToken},
-        {"GET", "/getUserInfo.action", Access::session, &CloudService::getUserInfo},
-        {"GET", "/getUserInfoExt.action", Access::session, &CloudService::getUserInfoExt},
-        {"POST", "/updateUserInfoExt.action", Access::session, &CloudService::updateUserInfoExt},
-        {"GET", "/getBatchUserInfo.action", Access::session, &CloudService::getBatchUserInfo},
-        {"POST", "/getBatchUserInfo.action", Access::session, &CloudService::getBatchUserInfo},
-        {"GET", "/listFiles.action", Access::session, &CloudService::listFiles},
-        {"GET", "/listMediaFiles.action", Access::session, &CloudService::listMediaFiles},
-        {"GET", "/getFolderInfo.action", Access::session, &CloudService::getFolderInfo},
-        {"GET", "/getFileInfo.action", Access::session, &CloudService::getFileInfo},
-        {"POST", "/searchFile.action", Access::session, &CloudService::searchFile},
+    std::vector<Route> routes = {
+        {"GET", "/userLogin.action", Access::signIn, op(&CloudService::userLogin)},
+        {"GET", "/loginByOpenVeltoAccessToken.action", Access::signIn, op(&CloudService::loginByOpenVeltoAccessToken)},
+        {"GET", "/keepUserSession.action", Access::session, op(&CloudService::keepUserSession)},
+        {"GET", "/userLogout.action", Access::session, op(&CloudService::userLogout)},
+        {"GET", "/getSafeAccessKey.action", Access::session, op(&CloudService::getSafeAccessKey)},
+        {"GET", "/safeAccessKeyLogin.action", Access::session, op(&CloudService::safeAccessKeyLogin)},
+        {"GET", "/getCancelBindCode.action", Access::session, op(&CloudService::getCancelBindCode)},
+        {"GET", "/cancelSafeMobile.action", Access::session, op(&CloudService::cancelSafeMobile)},
+        {"POST", "/userVerifyApply.action", Access::session, op(&CloudService::userVerifyApply)},
+        {"POST", "/reportToken.action", Access::session, op(&CloudService::reportToken)},
+        {"GET", "/getUserInfo.action", Access::session, op(&CloudService::getUserInfo)},
+        {"GET", "/getUserInfoExt.action", Access::session, op(&CloudService::getUserInfoExt)},
+        {"POST", "/updateUserInfoExt.action", Access::session, op(&CloudService::updateUserInfoExt)},
+        {"GET", "/getBatchUserInfo.action", Access::session, op(&CloudService::getBatchUserInfo)},
+        {"POST", "/getBatchUserInfo.action", Access::session, op(&CloudService::getBatchUserInfo)},
+        {"GET", "/listFiles.action", Access::session, op(&CloudService::listFiles)},
+        {"GET", "/listMediaFiles.action", Access::session, op(&CloudService::listMediaFiles)},
+        {"GET", "/getFolderInfo.action", Access::session, op(&CloudService::getFolderInfo)},
+        {"GET", "/getFileInfo.action", Access::session, op(&CloudService::getFileInfo)},
+        {"POST", "/searchFile.action", Access::session, op(&CloudService::searchFile)},
     };
-    for (const Route& r : kRoutes) route(server, r.method, r.path, r.access, r.operation);
+    for (auto family : {shareListRoutes, groupRoutes, photoRoutes}) {
+        std::vector<Route> more = family(*this);
+        routes.insert(routes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    for (Route& r : routes) route(server, std::move(r));
 
     // Any other path or method: 404, as the service's web server answers.
     const auto unknown = [this](const httplib::Request& request, httplib::Response& response) {
@@ -134,36 +135,35 @@ void CloudService::install(httplib::Server& server) {
     }
 }
 
-void CloudService::route(httplib::Server& server, const char* method, const char* path, Access access,
-                         Operation operation) {
+void CloudService::route(httplib::Server& server, Route route) {
     std::string pattern;
-    for (const char* c = path; *c; ++c) {
-        if (*c == '.') pattern += '\\';
-        pattern += *c;
+    for (const char c : route.path) {
+        if (c == '.') pattern += '\\';
+        pattern += c;
     }
-    auto handler = [this, access, operation](const httplib::Request& request, httplib::Response& response) {
-        handle(request, response, access, operation);
+    const bool post = route.method == "POST";
+    auto handler = [this, route = std::move(route)](const httplib::Request& request, httplib::Response& response) {
+        handle(request, response, route);
     };
-    if (std::string_view(method) == "POST")
+    if (post)
         server.Post(pattern, std::move(handler));
     else
         server.Get(pattern, std::move(handler));
 }
 
-void CloudService::handle(const httplib::Request& request, httplib::Response& response, Access access,
-                          Operation operation) {
+void CloudService::handle(const httplib::Request& request, httplib::Response& response, const Route& route) {
     record(request);
     std::string answer;
     try {
         std::lock_guard lock(mutex_);
         Call call{request, std::time(nullptr), {}, {}};
-        if (access == Access::signIn) {
+        if (route.access == Access::signIn) {
             if (!request.ssl) throw ApiError{"PermissionDenied", "sign-in is accepted over https only", 403};
         } else {
             authenticate(call);
         }
         for (const char* name : kClientFacts) call.required(name);
-        store_.transaction([&] { answer = (this->*operation)(call); });
+        store_.transaction([&] { answer = route.operation(call); });
         response.status = 200;
     } catch (const ApiError& error) {
         response.status = error.status;

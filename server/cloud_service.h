@@ -5,11 +5,13 @@
 #include "server/store.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -42,9 +44,36 @@ struct Call {
     bool flag(const char* name) const;  // "true" or "1"
 };
 
+class CloudService;
+
+// How a request is admitted: sign-in operations only over TLS, the others with a signed session.
+enum class Access { signIn, session };
+
+// One operation: its method and path, how it is admitted, and what answers it (the XML answer, or
+// "" for an empty body; an ApiError refuses it). Operations run one at a time, each in one
+// store transaction.
+struct Route {
+    std::string method;
+    std::string path;
+    Access access;
+    std::function<std::string(Call&)> operation;
+};
+
+// The families of operations beyond sign-in, user information and listing, one file each.
+std::vector<Route> shareListRoutes(CloudService& service);   // share lists, group space files
+std::vector<Route> groupRoutes(CloudService& service);       // group spaces, members, audit, activity
+std::vector<Route> photoRoutes(CloudService& service);       // cloud albums, photo timeline
+
 class CloudService {
 public:
     CloudService(Store& store, bool log);
+
+    Store& store() { return store_; }
+    // The entry, refused unless the session may see it.
+    Entry reachable(const Call& call, Id id) const;
+    // The entry at a "/"-separated path below the folder.
+    Entry reachablePath(const Call& call, Id folder, const std::string& path) const;
+    User currentUser(const Call& call) const;
 
     // Adds the operations, the answer for unknown paths, the "Date" header and the request log.
     void install(httplib::Server& server);
@@ -58,21 +87,17 @@ public:
     void clearRequests();
 
 private:
-    enum class Access { signIn, session };
     enum class Purpose { safeAccess, cancelBind, verifyMobile };
     struct PendingCode {
         std::string code;
         std::string mobile;
         std::int64_t expires = 0;
     };
-    using Operation = std::string (CloudService::*)(Call&);
-
-    void route(httplib::Server& server, const char* method, const char* path, Access access, Operation operation);
-    void handle(const httplib::Request& request, httplib::Response& response, Access access, Operation operation);
+    void route(httplib::Server& server, Route route);
+    void handle(const httplib::Request& request, httplib::Response& response, const Route& route);
     void record(const httplib::Request& request);
     void authenticate(Call& call);
     SessionGrant startSession(Id user, std::int64_t now);
-    User currentUser(const Call& call) const;
     void issueCode(Id user, Purpose purpose, const std::string& mobile, std::int64_t now);
     bool takeCode(Id user, Purpose purpose, const std::string& code, const std::string& mobile, std::int64_t now);
 
@@ -100,10 +125,6 @@ private:
     std::string getFolderInfo(Call& call);
     std::string getFileInfo(Call& call);
     std::string searchFile(Call& call);
-    // The entry, refused unless the session may see it.
-    Entry reachable(const Call& call, Id id) const;
-    // The entry at a "/"-separated path below the folder.
-    Entry reachablePath(const Call& call, Id folder, const std::string& path) const;
 
     Store& store_;
     const bool log_;

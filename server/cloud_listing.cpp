@@ -1,0 +1,118 @@
+// Shared pieces of the cloud service's list answers.
+#include "server/cloud_listing.h"
+
+#include "server/xml_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <string_view>
+#include <tuple>
+
+namespace emu {
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+std::string wireDate(std::int64_t seconds) {
+    const std::time_t time = seconds;
+    std::tm tm{};
+    localtime_r(&time, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+    return text;
+}
+
+
+void sortEntries(std::vector<Entry>& entries, const Listing& listing) {
+    const auto key = [&listing](const Entry& e) -> std::tuple<std::string, std::int64_t> {
+        if (listing.orderBy == "lastOpTime") return {std::string(), e.modified};
+        if (listing.orderBy == "filesize") return {std::string(), e.size};
+        return {lowered(e.name), 0};
+    };
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.isFolder() != b.isFolder()) return a.isFolder();
+        const auto ka = key(a), kb = key(b);
+        if (ka != kb) return listing.descending ? kb < ka : ka < kb;
+        return listing.descending ? b.id < a.id : a.id < b.id;
+    });
+}
+
+std::vector<Entry> select(std::vector<Entry> entries, const Listing& listing) {
+    std::erase_if(entries, [&listing](const Entry& e) {
+        return (listing.kind == Kind::files && e.isFolder()) || (listing.kind == Kind::folders && !e.isFolder()) ||
+               (listing.mediaType != 0 && e.mediaType != listing.mediaType);
+    });
+    sortEntries(entries, listing);
+    return entries;
+}
+
+std::vector<Entry> page(std::vector<Entry> entries, const Listing& listing) {
+    if (listing.pageSize <= 0) return entries;
+    const auto size = static_cast<std::int64_t>(entries.size());
+    const std::int64_t first =
+        listing.pageNum - 1 > size / listing.pageSize ? size : (listing.pageNum - 1) * listing.pageSize;
+    const std::int64_t last = first + std::min(listing.pageSize, size - first);
+    return {entries.begin() + first, entries.begin() + last};
+}
+
+void writeFields(XmlWriter& xml, const Entry& e) {
+    xml.number("id", e.id).number("parentFolderId", e.parentId).text("name", e.name);
+    if (!e.isFolder()) xml.number("size", e.size).text("md5", e.md5);
+    xml.text("createDate", wireDate(e.created))
+        .text("lastOpTime", wireDate(e.modified))
+        .number("rev", e.rev)
+        .number("starLabel", e.starred ? 1 : 0);
+    if (!e.isFolder()) xml.number("mediaType", e.mediaType);
+}
+
+void writeListed(XmlWriter& xml, const Store& store, Id user, const Entry& entry, const Listing& listing,
+                 bool recursive) {
+    xml.open(entry.isFolder() ? "folder" : "file");
+    writeFields(xml, entry);
+    if (entry.isFolder() && recursive) {
+        xml.open("fileList");
+        for (const Entry& child : select(store.children(user, entry.id), listing))
+            writeListed(xml, store, user, child, listing, recursive);
+        xml.close();
+    }
+    xml.close();
+}
+
+std::vector<Entry> subtree(const Store& store, Id user, Id folder, bool recursive) {
+    std::vector<Entry> entries = store.children(user, folder);
+    if (recursive) {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (!entries[i].isFolder()) continue;
+            const std::vector<Entry> below = store.children(user, entries[i].id);
+            entries.insert(entries.end(), below.begin(), below.end());
+        }
+    }
+    return entries;
+}
+
+Entry expect(const Entry& entry, bool folder) {
+    if (entry.isFolder() != folder) throw ApiError{"FileNotFound", folder ? "no such folder" : "no such file"};
+    return entry;
+}
+
+Listing readListing(const Call& call) {
+    Listing listing;
+    const std::int64_t kind = call.number("fileType", 0);
+    if (kind < 0 || kind > 2) throw ApiError{"InvalidArgument", "parameter fileType is out of range"};
+    listing.kind = static_cast<Kind>(kind);
+    listing.mediaType = static_cast<int>(call.number("mediaType", 0));
+    listing.orderBy = call.param("orderBy").value_or("");
+    if (!listing.orderBy.empty() && listing.orderBy != "filename" && listing.orderBy != "filesize" &&
+        listing.orderBy != "lastOpTime")
+        throw ApiError{"InvalidArgument", "parameter orderBy names no known order"};
+    listing.descending = call.flag("descending");
+    listing.pageSize = call.number("pageSize", 0);
+    listing.pageNum = std::max<std::int64_t>(1, call.number("pageNum", 1));
+    return listing;
+}
+
+}  // namespace emu

@@ -1,0 +1,50 @@
+// Shared pieces of the cloud service's list answers: which entries a request asks for, in which
+// order and page, and how an entry is written.
+#pragma once
+
+#include "server/cloud_service.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace emu {
+
+class XmlWriter;
+
+enum class Kind { all = 0, files = 1, folders = 2 };
+
+// What a list request asks for: which entries, in which order, which page.
+struct Listing {
+    Kind kind = Kind::all;
+    int mediaType = 0;  // 0: any
+    std::string orderBy;
+    bool descending = false;
+    std::int64_t pageSize = 0;  // 0: no paging
+    std::int64_t pageNum = 1;   // counted from 1
+};
+
+// Lower-case ASCII of the text.
+std::string lowered(std::string_view text);
+// The service's time format ("yyyy-MM-dd HH:mm:ss"), in this machine's time zone.
+std::string wireDate(std::int64_t seconds);
+// Folders first, then by the order word; equal entries by id, in the same direction.
+void sortEntries(std::vector<Entry>& entries, const Listing& listing);
+// The entries the listing wants, in its order (all pages).
+std::vector<Entry> select(std::vector<Entry> entries, const Listing& listing);
+// The listing's page of the entries.
+std::vector<Entry> page(std::vector<Entry> entries, const Listing& listing);
+// The fields of a file or folder record.
+void writeFields(XmlWriter& xml, const Entry& e);
+// A "file" or "folder" list entry; a recursive listing nests each folder's own list.
+void writeListed(XmlWriter& xml, const Store& store, Id user, const Entry& entry, const Listing& listing,
+                 bool recursive);
+// The folder's children, or with `recursive` everything below it.
+std::vector<Entry> subtree(const Store& store, Id user, Id folder, bool recursive);
+// The entry when it is of that kind, else refused with "FileNotFound".
+Entry expect(const Entry& entry, bool folder);
+// The listing parameters of a request ("fileType", "mediaType", "orderBy", "descending", "pageSize", "pageNum").
+Listing readListing(const Call& call);
+
+}  // namespace emu
