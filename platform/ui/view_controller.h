@@ -55,6 +55,7 @@ public:
     // The view: the first access runs loadView(), then viewDidLoad().
     const std::shared_ptr<View>& view();
     bool isViewLoaded() const { return view_ != nullptr; }
+    const std::shared_ptr<View>& viewIfLoaded() const { return view_; }
     void loadViewIfNeeded() { view(); }
     // Takes the view as the controller's own (null unloads it).
     void setView(std::shared_ptr<View> view);
@@ -70,11 +71,16 @@ public:
     virtual void viewDidAppear(bool animated) {}
     virtual void viewWillDisappear(bool animated) {}
     virtual void viewDidDisappear(bool animated) {}
+    // For containers that change what they show: begin tells this controller, and the children
+    // it shows, the will-callback (once per change of state), end the did-callback of the
+    // transition begun.
+    void beginAppearanceTransition(bool appearing, bool animated);
+    void endAppearanceTransition();
 
     // Child controllers. Adding takes the child from its old parent; the child is told
     // willMoveToParentViewController() on adding, and didMoveToParentViewController(nullptr) on
     // removal (the container tells the rest, as the platform's do).
-    std::shared_ptr<ViewController> parentViewController() const { return parent_.lock(); }
+    std::shared_ptr<ViewController> parentViewController() const;
     const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
     void addChildViewController(const std::shared_ptr<ViewController>& child);
     void removeFromParentViewController();
@@ -99,6 +105,7 @@ public:
     std::shared_ptr<ViewController> presentingViewController() const;
 
     // How the view reaches under bars (RectEdge bits; all by default), opaque ones too when asked.
+    // A change asks the parent's view for layout.
     unsigned edgesForExtendedLayout() const { return edgesForExtendedLayout_; }
     void setEdgesForExtendedLayout(unsigned edges);
     bool extendedLayoutIncludesOpaqueBars() const { return extendedLayoutIncludesOpaqueBars_; }
@@ -117,28 +124,24 @@ public:
 protected:
     // Whether the view is on screen as the callbacks tell it (from will-appear to will-disappear).
     bool isShown() const { return appearance_ == Appearance::Appearing || appearance_ == Appearance::Appeared; }
-    // Appearance of this controller and of the children it shows, for containers that change
-    // what they show: begin tells the will-callback, end the did-callback of the transition begun.
-    void beginAppearanceTransition(bool appearing, bool animated);
-    void endAppearanceTransition();
     // The children that take part in this controller's appearance: those whose views are in its
     // view. Containers showing one child at a time narrow it.
     virtual std::vector<std::shared_ptr<ViewController>> appearanceChildren() const;
-    // A change of the extended-layout settings; containers lay their children out again.
-    virtual void extendedLayoutChanged() {}
-    // Runs `fn` when a transition of this length ends: after `duration` on the clock when animated,
-    // else on the next turn of the main loop. `fn` runs only while this controller lives.
+    // Runs `fn` when a transition ends: kTransitionDuration later on the clock when animated, else
+    // on the next turn of the main loop; only while this controller lives.
     void afterTransition(bool animated, std::function<void(ViewController&)> fn);
 
 private:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
-    std::shared_ptr<ViewController> topAncestor();
-    std::shared_ptr<const ViewController> topAncestor() const;
+    std::shared_ptr<ViewController> self() { return std::static_pointer_cast<ViewController>(shared_from_this()); }
+    // The controller at the top of the parent chain (this one when it has no parent).
+    std::shared_ptr<ViewController> topAncestor() const;
+    void parentNeedsLayout() const;
 
     std::string nibName_;
     std::string title_;
     std::shared_ptr<View> view_;
-    std::weak_ptr<ViewController> parent_;
+    ViewController* parent_ = nullptr;   // cleared when removed or when the parent dies
     std::vector<std::shared_ptr<ViewController>> children_;
     std::shared_ptr<ViewController> presented_;
     std::weak_ptr<ViewController> presenting_;

@@ -31,7 +31,6 @@ constexpr std::string_view kOperatorMailSuffix = "@velto.example";
 constexpr const char* kAccessTokenService = "MYEACCESSTOKEN";
 // Platforms without an advertising identifier (or with tracking limited) report all zeros.
 constexpr const char* kNoAdvertisingIdentifier = "00000000-0000-0000-0000-000000000000";
-constexpr std::int32_t kKeepUserSessionTaskId = 7;
 
 struct Session {
     std::mutex mutex;
@@ -144,11 +143,7 @@ void APIUtil::setKeepAlive(std::int64_t seconds) {
 
 std::int64_t APIUtil::getKeepAlive() { return load(&Session::keepAlive); }
 
-void APIUtil::keepUserSession() {
-    // Signed out: a keep-alive could only be refused and would trigger a silent sign-in.
-    if (isEmptyStr(getSessionKey())) return;
-    CloudAPI::instance().getTask(kKeepUserSessionTaskId, {}, nullptr);
-}
+void APIUtil::keepUserSession() { CloudAPI::instance().keepUserSession(); }
 
 // --- Signature
 

@@ -48,7 +48,7 @@ public:
     // stored period while the period is above 0 and a session is held. Any thread.
     static void setKeepAlive(std::int64_t seconds);
     static std::int64_t getKeepAlive();
-    // Queues one keep-alive request through the facade when a session is held. Main thread.
+    // One keep-alive request through the facade (none when signed out). Main thread.
     static void keepUserSession();
 
     // --- Signature.

@@ -160,6 +160,8 @@ public:
 
 private:
     platform::http::Request buildRequest();
+    // Clears params and delegate (the end of the task's hold on its requester).
+    void releaseRequester();
 
     std::int32_t taskType_ = 0;
     platform::Dictionary params_;

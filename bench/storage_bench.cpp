@@ -1,0 +1,149 @@
+// The folder list cache with a folder of 10,000 entries: opening it from its cache file (freshness
+// test, read into memory, sort, hand-over to the screen) side by side with the bare reading and
+// parsing of that file; and the merge of a 10,000-entry page.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <string>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/keyed_archive.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/user_defaults.h"
+#include "storage/FileSystemHelper.h"
+#include "storage/FileSystemHelperFiles.h"
+
+namespace {
+
+constexpr std::int64_t kFolder = 10'000'000'001;
+constexpr int kEntries = 10'000;
+
+// Records as a folder-list answer gives them.
+CAFileList makeRecords(int count) {
+    const double now = platform::Clock::current().now();
+    CAFileList list;
+    list.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        auto file = std::make_shared<CARespFile>();
+        file->fileId = kFolder + 1 + i;
+        file->parentFolderId = kFolder;
+        char name[32];
+        std::snprintf(name, sizeof name, i % 3 ? "IMG_%05d.jpg" : "Report %05d.docx", (i * 7919) % count);
+        file->fileName = name;
+        file->md5 = "d41d8cd98f00b204e9800998ecf8427e";
+        file->fileSize = 1000 + (i * 104729) % 5'000'000;
+        file->rev = 1;
+        file->createDate = platform::Date{now - 86400.0 * (i % 400)};
+        file->setLastOpTime(platform::Date{now - 60.0 * ((i * 31) % 10'000)});
+        const std::string icon = "https://img.cloudvelto.example/thumb/" + std::to_string(file->fileId);
+        file->iconSmallUrl = icon + "/s.jpg";
+        file->iconMediumUrl = icon + "/m.jpg";
+        file->iconLargeUrl = icon + "/l.jpg";
+        file->mediaType = i % 3 ? 1 : 4;
+        file->creator = std::make_shared<FileCreator>();
+        list.push_back(std::move(file));
+    }
+    return list;
+}
+
+// A temporary home holding the folder's cache file with all its entries.
+class CachedFolder {
+public:
+    CachedFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "cloudvelto-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        home_ = pattern;
+        platform::Sandbox::setHome(home_);
+        platform::UserDefaults::standard().resetForTests();
+        path_ = fscache::listFilePath(kFolder);
+        if (!fscache::writeListFile(path_, makeRecords(kEntries), 0)) std::abort();
+    }
+    ~CachedFolder() { std::filesystem::remove_all(home_); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string home_;
+    std::string path_;
+};
+
+CachedFolder& cachedFolder() {
+    static CachedFolder folder;
+    return folder;
+}
+
+class Handover : public SortFileListDelegate {
+public:
+    void sortFileListResult(const CAFileList& list) override { shown_.set_value(list.size()); }
+    std::size_t wait() { return shown_.get_future().get(); }
+
+private:
+    std::promise<std::size_t> shown_;
+};
+
+void drain(FileSystemHelper& helper) {
+    std::promise<void> done;
+    helper.performSelectorOnWorkingThread([&done] { done.set_value(); });
+    done.get_future().wait();
+}
+
+void BM_ReadAndParseCacheFile(benchmark::State& state) {
+    const std::string& path = cachedFolder().path();
+    for (auto _ : state) {
+        const auto bytes = platform::fs::readFile(path);
+        auto root = platform::KeyedUnarchiver::unarchive(*bytes);
+        if (!root || (*root)["fileList"].asArray()->size() != kEntries) state.SkipWithError("unreadable cache");
+        benchmark::DoNotOptimize(root);
+    }
+}
+BENCHMARK(BM_ReadAndParseCacheFile)->Unit(benchmark::kMillisecond);
+
+// Sort type 1 is the default global sort (newest first), 2 the name order of the locale.
+void BM_OpenCachedFolder(benchmark::State& state) {
+    cachedFolder();
+    auto helper = std::make_shared<FileSystemHelper>();
+    drain(*helper);
+    const std::int64_t sortType = state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        helper->clearCurFileListByKey(kFolder);   // as a new screen finds it: nothing in memory
+        state.ResumeTiming();
+        if (!helper->isFolderCached(kFolder, 0)) state.SkipWithError("not cached");
+        helper->readCacheForCurrentList(kFolder, 0);
+        auto list = helper->getFileList(kFolder, 0);
+        auto handover = std::make_shared<Handover>();
+        helper->sortFileList(std::move(*list), kFolder, 0, sortType, 0, handover);
+        if (handover->wait() != kEntries) state.SkipWithError("incomplete list");
+    }
+}
+BENCHMARK(BM_OpenCachedFolder)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_MergePage(benchmark::State& state) {
+    cachedFolder();
+    auto helper = std::make_shared<FileSystemHelper>();
+    drain(*helper);
+    const CAFileList page = makeRecords(kEntries);
+    for (auto _ : state) {
+        std::promise<std::size_t> merged;
+        FileListSaveRequest request;
+        request.folderId = kFolder + 1;
+        request.fileList = page;
+        request.pageNum = 1;
+        request.finishsavelistblock.onFinishSaveFileList = [&merged](const CAFileList& list) {
+            merged.set_value(list.size());
+        };
+        helper->saveCurAllListFile(std::move(request));
+        if (merged.get_future().get() != kEntries) state.SkipWithError("incomplete merge");
+    }
+}
+BENCHMARK(BM_MergePage)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

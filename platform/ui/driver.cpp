@@ -1,0 +1,236 @@
+#include "platform/ui/driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/foundation/clock.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/text.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/application.h"
+#include "platform/ui/main_thread.h"
+#include "platform/ui/outline.h"
+#include "platform/ui/renderer.h"
+#include "platform/ui/text_provider.h"
+#include "platform/ui/window.h"
+
+namespace platform::ui {
+namespace {
+
+void layOut() {
+    CV_ASSERT_MAIN_THREAD();
+    Application::instance().layoutIfNeeded();
+}
+
+void settle() { RunLoop::main().runUntilIdle(); }
+
+std::string textOf(const View& view) {
+    const auto* provider = dynamic_cast<const TextProvider*>(&view);
+    return provider ? provider->displayedText() : std::string();
+}
+
+// The view as error messages name it.
+std::string describe(const View& view) {
+    std::string name = viewKind(view);
+    if (const std::string text = textOf(view); !text.empty()) name += " \"" + text + "\"";
+    if (!view.accessibilityLabel().empty()) name += " [" + view.accessibilityLabel() + "]";
+    return name;
+}
+
+// Visits the visible views of the shown windows, the front window first, until `visit` returns false.
+void visitVisible(const std::function<bool(View&)>& visit) {
+    const auto windows = Application::instance().windows();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window)
+        if (!forEachVisibleView(**window, [&visit](const VisibleView& visible) { return visit(visible.view); })) return;
+}
+
+std::shared_ptr<View> findFirst(const UIDriver::Match& match) {
+    layOut();
+    std::shared_ptr<View> found;
+    visitVisible([&](View& view) {
+        if (!match(view)) return true;
+        found = std::static_pointer_cast<View>(view.shared_from_this());
+        return false;
+    });
+    return found;
+}
+
+// Where a touch on the view lands, in screen points: the middle of its visible part.
+Point touchPoint(View& view) {
+    const auto window = view.window();
+    std::optional<Rect> visibleRect;
+    if (window && !window->isHidden())
+        forEachVisibleView(*window, [&](const VisibleView& visible) {
+            if (&visible.view == &view) visibleRect = visible.visibleRect;
+            return !visibleRect;
+        });
+    if (!visibleRect) throw std::runtime_error("UIDriver: " + describe(view) + " is not visible");
+    return window->convertPointToScreen(visibleRect->center());
+}
+
+// Throws unless a touch at the point reaches the view: the view hit is it, inside it or around it.
+void checkReaches(View& view, Point screenPoint) {
+    const auto hit = Application::instance().hitTest(screenPoint);
+    if (hit && (hit->isDescendantOfView(&view) || view.isDescendantOfView(hit.get()))) return;
+    throw std::runtime_error("UIDriver: a touch on " + describe(view) +
+                             (hit ? " lands on " + describe(*hit) : " reaches no view"));
+}
+
+// Throws std::invalid_argument unless `seconds` is a finite time, not negative (positive when asked).
+void checkSeconds(double seconds, bool positive) {
+    if (!std::isfinite(seconds) || seconds < 0 || (positive && seconds == 0))
+        throw std::invalid_argument(positive ? "UIDriver: the time must be finite and positive"
+                                             : "UIDriver: the time must be finite and not negative");
+}
+
+// Where a touch on the view lands, once checked to reach it.
+Point reachablePoint(View& view) {
+    layOut();
+    const Point at = touchPoint(view);
+    checkReaches(view, at);
+    return at;
+}
+
+}  // namespace
+
+// --- Finding ---
+
+std::vector<std::shared_ptr<View>> UIDriver::findAll(const Match& match) {
+    layOut();
+    std::vector<std::shared_ptr<View>> found;
+    visitVisible([&](View& view) {
+        if (match(view)) found.push_back(std::static_pointer_cast<View>(view.shared_from_this()));
+        return true;
+    });
+    return found;
+}
+
+std::shared_ptr<View> UIDriver::findByText(std::string_view text) {
+    return findFirst([text](const View& view) { return textOf(view) == text; });
+}
+
+std::shared_ptr<View> UIDriver::findByLabel(std::string_view label) {
+    return findFirst([label](const View& view) { return view.accessibilityLabel() == label; });
+}
+
+std::shared_ptr<View> UIDriver::findByClass(std::string_view name) {
+    return findFirst([name](const View& view) { return viewKind(view) == name || view.isKindOf(name); });
+}
+
+std::shared_ptr<View> UIDriver::findByTag(std::int64_t tag) {
+    return findFirst([tag](const View& view) { return view.tag() == tag; });
+}
+
+std::shared_ptr<View> UIDriver::view(std::string_view textOrLabel) {
+    if (auto found = findByText(textOrLabel)) return found;
+    if (auto found = findByLabel(textOrLabel)) return found;
+    throw std::runtime_error("UIDriver: no visible view shows \"" + std::string(textOrLabel) + "\"");
+}
+
+// --- Touches ---
+
+void UIDriver::tap(std::string_view textOrLabel) { tap(*view(textOrLabel)); }
+
+void UIDriver::tap(View& view) {
+    const Point at = reachablePoint(view);
+    auto& app = Application::instance();
+    app.endTouch(app.beginTouch(at));
+    settle();
+}
+
+void UIDriver::longPress(std::string_view textOrLabel, double seconds) { longPress(*view(textOrLabel), seconds); }
+
+void UIDriver::longPress(View& view, double seconds) {
+    checkSeconds(seconds, false);
+    const Point at = reachablePoint(view);
+    auto& app = Application::instance();
+    const auto touch = app.beginTouch(at);
+    advance(seconds);
+    app.endTouch(touch);
+    settle();
+}
+
+void UIDriver::swipe(std::string_view textOrLabel, Direction direction) { swipe(*view(textOrLabel), direction); }
+
+void UIDriver::swipe(View& view, Direction direction) {
+    const double d = kSwipeDistance;
+    const Point translation = direction == Direction::Up     ? Point{0, -d}
+                              : direction == Direction::Down ? Point{0, d}
+                              : direction == Direction::Left ? Point{-d, 0}
+                                                             : Point{d, 0};
+    drag(view, translation, kSwipeDuration);
+}
+
+void UIDriver::drag(std::string_view textOrLabel, Point translation, double seconds) {
+    drag(*view(textOrLabel), translation, seconds);
+}
+
+void UIDriver::drag(View& view, Point translation, double seconds) {
+    checkSeconds(seconds, true);
+    const Point from = reachablePoint(view);
+    auto& app = Application::instance();
+    const auto touch = app.beginTouch(from);
+    const int steps = std::max(1, static_cast<int>(std::ceil(seconds / kMoveInterval - 1e-9)));
+    for (int step = 1; step <= steps; ++step) {
+        advance(seconds / steps);
+        const double done = static_cast<double>(step) / steps;
+        app.moveTouch(touch, {from.x + translation.x * done, from.y + translation.y * done});
+    }
+    app.endTouch(touch);
+    settle();
+}
+
+// --- Typing ---
+
+void UIDriver::typeText(std::string_view text) {
+    if (!text::isValidUtf8(text)) throw std::invalid_argument("UIDriver: typed text must be UTF-8");
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const auto first = Responder::firstResponder();
+        auto* input = dynamic_cast<KeyInput*>(first.get());
+        if (!input) throw std::runtime_error("UIDriver: no first responder takes typing");
+        input->insertText(text.substr(at, length));
+        settle();
+        at += length;
+    }
+}
+
+void UIDriver::typeText(std::string_view textOrLabel, std::string_view text) { typeText(*view(textOrLabel), text); }
+
+void UIDriver::typeText(View& input, std::string_view text) {
+    tap(input);
+    const auto first = Responder::firstResponder();
+    const auto* editing = dynamic_cast<const View*>(first.get());
+    if (!dynamic_cast<const KeyInput*>(first.get()) || !editing || !editing->isDescendantOfView(&input))
+        throw std::runtime_error("UIDriver: tapping " + describe(input) + " did not start editing it");
+    typeText(text);
+}
+
+// --- Time and capture ---
+
+void UIDriver::advance(double seconds) {
+    checkSeconds(seconds, false);
+    if (auto* manual = dynamic_cast<ManualClock*>(&Clock::current())) {
+        manual->advance(seconds);
+        settle();
+    } else {
+        RunLoop::main().runUntil([] { return false; }, seconds);
+    }
+}
+
+Image UIDriver::screenshot() {
+    layOut();
+    return renderScreen();
+}
+
+bool UIDriver::saveScreenshot(const std::string& path) { return screenshot().writePNG(path); }
+
+std::string UIDriver::outline() {
+    layOut();
+    return outlineScreen();
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,5 @@
+#include "shell/CloudMainController.h"
+
+CV_REGISTER_CLASS(CloudMainController, "CloudMainController", "UIViewController");
+
+CloudMainController::CloudMainController() : ViewController("CloudMainController") {}

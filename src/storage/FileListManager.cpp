@@ -1,0 +1,287 @@
+#include "storage/FileListManager.h"
+
+#include <utility>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/CloudAPI.h"
+#include "files/FileSystemManager.h"
+#include "storage/FileSystemHelper.h"
+#include "storage/NetWorkManager.h"
+
+namespace {
+
+constexpr std::int32_t kListIconOption = 15;
+constexpr std::int64_t kRevisionReloadPageSize = 30;
+
+bool isRevisionExempt(std::int64_t folderId) {
+    switch (folderId) {
+    case kRootFolderId:
+    case 0:
+    case kUploadFoldersParentId:
+    case -10005:
+    case -10006:
+    case -15: return true;
+    default: return false;
+    }
+}
+
+bool networkIsUp() { return NetWorkManager::instance().networkStatus() != 0; }
+
+std::optional<CloudAPIError> noNetworkError(bool network) {
+    if (network) return std::nullopt;
+    return CloudAPIError::errorWithCode(CloudAPIError::kNoNetwork);
+}
+
+// A folder-list request with the fields every folder load sets.
+CAReqListFile folderListRequest(std::int64_t folderId, std::int64_t pageNum, std::int64_t pageSize,
+                                std::int64_t mediaType) {
+    CAReqListFile request;
+    request.folderId = folderId;
+    request.iconOption = kListIconOption;
+    request.pageNum = pageNum;
+    request.pageSize = pageSize;
+    request.mediaAttr = 1;
+    request.mediaType = mediaType;
+    FileSystemHelper::orderByWithFileLoadMore(folderId, request);
+    return request;
+}
+
+}  // namespace
+
+FileListManager::~FileListManager() { cancelAllFileListTask(); }
+
+FileSystemHelper& FileListManager::helper() { return *FileSystemManager::instance().helper(); }
+
+// --- Folder loads
+
+FileListManager::TaskPtr FileListManager::loadFolder(std::int64_t folderId, std::int64_t systemFolderId,
+                                                     bool forceReload, bool isReflesh, std::int64_t pageSize,
+                                                     std::int64_t pageNum, bool recursive, ResultBlock result) {
+    return loadFolder(folderId, systemFolderId, forceReload, isReflesh, pageSize, pageNum, recursive, 0,
+                      std::move(result));
+}
+
+FileListManager::TaskPtr FileListManager::loadFolder(std::int64_t folderId, std::int64_t systemFolderId,
+                                                     bool forceReload, bool isReflesh, std::int64_t pageSize,
+                                                     std::int64_t pageNum, bool recursive, std::int64_t mediaType,
+                                                     ResultBlock result) {
+    FileSystemHelper& cache = helper();
+    if (forceReload && fileListLoadingTask_) {
+        CloudAPI::cancelTask(fileListLoadingTask_);
+        fileListLoadingTask_.reset();
+    }
+    cache.setCurrentFolderID(folderId);
+    bool reload = checkSortTypeChangeForFolder(folderId, forceReload);
+    const bool cached = cache.isFolderCached(folderId, systemFolderId);
+
+    bool send = false;
+    bool paged = false;
+    if (!cached) {
+        send = true;
+        reload = true;
+    } else if (systemFolderId == kPrivateSpaceFolderId) {
+        send = true;
+        paged = true;
+        reload = true;
+    } else if (isReflesh) {
+        if (reload) {
+            cache.clearCurFileListByKey(folderId);
+            send = true;
+            paged = true;
+        } else {
+            reload = true;   // the cache is delivered below
+        }
+    } else {
+        cache.readCacheForCurrentList(folderId, systemFolderId);
+        CAReqFolderInfo request;
+        request.folderId = folderId;
+        CAGetFolderInfoBlock().getFolderInfoApi(
+            request, [self = shared_from_this(), folderId, systemFolderId, reload, pageNum, pageSize, mediaType,
+                      result](std::shared_ptr<CARespFile> folder, const CloudAPIError& error) {
+                self->processGetFolderInfoResponse(folderId, folder, error, systemFolderId, reload, pageNum, pageSize,
+                                                   mediaType, result);
+            });
+        reload = !reload;   // the cache is delivered at once only when it needs no reload
+    }
+
+    const bool network = networkIsUp();
+    if (send && network) {
+        // Not paged: every page seen so far comes in one request.
+        CAReqListFile request = paged ? folderListRequest(folderId, pageNum, pageSize, mediaType)
+                                      : folderListRequest(folderId, 1, pageNum * pageSize, mediaType);
+        request.recursive = recursive ? 1 : 0;
+        if (systemFolderId == kPrivateSpaceFolderId) request.flag = 1;
+        fileListLoadingTask_ = CAListFilesBlock().listFilesApi(
+            request, [weak = weak_from_this(), request, result](std::shared_ptr<CARespListFiles> reply,
+                                                               const CloudAPIError& error) {
+                if (const auto self = weak.lock()) self->processListFilesResponse(reply, error, request, result);
+            });
+        return fileListLoadingTask_;
+    }
+    if (result && reload) {
+        const bool privateOffline = systemFolderId == kPrivateSpaceFolderId && !network;
+        result(nullptr, privateOffline ? CAFileList{} : cache.getFileList(folderId, systemFolderId),
+               noNetworkError(network));
+    }
+    return nullptr;
+}
+
+bool FileListManager::checkSortTypeChangeForFolder(std::int64_t folderId, bool forceReload) {
+    const std::int64_t sortType = FileSystemManager::instance().getFolderGlobalSortType();
+    const std::string orderBy = FileSystemHelper::sortTypeToOrderBy(sortType);
+    const bool descending = sortTypeByAscType(sortType);
+    const auto saved = FileSystemHelper::folderIndexGetOrderBy(folderId);
+    if (saved && saved->at("orderBy").toText() == orderBy && saved->at("descending").toBool() == descending)
+        return forceReload;
+    FileSystemHelper::folderIndexSaveOrderBy(orderBy, descending, folderId);
+    return true;
+}
+
+bool FileListManager::sortTypeByAscType(std::int64_t sortType) { return sortType >= 1 && sortType <= 3; }
+
+void FileListManager::processGetFolderInfoResponse(std::int64_t folderId, const std::shared_ptr<CARespFile>& folder,
+                                                   const CloudAPIError& error, std::int64_t systemFolderId,
+                                                   bool reload, std::int64_t pageNum, std::int64_t pageSize,
+                                                   std::int64_t mediaType, const ResultBlock& result) {
+    FileSystemHelper& cache = helper();
+    if (!error.isSuccess() || !folder) {
+        // A load that waits for this answer was given nothing yet: it hears the error with the cache.
+        if (reload && result) {
+            result(nullptr, cache.getFileList(folderId, systemFolderId),
+                   error.isSuccess() ? CloudAPIError::errorWithCode(CloudAPIError::kBadResponse) : error);
+        }
+        return;
+    }
+    const std::int64_t fid = folder->fileId;
+    if (!isRevisionExempt(fid)) {
+        std::int64_t knownRev = cache.getFolderCachedTime(fid, 0);
+        if (knownRev == 0) {
+            cache.fileIndexSaveLastRev(folder->rev, fid);
+            knownRev = folder->rev;
+            if (knownRev == 0) return;
+        }
+        if (pageNum != 0 && knownRev != folder->rev) {
+            cache.fileIndexSaveLastRev(folder->rev, fid);
+            cache.clearCurFileListByKey(fid);
+            cache.clearFolderListOfFolder(fid);
+            reqListFile(1, pageNum * kRevisionReloadPageSize, fid, mediaType, result);
+            return;
+        }
+        if (pageNum == 0) return;
+    }
+    if (!reload) return;
+    if (cache.clearCurFileListLessThenREQ(fid, pageNum, pageSize))
+        reqListFile(1, pageNum * pageSize, fid, mediaType, result);
+    else
+        reqListFile(pageNum, pageSize, fid, mediaType, result);
+}
+
+FileListManager::TaskPtr FileListManager::reqListFile(std::int64_t pageNum, std::int64_t pageSize,
+                                                      std::int64_t folderId, std::int64_t mediaType,
+                                                      ResultBlock result) {
+    CAReqListFile request = folderListRequest(folderId, pageNum, pageSize, mediaType);
+    request.fileType = mediaType != 0 ? 1 : 0;
+    return CAListFilesBlock().listFilesApi(
+        request, [self = shared_from_this(), request, result = std::move(result)](
+                     std::shared_ptr<CARespListFiles> reply, const CloudAPIError& error) {
+            self->processListFilesResponse(reply, error, request, result);
+        });
+}
+
+void FileListManager::processListFilesResponse(const std::shared_ptr<CARespListFiles>& reply,
+                                               const CloudAPIError& error, const CAReqListFile& request,
+                                               ResultBlock result) {
+    FileSystemHelper& cache = helper();
+    cache.setCurrentMediaType(request.mediaType);
+    if (error.code == CloudAPIError::kSafeAccessLoginTimeout) return;
+    FileListSaveRequest save;
+    save.folderId = request.folderId;
+    save.systemFolderId = 0;
+    if (reply && reply->fileList) save.fileList = *reply->fileList;
+    save.pageNum = request.pageNum;
+    save.mediaType = request.mediaType;
+    save.error = error;
+    save.finishsavelistblock.onFinishSaveFileList = [reply, error, result = std::move(result)](const CAFileList& list) {
+        if (result) result(reply, list, error);
+    };
+    cache.saveCurAllListFile(std::move(save));
+}
+
+// --- Media lists
+
+FileListManager::TaskPtr FileListManager::listMediaFiles(std::int64_t folderId, std::int64_t mediaType,
+                                                         std::int64_t systemFolderId, bool inforceReload,
+                                                         std::int64_t pageSize, std::int64_t pageNum, bool recursive,
+                                                         ResultBlock result) {
+    FileSystemHelper& cache = helper();
+    if (mediaListLoadingTask_) {
+        CloudAPI::cancelTask(mediaListLoadingTask_);
+        mediaListLoadingTask_.reset();
+    }
+    bool send = true;
+    if (!inforceReload && cache.isFolderCached(folderId, systemFolderId)) {
+        cache.readCacheForCurrentMediaList(folderId, systemFolderId);
+        send = false;
+    }
+    const bool network = networkIsUp();
+    if (send && network) {
+        CAReqListFile request;
+        request.folderId = folderId;
+        request.recursive = recursive ? 1 : 0;
+        request.iconOption = kListIconOption;
+        request.mediaAttr = 1;
+        request.mediaType = mediaType;
+        const bool cached = cache.isFolderCached(folderId, systemFolderId);
+        request.pageNum = cached ? pageNum : 1;
+        request.pageSize = cached ? pageSize : pageNum * pageSize;
+        mediaListLoadingTask_ = CAListMediaFilesBlock().listMediaFilesApi(
+            request, [weak = weak_from_this(), request, systemFolderId, result](
+                         std::shared_ptr<CARespListMediaFiles> reply, const CloudAPIError& error) {
+                if (const auto self = weak.lock())
+                    self->processListMediaFilesResponse(reply, error, request, systemFolderId, result);
+            });
+        return mediaListLoadingTask_;
+    }
+    if (result) result(nullptr, cache.getFileList(folderId, systemFolderId), noNetworkError(network));
+    return nullptr;
+}
+
+void FileListManager::processListMediaFilesResponse(const std::shared_ptr<CARespListMediaFiles>& reply,
+                                                    const CloudAPIError& error, const CAReqListFile& request,
+                                                    std::int64_t systemFolderId, ResultBlock result) {
+    if (error.code == CloudAPIError::kUserCancelled) return;
+    FileListSaveRequest save;
+    save.folderId = request.folderId;
+    save.systemFolderId = systemFolderId;
+    if (reply && reply->fileList) save.fileList = *reply->fileList;
+    save.pageNum = request.pageNum;
+    save.error = error;
+    save.finishsavelistblock.onFinishSaveFileList = [error, result = std::move(result)](const CAFileList& list) {
+        if (result) result(nullptr, list, error);
+    };
+    helper().saveMediaListFile(std::move(save));
+}
+
+// --- Tasks and share users
+
+void FileListManager::cancelAllFileListTask() {
+    for (TaskPtr* task : {&fileListLoadingTask_, &mediaListLoadingTask_}) {
+        if (*task) {
+            CloudAPI::cancelTask(*task);
+            task->reset();
+        }
+    }
+}
+
+void FileListManager::cancelFileListTask(const TaskPtr& task, std::int64_t, std::int64_t) {
+    if (task) CloudAPI::cancelTask(task);
+}
+
+void FileListManager::readCacheForShareBatchUserInfo(
+    std::function<void(const std::optional<platform::Array>& list)> block) {
+    helper().readShareUserInfoListCache(ShareUserInfoListBlock{std::move(block)});
+}
+
+void FileListManager::saveCacheForShareBatchUserInfo(std::optional<platform::Array> list) {
+    if (list) helper().saveShareUserInfoList(std::move(list));
+}

@@ -1,0 +1,401 @@
+// The store's lists: reading, freshness, merging and writing pages, clearing, the current folder
+// and the worker thread.
+#include "storage/FileSystemHelper.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "CmnLib/CLWorkingThread.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/thread.h"
+#include "storage/FileSystemHelperFiles.h"
+#include "storage/FileSystemHelperNotifications.h"
+#include "storage/MediaTypeTable.h"
+#include "storage/Util.h"
+
+using fscache::isMediaSystemFolder;
+using fscache::mediaKey;
+
+namespace {
+
+constexpr const char* kCacheFolderName = "filesystemcache";
+constexpr const char* kMediaListCacheDateFile = "medialistCachedate.plist";
+constexpr const char* kShareUserInfoListFile = "userinfolist_share.plist";
+constexpr const char* kShareUserInfoListKey = "shareUserInfoList";
+constexpr int kCacheFolderRemoveAttempts = 2;
+
+// The folders whose list files clearSpecialFileCacheResult() deletes, in that order.
+constexpr std::array<std::int64_t, 10> kSpecialFolderIds = {0,      -11,    -12,    -10005, -10006,
+                                                            -15,    -20001, -10001, -10003, -10002};
+
+// The name a system folder's own record shows.
+const char* systemFolderName(std::int64_t folderId) {
+    switch (folderId) {
+    case -20004:
+    case -10007: return "未整理文档";
+    case -20003:
+    case -10006: return "未整理音乐";
+    case -20002:
+    case -10005: return "未整理视频";
+    case -20001:
+    case -10004: return "未整理图片";
+    case 0:
+    case -20000: return "同步盘";
+    default: return nullptr;
+    }
+}
+
+std::optional<CAFileList> cachedList(const std::string& path) {
+    auto file = fscache::readListFile(path);
+    if (!file) return std::nullopt;
+    return std::move(file->fileList);
+}
+
+bool isFresh(double writtenAt) { return platform::Clock::current().now() - writtenAt <= FileSystemHelper::kFreshSeconds; }
+
+}  // namespace
+
+FileSystemHelper::FileSystemHelper() : workingThread_(std::make_unique<CLWorkingThread>("FileSystemHelper")) {
+    performSelectorOnWorkingThread([this] { loadMediaTypeOnThread(); });
+}
+
+FileSystemHelper::~FileSystemHelper() = default;
+
+std::string FileSystemHelper::cacheDirectory() {
+    std::string directory = Util::currentUserAppDataDirectory() + "/" + kCacheFolderName;
+    platform::fs::createDirectory(directory, true);
+    return directory;
+}
+
+// --- Reading
+
+std::optional<CAFileList> FileSystemHelper::getFileList(std::int64_t folderId, std::int64_t systemFolderId) const {
+    {
+        std::lock_guard lock(mutex_);
+        const CAFileList* list = nullptr;
+        if (isMediaSystemFolder(systemFolderId)) {
+            const auto found = current_mediaFileList_.find(mediaKey(folderId, systemFolderId));
+            if (found != current_mediaFileList_.end()) list = &found->second;
+        } else {
+            const auto found = current_fileList_.find(folderId);
+            if (found != current_fileList_.end()) list = &found->second;
+        }
+        if (list && !list->empty()) return *list;
+    }
+    return cachedList(fscache::cacheFilePath(folderId, systemFolderId));
+}
+
+void FileSystemHelper::readCacheForCurrentList(std::int64_t folderId, std::int64_t systemFolderId) {
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = current_fileList_.find(folderId);
+        if (found != current_fileList_.end() && !found->second.empty()) return;
+    }
+    auto cached = cachedList(fscache::listFilePath(folderId));
+    if (!cached) return;
+    std::lock_guard lock(mutex_);
+    CAFileList& list = current_fileList_[folderId];
+    if (list.empty()) list = std::move(*cached);   // a merge may have come first
+}
+
+void FileSystemHelper::readCacheForCurrentMediaList(std::int64_t folderId, std::int64_t systemFolderId) {
+    const std::string key = mediaKey(folderId, systemFolderId);
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = current_mediaFileList_.find(key);
+        if (found != current_mediaFileList_.end() && !found->second.empty()) return;
+    }
+    auto cached = cachedList(fscache::mediaListFilePath(folderId, systemFolderId));
+    if (!cached) return;
+    std::lock_guard lock(mutex_);
+    CAFileList& list = current_mediaFileList_[key];
+    if (list.empty()) list = std::move(*cached);
+}
+
+bool FileSystemHelper::isFolderCached(std::int64_t folderId, std::int64_t systemFolderId) const {
+    if (isMediaSystemFolder(systemFolderId)) {
+        const auto dates = fscache::readDictionary(fscache::indexFilePath(kMediaListCacheDateFile));
+        const platform::Value* loaded = dates ? dates->find(mediaKey(folderId, systemFolderId)) : nullptr;
+        if (!loaded || !loaded->isDate() || !isFresh(loaded->date().secondsSince1970)) return false;
+    } else {
+        const auto written = fscache::modificationTime(fscache::listFilePath(folderId));
+        if (!written || !isFresh(*written)) return false;
+    }
+    return fscache::listFileHasRecords(fscache::cacheFilePath(folderId, systemFolderId));
+}
+
+std::size_t FileSystemHelper::currentMediaListSizeForFolder(std::int64_t folderId, std::int64_t systemFolderId) const {
+    std::lock_guard lock(mutex_);
+    const auto found = current_mediaFileList_.find(mediaKey(folderId, systemFolderId));
+    return found == current_mediaFileList_.end() ? 0 : found->second.size();
+}
+
+std::optional<CAFileList> FileSystemHelper::getFixedFileListOfFolder(std::int64_t folderId,
+                                                                     std::int64_t systemFolderId) const {
+    return cachedList(fscache::cacheFilePath(folderId, systemFolderId));
+}
+
+std::optional<CAFileList> FileSystemHelper::getFileListOfFolder(std::int64_t folderId) const {
+    return cachedList(fscache::listFilePath(folderId));
+}
+
+std::optional<CAFileList> FileSystemHelper::getMediaListOfFolder(std::int64_t folderId,
+                                                                 std::int64_t systemFolderId) const {
+    return cachedList(fscache::mediaListFilePath(folderId, systemFolderId));
+}
+
+std::int64_t FileSystemHelper::getCurMediaType(std::int64_t folderId) const {
+    const auto file = fscache::readListFile(fscache::listFilePath(folderId));
+    return file ? file->mediaType : 0;
+}
+
+std::shared_ptr<CARespFile> FileSystemHelper::getFileByIdFolder(std::int64_t fileId, std::int64_t folderId) const {
+    std::lock_guard lock(mutex_);
+    const auto found = current_fileList_.find(folderId);
+    return found == current_fileList_.end() ? nullptr : findFileWithId(fileId, found->second);
+}
+
+std::shared_ptr<CARespFile> FileSystemHelper::getFileByIdFolderId(std::int64_t fileId, std::int64_t folderId) const {
+    auto file = getSavedFile(fileId, folderId);
+    if (file && fileId == 0) {
+        if (const char* name = systemFolderName(folderId)) file->fileName = name;
+    }
+    return file;
+}
+
+std::shared_ptr<CARespFile> FileSystemHelper::getSavedFile(std::int64_t fileId, std::int64_t folderId) const {
+    const auto cached = getFileListOfFolder(folderId);
+    return cached ? findFileWithId(fileId, *cached) : nullptr;
+}
+
+std::shared_ptr<CARespFile> FileSystemHelper::getSavedMediaFile(std::int64_t fileId, std::int64_t folderId,
+                                                                std::int64_t systemFolderId) const {
+    const auto cached = getMediaListOfFolder(folderId, systemFolderId);
+    return cached ? findFileWithId(fileId, *cached) : nullptr;
+}
+
+std::shared_ptr<CARespFile> FileSystemHelper::getSavedFileById(std::int64_t fileId) const {
+    const auto parent = fileParentIndexGetParentFolderIdNum(fileId);
+    return parent ? getSavedFile(fileId, *parent) : nullptr;
+}
+
+std::shared_ptr<CARespFile> FileSystemHelper::findFileWithId(std::int64_t fileId, const CAFileList& list) {
+    const auto found =
+        std::find_if(list.begin(), list.end(), [fileId](const auto& file) { return file && file->fileId == fileId; });
+    return found == list.end() ? nullptr : *found;
+}
+
+// --- Saving
+
+void FileSystemHelper::saveCurAllListFile(FileListSaveRequest request) {
+    if (!isOnWorkingThread()) {
+        performSelectorOnWorkingThread(
+            [this, request = std::move(request)]() mutable { saveCurAllListFile(std::move(request)); });
+        return;
+    }
+    mergePage(request, false);
+    saveLoadDate(request);
+    saveAndTell(request);
+}
+
+void FileSystemHelper::saveMediaListFile(FileListSaveRequest request) {
+    if (!isOnWorkingThread()) {
+        performSelectorOnWorkingThread(
+            [this, request = std::move(request)]() mutable { saveMediaListFile(std::move(request)); });
+        return;
+    }
+    mergePage(request, true);
+    saveLoadDate(request);
+    saveAndTell(request);
+}
+
+void FileSystemHelper::mergePage(const FileListSaveRequest& request, bool mediaList) {
+    for (const auto& file : request.fileList) file->lastOpTime();   // settled before the record is shared
+    const bool firstPage = request.pageNum == 1;
+    std::lock_guard lock(mutex_);
+    CAFileList* list = nullptr;
+    if (mediaList) {
+        list = &current_mediaFileList_[mediaKey(request.folderId, request.systemFolderId)];
+    } else {
+        if (request.fileList.empty()) return;
+        list = &current_fileList_[request.folderId];
+    }
+    if (firstPage) list->clear();
+    list->insert(list->end(), request.fileList.begin(), request.fileList.end());
+}
+
+void FileSystemHelper::saveLoadDate(const FileListSaveRequest& request) {
+    if (request.error && !request.error->isSuccess()) return;
+    const platform::Date now{platform::Clock::current().now()};
+    fscache::changeDictionary(fscache::indexFilePath(kMediaListCacheDateFile), [&](platform::Dictionary& dates) {
+        dates.set(mediaKey(request.folderId, request.systemFolderId), now);
+    });
+}
+
+void FileSystemHelper::saveAndTell(const FileListSaveRequest& request) {
+    saveFileList(request.folderId, request.systemFolderId, request.mediaType.value_or(currentMediaType()));
+    if (const auto& block = request.finishsavelistblock.onFinishSaveFileList) {
+        block(getFileList(request.folderId, request.systemFolderId).value_or(CAFileList{}));
+    } else {
+        postFolderDidChangeNotification(request.folderId, request.systemFolderId, request.error);
+    }
+}
+
+void FileSystemHelper::saveFileList(std::int64_t folderId, std::int64_t systemFolderId, std::int64_t mediaType) {
+    const bool mediaList = isMediaSystemFolder(systemFolderId);
+    CAFileList head;
+    {
+        std::lock_guard lock(mutex_);
+        const CAFileList* list = nullptr;
+        if (mediaList) {
+            const auto found = current_mediaFileList_.find(mediaKey(folderId, systemFolderId));
+            if (found != current_mediaFileList_.end()) list = &found->second;
+        } else {
+            const auto found = current_fileList_.find(folderId);
+            if (found != current_fileList_.end()) list = &found->second;
+        }
+        if (list) head.assign(list->begin(), list->begin() + std::min(list->size(), kCachedEntryCount));
+    }
+    fscache::writeListFile(fscache::cacheFilePath(folderId, systemFolderId), head, mediaType);
+    if (mediaList && folderId == kRootFolderId) return;
+    std::vector<std::int64_t> ids;
+    ids.reserve(head.size());
+    std::transform(head.begin(), head.end(), std::back_inserter(ids), [](const auto& file) { return file->fileId; });
+    fileParentIndexSaveFileIds(ids, folderId);
+}
+
+void FileSystemHelper::saveShareUserInfoList(std::optional<platform::Array> shareUserInfoList) {
+    if (!isOnWorkingThread()) {
+        performSelectorOnWorkingThread(
+            [this, list = std::move(shareUserInfoList)]() mutable { saveShareUserInfoList(std::move(list)); });
+        return;
+    }
+    if (!shareUserInfoList) return;
+    fscache::writeDictionary(fscache::indexFilePath(kShareUserInfoListFile),
+                             platform::Dictionary{{kShareUserInfoListKey, std::move(*shareUserInfoList)}});
+}
+
+void FileSystemHelper::readShareUserInfoListCache(ShareUserInfoListBlock holder) {
+    if (!isOnWorkingThread()) {
+        performSelectorOnWorkingThread(
+            [this, holder = std::move(holder)]() mutable { readShareUserInfoListCache(std::move(holder)); });
+        return;
+    }
+    if (!holder.onUserInfoList) return;
+    std::optional<platform::Array> list;
+    if (const auto cached = fscache::readDictionary(fscache::indexFilePath(kShareUserInfoListFile))) {
+        if (const auto* users = cached->at(kShareUserInfoListKey).asArray()) list = *users;
+    }
+    holder.onUserInfoList(list);
+}
+
+// --- Clearing
+
+void FileSystemHelper::clearCurFileListByKey(std::int64_t folderId) {
+    std::lock_guard lock(mutex_);
+    current_fileList_.erase(folderId);
+}
+
+void FileSystemHelper::clearFolderListOfFolder(std::int64_t folderId) {
+    const std::string path = fscache::listFilePath(folderId);
+    if (platform::fs::exists(path)) platform::fs::removeItem(path);
+}
+
+void FileSystemHelper::clearCurrentMediaFileListOfFolder(std::int64_t folderId, std::int64_t systemFolderId) {
+    std::lock_guard lock(mutex_);
+    current_mediaFileList_.erase(mediaKey(folderId, systemFolderId));
+}
+
+void FileSystemHelper::clearCurrentMediaFileListHelper() {
+    std::lock_guard lock(mutex_);
+    current_mediaFileList_.clear();
+}
+
+void FileSystemHelper::clearCurrentFileListHelper() {
+    std::lock_guard lock(mutex_);
+    current_fileList_.clear();
+}
+
+void FileSystemHelper::clearSpecialFileCacheResult() {
+    if (!isOnWorkingThread()) {
+        performSelectorOnWorkingThread([this] { clearSpecialFileCacheResult(); });
+        return;
+    }
+    for (const std::int64_t folderId : kSpecialFolderIds) clearFolderListOfFolder(folderId);
+    clearFileParentIndex();
+    clearLastRevIndex();
+    clearCurrentFileListHelper();
+}
+
+void FileSystemHelper::clearCache() {
+    {
+        std::lock_guard lock(mutex_);
+        dictFolderSortType_.clear();
+    }
+    const std::string directory = cacheDirectory();
+    for (int attempt = 0; attempt < kCacheFolderRemoveAttempts && platform::fs::exists(directory); ++attempt)
+        platform::fs::removeItem(directory);
+    removeAllParentIndex();
+    clearCurrentFileListHelper();
+    clearCurrentMediaFileListHelper();
+}
+
+void FileSystemHelper::memoryWarnningFileSystemHelper() {
+    std::lock_guard lock(mutex_);
+    std::erase_if(current_fileList_, [this](const auto& entry) { return entry.first != current_FolderId_; });
+}
+
+// --- Current folder
+
+void FileSystemHelper::setCurrentFolderID(std::int64_t folderId) {
+    if (!isOnWorkingThread()) {
+        performSelectorOnWorkingThread([this, folderId] { setCurrentFolderID(folderId); });
+        return;
+    }
+    const std::int64_t current = currentFolderId();
+    if (folderId == current) return;
+    auto parent = fileParentIndexGetParentFolderIdNum(current);
+    if (!parent && getFileByIdFolder(current, folderId)) parent = folderId;
+    if (parent == folderId) {   // up one level
+        clearCurFileListByKey(current);
+        fileParentIndexRemoveFileId(current);
+        isParentFolder_.store(true);
+    }
+    std::lock_guard lock(mutex_);
+    current_FolderId_ = folderId;
+}
+
+std::int64_t FileSystemHelper::currentFolderId() const {
+    std::lock_guard lock(mutex_);
+    return current_FolderId_;
+}
+
+// --- Worker
+
+bool FileSystemHelper::isOnWorkingThread() const { return workingThread_->thread()->isCurrent(); }
+
+void FileSystemHelper::performSelectorOnWorkingThread(std::function<void()> operation) {
+    workingThread_->thread()->perform(std::move(operation), false);
+}
+
+void FileSystemHelper::postFolderDidChangeNotification(std::int64_t folderId, std::int64_t systemFolderId,
+                                                       std::optional<CloudAPIError> error) {
+    if (platform::RunLoop::isMainThread()) {
+        performSelectorOnWorkingThread([this, folderId, systemFolderId, error = std::move(error)]() mutable {
+            postFolderDidChangeNotification(folderId, systemFolderId, std::move(error));
+        });
+        return;
+    }
+    const CAFileList list = getFileList(folderId, systemFolderId).value_or(CAFileList{});
+    platform::Dictionary userInfo{{FSMObjectKey, folderId},
+                                  {FSMSystemFolderIdKey, systemFolderId},
+                                  {FSMFileListKey, platform::Array(list.begin(), list.end())}};
+    if (error) userInfo.set(FSMErrorKey, std::make_shared<FSMErrorObject>(std::move(*error)));
+    platform::NotificationCenter::defaultCenter().postOnMain(FSMFolderDidChangeNotification, nullptr,
+                                                             std::move(userInfo));
+}

@@ -1,0 +1,51 @@
+// The files of the list cache store, all keyed archives read and written whole: folder and media
+// list files, and the dictionaries of the indexes. Internal to the store.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "CloudAPI/Classes/CAListTasks.h"
+#include "platform/foundation/value.h"
+
+namespace fscache {
+
+// Whether the system folder is one of the media system folders -20004 ... -20001.
+bool isMediaSystemFolder(std::int64_t systemFolderId);
+// "<folder>_<system folder>": the key of a media list.
+std::string mediaKey(std::int64_t folderId, std::int64_t systemFolderId);
+
+std::string listFilePath(std::int64_t folderId);
+std::string mediaListFilePath(std::int64_t folderId, std::int64_t systemFolderId);
+// The list file of a folder, or the media list file of the pair for a media system folder.
+std::string cacheFilePath(std::int64_t folderId, std::int64_t systemFolderId);
+std::string indexFilePath(const char* name);
+
+struct ListFile {
+    CAFileList fileList;
+    std::int64_t mediaType = 0;
+};
+
+// {"fileList": records, "mediaType": number}; none when the file is missing, unreadable or foreign.
+std::optional<ListFile> readListFile(const std::string& path);
+// Whether the list file holds a record. What it parsed is kept for the next readListFile() of the
+// same unchanged file, so that a freshness test followed by the read of the list parses it once.
+bool listFileHasRecords(const std::string& path);
+// Written atomically and stamped with the clock's time, which the freshness rule compares with.
+bool writeListFile(const std::string& path, const CAFileList& list, std::int64_t mediaType);
+// The modification date of a file, in seconds since 1970.
+std::optional<double> modificationTime(const std::string& path);
+
+// A dictionary archived as the root of its file; none when missing, unreadable or no dictionary.
+std::optional<platform::Dictionary> readDictionary(const std::string& path);
+bool writeDictionary(const std::string& path, const platform::Dictionary& dictionary);
+// Reads the dictionary (empty when missing or unreadable), changes it and writes it back under one
+// process-wide lock, so that no change of another thread is lost. Returns whether it was written.
+// Files are replaced whole by a rename, so a reader without the lock never sees a torn file.
+bool changeDictionary(const std::string& path, const std::function<void(platform::Dictionary&)>& change);
+// Deletes an index file under the same lock, so that a change under way is not written back over it.
+void removeDictionary(const std::string& path);
+
+}  // namespace fscache

@@ -1,0 +1,223 @@
+// The parent index, the revision index and the revision check of the store.
+#include <mutex>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/CloudAPI.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
+#include "storage/FileSystemHelper.h"
+#include "storage/FileSystemHelperFiles.h"
+#include "storage/FileSystemHelperNotifications.h"
+
+namespace {
+
+constexpr const char* kParentIndexFile = "fileParentIndex.plist";
+constexpr const char* kRevisionIndexFile = "fileLastRevIndex.plist";
+constexpr std::int64_t kRevisionReloadPageSize = 30;
+constexpr std::int32_t kListIconOption = 15;
+
+// The process-wide parent index: loaded on first use, written whole under its lock.
+struct ParentIndex {
+    std::mutex mutex;
+    bool loaded = false;
+    std::unordered_map<std::int64_t, std::int64_t> table;
+};
+
+ParentIndex& parentIndex() {
+    static auto* const index = new ParentIndex;   // never destroyed: worker threads may outlive statics
+    return *index;
+}
+
+// The table, read from its file the first time. The caller holds the lock.
+std::unordered_map<std::int64_t, std::int64_t>& loadedTable(ParentIndex& index) {
+    if (!index.loaded) {
+        index.loaded = true;
+        if (const auto stored = fscache::readDictionary(fscache::indexFilePath(kParentIndexFile))) {
+            for (const auto& [fileId, parent] : *stored)
+                index.table.insert_or_assign(platform::Value(fileId).toInt(), parent.toInt());
+        }
+    }
+    return index.table;
+}
+
+// The caller holds the lock.
+void writeTable(const std::unordered_map<std::int64_t, std::int64_t>& table) {
+    platform::Dictionary stored;
+    for (const auto& [fileId, parent] : table) stored.set(std::to_string(fileId), parent);
+    fscache::writeDictionary(fscache::indexFilePath(kParentIndexFile), stored);
+}
+
+// Folders whose revision is never compared: only a further page is loaded for them.
+bool isRevisionExempt(std::int64_t folderId) {
+    switch (folderId) {
+    case kRootFolderId:
+    case 0:
+    case kUploadFoldersParentId:
+    case -10005:
+    case -10006:
+    case -15: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+// --- Parent index
+
+std::unordered_map<std::int64_t, std::int64_t> FileSystemHelper::getFileParentIndex() {
+    auto& index = parentIndex();
+    std::lock_guard lock(index.mutex);
+    return loadedTable(index);
+}
+
+std::optional<std::int64_t> FileSystemHelper::fileParentIndexGetParentFolderIdNum(std::int64_t fileId) {
+    auto& index = parentIndex();
+    std::lock_guard lock(index.mutex);
+    const auto& table = loadedTable(index);
+    const auto found = table.find(fileId);
+    if (found == table.end()) return std::nullopt;
+    return found->second;
+}
+
+void FileSystemHelper::fileParentIndexSaveFileId(std::int64_t fileId, std::int64_t parentFolderId) {
+    fileParentIndexSaveFileIds({fileId}, parentFolderId);
+}
+
+void FileSystemHelper::fileParentIndexSaveFileIds(const std::vector<std::int64_t>& fileIds,
+                                                  std::int64_t parentFolderId) {
+    if (parentFolderId < kLowestOrdinarySystemFolderId) return;
+    auto& index = parentIndex();
+    std::lock_guard lock(index.mutex);
+    auto& table = loadedTable(index);
+    for (const std::int64_t fileId : fileIds) table.insert_or_assign(fileId, parentFolderId);
+    writeTable(table);
+}
+
+void FileSystemHelper::fileParentIndexRemoveFileId(std::int64_t fileId) { fileParentIndexRemoveFileIds({fileId}); }
+
+void FileSystemHelper::fileParentIndexRemoveFileIds(const std::vector<std::int64_t>& fileIds) {
+    auto& index = parentIndex();
+    std::lock_guard lock(index.mutex);
+    auto& table = loadedTable(index);
+    std::size_t removed = 0;
+    for (const std::int64_t fileId : fileIds) removed += table.erase(fileId);
+    if (removed > 0) writeTable(table);
+}
+
+void FileSystemHelper::removeAllParentIndex() {
+    auto& index = parentIndex();
+    std::lock_guard lock(index.mutex);
+    index.loaded = true;
+    index.table.clear();
+    writeTable(index.table);
+}
+
+void FileSystemHelper::clearFileParentIndex() {
+    auto& index = parentIndex();
+    std::lock_guard lock(index.mutex);
+    platform::fs::removeItem(fscache::indexFilePath(kParentIndexFile));
+}
+
+// --- Revision index
+
+void FileSystemHelper::fileIndexSaveLastRev(std::int64_t rev, std::int64_t folderId) {
+    if (folderId < kLowestOrdinarySystemFolderId) return;
+    fscache::changeDictionary(fscache::indexFilePath(kRevisionIndexFile),
+                              [&](platform::Dictionary& revisions) { revisions.set(std::to_string(folderId), rev); });
+}
+
+std::int64_t FileSystemHelper::fileIndexGetLastRev(std::int64_t folderId) {
+    const auto revisions = fscache::readDictionary(fscache::indexFilePath(kRevisionIndexFile));
+    return revisions ? revisions->at(std::to_string(folderId)).toInt() : 0;
+}
+
+void FileSystemHelper::fileIndexRemoveLastRev(std::int64_t folderId) {
+    fscache::changeDictionary(fscache::indexFilePath(kRevisionIndexFile),
+                              [&](platform::Dictionary& revisions) { revisions.remove(std::to_string(folderId)); });
+}
+
+void FileSystemHelper::clearLastRevIndex() { fscache::removeDictionary(fscache::indexFilePath(kRevisionIndexFile)); }
+
+std::int64_t FileSystemHelper::getFolderCachedTime(std::int64_t folderId, std::int64_t) const {
+    return platform::fs::exists(fscache::listFilePath(folderId)) ? fileIndexGetLastRev(folderId) : 0;
+}
+
+// --- Revision check
+
+void FileSystemHelper::getFolderInfoResponse(CloudAPITask&, std::shared_ptr<CARespFile> folder,
+                                             const platform::Value& context, const CloudAPIError& error) {
+    if (!error.isSuccess() || !folder) return;
+    const std::int64_t folderId = folder->fileId;
+    const std::int64_t answeredRev = folder->rev;
+    const std::int64_t pageNum = context["pageNum"].toInt();
+    const bool isLoadMore = context["isLoadMore"].toBool();
+    const std::int64_t mediaType = context["mediaType"].toInt();
+
+    if (isRevisionExempt(folderId)) {
+        if (isLoadMore) loadFurtherPage(folderId, pageNum, mediaType);
+        return;
+    }
+    std::int64_t knownRev = getFolderCachedTime(folderId, 0);
+    if (knownRev == 0) {
+        fileIndexSaveLastRev(answeredRev, folderId);
+        knownRev = answeredRev;
+        if (knownRev == 0) return;
+    }
+    if (pageNum != 0 && knownRev != answeredRev) {
+        fileIndexSaveLastRev(answeredRev, folderId);
+        clearCurFileListByKey(folderId);
+        clearFolderListOfFolder(folderId);
+        // A folder the user just moved up into is shown anew anyway.
+        if (!isLoadMore && !isParentFolder_.exchange(false)) {
+            platform::NotificationCenter::defaultCenter().post(FSFolderListIsChangeNotification, nullptr,
+                                                               {{"folderId", folderId}});
+        }
+        reqListFile(1, pageNum * kRevisionReloadPageSize, folderId, mediaType);
+        return;
+    }
+    if (pageNum != 0 && isLoadMore) loadFurtherPage(folderId, pageNum, mediaType);
+}
+
+void FileSystemHelper::loadFurtherPage(std::int64_t folderId, std::int64_t pageNum, std::int64_t mediaType) {
+    if (clearCurFileListLessThenREQ(folderId, pageNum, kRevisionReloadPageSize))
+        reqListFile(1, pageNum * kRevisionReloadPageSize, folderId, mediaType);
+    else
+        reqListFile(pageNum, kRevisionReloadPageSize, folderId, mediaType);
+}
+
+void FileSystemHelper::listFilesResponse(CloudAPITask&, std::int64_t folderId, std::shared_ptr<CARespListFiles> listFiles,
+                                         const platform::Value& context, const CloudAPIError& error) {
+    setCurrentMediaType(context["mediaType"].toInt());
+    if (error.code == CloudAPIError::kSafeAccessLoginTimeout) return;
+    FileListSaveRequest request;
+    request.folderId = folderId;
+    if (listFiles && listFiles->fileList) request.fileList = *listFiles->fileList;
+    if (!context["pageNum"].isNull()) request.pageNum = context["pageNum"].toInt();
+    request.error = error;
+    saveCurAllListFile(std::move(request));
+}
+
+bool FileSystemHelper::clearCurFileListLessThenREQ(std::int64_t folderId, std::int64_t nextPage, std::int64_t pageSize) {
+    std::lock_guard lock(mutex_);
+    const auto found = current_fileList_.find(folderId);
+    if (found == current_fileList_.end() ||
+        static_cast<std::int64_t>(found->second.size()) >= (nextPage - 1) * pageSize)
+        return false;
+    current_fileList_.erase(found);
+    return true;
+}
+
+void FileSystemHelper::reqListFile(std::int64_t pageNum, std::int64_t pageSize, std::int64_t folderId,
+                                   std::int64_t mediaType) {
+    CAReqListFile request;
+    request.folderId = folderId;
+    request.recursive = 0;
+    request.iconOption = kListIconOption;
+    request.pageNum = pageNum;
+    request.pageSize = pageSize;
+    request.mediaAttr = 1;
+    request.fileType = mediaType != 0 ? 1 : 0;
+    request.mediaType = mediaType;
+    orderByWithFileLoadMore(folderId, request);
+    CloudAPI::instance().listFiles(request, shared_from_this());
+}

@@ -1,0 +1,130 @@
+// The shell's parts that the lower folders reach through Util: windows, alerts, mask layers, the
+// top-left control and the main controller.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "UI/CommonUI/GeneralStateCenter.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/view.h"
+#include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
+#include "shell/CloudMainController.h"
+#include "shell/CloudVeltoAppDelegate.h"
+#include "shell/PopViewManager.h"
+#include "shell/TopLeftControl.h"
+#include "shell/UIAlertViewMgr.h"
+#include "storage/UtilUI.h"
+#include "support/clock_fixture.h"
+
+using platform::ui::AlertView;
+using platform::ui::NavigationController;
+using platform::ui::Screen;
+using platform::ui::View;
+using platform::ui::ViewController;
+using platform::ui::Window;
+
+namespace {
+
+class Selectable : public GeneralStateSelectable {
+public:
+    bool selected = true;
+    void removeSelectView() override {}
+    void setSelectedState(bool s) override { selected = s; }
+};
+
+class ShellHooksTest : public testsupport::ClockFixture {
+protected:
+    void SetUp() override {
+        ClockFixture::SetUp();
+        Screen::main().selectDevice("phone");
+        delegate = std::make_shared<CloudVeltoAppDelegate>();
+        delegate->setWindow(std::make_shared<Window>(Screen::main().bounds()));
+        delegate->window()->makeKeyAndVisible();
+        CloudVeltoAppDelegate::install(delegate);
+    }
+
+    void TearDown() override {
+        CloudVeltoAppDelegate::install(nullptr);
+        Util::setUIHooks({});
+        TopLeftControl::clearTopLeftControl();
+        delegate->window()->setHidden(true);
+        advanceAndRun(5);
+        ClockFixture::TearDown();
+    }
+
+    std::shared_ptr<CloudVeltoAppDelegate> delegate;
+};
+
+TEST_F(ShellHooksTest, UtilFindsTheDelegatesWindows) {
+    EXPECT_EQ(CloudVeltoAppDelegate::sharedDelegate(), delegate);
+    EXPECT_EQ(Util::mainWindow(), delegate->window());
+    EXPECT_EQ(Util::mainMaskWinodow(), nullptr);   // not made yet
+    auto mask = std::make_shared<Window>(Screen::main().bounds());
+    delegate->setMaskWindow(mask);
+    EXPECT_EQ(Util::mainMaskWinodow(), mask);
+    CloudVeltoAppDelegate::install(nullptr);
+    EXPECT_EQ(Util::mainWindow(), nullptr);
+}
+
+TEST_F(ShellHooksTest, ResetAllPopUIClosesAlertsAndMaskLayers) {
+    const auto first = Util::showAlertWithTitle("one", std::nullopt);
+    const auto second = Util::showAlertWithTitle("two", std::nullopt);
+    auto layer = std::make_shared<ViewController>();
+    delegate->window()->addSubview(layer->view());
+    auto gone = std::make_shared<ViewController>();
+    PopViewManager::instance().onPopMaskLayer(layer);
+    PopViewManager::instance().onPopMaskLayer(layer);   // listed once
+    PopViewManager::instance().onPopMaskLayer(gone);
+    gone.reset();
+
+    Util::resetAllPopUI();
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_TRUE(AlertView::visibleAlerts().empty());
+    EXPECT_EQ(layer->view()->superview(), nullptr);
+
+    // The list was emptied: a layer shown again is not taken away by an old entry.
+    delegate->window()->addSubview(layer->view());
+    PopViewManager::instance().onPopMaskLayer(layer);
+    PopViewManager::instance().onDismissMaskLayer(layer);
+    PopViewManager::instance().clearAllMaskLayer();
+    EXPECT_EQ(layer->view()->superview(), delegate->window());
+    UIAlertViewMgr::dismissAll();   // nothing on screen: nothing to do
+}
+
+TEST_F(ShellHooksTest, TopLeftControlIsSharedUntilCleared) {
+    const auto control = TopLeftControl::getTopLeftControl();
+    delegate->window()->addSubview(control);
+    EXPECT_EQ(TopLeftControl::getTopLeftControl(), control);   // taken out of where it was
+    EXPECT_EQ(control->superview(), nullptr);
+    delegate->window()->addSubview(control);
+    TopLeftControl::clearTopLeftControl();
+    EXPECT_EQ(control->superview(), nullptr);
+    EXPECT_NE(TopLeftControl::getTopLeftControl(), control);
+}
+
+TEST_F(ShellHooksTest, ResetAllUIRebuildsThePhoneFrame) {
+    EXPECT_EQ(CloudMainController().className(), "CloudMainController");
+
+    auto navigation = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+    navigation->pushViewController(std::make_shared<ViewController>(), false);
+    delegate->window()->setRootViewController(navigation);
+    auto selectable = std::make_shared<Selectable>();
+    GeneralStateCenter::instance().setCurSelectable(selectable);
+    const auto control = TopLeftControl::getTopLeftControl();
+    navigation->view()->addSubview(control);
+
+    Util::resetAllUI(navigation);
+    advanceAndRun(0);
+    EXPECT_FALSE(selectable->selected);
+    EXPECT_EQ(control->superview(), nullptr);
+    ASSERT_EQ(navigation->viewControllers().size(), 1u);
+    const auto main = std::dynamic_pointer_cast<CloudMainController>(navigation->topViewController());
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->nibName(), "CloudMainController");
+}
+
+}  // namespace

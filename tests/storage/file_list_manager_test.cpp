@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "CloudAPI/Classes/CloudAPITask.h"
+#include "platform/foundation/thread.h"
+#include "storage/FileListManager.h"
+#include "storage/FileSystemHelper.h"
+#include "storage/file_list_test_support.h"
+
+namespace {
+
+using filelisttest::idsOf;
+using Ids = std::vector<std::int64_t>;
+
+// One call of a result block.
+struct Delivery {
+    bool hasReply = false;
+    std::optional<Ids> ids;
+    std::optional<std::int64_t> errorCode;
+    std::string thread;
+};
+
+class Deliveries {
+public:
+    FileListManager::ResultBlock block() {
+        return [this](std::shared_ptr<CARespListFiles> reply, const std::optional<CAFileList>& list,
+                      const std::optional<CloudAPIError>& error) {
+            Delivery delivery{reply != nullptr, list ? std::optional<Ids>(idsOf(*list)) : std::nullopt,
+                              error ? std::optional<std::int64_t>(error->code) : std::nullopt,
+                              platform::Thread::currentName()};
+            std::lock_guard lock(mutex_);
+            all_.push_back(std::move(delivery));
+        };
+    }
+    std::vector<Delivery> all() const {
+        std::lock_guard lock(mutex_);
+        return all_;
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        all_.clear();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Delivery> all_;
+};
+
+class FileListManagerTest : public filelisttest::EmulatorSuite {
+protected:
+    FileListManager::TaskPtr open(std::int64_t folder, std::int64_t pageNum, bool forceReload = false,
+                                  bool isReflesh = false, std::int64_t systemFolder = 0) {
+        return manager_->loadFolder(folder, systemFolder, forceReload, isReflesh, 30, pageNum, false, results_.block());
+    }
+
+    // Opens a folder that is not cached, waits for its list and forgets what was recorded.
+    void openUncached(std::int64_t folder, std::int64_t pageNum = 1) {
+        ASSERT_TRUE(open(folder, pageNum));
+        settle();
+        ASSERT_EQ(results_.all().size(), 1u);
+        results_.clear();
+        server().clearRequests();
+    }
+
+    int listRequests() const { return server().requestCount("/listFiles.action"); }
+    int folderInfoRequests() const { return server().requestCount("/getFolderInfo.action"); }
+
+    Deliveries results_;
+    std::shared_ptr<FileListManager> manager_ = std::make_shared<FileListManager>();
+};
+
+TEST_F(FileListManagerTest, AnUncachedFolderLoadsEveryPageSeenInOneRequest) {
+    const std::int64_t big = folderId("Big");
+    ASSERT_GT(big, INT32_MAX);
+    EXPECT_TRUE(open(big, 2));
+    EXPECT_TRUE(results_.all().empty());
+    settle();
+
+    EXPECT_EQ(listRequests(), 1);
+    EXPECT_EQ(lastParam("folderId"), std::to_string(big));
+    EXPECT_EQ(lastParam("pageNum"), "1");
+    EXPECT_EQ(lastParam("pageSize"), "60");
+    EXPECT_EQ(lastParam("orderBy"), "lastOpTime");
+    EXPECT_EQ(lastParam("descending"), "true");
+    const auto delivered = results_.all();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_TRUE(delivered[0].hasReply);
+    EXPECT_EQ(delivered[0].thread, "FileSystemHelper");
+    EXPECT_EQ(delivered[0].errorCode, 0);
+    ASSERT_TRUE(delivered[0].ids);
+    ASSERT_EQ(delivered[0].ids->size(), 60u);
+    const auto file = cache().getFileListOfFolder(big);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(idsOf(*file), Ids(delivered[0].ids->begin(), delivered[0].ids->begin() + 30));
+    EXPECT_TRUE(platform::fs::exists(FileSystemHelper::cacheDirectory() + "/filelist_folder_" + std::to_string(big) +
+                                     ".plist"));
+}
+
+TEST_F(FileListManagerTest, AFreshUnchangedFolderIsHandedOverAtOnce) {
+    const std::int64_t big = folderId("Big");
+    openUncached(big, 2);
+    EXPECT_FALSE(open(big, 1));
+    const auto atOnce = results_.all();
+    ASSERT_EQ(atOnce.size(), 1u);
+    EXPECT_FALSE(atOnce[0].hasReply);
+    EXPECT_FALSE(atOnce[0].errorCode);
+    ASSERT_TRUE(atOnce[0].ids);
+    EXPECT_EQ(atOnce[0].ids->size(), 60u);
+
+    settle();
+    EXPECT_EQ(folderInfoRequests(), 1);
+    EXPECT_EQ(listRequests(), 0);
+    EXPECT_EQ(results_.all().size(), 1u);
+}
+
+TEST_F(FileListManagerTest, AChangedRevisionReloadsPage1WithAllPagesSeen) {
+    const std::int64_t grow = folderId("Grow");
+    openUncached(grow);
+    open(grow, 1);   // the first check stores the folder's revision
+    settle();
+    const std::int64_t storedRev = FileSystemHelper::fileIndexGetLastRev(grow);
+    ASSERT_NE(storedRev, 0);
+    addFileOnServer(grow, "grow-new.txt");
+    results_.clear();
+    server().clearRequests();
+
+    EXPECT_FALSE(open(grow, 3));
+    ASSERT_EQ(results_.all().size(), 1u);   // the cache first
+    EXPECT_EQ(results_.all()[0].ids->size(), 30u);
+    settle();
+    EXPECT_EQ(folderInfoRequests(), 1);
+    EXPECT_EQ(listRequests(), 1);
+    EXPECT_EQ(lastParam("pageNum"), "1");
+    EXPECT_EQ(lastParam("pageSize"), "90");
+    const auto delivered = results_.all();
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_TRUE(delivered[1].hasReply);
+    EXPECT_EQ(delivered[1].ids->size(), 41u);
+    EXPECT_NE(FileSystemHelper::fileIndexGetLastRev(grow), storedRev);
+}
+
+TEST_F(FileListManagerTest, AChangedSortWaitsForTheFolderInformation) {
+    const std::int64_t small = folderId("Small");
+    openUncached(small);
+    ASSERT_TRUE(FileSystemHelper::saveFolderGlobalOrderBy("filename", true, 2));
+    EXPECT_FALSE(open(small, 1));
+    EXPECT_TRUE(results_.all().empty());
+    settle();
+    EXPECT_EQ(listRequests(), 1);
+    EXPECT_EQ(lastParam("pageNum"), "1");
+    EXPECT_EQ(lastParam("pageSize"), "30");
+    EXPECT_EQ(lastParam("orderBy"), "filename");
+    EXPECT_EQ(lastParam("descending"), "true");
+    ASSERT_EQ(results_.all().size(), 1u);
+    EXPECT_EQ(results_.all()[0].ids->size(), 3u);
+}
+
+TEST_F(FileListManagerTest, TheRootIsReloadedOnlyWhenAsked) {
+    openUncached(kRootFolderId);
+    EXPECT_FALSE(open(kRootFolderId, 1));
+    settle();
+    EXPECT_EQ(listRequests(), 0);
+    EXPECT_EQ(FileSystemHelper::fileIndexGetLastRev(kRootFolderId), 0);
+
+    EXPECT_FALSE(open(kRootFolderId, 2, true));   // load more: the root holds less than a page
+    settle();
+    EXPECT_EQ(listRequests(), 1);
+    EXPECT_EQ(lastParam("pageNum"), "1");
+    EXPECT_EQ(lastParam("pageSize"), "60");
+}
+
+TEST_F(FileListManagerTest, PullToRefreshRequestsPage1) {
+    const std::int64_t small = folderId("Small");
+    openUncached(small);
+    EXPECT_TRUE(open(small, 1, true, true));
+    EXPECT_TRUE(results_.all().empty());
+    settle();
+    EXPECT_EQ(listRequests(), 1);
+    EXPECT_EQ(lastParam("pageNum"), "1");
+    EXPECT_EQ(lastParam("pageSize"), "30");
+    ASSERT_EQ(results_.all().size(), 1u);
+    EXPECT_EQ(results_.all()[0].ids->size(), 3u);
+}
+
+TEST_F(FileListManagerTest, ThePrivateSpaceNeverAnswersFromTheCache) {
+    setNetwork(platform::NetworkStatus::NotReachable);
+    EXPECT_FALSE(open(kPrivateSpaceFolderId, 1, false, false, kPrivateSpaceFolderId));
+    auto delivered = results_.all();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].ids, Ids{});
+    EXPECT_EQ(delivered[0].errorCode, CloudAPIError::kNoNetwork);
+    results_.clear();
+
+    // Cached or not, a request goes out; the locked space answers 2101, which changes nothing.
+    setNetwork(platform::NetworkStatus::ReachableViaWiFi);
+    FileListSaveRequest save;
+    save.folderId = kPrivateSpaceFolderId;
+    save.fileList = filelisttest::records(7, 2);
+    save.pageNum = 1;
+    save.finishsavelistblock.onFinishSaveFileList = [](const CAFileList&) {};
+    cache().saveCurAllListFile(std::move(save));
+    filelisttest::drainWorker(cache());
+    ASSERT_TRUE(cache().isFolderCached(kPrivateSpaceFolderId, kPrivateSpaceFolderId));
+
+    EXPECT_TRUE(open(kPrivateSpaceFolderId, 2, false, false, kPrivateSpaceFolderId));
+    EXPECT_TRUE(results_.all().empty());
+    settle();
+    EXPECT_EQ(listRequests(), 1);
+    EXPECT_EQ(lastParam("flag"), "1");
+    EXPECT_EQ(lastParam("pageNum"), "2");
+    EXPECT_TRUE(results_.all().empty());
+    EXPECT_EQ(idsOf(*cache().getFileListOfFolder(kPrivateSpaceFolderId)), (Ids{7, 8}));
+}
+
+TEST_F(FileListManagerTest, OfflineTheCacheComesWithNoNetwork) {
+    const std::int64_t small = folderId("Small");
+    openUncached(small);
+    setNetwork(platform::NetworkStatus::NotReachable);
+    EXPECT_FALSE(open(small, 1));
+    const auto delivered = results_.all();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].errorCode, CloudAPIError::kNoNetwork);
+    ASSERT_TRUE(delivered[0].ids);
+    EXPECT_EQ(delivered[0].ids->size(), 3u);
+    settle();
+    EXPECT_EQ(listRequests(), 0);
+    EXPECT_EQ(results_.all().size(), 1u);
+}
+
+// A load that waits for the folder information is answered also when that request fails.
+TEST_F(FileListManagerTest, AFailedFolderInformationStillAnswersAWaitingLoad) {
+    const std::int64_t small = folderId("Small");
+    openUncached(small);
+    ASSERT_TRUE(FileSystemHelper::saveFolderGlobalOrderBy("filesize", false, 6));
+    setNetwork(platform::NetworkStatus::NotReachable);
+    EXPECT_FALSE(open(small, 1));
+    EXPECT_TRUE(results_.all().empty());
+    settle();
+    const auto delivered = results_.all();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].errorCode, CloudAPIError::kNoNetwork);
+    ASSERT_TRUE(delivered[0].ids);
+    EXPECT_EQ(delivered[0].ids->size(), 3u);
+}
+
+TEST_F(FileListManagerTest, AForcedLoadCancelsTheRunningOne) {
+    const std::int64_t big = folderId("Big");
+    const auto first = open(big, 1, true);
+    const auto second = open(big, 1, true);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->isCancelled());
+    EXPECT_EQ(manager_->fileListLoadingTask(), second);
+    settle();
+    const auto delivered = results_.all();
+    ASSERT_FALSE(delivered.empty());
+    EXPECT_TRUE(delivered.back().hasReply);
+    EXPECT_EQ(delivered.back().errorCode, 0);
+}
+
+TEST_F(FileListManagerTest, AReplyAfterTheManagerIsGoneIsDropped) {
+    const std::int64_t small = folderId("Small");
+    ASSERT_TRUE(open(small, 1));
+    manager_.reset();
+    settle();
+    EXPECT_TRUE(results_.all().empty());
+    EXPECT_FALSE(cache().getFileListOfFolder(small));
+}
+
+TEST_F(FileListManagerTest, MediaListsAreCachedByTheirLoadDate) {
+    const std::int64_t photos = folderId("Photos");
+    EXPECT_TRUE(manager_->listMediaFiles(photos, 1, kPictureFolderId, false, 30, 2, false, results_.block()));
+    settle();
+    EXPECT_EQ(server().requestCount("/listMediaFiles.action"), 1);
+    EXPECT_EQ(lastParam("pageNum"), "1");
+    EXPECT_EQ(lastParam("pageSize"), "60");
+    EXPECT_EQ(lastParam("mediaType"), "1");
+    auto delivered = results_.all();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_FALSE(delivered[0].hasReply);
+    EXPECT_EQ(delivered[0].ids->size(), 2u);
+    results_.clear();
+
+    EXPECT_FALSE(manager_->listMediaFiles(photos, 1, kPictureFolderId, false, 30, 1, false, results_.block()));
+    delivered = results_.all();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].ids->size(), 2u);
+    EXPECT_FALSE(delivered[0].errorCode);
+    EXPECT_EQ(server().requestCount("/listMediaFiles.action"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// Helpers of the list cache tests: records, waiting for the store's worker, and a signed-in user
+// against an emulator whose account has folders of known sizes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/CARespUserInfo.h"
+#include "CloudAPI/Classes/CloudAPI.h"
+#include "CloudAPI/Classes/TaskManagers.h"
+#include "files/FileSystemManager.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/net/reachability.h"
+#include "server/emulator.h"
+#include "server/store.h"
+#include "storage/FileSystemHelper.h"
+#include "storage/NetWorkManager.h"
+#include "support/clock_fixture.h"
+#include "support/sandbox_fixture.h"
+
+namespace filelisttest {
+
+inline std::shared_ptr<CARespFile> record(std::int64_t id, std::string name, bool isFile = true) {
+    auto file = std::make_shared<CARespFile>();
+    file->fileId = id;
+    file->fileName = std::move(name);
+    if (isFile) file->md5 = "0123456789abcdef0123456789abcdef";
+    return file;
+}
+
+// Records `first`, `first + 1`, ... named "f<id>.txt".
+inline CAFileList records(std::int64_t first, std::size_t count) {
+    CAFileList list;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int64_t id = first + static_cast<std::int64_t>(i);
+        list.push_back(record(id, "f" + std::to_string(id) + ".txt"));
+    }
+    return list;
+}
+
+inline std::vector<std::int64_t> idsOf(const CAFileList& list) {
+    std::vector<std::int64_t> ids;
+    for (const auto& file : list) ids.push_back(file->fileId);
+    return ids;
+}
+
+// Returns once everything placed on the store's worker before the call has run.
+inline void drainWorker(FileSystemHelper& helper) {
+    std::promise<void> done;
+    helper.performSelectorOnWorkingThread([&done] { done.set_value(); });
+    ASSERT_EQ(done.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+}
+
+inline void signInLocally(const std::string& loginName) {
+    auto user = std::make_shared<CARespUserInfo>();
+    user->loginName = loginName;
+    APIUtil::setUserInfo(std::move(user));
+}
+
+// The emulator with one account, shared by the tests of a suite. "Big" holds 70 files, "Small" 3,
+// "Grow" 40 (tests add to it), "Photos" 2 pictures and a text file.
+class EmulatorSuite : public SandboxFixture {
+public:
+    static constexpr const char* kLogin = "lister";
+
+    static void SetUpTestSuite() {
+        dataDir() = platform::fs::join(std::filesystem::temp_directory_path().string(),
+                                       "cloudvelto-filelist-" + std::to_string(::getpid()));
+        platform::fs::removeItem(dataDir());
+        platform::fs::createDirectory(dataDir());
+        const std::string seed = platform::fs::join(dataDir(), "seed.json");
+        platform::fs::writeAtomically(seed, seedJson());
+        emu::Emulator::Options options;
+        options.dataDir = platform::fs::join(dataDir(), "data");
+        options.seedFile = seed;
+        emulator() = std::make_unique<emu::Emulator>(options);
+        ASSERT_TRUE(emulator()->start());
+    }
+
+    static void TearDownTestSuite() {
+        emulator().reset();
+        platform::fs::removeItem(dataDir());
+    }
+
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(emulator());
+        const auto grant = emulator()->openSession(kLogin);
+        ASSERT_TRUE(grant);
+        APIUtil::setSessionKey(grant->sessionKey);
+        APIUtil::setSessionSecret(grant->sessionSecret);
+        signInLocally(kLogin);
+        CloudAPI::instance().setServerUrl(emulator()->baseUrl());
+        setNetwork(platform::NetworkStatus::ReachableViaWiFi);
+        emulator()->clearRequests();
+    }
+
+    void TearDown() override {
+        settle();
+        platform::Reachability::reset();
+        FileSystemManager::instance().clearCache();
+        APIUtil::setSessionKey(std::nullopt);
+        APIUtil::setSessionSecret(std::nullopt);
+        APIUtil::setUserInfo(nullptr);
+    }
+
+    static emu::Emulator& server() { return *emulator(); }
+    static FileSystemHelper& cache() { return *FileSystemManager::instance().helper(); }
+
+    // Sets the network state and waits until the network manager has seen it.
+    static void setNetwork(platform::NetworkStatus status) {
+        platform::Reachability::setNetworkStatus(status);
+        ASSERT_TRUE(testsupport::runMainUntil([status] {
+            auto& manager = NetWorkManager::instance();
+            if (manager.isChecking()) return false;   // a test under way may have read the old state
+            if (manager.networkStatus() == static_cast<std::int32_t>(status)) return true;
+            manager.checkReachable();
+            return false;
+        }));
+    }
+
+    // Waits until no cloud task runs or waits, the store's worker is idle and the main loop has run
+    // what they handed it.
+    static void settle(FileSystemHelper& store = cache()) {
+        auto& queue = CloudAPITaskManager::instance();
+        for (int round = 0; round < 20; ++round) {
+            queue.waitUntilAllOperationsAreFinished();
+            drainWorker(store);
+            platform::RunLoop::main().runUntilIdle();
+            if (queue.operationCount() == 0) {
+                drainWorker(store);
+                platform::RunLoop::main().runUntilIdle();
+                if (queue.operationCount() == 0) return;
+            }
+        }
+        FAIL() << "requests keep coming";
+    }
+
+    static std::int64_t folderId(const std::string& name) {
+        emu::Store store(platform::fs::join(dataDir(), "data"));
+        const auto user = store.userByLogin(kLogin);
+        const auto folder = store.child(user->id, emu::kRootFolder, name);
+        return folder ? folder->id : 0;
+    }
+
+    // A new file in the folder on the server, which raises the folder's revision.
+    static void addFileOnServer(std::int64_t folder, const std::string& name) {
+        emu::Store store(platform::fs::join(dataDir(), "data"));
+        const auto user = store.userByLogin(kLogin);
+        store.transaction([&] { store.addFile(user->id, folder, name, name, false, std::time(nullptr)); });
+    }
+
+    // A parameter of the last request the emulator received.
+    static std::optional<std::string> lastParam(const std::string& name) {
+        const auto request = server().lastRequest();
+        return request ? request->param(name) : std::nullopt;
+    }
+
+private:
+    static std::string& dataDir() {
+        static std::string dir;
+        return dir;
+    }
+    static std::unique_ptr<emu::Emulator>& emulator() {
+        static std::unique_ptr<emu::Emulator> instance;
+        return instance;
+    }
+
+    static std::string seedJson() {
+        const auto files = [](const char* prefix, int count) {
+            std::string list;
+            for (int i = 0; i < count; ++i) {
+                if (i > 0) list += ",";
+                char name[32];
+                std::snprintf(name, sizeof name, "%s%03d.txt", prefix, i);
+                list += R"({"file": ")" + std::string(name) + R"(", "text": ")" + name + R"("})";
+            }
+            return list;
+        };
+        return std::string(R"({"users": [{"loginName": ")") + kLogin +
+               R"(", "password": "lister-pass", "capacity": 1000000, "files": [)" +
+               R"({"folder": "Big", "files": [)" + files("big", 70) + "]}," +
+               R"({"folder": "Small", "files": [)" + files("small", 3) + "]}," +
+               R"({"folder": "Grow", "files": [)" + files("grow", 40) + "]}," +
+               R"({"folder": "Photos", "files": [{"file": "a.jpg", "text": "a"}, {"file": "b.png", "text": "b"},)" +
+               R"({"file": "c.txt", "text": "c"}]}],)" +
+               R"("privateFiles": [{"file": "secret.txt", "text": "psst"}]}]})";
+    }
+};
+
+}  // namespace filelisttest
