@@ -28,11 +28,17 @@ CloudAPI::TaskPtr CloudAPI::getTask(std::int32_t taskId, platform::Dictionary pa
 CloudAPI::TaskPtr CloudAPI::queueTask(std::int32_t taskId, platform::Dictionary params,
                                       std::shared_ptr<CADelegate> delegate, platform::Value context,
                                       Priority priority) {
+    return caQueueTask(taskId, std::move(params), std::move(delegate), std::move(context),
+                       priority == Priority::High ? CATaskPriority::High : CATaskPriority::Normal);
+}
+
+CATaskPtr caQueueTask(std::int32_t taskId, platform::Dictionary params, std::shared_ptr<CADelegate> delegate,
+                      platform::Value context, CATaskPriority priority, platform::OperationQueue* queue) {
     auto task = CloudAPITaskFactory::getCloudAPITask(taskId, std::move(params), std::move(delegate));
     if (!task) return nullptr;
     task->setContext(std::move(context));
-    if (priority == Priority::High) task->setQueuePriority(platform::Operation::QueuePriority::High);
-    return addTask(std::move(task), CloudAPITaskManager::instance());
+    if (priority == CATaskPriority::High) task->setQueuePriority(platform::Operation::QueuePriority::High);
+    return CloudAPI::addTask(std::move(task), queue ? *queue : CloudAPITaskManager::instance());
 }
 
 CloudAPI::TaskPtr CloudAPI::addTask(TaskPtr task, platform::OperationQueue& manager) {

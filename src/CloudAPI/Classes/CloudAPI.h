@@ -11,6 +11,13 @@
 
 #include "platform/foundation/value.h"
 
+#include "CAFacadeShareLists.h"
+#include "CAFacadeGroups.h"
+#include "CAFacadePhotos.h"
+#include "CAFacadeContacts.h"
+#include "CAFacadeFileChanges.h"
+#include "CAFacadeTransfers.h"
+
 namespace platform {
 class OperationQueue;
 }
@@ -43,7 +50,8 @@ class CADelegateCancleSafeMobile;
 class CADelegateUserVerifyApply;
 class CADelegateReportToken;
 
-class CloudAPI {
+// The operation families beyond listing, sign-in and user information are mixed in from their own headers.
+class CloudAPI : public CAFacadeShareLists, public CAFacadeGroups, public CAFacadePhotos, public CAFacadeContacts, public CAFacadeFileChanges, public CAFacadeTransfers {
 public:
     using TaskPtr = std::shared_ptr<CloudAPITask>;
 

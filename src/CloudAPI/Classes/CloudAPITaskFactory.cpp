@@ -43,7 +43,8 @@ std::shared_ptr<CloudAPITask> create(std::int32_t taskId) {
 void CloudAPITaskFactory::initialRegistry() {
     static std::once_flag once;
     std::call_once(once, [] {
-        for (const auto families = {listTaskRegistrations(), signInTaskRegistrations(), userInfoTaskRegistrations()};
+        for (const auto families = {listTaskRegistrations(), signInTaskRegistrations(), userInfoTaskRegistrations(),
+                                    shareListTaskRegistrations(), groupTaskRegistrations(), photoTaskRegistrations(), contactsTaskRegistrations(), fileChangeTaskRegistrations(), transferTaskRegistrations()};
              const auto& family : families)
             for (const CATaskRegistration& entry : family) store(entry.taskId, entry.taskClass);
     });

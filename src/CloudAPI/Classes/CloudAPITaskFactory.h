@@ -35,3 +35,9 @@ struct CATaskRegistration {
 std::span<const CATaskRegistration> listTaskRegistrations();
 std::span<const CATaskRegistration> signInTaskRegistrations();
 std::span<const CATaskRegistration> userInfoTaskRegistrations();
+std::span<const CATaskRegistration> shareListTaskRegistrations();
+std::span<const CATaskRegistration> groupTaskRegistrations();
+std::span<const CATaskRegistration> photoTaskRegistrations();
+std::span<const CATaskRegistration> contactsTaskRegistrations();
+std::span<const CATaskRegistration> fileChangeTaskRegistrations();
+std::span<const CATaskRegistration> transferTaskRegistrations();

@@ -1,0 +1,8 @@
+// The facade's operations for share lists and group space files.
+#pragma once
+
+#include "CloudAPIQueue.h"
+
+class CAFacadeShareLists {
+public:
+};
