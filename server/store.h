@@ -96,9 +96,13 @@ public:
 
     std::filesystem::path contentPath(const std::string& md5) const;
 
-private:
+    // For the families of operations that keep tables of their own (created with
+    // "CREATE TABLE IF NOT EXISTS" through execute()). See store_statement.h.
     class Statement;
     Statement prepare(const char* sql) const;
+    void execute(const char* sql);
+
+private:
     Id addEntry(Id user, Id id, Id parent, const std::string& name, const std::string& md5, std::int64_t size,
                 int mediaType, bool starred, std::int64_t now);
     Id nextEntryId() const;
