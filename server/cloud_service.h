@@ -62,7 +62,9 @@ struct Route {
 // The families of operations beyond sign-in, user information and listing, one file each.
 std::vector<Route> shareListRoutes(CloudService& service);   // share lists, group space files
 std::vector<Route> groupRoutes(CloudService& service);       // group spaces, members, audit, activity
+std::vector<Route> groupMemberRoutes(CloudService& service); // members, audit, group files, activity
 std::vector<Route> photoRoutes(CloudService& service);       // cloud albums, photo timeline
+std::vector<Route> contactsRoutes(CloudService& service);    // the contacts interface
 
 class CloudService {
 public:

@@ -13,6 +13,7 @@
 
 #include "CAFacadeShareLists.h"
 #include "CAFacadeGroups.h"
+#include "CAFacadeGroupMembers.h"
 #include "CAFacadePhotos.h"
 #include "CAFacadeContacts.h"
 #include "CAFacadeFileChanges.h"
@@ -51,7 +52,7 @@ class CADelegateUserVerifyApply;
 class CADelegateReportToken;
 
 // The operation families beyond listing, sign-in and user information are mixed in from their own headers.
-class CloudAPI : public CAFacadeShareLists, public CAFacadeGroups, public CAFacadePhotos, public CAFacadeContacts, public CAFacadeFileChanges, public CAFacadeTransfers {
+class CloudAPI : public CAFacadeShareLists, public CAFacadeGroups, public CAFacadeGroupMembers, public CAFacadePhotos, public CAFacadeContacts, public CAFacadeFileChanges, public CAFacadeTransfers {
 public:
     using TaskPtr = std::shared_ptr<CloudAPITask>;
 

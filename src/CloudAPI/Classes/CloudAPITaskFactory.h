@@ -37,6 +37,7 @@ std::span<const CATaskRegistration> signInTaskRegistrations();
 std::span<const CATaskRegistration> userInfoTaskRegistrations();
 std::span<const CATaskRegistration> shareListTaskRegistrations();
 std::span<const CATaskRegistration> groupTaskRegistrations();
+std::span<const CATaskRegistration> groupMemberTaskRegistrations();
 std::span<const CATaskRegistration> photoTaskRegistrations();
 std::span<const CATaskRegistration> contactsTaskRegistrations();
 std::span<const CATaskRegistration> fileChangeTaskRegistrations();
