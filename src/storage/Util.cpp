@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr const char* kDefaultMailDomain = "velto.com";
 
 std::string ensureDirectory(std::string path) {
     platform::fs::createDirectory(path, true);   // failure is ignored: the path is returned anyway
@@ -43,11 +42,6 @@ std::string safePathComponent(std::string_view name) {
     return safe;
 }
 
-std::string mailDomain() {
-    const platform::Value config = platform::Bundle::main().objectForInfoDictionaryKey("Config_Distribution");
-    if (auto domain = config["MailDomain"].asText(); domain && !domain->empty()) return *domain;
-    return kDefaultMailDomain;
-}
 
 std::mutex& marksMutex() {
     static std::mutex mutex;
@@ -181,10 +175,7 @@ std::string Util::securityCenterPhone(const std::string& text) {
 }
 
 std::string Util::getAccountPreStr(const std::string& account) {
-    std::string suffix(1, '@');
-    suffix += mailDomain();
-    if (!account.ends_with(suffix)) return account;
-    return platform::text::replaceAll(account, suffix, "");
+    return APIUtil::accountNameWithoutMailDomain(account);
 }
 
 std::string Util::getTheCorrectNum(std::string_view text) {

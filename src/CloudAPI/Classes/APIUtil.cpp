@@ -25,8 +25,8 @@ namespace {
 
 constexpr const char* kDefaultServerUrl = "http://api.cloudvelto.example:8001";
 constexpr const char* kCloudContactUrl = "http://contacts.cloudvelto.example/api";
-// The operator mail domain: an account name counts the same with and without it.
-constexpr std::string_view kOperatorMailSuffix = "@velto.example";
+// The operator's mail domain when the configuration names none.
+constexpr const char* kDefaultMailDomain = "velto.com";
 // The keychain service of the per-account operator access tokens.
 constexpr const char* kAccessTokenService = "MYEACCESSTOKEN";
 // Platforms without an advertising identifier (or with tracking limited) report all zeros.
@@ -96,13 +96,19 @@ void restartKeepAliveCycle(std::uint64_t generation, bool start) {
     });
 }
 
-// The login name without the operator mail-domain suffix.
-std::string accountName(std::string_view name) {
-    if (!name.ends_with(kOperatorMailSuffix)) return std::string(name);
-    return platform::text::replaceAll(name, kOperatorMailSuffix, "");
-}
+std::string accountName(std::string_view name) { return APIUtil::accountNameWithoutMailDomain(name); }
 
 }  // namespace
+
+// --- Account names
+
+std::string APIUtil::accountNameWithoutMailDomain(std::string_view name) {
+    const platform::Value config = platform::Bundle::main().objectForInfoDictionaryKey("Config_Distribution");
+    const auto domain = config["MailDomain"].asText();
+    const std::string suffix = "@" + (domain && !domain->empty() ? *domain : std::string(kDefaultMailDomain));
+    if (!name.ends_with(suffix)) return std::string(name);
+    return platform::text::replaceAll(name, suffix, "");
+}
 
 // --- Session
 

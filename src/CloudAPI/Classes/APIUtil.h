@@ -21,6 +21,10 @@ class XmlNode;
 
 class APIUtil {
 public:
+    // The account name without the operator's mail domain ("MailDomain" of the configuration
+    // "Config_Distribution"): every occurrence of "@" and the domain when the name ends with it.
+    static std::string accountNameWithoutMailDomain(std::string_view name);
+
     APIUtil() = delete;
 
     // --- Session. Getters give nullopt / null for a value never set (or cleared).
