@@ -116,10 +116,15 @@ std::vector<std::uint8_t> encodePNGSurface(cairo_surface_t* s) {
         rgba.resize(to);
     }
     image.format = opaque ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) return {};
+    // Room for incompressible rows (a filter byte each, deflate's stored blocks, the chunks), so the
+    // image is compressed once; a second pass runs only when libpng still asks for more.
+    png_alloc_size_t size = rgba.size() + image.height + rgba.size() / 1000 + 4096;
     std::vector<std::uint8_t> out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) return {};
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) {
+        if (size <= out.size()) return {};
+        out.resize(size);
+        if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) return {};
+    }
     out.resize(size);
     return out;
 }
