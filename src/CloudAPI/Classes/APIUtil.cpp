@@ -1,5 +1,7 @@
 #include "CloudAPI/Classes/APIUtil.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -275,8 +277,47 @@ std::optional<std::string> APIUtil::getChildNodeValue(const platform::XmlNode& e
     return node ? std::optional(node->text()) : std::nullopt;
 }
 
+namespace {
+
+bool isNameStep(std::string_view step) {
+    if (step.empty() || !(std::isalpha(static_cast<unsigned char>(step[0])) || step[0] == '_')) return false;
+    return std::all_of(step.begin(), step.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+    });
+}
+
+// Matches of a relative path of element names ("a", "a/b") below `element`, counted up to two:
+// what the XPath query gives for such a path, without compiling and running one per field.
+void matchNamePath(const platform::XmlNode& element, std::string_view path, std::vector<platform::XmlNode>& found) {
+    const std::size_t slash = path.find('/');
+    const std::string_view step = path.substr(0, slash);
+    for (const platform::XmlNode& child : element.children()) {
+        if (found.size() > 1) return;
+        if (child.name() != step) continue;
+        if (slash == std::string_view::npos)
+            found.push_back(child);
+        else
+            matchNamePath(child, path.substr(slash + 1), found);
+    }
+}
+
+bool isNamePath(std::string_view path) {
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = path.find('/', start);
+        if (!isNameStep(path.substr(start, slash - start))) return false;
+        if (slash == std::string_view::npos) return true;
+        start = slash + 1;
+    }
+}
+
+}  // namespace
+
 std::optional<platform::XmlNode> APIUtil::getChildNode(const platform::XmlNode& element, std::string_view xpath) {
-    auto nodes = element.xpath(xpath);
+    std::vector<platform::XmlNode> nodes;
+    if (isNamePath(xpath))
+        matchNamePath(element, xpath, nodes);
+    else
+        nodes = element.xpath(xpath);
     if (nodes.size() != 1) return std::nullopt;
     return nodes.front();
 }
