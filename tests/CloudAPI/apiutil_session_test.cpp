@@ -131,9 +131,9 @@ protected:
 };
 
 TEST_F(AccountTokenTest, TokenIsKeptPerAccountWithOrWithoutTheMailSuffix) {
-    APIUtil::setAccountToken("token-1", "alice@velto.example");
+    APIUtil::setAccountToken("token-1", "alice@velto.com");
     EXPECT_EQ(APIUtil::getAccessToken("alice"), "token-1");
-    EXPECT_EQ(APIUtil::getAccessToken("alice@velto.example"), "token-1");
+    EXPECT_EQ(APIUtil::getAccessToken("alice@velto.com"), "token-1");
     EXPECT_FALSE(APIUtil::getAccessToken("bob"));
     EXPECT_EQ(APIUtil::getAccessToken(""), "");
     EXPECT_EQ(APIUtil::getAccessToken(std::nullopt), "");
@@ -143,7 +143,7 @@ TEST_F(AccountTokenTest, TokenIsKeptPerAccountWithOrWithoutTheMailSuffix) {
     APIUtil::setAccountToken("token-2", "");
     EXPECT_FALSE(APIUtil::getAccessToken("bob"));
 
-    APIUtil::cleanAccountToken("alice@velto.example");
+    APIUtil::cleanAccountToken("alice@velto.com");
     EXPECT_FALSE(APIUtil::getAccessToken("alice"));
 }
 
