@@ -1,11 +1,629 @@
 // Group space member, audit, file and activity operations of the cloud service.
-#include "server/cloud_service.h"
+//
+// Activity is kept in tables of this file:
+//   group_activity(id, group_id, user_id, type, stamp, folder_id)   -- stamp: ms since 1970, rising
+//   group_activity_files(activity_id, file_id, name, parent_id, size, media_type, created)
+//   group_top_files(group_id, file_id, pinned)
+//   group_file_reports(group_id, file_id, user_id, op_type, created)
+#include "server/cloud_groups.h"
+#include "server/cloud_listing.h"
+#include "server/store_statement.h"
+#include "server/xml_writer.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 namespace emu {
+namespace {
+
+// Activity types as the older feeds name them; a member joining is its own kind, shown only by the
+// newer one-group feed (as 2).
+constexpr int kCopiedIn = 4;
+constexpr int kMemberJoined = 0;
+constexpr int kNewFeedJoined = 2;
+
+constexpr int kAccept = 1;
+constexpr int kReject = 2;
+
+void ensureTables(Store& store) {
+    ensureGroupTables(store);
+    store.execute(R"sql(
+CREATE TABLE IF NOT EXISTS group_activity(
+    id INTEGER PRIMARY KEY,
+    group_id INTEGER NOT NULL,
+    user_id INTEGER NOT NULL,
+    type INTEGER NOT NULL,
+    stamp INTEGER NOT NULL,
+    folder_id INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS group_activity_by_group ON group_activity(group_id, stamp);
+CREATE TABLE IF NOT EXISTS group_activity_files(
+    activity_id INTEGER NOT NULL,
+    file_id INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    parent_id INTEGER NOT NULL,
+    size INTEGER NOT NULL,
+    media_type INTEGER NOT NULL,
+    created INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS group_top_files(
+    group_id INTEGER NOT NULL,
+    file_id INTEGER NOT NULL,
+    pinned INTEGER NOT NULL,
+    PRIMARY KEY(group_id, file_id));
+CREATE TABLE IF NOT EXISTS group_file_reports(
+    group_id INTEGER NOT NULL,
+    file_id INTEGER NOT NULL,
+    user_id INTEGER NOT NULL,
+    op_type INTEGER NOT NULL,
+    created INTEGER NOT NULL);
+)sql");
+}
+
+// --- Members
+
+std::vector<std::string> accounts(const std::string& list) {
+    std::vector<std::string> names;
+    std::stringstream stream(list);
+    for (std::string name; std::getline(stream, name, ';');)
+        if (!name.empty()) names.push_back(name);
+    return names;
+}
+
+User userNamed(const Store& store, const std::string& account) {
+    auto user = store.userByLogin(account);
+    if (!user) throw ApiError{"NoSuchUser", "no user " + account};
+    return std::move(*user);
+}
+
+GroupMemberRow memberOf(const Store& store, Id group, Id user) {
+    auto member = groupMember(store, group, user);
+    if (!member) throw ApiError{"NoSuchUser", "the user is not a member of the group"};
+    return *member;
+}
+
+void writeMember(XmlWriter& xml, const Store& store, const GroupMemberRow& member) {
+    const auto user = store.user(member.userId);
+    xml.open("groupMember")
+        .number("groupUserid", member.userId)
+        .number("role", member.role)
+        .text("userAccount", user ? user->loginName : "")
+        .text("nickname", user ? user->profile.nickname : "")
+        .text("icon", user ? user->profile.headPortraitUrl : "")
+        .text("userName", member.userName)
+        .close();
+}
+
+// --- Activity
+
+std::int64_t nextStamp(Store& store, std::int64_t now) {
+    auto last = store.prepare("SELECT MAX(stamp) FROM group_activity");
+    last.step();
+    return std::max(now * 1000, last.integer(0) + 1);
+}
+
+void addActivity(Store& store, Id group, Id user, int type, Id folder, const std::vector<Entry>& files,
+                 std::int64_t now) {
+    store.prepare("INSERT INTO group_activity(group_id, user_id, type, stamp, folder_id) VALUES(?, ?, ?, ?, ?)")
+        .bind(group, user, type, nextStamp(store, now), folder)
+        .step();
+    auto id = store.prepare("SELECT last_insert_rowid()");
+    id.step();
+    for (const Entry& file : files) {
+        store.prepare(
+                 "INSERT INTO group_activity_files(activity_id, file_id, name, parent_id, size, media_type, created) "
+                 "VALUES(?, ?, ?, ?, ?, ?, ?)")
+            .bind(id.integer(0), file.id, file.name, file.parentId, file.size, file.mediaType, now)
+            .step();
+    }
+    noteGroupActivity(store, group, user, now);
+}
+
+struct Activity {
+    Id id = 0;
+    Id groupId = 0;
+    Id userId = 0;
+    int type = 0;
+    std::int64_t stamp = 0;
+    Id folderId = 0;
+};
+
+// Which activities a feed shows, newest first.
+struct FeedQuery {
+    std::optional<Id> group;       // one group, else every group of the user
+    std::optional<Id> actor;       // only this user's own activity
+    bool withJoins = false;        // the newer one-group feed also shows members joining
+    std::optional<int> type;       // only activities of this stored type
+    std::optional<std::int64_t> before;   // older than this stamp
+    std::int64_t offset = 0;
+    std::int64_t limit = 0;        // 0: all
+};
+
+std::vector<Activity> activities(const Store& store, Id user, const FeedQuery& q) {
+    auto query = store.prepare(
+        "SELECT a.id, a.group_id, a.user_id, a.type, a.stamp, a.folder_id FROM group_activity a "
+        "JOIN group_members m ON m.group_id = a.group_id AND m.user_id = ? "
+        "WHERE (? = 0 OR a.group_id = ?) AND (? = 0 OR a.user_id = ?) AND (? = 1 OR a.type <> ?) "
+        "AND (? = 0 OR a.type = ?) AND (? = 0 OR a.stamp < ?) ORDER BY a.stamp DESC LIMIT ? OFFSET ?");
+    query.bind(user, q.group ? 1 : 0, q.group.value_or(0), q.actor ? 1 : 0, q.actor.value_or(0), q.withJoins ? 1 : 0,
+               kMemberJoined, q.type ? 1 : 0, q.type.value_or(0), q.before ? 1 : 0, q.before.value_or(0), q.limit > 0 ? q.limit : -1, q.offset);
+    std::vector<Activity> found;
+    while (query.step())
+        found.push_back({query.integer(0), query.integer(1), query.integer(2), static_cast<int>(query.integer(3)),
+                         query.integer(4), query.integer(5)});
+    return found;
+}
+
+std::int64_t activityCount(const Store& store, Id user, FeedQuery q) {
+    q.before.reset();
+    q.offset = 0;
+    q.limit = 0;
+    return static_cast<std::int64_t>(activities(store, user, q).size());
+}
+
+struct ActivityFile {
+    Id id = 0;
+    std::string name;
+    Id parentId = 0;
+    std::int64_t size = 0;
+    int mediaType = 0;
+    std::int64_t created = 0;
+};
+
+std::vector<ActivityFile> activityFiles(const Store& store, Id activity) {
+    auto query = store.prepare(
+        "SELECT file_id, name, parent_id, size, media_type, created FROM group_activity_files WHERE activity_id = ? "
+        "ORDER BY rowid");
+    query.bind(activity);
+    std::vector<ActivityFile> files;
+    while (query.step())
+        files.push_back({query.integer(0), query.text(1), query.integer(2), query.integer(3),
+                         static_cast<int>(query.integer(4)), query.integer(5)});
+    return files;
+}
+
+// The "/"-separated path of a group entry below the group's root folder.
+std::string groupPath(const Store& store, const GroupSpace& group, Id id) {
+    std::string path;
+    for (auto entry = store.entry(group.ownerId, id); entry && entry->id != group.folderId;
+         entry = store.entry(group.ownerId, entry->parentId))
+        path = "/" + entry->name + path;
+    return path.empty() ? "/" : path;
+}
+
+void writeUser(XmlWriter& xml, const Store& store, Id group, Id userId, const char* accountName) {
+    const auto user = store.user(userId);
+    const auto member = groupMember(store, group, userId);
+    xml.open("user")
+        .number("userId", userId)
+        .text(accountName, user ? user->loginName : "")
+        .text("headPortraitUrl", user ? user->profile.headPortraitUrl : "")
+        .text("nickname", user ? user->profile.nickname : "")
+        .text("userName", member ? member->userName : "")
+        .close();
+}
+
+// The older feeds' list: one "dynamic" element per activity.
+void writeOlderList(XmlWriter& xml, const Store& store, const std::vector<Activity>& page) {
+    xml.open("dynamicList");
+    for (const Activity& a : page) {
+        const auto group = groupSpace(store, a.groupId);
+        if (!group) continue;
+        const auto folder = store.entry(group->ownerId, a.folderId);
+        const std::vector<ActivityFile> files = activityFiles(store, a.id);
+        xml.open("dynamic")
+            .number("groupSpaceId", a.groupId)
+            .number("folderId", a.folderId)
+            .text("name", folder ? folder->name : group->name)
+            .text("folderPath", groupPath(store, *group, a.folderId))
+            .number("dynamicType", a.type)
+            .text("lastOpTime", wireDate(a.stamp / 1000))
+            .number("mediaType", files.size() == 1 ? files.front().mediaType : 0)
+            .number("amount", static_cast<std::int64_t>(files.size()));
+        writeUser(xml, store, a.groupId, a.userId, "account");
+        xml.open("fileDynamicList");
+        for (const ActivityFile& f : files) {
+            xml.open("file")
+                .number("fileId", f.id)
+                .text("name", f.name)
+                .number("size", f.size)
+                .number("parentFolderId", f.parentId)
+                .text("filePath", groupPath(store, *group, f.parentId))
+                .number("dynamicType", a.type)
+                .number("isDelete", store.entry(group->ownerId, f.id) ? 0 : 1)
+                .text("lastOpTime", wireDate(f.created))
+                .number("mediaType", f.mediaType)
+                .close();
+        }
+        xml.close().close();
+    }
+    xml.close();
+}
+
+// Stamps of a page: newest and oldest.
+void writeStamps(XmlWriter& xml, const std::vector<Activity>& page) {
+    xml.number("maxTimeStamp", page.empty() ? 0 : page.front().stamp)
+        .number("minTimeStamp", page.empty() ? 0 : page.back().stamp);
+}
+
+// The older feeds' paging: a page of `pageSize`, older than the time stamp when the caller loads
+// the next page (loadType 1), else the newest.
+FeedQuery olderFeedQuery(const Call& call) {
+    FeedQuery q;
+    q.limit = std::max<std::int64_t>(0, call.number("pageSize", 0));
+    const std::string stamp = call.param("timeStamp").value_or("");
+    if (call.number("loadType", 0) == 1 && !stamp.empty()) q.before = call.number("timeStamp", 0);
+    return q;
+}
+
+std::string allGroupsFeed(Store& store, Call& call, const char* top, std::optional<Id> actor) {
+    FeedQuery q = olderFeedQuery(call);
+    q.actor = actor;
+    const Id user = call.session.userId;
+    const std::vector<Activity> page = activities(store, user, q);
+    XmlWriter xml;
+    xml.open(top);
+    writeStamps(xml, page);
+    xml.number("amount", activityCount(store, user, q));
+    writeOlderList(xml, store, page);
+    return xml.finish();
+}
+
+// --- Group files
+
+// The entry when it lies in the group's tree.
+std::optional<Entry> findGroupEntry(const Store& store, const GroupSpace& group, Id id) {
+    const auto entry = store.entry(group.ownerId, id);
+    for (auto up = entry; up; up = up->parentId == 0 ? std::nullopt : store.entry(group.ownerId, up->parentId))
+        if (up->id == group.folderId) return entry;
+    return std::nullopt;
+}
+
+// The group entry, refused unless it lies in the group's tree.
+Entry groupEntry(const Store& store, const GroupSpace& group, Id id) {
+    const auto entry = findGroupEntry(store, group, id);
+    if (!entry) throw ApiError{"FileNotFound", "no such file or folder in the group space"};
+    return *entry;
+}
+
+// The entry and its group, among the user's groups that are not frozen; refused when none holds it.
+std::pair<GroupSpace, Entry> userGroupEntry(const Store& store, Id user, Id id) {
+    auto query = store.prepare("SELECT group_id FROM group_members WHERE user_id = ?");
+    query.bind(user);
+    while (query.step()) {
+        const auto group = groupSpace(store, query.integer(0));
+        if (!group || group->status == kGroupFrozen) continue;
+        if (const auto entry = findGroupEntry(store, *group, id)) return {*group, *entry};
+    }
+    throw ApiError{"FileNotFound", "no such file in the user's group spaces"};
+}
+
+std::string contentOf(const Store& store, const Entry& file) {
+    std::ifstream in(store.contentPath(file.md5), std::ios::binary);
+    if (!in) throw std::runtime_error("the content of file " + std::to_string(file.id) + " is missing");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Copies the entry (a folder with everything below it) into `parent` of `toUser`; returns the copy.
+Entry copyEntry(Store& store, Id fromUser, const Entry& entry, Id toUser, Id parent, std::int64_t now) {
+    Id id = 0;
+    if (entry.isFolder()) {
+        id = store.addFolder(toUser, parent, entry.name, now);
+        for (const Entry& child : store.children(fromUser, entry.id)) copyEntry(store, fromUser, child, toUser, id, now);
+    } else {
+        id = store.addFile(toUser, parent, entry.name, contentOf(store, entry), false, now);
+    }
+    return *store.entry(toUser, id);
+}
+
+void writeTopEntry(XmlWriter& xml, const Entry& e) {
+    xml.open(e.isFolder() ? "folder" : "file").number("fileId", e.id).text("fileName", e.name);
+    if (e.isFolder())
+        xml.number("parentFolderId", e.parentId);
+    else
+        xml.text("md5", e.md5);
+    xml.text("createDate", wireDate(e.created))
+        .number("mediaType", e.mediaType)
+        .number("isFolder", e.isFolder() ? 1 : 0)
+        .number("fileSize", e.size)
+        .close();
+}
+
+}  // namespace
 
 std::vector<Route> groupMemberRoutes(CloudService& service) {
-    (void)service;
-    return {};
+    ensureTables(service.store());
+    Store& store = service.store();
+    std::vector<Route> routes;
+    const auto add = [&routes](const char* method, const char* path, std::function<std::string(Call&)> operation) {
+        routes.push_back(Route{method, path, Access::session, std::move(operation)});
+    };
+
+    // --- Members and join requests
+
+    add("GET", "/v2group/listGroupMember.action", [&store](Call& call) {
+        const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"));
+        XmlWriter xml;
+        xml.open("groupMemberSpaceResp").open("groupMemberList");
+        for (const GroupMemberRow& member : groupMembers(store, group.id)) writeMember(xml, store, member);
+        return xml.finish();
+    });
+
+    add("POST", "/v2group/updateGroupMember.action", [&store](Call& call) {
+        const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"), kGroupAdmin);
+        const int ownRole = memberOf(store, group.id, call.session.userId).role;
+        for (const std::string& account : accounts(call.param("delMemberList").value_or(""))) {
+            const GroupMemberRow member = memberOf(store, group.id, userNamed(store, account).id);
+            if (member.role == kGroupCreator || member.role <= ownRole)
+                throw ApiError{"GroupSpacePermitDenyErrorCode", "the member cannot be removed by this user"};
+            removeGroupMember(store, group.id, member.userId);
+        }
+        for (const std::string& account : accounts(call.param("addMemberList").value_or(""))) {
+            const User user = userNamed(store, account);
+            addGroupMember(store, group.id, user.id, kGroupMember, "write", call.now);
+            addActivity(store, group.id, user.id, kMemberJoined, group.folderId, {}, call.now);
+        }
+        return std::string();
+    });
+
+    add("GET", "/v2group/updateMemberRole.action", [&store](Call& call) {
+        const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"), kGroupCreator);
+        const std::int64_t role = call.requiredNumber("role");
+        if (role != kGroupAdmin && role != kGroupMember)
+            throw ApiError{"InvalidArgument", "parameter role must be 2 or 3"};
+        const GroupMemberRow member = memberOf(store, group.id, userNamed(store, call.required("userAccount")).id);
+        if (member.role == kGroupCreator) throw ApiError{"GroupSpacePermitDenyErrorCode", "the creator keeps its role"};
+        store.prepare("UPDATE group_members SET role = ? WHERE group_id = ? AND user_id = ?")
+            .bind(role, group.id, member.userId)
+            .step();
+        return std::string();
+    });
+
+    add("GET", "/v2group/updateMemberInfo.action", [&store](Call& call) {
+        const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"));
+        const auto account = call.param("userAccount");
+        const Id target = account ? userNamed(store, *account).id : call.session.userId;
+        const GroupMemberRow member = memberOf(store, group.id, target);
+        const std::int64_t role = call.number("role", 0);
+        // A member changes its own entry; a role change, or another member's entry, is the creator's.
+        if ((target != call.session.userId || (role != 0 && role != member.role)) &&
+            memberOf(store, group.id, call.session.userId).role != kGroupCreator)
+            throw ApiError{"GroupSpacePermitDenyErrorCode", "only the creator changes another member's entry"};
+        if (role != 0 && role != member.role && (role != kGroupAdmin && role != kGroupMember))
+            throw ApiError{"InvalidArgument", "parameter role must be 2 or 3"};
+        store.prepare("UPDATE group_members SET role = ?, user_name = ? WHERE group_id = ? AND user_id = ?")
+            .bind(role != 0 ? role : member.role, call.param("userName").value_or(member.userName), group.id, target)
+            .step();
+        return std::string();
+    });
+
+    add("GET", "/v2group/listAuditGroupMember.action", [&store](Call& call) {
+        const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"), kGroupAdmin);
+        const std::int64_t pageSize = std::max<std::int64_t>(1, call.number("pageSize", 100));
+        const std::int64_t pageNum = std::max<std::int64_t>(1, call.number("pageNum", 1));
+        auto query = store.prepare(
+            "SELECT id, user_id, message FROM group_join_requests WHERE group_id = ? ORDER BY created, id "
+            "LIMIT ? OFFSET ?");
+        query.bind(group.id, pageSize, (pageNum - 1) * pageSize);
+        XmlWriter xml;
+        xml.open("auditGroupMemberListResp").open("auditMemberList");
+        while (query.step()) {
+            const auto user = store.user(query.integer(1));
+            xml.open("auditMember")
+                .number("groupSpaceId", group.id)
+                .text("groupName", group.name)
+                .number("userId", query.integer(1))
+                .text("userAccount", user ? user->loginName : "")
+                .text("joinMsg", query.text(2))
+                .text("nickname", user ? user->profile.nickname : "")
+                .text("taskId", std::to_string(query.integer(0)))
+                .text("icon", user ? user->profile.headPortraitUrl : "")
+                .close();
+        }
+        return xml.finish();
+    });
+
+    add("POST", "/v2group/auditGroupMember.action", [&store](Call& call) {
+        const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"), kGroupAdmin);
+        const std::int64_t status = call.requiredNumber("status");
+        if (status != kAccept && status != kReject) throw ApiError{"InvalidArgument", "parameter status must be 1 or 2"};
+        auto request = store.prepare("SELECT user_id FROM group_join_requests WHERE id = ? AND group_id = ?");
+        request.bind(call.requiredNumber("taskId"), group.id);
+        if (!request.step()) throw ApiError{"InvalidArgument", "no such join request waits in this group"};
+        const Id user = request.integer(0);
+        if (status == kAccept) {
+            addGroupMember(store, group.id, user, kGroupMember, "write", call.now);
+            addActivity(store, group.id, user, kMemberJoined, group.folderId, {}, call.now);
+        } else {
+            store.prepare("DELETE FROM group_join_requests WHERE group_id = ? AND user_id = ?").bind(group.id, user).step();
+        }
+        return std::string();
+    });
+
+    // --- Group files
+
+    add("GET", "/v2group/listFiles.action", [&store](Call& call) {
+        const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"));
+        const Entry folder = expect(groupEntry(store, group, call.requiredNumber("folderId")), true);
+        const Listing listing = readListing(call);
+        const bool recursive = call.number("recursive", 0) == 1;
+        const std::vector<Entry> entries = select(store.children(group.ownerId, folder.id), listing);
+        XmlWriter xml;
+        xml.open("listFiles")
+            .number("lastRev", folder.rev)
+            .number("role", memberOf(store, group.id, call.session.userId).role)
+            .open("fileList")
+            .number("count", static_cast<std::int64_t>(entries.size()));
+        for (const Entry& entry : page(entries, listing)) writeListed(xml, store, group.ownerId, entry, listing, recursive);
+        return xml.finish();
+    });
+
+    add("GET", "/v2group/searchGroupFile.action", [&store](Call& call) {
+        const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"));
+        const Entry root = groupEntry(store, group, group.folderId);
+        const Listing listing = readListing(call);
+        const std::string name = lowered(call.param("likeFileName").value_or(""));
+        std::vector<Entry> found = subtree(store, group.ownerId, root.id, true);
+        std::erase_if(found, [&name](const Entry& e) { return lowered(e.name).find(name) == std::string::npos; });
+        found = select(std::move(found), listing);
+        XmlWriter xml;
+        xml.open("listFiles")
+            .number("lastRev", root.rev)
+            .number("role", memberOf(store, group.id, call.session.userId).role)
+            .open("fileList")
+            .number("count", static_cast<std::int64_t>(found.size()));
+        for (const Entry& entry : page(found, listing)) writeListed(xml, store, group.ownerId, entry, listing, false);
+        return xml.finish();
+    });
+
+    add("POST", "/v2group/groupBatchSaveFile.action", [&service, &store](Call& call) {
+        const Entry target = expect(service.reachable(call, call.requiredNumber("destParentFolderId")), true);
+        const std::vector<std::string> ids = accounts(call.required("fileIdList"));
+        if (ids.empty()) throw ApiError{"InvalidArgument", "parameter fileIdList is empty"};
+        for (const std::string& text : ids) {
+            Id id = 0;
+            try {
+                std::size_t used = 0;
+                id = std::stoll(text, &used);
+                if (used != text.size()) throw std::invalid_argument(text);
+            } catch (const std::logic_error&) {
+                throw ApiError{"InvalidArgument", "parameter fileIdList holds a value that is not a number"};
+            }
+            const auto [group, entry] = userGroupEntry(store, call.session.userId, id);
+            copyEntry(store, group.ownerId, entry, call.session.userId, target.id, call.now);
+        }
+        return std::string();
+    });
+
+    add("POST", "/transGroupSpaceFile.action", [&service, &store](Call& call) {
+        const Id fileId = call.requiredNumber("fileId");
+        if (call.param("dstGroupSpaceId")) {
+            // A personal file into the group's root folder.
+            const GroupSpace group = memberGroup(store, call, call.requiredNumber("dstGroupSpaceId"));
+            const auto member = memberOf(store, group.id, call.session.userId);
+            if (member.rights == "read") throw ApiError{"GroupSpacePermitDenyErrorCode", "the member may only read"};
+            const Entry source = service.reachable(call, fileId);
+            const Entry copy = copyEntry(store, call.session.userId, source, group.ownerId, group.folderId, call.now);
+            addActivity(store, group.id, call.session.userId, kCopiedIn, group.folderId, {copy}, call.now);
+        } else {
+            // A group file into the personal root folder.
+            const auto [group, entry] = userGroupEntry(store, call.session.userId, fileId);
+            copyEntry(store, group.ownerId, entry, call.session.userId, kRootFolder, call.now);
+        }
+        return std::string();
+    });
+
+    add("GET", "/v2group/listGroupTop.action", [&store](Call& call) {
+        const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"));
+        Listing listing;
+        listing.pageSize = call.number("pageSize", 0);
+        listing.pageNum = std::max<std::int64_t>(1, call.number("pageNum", 1));
+        auto query = store.prepare("SELECT file_id FROM group_top_files WHERE group_id = ? ORDER BY pinned DESC, file_id");
+        query.bind(group.id);
+        std::vector<Entry> pinned;
+        while (query.step())
+            if (const auto entry = store.entry(group.ownerId, query.integer(0))) pinned.push_back(*entry);
+        XmlWriter xml;
+        xml.open("topFileListResp").number("count", static_cast<std::int64_t>(pinned.size())).open("topFileList");
+        for (const Entry& entry : page(pinned, listing)) writeTopEntry(xml, entry);
+        return xml.finish();
+    });
+
+    add("GET", "/v2group/updateGroupTopFile.action", [&store](Call& call) {
+        const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"), kGroupAdmin);
+        const Entry entry = groupEntry(store, group, call.requiredNumber("fileId"));
+        if (entry.id == group.folderId) throw ApiError{"InvalidArgument", "the group's root folder cannot be pinned"};
+        switch (call.requiredNumber("opType")) {
+            case 1:
+                store.prepare("INSERT OR REPLACE INTO group_top_files(group_id, file_id, pinned) VALUES(?, ?, ?)")
+                    .bind(group.id, entry.id, call.now)
+                    .step();
+                break;
+            case 2:
+                store.prepare("DELETE FROM group_top_files WHERE group_id = ? AND file_id = ?").bind(group.id, entry.id).step();
+                break;
+            default:
+                throw ApiError{"InvalidArgument", "parameter opType must be 1 or 2"};
+        }
+        return std::string();
+    });
+
+    add("POST", "/v2group/rptOpGroupFile.action", [&store](Call& call) {
+        const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"));
+        const Entry entry = groupEntry(store, group, call.requiredNumber("fileId"));
+        const std::int64_t opType = call.requiredNumber("opType");
+        if (opType != 1) throw ApiError{"InvalidArgument", "parameter opType must be 1"};
+        store.prepare("INSERT INTO group_file_reports(group_id, file_id, user_id, op_type, created) VALUES(?, ?, ?, ?, ?)")
+            .bind(group.id, entry.id, call.session.userId, opType, call.now)
+            .step();
+        return std::string();
+    });
+
+    // --- Activity
+
+    for (const char* path : {"/listGroupSpaceDynamic.action", "/v2group/listGroupSpaceDynamic.action"})
+        add("GET", path, [&store](Call& call) { return allGroupsFeed(store, call, "listGroupSpaceDynamic", std::nullopt); });
+
+    add("GET", "/listCloudDynamic.action",
+        [&store](Call& call) { return allGroupsFeed(store, call, "listCloudDynamic", call.session.userId); });
+
+    add("GET", "/getGroupSpaceDynamic.action", [&store](Call& call) {
+        const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"));
+        FeedQuery q = olderFeedQuery(call);
+        q.group = group.id;
+        const std::vector<Activity> page = activities(store, call.session.userId, q);
+        XmlWriter xml;
+        xml.open("groupSpaceDynamic").number("groupSpaceId", group.id);
+        writeStamps(xml, page);
+        xml.number("amount", activityCount(store, call.session.userId, q));
+        writeOlderList(xml, store, page);
+        return xml.finish();
+    });
+
+    add("GET", "/v2group/getGroupSpaceDynamic.action", [&store](Call& call) {
+        const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"));
+        FeedQuery q;
+        q.group = group.id;
+        q.withJoins = true;
+        q.limit = std::max<std::int64_t>(0, call.number("pageSize", 0));
+        q.offset = q.limit * (std::max<std::int64_t>(1, call.number("pageNum", 1)) - 1);
+        if (const std::int64_t type = call.number("dynamicType", 0); type != 0)
+            q.type = static_cast<int>(type == kNewFeedJoined ? kMemberJoined : type);
+        const std::vector<Activity> page = activities(store, call.session.userId, q);
+        const auto newType = [](const Activity& a) { return a.type == kMemberJoined ? kNewFeedJoined : a.type; };
+        XmlWriter xml;
+        xml.open("groupSpaceDynamic")
+            .number("groupSpaceId", group.id)
+            .number("amount", activityCount(store, call.session.userId, q))
+            .open("dynamicList");
+        for (const Activity& a : page) {
+            const std::vector<ActivityFile> files = activityFiles(store, a.id);
+            xml.open("dynamic")
+                .number("dynamicId", a.id)
+                .number("dynamicType", newType(a))
+                .text("opTime", wireDate(a.stamp / 1000))
+                .number("fileAmount", static_cast<std::int64_t>(files.size()));
+            writeUser(xml, store, group.id, a.userId, "userAccount");
+            xml.open("fileDynamicList");
+            for (const ActivityFile& f : files) {
+                const auto parent = store.entry(group.ownerId, f.parentId);
+                xml.open("file")
+                    .number("fileId", f.id)
+                    .text("fileName", f.name)
+                    .number("parentFolderId", f.parentId)
+                    .text("parentName", parent ? parent->name : "")
+                    .text("groupFilePath", groupPath(store, group, f.parentId))
+                    .text("lastOpTime", wireDate(f.created))
+                    .number("mediaType", f.mediaType)
+                    .number("isDelete", store.entry(group.ownerId, f.id) ? 0 : 1)
+                    .close();
+            }
+            xml.close().close();
+        }
+        return xml.finish();
+    });
+
+    return routes;
 }
 
 }  // namespace emu

@@ -160,7 +160,7 @@ void CloudService::handle(const httplib::Request& request, httplib::Response& re
         if (route.access == Access::signIn) {
             if (!request.ssl) throw ApiError{"PermissionDenied", "sign-in is accepted over https only", 403};
         } else {
-            authenticate(call);
+            authenticate(call, route.access == Access::session ? request.path : std::string());
         }
         for (const char* name : kClientFacts) call.required(name);
         store_.transaction([&] { answer = route.operation(call); });
@@ -190,14 +190,14 @@ void CloudService::record(const httplib::Request& request) {
     lastRequest_ = std::move(recorded);
 }
 
-void CloudService::authenticate(Call& call) {
+void CloudService::authenticate(Call& call, const std::string& signedPath) {
     const httplib::Request& request = call.request;
     call.sessionKey = request.get_header_value("sessionKey");
     const auto session = call.sessionKey.empty() ? std::nullopt : store_.session(call.sessionKey);
     if (!session || session->expires <= call.now)
         throw ApiError{"InvalidSessionKey", "the session key is unknown or has expired"};
     const std::string signed_ = "SessionKey=" + call.sessionKey + "&Operate=" + request.method +
-                                "&RequestURI=" + request.path + "&Date=" + request.get_header_value("Date");
+                                "&RequestURI=" + signedPath + "&Date=" + request.get_header_value("Date");
     if (!crypto::sameText(request.get_header_value("Signature"), crypto::hmacSha1Hex(session->secret, signed_)))
         throw ApiError{"InvalidSignature", "the request signature does not match"};
     store_.setSessionExpiry(call.sessionKey, call.now + kSessionLifetime);

@@ -46,8 +46,9 @@ struct Call {
 
 class CloudService;
 
-// How a request is admitted: sign-in operations only over TLS, the others with a signed session.
-enum class Access { signIn, session };
+// How a request is admitted: sign-in operations only over TLS, the others with a signed session
+// (`sessionUnsignedPath`: a signature over an empty path, as the contacts interface is called).
+enum class Access { signIn, session, sessionUnsignedPath };
 
 // One operation: its method and path, how it is admitted, and what answers it (the XML answer, or
 // "" for an empty body; an ApiError refuses it). Operations run one at a time, each in one
@@ -60,8 +61,8 @@ struct Route {
 };
 
 // The families of operations beyond sign-in, user information and listing, one file each.
-std::vector<Route> shareListRoutes(CloudService& service);   // share lists, group space files
-std::vector<Route> groupRoutes(CloudService& service);       // group spaces, members, audit, activity
+std::vector<Route> shareListRoutes(CloudService& service);   // lists of sent and received shares
+std::vector<Route> groupRoutes(CloudService& service);       // group spaces: lists, settings, create, join, exit
 std::vector<Route> groupMemberRoutes(CloudService& service); // members, audit, group files, activity
 std::vector<Route> photoRoutes(CloudService& service);       // cloud albums, photo timeline
 std::vector<Route> contactsRoutes(CloudService& service);    // the contacts interface
@@ -98,7 +99,7 @@ private:
     void route(httplib::Server& server, Route route);
     void handle(const httplib::Request& request, httplib::Response& response, const Route& route);
     void record(const httplib::Request& request);
-    void authenticate(Call& call);
+    void authenticate(Call& call, const std::string& signedPath);
     SessionGrant startSession(Id user, std::int64_t now);
     void issueCode(Id user, Purpose purpose, const std::string& mobile, std::int64_t now);
     bool takeCode(Id user, Purpose purpose, const std::string& code, const std::string& mobile, std::int64_t now);

@@ -1,11 +1,174 @@
-// Share list and group space file operations of the cloud service.
-#include "server/cloud_service.h"
+// Share list operations of the cloud service: the user's own shares, the shares received from
+// other users, and the contents of a shared folder.
+#include "server/cloud_share_lists.h"
+
+#include "server/cloud_listing.h"
+#include "server/store_statement.h"
+#include "server/xml_writer.h"
+
+#include <algorithm>
 
 namespace emu {
+namespace {
+
+// The columns every share query selects, in this order.
+#define SHARE_COLUMNS "s.id, s.owner_id, s.entry_id, s.share_type, s.status, s.review_status, s.shared"
+
+// A share with the entry it shares, as the lists write it.
+struct Listed {
+    Id shareId = 0;
+    Share share;
+    Entry entry;
+};
+
+Share shareOf(const Store::Statement& row) {
+    return Share{row.integer(1), row.integer(2), row.integer(3), row.integer(4), row.integer(5), row.integer(6)};
+}
+
+// The shares the query yields whose entry still exists, without folders unless `includeFolder`.
+std::vector<Listed> listed(const Store& store, Store::Statement query, bool includeFolder) {
+    std::vector<Listed> shares;
+    while (query.step()) {
+        const Share share = shareOf(query);
+        const auto entry = store.entry(share.owner, share.entry);
+        if (entry && (includeFolder || !entry->isFolder())) shares.push_back({query.integer(0), share, *entry});
+    }
+    return shares;
+}
+
+// The page that "pageSize" and "pageNum" ask for, when both are above 0; else everything.
+std::vector<Listed> requestedPage(std::vector<Listed> shares, const Call& call) {
+    const std::int64_t pageSize = call.number("pageSize", 0);
+    const std::int64_t pageNum = call.number("pageNum", 0);
+    if (pageSize <= 0 || pageNum <= 0) return shares;
+    const auto size = static_cast<std::int64_t>(shares.size());
+    const std::int64_t first = pageNum - 1 > size / pageSize ? size : (pageNum - 1) * pageSize;
+    const std::int64_t last = first + std::min(pageSize, size - first);
+    return {shares.begin() + first, shares.begin() + last};
+}
+
+bool includeFolder(const Call& call) { return call.number("includeFolder", 1) != 0; }
+
+// The entry's record fields that both share lists carry.
+void writeSharedEntry(XmlWriter& xml, const Listed& s) {
+    const Entry& e = s.entry;
+    xml.number("id", e.id).text("name", e.name).number("shareId", s.shareId);
+    if (!e.isFolder()) xml.number("size", e.size).text("md5", e.md5);
+    xml.text("createDate", wireDate(e.created))
+        .text("lastOpTime", wireDate(e.modified))
+        .number("rev", e.rev)
+        .text("shareDate", wireDate(s.share.shared));
+}
+
+std::string listShareFiles(CloudService& service, Call& call) {
+    auto query = service.store().prepare("SELECT " SHARE_COLUMNS " FROM shares s WHERE s.owner_id = ? "
+                                         "ORDER BY s.shared DESC, s.id DESC");
+    query.bind(call.session.userId);
+    XmlWriter xml;
+    xml.open("shareFileList");
+    for (const Listed& s : requestedPage(listed(service.store(), std::move(query), includeFolder(call)), call)) {
+        xml.open("file");
+        writeSharedEntry(xml, s);
+        xml.number("shareType", s.share.shareType)
+            .number("status", s.share.status)
+            .number("reviewStatus", s.share.reviewStatus)
+            .close();
+    }
+    return xml.finish();
+}
+
+std::string listBeSharedFiles(CloudService& service, Call& call) {
+    auto query = service.store().prepare("SELECT " SHARE_COLUMNS " FROM shares s "
+                                         "JOIN share_recipients r ON r.share_id = s.id WHERE r.user_id = ? "
+                                         "ORDER BY s.shared DESC, s.id DESC");
+    query.bind(call.session.userId);
+    XmlWriter xml;
+    xml.open("beSharedFileList");
+    for (const Listed& s : requestedPage(listed(service.store(), std::move(query), includeFolder(call)), call)) {
+        const auto owner = service.store().user(s.share.owner);
+        xml.open("beSharedFile");
+        writeSharedEntry(xml, s);
+        xml.open("owner").text("account", owner ? owner->loginName : "").close().close();
+    }
+    return xml.finish();
+}
+
+// The share, refused unless the caller made it or received it.
+Share visibleShare(const Store& store, Id shareId, Id user) {
+    auto query = store.prepare("SELECT " SHARE_COLUMNS " FROM shares s WHERE s.id = ? AND (s.owner_id = ? OR "
+                               "EXISTS(SELECT 1 FROM share_recipients r WHERE r.share_id = s.id AND r.user_id = ?))");
+    query.bind(shareId, user, user);
+    if (!query.step()) throw ApiError{"ShareInfoNotFound", "no such share"};
+    return shareOf(query);
+}
+
+// The owner's folder, refused unless it is the shared entry or lies below it.
+Entry sharedFolder(const Store& store, const Share& share, Id folderId) {
+    const auto folder = store.entry(share.owner, folderId);
+    for (auto e = folder; e; e = e->parentId == 0 ? std::nullopt : store.entry(share.owner, e->parentId)) {
+        if (e->id == share.entry) return expect(*folder, true);
+    }
+    throw ApiError{"FileNotFound", "no such folder in the share"};
+}
+
+std::string listShareFilesDir(CloudService& service, Call& call) {
+    const Share share = visibleShare(service.store(), call.requiredNumber("shareId"), call.session.userId);
+    const Entry folder = sharedFolder(service.store(), share, call.requiredNumber("folderId"));
+    const Listing listing = readListing(call);
+    XmlWriter xml;
+    xml.open("listFiles").number("lastRev", folder.rev).open("fileList");
+    for (const Entry& entry : page(select(service.store().children(share.owner, folder.id), listing), listing))
+        writeListed(xml, service.store(), share.owner, entry, listing, false);
+    return xml.finish();
+}
+
+}  // namespace
+
+void createShareTables(Store& store) {
+    store.execute(R"sql(
+CREATE TABLE IF NOT EXISTS shares(
+    id INTEGER PRIMARY KEY,
+    owner_id INTEGER NOT NULL REFERENCES users(id),
+    entry_id INTEGER NOT NULL,
+    share_type INTEGER NOT NULL,
+    status INTEGER NOT NULL,
+    review_status INTEGER NOT NULL,
+    shared INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS share_recipients(
+    share_id INTEGER NOT NULL REFERENCES shares(id),
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    PRIMARY KEY(share_id, user_id));
+)sql");
+}
+
+Id addShare(Store& store, const Share& share, const std::vector<Id>& recipients) {
+    createShareTables(store);
+    auto insert = store.prepare(
+        "INSERT INTO shares(owner_id, entry_id, share_type, status, review_status, shared) "
+        "VALUES(?, ?, ?, ?, ?, ?) RETURNING id");
+    insert.bind(share.owner, share.entry, share.shareType, share.status, share.reviewStatus, share.shared);
+    insert.step();
+    const Id id = insert.integer(0);
+    while (insert.step()) {
+    }
+    for (const Id recipient : recipients) {
+        store.prepare("INSERT OR IGNORE INTO share_recipients(share_id, user_id) VALUES(?, ?)")
+            .bind(id, recipient)
+            .step();
+    }
+    return id;
+}
 
 std::vector<Route> shareListRoutes(CloudService& service) {
-    (void)service;
-    return {};
+    createShareTables(service.store());
+    const auto op = [&service](std::string (*operation)(CloudService&, Call&)) {
+        return [&service, operation](Call& call) { return operation(service, call); };
+    };
+    return {
+        {"GET", "/listShareFiles.action", Access::session, op(listShareFiles)},
+        {"GET", "/listBeSharedFiles.action", Access::session, op(listBeSharedFiles)},
+        {"GET", "/listShareFilesDir.action", Access::session, op(listShareFilesDir)},
+    };
 }
 
 }  // namespace emu

@@ -1,11 +1,15 @@
 #include "server/seed.h"
 
+#include "server/cloud_share_lists.h"
 #include "server/crypto.h"
 #include "server/store.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace emu {
 namespace {
@@ -39,12 +43,43 @@ void addEntries(Store& store, Id user, Id folder, const json& entries, std::int6
     }
 }
 
+// The entry at a "/"-separated path below the user's root.
+Id entryAt(const Store& store, Id user, const std::string& path) {
+    Id id = kRootFolder;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const auto child = store.child(user, id, path.substr(start, end - start));
+        if (!child) throw std::invalid_argument("a share names no entry \"" + path + "\"");
+        id = child->id;
+        start = end + 1;
+    }
+    return id;
+}
+
+// The account's shares: {"path", "shareType", "status", "reviewStatus", "with": [login names]}.
+void addShares(Store& store, Id user, const json& shares, std::int64_t now) {
+    for (const json& item : shares) {
+        Share share{.owner = user, .entry = entryAt(store, user, item.at("path").get<std::string>()), .shared = now};
+        share.shareType = item.value("shareType", share.shareType);
+        share.status = item.value("status", share.status);
+        share.reviewStatus = item.value("reviewStatus", share.reviewStatus);
+        std::vector<Id> recipients;
+        for (const json& login : item.value("with", json::array())) {
+            const auto recipient = store.userByLogin(login.get<std::string>());
+            if (!recipient) throw std::invalid_argument("a share names no account " + login.dump());
+            recipients.push_back(recipient->id);
+        }
+        addShare(store, share, recipients);
+    }
+}
+
 }  // namespace
 
 void seedAccounts(Store& store, const std::string& text, std::int64_t now) {
     try {
         const json document = json::parse(text);
         store.transaction([&] {
+            std::vector<std::pair<Id, const json*>> added;  // shares may name accounts added later
             for (const json& account : document.at("users")) {
                 User user;
                 user.loginName = account.at("loginName").get<std::string>();
@@ -69,7 +104,9 @@ void seedAccounts(Store& store, const std::string& text, std::int64_t now) {
                 const Id id = store.addUser(user, account.at("password").get<std::string>(), now);
                 addEntries(store, id, kRootFolder, account.value("files", json::array()), now);
                 addEntries(store, id, kPrivateFolder, account.value("privateFiles", json::array()), now);
+                added.emplace_back(id, &account);
             }
+            for (const auto& [id, account] : added) addShares(store, id, account->value("shares", json::array()), now);
         });
     } catch (const json::exception& e) {
         throw std::runtime_error(std::string("seed: ") + e.what());

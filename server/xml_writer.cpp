@@ -21,9 +21,12 @@ void appendEscaped(std::string& out, std::string_view text) {
             case '\'':
                 out += "&apos;";
                 break;
+            case '\r':   // a raw one would be read back as a line feed
+                out += "&#13;";
+                break;
             default:
                 // Control characters other than tab and line ends cannot appear in XML 1.0.
-                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r') out += c;
+                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n') out += c;
         }
     }
 }

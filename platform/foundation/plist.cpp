@@ -124,11 +124,16 @@ std::optional<Value> toValue(plist_t node, int depth) {
         return uid(v);
     }
     case PLIST_ARRAY: {
-        const std::uint32_t count = plist_array_get_size(node);
+        // Walked with an iterator: libplist finds an item by index from the front of the list.
         Array array;
-        array.reserve(count);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            auto element = toValue(plist_array_get_item(node, i), depth + 1);
+        array.reserve(plist_array_get_size(node));
+        plist_array_iter iter = nullptr;
+        plist_array_new_iter(node, &iter);
+        std::unique_ptr<void, void (*)(void*)> owner(iter, std::free);
+        for (plist_t item = nullptr;;) {
+            plist_array_next_item(node, iter, &item);
+            if (!item) break;
+            auto element = toValue(item, depth + 1);
             if (!element) return std::nullopt;
             array.push_back(std::move(*element));
         }

@@ -146,10 +146,7 @@ void FileListManager::processGetFolderInfoResponse(std::int64_t folderId, const 
     FileSystemHelper& cache = helper();
     if (!error.isSuccess() || !folder) {
         // A load that waits for this answer was given nothing yet: it hears the error with the cache.
-        if (reload && result) {
-            result(nullptr, cache.getFileList(folderId, systemFolderId),
-                   error.isSuccess() ? CloudAPIError::errorWithCode(CloudAPIError::kBadResponse) : error);
-        }
+        if (reload && result) result(nullptr, cache.getFileList(folderId, systemFolderId), error);
         return;
     }
     const std::int64_t fid = folder->fileId;

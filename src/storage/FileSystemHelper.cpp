@@ -77,44 +77,43 @@ std::string FileSystemHelper::cacheDirectory() {
 std::optional<CAFileList> FileSystemHelper::getFileList(std::int64_t folderId, std::int64_t systemFolderId) const {
     {
         std::lock_guard lock(mutex_);
-        const CAFileList* list = nullptr;
-        if (isMediaSystemFolder(systemFolderId)) {
-            const auto found = current_mediaFileList_.find(mediaKey(folderId, systemFolderId));
-            if (found != current_mediaFileList_.end()) list = &found->second;
-        } else {
-            const auto found = current_fileList_.find(folderId);
-            if (found != current_fileList_.end()) list = &found->second;
-        }
+        const CAFileList* list = inMemoryList(folderId, systemFolderId);
         if (list && !list->empty()) return *list;
     }
     return cachedList(fscache::cacheFilePath(folderId, systemFolderId));
 }
 
-void FileSystemHelper::readCacheForCurrentList(std::int64_t folderId, std::int64_t systemFolderId) {
+const CAFileList* FileSystemHelper::inMemoryList(std::int64_t folderId, std::int64_t systemFolderId) const {
+    if (isMediaSystemFolder(systemFolderId)) {
+        const auto found = current_mediaFileList_.find(mediaKey(folderId, systemFolderId));
+        return found == current_mediaFileList_.end() ? nullptr : &found->second;
+    }
+    const auto found = current_fileList_.find(folderId);
+    return found == current_fileList_.end() ? nullptr : &found->second;
+}
+
+CAFileList& FileSystemHelper::inMemoryListSlot(std::int64_t folderId, std::int64_t systemFolderId) {
+    if (isMediaSystemFolder(systemFolderId)) return current_mediaFileList_[mediaKey(folderId, systemFolderId)];
+    return current_fileList_[folderId];
+}
+
+void FileSystemHelper::readCacheIntoMemory(std::int64_t folderId, std::int64_t systemFolderId) {
     {
         std::lock_guard lock(mutex_);
-        const auto found = current_fileList_.find(folderId);
-        if (found != current_fileList_.end() && !found->second.empty()) return;
+        const CAFileList* list = inMemoryList(folderId, systemFolderId);
+        if (list && !list->empty()) return;
     }
-    auto cached = cachedList(fscache::listFilePath(folderId));
+    auto cached = cachedList(fscache::cacheFilePath(folderId, systemFolderId));
     if (!cached) return;
     std::lock_guard lock(mutex_);
-    CAFileList& list = current_fileList_[folderId];
+    CAFileList& list = inMemoryListSlot(folderId, systemFolderId);
     if (list.empty()) list = std::move(*cached);   // a merge may have come first
 }
 
+void FileSystemHelper::readCacheForCurrentList(std::int64_t folderId, std::int64_t) { readCacheIntoMemory(folderId, 0); }
+
 void FileSystemHelper::readCacheForCurrentMediaList(std::int64_t folderId, std::int64_t systemFolderId) {
-    const std::string key = mediaKey(folderId, systemFolderId);
-    {
-        std::lock_guard lock(mutex_);
-        const auto found = current_mediaFileList_.find(key);
-        if (found != current_mediaFileList_.end() && !found->second.empty()) return;
-    }
-    auto cached = cachedList(fscache::mediaListFilePath(folderId, systemFolderId));
-    if (!cached) return;
-    std::lock_guard lock(mutex_);
-    CAFileList& list = current_mediaFileList_[key];
-    if (list.empty()) list = std::move(*cached);
+    readCacheIntoMemory(folderId, systemFolderId);
 }
 
 bool FileSystemHelper::isFolderCached(std::int64_t folderId, std::int64_t systemFolderId) const {
@@ -215,18 +214,12 @@ void FileSystemHelper::saveMediaListFile(FileListSaveRequest request) {
 }
 
 void FileSystemHelper::mergePage(const FileListSaveRequest& request, bool mediaList) {
+    if (!mediaList && request.fileList.empty()) return;   // a media list's first page empties it regardless
     for (const auto& file : request.fileList) file->lastOpTime();   // settled before the record is shared
-    const bool firstPage = request.pageNum == 1;
     std::lock_guard lock(mutex_);
-    CAFileList* list = nullptr;
-    if (mediaList) {
-        list = &current_mediaFileList_[mediaKey(request.folderId, request.systemFolderId)];
-    } else {
-        if (request.fileList.empty()) return;
-        list = &current_fileList_[request.folderId];
-    }
-    if (firstPage) list->clear();
-    list->insert(list->end(), request.fileList.begin(), request.fileList.end());
+    CAFileList& list = inMemoryListSlot(request.folderId, request.systemFolderId);
+    if (request.pageNum == 1) list.clear();
+    list.insert(list.end(), request.fileList.begin(), request.fileList.end());
 }
 
 void FileSystemHelper::saveLoadDate(const FileListSaveRequest& request) {
@@ -251,15 +244,8 @@ void FileSystemHelper::saveFileList(std::int64_t folderId, std::int64_t systemFo
     CAFileList head;
     {
         std::lock_guard lock(mutex_);
-        const CAFileList* list = nullptr;
-        if (mediaList) {
-            const auto found = current_mediaFileList_.find(mediaKey(folderId, systemFolderId));
-            if (found != current_mediaFileList_.end()) list = &found->second;
-        } else {
-            const auto found = current_fileList_.find(folderId);
-            if (found != current_fileList_.end()) list = &found->second;
-        }
-        if (list) head.assign(list->begin(), list->begin() + std::min(list->size(), kCachedEntryCount));
+        if (const CAFileList* list = inMemoryList(folderId, systemFolderId))
+            head.assign(list->begin(), list->begin() + std::min(list->size(), kCachedEntryCount));
     }
     fscache::writeListFile(fscache::cacheFilePath(folderId, systemFolderId), head, mediaType);
     if (mediaList && folderId == kRootFolderId) return;
@@ -302,8 +288,7 @@ void FileSystemHelper::clearCurFileListByKey(std::int64_t folderId) {
 }
 
 void FileSystemHelper::clearFolderListOfFolder(std::int64_t folderId) {
-    const std::string path = fscache::listFilePath(folderId);
-    if (platform::fs::exists(path)) platform::fs::removeItem(path);
+    platform::fs::removeItem(fscache::listFilePath(folderId));
 }
 
 void FileSystemHelper::clearCurrentMediaFileListOfFolder(std::int64_t folderId, std::int64_t systemFolderId) {

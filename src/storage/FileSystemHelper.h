@@ -259,6 +259,10 @@ public:
 
 private:
     bool isOnWorkingThread() const;
+    // The folder's list, or the media list of the pair; the caller holds mutex_.
+    const CAFileList* inMemoryList(std::int64_t folderId, std::int64_t systemFolderId) const;
+    CAFileList& inMemoryListSlot(std::int64_t folderId, std::int64_t systemFolderId);
+    void readCacheIntoMemory(std::int64_t folderId, std::int64_t systemFolderId);
     static std::pair<std::string, bool> listOrderOfFolder(std::int64_t folderId);
     static void fileParentIndexRemoveFileIds(const std::vector<std::int64_t>& fileIds);
     void loadFurtherPage(std::int64_t folderId, std::int64_t pageNum, std::int64_t mediaType);

@@ -67,8 +67,8 @@ std::optional<ListFile> parseListFile(const std::string& path) {
 }
 
 std::mutex& indexFileMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* const mutex = new std::mutex;   // never destroyed, as the parsed list
+    return *mutex;
 }
 
 // Stamps the file with the clock's time, so that every age the store computes reads one clock.

@@ -44,6 +44,7 @@ struct Session {
     std::optional<platform::Date> currentDate;
     std::optional<platform::Date> httpDate;
     std::int64_t keepAlive = 0;
+    std::string cloudContactUrl;
     // Each setKeepAlive() makes a new generation; only the cycle of the newest one runs.
     std::uint64_t keepAliveGeneration = 0;
 };
@@ -235,7 +236,12 @@ std::string APIUtil::getAPIServerUrl() {
     return configured.empty() ? kDefaultServerUrl : configured;
 }
 
-std::string APIUtil::getCloudContactUrl() { return kCloudContactUrl; }
+void APIUtil::setCloudContactUrl(std::string url) { store(&Session::cloudContactUrl, std::move(url)); }
+
+std::string APIUtil::getCloudContactUrl() {
+    std::string configured = load(&Session::cloudContactUrl);
+    return configured.empty() ? kCloudContactUrl : configured;
+}
 
 // --- Microblog services
 

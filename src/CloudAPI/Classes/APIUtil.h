@@ -94,6 +94,8 @@ public:
     // --- Service addresses.
     // The facade's configured address when it is not empty, else the built-in default.
     static std::string getAPIServerUrl();
+    // The contacts interface's address set by the host when not empty, else the built-in default.
+    static void setCloudContactUrl(std::string url);
     static std::string getCloudContactUrl();
 
     // --- Microblog services: 1 "163", 2 "QQ", 3 "SINA", 4 "SOHU"; anything else none / 0.

@@ -1,8 +1,5 @@
-// The facade's operations for cloud albums and the photo timeline.
+// The facade's part for cloud albums and the photo timeline: empty, as every one of these
+// operations is a block request (CAPhotoTasks.h).
 #pragma once
 
-#include "CloudAPIQueue.h"
-
-class CAFacadePhotos {
-public:
-};
+class CAFacadePhotos {};

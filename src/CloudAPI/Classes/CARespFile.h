@@ -51,7 +51,7 @@ public:
     std::optional<platform::Date> lastOpTime() const;
     void setLastOpTime(std::optional<platform::Date> date) { lastOpTime_ = date; }
 
-    bool isFile() const { return !md5.empty(); }
+    virtual bool isFile() const { return !md5.empty(); }
 
     // Equal to another CARespFile (but not a sent-share record, "CAResSendedFile") with the same
     // fileId; otherwise only to itself.

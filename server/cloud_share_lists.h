@@ -1,0 +1,27 @@
+// The emulator's shares: entries a user shared, as a link or with other users.
+#pragma once
+
+#include "server/store.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace emu {
+
+// One share of an entry of its owner's personal space.
+struct Share {
+    Id owner = 0;
+    Id entry = 0;
+    std::int64_t shareType = 1;     // 1 link, 2 public, 3 social
+    std::int64_t status = 1;        // 1 active, 2 waiting for activation
+    std::int64_t reviewStatus = 1;  // 0 under review, 1 passed, 2 rejected
+    std::int64_t shared = 0;        // seconds since 1970
+};
+
+// Creates the share tables when they are missing.
+void createShareTables(Store& store);
+// Records the share and the users it is shared with; returns the share id. The caller checks that
+// the entry is the owner's and that the recipients exist.
+Id addShare(Store& store, const Share& share, const std::vector<Id>& recipients);
+
+}  // namespace emu
