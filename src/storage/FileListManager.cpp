@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "CloudAPI/Classes/CAGroupFileTasks.h"
 #include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/CAShareListTasks.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "files/FileSystemManager.h"
 #include "storage/FileSystemHelper.h"
@@ -11,19 +13,8 @@
 namespace {
 
 constexpr std::int32_t kListIconOption = 15;
+constexpr std::int32_t kShareListIconOption = 13;
 constexpr std::int64_t kRevisionReloadPageSize = 30;
-
-bool isRevisionExempt(std::int64_t folderId) {
-    switch (folderId) {
-    case kRootFolderId:
-    case 0:
-    case kUploadFoldersParentId:
-    case -10005:
-    case -10006:
-    case -15: return true;
-    default: return false;
-    }
-}
 
 bool networkIsUp() { return NetWorkManager::instance().networkStatus() != 0; }
 
@@ -66,10 +57,7 @@ FileListManager::TaskPtr FileListManager::loadFolder(std::int64_t folderId, std:
                                                      std::int64_t pageNum, bool recursive, std::int64_t mediaType,
                                                      ResultBlock result) {
     FileSystemHelper& cache = helper();
-    if (forceReload && fileListLoadingTask_) {
-        CloudAPI::cancelTask(fileListLoadingTask_);
-        fileListLoadingTask_.reset();
-    }
+    if (forceReload) cancelFileListLoadingTask();
     cache.setCurrentFolderID(folderId);
     bool reload = checkSortTypeChangeForFolder(folderId, forceReload);
     const bool cached = cache.isFolderCached(folderId, systemFolderId);
@@ -111,11 +99,7 @@ FileListManager::TaskPtr FileListManager::loadFolder(std::int64_t folderId, std:
                                       : folderListRequest(folderId, 1, pageNum * pageSize, mediaType);
         request.recursive = recursive ? 1 : 0;
         if (systemFolderId == kPrivateSpaceFolderId) request.flag = 1;
-        fileListLoadingTask_ = CAListFilesBlock().listFilesApi(
-            request, [weak = weak_from_this(), request, result](std::shared_ptr<CARespListFiles> reply,
-                                                               const CloudAPIError& error) {
-                if (const auto self = weak.lock()) self->processListFilesResponse(reply, error, request, result);
-            });
+        fileListLoadingTask_ = CAListFilesBlock().listFilesApi(request, trackedListReply(request, result));
         return fileListLoadingTask_;
     }
     if (result && reload) {
@@ -150,7 +134,7 @@ void FileListManager::processGetFolderInfoResponse(std::int64_t folderId, const 
         return;
     }
     const std::int64_t fid = folder->fileId;
-    if (!isRevisionExempt(fid)) {
+    if (!FileSystemHelper::isRevisionExempt(fid)) {
         std::int64_t knownRev = cache.getFolderCachedTime(fid, 0);
         if (knownRev == 0) {
             cache.fileIndexSaveLastRev(folder->rev, fid);
@@ -202,6 +186,175 @@ void FileListManager::processListFilesResponse(const std::shared_ptr<CARespListF
         if (result) result(reply, list, error);
     };
     cache.saveCurAllListFile(std::move(save));
+}
+
+CAListFilesBlock::Block FileListManager::trackedListReply(const CAReqListFile& request, ResultBlock result) {
+    return [weak = weak_from_this(), request, result = std::move(result)](std::shared_ptr<CARespListFiles> reply,
+                                                                          const CloudAPIError& error) {
+        if (const auto self = weak.lock()) self->processListFilesResponse(reply, error, request, result);
+    };
+}
+
+void FileListManager::cancelFileListLoadingTask() {
+    if (!fileListLoadingTask_) return;
+    CloudAPI::cancelTask(fileListLoadingTask_);
+    fileListLoadingTask_.reset();
+}
+
+// --- Group-space and share folders
+
+FileListManager::TaskPtr FileListManager::listGroupSpaceFiles(std::int64_t folderId, std::int64_t groupSpaceId,
+                                                              std::int64_t systemFolderId, bool forceReload, bool,
+                                                              std::int64_t pageSize, std::int64_t pageNum,
+                                                              bool recursive, ResultBlock result) {
+    FileSystemHelper& cache = helper();
+    cancelFileListLoadingTask();
+    cache.setCurrentFolderID(folderId);
+    const bool reload = checkSortTypeChangeForFolder(folderId, forceReload);
+    const bool network = networkIsUp();
+    if (reload && network) {
+        CAReqGroupspaceListFile request;
+        static_cast<CAReqListFile&>(request) = folderListRequest(folderId, pageNum, pageSize, 0);
+        request.groupSpaceId = groupSpaceId;
+        request.recursive = recursive ? 1 : 0;
+        fileListLoadingTask_ =
+            CAGetGroupSpaceListFilesBlock().getGroupSpaceListFilesApi(request, trackedListReply(request, result));
+        return fileListLoadingTask_;
+    }
+    if (result) {
+        if (network)
+            result(nullptr, std::nullopt, std::nullopt);
+        else
+            result(nullptr, cache.getFileList(folderId, systemFolderId), noNetworkError(network));
+    }
+    return nullptr;
+}
+
+FileListManager::TaskPtr FileListManager::listShareDirFiles(std::int64_t folderId, std::int64_t shareId,
+                                                            std::int64_t systemFolderId, bool forceReload,
+                                                            bool isReflesh, std::int64_t pageSize,
+                                                            std::int64_t pageNum, bool, ResultBlock result) {
+    FileSystemHelper& cache = helper();
+    cancelFileListLoadingTask();
+    cache.setCurrentFolderID(folderId);
+    bool sortArgument = true;
+    bool deliver = true;
+    if (cache.isFolderCached(folderId, systemFolderId)) {
+        if (!isReflesh) {
+            cache.readCacheForCurrentList(folderId, systemFolderId);
+            sortArgument = false;
+            deliver = !forceReload;
+        } else if (forceReload) {
+            cache.clearCurFileListByKey(folderId);
+        } else {
+            sortArgument = false;
+        }
+    }
+    const bool reload = checkSortTypeChangeForFolder(folderId, sortArgument);
+    const bool network = networkIsUp();
+    if (reload && network) {
+        CAReqListShareDirFile request;
+        static_cast<CAReqListFile&>(request) = folderListRequest(folderId, pageNum, pageSize, 0);
+        request.mediaAttr = 0;
+        request.shareId = shareId;
+        fileListLoadingTask_ =
+            CAListShareDirFilesBlock().listShareDirFilesApi(request, trackedListReply(request, result));
+        return fileListLoadingTask_;
+    }
+    if (result && deliver) result(nullptr, cache.getFileList(folderId, systemFolderId), noNetworkError(network));
+    return nullptr;
+}
+
+// --- Share lists
+
+namespace {
+
+// Stores a share-list reply, whatever its error, as the list `listId`, then hands the cached list
+// with the reply's error to the result.
+void saveShareList(std::int64_t listId, CAFileList shares, const CloudAPIError& error,
+                   FileListManager::ResultBlock result) {
+    FileListSaveRequest save;
+    save.folderId = listId;
+    save.systemFolderId = listId;
+    save.fileList = std::move(shares);
+    save.finishsavelistblock.onFinishSaveFileList = [error, result = std::move(result)](const CAFileList& list) {
+        if (result) result(nullptr, list, error);
+    };
+    FileSystemHelper& cache = *FileSystemManager::instance().helper();
+    if (listId == kBeSharedFolderId)
+        cache.saveBeShareListFile(std::move(save));
+    else
+        cache.saveShareListFile(std::move(save));
+}
+
+template <class Record>
+CAFileList asFileList(const std::optional<std::vector<std::shared_ptr<Record>>>& shares) {
+    return shares ? CAFileList(shares->begin(), shares->end()) : CAFileList{};
+}
+
+}  // namespace
+
+FileListManager::TaskPtr FileListManager::listShareFiles(bool includeFolder, bool forceReload, bool isReflesh,
+                                                         bool recursive, ResultBlock result) {
+    return listShareFiles(includeFolder, forceReload, isReflesh, 0, 0, recursive, std::move(result));
+}
+
+FileListManager::TaskPtr FileListManager::listShareFiles(bool includeFolder, bool forceReload, bool isReflesh,
+                                                         std::int64_t pageSize, std::int64_t pageNum, bool,
+                                                         ResultBlock result) {
+    return loadShareList(kSharedFolderId, includeFolder, forceReload, isReflesh, pageSize, pageNum, std::move(result));
+}
+
+FileListManager::TaskPtr FileListManager::listBeShareFiles(bool includeFolder, bool forceReload, bool isReflesh,
+                                                           bool recursive, ResultBlock result) {
+    return listBeShareFiles(includeFolder, forceReload, isReflesh, 0, 0, recursive, std::move(result));
+}
+
+FileListManager::TaskPtr FileListManager::listBeShareFiles(bool includeFolder, bool forceReload, bool isReflesh,
+                                                           std::int64_t pageSize, std::int64_t pageNum, bool,
+                                                           ResultBlock result) {
+    return loadShareList(kBeSharedFolderId, includeFolder, forceReload, isReflesh, pageSize, pageNum,
+                         std::move(result));
+}
+
+FileListManager::TaskPtr FileListManager::loadShareList(std::int64_t listId, bool includeFolder, bool forceReload,
+                                                        bool isReflesh, std::int64_t pageSize, std::int64_t pageNum,
+                                                        ResultBlock result) {
+    FileSystemHelper& cache = helper();
+    if (forceReload && shareListLoadingTask_) {
+        CloudAPI::cancelTask(shareListLoadingTask_);
+        shareListLoadingTask_.reset();
+    }
+    cache.setCurrentFolderID(listId);
+    bool send = true;
+    bool deliver = true;
+    if (cache.isFolderCached(listId, listId)) {
+        if (!isReflesh) {
+            cache.readCacheForCurrentList(listId, listId);
+            send = false;
+            deliver = !forceReload;
+        } else if (forceReload) {
+            cache.clearCurFileListByKey(listId);
+        } else {
+            send = false;
+        }
+    }
+    const bool network = networkIsUp();
+    if (send && network) {
+        CAReqListBeSharedFile request;   // the received-share request is the sent-share one
+        request.pageNum = pageNum;
+        request.pageSize = pageSize;
+        request.iconOption = kShareListIconOption;
+        const auto reply = [weak = weak_from_this(), listId, result](const auto& shares, const CloudAPIError& error) {
+            if (weak.lock()) saveShareList(listId, asFileList(shares), error, result);
+        };
+        shareListLoadingTask_ = listId == kBeSharedFolderId
+                                    ? CAListBeSharedFilesBlock().listBeSharedFilesApi(request, includeFolder, reply)
+                                    : CAListShareFilesBlock().listShareFilesApi(request, includeFolder, reply);
+        return shareListLoadingTask_;
+    }
+    if (result && deliver) result(nullptr, cache.getFileList(listId, listId), noNetworkError(network));
+    return nullptr;
 }
 
 // --- Media lists
@@ -262,7 +415,7 @@ void FileListManager::processListMediaFilesResponse(const std::shared_ptr<CAResp
 // --- Tasks and share users
 
 void FileListManager::cancelAllFileListTask() {
-    for (TaskPtr* task : {&fileListLoadingTask_, &mediaListLoadingTask_}) {
+    for (TaskPtr* task : {&fileListLoadingTask_, &mediaListLoadingTask_, &shareListLoadingTask_}) {
         if (*task) {
             CloudAPI::cancelTask(*task);
             task->reset();

@@ -39,6 +39,23 @@ public:
                        ResultBlock result);
     TaskPtr loadFolder(std::int64_t folderId, std::int64_t systemFolderId, bool forceReload, bool isReflesh,
                        std::int64_t pageSize, std::int64_t pageNum, bool recursive, ResultBlock result);
+    // A page of a folder of a group space. Without a reload (forceReload or a changed sort) nothing is
+    // requested and, with the network up, the result gets no list.
+    TaskPtr listGroupSpaceFiles(std::int64_t folderId, std::int64_t groupSpaceId, std::int64_t systemFolderId,
+                                bool forceReload, bool isReflesh, std::int64_t pageSize, std::int64_t pageNum,
+                                bool recursive, ResultBlock result);
+    // A page of a folder inside a received share.
+    TaskPtr listShareDirFiles(std::int64_t folderId, std::int64_t shareId, std::int64_t systemFolderId,
+                              bool forceReload, bool isReflesh, std::int64_t pageSize, std::int64_t pageNum,
+                              bool recursive, ResultBlock result);
+    // The user's sent shares (cached as folder -10003) and the shares received (-10002); the short
+    // forms load the whole list. The result's list holds the share records.
+    TaskPtr listShareFiles(bool includeFolder, bool forceReload, bool isReflesh, std::int64_t pageSize,
+                           std::int64_t pageNum, bool recursive, ResultBlock result);
+    TaskPtr listShareFiles(bool includeFolder, bool forceReload, bool isReflesh, bool recursive, ResultBlock result);
+    TaskPtr listBeShareFiles(bool includeFolder, bool forceReload, bool isReflesh, std::int64_t pageSize,
+                             std::int64_t pageNum, bool recursive, ResultBlock result);
+    TaskPtr listBeShareFiles(bool includeFolder, bool forceReload, bool isReflesh, bool recursive, ResultBlock result);
     // A page of the media list of a folder.
     TaskPtr listMediaFiles(std::int64_t folderId, std::int64_t mediaType, std::int64_t systemFolderId,
                            bool inforceReload, std::int64_t pageSize, std::int64_t pageNum, bool recursive,
@@ -54,6 +71,7 @@ public:
     // The running requests of each kind; kept until a later request of the kind cancels them.
     const TaskPtr& fileListLoadingTask() const { return fileListLoadingTask_; }
     const TaskPtr& mediaListLoadingTask() const { return mediaListLoadingTask_; }
+    const TaskPtr& shareListLoadingTask() const { return shareListLoadingTask_; }
 
 private:
     static FileSystemHelper& helper();
@@ -70,9 +88,16 @@ private:
                         ResultBlock result);
     void processListFilesResponse(const std::shared_ptr<CARespListFiles>& reply, const CloudAPIError& error,
                                   const CAReqListFile& request, ResultBlock result);
+    void cancelFileListLoadingTask();
+    // The reply block of a tracked folder-list request: holds the manager weakly.
+    CAListFilesBlock::Block trackedListReply(const CAReqListFile& request, ResultBlock result);
+    // The sent-share list (-10003) or the received-share list (-10002).
+    TaskPtr loadShareList(std::int64_t listId, bool includeFolder, bool forceReload, bool isReflesh,
+                          std::int64_t pageSize, std::int64_t pageNum, ResultBlock result);
     void processListMediaFilesResponse(const std::shared_ptr<CARespListMediaFiles>& reply, const CloudAPIError& error,
                                        const CAReqListFile& request, std::int64_t systemFolderId, ResultBlock result);
 
     TaskPtr fileListLoadingTask_;
     TaskPtr mediaListLoadingTask_;
+    TaskPtr shareListLoadingTask_;
 };

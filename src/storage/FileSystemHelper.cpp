@@ -7,7 +7,9 @@
 #include <iterator>
 
 #include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/CAShareListTasks.h"
 #include "CmnLib/CLWorkingThread.h"
+#include "discovery/MsgManagerCenter.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
@@ -15,6 +17,7 @@
 #include "platform/foundation/thread.h"
 #include "storage/FileSystemHelperFiles.h"
 #include "storage/FileSystemHelperNotifications.h"
+#include "storage/MEUserDefaults.h"
 #include "storage/MediaTypeTable.h"
 #include "storage/Util.h"
 
@@ -28,6 +31,7 @@ constexpr const char* kMediaListCacheDateFile = "medialistCachedate.plist";
 constexpr const char* kShareUserInfoListFile = "userinfolist_share.plist";
 constexpr const char* kShareUserInfoListKey = "shareUserInfoList";
 constexpr int kCacheFolderRemoveAttempts = 2;
+constexpr std::int64_t kNewReceivedShareMsgType = 5;
 
 // The folders whose list files clearSpecialFileCacheResult() deletes, in that order.
 constexpr std::array<std::int64_t, 10> kSpecialFolderIds = {0,      -11,    -12,    -10005, -10006,
@@ -54,6 +58,16 @@ std::optional<CAFileList> cachedList(const std::string& path) {
     auto file = fscache::readListFile(path);
     if (!file) return std::nullopt;
     return std::move(file->fileList);
+}
+
+// Announces the list's first received share when it is newer than the one announced last.
+void announceNewReceivedShare(const CAFileList& shares) {
+    const auto first = shares.empty() ? nullptr : std::dynamic_pointer_cast<CARespBeSharedFile>(shares.front());
+    if (!first || !first->shareDate) return;
+    const auto announced = MEUserDefaults::GetShareReceivedTime();
+    if (announced && first->shareDate->secondsSince1970 <= announced->secondsSince1970) return;
+    MEUserDefaults::SaveShareReceivedTime(first->shareDate);
+    MsgManagerCenter::instance().addMessageWithMsgType(kNewReceivedShareMsgType, {}, {}, {}, {}, std::nullopt, [] {});
 }
 
 bool isFresh(double writtenAt) { return platform::Clock::current().now() - writtenAt <= FileSystemHelper::kFreshSeconds; }
@@ -211,6 +225,34 @@ void FileSystemHelper::saveMediaListFile(FileListSaveRequest request) {
     mergePage(request, true);
     saveLoadDate(request);
     saveAndTell(request);
+}
+
+void FileSystemHelper::saveShareListFile(FileListSaveRequest request) {
+    if (!isOnWorkingThread()) {
+        performSelectorOnWorkingThread(
+            [this, request = std::move(request)]() mutable { saveShareListFile(std::move(request)); });
+        return;
+    }
+    replaceShareList(request);
+    saveAndTell(request);
+}
+
+void FileSystemHelper::saveBeShareListFile(FileListSaveRequest request) {
+    if (!isOnWorkingThread()) {
+        performSelectorOnWorkingThread(
+            [this, request = std::move(request)]() mutable { saveBeShareListFile(std::move(request)); });
+        return;
+    }
+    replaceShareList(request);
+    announceNewReceivedShare(request.fileList);
+    saveAndTell(request);
+}
+
+void FileSystemHelper::replaceShareList(const FileListSaveRequest& request) {
+    if (request.fileList.empty()) return;
+    for (const auto& file : request.fileList) file->lastOpTime();   // settled before the record is shared
+    std::lock_guard lock(mutex_);
+    current_fileList_.insert_or_assign(request.folderId, request.fileList);
 }
 
 void FileSystemHelper::mergePage(const FileListSaveRequest& request, bool mediaList) {

@@ -129,6 +129,11 @@ public:
     void saveCurAllListFile(FileListSaveRequest request);
     // The same for the media list of the pair; page 1 empties it even without records.
     void saveMediaListFile(FileListSaveRequest request);
+    // A share list: the sent shares (folder and system folder -10003) or the received shares
+    // (-10002). A page with records replaces the in-memory list; then the cache file is written and
+    // the block called. A newer first received share is announced once as a message of type 5.
+    void saveShareListFile(FileListSaveRequest request);
+    void saveBeShareListFile(FileListSaveRequest request);
     // Writes the cached list of the users who sent shares; nothing without a list.
     void saveShareUserInfoList(std::optional<platform::Array> shareUserInfoList);
     // Calls the holder's block with that cached list; nothing without a block.
@@ -242,6 +247,8 @@ public:
     std::int64_t getFolderCachedTime(std::int64_t folderId, std::int64_t systemFolderId) const;
 
     // --- Revision check.
+    // Folders whose revision is never compared: only a further page is loaded for them.
+    static bool isRevisionExempt(std::int64_t folderId);
     // Compares the stored revision with the folder-information answer, whose context holds
     // "pageNum", "isLoadMore" and "mediaType"; a changed folder loses its cache, screens hear
     // FSFolderListIsChangeNotification (unless the user just moved up into it) and page 1 is reloaded
@@ -269,6 +276,7 @@ private:
     CAFileList sortedFileList(const CAFileList& list, std::int64_t folderId, std::int64_t sortType,
                               std::int64_t mediaType) const;
     void mergePage(const FileListSaveRequest& request, bool mediaList);
+    void replaceShareList(const FileListSaveRequest& request);
     void saveLoadDate(const FileListSaveRequest& request);
     void saveAndTell(const FileListSaveRequest& request);
     std::shared_ptr<const MediaTypeTable> mediaTypes() const;

@@ -47,18 +47,6 @@ void writeTable(const std::unordered_map<std::int64_t, std::int64_t>& table) {
     fscache::writeDictionary(fscache::indexFilePath(kParentIndexFile), stored);
 }
 
-// Folders whose revision is never compared: only a further page is loaded for them.
-bool isRevisionExempt(std::int64_t folderId) {
-    switch (folderId) {
-    case kRootFolderId:
-    case 0:
-    case kUploadFoldersParentId:
-    case -10005:
-    case -10006:
-    case -15: return true;
-    default: return false;
-    }
-}
 
 }  // namespace
 
@@ -220,4 +208,16 @@ void FileSystemHelper::reqListFile(std::int64_t pageNum, std::int64_t pageSize, 
     request.mediaType = mediaType;
     orderByWithFileLoadMore(folderId, request);
     CloudAPI::instance().listFiles(request, shared_from_this());
+}
+
+bool FileSystemHelper::isRevisionExempt(std::int64_t folderId) {
+    switch (folderId) {
+    case kRootFolderId:
+    case 0:
+    case kUploadFoldersParentId:
+    case -10005:
+    case -10006:
+    case -15: return true;
+    default: return false;
+    }
 }

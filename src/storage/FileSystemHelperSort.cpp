@@ -8,6 +8,7 @@
 #include <unicode/unistr.h>
 
 #include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/CAShareListTasks.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/text.h"
@@ -33,8 +34,15 @@ struct SortKey {
     bool isFolder = false;
     double time = 0;          // last operation time; none counts as the earliest
     std::int64_t size = 0;
-    std::string text;         // name collation key (2, 5), extension (3, 6), upper-case extension (7)
+    std::string text;         // name collation key (2, 5), extension (3, 6), upper-case extension (7),
+                              // owner account of a received share (8)
+    enum class Share { none, sent, received } share = Share::none;
+    double shareTime = 0;     // share date of a share; none counts as the earliest
 };
+
+constexpr double kEarliest = -std::numeric_limits<double>::infinity();
+
+double secondsOf(const std::optional<platform::Date>& date) { return date ? date->secondsSince1970 : kEarliest; }
 
 template <class T>
 int compareValues(const T& a, const T& b) {
@@ -44,9 +52,18 @@ int compareValues(const T& a, const T& b) {
 // Negative when a comes first, positive when b does, 0 when they compare equal.
 int compare(const SortKey& a, const SortKey& b, std::int64_t sortType) {
     if (a.isFolder != b.isFolder) return a.isFolder ? -1 : 1;
+    if ((sortType == 1 || sortType == 4) && a.share == b.share) {
+        // Received shares oldest first, own shares newest first, under either type.
+        if (a.share == SortKey::Share::received) return compareValues(a.shareTime, b.shareTime);
+        if (a.share == SortKey::Share::sent) return compareValues(b.shareTime, a.shareTime);
+    }
     switch (sortType) {
     case 1: return compareValues(b.time, a.time);
     case 4: return compareValues(a.time, b.time);
+    case 8:
+        return a.share == SortKey::Share::received && b.share == SortKey::Share::received
+                   ? compareValues(a.text, b.text)
+                   : 0;
     case 2:
     case 7: return compareValues(a.text, b.text);
     case 5: return compareValues(b.text, a.text);
@@ -85,8 +102,14 @@ std::vector<SortKey> sortKeys(const CAFileList& list, std::int64_t sortType) {
         switch (sortType) {
         case 1:
         case 4:
-            key.time = file->lastOpTime() ? file->lastOpTime()->secondsSince1970
-                                          : -std::numeric_limits<double>::infinity();
+            key.time = secondsOf(file->lastOpTime());
+            if (const auto* received = dynamic_cast<const CARespBeSharedFile*>(file.get())) {
+                key.share = SortKey::Share::received;
+                key.shareTime = secondsOf(received->shareDate);
+            } else if (const auto* sent = dynamic_cast<const CAResSendedFile*>(file.get())) {
+                key.share = SortKey::Share::sent;
+                key.shareTime = secondsOf(sent->shareDate);
+            }
             break;
         case 2:
         case 5: key.text = collator ? collationKey(*collator, file->fileName) : file->fileName; break;
@@ -96,6 +119,12 @@ std::vector<SortKey> sortKeys(const CAFileList& list, std::int64_t sortType) {
             key.text = platform::fs::extension(file->fileName);
             break;
         case 7: key.text = platform::text::uppercase(platform::fs::extension(file->fileName)); break;
+        case 8:
+            if (const auto* received = dynamic_cast<const CARespBeSharedFile*>(file.get())) {
+                key.share = SortKey::Share::received;
+                key.text = received->ownerAccount;
+            }
+            break;
         default: break;
         }
         keys.push_back(std::move(key));
