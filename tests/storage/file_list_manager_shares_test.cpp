@@ -28,38 +28,8 @@ namespace {
 using filelisttest::idsOf;
 using Ids = std::vector<std::int64_t>;
 
-// One call of a result block.
-struct Delivery {
-    bool hasReply = false;
-    std::optional<CAFileList> list;
-    std::optional<std::int64_t> errorCode;
-    std::string thread;
-};
-
-class Deliveries {
-public:
-    FileListManager::ResultBlock block() {
-        return [this](std::shared_ptr<CARespListFiles> reply, const std::optional<CAFileList>& list,
-                      const std::optional<CloudAPIError>& error) {
-            Delivery delivery{reply != nullptr, list, error ? std::optional<std::int64_t>(error->code) : std::nullopt,
-                              platform::Thread::currentName()};
-            std::lock_guard lock(mutex_);
-            all_.push_back(std::move(delivery));
-        };
-    }
-    std::vector<Delivery> all() const {
-        std::lock_guard lock(mutex_);
-        return all_;
-    }
-    void clear() {
-        std::lock_guard lock(mutex_);
-        all_.clear();
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<Delivery> all_;
-};
+using filelisttest::Deliveries;
+using filelisttest::Delivery;
 
 std::size_t receivedShareMessages() {
     const auto messages = MsgManagerCenter::instance().messages();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,9 +25,11 @@
 #include "files/FileSystemManager.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/thread.h"
 #include "platform/net/reachability.h"
 #include "server/emulator.h"
 #include "server/store.h"
+#include "storage/FileListManager.h"
 #include "storage/FileSystemHelper.h"
 #include "storage/NetWorkManager.h"
 #include "support/clock_fixture.h"
@@ -57,6 +60,43 @@ inline std::vector<std::int64_t> idsOf(const CAFileList& list) {
     for (const auto& file : list) ids.push_back(file->fileId);
     return ids;
 }
+
+// One call of a FileListManager result block.
+struct Delivery {
+    bool hasReply = false;
+    std::optional<CAFileList> list;
+    std::optional<std::vector<std::int64_t>> ids;   // the ids of `list`
+    std::optional<std::int64_t> errorCode;
+    std::string thread;
+};
+
+// Records every call of the result blocks it hands out, from any thread.
+class Deliveries {
+public:
+    FileListManager::ResultBlock block() {
+        return [this](std::shared_ptr<CARespListFiles> reply, const std::optional<CAFileList>& list,
+                      const std::optional<CloudAPIError>& error) {
+            Delivery delivery{reply != nullptr, list,
+                              list ? std::optional<std::vector<std::int64_t>>(idsOf(*list)) : std::nullopt,
+                              error ? std::optional<std::int64_t>(error->code) : std::nullopt,
+                              platform::Thread::currentName()};
+            std::lock_guard lock(mutex_);
+            all_.push_back(std::move(delivery));
+        };
+    }
+    std::vector<Delivery> all() const {
+        std::lock_guard lock(mutex_);
+        return all_;
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        all_.clear();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Delivery> all_;
+};
 
 // Returns once everything placed on the store's worker before the call has run.
 inline void drainWorker(FileSystemHelper& helper) {
