@@ -105,7 +105,7 @@ void CloudService::install(httplib::Server& server) {
         {"GET", "/getFileInfo.action", Access::session, op(&CloudService::getFileInfo)},
         {"POST", "/searchFile.action", Access::session, op(&CloudService::searchFile)},
     };
-    for (auto family : {shareListRoutes, groupRoutes, groupMemberRoutes, photoRoutes, contactsRoutes}) {
+    for (auto family : {shareListRoutes, groupRoutes, groupMemberRoutes, photoRoutes, contactsRoutes, fileChangeRoutes}) {
         std::vector<Route> more = family(*this);
         routes.insert(routes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }

@@ -66,6 +66,7 @@ std::vector<Route> groupRoutes(CloudService& service);       // group spaces: li
 std::vector<Route> groupMemberRoutes(CloudService& service); // members, audit, group files, activity
 std::vector<Route> photoRoutes(CloudService& service);       // cloud albums, photo timeline
 std::vector<Route> contactsRoutes(CloudService& service);    // the contacts interface
+std::vector<Route> fileChangeRoutes(CloudService& service);  // file and folder changes
 
 class CloudService {
 public:
