@@ -8,7 +8,7 @@ packages=(
   libicu-dev libplist-dev libxml2-dev zlib1g-dev libsqlite3-dev nlohmann-json3-dev
   libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
   libcairo2-dev libpango1.0-dev fonts-liberation2 fonts-noto-cjk
-  libpng-dev libjpeg62-turbo-dev libgif-dev libexif-dev libqrencode-dev libzxing-dev
+  libpng-dev libjpeg62-turbo-dev libgif-dev libexif-dev libqrencode-dev libzxing-dev duktape-dev
 )
 
 missing=()

@@ -105,7 +105,8 @@ void CloudService::install(httplib::Server& server) {
         {"GET", "/getFileInfo.action", Access::session, op(&CloudService::getFileInfo)},
         {"POST", "/searchFile.action", Access::session, op(&CloudService::searchFile)},
     };
-    for (auto family : {shareListRoutes, groupRoutes, groupMemberRoutes, photoRoutes, contactsRoutes, fileChangeRoutes}) {
+    for (auto family : {shareListRoutes, groupRoutes, groupMemberRoutes, photoRoutes, contactsRoutes, fileChangeRoutes,
+                        transferRoutes, recycleBinRoutes, shareRoutes, previewRoutes, messageRoutes, rewardRoutes, userActionRoutes, microblogRoutes, clientRoutes}) {
         std::vector<Route> more = family(*this);
         routes.insert(routes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }

@@ -67,6 +67,15 @@ std::vector<Route> groupMemberRoutes(CloudService& service); // members, audit, 
 std::vector<Route> photoRoutes(CloudService& service);       // cloud albums, photo timeline
 std::vector<Route> contactsRoutes(CloudService& service);    // the contacts interface
 std::vector<Route> fileChangeRoutes(CloudService& service);  // file and folder changes
+std::vector<Route> transferRoutes(CloudService& service);      // uploads and downloads, network acceleration, transfer reports
+std::vector<Route> recycleBinRoutes(CloudService& service);    // the recycle bin
+std::vector<Route> shareRoutes(CloudService& service);         // sharing files, cancelling shares, saving received shares
+std::vector<Route> previewRoutes(CloudService& service);       // preview, online content and playback addresses
+std::vector<Route> messageRoutes(CloudService& service);       // messages
+std::vector<Route> rewardRoutes(CloudService& service);        // sign-in rewards, verification and account binding
+std::vector<Route> userActionRoutes(CloudService& service);    // user-action reports
+std::vector<Route> microblogRoutes(CloudService& service);     // microblog binding
+std::vector<Route> clientRoutes(CloudService& service);        // client, splash, version and miscellaneous operations
 
 class CloudService {
 public:

@@ -18,6 +18,14 @@
 #include "CAFacadeContacts.h"
 #include "CAFacadeFileChanges.h"
 #include "CAFacadeTransfers.h"
+#include "CAFacadeRecycleBin.h"
+#include "CAFacadeShares.h"
+#include "CAFacadePreview.h"
+#include "CAFacadeMessages.h"
+#include "CAFacadeRewards.h"
+#include "CAFacadeUserActions.h"
+#include "CAFacadeMicroblog.h"
+#include "CAFacadeClientInfo.h"
 
 namespace platform {
 class OperationQueue;
@@ -52,7 +60,15 @@ class CADelegateUserVerifyApply;
 class CADelegateReportToken;
 
 // The operation families beyond listing, sign-in and user information are mixed in from their own headers.
-class CloudAPI : public CAFacadeShareLists, public CAFacadeGroups, public CAFacadeGroupMembers, public CAFacadePhotos, public CAFacadeContacts, public CAFacadeFileChanges, public CAFacadeTransfers {
+class CloudAPI : public CAFacadeShareLists, public CAFacadeGroups, public CAFacadeGroupMembers, public CAFacadePhotos, public CAFacadeContacts, public CAFacadeFileChanges, public CAFacadeTransfers,
+                 public CAFacadeRecycleBin,
+                 public CAFacadeShares,
+                 public CAFacadePreview,
+                 public CAFacadeMessages,
+                 public CAFacadeRewards,
+                 public CAFacadeUserActions,
+                 public CAFacadeMicroblog,
+                 public CAFacadeClientInfo {
 public:
     using TaskPtr = std::shared_ptr<CloudAPITask>;
 

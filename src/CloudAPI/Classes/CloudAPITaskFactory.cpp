@@ -44,7 +44,8 @@ void CloudAPITaskFactory::initialRegistry() {
     static std::once_flag once;
     std::call_once(once, [] {
         for (const auto families = {listTaskRegistrations(), signInTaskRegistrations(), userInfoTaskRegistrations(),
-                                    shareListTaskRegistrations(), groupTaskRegistrations(), groupMemberTaskRegistrations(), photoTaskRegistrations(), contactsTaskRegistrations(), fileChangeTaskRegistrations(), transferTaskRegistrations()};
+                                    shareListTaskRegistrations(), groupTaskRegistrations(), groupMemberTaskRegistrations(), photoTaskRegistrations(), contactsTaskRegistrations(), fileChangeTaskRegistrations(), transferTaskRegistrations(),
+                                    recycleBinTaskRegistrations(), shareTaskRegistrations(), previewTaskRegistrations(), messageTaskRegistrations(), rewardTaskRegistrations(), userActionTaskRegistrations(), microblogTaskRegistrations(), clientTaskRegistrations()};
              const auto& family : families)
             for (const CATaskRegistration& entry : family) store(entry.taskId, entry.taskClass);
     });
