@@ -5,6 +5,7 @@
 #include "server/seed.h"
 #include "server/store.h"
 #include "server/tls.h"
+#include "server/transfer_data.h"
 
 #include <algorithm>
 #include <atomic>
@@ -52,6 +53,7 @@ struct Emulator::Impl {
     std::mutex mutex;  // guards everything below
     std::unique_ptr<Store> store;
     std::unique_ptr<CloudService> service;
+    std::unique_ptr<TransferData> transfers;
     SslContext tls;
     std::unique_ptr<Listener> listener;
     std::thread thread;
@@ -64,13 +66,19 @@ struct Emulator::Impl {
         seedAccounts(*opened, options.seedFile.empty() ? demoAccountJson() : readFile(options.seedFile),
                      std::time(nullptr));
         service = std::make_unique<CloudService>(*opened, options.log);
+        transfers = std::make_unique<TransferData>(options.dataDir);
         store = std::move(opened);
     }
 
     void serve() {
         tls = makeTlsContext(std::filesystem::path(options.dataDir) / "tls");
         listener = std::make_unique<Listener>(tls.get());
+        transfers->install(*listener);   // ahead of the operations' catch-all
         service->install(*listener);
+        listener->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+            return transfers->intercept(request, response) ? httplib::Server::HandlerResponse::Handled
+                                                           : httplib::Server::HandlerResponse::Unhandled;
+        });
         port = options.port == 0 ? listener->bind_to_any_port(options.host)
                                  : (listener->bind_to_port(options.host, options.port) ? options.port : -1);
         if (port < 0) throw std::runtime_error("cannot listen on " + options.host + ":" + std::to_string(options.port));
@@ -85,6 +93,7 @@ struct Emulator::Impl {
 
     void shutdown() {
         if (thread.joinable()) {
+            transfers->stopping();
             listener->halt();
             thread.join();
         }
@@ -97,6 +106,10 @@ struct Emulator::Impl {
     CloudService* openedService() {
         std::lock_guard lock(mutex);
         return service.get();
+    }
+    TransferData* openedTransfers() {
+        std::lock_guard lock(mutex);
+        return transfers.get();
     }
 };
 
@@ -163,16 +176,46 @@ std::optional<std::string> Emulator::lastTextMessage(const std::string& mobile) 
 
 int Emulator::requestCount(const std::string& path) const {
     CloudService* service = impl_->openedService();
-    return service ? service->requestCount(path) : 0;
+    TransferData* transfers = impl_->openedTransfers();
+    return service ? service->requestCount(path) + transfers->requestCount(path) : 0;
 }
 
 std::optional<RecordedRequest> Emulator::lastRequest() const {
     CloudService* service = impl_->openedService();
-    return service ? service->lastRequest() : std::nullopt;
+    if (!service) return std::nullopt;
+    if (auto own = impl_->openedTransfers()->lastRequestIfOwn()) return own;
+    return service->lastRequest();
 }
 
 void Emulator::clearRequests() {
-    if (CloudService* service = impl_->openedService()) service->clearRequests();
+    if (CloudService* service = impl_->openedService()) {
+        service->clearRequests();
+        impl_->openedTransfers()->clearRequests();
+    }
+}
+
+void Emulator::failNextRequests(const std::string& path, int count, const std::string& errorCode, int status) {
+    if (TransferData* transfers = impl_->openedTransfers()) transfers->failNextRequests(path, count, errorCode, status);
+}
+
+void Emulator::cutNextUpload(std::int64_t afterBytes) {
+    if (TransferData* transfers = impl_->openedTransfers()) transfers->cutNextUpload(afterBytes);
+}
+
+void Emulator::cutNextDownload(std::int64_t afterBytes) {
+    if (TransferData* transfers = impl_->openedTransfers()) transfers->cutNextDownload(afterBytes);
+}
+
+void Emulator::stallNextDownload(std::int64_t afterBytes) {
+    if (TransferData* transfers = impl_->openedTransfers()) transfers->stallNextDownload(afterBytes);
+}
+
+void Emulator::releaseDownloads() {
+    if (TransferData* transfers = impl_->openedTransfers()) transfers->releaseDownloads();
+}
+
+void Emulator::ignoreNextRange() {
+    if (TransferData* transfers = impl_->openedTransfers()) transfers->ignoreNextRange();
 }
 
 }  // namespace emu

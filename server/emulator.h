@@ -2,6 +2,7 @@
 // same port, backed by SQLite and a content folder under the data folder.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,9 +65,25 @@ public:
     bool expireSafeAccess(const std::string& sessionKey);
     // The last verification code "sent" to that mobile number.
     std::optional<std::string> lastTextMessage(const std::string& mobile) const;
+    // Requests that reached the operations and the data addresses (and those failed on purpose);
+    // data bodies are not kept.
     int requestCount(const std::string& path) const;
     std::optional<RecordedRequest> lastRequest() const;
     void clearRequests();
+
+    // Breaking requests on purpose (each control applies from the next request on).
+    // The next `count` requests to the path are answered with that error element and status
+    // (0 disarms it).
+    void failNextRequests(const std::string& path, int count, const std::string& errorCode, int status = 400);
+    // The next upload "PUT" keeps the first `afterBytes` bytes of its body and then fails.
+    void cutNextUpload(std::int64_t afterBytes);
+    // The next download body drops its connection after `afterBytes` bytes.
+    void cutNextDownload(std::int64_t afterBytes);
+    // The next download body stops after `afterBytes` bytes until releaseDownloads().
+    void stallNextDownload(std::int64_t afterBytes);
+    void releaseDownloads();
+    // The next ranged download is answered with 200 and the whole body.
+    void ignoreNextRange();
 
 private:
     struct Impl;

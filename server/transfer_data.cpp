@@ -1,0 +1,488 @@
+#include "server/transfer_data.h"
+
+#include "server/cloud_listing.h"
+#include "server/cloud_service.h"
+#include "server/crypto.h"
+#include "server/store_statement.h"
+#include "server/xml_writer.h"
+
+#include <httplib.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace emu {
+namespace {
+
+constexpr const char* kXmlType = "text/xml;charset=UTF-8";
+constexpr std::size_t kChunk = 64 * 1024;
+
+std::optional<std::int64_t> parseNumber(std::string_view text) {
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The start of "bytes=<start>-".
+std::optional<std::int64_t> uploadRangeStart(const std::string& header) {
+    constexpr std::string_view prefix = "bytes=";
+    if (!header.starts_with(prefix) || !header.ends_with('-')) return std::nullopt;
+    return parseNumber(std::string_view(header).substr(prefix.size(), header.size() - prefix.size() - 1));
+}
+
+void refuse(httplib::Response& response, const ApiError& error) {
+    response.status = error.status;
+    response.set_header("Connection", "close");   // a body left unread must not be taken for a request
+    response.set_content(XmlWriter().open("error").text("code", error.code).text("message", error.message).finish(),
+                         kXmlType);
+}
+
+// The session of a signed request, as the cloud operations admit it.
+Session admit(const Store& store, const httplib::Request& request) {
+    const std::string key = request.get_header_value("sessionKey");
+    const auto session = key.empty() ? std::nullopt : store.session(key);
+    if (!session || session->expires <= std::time(nullptr))
+        throw ApiError{"InvalidSessionKey", "the session key is unknown or has expired"};
+    const std::string signed_ = "SessionKey=" + key + "&Operate=" + request.method + "&RequestURI=" + request.path +
+                                "&Date=" + request.get_header_value("Date");
+    if (!crypto::sameText(request.get_header_value("Signature"), crypto::hmacSha1Hex(session->secret, signed_)))
+        throw ApiError{"InvalidSignature", "the request signature does not match"};
+    return *session;
+}
+
+struct Upload {
+    Id id = 0;
+    Id parent = 0;
+    Id baseFile = 0;
+    std::string name;
+    std::int64_t size = 0;
+    std::string md5;
+    bool dataExists = false;
+};
+
+Upload upload(const Store& store, Id user, Id id) {
+    auto query = store.prepare(
+        "SELECT parent_id, base_file_id, name, size, md5, data_exists FROM transfer_uploads WHERE id = ? AND user_id = ?");
+    if (!query.bind(id, user).step()) throw ApiError{"UploadFileNotFound", "no such upload"};
+    return {id, query.integer(0), query.integer(1), query.text(2), query.integer(3), query.text(4), query.integer(5) != 0};
+}
+
+// Lower-case hexadecimal MD5 of the file, read in pieces.
+std::string fileMd5(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!in || !context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
+        throw ApiError{"UploadFileSaveFailed", "cannot read the uploaded data", 500};
+    std::vector<char> buffer(kChunk);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+        EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(in.gcount()));
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(context.get(), digest, &length);
+    return crypto::toHex(std::string_view(reinterpret_cast<const char*>(digest), length));
+}
+
+}  // namespace
+
+void prepareTransferTables(Store& store) {
+    store.execute(R"sql(
+PRAGMA busy_timeout = 10000;
+CREATE TABLE IF NOT EXISTS transfer_uploads(
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    parent_id INTEGER NOT NULL,
+    base_file_id INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    size INTEGER NOT NULL,
+    md5 TEXT NOT NULL,
+    data_exists INTEGER NOT NULL,
+    created INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS transfer_downloads(
+    token TEXT PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    md5 TEXT NOT NULL,
+    size INTEGER NOT NULL,
+    created INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS transfer_qos(
+    sn INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    started INTEGER NOT NULL,
+    upload_flow INTEGER NOT NULL DEFAULT 0,
+    download_flow INTEGER NOT NULL DEFAULT 0,
+    stopped INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS transfer_reports(
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    transfer_mode INTEGER NOT NULL,
+    begin_time TEXT,
+    timespan INTEGER,
+    upload_dataflow INTEGER,
+    download_dataflow INTEGER,
+    peak_rate INTEGER,
+    average_rate INTEGER,
+    qos_flag INTEGER,
+    created INTEGER NOT NULL);
+)sql");
+}
+
+std::filesystem::path uploadPartPath(const Store& store, Id upload) {
+    return store.contentPath("upload-" + std::to_string(upload) + ".part");
+}
+
+std::int64_t heldBytes(const Store& store, Id upload) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(uploadPartPath(store, upload), error);
+    return error ? 0 : static_cast<std::int64_t>(size);
+}
+
+std::string addressBase(const httplib::Request& request) {
+    return "http://" + request.get_header_value("Host");
+}
+
+TransferData::TransferData(const std::filesystem::path& dataDir) : store_(dataDir) {
+    prepareTransferTables(store_);
+}
+
+TransferData::~TransferData() = default;
+
+void TransferData::install(httplib::Server& server) {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = false;
+    }
+    server.Put(std::string(kUploadDataPath).insert(std::string_view(kUploadDataPath).find('.'), "\\"),
+               [this](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
+                   put(request, response, reader);
+               });
+    server.Post(std::string(kCommitUploadPath).insert(std::string_view(kCommitUploadPath).find('.'), "\\"),
+                [this](const httplib::Request& request, httplib::Response& response) { commit(request, response); });
+    server.Get(std::string(kDownloadDataPath).insert(std::string_view(kDownloadDataPath).find('.'), "\\"),
+               [this](const httplib::Request& request, httplib::Response& response) { download(request, response); });
+}
+
+bool TransferData::intercept(const httplib::Request& request, httplib::Response& response) {
+    std::optional<Fault> fault;
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto it = faults_.find(request.path); it != faults_.end()) {
+            fault = it->second;
+            if (--it->second.count <= 0) faults_.erase(it);
+        }
+    }
+    const bool dataPath = request.path == kUploadDataPath || request.path == kCommitUploadPath ||
+                          request.path == kDownloadDataPath;
+    if (!fault) {
+        std::lock_guard lock(requestsMutex_);
+        lastArrivalOwn_ = dataPath;
+        return false;
+    }
+    record(request);
+    refuse(response, ApiError{fault->code, "failed on request", fault->status});
+    return true;
+}
+
+void TransferData::record(const httplib::Request& request) {
+    RecordedRequest recorded;
+    recorded.method = request.method;
+    recorded.path = request.path;
+    if (const auto mark = request.target.find('?'); mark != std::string::npos)
+        recorded.query = request.target.substr(mark + 1);
+    if (request.path == kCommitUploadPath) recorded.body = request.body;   // data bodies are not kept
+    recorded.secure = request.ssl != nullptr;
+    recorded.headers.assign(request.headers.begin(), request.headers.end());
+    recorded.params.assign(request.params.begin(), request.params.end());
+    std::lock_guard lock(requestsMutex_);
+    ++requestCounts_[request.path];
+    lastRequest_ = std::move(recorded);
+    lastArrivalOwn_ = true;
+}
+
+int TransferData::requestCount(const std::string& path) const {
+    std::lock_guard lock(requestsMutex_);
+    const auto it = requestCounts_.find(path);
+    return it == requestCounts_.end() ? 0 : it->second;
+}
+
+std::optional<RecordedRequest> TransferData::lastRequestIfOwn() const {
+    std::lock_guard lock(requestsMutex_);
+    return lastArrivalOwn_ ? lastRequest_ : std::nullopt;
+}
+
+void TransferData::clearRequests() {
+    std::lock_guard lock(requestsMutex_);
+    requestCounts_.clear();
+    lastRequest_.reset();
+    lastArrivalOwn_ = false;
+}
+
+// --- Test controls
+
+void TransferData::failNextRequests(const std::string& path, int count, const std::string& errorCode, int status) {
+    std::lock_guard lock(mutex_);
+    if (count <= 0)
+        faults_.erase(path);
+    else
+        faults_[path] = Fault{count, errorCode, status};
+}
+
+void TransferData::cutNextUpload(std::int64_t afterBytes) {
+    std::lock_guard lock(mutex_);
+    cutUpload_ = afterBytes;
+}
+
+void TransferData::cutNextDownload(std::int64_t afterBytes) {
+    std::lock_guard lock(mutex_);
+    cutDownload_ = afterBytes;
+}
+
+void TransferData::stallNextDownload(std::int64_t afterBytes) {
+    std::lock_guard lock(mutex_);
+    stallDownload_ = afterBytes;
+}
+
+void TransferData::releaseDownloads() {
+    {
+        std::lock_guard lock(mutex_);
+        ++releases_;
+    }
+    released_.notify_all();
+}
+
+void TransferData::ignoreNextRange() {
+    std::lock_guard lock(mutex_);
+    ++ignoreRanges_;
+}
+
+void TransferData::stopping() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    released_.notify_all();
+}
+
+bool TransferData::waitWhileStalled(std::uint64_t generation) {
+    std::unique_lock lock(mutex_);
+    released_.wait(lock, [&] { return releases_ != generation || stopping_; });
+    return !stopping_;
+}
+
+// --- Upload data: appends the body at the offset the upload holds.
+
+void TransferData::put(const httplib::Request& request, httplib::Response& response,
+                       const httplib::ContentReader& reader) {
+    record(request);
+    Upload target;
+    std::int64_t offset = 0;
+    std::optional<std::int64_t> cutAfter;
+    try {
+        std::lock_guard lock(mutex_);
+        const Session session = admit(store_, request);
+        const auto id = parseNumber(request.get_header_value("Aurindrive-UploadFileId"));
+        if (!id) throw ApiError{"InvalidArgument", "no upload id"};
+        target = upload(store_, session.userId, *id);
+        const auto start = uploadRangeStart(request.get_header_value("Aurindrive-UploadFileRange"));
+        if (!start) throw ApiError{"InvalidArgument", "no upload range"};
+        offset = *start;
+        if (offset != heldBytes(store_, target.id))
+            throw ApiError{"UploadFileVerifyFailed", "the range does not start at the bytes held"};
+        if (!sending_.insert(target.id).second) throw ApiError{"UploadFileSaveFailed", "the upload is being sent"};
+        cutAfter = std::exchange(cutUpload_, std::nullopt);
+    } catch (const ApiError& error) {
+        refuse(response, error);
+        return;
+    }
+
+    std::int64_t written = 0;
+    bool cut = false;
+    bool tooLong = false;
+    bool writeFailed = false;
+    {
+        std::ofstream out(uploadPartPath(store_, target.id), std::ios::binary | std::ios::app);
+        writeFailed = !out;
+        reader([&](const char* data, std::size_t length) {
+            auto take = static_cast<std::int64_t>(length);
+            if (cutAfter && written + take >= *cutAfter) {
+                take = *cutAfter - written;
+                cut = true;
+            }
+            if (offset + written + take > target.size) {
+                take = target.size - offset - written;
+                tooLong = true;
+            }
+            if (!writeFailed && take > 0) writeFailed = !out.write(data, static_cast<std::streamsize>(take));
+            written += take;
+            return !cut && !tooLong && !writeFailed;
+        });
+        writeFailed = writeFailed || !out.flush();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        sending_.erase(target.id);
+    }
+    if (cut)
+        refuse(response, ApiError{"InternalError", "the connection was cut", 500});
+    else if (tooLong)
+        refuse(response, ApiError{"FileTooLarge", "more data than the upload's size"});
+    else if (writeFailed)
+        refuse(response, ApiError{"UploadFileSaveFailed", "cannot store the data", 500});
+    else
+        response.status = 200;
+}
+
+// --- Commit: the held data becomes a file of the folder.
+
+void TransferData::commit(const httplib::Request& request, httplib::Response& response) {
+    record(request);
+    try {
+        std::lock_guard lock(mutex_);
+        const Session session = admit(store_, request);
+        std::optional<std::int64_t> id;
+        for (std::size_t start = 0; start < request.body.size();) {
+            const std::size_t end = std::min(request.body.find('&', start), request.body.size());
+            const std::string_view pair = std::string_view(request.body).substr(start, end - start);
+            if (pair.starts_with("uploadFileId=")) id = parseNumber(pair.substr(13));
+            start = end + 1;
+        }
+        if (!id) throw ApiError{"InvalidArgument", "no upload id"};
+        const Upload target = upload(store_, session.userId, *id);
+        if (sending_.contains(target.id)) throw ApiError{"UploadFileSaveFailed", "the upload is being sent"};
+        const auto part = uploadPartPath(store_, target.id);
+        std::string md5 = target.md5;
+        if (!target.dataExists) {
+            if (heldBytes(store_, target.id) != target.size)
+                throw ApiError{"UploadFileVerifyFailed", "the data is not complete"};
+            md5 = target.size == 0 ? crypto::md5Hex("") : fileMd5(part);
+            if (!target.md5.empty() && md5 != target.md5)
+                throw ApiError{"UploadFileVerifyFailed", "the data does not match its MD5"};
+        } else if (!std::filesystem::exists(store_.contentPath(md5))) {
+            throw ApiError{"UploadFileNotFound", "the data is no longer held"};
+        }
+
+        const std::int64_t now = std::time(nullptr);
+        Entry file;
+        store_.transaction([&] {
+            const auto parent = store_.entry(session.userId, target.parent);
+            if (!parent || !parent->isFolder()) throw ApiError{"ParentNotFolder", "the folder no longer exists"};
+            Id fileId = target.baseFile;
+            if (fileId != 0) {
+                const auto base = store_.entry(session.userId, fileId);
+                if (!base || base->isFolder()) throw ApiError{"FileNotFound", "the replaced file no longer exists"};
+                store_.prepare("UPDATE entries SET rev = rev + 1 WHERE user_id = ? AND id = ?")
+                    .bind(session.userId, fileId)
+                    .step();
+            } else {
+                // The entry is made as an empty file (name checks, media type, folder revision), then given the data.
+                fileId = store_.addFile(session.userId, target.parent, target.name, {}, false, now);
+            }
+            store_.prepare("UPDATE entries SET md5 = ?, size = ?, modified = ? WHERE user_id = ? AND id = ?")
+                .bind(md5, target.size, now, session.userId, fileId)
+                .step();
+            store_.prepare("DELETE FROM transfer_uploads WHERE id = ?").bind(target.id).step();
+            if (!target.dataExists) {
+                const auto content = store_.contentPath(md5);
+                if (std::filesystem::exists(content) || target.size == 0)
+                    std::filesystem::remove(part);
+                else
+                    std::filesystem::rename(part, content);
+            }
+            file = *store_.entry(session.userId, fileId);
+        });
+        XmlWriter xml;
+        xml.open("file");
+        writeFields(xml, file);
+        response.status = 200;
+        response.set_content(xml.finish(), kXmlType);
+    } catch (const ApiError& error) {
+        refuse(response, error);
+    } catch (const std::invalid_argument& error) {
+        refuse(response, ApiError{"InvalidArgument", error.what()});
+    } catch (const std::exception& error) {
+        refuse(response, ApiError{"InternalError", error.what(), 500});
+    }
+}
+
+// --- Download data: the content, or the requested range of it, streamed from disk.
+
+struct TransferData::DownloadPlan {
+    std::ifstream in;
+    std::int64_t sent = 0;
+    std::optional<std::int64_t> cutAfter;
+    std::optional<std::int64_t> stallAfter;
+    std::uint64_t generation = 0;
+};
+
+void TransferData::download(const httplib::Request& request, httplib::Response& response) {
+    record(request);
+    auto plan = std::make_shared<DownloadPlan>();
+    std::int64_t size = 0;
+    bool wholeBody = false;
+    std::filesystem::path content;
+    try {
+        std::lock_guard lock(mutex_);
+        const Session session = admit(store_, request);
+        auto query = store_.prepare("SELECT md5, size FROM transfer_downloads WHERE token = ? AND user_id = ?");
+        if (!query.bind(request.get_param_value("token"), session.userId).step())
+            throw ApiError{"FileNotFound", "no such download address", 404};
+        content = store_.contentPath(query.text(0));
+        size = query.integer(1);
+        plan->in.open(content, std::ios::binary);
+        if (!plan->in) throw ApiError{"ErrorDownloadFileDeleted", "the file is no longer held", 404};
+        wholeBody = ignoreRanges_ > 0 && !request.ranges.empty();
+        if (wholeBody) --ignoreRanges_;
+        plan->cutAfter = std::exchange(cutDownload_, std::nullopt);
+        plan->stallAfter = std::exchange(stallDownload_, std::nullopt);
+        plan->generation = releases_;
+    } catch (const ApiError& error) {
+        refuse(response, error);
+        return;
+    }
+
+    // The server slices the body by the request's ranges: they are checked here and set to what is served.
+    auto& ranges = const_cast<httplib::Ranges&>(request.ranges);
+    if (wholeBody) ranges.clear();
+    if (!ranges.empty()) {
+        const auto [first, last] = ranges.front();
+        const std::int64_t end = last < 0 ? size - 1 : std::min<std::int64_t>(last, size - 1);
+        if (ranges.size() != 1 || first < 0 || first >= size || end < first) {
+            response.status = 416;
+            response.set_header("Content-Range", "bytes */" + std::to_string(size));
+            ranges.clear();
+            return;
+        }
+        ranges.front() = {first, end};
+        response.status = 206;
+    } else {
+        response.status = 200;
+    }
+    if (size == 0) {
+        response.set_content("", "application/octet-stream");
+        return;
+    }
+    response.set_content_provider(
+        static_cast<std::size_t>(size), "application/octet-stream",
+        [this, plan](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            if (plan->stallAfter && plan->sent >= *plan->stallAfter) {
+                plan->stallAfter.reset();
+                if (!waitWhileStalled(plan->generation)) return false;
+            }
+            if (plan->cutAfter && plan->sent >= *plan->cutAfter) return false;   // drops the connection
+            std::int64_t take = std::min<std::int64_t>(static_cast<std::int64_t>(length), kChunk);
+            if (plan->cutAfter) take = std::min(take, *plan->cutAfter - plan->sent);
+            if (plan->stallAfter) take = std::min(take, std::max<std::int64_t>(1, *plan->stallAfter - plan->sent));
+            std::vector<char> buffer(static_cast<std::size_t>(take));
+            plan->in.seekg(static_cast<std::streamoff>(offset));
+            if (!plan->in.read(buffer.data(), take)) return false;
+            plan->sent += take;
+            return sink.write(buffer.data(), buffer.size());
+        });
+}
+
+}  // namespace emu

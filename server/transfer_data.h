@@ -1,0 +1,107 @@
+// The data side of transfers in the emulator: the upload address (ranged "PUT"), the commit address
+// and the download address (ranged "GET"), whose bodies are streamed to and from files on disk, and
+// the test controls that break requests on purpose. These handlers are mounted on the server ahead
+// of the cloud operations and use a database connection of their own, under their own lock.
+//
+//   transfer_uploads(id, user_id, parent_id, base_file_id, name, size, md5, data_exists, created)
+//   transfer_downloads(token, user_id, md5, size, created)
+//   transfer_qos(sn, user_id, started, upload_flow, download_flow, stopped)
+//   transfer_reports(id, user_id, transfer_mode, begin_time, timespan, upload_dataflow,
+//                    download_dataflow, peak_rate, average_rate, qos_flag, created)
+//
+// The bytes an upload holds are its part file, "upload-<id>.part" in the content folder.
+#pragma once
+
+#include "server/emulator.h"
+#include "server/store.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace httplib {
+class ContentReader;
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace emu {
+
+inline constexpr const char* kUploadDataPath = "/uploadFileData.action";
+inline constexpr const char* kCommitUploadPath = "/commitUploadFile.action";
+inline constexpr const char* kDownloadDataPath = "/downloadFile.action";
+
+// Creates the tables when they are missing and lets the connection wait for the other one's locks.
+void prepareTransferTables(Store& store);
+// Where the bytes of an upload are gathered.
+std::filesystem::path uploadPartPath(const Store& store, Id upload);
+// The bytes of the part file (0 when there is none).
+std::int64_t heldBytes(const Store& store, Id upload);
+// "http://<the host the request named>" for the addresses handed out.
+std::string addressBase(const httplib::Request& request);
+
+class TransferData {
+public:
+    explicit TransferData(const std::filesystem::path& dataDir);
+    ~TransferData();
+
+    // Mounts the data handlers; before the cloud operations (their catch-all comes last).
+    void install(httplib::Server& server);
+    // The pre-routing step: answers a request that a test asked to fail, and notes who records it.
+    // True when it answered.
+    bool intercept(const httplib::Request& request, httplib::Response& response);
+
+    // Test controls.
+    void failNextRequests(const std::string& path, int count, const std::string& errorCode, int status);
+    void cutNextUpload(std::int64_t afterBytes);
+    void cutNextDownload(std::int64_t afterBytes);
+    void stallNextDownload(std::int64_t afterBytes);
+    void releaseDownloads();
+    void ignoreNextRange();
+    // Ends every stall for good (the server is stopping).
+    void stopping();
+
+    // Requests these handlers answered.
+    int requestCount(const std::string& path) const;
+    // The last request when this side answered the last one to arrive.
+    std::optional<RecordedRequest> lastRequestIfOwn() const;
+    void clearRequests();
+
+private:
+    struct Fault {
+        int count = 0;
+        std::string code;
+        int status = 400;
+    };
+    struct DownloadPlan;
+
+    void put(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader);
+    void commit(const httplib::Request& request, httplib::Response& response);
+    void download(const httplib::Request& request, httplib::Response& response);
+    void record(const httplib::Request& request);
+    // Waits while a stall holds; false when the server is stopping.
+    bool waitWhileStalled(std::uint64_t generation);
+
+    Store store_;                 // own connection
+    mutable std::mutex mutex_;    // guards store_ and everything below
+    std::condition_variable released_;
+    std::set<Id> sending_;        // uploads a "PUT" is writing now
+    std::map<std::string, Fault> faults_;
+    std::optional<std::int64_t> cutUpload_, cutDownload_, stallDownload_;
+    int ignoreRanges_ = 0;
+    std::uint64_t releases_ = 0;
+    bool stopping_ = false;
+
+    mutable std::mutex requestsMutex_;
+    std::map<std::string, int> requestCounts_;
+    std::optional<RecordedRequest> lastRequest_;
+    bool lastArrivalOwn_ = false;
+};
+
+}  // namespace emu
