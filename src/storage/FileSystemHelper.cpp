@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <utility>
 
 #include "CloudAPI/Classes/CARespFile.h"
-#include "CloudAPI/Classes/CAShareListTasks.h"
+#include "CloudAPI/Classes/CloudAPI.h"
 #include "CmnLib/CLWorkingThread.h"
 #include "discovery/MsgManagerCenter.h"
 #include "platform/foundation/clock.h"
@@ -75,6 +76,7 @@ bool isFresh(double writtenAt) { return platform::Clock::current().now() - writt
 }  // namespace
 
 FileSystemHelper::FileSystemHelper() : workingThread_(std::make_unique<CLWorkingThread>("FileSystemHelper")) {
+    performSelectorOnWorkingThread([this] { loadLongLiveFolders(); });
     performSelectorOnWorkingThread([this] { loadMediaTypeOnThread(); });
 }
 
@@ -104,6 +106,10 @@ const CAFileList* FileSystemHelper::inMemoryList(std::int64_t folderId, std::int
     }
     const auto found = current_fileList_.find(folderId);
     return found == current_fileList_.end() ? nullptr : &found->second;
+}
+
+CAFileList* FileSystemHelper::inMemoryList(std::int64_t folderId, std::int64_t systemFolderId) {
+    return const_cast<CAFileList*>(std::as_const(*this).inMemoryList(folderId, systemFolderId));
 }
 
 CAFileList& FileSystemHelper::inMemoryListSlot(std::int64_t folderId, std::int64_t systemFolderId) {
@@ -357,13 +363,20 @@ void FileSystemHelper::clearSpecialFileCacheResult() {
     clearFileParentIndex();
     clearLastRevIndex();
     clearCurrentFileListHelper();
+    std::lock_guard lock(mutex_);
+    dictLongLiveFolder_.clear();   // its file stays
 }
 
 void FileSystemHelper::clearCache() {
+    std::shared_ptr<CloudAPITask> createTask;
     {
         std::lock_guard lock(mutex_);
         dictFolderSortType_.clear();
+        acopyCutFileList_.clear();
+        dictLongLiveFolder_.clear();
+        createTask = std::exchange(createPhotoFolderTask_, nullptr);
     }
+    if (createTask) CloudAPI::cancelTask(createTask);
     const std::string directory = cacheDirectory();
     for (int attempt = 0; attempt < kCacheFolderRemoveAttempts && platform::fs::exists(directory); ++attempt)
         platform::fs::removeItem(directory);
@@ -425,4 +438,46 @@ void FileSystemHelper::postFolderDidChangeNotification(std::int64_t folderId, st
     if (error) userInfo.set(FSMErrorKey, std::make_shared<FSMErrorObject>(std::move(*error)));
     platform::NotificationCenter::defaultCenter().postOnMain(FSMFolderDidChangeNotification, nullptr,
                                                              std::move(userInfo));
+}
+
+// --- Clipboard
+
+CAFileList FileSystemHelper::acopyCutFileList() const {
+    std::lock_guard lock(mutex_);
+    return acopyCutFileList_;
+}
+
+void FileSystemHelper::setAcopyCutFileList(CAFileList list) {
+    std::lock_guard lock(mutex_);
+    acopyCutFileList_ = std::move(list);
+}
+
+bool FileSystemHelper::copyCutIsCutOperation() const {
+    std::lock_guard lock(mutex_);
+    return copyCutIsCutOperation_;
+}
+
+void FileSystemHelper::setCopyCutIsCutOperation(bool isCut) {
+    std::lock_guard lock(mutex_);
+    copyCutIsCutOperation_ = isCut;
+}
+
+std::int64_t FileSystemHelper::copyCutSrcParentFolderId() const {
+    std::lock_guard lock(mutex_);
+    return copyCutSrcParentFolderId_;
+}
+
+void FileSystemHelper::setCopyCutSrcParentFolderId(std::int64_t folderId) {
+    std::lock_guard lock(mutex_);
+    copyCutSrcParentFolderId_ = folderId;
+}
+
+std::int64_t FileSystemHelper::copyCutSystemFolderId() const {
+    std::lock_guard lock(mutex_);
+    return copyCutSystemFolderId_;
+}
+
+void FileSystemHelper::setCopyCutSystemFolderId(std::int64_t systemFolderId) {
+    std::lock_guard lock(mutex_);
+    copyCutSystemFolderId_ = systemFolderId;
 }

@@ -3,7 +3,10 @@
 // "filesystemcache" folder, decides whether a cached folder is fresh, merges each loaded page into
 // the folder's list and hands the list to a waiting block or posts FSMFolderDidChangeNotification.
 // It also holds the media-type table, the sort orders with their order indexes, and the revision
-// and parent indexes with the revision check.
+// and parent indexes with the revision check. As the delegate of the cloud file operations it turns
+// each answer into updates of its lists and cache files and posts the file-system notifications
+// (FileSystemHelperNotifications.h); it remembers the upload folders and holds the facade's copy/cut
+// clipboard.
 //
 // One instance per owner, each with its own worker thread named "FileSystemHelper". Every merge,
 // every write that follows an answer and every block call runs on the worker, in placement order.
@@ -24,7 +27,11 @@
 #include <utility>
 #include <vector>
 
+#include "CloudAPI/Classes/CAFileChangeTasks.h"
 #include "CloudAPI/Classes/CAListTasks.h"
+#include "CloudAPI/Classes/CARecycleBinTasks.h"
+#include "CloudAPI/Classes/CAShareListTasks.h"
+#include "CloudAPI/Classes/CAShareTasks.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "platform/foundation/value.h"
 
@@ -77,6 +84,27 @@ public:
 
 class FileSystemHelper : public CADelegateFolderInfo,
                          public CADelegateListFiles,
+                         public CADelegateSearchFile,
+                         public CADelegateListMediaFiles,
+                         public CADelegateCreateFolder,
+                         public CADelegateDeleteFile,
+                         public CADelegateDeleteFolder,
+                         public CADelegateMoveFile,
+                         public CADelegateMoveFolder,
+                         public CADelegateCopyFile,
+                         public CADelegateRenameFile,
+                         public CADelegateRenameFolder,
+                         public CADelegateListRecycleBinFiles,
+                         public CADelegateEmptyRecycleBin,
+                         public CADelegateDeleteFileFromRecycle,
+                         public CADelegateDeleteFolderFromRecycle,
+                         public CADelegateRestoreFileFromRecycleBin,
+                         public CADelegateRestoreFolderFromRecycleBin,
+                         public CADelegateListShareFiles,
+                         public CADelegateListBeSharedFiles,
+                         public CADelegateShareFile,
+                         public CADelegateCancelShareFile,
+                         public CADelegateBeSharedFileTransfer,
                          public std::enable_shared_from_this<FileSystemHelper> {
 public:
     // Entries a folder's cache file keeps, and how long a cache file stays fresh.
@@ -162,6 +190,112 @@ public:
     void setCurrentFolderID(std::int64_t folderId);
     std::int64_t currentFolderId() const;
     bool isParentFolder() const { return isParentFolder_.load(); }
+
+    // --- Cloud answers. Each runs on the API's queue thread, places its update on the worker and
+    // returns; the end notifications a callback posts itself may reach the main thread before the
+    // worker has applied the update placed just before them.
+
+    // Code 4000 (cancelled) changes nothing; otherwise the page is merged into the pair's media list.
+    void listMediaFilesResponse(CloudAPITask& task, std::int64_t folderId,
+                                std::shared_ptr<CARespListMediaFiles> listMediaFiles, const platform::Value& context,
+                                const CloudAPIError& error) override;
+    // Writes and announces the present list of the folder (of the media system folder of the
+    // search's media type); a folder record of that id in the answer gives the answer's list.
+    void searchFileResponse(CloudAPITask& task, std::int64_t folderId, std::int32_t mediaType,
+                            const std::optional<CAFileList>& searchFileList, const CloudAPIError& error) override;
+    // Adds the folder to its parent (only for a plain create without relative path); a folder
+    // created in -13, -12 or -11 is remembered by its path.
+    void createFolderResponse(CloudAPITask& task, const std::string& relativePath, std::shared_ptr<CARespFile> folder,
+                              std::int64_t destParentFolderId, const CloudAPIError& error) override;
+    // The delete is applied only with code 0; FSMDeleteFileDidFinishNotification is posted always.
+    void deleteFileResponse(CloudAPITask& task, std::int64_t srcFileId, const CloudAPIError& error) override;
+    void deleteFolderResponse(CloudAPITask& task, std::int64_t srcFolderId, const CloudAPIError& error) override;
+    // The record leaves its cached parent; the destination learns of it at its next load.
+    void moveFileResponse(CloudAPITask& task, std::int64_t srcFileId, std::shared_ptr<CARespFile> file,
+                          std::int64_t destParentFolderId, const CloudAPIError& error) override;
+    void moveFolderResponse(CloudAPITask& task, std::int64_t srcFolderId, std::shared_ptr<CARespFile> folder,
+                            std::int64_t destParentFolderId, const CloudAPIError& error) override;
+    // The copy enters the destination, with the source's icon addresses.
+    void copyFileResponse(CloudAPITask& task, std::int64_t srcFileId, std::shared_ptr<CARespFile> file,
+                          std::int64_t destParentFolderId, const CloudAPIError& error) override;
+    // Code 0 renames in place; 1000 and 6022 post their refusal notification; others nothing.
+    void renameFileResponse(CloudAPITask& task, std::int64_t srcFileId, std::shared_ptr<CARespFile> file,
+                            const CloudAPIError& error) override;
+    void renameFolderResponse(CloudAPITask& task, std::int64_t srcFolderId, std::shared_ptr<CARespFile> folder,
+                              const CloudAPIError& error) override;
+    // Recycle bin (-10001): a list answer is appended; the others update whatever the error.
+    void listRecycleBinFilesResponse(CloudAPITask& task, const std::optional<CAFileList>& fileList,
+                                     const CloudAPIError& error) override;
+    void emptyRecycleBinResponse(CloudAPITask& task, const CloudAPIError& error) override;
+    void deleteFileFromRecycleResponse(CloudAPITask& task, std::int64_t srcFileId, const CloudAPIError& error) override;
+    void deleteFolderFromRecycleResponse(CloudAPITask& task, std::int64_t srcFolderId,
+                                         const CloudAPIError& error) override;
+    void restoreFileFromRecycleBinResponse(CloudAPITask& task, std::int64_t srcFileId, std::int64_t destParentFolderId,
+                                           const CloudAPIError& error) override;
+    void restoreFolderFromRecycleBinResponse(CloudAPITask& task, std::int64_t srcFolderId,
+                                             std::int64_t destParentFolderId, const CloudAPIError& error) override;
+    // Shares: a list with records replaces the in-memory list of -10003 (-10002 for received shares).
+    void listShareFileResponse(CloudAPITask& task, const std::optional<CASendedFileList>& shareFileList,
+                               const CloudAPIError& error) override;
+    void listBeSharedFileResponse(CloudAPITask& task, const std::optional<CABeSharedFileList>& beSharedFileList,
+                                  const CloudAPIError& error) override;
+    void shareFileResponse(CloudAPITask& task, std::int64_t fileId, const CloudAPIError& error) override;
+    void cancelShareFileResponse(CloudAPITask& task, std::int64_t fileId, const CloudAPIError& error) override;
+    void tranShareFileResponse(CloudAPITask& task, std::int64_t fileId, const CloudAPIError& error) override;
+
+    // --- Local changes, placed on the worker unless said otherwise.
+
+    // Puts the records at the head of the picture lists of the folder and of -11, then adds them.
+    void addFiles(CAFileList files, std::int64_t destFolderId);
+    void addFolder(std::shared_ptr<CARespFile> folder, std::int64_t destFolderId);
+    // The delete of each id from its recorded parent (-11 when none); a media system folder also
+    // loses it from its media lists.
+    void performDeleteOnWorkingThread(std::vector<std::int64_t> fileIdList, std::optional<std::int64_t> systemFolderId);
+    void postDeleteFinish(std::int64_t fileId, const CloudAPIError& error);
+    // Each record leaves its cached parent; the destination's lists are not touched (it learns of
+    // the records at its next load).
+    void performMoveFileOnWorkingThread(CAFileList fileList, std::int64_t destParentFolderId);
+    void postMoveFinish(std::int64_t fileId, const CloudAPIError& error);
+    // Sets the record's star label in its parent's cache file and in-memory list.
+    void setFile(std::int64_t fileId, bool starState);
+    // Caller's thread: the record of the folder in the current folder's list takes the group space.
+    void saveFileListByGroupSpace(std::int64_t folderId, std::int64_t groupSpaceId);
+
+    // --- Remembered upload folders: "LongLiveFolder_<system folder>_<path>" -> folder id text,
+    // written whole to "LongLiveFolderId.dat" after each change.
+    static std::string getLongLiveFolderKey(const std::string& path, std::int64_t systemFolderId);
+    // The remembered id, -1 when none.
+    std::int64_t longLiveFolderIdInSystemFolder(const std::string& path, std::int64_t systemFolderId) const;
+    // The remembered id (-1 when none); when there is none or force is set, and no create task is
+    // running, asks the service to create the folder; its answer records the new id.
+    std::int64_t longLiveFolderIdInSystemFolderForceCreate(const std::string& path, std::int64_t systemFolderId,
+                                                           bool forceCreate);
+    // "iPad相册" on a tablet, else "iPhone相册".
+    static std::string longliveUploadFolderName();
+
+    // --- Posting on the main thread without waiting. The id travels as FSMObjectKey.
+    static void postNotificationNameObjectUserInfo(const char* name, std::optional<std::int64_t> object,
+                                                   platform::Dictionary userInfo);
+    // FSMFileOperatorResultKey: the flag.
+    static void postNotificationNameFileIdIsSuccess(const char* name, std::int64_t fileId, bool isSuccess);
+    // FSMFileOperatorResultKey: the error.
+    static void postNotificationNameFileIdError(const char* name, std::int64_t fileId, const CloudAPIError& error);
+    static void postNotificationNameFileIdParentFolderId(const char* name, std::int64_t fileId,
+                                                         std::int64_t parentFolderId);
+    static void postNotificationNameFileIdParentFolderIdInSystemFolder(const char* name, std::int64_t fileId,
+                                                                       std::int64_t parentFolderId,
+                                                                       std::int64_t systemFolderId);
+
+    // --- Copy/cut clipboard, held for the cloud file facade, which alone reads and writes it;
+    // clearCache() empties the list.
+    CAFileList acopyCutFileList() const;
+    void setAcopyCutFileList(CAFileList list);
+    bool copyCutIsCutOperation() const;   // the pending paste moves the records
+    void setCopyCutIsCutOperation(bool isCut);
+    std::int64_t copyCutSrcParentFolderId() const;   // -1 until set
+    void setCopyCutSrcParentFolderId(std::int64_t folderId);
+    std::int64_t copyCutSystemFolderId() const;   // 0 until set
+    void setCopyCutSystemFolderId(std::int64_t systemFolderId);
 
     // --- Worker.
     // Runs the operation on the worker thread later, without waiting (also when called there).
@@ -268,6 +402,7 @@ private:
     bool isOnWorkingThread() const;
     // The folder's list, or the media list of the pair; the caller holds mutex_.
     const CAFileList* inMemoryList(std::int64_t folderId, std::int64_t systemFolderId) const;
+    CAFileList* inMemoryList(std::int64_t folderId, std::int64_t systemFolderId);
     CAFileList& inMemoryListSlot(std::int64_t folderId, std::int64_t systemFolderId);
     void readCacheIntoMemory(std::int64_t folderId, std::int64_t systemFolderId);
     static std::pair<std::string, bool> listOrderOfFolder(std::int64_t folderId);
@@ -279,13 +414,43 @@ private:
     void replaceShareList(const FileListSaveRequest& request);
     void saveLoadDate(const FileListSaveRequest& request);
     void saveAndTell(const FileListSaveRequest& request);
+
+    // Updates on the worker (FileSystemHelperUpdates.cpp).
+    void insertFile(const std::shared_ptr<CARespFile>& file, std::int64_t folderId, std::int64_t systemFolderId);
+    void removeFile(std::int64_t fileId, std::int64_t folderId, std::int64_t systemFolderId);
+    void deleteCurMediaFile(std::int64_t fileId, std::int64_t folderId, std::int64_t systemFolderId);
+    void insertCurMediaFile(const std::shared_ptr<CARespFile>& file, std::int64_t folderId,
+                            std::int64_t systemFolderId);
+    void deleteFile(std::int64_t fileId, std::int64_t parentFolderId, std::int64_t systemFolderId);
+    void deletetotalContent(std::int64_t fileId, std::int64_t folderId);
+    void removeFromInMemoryList(std::int64_t fileId, std::int64_t folderId, std::int64_t systemFolderId);
+    void deleteFilesOnThread(const std::vector<std::int64_t>& fileIdList, std::optional<std::int64_t> systemFolderId);
+    void moveFilesOnThread(const CAFileList& fileList);
+    void renameFilesOnThread(const std::vector<std::int64_t>& fileIdList, const CAFileList& fileList,
+                             std::optional<std::int64_t> systemFolderId);
+    void insertFileToImageCacheOnThread(const CAFileList& files, std::int64_t destFolderId);
+    void addFilesOnThread(const CAFileList& files, std::int64_t destFolderId);
+    void setFileStarOnThread(std::int64_t fileId, bool starState);
+    void deleteFromRecycleOnThread(std::int64_t fileId);
+    void renameAnswered(std::int64_t srcFileId, std::shared_ptr<CARespFile> file, const platform::Value& context,
+                        const CloudAPIError& error);
+    void rememberFolder(const std::string& key, std::shared_ptr<CARespFile> folder);
+    void loadLongLiveFolders();
+    // Writes the map; the caller holds mutex_.
+    void saveLongLiveFolders() const;
     std::shared_ptr<const MediaTypeTable> mediaTypes() const;
 
-    mutable std::mutex mutex_;   // guards the maps and the current folder
+    mutable std::mutex mutex_;   // guards the maps, the current folder and the clipboard
     std::unordered_map<std::string, std::int64_t> dictFolderSortType_;
     std::unordered_map<std::int64_t, CAFileList> current_fileList_;
     std::unordered_map<std::string, CAFileList> current_mediaFileList_;
     std::int64_t current_FolderId_ = -1;
+    CAFileList acopyCutFileList_;
+    bool copyCutIsCutOperation_ = false;
+    std::int64_t copyCutSrcParentFolderId_ = -1;
+    std::int64_t copyCutSystemFolderId_ = 0;
+    platform::Dictionary dictLongLiveFolder_;   // remembered upload folders: key -> id text
+    std::shared_ptr<CloudAPITask> createPhotoFolderTask_;
 
     std::atomic<bool> isParentFolder_{false};
     std::atomic<std::int64_t> currentMediaType_{0};
