@@ -1,0 +1,30 @@
+#include "files/BatchSaveFileProcessor.h"
+
+#include <utility>
+
+#include "CloudAPI/Classes/CAGroupFileTasks.h"
+#include "CloudAPI/Classes/CloudAPI.h"
+#include "files/FileSystemManager.h"
+
+BatchSaveFileProcessor::~BatchSaveFileProcessor() { CloudAPI::cancelTask(groupTaskId_); }
+
+bool BatchSaveFileProcessor::groupBatchSaveFile(const CAFileList& files, std::int64_t destParentFolderId,
+                                                Block block) {
+    return processGroupBatchSaveFile(files, destParentFolderId, std::move(block));
+}
+
+bool BatchSaveFileProcessor::groupBatchSaveFile(const CAFileList& files, Block block) {
+    return processGroupBatchSaveFile(files, std::nullopt, std::move(block));
+}
+
+bool BatchSaveFileProcessor::processGroupBatchSaveFile(const CAFileList& files,
+                                                       std::optional<std::int64_t> destParentFolderId, Block block) {
+    if (files.empty()) return false;
+    GroupBatchSaveFileRequest request;
+    request.fileIdList = FileSystemManager::fileIdListText(files);
+    request.destParentFolderId = destParentFolderId;
+    std::lock_guard lock(mutex_);
+    CloudAPI::cancelTask(groupTaskId_);
+    groupTaskId_ = CAGroupBatchSaveFileBlock().groupBatchSaveFileApi(request, std::move(block));
+    return true;
+}

@@ -1,0 +1,35 @@
+// Saves files of a group space into the user's own cloud ("转存") in one request for a whole
+// selection. At most one save runs: a new one cancels the running one, and releasing the processor
+// cancels it. Requests are made on the main thread; the block runs on an API queue thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "CloudAPI/Classes/CAListTasks.h"
+
+class CloudAPITask;
+
+class BatchSaveFileProcessor {
+public:
+    using Block = std::function<void(const CloudAPIError& error)>;
+
+    BatchSaveFileProcessor() = default;
+    ~BatchSaveFileProcessor();
+    BatchSaveFileProcessor(const BatchSaveFileProcessor&) = delete;
+    BatchSaveFileProcessor& operator=(const BatchSaveFileProcessor&) = delete;
+
+    // False, and nothing sent, for an empty selection. Without a destination the service's default
+    // place is used.
+    bool groupBatchSaveFile(const CAFileList& files, std::int64_t destParentFolderId, Block block);
+    bool groupBatchSaveFile(const CAFileList& files, Block block);
+    bool processGroupBatchSaveFile(const CAFileList& files, std::optional<std::int64_t> destParentFolderId,
+                                   Block block);
+
+private:
+    std::mutex mutex_;   // guards groupTaskId_
+    std::shared_ptr<CloudAPITask> groupTaskId_;
+};
