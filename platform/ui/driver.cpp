@@ -9,10 +9,14 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/text.h"
 #include "platform/graphics/image.h"
+#include "platform/foundation/date.h"
 #include "platform/ui/application.h"
+#include "platform/ui/date_picker.h"
 #include "platform/ui/main_thread.h"
 #include "platform/ui/outline.h"
 #include "platform/ui/renderer.h"
+#include "platform/ui/segmented_control.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text_provider.h"
 #include "platform/ui/window.h"
 
@@ -93,6 +97,15 @@ Point reachablePoint(View& view) {
     return at;
 }
 
+// A point of the view on the screen, once checked to be shown and to reach the view.
+Point reachablePoint(View& view, Point point) {
+    layOut();
+    touchPoint(view);   // throws when the view is not visible
+    const Point at = view.window()->convertPointToScreen(view.convertPointToView(point, nullptr));
+    checkReaches(view, at);
+    return at;
+}
+
 }  // namespace
 
 // --- Finding ---
@@ -140,6 +153,13 @@ void UIDriver::tap(View& view) {
     settle();
 }
 
+void UIDriver::tapAt(View& view, Point point) {
+    const Point at = reachablePoint(view, point);
+    auto& app = Application::instance();
+    app.endTouch(app.beginTouch(at));
+    settle();
+}
+
 void UIDriver::longPress(std::string_view textOrLabel, double seconds) { longPress(*view(textOrLabel), seconds); }
 
 void UIDriver::longPress(View& view, double seconds) {
@@ -169,7 +189,10 @@ void UIDriver::drag(std::string_view textOrLabel, Point translation, double seco
 
 void UIDriver::drag(View& view, Point translation, double seconds) {
     checkSeconds(seconds, true);
-    const Point from = reachablePoint(view);
+    stroke(reachablePoint(view), translation, seconds);
+}
+
+void UIDriver::stroke(Point from, Point translation, double seconds) {
     auto& app = Application::instance();
     const auto touch = app.beginTouch(from);
     const int steps = std::max(1, static_cast<int>(std::ceil(seconds / kMoveInterval - 1e-9)));
@@ -180,6 +203,50 @@ void UIDriver::drag(View& view, Point translation, double seconds) {
     }
     app.endTouch(touch);
     settle();
+}
+
+// --- Controls ---
+
+void UIDriver::slide(Slider& slider, double value) {
+    const Rect thumb = slider.thumbRectForValue(slider.value());
+    const Point from = reachablePoint(slider, thumb.center());
+    const Rect target = slider.thumbRectForValue(value);
+    const Point to = slider.window()->convertPointToScreen(slider.convertPointToView(target.center(), nullptr));
+    stroke(from, {to.x - from.x, to.y - from.y}, 0.5);
+}
+
+void UIDriver::selectSegment(SegmentedControl& control, std::int64_t index) {
+    if (index < 0 || index >= control.numberOfSegments())
+        throw std::out_of_range("UIDriver: no segment " + std::to_string(index));
+    tapAt(control, control.rectForSegmentAtIndex(index).center());
+}
+
+void UIDriver::pickDate(DatePicker& picker, const Date& date) {
+    using Component = DatePicker::Component;
+    if (picker.datePickerMode() == DatePickerMode::CountDownTimer)
+        throw std::runtime_error("UIDriver: a count-down picker shows no date");
+    const DateComponents target = Calendar(picker.timeZone()).components(date);
+    const auto wanted = [&target](Component component) {
+        switch (component) {
+            case Component::Year: return target.year;
+            case Component::Month: return target.month;
+            case Component::Day: return target.day;
+            case Component::Hour: return target.hour;
+            case Component::Minute: return target.minute;
+        }
+        return 0;
+    };
+    const auto columns = picker.components();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const Rect column = picker.rectForComponent(i);
+        const int step = columns[i] == Component::Minute ? picker.minuteInterval() : 1;
+        const int rows = (wanted(columns[i]) - picker.valueOfComponent(columns[i])) / step;
+        const Point row{column.midX(), column.midY() + (rows < 0 ? -1 : 1) * DatePicker::kRowHeight};
+        for (int n = 0; n < std::abs(rows); ++n) tapAt(picker, row);
+    }
+    for (const Component component : columns)
+        if (picker.valueOfComponent(component) != wanted(component))
+            throw std::runtime_error("UIDriver: the date picker stops at " + picker.displayedText());
 }
 
 // --- Typing ---

@@ -18,10 +18,14 @@
 
 namespace platform {
 class Image;
-}
+struct Date;
+}  // namespace platform
 
 namespace platform::ui {
 
+class DatePicker;
+class SegmentedControl;
+class Slider;
 class View;
 
 class UIDriver {
@@ -48,9 +52,12 @@ public:
     // The first visible view showing the text, else the first with it as its label; throws when none.
     std::shared_ptr<View> view(std::string_view textOrLabel);
 
-    // A touch down and up at once.
+    // A touch down and up at once (a switch flips, a button sends its touch-up-inside; bar
+    // items, segments and back buttons are found by their titles).
     void tap(std::string_view textOrLabel);
     void tap(View& view);
+    // A tap at a point of the view, in its coordinates.
+    void tapAt(View& view, Point point);
     // A touch held while the clock advances by `seconds`.
     void longPress(std::string_view textOrLabel, double seconds = kLongPressDuration);
     void longPress(View& view, double seconds = kLongPressDuration);
@@ -62,6 +69,14 @@ public:
     void drag(std::string_view textOrLabel, Point translation, double seconds = 0.5);
     void drag(View& view, Point translation, double seconds = 0.5);
 
+    // Drags the slider's thumb to where `value` lies (clamped to its limits).
+    void slide(Slider& slider, double value);
+    // Taps the segment at `index`; std::out_of_range when there is none.
+    void selectSegment(SegmentedControl& control, std::int64_t index);
+    // Turns the picker's wheels row by row, by taps, until it shows the date (in its zone, to the
+    // minute); throws when the limits or the mode do not let it.
+    void pickDate(DatePicker& picker, const Date& date);
+
     // Types into the first responder one character at a time; throws when it takes no typing
     // (see KeyInput) and std::invalid_argument for text that is not UTF-8.
     void typeText(std::string_view text);
@@ -69,6 +84,8 @@ public:
     // this throws), then types.
     void typeText(std::string_view textOrLabel, std::string_view text);
     void typeText(View& input, std::string_view text);
+    // The return key of the keyboard: types a new line.
+    void pressReturn() { typeText("\n"); }
 
     // Lets `seconds` pass: a manual clock advances (due timers fire) and the main loop catches up;
     // on the real clock the main loop runs that long. Negative or non-finite: std::invalid_argument.
@@ -79,6 +96,10 @@ public:
     bool saveScreenshot(const std::string& path);
     // The screen as outlineScreen() lists it.
     std::string outline();
+
+private:
+    // A touch from a screen point moved steadily by `translation` over `seconds`, then lifted.
+    void stroke(Point from, Point translation, double seconds);
 };
 
 }  // namespace platform::ui

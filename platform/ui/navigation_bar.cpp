@@ -1,0 +1,337 @@
+#include "platform/ui/navigation_bar.h"
+
+#include <algorithm>
+
+#include "platform/foundation/interceptors.h"
+#include "platform/graphics/context.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/bar_item_row.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/main_thread.h"
+
+namespace platform::ui {
+
+CV_REGISTER_CLASS(NavigationItem, "UINavigationItem", "NSObject");
+CV_REGISTER_CLASS(NavigationBar, "UINavigationBar", "UIView");
+
+namespace {
+
+constexpr double kMargin = 8;
+
+// The back chevron in a colour: a 12 × 21 point stroke, at the screen scale.
+Image chevron(Color color) {
+    GraphicsContext context({12, 21}, 2);
+    context.setStrokeColor(color);
+    context.setLineWidth(3);
+    context.setLineCap(LineCap::Round);
+    context.setLineJoin(LineJoin::Round);
+    context.beginPath();
+    context.moveTo({10, 2});
+    context.lineTo({2, 10.5});
+    context.lineTo({10, 19});
+    context.strokePath();
+    return context.makeImage();
+}
+
+}   // namespace
+
+// --- Items ---
+
+NavigationItem::NavigationItem(std::string title) : title_(std::move(title)) {}
+
+NavigationItem::~NavigationItem() = default;
+
+void NavigationItem::changed() {
+    if (bar_) bar_->itemsChanged();
+}
+
+void NavigationItem::setTitle(std::string title) {
+    title_ = std::move(title);
+    changed();
+}
+
+void NavigationItem::setTitleView(std::shared_ptr<View> view) {
+    if (titleView_ && bar_ && titleView_->superview().get() == bar_) titleView_->removeFromSuperview();
+    titleView_ = std::move(view);
+    changed();
+}
+
+void NavigationItem::setBackBarButtonItem(std::shared_ptr<BarButtonItem> item) {
+    backBarButtonItem_ = std::move(item);
+    changed();
+}
+
+void NavigationItem::setHidesBackButton(bool hides, bool) {
+    hidesBackButton_.set(hides);
+    changed();
+}
+
+void NavigationItem::setLeftItemsSupplementBackButton(bool supplements) {
+    leftItemsSupplementBackButton_ = supplements;
+    changed();
+}
+
+void NavigationItem::setLeftBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool) {
+    std::erase(items, nullptr);
+    leftItems_ = std::move(items);
+    changed();
+}
+
+std::shared_ptr<BarButtonItem> NavigationItem::leftBarButtonItem() const {
+    return leftItems_.empty() ? nullptr : leftItems_.front();
+}
+
+void NavigationItem::setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated) {
+    setLeftBarButtonItems(item ? std::vector{std::move(item)} : std::vector<std::shared_ptr<BarButtonItem>>{},
+                          animated);
+}
+
+void NavigationItem::setRightBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool) {
+    std::erase(items, nullptr);
+    rightItems_ = std::move(items);
+    changed();
+}
+
+std::shared_ptr<BarButtonItem> NavigationItem::rightBarButtonItem() const {
+    return rightItems_.empty() ? nullptr : rightItems_.front();
+}
+
+void NavigationItem::setRightBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated) {
+    setRightBarButtonItems(item ? std::vector{std::move(item)} : std::vector<std::shared_ptr<BarButtonItem>>{},
+                           animated);
+}
+
+// --- Bar ---
+
+struct NavigationBar::ItemViews {
+    explicit ItemViews(View& bar) : left(bar), right(bar) {}
+    detail::BarItemRow left, right;
+    std::shared_ptr<Button> back;
+    std::shared_ptr<View> titleView;   // the title view shown
+};
+
+NavigationBar::NavigationBar() : NavigationBar(Rect{}) {}
+
+NavigationBar::NavigationBar(const Rect& frame)
+    : View(frame),
+      tintColor_(Color::rgb(0, 122, 255)),
+      titleLabel_(std::make_shared<Label>()),
+      views_(std::make_unique<ItemViews>(*this)) {
+    titleLabel_->setTextAlignment(TextAlignment::Center);
+    titleLabel_->setLineBreakMode(LineBreakMode::TruncateTail);
+    addSubview(titleLabel_);
+    auto back = std::make_shared<Button>(ButtonType::System);
+    back->setTitleEdgeInsets({0, 6, 0, 0});
+    back->addAction("backTapped", ControlEvents::TouchUpInside, [this](Control&, const Event*) { backTapped(); });
+    back->setHidden(true);
+    addSubview(back);
+    views_->back = std::move(back);
+}
+
+NavigationBar::~NavigationBar() { releaseItems(); }
+
+void NavigationBar::releaseItems() {
+    for (const auto& item : items_)
+        if (item->bar_ == this) item->bar_ = nullptr;
+}
+
+void NavigationBar::itemsChanged() {
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items, bool) {
+    CV_ASSERT_MAIN_THREAD();
+    std::erase(items, nullptr);
+    releaseItems();
+    items_ = std::move(items);
+    for (const auto& item : items_) item->bar_ = this;
+    itemsChanged();
+}
+
+void NavigationBar::pushNavigationItem(const std::shared_ptr<NavigationItem>& item, bool animated) {
+    CV_ASSERT_MAIN_THREAD();
+    Interceptors::run<void(NavigationBar&, const std::shared_ptr<NavigationItem>&, bool)>(
+        className(), "UINavigationBar::pushNavigationItem",
+        [](NavigationBar& self, const std::shared_ptr<NavigationItem>& pushed, bool) { self.pushItem(pushed); }, *this,
+        item, animated);
+}
+
+void NavigationBar::pushItem(const std::shared_ptr<NavigationItem>& item) {
+    if (!item || std::find(items_.begin(), items_.end(), item) != items_.end()) return;
+    const auto delegate = delegate_.lock();
+    if (delegate && !delegate->navigationBarShouldPushItem(*this, *item)) return;
+    items_.push_back(item);
+    item->bar_ = this;
+    itemsChanged();
+    if (delegate) delegate->navigationBarDidPushItem(*this, *item);
+}
+
+std::shared_ptr<NavigationItem> NavigationBar::popNavigationItem(bool animated) {
+    CV_ASSERT_MAIN_THREAD();
+    auto popped = topItem();
+    Interceptors::run<void(NavigationBar&, bool)>(
+        className(), "UINavigationBar::popNavigationItem", [](NavigationBar& self, bool) { self.popItem(); }, *this,
+        animated);
+    return popped && std::find(items_.begin(), items_.end(), popped) == items_.end() ? popped : nullptr;
+}
+
+void NavigationBar::popItem() {
+    if (items_.empty()) return;
+    const auto popped = items_.back();
+    items_.pop_back();
+    if (popped->bar_ == this) popped->bar_ = nullptr;
+    if (const auto& view = popped->titleView(); view && view->superview().get() == this) view->removeFromSuperview();
+    itemsChanged();
+    if (const auto delegate = delegate_.lock()) delegate->navigationBarDidPopItem(*this, *popped);
+}
+
+void NavigationBar::backTapped() {
+    const auto top = topItem();
+    if (!top) return;
+    if (const auto delegate = delegate_.lock(); delegate && !delegate->navigationBarShouldPopItem(*this, *top)) return;
+    popNavigationItem(true);
+}
+
+std::shared_ptr<NavigationItem> NavigationBar::topItem() const { return items_.empty() ? nullptr : items_.back(); }
+
+std::shared_ptr<NavigationItem> NavigationBar::backItem() const {
+    return items_.size() < 2 ? nullptr : items_[items_.size() - 2];
+}
+
+// --- Appearance ---
+
+void NavigationBar::setTintColor(Color color) {
+    tintColor_ = color;
+    itemsChanged();
+}
+
+void NavigationBar::setBarTintColor(std::optional<Color> color) {
+    barTintColor_ = color;
+    setNeedsDisplay();
+}
+
+void NavigationBar::setBarStyle(BarStyle style) {
+    barStyle_ = style;
+    itemsChanged();
+}
+
+void NavigationBar::setTranslucent(bool translucent) {
+    translucent_ = translucent;
+    setNeedsDisplay();
+}
+
+void NavigationBar::setTitleTextAttributes(TitleTextAttributes attributes) {
+    titleTextAttributes_ = std::move(attributes);
+    itemsChanged();
+}
+
+Image NavigationBar::backgroundImage(BarPosition position, BarMetrics metrics) const {
+    const auto it = backgroundImages_.find({position, metrics});
+    return it == backgroundImages_.end() ? Image() : it->second;
+}
+
+void NavigationBar::setBackgroundImage(Image image, BarPosition position, BarMetrics metrics) {
+    if (image)
+        backgroundImages_[{position, metrics}] = std::move(image);
+    else
+        backgroundImages_.erase({position, metrics});
+    setNeedsDisplay();
+}
+
+void NavigationBar::setShadowImage(Image image) {
+    shadowImage_ = std::move(image);
+    setNeedsDisplay();
+}
+
+bool NavigationBar::showsBackButton() const {
+    const auto top = topItem();
+    if (!backItem() || top->hidesBackButton()) return false;
+    return top->leftBarButtonItems().empty() || top->leftItemsSupplementBackButton();
+}
+
+std::shared_ptr<Button> NavigationBar::backButton() const { return showsBackButton() ? views_->back : nullptr; }
+
+std::shared_ptr<View> NavigationBar::viewForItem(const BarButtonItem& item) const {
+    if (auto view = views_->left.viewFor(item)) return view;
+    return views_->right.viewFor(item);
+}
+
+// --- Layout and drawing ---
+
+Size NavigationBar::sizeThatFits(Size size) const { return {size.width > 0 ? size.width : bounds().width(), kHeight}; }
+
+void NavigationBar::layoutSubviews() {
+    const Rect b = bounds();
+    const double height = b.height();
+    const auto top = topItem();
+    const auto back = backItem();
+    const bool showBack = showsBackButton();
+
+    // The back button.
+    Button& backButton = *views_->back;
+    backButton.setHidden(!showBack);
+    double leftEnd = kMargin;
+    if (showBack) {
+        std::string title = back->title().empty() ? "Back" : back->title();
+        if (const auto& item = back->backBarButtonItem()) title = item->title();
+        backButton.setTitle(title);
+        backButton.setTitleColor(tintColor_);
+        backButton.setImage(chevron(tintColor_));
+        backButton.titleLabel()->setFont(Font::system(17));
+        const double width = std::min(backButton.sizeThatFits({}).width + 6, b.width() / 3);
+        backButton.setFrame({kMargin, (height - 30) / 2, width, 30});
+        leftEnd = kMargin + width + detail::BarItemRow::kGap;
+    }
+
+    // The items.
+    const std::vector<std::shared_ptr<BarButtonItem>> none;
+    views_->left.update(top ? top->leftBarButtonItems() : none, tintColor_);
+    views_->right.update(top ? top->rightBarButtonItems() : none, tintColor_);
+    const double leftWidth = views_->left.width();
+    views_->left.place(leftEnd, leftWidth, height);
+    if (leftWidth > 0) leftEnd += leftWidth + detail::BarItemRow::kGap;
+    const double rightWidth = views_->right.width();
+    const double rightStart = b.width() - kMargin - rightWidth;
+    views_->right.place(rightStart, rightWidth, height);
+    const double titleEnd = rightWidth > 0 ? rightStart - detail::BarItemRow::kGap : b.width() - kMargin;
+
+    // The title view or the title, centred in the bar as far as the items leave room.
+    const auto center = [&](double width) {
+        const double available = std::max(0.0, titleEnd - leftEnd);
+        width = std::min(width, available);
+        const double x = std::clamp(b.midX() - width / 2, leftEnd, std::max(leftEnd, titleEnd - width));
+        return std::pair{x, width};
+    };
+    const auto titleView = top ? top->titleView() : nullptr;
+    if (views_->titleView && views_->titleView != titleView && views_->titleView->superview().get() == this)
+        views_->titleView->removeFromSuperview();
+    views_->titleView = titleView;
+    if (titleView) {
+        if (titleView->superview().get() != this) addSubview(titleView);
+        const Size size = titleView->frame().size;
+        const auto [x, width] = center(size.width);
+        titleView->setFrame({x, (height - size.height) / 2, width, size.height});
+    }
+    titleLabel_->setHidden(!top || titleView);
+    titleLabel_->setText(top ? top->title() : std::string());
+    titleLabel_->setFont(titleTextAttributes_.font.value_or(defaultTitleFont()));
+    titleLabel_->setTextColor(
+        titleTextAttributes_.color.value_or(barStyle_ == BarStyle::Black ? Color::white() : Color::black()));
+    const Size measured = titleLabel_->sizeThatFits({});
+    const auto [x, width] = center(measured.width);
+    titleLabel_->setFrame({x, (height - measured.height) / 2, width, measured.height});
+}
+
+void NavigationBar::draw(GraphicsContext& context, const Rect&) {
+    const Rect b = bounds();
+    Image background = backgroundImage(BarPosition::Any, BarMetrics::Default);
+    if (!background) background = backgroundImage(BarPosition::TopAttached, BarMetrics::Default);
+    if (!background) background = backgroundImage(BarPosition::Top, BarMetrics::Default);
+    const double edge = shadowImage_ ? shadowImage_.size().height : 0.5;
+    detail::drawBarBackground(context, b, background, barTintColor_, barStyle_, translucent_, shadowImage_,
+                              {b.x(), b.maxY() - edge, b.width(), edge});
+}
+
+}   // namespace platform::ui
