@@ -1,11 +1,107 @@
-// Operations of the cloud service for microblog binding.
+// Operations of the cloud service for microblog bindings and sharing a file to a bound microblog.
+// A binding keeps the microblog and its account name, never the password.
 #include "server/cloud_service.h"
+#include "server/store_statement.h"
+#include "server/xml_writer.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <array>
 
 namespace emu {
+namespace {
+
+constexpr std::array<const char*, 4> kMicroblogs = {"163", "QQ", "SINA", "SOHU"};
+
+std::string microblogCode(const Call& call) {
+    std::string code = call.required("microblogCode");
+    if (std::ranges::find(kMicroblogs, code) == kMicroblogs.end())
+        throw ApiError{"InvalidArgument", "unknown microblog"};
+    return code;
+}
+
+std::vector<std::string> bindings(Store& store, Id user) {
+    auto rows = store.prepare("SELECT code FROM cv_microblog_binds WHERE user_id = ?1 ORDER BY rowid");
+    rows.bind(user);
+    std::vector<std::string> codes;
+    while (rows.step()) codes.push_back(rows.text(0));
+    return codes;
+}
+
+void requireBinding(Store& store, Id user) {
+    if (bindings(store, user).empty()) throw ApiError{"NoMicroblogBind", "no microblog is bound"};
+}
+
+std::string shareFileMsg(CloudService& service, Call& call) {
+    requireBinding(service.store(), call.session.userId);
+    const Entry entry = service.reachable(call, call.requiredNumber("fileId"));
+    return XmlWriter().text("shareFileMsg", "I shared \"" + entry.name + "\" on CloudVelto.").finish();
+}
+
+std::string shareFile(CloudService& service, Call& call) {
+    requireBinding(service.store(), call.session.userId);
+    service.reachable(call, call.requiredNumber("fileId"));
+    if (call.required("shareFileMsg").empty()) throw ApiError{"InvalidArgument", "parameter shareFileMsg is empty"};
+    return {};
+}
+
+std::string xauthBind(Store& store, Call& call) {
+    if (!call.request.ssl) throw ApiError{"PermissionDenied", "passwords are accepted over https only", 403};
+    const std::string code = microblogCode(call);
+    const std::string user = call.required("microblogUsername");
+    if (user.empty() || call.required("microblogPassword").empty())
+        throw ApiError{"MicroblogAuthFailed", "the microblog account name or password is wrong"};
+    store.prepare("INSERT INTO cv_microblog_binds (user_id, code, account, created) VALUES (?1, ?2, ?3, ?4) "
+                  "ON CONFLICT(user_id, code) DO UPDATE SET account = ?3")
+        .bind(call.session.userId, code, user, call.now)
+        .step();
+    return {};
+}
+
+std::string unbind(Store& store, Call& call) {
+    const std::string code = microblogCode(call);
+    auto removed = store.prepare("DELETE FROM cv_microblog_binds WHERE user_id = ?1 AND code = ?2 RETURNING code");
+    removed.bind(call.session.userId, code);
+    if (!removed.step()) throw ApiError{"NoMicroblogBind", "this microblog is not bound"};
+    while (removed.step()) {
+    }
+    return {};
+}
+
+}  // namespace
 
 std::vector<Route> microblogRoutes(CloudService& service) {
-    (void)service;
-    return {};
+    Store& store = service.store();
+    store.execute("CREATE TABLE IF NOT EXISTS cv_microblog_binds (user_id INTEGER NOT NULL, code TEXT NOT NULL,"
+                  " account TEXT NOT NULL, created INTEGER NOT NULL, PRIMARY KEY (user_id, code))");
+    return {
+        {"GET", "/checkMicroblogBind.action", Access::session,
+         [&store](Call& call) {
+             requireBinding(store, call.session.userId);
+             return std::string();
+         }},
+        {"GET", "/listMicroblogBind.action", Access::session,
+         [&store](Call& call) {
+             XmlWriter xml;
+             xml.open("microblogBindList");
+             for (const std::string& code : bindings(store, call.session.userId))
+                 xml.open("microblogBind").text("microblogCode", code).close();
+             return xml.finish();
+         }},
+        {"POST", "/xauthBindMicroblog.action", Access::session, [&store](Call& call) { return xauthBind(store, call); }},
+        {"GET", "/getMicroblogOAuthUrl.action", Access::session,
+         [](Call& call) {
+             return XmlWriter()
+                 .text("oauthUrl", "https://" + call.request.get_header_value("Host") + "/microblog/oauth?code=" +
+                                       microblogCode(call))
+                 .finish();
+         }},
+        {"POST", "/unbindMicroblog.action", Access::session, [&store](Call& call) { return unbind(store, call); }},
+        {"GET", "/getMicroblogShareFileMsg.action", Access::session,
+         [&service](Call& call) { return shareFileMsg(service, call); }},
+        {"POST", "/microblogShareFile.action", Access::session, [&service](Call& call) { return shareFile(service, call); }},
+    };
 }
 
 }  // namespace emu

@@ -1,11 +1,46 @@
-// Operations of the cloud service for preview, online content and playback addresses.
+// Operations of the cloud service for preview and playback addresses.
 #include "server/cloud_service.h"
+#include "server/xml_writer.h"
+
+#include <httplib.h>
 
 namespace emu {
+namespace {
+
+// The address a file is served from for preview or play on this host.
+std::string fileAddress(const Call& call, const char* kind, Id id) {
+    return "http://" + call.request.get_header_value("Host") + "/" + kind + "/" + std::to_string(id);
+}
+
+Entry reachableFile(CloudService& service, const Call& call) {
+    Entry entry = service.reachable(call, call.requiredNumber("fileId"));
+    if (entry.isFolder()) throw ApiError{"InvalidArgument", "a folder has no preview or play address"};
+    return entry;
+}
+
+}  // namespace
 
 std::vector<Route> previewRoutes(CloudService& service) {
-    (void)service;
-    return {};
+    return {
+        {"POST", "/filePreview.action", Access::session,
+         [&service](Call& call) {
+             const Entry file = reachableFile(service, call);
+             return XmlWriter().open("previewResult").text("url", fileAddress(call, "preview", file.id)).finish();
+         }},
+        {"POST", "/videoPlay.action", Access::session,
+         [&service](Call& call) {
+             const Entry file = reachableFile(service, call);
+             if (call.number("definiton", 0) < 0 || call.number("procotolType", 0) < 0)
+                 throw ApiError{"InvalidArgument", "the definition and protocol are positive numbers"};
+             const std::string url = fileAddress(call, "play", file.id);
+             return XmlWriter()
+                 .open("playUrlResult")
+                 .text("url", url)
+                 .number("onLineFlags", 0)
+                 .text("playerUrl", url + "/player")
+                 .finish();
+         }},
+    };
 }
 
 }  // namespace emu

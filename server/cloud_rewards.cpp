@@ -1,11 +1,186 @@
-// Operations of the cloud service for sign-in rewards, verification and account binding.
+// Operations of the cloud service for the daily sign-in reward, coins, marketing tasks, feedback
+// and the binding of scanned QR codes. Sign-in rewards and granted tasks add coins; a marketing
+// task is done once the client reports it and its coins are granted once.
 #include "server/cloud_service.h"
+#include "server/store_statement.h"
+#include "server/xml_writer.h"
+
+#include <httplib.h>
+
+#include <ctime>
 
 namespace emu {
+namespace {
+
+constexpr std::int64_t kSignCoins = 10;
+constexpr std::int64_t kTaskCoins = 20;
+
+// Results of the sign-in reward and its check.
+constexpr std::int64_t kSigned = 0;
+constexpr std::int64_t kAlreadySigned = 1;
+// Results of granting a task's coins.
+constexpr std::int64_t kGranted = 0;
+constexpr std::int64_t kAlreadyGranted = 1;
+constexpr std::int64_t kTaskNotDone = 2;
+
+std::string today(std::int64_t now) {
+    const std::time_t time = now;
+    std::tm tm{};
+    localtime_r(&time, &tm);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &tm);
+    return text;
+}
+
+std::int64_t coins(Store& store, Id user) {
+    auto row = store.prepare("SELECT coins FROM cv_rewards WHERE user_id = ?1");
+    row.bind(user);
+    return row.step() ? row.integer(0) : 0;
+}
+
+void addCoins(Store& store, Id user, std::int64_t more) {
+    store.prepare("INSERT INTO cv_rewards (user_id, coins) VALUES (?1, ?2) "
+                  "ON CONFLICT(user_id) DO UPDATE SET coins = coins + ?2")
+        .bind(user, more)
+        .step();
+}
+
+bool signedToday(Store& store, const Call& call) {
+    auto row = store.prepare("SELECT last_sign_day FROM cv_rewards WHERE user_id = ?1");
+    row.bind(call.session.userId);
+    return row.step() && row.text(0) == today(call.now);
+}
+
+std::string signCheck(Store& store, Call& call) {
+    return XmlWriter()
+        .open("userSignCheckResult")
+        .number("result", signedToday(store, call) ? kAlreadySigned : kSigned)
+        .finish();
+}
+
+std::string sign(Store& store, Call& call) {
+    XmlWriter xml;
+    xml.open("userSignResult");
+    if (signedToday(store, call)) {
+        xml.number("result", kAlreadySigned).text("resultTip", "You have already signed in today.");
+    } else {
+        addCoins(store, call.session.userId, kSignCoins);
+        store.prepare("UPDATE cv_rewards SET last_sign_day = ?2 WHERE user_id = ?1")
+            .bind(call.session.userId, today(call.now))
+            .step();
+        xml.number("result", kSigned).text("resultTip", "Signed in: " + std::to_string(kSignCoins) + " coins.");
+    }
+    return xml.number("activityFlag", 0).finish();
+}
+
+std::string taskId(const Call& call) {
+    std::string id = call.required("taskId");
+    if (id.empty()) throw ApiError{"InvalidArgument", "parameter taskId is empty"};
+    return id;
+}
+
+// The task's state: nullopt when never reported, else whether its coins were granted.
+std::optional<bool> taskGranted(Store& store, Id user, const std::string& task) {
+    auto row = store.prepare("SELECT granted FROM cv_user_tasks WHERE user_id = ?1 AND task_id = ?2");
+    row.bind(user, task);
+    if (!row.step()) return std::nullopt;
+    return row.integer(0) != 0;
+}
+
+std::string grantCoin(Store& store, Call& call) {
+    const std::string task = taskId(call);
+    const auto granted = taskGranted(store, call.session.userId, task);
+    XmlWriter xml;
+    xml.open("grantCoinResult");
+    if (!granted) {
+        xml.number("result", kTaskNotDone).text("memo", "The task is not finished.");
+    } else if (*granted) {
+        xml.number("result", kAlreadyGranted).text("memo", "The coins of this task were granted already.");
+    } else {
+        addCoins(store, call.session.userId, kTaskCoins);
+        store.prepare("UPDATE cv_user_tasks SET granted = 1 WHERE user_id = ?1 AND task_id = ?2")
+            .bind(call.session.userId, task)
+            .step();
+        xml.number("result", kGranted).text("memo", std::to_string(kTaskCoins) + " coins granted.");
+    }
+    return xml.finish();
+}
+
+std::string checkUserTask(Store& store, Call& call) {
+    const bool done = taskGranted(store, call.session.userId, taskId(call)).has_value();
+    return XmlWriter().open("checkUserTaskResult").number("result", done ? 1 : 0).finish();
+}
+
+std::string doTask(Store& store, Call& call) {
+    store.prepare("INSERT OR IGNORE INTO cv_user_tasks (user_id, task_id) VALUES (?1, ?2)")
+        .bind(call.session.userId, taskId(call))
+        .step();
+    return XmlWriter().open("doTaskResult").number("result", 0).finish();
+}
+
+// The token must be the operator access token issued to the session's own user.
+std::string userCoin(CloudService& service, Call& call) {
+    if (!call.request.ssl) throw ApiError{"PermissionDenied", "the access token is accepted over https only", 403};
+    const auto owner = service.store().accessTokenUser(call.required("eAccessToken"));
+    if (!owner || *owner != call.session.userId)
+        throw ApiError{"UserInvalidOpenToken", "the access token is not the user's"};
+    return XmlWriter().open("userCoinResult").number("coin", coins(service.store(), call.session.userId)).finish();
+}
+
+std::string feedback(Store& store, Call& call) {
+    const std::string text = call.required("feedback");
+    if (text.empty()) throw ApiError{"InvalidArgument", "parameter feedback is empty"};
+    store.prepare("INSERT INTO cv_feedback (user_id, name, mobile, email, qq, feedback, created) "
+                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+        .bind(call.session.userId, call.param("name").value_or(""), call.param("mobile").value_or(""),
+              call.param("email").value_or(""), call.param("qq").value_or(""), text, call.now)
+        .step();
+    return {};
+}
+
+std::string bindQRCode(Store& store, Call& call) {
+    const std::string code = call.required("qrCode");
+    if (code.empty()) throw ApiError{"QRCodeNotFound", "parameter qrCode is empty"};
+    auto row = store.prepare("SELECT user_id FROM cv_qr_bindings WHERE qr_code = ?1");
+    row.bind(code);
+    if (row.step()) {
+        if (row.integer(0) != call.session.userId)
+            throw ApiError{"PermissionDenied", "the code is bound to another user"};
+        return {};
+    }
+    store.prepare("INSERT INTO cv_qr_bindings (qr_code, user_id, created) VALUES (?1, ?2, ?3)")
+        .bind(code, call.session.userId, call.now)
+        .step();
+    return {};
+}
+
+}  // namespace
 
 std::vector<Route> rewardRoutes(CloudService& service) {
-    (void)service;
-    return {};
+    Store& store = service.store();
+    store.execute("CREATE TABLE IF NOT EXISTS cv_rewards (user_id INTEGER PRIMARY KEY, coins INTEGER NOT NULL DEFAULT 0,"
+                  " last_sign_day TEXT NOT NULL DEFAULT '')");
+    store.execute("CREATE TABLE IF NOT EXISTS cv_user_tasks (user_id INTEGER NOT NULL, task_id TEXT NOT NULL,"
+                  " granted INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (user_id, task_id))");
+    store.execute("CREATE TABLE IF NOT EXISTS cv_feedback (user_id INTEGER NOT NULL, name TEXT, mobile TEXT,"
+                  " email TEXT, qq TEXT, feedback TEXT NOT NULL, created INTEGER NOT NULL)");
+    store.execute("CREATE TABLE IF NOT EXISTS cv_qr_bindings (qr_code TEXT PRIMARY KEY, user_id INTEGER NOT NULL,"
+                  " created INTEGER NOT NULL)");
+    const auto op = [&store](std::string (*operation)(Store&, Call&)) {
+        return [&store, operation](Call& call) { return operation(store, call); };
+    };
+    return {
+        {"GET", "/userSignCheck.action", Access::session, op(signCheck)},
+        {"GET", "/mkt/userSignCheck.action", Access::session, op(signCheck)},
+        {"GET", "/userSign.action", Access::session, op(sign)},
+        {"GET", "/mkt/userSign.action", Access::session, op(sign)},
+        {"GET", "/getUserCoin.action", Access::session, [&service](Call& call) { return userCoin(service, call); }},
+        {"GET", "/mkt/grantCoin.action", Access::session, op(grantCoin)},
+        {"GET", "/mkt/checkUserTask.action", Access::session, op(checkUserTask)},
+        {"GET", "/mkt/doTask.action", Access::session, op(doTask)},
+        {"POST", "/userFeedback.action", Access::session, op(feedback)},
+        {"POST", "/bindQRCode.action", Access::session, op(bindQRCode)},
+    };
 }
 
 }  // namespace emu
