@@ -1,5 +1,5 @@
-// File and folder change operations of the cloud service (create, rename, copy, move, delete) and
-// starred files.
+// File and folder change operations of the cloud service (create, rename, copy, move, delete into
+// the recycle bin) and starred files.
 #include "server/cloud_listing.h"
 #include "server/store_statement.h"
 #include "server/xml_writer.h"
@@ -66,36 +66,15 @@ std::string move(CloudService& service, Call& call, const Entry& entry, const st
 std::string copy(CloudService& service, Call& call, const Entry& file, const std::string& name) {
     const Id user = call.session.userId;
     const Entry dest = expect(service.reachable(call, call.requiredNumber("destParentFolderId")), true);
-    const std::string newName = name.empty() ? file.name : name;
-    checkNewName(service.store(), user, dest.id, newName);
-    Store& store = service.store();
-    store
-        .prepare(
-            "INSERT INTO entries(user_id, id, parent_id, name, md5, size, starred, created, modified, media_type) "
-            "SELECT user_id, (SELECT MAX(id) + 1 FROM entries), ?, ?, md5, size, 0, ?, ?, media_type "
-            "FROM entries WHERE user_id = ? AND id = ?")
-        .bind(dest.id, newName, call.now, call.now, user, file.id)
-        .step();
-    store.prepare("UPDATE entries SET rev = rev + 1, modified = ? WHERE user_id = ? AND id = ?")
-        .bind(call.now, user, dest.id)
-        .step();
-    return answer(*store.child(user, dest.id, newName));
+    Entry named = file;
+    if (!name.empty()) named.name = name;
+    checkNewName(service.store(), user, dest.id, named.name);
+    return answer(*service.store().entry(user, service.store().addCopy(user, dest.id, named, call.now)));
 }
 
-// Removes the entry with everything below it and raises the revision of its folder.
+// Moves the entry with everything below it into the recycle bin.
 std::string remove(CloudService& service, Call& call, const Entry& entry) {
-    const Id user = call.session.userId;
-    service.store()
-        .prepare(
-            "WITH RECURSIVE below(id) AS (SELECT ? UNION ALL "
-            "SELECT e.id FROM entries e JOIN below b ON e.parent_id = b.id WHERE e.user_id = ?) "
-            "DELETE FROM entries WHERE user_id = ? AND id IN below")
-        .bind(entry.id, user, user)
-        .step();
-    service.store()
-        .prepare("UPDATE entries SET rev = rev + 1, modified = ? WHERE user_id = ? AND id = ?")
-        .bind(call.now, user, entry.parentId)
-        .step();
+    service.store().recycle(call.session.userId, entry.id, call.now);
     return "";
 }
 

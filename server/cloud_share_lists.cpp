@@ -138,6 +138,11 @@ CREATE TABLE IF NOT EXISTS share_recipients(
     share_id INTEGER NOT NULL REFERENCES shares(id),
     user_id INTEGER NOT NULL REFERENCES users(id),
     PRIMARY KEY(share_id, user_id));
+CREATE TABLE IF NOT EXISTS share_links(
+    share_id INTEGER PRIMARY KEY REFERENCES shares(id),
+    code TEXT UNIQUE,
+    access_code TEXT NOT NULL DEFAULT '',
+    saves INTEGER NOT NULL DEFAULT 0);
 )sql");
 }
 
@@ -157,6 +162,23 @@ Id addShare(Store& store, const Share& share, const std::vector<Id>& recipients)
             .step();
     }
     return id;
+}
+
+void removeShare(Store& store, Id shareId) {
+    for (const char* sql : {"DELETE FROM share_links WHERE share_id = ?", "DELETE FROM share_recipients WHERE share_id = ?",
+                            "DELETE FROM shares WHERE id = ?"})
+        store.prepare(sql).bind(shareId).step();
+}
+
+void removeSharesOf(Store& store, Id owner, const std::vector<Id>& entries) {
+    createShareTables(store);
+    for (const Id entry : entries) {
+        auto query = store.prepare("SELECT id FROM shares WHERE owner_id = ? AND entry_id = ?");
+        query.bind(owner, entry);
+        std::vector<Id> shares;
+        while (query.step()) shares.push_back(query.integer(0));
+        for (const Id share : shares) removeShare(store, share);
+    }
 }
 
 std::vector<Route> shareListRoutes(CloudService& service) {

@@ -18,10 +18,15 @@ struct Share {
     std::int64_t shared = 0;        // seconds since 1970
 };
 
-// Creates the share tables when they are missing.
+// Creates the share tables when they are missing: the shares, their recipients, and the link and
+// save count of the shares made through the share operations.
 void createShareTables(Store& store);
 // Records the share and the users it is shared with; returns the share id. The caller checks that
 // the entry is the owner's and that the recipients exist.
 Id addShare(Store& store, const Share& share, const std::vector<Id>& recipients);
+// Removes the share with its recipients and link.
+void removeShare(Store& store, Id shareId);
+// Removes every share of these entries of the owner (entries removed for good).
+void removeSharesOf(Store& store, Id owner, const std::vector<Id>& entries);
 
 }  // namespace emu

@@ -1,11 +1,261 @@
 // Operations of the cloud service for sharing files, cancelling shares, saving received shares.
-#include "server/cloud_service.h"
+#include "server/cloud_listing.h"
+#include "server/cloud_share_lists.h"
+#include "server/crypto.h"
+#include "server/store_statement.h"
+#include "server/xml_writer.h"
+
+#include <string>
+#include <vector>
 
 namespace emu {
+namespace {
+
+// Where the links the emulator hands out point.
+constexpr const char* kShareSite = "https://share.cloudvelto.example/s/";
+constexpr std::int64_t kPrivateLink = 3;  // a link opened with an access code
+
+// A share with its id.
+struct Found {
+    Id id = 0;
+    Share share;
+};
+
+#define SHARE_COLUMNS "s.id, s.owner_id, s.entry_id, s.share_type, s.status, s.review_status, s.shared"
+
+std::vector<Found> readShares(Store::Statement query) {
+    std::vector<Found> shares;
+    while (query.step())
+        shares.push_back({query.integer(0), Share{query.integer(1), query.integer(2), query.integer(3),
+                                                  query.integer(4), query.integer(5), query.integer(6)}});
+    return shares;
+}
+
+// The caller's own share, refused when there is none.
+Found ownShare(CloudService& service, const Call& call, Id shareId) {
+    auto query = service.store().prepare("SELECT " SHARE_COLUMNS " FROM shares s WHERE s.id = ? AND s.owner_id = ?");
+    query.bind(shareId, call.session.userId);
+    auto shares = readShares(std::move(query));
+    if (shares.empty()) throw ApiError{"ShareInfoNotFound", "no such share"};
+    return shares.front();
+}
+
+bool isRecipient(const Store& store, Id shareId, Id user) {
+    auto query = store.prepare("SELECT 1 FROM share_recipients WHERE share_id = ? AND user_id = ?");
+    return query.bind(shareId, user).step();
+}
+
+// The shared entry, refused when its owner no longer has it.
+Entry sharedEntry(const Store& store, const Share& share) {
+    const auto entry = store.entry(share.owner, share.entry);
+    if (!entry) throw ApiError{"ShareFileFindError", "the shared file is gone"};
+    return *entry;
+}
+
+// An entry of the caller that may be shared: not the root or the private space, nothing inside it.
+Entry shareable(CloudService& service, const Call& call) {
+    const Entry entry = service.reachable(call, call.requiredNumber("fileId"));
+    if (entry.parentId == 0) throw ApiError{"SpecialDirShareError", "this folder cannot be shared"};
+    if (service.store().inPrivateSpace(call.session.userId, entry.id))
+        throw ApiError{"ShareFileCreatePrivateError", "files of the private space cannot be shared"};
+    return entry;
+}
+
+Share newShare(const Call& call, const Entry& entry, std::int64_t shareType) {
+    return Share{.owner = call.session.userId, .entry = entry.id, .shareType = shareType, .shared = call.now};
+}
+
+// The users named by the "|"-separated values of the parameter, matched on the profile column.
+void addRecipients(CloudService& service, const Call& call, const char* name, const char* sql, std::vector<Id>& users) {
+    const std::string list = call.param(name).value_or("");
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find('|', start), list.size());
+        const std::string value = list.substr(start, end - start);
+        if (!value.empty()) {
+            auto query = service.store().prepare(sql);
+            if (!query.bind(value).step()) throw ApiError{"NoSuchUser", "no user has " + value};
+            const Id user = query.integer(0);
+            if (user == call.session.userId) throw ApiError{"InvalidArgument", "a file cannot be shared with its owner"};
+            users.push_back(user);
+        }
+        start = end + 1;
+    }
+}
+
+std::string createShareLink(CloudService& service, Call& call) {
+    const std::int64_t shareType = call.requiredNumber("shareType");
+    if (shareType < 1 || shareType > 4) throw ApiError{"InvalidArgument", "parameter shareType is out of range"};
+    const Entry entry = shareable(service, call);
+    Store& store = service.store();
+    const Id shareId = addShare(store, newShare(call, entry, shareType), {});
+    const std::string code = crypto::randomHex(16);
+    const std::string accessCode = shareType == kPrivateLink ? crypto::randomDigits(4) : "";
+    store.prepare("INSERT INTO share_links(share_id, code, access_code) VALUES(?, ?, ?)")
+        .bind(shareId, code, accessCode)
+        .step();
+    const std::string url = kShareSite + code;
+    XmlWriter xml;
+    xml.open("shareLinkList").open("shareLink");
+    xml.number("fileId", entry.id).text("url", url).text("accessUrl", url).text("accessCode", accessCode);
+    xml.number("shareId", shareId);
+    return xml.finish();
+}
+
+std::string shareFile(CloudService& service, Call& call) {
+    const Entry entry = shareable(service, call);
+    std::vector<Id> recipients;
+    addRecipients(service, call, "shareMobile", "SELECT id FROM users WHERE mobile = ?", recipients);
+    addRecipients(service, call, "shareEmail", "SELECT id FROM users WHERE email = ?", recipients);
+    if (recipients.empty()) throw ApiError{"InvalidArgument", "no one to share with"};
+    addShare(service.store(), newShare(call, entry, 1), recipients);
+    return "";
+}
+
+// By "shareId", else every share of "fileId"; refused when the caller has no such share.
+std::string cancelShareFile(CloudService& service, Call& call) {
+    std::vector<Id> shares;
+    if (call.param("shareId")) {
+        shares.push_back(ownShare(service, call, call.requiredNumber("shareId")).id);
+    } else {
+        auto query = service.store().prepare("SELECT " SHARE_COLUMNS " FROM shares s WHERE s.owner_id = ? AND s.entry_id = ?");
+        query.bind(call.session.userId, call.requiredNumber("fileId"));
+        for (const Found& found : readShares(std::move(query))) shares.push_back(found.id);
+        if (shares.empty()) throw ApiError{"ShareInfoNotFound", "the file is not shared"};
+    }
+    for (const Id share : shares) removeShare(service.store(), share);
+    return "";
+}
+
+// Copies the owner's entry (a folder with everything below it) into the caller's folder.
+void copyInto(Store& store, const Share& share, const Entry& source, Id user, Id folder, std::int64_t now) {
+    if (store.child(user, folder, source.name)) throw ApiError{"FileAlreadyExists", "the name is taken in that folder"};
+    if (!source.isFolder()) {
+        store.addCopy(user, folder, source, now);
+        return;
+    }
+    const Id copy = store.addFolder(user, folder, source.name, now);
+    for (const Entry& child : store.children(share.owner, source.id)) copyInto(store, share, child, user, copy, now);
+}
+
+void countSave(Store& store, Id shareId) {
+    store.prepare("INSERT OR IGNORE INTO share_links(share_id) VALUES(?)").bind(shareId).step();
+    store.prepare("UPDATE share_links SET saves = saves + 1 WHERE share_id = ?").bind(shareId).step();
+}
+
+// Saves a received share ("beSharedFileId": the shared entry) into "parentFolderId" or the root.
+std::string copyShareFile(CloudService& service, Call& call) {
+    const Id user = call.session.userId;
+    auto query = service.store().prepare("SELECT " SHARE_COLUMNS " FROM shares s JOIN share_recipients r ON "
+                                         "r.share_id = s.id WHERE r.user_id = ? AND s.entry_id = ? LIMIT 1");
+    query.bind(user, call.requiredNumber("beSharedFileId"));
+    const auto shares = readShares(std::move(query));
+    if (shares.empty()) throw ApiError{"ShareInfoNotFound", "no such received share"};
+    const Entry folder = expect(service.reachable(call, call.number("parentFolderId", kRootFolder)), true);
+    copyInto(service.store(), shares.front().share, sharedEntry(service.store(), shares.front().share), user,
+             folder.id, call.now);
+    countSave(service.store(), shares.front().id);
+    return "";
+}
+
+// Saves a share opened by its link into the root: a recipient may always, anyone else with the
+// link's access code when it has one.
+std::string saveShareFile(CloudService& service, Call& call) {
+    const Id user = call.session.userId;
+    const Id shareId = call.requiredNumber("shareId");
+    auto query = service.store().prepare("SELECT " SHARE_COLUMNS ", l.code, l.access_code FROM shares s "
+                                         "LEFT JOIN share_links l ON l.share_id = s.id WHERE s.id = ?");
+    query.bind(shareId);
+    if (!query.step()) throw ApiError{"ShareInfoNotFound", "no such share"};
+    const Share share{query.integer(1), query.integer(2), query.integer(3),
+                      query.integer(4), query.integer(5), query.integer(6)};
+    const bool linked = !query.text(7).empty();
+    const std::string accessCode = query.text(8);
+    if (!isRecipient(service.store(), shareId, user)) {
+        if (!linked || share.status != 1) throw ApiError{"ShareInfoNotFound", "no such share"};
+        if (!accessCode.empty() && !crypto::sameText(call.param("accessCode").value_or(""), accessCode))
+            throw ApiError{"VerificationCodeError", "wrong access code"};
+    }
+    copyInto(service.store(), share, sharedEntry(service.store(), share), user, kRootFolder, call.now);
+    countSave(service.store(), shareId);
+    XmlWriter xml;
+    xml.open("saveFileResult").number("targetFolderId", kRootFolder);
+    return xml.finish();
+}
+
+std::string activeShare(CloudService& service, Call& call) {
+    const Found found = ownShare(service, call, call.requiredNumber("shareId"));
+    service.store().prepare("UPDATE shares SET status = 1 WHERE id = ?").bind(found.id).step();
+    return "";
+}
+
+void writeUser(XmlWriter& xml, const char* element, const std::optional<User>& user) {
+    if (!user) return;
+    xml.open(element)
+        .text("userAccount", user->loginName)
+        .text("headPortraitUrl", user->profile.headPortraitUrl)
+        .text("nickname", user->profile.nickname)
+        .close();
+}
+
+std::string getShareFileDetails(CloudService& service, Call& call) {
+    const Found found = ownShare(service, call, call.requiredNumber("shareId"));
+    Store& store = service.store();
+    auto link = store.prepare("SELECT code, access_code, saves FROM share_links WHERE share_id = ?");
+    const bool hasLink = link.bind(found.id).step();
+    auto recipient = store.prepare("SELECT user_id FROM share_recipients WHERE share_id = ? ORDER BY user_id LIMIT 1");
+    const std::optional<User> receiver =
+        recipient.bind(found.id).step() ? store.user(recipient.integer(0)) : std::nullopt;
+    XmlWriter xml;
+    xml.open("shareFileDetails")
+        .number("viewCount", 0)
+        .number("downCount", 0)
+        .number("dumpCount", hasLink ? link.integer(2) : 0)
+        .number("shareType", found.share.shareType)
+        .number("status", found.share.status)
+        .text("shareUrl", hasLink && !link.text(0).empty() ? kShareSite + link.text(0) : "")
+        .text("accessCode", hasLink ? link.text(1) : "")
+        .number("reviewStatus", found.share.reviewStatus);
+    writeUser(xml, "sharer", store.user(found.share.owner));
+    writeUser(xml, "receiver", receiver);
+    return xml.finish();
+}
+
+std::string getBeShareFileDetails(CloudService& service, Call& call) {
+    const Id shareId = call.requiredNumber("shareId");
+    auto query = service.store().prepare("SELECT " SHARE_COLUMNS " FROM shares s JOIN share_recipients r ON "
+                                         "r.share_id = s.id WHERE s.id = ? AND r.user_id = ?");
+    query.bind(shareId, call.session.userId);
+    const auto shares = readShares(std::move(query));
+    if (shares.empty()) throw ApiError{"ShareInfoNotFound", "no such received share"};
+    const Share& share = shares.front().share;
+    const Entry entry = sharedEntry(service.store(), share);
+    const auto owner = service.store().user(share.owner);
+    XmlWriter xml;
+    xml.open("beSharedFile").number("id", entry.id).text("name", entry.name).number("isFolder", entry.isFolder() ? 1 : 0);
+    if (!entry.isFolder()) xml.number("size", entry.size).text("md5", entry.md5);
+    xml.text("owner", owner ? owner->profile.nickname : "")
+        .text("account", owner ? owner->loginName : "")
+        .text("date", wireDate(share.shared));
+    return xml.finish();
+}
+
+}  // namespace
 
 std::vector<Route> shareRoutes(CloudService& service) {
-    (void)service;
-    return {};
+    createShareTables(service.store());
+    const auto op = [&service](std::string (*operation)(CloudService&, Call&)) {
+        return [&service, operation](Call& call) { return operation(service, call); };
+    };
+    return {
+        {"GET", "/createShareLink.action", Access::session, op(createShareLink)},
+        {"POST", "/shareFile.action", Access::session, op(shareFile)},
+        {"POST", "/cancelShareFile.action", Access::session, op(cancelShareFile)},
+        {"POST", "/copyShareFile.action", Access::session, op(copyShareFile)},
+        {"GET", "/saveShareFile.action", Access::session, op(saveShareFile)},
+        {"GET", "/activeShare.action", Access::session, op(activeShare)},
+        {"GET", "/getShareFileDetails.action", Access::session, op(getShareFileDetails)},
+        {"GET", "/getBeShareFileDetails.action", Access::session, op(getBeShareFileDetails)},
+    };
 }
 
 }  // namespace emu

@@ -61,6 +61,22 @@ CREATE TABLE IF NOT EXISTS entries(
     media_type INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY(user_id, id));
 CREATE INDEX IF NOT EXISTS entries_by_parent ON entries(user_id, parent_id);
+CREATE TABLE IF NOT EXISTS recycled(
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    id INTEGER NOT NULL,
+    parent_id INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    md5 TEXT,
+    size INTEGER NOT NULL,
+    rev INTEGER NOT NULL,
+    starred INTEGER NOT NULL,
+    created INTEGER NOT NULL,
+    modified INTEGER NOT NULL,
+    media_type INTEGER NOT NULL,
+    top_id INTEGER NOT NULL,
+    in_private INTEGER NOT NULL,
+    PRIMARY KEY(user_id, id));
+CREATE INDEX IF NOT EXISTS recycled_by_top ON recycled(user_id, top_id);
 )sql";
 
 constexpr const char* kUserColumns =
@@ -345,8 +361,83 @@ Id Store::addEntry(Id user, Id id, Id parent, const std::string& name, const std
     return id;
 }
 
+Id Store::addCopy(Id user, Id parent, const Entry& file, std::int64_t now) {
+    checkName(file.name);
+    return addEntry(user, nextEntryId(), parent, file.name, file.md5, file.size, file.mediaType, false, now);
+}
+
+bool Store::inPrivateSpace(Id user, Id id) const {
+    for (auto e = entry(user, id); e; e = e->parentId == 0 ? std::nullopt : entry(user, e->parentId))
+        if (e->id == kPrivateFolder) return true;
+    return false;
+}
+
+// The entry and everything below it, as a recursive query's first lines.
+#define BELOW_ENTRY                                                         \
+    "WITH RECURSIVE below(id) AS (SELECT ? UNION ALL SELECT e.id FROM entries e " \
+    "JOIN below b ON e.parent_id = b.id WHERE e.user_id = ?) "
+#define ENTRY_COLUMNS "user_id, id, parent_id, name, md5, size, rev, starred, created, modified, media_type"
+
+void Store::recycle(Id user, Id id, std::int64_t now) {
+    const auto top = entry(user, id);
+    if (!top) return;
+    const bool inPrivate = inPrivateSpace(user, id);
+    prepare(BELOW_ENTRY "INSERT INTO recycled(" ENTRY_COLUMNS ", top_id, in_private) "
+                        "SELECT " ENTRY_COLUMNS ", ?, ? FROM entries WHERE user_id = ? AND id IN below")
+        .bind(id, user, id, inPrivate ? 1 : 0, user)
+        .step();
+    prepare(BELOW_ENTRY "DELETE FROM entries WHERE user_id = ? AND id IN below").bind(id, user, user).step();
+    prepare("UPDATE entries SET rev = rev + 1, modified = ? WHERE user_id = ? AND id = ?")
+        .bind(now, user, top->parentId)
+        .step();
+}
+
+std::vector<RecycledItem> Store::recycled(Id user) const {
+    auto query = prepare((std::string("SELECT ") + kEntryColumns +
+                          ", in_private FROM recycled WHERE user_id = ? AND id = top_id ORDER BY rowid DESC")
+                             .c_str());
+    query.bind(user);
+    std::vector<RecycledItem> items;
+    while (query.step()) items.push_back({readEntry(query), query.integer(10) != 0});
+    return items;
+}
+
+std::optional<RecycledItem> Store::recycledItem(Id user, Id id) const {
+    auto query = prepare((std::string("SELECT ") + kEntryColumns +
+                          ", in_private FROM recycled WHERE user_id = ? AND id = ? AND id = top_id")
+                             .c_str());
+    if (!query.bind(user, id).step()) return std::nullopt;
+    return RecycledItem{readEntry(query), query.integer(10) != 0};
+}
+
+void Store::restore(Id user, Id id, Id parent, std::int64_t now) {
+    prepare("INSERT INTO entries(" ENTRY_COLUMNS ") SELECT " ENTRY_COLUMNS
+            " FROM recycled WHERE user_id = ? AND top_id = ?")
+        .bind(user, id)
+        .step();
+    prepare("UPDATE entries SET parent_id = ?, modified = ? WHERE user_id = ? AND id = ?")
+        .bind(parent, now, user, id)
+        .step();
+    prepare("UPDATE entries SET rev = rev + 1, modified = ? WHERE user_id = ? AND id = ?").bind(now, user, parent).step();
+    prepare("DELETE FROM recycled WHERE user_id = ? AND top_id = ?").bind(user, id).step();
+}
+
+std::vector<Id> Store::purge(Id user, std::optional<Id> id) {
+    auto select = prepare(id ? "SELECT id FROM recycled WHERE user_id = ? AND top_id = ?"
+                             : "SELECT id FROM recycled WHERE user_id = ?");
+    select.bind(user);
+    if (id) select.bind(*id);
+    std::vector<Id> removed;
+    while (select.step()) removed.push_back(select.integer(0));
+    for (const Id gone : removed) prepare("DELETE FROM recycled WHERE user_id = ? AND id = ?").bind(user, gone).step();
+    return removed;
+}
+
+#undef ENTRY_COLUMNS
+#undef BELOW_ENTRY
+
 Id Store::nextEntryId() const {
-    auto query = prepare("SELECT MAX(id) FROM entries");
+    auto query = prepare("SELECT MAX(id) FROM (SELECT id FROM entries UNION ALL SELECT id FROM recycled)");
     query.step();
     return std::max(query.integer(0) + 1, kFirstEntryId);
 }

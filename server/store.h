@@ -49,6 +49,12 @@ struct Entry {
     bool isFolder() const { return md5.empty(); }
 };
 
+// A deleted entry in the recycle bin; entry.parentId is the folder it was deleted from.
+struct RecycledItem {
+    Entry entry;
+    bool inPrivateSpace = false;  // deleted from the private space
+};
+
 struct Session {
     Id userId = 0;
     std::string secret;
@@ -93,6 +99,24 @@ public:
     // Adding an entry raises the revision of its folder.
     Id addFolder(Id user, Id parent, const std::string& name, std::int64_t now);
     Id addFile(Id user, Id parent, const std::string& name, const std::string& content, bool starred, std::int64_t now);
+
+    // A new file of the same content and name (which the caller checked) in `parent`.
+    Id addCopy(Id user, Id parent, const Entry& file, std::int64_t now);
+    // True when the entry is the private space or lies below it.
+    bool inPrivateSpace(Id user, Id id) const;
+
+    // The recycle bin. A deleted entry leaves the file tree with everything below it; they keep
+    // their ids (no new entry takes them) until they are restored or removed for good.
+    void recycle(Id user, Id id, std::int64_t now);
+    // The deleted entries (not what lies below them), most recently deleted first.
+    std::vector<RecycledItem> recycled(Id user) const;
+    std::optional<RecycledItem> recycledItem(Id user, Id id) const;
+    // Puts the deleted entry back, with everything deleted with it, into `parent`, which the
+    // caller checked; raises the revision of `parent`.
+    void restore(Id user, Id id, Id parent, std::int64_t now);
+    // Removes one deleted entry for good, with everything deleted with it, or with no id the whole
+    // recycle bin. Returns the ids removed.
+    std::vector<Id> purge(Id user, std::optional<Id> id);
 
     std::filesystem::path contentPath(const std::string& md5) const;
 

@@ -1,0 +1,374 @@
+// Share operations, end to end against the emulator: links, sharing with people, cancelling,
+// saving received shares, share details. The accounts "demo" and "friend" are seeded.
+#include "e2e_fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CAFileChangeTasks.h"
+#include "CloudAPI/Classes/CARecycleBinTasks.h"
+#include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/CAShareListTasks.h"
+#include "CloudAPI/Classes/CAShareTasks.h"
+#include "CloudAPI/Classes/CloudAPI.h"
+
+namespace cloudtest {
+namespace {
+
+constexpr std::int64_t kFileAlreadyExists = 1000;
+constexpr std::int64_t kFileNotFound = 1001;
+constexpr std::int64_t kNoSuchUser = 2006;
+constexpr std::int64_t kVerificationCodeError = 2108;
+constexpr std::int64_t kSpecialDirShareError = 6009;
+constexpr std::int64_t kShareFileCreatePrivateError = 6016;
+constexpr std::int64_t kShareInfoNotFound = 6025;
+
+constexpr const char* kFriendLogin = "friend";
+constexpr const char* kFriendEmail = "friend@cloudvelto.example";
+constexpr const char* kDemoMobile = "13800138000";
+
+// What a share callback handed over.
+struct Shared {
+    std::string callback;
+    std::int64_t fileId = 0;
+    std::shared_ptr<CARespShareLink> link;
+    std::int32_t shareType = 0;
+    CloudAPIError error;
+};
+
+class ShareRecorder : public CADelegateCreateShareLink,
+                      public CADelegateShareFile,
+                      public CADelegateCancelShareFile,
+                      public CADelegateBeSharedFileTransfer,
+                      public CADelegateDeleteFile,
+                      public CADelegateRestoreFileFromRecycleBin {
+public:
+    Inbox<Shared> heard;
+
+    void createShareLinkResponse(CloudAPITask&, std::shared_ptr<CARespShareLink> shareLink, std::int32_t shareType,
+                                 const CloudAPIError& error) override {
+        heard.put({"createShareLink", 0, std::move(shareLink), shareType, error});
+    }
+    void shareFileResponse(CloudAPITask&, std::int64_t fileId, const CloudAPIError& error) override {
+        heard.put({"shareFile", fileId, nullptr, 0, error});
+    }
+    void cancelShareFileResponse(CloudAPITask&, std::int64_t fileId, const CloudAPIError& error) override {
+        heard.put({"cancelShareFile", fileId, nullptr, 0, error});
+    }
+    void tranShareFileResponse(CloudAPITask&, std::int64_t fileId, const CloudAPIError& error) override {
+        heard.put({"tranShareFile", fileId, nullptr, 0, error});
+    }
+    void deleteFileResponse(CloudAPITask&, std::int64_t srcFileId, const CloudAPIError& error) override {
+        heard.put({"deleteFile", srcFileId, nullptr, 0, error});
+    }
+    void restoreFileFromRecycleBinResponse(CloudAPITask&, std::int64_t srcFileId, std::int64_t,
+                                           const CloudAPIError& error) override {
+        heard.put({"restoreFile", srcFileId, nullptr, 0, error});
+    }
+
+    Shared next() {
+        const std::size_t count = seen_ + 1;
+        EXPECT_TRUE(heard.waitFor(count));
+        const auto items = heard.items();
+        return items.size() >= count ? items[seen_++] : Shared{};
+    }
+
+private:
+    std::size_t seen_ = 0;
+};
+
+// Waits for the one value a block hands over.
+template <class T>
+T awaited(Inbox<T>& inbox) {
+    EXPECT_TRUE(inbox.waitFor(1));
+    return inbox.size() > 0 ? inbox.items().front() : T{};
+}
+
+class SharesE2ETest : public EmulatorTest {
+protected:
+    void SetUp() override {
+        EmulatorTest::SetUp();
+        signIn();
+    }
+
+    void signInAs(const char* login) {
+        const auto grant = emulator().openSession(login);
+        ASSERT_TRUE(grant);
+        APIUtil::setSessionKey(grant->sessionKey);
+        APIUtil::setSessionSecret(grant->sessionSecret);
+    }
+
+    // Opens the private space with the texted access key.
+    void openPrivateSpace() {
+        const auto recorder = std::make_shared<Recorder>();
+        CloudAPI::instance().getSafeAccessKey(recorder);
+        ASSERT_TRUE(recorder->heard.waitFor(1));
+        CloudAPI::instance().safeAccessKeyLogin(emulator().lastTextMessage(kDemoMobile), recorder);
+        ASSERT_TRUE(recorder->heard.waitFor(2));
+        ASSERT_TRUE(recorder->last("safeAccessKeyLogin")->error.isSuccess());
+    }
+
+    std::shared_ptr<CARespFile> entryNamed(std::int64_t folderId, const std::string& name) {
+        const auto lister = std::make_shared<Recorder>();
+        CloudAPI::instance().listFilesRecursive(folderId, 0, 0, lister);
+        EXPECT_TRUE(lister->heard.waitFor(1));
+        const auto list = std::dynamic_pointer_cast<CARespListFiles>(lister->last("listFilesResponse")->record);
+        if (!list || !list->fileList) return nullptr;
+        for (const auto& entry : *list->fileList)
+            if (entry->fileName == name) return entry;
+        return nullptr;
+    }
+
+    // The caller's sent shares, or the received ones, through the share-list blocks.
+    CASendedFileList sentShares() {
+        Inbox<std::optional<CASendedFileList>> inbox;
+        CAListShareFilesBlock().listShareFilesApi({}, true, [&inbox](const auto& list, const auto&) { inbox.put(list); });
+        return awaited(inbox).value_or(CASendedFileList{});
+    }
+    CABeSharedFileList receivedShares() {
+        Inbox<std::optional<CABeSharedFileList>> inbox;
+        CAListBeSharedFilesBlock().listBeSharedFilesApi({}, true,
+                                                        [&inbox](const auto& list, const auto&) { inbox.put(list); });
+        return awaited(inbox).value_or(CABeSharedFileList{});
+    }
+    template <class List>
+    static std::shared_ptr<typename List::value_type::element_type> named(const List& list, const std::string& name) {
+        for (const auto& entry : list)
+            if (entry->fileName == name) return entry;
+        return nullptr;
+    }
+
+    std::shared_ptr<ShareRecorder> shares = std::make_shared<ShareRecorder>();
+};
+
+TEST_F(SharesE2ETest, LinkIsListedWithItsDetailsAndCancelledByItsId) {
+    const auto notes = entryNamed(kRootFolder, "notes.md");
+    ASSERT_TRUE(notes);
+    CAReqShareLink request;
+    request.fileId = notes->fileId;
+    request.shareType = 3;
+    CloudAPI::instance().shareLinkFile(request, shares);
+    const Shared created = shares->next();
+    ASSERT_TRUE(created.error.isSuccess()) << created.error.code;
+    EXPECT_EQ(created.shareType, 3);
+    ASSERT_TRUE(created.link);
+    const CARespShareLink link = *created.link;
+    EXPECT_EQ(link.fileId, notes->fileId);
+    EXPECT_THAT(link.url, ::testing::StartsWith("https://"));
+    EXPECT_THAT(link.accessCode, ::testing::MatchesRegex("[0-9]{4}"));
+    EXPECT_GT(link.shareId, 0);
+
+    const auto sent = named(sentShares(), "notes.md");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->shareId, link.shareId);
+    EXPECT_EQ(sent->shareType, 3);
+
+    Inbox<std::shared_ptr<ShareFileDetails>> details;
+    GetShareFileDetailsRequest detailsRequest;
+    detailsRequest.shareId = link.shareId;
+    CAGetShareFileDetailsBlock().getShareFileDetailsApi(
+        detailsRequest, [&details](std::shared_ptr<ShareFileDetails> record) { details.put(std::move(record)); });
+    const auto record = awaited(details);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->shareUrl, link.url);
+    EXPECT_EQ(record->accessCode, link.accessCode);
+    EXPECT_EQ(record->shareType, 3);
+    EXPECT_EQ(record->dumpCount, 0);
+    ASSERT_TRUE(record->sharer);
+    EXPECT_EQ(record->sharer->userAccount, kDemoLogin);
+    EXPECT_FALSE(record->receiver);   // a link has no receiver
+
+    // Named by its id the share's file is not known: the callback hands back 0.
+    CloudAPI::instance().cancelShareFile(notes->fileId, link.shareId, shares);
+    const Shared cancelled = shares->next();
+    EXPECT_TRUE(cancelled.error.isSuccess()) << cancelled.error.code;
+    EXPECT_EQ(cancelled.fileId, 0);
+    EXPECT_FALSE(named(sentShares(), "notes.md"));
+    CloudAPI::instance().cancelShareFile(notes->fileId, 0, shares);
+    const Shared notShared = shares->next();
+    EXPECT_EQ(notShared.error.code, kShareInfoNotFound);
+    EXPECT_EQ(notShared.fileId, notes->fileId);
+}
+
+TEST_F(SharesE2ETest, RefusalsStillDeliverAnEmptyLinkRecord) {
+    openPrivateSpace();
+    const auto diary = entryNamed(kPrivateFolder, "diary.txt");
+    ASSERT_TRUE(diary);
+    struct Case {
+        const char* name;
+        std::int64_t fileId;
+        std::int64_t code;
+    };
+    const Case cases[] = {
+        {"the root", kRootFolder, kSpecialDirShareError},
+        {"the private space", kPrivateFolder, kSpecialDirShareError},
+        {"a file of the private space", diary->fileId, kShareFileCreatePrivateError},
+        {"an unknown file", 987654321, kFileNotFound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAReqShareLink request;
+        request.fileId = c.fileId;
+        request.shareType = 2;
+        CloudAPI::instance().shareLinkFile(request, shares);
+        const Shared refused = shares->next();
+        EXPECT_EQ(refused.error.code, c.code);
+        ASSERT_TRUE(refused.link);
+        EXPECT_EQ(refused.link->shareId, 0);
+        EXPECT_EQ(refused.link->url, "");
+        EXPECT_EQ(refused.shareType, 2);
+    }
+
+    // Sharing with a number no user has.
+    const auto notes = entryNamed(kRootFolder, "notes.md");
+    ASSERT_TRUE(notes);
+    CloudAPI::instance().shareFile(notes->fileId, std::vector<std::string>{"10000000000"}, std::nullopt, shares);
+    const Shared unknown = shares->next();
+    EXPECT_EQ(unknown.error.code, kNoSuchUser);
+    EXPECT_EQ(unknown.fileId, notes->fileId);
+    EXPECT_FALSE(named(sentShares(), "notes.md"));
+}
+
+TEST_F(SharesE2ETest, FileSharedWithAPersonIsReceivedAndSavedIntoTheirSpace) {
+    const auto notes = entryNamed(kRootFolder, "notes.md");
+    ASSERT_TRUE(notes);
+    CloudAPI::instance().shareFile(notes->fileId, std::nullopt, std::vector<std::string>{kFriendEmail}, shares);
+    const Shared shared = shares->next();
+    ASSERT_TRUE(shared.error.isSuccess()) << shared.error.code;
+    EXPECT_EQ(shared.fileId, notes->fileId);
+
+    signInAs(kFriendLogin);
+    const auto received = named(receivedShares(), "notes.md");
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->ownerAccount, kDemoLogin);
+
+    Inbox<std::pair<std::shared_ptr<CARespBeSharedFile>, CloudAPIError>> detailInbox;
+    GetBeShareFileDetailsRequest detailsRequest;
+    detailsRequest.shareId = received->shareId;
+    CAGetBeShareFileDetailsBlock().getBeShareFileDetailsApi(
+        detailsRequest, [&detailInbox](std::shared_ptr<CARespBeSharedFile> record, const CloudAPIError& error) {
+            detailInbox.put({std::move(record), error});
+        });
+    const auto [details, detailsError] = awaited(detailInbox);
+    ASSERT_TRUE(detailsError.isSuccess()) << detailsError.code;
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->fileId, notes->fileId);
+    EXPECT_EQ(details->fileName, "notes.md");
+    EXPECT_EQ(details->md5, notes->md5);
+    EXPECT_EQ(details->ownerAccount, kDemoLogin);
+    EXPECT_FALSE(details->isFolder);
+    EXPECT_TRUE(details->shareDate);
+
+    const auto trip = entryNamed(kRootFolder, "Trip");
+    ASSERT_TRUE(trip);
+    CloudAPI::instance().tranBeSharedFilesInFolder(received->fileId, trip->fileId, shares);
+    const Shared intoTrip = shares->next();
+    ASSERT_TRUE(intoTrip.error.isSuccess()) << intoTrip.error.code;
+    EXPECT_EQ(intoTrip.fileId, 0);
+    const auto copy = entryNamed(trip->fileId, "notes.md");
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy->fileId, notes->fileId);
+    EXPECT_EQ(copy->md5, notes->md5);
+
+    CloudAPI::instance().tranBeSharedFiles(received->fileId, shares);
+    EXPECT_TRUE(shares->next().error.isSuccess());
+    EXPECT_TRUE(entryNamed(kRootFolder, "notes.md"));
+    CloudAPI::instance().tranBeSharedFiles(received->fileId, shares);
+    EXPECT_EQ(shares->next().error.code, kFileAlreadyExists);
+
+    // A file of the owner's that was not shared with the caller.
+    const auto unshared = entryNamed(kRootFolder, "recipe.txt");   // the friend's own file
+    ASSERT_TRUE(unshared);
+    CloudAPI::instance().tranBeSharedFiles(unshared->fileId, shares);
+    EXPECT_EQ(shares->next().error.code, kShareInfoNotFound);
+}
+
+TEST_F(SharesE2ETest, PrivateLinkIsSavedOnlyWithItsAccessCode) {
+    const auto notes = entryNamed(kRootFolder, "notes.md");
+    ASSERT_TRUE(notes);
+    CAReqShareLink request;
+    request.fileId = notes->fileId;
+    request.shareType = 3;
+    CloudAPI::instance().shareLinkFile(request, shares);
+    const Shared created = shares->next();
+    ASSERT_TRUE(created.error.isSuccess() && created.link);
+    const CARespShareLink link = *created.link;
+
+    signInAs(kFriendLogin);
+    Inbox<std::pair<std::int64_t, CloudAPIError>> saves;
+    // A blank verify code is not sent.
+    const auto saveWith = [&](const std::optional<std::string>& accessCode) {
+        CASaveShareFileBlock().saveShareFileApi({link.shareId, std::string("   "), accessCode},
+                                                [&saves](std::int64_t folderId, const CloudAPIError& error) {
+                                                    saves.put({folderId, error});
+                                                });
+        const std::size_t count = saves.size() + 1;
+        EXPECT_TRUE(saves.waitFor(count));
+        return saves.items().back();
+    };
+
+    EXPECT_EQ(saveWith(std::nullopt).second.code, kVerificationCodeError);
+    EXPECT_EQ(saveWith(std::string("  ")).second.code, kVerificationCodeError);
+    const auto wrong = saveWith(link.accessCode == "0000" ? "1111" : "0000");
+    EXPECT_EQ(wrong.second.code, kVerificationCodeError);
+    EXPECT_EQ(wrong.first, 0);
+    EXPECT_FALSE(entryNamed(kRootFolder, "notes.md"));
+
+    const auto saved = saveWith(link.accessCode);
+    ASSERT_TRUE(saved.second.isSuccess()) << saved.second.code;
+    EXPECT_EQ(saved.first, kRootFolder);
+    EXPECT_TRUE(entryNamed(kRootFolder, "notes.md"));
+
+    // The owner sees the save counted.
+    signIn();
+    Inbox<std::shared_ptr<ShareFileDetails>> details;
+    GetShareFileDetailsRequest detailsRequest;
+    detailsRequest.shareId = link.shareId;
+    CAGetShareFileDetailsBlock().getShareFileDetailsApi(
+        detailsRequest, [&details](std::shared_ptr<ShareFileDetails> record) { details.put(std::move(record)); });
+    const auto record = awaited(details);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->dumpCount, 1);
+}
+
+TEST_F(SharesE2ETest, ShareWaitingForActivationIsActivatedByItsOwner) {
+    const auto photos = named(sentShares(), "Photos");
+    ASSERT_TRUE(photos);
+    ASSERT_EQ(photos->activeState, 2);
+
+    Inbox<CloudAPIError> heard;
+    const auto hear = [&heard](const CloudAPIError& error) { heard.put(error); };
+    signInAs(kFriendLogin);   // not the owner's
+    CAActiveShareBlock().activeShareApi({photos->shareId}, hear);
+    ASSERT_TRUE(heard.waitFor(1));
+    EXPECT_EQ(heard.items()[0].code, kShareInfoNotFound);
+
+    signIn();
+    CAActiveShareBlock().activeShareApi({photos->shareId}, hear);
+    ASSERT_TRUE(heard.waitFor(2));
+    EXPECT_TRUE(heard.items()[1].isSuccess()) << heard.items()[1].code;
+    EXPECT_EQ(named(sentShares(), "Photos")->activeState, 1);
+}
+
+TEST_F(SharesE2ETest, DeletedFileLeavesTheShareListsUntilRestored) {
+    const auto notes = entryNamed(kRootFolder, "notes.md");
+    ASSERT_TRUE(notes);
+    CloudAPI::instance().shareFile(notes->fileId, std::nullopt, std::vector<std::string>{kFriendEmail}, shares);
+    ASSERT_TRUE(shares->next().error.isSuccess());
+    CloudAPI::instance().deleteFile(notes->fileId, shares);
+    ASSERT_TRUE(shares->next().error.isSuccess());
+    EXPECT_FALSE(named(sentShares(), "notes.md"));
+    signInAs(kFriendLogin);
+    EXPECT_FALSE(named(receivedShares(), "notes.md"));
+
+    signIn();
+    CloudAPI::instance().restoreFileFromRecycleBin(notes->fileId, -1, shares);
+    ASSERT_TRUE(shares->next().error.isSuccess());
+    EXPECT_TRUE(named(sentShares(), "notes.md"));
+    signInAs(kFriendLogin);
+    EXPECT_TRUE(named(receivedShares(), "notes.md"));
+}
+
+}  // namespace
+}  // namespace cloudtest
