@@ -190,6 +190,10 @@ void Application::layoutIfNeeded() {
     for (std::size_t i = 0; i < state_->windows.size(); ++i) shared(state_->windows[i])->layoutIfNeeded();
 }
 
+void Application::receiveMemoryWarning() {
+    NotificationCenter::defaultCenter().postOnMain(kApplicationDidReceiveMemoryWarningNotification);
+}
+
 // --- Touches ---
 
 Application::TouchId Application::beginTouch(Point screenPoint) {

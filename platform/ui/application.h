@@ -18,6 +18,10 @@ class View;
 class Window;
 enum class TouchPhase;
 
+// Posted on the main thread when the system runs short of memory.
+inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification =
+    "UIApplicationDidReceiveMemoryWarningNotification";
+
 class Application final : public Responder {
 public:
     using TouchId = std::uint64_t;
@@ -45,6 +49,9 @@ public:
 
     // Lays out the shown windows where asked (the layout pass).
     void layoutIfNeeded();
+
+    // Posts the memory-warning notification (the host and tests play the system's part).
+    void receiveMemoryWarning();
 
 private:
     friend class GestureRecognizer;

@@ -7,11 +7,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/interceptors.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/application.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
+#include "logging_controller.h"
 #include "ui_fixture.h"
 
 using namespace platform;
@@ -19,53 +24,34 @@ using namespace platform::ui;
 
 namespace {
 
-using Log = std::vector<std::string>;
+using uitest::LoggingController;
+using uitest::Log;
 
-// Logs its life cycle as "<name> <event>".
-class LoggingController : public ViewController {
+// Logs layout, rotation and memory warnings as "<name> <event>".
+class EventController : public ViewController {
 public:
-    LoggingController(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
+    EventController(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
 
-    void loadView() override {
-        log_.push_back(name_ + " loadView");
-        ViewController::loadView();
+    void viewWillLayoutSubviews() override { log_.push_back(name_ + " willLayout"); }
+    void viewDidLayoutSubviews() override { log_.push_back(name_ + " didLayout"); }
+    void willRotateToInterfaceOrientation(InterfaceOrientation to, double) override {
+        log_.push_back(name_ + " willRotate " + std::to_string(static_cast<int>(to)));
     }
-    void viewDidLoad() override { log_.push_back(name_ + " didLoad"); }
-    void viewWillAppear(bool animated) override { log_.push_back(name_ + " willAppear" + (animated ? "+" : "")); }
-    void viewDidAppear(bool animated) override { log_.push_back(name_ + " didAppear" + (animated ? "+" : "")); }
-    void viewWillDisappear(bool animated) override {
-        log_.push_back(name_ + " willDisappear" + (animated ? "+" : ""));
+    void viewWillTransitionToSize(Size size, double) override {
+        log_.push_back(name_ + " toSize " + std::to_string(static_cast<int>(size.width)) + "x" +
+                       std::to_string(static_cast<int>(size.height)));
     }
-    void viewDidDisappear(bool animated) override { log_.push_back(name_ + " didDisappear" + (animated ? "+" : "")); }
-    void willMoveToParentViewController(ViewController* parent) override {
-        log_.push_back(name_ + (parent ? " willMoveTo" : " willLeave"));
+    void didRotateFromInterfaceOrientation(InterfaceOrientation from) override {
+        log_.push_back(name_ + " didRotate " + std::to_string(static_cast<int>(from)));
     }
-    void didMoveToParentViewController(ViewController* parent) override {
-        log_.push_back(name_ + (parent ? " didMoveTo" : " didLeave"));
-    }
+    void didReceiveMemoryWarning() override { log_.push_back(name_ + " memory"); }
 
 private:
     std::string name_;
     Log& log_;
 };
 
-class ViewControllerTest : public uitest::UiTest {
-protected:
-    std::shared_ptr<LoggingController> make(std::string name) {
-        return std::make_shared<LoggingController>(std::move(name), log);
-    }
-    // The log so far, which is then emptied.
-    Log take() { return std::exchange(log, {}); }
-    // A shown window with `root` as its root controller; the log starts afresh.
-    std::shared_ptr<Window> showRoot(const std::shared_ptr<ViewController>& root) {
-        auto window = showWindow();
-        window->setRootViewController(root);
-        log.clear();
-        return window;
-    }
-
-    Log log;
-};
+class ViewControllerTest : public uitest::ControllerTest {};
 
 TEST_F(ViewControllerTest, ViewLoadsOnFirstUseAndAnswersForIt) {
     auto controller = make("a");
@@ -325,6 +311,71 @@ TEST_F(ViewControllerTest, SupportedOrientationsFollowTheDevice) {
     Screen::main().selectDevice("tablet");
     EXPECT_EQ(controller.supportedInterfaceOrientations(), InterfaceOrientationMaskAll);
     Screen::main().selectDevice("phone");
+}
+
+TEST_F(ViewControllerTest, RotationMemoryWarningsAndLayoutReachTheControllers) {
+    auto root = std::make_shared<EventController>("root", log);
+    auto child = std::make_shared<EventController>("child", log);
+    auto modal = std::make_shared<EventController>("modal", log);
+    root->addChildViewController(child);
+    root->view()->addSubview(child->view());
+    showRoot(root);
+    root->presentViewController(modal, false);
+    advanceAndRun(0);
+    auto stray = std::make_shared<EventController>("stray", log);   // no window: hears no rotation
+    log.clear();
+
+    // The root of the window, its children and what it presents, will before did.
+    Screen::main().setOrientation(InterfaceOrientation::LandscapeLeft);
+    std::erase_if(log, [](const std::string& entry) { return entry.find("Layout") != std::string::npos; });
+    EXPECT_EQ(take(), (Log{"root willRotate 4", "root toSize 568x320", "child willRotate 4", "child toSize 568x320",
+                           "modal willRotate 4", "modal toSize 568x320", "root didRotate 1", "child didRotate 1",
+                           "modal didRotate 1"}));
+
+    Application::instance().receiveMemoryWarning();
+    EXPECT_EQ(take(), (Log{"root memory", "child memory", "modal memory", "stray memory"}));
+
+    // The default view runs the layout callbacks around its layout.
+    stray->view()->setNeedsLayout();
+    stray->view()->layoutIfNeeded();
+    EXPECT_EQ(take(), (Log{"stray willLayout", "stray didLayout"}));
+
+    // A window that drops its root stops its rotations.
+    root->dismissViewController(false);
+    advanceAndRun(0);
+    Window* window = root->view()->window().get();
+    ASSERT_NE(window, nullptr);
+    window->setRootViewController(nullptr);
+    log.clear();
+    Screen::main().setOrientation(InterfaceOrientation::Portrait);
+    std::erase_if(log, [](const std::string& entry) { return entry.find("Layout") != std::string::npos; });
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(ViewControllerTest, TitleNamesTheNavigationAndTabBarItems) {
+    ViewController controller;
+    controller.setTitle("文件");
+    EXPECT_EQ(controller.title(), "文件");
+    EXPECT_EQ(controller.navigationItem()->title(), "文件");
+    EXPECT_EQ(controller.tabBarItem()->title, "文件");
+    auto item = std::make_shared<TabBarItem>("照片", Image(), 7);
+    controller.setTabBarItem(item);
+    EXPECT_EQ(controller.tabBarItem(), item);
+}
+
+TEST_F(ViewControllerTest, LifeCycleCallbacksRunThroughTheirHooks) {
+    Log hooked;
+    const auto id = Interceptors::install<void(ViewController&, bool)>(
+        "UIViewController", "UIViewController::viewDidAppear", Interceptors::Scope::ClassAndSubclasses,
+        [&hooked](ViewController& controller, bool animated, const auto& next) {
+            hooked.push_back(std::string(controller.className()) + (animated ? "+" : ""));
+            next(controller, animated);
+        });
+    auto content = std::make_shared<ViewController>();
+    auto navigation = std::make_shared<NavigationController>(content);
+    showRoot(navigation);
+    Interceptors::remove(id);
+    EXPECT_EQ(hooked, (Log{"UINavigationController", "UIViewController"}));
 }
 
 }  // namespace

@@ -1,0 +1,222 @@
+// Modal presentation styles and flags, and popovers.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/driver.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/popover_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/view.h"
+#include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
+#include "logging_controller.h"
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+using uitest::Log;
+
+// Logs its appearance callbacks with the transition flags that hold in them: P being presented,
+// D being dismissed, T moving to its parent, F moving from it.
+class FlagController : public ViewController {
+public:
+    FlagController(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
+
+    void viewWillAppear(bool) override { record("willAppear"); }
+    void viewDidAppear(bool) override { record("didAppear"); }
+    void viewWillDisappear(bool) override { record("willDisappear"); }
+    void viewDidDisappear(bool) override { record("didDisappear"); }
+
+private:
+    void record(const std::string& event) {
+        std::string flags;
+        if (isBeingPresented()) flags += "P";
+        if (isBeingDismissed()) flags += "D";
+        if (isMovingToParentViewController()) flags += "T";
+        if (isMovingFromParentViewController()) flags += "F";
+        log_.push_back(name_ + " " + event + (flags.empty() ? "" : " " + flags));
+    }
+
+    std::string name_;
+    Log& log_;
+};
+
+class ModalTest : public uitest::ControllerTest {
+protected:
+    void TearDown() override {
+        Screen::main().selectDevice("phone");
+        ControllerTest::TearDown();
+    }
+};
+
+TEST_F(ModalTest, TransitionFlagsHoldDuringTheirCallbacks) {
+    auto root = std::make_shared<FlagController>("root", log);
+    auto navigation = std::make_shared<NavigationController>(root);
+    showRoot(navigation);
+    auto pushed = std::make_shared<FlagController>("pushed", log);
+    navigation->pushViewController(pushed, true);
+    advanceAndRun(ViewController::kTransitionDuration);
+    navigation->popViewController(false);
+    advanceAndRun(0);
+    EXPECT_EQ(take(), (Log{"pushed willAppear T", "root willDisappear", "pushed didAppear T", "root didDisappear",
+                           "root willAppear", "pushed willDisappear F", "root didAppear", "pushed didDisappear F"}));
+    EXPECT_FALSE(pushed->isMovingFromParentViewController());
+
+    auto modal = std::make_shared<FlagController>("modal", log);
+    bool done = false;
+    navigation->presentViewController(modal, true, [&] { done = modal->isBeingPresented(); });
+    advanceAndRun(ViewController::kTransitionDuration);
+    modal->dismissViewController(true);
+    advanceAndRun(ViewController::kTransitionDuration);
+    EXPECT_FALSE(done);   // the flag is down by the completion
+    EXPECT_EQ(take(), (Log{"modal willAppear P", "root willDisappear", "modal didAppear P", "root didDisappear",
+                           "modal willDisappear D", "root willAppear", "modal didDisappear D", "root didAppear"}));
+    EXPECT_FALSE(modal->isBeingDismissed());
+}
+
+TEST_F(ModalTest, SheetsShowOverTheirPresenterOnTabletsOnly) {
+    struct Case {
+        const char* device;
+        ModalPresentationStyle style;
+        Size preferred;
+        Rect frame;
+        bool presenterStays;
+    };
+    const Case cases[] = {
+        {"phone", ModalPresentationStyle::FormSheet, {}, {0, 0, 320, 568}, false},
+        {"tablet", ModalPresentationStyle::FullScreen, {}, {0, 0, 768, 1024}, false},
+        {"tablet", ModalPresentationStyle::FormSheet, {}, {114, 202, 540, 620}, true},
+        {"tablet", ModalPresentationStyle::FormSheet, {400, 300}, {184, 362, 400, 300}, true},
+        {"tablet", ModalPresentationStyle::PageSheet, {}, {0, 0, 768, 1024}, true},
+    };
+    for (const auto& c : cases) {
+        Screen::main().selectDevice(c.device);
+        auto root = make("root");
+        const auto window = showRoot(root);
+        auto modal = make("modal");
+        modal->setModalPresentationStyle(c.style);
+        modal->setPreferredContentSize(c.preferred);
+        root->presentViewController(modal, true);
+        advanceAndRun(ViewController::kTransitionDuration);
+        EXPECT_EQ(modal->view()->convertRectToView(modal->view()->bounds(), nullptr), c.frame) << c.device;
+        EXPECT_EQ(root->view()->window() == window, c.presenterStays) << c.device;
+        const Log presented = c.presenterStays ? Log{"modal loadView", "modal didLoad", "modal willAppear+", "modal didAppear+"}
+                                               : Log{"modal loadView", "modal didLoad", "modal willAppear+",
+                                                     "root willDisappear+", "modal didAppear+", "root didDisappear+"};
+        EXPECT_EQ(take(), presented) << c.device;
+        root->dismissViewController(false);
+        advanceAndRun(0);
+        const Log dismissed = c.presenterStays ? Log{"modal willDisappear", "modal didDisappear"}
+                                               : Log{"modal willDisappear", "root willAppear", "modal didDisappear",
+                                                     "root didAppear"};
+        EXPECT_EQ(take(), dismissed) << c.device;
+        EXPECT_EQ(window->subviews(), std::vector<std::shared_ptr<View>>{root->view()});
+        window->setRootViewController(nullptr);
+    }
+}
+
+// --- Popovers ---
+
+class RecordingPopoverDelegate : public PopoverControllerDelegate {
+public:
+    bool allow = true;
+    Log calls;
+    bool popoverControllerShouldDismissPopover(PopoverController&) override {
+        calls.push_back("should");
+        return allow;
+    }
+    void popoverControllerDidDismissPopover(PopoverController&) override { calls.push_back("did"); }
+};
+
+class PopoverTest : public ModalTest {
+protected:
+    void SetUp() override {
+        ModalTest::SetUp();
+        Screen::main().selectDevice("tablet");
+    }
+};
+
+TEST_F(PopoverTest, AnOutsideTapAsksTheDelegateThenDismisses) {
+    auto root = make("root");
+    showRoot(root);
+    auto content = make("content");
+    auto popover = std::make_shared<PopoverController>(content);
+    auto delegate = std::make_shared<RecordingPopoverDelegate>();
+    popover->setDelegate(delegate);
+    popover->setPopoverContentSize({200, 100});
+    auto anchor = std::make_shared<View>(Rect{100, 100, 40, 40});
+    root->view()->addSubview(anchor);
+    popover->presentPopoverFromRect(anchor->bounds(), *anchor, PopoverArrowDirectionAny, true);
+    ASSERT_TRUE(popover->isPopoverVisible());
+    EXPECT_EQ(popover->popoverArrowDirection(), PopoverArrowDirectionUp);
+    EXPECT_EQ(content->view()->convertRectToView(content->view()->bounds(), nullptr), Rect(20, 153, 200, 100));
+    advanceAndRun(PopoverController::kAnimationDuration);
+    EXPECT_EQ(take(), (Log{"content loadView", "content didLoad", "content willAppear+", "content didAppear+"}));
+
+    // A tap inside the box is the content's.
+    UIDriver driver;
+    driver.tap(*content->view());
+    EXPECT_TRUE(delegate->calls.empty());
+    // Outside: refused, then allowed.
+    delegate->allow = false;
+    uitest::UiTest::tap({600, 900});
+    EXPECT_TRUE(popover->isPopoverVisible());
+    delegate->allow = true;
+    uitest::UiTest::tap({600, 900});
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_EQ(delegate->calls, (Log{"should", "should"}));
+    EXPECT_EQ(take(), (Log{"content willDisappear+"}));
+    advanceAndRun(PopoverController::kAnimationDuration);
+    EXPECT_EQ(delegate->calls, (Log{"should", "should", "did"}));
+    EXPECT_EQ(take(), (Log{"content didDisappear+"}));
+    EXPECT_EQ(content->view()->superview(), nullptr);
+
+    // Dismissed in code: the delegate hears nothing.
+    popover->presentPopoverFromRect(anchor->bounds(), *anchor, PopoverArrowDirectionAny, false);
+    advanceAndRun(0);
+    popover->dismissPopoverAnimated(false);
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_EQ(delegate->calls.size(), 3u);
+}
+
+TEST_F(PopoverTest, TheBoxGoesOnTheFirstAllowedSideWhereItFits) {
+    auto root = make("root");
+    showRoot(root);
+    struct Case {
+        Rect anchor;
+        unsigned allowed;
+        PopoverArrowDirection arrow;
+        Rect box;
+    };
+    const Case cases[] = {
+        {{100, 100, 40, 40}, PopoverArrowDirectionAny, PopoverArrowDirectionUp, {20, 153, 200, 100}},
+        {{100, 950, 40, 40}, PopoverArrowDirectionAny, PopoverArrowDirectionDown, {20, 837, 200, 100}},
+        {{100, 500, 40, 40}, PopoverArrowDirectionLeft | PopoverArrowDirectionRight, PopoverArrowDirectionLeft,
+         {153, 470, 200, 100}},
+        {{700, 500, 40, 40}, PopoverArrowDirectionLeft | PopoverArrowDirectionRight, PopoverArrowDirectionRight,
+         {487, 470, 200, 100}},
+    };
+    for (const auto& c : cases) {
+        auto popover = std::make_shared<PopoverController>(make("content"));
+        popover->setPopoverContentSize({200, 100});
+        popover->presentPopoverFromRect(c.anchor, *root->view(), c.allowed, false);
+        EXPECT_EQ(popover->popoverArrowDirection(), c.arrow);
+        const auto& view = popover->contentViewController()->view();
+        EXPECT_EQ(view->convertRectToView(view->bounds(), nullptr), c.box);
+        popover->dismissPopoverAnimated(false);
+        EXPECT_EQ(popover->popoverArrowDirection(), PopoverArrowDirectionUnknown);
+    }
+    // No direction allowed, or no window: nothing shows.
+    auto popover = std::make_shared<PopoverController>(make("content"));
+    popover->presentPopoverFromRect({0, 0, 10, 10}, *root->view(), 0, false);
+    const auto loose = std::make_shared<View>();
+    popover->presentPopoverFromRect({0, 0, 10, 10}, *loose, PopoverArrowDirectionAny, false);
+    EXPECT_FALSE(popover->isPopoverVisible());
+}
+
+}  // namespace
