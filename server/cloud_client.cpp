@@ -11,6 +11,8 @@ namespace {
 
 // The card every fresh data folder holds: 1 GiB for 2026.
 constexpr const char* kDemoCard = "VELTO-2026-0001";
+// The newest client the service offers: the emulator never asks for an upgrade.
+constexpr const char* kCurrentClientVersion = "1.0.0";
 
 std::int64_t count(const Call& call, const char* name) {
     const std::int64_t value = call.requiredNumber(name);
@@ -102,7 +104,18 @@ std::vector<Route> clientRoutes(CloudService& service) {
         .step();
     return {
         {"POST", "/dataflowReport.action", Access::session, [&store](Call& call) { return dataflowReport(store, call); }},
-        {"POST", "/userActionReport.action", Access::session, [&store](Call& call) { return actionReport(store, call); }},
+        {"POST", "/userActionReport.action", Access::session, [&store](Call& call) { return actionReport(store, call); },
+         false},
+        {"GET", "/clientVersionCheck.action", Access::open,
+         [](Call&) {
+             return XmlWriter()
+                 .open("versionCheckResult")
+                 .number("upgrade", 0)
+                 .text("clientVersion", kCurrentClientVersion)
+                 .text("downloadUrl", "")
+                 .text("upgradeTip", "")
+                 .finish();
+         }},
         {"GET", "/spaceCardExchange.action", Access::session,
          [&service](Call& call) { return spaceCardExchange(service, call); }},
         {"GET", "/mkt/checkRecommendTask.action", Access::session,

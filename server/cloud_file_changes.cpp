@@ -81,16 +81,9 @@ std::string remove(CloudService& service, Call& call, const Entry& entry) {
 // The entries named by the "fileIdList" parameter (ids joined by ";"); none when it is absent.
 std::vector<Entry> listedEntries(CloudService& service, const Call& call) {
     std::vector<Entry> entries;
-    const std::string list = call.param("fileIdList").value_or("");
-    for (std::size_t start = 0; start < list.size();) {
-        const std::size_t end = std::min(list.find(';', start), list.size());
-        Id id = 0;
-        const auto [next, ec] = std::from_chars(list.data() + start, list.data() + end, id);
-        if (ec != std::errc() || next != list.data() + end)
-            throw ApiError{"InvalidArgument", "parameter fileIdList is not a list of ids"};
+    for (const Id id : idList(call.param("fileIdList").value_or(""), "fileIdList")) {
         const Entry entry = service.reachable(call, id);
         entries.push_back(entry.isFolder() ? changeable(entry) : entry);
-        start = end + 1;
     }
     return entries;
 }

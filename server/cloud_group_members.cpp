@@ -478,17 +478,7 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
 
     add("POST", "/v2group/groupBatchSaveFile.action", [&service, &store](Call& call) {
         const Entry target = expect(service.reachable(call, call.requiredNumber("destParentFolderId")), true);
-        const std::vector<std::string> ids = accounts(call.required("fileIdList"));
-        if (ids.empty()) throw ApiError{"InvalidArgument", "parameter fileIdList is empty"};
-        for (const std::string& text : ids) {
-            Id id = 0;
-            try {
-                std::size_t used = 0;
-                id = std::stoll(text, &used);
-                if (used != text.size()) throw std::invalid_argument(text);
-            } catch (const std::logic_error&) {
-                throw ApiError{"InvalidArgument", "parameter fileIdList holds a value that is not a number"};
-            }
+        for (const Id id : readIdList(call, "fileIdList")) {
             const auto [group, entry] = userGroupEntry(store, call.session.userId, id);
             copyEntry(store, group.ownerId, entry, call.session.userId, target.id, call.now);
         }

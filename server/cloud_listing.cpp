@@ -4,6 +4,7 @@
 #include "server/xml_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <ctime>
 #include <string_view>
@@ -113,6 +114,26 @@ Listing readListing(const Call& call) {
     listing.pageSize = call.number("pageSize", 0);
     listing.pageNum = std::max<std::int64_t>(1, call.number("pageNum", 1));
     return listing;
+}
+
+std::vector<Id> idList(const std::string& text, const char* name) {
+    std::vector<Id> ids;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(';', start), text.size());
+        Id id = 0;
+        const auto [last, ec] = std::from_chars(text.data() + start, text.data() + end, id);
+        if (ec != std::errc() || last != text.data() + end)
+            throw ApiError{"InvalidArgument", std::string("parameter ") + name + " is not a list of ids"};
+        ids.push_back(id);
+        start = end + 1;
+    }
+    return ids;
+}
+
+std::vector<Id> readIdList(const Call& call, const char* name) {
+    std::vector<Id> ids = idList(call.required(name), name);
+    if (ids.empty()) throw ApiError{"InvalidArgument", std::string("parameter ") + name + " is empty"};
+    return ids;
 }
 
 }  // namespace emu

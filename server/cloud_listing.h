@@ -42,6 +42,11 @@ void writeListed(XmlWriter& xml, const Store& store, Id user, const Entry& entry
                  bool recursive);
 // The folder's children, or with `recursive` everything below it.
 std::vector<Entry> subtree(const Store& store, Id user, Id folder, bool recursive);
+
+// "1;2;3" -> its ids; refused unless every piece is a decimal id. An empty text gives none.
+std::vector<Id> idList(const std::string& text, const char* name);
+// The required parameter's ids; refused when there is none.
+std::vector<Id> readIdList(const Call& call, const char* name);
 // The entry when it is of that kind, else refused with "FileNotFound".
 Entry expect(const Entry& entry, bool folder);
 // The listing parameters of a request ("fileType", "mediaType", "orderBy", "descending", "pageSize", "pageNum").

@@ -101,22 +101,6 @@ Range readRange(const Call& call) {
     return range;
 }
 
-// "1;2;3" -> its ids; refused unless every piece is a decimal id and there is at least one.
-std::vector<Id> readIdList(const Call& call, const char* name) {
-    const std::string text = call.required(name);
-    std::vector<Id> ids;
-    for (std::size_t start = 0; start <= text.size();) {
-        const std::size_t end = std::min(text.find(';', start), text.size());
-        Id id = 0;
-        const auto [last, ec] = std::from_chars(text.data() + start, text.data() + end, id);
-        if (ec != std::errc() || last != text.data() + end)
-            throw ApiError{"InvalidArgument", std::string("parameter ") + name + " is not a list of ids"};
-        ids.push_back(id);
-        start = end + 1;
-    }
-    return ids;
-}
-
 std::string dayText(std::int64_t seconds) { return wireDate(seconds).substr(0, 10); }
 
 // The local calendar fields of a time.

@@ -160,10 +160,11 @@ void CloudService::handle(const httplib::Request& request, httplib::Response& re
         Call call{request, std::time(nullptr), {}, {}};
         if (route.access == Access::signIn) {
             if (!request.ssl) throw ApiError{"PermissionDenied", "sign-in is accepted over https only", 403};
-        } else {
+        } else if (route.access != Access::open) {
             authenticate(call, route.access == Access::session ? request.path : std::string());
         }
-        for (const char* name : kClientFacts) call.required(name);
+        if (route.clientFacts)
+            for (const char* name : kClientFacts) call.required(name);
         store_.transaction([&] { answer = route.operation(call); });
         response.status = 200;
     } catch (const ApiError& error) {

@@ -47,8 +47,9 @@ struct Call {
 class CloudService;
 
 // How a request is admitted: sign-in operations only over TLS, the others with a signed session
-// (`sessionUnsignedPath`: a signature over an empty path, as the contacts interface is called).
-enum class Access { signIn, session, sessionUnsignedPath };
+// (`sessionUnsignedPath`: a signature over an empty path, as the contacts interface is called;
+// `open`: no session, as the version check is called).
+enum class Access { signIn, session, sessionUnsignedPath, open };
 
 // One operation: its method and path, how it is admitted, and what answers it (the XML answer, or
 // "" for an empty body; an ApiError refuses it). Operations run one at a time, each in one
@@ -58,6 +59,7 @@ struct Route {
     std::string path;
     Access access;
     std::function<std::string(Call&)> operation;
+    bool clientFacts = true;  // the fixed client parameters are required (not for streamed bodies)
 };
 
 // The families of operations beyond sign-in, user information and listing, one file each.

@@ -142,18 +142,30 @@ void countSave(Store& store, Id shareId) {
     store.prepare("UPDATE share_links SET saves = saves + 1 WHERE share_id = ?").bind(shareId).step();
 }
 
-// Saves a received share ("beSharedFileId": the shared entry) into "parentFolderId" or the root.
-std::string copyShareFile(CloudService& service, Call& call) {
+// Saves the caller's received share of `fileId` (the shared entry) into `folderId`.
+void saveReceived(CloudService& service, const Call& call, Id fileId, Id folderId) {
     const Id user = call.session.userId;
     auto query = service.store().prepare("SELECT " SHARE_COLUMNS " FROM shares s JOIN share_recipients r ON "
                                          "r.share_id = s.id WHERE r.user_id = ? AND s.entry_id = ? LIMIT 1");
-    query.bind(user, call.requiredNumber("beSharedFileId"));
+    query.bind(user, fileId);
     const auto shares = readShares(std::move(query));
     if (shares.empty()) throw ApiError{"ShareInfoNotFound", "no such received share"};
-    const Entry folder = expect(service.reachable(call, call.number("parentFolderId", kRootFolder)), true);
+    const Entry folder = expect(service.reachable(call, folderId), true);
     copyInto(service.store(), shares.front().share, sharedEntry(service.store(), shares.front().share), user,
              folder.id, call.now);
     countSave(service.store(), shares.front().id);
+}
+
+// Saves a received share ("beSharedFileId") into "parentFolderId" or the root.
+std::string copyShareFile(CloudService& service, Call& call) {
+    saveReceived(service, call, call.requiredNumber("beSharedFileId"), call.number("parentFolderId", kRootFolder));
+    return "";
+}
+
+// Saves received shares ("fileIdList": ids joined with ";") into "destParentFolderId" or the root.
+std::string batchSaveFile(CloudService& service, Call& call) {
+    const Id folder = call.number("destParentFolderId", kRootFolder);
+    for (const Id id : readIdList(call, "fileIdList")) saveReceived(service, call, id, folder);
     return "";
 }
 
@@ -251,6 +263,7 @@ std::vector<Route> shareRoutes(CloudService& service) {
         {"POST", "/shareFile.action", Access::session, op(shareFile)},
         {"POST", "/cancelShareFile.action", Access::session, op(cancelShareFile)},
         {"POST", "/copyShareFile.action", Access::session, op(copyShareFile)},
+        {"POST", "/batchSaveFile.action", Access::session, op(batchSaveFile)},
         {"GET", "/saveShareFile.action", Access::session, op(saveShareFile)},
         {"GET", "/activeShare.action", Access::session, op(activeShare)},
         {"GET", "/getShareFileDetails.action", Access::session, op(getShareFileDetails)},

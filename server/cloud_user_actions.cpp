@@ -44,7 +44,7 @@ std::vector<Route> userActionRoutes(CloudService& service) {
                   " actions INTEGER NOT NULL, body TEXT NOT NULL, created INTEGER NOT NULL)");
     return {
         {"POST", "/v2Report/userActionReport.action", Access::session,
-         [&store](Call& call) { return userActionReport(store, call); }},
+         [&store](Call& call) { return userActionReport(store, call); }, false},
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "server/cloud_service.h"
 #include "server/listener.h"
+#include "server/outside_hosts.h"
 #include "server/seed.h"
 #include "server/store.h"
 #include "server/tls.h"
@@ -54,6 +55,7 @@ struct Emulator::Impl {
     std::unique_ptr<Store> store;
     std::unique_ptr<CloudService> service;
     std::unique_ptr<TransferData> transfers;
+    OutsideHosts outside;
     SslContext tls;
     std::unique_ptr<Listener> listener;
     std::thread thread;
@@ -89,9 +91,11 @@ struct Emulator::Impl {
         });
         // halt() only takes effect on a running listener.
         while (!listener->is_running() && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!outside.start()) throw std::runtime_error("cannot start the outside services");
     }
 
     void shutdown() {
+        outside.stop();
         if (thread.joinable()) {
             transfers->stopping();
             listener->halt();
@@ -148,6 +152,10 @@ int Emulator::port() const {
 
 std::string Emulator::baseUrl() const {
     return "http://" + impl_->options.host + ":" + std::to_string(port());
+}
+
+OutsideHosts& Emulator::outsideHosts() {
+    return impl_->outside;
 }
 
 std::string Emulator::caFile() const {

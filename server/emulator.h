@@ -27,6 +27,8 @@ struct RecordedRequest {
     std::optional<std::string> param(std::string_view name) const;
 };
 
+class OutsideHosts;
+
 struct SessionGrant {
     std::string sessionKey;
     std::string sessionSecret;
@@ -56,6 +58,8 @@ public:
     int port() const;
     std::string baseUrl() const;  // "http://<host>:<port>"
     std::string caFile() const;   // PEM of the CA that signed the server certificate
+    // The play-address, document-conversion and configuration hosts, served while the emulator runs.
+    OutsideHosts& outsideHosts();
 
     // Test controls; all thread-safe.
     // Sign-in without a request; none when the login name is unknown.

@@ -2,11 +2,35 @@
 
 #include <utility>
 
+#include "CloudAPI/Classes/CAFileChangeTasks.h"
 #include "CloudAPI/Classes/CAGroupFileTasks.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "files/FileSystemManager.h"
 
-BatchSaveFileProcessor::~BatchSaveFileProcessor() { CloudAPI::cancelTask(groupTaskId_); }
+BatchSaveFileProcessor::~BatchSaveFileProcessor() {
+    CloudAPI::cancelTask(taskId_);
+    CloudAPI::cancelTask(groupTaskId_);
+}
+
+bool BatchSaveFileProcessor::batchSaveFile(const CAFileList& files, std::int64_t destParentFolderId, Block block) {
+    return processBatchSaveFile(files, destParentFolderId, std::move(block));
+}
+
+bool BatchSaveFileProcessor::batchSaveFile(const CAFileList& files, Block block) {
+    return processBatchSaveFile(files, std::nullopt, std::move(block));
+}
+
+bool BatchSaveFileProcessor::processBatchSaveFile(const CAFileList& files,
+                                                  std::optional<std::int64_t> destParentFolderId, Block block) {
+    if (files.empty()) return false;
+    BatchSaveFileRequest request;
+    request.fileIdList = FileSystemManager::fileIdListText(files);
+    request.destParentFolderId = destParentFolderId;
+    std::lock_guard lock(mutex_);
+    CloudAPI::cancelTask(taskId_);
+    taskId_ = CABatchSaveFileBlock().batchSaveFileApi(request, std::move(block));
+    return true;
+}
 
 bool BatchSaveFileProcessor::groupBatchSaveFile(const CAFileList& files, std::int64_t destParentFolderId,
                                                 Block block) {

@@ -1,6 +1,6 @@
-// Saves files of a group space into the user's own cloud ("转存") in one request for a whole
-// selection. At most one save runs: a new one cancels the running one, and releasing the processor
-// cancels it. Requests are made on the main thread; the block runs on an API queue thread.
+// Saves received shares, or files of a group space, into the user's own cloud ("转存") in one
+// request for a whole selection. At most one save of each form runs: a new one cancels the running
+// one, and releasing the processor cancels both. Requests are made on the main thread; the block runs on an API queue thread.
 #pragma once
 
 #include <cstdint>
@@ -24,12 +24,17 @@ public:
 
     // False, and nothing sent, for an empty selection. Without a destination the service's default
     // place is used.
+    bool batchSaveFile(const CAFileList& files, std::int64_t destParentFolderId, Block block);
+    bool batchSaveFile(const CAFileList& files, Block block);
+    bool processBatchSaveFile(const CAFileList& files, std::optional<std::int64_t> destParentFolderId, Block block);
+
     bool groupBatchSaveFile(const CAFileList& files, std::int64_t destParentFolderId, Block block);
     bool groupBatchSaveFile(const CAFileList& files, Block block);
     bool processGroupBatchSaveFile(const CAFileList& files, std::optional<std::int64_t> destParentFolderId,
                                    Block block);
 
 private:
-    std::mutex mutex_;   // guards groupTaskId_
+    std::mutex mutex_;   // guards the two tasks
+    std::shared_ptr<CloudAPITask> taskId_;
     std::shared_ptr<CloudAPITask> groupTaskId_;
 };

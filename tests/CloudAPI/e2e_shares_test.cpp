@@ -284,6 +284,34 @@ TEST_F(SharesE2ETest, FileSharedWithAPersonIsReceivedAndSavedIntoTheirSpace) {
     EXPECT_EQ(shares->next().error.code, kShareInfoNotFound);
 }
 
+TEST_F(SharesE2ETest, BatchSaveCopiesReceivedSharesIntoTheGivenFolderOrTheRoot) {
+    const CABeSharedFileList mine = receivedShares();
+    const auto recipe = named(mine, "recipe.txt");
+    ASSERT_TRUE(recipe);
+    const auto documents = entryNamed(kRootFolder, "Documents");
+    ASSERT_TRUE(documents);
+
+    const auto save = [](const BatchSaveFileRequest& request) {
+        Inbox<CloudAPIError> inbox;
+        CABatchSaveFileBlock().batchSaveFileApi(request, [&inbox](const CloudAPIError& error) { inbox.put(error); });
+        return awaited(inbox);
+    };
+    BatchSaveFileRequest request;
+    request.fileIdList = std::to_string(recipe->fileId);
+    request.destParentFolderId = documents->fileId;
+    EXPECT_TRUE(save(request).isSuccess());
+    EXPECT_EQ(emulator().lastRequest()->param("fileIdList"), std::to_string(recipe->fileId));
+    EXPECT_TRUE(entryNamed(documents->fileId, "recipe.txt"));
+
+    request.destParentFolderId.reset();
+    EXPECT_TRUE(save(request).isSuccess());
+    EXPECT_FALSE(emulator().lastRequest()->param("destParentFolderId"));
+    EXPECT_TRUE(entryNamed(kRootFolder, "recipe.txt"));
+
+    request.fileIdList = std::to_string(documents->fileId);   // the caller's own folder: no received share
+    EXPECT_EQ(save(request).code, kShareInfoNotFound);
+}
+
 TEST_F(SharesE2ETest, PrivateLinkIsSavedOnlyWithItsAccessCode) {
     const auto notes = entryNamed(kRootFolder, "notes.md");
     ASSERT_TRUE(notes);

@@ -170,7 +170,7 @@ TEST_F(SignInE2ETest, AccessTokenSignInHandsOverTheSession) {
     EXPECT_EQ(APIUtil::getSessionKey(), signedIn.record->sessionKey);
     EXPECT_EQ(APIUtil::getSessionSecret(), signedIn.record->sessionSecret);
     EXPECT_EQ(APIUtil::getKeepAlive(), 450);
-    EXPECT_TRUE(emulator().lastRequest()->secure);
+    EXPECT_TRUE(emulator().lastRequest()->secure) << emulator().lastRequest()->path;
 
     // A wrong token, and none at all (still sent with the device identity).
     resetClientSession();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -116,6 +117,21 @@ TEST_F(FileInfoTest, AGroupBatchSaveSendsTheIdsInOneRequestAndRefusesNone) {
     EXPECT_EQ(server().requestCount("/v2group/groupBatchSaveFile.action"), 1);
     EXPECT_EQ(lastParam("fileIdList"), FileSystemManager::fileIdListText(small_));
     EXPECT_EQ(calls.load(), 1);
+}
+
+TEST_F(FileInfoTest, ABatchSaveSendsTheIdsAndDestinationAndHandsBackTheError) {
+    BatchSaveFileProcessor processor;
+    EXPECT_FALSE(processor.batchSaveFile({}, [](const CloudAPIError&) {}));
+    auto done = std::make_shared<std::promise<std::int64_t>>();
+    // The account's own files are no received shares: the service refuses them.
+    ASSERT_TRUE(processor.batchSaveFile(small_, folderId("Big"),
+                                        [done](const CloudAPIError& error) { done->set_value(error.code); }));
+    auto future = done->get_future();
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_NE(future.get(), 0);
+    EXPECT_EQ(server().requestCount("/batchSaveFile.action"), 1);
+    EXPECT_EQ(lastParam("fileIdList"), FileSystemManager::fileIdListText(small_));
+    EXPECT_EQ(lastParam("destParentFolderId"), std::to_string(folderId("Big")));
 }
 
 }  // namespace

@@ -135,3 +135,5 @@ std::string CATaskBatchDeleteFileBlock::_getRequestURI() const { return "/batchD
 void CATaskBatchDeleteFileBlock::_dealWithResponse(const XmlNode*, const CloudAPIError& error) {
     if (block()) block()(platform::Value(), error);
 }
+
+std::string CATaskBatchSaveFileBlock::_getRequestURI() const { return "/batchSaveFile.action"; }

@@ -39,6 +39,13 @@ struct BatchDeleteFileRequest {
     std::int64_t destParentFolderId = 0;   // sent as "shareId" when positive
 };
 
+// Saves received shares into the personal space (the service's folder for saved files when no
+// destination is given).
+struct BatchSaveFileRequest {
+    std::optional<std::int64_t> destParentFolderId{};
+    std::optional<std::string> fileIdList{};
+};
+
 // --- Callback protocols. The first argument is the task, the last the error; identifiers come
 // back from the request's parameters, also when it failed.
 
@@ -114,6 +121,12 @@ class CABatchDeleteFileBlock : public CABlockBase {
 public:
     using Block = std::function<void(const CloudAPIError&)>;
     TaskPtr batchDeleteFileApi(const BatchDeleteFileRequest& request, Block block);
+};
+
+class CABatchSaveFileBlock : public CABlockBase {
+public:
+    using Block = std::function<void(const CloudAPIError&)>;
+    TaskPtr batchSaveFileApi(const BatchSaveFileRequest& request, Block block);
 };
 
 // --- Tasks. All are sent with "POST".
@@ -205,4 +218,10 @@ class CATaskBatchDeleteFileBlock : public CAFileChangeTask {
 public:
     std::string _getRequestURI() const override;
     void _dealWithResponse(const platform::XmlNode* root, const CloudAPIError& error) override;
+};
+
+// "/batchSaveFile.action", answering a block with the error only.
+class CATaskBatchSaveFileBlock : public CATaskBatchDeleteFileBlock {
+public:
+    std::string _getRequestURI() const override;
 };

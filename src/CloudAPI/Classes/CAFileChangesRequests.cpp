@@ -18,6 +18,7 @@ CV_REGISTER_CLASS(CATaskMoveFolderBlock, "CATaskMoveFolderBlock", "CloudAPITask"
 CV_REGISTER_CLASS(CATaskMoveFileBlock, "CATaskMoveFileBlock", "CloudAPITask");
 CV_REGISTER_CLASS(CATaskBatchMoveFileBlock, "CATaskBatchMoveFileBlock", "CloudAPITask");
 CV_REGISTER_CLASS(CATaskBatchDeleteFileBlock, "CATaskBatchDeleteFileBlock", "CloudAPITask");
+CV_REGISTER_CLASS(CATaskBatchSaveFileBlock, "CATaskBatchSaveFileBlock", "CloudAPITask");
 CV_REGISTER_CLASS(CATaskDeleteFolder, "CATaskDeleteFolder", "CloudAPITask");
 CV_REGISTER_CLASS(CATaskDeleteFile, "CATaskDeleteFile", "CloudAPITask");
 CV_REGISTER_CLASS(CATaskSetStarFile, "CATaskSetStarFile", "CloudAPITask");
@@ -41,6 +42,7 @@ constexpr std::int32_t kDeleteFolder = 26;
 constexpr std::int32_t kDeleteFile = 27;
 constexpr std::int32_t kBatchMoveFileBlock = 10050;
 constexpr std::int32_t kBatchDeleteFileBlock = 10051;
+constexpr std::int32_t kBatchSaveFileBlock = 10061;
 constexpr std::int32_t kSetStarFile = 10013;
 constexpr std::int32_t kGetStarFileList = 10014;
 constexpr std::int32_t kCancelStarFile = 10015;
@@ -74,6 +76,7 @@ std::span<const CATaskRegistration> fileChangeTaskRegistrations() {
         {kSetStarFile, "CATaskSetStarFile"},   {kGetStarFileList, "CATaskGetStarFileList"},
         {kCancelStarFile, "CATaskCancelStarFile"},
         {kBatchMoveFileBlock, "CATaskBatchMoveFileBlock"}, {kBatchDeleteFileBlock, "CATaskBatchDeleteFileBlock"},
+        {kBatchSaveFileBlock, "CATaskBatchSaveFileBlock"},
     };
     return kTasks;
 }
@@ -184,4 +187,11 @@ CABlockBase::TaskPtr CABatchDeleteFileBlock::batchDeleteFileApi(const BatchDelet
     addUnlessBlank(params, "destFolderName", request.destFolderName);
     addUnlessBlank(params, "fileIdList", request.fileIdList);
     return getTask(kBatchDeleteFileBlock, std::move(params), errorBlock(std::move(block)));
+}
+
+CABlockBase::TaskPtr CABatchSaveFileBlock::batchSaveFileApi(const BatchSaveFileRequest& request, Block block) {
+    platform::Dictionary params;
+    if (request.fileIdList && !request.fileIdList->empty()) params.set("fileIdList", *request.fileIdList);
+    if (request.destParentFolderId) params.set("destParentFolderId", *request.destParentFolderId);
+    return getTask(kBatchSaveFileBlock, std::move(params), errorBlock(std::move(block)));
 }
