@@ -406,6 +406,14 @@ std::optional<SessionGrant> CloudService::openSession(const std::string& loginNa
     return startSession(user->id, std::time(nullptr));
 }
 
+bool CloudService::addAccessToken(const std::string& accessToken, const std::string& loginName) {
+    std::lock_guard lock(mutex_);
+    const auto user = store_.userByLogin(loginName);
+    if (!user) return false;
+    store_.addAccessToken(accessToken, user->id);
+    return true;
+}
+
 bool CloudService::expireSession(const std::string& sessionKey) {
     std::lock_guard lock(mutex_);
     return store_.setSessionExpiry(sessionKey, 0);

@@ -94,6 +94,8 @@ public:
     void install(httplib::Server& server);
 
     std::optional<SessionGrant> openSession(const std::string& loginName);
+    // Accepts an operator access token for the user from now on; false for an unknown login name.
+    bool addAccessToken(const std::string& accessToken, const std::string& loginName);
     bool expireSession(const std::string& sessionKey);
     bool expireSafeAccess(const std::string& sessionKey);
     std::optional<std::string> lastTextMessage(const std::string& mobile) const;

@@ -167,6 +167,11 @@ std::optional<SessionGrant> Emulator::openSession(const std::string& loginName) 
     return service ? service->openSession(loginName) : std::nullopt;
 }
 
+bool Emulator::addOperatorAccessToken(const std::string& accessToken, const std::string& loginName) {
+    CloudService* service = impl_->openedService();
+    return service && service->addAccessToken(accessToken, loginName);
+}
+
 bool Emulator::expireSession(const std::string& sessionKey) {
     CloudService* service = impl_->openedService();
     return service && service->expireSession(sessionKey);

@@ -64,6 +64,9 @@ public:
     // Test controls; all thread-safe.
     // Sign-in without a request; none when the login name is unknown.
     std::optional<SessionGrant> openSession(const std::string& loginName);
+    // Accepts an operator access token the account service issued for the user (token sign-in);
+    // false when the login name is unknown.
+    bool addOperatorAccessToken(const std::string& accessToken, const std::string& loginName);
     // False when the session key is unknown.
     bool expireSession(const std::string& sessionKey);
     bool expireSafeAccess(const std::string& sessionKey);
