@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/foundation/interceptors.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/text_layout.h"
 #include "platform/ui/button.h"
@@ -208,6 +209,11 @@ void AlertView::layoutSubviews() {
 // --- Showing and dismissing ---
 
 void AlertView::show() {
+    Interceptors::run<void(AlertView&)>(className(), "UIAlertView::show", [](AlertView& alert) { alert.present(); },
+                                        *this);
+}
+
+void AlertView::present() {
     CV_ASSERT_MAIN_THREAD();
     if (window_) return;
     rebuild();

@@ -96,6 +96,8 @@ public:
     void layoutSubviews() override;
 
 private:
+    // What show() runs, through the "UIAlertView::show" hook.
+    void present();
     std::shared_ptr<AlertView> self() { return std::static_pointer_cast<AlertView>(shared_from_this()); }
     // Makes the card's contents for the current texts, fields and buttons.
     void rebuild();

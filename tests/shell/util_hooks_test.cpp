@@ -13,6 +13,7 @@
 #include "platform/ui/window.h"
 #include "shell/CloudMainController.h"
 #include "shell/CloudVeltoAppDelegate.h"
+#include "shell/ConfirmMenuViewController.h"
 #include "shell/PopViewManager.h"
 #include "shell/TopLeftControl.h"
 #include "shell/UIAlertViewMgr.h"
@@ -72,27 +73,30 @@ TEST_F(ShellHooksTest, UtilFindsTheDelegatesWindows) {
 TEST_F(ShellHooksTest, ResetAllPopUIClosesAlertsAndMaskLayers) {
     const auto first = Util::showAlertWithTitle("one", std::nullopt);
     const auto second = Util::showAlertWithTitle("two", std::nullopt);
-    auto layer = std::make_shared<ViewController>();
-    delegate->window()->addSubview(layer->view());
-    auto gone = std::make_shared<ViewController>();
-    PopViewManager::instance().onPopMaskLayer(layer);
-    PopViewManager::instance().onPopMaskLayer(layer);   // listed once
-    PopViewManager::instance().onPopMaskLayer(gone);
+    UIAlertViewManager::instance().pushAlertView(first);   // as the show hook registers them
+    UIAlertViewManager::instance().pushAlertView(second);
+    auto layer = std::make_shared<ConfirmMenuViewController>();
+    layer->popInView(delegate->window(), delegate->window()->bounds(), {}, false);
+    layer->popInView(delegate->window(), delegate->window()->bounds(), {}, false);   // listed once
+    auto gone = std::make_shared<ConfirmMenuViewController>();
+    gone->popInView(delegate->window(), delegate->window()->bounds(), {}, false);
     gone.reset();
+    EXPECT_EQ(PopViewManager::instance().maskLayerCount(), 2u);
 
     Util::resetAllPopUI();
     EXPECT_FALSE(first->isVisible());
     EXPECT_FALSE(second->isVisible());
     EXPECT_TRUE(AlertView::visibleAlerts().empty());
     EXPECT_EQ(layer->view()->superview(), nullptr);
+    EXPECT_EQ(PopViewManager::instance().maskLayerCount(), 0u);
 
-    // The list was emptied: a layer shown again is not taken away by an old entry.
-    delegate->window()->addSubview(layer->view());
-    PopViewManager::instance().onPopMaskLayer(layer);
+    // The list was emptied: a layer shown again and hidden is not listed.
+    layer->popInView(delegate->window(), delegate->window()->bounds(), {}, false);
     PopViewManager::instance().onDismissMaskLayer(layer);
+    EXPECT_EQ(PopViewManager::instance().maskLayerCount(), 0u);
     PopViewManager::instance().clearAllMaskLayer();
     EXPECT_EQ(layer->view()->superview(), delegate->window());
-    UIAlertViewMgr::dismissAll();   // nothing on screen: nothing to do
+    UIAlertViewMgr::dismissAll();   // nothing listed: nothing to do
 }
 
 TEST_F(ShellHooksTest, TopLeftControlIsSharedUntilCleared) {

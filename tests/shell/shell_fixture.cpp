@@ -1,0 +1,27 @@
+#include "shell_fixture.h"
+
+CV_REGISTER_CLASS(shelltest::TestLayer, "ShellTestLayer", "MaskLayerInfoViewController");
+
+namespace {
+
+using platform::Color;
+using platform::Rect;
+using platform::ui::View;
+
+CV_REGISTER_NIB("ShellTestLayer", [](const std::shared_ptr<platform::Object>& owner) {
+    auto root = std::make_shared<View>(Rect(0, 0, 320, 568));
+    auto mask = std::make_shared<View>(root->bounds());
+    mask->setBackgroundColor(Color::black());
+    mask->setAlpha(0.5);
+    auto panel = std::make_shared<View>(Rect(0, 0, 200, 100));
+    panel->setBackgroundColor(Color::rgb(255, 0, 0));
+    root->addSubview(mask);
+    root->addSubview(panel);
+    if (const auto layer = std::dynamic_pointer_cast<MaskLayerInfoViewController>(owner)) {
+        layer->setMaskView(mask);
+        layer->setInfoView(panel);
+    }
+    return platform::ui::Nib::Objects{root};
+});
+
+}  // namespace

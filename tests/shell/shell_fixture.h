@@ -1,0 +1,76 @@
+// Shell tests on the manual clock: a phone screen (or a tablet), the application delegate's main
+// window and its overlay window at the alert level (touches off until a pop-up is pushed), the
+// animation blocks switched on as the launch does, and a plain mask layer to show.
+#pragma once
+
+#include <memory>
+
+#include "CmnLib/AnimationBlocks.h"
+#include "platform/graphics/color.h"
+#include "platform/ui/application.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/nib.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/view.h"
+#include "platform/ui/window.h"
+#include "shell/CloudVeltoAppDelegate.h"
+#include "shell/MaskLayerInfoViewController.h"
+#include "shell/PopViewManager.h"
+#include "storage/UtilUI.h"
+#include "support/clock_fixture.h"
+
+namespace shelltest {
+
+// A mask layer (registered, so that the registry's hooks see it) of the "ShellTestLayer" description: a mask of alpha 0.5 over the root, a 200×100 panel.
+class TestLayer : public MaskLayerInfoViewController {
+public:
+    TestLayer() : MaskLayerInfoViewController("ShellTestLayer") {}
+};
+
+class ShellTest : public testsupport::ClockFixture {
+protected:
+    void SetUp() override {
+        ClockFixture::SetUp();
+        CAAnimationBlocks::initBlocks();
+        platform::ui::Screen::main().selectDevice(device());
+        delegate = std::make_shared<CloudVeltoAppDelegate>();
+        const auto bounds = platform::ui::Screen::main().bounds();
+        delegate->setWindow(std::make_shared<platform::ui::Window>(bounds));
+        delegate->window()->setBackgroundColor(platform::Color::white());
+        delegate->window()->makeKeyAndVisible();
+        auto mask = std::make_shared<platform::ui::Window>(bounds);
+        mask->setWindowLevel(platform::ui::Window::kLevelAlert);
+        mask->setBackgroundColor(platform::Color::clear());
+        mask->setUserInteractionEnabled(false);
+        mask->makeKeyAndVisible();
+        delegate->setMaskWindow(mask);
+        CloudVeltoAppDelegate::install(delegate);
+    }
+
+    void TearDown() override {
+        PopViewManager::instance().clearAllMaskLayer();
+        platform::ui::Application::instance().cancelAllTouches();
+        delegate->maskWindow()->setHidden(true);
+        delegate->window()->setHidden(true);
+        CloudVeltoAppDelegate::install(nullptr);
+        Util::setUIHooks({});
+        advanceAndRun(30);
+        platform::ui::Screen::main().selectDevice("phone");
+        ClockFixture::TearDown();
+    }
+
+    virtual const char* device() const { return "phone"; }
+
+    const std::shared_ptr<platform::ui::Window>& mainWindow() const { return delegate->window(); }
+    const std::shared_ptr<platform::ui::Window>& maskWindow() const { return delegate->maskWindow(); }
+
+    std::shared_ptr<CloudVeltoAppDelegate> delegate;
+    platform::ui::UIDriver ui;
+};
+
+class TabletShellTest : public ShellTest {
+protected:
+    const char* device() const override { return "tablet"; }
+};
+
+}  // namespace shelltest
