@@ -111,6 +111,9 @@ void CloudService::install(httplib::Server& server) {
         routes.insert(routes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }
     for (Route& r : routes) route(server, std::move(r));
+    installWebSignIn(server, [this](const std::string& loginName, const std::string& password) {
+        return openSessionWithPassword(loginName, password);
+    });
 
     // Any other path or method: 404, as the service's web server answers.
     const auto unknown = [this](const httplib::Request& request, httplib::Response& response) {
@@ -403,6 +406,14 @@ std::optional<SessionGrant> CloudService::openSession(const std::string& loginNa
     std::lock_guard lock(mutex_);
     const auto user = store_.userByLogin(loginName);
     if (!user) return std::nullopt;
+    return startSession(user->id, std::time(nullptr));
+}
+
+std::optional<SessionGrant> CloudService::openSessionWithPassword(const std::string& loginName,
+                                                                  const std::string& password) {
+    std::lock_guard lock(mutex_);
+    const auto user = store_.userByLogin(loginName);
+    if (!user || !store_.passwordMatches(user->id, password)) return std::nullopt;
     return startSession(user->id, std::time(nullptr));
 }
 

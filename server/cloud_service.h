@@ -79,6 +79,10 @@ std::vector<Route> userActionRoutes(CloudService& service);    // user-action re
 std::vector<Route> microblogRoutes(CloudService& service);     // microblog binding
 std::vector<Route> clientRoutes(CloudService& service);        // client, splash, version and miscellaneous operations
 
+// The operator's web sign-in page ("/client/tobraLogin.action"); before any handler of every path.
+using WebSignIn = std::function<std::optional<SessionGrant>(const std::string& loginName, const std::string& password)>;
+void installWebSignIn(httplib::Server& server, WebSignIn signIn);
+
 class CloudService {
 public:
     CloudService(Store& store, bool log);
@@ -94,6 +98,8 @@ public:
     void install(httplib::Server& server);
 
     std::optional<SessionGrant> openSession(const std::string& loginName);
+    // Opens a session when the password is right (the web sign-in page); none otherwise.
+    std::optional<SessionGrant> openSessionWithPassword(const std::string& loginName, const std::string& password);
     // Accepts an operator access token for the user from now on; false for an unknown login name.
     bool addAccessToken(const std::string& accessToken, const std::string& loginName);
     bool expireSession(const std::string& sessionKey);

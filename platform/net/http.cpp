@@ -200,7 +200,7 @@ class Transfer {
 public:
     Transfer(const Request& request, const Handlers& handlers, Result& result)
         : request_(request), handlers_(handlers), result_(result),
-          followsRedirects_(request.method == "GET" || request.method == "HEAD"),
+          followsRedirects_(request.followRedirects && (request.method == "GET" || request.method == "HEAD")),
           lastActivity_(Clock::current().monotonicNanos()) {}
 
     Transfer(const Transfer&) = delete;

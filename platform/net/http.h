@@ -89,6 +89,8 @@ struct Request {
     std::optional<double> timeoutSeconds{};
     // The exchange fails with kErrorDataLengthExceedsMaximum when the (decoded) body grows past this.
     std::optional<std::int64_t> maxBodyBytes{};
+    // Off: a redirect is the response (its "Location" left for the caller to follow).
+    bool followRedirects = true;
     Dictionary properties{};   // free for the callers; not sent
 };
 
@@ -135,7 +137,7 @@ public:
     Exchange& operator=(const Exchange&) = delete;
 
     // Runs the request to its end on the calling thread. Redirects are followed for GET and HEAD
-    // (at most 5); any status, 206 and 416 included, is a response, not an error.
+    // (at most 5) unless the request turns them off; any status, 206 and 416 included, is a response, not an error.
     Result perform(const Request& request, const Handlers& handlers = {});
     // Ends the running exchange promptly with kErrorCancelled; later performs fail the same way.
     void cancel();

@@ -46,15 +46,18 @@ public:
     // What the top controller presents, else the top controller.
     std::shared_ptr<ViewController> visibleViewController() const;
 
+    // The four stack operations are virtual so that a subclass's transitions apply to every caller,
+    // the back button and the swipe back included.
     // Pushing no controller, or one that is in the stack already, is ignored.
-    void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
+    virtual void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
     // The popped controller; null (and nothing changes) with one controller or none.
-    std::shared_ptr<ViewController> popViewController(bool animated);
+    virtual std::shared_ptr<ViewController> popViewController(bool animated);
     // The popped controllers, bottom first.
-    std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
+    virtual std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
     // Pops the controllers above `controller`; empty (and nothing changes) when it is not in the
     // stack or is the top.
-    std::vector<std::shared_ptr<ViewController>> popToViewController(const ViewController& controller, bool animated);
+    virtual std::vector<std::shared_ptr<ViewController>> popToViewController(const ViewController& controller,
+                                                                              bool animated);
     // Null entries and repeats are left out; controllers leaving the stack leave as children too.
     void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated = false);
 

@@ -27,7 +27,7 @@ public:
     using NavigationController::NavigationController;
 
     // Animated: code 4; not animated: the platform push without animation.
-    void pushViewController(std::shared_ptr<Controller> controller, bool animated);
+    void pushViewController(std::shared_ptr<Controller> controller, bool animated) override;
     // Code 0: the platform push, animated; another code: the push without animation, the code kept
     // on the pushed controller and its transition added to the view's layer.
     void pushViewControllerAnimatedWithTransition(std::shared_ptr<Controller> controller, std::int64_t transition);
@@ -35,15 +35,15 @@ public:
     // Animated with a coded top controller: its inverse transition (a code 4 is reset to 0 first, so
     // the platform's own pop); otherwise the platform pop.
     std::shared_ptr<Controller> popViewControllerAnimated(bool animated);
-    std::shared_ptr<Controller> popViewController(bool animated) { return popViewControllerAnimated(animated); }
+    std::shared_ptr<Controller> popViewController(bool animated) override { return popViewControllerAnimated(animated); }
     // Code 0: the platform pop, animated; another code: the pop without animation and the code's
     // transition on the view's layer. The popped controller, or null.
     std::shared_ptr<Controller> popViewControllerAnimatedWithTransition(std::int64_t transition);
     // The platform operations, each followed by a sweep 0.5 s later.
     std::shared_ptr<Controller> _popViewControllerAnimated(bool animated);
-    std::vector<std::shared_ptr<Controller>> popToViewController(const Controller& controller, bool animated);
+    std::vector<std::shared_ptr<Controller>> popToViewController(const Controller& controller, bool animated) override;
     std::vector<std::shared_ptr<Controller>> popToRootViewControllerAnimated(bool animated);
-    std::vector<std::shared_ptr<Controller>> popToRootViewController(bool animated) {
+    std::vector<std::shared_ptr<Controller>> popToRootViewController(bool animated) override {
         return popToRootViewControllerAnimated(animated);
     }
 

@@ -3,6 +3,7 @@
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CloudAPITaskFactory.h"
 #include "CloudAPI/Classes/TaskManagers.h"
+#include "CloudAPI/Classes/TobraLoginWebView.h"
 #include "platform/foundation/run_loop.h"
 
 CloudAPI& CloudAPI::instance() {
@@ -57,3 +58,7 @@ void CloudAPI::cancelTask(const TaskPtr& task) {
 std::shared_ptr<CARespUserInfo> CloudAPI::getUserInfo() const { return APIUtil::getUserInfo(); }
 
 std::shared_ptr<CARespUserInfoExt> CloudAPI::getUserInfoExt() const { return APIUtil::getUserInfoExt(); }
+
+std::shared_ptr<TobraLoginWebView> CloudAPI::tobraLogin(std::shared_ptr<CADelegateTobraLogin> delegate) {
+    return TobraLoginWebView::create(std::move(delegate));
+}

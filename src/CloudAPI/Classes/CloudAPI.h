@@ -32,6 +32,8 @@ class OperationQueue;
 }
 
 class CloudAPITask;
+class CADelegateTobraLogin;
+class TobraLoginWebView;
 class CADelegate;
 class CARespUserInfo;
 class CARespUserInfoExt;
@@ -94,6 +96,10 @@ public:
     // The records the user-information operations last stored (null when none).
     std::shared_ptr<CARespUserInfo> getUserInfo() const;
     std::shared_ptr<CARespUserInfoExt> getUserInfoExt() const;
+
+    // The operator's web sign-in page with this delegate, loading; queues nothing. The caller holds
+    // the view and places it on screen.
+    std::shared_ptr<TobraLoginWebView> tobraLogin(std::shared_ptr<CADelegateTobraLogin> delegate);
 
     // --- Files and folders. List requests run at high queue priority.
     TaskPtr listFilesRecursive(std::int64_t folderId, std::int32_t recursive, std::int32_t iconOption,

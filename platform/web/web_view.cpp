@@ -1,0 +1,377 @@
+#include "platform/web/web_view.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/uri.h>
+
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/graphics/context.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/text_layout.h"
+#include "platform/net/cookie_store.h"
+#include "platform/net/http.h"
+#include "platform/web/script_context.h"
+
+namespace platform::web {
+namespace {
+
+constexpr std::int64_t kDefaultStepLimit = 5'000'000;
+constexpr int kMaxRedirects = 10;
+constexpr std::int64_t kMaxPageBytes = 8 << 20;
+
+// `reference` resolved against `base`; the reference as is when it cannot be.
+std::string resolve(const std::string& reference, const std::string& base) {
+    xmlChar* built = xmlBuildURI(reinterpret_cast<const xmlChar*>(reference.c_str()),
+                                 reinterpret_cast<const xmlChar*>(base.c_str()));
+    if (!built) return reference;
+    std::string resolved(reinterpret_cast<const char*>(built));
+    xmlFree(built);
+    return resolved;
+}
+
+// The address without its fragment, as it goes on the wire.
+std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
+
+Error loadError(std::int64_t code, const std::string& url, const std::string& description) {
+    return Error{http::kErrorDomain, code,
+                 Dictionary{{Error::kLocalizedDescriptionKey, description}, {http::kFailingURLKey, url}}};
+}
+
+struct ParsedPage {
+    std::string title;
+    std::vector<std::string> scripts;
+    Array elements;   // those with an id
+};
+
+std::string textOf(xmlNode* node) {
+    xmlChar* content = xmlNodeGetContent(node);
+    std::string text = content ? reinterpret_cast<const char*>(content) : "";
+    xmlFree(content);
+    return text;
+}
+
+void collect(xmlNode* node, ParsedPage& page) {
+    for (; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE) continue;
+        const std::string tag = reinterpret_cast<const char*>(node->name);
+        if (tag == "title" && page.title.empty()) {
+            page.title = textOf(node);
+        } else if (tag == "script") {
+            // Only inline scripts: external ones are not fetched.
+            xmlChar* src = xmlGetProp(node, reinterpret_cast<const xmlChar*>("src"));
+            if (!src) page.scripts.push_back(textOf(node));
+            xmlFree(src);
+        }
+        Dictionary attributes;
+        for (xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
+            xmlChar* value = xmlNodeListGetString(node->doc, attribute->children, 1);
+            attributes.set(reinterpret_cast<const char*>(attribute->name), value ? reinterpret_cast<const char*>(value) : "");
+            xmlFree(value);
+        }
+        if (attributes.contains("id")) page.elements.emplace_back(Dictionary{{"tag", tag}, {"attributes", attributes}});
+        collect(node->children, page);
+    }
+}
+
+ParsedPage parsePage(const std::string& html, const std::string& url) {
+    ParsedPage page;
+    htmlDocPtr document = htmlReadMemory(html.data(), static_cast<int>(html.size()), url.c_str(), "UTF-8",
+                                         HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
+                                             HTML_PARSE_RECOVER);
+    if (document) {
+        collect(xmlDocGetRootElement(document), page);
+        xmlFreeDoc(document);
+    }
+    return page;
+}
+
+}  // namespace
+
+struct WebView::FetchResult {
+    http::Result result;
+    std::string url;   // of this hop
+};
+
+// One navigation's fetch, hop by hop.
+struct WebView::Load {
+    URLRequest request;
+    std::string url;   // of the hop under way
+    bool addsToHistory = true;
+    int redirects = 0;
+    std::shared_ptr<http::Exchange> exchange = std::make_shared<http::Exchange>();
+};
+
+struct WebView::Bridge {
+    std::vector<std::pair<std::string, NativeFunction>> functions;
+    std::vector<std::pair<std::string, std::vector<NativeMethod>>> objects;
+    std::vector<std::pair<std::string, std::function<void(const Value&)>>> handlers;
+};
+
+WebView::WebView(const Rect& frame)
+    : ui::View(frame),
+      userAgent_(UserDefaults::standard().stringForKey("UserAgent").value_or("")),
+      bridge_(std::make_unique<Bridge>()),
+      stepLimit_(kDefaultStepLimit),
+      alive_(std::make_shared<bool>(true)) {}
+
+WebView::~WebView() {
+    *alive_ = false;
+    if (load_) load_->exchange->cancel();
+}
+
+bool WebView::isLoading() const { return load_ != nullptr; }
+
+bool WebView::allows(const URLRequest& request, NavigationType type) {
+    const auto delegate = delegate_.lock();
+    return !delegate || delegate->shouldStartLoad(*this, request, type);
+}
+
+void WebView::loadRequest(URLRequest request) { navigate(std::move(request), NavigationType::Other, true); }
+
+void WebView::reload() {
+    if (current_) navigate(*current_, NavigationType::Reload, false);
+}
+
+void WebView::goBack() {
+    if (!canGoBack()) return;
+    URLRequest previous = history_[history_.size() - 2];
+    if (!allows(previous, NavigationType::BackForward)) return;
+    history_.pop_back();
+    navigate(std::move(previous), NavigationType::BackForward, false);
+}
+
+void WebView::stop() {
+    if (!load_) return;
+    load_->exchange->cancel();
+    endLoad(loadError(http::kErrorCancelled, load_->url, "cancelled"));
+}
+
+void WebView::navigate(URLRequest request, NavigationType type, bool addsToHistory) {
+    // Back navigations asked already.
+    if (type != NavigationType::BackForward && !allows(request, type)) return;
+    if (load_) stop();   // replaced: the old load fails as cancelled
+    auto load = std::make_shared<Load>();
+    load->url = request.url;
+    load->request = std::move(request);
+    load->addsToHistory = addsToHistory;
+    load_ = load;
+    if (const auto delegate = delegate_.lock()) delegate->didStartLoad(*this);
+    if (load_ == load) fetch(load);
+}
+
+void WebView::fetch(const std::shared_ptr<Load>& load) {
+    http::Request request;
+    request.url = withoutFragment(load->url);
+    request.followRedirects = false;
+    request.timeoutSeconds = load->request.timeoutSeconds;
+    request.maxBodyBytes = kMaxPageBytes;
+    if (!userAgent_.empty()) request.headers.add("User-Agent", userAgent_);
+    if (load->request.cachePolicy == CachePolicy::ReloadIgnoringCache) request.headers.add("Cache-Control", "no-cache");
+    if (const std::string cookies = http::CookieStore::shared().cookieHeader(request.url); !cookies.empty())
+        request.headers.add("Cookie", cookies);
+    std::weak_ptr<bool> alive = alive_;
+    DispatchQueue::global()->async([this, alive, load, request = std::move(request)] {
+        FetchResult fetched{load->exchange->perform(request), request.url};
+        if (fetched.result.response)
+            http::CookieStore::shared().setCookiesFromHeaders(fetched.result.response->headers, request.url);
+        RunLoop::main().post([this, alive, load, fetched = std::move(fetched)]() mutable {
+            if (!alive.expired() && load_ == load) this->fetched(load, std::move(fetched));
+        });
+    });
+}
+
+void WebView::fetched(const std::shared_ptr<Load>& load, FetchResult fetched) {
+    const http::Result& result = fetched.result;
+    if (result.error) {
+        endLoad(result.error);
+        return;
+    }
+    const http::Response& response = *result.response;
+    const auto location = response.headers.value("Location");
+    if (response.status >= 300 && response.status < 400 && location && !location->empty()) {
+        if (++load->redirects > kMaxRedirects) {
+            endLoad(loadError(http::kErrorTooManyRedirects, load->url, "too many redirects"));
+            return;
+        }
+        URLRequest next = load->request;
+        next.url = resolve(*location, load->url);
+        if (!allows(next, NavigationType::Other)) {
+            load_.reset();   // refused: the load ends here
+            return;
+        }
+        load->url = next.url;
+        load->request.url = next.url;
+        fetch(load);
+        return;
+    }
+    current_ = load->request;
+    showPage(std::string(result.body.begin(), result.body.end()), load->url, load->addsToHistory);
+}
+
+void WebView::loadHTML(std::string html, std::string baseURL) {
+    const URLRequest request{baseURL};
+    if (!allows(request, NavigationType::Other)) return;
+    if (load_) stop();
+    auto load = std::make_shared<Load>();
+    load->url = baseURL;
+    load->request = request;
+    load_ = load;
+    if (const auto delegate = delegate_.lock()) delegate->didStartLoad(*this);
+    if (load_ != load) return;
+    current_.reset();
+    showPage(html, baseURL, false);
+}
+
+void WebView::showPage(const std::string& html, const std::string& url, bool addsToHistory) {
+    const std::shared_ptr<Load> load = load_;
+    ParsedPage page = parsePage(html, url);
+    url_ = url;
+    title_ = page.title;
+    if (addsToHistory) history_.push_back(load->request);
+    setNeedsDisplay();
+
+    ScriptContext::Host host;
+    host.userAgent = userAgent_;
+    host.url = [this] { return url_; };
+    host.title = [this] { return title_; };
+    host.setTitle = [this](const std::string& title) {
+        title_ = title;
+        setNeedsDisplay();
+    };
+    host.navigate = [this](const std::string& target, bool frame) {
+        if (frame) {
+            // Sub-frames are not loaded; their navigations only reach the policy.
+            allows(URLRequest{resolve(target, url_)}, NavigationType::Other);
+        } else {
+            scriptNavigation(target);
+        }
+    };
+    host.exception = [this](const std::string& message) { reportException(message); };
+    context_.reset();
+    context_ = std::make_unique<ScriptContext>(std::move(host), page.elements, stepLimit_);
+    for (const auto& [name, function] : bridge_->functions) context_->defineFunction(name, function);
+    for (const auto& [name, methods] : bridge_->objects) {
+        std::vector<std::pair<std::string, ScriptContext::NativeFunction>> bound;
+        for (const NativeMethod& method : methods) bound.emplace_back(method.name, method.function);
+        context_->defineObject(name, bound);
+    }
+    for (const auto& [name, handler] : bridge_->handlers) context_->defineMessageHandler(name, handler);
+    if (contextCreated_) contextCreated_(*context_);
+
+    for (const std::string& script : page.scripts) {
+        if (load_ != load) return;   // a script stopped or replaced the load
+        context_->run(script);
+    }
+    if (load_ == load) endLoad(std::nullopt);
+}
+
+void WebView::scriptNavigation(const std::string& target) {
+    URLRequest request{resolve(target, url_)};
+    if (current_) {
+        request.cachePolicy = current_->cachePolicy;
+        request.timeoutSeconds = current_->timeoutSeconds;
+    }
+    if (!allows(request, NavigationType::Other)) return;
+    std::weak_ptr<bool> alive = alive_;
+    RunLoop::main().post([this, alive, request = std::move(request)]() mutable {
+        if (alive.expired()) return;
+        if (load_) stop();
+        auto load = std::make_shared<Load>();
+        load->url = request.url;
+        load->request = std::move(request);
+        load_ = load;
+        if (const auto delegate = delegate_.lock()) delegate->didStartLoad(*this);
+        if (load_ == load) fetch(load);
+    });
+}
+
+void WebView::endLoad(const std::optional<Error>& error) {
+    load_.reset();
+    const auto delegate = delegate_.lock();
+    if (!delegate) return;
+    if (error)
+        delegate->didFailLoad(*this, *error);
+    else
+        delegate->didFinishLoad(*this);
+}
+
+std::string WebView::evaluateJavaScript(std::string_view script) {
+    if (!context_) return {};
+    const ScriptContext::Outcome outcome = context_->evaluate(script);
+    if (outcome.error) {
+        reportException(*outcome.error);
+        return {};
+    }
+    return outcome.value.isNull() ? std::string() : outcome.value.isText() ? *outcome.value.asText() : outcome.value.toJson();
+}
+
+void WebView::evaluateJavaScript(std::string script,
+                                 std::function<void(const std::string&, const std::optional<Error>&)> completion) {
+    std::weak_ptr<bool> alive = alive_;
+    RunLoop::main().post([this, alive, script = std::move(script), completion = std::move(completion)] {
+        if (alive.expired()) return;
+        if (!context_) {
+            if (completion) completion({}, Error{"WKErrorDomain", 1, Dictionary{{Error::kLocalizedDescriptionKey, "no page"}}});
+            return;
+        }
+        const ScriptContext::Outcome outcome = context_->evaluate(script);
+        if (!completion) return;
+        if (outcome.error)
+            completion({}, Error{"WKErrorDomain", 4, Dictionary{{Error::kLocalizedDescriptionKey, *outcome.error}}});
+        else
+            completion(outcome.value.isNull() ? std::string()
+                       : outcome.value.isText() ? *outcome.value.asText()
+                                                : outcome.value.toJson(),
+                       std::nullopt);
+    });
+}
+
+void WebView::addNativeFunction(std::string name, NativeFunction function) {
+    if (context_) context_->defineFunction(name, function);
+    bridge_->functions.emplace_back(std::move(name), std::move(function));
+}
+
+void WebView::addNativeObject(std::string name, std::vector<NativeMethod> methods) {
+    if (context_) {
+        std::vector<std::pair<std::string, ScriptContext::NativeFunction>> bound;
+        for (const NativeMethod& method : methods) bound.emplace_back(method.name, method.function);
+        context_->defineObject(name, bound);
+    }
+    bridge_->objects.emplace_back(std::move(name), std::move(methods));
+}
+
+void WebView::addScriptMessageHandler(std::string name, std::function<void(const Value& body)> handler) {
+    if (context_) context_->defineMessageHandler(name, handler);
+    bridge_->handlers.emplace_back(std::move(name), std::move(handler));
+}
+
+void WebView::setContextCreatedHandler(std::function<void(ScriptContext&)> handler) {
+    contextCreated_ = std::move(handler);
+}
+
+void WebView::setExceptionHandler(std::function<void(const std::string&)> handler) {
+    exceptionHandler_ = std::move(handler);
+}
+
+void WebView::setScriptStepLimit(std::int64_t steps) { stepLimit_ = steps; }
+
+void WebView::reportException(const std::string& message) const {
+    if (exceptionHandler_) exceptionHandler_(message);
+}
+
+void WebView::draw(GraphicsContext& context, const Rect&) {
+    const Rect box = bounds();
+    context.setStrokeColor(Color::white(0.5));
+    context.setLineWidth(1);
+    context.strokeRect({box.x() + 0.5, box.y() + 0.5, box.width() - 1, box.height() - 1});
+    TextStyle style;
+    style.font = Font::boldSystem(15);
+    style.numberOfLines = 1;
+    drawText(context, title_, style, {box.x() + 8, box.y() + 8, box.width() - 16, 20});
+    style.font = Font::system(11);
+    style.color = Color::white(0.5);
+    drawText(context, url_, style, {box.x() + 8, box.y() + 32, box.width() - 16, 16});
+}
+
+}  // namespace platform::web

@@ -1,0 +1,139 @@
+// The web view: loads pages through the platform's HTTP exchange and cookie store, asks its delegate
+// before every navigation (typed, scripted, iframe, redirect, back, reload), parses the page as
+// HTML, takes its title and runs its inline scripts in order in a script context of its own, one
+// per main-frame page. Nothing is laid out: the view draws a box with the title and address.
+// Main thread only; loads run on a worker and report back on the main run loop.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/error.h"
+#include "platform/foundation/value.h"
+#include "platform/ui/text_provider.h"
+#include "platform/ui/view.h"
+
+namespace platform::web {
+
+class ScriptContext;
+
+// In the platform's numbering.
+enum class NavigationType { LinkClicked = 0, FormSubmitted = 1, BackForward = 2, Reload = 3, FormResubmitted = 4, Other = 5 };
+// No response cache is kept: every policy loads from the network; "ignoring cache" also asks the
+// servers and proxies on the way not to answer from theirs.
+enum class CachePolicy { UseProtocolCachePolicy = 0, ReloadIgnoringCache = 1, ReturnCacheDataElseLoad = 2 };
+
+struct URLRequest {
+    std::string url{};
+    CachePolicy cachePolicy = CachePolicy::UseProtocolCachePolicy;
+    double timeoutSeconds = 60;   // idle time-out on the clock
+};
+
+class WebView;
+
+// Optional operations with default bodies; held weakly by the view.
+class WebViewDelegate {
+public:
+    virtual ~WebViewDelegate() = default;
+    // False refuses the navigation: nothing is fetched and a load it would have continued ends.
+    virtual bool shouldStartLoad(WebView& webView, const URLRequest& request, NavigationType type) { return true; }
+    virtual void didStartLoad(WebView& webView) {}
+    virtual void didFinishLoad(WebView& webView) {}
+    // Codes of the HTTP error domain; kErrorCancelled (−999) when stopped or replaced by another load.
+    virtual void didFailLoad(WebView& webView, const Error& error) {}
+};
+
+class WebView : public ui::View, public ui::TextProvider {
+public:
+    // A function exposed to page scripts: the arguments as values; the answer (null: undefined).
+    using NativeFunction = std::function<Value(const Array& arguments)>;
+    struct NativeMethod {
+        std::string name;
+        NativeFunction function;
+    };
+
+    // The user agent comes from the "UserAgent" default at creation.
+    explicit WebView(const Rect& frame = {});
+    ~WebView() override;
+
+    void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
+
+    void loadRequest(URLRequest request);
+    // The page from text; `baseURL` is its address and resolves its relative ones.
+    void loadHTML(std::string html, std::string baseURL);
+    void reload();
+    // Ends the load under way, reported as failed with kErrorCancelled.
+    void stop();
+    bool canGoBack() const { return history_.size() > 1; }
+    void goBack();
+    bool isLoading() const;
+
+    // The main frame's address (also of a page still running its scripts), its title.
+    const std::string& url() const { return url_; }
+    const std::string& title() const { return title_; }
+    const std::string& userAgent() const { return userAgent_; }
+
+    // Runs script in the page: the result as text ("" for undefined, null and errors, which reach
+    // the exception handler).
+    std::string evaluateJavaScript(std::string_view script);
+    // The same, answering on the next turn of the main loop; the error when the script threw.
+    void evaluateJavaScript(std::string script,
+                            std::function<void(const std::string& result, const std::optional<Error>& error)> completion);
+
+    // The bridge, set up again in each page's context (before its scripts run): a global function;
+    // a global object with methods; a handler reached by
+    // window.webkit.messageHandlers.<name>.postMessage(body).
+    void addNativeFunction(std::string name, NativeFunction function);
+    void addNativeObject(std::string name, std::vector<NativeMethod> methods);
+    void addScriptMessageHandler(std::string name, std::function<void(const Value& body)> handler);
+    // Called with each new page's context, after the bridge is set up and before its scripts run.
+    void setContextCreatedHandler(std::function<void(ScriptContext& context)> handler);
+    // Uncaught script errors: the message ("Error: ..."), also for runaway scripts that were stopped.
+    void setExceptionHandler(std::function<void(const std::string& message)> handler);
+    // The context of the current page; null before the first one.
+    ScriptContext* scriptContext() const { return context_.get(); }
+    // Loop iterations one script run may take before it is stopped.
+    void setScriptStepLimit(std::int64_t steps);
+
+    // ui::TextProvider: the title.
+    std::string displayedText() const override { return title_; }
+    void draw(GraphicsContext& context, const Rect& rect) override;
+
+private:
+    struct Load;
+    struct Bridge;
+    struct FetchResult;
+
+    // Asks the delegate; false when it refused.
+    bool allows(const URLRequest& request, NavigationType type);
+    void navigate(URLRequest request, NavigationType type, bool addsToHistory);
+    void fetch(const std::shared_ptr<Load>& load);
+    void fetched(const std::shared_ptr<Load>& load, FetchResult result);
+    void endLoad(const std::optional<Error>& error);
+    void showPage(const std::string& html, const std::string& url, bool addsToHistory);
+    // Script-initiated navigation (location, iframe src): asks the policy now, loads on the next turn.
+    void scriptNavigation(const std::string& target);
+    void reportException(const std::string& message) const;
+
+    std::weak_ptr<WebViewDelegate> delegate_;
+    std::string userAgent_;
+    std::string url_;
+    std::string title_;
+    std::optional<URLRequest> current_;   // the page's request, for reload
+    std::vector<URLRequest> history_;     // the last is the page shown
+    std::shared_ptr<Load> load_;          // the load under way
+    std::unique_ptr<ScriptContext> context_;
+    std::unique_ptr<Bridge> bridge_;
+    std::function<void(ScriptContext&)> contextCreated_;
+    std::function<void(const std::string&)> exceptionHandler_;
+    std::int64_t stepLimit_;
+    std::shared_ptr<bool> alive_;   // for posted work that outlives the view
+};
+
+}  // namespace platform::web
