@@ -1,4 +1,5 @@
-// cloudvelto: runs the app the way a device simulator would. Reads one command a line from the
+// cloudvelto: runs the app the way a device simulator would. Starts the embedded emulator (unless a
+// server is given), launches the application delegate, then reads one command a line from the
 // terminal or a script and runs the main run loop between commands.
 #include <fstream>
 #include <iostream>
@@ -7,11 +8,25 @@
 #include <string>
 
 #include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CAClientServices.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
+#include "CloudAPI/Classes/CloudAPI.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/net/http.h"
 #include "platform/net/reachability.h"
+#include "platform/ui/application_delegate.h"
+#include "platform/ui/outline.h"
+#include "platform/ui/renderer.h"
+#include "platform/ui/screen.h"
+#include "platform/graphics/image.h"
+#include "server/emulator.h"
+#include "server/outside_hosts.h"
+#include "shell/AppDelegateServices.h"
+#include "shell/CloudVeltoAppDelegate.h"
+#include "shell/SplashImageManager.h"
 #include "storage/MEUserDefaults.h"
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
@@ -32,15 +47,27 @@ const char* statusName(std::int32_t status) {
 void printHelp() {
     std::cout << "commands:\n"
                  "  help                    this list\n"
-                 "  status                  user tag, network status, sort type and directories\n"
+                 "  status                  user, splash, network, sort type and directories\n"
                  "  net none|wifi|mobile    sets the network state\n"
                  "  user NAME               signs in a user record with this login name\n"
+                 "  show                    the screen as a text outline\n"
+                 "  render FILE             the screen as PNG\n"
+                 "  wait SECONDS            lets the app run that long\n"
+                 "  open URL                hands a URL to the app, as another app does\n"
+                 "  calls                   what the app asked of subsystems not linked here\n"
                  "  quit                    ends the program\n";
 }
 
-void printStatus() {
+void printStatus(const CloudVeltoAppDelegate& delegate) {
     const auto& network = NetWorkManager::instance();
-    std::cout << "user tag: " << Util::userTag().value_or("(none)") << "\n"
+    const auto user = APIUtil::getUserInfo();
+    auto& splash = SplashImageManager::instance();
+    std::cout << "server: " << CloudAPI::instance().serverUrl() << "\n"
+              << "signed in: " << (user ? user->loginName : std::string("(nobody)")) << "\n"
+              << "splash: " << (splash.isActive() ? "showing" : "not showing") << ", "
+              << SplashImageManager::readCacheFile().size() << " cached record(s)\n"
+              << "resume due: " << (delegate.needResume() ? "yes" : "no") << "\n"
+              << "user tag: " << Util::userTag().value_or("(none)") << "\n"
               << "network: " << network.networkStatus() << " (" << statusName(network.networkStatus()) << ")\n"
               << "sort type: " << MEUserDefaults::FileManagerSortType() << "\n"
               << "app data: " << Util::appDataDirectory() << "\n"
@@ -73,13 +100,25 @@ bool setNetwork(const std::string& state) {
 void signIn(const std::string& loginName) {
     auto user = std::make_shared<CARespUserInfo>();
     user->loginName = loginName;
-    APIUtil::setUserInfo(std::move(user));
+    APIUtil::setUserInfo(user);
+    platform::NotificationCenter::defaultCenter().post(kUMUserLoginDidFinishedNotification, user.get());
     std::cout << "user tag: " << Util::userTag().value_or("(none)") << "\n"
               << "user app data: " << Util::currentUserAppDataDirectory() << "\n";
 }
 
+void wait(const std::string& seconds) {
+    double value = 0;
+    try {
+        value = std::stod(seconds);
+    } catch (const std::exception&) {
+        std::cout << "usage: wait SECONDS\n";
+        return;
+    }
+    platform::RunLoop::main().runUntil([] { return false; }, value);
+}
+
 // Runs one command line; false when the program should end.
-bool runCommand(const std::string& line) {
+bool runCommand(const std::string& line, CloudVeltoAppDelegate& delegate) {
     std::istringstream words(line);
     std::string command;
     if (!(words >> command)) return true;
@@ -90,7 +129,7 @@ bool runCommand(const std::string& line) {
     if (command == "help") {
         printHelp();
     } else if (command == "status") {
-        printStatus();
+        printStatus(delegate);
     } else if (command == "net") {
         setNetwork(argument);
     } else if (command == "user") {
@@ -98,6 +137,17 @@ bool runCommand(const std::string& line) {
             std::cout << "usage: user NAME\n";
         else
             signIn(argument);
+    } else if (command == "show") {
+        std::cout << platform::ui::outlineScreen();
+    } else if (command == "render") {
+        if (argument.empty() || !platform::ui::renderScreen().writePNG(argument))
+            std::cout << "usage: render FILE (a writable path)\n";
+    } else if (command == "wait") {
+        wait(argument);
+    } else if (command == "open") {
+        std::cout << (platform::ui::ApplicationLoop::instance().openURL(argument) ? "taken\n" : "not taken\n");
+    } else if (command == "calls") {
+        for (const auto& call : delegate.services().calls()) std::cout << call << "\n";
     } else {
         std::cout << "unknown command: " << command << " (try help)\n";
     }
@@ -105,25 +155,54 @@ bool runCommand(const std::string& line) {
 }
 
 int usage() {
-    std::cerr << "usage: cloudvelto [--home DIR] [--script FILE]\n";
+    std::cerr << "usage: cloudvelto [--device phone|phone-4.7|phone-5.5|tablet] [--home DIR] [--server URL] "
+                 "[--script FILE]\n";
     return 2;
 }
+
+// The embedded emulator and its outside hosts, running while the program does.
+struct EmbeddedServer {
+    std::unique_ptr<emu::Emulator> emulator;
+
+    bool start() {
+        emu::Emulator::Options options;
+        options.dataDir = platform::fs::join(platform::Sandbox::home(), "emulator");
+        emulator = std::make_unique<emu::Emulator>(std::move(options));
+        return emulator->start() && emulator->outsideHosts().start();
+    }
+
+    // Points the client at it (after the launch gave it the bundle's address).
+    void connect() {
+        auto& outside = emulator->outsideHosts();
+        CloudAPI::instance().setServerUrl(emulator->baseUrl());
+        CAClientServices::setUrl(CAOutsideService::PlayUrl, outside.playUrlServiceUrl());
+        CAClientServices::setUrl(CAOutsideService::DocumentConversion, outside.conversionServiceUrl());
+        CAClientServices::setUrl(CAOutsideService::ActionList, outside.configServiceUrl());
+        platform::http::setExtraCAFile(emulator->caFile());
+    }
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string home;
-    std::string script;
+    std::string home, script, server, device = "phone";
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if ((option == "--home" || option == "--script") && i + 1 < argc) {
-            (option == "--home" ? home : script) = argv[++i];
-        } else {
+        if (i + 1 >= argc) return usage();
+        if (option == "--home")
+            home = argv[++i];
+        else if (option == "--script")
+            script = argv[++i];
+        else if (option == "--server")
+            server = argv[++i];
+        else if (option == "--device")
+            device = argv[++i];
+        else
             return usage();
-        }
     }
 
     platform::RunLoop::main();   // this thread is the main thread
+    if (!platform::ui::Screen::main().selectDevice(device)) return usage();
     if (!home.empty() && !platform::Sandbox::setHome(home)) {
         std::cerr << "cannot use " << home << " as the home folder\n";
         return 1;
@@ -138,18 +217,36 @@ int main(int argc, char** argv) {
     }
     std::istream& input = script.empty() ? std::cin : scriptFile;
 
+    EmbeddedServer embedded;
+    if (server.empty() && !embedded.start()) {
+        std::cerr << "cannot start the embedded emulator\n";
+        return 1;
+    }
+
     const auto changes = platform::NotificationCenter::defaultCenter().observe(
         kNetworkStatusChangeNotification, nullptr, [](const platform::Notification&) {
             std::cout << "network changed: " << statusName(NetWorkManager::instance().networkStatus()) << "\n";
         });
+
+    auto delegate = std::make_shared<CloudVeltoAppDelegate>();
+    CloudVeltoAppDelegate::install(delegate);
+    platform::ui::ApplicationLoop::instance().launch(delegate);
+    if (server.empty())
+        embedded.connect();
+    else
+        CloudAPI::instance().setServerUrl(server);
+
     auto& network = NetWorkManager::instance();
     platform::RunLoop::main().runUntil([&] { return !network.isStartChange(); }, kSettleSeconds);
 
-    std::cout << "cloudvelto: home " << platform::Sandbox::home() << "; type help for the commands\n";
+    std::cout << "cloudvelto: home " << platform::Sandbox::home() << ", server " << CloudAPI::instance().serverUrl()
+              << "; type help for the commands\n";
     for (std::string line; std::getline(input, line);) {
         if (!script.empty()) std::cout << "> " << line << "\n";
-        if (!runCommand(line)) break;
+        if (!runCommand(line, *delegate)) break;
         platform::RunLoop::main().runUntilIdle();
     }
+    platform::ui::ApplicationLoop::instance().terminate();
+    SplashImageManager::instance().performOnWorker([] {}, true);
     return 0;
 }

@@ -106,7 +106,7 @@ void CloudService::install(httplib::Server& server) {
         {"POST", "/searchFile.action", Access::session, op(&CloudService::searchFile)},
     };
     for (auto family : {shareListRoutes, groupRoutes, groupMemberRoutes, photoRoutes, contactsRoutes, fileChangeRoutes,
-                        transferRoutes, recycleBinRoutes, shareRoutes, previewRoutes, messageRoutes, rewardRoutes, userActionRoutes, microblogRoutes, clientRoutes}) {
+                        transferRoutes, recycleBinRoutes, shareRoutes, previewRoutes, messageRoutes, rewardRoutes, userActionRoutes, microblogRoutes, clientRoutes, splashRoutes}) {
         std::vector<Route> more = family(*this);
         routes.insert(routes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }

@@ -79,6 +79,8 @@ std::vector<Route> userActionRoutes(CloudService& service);    // user-action re
 std::vector<Route> microblogRoutes(CloudService& service);     // microblog binding
 std::vector<Route> clientRoutes(CloudService& service);        // client, splash, version and miscellaneous operations
 
+std::vector<Route> splashRoutes(CloudService& service);      // the splash publication
+
 // The operator's web sign-in page ("/client/tobraLogin.action"); before any handler of every path.
 using WebSignIn = std::function<std::optional<SessionGrant>(const std::string& loginName, const std::string& password)>;
 void installWebSignIn(httplib::Server& server, WebSignIn signIn);

@@ -1,9 +1,22 @@
 #include "shell/CloudVeltoAppDelegate.h"
 
+#include "CmnLib/CmnFunc.h"
 #include "UI/CommonUI/GeneralStateCenter.h"
+#include "platform/device/device.h"
+#include "platform/foundation/bundle.h"
+#include "platform/foundation/date.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/stderr_redirect.h"
+#include "platform/graphics/color.h"
+#include "platform/net/reachability_monitor.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/split_view_controller.h"
 #include "platform/ui/window.h"
+#include "shell/AnimatedNavigationController.h"
+#include "shell/AppDelegateServices.h"
 #include "shell/CloudMainController.h"
 #include "shell/PopViewManager.h"
+#include "shell/SplashImageManager.h"
 #include "shell/TopLeftControl.h"
 #include "shell/UIAlertViewMgr.h"
 #include "storage/UtilUI.h"
@@ -17,7 +30,18 @@ std::shared_ptr<CloudVeltoAppDelegate>& running() {
     return *delegate;
 }
 
+bool isTablet() { return platform::Device::isTablet(); }
+
+std::string infoText(std::string_view key) {
+    return platform::Bundle::main().objectForInfoDictionaryKey(key).toText();
+}
+
 }  // namespace
+
+CloudVeltoAppDelegate::CloudVeltoAppDelegate(std::shared_ptr<AppDelegateServices> services)
+    : services_(services ? std::move(services) : std::make_shared<AppDelegateServices>()) {}
+
+CloudVeltoAppDelegate::~CloudVeltoAppDelegate() { *alive_ = false; }
 
 std::shared_ptr<CloudVeltoAppDelegate> CloudVeltoAppDelegate::sharedDelegate() { return running(); }
 
@@ -32,4 +56,231 @@ void CloudVeltoAppDelegate::install(std::shared_ptr<CloudVeltoAppDelegate> deleg
         .clearTopLeftControl = [] { TopLeftControl::clearTopLeftControl(); },
         .makeMainController = [] { return std::make_shared<CloudMainController>(); },
     });
+}
+
+std::string CloudVeltoAppDelegate::weChatAppId() { return infoText("WeChatAppId"); }
+std::string CloudVeltoAppDelegate::yiXinAppId() { return infoText("YiXinAppId"); }
+std::string CloudVeltoAppDelegate::appKey() { return infoText(isTablet() ? "AccountAppKeyTablet" : "AccountAppKeyPhone"); }
+std::string CloudVeltoAppDelegate::channelId() { return infoText("ChannelId"); }
+
+void CloudVeltoAppDelegate::loadMainInterface() {
+    if (!window_) window_ = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
+    window_->setBackgroundColor(platform::Color::white());
+    if (viewController_) return;
+    if (isTablet()) {
+        auto split = std::make_shared<platform::ui::SplitViewController>();
+        split->setViewControllers({std::make_shared<platform::ui::ViewController>(),
+                                   std::make_shared<platform::ui::ViewController>()});
+        viewController_ = std::move(split);
+    } else {
+        viewController_ = std::make_shared<AnimatedNavigationController>(std::make_shared<CloudMainController>());
+    }
+}
+
+bool CloudVeltoAppDelegate::didFinishLaunching(const platform::Dictionary& launchOptions) {
+    auto& s = *services_;
+    auto& application = platform::ui::ApplicationLoop::instance();
+    auto& screen = platform::ui::Screen::main();
+    // 1-4
+    if (platform::Bundle::main().objectForInfoDictionaryKey("CloudVeltoLog").toBool()) redirectNSLogToDocumentFolder();
+    if (!isTablet())
+        application.setMinimumBackgroundFetchInterval(platform::ui::kApplicationBackgroundFetchIntervalMinimum);
+    s.initAnimationBlocks();
+    s.enableGif();
+    s.initAlertMgr();
+    screen.setStatusBarStyle(platform::ui::StatusBarStyle::Default);
+    // 5-9
+    s.setCurrentConfig("Config_Distribution");
+    s.initPageView();
+    reachability_ = platform::ReachabilityMonitor::reachabilityForInternetConnection();
+    needResume_ = true;
+    s.setFinishedLogin(false);
+    s.setConfirmFlowAllow(true);
+    // 10-14
+    s.initExceptionHandler();
+    s.startDataFlowReport();
+    const auto config = CmnFunc::getCurrentConfigDictionary();
+    s.setServerUrl(config ? config->at("ServerUrl").toText() : std::string());
+    s.createContactsManager();
+    s.removeAllOpenAlert();
+    // 15-17
+    loadMainInterface();
+    window_->setRootViewController(viewController_);
+    window_->makeKeyAndVisible();
+    addNotification();
+    maskWindow_ = std::make_shared<platform::ui::Window>(screen.bounds());
+    maskWindow_->setWindowLevel(platform::ui::Window::kLevelAlert);
+    maskWindow_->setBackgroundColor(platform::Color::clear());
+    maskWindow_->makeKeyAndVisible();
+    maskWindow_->setUserInteractionEnabled(false);
+    // 18-25
+    s.startAnalytics();
+    s.registerSharingApps(weChatAppId(), yiXinAppId());
+    s.initWPSFunction();
+    s.createUserGuidanceManager();
+    s.addSplashObserver();
+    s.processLaunchOptions(launchOptions);
+    s.startHelpCheck();
+    if (!isTablet()) s.setRequireTouchID(true);
+    return true;
+}
+
+void CloudVeltoAppDelegate::redirectNSLogToDocumentFolder() {
+    const platform::DateFormatter formatter("yyyy-MM-dd HH:mm:ss xx", "en_US_POSIX", "UTC");
+    const auto path = CmnFunc::getDocumentDirectory() + "/" + formatter.string(platform::currentDate()) + ".log";
+    if (!platform::redirectStandardError(path)) std::fprintf(stderr, "cannot write the log to %s\n", path.c_str());
+}
+
+void CloudVeltoAppDelegate::willResignActive() { needResume_ = true; }
+
+void CloudVeltoAppDelegate::didEnterBackground() {
+    services_->wpsDidEnterBackground();
+    services_->networkMonitorDidEnterBackground();
+    services_->photoBackupDidEnterBackground();
+}
+
+void CloudVeltoAppDelegate::willEnterForeground() {
+    if (!isTablet()) services_->basisStateShowMaskView();
+    services_->networkMonitorWillEnterForeground();
+}
+
+void CloudVeltoAppDelegate::didBecomeActive() {
+    services_->initUpgradeAlertInfo();
+    if (!isTablet()) services_->photoBackupDidBecomeActive();
+}
+
+void CloudVeltoAppDelegate::willTerminate() { removeNotification(); }
+
+void CloudVeltoAppDelegate::performFetch(std::function<void(platform::ui::BackgroundFetchResult)> completion) {
+    if (!isTablet()) services_->photoBackupPerformFetch(std::move(completion));
+}
+
+void CloudVeltoAppDelegate::remoteControlReceived(const platform::ui::RemoteControlEvent& event) {
+    services_->handleRemoteControl(event);
+}
+
+void CloudVeltoAppDelegate::didRegisterForRemoteNotifications(const platform::Data& deviceToken) {
+    services_->processDeviceToken(deviceToken);
+}
+
+void CloudVeltoAppDelegate::didFailToRegisterForRemoteNotifications(const platform::Error& error) {
+    services_->processRegisterError(error);
+}
+
+void CloudVeltoAppDelegate::didReceiveRemoteNotification(const platform::Dictionary& payload) {
+    services_->processRemoteNotification(payload);
+}
+
+void CloudVeltoAppDelegate::didReceiveLocalNotification(const platform::Dictionary& notification) {
+    services_->processLocalNotification(notification);
+}
+
+bool CloudVeltoAppDelegate::openURL(const std::string& url, const std::string&, const platform::Value&) {
+    return handleOpenURL(url);
+}
+
+bool CloudVeltoAppDelegate::handleOpenURL(const std::string& url) {
+    if (url.rfind("file://", 0) == 0) services_->uploadFile(url, kRootFolderId);
+    if (WXApi::handleOpenURL(url, *this)) return true;
+    if (YXApi::handleOpenURL(url, *this)) return true;
+    return services_->shareManagerHandleOpenURL(url);
+}
+
+void CloudVeltoAppDelegate::onReq(const SharingSDKMessage&) {}
+void CloudVeltoAppDelegate::onResp(const SharingSDKMessage& response) { services_->processWeChatResponse(response.errCode); }
+void CloudVeltoAppDelegate::onReceiveRequest(const SharingSDKMessage&) {}
+void CloudVeltoAppDelegate::onReceiveResponse(const SharingSDKMessage& response) {
+    services_->processYiXinResponse(response.errCode);
+}
+
+void CloudVeltoAppDelegate::addNotification() {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    const auto observe = [&](const char* name, void (CloudVeltoAppDelegate::*handler)(const platform::Notification&)) {
+        observers_.push_back(center.observe(name, nullptr, [this, handler](const platform::Notification& n) { (this->*handler)(n); }));
+    };
+    observe(kUMUserLoginDidFinishedNotification, &CloudVeltoAppDelegate::userLoginDidFinishedNotification);
+    observe(kUMUserLogoutDidFinishedNotification, &CloudVeltoAppDelegate::userLogoutDidFinishedNotification);
+    observe(kUMUploadStateChangedNotification, &CloudVeltoAppDelegate::uploadStateChangedNotification);
+    observe(platform::kReachabilityChangedNotification, &CloudVeltoAppDelegate::reachabilityChangedNotification);
+    if (reachability_) reachability_->startNotifier();
+}
+
+void CloudVeltoAppDelegate::removeNotification() {
+    for (const auto& token : observers_) platform::NotificationCenter::defaultCenter().remove(token);
+    observers_.clear();
+    if (reachability_) reachability_->stopNotifier();
+}
+
+void CloudVeltoAppDelegate::initUserModules() {
+    services_->initUploadStateUserData();
+    services_->initManualBackupUserData();
+    services_->reloadDownloadLists();
+    services_->reloadUploadLists();
+}
+
+void CloudVeltoAppDelegate::userLoginDidFinishedNotification(const platform::Notification& notification) {
+    auto& s = *services_;
+    s.checkLoginTime();
+    if (!notification.object) return;
+    initUserModules();
+    s.startUserActionReport();
+    s.setFinishedLogin(true);
+    s.loadAdList();
+    if (needResume_) {
+        if (s.getUserFirstLogin())
+            s.setUserFirstLogin(false);
+        else if (!isTablet())
+            s.basisStateShowMaskView();
+        uploadedArray_ = s.uploadTaskFinishedList();
+        s.resumeAllDownloads();
+        needResume_ = false;
+        s.showFlowPrompt(true);
+    }
+    if (isTablet()) s.getPersonGroupSpaceHasNew();
+    s.userCoinCount();
+    if (s.isMarkedWithTag(kAutoBackupTag)) {
+        if (!s.isSaveDefineKey(kAutoBackupKey)) {
+            s.starWatchDefaultAssetGroup(kSavedPhotosGroup);
+            if (s.photoLibraryAuthorizationStatus() == kPhotoLibraryAuthorized) s.setDefineKey(kAutoBackupKey);
+        }
+        s.initAutoBackupService();
+    }
+}
+
+void CloudVeltoAppDelegate::userLogoutDidFinishedNotification(const platform::Notification&) {
+    const auto root = window_ ? std::dynamic_pointer_cast<AnimatedNavigationController>(window_->rootViewController())
+                              : nullptr;
+    if (root) services_->resetAllUI(root);
+    services_->clearUploadStateUserData();
+    services_->clearManualBackupUserData();
+    services_->processPhotoLogout();
+}
+
+void CloudVeltoAppDelegate::uploadStateChangedNotification(const platform::Notification& notification) {
+    const auto state = notification.userInfo.at(kUMUploadStateKey).toInt();
+    const void* task = notification.object;
+    if (services_->isTransientUpload(task)) return;
+    for (const auto& finished : uploadedArray_)
+        if (finished.get() == task) return;
+    if (!isTablet() || (state != 7 && state != 1)) return;
+    const auto name = services_->uploadTaskName(task);
+    const auto text = "\"" + name + (state == 7 ? "\"上传出错" : "\"上传完成");
+    const auto root = window_ ? std::dynamic_pointer_cast<platform::ui::ViewController>(window_->rootViewController())
+                              : nullptr;
+    if (root) services_->showToast(root->view(), text, kUploadToastSeconds, "bottom");
+}
+
+void CloudVeltoAppDelegate::reachabilityChangedNotification(const platform::Notification& notification) {
+    if (!reachability_ || notification.object != reachability_.get()) return;
+    if (reachability_->currentReachabilityStatus() == platform::NetworkStatus::NotReachable) {
+        needResume_ = true;
+        return;
+    }
+    if (needResume_) {
+        if (!isTablet()) services_->basisStateShowMaskView();
+        platform::RunLoop::main().post([alive = std::weak_ptr<bool>(alive_), services = services_] {
+            if (const auto live = alive.lock(); live && *live) services->doLogin();
+        });
+    }
+    services_->showFlowPrompt(false);
 }

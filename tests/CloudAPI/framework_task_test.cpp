@@ -72,6 +72,18 @@ TEST_F(FrameworkTaskTest, GetWithoutParametersSendsClientFactsAndSignsPathAndDat
     EXPECT_EQ(request.header("Accept-Encoding"), "gzip");
 }
 
+TEST_F(FrameworkTaskTest, SignedRequestDoesNotFollowARedirectElsewhere) {
+    TestHttpServer elsewhere;
+    server.answer([&elsewhere](const httplib::Request&, httplib::Response& response) {
+        response.status = 302;
+        response.set_header("Location", elsewhere.url() + "/stolen");
+    });
+    const auto answer = run(makeProbe());
+    ASSERT_TRUE(answer);
+    EXPECT_NE(answer->code, 0);
+    EXPECT_TRUE(elsewhere.requests().empty());   // the session headers never left the service
+}
+
 TEST_F(FrameworkTaskTest, PostSendsEncodedValuesInTheBodyAndNoQuery) {
     auto task = makeProbe();
     task->method = "POST";

@@ -98,6 +98,9 @@ platform::http::Request CloudAPITask::buildRequest() {
     if (auto bytes = getHTTPBody()) request.body = std::move(*bytes);
     if (auto stream = getHTTPStreamBody(); !std::holds_alternative<std::monostate>(stream)) request.body = std::move(stream);
     request.timeoutSeconds = kRequestTimeoutSeconds;
+    // A redirect would carry the session headers to wherever it points: the service never
+    // redirects its operations, so a signed request does not follow one.
+    if (request.headers.contains("sessionKey") || request.headers.contains("Signature")) request.followRedirects = false;
     return request;
 }
 

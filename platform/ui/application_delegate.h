@@ -1,0 +1,101 @@
+// The application's delegate and the life cycle the host drives through ApplicationLoop: launch,
+// activity and background changes, termination, background fetch and its interval, remote-control
+// events, push and local notifications, and URLs opened in the app. Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/error.h"
+#include "platform/foundation/value.h"
+
+namespace platform::ui {
+
+enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
+enum class BackgroundFetchResult { NewData = 0, NoData = 1, Failed = 2 };
+
+// The shortest interval the system allows between background fetches.
+inline constexpr double kApplicationBackgroundFetchIntervalMinimum = 0;
+
+// A lock-screen or headset control (in the platform's numbering: 100 play, 101 pause, 103
+// play/pause toggle, 104 next, 105 previous).
+struct RemoteControlEvent {
+    int subtype = 0;
+};
+
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+
+    virtual bool didFinishLaunching(const Dictionary& launchOptions) = 0;
+    virtual void willResignActive() {}
+    virtual void didEnterBackground() {}
+    virtual void willEnterForeground() {}
+    virtual void didBecomeActive() {}
+    virtual void willTerminate() {}
+    // The completion must be called once; the default has nothing new.
+    virtual void performFetch(std::function<void(BackgroundFetchResult)> completion) {
+        completion(BackgroundFetchResult::NoData);
+    }
+    virtual void remoteControlReceived(const RemoteControlEvent&) {}
+    virtual void didRegisterForRemoteNotifications(const Data& /*deviceToken*/) {}
+    virtual void didFailToRegisterForRemoteNotifications(const Error&) {}
+    virtual void didReceiveRemoteNotification(const Dictionary& /*payload*/) {}
+    virtual void didReceiveLocalNotification(const Dictionary& /*notification*/) {}
+    // Whether the app took the URL.
+    virtual bool openURL(const std::string& /*url*/, const std::string& /*sourceApplication*/,
+                         const Value& /*annotation*/) {
+        return false;
+    }
+};
+
+// The application object's side towards its delegate. The host (and tests) play the system: they
+// launch, move the app between the foreground and the background, deliver fetches, events,
+// notifications and URLs. Calls that do not fit the state (no delegate, already active, ...) do
+// nothing.
+class ApplicationLoop {
+public:
+    static ApplicationLoop& instance();
+
+    // Keeps the delegate, calls its launch and makes the app active. Returns the launch's answer.
+    bool launch(std::shared_ptr<ApplicationDelegate> delegate, const Dictionary& launchOptions = {});
+    const std::shared_ptr<ApplicationDelegate>& delegate() const { return delegate_; }
+    ApplicationState state() const { return state_; }
+
+    void resignActive();      // active -> inactive
+    void enterBackground();   // (resigning first when active) -> background
+    void enterForeground();   // background -> inactive
+    void becomeActive();      // inactive -> active
+    // Tells the delegate and lets it go.
+    void terminate();
+
+    // Not set until the app asks for background fetch.
+    std::optional<double> minimumBackgroundFetchInterval() const { return fetchInterval_; }
+    void setMinimumBackgroundFetchInterval(double seconds) { fetchInterval_ = seconds; }
+    // Delivered whatever the interval (the host plays the system); the completion gets the result.
+    void performFetch(std::function<void(BackgroundFetchResult)> completion);
+
+    bool openURL(const std::string& url, const std::string& sourceApplication = {}, const Value& annotation = {});
+    void receiveRemoteControlEvent(const RemoteControlEvent& event);
+    void registerForRemoteNotifications(const Data& deviceToken);
+    void failToRegisterForRemoteNotifications(const Error& error);
+    void receiveRemoteNotification(const Dictionary& payload);
+    void receiveLocalNotification(const Dictionary& notification);
+
+    // Without delegate, inactive, no fetch interval (tests).
+    void reset();
+
+    ApplicationLoop(const ApplicationLoop&) = delete;
+    ApplicationLoop& operator=(const ApplicationLoop&) = delete;
+
+private:
+    ApplicationLoop() = default;
+
+    std::shared_ptr<ApplicationDelegate> delegate_;
+    ApplicationState state_ = ApplicationState::Inactive;
+    std::optional<double> fetchInterval_;
+};
+
+}  // namespace platform::ui
