@@ -17,6 +17,7 @@
 #include "shell/CloudMainController.h"
 #include "shell/PopViewManager.h"
 #include "shell/SplashImageManager.h"
+#include "shell/SplashViewController.h"
 #include "shell/TopLeftControl.h"
 #include "shell/UIAlertViewMgr.h"
 #include "storage/UtilUI.h"
@@ -54,6 +55,12 @@ void CloudVeltoAppDelegate::install(std::shared_ptr<CloudVeltoAppDelegate> deleg
         .clearAllMaskLayer = [] { PopViewManager::instance().clearAllMaskLayer(); },
         .resetGeneralState = [] { GeneralStateCenter::instance().resetState(); },
         .clearTopLeftControl = [] { TopLeftControl::clearTopLeftControl(); },
+        .splashShown =
+            [] {
+                const auto root = Util::rootViewController();
+                return SplashImageManager::instance().isActive() ||
+                       (root && std::dynamic_pointer_cast<SplashViewController>(root->presentedViewController()));
+            },
         .makeMainController = [] { return std::make_shared<CloudMainController>(); },
     });
 }

@@ -121,6 +121,8 @@ public:
     static std::shared_ptr<platform::ui::Window> mainMaskWinodow();
     // The view's controller; for a "UITransitionView" with subviews, that of its last subview.
     static std::shared_ptr<platform::ui::ViewController> viewController(const std::shared_ptr<platform::ui::View>& view);
+    // Whether the start-up splash is active or on screen (the shell answers; false without it).
+    static bool isSplashShown();
     // The controller of the first subview of the main window that has one.
     static std::shared_ptr<platform::ui::ViewController> rootViewController();
     // The last child of rootViewController().

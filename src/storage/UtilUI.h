@@ -23,6 +23,7 @@ struct UtilUIHooks {
     std::function<void()> clearAllMaskLayer;     // of the pop-up manager
     std::function<void()> resetGeneralState;     // the multi-select and search state
     std::function<void()> clearTopLeftControl;   // the shared top-left control
+    std::function<bool()> splashShown;           // the start-up splash is active or on screen
     // A new phone main controller, "CloudMainController" from its interface description.
     std::function<std::shared_ptr<platform::ui::ViewController>()> makeMainController;
 };

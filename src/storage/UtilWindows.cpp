@@ -84,6 +84,11 @@ std::shared_ptr<Window> Util::mainMaskWinodow() {
     return h.mainMaskWindow ? h.mainMaskWindow() : nullptr;
 }
 
+bool Util::isSplashShown() {
+    const auto h = hooks();
+    return h.splashShown && h.splashShown();
+}
+
 std::shared_ptr<ViewController> Util::viewController(const std::shared_ptr<platform::ui::View>& view) {
     if (!view) return nullptr;
     if (auto controller = std::dynamic_pointer_cast<ViewController>(view->nextResponder())) return controller;

@@ -1,5 +1,6 @@
 #include "account/sso/AurinAccount.h"
 
+#include "account/sso/AurinAccountAuthorizeViewController.h"
 #include "account/sso/AurinAccountEncryptorXXTEA.h"
 #include "account/sso/AurinAccountParam.h"
 #include "account/sso/AurinAccountSettings.h"
@@ -13,6 +14,7 @@ std::shared_ptr<AurinAccount> AurinAccount::make(std::string appKey, std::string
     account->module_ = AurinAccountModule::create(std::move(appKey), std::move(appSecret), std::move(delegate));
     account->module_->setAccount(account);
     account->module_->setupAurinAccountType(type);
+    account->module_->setLoginPagePresenter(&AurinAccountAuthorizeViewController::presentLoginPage);
     return account;
 }
 
@@ -55,6 +57,11 @@ void AurinAccount::authorizeLogin(std::int64_t loginType, bool wapSwitchAble,
 void AurinAccount::authorizeLogin() {
     module_->setAurinAccountDelegate();
     module_->authorizeLogin();
+}
+
+void AurinAccount::openMyPage(const std::optional<std::string>& token, std::int64_t type) {
+    module_->setAurinAccountDelegate();
+    module_->openMyPage(token, type);
 }
 
 void AurinAccount::authorizeLogOut() {

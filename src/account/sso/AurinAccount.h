@@ -57,6 +57,15 @@ public:
     bool getCurrentUserFee(const std::optional<std::string>& token, const std::optional<std::string>& mobile);
     bool getCurrentUserFollow(const std::optional<std::string>& token, const std::optional<std::string>& mobile);
 
+    // The account web pages of types 0 to 5, signed in with the access token.
+    void openMyPage(const std::optional<std::string>& token, std::int64_t type);
+    void openMyPage(const std::optional<std::string>& token) { openMyPage(token, 0); }
+    void openMyAccountCheck(const std::optional<std::string>& token) { openMyPage(token, 1); }
+    void openMySecurityCenter(const std::optional<std::string>& token) { openMyPage(token, 2); }
+    void openMyAccountInfo(const std::optional<std::string>& token) { openMyPage(token, 3); }
+    void openMyDiscover(const std::optional<std::string>& token) { openMyPage(token, 4); }
+    void openMyAbout(const std::optional<std::string>& token) { openMyPage(token, 5); }
+
     bool isClientAppInstalled() const;
     bool handleOpenURL(const std::string& url);
 

@@ -287,6 +287,10 @@ void AurinAccountModule::requestDidFinishLoadingWithResult(AurinAccountRequest& 
         sendAccountDidAuthCallBack(callBack);
         return;
     }
+    if (aurinaccountType_ == 0 && tag == kOpenMyPageTag) {
+        sendAccountOpenMyPage(result.asDictionary());
+        return;
+    }
     if (aurinaccountType_ == 0 && (tag == kGetCurrentFeeTag || tag == kGetCurrentFollowTag)) {
         sendFinishGetFeeOrFollow(tag, result.asDictionary());
         return;
@@ -320,6 +324,10 @@ void AurinAccountModule::requestDidFailWithError(AurinAccountRequest& request, c
                                                  const std::string& tag) {
     if (tag == kUploadLogTag) return;
     auto node = pending_.extract(&request);
+    if (tag == kOpenMyPageTag) {
+        sendAccountOpenMyPage(nullptr);
+        return;
+    }
     if (tag == kGetCurrentFeeTag || tag == kGetCurrentFollowTag) {
         sendFinishGetFeeOrFollow(tag, nullptr);
         return;

@@ -11,14 +11,21 @@
 #include <optional>
 #include <string>
 
+#include "account/sso/AurinAccountAuthorizeViewDelegate.h"
 #include "account/sso/AurinAccountRequest.h"
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
 
 class AurinAccount;
+class AurinAccountAuthUserViewController;
 class AurinAccountDelegate;
 
+namespace platform::ui {
+class ViewController;
+}
+
 class AurinAccountModule : public AurinAccountRequestDelegate,
+                           public AurinAccountAuthorizeViewDelegate,
                            public std::enable_shared_from_this<AurinAccountModule> {
 public:
     static constexpr std::int64_t kImplicitLoginType = 253872;
@@ -28,6 +35,8 @@ public:
     static constexpr const char* kPasswordDynamicTag = "aurinaccountGetPasswordDynamicTag";
     static constexpr const char* kGetCurrentFeeTag = "kGetCurrentFee";
     static constexpr const char* kGetCurrentFollowTag = "kGetCurrentFollow";
+    static constexpr const char* kOpenMyPageTag = "kAurinAccountOpenMyPageTag";
+    static constexpr const char* kReopenMyPageTag = "kAurinAccountReopenMyPageTag";
     static constexpr const char* kClientAppScheme = "AurinAccountClient://";
     static constexpr const char* kConnectionErrorDomain = "connection_error";
     static constexpr std::int64_t kConnectionErrorCode = -1000;
@@ -43,11 +52,16 @@ public:
     ~AurinAccountModule() override;
 
     void setAccount(std::weak_ptr<AurinAccount> account) { account_ = std::move(account); }
+    std::shared_ptr<AurinAccount> account() const { return account_.lock(); }
+    const std::string& appKey() const { return appKey_; }
+    const std::string& appSecret() const { return appSecret_; }
     void setupAurinAccountType(std::int64_t type);
     std::int64_t aurinaccountType() const { return aurinaccountType_; }
     std::int64_t loginType() const { return loginType_; }
     void setMyPageDelegate(std::weak_ptr<AurinAccountDelegate> delegate);
     void setAurinAccountDelegate();
+    // True while the account delegate (not an account web page) receives the callbacks.
+    bool accountDelegateIsValid() const;
     void setLoginPagePresenter(LoginPagePresenter presenter) { loginPagePresenter_ = std::move(presenter); }
 
     // The no-network error: "connection_error", -1000, {"error": "网络连接错误"}.
@@ -66,11 +80,18 @@ public:
     bool handleOpenURL(const std::string& url);
     void authorizeLogOut();
 
-    // Login page results.
-    void authorizeViewDidRecieveAuthorizationInfo(const std::optional<platform::Dictionary>& info);
-    void authorizeViewDidRecieveThirdLogin(const platform::Dictionary& info);
-    void authorizeViewDidFailWithErrorInfo(const platform::Error& error);
-    void authorizeViewDidCancel();
+    // Login page results (AurinAccountAuthorizeViewDelegate).
+    void authorizeViewDidRecieveAuthorizationInfo(const std::optional<platform::Dictionary>& info) override;
+    void authorizeViewDidRecieveThirdLogin(const platform::Dictionary& info) override;
+    void authorizeViewDidFailWithErrorInfo(const platform::Error& error) override;
+    void authorizeViewDidCancel() override;
+
+    // Account web pages: trade the access token for the pages' cookies and show the page of the
+    // type (0 to 5); the reopening answer goes to the valid delegate.
+    void openMyPage(const std::optional<std::string>& token, std::int64_t type);
+    void reopenMyPage(const std::optional<std::string>& token);
+    void loginSuccessMyPage();
+    std::shared_ptr<platform::ui::ViewController> myPageControler() const { return myPageControler_.lock(); }
 
     // Requests; nullptr when there is no network.
     std::shared_ptr<AurinAccountRequest> requestWithURL(const std::string& path, const platform::Dictionary& params,
@@ -132,7 +153,8 @@ private:
                            const std::optional<std::string>& code);
 
     std::shared_ptr<AurinAccountDelegate> validDelegate() const;
-    bool accountDelegateIsValid() const;
+    void sendAccountOpenMyPage(const platform::Dictionary* answer);
+    void setAuthUserController(const std::shared_ptr<AurinAccountAuthUserViewController>& controller);
     void sendDidFinishLoadingWithResult(const platform::Value& result, const std::string& tag);
     void sendDidFinishLoadingWithDataResult(const platform::Data& data, const std::string& tag);
     void sendFailLodingWithError(const platform::Error& error, const std::string& tag);
@@ -156,4 +178,6 @@ private:
     bool handOffPending_ = false;
     std::map<const AurinAccountRequest*, Pending> pending_;
     LoginPagePresenter loginPagePresenter_;
+    std::int64_t myPageType_ = 0;
+    std::weak_ptr<platform::ui::ViewController> myPageControler_;
 };

@@ -1,0 +1,97 @@
+// Sign-out, account switch and the signed-in web addresses of the session manager.
+#include <string>
+
+#include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CARespUserInfo.h"
+#include "CloudAPI/Classes/CloudAPI.h"
+#include "CmnLib/CmnFunc.h"
+#include "account/AllowTransferCls.h"
+#include "account/AurinAccountManager.h"
+#include "account/ImageUrlPreLoadCenter.h"
+#include "account/InAppSetting.h"
+#include "account/UserManager.h"
+#include "platform/device/device.h"
+#include "platform/ui/image_view.h"
+#include "storage/Util.h"
+
+namespace {
+
+// The cloud service's mobile web site, the maker's help site, and the host of the address the
+// feedback page loads when it is done.
+constexpr const char* kMobileWebSite = "https://m.cloudvelto.example";
+constexpr const char* kHelpWebSite = "https://help.cloudvelto.example";
+constexpr const char* kFeedbackBackAddress = "http://cloudveltoback/back.do";
+constexpr const char* kFeedbackProductId = "E4A19C07D2B35F8861C0AE7B39F4D215";
+
+}  // namespace
+
+void UserManager::userLogout() {
+    // Every operator token of this session goes: the saved account's, the signed-in user's when the
+    // record names another account, and the one the API client holds.
+    const auto savedName = getSavedLoginName();
+    APIUtil::cleanAccountToken(savedName);
+    if (const auto user = APIUtil::getUserInfo(); user && user->loginName != savedName)
+        APIUtil::cleanAccountToken(user->loginName);
+    clearUserInfo();
+    InAppSetting::instance().clearAppData();
+    ImageUrlPreLoadCenter::instance().clearAll();
+    platform::NotificationCenter::defaultCenter().post(UMUserLogoutDidFinishedNotification);
+    CloudAPI::instance().userLogout(nullptr);
+    APIUtil::setEAccessToken(std::nullopt);
+    clearPassword();
+    AurinAccountManager::instance().authorizeLogOut();
+    endLoginAttempt();
+    AllowTransferCls::instance().setFinishedLogin(false);
+    doLogin(nullptr);
+}
+
+void UserManager::switchAccount() {
+    bSwitchAccount_ = true;
+    bIsQuickLogin_ = false;
+    doLoginWithAnimateWithPreSnapShotLaunch(nullptr, false, addGuidanceSnapShotViewForRootWithView(), true);
+    const auto quick = quickLoginViewController_;
+    if (!quick || !quick->isViewLoaded()) {
+        userLogout();
+        return;
+    }
+    if (!quick->presentingViewController()) {   // shown inside a view: nothing to dismiss
+        quick->view()->removeFromSuperview();
+        quick->setView(nullptr);
+        userLogout();
+        return;
+    }
+    const std::weak_ptr<UserManager> weak = weak_from_this();
+    quick->dismissViewController(false, [weak, quick] {
+        quick->setView(nullptr);
+        if (const auto self = weak.lock()) self->userLogout();
+    });
+}
+
+void UserManager::logOutCurUser() { switchAccount(); }
+
+// --- Signed-in web addresses.
+
+std::string UserManager::ssoLogin(const std::string& targetUrl) const {
+    return std::string(kMobileWebSite) + "/ssoLogin.action?sessionKey=" + APIUtil::getSessionKey().value_or("") +
+           "&redirectUrl=" + CmnFunc::URLEncode(targetUrl) + "&" + APIUtil::generateRandomParam();
+}
+
+std::string UserManager::wapLnDex() const {
+    return std::string(kHelpWebSite) + "/feedback/wapIndex.do?accessToken=" + APIUtil::getEAccessToken().value_or("") +
+           "&pID=" + kFeedbackProductId + "&clientType=2&EInfo=" + getEInfo() + "&PVersion=" + Util::getAppVersion() +
+           "&reURL=" + CmnFunc::URLEncode(wapLnDexBack()) + "&modeType=1";
+}
+
+std::string UserManager::wapLnDexBack() { return kFeedbackBackAddress; }
+
+std::string UserManager::getEInfo() {
+    const auto device = platform::Device::profile();
+    return CmnFunc::URLEncode(device.model + " " + device.systemName + " " + device.systemVersion);
+}
+
+std::string UserManager::groupReportWithGroupNumber(const std::string& groupNumber, const std::string& groupName,
+                                                    std::int64_t fileId, const std::string& fileName) const {
+    const std::string query = "&fileId=" + std::to_string(fileId) + "&fileName=" + CmnFunc::URLEncode(fileName) +
+                              "&groupNumber=" + groupNumber + "&groupName=" + CmnFunc::URLEncode(groupName);
+    return ssoLogin(std::string(kMobileWebSite) + "/toReportGroup.action?" + query);
+}

@@ -1,0 +1,366 @@
+// The session manager end to end: the cloud service and the operator account service on loopback,
+// the client pointed at both, a main window on a phone or tablet screen.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CARespUserInfo.h"
+#include "CloudAPI/Classes/CAUserInfoTasks.h"
+#include "CloudAPI/Classes/CloudAPI.h"
+#include "CloudAPI/Classes/CloudAPIError.h"
+#include "CloudAPI/Classes/CloudAPINotifications.h"
+#include "account/AurinAccountManager.h"
+#include "account/LoginViewController.h"
+#include "account/UserManager.h"
+#include "account/sso/AurinAccountSettings.h"
+#include "kesto/KestoLoading.h"
+#include "platform/crypto/keychain.h"
+#include "platform/device/device.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/net/http.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
+#include "server/account_service.h"
+#include "server/emulator.h"
+#include "storage/NetWorkManager.h"
+#include "storage/UtilUI.h"
+#include "support/clock_fixture.h"
+#include "support/sandbox_fixture.h"
+
+using platform::ui::AlertView;
+using platform::ui::Screen;
+using platform::ui::ViewController;
+using platform::ui::Window;
+
+namespace {
+
+constexpr const char* kUser = "u";
+constexpr const char* kPassword = "pw-u-2026";
+constexpr const char* kSeed =
+    R"({"users": [{"loginName": "u", "password": "pw-u-2026", "capacity": 1073741824, "maxFilesize": 104857600,
+        "profile": {"nickname": "U", "mobile": "13900139000"}}]})";
+constexpr const char* kExchangePath = "/loginByOpenVeltoAccessToken.action";
+
+// A login notification as an observer heard it.
+struct HeardLogin {
+    bool onMainThread = false;
+    std::optional<std::string> loginName;   // none: the notification carried no user
+};
+
+// Hears the reply of a plain password sign-in of the cloud API.
+class SignInWaiter : public CADelegateGetUserInfo {
+public:
+    void getUserInfoResponse(CloudAPITask&, std::shared_ptr<CARespUserInfo>, const CloudAPIError& error) override {
+        code = error.code;
+        done = true;
+        platform::RunLoop::main().post([] {});
+    }
+    std::atomic<bool> done{false};
+    std::atomic<std::int64_t> code{-1};
+};
+
+void clearClientSession() {
+    APIUtil::setSessionKey(std::nullopt);
+    APIUtil::setSessionSecret(std::nullopt);
+    APIUtil::setEAccessToken(std::nullopt);
+    APIUtil::setUserInfo(nullptr);
+    APIUtil::setUserInfoExt(nullptr);
+    APIUtil::setKeepAlive(0);
+    platform::RunLoop::main().runUntilIdle();
+}
+
+class UserManagerSignInTest : public testsupport::ClockFixture {
+protected:
+    void SetUp() override {
+        ClockFixture::SetUp();
+        sandbox_.emplace();
+        platform::Keychain::resetForTests();
+        const std::string seedFile = sandbox_->home() + "/seed.json";
+        std::ofstream(seedFile) << kSeed;
+
+        emu::Emulator::Options cloudOptions;
+        cloudOptions.dataDir = sandbox_->home() + "/emulator";
+        cloudOptions.seedFile = seedFile;
+        cloud_ = std::make_unique<emu::Emulator>(std::move(cloudOptions));
+        ASSERT_TRUE(cloud_->start());
+        CloudAPI::instance().setServerUrl(cloud_->baseUrl());
+        ASSERT_TRUE(platform::http::setExtraCAFile(cloud_->caFile()));
+
+        emu::AccountService::Options accountOptions;
+        accountOptions.seedJson = kSeed;
+        accountOptions.appSecret = AurinAccountSettings::appSecret();
+        accounts_ = std::make_unique<emu::AccountService>(std::move(accountOptions));
+        ASSERT_TRUE(accounts_->start());
+        AurinAccountSettings::setApiBaseUrls(accounts_->baseUrl(), accounts_->baseUrl());
+
+        platform::Reachability::reset();
+        clearClientSession();
+        selectDevice("phone");
+        refreshNetworkStatus();
+        manager = UserManager::create();
+        loginObserver_ = platform::NotificationCenter::defaultCenter().observe(
+            UMUserLoginDidFinishedNotification, nullptr, [this](const platform::Notification& n) {
+                const auto* user = static_cast<const CARespUserInfo*>(n.object);
+                logins.push_back({platform::RunLoop::isMainThread(),
+                                  user ? std::optional(user->loginName) : std::nullopt});
+            });
+    }
+
+    void TearDown() override {
+        loginObserver_.reset();
+        for (const auto& alert : AlertView::visibleAlerts()) alert->dismiss();
+        runMainUntil([] { return false; }, 0.2);   // answers still under way
+        manager.reset();
+        clearClientSession();
+        Util::setUIHooks({});
+        if (window) window->setHidden(true);
+        KestoLoading::dismiss();
+        AurinAccountSettings::setApiBaseUrls("", "");
+        platform::Reachability::reset();
+        CloudAPI::instance().setServerUrl({});
+        platform::http::setExtraCAFile({});
+        accounts_->stop();
+        cloud_->stop();
+        Screen::main().selectDevice("phone");
+        platform::Device::setProfile({});
+        advanceAndRun(5);
+        sandbox_.reset();
+        ClockFixture::TearDown();
+    }
+
+    // A fresh window with a root controller on the device's screen, as the application's main window.
+    void selectDevice(const char* device) {
+        ASSERT_TRUE(Screen::main().selectDevice(device));
+        if (window) window->setHidden(true);
+        window = std::make_shared<Window>(Screen::main().bounds());
+        root = std::make_shared<ViewController>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        UtilUIHooks hooks;
+        hooks.mainWindow = [w = window] { return w; };
+        Util::setUIHooks(std::move(hooks));
+        advanceAndRun(0);
+    }
+
+    // Lets the network monitor test the (stand-in) reachability now.
+    static void refreshNetworkStatus() {
+        bool tested = false;
+        NetWorkManager::instance().checkReachable([&](std::int32_t) { tested = true; });
+        ASSERT_TRUE(testsupport::runMainUntil([&] { return tested; }));
+    }
+
+    // The operator access token of a password sign-in of the cloud API (kept in the keychain for
+    // the account), with the client's session cleared again.
+    std::string storedTokenFor(const std::string& loginName, const std::string& password) {
+        auto waiter = std::make_shared<SignInWaiter>();
+        CloudAPI::instance().userLogin(loginName, password, waiter);
+        EXPECT_TRUE(runMainUntil([&] { return waiter->done.load(); }));
+        EXPECT_EQ(waiter->code, 0);
+        const std::string token = APIUtil::getEAccessToken().value_or("");
+        EXPECT_EQ(APIUtil::getAccessToken(loginName), token);
+        EXPECT_TRUE(serverSaw([&] { return cloud_->requestCount("/getUserInfoExt.action") > 0; }));
+        runMainUntil([] { return false; }, 0.2);   // the profile's answer
+        clearClientSession();
+        cloud_->clearRequests();
+        return token;
+    }
+
+    // Runs the main loop until the emulators' state satisfies `pred`, which no main-loop event
+    // announces (at most 10 s of real time).
+    bool serverSaw(const std::function<bool()>& pred) {
+        for (int i = 0; i < 400 && !pred(); ++i) runMainUntil([] { return false; }, 0.025);
+        return pred();
+    }
+
+    bool accountServiceHeard(const std::string& action) const {
+        for (const auto& call : accounts_->calls())
+            if (call.action == action) return true;
+        return false;
+    }
+
+    bool waitIndicatorShown() const { return KestoLoading::shareLoading()->superview() != nullptr; }
+
+    emu::Emulator& cloud() { return *cloud_; }
+    emu::AccountService& accounts() { return *accounts_; }
+
+    std::shared_ptr<Window> window;
+    std::shared_ptr<ViewController> root;
+    std::shared_ptr<UserManager> manager;
+    std::vector<HeardLogin> logins;
+
+private:
+    std::optional<TemporarySandbox> sandbox_;
+    std::unique_ptr<emu::Emulator> cloud_;
+    std::unique_ptr<emu::AccountService> accounts_;
+    std::shared_ptr<platform::NotificationCenter::Token> loginObserver_;
+};
+
+TEST_F(UserManagerSignInTest, PhoneSignsInSilentlyWithTheStoredOperatorToken) {
+    const std::string token = storedTokenFor(kUser, kPassword);
+    manager->saveLoginName(kUser);
+
+    manager->doLogin(nullptr);
+    ASSERT_TRUE(runMainUntil([&] { return !logins.empty(); }));
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_TRUE(logins[0].onMainThread);
+    EXPECT_EQ(logins[0].loginName, kUser);
+
+    EXPECT_EQ(cloud().requestCount(kExchangePath), 1);
+    EXPECT_EQ(cloud().requestCount("/userLogin.action"), 0);
+    EXPECT_FALSE(accountServiceHeard("clientSuit/sdkLogin.do"));
+    EXPECT_FALSE(manager->isLoginLoading());
+    ASSERT_TRUE(APIUtil::getUserInfo());
+    EXPECT_EQ(APIUtil::getUserInfo()->loginName, kUser);
+    EXPECT_EQ(APIUtil::getEAccessToken(), token);
+    ASSERT_TRUE(manager->getCacheUserInfo());
+    EXPECT_EQ(manager->getCacheUserInfo()->loginName, kUser);
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_TRUE(runMainUntil([&] { return !waitIndicatorShown(); }));
+    EXPECT_TRUE(window->isUserInteractionEnabled());
+}
+
+TEST_F(UserManagerSignInTest, TabletIgnoresTheTokenAndSignsInWithTheSavedPassword) {
+    selectDevice("tablet");
+    storedTokenFor(kUser, kPassword);
+    manager->saveLoginName(kUser);
+    manager->savePassword(kPassword);
+    // The login screen is up, so the outcome shows as an alert rather than a modal notice.
+    manager->getLoginViewController()->loadViewIfNeeded();
+
+    manager->doLogin(nullptr);
+    ASSERT_TRUE(serverSaw([&] { return accountServiceHeard("clientSuit/sdkLogin.do"); }));
+    for (const auto& call : accounts().calls()) {
+        if (call.action != "clientSuit/sdkLogin.do") continue;
+        EXPECT_TRUE(call.signatureValid);
+        EXPECT_EQ(call.params.at("userName"), kUser);
+    }
+    // The operator token of the answer is traded with the cloud service. Whatever the trade gives,
+    // the attempt ends: nothing stays loading, the wait indicator goes, and the sign-in is announced.
+    ASSERT_TRUE(runMainUntil([&] { return !logins.empty() && !manager->isLoginLoading(); }));
+    EXPECT_EQ(cloud().requestCount(kExchangePath), 1);
+    EXPECT_TRUE(runMainUntil([&] { return !waitIndicatorShown(); }));
+
+    // A later failure of another account-service request is not this sign-in's to report.
+    const auto alerts = AlertView::visibleAlerts().size();
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::NotReachable);
+    AurinAccountManager::instance().checkIsExistUserName("someone");
+    advanceAndRun(1);
+    EXPECT_EQ(AlertView::visibleAlerts().size(), alerts);
+    EXPECT_FALSE(manager->isLoginLoading());
+}
+
+TEST_F(UserManagerSignInTest, TabletWithoutPasswordShowsTheLoginScreen) {
+    selectDevice("tablet");
+    storedTokenFor(kUser, kPassword);
+    manager->saveLoginName(kUser);
+
+    manager->doLogin(nullptr);
+    advanceAndRun(2);
+    const auto shown = std::dynamic_pointer_cast<LoginViewController>(root->presentedViewController());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->nibName(), "LoginViewController_iPad");
+    EXPECT_EQ(cloud().requestCount(kExchangePath), 0);
+    EXPECT_TRUE(accounts().calls().empty());
+    EXPECT_TRUE(logins.empty());
+}
+
+TEST_F(UserManagerSignInTest, OfflineSignInAnnouncesTheCachedRecordWithoutAlert) {
+    storedTokenFor(kUser, kPassword);
+    manager->saveLoginName(kUser);
+    CARespUserInfo cached;
+    cached.loginName = kUser;
+    cached.capacity = 42;
+    manager->cacheUserInfo(cached);
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::NotReachable);
+    refreshNetworkStatus();
+
+    manager->doLogin(nullptr);
+    ASSERT_TRUE(runMainUntil([&] { return !logins.empty(); }));
+    EXPECT_TRUE(logins[0].onMainThread);
+    EXPECT_EQ(logins[0].loginName, kUser);
+    ASSERT_TRUE(APIUtil::getUserInfo());
+    EXPECT_EQ(APIUtil::getUserInfo()->capacity, 42);
+    advanceAndRun(1);
+    EXPECT_TRUE(AlertView::visibleAlerts().empty());
+    EXPECT_FALSE(manager->isLoginLoading());
+    EXPECT_FALSE(waitIndicatorShown());
+}
+
+TEST_F(UserManagerSignInTest, OfflineWithoutCachedRecordAnnouncesNoUser) {
+    storedTokenFor(kUser, kPassword);
+    manager->saveLoginName(kUser);
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::NotReachable);
+    refreshNetworkStatus();
+
+    manager->doLogin(nullptr);
+    ASSERT_TRUE(runMainUntil([&] { return !logins.empty(); }));
+    EXPECT_EQ(logins[0].loginName, std::nullopt);
+    EXPECT_FALSE(APIUtil::getUserInfo());
+    EXPECT_FALSE(manager->isLoginLoading());
+}
+
+TEST_F(UserManagerSignInTest, RejectedSessionsDuringOneSignInStartOneSignIn) {
+    storedTokenFor(kUser, kPassword);
+    manager->saveLoginName(kUser);
+
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.post(CAInvalidSessionKeyNotification);
+    center.post(CAInvalidSessionKeyNotification);
+    ASSERT_TRUE(runMainUntil([&] { return !logins.empty() && !manager->isLoginLoading(); }));
+    runMainUntil([] { return false; }, 0.3);
+    EXPECT_EQ(cloud().requestCount(kExchangePath), 1);
+    EXPECT_EQ(logins.size(), 1u);
+
+    // One after the sign-in completed starts another.
+    center.post(CAInvalidSessionKeyNotification);
+    ASSERT_TRUE(runMainUntil([&] { return logins.size() == 2; }));
+    EXPECT_EQ(cloud().requestCount(kExchangePath), 2);
+    EXPECT_EQ(logins[1].loginName, kUser);
+}
+
+TEST_F(UserManagerSignInTest, SignOutAnnouncesBeforeTheServerLogoutAndLeavesOnlyTheName) {
+    storedTokenFor(kUser, kPassword);
+    manager->saveLoginName(kUser);
+    manager->doLogin(nullptr);
+    ASSERT_TRUE(runMainUntil([&] { return !logins.empty() && APIUtil::getUserInfo(); }));
+    manager->savePassword(kPassword);
+
+    std::optional<int> serverLogoutsAtNotice;
+    auto observer = platform::NotificationCenter::defaultCenter().observe(
+        UMUserLogoutDidFinishedNotification, nullptr,
+        [&](const platform::Notification&) { serverLogoutsAtNotice = cloud().requestCount("/userLogout.action"); });
+    manager->userLogout();
+    ASSERT_EQ(serverLogoutsAtNotice, 0);
+    EXPECT_TRUE(serverSaw([&] { return cloud().requestCount("/userLogout.action") == 1; }));
+
+    EXPECT_EQ(manager->getSavedLoginName(), kUser);
+    EXPECT_EQ(manager->getSavedPassword(), std::nullopt);
+    EXPECT_EQ(APIUtil::getAccessToken(kUser).value_or(""), "");
+    EXPECT_EQ(APIUtil::getEAccessToken(), std::nullopt);
+    EXPECT_FALSE(manager->getCacheUserInfo());
+    EXPECT_FALSE(APIUtil::getUserInfo());
+    // Neither the password nor any token was ever in the user defaults.
+    const auto& defaults = platform::UserDefaults::standard();
+    EXPECT_TRUE(defaults.objectForKey("password").isNull());
+
+    // Back to the sign-in decision: the network identifies nobody, so the login screen comes.
+    ASSERT_TRUE(runMainUntil([&] {
+        return std::dynamic_pointer_cast<LoginViewController>(root->presentedViewController()) != nullptr;
+    }));
+    EXPECT_TRUE(accountServiceHeard("clientSuit/autoLogin.do"));
+    EXPECT_FALSE(manager->isLoginLoading());
+}
+
+}  // namespace
