@@ -1,0 +1,255 @@
+// The download queues against the emulator: resumed transfers compared byte for byte, the free-space
+// stop, front insertion, the task list file, the hand-over to the favourite queue, and two users.
+#include "download_support.h"
+
+#include "CmnLib/CmnFunc.h"
+#include "platform/foundation/xml.h"
+#include "storage/FavoritedFileCache.h"
+#include "storage/Util.h"
+
+namespace downloadtest {
+namespace {
+
+namespace fs = platform::fs;
+
+constexpr std::size_t kKiB = 1024;
+
+class DownloadQueueTest : public DownloadFixture {
+protected:
+    std::map<std::string, std::string> files() const override {
+        return {{"a.bin", contentA}, {"b.bin", contentB}, {"empty.txt", ""}};
+    }
+
+    // A queue of the ordinary kind with its own list, loaded.
+    std::shared_ptr<GeneralDownloadManager> makeGeneral() {
+        auto queue = std::make_shared<GeneralDownloadManager>();
+        queue->reloadDownloadList();
+        return queue;
+    }
+
+    static std::optional<std::string> rangeOfLastRequest(emu::Emulator& emulator) {
+        const auto request = emulator.lastRequest();
+        return request ? request->header("Range") : std::nullopt;
+    }
+
+    static DownloadObjectPtr taskOf(const DownloadManager& queue, const std::shared_ptr<CARespFile>& file) {
+        return queue._GetDownloadTaskByFileId(file->fileId);
+    }
+
+    const std::string contentA = randomBytes(1000 * kKiB + 17, 1);
+    const std::string contentB = randomBytes(300 * kKiB + 5, 2);
+};
+
+TEST_F(DownloadQueueTest, CutDownloadResumesFromTheLocalSizeAndEqualsTheSource) {
+    const auto file = remoteFile("a.bin");
+    emulator().clearRequests();
+    emulator().cutNextDownload(409600);
+    favorite->InsertDownload(file, DownloadManager::kAtEnd, false, {});
+    ASSERT_TRUE(waitFor([&] { auto t = taskOf(*favorite, file); return t && t->state() == DownloadObject::kStateFailed; }));
+    EXPECT_EQ(emulator().requestCount("/getFileDownloadUrl.action"), 1);
+    EXPECT_EQ(rangeOfLastRequest(emulator()), "bytes=0-");
+    const auto task = taskOf(*favorite, file);
+    EXPECT_EQ(task->current(), 409600);
+    EXPECT_TRUE(waitFor([&] { return !favorite->isTransfering(); }));   // a failure releases the slot
+
+    favorite->ResumeDownload(task);
+    ASSERT_TRUE(waitFor([&] { return task->state() == DownloadObject::kStateFinished && listener->finished > 0; }));
+    EXPECT_EQ(rangeOfLastRequest(emulator()), "bytes=409600-");
+    const auto kept = FavoritedFileCache::currentCache().cachePathForFileId(file->fileId);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, fs::join(CmnFunc::getPrivateDocumentDirectory(),
+                              ".FavoritedFileCache/" + std::to_string(file->fileId) + "/a.bin"));
+    EXPECT_EQ(task->getFilePath(), *kept);
+    EXPECT_EQ(contentsOf(*kept), contentA);
+}
+
+TEST_F(DownloadQueueTest, AWholeBodyAnsweredToARangeRestartsTheLocalFile) {
+    const auto file = remoteFile("a.bin");
+    emulator().cutNextDownload(409600);
+    favorite->InsertDownload(file, DownloadManager::kAtEnd, false, {});
+    ASSERT_TRUE(waitFor([&] { auto t = taskOf(*favorite, file); return t && t->state() == DownloadObject::kStateFailed; }));
+    emulator().ignoreNextRange();
+    const auto task = taskOf(*favorite, file);
+    favorite->ResumeDownload(task);
+    ASSERT_TRUE(waitFor([&] { return task->state() == DownloadObject::kStateFinished && listener->finished > 0; }));
+    EXPECT_EQ(contentsOf(*task->getFilePath()), contentA);
+}
+
+TEST_F(DownloadQueueTest, AnEmptyFileFinishesWithoutARequest) {
+    const auto file = remoteFile("empty.txt");
+    emulator().clearRequests();
+    favorite->InsertDownload(file, DownloadManager::kAtEnd, false, {});
+    ASSERT_TRUE(waitFor([&] { auto t = taskOf(*favorite, file); return t && t->state() == DownloadObject::kStateFinished; }));
+    settle();
+    EXPECT_EQ(emulator().requestCount("/getFileDownloadUrl.action"), 0);
+    EXPECT_FALSE(emulator().lastRequest());
+}
+
+TEST_F(DownloadQueueTest, LowFreeSpaceStopsTheQueueAndReleaseSpacesRequeues) {
+    const auto fileA = remoteFile("a.bin");
+    const auto fileB = remoteFile("b.bin");
+    std::vector<std::int64_t> errorCodes;
+    const auto token = platform::NotificationCenter::defaultCenter().observe(
+        DMDownloadErrorNotification, nullptr, [&](const platform::Notification& note) {
+            errorCodes.push_back(note.userInfo.at("error").dictionary().at("code").toInt());
+        });
+    platform::fs::overrideFreeSpace(268435456 + 16);
+    auto queue = makeGeneral();
+    queue->InsertDownload(fileA, DownloadManager::kAtEnd, {});
+    ASSERT_TRUE(waitFor([&] { auto t = taskOf(*queue, fileA); return t && t->state() == DownloadObject::kStateNoSpace; }));
+    const auto taskA = taskOf(*queue, fileA);
+    EXPECT_EQ(taskA->downloadError(), DownloadObject::kErrorNoSpace);
+    ASSERT_TRUE(waitFor([&] { return !errorCodes.empty(); }));
+    EXPECT_EQ(errorCodes, std::vector<std::int64_t>{2});
+    EXPECT_EQ(fs::fileSize(*taskA->getFilePath()).value_or(0), 0);   // the chunk was not written
+
+    queue->InsertDownload(fileB, DownloadManager::kAtEnd, {});
+    ASSERT_TRUE(waitFor([&] { auto t = taskOf(*queue, fileB); return t && t->state() == DownloadObject::kStateWaiting; }));
+    settle();
+    EXPECT_EQ(taskOf(*queue, fileB)->state(), DownloadObject::kStateWaiting);
+    EXPECT_TRUE(queue->isTransfering());   // the no-space task keeps the slot
+    EXPECT_EQ(taskA->state(), DownloadObject::kStateNoSpace);
+
+    // Making room drops the other task and starts the no-space one again.
+    platform::fs::overrideFreeSpace(std::nullopt);
+    const auto taskB = taskOf(*queue, fileB);
+    queue->releaseSpaces();
+    ASSERT_TRUE(waitFor([&] { return taskA->state() == DownloadObject::kStateFinished; }));
+    EXPECT_EQ(taskB->state(), DownloadObject::kStateRemoved);
+    EXPECT_EQ(contentsOf(*taskA->getFilePath()), contentA);
+    queue->PauseAll();
+    settle();
+}
+
+TEST_F(DownloadQueueTest, FrontInsertionPausesTheRunningTaskWhichLaterResumes) {
+    const auto fileA = remoteFile("a.bin");
+    const auto fileB = remoteFile("b.bin");
+    auto queue = makeGeneral();
+    emulator().stallNextDownload(200 * kKiB);
+    queue->InsertDownload(fileA, DownloadManager::kAtEnd, {});
+    ASSERT_TRUE(waitFor([&] { auto t = taskOf(*queue, fileA); return t && t->current() == 200 * kKiB; }));
+    const auto taskA = taskOf(*queue, fileA);
+
+    queue->InsertDownload(fileB, 0, {});
+    ASSERT_TRUE(waitFor([&] { auto t = taskOf(*queue, fileB); return t && t->state() == DownloadObject::kStateRunning; }));
+    EXPECT_EQ(taskA->state(), DownloadObject::kStateWaiting);
+    emulator().releaseDownloads();
+    ASSERT_TRUE(waitFor([&] { return taskOf(*queue, fileB)->state() == DownloadObject::kStateFinished; }));
+    ASSERT_TRUE(waitFor([&] { return taskA->state() == DownloadObject::kStateFinished; }));
+    EXPECT_EQ(rangeOfLastRequest(emulator()), "bytes=" + std::to_string(200 * kKiB) + "-");
+    EXPECT_EQ(contentsOf(*taskA->getFilePath()), contentA);
+    EXPECT_EQ(contentsOf(*taskOf(*queue, fileB)->getFilePath()), contentB);
+}
+
+TEST_F(DownloadQueueTest, TaskListFileRoundTripsAndLoadsFromTheTemporaryFile) {
+    const auto fileA = remoteFile("a.bin");
+    const auto fileB = remoteFile("b.bin");
+    auto queue = makeGeneral();
+    queue->InsertDownload(fileA, DownloadManager::kAtEnd, {});
+    queue->InsertDownload(fileB, DownloadManager::kAtEnd, {});
+    ASSERT_TRUE(waitFor([&] { return queue->GetDownloadTaskFinishedList().size() == 2; }));
+    settle();
+
+    const std::string listPath = queue->downloadInfoFilePath();
+    EXPECT_EQ(fs::lastComponent(listPath), "DownloadInfo.xml");
+    const auto document = platform::XmlDocument::parse(*fs::readFile(listPath));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->root()->name(), "downloadlist");
+    EXPECT_EQ(document->root()->attribute("version"), "1.0");
+    const auto elements = document->root()->children();
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_EQ(elements[0].attribute("id"), std::to_string(fileA->fileId));
+    EXPECT_EQ(elements[1].attribute("id"), std::to_string(fileB->fileId));
+
+    // Only the temporary file left by a cut-off save: it becomes the list.
+    ASSERT_TRUE(fs::moveItem(listPath, queue->downloadInfoTempFilePath()));
+    auto reloaded = makeGeneral();
+    ASSERT_TRUE(waitFor([&] { return reloaded->GetDownloadTaskFinishedList().size() == 2; }));
+    EXPECT_TRUE(fs::exists(listPath));
+    EXPECT_FALSE(fs::exists(reloaded->downloadInfoTempFilePath()));
+
+    // Every task removed: an empty list element.
+    reloaded->RemoveDownloads(reloaded->GetDownloadTaskFinishedList());
+    ASSERT_TRUE(waitFor([&] { return reloaded->GetDownloadTaskFinishedList().empty(); }));
+    settle();
+    const auto emptied = platform::XmlDocument::parse(*fs::readFile(listPath));
+    ASSERT_TRUE(emptied);
+    EXPECT_EQ(emptied->root()->name(), "downloadlist");
+    EXPECT_TRUE(emptied->root()->children().empty());
+}
+
+TEST_F(DownloadQueueTest, LoadingTheOrdinaryListDropsOnlyFinishedFilesKeptOffline) {
+    const auto fileA = remoteFile("a.bin");
+    const auto fileB = remoteFile("b.bin");
+    favorite->InsertDownload(fileA, DownloadManager::kAtEnd, false, {});
+    ASSERT_TRUE(waitFor([&] { auto t = taskOf(*favorite, fileA); return t && t->state() == DownloadObject::kStateFinished && listener->finished > 0; }));
+    auto queue = makeGeneral();
+    queue->InsertDownload(fileA, DownloadManager::kAtEnd, {});
+    queue->InsertDownload(fileB, DownloadManager::kAtEnd, {});
+    ASSERT_TRUE(waitFor([&] {
+        auto a = taskOf(*queue, fileA), b = taskOf(*queue, fileB);
+        return a && b && a->state() == DownloadObject::kStateFinished && b->state() == DownloadObject::kStateFinished;
+    }));
+    settle();
+    const std::string ordinaryCopy = *taskOf(*queue, fileA)->getFilePath();
+    ASSERT_TRUE(fs::exists(ordinaryCopy));
+
+    auto reloaded = makeGeneral();
+    ASSERT_TRUE(waitFor([&] { return reloaded->GetDownloadTaskFinishedList().size() == 1; }));
+    EXPECT_EQ(reloaded->GetDownloadTaskFinishedList().front()->fileId, fileB->fileId);
+    EXPECT_FALSE(fs::exists(ordinaryCopy));
+    // Through the ordinary queue the kept-offline task is found.
+    EXPECT_EQ(reloaded->GetDownloadTaskByFileId(fileA->fileId), taskOf(*favorite, fileA));
+}
+
+TEST_F(DownloadQueueTest, KeepingOfflineAFileTheOrdinaryQueueFetchesMovesItsTask) {
+    const auto file = remoteFile("a.bin");
+    auto general = GeneralDownloadManager::instance();
+    general->reloadDownloadList();
+    emulator().clearRequests();
+    emulator().stallNextDownload(300 * kKiB);
+    general->InsertDownload(file, 0, {});
+    ASSERT_TRUE(waitFor([&] { auto t = taskOf(*general, file); return t && t->current() == 300 * kKiB; }));
+    const auto task = taskOf(*general, file);
+
+    FavoritedFileCache::currentCache().startFavoriteWithFileObjectSavePhoto(file, false);
+    ASSERT_TRUE(waitFor([&] { return taskOf(*favorite, file) == task && !taskOf(*general, file) && listener->added > 0; }));
+    EXPECT_EQ(task->current(), 300 * kKiB);   // the bytes already fetched stay
+    emulator().releaseDownloads();
+    ASSERT_TRUE(waitFor([&] { return task->state() == DownloadObject::kStateFinished && listener->finished > 0; }));
+    EXPECT_EQ(emulator().requestCount("/getFileDownloadUrl.action"), 1);   // the same request went on
+    EXPECT_EQ(contentsOf(*FavoritedFileCache::currentCache().cachePathForFileId(file->fileId)), contentA);
+    EXPECT_FALSE(general->isTransfering());
+}
+
+TEST_F(DownloadQueueTest, EachUserSeesTheirOwnFavouriteListAfterSigningInAgain) {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    const auto fileA = remoteFile("a.bin");
+    favorite->InsertDownload(fileA, DownloadManager::kAtEnd, false, {});
+    ASSERT_TRUE(waitFor([&] { return favorite->GetDownloadTaskFinishedList().size() == 1 && listener->finished > 0; }));
+    settle();
+
+    center.post("UMUserLogoutDidFinishedNotification");
+    ASSERT_TRUE(waitFor([&] { return favorite->GetDownloadTaskFinishedList().empty(); }));
+    signInAs("bob");
+    const auto fileB = remoteFile("b.bin");
+    center.post("UMUserLoginDidFinishedNotification");
+    favorite->InsertDownload(fileB, DownloadManager::kAtEnd, false, {});
+    ASSERT_TRUE(waitFor([&] {
+        const auto done = favorite->GetDownloadTaskFinishedList();
+        return done.size() == 1 && done.front()->fileId == fileB->fileId;
+    }));
+    settle();
+
+    center.post("UMUserLogoutDidFinishedNotification");
+    signInAs("alice");
+    center.post("UMUserLoginDidFinishedNotification");
+    ASSERT_TRUE(waitFor([&] {
+        const auto done = favorite->GetDownloadTaskFinishedList();
+        return done.size() == 1 && done.front()->fileId == fileA->fileId;
+    }));
+    EXPECT_EQ(contentsOf(*FavoritedFileCache::currentCache().cachePathForFileId(fileA->fileId)), contentA);
+}
+
+}  // namespace
+}  // namespace downloadtest
