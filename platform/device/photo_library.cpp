@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <tuple>
 
 #include <libexif/exif-data.h>
@@ -15,6 +18,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/text.h"
+#include "platform/graphics/image.h"
 
 namespace platform {
 
@@ -58,6 +62,25 @@ constexpr std::array<TypePair, 8> kMimeTypes{{
     {"com.apple.m4v-video", "video/x-m4v"},
     {"public.3gpp", "video/3gpp"},
 }};
+
+constexpr double kThumbnailSide = 256;
+
+std::atomic<bool> accessRefused{false};
+
+std::mutex& deviceFolderMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& deviceFolderPath() {
+    static std::string folder;
+    return folder;
+}
+
+Error accessDenied() {
+    return {kAssetsLibraryErrorDomain, kAssetsLibraryAccessUserDeniedError,
+            Dictionary{{Error::kLocalizedDescriptionKey, Value("the user denied access to the photo library")}}};
+}
 
 Error dataUnavailable(const std::string& what) {
     return {kAssetsLibraryErrorDomain, kAssetsLibraryDataUnavailableError,
@@ -216,6 +239,39 @@ std::size_t AssetRepresentation::getBytes(std::span<std::uint8_t> buffer, std::i
     return total;
 }
 
+std::vector<std::string> Asset::representationURLs() const {
+    if (!defaultRepresentation) return {};
+    return {defaultRepresentation->url};
+}
+
+std::optional<std::string> Asset::mimeType() const {
+    if (!defaultRepresentation) return std::nullopt;
+    return mimeTypeForUTI(defaultRepresentation->uti);
+}
+
+Image Asset::aspectRatioThumbnail() const {
+    if (type != Type::Photo || !defaultRepresentation) return {};
+    const Image image = Image::fromFile(defaultRepresentation->path);
+    if (!image) return {};
+    const Size size = image.size();
+    const double factor = std::min(1.0, kThumbnailSide / std::max(size.width, size.height));
+    return image.scaled({std::max(1.0, std::round(size.width * factor)), std::max(1.0, std::round(size.height * factor))});
+}
+
+void PhotoLibrary::setDeviceFolder(std::string folder) {
+    std::lock_guard lock(deviceFolderMutex());
+    deviceFolderPath() = std::move(folder);
+}
+
+std::string PhotoLibrary::deviceFolder() {
+    std::lock_guard lock(deviceFolderMutex());
+    return deviceFolderPath();
+}
+
+void PhotoLibrary::setAccessRefused(bool refused) { accessRefused = refused; }
+
+PhotoLibrary::PhotoLibrary() : PhotoLibrary(deviceFolder()) {}
+
 PhotoLibrary::PhotoLibrary(std::string folder)
     : folder_(std::move(folder)), queue_(DispatchQueue::serial("PhotoLibrary")) {}
 
@@ -227,6 +283,10 @@ std::vector<std::shared_ptr<const AssetsGroup>> PhotoLibrary::groups() const {
 
 void PhotoLibrary::assetForURL(std::string url, AssetResult result, Failure failure) const {
     queue_->async([folder = folder_, url = std::move(url), result = std::move(result), failure = std::move(failure)] {
+        if (accessRefused) {
+            if (failure) failure(accessDenied());
+            return;
+        }
         const auto groups = scan(folder);
         if (!groups) {
             if (failure) failure(dataUnavailable("the photo library cannot be read"));
@@ -245,6 +305,10 @@ void PhotoLibrary::assetForURL(std::string url, AssetResult result, Failure fail
 
 void PhotoLibrary::groupForURL(std::string url, GroupResult result, Failure failure) const {
     queue_->async([folder = folder_, url = std::move(url), result = std::move(result), failure = std::move(failure)] {
+        if (accessRefused) {
+            if (failure) failure(accessDenied());
+            return;
+        }
         const auto groups = scan(folder);
         if (!groups) {
             if (failure) failure(dataUnavailable("the photo library cannot be read"));

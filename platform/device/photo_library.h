@@ -28,10 +28,12 @@
 namespace platform {
 
 class DispatchQueue;
+class Image;
 
 // The library's error domain and the codes it answers with.
 inline constexpr const char* kAssetsLibraryErrorDomain = "ALAssetsLibraryErrorDomain";
 inline constexpr std::int64_t kAssetsLibraryDataUnavailableError = -3310;
+inline constexpr std::int64_t kAssetsLibraryAccessUserDeniedError = -3311;
 
 // The preferred MIME type of a uniform type identifier ("public.jpeg" -> "image/jpeg"), and the
 // identifier of a MIME type; compared without regard to case; nullopt for types not known here.
@@ -59,6 +61,14 @@ struct Asset {
     Date date;
     std::optional<double> duration;   // videos only
     std::shared_ptr<const AssetRepresentation> defaultRepresentation;
+
+    // The addresses of the asset's representations (the default one only, here).
+    std::vector<std::string> representationURLs() const;
+    // The MIME type of the default representation; nullopt when it has none or the type is unknown.
+    std::optional<std::string> mimeType() const;
+    // A thumbnail keeping the asset's aspect ratio, its longer side at most 256 pixels; null for
+    // videos and for files that cannot be decoded.
+    Image aspectRatioThumbnail() const;
 };
 
 struct AssetsGroup {
@@ -78,6 +88,8 @@ public:
     using GroupResult = std::function<void(std::shared_ptr<const AssetsGroup>)>;
     using Failure = std::function<void(const Error&)>;
 
+    // The device's library: the folder set with setDeviceFolder().
+    PhotoLibrary();
     explicit PhotoLibrary(std::string folder);
     ~PhotoLibrary();
     PhotoLibrary(const PhotoLibrary&) = delete;
@@ -94,6 +106,13 @@ public:
     // read (kAssetsLibraryDataUnavailableError).
     void assetForURL(std::string url, AssetResult result, Failure failure) const;
     void groupForURL(std::string url, GroupResult result, Failure failure) const;
+
+    // The folder of the device's library, process-wide (empty until set: lookups then fail).
+    static void setDeviceFolder(std::string folder);
+    static std::string deviceFolder();
+    // Test control, process-wide: while set, every lookup by address is refused on the library's
+    // thread (kAssetsLibraryAccessUserDeniedError), as when the user denied access.
+    static void setAccessRefused(bool refused);
 
 private:
     std::string folder_;

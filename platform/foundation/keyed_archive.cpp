@@ -385,4 +385,18 @@ std::optional<Array> readArrayFromArchiveFile(const std::string& path) {
     return root->array();
 }
 
+void ArchivedURL::encodeWithCoder(KeyedArchiver& coder) const {
+    coder.encodeValue("NS.base", Value());
+    coder.encodeText("NS.relative", url);
+}
+
+bool ArchivedURL::initWithCoder(KeyedUnarchiver& coder) {
+    auto relative = coder.decodeText("NS.relative");
+    if (!relative) return false;
+    url = std::move(*relative);
+    return true;
+}
+
+CV_REGISTER_CLASS(ArchivedURL, "NSURL", "NSObject");
+
 }  // namespace platform

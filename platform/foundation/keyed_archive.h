@@ -32,6 +32,19 @@ public:
     virtual bool initWithCoder(KeyedUnarchiver& coder) = 0;
 };
 
+// A URL as the platform archives it: class "NSURL" with the keys "NS.base" (null) and
+// "NS.relative" (the URL's text).
+class ArchivedURL : public ArchivableObject {
+public:
+    ArchivedURL() = default;
+    explicit ArchivedURL(std::string url) : url(std::move(url)) {}
+
+    std::string url;
+
+    void encodeWithCoder(KeyedArchiver& coder) const override;
+    bool initWithCoder(KeyedUnarchiver& coder) override;
+};
+
 class KeyedArchiver {
 public:
     KeyedArchiver();

@@ -1,0 +1,488 @@
+#include "transfer/engine/UploadManager.h"
+
+#include <algorithm>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "CmnLib/CLWorkingThread.h"
+#include "platform/device/photo_library.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/error.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/interceptors.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/xml.h"
+#include "storage/Util.h"
+#include "transfer/engine/UploadObject.h"
+#include "transfer/engine/UploadStateInfoCenter.h"
+#include "transfer/least/DeepSleepPreventerCenter.h"
+
+CV_REGISTER_CLASS(UploadManager, "UploadManager", "NSObject");
+CV_REGISTER_CLASS(TempUploadManager, "TempUploadManager", "UploadManager");
+
+namespace {
+
+constexpr double kRepeatDelay = 3.0;
+
+platform::Error uploadError(std::int64_t code) { return {kUploadErrorDomain, code, {}}; }
+
+const platform::Error& errorObject(std::int64_t code) {
+    static const platform::Error sourceError = uploadError(1);
+    static const platform::Error saveError = uploadError(2);
+    return code == 1 ? sourceError : saveError;
+}
+
+}  // namespace
+
+UploadManager::UploadManager() { observeSession(); }
+
+UploadManager::UploadManager(std::shared_ptr<UploadManagerDelegate> listener,
+                             std::shared_ptr<AddPhotosToAlbumInterface> albums)
+    : uploadDelegate_(listener), addPhotosInterface_(std::move(albums)) {
+    observeSession();
+}
+
+UploadManager::~UploadManager() = default;
+
+void UploadManager::observeSession() {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    observers_.push_back(center.observe(UMUserLoginDidFinishedNotification, nullptr,
+                                        [this](const platform::Notification&) { reloadUploadList(); }));
+    observers_.push_back(center.observe(UMUserLogoutDidFinishedNotification, nullptr,
+                                        [this](const platform::Notification&) { resetAll(); }));
+}
+
+CLWorkingThread& UploadManager::workThread() {
+    std::call_once(workThreadOnce_, [this] { internalWorkThread_ = std::make_unique<CLWorkingThread>(std::string(className())); });
+    return *internalWorkThread_;
+}
+
+bool UploadManager::onWorker(std::function<void()> fn) {
+    return workThread().perform([self = shared_from_this(), fn = std::move(fn)] { fn(); }, false);
+}
+
+std::string UploadManager::uploadDirectory() const {
+    const std::string directory = Util::currentUserAppDataDirectory() + "/upload";
+    platform::fs::createDirectory(directory);
+    return directory;
+}
+
+std::string UploadManager::taskInfoFilePath() const { return uploadDirectory() + "/TaskInfo.xml"; }
+std::string UploadManager::taskInfoTempFilePath() const { return uploadDirectory() + "/TaskInfoTemp.xml"; }
+
+std::shared_ptr<UploadObject> UploadManager::currentTask() const {
+    std::lock_guard lock(curTaskMutex_);
+    return curTask_.lock();
+}
+
+// --- Queueing.
+
+std::shared_ptr<UploadObject> UploadManager::UploadFile(const std::string& fileURL, std::int64_t parentFolder,
+                                                        platform::Error* error) {
+    auto task = UploadObject::initWithURL(fileURL, parentFolder, shared_from_this());
+    uploadObject(task, error);
+    return task;
+}
+
+std::shared_ptr<UploadObject> UploadManager::UploadAsset(const std::shared_ptr<const platform::Asset>& asset,
+                                                         platform::Error* error, std::optional<std::int64_t> albumId,
+                                                         bool uploadToCloudPhoto,
+                                                         std::optional<std::int64_t> parentFolder, bool checkAuto) {
+    if (!asset) {
+        if (error) *error = uploadError(9999);
+        return nullptr;
+    }
+    auto task = UploadObject::initWithAsset(asset, shared_from_this(), uploadToCloudPhoto);
+    if (albumId && addPhotosInterface_ && task->createUploadDate())
+        addPhotosInterface_->markShoulodAddPhotoToAlbum(*albumId, *task->createUploadDate());
+    if (parentFolder) task->setParentFolderId(*parentFolder);
+    task->setBCheckAuto(checkAuto);
+    uploadObject(task, error);
+    return task;
+}
+
+bool UploadManager::UploadAssets(const std::vector<std::shared_ptr<const platform::Asset>>& assets,
+                                 std::optional<std::int64_t> parentFolder, std::optional<std::int64_t> albumId,
+                                 bool uploadToCloudPhoto) {
+    if (assets.empty()) return false;
+    auto run = [this, assets, parentFolder, albumId, uploadToCloudPhoto] {
+        if (!uploadObjectList_) uploadObjectList_.emplace();
+        UploadObjectList added;
+        for (const auto& asset : assets) {
+            if (!asset) continue;
+            auto task = UploadObject::initWithAsset(asset, shared_from_this(), uploadToCloudPhoto);
+            if (parentFolder) task->setParentFolderId(*parentFolder);
+            if (albumId && addPhotosInterface_ && task->createUploadDate())
+                addPhotosInterface_->markShoulodAddPhotoToAlbum(*albumId, *task->createUploadDate());
+            added.push_back(task);
+        }
+        uploadObjectList_->insert(uploadObjectList_->end(), added.begin(), added.end());
+        updateTempList();
+        SaveUploadList(true);
+        RunNextWaitingTask();
+        if (auto l = listener()) l->onAddUploads(added);
+    };
+    if (!onWorker(run)) run();
+    return true;
+}
+
+void UploadManager::uploadObject(const std::shared_ptr<UploadObject>& task, platform::Error* error) {
+    addUploadObject(task);
+    if (error) *error = uploadError(0);
+}
+
+void UploadManager::addUploadObject(const std::shared_ptr<UploadObject>& task) {
+    if (onWorker([this, task] { addUploadObject(task); })) return;
+    if (!task || !isValidObject(task)) return;
+    if (!uploadObjectList_) uploadObjectList_.emplace();
+    uploadObjectList_->push_back(task);
+    updateTempList();
+    SaveUploadList(true);
+    task->BeginUpload(false);
+    RunNextWaitingTask();
+    if (auto l = listener()) l->onAddUploads({task});
+}
+
+// --- Steering.
+
+void UploadManager::PauseUploads(const UploadObjectList& tasks) {
+    if (tasks.empty()) return;
+    if (onWorker([this, tasks] { PauseUploads(tasks); })) return;
+    for (const auto& task : tasks) {
+        {
+            std::lock_guard lock(curTaskMutex_);
+            if (curTask_.lock() == task) curTask_.reset();
+        }
+        task->PauseUpload();
+    }
+    RunNextWaitingTask();
+}
+
+void UploadManager::ResumeUploads(const UploadObjectList& tasks) {
+    if (onWorker([this, tasks] { ResumeUploads(tasks); })) return;
+    for (const auto& task : tasks) task->BeginUpload(false);
+    RunNextWaitingTask();
+}
+
+void UploadManager::RemoveUploads(const UploadObjectList& tasks) {
+    if (onWorker([this, tasks] { RemoveUploads(tasks); })) return;
+    for (const auto& task : tasks) {
+        {
+            std::lock_guard lock(curTaskMutex_);
+            if (curTask_.lock() == task) {
+                task->PauseUpload();
+                curTask_.reset();
+            }
+        }
+        task->RemoveUpload();
+        if (addPhotosInterface_ && task->createUploadDate())
+            addPhotosInterface_->cancelAddPhotoToAlbum(*task->createUploadDate());
+    }
+    if (uploadObjectList_)
+        std::erase_if(*uploadObjectList_, [&](const auto& task) {
+            return std::find(tasks.begin(), tasks.end(), task) != tasks.end();
+        });
+    updateTempList();
+    SaveUploadList(true);
+    RunNextWaitingTask();
+    if (auto l = listener()) l->onRemoveUploads(tasks);
+}
+
+void UploadManager::RemoveUpload(const std::shared_ptr<UploadObject>& task) {
+    if (onWorker([this, task] { RemoveUpload(task); })) return;
+    if (uploadObjectList_) std::erase(*uploadObjectList_, task);
+    updateTempList();
+    task->RemoveUpload();
+    SaveUploadList(true);
+    taskStopped(task);
+    if (addPhotosInterface_ && task->createUploadDate())
+        addPhotosInterface_->cancelAddPhotoToAlbum(*task->createUploadDate());
+    if (auto l = listener()) l->onRemoveUploads({task});
+}
+
+void UploadManager::PauseUpload(const std::shared_ptr<UploadObject>& task) {
+    task->PauseUpload();
+    taskStopped(task);
+}
+
+void UploadManager::ResumeUpload(const std::shared_ptr<UploadObject>& task) {
+    if (onWorker([this, task] { ResumeUpload(task); })) return;
+    task->BeginUpload(false);
+    RunNextWaitingTask();
+}
+
+void UploadManager::resumeAll() {
+    if (onWorker([this] { resumeAll(); })) return;
+    if (!uploadObjectList_) return;
+    for (const auto& task : *uploadObjectList_)
+        if (task->state() != UploadObject::Finished) ResumeUpload(task);
+}
+
+void UploadManager::PauseAll() {
+    if (onWorker([this] { PauseAll(); })) return;
+    if (!uploadObjectList_) return;
+    for (const auto& task : *uploadObjectList_) {
+        {
+            std::lock_guard lock(curTaskMutex_);
+            if (curTask_.lock() == task) curTask_.reset();
+        }
+        task->PauseUpload();
+    }
+}
+
+void UploadManager::removeAll() {
+    if (onWorker([this] { removeAll(); })) return;
+    if (uploadObjectList_)
+        for (const auto& task : *uploadObjectList_) task->RemoveUpload();
+    {
+        std::lock_guard lock(curTaskMutex_);
+        curTask_.reset();
+    }
+    uploadObjectList_.emplace();
+    updateTempList();
+    SaveUploadList(true);
+    if (auto l = listener()) l->onRemoveAllUpload();
+}
+
+void UploadManager::resetAll() {
+    if (onWorker([this] { resetAll(); })) return;
+    if (uploadObjectList_)
+        for (const auto& task : *uploadObjectList_) task->PauseUpload();
+    {
+        std::lock_guard lock(curTaskMutex_);
+        curTask_.reset();
+    }
+    uploadObjectList_.reset();
+    updateTempList();
+}
+
+bool UploadManager::reloadUploadList() {
+    if (!onWorker([this] { reloadUploadListOnThread(); })) reloadUploadListOnThread();
+    return true;
+}
+
+void UploadManager::SaveUploadList(bool) {
+    PostCountChanged();
+    if (!onWorker([this] { SaveUploadListOnThread(); })) SaveUploadListOnThread();
+}
+
+void UploadManager::taskStopped(const std::shared_ptr<UploadObject>& task) {
+    if (onWorker([this, task] { taskStopped(task); })) return;
+    {
+        std::lock_guard lock(curTaskMutex_);
+        if (curTask_.lock() == task) curTask_.reset();
+    }
+    RunNextWaitingTask();
+}
+
+bool UploadManager::checkRunningRepeat(const std::shared_ptr<UploadObject>& task) const { return task->checkRunningRepeat(); }
+
+void UploadManager::RunNextWaitingTask() {
+    if (onWorker([this] { RunNextWaitingTask(); })) return;
+    if (currentTask() || !uploadObjectList_) return;
+    std::shared_ptr<UploadObject> started;
+    UploadObjectList passedOver;
+    for (const auto& task : *uploadObjectList_) {
+        if (task->state() != UploadObject::Waiting) continue;
+        if (checkRunningRepeat(task)) {
+            passedOver.push_back(task);
+            continue;
+        }
+        started = task;
+        break;
+    }
+    if (started) {
+        {
+            std::lock_guard lock(curTaskMutex_);
+            curTask_ = started;
+        }
+        started->BeginUpload(true);
+    }
+    if (!passedOver.empty()) {
+        std::erase_if(*uploadObjectList_, [&](const auto& task) {
+            return std::find(passedOver.begin(), passedOver.end(), task) != passedOver.end();
+        });
+        uploadObjectList_->insert(uploadObjectList_->end(), passedOver.begin(), passedOver.end());
+        platform::DispatchQueue::main()->after(kRepeatDelay, [weak = weak_from_this()] {
+            if (auto self = weak.lock()) self->RunNextWaitingTask();
+        });
+    }
+    updateTempList();
+    if (started)
+        DeepSleepPreventerCenter::instance().startPreventSleep(this);
+    else
+        DeepSleepPreventerCenter::instance().stopPreventSleep(this);
+}
+
+// --- The list file.
+
+std::shared_ptr<UploadObject> UploadManager::CreateUploadObjectWithNode(const platform::XmlNode& node) {
+    return UploadObject::initWithNode(node, shared_from_this());
+}
+
+void UploadManager::reloadUploadListOnThread() {
+    if (uploadObjectList_) {
+        if (auto l = listener()) l->onFinishReloadUploadlist(*uploadObjectList_);
+        return;
+    }
+    uploadObjectList_.emplace();
+    updateTempList();
+    const std::string path = taskInfoFilePath();
+    const std::string tempPath = taskInfoTempFilePath();
+    if (!platform::fs::exists(path) && platform::fs::exists(tempPath)) platform::fs::moveItem(tempPath, path);
+    if (const auto text = platform::fs::readText(path))
+        if (const auto document = platform::XmlDocument::parse(*text); document && document->root()) {
+            if (const auto versions = document->xpath("//tasklist/@version"); versions.size() == 1) {
+                const std::string version = versions.front().text();
+                if (!curVersion_ || version > *curVersion_) curVersion_ = version;
+            }
+            for (const auto& node : document->xpath("//tasklist/task")) {
+                // Elements without an id or with an unreadable archive give no task; the rest load.
+                auto task = CreateUploadObjectWithNode(node);
+                if (task && task->state() != UploadObject::Removed) uploadObjectList_->push_back(std::move(task));
+            }
+            updateTempList();
+        }
+    if (auto l = listener()) l->onFinishReloadUploadlist(*uploadObjectList_);
+}
+
+void UploadManager::SaveUploadListOnThread() {
+    auto document = platform::XmlDocument::create("tasklist");
+    if (!document) return PostError(2);
+    auto root = *document->root();
+    root.setAttribute("version", "1.0");
+    UploadObjectList kept;
+    if (uploadObjectList_)
+        for (const auto& task : *uploadObjectList_) {
+            if (!task || task->state() == UploadObject::Removed) continue;
+            kept.push_back(task);
+            if (auto node = root.addChild("task", task->getArchiveString()))
+                node->setAttribute("id", std::to_string(task->uploadFileId()));
+        }
+    if (uploadObjectList_) uploadObjectList_ = std::move(kept);
+    updateTempList();
+    const auto text = document->serialize();
+    const std::string path = taskInfoFilePath();
+    const std::string tempPath = taskInfoTempFilePath();
+    platform::fs::removeItem(tempPath);
+    if (!text || !platform::fs::writeAtomically(tempPath, *text)) return PostError(2);
+    platform::fs::removeItem(path);
+    if (!platform::fs::moveItem(tempPath, path)) PostError(2);
+}
+
+void UploadManager::updateTempList() {
+    UploadObjectList snapshot = uploadObjectList_.value_or(UploadObjectList{});
+    platform::RunLoop::main().post([weak = weak_from_this(), snapshot = std::move(snapshot)]() mutable {
+        if (auto self = weak.lock()) {
+            std::lock_guard lock(self->tempListMutex_);
+            self->tempList_ = std::move(snapshot);
+        }
+    });
+}
+
+// --- Reading.
+
+UploadObjectList UploadManager::GetUploadTaskList() const {
+    std::lock_guard lock(tempListMutex_);
+    return tempList_;
+}
+
+UploadObjectList UploadManager::GetUploadTaskPendingList() const {
+    UploadObjectList pending;
+    for (const auto& task : GetUploadTaskList())
+        if (task->state() != UploadObject::Finished) pending.push_back(task);
+    return pending;
+}
+
+UploadObjectList UploadManager::GetUploadTaskFinishedList() const { return GetUploadTaskPendingList(); }
+
+bool UploadManager::isTransfering() const { return currentTask() != nullptr; }
+
+bool UploadManager::transferingPhotoAssetUrl(const std::string& url) const {
+    const auto task = currentTask();
+    return task && task->fileURL() == url && task->isTransferForPhotoFolder();
+}
+
+// --- Notifications.
+
+void UploadManager::PostStateChanged(const std::shared_ptr<UploadObject>& task) {
+    if (task->state() == UploadObject::Uploading) DeepSleepPreventerCenter::instance().startPreventSleep(this);
+    platform::NotificationCenter::defaultCenter().post(UMUploadStateChangedNotification, task.get(),
+                                                       {{UMUploadStateKey, platform::Value(task->state())}});
+}
+
+void UploadManager::PostUploadProgress(const std::shared_ptr<UploadObject>& task) {
+    platform::NotificationCenter::defaultCenter().post(
+        UMUploadProgressChangedNotification, task.get(),
+        {{UMUploadProgressKey, platform::Value(static_cast<double>(task->getUploadProgress()))}});
+}
+
+void UploadManager::PostError(std::int64_t code) {
+    platform::NotificationCenter::defaultCenter().post(UMUploadErrorNotification, &errorObject(code));
+}
+
+void UploadManager::PostCountChanged() { platform::NotificationCenter::defaultCenter().post(UMUploadCountChangedNotification); }
+
+// --- Task owner.
+
+void UploadManager::UploadStateChanged(const std::shared_ptr<UploadObject>& task) {
+    PostStateChanged(task);
+    if (auto l = listener()) l->onUploadStateChange(task);
+}
+
+void UploadManager::UploadProgress(const std::shared_ptr<UploadObject>& task) {
+    PostUploadProgress(task);
+    if (auto l = listener()) l->onUploadProgress(task);
+}
+
+void UploadManager::StartUpload(const std::shared_ptr<UploadObject>& task) { SaveUploadList(true); }
+
+void UploadManager::UploadFinish(const std::shared_ptr<UploadObject>& task) {
+    platform::Interceptors::run<void(UploadManager&, const std::shared_ptr<UploadObject>&)>(
+        className(), "UploadManager::UploadFinish",
+        [](UploadManager& self, const std::shared_ptr<UploadObject>& finished) {
+            self.SaveUploadList(true);
+            self.PostStateChanged(finished);
+            self.taskStopped(finished);
+            if (auto l = self.listener()) l->onUploadFinish(finished);
+            const auto file = finished->finishedFile();
+            const auto key = finished->createUploadDate();
+            if (self.addPhotosInterface_ && file && key)
+                if (const auto info = self.addPhotosInterface_->getAddPhotoToAlbumInfo(*key); info && info->shouldAdd)
+                    self.addPhotosInterface_->addPhotoFile(file->fileId, *key, [](bool) {});
+            if (finished->state() == UploadObject::Finished)
+                if (const auto url = finished->fileURL())
+                    UploadStateInfoCenter::instance().setFinishUploadAssetUrl(
+                        *url, file ? file->fileId : 0, file ? std::optional(file->md5) : std::nullopt);
+        },
+        *this, task);
+}
+
+void UploadManager::UploadError(const std::shared_ptr<UploadObject>& task) {
+    PostStateChanged(task);
+    if (task->uploadError() == UploadObject::SourceUnreadable) PostError(1);
+    taskStopped(task);
+    if (auto l = listener()) l->onUploadError(task);
+}
+
+std::shared_ptr<CARespFile> UploadManager::getFileWithHash(const std::string& md5) { return findAnyBackupFileWithHash(md5); }
+
+// --- The transient queue.
+
+std::shared_ptr<TempUploadManager> TempUploadManager::instance() {
+    static auto* manager = new std::shared_ptr<TempUploadManager>(std::make_shared<TempUploadManager>());
+    return *manager;
+}
+
+std::string TempUploadManager::uploadDirectory() const {
+    const std::string directory = Util::currentUserAppDataDirectory() + "/temp";
+    platform::fs::createDirectory(directory);
+    return directory;
+}
+
+void TempUploadManager::reloadUploadListOnThread() {
+    if (uploadObjectList_) return;
+    uploadObjectList_.emplace();
+    updateTempList();
+    platform::fs::removeItem(Util::currentUserAppDataDirectory() + "/temp");
+}

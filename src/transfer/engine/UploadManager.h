@@ -1,0 +1,139 @@
+// The upload queue: runs its tasks one at a time on its worker thread (named after its class),
+// keeps the list in "TaskInfo.xml" (written through "TaskInfoTemp.xml") in the user's "upload"
+// directory, posts the UM notifications and tells one listener of every change.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/object.h"
+#include "transfer/engine/UploadInterfaces.h"
+
+class CLWorkingThread;
+
+namespace platform {
+struct Asset;
+struct Error;
+class XmlNode;
+}  // namespace platform
+
+inline constexpr const char* UMUploadStateChangedNotification = "UMUploadStateChangedNotification";
+inline constexpr const char* UMUploadProgressChangedNotification = "UMUploadProgressChangedNotification";
+// The object is the platform::Error (domain "UploadErrorDomain", code 1 or 2).
+inline constexpr const char* UMUploadErrorNotification = "UMUploadErrorNotification";
+inline constexpr const char* UMUploadCountChangedNotification = "UMUploadCountChangedNotification";
+inline constexpr const char* UMUploadStateKey = "UMUploadStateKey";
+inline constexpr const char* UMUploadProgressKey = "UMUploadProgressKey";
+inline constexpr const char* UMUserLoginDidFinishedNotification = "UMUserLoginDidFinishedNotification";
+inline constexpr const char* UMUserLogoutDidFinishedNotification = "UMUserLogoutDidFinishedNotification";
+inline constexpr const char* kUploadErrorDomain = "UploadErrorDomain";
+
+class UploadManager : public platform::Object,
+                      public UploadObjectDelegate,
+                      public std::enable_shared_from_this<UploadManager> {
+public:
+    UploadManager();
+    UploadManager(std::shared_ptr<UploadManagerDelegate> listener, std::shared_ptr<AddPhotosToAlbumInterface> albums);
+    ~UploadManager() override;
+
+    // --- Queueing (any thread). `error`, when given, gets code 0 when queued.
+    std::shared_ptr<UploadObject> UploadFile(const std::string& fileURL, std::int64_t parentFolder, platform::Error* error);
+    std::shared_ptr<UploadObject> UploadAsset(const std::shared_ptr<const platform::Asset>& asset, platform::Error* error,
+                                              std::optional<std::int64_t> albumId, bool uploadToCloudPhoto,
+                                              std::optional<std::int64_t> parentFolder = std::nullopt,
+                                              bool checkAuto = false);
+    bool UploadAssets(const std::vector<std::shared_ptr<const platform::Asset>>& assets,
+                      std::optional<std::int64_t> parentFolder, std::optional<std::int64_t> albumId,
+                      bool uploadToCloudPhoto);
+    void uploadObject(const std::shared_ptr<UploadObject>& task, platform::Error* error);
+    void addUploadObject(const std::shared_ptr<UploadObject>& task);
+
+    // --- Steering (re-posted to the worker thread).
+    virtual void PauseUploads(const UploadObjectList& tasks);
+    void ResumeUploads(const UploadObjectList& tasks);
+    virtual void RemoveUploads(const UploadObjectList& tasks);
+    void RemoveUpload(const std::shared_ptr<UploadObject>& task);
+    // On the caller's thread.
+    void PauseUpload(const std::shared_ptr<UploadObject>& task);
+    void ResumeUpload(const std::shared_ptr<UploadObject>& task);
+    virtual void resumeAll();
+    virtual void PauseAll();
+    void removeAll();
+    void resetAll();
+    bool reloadUploadList();
+    void SaveUploadList(bool ignored);
+    void taskStopped(const std::shared_ptr<UploadObject>& task);
+    virtual void RunNextWaitingTask();
+
+    // --- Reading (the snapshot; main thread).
+    UploadObjectList GetUploadTaskList() const;
+    UploadObjectList GetUploadTaskPendingList() const;
+    // The same set as the pending list (tasks not finished).
+    UploadObjectList GetUploadTaskFinishedList() const;
+    bool isTransfering() const;
+    virtual bool transferingPhotoAssetUrl(const std::string& url) const;
+
+    virtual CLWorkingThread& workThread();
+    virtual std::string uploadDirectory() const;
+    virtual std::string taskInfoFilePath() const;
+    virtual std::string taskInfoTempFilePath() const;
+
+    // --- Task owner (main thread).
+    void UploadStateChanged(const std::shared_ptr<UploadObject>& task) override;
+    void UploadProgress(const std::shared_ptr<UploadObject>& task) override;
+    void UploadFinish(const std::shared_ptr<UploadObject>& task) override;
+    void UploadError(const std::shared_ptr<UploadObject>& task) override;
+    void StartUpload(const std::shared_ptr<UploadObject>& task) override;
+    std::shared_ptr<CARespFile> getFileWithHash(const std::string& md5) override;
+
+protected:
+    virtual void reloadUploadListOnThread();
+    void SaveUploadListOnThread();
+    void updateTempList();
+    virtual std::shared_ptr<UploadObject> CreateUploadObjectWithNode(const platform::XmlNode& node);
+    virtual bool isValidObject(const std::shared_ptr<UploadObject>& task) const { return true; }
+    virtual std::shared_ptr<CARespFile> findAnyBackupFileWithHash(const std::string& md5) { return nullptr; }
+    bool checkRunningRepeat(const std::shared_ptr<UploadObject>& task) const;
+    virtual void PostStateChanged(const std::shared_ptr<UploadObject>& task);
+    virtual void PostUploadProgress(const std::shared_ptr<UploadObject>& task);
+    virtual void PostError(std::int64_t code);
+    virtual void PostCountChanged();
+    // Whether the call was handed to the worker thread (false: run it here).
+    bool onWorker(std::function<void()> fn);
+
+    std::shared_ptr<UploadManagerDelegate> listener() const { return uploadDelegate_.lock(); }
+
+    // Worker thread only.
+    std::optional<UploadObjectList> uploadObjectList_;
+    std::weak_ptr<UploadObject> curTask_;
+    std::optional<std::string> curVersion_;
+
+private:
+    void observeSession();
+    std::shared_ptr<UploadObject> currentTask() const;
+
+    std::weak_ptr<UploadManagerDelegate> uploadDelegate_;
+    std::shared_ptr<AddPhotosToAlbumInterface> addPhotosInterface_;
+    std::unique_ptr<CLWorkingThread> internalWorkThread_;
+    std::once_flag workThreadOnce_;
+    mutable std::mutex tempListMutex_;
+    UploadObjectList tempList_;
+    mutable std::mutex curTaskMutex_;
+    std::vector<std::shared_ptr<void>> observers_;
+};
+
+// The transient queue: directory "temp", wiped at the first load after each sign-in.
+class TempUploadManager : public UploadManager {
+public:
+    static std::shared_ptr<TempUploadManager> instance();
+    std::string uploadDirectory() const override;
+    // Does nothing: the queue saves through SaveUploadList(bool).
+    void SaveUploadList() {}
+
+protected:
+    void reloadUploadListOnThread() override;
+};

@@ -1,0 +1,54 @@
+// The per-user record of uploaded photo-library assets: asset id -> MD5, MD5 -> asset URL, cloud
+// file id -> MD5, each kept as a keyed archive in "uploadedCache" under the user's data directory.
+// All work runs in call order on the serial queue "UploadStateInfoCenterQueue"; result blocks run there.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "CloudAPI/Classes/CAListTasks.h"
+#include "platform/foundation/keyed_archive.h"
+
+namespace platform {
+class DispatchQueue;
+struct Asset;
+}  // namespace platform
+
+// One uploaded asset: the MD5 it was uploaded under (key "md5").
+class UploadStateInfo : public platform::ArchivableObject {
+public:
+    std::string md5;
+
+    void encodeWithCoder(platform::KeyedArchiver& coder) const override;
+    bool initWithCoder(platform::KeyedUnarchiver& coder) override;
+};
+
+class UploadStateInfoCenter {
+public:
+    static UploadStateInfoCenter& instance();
+
+    void initUserData();
+    void clearUserData();
+    // Without an MD5 the asset is read and hashed first.
+    void setFinishUploadAssetUrl(const std::string& assetUrl, std::int64_t fileId, std::optional<std::string> md5);
+    void checkAssetUrl(const std::string& assetUrl, std::function<void(bool)> result);
+    void checkAsset(const std::shared_ptr<const platform::Asset>& asset, std::function<void(bool)> result);
+    // (MD5 -> asset URL, file id text -> asset URL) for the records whose MD5 has an asset.
+    void getAssetUrlDictionary(const CAFileList& files,
+                               std::function<void(platform::Dictionary, platform::Dictionary)> result);
+    static std::optional<std::string> getUrlForAsset(const platform::Asset& asset);
+
+private:
+    UploadStateInfoCenter();
+    void record(const std::string& assetUrl, std::int64_t fileId, const std::string& md5);
+    void loadUserData();
+
+    std::shared_ptr<platform::DispatchQueue> workingQueue_;
+    // Touched on the queue only.
+    bool isUserDataLoad_ = false;
+    std::string uploadedPath_, md5AssetUrlPath_, fileIdMd5Path_;
+    platform::Dictionary uploadedDict_, md5AssetUrlDict_, fileIdMd5Dict_;
+};

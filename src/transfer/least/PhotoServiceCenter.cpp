@@ -1,0 +1,43 @@
+#include "transfer/least/PhotoServiceCenter.h"
+
+std::shared_ptr<PhotoServiceCenter> PhotoServiceCenter::instance() {
+    static auto* center = new std::shared_ptr<PhotoServiceCenter>(std::make_shared<PhotoServiceCenter>());
+    return *center;
+}
+
+std::int64_t PhotoServiceCenter::getDefaultPhotoFolderId(bool) {
+    std::lock_guard lock(mutex_);
+    return folderId_;
+}
+
+void PhotoServiceCenter::setDefaultPhotoFolderId(std::int64_t folderId) {
+    std::lock_guard lock(mutex_);
+    folderId_ = folderId;
+}
+
+void AddPhotosToAlbumManager::markShoulodAddPhotoToAlbum(std::int64_t albumId, platform::Date key) {
+    std::lock_guard lock(mutex_);
+    records_[key] = AddPhotoToAlbumInfo{albumId, true, 0};
+}
+
+std::optional<AddPhotoToAlbumInfo> AddPhotosToAlbumManager::getAddPhotoToAlbumInfo(platform::Date key) const {
+    std::lock_guard lock(mutex_);
+    const auto it = records_.find(key);
+    return it == records_.end() ? std::nullopt : std::optional(it->second);
+}
+
+void AddPhotosToAlbumManager::addPhotoFile(std::int64_t fileId, platform::Date key, std::function<void(bool)> result) {
+    {
+        std::lock_guard lock(mutex_);
+        auto it = records_.find(key);
+        if (it == records_.end()) return;
+        it->second.fileId = fileId;
+        it->second.shouldAdd = false;
+    }
+    if (result) result(true);
+}
+
+void AddPhotosToAlbumManager::cancelAddPhotoToAlbum(platform::Date key) {
+    std::lock_guard lock(mutex_);
+    records_.erase(key);
+}

@@ -1,0 +1,72 @@
+// Asset facts the uploads read: representation URLs, MIME type, thumbnails, lookups refused.
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "platform/device/photo_library.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/graphics/image.h"
+#include "support/sandbox_fixture.h"
+
+using namespace platform;
+
+namespace {
+
+class PhotoLibraryAssetTest : public SandboxFixture {
+protected:
+    void SetUp() override {
+        folder = home() + "/Photos";
+        ASSERT_TRUE(fs::createDirectory(folder));
+        ASSERT_TRUE(Image::fromColor(Color{1, 0, 0, 1}, Size{600, 300}).writePNG(folder + "/wide.png"));
+        ASSERT_TRUE(fs::writeAtomically(folder + "/clip.mov", Data(10, 1)));
+    }
+    void TearDown() override { PhotoLibrary::setAccessRefused(false); }
+
+    // The lookup's answer: the asset (or null), or the failure's code.
+    std::pair<std::shared_ptr<const Asset>, std::int64_t> lookUp(const PhotoLibrary& library, const std::string& url) {
+        std::promise<std::pair<std::shared_ptr<const Asset>, std::int64_t>> answer;
+        library.assetForURL(
+            url, [&](std::shared_ptr<const Asset> asset) { answer.set_value({std::move(asset), 0}); },
+            [&](const Error& error) { answer.set_value({nullptr, error.code}); });
+        return answer.get_future().get();
+    }
+
+    std::shared_ptr<const Asset> asset(const std::string& name) {
+        for (const auto& one : PhotoLibrary(folder).groups().front()->assets)
+            if (one->defaultRepresentation->filename == name) return one;
+        return nullptr;
+    }
+
+    std::string folder;
+};
+
+TEST_F(PhotoLibraryAssetTest, AssetFactsForUploads) {
+    const auto photo = asset("wide.png");
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->representationURLs(), std::vector<std::string>{photo->url});
+    EXPECT_EQ(photo->mimeType(), "image/png");
+    const Image thumbnail = photo->aspectRatioThumbnail();
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail.size().width, 256);
+    EXPECT_EQ(thumbnail.size().height, 128);
+
+    const auto video = asset("clip.mov");
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->mimeType(), "video/quicktime");
+    EXPECT_FALSE(video->aspectRatioThumbnail());
+}
+
+TEST_F(PhotoLibraryAssetTest, DeviceLibraryAnswersFoundNoneOrRefused) {
+    PhotoLibrary::setDeviceFolder(folder);
+    const PhotoLibrary library;
+    const auto photo = asset("wide.png");
+    EXPECT_EQ(lookUp(library, photo->url).first->url, photo->url);
+    const auto none = lookUp(library, "assets-library://asset/asset.JPG?id=NONE&ext=JPG");
+    EXPECT_FALSE(none.first);
+    EXPECT_EQ(none.second, 0);
+    PhotoLibrary::setAccessRefused(true);
+    EXPECT_EQ(lookUp(library, photo->url).second, kAssetsLibraryAccessUserDeniedError);
+    PhotoLibrary::setDeviceFolder({});
+}
+
+}  // namespace

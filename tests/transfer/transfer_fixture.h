@@ -1,0 +1,60 @@
+// Upload and download engines against the loopback emulator: a temporary sandbox, a manual clock,
+// the demo account signed in (session and user record), and helpers to wait on the main loop.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CARespUserInfo.h"
+#include "CloudAPI/Classes/CloudAPI.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/net/http.h"
+#include "platform/net/reachability.h"
+#include "server/emulator.h"
+#include "support/clock_fixture.h"
+#include "support/sandbox_fixture.h"
+
+namespace transfertest {
+
+class EmulatorFixture : public testsupport::ClockFixture {
+protected:
+    void SetUp() override {
+        ClockFixture::SetUp();
+        sandbox_.emplace();
+        emu::Emulator::Options options;
+        options.dataDir = sandbox_->home() + "/emulator";
+        emulator_ = std::make_unique<emu::Emulator>(std::move(options));
+        ASSERT_TRUE(emulator_->start());
+        CloudAPI::instance().setServerUrl(emulator_->baseUrl());
+        ASSERT_TRUE(platform::http::setExtraCAFile(emulator_->caFile()));
+        platform::Reachability::reset();
+        const auto grant = emulator_->openSession("demo");
+        ASSERT_TRUE(grant);
+        APIUtil::setSessionKey(grant->sessionKey);
+        APIUtil::setSessionSecret(grant->sessionSecret);
+        auto user = std::make_shared<CARespUserInfo>();
+        user->loginName = "demo";
+        APIUtil::setUserInfo(user);
+    }
+    void TearDown() override {
+        APIUtil::setSessionKey(std::nullopt);
+        APIUtil::setSessionSecret(std::nullopt);
+        APIUtil::setUserInfo(nullptr);
+        platform::RunLoop::main().runUntilIdle();
+        CloudAPI::instance().setServerUrl({});
+        emulator_.reset();
+        sandbox_.reset();
+        ClockFixture::TearDown();
+    }
+
+    const std::string& home() const { return sandbox_->home(); }
+    emu::Emulator& emulator() { return *emulator_; }
+
+private:
+    std::optional<TemporarySandbox> sandbox_;
+    std::unique_ptr<emu::Emulator> emulator_;
+};
+
+}  // namespace transfertest

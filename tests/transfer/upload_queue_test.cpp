@@ -1,0 +1,332 @@
+// The upload queue against the emulator: a whole upload, a cut upload resumed after a rebuild from
+// the task list, de-duplication, failures, and loading the task list file.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <random>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/TaskManagers.h"
+#include "CmnLib/DataAdditions.h"
+#include "files/FileSystemManager.h"
+#include "platform/device/photo_library.h"
+#include "platform/foundation/xml.h"
+#include "platform/crypto/crypto.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/interceptors.h"
+#include "platform/foundation/keyed_archive.h"
+#include "platform/foundation/notification_center.h"
+#include "storage/Util.h"
+#include "transfer/engine/UploadManager.h"
+#include "transfer/engine/UploadObject.h"
+#include "transfer_fixture.h"
+
+namespace transfertest {
+namespace {
+
+constexpr std::int64_t kMiB = 1024 * 1024;
+constexpr std::int64_t kRoot = -11;
+
+class UploadQueueTest : public EmulatorFixture {
+protected:
+    void SetUp() override {
+        EmulatorFixture::SetUp();
+        stateToken = platform::NotificationCenter::defaultCenter().observe(
+            UMUploadStateChangedNotification, nullptr,
+            [this](const platform::Notification& note) { states.push_back(note.userInfo.at(UMUploadStateKey).toInt()); });
+    }
+    void TearDown() override {
+        if (queue) queue->resetAll();
+        runMainUntil([] { return false; }, 0.2);
+        queue.reset();
+        EmulatorFixture::TearDown();
+    }
+
+    std::string writeRandomFile(const std::string& name, std::int64_t size) {
+        std::mt19937_64 random(7);
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        for (char& c : bytes) c = static_cast<char>(random());
+        const std::string path = home() + "/Documents/" + name;
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    std::shared_ptr<UploadManager> newQueue() {
+        auto made = std::make_shared<UploadManager>();
+        made->reloadUploadList();
+        return made;
+    }
+
+    // Runs the main loop, advancing the clock past the start delays, until the task reaches `state`.
+    bool waitForState(const std::shared_ptr<UploadObject>& task, int state) {
+        for (int i = 0; i < 400; ++i) {
+            if (task->state() == state) return true;
+            advanceAndRun(0.5);
+            runMainUntil([&] { return task->state() == state; }, 0.05);
+        }
+        return task->state() == state;
+    }
+
+    // Runs the task to its end and returns the data request as the service received it: the
+    // general queue (status, create, commit) is held from the first progress report on, so the
+    // commit waits until the "PUT" has been looked at.
+    std::optional<emu::RecordedRequest> runCapturingDataRequest(const std::shared_ptr<UploadObject>& task) {
+        bool held = false;
+        auto token = platform::NotificationCenter::defaultCenter().observe(
+            UMUploadProgressChangedNotification, task.get(), [&](const platform::Notification&) {
+                if (!held) CloudAPITaskManager::instance().setMaxConcurrentOperationCount(0);
+                held = true;
+            });
+        const int puts = emulator().requestCount(kDataPath);
+        for (int i = 0; i < 200 && emulator().requestCount(kDataPath) == puts; ++i) {
+            advanceAndRun(0.5);
+            runMainUntil([&] { return emulator().requestCount(kDataPath) > puts; }, 0.05);
+        }
+        const auto put = emulator().lastRequest();
+        CloudAPITaskManager::instance().setMaxConcurrentOperationCount(CloudAPITaskManager::width());
+        EXPECT_TRUE(waitForState(task, UploadObject::Finished));
+        return put;
+    }
+    static constexpr const char* kDataPath = "/uploadFileData.action";
+
+    std::shared_ptr<UploadManager> queue;
+    std::vector<std::int64_t> states;
+    std::shared_ptr<platform::NotificationCenter::Token> stateToken;
+};
+
+// Lets the requests under way end and their reports reach the main loop.
+void settle() {
+    CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
+    testsupport::runMainUntil([] { return false; }, 0.2);
+}
+
+std::string md5Hex(const std::string& path) {
+    const auto bytes = platform::fs::readFile(path);
+    return toHexString(platform::crypto::md5(*bytes));
+}
+
+TEST_F(UploadQueueTest, FileUploadCreatesPutsOnceAndCommits) {
+    const std::string path = writeRandomFile("three.bin", 3 * kMiB);
+    queue = newQueue();
+    platform::Error error;
+    auto task = queue->UploadFile("file://" + path, kRoot, &error);
+    EXPECT_EQ(error.code, 0);
+    const auto put = runCapturingDataRequest(task);
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put->method, "PUT");
+    EXPECT_EQ(put->header("Aurindrive-UploadFileRange"), "bytes=0-");
+    EXPECT_EQ(emulator().requestCount("/createUploadFile.action"), 1);
+    EXPECT_EQ(emulator().requestCount(kDataPath), 1);
+    ASSERT_TRUE(runMainUntil([&] { return !states.empty() && states.back() == 1; }));
+    EXPECT_EQ(states.back(), 1);
+    const auto file = task->finishedFile();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->md5, md5Hex(path));
+    EXPECT_EQ(file->fileSize, 3 * kMiB);
+    EXPECT_TRUE(runMainUntil([&] { return FileSystemManager::instance().getFileByIdFolder(file->fileId, kRoot) != nullptr; }));
+}
+
+TEST_F(UploadQueueTest, CutUploadResumesFromServerOffsetAfterRebuild) {
+    const std::string path = writeRandomFile("cut.bin", 3 * kMiB);
+    queue = newQueue();
+    emulator().cutNextUpload(kMiB);
+    auto task = queue->UploadFile("file://" + path, kRoot, nullptr);
+    // The cut PUT fails; the task waits for its retry. Drop the queue and rebuild it from its file.
+    for (int i = 0; i < 100 && task->tryTimes() == 0; ++i) {
+        advanceAndRun(0.5);
+        runMainUntil([&] { return task->tryTimes() == 1; }, 0.05);
+    }
+    ASSERT_EQ(task->tryTimes(), 1);
+    queue->PauseAll();
+    runMainUntil([&] { return task->state() == UploadObject::Paused; });
+    queue->resetAll();
+    runMainUntil([] { return false; }, 0.2);
+    queue.reset();
+    task.reset();
+
+    queue = newQueue();
+    ASSERT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 1; }));
+    auto resumed = queue->GetUploadTaskList().front();
+    EXPECT_NE(resumed->uploadFileId(), -1);
+    emulator().clearRequests();
+    queue->resumeAll();
+    const auto put = runCapturingDataRequest(resumed);
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put->header("Aurindrive-UploadFileRange"), "bytes=1048576-");
+    EXPECT_EQ(put->header("Content-Length"), std::to_string(2 * kMiB));
+    EXPECT_EQ(emulator().requestCount("/getUploadFileStatus.action"), 1);
+    EXPECT_EQ(emulator().requestCount("/createUploadFile.action"), 0);
+    EXPECT_EQ(resumed->finishedFile()->md5, md5Hex(path));
+}
+
+TEST_F(UploadQueueTest, KnownContentGoesStraightToCommit) {
+    const std::string path = writeRandomFile("same.bin", 64 * 1024);
+    queue = newQueue();
+    auto first = queue->UploadFile("file://" + path, kRoot, nullptr);
+    ASSERT_TRUE(waitForState(first, UploadObject::Finished));
+    emulator().clearRequests();
+    const std::string copy = home() + "/Documents/copy.bin";
+    ASSERT_TRUE(platform::fs::copyItem(path, copy));
+    auto second = queue->UploadFile("file://" + copy, kRoot, nullptr);
+    ASSERT_TRUE(waitForState(second, UploadObject::Finished));
+    EXPECT_EQ(emulator().requestCount("/createUploadFile.action"), 1);
+    EXPECT_EQ(emulator().requestCount(kDataPath), 0);
+    EXPECT_EQ(second->finishedFile()->md5, md5Hex(path));
+}
+
+TEST_F(UploadQueueTest, PauseWhileCreatingKeepsTheTaskPaused) {
+    const std::string path = writeRandomFile("paused.bin", 1000);
+    queue = newQueue();
+    std::shared_ptr<UploadObject> task;
+    std::atomic<bool> sent{false};
+    const auto hook = platform::Interceptors::install<void(UploadObject&, const CAReqUploadFile&, std::uint64_t)>(
+        "UploadObject", "UploadObject::createUpFile", platform::Interceptors::Scope::ClassAndSubclasses,
+        [&](UploadObject& self, const CAReqUploadFile& request, std::uint64_t generation, const auto& next) {
+            next(self, request, generation);
+            queue->PauseUpload(self.shared_from_this());
+            sent = true;
+            platform::RunLoop::main().post([] {});
+        });
+    task = queue->UploadFile("file://" + path, kRoot, nullptr);
+    for (int i = 0; i < 40 && !sent; ++i) {
+        advanceAndRun(0.5);
+        runMainUntil([&] { return sent.load(); }, 0.05);
+    }
+    platform::Interceptors::remove(hook);
+    ASSERT_TRUE(sent);
+    settle();
+    for (int i = 0; i < 10; ++i) advanceAndRun(1);
+    EXPECT_EQ(task->state(), UploadObject::Paused);
+    EXPECT_EQ(task->uploadFileId(), -1);
+    EXPECT_EQ(emulator().requestCount(kDataPath), 0);
+}
+
+TEST_F(UploadQueueTest, TasksNotYetCreatedAreSavedWithIdMinusOneAndReload) {
+    queue = newQueue();
+    queue->UploadFile("file://" + writeRandomFile("one.bin", 10), kRoot, nullptr);
+    queue->UploadFile("file://" + writeRandomFile("two.bin", 10), kRoot, nullptr);
+    ASSERT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 2; }));
+    queue->PauseAll();
+    queue->SaveUploadList(true);
+    const std::string listFile = queue->taskInfoFilePath();
+    ASSERT_TRUE(runMainUntil([&] {
+        const auto text = platform::fs::readText(listFile).value_or("");
+        return text.find("<task id=\"-1\">") != text.rfind("<task id=\"-1\">");
+    }));
+    queue->resetAll();
+    queue = newQueue();
+    EXPECT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 2; }));
+}
+
+TEST_F(UploadQueueTest, ContentRefusedEndsAtOnce) {
+    const std::string path = writeRandomFile("refused.bin", 1000);
+    queue = newQueue();
+    emulator().failNextRequests("/createUploadFile.action", 1, "InfoSecurityErrorCode");
+    auto task = queue->UploadFile("file://" + path, kRoot, nullptr);
+    ASSERT_TRUE(waitForState(task, UploadObject::Failed));
+    EXPECT_EQ(task->uploadError(), UploadObject::ContentRefused);
+    EXPECT_EQ(emulator().requestCount("/createUploadFile.action"), 1);
+}
+
+TEST_F(UploadQueueTest, SixConsecutiveFailuresEndTheTask) {
+    const std::string path = writeRandomFile("internal.bin", 1000);
+    queue = newQueue();
+    emulator().failNextRequests("/createUploadFile.action", 6, "InternalError", 500);
+    auto task = queue->UploadFile("file://" + path, kRoot, nullptr);
+    ASSERT_TRUE(waitForState(task, UploadObject::Failed));
+    EXPECT_EQ(emulator().requestCount("/createUploadFile.action"), 6);
+}
+
+TEST_F(UploadQueueTest, UnreadableSourceFailsWithoutCreate) {
+    queue = newQueue();
+    auto task = queue->UploadFile("file://" + home() + "/Documents/missing.bin", kRoot, nullptr);
+    ASSERT_TRUE(waitForState(task, UploadObject::Failed));
+    EXPECT_EQ(task->uploadError(), UploadObject::SourceUnreadable);
+    EXPECT_EQ(emulator().requestCount("/createUploadFile.action"), 0);
+}
+
+// A task archive of the given state, as the list file holds it.
+std::string archivedTask(int state) {
+    platform::KeyedArchiver coder;
+    coder.encodeInt64("uploadFileId", -1);
+    coder.encodeInt64("state", state);
+    coder.encodeObject("fileURL", std::make_shared<platform::ArchivedURL>("file:///nowhere/a.bin"));
+    coder.encodeInt64("fileSize", 10);
+    coder.encodeText("fileName", "a.bin");
+    coder.encodeInt64("parentFolderId", -11);
+    coder.encodeBool("uploadToDefaultPhotoFolder", false);
+    return base64Encoding(*coder.finish());
+}
+
+TEST_F(UploadQueueTest, ListFileLoadsStatesAndSkipsBadElements) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tasklist version=\"1.0\">";
+    for (int state : {1, 2, 3, 4, 5, 7}) xml += "<task id=\"-1\">" + archivedTask(state) + "</task>";
+    xml += "<task>" + archivedTask(3) + "</task><task id=\"5\">bm90IGFuIGFyY2hpdmU=</task></tasklist>";
+    const std::string directory = Util::currentUserAppDataDirectory() + "/upload";
+    ASSERT_TRUE(platform::fs::createDirectory(directory));
+    ASSERT_TRUE(platform::fs::writeAtomically(directory + "/TaskInfoTemp.xml", xml));
+    queue = newQueue();
+    ASSERT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 5; }));
+    std::vector<int> loaded;
+    for (const auto& task : queue->GetUploadTaskList()) loaded.push_back(task->state());
+    EXPECT_EQ(loaded, (std::vector<int>{1, 3, 3, 4, 7}));
+    EXPECT_TRUE(platform::fs::exists(directory + "/TaskInfo.xml"));
+    EXPECT_FALSE(platform::fs::exists(directory + "/TaskInfoTemp.xml"));
+    EXPECT_FALSE(queue->isTransfering());
+}
+
+TEST_F(UploadQueueTest, AssetUploadsAndRefusedOrVanishedAssetsFreeTheQueue) {
+    const std::string folder = home() + "/Photos";
+    ASSERT_TRUE(platform::fs::createDirectory(folder));
+    ASSERT_TRUE(platform::fs::copyItem(writeRandomFile("a.gif", 5000), folder + "/a.gif"));
+    platform::PhotoLibrary::setDeviceFolder(folder);
+    const auto asset = platform::PhotoLibrary(folder).groups().front()->assets.front();
+    queue = newQueue();
+
+    auto uploaded = queue->UploadAsset(asset, nullptr, std::nullopt, false, kRoot);
+    EXPECT_TRUE(uploaded->fileName().ends_with(".gif"));
+    ASSERT_TRUE(waitForState(uploaded, UploadObject::Finished));
+    EXPECT_EQ(uploaded->finishedFile()->md5, md5Hex(folder + "/a.gif"));
+
+    platform::PhotoLibrary::setAccessRefused(true);
+    auto refused = queue->UploadAsset(asset, nullptr, std::nullopt, false, kRoot);
+    EXPECT_TRUE(waitForState(refused, UploadObject::Failed));
+    EXPECT_EQ(refused->uploadError(), UploadObject::LibraryRefused);
+    platform::PhotoLibrary::setAccessRefused(false);
+
+    ASSERT_TRUE(platform::fs::removeItem(folder + "/a.gif"));
+    auto vanished = queue->UploadAsset(asset, nullptr, std::nullopt, false, kRoot);
+    EXPECT_TRUE(waitForState(vanished, UploadObject::Failed));
+    EXPECT_EQ(vanished->uploadError(), UploadObject::AssetMissing);
+    EXPECT_TRUE(runMainUntil([&] { return !queue->isTransfering(); }));
+    platform::PhotoLibrary::setDeviceFolder({});
+}
+
+TEST_F(UploadQueueTest, RebuiltPathMustStayInsideHome) {
+    for (const auto& [suffix, loads] : std::vector<std::pair<std::string, bool>>{
+             {"/Documents/a.bin", true}, {"/../../etc/passwd", false}}) {
+        platform::KeyedArchiver coder;
+        coder.encodeInt64("uploadFileId", -1);
+        coder.encodeInt64("state", 4);
+        coder.encodeText("fileURLSuffix", suffix);
+        coder.encodeText("fileURLPrefix", "");
+        const std::string xml = "<tasklist version=\"1.0\"><task id=\"-1\">" + base64Encoding(*coder.finish()) +
+                                "</task></tasklist>";
+        auto document = platform::XmlDocument::parse(xml);
+        const auto task = UploadObject::initWithNode(document->xpath("//task").front(), nullptr);
+        EXPECT_EQ(task != nullptr, loads) << suffix;
+        if (task) EXPECT_EQ(task->fileURL(), "file://" + home() + suffix);
+    }
+}
+
+TEST(UploadObjectNames, FileNameFromDate) {
+    const auto date = platform::DateFormatter("yyyy-MM-dd HH:mm:ss", "en_US_POSIX").date("2024-01-02 03:04:05");
+    ASSERT_TRUE(date);
+    EXPECT_EQ(UploadObject::uploadFileNameFromDate(*date, "GIF"), "iPhone_20240102030405.gif");
+    EXPECT_EQ(UploadObject::uploadFileNameFromDate(*date, std::nullopt), "iPhone_20240102030405");
+}
+
+}  // namespace
+}  // namespace transfertest

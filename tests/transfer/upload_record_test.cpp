@@ -1,0 +1,111 @@
+// The asset input stream and the uploaded-photo record.
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "platform/device/photo_library.h"
+#include "platform/foundation/file_manager.h"
+#include "storage/Util.h"
+#include "transfer/engine/ALAssetInputStream.h"
+#include "transfer/engine/UploadStateInfoCenter.h"
+#include "transfer_fixture.h"
+
+namespace transfertest {
+namespace {
+
+class UploadRecordTest : public EmulatorFixture {
+protected:
+    void SetUp() override {
+        EmulatorFixture::SetUp();
+        folder = home() + "/Photos";
+        ASSERT_TRUE(platform::fs::createDirectory(folder));
+        platform::Data bytes(5000);
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+        ASSERT_TRUE(platform::fs::writeAtomically(folder + "/a.png", bytes));
+        content = bytes;
+        photo = platform::PhotoLibrary(folder).groups().front()->assets.front();
+        UploadStateInfoCenter::instance().clearUserData();
+        UploadStateInfoCenter::instance().initUserData();
+    }
+    void TearDown() override {
+        UploadStateInfoCenter::instance().clearUserData();
+        checked();   // lets the queue finish before the sandbox goes
+        EmulatorFixture::TearDown();
+    }
+
+    bool checked() {
+        std::promise<bool> answer;
+        UploadStateInfoCenter::instance().checkAssetUrl(photo->url, [&](bool uploaded) { answer.set_value(uploaded); });
+        return answer.get_future().get();
+    }
+
+    std::string folder;
+    platform::Data content;
+    std::shared_ptr<const platform::Asset> photo;
+};
+
+TEST_F(UploadRecordTest, AssetStreamReadsFromTheOffsetProperty) {
+    ALAssetInputStream stream(photo);
+    EXPECT_EQ(stream.streamStatus(), platform::InputStream::NotOpen);
+    stream.open();
+    EXPECT_EQ(stream.streamStatus(), platform::InputStream::Open);
+    EXPECT_TRUE(stream.setProperty(platform::Value(1000), platform::kStreamFileCurrentOffsetKey));
+    std::uint8_t buffer[10];
+    ASSERT_EQ(stream.read(buffer), 10);
+    EXPECT_TRUE(std::equal(buffer, buffer + 10, content.begin() + 1000));
+    EXPECT_EQ(stream.current(), 1010);
+    EXPECT_EQ(stream.propertyForKey(platform::kStreamFileCurrentOffsetKey).toInt(), 1010);
+
+    EXPECT_FALSE(stream.setProperty(platform::Value("20"), platform::kStreamFileCurrentOffsetKey));
+    EXPECT_FALSE(stream.setProperty(platform::Value(20), "other"));
+    EXPECT_EQ(stream.current(), 1010);
+    EXPECT_TRUE(stream.setProperty(platform::Value(5000), platform::kStreamFileCurrentOffsetKey));
+    EXPECT_EQ(stream.read(buffer), 0);
+    stream.close();
+    EXPECT_EQ(stream.streamStatus(), platform::InputStream::Closed);
+}
+
+TEST_F(UploadRecordTest, KeepsTheFirstMd5AndSkipsFileIdZero) {
+    auto& center = UploadStateInfoCenter::instance();
+    center.setFinishUploadAssetUrl(photo->url, 0, std::string("aaaa"));
+    center.setFinishUploadAssetUrl(photo->url, 7, std::string("bbbb"));
+    EXPECT_TRUE(checked());
+    const std::string directory = Util::currentUserAppDataDirectory() + "/uploadedCache";
+    EXPECT_TRUE(platform::fs::exists(directory + "/uploadedList.plist"));
+    EXPECT_TRUE(platform::fs::exists(directory + "/md5AssetUrlList.plist"));
+    EXPECT_FALSE(platform::fs::exists(directory + "/fileIdMd5List.plist"));
+
+    auto file = std::make_shared<CARespFile>();
+    file->md5 = "aaaa";
+    file->fileId = 3;
+    std::promise<std::pair<platform::Dictionary, platform::Dictionary>> answer;
+    center.getAssetUrlDictionary({file}, [&](platform::Dictionary byMd5, platform::Dictionary byId) {
+        answer.set_value({std::move(byMd5), std::move(byId)});
+    });
+    const auto [byMd5, byId] = answer.get_future().get();
+    EXPECT_EQ(byMd5.at("aaaa").toText(), photo->url);
+    EXPECT_EQ(byMd5.at("bbbb").isNull(), true);   // the second MD5 was not kept
+    EXPECT_EQ(byId.at("3").toText(), photo->url);
+
+    // The maps come back from the files at the next sign-in.
+    center.clearUserData();
+    EXPECT_FALSE(checked());
+    center.initUserData();
+    EXPECT_TRUE(checked());
+}
+
+TEST_F(UploadRecordTest, WithoutMd5TheAssetIsHashed) {
+    platform::PhotoLibrary::setDeviceFolder(folder);
+    UploadStateInfoCenter::instance().setFinishUploadAssetUrl(photo->url, 0, std::nullopt);
+    bool uploaded = false;
+    for (int i = 0; i < 200 && !uploaded; ++i) {
+        uploaded = checked();
+        if (!uploaded) runMainUntil([] { return false; }, 0.02);
+    }
+    EXPECT_TRUE(uploaded);
+    platform::PhotoLibrary::setDeviceFolder({});
+}
+
+}  // namespace
+}  // namespace transfertest
