@@ -101,7 +101,7 @@ void signIn(const std::string& loginName) {
     auto user = std::make_shared<CARespUserInfo>();
     user->loginName = loginName;
     APIUtil::setUserInfo(user);
-    platform::NotificationCenter::defaultCenter().post(kUMUserLoginDidFinishedNotification, user.get());
+    platform::NotificationCenter::defaultCenter().post(UMUserLoginDidFinishedNotification, user.get());
     std::cout << "user tag: " << Util::userTag().value_or("(none)") << "\n"
               << "user app data: " << Util::currentUserAppDataDirectory() << "\n";
 }

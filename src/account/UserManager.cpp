@@ -161,7 +161,7 @@ void UserManager::doLoginWithAnimateWithPreSnapShotLaunch(const std::shared_ptr<
     if (hostView) {
         showLogin(hostView);
     } else {
-        presentLogin(root, animate, snapshot, launch);
+        presentLogin(Util::rootViewController(), animate, snapshot, launch);
     }
 }
 

@@ -6,6 +6,8 @@
 // which arrive on the cloud API client's queue threads.
 #pragma once
 
+#include "account/UserManagerNotifications.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -25,14 +27,6 @@ class ImageView;
 class View;
 class ViewController;
 }  // namespace platform::ui
-
-// Posted on the main thread at the end of every sign-in: the object is the signed-in user's record
-// (a const CARespUserInfo*, valid while the notification is delivered), none when the sign-in ended
-// without a user.
-inline constexpr const char* UMUserLoginDidFinishedNotification = "UMUserLoginDidFinishedNotification";
-// Posted on the caller's thread by sign-out, after the local data is cleared and before the server
-// is asked to end the session. No object.
-inline constexpr const char* UMUserLogoutDidFinishedNotification = "UMUserLogoutDidFinishedNotification";
 
 class UserManager : public QuickLoginViewDelegate,
                     public CADelegateGetUserInfo,

@@ -205,8 +205,8 @@ void CloudVeltoAppDelegate::addNotification() {
     const auto observe = [&](const char* name, void (CloudVeltoAppDelegate::*handler)(const platform::Notification&)) {
         observers_.push_back(center.observe(name, nullptr, [this, handler](const platform::Notification& n) { (this->*handler)(n); }));
     };
-    observe(kUMUserLoginDidFinishedNotification, &CloudVeltoAppDelegate::userLoginDidFinishedNotification);
-    observe(kUMUserLogoutDidFinishedNotification, &CloudVeltoAppDelegate::userLogoutDidFinishedNotification);
+    observe(UMUserLoginDidFinishedNotification, &CloudVeltoAppDelegate::userLoginDidFinishedNotification);
+    observe(UMUserLogoutDidFinishedNotification, &CloudVeltoAppDelegate::userLogoutDidFinishedNotification);
     observe(kUMUploadStateChangedNotification, &CloudVeltoAppDelegate::uploadStateChangedNotification);
     observe(platform::kReachabilityChangedNotification, &CloudVeltoAppDelegate::reachabilityChangedNotification);
     if (reachability_) reachability_->startNotifier();

@@ -4,6 +4,8 @@
 // subsystem through AppDelegateServices. Main thread only.
 #pragma once
 
+#include "account/UserManagerNotifications.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,10 +25,6 @@ class Window;
 
 class AppDelegateServices;
 
-// Posted by the account subsystem on the main thread: object = the signed-in user's record, or none
-// when the sign-in failed.
-inline constexpr const char* kUMUserLoginDidFinishedNotification = "UMUserLoginDidFinishedNotification";
-inline constexpr const char* kUMUserLogoutDidFinishedNotification = "UMUserLogoutDidFinishedNotification";
 // Posted by the upload engine on the main thread: object = the task, userInfo "UMUploadStateKey" =
 // 1 finished, 2 uploading, 3 waiting, 4 paused, 5 removed, 7 error.
 inline constexpr const char* kUMUploadStateChangedNotification = "UMUploadStateChangedNotification";

@@ -94,7 +94,7 @@ protected:
 
     void signIn(bool withUser = true) {
         static const int user = 0;
-        platform::NotificationCenter::defaultCenter().post(kUMUserLoginDidFinishedNotification, withUser ? &user : nullptr);
+        platform::NotificationCenter::defaultCenter().post(UMUserLoginDidFinishedNotification, withUser ? &user : nullptr);
     }
 
     void network(platform::NetworkStatus status) {
@@ -248,7 +248,7 @@ TEST_F(SessionTest, AutomaticBackupWatchesTheDefaultAlbumUntilThePermissionIsGra
 }
 
 TEST_F(SessionTest, SignOutResetsThePhoneFrameAndClearsUserRecords) {
-    platform::NotificationCenter::defaultCenter().post(kUMUserLogoutDidFinishedNotification);
+    platform::NotificationCenter::defaultCenter().post(UMUserLogoutDidFinishedNotification);
     EXPECT_EQ(services->calls(), (std::vector<std::string>{
                                      "Util.resetAllUI:",
                                      "UploadStateInfoCenter.clearUserData",

@@ -43,6 +43,7 @@ protected:
             .clearAllMaskLayer = [this] { calls.push_back("masks"); },
             .resetGeneralState = [this] { calls.push_back("state"); },
             .clearTopLeftControl = [this] { calls.push_back("topLeft"); },
+            .splashShown = [] { return false; },
             .makeMainController = [this] {
                 calls.push_back("main");
                 return std::make_shared<ViewController>("CloudMainController");

@@ -317,7 +317,9 @@ TEST_F(UploadQueueTest, RebuiltPathMustStayInsideHome) {
         auto document = platform::XmlDocument::parse(xml);
         const auto task = UploadObject::initWithNode(document->xpath("//task").front(), nullptr);
         EXPECT_EQ(task != nullptr, loads) << suffix;
-        if (task) EXPECT_EQ(task->fileURL(), "file://" + home() + suffix);
+        if (task) {
+            EXPECT_EQ(task->fileURL(), "file://" + home() + suffix);
+        }
     }
 }
 

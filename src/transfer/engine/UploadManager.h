@@ -3,6 +3,8 @@
 // directory, posts the UM notifications and tells one listener of every change.
 #pragma once
 
+#include "account/UserManagerNotifications.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -28,8 +30,6 @@ inline constexpr const char* UMUploadErrorNotification = "UMUploadErrorNotificat
 inline constexpr const char* UMUploadCountChangedNotification = "UMUploadCountChangedNotification";
 inline constexpr const char* UMUploadStateKey = "UMUploadStateKey";
 inline constexpr const char* UMUploadProgressKey = "UMUploadProgressKey";
-inline constexpr const char* UMUserLoginDidFinishedNotification = "UMUserLoginDidFinishedNotification";
-inline constexpr const char* UMUserLogoutDidFinishedNotification = "UMUserLogoutDidFinishedNotification";
 inline constexpr const char* kUploadErrorDomain = "UploadErrorDomain";
 
 class UploadManager : public platform::Object,
