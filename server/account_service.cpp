@@ -10,8 +10,10 @@
 #include <iostream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
+#include "server/account_pages.h"
 #include "server/crypto.h"
 #include "server/seed.h"
 
@@ -22,6 +24,14 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::int64_t kAccessTokenLifetime = 7200;
 constexpr std::int64_t kUserTokenLifetime = 2592000;
+constexpr std::int64_t kPageSessionLifetime = 3600;
+constexpr const char* kPageSessionCookie = "sdkSession";
+constexpr const char* kLoginSubmitPath = "/api/clientSuit/wapLoginSubmit.do";
+
+// The account pages under "/sdk/wap/" and their titles.
+const std::map<std::string, std::string> kAccountPages = {
+    {"index", "我的"},     {"accountCheck", "帐号检测"}, {"securityCenter", "安全中心"},
+    {"accountInfo", "帐号资料"}, {"discover", "发现"},        {"about", "关于"}};
 
 // XXTEA with the account service's framing: little-endian words, a last word holding the plain
 // length, the key's first 16 bytes as four words.
@@ -141,6 +151,29 @@ std::string encodePairs(const Json& answer) {
     return text;
 }
 
+// "k=v&k2=v2" with the values as they are: the login page's answer, read without decoding.
+std::string joinPairs(const Json& answer) {
+    std::string text;
+    for (const auto& [key, value] : answer.items()) {
+        if (!text.empty()) text += '&';
+        text += key + "=" + (value.is_string() ? value.get<std::string>() : value.dump());
+    }
+    return text;
+}
+
+// The value of one cookie of a "Cookie" field.
+std::string cookieValue(const std::string& field, const std::string& name) {
+    std::size_t start = 0;
+    while (start < field.size()) {
+        const std::size_t end = std::min(field.find(';', start), field.size());
+        std::string piece = field.substr(start, end - start);
+        piece.erase(0, piece.find_first_not_of(' '));
+        if (piece.starts_with(name + "=")) return piece.substr(name.size() + 1);
+        start = end + 1;
+    }
+    return {};
+}
+
 Json header(int code, const std::string& message) { return Json{{"result", code}, {"msg", message}}; }
 
 struct Account {
@@ -160,6 +193,8 @@ struct AccountService::Impl {
     std::map<std::string, std::string> userTokens;     // token -> login name
     std::map<std::string, std::string> textMessages;   // mobile -> code
     std::map<std::string, std::string> qrConfirmations;
+    std::map<std::string, std::string> pageSessions;   // account pages' session cookie -> login name
+    std::set<std::string> loginPages;                  // ids of login pages served and not yet used
     std::optional<std::string> networkIdentity;
     std::function<void(const std::string&, const std::string&)> tokenIssued;
     std::vector<Call> calls;
@@ -268,6 +303,21 @@ struct AccountService::Impl {
                     qrConfirmations[get("uuid")] = it->second;
                     answer = header(0, "扫码登录成功");
                 }
+            } else if (action == "account/unifyLessLoginSafe.do") {
+                const auto it = accessTokens.find(get("accessToken"));
+                if (it == accessTokens.end()) {
+                    answer = header(1003, "accessToken无效");
+                } else {
+                    const std::string session = crypto::randomHex(16);
+                    pageSessions[session] = it->second;
+                    const Json cookies = Json::array({Json{{"key", kPageSessionCookie},
+                                                           {"value", session},
+                                                           {"domain", options.host},
+                                                           {"path", "/"},
+                                                           {"maxAge", kPageSessionLifetime}}});
+                    answer = header(0, "成功");
+                    answer["data"] = Cipher::encipherHex(cookies.dump(), options.appSecret);
+                }
             } else if (action == "authorized/revoke.do") {
                 answer = accessTokens.erase(get("accessToken")) ? header(0, "成功") : header(1003, "accessToken无效");
             } else if (action == "clientSuit/uploadResponseLog.do") {
@@ -280,38 +330,112 @@ struct AccountService::Impl {
         return answer;
     }
 
-    void handle(const httplib::Request& request, httplib::Response& response) {
+    static Call callOf(const httplib::Request& request) {
         Call call;
         call.action = request.matches[1];
         call.contentType = request.get_header_value("Content-Type");
         call.body = request.body;
+        call.cookies = request.get_header_value("Cookie");
         for (const auto& [key, value] : request.params) call.outer.emplace(key, value);
+        return call;
+    }
+
+    // Checks the app and the signature and deciphers the parameters into the call; the answer to
+    // give instead when the request is refused.
+    std::optional<Json> verify(Call& call) const {
         auto outer = [&](const char* key) {
             const auto it = call.outer.find(key);
             return it == call.outer.end() ? std::string() : it->second;
         };
-        Json answer;
-        if (outer("appId") != options.appKey) {
-            answer = header(1002, "应用未注册");
-        } else {
-            const std::string paras = outer("paras");
-            const std::string signText = outer("appId") + outer("clientType") + outer("format") + outer("version") + paras;
-            call.signatureValid = crypto::sameText(outer("sign"), upper(crypto::hmacSha1Hex(options.appSecret, signText)));
-            const auto plain = call.signatureValid ? Cipher::decipherHex(paras, options.appSecret) : std::nullopt;
-            if (!call.signatureValid) {
-                answer = header(1001, "签名错误");
-            } else if (!plain) {
-                answer = header(1003, "参数错误");
-            } else {
-                call.params = parsePairs(*plain);
-                answer = act(call.action, call.params);
-            }
+        if (outer("appId") != options.appKey) return header(1002, "应用未注册");
+        const std::string paras = outer("paras");
+        const std::string signText = outer("appId") + outer("clientType") + outer("format") + outer("version") + paras;
+        call.signatureValid = crypto::sameText(outer("sign"), upper(crypto::hmacSha1Hex(options.appSecret, signText)));
+        if (!call.signatureValid) return header(1001, "签名错误");
+        const auto plain = Cipher::decipherHex(paras, options.appSecret);
+        if (!plain) return header(1003, "参数错误");
+        call.params = parsePairs(*plain);
+        return std::nullopt;
+    }
+
+    void record(Call call) {
+        std::lock_guard lock(mutex);
+        calls.push_back(std::move(call));
+    }
+
+    void handle(const httplib::Request& request, httplib::Response& response) {
+        Call call = callOf(request);
+        const auto refused = verify(call);
+        const Json answer = refused ? *refused : act(call.action, call.params);
+        record(std::move(call));
+        response.set_content(answer.dump(), "application/json;charset=UTF-8");
+    }
+
+    // The login page, for a signed request of the registered app.
+    void loginPage(const httplib::Request& request, httplib::Response& response) {
+        Call call = callOf(request);
+        const auto refused = verify(call);
+        record(std::move(call));
+        if (refused) {
+            response.status = 403;
+            response.set_content(refused->dump(), "application/json;charset=UTF-8");
+            return;
         }
+        const std::string loginId = crypto::randomHex(16);
         {
             std::lock_guard lock(mutex);
-            calls.push_back(call);
+            loginPages.insert(loginId);
         }
-        response.set_content(answer.dump(), "application/json;charset=UTF-8");
+        response.set_content(account_pages::loginPage(loginId, kLoginSubmitPath, ""), "text/html;charset=UTF-8");
+    }
+
+    // The login page's form: a signed-in answer goes to the callback address, enciphered; a
+    // refused one shows the page again.
+    void loginSubmit(const httplib::Request& request, httplib::Response& response) {
+        const std::string loginId = request.get_param_value("loginId");
+        std::function<void(const std::string&, const std::string&)> notify;
+        std::string issued;
+        Json answer;
+        {
+            std::lock_guard lock(mutex);
+            if (!loginPages.contains(loginId)) {
+                response.status = 403;
+                response.set_content(header(1003, "参数错误").dump(), "application/json;charset=UTF-8");
+                return;
+            }
+            const Account* a = account(request.get_param_value("userName"));
+            if (!a || !crypto::sameText(a->password, request.get_param_value("password"))) {
+                response.set_content(account_pages::loginPage(loginId, kLoginSubmitPath, "2002"),
+                                     "text/html;charset=UTF-8");
+                return;
+            }
+            loginPages.erase(loginId);
+            answer = signIn(*a, "登录成功", notify, issued);
+        }
+        if (notify) notify(issued, answer["userName"].get<std::string>());
+        response.set_redirect("http://" + options.host + ":" + std::to_string(port) +
+                              "/api/oauthLoginSuitCallBack.jsp?paras=" +
+                              Cipher::encipherHex(joinPairs(answer), options.appSecret));
+    }
+
+    // An account page, signed in when the request carries a live session cookie.
+    void accountPage(const httplib::Request& request, httplib::Response& response) {
+        const auto page = kAccountPages.find(request.matches[1]);
+        if (page == kAccountPages.end()) {
+            response.status = 404;
+            return;
+        }
+        Call call;
+        call.action = "sdk/wap/" + page->first + ".do";
+        call.cookies = request.get_header_value("Cookie");
+        std::string user;
+        {
+            std::lock_guard lock(mutex);
+            const auto it = pageSessions.find(cookieValue(call.cookies, kPageSessionCookie));
+            if (it != pageSessions.end()) user = it->second;
+        }
+        record(std::move(call));
+        response.set_content(account_pages::accountPage(page->second, user), "text/html;charset=UTF-8");
     }
 };
 
@@ -335,6 +459,16 @@ bool AccountService::start() {
     impl_->server->set_keep_alive_max_count(1);
     impl_->server->Post(R"(/api/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
         impl_->handle(request, response);
+    });
+    impl_->server->Get(R"(/api/(clientSuit/wapLogin4(?:corva|third)\.do))",
+                       [this](const httplib::Request& request, httplib::Response& response) {
+                           impl_->loginPage(request, response);
+                       });
+    impl_->server->Get(kLoginSubmitPath, [this](const httplib::Request& request, httplib::Response& response) {
+        impl_->loginSubmit(request, response);
+    });
+    impl_->server->Get(R"(/sdk/wap/(\w+)\.do)", [this](const httplib::Request& request, httplib::Response& response) {
+        impl_->accountPage(request, response);
     });
     const int port = impl_->options.port == 0
                          ? impl_->server->bind_to_any_port(impl_->options.host)

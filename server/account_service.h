@@ -1,7 +1,9 @@
 // The loopback emulator of the operator's account service (the single-sign-on peer): signed,
 // enciphered requests under "/api/", JSON answers. It checks the signature and the registered app,
 // deciphers the parameters with the app's secret, signs in the seeded accounts and issues operator
-// access tokens.
+// access tokens. It also serves the web pages: the login page (whose form ends in the callback
+// address carrying the enciphered answer) and the account pages under "/sdk/wap/", signed in by the
+// session cookie that an access token buys, whose scripts call the client's page bridge.
 #pragma once
 
 #include <functional>
@@ -31,6 +33,7 @@ public:
         std::map<std::string, std::string> outer;    // the address's parameters
         std::string contentType;
         std::string body;
+        std::string cookies;                         // the request's "Cookie" field (web pages)
     };
 
     explicit AccountService(Options options);

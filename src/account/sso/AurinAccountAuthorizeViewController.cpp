@@ -140,8 +140,8 @@ bool AurinAccountAuthorizeViewController::loginSuccess(const platform::web::URLR
     const std::string& url = request.url;
     if (!url.starts_with(prefix) || (url.size() > prefix.size() && url[prefix.size()] != '?' && url[prefix.size()] != '#'))
         return false;
-    const platform::Value& paras = callbackQuery(url).at("paras");
-    const auto plain = AurinAccountEncryptorXXTEA::XXTEADEncryptStr(paras.toText(), appSecret_);
+    const platform::Dictionary query = callbackQuery(url);
+    const auto plain = AurinAccountEncryptorXXTEA::XXTEADEncryptStr(query.at("paras").toText(), appSecret_);
     if (!plain) {
         // Nothing the service said: a failure, never a sign-in.
         dismissViewControllerWhenInvalidAnswer();
