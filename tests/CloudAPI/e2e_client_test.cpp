@@ -2,6 +2,7 @@
 // end against the emulator and its outside configuration host; the version check and the XML
 // action report against a stand-in service.
 #include "e2e_fixture.h"
+#include "bytes_stream.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -238,22 +239,7 @@ TEST_F(ClientE2ETest, SplashImageAndTestRequest) {
 
 // --- Against a stand-in service.
 
-class BytesStream : public APICustomInputStreamBase {
-public:
-    explicit BytesStream(std::string bytes) : bytes_(std::move(bytes)) {}
-
-protected:
-    std::int64_t _read(std::span<std::uint8_t> buffer) override {
-        const std::size_t count = std::min(buffer.size(), bytes_.size() - position_);
-        std::memcpy(buffer.data(), bytes_.data() + position_, count);
-        position_ += count;
-        return static_cast<std::int64_t>(count);
-    }
-
-private:
-    std::string bytes_;
-    std::size_t position_ = 0;
-};
+using cloudtest::BytesStream;
 
 using ClientStandInTest = cloudfw::FrameworkTest;
 

@@ -14,6 +14,7 @@
 #include "CmnLib/CmnFunc.h"
 #include "CmnLib/EncryptFun.h"
 #include "e2e_fixture.h"
+#include "bytes_stream.h"
 #include "framework_fixtures.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/sandbox.h"
@@ -22,22 +23,7 @@ namespace cloudtest {
 namespace {
 
 // A vCard source over bytes in memory.
-class MemoryStream : public APICustomInputStreamBase {
-public:
-    explicit MemoryStream(std::string bytes) : bytes_(std::move(bytes)) {}
-
-protected:
-    std::int64_t _read(std::span<std::uint8_t> buffer) override {
-        const std::size_t count = std::min(buffer.size(), bytes_.size() - position_);
-        std::memcpy(buffer.data(), bytes_.data() + position_, count);
-        position_ += count;
-        return static_cast<std::int64_t>(count);
-    }
-
-private:
-    std::string bytes_;
-    std::size_t position_ = 0;
-};
+using MemoryStream = BytesStream;
 
 // What the contacts subsystem hears, in order.
 struct ContactsEvent {

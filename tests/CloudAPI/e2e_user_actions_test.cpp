@@ -9,28 +9,13 @@
 #include "CloudAPI/Classes/CAContactsTasks.h"
 #include "CloudAPI/Classes/CAUserActionTasks.h"
 #include "e2e_fixture.h"
+#include "bytes_stream.h"
 #include "framework_fixtures.h"
 #include "platform/foundation/keyed_archive.h"
 
 namespace cloudtest {
 namespace {
 
-class BytesStream : public APICustomInputStreamBase {
-public:
-    explicit BytesStream(std::string bytes) : bytes_(std::move(bytes)) {}
-
-protected:
-    std::int64_t _read(std::span<std::uint8_t> buffer) override {
-        const std::size_t count = std::min(buffer.size(), bytes_.size() - position_);
-        std::memcpy(buffer.data(), bytes_.data() + position_, count);
-        position_ += count;
-        return static_cast<std::int64_t>(count);
-    }
-
-private:
-    std::string bytes_;
-    std::size_t position_ = 0;
-};
 
 platform::Date localTime(int year, int month, int day, int hour, int minute, int second) {
     std::tm tm{};

@@ -32,7 +32,8 @@ protected:
     }
 
     std::shared_ptr<const Asset> asset(const std::string& name) {
-        for (const auto& one : PhotoLibrary(folder).groups().front()->assets)
+        const auto groups = PhotoLibrary(folder).groups();
+        for (const auto& one : groups.front()->assets)
             if (one->defaultRepresentation->filename == name) return one;
         return nullptr;
     }
