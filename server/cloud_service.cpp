@@ -192,6 +192,7 @@ void CloudService::record(const httplib::Request& request) {
     recorded.params.assign(request.params.begin(), request.params.end());
     std::lock_guard lock(requestsMutex_);
     ++requestCounts_[request.path];
+    lastByPath_.insert_or_assign(request.path, recorded);
     lastRequest_ = std::move(recorded);
 }
 
@@ -448,6 +449,12 @@ int CloudService::requestCount(const std::string& path) const {
     return it == requestCounts_.end() ? 0 : it->second;
 }
 
+std::optional<RecordedRequest> CloudService::lastRequest(const std::string& path) const {
+    std::lock_guard lock(requestsMutex_);
+    const auto it = lastByPath_.find(path);
+    return it == lastByPath_.end() ? std::nullopt : std::optional(it->second);
+}
+
 std::optional<RecordedRequest> CloudService::lastRequest() const {
     std::lock_guard lock(requestsMutex_);
     return lastRequest_;
@@ -457,6 +464,7 @@ void CloudService::clearRequests() {
     std::lock_guard lock(requestsMutex_);
     requestCounts_.clear();
     lastRequest_.reset();
+    lastByPath_.clear();
 }
 
 }  // namespace emu

@@ -109,6 +109,7 @@ public:
     std::optional<std::string> lastTextMessage(const std::string& mobile) const;
     int requestCount(const std::string& path) const;
     std::optional<RecordedRequest> lastRequest() const;
+    std::optional<RecordedRequest> lastRequest(const std::string& path) const;
     void clearRequests();
 
 private:
@@ -161,6 +162,7 @@ private:
     mutable std::mutex requestsMutex_;
     std::map<std::string, int> requestCounts_;
     std::optional<RecordedRequest> lastRequest_;
+    std::map<std::string, RecordedRequest> lastByPath_;
 };
 
 }  // namespace emu

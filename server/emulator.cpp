@@ -200,6 +200,11 @@ std::optional<RecordedRequest> Emulator::lastRequest() const {
     return service->lastRequest();
 }
 
+std::optional<RecordedRequest> Emulator::lastRequest(const std::string& path) const {
+    CloudService* service = impl_->openedService();
+    return service ? service->lastRequest(path) : std::nullopt;
+}
+
 void Emulator::clearRequests() {
     if (CloudService* service = impl_->openedService()) {
         service->clearRequests();

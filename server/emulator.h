@@ -76,6 +76,8 @@ public:
     // data bodies are not kept.
     int requestCount(const std::string& path) const;
     std::optional<RecordedRequest> lastRequest() const;
+    // The last request to the operation at `path` (operations of the service only).
+    std::optional<RecordedRequest> lastRequest(const std::string& path) const;
     void clearRequests();
 
     // Breaking requests on purpose (each control applies from the next request on).

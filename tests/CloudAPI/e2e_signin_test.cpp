@@ -170,7 +170,9 @@ TEST_F(SignInE2ETest, AccessTokenSignInHandsOverTheSession) {
     EXPECT_EQ(APIUtil::getSessionKey(), signedIn.record->sessionKey);
     EXPECT_EQ(APIUtil::getSessionSecret(), signedIn.record->sessionSecret);
     EXPECT_EQ(APIUtil::getKeepAlive(), 450);
-    EXPECT_TRUE(emulator().lastRequest()->secure) << emulator().lastRequest()->path;
+    const auto tokenRequest = emulator().lastRequest("/loginByOpenVeltoAccessToken.action");
+    ASSERT_TRUE(tokenRequest);
+    EXPECT_TRUE(tokenRequest->secure);
 
     // A wrong token, and none at all (still sent with the device identity).
     resetClientSession();
