@@ -225,15 +225,20 @@ ScriptContext::ScriptContext(Host host, const Array& elements, std::int64_t step
 
     // The natives object, kept as a hidden global.
     duk_push_object(ctx_);
-    const std::pair<const char*, std::pair<int, int>> hooks[] = {
-        {"url", {ScriptNatives::kURL, 0}},           {"title", {ScriptNatives::kTitle, 0}},
-        {"setTitle", {ScriptNatives::kSetTitle, 1}}, {"navigate", {ScriptNatives::kNavigate, 2}},
-        {"schedule", {ScriptNatives::kSchedule, 3}}, {"cancel", {ScriptNatives::kCancel, 1}},
+    struct Native {
+        const char* name;
+        int magic;       // which native ScriptNatives::hook runs
+        int arguments;
     };
-    for (const auto& [name, spec] : hooks) {
-        duk_push_c_function(ctx_, &ScriptNatives::hook, spec.second);
-        duk_set_magic(ctx_, -1, spec.first);
-        duk_put_prop_string(ctx_, -2, name);
+    const Native natives[] = {
+        {"url", ScriptNatives::kURL, 0},           {"title", ScriptNatives::kTitle, 0},
+        {"setTitle", ScriptNatives::kSetTitle, 1}, {"navigate", ScriptNatives::kNavigate, 2},
+        {"schedule", ScriptNatives::kSchedule, 3}, {"cancel", ScriptNatives::kCancel, 1},
+    };
+    for (const Native& native : natives) {
+        duk_push_c_function(ctx_, &ScriptNatives::hook, native.arguments);
+        duk_set_magic(ctx_, -1, native.magic);
+        duk_put_prop_string(ctx_, -2, native.name);
     }
     duk_put_global_string(ctx_, DUK_HIDDEN_SYMBOL("natives"));
 
