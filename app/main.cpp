@@ -22,10 +22,18 @@
 #include "platform/ui/renderer.h"
 #include "platform/ui/screen.h"
 #include "platform/graphics/image.h"
+#include "account/UserManager.h"
+#include "account/UserManagerNotifications.h"
+#include "account/sso/AurinAccountSettings.h"
+#include "server/account_service.h"
 #include "server/emulator.h"
 #include "server/outside_hosts.h"
-#include "shell/AppDelegateServices.h"
 #include "shell/CloudVeltoAppDelegate.h"
+#include "shell/CloudVeltoServices.h"
+#include "shell/UIViewControllerCloudVeltoBase.h"
+#include "transfer/engine/UploadManager.h"
+#include "transfer/engine/UploadObject.h"
+#include "transfer/least/TransferListManager.h"
 #include "shell/SplashImageManager.h"
 #include "storage/MEUserDefaults.h"
 #include "storage/NetWorkManager.h"
@@ -49,12 +57,16 @@ void printHelp() {
                  "  help                    this list\n"
                  "  status                  user, splash, network, sort type and directories\n"
                  "  net none|wifi|mobile    sets the network state\n"
-                 "  user NAME               signs in a user record with this login name\n"
+                 "  login NAME PASSWORD     signs in through the operator account service\n"
+                 "  logout                  signs out\n"
+                 "  user NAME               signs in a user record with this login name (no session)\n"
                  "  show                    the screen as a text outline\n"
                  "  render FILE             the screen as PNG\n"
                  "  wait SECONDS            lets the app run that long\n"
                  "  open URL                hands a URL to the app, as another app does\n"
-                 "  calls                   what the app asked of subsystems not linked here\n"
+                 "                          (a file:// URL is uploaded into the root folder)\n"
+                 "  uploads                 the upload queue (once settled): file, state and progress\n"
+                 "  calls                   what the app delegate asked of the other subsystems\n"
                  "  quit                    ends the program\n";
 }
 
@@ -106,6 +118,60 @@ void signIn(const std::string& loginName) {
               << "user app data: " << Util::currentUserAppDataDirectory() << "\n";
 }
 
+// Password sign-in; waits for the session or the failure alert.
+void logIn(const std::string& argument) {
+    std::istringstream words(argument);
+    std::string name, password;
+    if (!(words >> name >> password)) {
+        std::cout << "usage: login NAME PASSWORD\n";
+        return;
+    }
+    bool finished = false;
+    const auto observer = platform::NotificationCenter::defaultCenter().observe(
+        UMUserLoginDidFinishedNotification, nullptr, [&](const platform::Notification& n) { finished = n.object; });
+    UserManager::instance().userLoginPassword(name, password);
+    platform::RunLoop::main().runUntil(
+        [&] { return finished || (!UserManager::instance().isLoginLoading() && !APIUtil::getUserInfo()); },
+        kSettleSeconds);
+    platform::NotificationCenter::defaultCenter().remove(observer);
+    const auto user = APIUtil::getUserInfo();
+    std::cout << (finished && user ? "signed in: " + user->loginName : std::string("sign-in failed")) << "\n";
+}
+
+void logOut() {
+    UserManager::instance().userLogout();
+    std::cout << "signed out\n";
+}
+
+const char* uploadStateName(int state) {
+    switch (state) {
+    case UploadObject::Finished: return "finished";
+    case UploadObject::Uploading: return "uploading";
+    case UploadObject::Waiting: return "waiting";
+    case UploadObject::Paused: return "paused";
+    case UploadObject::Removed: return "removed";
+    case UploadObject::Failed: return "failed";
+    default: return "new";
+    }
+}
+
+// Lists the queue once no task is waiting or uploading (or after the settling time).
+void listUploads() {
+    const auto& queue = TransferListManager::instance().uploadManager();
+    platform::RunLoop::main().runUntil(
+        [&] {
+            for (const auto& task : queue->GetUploadTaskList())
+                if (task->state() == UploadObject::Uploading || task->state() == UploadObject::Waiting) return false;
+            return true;
+        },
+        kSettleSeconds);
+    const auto tasks = queue->GetUploadTaskList();
+    if (tasks.empty()) std::cout << "no uploads\n";
+    for (const auto& task : tasks)
+        std::cout << task->fileName() << ": " << uploadStateName(task->state()) << ", "
+                  << static_cast<int>(task->getUploadProgress() * 100) << "%\n";
+}
+
 void wait(const std::string& seconds) {
     double value = 0;
     try {
@@ -132,6 +198,10 @@ bool runCommand(const std::string& line, CloudVeltoAppDelegate& delegate) {
         printStatus(delegate);
     } else if (command == "net") {
         setNetwork(argument);
+    } else if (command == "login") {
+        logIn(argument);
+    } else if (command == "logout") {
+        logOut();
     } else if (command == "user") {
         if (argument.empty())
             std::cout << "usage: user NAME\n";
@@ -146,6 +216,8 @@ bool runCommand(const std::string& line, CloudVeltoAppDelegate& delegate) {
         wait(argument);
     } else if (command == "open") {
         std::cout << (platform::ui::ApplicationLoop::instance().openURL(argument) ? "taken\n" : "not taken\n");
+    } else if (command == "uploads") {
+        listUploads();
     } else if (command == "calls") {
         for (const auto& call : delegate.services().calls()) std::cout << call << "\n";
     } else {
@@ -160,21 +232,29 @@ int usage() {
     return 2;
 }
 
-// The embedded emulator and its outside hosts, running while the program does.
+// The embedded emulator, its outside hosts and the operator account service, running while the
+// program does. The cloud service accepts the operator tokens the account service issues.
 struct EmbeddedServer {
     std::unique_ptr<emu::Emulator> emulator;
+    std::unique_ptr<emu::AccountService> accounts;
 
     bool start() {
         emu::Emulator::Options options;
         options.dataDir = platform::fs::join(platform::Sandbox::home(), "emulator");
         emulator = std::make_unique<emu::Emulator>(std::move(options));
-        return emulator->start() && emulator->outsideHosts().start();
+        accounts = std::make_unique<emu::AccountService>(
+            emu::AccountService::Options{.appSecret = AurinAccountSettings::appSecret()});
+        accounts->setTokenIssuedHandler([cloud = emulator.get()](const std::string& token, const std::string& name) {
+            cloud->addOperatorAccessToken(token, name);
+        });
+        return emulator->start() && emulator->outsideHosts().start() && accounts->start();
     }
 
     // Points the client at it (after the launch gave it the bundle's address).
     void connect() {
         auto& outside = emulator->outsideHosts();
         CloudAPI::instance().setServerUrl(emulator->baseUrl());
+        AurinAccountSettings::setApiBaseUrls(accounts->baseUrl(), accounts->baseUrl());
         CAClientServices::setUrl(CAOutsideService::PlayUrl, outside.playUrlServiceUrl());
         CAClientServices::setUrl(CAOutsideService::DocumentConversion, outside.conversionServiceUrl());
         CAClientServices::setUrl(CAOutsideService::ActionList, outside.configServiceUrl());
@@ -228,7 +308,8 @@ int main(int argc, char** argv) {
             std::cout << "network changed: " << statusName(NetWorkManager::instance().networkStatus()) << "\n";
         });
 
-    auto delegate = std::make_shared<CloudVeltoAppDelegate>();
+    UIViewControllerCloudVeltoBase::load();
+    auto delegate = std::make_shared<CloudVeltoAppDelegate>(std::make_shared<CloudVeltoServices>());
     CloudVeltoAppDelegate::install(delegate);
     platform::ui::ApplicationLoop::instance().launch(delegate);
     if (server.empty())

@@ -1,0 +1,113 @@
+#include "shell/CloudVeltoServices.h"
+
+#include <algorithm>
+
+#include "account/AllowTransferCls.h"
+#include "account/InAppSetting.h"
+#include "account/UserManager.h"
+#include "files/FileSystemManager.h"
+#include "platform/foundation/error.h"
+#include "storage/NetWorkManager.h"
+#include "transfer/engine/FavoriteDownloadManager.h"
+#include "transfer/engine/GeneralDownloadManager.h"
+#include "transfer/engine/TempDownloadManager.h"
+#include "transfer/engine/UploadManager.h"
+#include "transfer/engine/UploadObject.h"
+#include "transfer/engine/UploadStateInfoCenter.h"
+#include "transfer/least/TransferListManager.h"
+
+namespace {
+
+constexpr std::int32_t kMobileData = 2;
+
+const std::shared_ptr<UploadManager>& uploads() { return TransferListManager::instance().uploadManager(); }
+
+// The task of `list` that `task` points at; none when it is not one of them.
+std::shared_ptr<UploadObject> findTask(const UploadObjectList& list, const void* task) {
+    const auto it = std::find_if(list.begin(), list.end(), [task](const auto& t) { return t.get() == task; });
+    return it == list.end() ? nullptr : *it;
+}
+
+}  // namespace
+
+CloudVeltoServices::CloudVeltoServices() {
+    InAppSetting::instance().setClearAppData([] {
+        FileSystemManager::instance().clearCache();
+        GeneralDownloadManager::instance()->removeAll();
+    });
+}
+
+void CloudVeltoServices::setFinishedLogin(bool finished) {
+    AppDelegateServices::setFinishedLogin(finished);
+    AllowTransferCls::instance().setFinishedLogin(finished);
+}
+
+void CloudVeltoServices::setConfirmFlowAllow(bool allow) {
+    AppDelegateServices::setConfirmFlowAllow(allow);
+    AllowTransferCls::instance().setConfirmFlowAllow(allow);
+}
+
+void CloudVeltoServices::uploadFile(const std::string& fileUrl, std::int64_t parentFolder) {
+    AppDelegateServices::uploadFile(fileUrl, parentFolder);
+    platform::Error ignored;
+    uploads()->UploadFile(fileUrl, parentFolder, &ignored);
+}
+
+void CloudVeltoServices::initUploadStateUserData() {
+    AppDelegateServices::initUploadStateUserData();
+    UploadStateInfoCenter::instance().initUserData();
+}
+
+void CloudVeltoServices::reloadDownloadLists() {
+    AppDelegateServices::reloadDownloadLists();
+    GeneralDownloadManager::instance()->reloadDownloadList();
+    TempDownloadManager::instance()->reloadDownloadList();
+    TransferListManager::instance().reloadDownloadList();
+}
+
+void CloudVeltoServices::reloadUploadLists() {
+    AppDelegateServices::reloadUploadLists();
+    TransferListManager::instance().reloadUploadList();
+    TempUploadManager::instance()->reloadUploadList();
+}
+
+std::vector<std::shared_ptr<const void>> CloudVeltoServices::uploadTaskFinishedList() {
+    AppDelegateServices::uploadTaskFinishedList();
+    const auto finished = uploads()->GetUploadTaskFinishedList();
+    return {finished.begin(), finished.end()};
+}
+
+void CloudVeltoServices::resumeAllDownloads() {
+    AppDelegateServices::resumeAllDownloads();
+    GeneralDownloadManager::instance()->resumeAll();
+}
+
+// The mobile-data gate's note comes with the transfer settings; until then a resume, or any call
+// off mobile data, resumes the favourite downloads and the uploads.
+void CloudVeltoServices::showFlowPrompt(bool resume) {
+    AppDelegateServices::showFlowPrompt(resume);
+    if (!resume && NetWorkManager::instance().networkStatus() == kMobileData) return;
+    TransferListManager::instance().favoriteDownloadManager()->resumeAll();
+    uploads()->resumeAll();
+}
+
+void CloudVeltoServices::clearUploadStateUserData() {
+    AppDelegateServices::clearUploadStateUserData();
+    UploadStateInfoCenter::instance().clearUserData();
+}
+
+bool CloudVeltoServices::isTransientUpload(const void* task) {
+    AppDelegateServices::isTransientUpload(task);
+    return findTask(TempUploadManager::instance()->GetUploadTaskList(), task) != nullptr;
+}
+
+std::string CloudVeltoServices::uploadTaskName(const void* task) {
+    AppDelegateServices::uploadTaskName(task);
+    const auto found = findTask(uploads()->GetUploadTaskList(), task);
+    return found ? found->fileName() : std::string();
+}
+
+void CloudVeltoServices::doLogin() {
+    AppDelegateServices::doLogin();
+    UserManager::instance().doLogin(nullptr);
+}

@@ -1,0 +1,27 @@
+// The application delegate's services as the running app has them: sign-in, sign-out and the
+// transfer queues reach the account and transfer subsystems; everything else records as the base
+// does until its subsystem lands. Making it installs the sign-out work of the settings screen
+// (the file-list cache and the download list are cleared). Main thread.
+#pragma once
+
+#include "shell/AppDelegateServices.h"
+
+class CloudVeltoServices : public AppDelegateServices {
+public:
+    CloudVeltoServices();
+
+    void setFinishedLogin(bool finished) override;
+    void setConfirmFlowAllow(bool allow) override;
+    void uploadFile(const std::string& fileUrl, std::int64_t parentFolder) override;
+
+    void initUploadStateUserData() override;
+    void reloadDownloadLists() override;
+    void reloadUploadLists() override;
+    std::vector<std::shared_ptr<const void>> uploadTaskFinishedList() override;
+    void resumeAllDownloads() override;
+    void showFlowPrompt(bool resume) override;
+    void clearUploadStateUserData() override;
+    bool isTransientUpload(const void* task) override;
+    std::string uploadTaskName(const void* task) override;
+    void doLogin() override;
+};
