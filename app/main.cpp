@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/net/http.h"
 #include "platform/net/reachability.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/application_delegate.h"
 #include "platform/ui/outline.h"
 #include "platform/ui/renderer.h"
@@ -42,6 +44,7 @@
 namespace {
 
 constexpr double kSettleSeconds = 5;   // how long a command waits for the app to catch up
+constexpr double kLoginSeconds = 15;   // the sign-in's requests and their answers
 
 const char* statusName(std::int32_t status) {
     switch (status) {
@@ -118,7 +121,7 @@ void signIn(const std::string& loginName) {
               << "user app data: " << Util::currentUserAppDataDirectory() << "\n";
 }
 
-// Password sign-in; waits for the session or the failure alert.
+// Password sign-in; waits for the session or the alert that tells why it failed.
 void logIn(const std::string& argument) {
     std::istringstream words(argument);
     std::string name, password;
@@ -126,16 +129,22 @@ void logIn(const std::string& argument) {
         std::cout << "usage: login NAME PASSWORD\n";
         return;
     }
-    bool finished = false;
+    for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismiss();
+    std::optional<bool> signedIn;
     const auto observer = platform::NotificationCenter::defaultCenter().observe(
-        UMUserLoginDidFinishedNotification, nullptr, [&](const platform::Notification& n) { finished = n.object; });
+        UMUserLoginDidFinishedNotification, nullptr,
+        [&](const platform::Notification& n) { signedIn = n.object != nullptr; });
     UserManager::instance().userLoginPassword(name, password);
     platform::RunLoop::main().runUntil(
-        [&] { return finished || (!UserManager::instance().isLoginLoading() && !APIUtil::getUserInfo()); },
-        kSettleSeconds);
+        [&] { return signedIn.has_value() || !platform::ui::AlertView::visibleAlerts().empty(); }, kLoginSeconds);
     platform::NotificationCenter::defaultCenter().remove(observer);
     const auto user = APIUtil::getUserInfo();
-    std::cout << (finished && user ? "signed in: " + user->loginName : std::string("sign-in failed")) << "\n";
+    if (signedIn.value_or(false) && user) {
+        std::cout << "signed in: " << user->loginName << "\n";
+        return;
+    }
+    const auto alerts = platform::ui::AlertView::visibleAlerts();
+    std::cout << "sign-in failed" << (alerts.empty() ? std::string() : ": " + alerts.front()->message()) << "\n";
 }
 
 void logOut() {
@@ -318,7 +327,10 @@ int main(int argc, char** argv) {
         CloudAPI::instance().setServerUrl(server);
 
     auto& network = NetWorkManager::instance();
+    // The first network check, then the launch sign-in decision.
     platform::RunLoop::main().runUntil([&] { return !network.isStartChange(); }, kSettleSeconds);
+    platform::RunLoop::main().runUntil(
+        [] { return UserManager::instance().isLoginViewLoaded() || APIUtil::getUserInfo(); }, kLoginSeconds);
 
     std::cout << "cloudvelto: home " << platform::Sandbox::home() << ", server " << CloudAPI::instance().serverUrl()
               << "; type help for the commands\n";

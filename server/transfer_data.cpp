@@ -74,22 +74,40 @@ Upload upload(const Store& store, Id user, Id id) {
     return {id, query.integer(0), query.integer(1), query.text(2), query.integer(3), query.text(4), query.integer(5) != 0};
 }
 
-// Lower-case hexadecimal MD5 of the file, read in pieces.
-std::string fileMd5(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!in || !context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
-        throw ApiError{"UploadFileSaveFailed", "cannot read the uploaded data", 500};
-    std::vector<char> buffer(kChunk);
-    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
-        EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(in.gcount()));
+using Md5Context = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+Md5Context newMd5() {
+    Md5Context context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
+        throw ApiError{"UploadFileSaveFailed", "cannot hash the uploaded data", 500};
+    return context;
+}
+
+// Lower-case hexadecimal digest of what the context was fed.
+std::string finishMd5(EVP_MD_CTX* context) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_DigestFinal_ex(context.get(), digest, &length);
+    EVP_DigestFinal_ex(context, digest, &length);
     return crypto::toHex(std::string_view(reinterpret_cast<const char*>(digest), length));
 }
 
+// Lower-case hexadecimal MD5 of the file, read in pieces.
+std::string fileMd5(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ApiError{"UploadFileSaveFailed", "cannot read the uploaded data", 500};
+    const auto context = newMd5();
+    std::vector<char> buffer(kChunk);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+        EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(in.gcount()));
+    return finishMd5(context.get());
+}
+
 }  // namespace
+
+struct TransferData::PartDigest {
+    Md5Context context = newMd5();
+    std::int64_t bytes = 0;   // how much of the part file it has seen
+};
 
 void prepareTransferTables(Store& store) {
     store.execute(R"sql(
@@ -282,6 +300,7 @@ void TransferData::put(const httplib::Request& request, httplib::Response& respo
     Upload target;
     std::int64_t offset = 0;
     std::optional<std::int64_t> cutAfter;
+    std::unique_ptr<PartDigest> digest;
     try {
         std::lock_guard lock(mutex_);
         const Session session = admit(store_, request);
@@ -295,6 +314,14 @@ void TransferData::put(const httplib::Request& request, httplib::Response& respo
             throw ApiError{"UploadFileVerifyFailed", "the range does not start at the bytes held"};
         if (!sending_.insert(target.id).second) throw ApiError{"UploadFileSaveFailed", "the upload is being sent"};
         cutAfter = std::exchange(cutUpload_, std::nullopt);
+        // A digest goes on only from where it stopped; a part file begun before a restart is
+        // hashed at the commit instead.
+        if (const auto held = digests_.find(target.id); held != digests_.end()) {
+            if (held->second->bytes == offset) digest = std::move(held->second);
+            digests_.erase(held);
+        } else if (offset == 0) {
+            digest = std::make_unique<PartDigest>();
+        }
     } catch (const ApiError& error) {
         refuse(response, error);
         return;
@@ -317,7 +344,10 @@ void TransferData::put(const httplib::Request& request, httplib::Response& respo
                 take = target.size - offset - written;
                 tooLong = true;
             }
-            if (!writeFailed && take > 0) writeFailed = !out.write(data, static_cast<std::streamsize>(take));
+            if (!writeFailed && take > 0) {
+                writeFailed = !out.write(data, static_cast<std::streamsize>(take));
+                if (digest) EVP_DigestUpdate(digest->context.get(), data, static_cast<std::size_t>(take));
+            }
             written += take;
             return !cut && !tooLong && !writeFailed;
         });
@@ -326,6 +356,10 @@ void TransferData::put(const httplib::Request& request, httplib::Response& respo
     {
         std::lock_guard lock(mutex_);
         sending_.erase(target.id);
+        if (digest && !writeFailed) {
+            digest->bytes = offset + written;
+            digests_.emplace(target.id, std::move(digest));
+        }
     }
     if (cut)
         refuse(response, ApiError{"InternalError", "the connection was cut", 500});
@@ -359,7 +393,14 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
         if (!target.dataExists) {
             if (heldBytes(store_, target.id) != target.size)
                 throw ApiError{"UploadFileVerifyFailed", "the data is not complete"};
-            md5 = target.size == 0 ? crypto::md5Hex("") : fileMd5(part);
+            const auto held = digests_.find(target.id);
+            if (target.size == 0)
+                md5 = crypto::md5Hex("");
+            else if (held != digests_.end() && held->second->bytes == target.size)
+                md5 = finishMd5(held->second->context.get());
+            else
+                md5 = fileMd5(part);
+            if (held != digests_.end()) digests_.erase(held);
             if (!target.md5.empty() && md5 != target.md5)
                 throw ApiError{"UploadFileVerifyFailed", "the data does not match its MD5"};
         } else if (!std::filesystem::exists(store_.contentPath(md5))) {

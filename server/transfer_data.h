@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -80,6 +81,9 @@ private:
         int status = 400;
     };
     struct DownloadPlan;
+    // The running MD5 of an upload's part file, fed as its bytes arrive, so that the commit need
+    // not read the file again.
+    struct PartDigest;
 
     void put(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader);
     void commit(const httplib::Request& request, httplib::Response& response);
@@ -92,6 +96,7 @@ private:
     mutable std::mutex mutex_;    // guards store_ and everything below
     std::condition_variable released_;
     std::set<Id> sending_;        // uploads a "PUT" is writing now
+    std::map<Id, std::unique_ptr<PartDigest>> digests_;   // uploads whose part file was hashed from its first byte
     std::map<std::string, Fault> faults_;
     std::optional<std::int64_t> cutUpload_, cutDownload_, stallDownload_;
     int ignoreRanges_ = 0;

@@ -1,4 +1,5 @@
 #include "shell/CloudVeltoAppDelegate.h"
+#include "transfer/engine/UploadManager.h"
 
 #include "CmnLib/CmnFunc.h"
 #include "UI/CommonUI/GeneralStateCenter.h"
@@ -207,7 +208,7 @@ void CloudVeltoAppDelegate::addNotification() {
     };
     observe(UMUserLoginDidFinishedNotification, &CloudVeltoAppDelegate::userLoginDidFinishedNotification);
     observe(UMUserLogoutDidFinishedNotification, &CloudVeltoAppDelegate::userLogoutDidFinishedNotification);
-    observe(kUMUploadStateChangedNotification, &CloudVeltoAppDelegate::uploadStateChangedNotification);
+    observe(UMUploadStateChangedNotification, &CloudVeltoAppDelegate::uploadStateChangedNotification);
     observe(platform::kReachabilityChangedNotification, &CloudVeltoAppDelegate::reachabilityChangedNotification);
     if (reachability_) reachability_->startNotifier();
 }
@@ -264,7 +265,7 @@ void CloudVeltoAppDelegate::userLogoutDidFinishedNotification(const platform::No
 }
 
 void CloudVeltoAppDelegate::uploadStateChangedNotification(const platform::Notification& notification) {
-    const auto state = notification.userInfo.at(kUMUploadStateKey).toInt();
+    const auto state = notification.userInfo.at(UMUploadStateKey).toInt();
     const void* task = notification.object;
     if (services_->isTransientUpload(task)) return;
     for (const auto& finished : uploadedArray_)

@@ -25,11 +25,6 @@ class Window;
 
 class AppDelegateServices;
 
-// Posted by the upload engine on the main thread: object = the task, userInfo "UMUploadStateKey" =
-// 1 finished, 2 uploading, 3 waiting, 4 paused, 5 removed, 7 error.
-inline constexpr const char* kUMUploadStateChangedNotification = "UMUploadStateChangedNotification";
-inline constexpr const char* kUMUploadStateKey = "UMUploadStateKey";
-
 class CloudVeltoAppDelegate : public platform::Object,
                               public platform::ui::ApplicationDelegate,
                               public WXApiDelegate,

@@ -7,6 +7,8 @@
 #include "account/UserManager.h"
 #include "files/FileSystemManager.h"
 #include "platform/foundation/error.h"
+#include "platform/ui/view.h"
+#include "shell/SplashImageManager.h"
 #include "storage/NetWorkManager.h"
 #include "transfer/engine/FavoriteDownloadManager.h"
 #include "transfer/engine/GeneralDownloadManager.h"
@@ -35,6 +37,12 @@ CloudVeltoServices::CloudVeltoServices() {
         FileSystemManager::instance().clearCache();
         GeneralDownloadManager::instance()->removeAll();
     });
+    // The guide pages and the service terms come with the settings screens; until then the launch
+    // sign-in follows the splash directly.
+    SplashImageManager::instance().setGuidance(
+        {.showHelpView = [](bool, const std::shared_ptr<platform::ui::View>& snapshot) {
+            UserManager::instance().doLaunchLogin(nullptr, snapshot);
+        }});
 }
 
 void CloudVeltoServices::setFinishedLogin(bool finished) {

@@ -1,7 +1,8 @@
 // The application delegate's services as the running app has them: sign-in, sign-out and the
 // transfer queues reach the account and transfer subsystems; everything else records as the base
 // does until its subsystem lands. Making it installs the sign-out work of the settings screen
-// (the file-list cache and the download list are cleared). Main thread.
+// (the file-list cache and the download list are cleared) and the launch sign-in after the splash.
+// Main thread.
 #pragma once
 
 #include "shell/AppDelegateServices.h"

@@ -276,6 +276,27 @@ TEST_F(UserManagerSignInTest, TabletWithoutPasswordShowsTheLoginScreen) {
     EXPECT_TRUE(logins.empty());
 }
 
+TEST_F(UserManagerSignInTest, PasswordSignInOnTheLoginScreenClosesIt) {
+    selectDevice("tablet");
+    accounts().setTokenIssuedHandler([&](const std::string& token, const std::string& name) {
+        cloud().addOperatorAccessToken(token, name);
+    });
+    manager->doLogin(nullptr);
+    advanceAndRun(2);
+    ASSERT_TRUE(std::dynamic_pointer_cast<LoginViewController>(root->presentedViewController()));
+
+    manager->userLoginPassword(kUser, kPassword);
+    ASSERT_TRUE(runMainUntil([&] { return !logins.empty(); }));
+    EXPECT_EQ(logins.back().loginName, kUser);
+    advanceAndRun(1);
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_FALSE(manager->isLoginViewLoaded());
+    // The next sign-out shows the screen afresh.
+    manager->userLogout();
+    advanceAndRun(2);
+    EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(root->presentedViewController()));
+}
+
 TEST_F(UserManagerSignInTest, OfflineSignInAnnouncesTheCachedRecordWithoutAlert) {
     storedTokenFor(kUser, kPassword);
     manager->saveLoginName(kUser);

@@ -15,6 +15,7 @@
 #include "platform/ui/window.h"
 #include "shell/AppDelegateServices.h"
 #include "shell/CloudVeltoAppDelegate.h"
+#include "transfer/engine/UploadManager.h"
 #include "shell/SplashImageManager.h"
 #include "storage/UtilUI.h"
 #include "support/clock_fixture.h"
@@ -103,8 +104,8 @@ protected:
     }
 
     void uploadState(const void* task, int state) {
-        platform::NotificationCenter::defaultCenter().post(kUMUploadStateChangedNotification, task,
-                                                           {{kUMUploadStateKey, platform::Value(state)}});
+        platform::NotificationCenter::defaultCenter().post(UMUploadStateChangedNotification, task,
+                                                           {{UMUploadStateKey, platform::Value(state)}});
     }
 
     TemporarySandbox sandbox_;

@@ -154,7 +154,10 @@ std::shared_ptr<UploadObject> UploadObject::initWithNode(const platform::XmlNode
 
 std::string UploadObject::uploadFileNameFromDate(platform::Date date, const std::optional<std::string>& extension) {
     std::string name = "iPhone_" + platform::DateFormatter("yyyyMMddHHmmss", "en_US_POSIX").string(date);
-    if (extension && !extension->empty()) name += "." + platform::text::lowercase(*extension);
+    if (extension && !extension->empty()) {
+        name += '.';
+        name += platform::text::lowercase(*extension);
+    }
     return name;
 }
 
