@@ -65,15 +65,7 @@ protected:
     }
 
     void TearDown() override {
-        ApplicationLoop::instance().terminate();
-        PopViewManager::instance().clearAllMaskLayer();
-        platform::ui::Application::instance().cancelAllTouches();
-        if (delegate->maskWindow()) delegate->maskWindow()->setHidden(true);
-        if (delegate->window()) delegate->window()->setHidden(true);
-        SplashImageManager::instance().performOnWorker([] {}, true);
-        CloudVeltoAppDelegate::install(nullptr);
-        Util::setUIHooks({});
-        ApplicationLoop::instance().reset();
+        shelltest::endApplication(*delegate);
         advanceAndRun(30);
         platform::ui::Screen::main().selectDevice("phone");
         sandbox_.reset();

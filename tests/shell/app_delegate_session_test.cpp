@@ -18,6 +18,7 @@
 #include "transfer/engine/UploadManager.h"
 #include "shell/SplashImageManager.h"
 #include "storage/UtilUI.h"
+#include "shell_fixture.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
 
@@ -78,13 +79,7 @@ protected:
     }
 
     void TearDown() override {
-        ApplicationLoop::instance().terminate();
-        delegate->maskWindow()->setHidden(true);
-        delegate->window()->setHidden(true);
-        SplashImageManager::instance().performOnWorker([] {}, true);
-        CloudVeltoAppDelegate::install(nullptr);
-        Util::setUIHooks({});
-        ApplicationLoop::instance().reset();
+        shelltest::endApplication(*delegate);
         platform::Reachability::reset();
         advanceAndRun(30);
         platform::ui::Screen::main().selectDevice("phone");

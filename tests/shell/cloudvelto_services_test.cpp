@@ -23,6 +23,7 @@
 #include "shell/PopViewManager.h"
 #include "shell/SplashImageManager.h"
 #include "storage/UtilUI.h"
+#include "shell_fixture.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
 #include "transfer/engine/UploadManager.h"
@@ -56,14 +57,7 @@ protected:
     void TearDown() override {
         TransferListManager::instance().uploadManager()->PauseAll();
         runMainUntil([] { return false; }, 0.2);
-        ApplicationLoop::instance().terminate();
-        PopViewManager::instance().clearAllMaskLayer();
-        delegate->maskWindow()->setHidden(true);
-        delegate->window()->setHidden(true);
-        SplashImageManager::instance().performOnWorker([] {}, true);
-        CloudVeltoAppDelegate::install(nullptr);
-        Util::setUIHooks({});
-        ApplicationLoop::instance().reset();
+        shelltest::endApplication(*delegate);
         APIUtil::setSessionKey(std::nullopt);
         APIUtil::setSessionSecret(std::nullopt);
         APIUtil::setUserInfo(nullptr);

@@ -1,5 +1,8 @@
 #include "shell_fixture.h"
 
+#include "platform/ui/application_delegate.h"
+#include "shell/SplashImageManager.h"
+
 CV_REGISTER_CLASS(shelltest::TestLayer, "ShellTestLayer", "MaskLayerInfoViewController");
 
 namespace {
@@ -25,3 +28,16 @@ CV_REGISTER_NIB("ShellTestLayer", [](const std::shared_ptr<platform::Object>& ow
 });
 
 }  // namespace
+
+void shelltest::endApplication(const CloudVeltoAppDelegate& delegate) {
+    auto& loop = platform::ui::ApplicationLoop::instance();
+    loop.terminate();
+    PopViewManager::instance().clearAllMaskLayer();
+    platform::ui::Application::instance().cancelAllTouches();
+    if (delegate.maskWindow()) delegate.maskWindow()->setHidden(true);
+    if (delegate.window()) delegate.window()->setHidden(true);
+    SplashImageManager::instance().performOnWorker([] {}, true);
+    CloudVeltoAppDelegate::install(nullptr);
+    Util::setUIHooks({});
+    loop.reset();
+}

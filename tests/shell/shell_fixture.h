@@ -27,6 +27,10 @@ public:
     TestLayer() : MaskLayerInfoViewController("ShellTestLayer") {}
 };
 
+// Ends an application launched through the application loop with `delegate`: terminates it, takes
+// its pop-ups, touches and windows away, lets the splash worker finish and uninstalls the delegate.
+void endApplication(const CloudVeltoAppDelegate& delegate);
+
 class ShellTest : public testsupport::ClockFixture {
 protected:
     void SetUp() override {
