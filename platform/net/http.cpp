@@ -508,7 +508,23 @@ void Exchange::cancel() {
 
 bool Exchange::isCancelled() const { return state_->cancelled; }
 
+namespace {
+
+std::atomic<int> inFlight{0};
+
+struct InFlight {
+    InFlight() { ++inFlight; }
+    ~InFlight() { --inFlight; }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+};
+
+}  // namespace
+
+int exchangesInFlight() { return inFlight.load(); }
+
 Result Exchange::perform(const Request& request, const Handlers& handlers) {
+    const InFlight counted;
     HandlePool& pool = HandlePool::instance();   // initialises libcurl once
     Result result;
     auto failed = [&](Error error) {

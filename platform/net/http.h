@@ -148,6 +148,10 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// Exchanges whose perform() is running now, process-wide (tests on a manual clock advance it only
+// while none is, so that no idle time-out fires on a request that is merely slow).
+int exchangesInFlight();
+
 // The idle time-out of requests that set none (30 s unless changed).
 double defaultTimeout();
 void setDefaultTimeout(double seconds);

@@ -95,9 +95,11 @@ TEST_F(CloudVeltoServicesTest, AHandedOverFileIsUploadedIntoTheRootFolderAndToas
 
     EXPECT_FALSE(ApplicationLoop::instance().openURL("file://" + source));
 
-    // A new task starts 2 s after it is queued, on the clock.
+    // A new task starts 2 s after it is queued, on the clock; the clock moves only while no request
+    // is under way, so that no idle time-out fires on a slow one.
     bool toasted = false;
     for (int step = 0; step < 100 && !toasted; ++step) {
+        for (int i = 0; i < 400 && platform::http::exchangesInFlight() > 0; ++i) runMainUntil([] { return false; }, 0.025);
         advanceAndRun(0.5);
         toasted = runMainUntil([&] { return ui.findByText("\"a.jpg\"上传完成") != nullptr; }, 0.1);
     }

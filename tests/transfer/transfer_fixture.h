@@ -49,6 +49,14 @@ protected:
         ClockFixture::TearDown();
     }
 
+    // Advances the clock once no request is under way (waiting at most 10 s of real time for that),
+    // so that the idle time-outs, which run on the clock, never fire on a request that is merely slow.
+    void advanceWhenIdle(double seconds) {
+        for (int i = 0; i < 400 && platform::http::exchangesInFlight() > 0; ++i)
+            runMainUntil([] { return false; }, 0.025);
+        advanceAndRun(seconds);
+    }
+
     const std::string& home() const { return sandbox_->home(); }
     emu::Emulator& emulator() { return *emulator_; }
 

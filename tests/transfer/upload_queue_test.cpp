@@ -10,6 +10,7 @@
 #include "CloudAPI/Classes/TaskManagers.h"
 #include "CmnLib/DataAdditions.h"
 #include "files/FileSystemManager.h"
+#include "CmnLib/CLWorkingThread.h"
 #include "platform/device/photo_library.h"
 #include "platform/foundation/xml.h"
 #include "platform/crypto/crypto.h"
@@ -38,6 +39,7 @@ protected:
             [this](const platform::Notification& note) { states.push_back(note.userInfo.at(UMUploadStateKey).toInt()); });
     }
     void TearDown() override {
+        CloudAPITaskManager::instance().setMaxConcurrentOperationCount(CloudAPITaskManager::width());
         if (queue) queue->resetAll();
         runMainUntil([] { return false; }, 0.2);
         queue.reset();
@@ -63,7 +65,7 @@ protected:
     bool waitForState(const std::shared_ptr<UploadObject>& task, int state) {
         for (int i = 0; i < 400; ++i) {
             if (task->state() == state) return true;
-            advanceAndRun(0.5);
+            advanceWhenIdle(0.5);
             runMainUntil([&] { return task->state() == state; }, 0.05);
         }
         return task->state() == state;
@@ -81,9 +83,12 @@ protected:
             });
         const int puts = emulator().requestCount(kDataPath);
         for (int i = 0; i < 200 && emulator().requestCount(kDataPath) == puts; ++i) {
-            advanceAndRun(0.5);
+            advanceWhenIdle(0.5);
             runMainUntil([&] { return emulator().requestCount(kDataPath) > puts; }, 0.05);
         }
+        // No later report may hold the queue again.
+        token.reset();
+        EXPECT_GT(emulator().requestCount(kDataPath), puts) << "no PUT while the queue was held";
         const auto put = emulator().lastRequest();
         CloudAPITaskManager::instance().setMaxConcurrentOperationCount(CloudAPITaskManager::width());
         EXPECT_TRUE(waitForState(task, UploadObject::Finished));
@@ -135,7 +140,7 @@ TEST_F(UploadQueueTest, CutUploadResumesFromServerOffsetAfterRebuild) {
     auto task = queue->UploadFile("file://" + path, kRoot, nullptr);
     // The cut PUT fails; the task waits for its retry. Drop the queue and rebuild it from its file.
     for (int i = 0; i < 100 && task->tryTimes() == 0; ++i) {
-        advanceAndRun(0.5);
+        advanceWhenIdle(0.5);
         runMainUntil([&] { return task->tryTimes() == 1; }, 0.05);
     }
     ASSERT_EQ(task->tryTimes(), 1);
@@ -191,7 +196,7 @@ TEST_F(UploadQueueTest, PauseWhileCreatingKeepsTheTaskPaused) {
         });
     task = queue->UploadFile("file://" + path, kRoot, nullptr);
     for (int i = 0; i < 40 && !sent; ++i) {
-        advanceAndRun(0.5);
+        advanceWhenIdle(0.5);
         runMainUntil([&] { return sent.load(); }, 0.05);
     }
     platform::Interceptors::remove(hook);
@@ -210,11 +215,9 @@ TEST_F(UploadQueueTest, TasksNotYetCreatedAreSavedWithIdMinusOneAndReload) {
     ASSERT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 2; }));
     queue->PauseAll();
     queue->SaveUploadList(true);
-    const std::string listFile = queue->taskInfoFilePath();
-    ASSERT_TRUE(runMainUntil([&] {
-        const auto text = platform::fs::readText(listFile).value_or("");
-        return text.find("<task id=\"-1\">") != text.rfind("<task id=\"-1\">");
-    }));
+    queue->workThread().perform([] {}, true);   // the saves are done
+    const auto text = platform::fs::readText(queue->taskInfoFilePath()).value_or("");
+    ASSERT_NE(text.find("<task id=\"-1\">"), text.rfind("<task id=\"-1\">")) << text;
     queue->resetAll();
     queue = newQueue();
     EXPECT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 2; }));
