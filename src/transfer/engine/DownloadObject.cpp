@@ -426,11 +426,13 @@ void DownloadObject::downloadFileDataDownloadUrlDidReceiveData(CloudAPITask& tas
 
 void DownloadObject::downloadFileDataResponse(CloudAPITask& task, const std::string&, const CloudAPIError& error) {
     bool complete = false;
+    bool stopped = false;
     std::int64_t state = kStateNone;
     {
         std::lock_guard lock(mutex_);
         std::fprintf(stderr, "task:%p, _task:%p%s\n", static_cast<void*>(&task), static_cast<void*>(task_.get()),
                      task_.get() == &task ? " equal" : "");
+        stopped = task_.get() != &task;
         fileHandle_.reset();
         complete = current_ == fileSize;
         state = state_;
@@ -438,8 +440,11 @@ void DownloadObject::downloadFileDataResponse(CloudAPITask& task, const std::str
         // finishes the task.
         if (complete && error.code != CloudAPIError::kUserCancelled) task_.reset();
     }
+    // A request the task stopped itself (to pause, wait, make room or start again) is no longer its
+    // business, also when it had ended before the stop reached it: the task's state stands.
+    if (stopped && !complete) return;
     if (error.code == CloudAPIError::kUserCancelled) {
-        // The task's own stop: a paused task, and one stopped for lack of space, keep their state and failure.
+        // Cancelled from outside: a paused task, and one stopped for lack of space, keep their state and failure.
         if (state == kStatePaused || state == kStateNoSpace) return;
         processError(error, &task);
         StopDownload();
