@@ -19,6 +19,17 @@ namespace {
 // The pool and factory key of a reuse identifier for a kind of view (empty: cells).
 std::string poolKey(const std::string& kind, const std::string& identifier) { return kind + '\n' + identifier; }
 
+// A view waiting in `pool` (after its prepareForReuse), else what `make` gives (null when it has none).
+template <class Make>
+std::shared_ptr<CollectionReusableView> reuseOrMake(std::vector<std::shared_ptr<CollectionReusableView>>& pool,
+                                                    const Make& make) {
+    if (pool.empty()) return make();
+    auto view = std::move(pool.back());
+    pool.pop_back();
+    view->prepareForReuse();
+    return view;
+}
+
 }  // namespace
 
 // --- Cells ---
@@ -108,15 +119,11 @@ void CollectionView::registerSupplementaryViewClass(const std::string& kind, con
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& reuseIdentifier, const IndexPath&) {
-    auto& pool = pool_[poolKey({}, reuseIdentifier)];
-    if (!pool.empty()) {
-        auto cell = std::static_pointer_cast<CollectionViewCell>(std::move(pool.back()));
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    const auto factory = cellFactories_.find(reuseIdentifier);
-    auto cell = factory == cellFactories_.end() ? nullptr : factory->second();
+    auto cell = std::static_pointer_cast<CollectionViewCell>(
+        reuseOrMake(pool_[poolKey({}, reuseIdentifier)], [&]() -> std::shared_ptr<CollectionReusableView> {
+            const auto factory = cellFactories_.find(reuseIdentifier);
+            return factory == cellFactories_.end() ? nullptr : factory->second();
+        }));
     if (!cell)
         throw std::logic_error("CollectionView: unable to dequeue a cell with identifier \"" + reuseIdentifier +
                                "\": register a class for it first");
@@ -128,15 +135,10 @@ std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplemen
                                                                                          const std::string& reuseIdentifier,
                                                                                          const IndexPath&) {
     const std::string key = poolKey(kind, reuseIdentifier);
-    auto& pool = pool_[key];
-    if (!pool.empty()) {
-        auto view = std::move(pool.back());
-        pool.pop_back();
-        view->prepareForReuse();
-        return view;
-    }
-    const auto factory = supplementaryFactories_.find(key);
-    auto view = factory == supplementaryFactories_.end() ? nullptr : factory->second();
+    auto view = reuseOrMake(pool_[key], [&]() -> std::shared_ptr<CollectionReusableView> {
+        const auto factory = supplementaryFactories_.find(key);
+        return factory == supplementaryFactories_.end() ? nullptr : factory->second();
+    });
     if (!view)
         throw std::logic_error("CollectionView: unable to dequeue a " + kind + " with identifier \"" + reuseIdentifier +
                                "\": register a class for it first");

@@ -20,6 +20,20 @@ constexpr std::int32_t kSearchIconOption = 13;
 
 bool isRunning(const FileSystemManager::TaskPtr& task) { return task && !task->isFinished(); }
 
+// A folder listing with icons and media attributes, one page of it.
+CAReqListFile listRequest(std::int64_t folderId, bool recursive, std::int64_t mediaType, std::int64_t pageNum,
+                          std::int64_t pageSize) {
+    CAReqListFile list;
+    list.folderId = folderId;
+    list.recursive = recursive ? 1 : 0;
+    list.iconOption = kListIconOption;
+    list.pageNum = pageNum;
+    list.pageSize = pageSize;
+    list.mediaAttr = 1;
+    list.mediaType = mediaType;
+    return list;
+}
+
 // Hands the store the answers of the facade's searches that were not superseded: a superseded
 // search is cancelled, and its answer is neither stored nor shown as an error.
 class SearchAnswerGate : public CADelegateSearchFile {
@@ -102,15 +116,7 @@ FileSystemManager::TaskPtr FileSystemManager::loadFolder(std::int64_t folderId, 
     } else if (systemFolderId == kRecycleBinFolderId) {
         fileListLoadingTask_ = api.listRecycleBinFiles(helper_);
     } else {
-        CAReqListFile list;
-        list.folderId = folderId;
-        list.recursive = recursive ? 1 : 0;
-        list.iconOption = kListIconOption;
-        list.pageNum = pageNum;
-        list.pageSize = pageSize;
-        list.mediaAttr = 1;
-        list.fileType = 0;
-        list.mediaType = mediaType;
+        auto list = listRequest(folderId, recursive, mediaType, pageNum, pageSize);
         orderByWithFileLoadMore(folderId, list);
         fileListLoadingTask_ = api.listFiles(list, helper_);
     }
@@ -199,14 +205,7 @@ FileSystemManager::TaskPtr FileSystemManager::listMediaFiles(std::int64_t folder
     if (isRunning(mediaListLoadingTask_)) cancelFileListTask(mediaListLoadingTask_, folderId, systemFolderId);
     mediaListLoadingTask_.reset();
     if (forceReload || !helper_->isFolderCached(folderId, systemFolderId)) {
-        CAReqListFile list;
-        list.folderId = folderId;
-        list.recursive = recursive ? 1 : 0;
-        list.iconOption = kListIconOption;
-        list.mediaAttr = 1;
-        list.mediaType = mediaType;
-        list.pageNum = pageNum;
-        list.pageSize = pageSize;
+        const auto list = listRequest(folderId, recursive, mediaType, pageNum, pageSize);
         platform::Dictionary context{{"mediaType", mediaType},
                                      {"systemFolderId", systemFolderId},
                                      {"folderId", folderId},
@@ -232,15 +231,8 @@ void FileSystemManager::sortFileListInSystemFolder(std::int64_t folderId, std::i
         announce(folderId, systemFolderId, false);
         return;
     }
-    CAReqListFile list;
-    list.folderId = folderId;
-    list.recursive = recursive ? 1 : 0;
-    list.iconOption = kListIconOption;
-    list.pageNum = pageNum;
-    list.pageSize = pageSize;
-    list.mediaAttr = 1;
+    auto list = listRequest(folderId, recursive, mediaType, pageNum, pageSize);
     list.fileType = mediaType != 0 ? 1 : 0;
-    list.mediaType = mediaType;
     list.orderBy = FileSystemHelper::sortTypeToOrderBy(sortType);
     list.descending = sortTypeByAscType(sortType);
     FileSystemHelper::folderIndexSaveOrderBy(*list.orderBy, list.descending, folderId);

@@ -5,13 +5,13 @@
 
 #include "account/sso/AurinAccountJsBridge.h"
 #include "account/sso/AurinAccountModule.h"
+#include "account/sso/AurinAccountPageViews.h"
 #include "account/sso/AurinAccountParam.h"
 #include "account/sso/AurinAccountUtil.h"
 #include "account/sso/AurinAccountWebHost.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/navigation_bar.h"
-#include "platform/ui/screen.h"
 
 namespace {
 
@@ -90,14 +90,9 @@ void AurinAccountAuthUserViewController::viewDidLoad() {
     navigationItem()->setLeftBarButtonItem(std::make_shared<platform::ui::BarButtonItem>(
         "返回", platform::ui::BarButtonItemStyle::Plain, [this](platform::ui::BarButtonItem&) { onButtonBack(); }));
 
-    const platform::Rect screen = platform::ui::Screen::main().bounds();
-    webView_ = std::make_shared<platform::web::WebView>(platform::Rect{0, 20, screen.width(), screen.height() - 20});
-    webView_->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);
-    indicatorView_ = std::make_shared<platform::ui::ActivityIndicatorView>(platform::ui::ActivityIndicatorViewStyle::Gray);
-    const platform::Rect bounds = view()->bounds();
-    indicatorView_->setCenter({bounds.x() + bounds.width() / 2, bounds.y() + bounds.height() / 2});
-    view()->addSubview(webView_);
-    view()->addSubview(indicatorView_);
+    auto [webView, indicatorView] = addAurinAccountPageViews(*view());
+    webView_ = std::move(webView);
+    indicatorView_ = std::move(indicatorView);
 
     const auto me = self();
     bridge_ = AurinAccountJsBridge::bridgeForWebView(webView_, me);

@@ -4,13 +4,13 @@
 #include "account/sso/AurinAccountEncryptorXXTEA.h"
 #include "account/sso/AurinAccountJsBridge.h"
 #include "account/sso/AurinAccountModule.h"
+#include "account/sso/AurinAccountPageViews.h"
 #include "account/sso/AurinAccountParam.h"
 #include "account/sso/AurinAccountSDKError.h"
 #include "account/sso/AurinAccountSettings.h"
 #include "account/sso/AurinAccountUtil.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui/screen.h"
 
 namespace {
 
@@ -78,14 +78,9 @@ void AurinAccountAuthorizeViewController::setCustomTitle(std::string title) {
 
 void AurinAccountAuthorizeViewController::viewDidLoad() {
     if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
-    const platform::Rect screen = platform::ui::Screen::main().bounds();
-    webView_ = std::make_shared<platform::web::WebView>(platform::Rect{0, 20, screen.width(), screen.height() - 20});
-    webView_->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);
-    indicatorView_ = std::make_shared<platform::ui::ActivityIndicatorView>(platform::ui::ActivityIndicatorViewStyle::Gray);
-    const platform::Rect bounds = view()->bounds();
-    indicatorView_->setCenter({bounds.x() + bounds.width() / 2, bounds.y() + bounds.height() / 2});
-    view()->addSubview(webView_);
-    view()->addSubview(indicatorView_);
+    auto [webView, indicatorView] = addAurinAccountPageViews(*view());
+    webView_ = std::move(webView);
+    indicatorView_ = std::move(indicatorView);
 
     const auto self = std::static_pointer_cast<AurinAccountAuthorizeViewController>(shared_from_this());
     bridge_ = AurinAccountJsBridge::bridgeForWebView(webView_, self);
