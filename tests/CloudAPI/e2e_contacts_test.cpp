@@ -180,6 +180,7 @@ TEST_F(ContactsTest, BackupSearchAndRestoreRoundTrip) {
     // The restore worked in a private file of its own, gone afterwards.
     ASSERT_EQ(recorder->filesDuringRestore.size(), 1u);
     EXPECT_TRUE(recorder->filesDuringRestore.front().ends_with(" 384"));   // 0600
+    EXPECT_TRUE(waitForQueueIdle());   // the task ends after its last report
     EXPECT_TRUE(restoreFiles().empty());
 
     ASSERT_TRUE(CloudAPI::instance().getContactsSummary(recorder));
