@@ -175,9 +175,9 @@ public:
     }
 
     // The first answer, once it came (nullopt when none came in time).
-    std::optional<Answer> waitForAnswer() {
+    std::optional<Answer> waitForAnswer(double realSeconds = kRealLimitSeconds) {
         std::unique_lock lock(mutex_);
-        if (!changed_.wait_for(lock, std::chrono::duration<double>(kRealLimitSeconds), [&] { return !answers_.empty(); }))
+        if (!changed_.wait_for(lock, std::chrono::duration<double>(realSeconds), [&] { return !answers_.empty(); }))
             return std::nullopt;
         return answers_.front();
     }

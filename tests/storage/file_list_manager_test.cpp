@@ -207,10 +207,10 @@ TEST_F(FileListManagerTest, AFailedFolderInformationStillAnswersAWaitingLoad) {
     ASSERT_TRUE(FileSystemHelper::saveFolderGlobalOrderBy("filesize", false, 6));
     setNetwork(platform::NetworkStatus::NotReachable);
     EXPECT_FALSE(open(small, 1));
-    EXPECT_TRUE(results_.all().empty());
     settle();
     const auto delivered = results_.all();
     ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].thread, "CloudAPITaskManager");   // answered by the failed request, not inline
     EXPECT_EQ(delivered[0].errorCode, CloudAPIError::kNoNetwork);
     ASSERT_TRUE(delivered[0].ids);
     EXPECT_EQ(delivered[0].ids->size(), 3u);

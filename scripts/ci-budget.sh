@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Measures what CI pays for a cold run: a fresh clone of the committed HEAD in a temporary folder,
+# an empty compiler cache of its own, and by default two cores. Prints the wall time of the build
+# and of the test phase, the number of test processes and the largest test executable.
+#   scripts/ci-budget.sh [--cores N] [--keep]
+set -euo pipefail
+cores=2
+keep=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --cores) cores="$2"; shift 2 ;;
+    --keep) keep=1; shift ;;
+    *) echo "usage: $0 [--cores N] [--keep]" >&2; exit 2 ;;
+  esac
+done
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d /tmp/cv-ci-budget.XXXXXX)
+cleanup() { [ "$keep" = 1 ] && echo "kept: $work" || rm -rf "$work"; }
+trap cleanup EXIT
+
+git clone -q "$repo" "$work/src"
+cd "$work/src"
+"$repo/scripts/install-deps.sh"
+
+cpus=$(seq -s, 0 $((cores - 1)))
+export CCACHE_DIR="$work/ccache"
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+start=$(date +%s)
+taskset -c "$cpus" cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  -DCV_SANITIZE=ON -DCV_TESTS=ON >/dev/null
+taskset -c "$cpus" cmake --build build/debug -j"$cores" >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; exit 1; }
+built=$(date +%s)
+set +e
+(cd build/debug && taskset -c "$cpus" ctest -j"$cores" --output-on-failure >"$work/test.log" 2>&1)
+status=$?
+set -e
+tested=$(date +%s)
+
+processes=$(cd build/debug && ctest -N | sed -n 's/^Total Tests: //p')
+largest=$(find build/debug/bin -maxdepth 1 -name 'test_*' -type f -printf '%s %f\n' | sort -rn | head -1)
+tail -3 "$work/test.log"
+printf 'cores: %s\nbuild: %d min %02d s\ntest phase: %d min %02d s\ntotal: %d min %02d s\n' "$cores" \
+  $(((built - start) / 60)) $(((built - start) % 60)) $(((tested - built) / 60)) $(((tested - built) % 60)) \
+  $(((tested - start) / 60)) $(((tested - start) % 60))
+printf 'test processes: %s\nlargest test executable: %s (%d MB)\n' "$processes" "${largest#* }" \
+  $(( ${largest%% *} / 1048576 ))
+exit $status
