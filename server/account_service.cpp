@@ -127,15 +127,18 @@ std::string upper(std::string text) {
     return text;
 }
 
-// "k=v&k2=v2" with percent-encoded values.
-std::map<std::string, std::string> parsePairs(const std::string& text) {
+// "k=v&k2=v2", split at "&" and then at the first "=". API requests send the values as they are;
+// the login page percent-encodes them.
+std::map<std::string, std::string> parsePairs(const std::string& text, bool percentEncoded) {
     std::map<std::string, std::string> pairs;
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find('&', start), text.size());
         const std::string piece = text.substr(start, end - start);
-        if (const auto equals = piece.find('='); equals != std::string::npos)
-            pairs[piece.substr(0, equals)] = httplib::detail::decode_url(piece.substr(equals + 1), true);
+        if (const auto equals = piece.find('='); equals != std::string::npos) {
+            const std::string value = piece.substr(equals + 1);
+            pairs[piece.substr(0, equals)] = percentEncoded ? httplib::detail::decode_url(value, true) : value;
+        }
         start = end + 1;
     }
     return pairs;
@@ -342,7 +345,7 @@ struct AccountService::Impl {
 
     // Checks the app and the signature and deciphers the parameters into the call; the answer to
     // give instead when the request is refused.
-    std::optional<Json> verify(Call& call) const {
+    std::optional<Json> verify(Call& call, bool percentEncodedValues) const {
         auto outer = [&](const char* key) {
             const auto it = call.outer.find(key);
             return it == call.outer.end() ? std::string() : it->second;
@@ -354,7 +357,7 @@ struct AccountService::Impl {
         if (!call.signatureValid) return header(1001, "签名错误");
         const auto plain = Cipher::decipherHex(paras, options.appSecret);
         if (!plain) return header(1003, "参数错误");
-        call.params = parsePairs(*plain);
+        call.params = parsePairs(*plain, percentEncodedValues);
         return std::nullopt;
     }
 
@@ -365,7 +368,7 @@ struct AccountService::Impl {
 
     void handle(const httplib::Request& request, httplib::Response& response) {
         Call call = callOf(request);
-        const auto refused = verify(call);
+        const auto refused = verify(call, false);
         const Json answer = refused ? *refused : act(call.action, call.params);
         record(std::move(call));
         response.set_content(answer.dump(), "application/json;charset=UTF-8");
@@ -374,7 +377,7 @@ struct AccountService::Impl {
     // The login page, for a signed request of the registered app.
     void loginPage(const httplib::Request& request, httplib::Response& response) {
         Call call = callOf(request);
-        const auto refused = verify(call);
+        const auto refused = verify(call, true);
         record(std::move(call));
         if (refused) {
             response.status = 403;

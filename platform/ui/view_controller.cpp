@@ -333,8 +333,12 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     }
     controller->beginAppearanceTransition(true, animated);
     if (!sheet) host->beginAppearanceTransition(false, animated);
-    host->afterTransition(animated, [controller, sheet, completion = std::move(completion)](ViewController& host) {
-        if (host.presented_ != controller) return;   // dismissed meanwhile
+    auto pending = std::make_shared<std::function<void()>>(std::move(completion));
+    controller->presentationCompletion_ = pending;
+    host->afterTransition(animated, [controller, sheet, pending](ViewController& host) {
+        // Dismissed meanwhile (perhaps presented anew since): the dismissal took the completion.
+        if (controller->presentationCompletion_ != pending) return;
+        controller->presentationCompletion_.reset();
         if (!sheet && host.presentationContainer_ && host.view_) {
             if (const auto superview = host.view_->superview()) {
                 const auto& siblings = superview->subviews();
@@ -347,7 +351,7 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
         controller->endAppearanceTransition();
         if (!sheet) host.endAppearanceTransition();
         controller->beingPresented_ = false;
-        if (completion) completion();
+        if (*pending) (*pending)();
     });
 }
 
@@ -363,8 +367,12 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     // Everything presented from the host on, first to last; each link goes at once.
     std::vector<std::shared_ptr<ViewController>> chain;
     std::vector<std::shared_ptr<View>> containers;
+    // Presentations that had not ended: they end with the dismissal, their completions first.
+    std::vector<std::shared_ptr<std::function<void()>>> unfinished;
     for (auto presenter = host; presenter->presented_;) {
         auto presented = std::exchange(presenter->presented_, nullptr);
+        if (auto pending = std::exchange(presented->presentationCompletion_, nullptr))
+            unfinished.push_back(std::move(pending));
         presented->presenting_.reset();
         presented->beingPresented_ = false;
         presented->beingDismissed_ = true;
@@ -386,6 +394,7 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->beginAppearanceTransition(false, animated);
     if (!sheet) host->beginAppearanceTransition(true, animated);
     host->afterTransition(animated, [chain = std::move(chain), containers = std::move(containers), sheet,
+                                     unfinished = std::move(unfinished),
                                      completion = std::move(completion)](ViewController& host) {
         for (const auto& container : containers) container->removeFromSuperview();
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
@@ -393,6 +402,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
             (*it)->beingDismissed_ = false;
         }
         if (!sheet) host.endAppearanceTransition();
+        for (const auto& pending : unfinished)
+            if (*pending) (*pending)();
         if (completion) completion();
     });
 }

@@ -148,7 +148,9 @@ public:
                                std::function<void()> completion = {});
     // Dismisses what this controller (or its top ancestor) presents, with whatever that presents
     // in turn; on a presented controller without one of its own, dismisses that controller itself.
-    // Nothing to dismiss: nothing happens and the completion does not run.
+    // Nothing to dismiss: nothing happens and the completion does not run. A presentation not yet
+    // ended (dismissed in the turn it began, or during its animation) ends with the dismissal: its
+    // completion runs then, just before the dismissal's.
     void dismissViewController(bool animated, std::function<void()> completion = {});
     // What the top ancestor presents, and who presents this controller or its top ancestor.
     std::shared_ptr<ViewController> presentedViewController() const;
@@ -244,6 +246,8 @@ private:
     bool movingFromParent_ = false;
     bool interactivePopEnabled_ = true;
     bool presentedAsSheet_ = false;   // how this controller stands presented
+    // The completion of this controller's presentation until that presentation ends.
+    std::shared_ptr<std::function<void()>> presentationCompletion_;
     ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::FullScreen;
     ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::CoverVertical;
     Size preferredContentSize_;

@@ -140,9 +140,10 @@ void UserManager::doLoginWithAnimateWithPreSnapShotLaunch(const std::shared_ptr<
     const std::string token = hasName ? APIUtil::getAccessToken(Util::getAccountPreStr(*name)).value_or("") : "";
 
     if (hasName && !bSwitchAccount_ && !token.empty() && isPhone()) {
+        // bIsQuickLogin stays: after a quick sign-in the token goes through the quick-login screen
+        // again, this time and the next.
         showWaitProgress(std::nullopt);
         userLogin(token);
-        bIsQuickLogin_ = false;
         return;
     }
     if (hasName && !bSwitchAccount_ && password && !password->empty()) {
@@ -269,7 +270,11 @@ void UserManager::userLogin(const std::string& token) {
             if (!self) return;
             self->removeSnapshot();
             self->quickLoginUserToken_ = token;
-            self->presentLogin(Util::rootViewController(), self->bAnimate_, self->imageView_, self->bLaunch_);
+            // The quick-login screen has its own progress; the sign-in goes on there, or nowhere.
+            self->hideWaitProgress();
+            if (!self->presentLoginScreen(true, Util::rootViewController(), self->bAnimate_, self->imageView_,
+                                          self->bLaunch_))
+                self->endLoginAttempt();
         });
         return;
     }
@@ -505,17 +510,22 @@ std::shared_ptr<QuickLoginViewController> UserManager::getQuickLoginLoginViewCon
 
 bool UserManager::isLoginViewLoaded() const { return loginViewController_ && loginViewController_->isViewLoaded(); }
 
-void UserManager::presentLogin(const std::shared_ptr<ViewController>& presenter, bool animate,
+bool UserManager::presentLogin(const std::shared_ptr<ViewController>& presenter, bool animate,
                                const std::shared_ptr<View>& snapshot, bool launch) {
-    if (launch && presenter && presenter->presentedViewController()) return;
-    if (isLoginPresenting_) return;
+    return presentLoginScreen(bIsQuickLogin_, presenter, animate, snapshot, launch);
+}
+
+bool UserManager::presentLoginScreen(bool quick, const std::shared_ptr<ViewController>& presenter, bool animate,
+                                     const std::shared_ptr<View>& snapshot, bool launch) {
+    if (launch && presenter && presenter->presentedViewController()) return false;
+    if (isLoginPresenting_) return false;
     std::shared_ptr<ViewController> screen;
-    if (bIsQuickLogin_) {
+    if (quick) {
         screen = getQuickLoginLoginViewController();
     } else {
         screen = getLoginViewController();
     }
-    if (!presenter || !screen) return;
+    if (!presenter || !screen) return false;
     isLoginPresenting_ = true;
     screen->setModalPresentationStyle(platform::ui::ModalPresentationStyle::FullScreen);
     if (const auto window = Util::mainWindow(); window && (snapshot || animate)) {
@@ -542,7 +552,11 @@ void UserManager::presentLogin(const std::shared_ptr<ViewController>& presenter,
     };
     presenter->presentViewController(screen, false, finished);
     // A presentation the platform refused never completes; it must not hold off the next one.
-    if (isLoginPresenting_ && !screen->presentingViewController()) finished();
+    if (isLoginPresenting_ && !screen->presentingViewController()) {
+        finished();
+        return false;
+    }
+    return true;
 }
 
 void UserManager::showLogin(const std::shared_ptr<View>& view) {

@@ -91,7 +91,9 @@ public:
     std::shared_ptr<QuickLoginViewController> getQuickLoginLoginViewController();
     bool isLoginViewLoaded() const;
     const std::string& getQuickLoginUserToken() const { return quickLoginUserToken_; }
-    void presentLogin(const std::shared_ptr<platform::ui::ViewController>& presenter, bool animate,
+    // The quick-login screen while bIsQuickLogin is set, else the login screen. False when none
+    // was presented.
+    bool presentLogin(const std::shared_ptr<platform::ui::ViewController>& presenter, bool animate,
                       const std::shared_ptr<platform::ui::View>& snapshot, bool launch);
     void showLogin(const std::shared_ptr<platform::ui::View>& view);
     void showQuickLogin(const std::shared_ptr<platform::ui::View>& view);
@@ -125,6 +127,8 @@ private:
     UserManager() = default;
     void removeSnapshot();
     void presentLoginFallback();
+    bool presentLoginScreen(bool quick, const std::shared_ptr<platform::ui::ViewController>& presenter, bool animate,
+                            const std::shared_ptr<platform::ui::View>& snapshot, bool launch);
     void exchangeToken(const std::string& token);
     void finishPasswordLogin(const std::shared_ptr<AurinAccountLoginInfo>& info,
                              const std::optional<platform::Error>& error);

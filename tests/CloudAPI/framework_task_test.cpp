@@ -3,6 +3,10 @@
 #include <filesystem>
 
 #include "CloudAPI/Classes/CARespUserInfo.h"
+#include "CloudAPI/Classes/CASignInTasks.h"
+#include "CloudAPI/Classes/CATransferTasks.h"
+#include "CloudAPI/Classes/CloudAPITaskFactory.h"
+#include "CloudAPI/Classes/HttpConn.h"
 #include "CloudAPI/Classes/CloudAPINotifications.h"
 #include "CmnLib/CmnFunc.h"
 #include "CmnLib/DeviceIdentifier.h"
@@ -150,6 +154,70 @@ TEST_F(FrameworkTaskTest, ServerCorrectedDateShiftsByTheOffsetRecordedAtSignIn) 
               APIUtil::hmac_sha1("SessionKey=k&Operate=GET&RequestURI=/listFiles.action&Date=" +
                                      request.header("Date"),
                                  "s"));
+}
+
+// Hears the end of a download.
+class DownloadEnd : public CADelegateDownloadFileData {
+public:
+    void downloadFileDataResponse(CloudAPITask&, const std::string&, const CloudAPIError& error) override {
+        std::lock_guard lock(mutex_);
+        code_ = error.code;
+        ended_.notify_all();
+    }
+    std::optional<std::int64_t> wait() {
+        std::unique_lock lock(mutex_);
+        ended_.wait_for(lock, std::chrono::duration<double>(kRealLimitSeconds), [&] { return code_.has_value(); });
+        return code_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::optional<std::int64_t> code_;
+};
+
+TEST_F(FrameworkTaskTest, DownloadDateFollowsTheServerClockOnlyWhenTheSignInAnswerDateIsReadable) {
+    ManualClockScope manual;
+    const double now = platform::Clock::current().now();
+    const platform::DateFormatter wire("EEE',' dd MMM yyyy HH':'mm':'ss 'GMT'", "en_US", "GMT");
+    struct Case {
+        std::optional<std::string> date;   // the sign-in answer's "Date"; none: no such header
+        double offset;                     // of the download request's "Date" from the device time
+    };
+    const Case cases[] = {
+        {"not a date", 0},
+        {"", 0},
+        {std::nullopt, 0},
+        {APIUtil::GMTString(platform::Date{now + 3600}), 3600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date.value_or("(none)"));
+        clearSession();
+        APIUtil::setSessionKey("k");
+        APIUtil::setSessionSecret("s");
+        server.answer([&](const httplib::Request&, httplib::Response& response) {
+            if (c.date) response.set_header("Date", *c.date);
+            response.set_content("<userSession/>", "text/xml");
+        });
+        // The password sign-in's task reads the head of its answer.
+        const auto signIn = CloudAPITaskFactory::getCloudAPITask(0, {{"loginName", "demo"}, {"password", "p"}},
+                                                                 std::shared_ptr<CADelegate>());
+        platform::http::Request request;
+        request.url = server.url() + "/userLogin.action";
+        HttpConn connection;
+        EXPECT_EQ(connection.executeRequest(request, nullptr, signIn->_connectionDelegate()).code, 0);
+
+        server.answer(200, "");
+        const auto requests = server.requests().size();
+        const auto end = std::make_shared<DownloadEnd>();
+        CloudAPI::instance().downloadFileData(server.url() + "/data/1", 0, end);
+        ASSERT_EQ(end->wait(), 0);
+        const auto download = server.requests().at(requests);
+        ASSERT_EQ(download.path, "/data/1");
+        const auto sent = wire.date(download.header("Date"));
+        ASSERT_TRUE(sent) << download.header("Date");
+        EXPECT_NEAR(sent->secondsSince1970, now + c.offset, 1);
+    }
 }
 
 TEST_F(FrameworkTaskTest, RejectedSessionClearsKeyAndUserAndNotifiesBeforeTheAnswer) {

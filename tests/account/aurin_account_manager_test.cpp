@@ -1,6 +1,7 @@
 // The account service glue against the operator account service on loopback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <memory>
@@ -12,9 +13,12 @@
 #include "account/AurinAccountManager.h"
 #include "account/IconTitleConfirmViewController.h"
 #include "account/sso/AurinAccount.h"
+#include "account/sso/AurinAccountEncryptorXXTEA.h"
 #include "account/sso/AurinAccountLoginInfo.h"
+#include "account/sso/AurinAccountParam.h"
 #include "account/sso/AurinAccountSettings.h"
 #include "platform/crypto/keychain.h"
+#include "platform/device/device.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/navigation_controller.h"
@@ -29,7 +33,8 @@
 namespace {
 
 constexpr const char* kSeed =
-    R"({"users": [{"loginName": "u", "password": "pw-u-2026", "profile": {"mobile": "13900139000"}}]})";
+    R"({"users": [{"loginName": "u", "password": "pw-u-2026", "profile": {"mobile": "13900139000"}},
+                  {"loginName": "li lei+1@velto.com", "password": " a%b+c&d=e "}]})";
 
 // One AAMFinishLodingWithDictrionaryNotification as heard.
 struct Finished {
@@ -181,6 +186,43 @@ TEST_F(AurinAccountManagerTest, PasswordSignInHandsOverTheRecord) {
     EXPECT_FALSE(answers[1].info->msg.empty());
     ASSERT_EQ(signInFailures.size(), 1u);
     EXPECT_FALSE(signInFailures[0]);
+}
+
+TEST_F(AurinAccountManagerTest, PasswordIsPercentEncodedOnceAndOtherValuesTravelAsGiven) {
+    const std::string name = "li lei+1@velto.com";
+    const std::string password = " a%b+c&d=e ";
+    std::vector<Answer> answers;
+    manager->aurinLogin(name, password, collect(answers));
+    ASSERT_TRUE(runMainUntil([&] { return !answers.empty(); }));
+    ASSERT_TRUE(answers[0].info);
+    EXPECT_FALSE(answers[0].error);
+    EXPECT_EQ(service().tokenUser(answers[0].info->accessToken), name);
+
+    std::optional<std::string> plain;
+    for (const auto& call : service().calls()) {
+        if (call.action != "clientSuit/sdkLogin.do") continue;
+        EXPECT_EQ(call.params.at("password"), "%20a%25b%2Bc%26d%3De%20");   // as the service reads it
+        plain = AurinAccountEncryptorXXTEA::XXTEADEncryptStr(call.outer.at("paras"), AurinAccountSettings::appSecret());
+    }
+    ASSERT_TRUE(plain);
+    std::map<std::string, std::string> pieces;
+    for (std::size_t start = 0; start <= plain->size();) {
+        const std::size_t end = std::min(plain->find('&', start), plain->size());
+        const std::string piece = plain->substr(start, end - start);
+        const auto equals = piece.find('=');
+        ASSERT_NE(equals, std::string::npos) << *plain;
+        EXPECT_TRUE(pieces.emplace(piece.substr(0, equals), piece.substr(equals + 1)).second) << *plain;
+        start = end + 1;
+    }
+    EXPECT_EQ(pieces.at("password"), "%20a%25b%2Bc%26d%3De%20");
+    EXPECT_EQ(pieces.at("userName"), name);
+    EXPECT_EQ(pieces.at("thirdAppId"), AurinAccountSettings::appKey());
+    EXPECT_EQ(pieces.at("osInfo"), "IOS");
+    EXPECT_EQ(pieces.at("brand"), "APPLE");
+    EXPECT_EQ(pieces.at("imsi"), "");
+    EXPECT_EQ(pieces.at("imei"), platform::Device::persistentIdentifier());
+    EXPECT_EQ(pieces.at("terminalInfo"), AurinAccountParam::getDeviceVersion());
+    EXPECT_EQ(pieces.size(), 11u);
 }
 
 TEST_F(AurinAccountManagerTest, FailedRequestReachesThePasswordCallbackUntilAnotherSignInStarts) {

@@ -32,10 +32,12 @@ TEST_F(SsoWireTest, SignatureCoversAppKeyClientTypeFormatVersionAndParas) {
     EXPECT_EQ(set.at("version").text(), "v1.1");
 }
 
-TEST_F(SsoWireTest, InnerValuesArePercentEncodedAndPictureStaysOut) {
-    const platform::Dictionary params{{"a", "x y&b=1"}, {"n", 5}, {"pic", platform::Data{1, 2, 3}}};
+TEST_F(SsoWireTest, InnerValuesTravelAsGivenAndPictureStaysOut) {
+    const platform::Dictionary params{{"a", "x y%2B+"}, {"n", 5}, {"pic", platform::Data{1, 2, 3}}};
     const platform::Dictionary set = AurinAccountParam::getRequestParams(params, "k", "secret");
-    EXPECT_EQ(AurinAccountEncryptorXXTEA::XXTEADEncryptStr(set.at("paras").text(), "secret"), "a=x%20y%26b%3D1&n=5");
+    EXPECT_EQ(AurinAccountEncryptorXXTEA::XXTEADEncryptStr(set.at("paras").text(), "secret"), "a=x y%2B+&n=5");
+    // The login page encodes each value once.
+    EXPECT_EQ(AurinAccountParam::joinParams(params, true), "a=x%20y%252B%2B&n=5");
 
     const platform::Dictionary onlyPicture = AurinAccountParam::getRequestParams({{"pic", platform::Data{1}}}, "k", "s");
     EXPECT_FALSE(onlyPicture.contains("paras"));

@@ -12,17 +12,21 @@
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
+#include "CloudAPI/Classes/CASignInTasks.h"
 #include "CloudAPI/Classes/CAUserInfoTasks.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "CloudAPI/Classes/CloudAPINotifications.h"
+#include "CloudAPI/Classes/UserSessionInfo.h"
 #include "account/AurinAccountManager.h"
 #include "account/LoginViewController.h"
+#include "account/QuickLoginViewController.h"
 #include "account/UserManager.h"
 #include "account/sso/AurinAccountSettings.h"
 #include "kesto/KestoLoading.h"
 #include "platform/crypto/keychain.h"
 #include "platform/device/device.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
@@ -35,6 +39,7 @@
 #include "server/account_service.h"
 #include "server/emulator.h"
 #include "storage/NetWorkManager.h"
+#include "storage/Util.h"
 #include "storage/UtilUI.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
@@ -191,6 +196,37 @@ protected:
     }
 
     bool waitIndicatorShown() const { return KestoLoading::shareLoading()->superview() != nullptr; }
+
+    bool quickLoginScreenShown() const {
+        return std::dynamic_pointer_cast<QuickLoginViewController>(root->presentedViewController()) != nullptr;
+    }
+
+    // What the quick-login screen does once shown and confirmed: trades its token for a session,
+    // saves the account's name, stores the token for it and hands over to the manager, whose
+    // sign-in then completes.
+    void confirmQuickSignIn() {
+        const std::string token = manager->getQuickLoginUserToken();
+        ASSERT_FALSE(token.empty());
+        const auto loginName = std::make_shared<std::optional<std::string>>();
+        CALoginByOpenVeltoAccessTokenBlock().loginByOpenVeltoAccessToken(
+            token, [loginName](std::shared_ptr<UserSessionInfo> session, const CloudAPIError& error) {
+                const std::string name = error.code == CloudAPIError::kSuccess && session ? session->loginName : "";
+                platform::DispatchQueue::main()->async([loginName, name] { *loginName = name; });
+            });
+        ASSERT_TRUE(runMainUntil([&] { return loginName->has_value(); }));
+        ASSERT_EQ(**loginName, kUser);
+        APIUtil::setEAccessToken(token);
+        manager->saveLoginName(Util::getAccountPreStr(**loginName));
+        APIUtil::setAccountToken(token, manager->getSavedLoginName().value_or(""));
+
+        const std::size_t heard = logins.size();
+        manager->userQuickLogin();
+        ASSERT_TRUE(runMainUntil([&] { return !root->presentedViewController(); }));
+        advanceAndRun(ViewController::kTransitionDuration);   // the screen's animated dismissal
+        ASSERT_TRUE(runMainUntil([&] { return logins.size() > heard && !manager->isLoginLoading(); }));
+        EXPECT_EQ(logins.back().loginName, kUser);
+        EXPECT_TRUE(runMainUntil([&] { return !waitIndicatorShown(); }));
+    }
 
     emu::Emulator& cloud() { return *cloud_; }
     emu::AccountService& accounts() { return *accounts_; }
@@ -349,6 +385,56 @@ TEST_F(UserManagerSignInTest, RejectedSessionsDuringOneSignInStartOneSignIn) {
     ASSERT_TRUE(runMainUntil([&] { return logins.size() == 2; }));
     EXPECT_EQ(cloud().requestCount(kExchangePath), 2);
     EXPECT_EQ(logins[1].loginName, kUser);
+}
+
+TEST_F(UserManagerSignInTest, ExpiryAfterAQuickSignInShowsTheQuickLoginScreenAgain) {
+    accounts().setNetworkIdentity(kUser);
+    accounts().setTokenIssuedHandler([&](const std::string& token, const std::string& name) {
+        cloud().addOperatorAccessToken(token, name);
+    });
+    manager->doLogin(nullptr);
+    ASSERT_TRUE(runMainUntil([&] { return quickLoginScreenShown(); }));
+    confirmQuickSignIn();
+    ASSERT_FALSE(APIUtil::getAccessToken(kUser).value_or("").empty());
+
+    for (int expiry = 1; expiry <= 2; ++expiry) {
+        SCOPED_TRACE(expiry);
+        const int exchanges = cloud().requestCount(kExchangePath);
+        clearClientSession();
+        platform::NotificationCenter::defaultCenter().post(CAInvalidSessionKeyNotification);
+        ASSERT_TRUE(runMainUntil([&] { return quickLoginScreenShown(); }));
+        advanceAndRun(0);
+        // The sign-in goes on on the quick-login screen: nothing else is waited for, the window
+        // takes touches, and the manager sent no exchange of its own.
+        EXPECT_FALSE(waitIndicatorShown());
+        EXPECT_TRUE(window->isUserInteractionEnabled());
+        EXPECT_TRUE(manager->isLoginLoading());
+        EXPECT_EQ(cloud().requestCount(kExchangePath), exchanges);
+        EXPECT_TRUE(AlertView::visibleAlerts().empty());
+
+        confirmQuickSignIn();
+        EXPECT_FALSE(root->presentedViewController());
+        advanceAndRun(30);
+    }
+    EXPECT_EQ(logins.size(), 3u);
+}
+
+TEST_F(UserManagerSignInTest, LoginScreenDismissedInTheTurnOfItsPresentationComesBackAtTheNextExpiry) {
+    selectDevice("tablet");
+    manager->doLogin(nullptr);
+    ASSERT_TRUE(std::dynamic_pointer_cast<LoginViewController>(root->presentedViewController()));
+    // A sign-in announced in the same turn closes it before its presentation ended.
+    CARespUserInfo user;
+    user.loginName = kUser;
+    platform::NotificationCenter::defaultCenter().post(UMUserLoginDidFinishedNotification, &user);
+    EXPECT_FALSE(root->presentedViewController());
+    advanceAndRun(1);
+    EXPECT_FALSE(manager->isLoginViewLoaded());
+
+    platform::NotificationCenter::defaultCenter().post(CAInvalidSessionKeyNotification);
+    ASSERT_TRUE(runMainUntil([&] {
+        return std::dynamic_pointer_cast<LoginViewController>(root->presentedViewController()) != nullptr;
+    }));
 }
 
 TEST_F(UserManagerSignInTest, SignOutAnnouncesBeforeTheServerLogoutAndLeavesOnlyTheName) {

@@ -73,8 +73,10 @@ void CATaskUserLogin::connectionDidReceiveResponse(HttpConn&, const platform::ht
     const auto date = response.headers.value("Date");
     if (!date) return;
     static const platform::DateFormatter formatter("EEE, d MMM yyyy HH:mm:ss Z", "en_US");
+    const auto serverDate = formatter.date(*date);
+    if (!serverDate) return;   // unreadable: as if there were none
     APIUtil::setCurrentDate(platform::currentDate());
-    APIUtil::setHttpDate(formatter.date(*date));
+    APIUtil::setHttpDate(serverDate);
 }
 
 void CATaskUserLogin::_dealWithResponse(const XmlNode* root, const CloudAPIError& error) {

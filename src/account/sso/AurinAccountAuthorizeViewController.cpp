@@ -101,7 +101,8 @@ std::string AurinAccountAuthorizeViewController::getLoginUrl() const {
 }
 
 platform::Dictionary AurinAccountAuthorizeViewController::handleRequestParams(const platform::Dictionary& params) const {
-    const auto paras = AurinAccountEncryptorXXTEA::XXTEAEncryptStr(AurinAccountParam::joinParams(params), appSecret_);
+    const auto paras =
+        AurinAccountEncryptorXXTEA::XXTEAEncryptStr(AurinAccountParam::joinParams(params, true), appSecret_);
     const std::string version = AurinAccountParam::getServerVersion();
     const std::string appId = appId_.value_or("");
     platform::Dictionary result;

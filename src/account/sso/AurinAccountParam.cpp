@@ -49,12 +49,12 @@ std::string AurinAccountParam::getSdkVersion() {
     return gSdkVersion;
 }
 
-std::string AurinAccountParam::joinParams(const platform::Dictionary& params) {
+std::string AurinAccountParam::joinParams(const platform::Dictionary& params, bool percentEncodeValues) {
     std::string joined;
     for (const auto& [key, value] : params) {
         if (key == "pic") continue;
         if (!joined.empty()) joined += '&';
-        joined += key + "=" + AurinAccountUtil::URLEncode(wireText(value));
+        joined += key + "=" + (percentEncodeValues ? AurinAccountUtil::URLEncode(wireText(value)) : wireText(value));
     }
     return joined;
 }

@@ -30,12 +30,13 @@ public:
 
     // Wire form.
     // {"appId", "paras", "sign", "clientType" "3", "format" "json", "version"}; "paras" is missing
-    // when there is nothing to encipher. Every value of the enciphered text is percent-encoded.
+    // when there is nothing to encipher. The enciphered text carries the values as given.
     static platform::Dictionary getRequestParams(const platform::Dictionary& params,
                                                  const std::optional<std::string>& appKey,
                                                  std::string_view appSecret);
-    // The joined "key=value&..." text (values percent-encoded, "pic" left out).
-    static std::string joinParams(const platform::Dictionary& params);
+    // The joined "key=value&..." text, "pic" left out. API requests join the values as given; the
+    // login page percent-encodes each one.
+    static std::string joinParams(const platform::Dictionary& params, bool percentEncodeValues = false);
     static std::string serializeURL(std::string_view baseUrl, const platform::Dictionary& params,
                                     std::string_view httpMethod);
     static platform::Dictionary getRequestPicDataParams(const platform::Dictionary& params);
