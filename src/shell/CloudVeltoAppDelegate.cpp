@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 CV_REGISTER_CLASS(CloudVeltoAppDelegate, "CloudVeltoAppDelegate", "NSObject");
 
@@ -95,7 +96,8 @@ HandedOverFile checkHandedOverFile(std::string_view url) {
     const std::string& path = *decoded;
     std::error_code error;
     const auto resolved = std::filesystem::canonical(path, error);
-    if (error) return {path, "no such file: " + path};
+    if (error == std::errc::no_such_file_or_directory) return {path, "no such file: " + path};
+    if (error) return {path, "the file cannot be read: " + path};
     for (const auto& folder : privateFolders())
         if (isWithin(resolved, folder)) return {path, "the app's own data is not uploaded: " + path};
     if (!std::filesystem::is_regular_file(resolved, error)) return {path, "not a regular file: " + path};

@@ -95,6 +95,7 @@ TEST_F(HandedOverFileTest, EverythingButAReadableRegularFileOutsideTheAppsDataIs
         {"file://" + inbox, "refused: not a regular file: " + inbox},
         {"file://" + fifo, "refused: not a regular file: " + fifo},
         {"file:///missing", "refused: no such file: /missing"},
+        {"file://" + inbox + "/kept.txt/more", "refused: the file cannot be read: " + inbox + "/kept.txt/more"},
         {"file://" + inbox + "/kept.txt%00.jpg", "refused: not a file URL with an absolute path: file://" + inbox +
                                                      "/kept.txt%00.jpg"},
         {"file://%zz", "refused: not a file URL with an absolute path: file://%zz"},
