@@ -14,6 +14,7 @@ namespace {
 
 // A name a new or renamed entry may take: not blank, no path separator, not taken in its folder.
 void checkNewName(const Store& store, Id user, Id folder, const std::string& name) {
+    checkNameText(name);
     if (name.find_first_not_of(" \t\r\n") == std::string::npos || name.find('/') != std::string::npos)
         throw ApiError{"InvalidArgument", "invalid file or folder name"};
     if (store.child(user, folder, name)) throw ApiError{"FileAlreadyExists", "the name is taken in that folder"};

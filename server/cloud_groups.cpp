@@ -178,6 +178,7 @@ std::string checkedRights(const std::string& rights) {
 }
 
 std::string checkedGroupName(const std::string& name) {
+    checkNameText(name);
     if (name.find_first_not_of(" \t\r\n") == std::string::npos || name.size() > 255 ||
         name.find('/') != std::string::npos)
         throw ApiError{"InvalidArgument", "bad group name"};

@@ -439,6 +439,7 @@ private:
 
     static std::string albumName(const std::string& name) {
         if (name.empty()) throw ApiError{"InvalidArgument", "an album needs a name"};
+        checkNameText(name);
         return name;
     }
 

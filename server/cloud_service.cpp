@@ -6,8 +6,11 @@
 #include <httplib.h>
 
 #include <charconv>
+#include <clocale>
 #include <cstdio>
 #include <ctime>
+#include <locale.h>
+#include <time.h>
 #include <string_view>
 
 namespace emu {
@@ -35,6 +38,53 @@ std::string httpDate(std::time_t time) {
     std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[tm.tm_wday], tm.tm_mday,
                   kMonths[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
     return text;
+}
+
+// An HTTP date in any of its three forms (RFC 9110), read in the C locale: a real day and time.
+bool isHttpDate(const std::string& text) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    for (const char* format : {"%a, %d %b %Y %H:%M:%S GMT", "%A, %d-%b-%y %H:%M:%S GMT", "%a %b %e %H:%M:%S %Y"}) {
+        std::tm tm{};
+        const char* end = strptime_l(text.c_str(), format, &tm, c);
+        if (!end || *end != '\0') continue;
+        std::tm check = tm;
+        const std::time_t time = timegm(&check);
+        if (time != -1 && check.tm_mday == tm.tm_mday && check.tm_mon == tm.tm_mon) return true;
+    }
+    return false;
+}
+
+// Well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or code points past
+// U+10FFFF.
+bool isUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length;
+        char32_t point;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2, point = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3, point = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4, point = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (text.size() - i < length) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            point = point << 6 | (next & 0x3F);
+        }
+        if ((length == 3 && (point < 0x800 || (point >= 0xD800 && point <= 0xDFFF))) ||
+            (length == 4 && (point < 0x10000 || point > 0x10FFFF)))
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 std::string errorAnswer(const std::string& code, const std::string& message) {
@@ -196,18 +246,30 @@ void CloudService::record(const httplib::Request& request) {
     lastRequest_ = std::move(recorded);
 }
 
-void CloudService::authenticate(Call& call, const std::string& signedPath) {
-    const httplib::Request& request = call.request;
-    call.sessionKey = request.get_header_value("sessionKey");
-    const auto session = call.sessionKey.empty() ? std::nullopt : store_.session(call.sessionKey);
-    if (!session || session->expires <= call.now)
+Session signedSession(const Store& store, const httplib::Request& request, const std::string& signedPath,
+                      std::int64_t now) {
+    const std::string key = request.get_header_value("sessionKey");
+    const auto session = key.empty() ? std::nullopt : store.session(key);
+    if (!session || session->expires <= now)
         throw ApiError{"InvalidSessionKey", "the session key is unknown or has expired"};
-    const std::string signed_ = "SessionKey=" + call.sessionKey + "&Operate=" + request.method +
-                                "&RequestURI=" + signedPath + "&Date=" + request.get_header_value("Date");
+    const std::string date = request.get_header_value("Date");
+    if (!isHttpDate(date)) throw ApiError{"InvalidSignature", "the request has no readable Date header"};
+    const std::string signed_ =
+        "SessionKey=" + key + "&Operate=" + request.method + "&RequestURI=" + signedPath + "&Date=" + date;
     if (!crypto::sameText(request.get_header_value("Signature"), crypto::hmacSha1Hex(session->secret, signed_)))
         throw ApiError{"InvalidSignature", "the request signature does not match"};
+    return *session;
+}
+
+void checkNameText(std::string_view name) {
+    if (!isUtf8(name) || name.find_first_of(std::string_view("\0\r\n", 3)) != std::string_view::npos)
+        throw ApiError{"InvalidArgument", "the name is not UTF-8 or holds a control character"};
+}
+
+void CloudService::authenticate(Call& call, const std::string& signedPath) {
+    call.session = signedSession(store_, call.request, signedPath, call.now);
+    call.sessionKey = call.request.get_header_value("sessionKey");
     store_.setSessionExpiry(call.sessionKey, call.now + kSessionLifetime);
-    call.session = *session;
 }
 
 SessionGrant CloudService::startSession(Id user, std::int64_t now) {

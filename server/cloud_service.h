@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,16 @@ struct Call {
 };
 
 class CloudService;
+
+// The session of a request signed with it: refused when the session is unknown or has expired at
+// `now`, when the "Date" header the signature covers is missing or not an HTTP date, or when the
+// signature over `signedPath` does not match.
+Session signedSession(const Store& store, const httplib::Request& request, const std::string& signedPath,
+                      std::int64_t now);
+
+// Refuses, as "InvalidArgument", the name of a file, folder, album or group space that is not UTF-8
+// or holds NUL, CR or LF: it could not stand in a well-formed listing.
+void checkNameText(std::string_view name);
 
 // How a request is admitted: sign-in operations only over TLS, the others with a signed session
 // (`sessionUnsignedPath`: a signature over an empty path, as the contacts interface is called;

@@ -83,6 +83,7 @@ std::string createUploadFile(CloudService& service, Call& call) {
     if (baseFile != 0 && service.reachable(call, baseFile).isFolder())
         throw ApiError{"FileNotFound", "the replaced file is a folder"};
     const std::string name = call.required("fileName");
+    checkNameText(name);
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
         throw ApiError{"InvalidArgument", "invalid file name"};
     const std::int64_t size = call.requiredNumber("size");

@@ -74,7 +74,7 @@ struct Emulator::Impl {
 
     void serve() {
         tls = makeTlsContext(std::filesystem::path(options.dataDir) / "tls");
-        listener = std::make_unique<Listener>(tls.get());
+        listener = std::make_unique<Listener>(tls.get(), options.headerTimeout);
         transfers->install(*listener);   // ahead of the operations' catch-all
         service->install(*listener);
         listener->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {

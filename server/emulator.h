@@ -2,6 +2,7 @@
 // same port, backed by SQLite and a content folder under the data folder.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -42,6 +43,8 @@ public:
         int port = 0;          // 0: a free port
         std::string seedFile;  // accounts to add; empty: the built-in demo account
         bool log = false;      // one line per request on stderr (method, path, status)
+        // How long a connection may take for a request's TLS handshake, request line and headers.
+        std::chrono::milliseconds headerTimeout{10000};
     };
 
     explicit Emulator(Options options);

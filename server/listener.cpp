@@ -1,6 +1,7 @@
 #include "server/listener.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
@@ -12,13 +13,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace emu {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr unsigned char kTlsHandshake = 0x16;
+// Connections beyond this many wait for a thread to come free.
+constexpr std::size_t kMaxConnectionThreads = 512;
 
 int milliseconds(time_t sec, time_t usec) {
     return static_cast<int>(sec * 1000 + usec / 1000);
@@ -43,39 +54,133 @@ void addressOf(int sock, bool peer, std::string& ip, int& port) {
     ip = text;
 }
 
+// A thread for each connection, kept for a later one once it is done; up to a limit, beyond which
+// connections wait for a thread in turn.
+class ConnectionThreads final : public httplib::TaskQueue {
+public:
+    explicit ConnectionThreads(std::size_t limit) : limit_(limit) {}
+
+    void enqueue(std::function<void()> fn) override {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(fn));
+        if (jobs_.size() > idle_ && threads_.size() < limit_)
+            threads_.emplace_back([this] { run(); });
+        else
+            ready_.notify_one();
+    }
+
+    // Serves the connections already accepted, then ends every thread.
+    void shutdown() override {
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            threads.swap(threads_);
+        }
+        ready_.notify_all();
+        for (auto& thread : threads) thread.join();
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            ready_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
+            --idle_;
+            if (jobs_.empty()) return;
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    const std::size_t limit_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    std::size_t idle_ = 0;
+    bool stopping_ = false;
+};
+
 }  // namespace
 
-// One accepted connection, read and written in the clear or through TLS.
+// One accepted connection on a non-blocking socket, read and written in the clear or through TLS.
+// While a request's head is due, reads wait no later than its deadline.
 class Listener::Connection final : public httplib::Stream {
 public:
-    Connection(const Listener& owner, socket_t sock, SSL* ssl) : owner_(owner), sock_(sock), ssl_(ssl) {}
+    Connection(const Listener& owner, socket_t sock) : owner_(owner), sock_(sock) {}
 
-    bool is_readable() const override {
-        return (ssl_ && SSL_pending(ssl_) > 0) ||
-               owner_.wait(sock_, POLLIN, milliseconds(owner_.read_timeout_sec_, owner_.read_timeout_usec_));
+    // The next request's handshake, request line and headers must have arrived by `deadline`.
+    void expectHead(Clock::time_point deadline) {
+        headDeadline_ = deadline;
+        lastBytes_ = 0;
     }
-    bool is_writable() const override {
-        return owner_.wait(sock_, POLLOUT, milliseconds(owner_.write_timeout_sec_, owner_.write_timeout_usec_));
+
+    // Whether a first byte arrived in time; `tls`: it opens a TLS handshake.
+    bool firstByte(bool& tls) const {
+        unsigned char first = 0;
+        if (!waitRead() || ::recv(sock_, &first, 1, MSG_PEEK) != 1) return false;
+        tls = first == kTlsHandshake;
+        return true;
     }
+
+    // The TLS handshake; from then on the connection reads and writes through `ssl`.
+    bool acceptTls(SSL* ssl) {
+        if (SSL_set_fd(ssl, sock_) != 1) return false;
+        for (int rc; (rc = SSL_accept(ssl)) != 1;)
+            if (!awaitTls(ssl, rc)) return false;
+        ssl_ = ssl;
+        return true;
+    }
+
+    bool is_readable() const override { return (ssl_ && SSL_pending(ssl_) > 0) || waitRead(); }
+    bool is_writable() const override { return waitWrite(); }
 
     ssize_t read(char* ptr, size_t size) override {
-        if (!is_readable()) return -1;
         const int chunk = static_cast<int>(std::min<size_t>(size, INT_MAX));
-        if (ssl_) return SSL_read(ssl_, ptr, chunk);
-        ssize_t n;
-        do n = ::recv(sock_, ptr, static_cast<size_t>(chunk), 0);
-        while (n < 0 && errno == EINTR);
-        return n;
+        for (;;) {
+            ssize_t n;
+            if (ssl_) {
+                n = SSL_read(ssl_, ptr, chunk);
+                if (n <= 0 && SSL_get_error(ssl_, static_cast<int>(n)) == SSL_ERROR_ZERO_RETURN) return 0;
+                if (n <= 0) {
+                    if (awaitTls(ssl_, static_cast<int>(n))) continue;
+                    return -1;
+                }
+            } else {
+                n = ::recv(sock_, ptr, static_cast<size_t>(chunk), 0);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                    if (waitRead()) continue;
+                    return -1;
+                }
+            }
+            if (n > 0) noteHead(ptr, static_cast<size_t>(n));
+            return n;
+        }
     }
 
     ssize_t write(const char* ptr, size_t size) override {
-        if (!is_writable()) return -1;
         const int chunk = static_cast<int>(std::min<size_t>(size, INT_MAX));
-        if (ssl_) return SSL_write(ssl_, ptr, chunk);
-        ssize_t n;
-        do n = ::send(sock_, ptr, static_cast<size_t>(chunk), MSG_NOSIGNAL);
-        while (n < 0 && errno == EINTR);
-        return n;
+        for (;;) {
+            if (ssl_) {
+                const int n = SSL_write(ssl_, ptr, chunk);
+                if (n > 0) return n;
+                if (awaitTls(ssl_, n)) continue;
+                return -1;
+            }
+            const ssize_t n = ::send(sock_, ptr, static_cast<size_t>(chunk), MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (waitWrite()) continue;
+                return -1;
+            }
+            return n;
+        }
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override { addressOf(sock_, true, ip, port); }
@@ -89,16 +194,49 @@ public:
     }
 
 private:
+    // Waits for data for the read time-out, and no later than the head's deadline.
+    bool waitRead() const {
+        int ms = milliseconds(owner_.read_timeout_sec_, owner_.read_timeout_usec_);
+        if (headDeadline_) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*headDeadline_ - Clock::now()).count();
+            if (left <= 0) return false;
+            ms = static_cast<int>(std::min<std::int64_t>(ms, left));
+        }
+        return owner_.wait(sock_, POLLIN, ms);
+    }
+
+    bool waitWrite() const {
+        return owner_.wait(sock_, POLLOUT, milliseconds(owner_.write_timeout_sec_, owner_.write_timeout_usec_));
+    }
+
+    // After a TLS call that did not complete: waits for what it needs of the socket; false when the
+    // call failed or the wait ran out.
+    bool awaitTls(SSL* ssl, int rc) const {
+        switch (SSL_get_error(ssl, rc)) {
+        case SSL_ERROR_WANT_READ: return waitRead();
+        case SSL_ERROR_WANT_WRITE: return waitWrite();
+        default: return false;
+        }
+    }
+
+    // The head ends with the empty line; the body has no deadline of its own.
+    void noteHead(const char* bytes, size_t size) {
+        for (size_t i = 0; i < size && headDeadline_; ++i) {
+            lastBytes_ = lastBytes_ << 8 | static_cast<unsigned char>(bytes[i]);
+            if (lastBytes_ == 0x0D0A0D0A) headDeadline_.reset();
+        }
+    }
+
     const Listener& owner_;
     socket_t sock_;
-    SSL* ssl_;
+    SSL* ssl_ = nullptr;
+    std::optional<Clock::time_point> headDeadline_;
+    std::uint32_t lastBytes_ = 0;
 };
 
-Listener::Listener(SSL_CTX* tls) : tls_(tls), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    // A connection holds its worker while it is kept alive: enough workers for the client's queues
-    // (2 x cores + 1 general requests, 10 uploads, 10 downloads) and some more.
-    const size_t workers = 2 * std::max(1u, std::thread::hardware_concurrency()) + 32;
-    new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+Listener::Listener(SSL_CTX* tls, std::chrono::milliseconds headerTimeout)
+    : tls_(tls), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), headerTimeout_(headerTimeout) {
+    new_task_queue = [] { return new ConnectionThreads(kMaxConnectionThreads); };
     // Small answers on kept-alive connections must not wait for delayed acknowledgements.
     set_tcp_nodelay(true);
 }
@@ -108,12 +246,14 @@ Listener::~Listener() {
 }
 
 bool Listener::listenUntilHalted() {
-    // The workers inherit this thread's signal mask: a peer that hangs up while OpenSSL writes then
-    // gives EPIPE instead of SIGPIPE, which would end the process.
+    // The connection threads inherit this thread's signal mask: a peer that hangs up while OpenSSL
+    // writes then gives EPIPE instead of SIGPIPE, which would end the process.
     sigset_t pipe;
     sigemptyset(&pipe);
     sigaddset(&pipe, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    // Room for a burst of connections while they are handed to their threads (cpp-httplib asks for 5).
+    ::listen(svr_sock_, SOMAXCONN);
     return listen_after_bind();
 }
 
@@ -135,21 +275,16 @@ bool Listener::wait(socket_t sock, short events, int ms) const {
 }
 
 bool Listener::process_and_close_socket(socket_t sock) {
-    // Bounds the blocking reads and writes of the TLS handshake.
-    const timeval readTimeout{static_cast<time_t>(read_timeout_sec_), static_cast<suseconds_t>(read_timeout_usec_)};
-    const timeval writeTimeout{static_cast<time_t>(write_timeout_sec_), static_cast<suseconds_t>(write_timeout_usec_)};
-    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &readTimeout, sizeof readTimeout);
-    setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &writeTimeout, sizeof writeTimeout);
-
+    ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);
+    Connection connection(*this, sock);
+    connection.expectHead(Clock::now() + headerTimeout_);
     bool served = false;
-    unsigned char first = 0;
-    if (wait(sock, POLLIN, milliseconds(keep_alive_timeout_sec_, 0)) && ::recv(sock, &first, 1, MSG_PEEK) == 1) {
-        if (first != kTlsHandshake) {
-            Connection connection(*this, sock, nullptr);
+    bool tls = false;
+    if (connection.firstByte(tls)) {
+        if (!tls) {
             served = serve(connection, nullptr);
         } else if (std::unique_ptr<SSL, decltype(&SSL_free)> ssl(SSL_new(tls_), SSL_free);
-                   ssl && SSL_set_fd(ssl.get(), sock) == 1 && SSL_accept(ssl.get()) == 1) {
-            Connection connection(*this, sock, ssl.get());
+                   ssl && connection.acceptTls(ssl.get())) {
             served = serve(connection, ssl.get());
             if (served) SSL_shutdown(ssl.get());
         }
@@ -166,6 +301,7 @@ bool Listener::serve(Connection& connection, SSL* ssl) {
         bool closed = false;
         served = process_request(connection, left == 1, closed, markTls);
         if (!served || closed || !connection.awaitNext()) break;
+        connection.expectHead(Clock::now() + headerTimeout_);
     }
     return served;
 }

@@ -1,16 +1,20 @@
 // An HTTP server that speaks HTTPS on the same port: the first byte a client sends decides
 // (0x16 opens a TLS handshake, anything else is plain HTTP). Requests that came over TLS carry
-// their connection in Request::ssl.
+// their connection in Request::ssl. Each connection has a thread of its own, and a request's
+// handshake, request line and headers must arrive within the header time-out: a client that sends
+// them slowly holds only its own thread, and not for long.
 #pragma once
 
 #include <httplib.h>
+
+#include <chrono>
 
 namespace emu {
 
 class Listener : public httplib::Server {
 public:
     // `tls` must outlive the listener.
-    explicit Listener(SSL_CTX* tls);
+    Listener(SSL_CTX* tls, std::chrono::milliseconds headerTimeout);
     ~Listener() override;
 
     // Accepts connections on the bound port until halt(); call on the thread that is to listen.
@@ -28,6 +32,7 @@ private:
 
     SSL_CTX* tls_;
     int wake_ = -1;  // signalled by halt()
+    std::chrono::milliseconds headerTimeout_;
 };
 
 }  // namespace emu

@@ -46,15 +46,7 @@ void refuse(httplib::Response& response, const ApiError& error) {
 
 // The session of a signed request, as the cloud operations admit it.
 Session admit(const Store& store, const httplib::Request& request) {
-    const std::string key = request.get_header_value("sessionKey");
-    const auto session = key.empty() ? std::nullopt : store.session(key);
-    if (!session || session->expires <= std::time(nullptr))
-        throw ApiError{"InvalidSessionKey", "the session key is unknown or has expired"};
-    const std::string signed_ = "SessionKey=" + key + "&Operate=" + request.method + "&RequestURI=" + request.path +
-                                "&Date=" + request.get_header_value("Date");
-    if (!crypto::sameText(request.get_header_value("Signature"), crypto::hmacSha1Hex(session->secret, signed_)))
-        throw ApiError{"InvalidSignature", "the request signature does not match"};
-    return *session;
+    return signedSession(store, request, request.path, std::time(nullptr));
 }
 
 struct Upload {

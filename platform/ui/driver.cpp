@@ -13,10 +13,14 @@
 #include "platform/ui/application.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/main_thread.h"
+#include "platform/ui/button.h"
+#include "platform/ui/navigation_bar.h"
 #include "platform/ui/outline.h"
 #include "platform/ui/renderer.h"
 #include "platform/ui/segmented_control.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/table_view_cell.h"
 #include "platform/ui/text_provider.h"
 #include "platform/ui/window.h"
 
@@ -136,6 +140,15 @@ std::shared_ptr<View> UIDriver::findByTag(std::int64_t tag) {
     return findFirst([tag](const View& view) { return view.tag() == tag; });
 }
 
+std::vector<std::shared_ptr<View>> UIDriver::views(std::string_view textOrLabel) {
+    auto found = findAll([textOrLabel](const View& view) { return textOf(view) == textOrLabel; });
+    for (auto& labelled : findAll([textOrLabel](const View& view) {
+             return view.accessibilityLabel() == textOrLabel && textOf(view) != textOrLabel;
+         }))
+        found.push_back(std::move(labelled));
+    return found;
+}
+
 std::shared_ptr<View> UIDriver::view(std::string_view textOrLabel) {
     if (auto found = findByText(textOrLabel)) return found;
     if (auto found = findByLabel(textOrLabel)) return found;
@@ -203,6 +216,35 @@ void UIDriver::stroke(Point from, Point translation, double seconds) {
     }
     app.endTouch(touch);
     settle();
+}
+
+// --- Navigation ---
+
+std::shared_ptr<Button> UIDriver::backButton() {
+    for (const auto& view : findAll([](const View& view) { return dynamic_cast<const NavigationBar*>(&view) != nullptr; })) {
+        auto shown = static_cast<NavigationBar&>(*view).backButton();
+        const View* button = shown.get();
+        if (shown && !findAll([button](const View& v) { return &v == button; }).empty()) return shown;
+    }
+    return nullptr;
+}
+
+void UIDriver::back() {
+    const auto button = backButton();
+    if (!button) throw std::runtime_error("UIDriver: no navigation bar shows a back button");
+    tap(*button);
+}
+
+std::shared_ptr<TableViewCell> UIDriver::scrollToRow(TableView& table, const IndexPath& indexPath) {
+    layOut();
+    if (indexPath.section < 0 || indexPath.section >= table.numberOfSections() || indexPath.row < 0 ||
+        indexPath.row >= table.numberOfRowsInSection(indexPath.section))
+        throw std::out_of_range("UIDriver: the table has no row " + std::to_string(indexPath.row) + " in section " +
+                                std::to_string(indexPath.section));
+    table.scrollToRowAtIndexPath(indexPath, TableView::ScrollPosition::None, false);
+    settle();
+    layOut();
+    return table.cellForRowAtIndexPath(indexPath);
 }
 
 // --- Controls ---
@@ -298,6 +340,28 @@ bool UIDriver::saveScreenshot(const std::string& path) { return screenshot().wri
 std::string UIDriver::outline() {
     layOut();
     return outlineScreen();
+}
+
+// The outline has one line for each visible view, in the order the windows are walked.
+std::string UIDriver::outlineLine(const View& view) {
+    layOut();
+    std::size_t index = 0;
+    bool found = false;
+    for (const auto& window : Application::instance().windows()) {
+        forEachVisibleView(*window, [&](const VisibleView& visible) {
+            found = &visible.view == &view;
+            if (!found) ++index;
+            return !found;
+        });
+        if (found) break;
+    }
+    if (!found) return {};
+    const std::string lines = outlineScreen();
+    std::size_t start = 0;
+    for (std::size_t n = 0; n < index; ++n) start = lines.find('\n', start) + 1;
+    const std::size_t end = lines.find('\n', start);
+    const std::size_t text = lines.find_first_not_of(' ', start);
+    return lines.substr(text, end - text);
 }
 
 }  // namespace platform::ui

@@ -23,9 +23,13 @@ struct Date;
 
 namespace platform::ui {
 
+class Button;
 class DatePicker;
+struct IndexPath;
 class SegmentedControl;
 class Slider;
+class TableView;
+class TableViewCell;
 class View;
 
 class UIDriver {
@@ -51,6 +55,8 @@ public:
     std::shared_ptr<View> findByTag(std::int64_t tag);
     // The first visible view showing the text, else the first with it as its label; throws when none.
     std::shared_ptr<View> view(std::string_view textOrLabel);
+    // Every visible view showing the text, then every other one with it as its label.
+    std::vector<std::shared_ptr<View>> views(std::string_view textOrLabel);
 
     // A touch down and up at once (a switch flips, a button sends its touch-up-inside; bar
     // items, segments and back buttons are found by their titles).
@@ -68,6 +74,14 @@ public:
     // kMoveInterval), then lifted.
     void drag(std::string_view textOrLabel, Point translation, double seconds = 0.5);
     void drag(View& view, Point translation, double seconds = 0.5);
+
+    // The back button of the frontmost navigation bar that shows one; null when none does.
+    std::shared_ptr<Button> backButton();
+    // Taps that back button; throws when no bar shows one.
+    void back();
+    // Scrolls the table, without animation, until the row is in view, and gives its cell; throws
+    // std::out_of_range when the table has no such row.
+    std::shared_ptr<TableViewCell> scrollToRow(TableView& table, const IndexPath& indexPath);
 
     // Drags the slider's thumb to where `value` lies (clamped to its limits).
     void slide(Slider& slider, double value);
@@ -96,6 +110,8 @@ public:
     bool saveScreenshot(const std::string& path);
     // The screen as outlineScreen() lists it.
     std::string outline();
+    // The view's line of that outline, without its indentation; empty when it is not visible.
+    std::string outlineLine(const View& view);
 
 private:
     // A touch from a screen point moved steadily by `translation` over `seconds`, then lifted.

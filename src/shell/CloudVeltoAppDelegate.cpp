@@ -6,6 +6,9 @@
 #include "platform/device/device.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/text.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/stderr_redirect.h"
 #include "platform/graphics/color.h"
@@ -21,7 +24,17 @@
 #include "shell/SplashViewController.h"
 #include "shell/TopLeftControl.h"
 #include "shell/UIAlertViewMgr.h"
+#include "storage/Util.h"
 #include "storage/UtilUI.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <vector>
 
 CV_REGISTER_CLASS(CloudVeltoAppDelegate, "CloudVeltoAppDelegate", "NSObject");
 
@@ -36,6 +49,60 @@ bool isTablet() { return platform::Device::isTablet(); }
 
 std::string infoText(std::string_view key) {
     return platform::Bundle::main().objectForInfoDictionaryKey(key).toText();
+}
+
+bool isFileURL(std::string_view url) {
+    constexpr std::string_view scheme = "file:";
+    return url.size() >= scheme.size() &&
+           std::equal(scheme.begin(), scheme.end(), url.begin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+// A file handed over by another app: its path, or why it is not taken.
+struct HandedOverFile {
+    std::string path;
+    std::string refusal;
+};
+
+// Whether `path` is `folder` or lies below it (both resolved).
+bool isWithin(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    const auto [end, at] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return end == folder.end();
+}
+
+// The app's own data: the keychain store, Library (with the caches and the app data) and, should they
+// move out of it, the caches and the app data. Never uploaded for another app.
+std::vector<std::filesystem::path> privateFolders() {
+    std::vector<std::filesystem::path> folders;
+    for (const auto& folder : {platform::fs::join(platform::Sandbox::home(), ".keychain"), platform::Sandbox::library(),
+                               platform::Sandbox::caches(), Util::appDataDirectory()}) {
+        std::error_code error;
+        auto resolved = std::filesystem::weakly_canonical(folder, error);
+        if (error) resolved = std::filesystem::path(folder).lexically_normal();
+        if (!resolved.has_filename()) resolved = resolved.parent_path();   // no trailing separator
+        folders.push_back(std::move(resolved));
+    }
+    return folders;
+}
+
+// The system hands over only a copy of a regular file, so the URL must name one by an absolute path
+// (read the way the upload queue reads it), outside the app's own data, that can be read.
+HandedOverFile checkHandedOverFile(std::string_view url) {
+    constexpr std::string_view prefix = "file://";
+    const auto decoded = url.starts_with(prefix) ? platform::text::percentDecode(url.substr(prefix.size()))
+                                                 : std::nullopt;
+    if (!decoded || !decoded->starts_with('/') || decoded->find('\0') != std::string::npos)
+        return {{}, "not a file URL with an absolute path: " + std::string(url)};
+    const std::string& path = *decoded;
+    std::error_code error;
+    const auto resolved = std::filesystem::canonical(path, error);
+    if (error == std::errc::no_such_file_or_directory) return {path, "no such file: " + path};
+    if (error) return {path, "the file cannot be read: " + path};
+    for (const auto& folder : privateFolders())
+        if (isWithin(resolved, folder)) return {path, "the app's own data is not uploaded: " + path};
+    if (!std::filesystem::is_regular_file(resolved, error)) return {path, "not a regular file: " + path};
+    if (::access(resolved.c_str(), R_OK) != 0) return {path, "the file cannot be read: " + path};
+    return {path, {}};
 }
 
 }  // namespace
@@ -188,7 +255,17 @@ bool CloudVeltoAppDelegate::openURL(const std::string& url, const std::string&, 
 }
 
 bool CloudVeltoAppDelegate::handleOpenURL(const std::string& url) {
-    if (url.rfind("file://", 0) == 0) services_->uploadFile(url, kRootFolderId);
+    handedOverFile_.clear();
+    if (isFileURL(url)) {
+        const auto file = checkHandedOverFile(url);
+        if (file.refusal.empty()) {
+            services_->uploadFile(url, kRootFolderId);
+            handedOverFile_ = "queued for upload: " + platform::fs::lastComponent(file.path);
+        } else {
+            handedOverFile_ = "refused: " + file.refusal;
+        }
+        std::fprintf(stderr, "handed-over file %s: %s\n", url.c_str(), handedOverFile_.c_str());
+    }
     if (WXApi::handleOpenURL(url, *this)) return true;
     if (YXApi::handleOpenURL(url, *this)) return true;
     return services_->shareManagerHandleOpenURL(url);

@@ -86,6 +86,9 @@ public:
     void didReceiveLocalNotification(const platform::Dictionary& notification) override;
     bool openURL(const std::string& url, const std::string& sourceApplication, const platform::Value& annotation) override;
     bool handleOpenURL(const std::string& url);
+    // What became of the file URL of the last handleOpenURL: "queued for upload: NAME", or
+    // "refused: ..." with the reason; empty when that URL was no file URL.
+    const std::string& handedOverFile() const { return handedOverFile_; }
 
     // The sharing SDKs' callbacks: requests are ignored, responses go to a new share manager.
     void onReq(const SharingSDKMessage& request) override;
@@ -112,6 +115,7 @@ private:
     std::shared_ptr<platform::ui::Window> maskWindow_;
     std::shared_ptr<platform::ReachabilityMonitor> reachability_;
     bool needResume_ = false;
+    std::string handedOverFile_;
     std::vector<std::shared_ptr<const void>> uploadedArray_;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);   // for calls queued on the main loop

@@ -4,6 +4,10 @@
 #include "support/sandbox_fixture.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
@@ -83,6 +87,68 @@ std::vector<std::string> texts(const std::string& xml, const std::string& name) 
     return found;
 }
 
+// A client that sends a request's head to the emulator one byte at a time, on a raw connection.
+class SlowClient {
+public:
+    // `head`: the bytes to send, the last one again and again once they are spent.
+    SlowClient(int port, std::string head) : head_(std::move(head)) {
+        sock_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(sock_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~SlowClient() { ::close(sock_); }
+    SlowClient(const SlowClient&) = delete;
+    SlowClient& operator=(const SlowClient&) = delete;
+
+    bool connected() const { return connected_; }
+    int socket() const { return sock_; }
+
+    // Sends the next byte; false once the server has closed the connection.
+    bool sendNext() {
+        if (closed_) return false;
+        const char byte = head_[std::min(sent_, head_.size() - 1)];
+        if (::send(sock_, &byte, 1, MSG_NOSIGNAL) != 1) closed_ = true;
+        ++sent_;
+        return !closed_;
+    }
+    // Called when the socket is readable: the server answers no unfinished head, so it has closed.
+    void noteReadable() {
+        char byte;
+        if (::recv(sock_, &byte, 1, MSG_DONTWAIT) <= 0) closed_ = true;
+    }
+    bool closed() const { return closed_; }
+
+private:
+    std::string head_;
+    int sock_ = -1;
+    bool connected_ = false;
+    bool closed_ = false;
+    std::size_t sent_ = 0;
+};
+
+// Sends every client its next byte every `ms` milliseconds until `stop` holds or all are closed,
+// watching for connections the server closes.
+template <class Stop>
+void trickle(std::vector<std::unique_ptr<SlowClient>>& clients, int ms, Stop stop) {
+    while (!stop()) {
+        std::vector<pollfd> fds;
+        for (const auto& client : clients)
+            if (client->sendNext()) fds.push_back({client->socket(), POLLIN, 0});
+        if (fds.empty()) return;
+        if (::poll(fds.data(), fds.size(), ms) > 0)
+            for (const auto& fd : fds)
+                if (fd.revents != 0)
+                    for (const auto& client : clients)
+                        if (client->socket() == fd.fd) client->noteReadable();
+    }
+}
+
+// A request head that never ends.
+constexpr char kEndlessHead[] = "GET /listFiles.action HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: a";
+
 std::optional<std::string> text(const std::string& xml, const std::string& name) {
     const auto found = texts(xml, name);
     if (found.empty()) return std::nullopt;
@@ -115,6 +181,7 @@ struct Signing {
     std::string secret;
     std::string signedDate;  // empty: the Date header's text
     bool sendKey;
+    std::optional<std::string> dateHeader;  // none: the current date; "": no Date header
 };
 
 class EmulatorTest : public ::testing::Test {
@@ -152,11 +219,11 @@ protected:
 
     Answer signedCall(const std::string& method, const std::string& path, const std::string& params,
                       const Signing& signing, bool withFacts = true) {
-        const std::string date = httpDate();
+        const std::string date = signing.dateHeader.value_or(httpDate());
         const std::string signedText = "SessionKey=" + signing.key + "&Operate=" + method + "&RequestURI=" + path +
                                        "&Date=" + (signing.signedDate.empty() ? date : signing.signedDate);
-        httplib::Headers headers{
-            {"Date", date}, {"Signature", hmacSha1Hex(signing.secret, signedText)}, {"Accept-Encoding", "gzip"}};
+        httplib::Headers headers{{"Signature", hmacSha1Hex(signing.secret, signedText)}, {"Accept-Encoding", "gzip"}};
+        if (!date.empty()) headers.emplace("Date", date);
         if (signing.sendKey) headers.emplace("sessionKey", signing.key);
         const std::string form = params + (withFacts ? std::string("&") + kClientFacts : "");
         httplib::Client client("127.0.0.1", emulator_->port());
@@ -307,6 +374,70 @@ TEST_F(EmulatorTest, RefusesBadSignaturesAndSessions) {
         EXPECT_FALSE(text(answer.body, "listFiles")) << c.what;
     }
     EXPECT_EQ(get("/listFiles.action", "folderId=-11", s).status, 200);
+}
+
+// The signature covers the Date header, so a request signed without a readable one is refused; any
+// of the three HTTP date forms is read, and no clock skew is held against it.
+TEST_F(EmulatorTest, RefusesASignedRequestWithoutAReadableDate) {
+    const Session s = session();
+    const struct {
+        std::string date;
+        bool admitted;
+    } cases[] = {
+        {"", false},
+        {"not a date", false},
+        {"Thu, 31 Feb 2026 10:00:00 GMT", false},
+        {"Thu, 05 Feb 2026 10:00:00 GMT trailing", false},
+        {"Thu, 05 Feb 2026 25:00:00 GMT", false},
+        {"Thu, 05 Feb 2026 10:00:00 GMT", true},
+        {"Thursday, 05-Feb-26 10:00:00 GMT", true},
+        {"Thu Feb  5 10:00:00 2026", true},
+        {"Sat, 01 Jan 2000 00:00:00 GMT", true},
+    };
+    for (const auto& c : cases) {
+        Signing signing{s.key, s.secret};
+        signing.dateHeader = c.date;
+        const Answer answer = signedCall("GET", "/listFiles.action", "folderId=-11", signing);
+        EXPECT_EQ(answer.status, c.admitted ? 200 : 400) << c.date << ": " << answer.body;
+        if (!c.admitted) {
+            EXPECT_EQ(answer.errorCode(), "InvalidSignature") << c.date;
+        }
+    }
+    // The upload data address admits the same way.
+    httplib::Client client("127.0.0.1", emulator().port());
+    const std::string signedText = "SessionKey=" + s.key + "&Operate=PUT&RequestURI=/uploadFileData.action&Date=not a date";
+    const auto put = client.Put(
+        "/uploadFileData.action",
+        {{"sessionKey", s.key}, {"Date", "not a date"}, {"Signature", hmacSha1Hex(s.secret, signedText)}}, "a",
+        "application/octet-stream");
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put->status, 400);
+    EXPECT_EQ(text(put->body, "code"), "InvalidSignature");
+}
+
+// A name that is not UTF-8 or holds NUL, CR or LF would make its folder's listing ill-formed.
+TEST_F(EmulatorTest, RefusesNamesThatCouldNotStandInAListing) {
+    const Session s = session();
+    const std::string docs = idOf("-11", "Docs", s);
+    const std::string file = idOf(docs, "a.txt", s);
+    for (const char* bad : {"%FF", "a%00b", "a%0Db", "a%0Ab", "%C0%AF", "%ED%A0%80", "%F4%90%80%80", "a%E6%97"}) {
+        const std::string name = bad;
+        for (const auto& [path, params] : std::vector<std::pair<std::string, std::string>>{
+                 {"/createFolder.action", "parentFolderId=" + docs + "&folderName=" + name},
+                 {"/renameFile.action", "fileId=" + file + "&destFileName=" + name},
+                 {"/createUploadFile.action", "parentFolderId=" + docs + "&fileName=" + name + "&size=1"},
+             }) {
+            const Answer answer = post(path, params, s);
+            EXPECT_EQ(answer.status, 400) << path << " " << name;
+            EXPECT_EQ(answer.errorCode(), "InvalidArgument") << path << " " << name << ": " << answer.body;
+        }
+    }
+    const Answer listing = get("/listFiles.action", "folderId=" + docs, s);
+    ASSERT_EQ(listing.status, 200);
+    EXPECT_THAT(texts(listing.body, "name"), ElementsAre("Sub", "a.txt", "b.txt", "C.txt"));
+    // Any other UTF-8 text is a name.
+    EXPECT_EQ(post("/createFolder.action", "parentFolderId=" + docs + "&folderName=%E6%96%87%E4%BB%B6", s).status, 200);
+    EXPECT_THAT(texts(get("/listFiles.action", "folderId=" + docs, s).body, "name"), testing::Contains("文件"));
 }
 
 TEST_F(EmulatorTest, LogoutEndsTheSessionAndKeepAliveAnswersEmpty) {
@@ -583,6 +714,64 @@ TEST_F(EmulatorTest, StopEndsIdleKeepAliveConnectionsAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     emulator().stop();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));  // keep-alive lasts 5 s
+}
+
+// Each connection has a thread of its own: clients that send their heads one byte at a time delay
+// no other request.
+TEST_F(EmulatorTest, AnswersWhileManyConnectionsSendTheirHeadsSlowly) {
+    const Session s = session();
+    std::vector<std::unique_ptr<SlowClient>> slow;
+    for (int i = 0; i < 100; ++i) {
+        slow.push_back(std::make_unique<SlowClient>(emulator().port(), kEndlessHead));
+        ASSERT_TRUE(slow.back()->connected());
+    }
+    std::atomic<bool> done{false};
+    std::thread attacker([&] { trickle(slow, 100, [&] { return done.load(); }); });
+
+    // Connections are taken in turn: once this one is answered, each slow one has been taken too.
+    const Answer first = get("/listFiles.action", "folderId=-11", s);
+    const auto start = std::chrono::steady_clock::now();
+    const Answer listing = get("/listFiles.action", "folderId=-11", s);
+    const auto took = std::chrono::steady_clock::now() - start;
+    done = true;
+    attacker.join();
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(listing.status, 200);
+    EXPECT_LT(took, std::chrono::seconds(1));
+    for (const auto& client : slow) EXPECT_FALSE(client->closed());   // the header time-out is 10 s
+}
+
+// A connection that has not sent a request's head in full within the header time-out is closed,
+// whether it sends a plain head or a TLS handshake one byte at a time, or nothing.
+TEST(EmulatorHeaderTimeoutTest, ClosesAConnectionWhoseHeadIsLate) {
+    TemporarySandbox sandbox;
+    emu::Emulator::Options options;
+    options.dataDir = sandbox.home() + "/data";
+    options.headerTimeout = std::chrono::milliseconds(200);
+    emu::Emulator emulator(options);
+    ASSERT_TRUE(emulator.start());
+
+    const std::string tlsHello("\x16\x03\x01\x02\x00\x01", 6);
+    for (const std::string& head : {std::string(kEndlessHead), tlsHello}) {
+        std::vector<std::unique_ptr<SlowClient>> slow;
+        slow.push_back(std::make_unique<SlowClient>(emulator.port(), head));
+        ASSERT_TRUE(slow.back()->connected());
+        const auto start = std::chrono::steady_clock::now();
+        trickle(slow, 20, [&] { return std::chrono::steady_clock::now() - start > std::chrono::seconds(10); });
+        EXPECT_TRUE(slow.back()->closed()) << head.size();
+    }
+    SlowClient silent(emulator.port(), "x");
+    ASSERT_TRUE(silent.connected());
+    pollfd fd{silent.socket(), POLLIN, 0};
+    ASSERT_EQ(::poll(&fd, 1, 10000), 1);
+    silent.noteReadable();
+    EXPECT_TRUE(silent.closed());
+
+    // A head that comes at once is served.
+    httplib::Client client("127.0.0.1", emulator.port());
+    const auto answer = client.Get("/noSuchOperation.action");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 404);
 }
 
 }  // namespace

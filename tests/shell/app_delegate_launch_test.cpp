@@ -237,9 +237,12 @@ TEST_F(LaunchTest, LifeCycleHandsOverInOrder) {
 
 TEST_F(LaunchTest, FileUrlIsQueuedForTheRootAndAnsweredNoUnlessAnSdkClaimsIt) {
     ASSERT_TRUE(launch());
+    const std::string file = sandbox_->home() + "/Documents/Inbox/a.jpg";
+    ASSERT_TRUE(platform::fs::createDirectory(sandbox_->home() + "/Documents/Inbox"));
+    ASSERT_TRUE(platform::fs::writeAtomically(file, std::string_view("jpeg")));
     services->clearCalls();
-    EXPECT_FALSE(ApplicationLoop::instance().openURL("file:///tmp/Inbox/a.jpg", "com.other.app"));
-    EXPECT_EQ(services->calls(), (std::vector<std::string>{"UploadManager.UploadFile:file:///tmp/Inbox/a.jpg parentFolder:-11",
+    EXPECT_FALSE(ApplicationLoop::instance().openURL("file://" + file, "com.other.app"));
+    EXPECT_EQ(services->calls(), (std::vector<std::string>{"UploadManager.UploadFile:file://" + file + " parentFolder:-11",
                                                            "BNShareManager.handleOpenURL:"}));
 
     struct Case {

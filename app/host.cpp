@@ -1,0 +1,415 @@
+// Runs the app the way a device simulator would. Starts the embedded emulator (unless a server is
+// given), launches the application delegate, then reads one command a line from the terminal or a
+// script and runs the main run loop between commands. The command answers go to standard output;
+// what the app itself writes goes to the log file in the home, or to standard error with --verbose.
+#include "app/host.h"
+
+#include <unistd.h>
+
+#include <ext/stdio_filebuf.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "CloudAPI/Classes/APIUtil.h"
+#include "CmnLib/CLWorkingThread.h"
+#include "CloudAPI/Classes/CAClientServices.h"
+#include "CloudAPI/Classes/CARespUserInfo.h"
+#include "CloudAPI/Classes/CloudAPI.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/stderr_redirect.h"
+#include "platform/net/http.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/application_delegate.h"
+#include "platform/ui/screen.h"
+#include "account/UserManager.h"
+#include "account/UserManagerNotifications.h"
+#include "app/screen_commands.h"
+#include "account/sso/AurinAccountSettings.h"
+#include "server/account_service.h"
+#include "server/emulator.h"
+#include "server/outside_hosts.h"
+#include "shell/CloudVeltoAppDelegate.h"
+#include "shell/CloudVeltoServices.h"
+#include "shell/UIViewControllerCloudVeltoBase.h"
+#include "transfer/engine/UploadManager.h"
+#include "transfer/engine/UploadObject.h"
+#include "transfer/least/TransferListManager.h"
+#include "shell/SplashImageManager.h"
+#include "storage/MEUserDefaults.h"
+#include "storage/NetWorkManager.h"
+#include "storage/Util.h"
+
+namespace {
+
+constexpr double kSettleSeconds = 5;    // how long a command waits for the app to catch up
+constexpr double kLoginSeconds = 15;    // the sign-in's requests and their answers
+constexpr double kUploadSeconds = 60;   // the queue's tasks to finish, while the network is up
+constexpr const char* kLogFile = "cloudvelto.log";
+
+const char* statusName(std::int32_t status) {
+    switch (status) {
+    case 0: return "none";
+    case 1: return "wifi";
+    case 2: return "mobile";
+    default: return "unknown";
+    }
+}
+
+void printHelp(const std::vector<host::Command>& extra) {
+    std::cout << "commands:\n"
+                 "  help                    this list\n"
+                 "  status                  user, splash, network, sort type and directories\n"
+                 "  net none|wifi|mobile    sets the network state\n"
+                 "  login NAME PASSWORD     signs in through the operator account service\n"
+                 "  logout                  signs out\n"
+                 "  user NAME               signs in a user record with this login name (no session)\n"
+              << host::screenCommandsHelp()
+              << "  wait SECONDS            lets the app run that long\n"
+                 "  open URL                hands a URL to the app, as another app does\n"
+                 "                          (a file:// URL of a regular file is uploaded into the root folder)\n"
+                 "  uploads                 the upload queue, once it has settled: file, state and progress\n"
+                 "  calls                   what the app delegate asked of the other subsystems\n"
+                 "  quit                    ends the program\n";
+    for (const auto& command : extra) std::cout << command.help << "\n";
+}
+
+void printStatus(const CloudVeltoAppDelegate& delegate) {
+    const auto& network = NetWorkManager::instance();
+    const auto user = APIUtil::getUserInfo();
+    auto& splash = SplashImageManager::instance();
+    std::cout << "server: " << CloudAPI::instance().serverUrl() << "\n"
+              << "signed in: " << (user ? user->loginName : std::string("(nobody)")) << "\n"
+              << "splash: " << (splash.isActive() ? "showing" : "not showing") << ", "
+              << SplashImageManager::readCacheFile().size() << " cached record(s)\n"
+              << "resume due: " << (delegate.needResume() ? "yes" : "no") << "\n"
+              << "user tag: " << Util::userTag().value_or("(none)") << "\n"
+              << "network: " << network.networkStatus() << " (" << statusName(network.networkStatus()) << ")\n"
+              << "sort type: " << MEUserDefaults::FileManagerSortType() << "\n"
+              << "app data: " << Util::appDataDirectory() << "\n"
+              << "user app data: " << Util::currentUserAppDataDirectory() << "\n"
+              << "user documents: " << Util::currentUserDocumentDirectory() << "\n"
+              << "favorites: " << Util::favoriteDataDirectory() << "\n";
+}
+
+bool setNetwork(const std::string& state) {
+    platform::NetworkStatus status;
+    if (state == "none") {
+        status = platform::NetworkStatus::NotReachable;
+    } else if (state == "wifi") {
+        status = platform::NetworkStatus::ReachableViaWiFi;
+    } else if (state == "mobile") {
+        status = platform::NetworkStatus::ReachableViaWWAN;
+    } else {
+        std::cout << "usage: net none|wifi|mobile\n";
+        return false;
+    }
+    platform::Reachability::setNetworkStatus(status);
+    auto& network = NetWorkManager::instance();
+    const bool seen = platform::RunLoop::main().runUntil(
+        [&] { return network.networkStatus() == static_cast<std::int32_t>(status) && !network.isChecking(); },
+        kSettleSeconds);
+    if (!seen) std::cout << "the app has not seen the change yet\n";
+    return seen;
+}
+
+void signIn(const std::string& loginName) {
+    auto user = std::make_shared<CARespUserInfo>();
+    user->loginName = loginName;
+    APIUtil::setUserInfo(user);
+    platform::NotificationCenter::defaultCenter().post(UMUserLoginDidFinishedNotification, user.get());
+    std::cout << "user tag: " << Util::userTag().value_or("(none)") << "\n"
+              << "user app data: " << Util::currentUserAppDataDirectory() << "\n";
+}
+
+// Password sign-in; waits for the session or the alert that tells why it failed.
+void logIn(const std::string& argument) {
+    std::istringstream words(argument);
+    std::string name, password;
+    if (!(words >> name >> password)) {
+        std::cout << "usage: login NAME PASSWORD\n";
+        return;
+    }
+    for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismiss();
+    std::optional<bool> signedIn;
+    const auto observer = platform::NotificationCenter::defaultCenter().observe(
+        UMUserLoginDidFinishedNotification, nullptr,
+        [&](const platform::Notification& n) { signedIn = n.object != nullptr; });
+    UserManager::instance().userLoginPassword(name, password);
+    platform::RunLoop::main().runUntil(
+        [&] { return signedIn.has_value() || !platform::ui::AlertView::visibleAlerts().empty(); }, kLoginSeconds);
+    platform::NotificationCenter::defaultCenter().remove(observer);
+    const auto user = APIUtil::getUserInfo();
+    if (signedIn.value_or(false) && user) {
+        std::cout << "signed in: " << user->loginName << "\n";
+        return;
+    }
+    const auto alerts = platform::ui::AlertView::visibleAlerts();
+    std::cout << "sign-in failed" << (alerts.empty() ? std::string() : ": " + alerts.front()->message()) << "\n";
+}
+
+void logOut() {
+    if (!APIUtil::getUserInfo()) {
+        std::cout << "nobody is signed in\n";
+        return;
+    }
+    UserManager::instance().userLogout();
+    std::cout << "signed out\n";
+}
+
+const char* uploadStateName(int state) {
+    switch (state) {
+    case UploadObject::Finished: return "finished";
+    case UploadObject::Uploading: return "uploading";
+    case UploadObject::Waiting: return "waiting";
+    case UploadObject::Paused: return "paused";
+    case UploadObject::Removed: return "removed";
+    case UploadObject::Failed: return "failed";
+    default: return "new";
+    }
+}
+
+// Lists the queue once the main loop has its latest snapshot and, while the network is up, no task
+// waits or uploads (or after kUploadSeconds).
+void listUploads() {
+    const auto& queue = TransferListManager::instance().uploadManager();
+    // The worker posts each new snapshot to the main loop: once it has handed this marker on after
+    // what it was asked before, and the main loop has run the marker, the snapshot is current.
+    const auto current = std::make_shared<bool>(false);
+    queue->workThread().perform(
+        [current] { platform::RunLoop::main().post([current] { *current = true; }); }, false);
+    if (!platform::RunLoop::main().runUntil([&] { return *current; }, kSettleSeconds))
+        std::cout << "the upload queue has not answered yet\n";
+    platform::RunLoop::main().runUntil(
+        [&] {
+            if (NetWorkManager::instance().networkStatus() == 0) return true;
+            for (const auto& task : queue->GetUploadTaskList())
+                if (task->state() == UploadObject::Uploading || task->state() == UploadObject::Waiting) return false;
+            return true;
+        },
+        kUploadSeconds);
+    const auto tasks = queue->GetUploadTaskList();
+    if (tasks.empty()) std::cout << "no uploads\n";
+    for (const auto& task : tasks)
+        std::cout << task->fileName() << ": " << uploadStateName(task->state()) << ", "
+                  << static_cast<int>(task->getUploadProgress() * 100) << "%\n";
+}
+
+void wait(const std::string& seconds) {
+    double value = 0;
+    try {
+        value = std::stod(seconds);
+    } catch (const std::exception&) {
+        std::cout << "usage: wait SECONDS\n";
+        return;
+    }
+    platform::RunLoop::main().runUntil([] { return false; }, value);
+}
+
+// Hands the URL to the app and says what became of it.
+void openURL(const std::string& url, const CloudVeltoAppDelegate& delegate) {
+    if (url.empty()) {
+        std::cout << "usage: open URL\n";
+        return;
+    }
+    const bool claimed = platform::ui::ApplicationLoop::instance().openURL(url);
+    if (!delegate.handedOverFile().empty())
+        std::cout << delegate.handedOverFile() << "\n";
+    else
+        std::cout << (claimed ? "taken by the app\n" : "no part of the app takes this URL\n");
+}
+
+// Runs one command line; false when the program should end.
+bool runCommand(const std::string& line, CloudVeltoAppDelegate& delegate, const std::vector<host::Command>& extra) {
+    std::istringstream words(line);
+    std::string command;
+    if (!(words >> command)) return true;
+    std::string argument;
+    std::getline(words >> std::ws, argument);
+
+    if (command == "quit") return false;
+    for (const auto& other : extra)
+        if (command == other.name) {
+            other.run(argument);
+            return true;
+        }
+    if (host::runScreenCommand(command, argument)) return true;
+    if (command == "help") {
+        printHelp(extra);
+    } else if (command == "status") {
+        printStatus(delegate);
+    } else if (command == "net") {
+        setNetwork(argument);
+    } else if (command == "login") {
+        logIn(argument);
+    } else if (command == "logout") {
+        logOut();
+    } else if (command == "user") {
+        if (argument.empty())
+            std::cout << "usage: user NAME\n";
+        else
+            signIn(argument);
+    } else if (command == "wait") {
+        wait(argument);
+    } else if (command == "open") {
+        openURL(argument, delegate);
+    } else if (command == "uploads") {
+        listUploads();
+    } else if (command == "calls") {
+        for (const auto& call : delegate.services().calls()) std::cout << call << "\n";
+    } else {
+        std::cout << "unknown command: " << command << " (try help)\n";
+    }
+    return true;
+}
+
+int usage() {
+    std::cerr << "usage: cloudvelto [--device phone|phone-4.7|phone-5.5|tablet] [--home DIR] [--server URL] "
+                 "[--script FILE] [--verbose]\n";
+    return 2;
+}
+
+// From here on the command answers alone go to standard output: what the app writes on either
+// stream goes to the log file, or with `verbose` to standard error. False when the log cannot be
+// opened.
+bool separateAnswersFromLog(bool verbose, const std::string& logFile) {
+    std::cout.flush();
+    std::fflush(stdout);
+    const int answers = ::dup(STDOUT_FILENO);
+    if (answers < 0) return false;
+    if (!verbose && !platform::redirectStandardError(logFile)) {
+        ::close(answers);
+        return false;
+    }
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    // Lives as long as the program: std::cout writes through it until the very end.
+    static auto* buffer = new __gnu_cxx::stdio_filebuf<char>(answers, std::ios::out);
+    std::cout.rdbuf(buffer);
+    return true;
+}
+
+// The embedded emulator, its outside hosts and the operator account service, running while the
+// program does. The cloud service accepts the operator tokens the account service issues.
+struct EmbeddedServer {
+    std::unique_ptr<emu::Emulator> emulator;
+    std::unique_ptr<emu::AccountService> accounts;
+
+    bool start() {
+        emu::Emulator::Options options;
+        options.dataDir = platform::fs::join(platform::Sandbox::home(), "emulator");
+        emulator = std::make_unique<emu::Emulator>(std::move(options));
+        accounts = std::make_unique<emu::AccountService>(
+            emu::AccountService::Options{.appSecret = AurinAccountSettings::appSecret()});
+        accounts->setTokenIssuedHandler([cloud = emulator.get()](const std::string& token, const std::string& name) {
+            cloud->addOperatorAccessToken(token, name);
+        });
+        return emulator->start() && emulator->outsideHosts().start() && accounts->start();
+    }
+
+    // Points the client at it (after the launch gave it the bundle's address).
+    void connect() {
+        auto& outside = emulator->outsideHosts();
+        CloudAPI::instance().setServerUrl(emulator->baseUrl());
+        AurinAccountSettings::setApiBaseUrls(accounts->baseUrl(), accounts->baseUrl());
+        CAClientServices::setUrl(CAOutsideService::PlayUrl, outside.playUrlServiceUrl());
+        CAClientServices::setUrl(CAOutsideService::DocumentConversion, outside.conversionServiceUrl());
+        CAClientServices::setUrl(CAOutsideService::ActionList, outside.configServiceUrl());
+        platform::http::setExtraCAFile(emulator->caFile());
+    }
+};
+
+}  // namespace
+
+int host::run(int argc, char** argv, const std::vector<Command>& extra) {
+    std::string home, script, server, device = "phone";
+    bool verbose = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--verbose") {
+            verbose = true;
+            continue;
+        }
+        if (i + 1 >= argc) return usage();
+        if (option == "--home")
+            home = argv[++i];
+        else if (option == "--script")
+            script = argv[++i];
+        else if (option == "--server")
+            server = argv[++i];
+        else if (option == "--device")
+            device = argv[++i];
+        else
+            return usage();
+    }
+
+    platform::RunLoop::main();   // this thread is the main thread
+    if (!platform::ui::Screen::main().selectDevice(device)) return usage();
+    if (!home.empty() && !platform::Sandbox::setHome(home)) {
+        std::cerr << "cannot use " << home << " as the home folder\n";
+        return 1;
+    }
+    std::ifstream scriptFile;
+    if (!script.empty()) {
+        scriptFile.open(script);
+        if (!scriptFile) {
+            std::cerr << "cannot read the script " << script << "\n";
+            return 1;
+        }
+    }
+    std::istream& input = script.empty() ? std::cin : scriptFile;
+
+    EmbeddedServer embedded;
+    if (server.empty() && !embedded.start()) {
+        std::cerr << "cannot start the embedded emulator\n";
+        return 1;
+    }
+
+    const std::string logFile = platform::fs::join(platform::Sandbox::home(), kLogFile);
+    if (!separateAnswersFromLog(verbose, logFile)) {
+        std::cerr << "cannot write the log to " << logFile << "\n";
+        return 1;
+    }
+
+    const auto changes = platform::NotificationCenter::defaultCenter().observe(
+        kNetworkStatusChangeNotification, nullptr, [](const platform::Notification&) {
+            std::cout << "network changed: " << statusName(NetWorkManager::instance().networkStatus()) << "\n";
+        });
+
+    UIViewControllerCloudVeltoBase::load();
+    auto delegate = std::make_shared<CloudVeltoAppDelegate>(std::make_shared<CloudVeltoServices>());
+    CloudVeltoAppDelegate::install(delegate);
+    platform::ui::ApplicationLoop::instance().launch(delegate);
+    if (server.empty())
+        embedded.connect();
+    else
+        CloudAPI::instance().setServerUrl(server);
+
+    auto& network = NetWorkManager::instance();
+    // The first network check, then the launch sign-in decision.
+    platform::RunLoop::main().runUntil([&] { return !network.isStartChange(); }, kSettleSeconds);
+    platform::RunLoop::main().runUntil(
+        [] { return UserManager::instance().isLoginViewLoaded() || APIUtil::getUserInfo(); }, kLoginSeconds);
+
+    std::cout << "cloudvelto: home " << platform::Sandbox::home() << ", server " << CloudAPI::instance().serverUrl()
+              << ", log " << (verbose ? std::string("on standard error") : logFile) << "; type help for the commands"
+              << std::endl;
+    for (std::string line; std::getline(input, line);) {
+        if (!script.empty()) std::cout << "> " << line << "\n";
+        if (!runCommand(line, *delegate, extra)) break;
+        platform::RunLoop::main().runUntilIdle();
+        std::cout.flush();
+    }
+    platform::ui::ApplicationLoop::instance().terminate();
+    SplashImageManager::instance().performOnWorker([] {}, true);
+    std::cout.flush();
+    return 0;
+}

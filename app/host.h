@@ -1,0 +1,21 @@
+// The host program's body: parses the options, starts the embedded emulator and the app, then runs
+// one command a line from the terminal or a script, with the main run loop between commands.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// A command beside the built-in ones: its name, its line in the help and what it does with the rest
+// of the command line.
+struct Command {
+    std::string name;
+    std::string help;
+    std::function<void(const std::string& argument)> run;
+};
+
+int run(int argc, char** argv, const std::vector<Command>& extra = {});
+
+}  // namespace host

@@ -1,0 +1,271 @@
+#include "app/screen_commands.h"
+
+#include <charconv>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics/image.h"
+#include "platform/ui/application.h"
+#include "platform/ui/button.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/index_path.h"
+#include "platform/ui/responder.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/table_view_cell.h"
+#include "platform/ui/text_provider.h"
+#include "platform/ui/view.h"
+
+namespace host {
+namespace {
+
+using platform::ui::UIDriver;
+using platform::ui::View;
+
+UIDriver& driver() {
+    static UIDriver ui;
+    return ui;
+}
+
+std::optional<std::int64_t> number(std::string_view text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The driver's own prefix is noise at the prompt.
+std::string reason(const std::exception& error) {
+    std::string text = error.what();
+    constexpr std::string_view prefix = "UIDriver: ";
+    return text.starts_with(prefix) ? text.substr(prefix.size()) : text;
+}
+
+// The view a command names: "TEXT|LABEL", or "TEXT|LABEL #N" for the Nth of several; null, with the
+// reason printed, when none.
+std::shared_ptr<View> named(const std::string& name) {
+    auto& ui = driver();
+    if (name.empty()) {
+        std::cout << "name a view by the text it shows or its label\n";
+        return nullptr;
+    }
+    auto found = ui.views(name);
+    if (!found.empty()) {
+        if (found.size() > 1)
+            std::cout << found.size() << " views show \"" << name << "\": the first is taken (add #N for another)\n";
+        return found.front();
+    }
+    static const std::regex indexed("(.*\\S)\\s+#(\\d+)");
+    std::smatch match;
+    if (std::regex_match(name, match, indexed)) {
+        const std::string base = match[1];
+        found = ui.views(base);
+        const auto index = number(match[2].str());
+        if (index && *index >= 1 && static_cast<std::size_t>(*index) <= found.size()) return found[*index - 1];
+        if (!found.empty()) {
+            std::cout << "only " << found.size() << " view(s) show \"" << base << "\"\n";
+            return nullptr;
+        }
+    }
+    std::cout << "nothing on the screen shows \"" << name << "\"\n";
+    return nullptr;
+}
+
+// The view a touch at the middle of the screen reaches.
+std::shared_ptr<View> middleOfScreen() {
+    const auto bounds = platform::ui::Screen::main().bounds();
+    auto hit = platform::ui::Application::instance().hitTest(bounds.center());
+    if (!hit) std::cout << "nothing on the screen takes touches at its middle\n";
+    return hit;
+}
+
+// Runs a driver step on the view and prints "<done>: <its outline line>", taken before the step,
+// which may take the view off the screen.
+template <class Step>
+void act(const char* done, const std::shared_ptr<View>& view, Step step) {
+    if (!view) return;
+    const std::string line = driver().outlineLine(*view);
+    try {
+        step(*view);
+        std::cout << done << ": " << line << "\n";
+    } catch (const std::exception& error) {
+        std::cout << "nothing done: " << reason(error) << "\n";
+    }
+}
+
+std::optional<UIDriver::Direction> direction(const std::string& word) {
+    if (word == "left") return UIDriver::Direction::Left;
+    if (word == "right") return UIDriver::Direction::Right;
+    if (word == "up") return UIDriver::Direction::Up;
+    if (word == "down") return UIDriver::Direction::Down;
+    return std::nullopt;
+}
+
+void render(const std::string& file) {
+    if (file.empty()) {
+        std::cout << "usage: render FILE\n";
+        return;
+    }
+    const auto image = driver().screenshot();
+    if (!image.writePNG(file)) {
+        std::cout << "cannot write " << file << "\n";
+        return;
+    }
+    std::error_code error;
+    const auto where = std::filesystem::absolute(file, error);
+    std::cout << "rendered the screen to " << (error ? file : where.string()) << ": " << image.pixelWidth() << " x "
+              << image.pixelHeight() << " pixels, " << std::filesystem::file_size(file, error) << " bytes\n";
+}
+
+void type(const std::string& text) {
+    if (text.empty()) {
+        std::cout << "usage: type TEXT\n";
+        return;
+    }
+    try {
+        driver().typeText(text);
+        const auto first = std::dynamic_pointer_cast<View>(platform::ui::Responder::firstResponder());
+        std::cout << "typed into: " << (first ? driver().outlineLine(*first) : std::string("(the first responder)"))
+                  << "\n";
+    } catch (const std::exception& error) {
+        std::cout << "nothing typed: " << reason(error) << " (tap a text field first)\n";
+    }
+}
+
+void swipe(const std::string& argument) {
+    std::istringstream words(argument);
+    std::string word, name;
+    words >> word;
+    std::getline(words >> std::ws, name);
+    const auto toward = direction(word);
+    if (!toward) {
+        std::cout << "usage: swipe left|right|up|down [TEXT|LABEL]\n";
+        return;
+    }
+    act(("swiped " + word).c_str(), name.empty() ? middleOfScreen() : named(name),
+        [&](View& view) { driver().swipe(view, *toward); });
+}
+
+void drag(const std::string& argument) {
+    std::istringstream words(argument);
+    std::string dx, dy, name;
+    words >> dx >> dy;
+    std::getline(words >> std::ws, name);
+    const auto x = number(dx), y = number(dy);
+    if (!x || !y) {
+        std::cout << "usage: drag DX DY [TEXT|LABEL]\n";
+        return;
+    }
+    act(("dragged by " + dx + ", " + dy).c_str(), name.empty() ? middleOfScreen() : named(name), [&](View& view) {
+        driver().drag(view, {static_cast<double>(*x), static_cast<double>(*y)});
+    });
+}
+
+void back() {
+    const auto button = driver().backButton();
+    if (!button) {
+        std::cout << "no navigation bar shows a back button\n";
+        return;
+    }
+    act("went back", button, [](View& view) { driver().tap(view); });
+}
+
+// Whether the view, or a view inside it, shows the text.
+bool shows(const View& view, const std::string& text) {
+    if (const auto* provider = dynamic_cast<const platform::ui::TextProvider*>(&view);
+        provider && provider->displayedText() == text)
+        return true;
+    for (const auto& subview : view.subviews())
+        if (shows(*subview, text)) return true;
+    return false;
+}
+
+// "scroll ROW" or "scroll SECTION ROW" (counted from 0), or "scroll TEXT": the first table on the
+// screen scrolls until that row, or the first row showing the text, is in view.
+void scroll(const std::string& argument) {
+    auto& ui = driver();
+    const auto tables = ui.findAll([](const View& view) { return dynamic_cast<const platform::ui::TableView*>(&view); });
+    if (tables.empty()) {
+        std::cout << "no table on the screen\n";
+        return;
+    }
+    auto& table = static_cast<platform::ui::TableView&>(*tables.front());
+    std::istringstream words(argument);
+    std::string first, second, rest;
+    words >> first >> second;
+    std::getline(words >> std::ws, rest);
+    const auto a = number(first), b = number(second);
+    std::shared_ptr<platform::ui::TableViewCell> cell;
+    try {
+        if (a && (second.empty() || (b && rest.empty()))) {
+            cell = ui.scrollToRow(table, b ? platform::ui::IndexPath{*a, *b} : platform::ui::IndexPath{0, *a});
+        } else if (!argument.empty()) {
+            for (std::int64_t section = 0; !cell && section < table.numberOfSections(); ++section)
+                for (std::int64_t row = 0; !cell && row < table.numberOfRowsInSection(section); ++row) {
+                    auto shown = ui.scrollToRow(table, {section, row});
+                    if (shown && shows(*shown, argument)) cell = std::move(shown);
+                }
+            if (!cell) {
+                std::cout << "no row of the table shows \"" << argument << "\"\n";
+                return;
+            }
+        } else {
+            std::cout << "usage: scroll ROW | scroll SECTION ROW | scroll TEXT\n";
+            return;
+        }
+    } catch (const std::exception& error) {
+        std::cout << "cannot scroll: " << reason(error) << "\n";
+        return;
+    }
+    std::cout << "scrolled to: " << (cell ? ui.outlineLine(*cell) : std::string("(the row shows no cell)")) << "\n";
+}
+
+}  // namespace
+
+bool runScreenCommand(const std::string& command, const std::string& argument) {
+    auto& ui = driver();
+    if (command == "show") {
+        std::cout << ui.outline();
+    } else if (command == "render") {
+        render(argument);
+    } else if (command == "tap") {
+        act("tapped", named(argument), [&](View& view) { ui.tap(view); });
+    } else if (command == "longpress") {
+        act("long-pressed", named(argument), [&](View& view) { ui.longPress(view); });
+    } else if (command == "type") {
+        type(argument);
+    } else if (command == "swipe") {
+        swipe(argument);
+    } else if (command == "drag") {
+        drag(argument);
+    } else if (command == "back") {
+        back();
+    } else if (command == "scroll") {
+        scroll(argument);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+const char* screenCommandsHelp() {
+    return "  show                    the screen as a text outline\n"
+           "  render FILE             the screen as PNG\n"
+           "  tap TEXT|LABEL [#N]     taps the view showing the text or with that label (#N: the Nth of several)\n"
+           "  longpress TEXT|LABEL [#N]  holds a touch on it for a second\n"
+           "  type TEXT               types into the field being edited (tap it first)\n"
+           "  swipe left|right|up|down [TEXT|LABEL [#N]]  a quick stroke on the view (or the screen's middle)\n"
+           "  drag DX DY [TEXT|LABEL [#N]]  a touch moved by DX, DY points on the view (or the screen's middle)\n"
+           "  back                    taps the navigation bar's back button\n"
+           "  scroll ROW | scroll SECTION ROW | scroll TEXT\n"
+           "                          scrolls the table on the screen to that row (from 0) or to the row showing TEXT\n";
+}
+
+}  // namespace host

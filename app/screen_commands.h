@@ -1,0 +1,16 @@
+// The host's screen commands, over the UI driver: each acts on the screen as a person would and
+// prints the outline line of what it acted on, or why nothing was done. Main thread.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// Runs the command when it is a screen command ("show", "render", "tap", "longpress", "type",
+// "swipe", "drag", "back", "scroll"); false for any other.
+bool runScreenCommand(const std::string& command, const std::string& argument);
+
+// Their lines of the help.
+const char* screenCommandsHelp();
+
+}  // namespace host

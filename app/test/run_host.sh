@@ -1,0 +1,11 @@
+#!/bin/sh
+# Runs a host with a script in a fresh home, then copies the app's log (and any sanitizer report,
+# which goes there too) to standard error, keeping the host's exit status.
+# Usage: run_host.sh HOST HOME SCRIPT [OPTION...]
+host=$1 home=$2 script=$3
+shift 3
+rm -rf "$home" && mkdir -p "$home" || exit 1
+"$host" --home "$home" --script "$script" "$@"
+status=$?
+[ -f "$home/cloudvelto.log" ] && cat "$home/cloudvelto.log" >&2
+exit $status

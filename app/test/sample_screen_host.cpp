@@ -1,0 +1,139 @@
+// The host with one more command, "sample", for the screen commands' script test: it shows a sample
+// screen in a window of its own above the app's: a navigation stack over a table of 45 rows; a row
+// opens a page with a text field (label "Note") and labels that answer a long press (two "Hold me"),
+// a swipe ("Swipe me") and a drag ("Drag me") by changing their text.
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/host.h"
+#include "platform/graphics/color.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/index_path.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/table_view_cell.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+using namespace platform::ui;
+
+// A label that takes touches through the recognizer given.
+std::shared_ptr<Label> gestureLabel(View& parent, const platform::Rect& frame, const std::string& text,
+                                    const std::shared_ptr<GestureRecognizer>& recognizer) {
+    auto label = std::make_shared<Label>(frame);
+    label->setText(text);
+    label->setUserInteractionEnabled(true);
+    label->addGestureRecognizer(recognizer);
+    parent.addSubview(label);
+    return label;
+}
+
+class SampleDetail : public ViewController {
+public:
+    void viewDidLoad() override {
+        ViewController::viewDidLoad();
+        auto& root = *view();
+        root.setBackgroundColor(platform::Color::white());
+        auto note = std::make_shared<TextField>(platform::Rect{20, 80, 280, 30});
+        note->setAccessibilityLabel("Note");
+        root.addSubview(note);
+
+        for (const double x : {20.0, 170.0}) {
+            auto hold = std::make_shared<LongPressGestureRecognizer>();
+            auto held = gestureLabel(root, {x, 130, 130, 40}, "Hold me", hold);
+            hold->addAction([weak = std::weak_ptr<Label>(held)](GestureRecognizer& r) {
+                if (auto label = weak.lock(); label && r.state() == GestureState::Began) label->setText("Held");
+            });
+        }
+
+        auto swipeArea = std::make_shared<Label>(platform::Rect{20, 190, 280, 100});
+        swipeArea->setText("Swipe me");
+        swipeArea->setUserInteractionEnabled(true);
+        root.addSubview(swipeArea);
+        for (const auto& [bits, word] : {std::pair{SwipeGestureRecognizer::Left, "left"},
+                                         std::pair{SwipeGestureRecognizer::Right, "right"},
+                                         std::pair{SwipeGestureRecognizer::Up, "up"},
+                                         std::pair{SwipeGestureRecognizer::Down, "down"}}) {
+            auto swipe = std::make_shared<SwipeGestureRecognizer>();
+            swipe->setDirection(bits);
+            swipe->addAction([weak = std::weak_ptr<Label>(swipeArea), text = std::string("Swiped ") + word](
+                                 GestureRecognizer&) {
+                if (auto label = weak.lock()) label->setText(text);
+            });
+            swipeArea->addGestureRecognizer(swipe);
+        }
+
+        auto pan = std::make_shared<PanGestureRecognizer>();
+        auto dragged = gestureLabel(root, {20, 310, 120, 40}, "Drag me", pan);
+        pan->addAction([weak = std::weak_ptr<Label>(dragged)](GestureRecognizer& r) {
+            auto label = weak.lock();
+            if (!label || r.state() != GestureState::Ended) return;
+            const auto moved = static_cast<PanGestureRecognizer&>(r).translationInView(label->superview().get());
+            auto frame = label->frame();
+            frame.origin.x += moved.x;
+            frame.origin.y += moved.y;
+            label->setFrame(frame);
+            label->setText("Dragged");
+        });
+    }
+};
+
+class SampleList : public ViewController, public TableViewDataSource, public TableViewDelegate {
+public:
+    static constexpr int kRows = 45;
+
+    void viewDidLoad() override {
+        ViewController::viewDidLoad();
+        setTitle("Sample");
+        // Below the status and navigation bars.
+        const auto bounds = view()->bounds();
+        auto table = std::make_shared<TableView>(platform::Rect{0, 64, bounds.size.width, bounds.size.height - 64});
+        const auto self = std::dynamic_pointer_cast<SampleList>(shared_from_this());
+        table->setDataSource(self);
+        table->setDelegate(self);
+        view()->addSubview(table);
+    }
+
+    std::int64_t tableViewNumberOfRowsInSection(TableView&, std::int64_t) override { return kRows; }
+
+    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& at) override {
+        auto cell = table.dequeueReusableCell("row");
+        if (!cell) cell = std::make_shared<TableViewCell>(TableViewCell::Style::Default, "row");
+        cell->textLabel()->setText("Row " + std::to_string(at.row + 1));
+        return cell;
+    }
+
+    void tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath& at) override {
+        auto detail = std::make_shared<SampleDetail>();
+        detail->setTitle("Row " + std::to_string(at.row + 1));
+        navigationController()->pushViewController(detail, false);
+    }
+};
+
+void showSample() {
+    static std::shared_ptr<Window> window;
+    if (window) {
+        std::cout << "the sample screen is showing already\n";
+        return;
+    }
+    window = std::make_shared<Window>(Screen::main().bounds());
+    window->setWindowLevel(Window::kLevelNormal + 1);
+    window->setBackgroundColor(platform::Color::white());
+    window->setRootViewController(std::make_shared<NavigationController>(std::make_shared<SampleList>()));
+    window->makeKeyAndVisible();
+    std::cout << "showing the sample screen\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return host::run(argc, argv, {{"sample", "  sample                  shows the sample screen", [](const std::string&) {
+                                       showSample();
+                                   }}});
+}

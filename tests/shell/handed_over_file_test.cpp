@@ -1,0 +1,116 @@
+// Files that other apps hand over by URL: a regular file outside the app's own data is queued for
+// upload into the root folder; anything else is refused with its reason and queues nothing, while
+// the URL still goes on to the sharing SDKs.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/sandbox.h"
+#include "shell/AppDelegateServices.h"
+#include "shell/CloudVeltoAppDelegate.h"
+#include "storage/Util.h"
+#include "support/sandbox_fixture.h"
+
+namespace {
+
+class HandedOverFileTest : public SandboxFixture {
+protected:
+    void SetUp() override {
+        services_ = std::make_shared<AppDelegateServices>();
+        delegate_ = std::make_shared<CloudVeltoAppDelegate>(services_);
+    }
+
+    // Opens the URL as another app does; the message of what became of the file.
+    std::string open(const std::string& url) {
+        services_->clearCalls();
+        EXPECT_FALSE(delegate_->openURL(url, "com.other.app", {})) << url;
+        return delegate_->handedOverFile();
+    }
+
+    bool queued() const {
+        for (const auto& call : services_->calls())
+            if (call.starts_with("UploadManager.UploadFile:")) return true;
+        return false;
+    }
+
+    std::string write(const std::string& path, const std::string& content = "hello\n") {
+        platform::fs::createDirectory(std::filesystem::path(path).parent_path().string());
+        EXPECT_TRUE(platform::fs::writeAtomically(path, content)) << path;
+        return path;
+    }
+
+    std::shared_ptr<AppDelegateServices> services_;
+    std::shared_ptr<CloudVeltoAppDelegate> delegate_;
+};
+
+TEST_F(HandedOverFileTest, ARegularFileIsQueuedForTheRootFolderUnderItsName) {
+    const std::string inbox = home() + "/Documents/Inbox";
+    write(inbox + "/hello.txt");
+    EXPECT_EQ(open("file://" + inbox + "/hello.txt"), "queued for upload: hello.txt");
+    EXPECT_EQ(services_->calls(),
+              (std::vector<std::string>{"UploadManager.UploadFile:file://" + inbox + "/hello.txt parentFolder:-11",
+                                        "BNShareManager.handleOpenURL:"}));
+
+    write(inbox + "/a b.txt");
+    EXPECT_EQ(open("file://" + inbox + "/a%20b.txt"), "queued for upload: a b.txt");
+    EXPECT_TRUE(queued());
+
+    // Other URLs leave no word about a file.
+    EXPECT_EQ(open("https://www.cloudvelto.example/"), "");
+    EXPECT_FALSE(queued());
+}
+
+TEST_F(HandedOverFileTest, EverythingButAReadableRegularFileOutsideTheAppsDataIsRefused) {
+    const std::string keychain = write(home() + "/.keychain/items.bin", "secret");
+    const std::string preferences = write(platform::Sandbox::preferences() + "/app.plist");
+    const std::string cache = write(platform::Sandbox::caches() + "/list.plist");
+    const std::string appData = write(Util::appDataDirectory() + "/demo/upload/TaskInfo.xml");
+    const std::string inbox = home() + "/Documents/Inbox";
+    write(inbox + "/kept.txt");
+    std::filesystem::create_symlink(keychain, inbox + "/link.bin");
+    const std::string fifo = inbox + "/pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    const struct {
+        std::string url;
+        std::string message;
+    } cases[] = {
+        {"file://" + keychain, "refused: the app's own data is not uploaded: " + keychain},
+        {"file://" + preferences, "refused: the app's own data is not uploaded: " + preferences},
+        {"file://" + cache, "refused: the app's own data is not uploaded: " + cache},
+        {"file://" + appData, "refused: the app's own data is not uploaded: " + appData},
+        {"file://" + platform::Sandbox::library(), "refused: the app's own data is not uploaded: " +
+                                                       platform::Sandbox::library()},
+        // Reached through a link or a way round.
+        {"file://" + inbox + "/link.bin", "refused: the app's own data is not uploaded: " + inbox + "/link.bin"},
+        {"file://" + inbox + "/../../Library/Preferences/app.plist",
+         "refused: the app's own data is not uploaded: " + inbox + "/../../Library/Preferences/app.plist"},
+        {"file:///dev/zero", "refused: not a regular file: /dev/zero"},
+        {"file://" + inbox, "refused: not a regular file: " + inbox},
+        {"file://" + fifo, "refused: not a regular file: " + fifo},
+        {"file:///missing", "refused: no such file: /missing"},
+        {"file://" + inbox + "/kept.txt/more", "refused: the file cannot be read: " + inbox + "/kept.txt/more"},
+        {"file://" + inbox + "/kept.txt%00.jpg", "refused: not a file URL with an absolute path: file://" + inbox +
+                                                     "/kept.txt%00.jpg"},
+        {"file://%zz", "refused: not a file URL with an absolute path: file://%zz"},
+        {"file://%FF", "refused: not a file URL with an absolute path: file://%FF"},
+        {"file://localhost" + inbox + "/kept.txt",
+         "refused: not a file URL with an absolute path: file://localhost" + inbox + "/kept.txt"},
+        {"FILE://" + inbox + "/kept.txt", "refused: not a file URL with an absolute path: FILE://" + inbox + "/kept.txt"},
+        {"file:", "refused: not a file URL with an absolute path: file:"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(open(c.url), c.message) << c.url;
+        EXPECT_FALSE(queued()) << c.url;
+        // Routing goes on to the SDKs.
+        EXPECT_FALSE(services_->calls().empty()) << c.url;
+    }
+}
+
+}  // namespace
