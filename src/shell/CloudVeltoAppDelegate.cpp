@@ -2,7 +2,7 @@
 #include "transfer/engine/UploadManager.h"
 
 #include "CmnLib/CmnFunc.h"
-#include "UI/CommonUI/GeneralStateCenter.h"
+#include "shell/base/GeneralStateCenter.h"
 #include "platform/device/device.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/date.h"
@@ -16,7 +16,7 @@
 #include "shell/AnimatedNavigationController.h"
 #include "shell/AppDelegateServices.h"
 #include "shell/CloudMainController.h"
-#include "shell/PopViewManager.h"
+#include "shell/base/PopViewManager.h"
 #include "shell/SplashImageManager.h"
 #include "shell/SplashViewController.h"
 #include "shell/TopLeftControl.h"

@@ -6,16 +6,16 @@
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
-#include "UI/CommonUI/GeneralStateCenter.h"
+#include "shell/base/GeneralStateCenter.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/renderer.h"
-#include "shell/CloudBaseController.h"
-#include "shell/NavigationTitleLabel.h"
-#include "shell/ToastLayerViewController.h"
+#include "shell/base/CloudBaseController.h"
+#include "shell/base/NavigationTitleLabel.h"
+#include "shell/base/ToastLayerViewController.h"
 #include "shell_fixture.h"
 
 using platform::Color;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "UI/CommonUI/GeneralStateCenter.h"
+#include "shell/base/GeneralStateCenter.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -13,8 +13,8 @@
 #include "platform/ui/window.h"
 #include "shell/CloudMainController.h"
 #include "shell/CloudVeltoAppDelegate.h"
-#include "shell/ConfirmMenuViewController.h"
-#include "shell/PopViewManager.h"
+#include "shell/base/ConfirmMenuViewController.h"
+#include "shell/base/PopViewManager.h"
 #include "shell/TopLeftControl.h"
 #include "shell/UIAlertViewMgr.h"
 #include "storage/UtilUI.h"

@@ -1,16 +1,16 @@
-#include "shell/CloudBaseController.h"
+#include "shell/base/CloudBaseController.h"
 
 #include "CloudAPI/Classes/APIUtil.h"
-#include "UI/CommonUI/GeneralStateCenter.h"
+#include "shell/base/GeneralStateCenter.h"
 #include "platform/device/device.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
-#include "shell/CloudWaitProgressViewController.h"
-#include "shell/ConfirmMenuViewController.h"
-#include "shell/NavigationTitleLabel.h"
-#include "shell/ToastLayerViewController.h"
+#include "shell/base/CloudWaitProgressViewController.h"
+#include "shell/base/ConfirmMenuViewController.h"
+#include "shell/base/NavigationTitleLabel.h"
+#include "shell/base/ToastLayerViewController.h"
 #include "storage/Util.h"
 
 CV_REGISTER_CLASS(CloudBaseController, "CloudBaseController", "UIViewController");

@@ -1,4 +1,4 @@
-#include "shell/MaskLayerInfoViewController.h"
+#include "shell/base/MaskLayerInfoViewController.h"
 
 #include <utility>
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/ui/view_controller.h"
-#include "shell/MaskLayerInfoViewController.h"
+#include "shell/base/MaskLayerInfoViewController.h"
 
 class CloudWaitProgress;
 class ConfirmMenuViewController;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/MaskLayerInfoViewController.h"
+#include "shell/base/MaskLayerInfoViewController.h"
 
 namespace platform::ui {
 class Button;

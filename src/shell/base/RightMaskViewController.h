@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "shell/RightMaskBaseViewController.h"
+#include "shell/base/RightMaskBaseViewController.h"
 
 namespace platform::ui {
 class Button;

@@ -1,4 +1,4 @@
-#include "shell/ConfirmMenuViewController.h"
+#include "shell/base/ConfirmMenuViewController.h"
 
 #include "platform/graphics/font.h"
 #include "platform/ui/button.h"

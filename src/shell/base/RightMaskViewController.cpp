@@ -1,4 +1,4 @@
-#include "shell/RightMaskViewController.h"
+#include "shell/base/RightMaskViewController.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "shell/NavigationTitleLabel.h"
+#include "shell/base/NavigationTitleLabel.h"
 
 #include "platform/ui/navigation_bar.h"
 

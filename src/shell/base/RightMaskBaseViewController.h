@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/MaskLayerInfoViewController.h"
+#include "shell/base/MaskLayerInfoViewController.h"
 
 class RightMaskBaseViewController : public MaskLayerInfoViewController {
 public:

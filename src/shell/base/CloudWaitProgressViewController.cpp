@@ -1,4 +1,4 @@
-#include "shell/CloudWaitProgressViewController.h"
+#include "shell/base/CloudWaitProgressViewController.h"
 
 #include "platform/graphics/font.h"
 #include "platform/ui/label.h"

@@ -1,4 +1,4 @@
-#include "shell/PopViewManager.h"
+#include "shell/base/PopViewManager.h"
 
 #include <algorithm>
 #include <functional>
@@ -7,7 +7,7 @@
 #include "platform/foundation/interceptors.h"
 #include "platform/graphics/geometry.h"
 #include "platform/ui/view.h"
-#include "shell/MaskLayerInfoViewController.h"
+#include "shell/base/MaskLayerInfoViewController.h"
 #include "storage/WeakReferenceObj.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "UI/CommonUI/GeneralStateCenter.h"
+#include "shell/base/GeneralStateCenter.h"
 
 GeneralStateCenter& GeneralStateCenter::instance() {
     static auto* center = new GeneralStateCenter();

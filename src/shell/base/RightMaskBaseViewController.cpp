@@ -1,4 +1,4 @@
-#include "shell/RightMaskBaseViewController.h"
+#include "shell/base/RightMaskBaseViewController.h"
 
 #include "platform/ui/gesture.h"
 #include "platform/ui/view.h"

@@ -1,4 +1,4 @@
-#include "shell/ToastLayerViewController.h"
+#include "shell/base/ToastLayerViewController.h"
 
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/font.h"
@@ -6,7 +6,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/nib.h"
-#include "shell/PopViewManager.h"
+#include "shell/base/PopViewManager.h"
 
 CV_REGISTER_CLASS(ToastLayerViewController, "ToastLayerViewController", "MaskLayerInfoViewController");
 
