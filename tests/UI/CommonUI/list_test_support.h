@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "UI/CommonUI/BaseListController/BaseListWorker.h"
+#include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
 
@@ -40,7 +41,10 @@ public:
         log.push_back("new");
         return std::make_shared<platform::ui::TableViewCell>(platform::ui::TableViewCell::Style::Default, identifier);
     }
-    void updateItem(const ViewPtr&, const ObjectPtr& data) override { log.push_back("update " + nameOf(data)); }
+    void updateItem(const ViewPtr& view, const ObjectPtr& data) override {
+        log.push_back("update " + nameOf(data));
+        if (const auto cell = std::dynamic_pointer_cast<platform::ui::TableViewCell>(view)) cell->textLabel()->setText(nameOf(data));
+    }
     ViewPtr newHeaderItemView(std::int64_t) override {
         log.push_back("newHeader");
         return std::make_shared<platform::ui::TableViewHeaderFooterView>(identifier);
