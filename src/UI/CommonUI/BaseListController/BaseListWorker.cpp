@@ -38,11 +38,16 @@ SectionWorkerData* BaseListWorker::sectionAt(std::int64_t section) const {
     return sections[static_cast<std::size_t>(section)].get();
 }
 
-ItemDataPtr BaseListWorker::itemDataForIndex(const IndexPath& indexPath) {
+ItemBaseData* BaseListWorker::itemAt(const IndexPath& indexPath) const {
     const auto* section = sectionAt(indexPath.section);
     if (!section || indexPath.row < 0 || indexPath.row >= static_cast<std::int64_t>(section->itemDataList.size()))
         return nullptr;
-    return section->itemDataList[static_cast<std::size_t>(indexPath.row)];
+    return section->itemDataList[static_cast<std::size_t>(indexPath.row)].get();
+}
+
+ItemDataPtr BaseListWorker::itemDataForIndex(const IndexPath& indexPath) {
+    const auto* section = sectionAt(indexPath.section);
+    return itemAt(indexPath) ? section->itemDataList[static_cast<std::size_t>(indexPath.row)] : nullptr;
 }
 
 ItemDataPtr BaseListWorker::headerItemDataForSection(std::int64_t section) {
@@ -53,6 +58,13 @@ ItemDataPtr BaseListWorker::headerItemDataForSection(std::int64_t section) {
 ItemDataPtr BaseListWorker::footerItemDataForSection(std::int64_t section) {
     const auto* data = sectionAt(section);
     return data ? data->footerData : nullptr;
+}
+
+ItemWorker* BaseListWorker::workerOf(const ItemBaseData* itemData) {
+    const auto& map = itemWorkerMap();
+    if (map.empty() || !itemData) return nullptr;
+    const auto found = map.find(itemData->getDataType());
+    return found == map.end() ? nullptr : found->second.get();
 }
 
 ItemWorkerPtr BaseListWorker::workerFor(const ItemDataPtr& itemData) {
@@ -89,7 +101,7 @@ ObjectPtr BaseListWorker::getItem(const IndexPath& indexPath) {
 }
 
 std::optional<std::string> BaseListWorker::getItemId(const IndexPath& indexPath) {
-    const auto worker = itemWorkerForIndex(indexPath);
+    auto* worker = workerOf(itemAt(indexPath));
     return worker ? worker->itemIdentify() : std::nullopt;
 }
 
@@ -109,12 +121,14 @@ CellPtr BaseListWorker::newItemView(const IndexPath& indexPath) {
 }
 
 void BaseListWorker::updateItem(const IndexPath& indexPath, const CellPtr& cell) {
-    if (const auto worker = itemWorkerForIndex(indexPath)) worker->updateItem(cell, getItem(indexPath));
+    const auto* itemData = itemAt(indexPath);
+    if (auto* worker = workerOf(itemData)) worker->updateItem(cell, itemData->getItemData());
 }
 
 double BaseListWorker::heightForItem(const IndexPath& indexPath) {
-    const auto worker = itemWorkerForIndex(indexPath);
-    return worker ? worker->heightForItemData(getItem(indexPath)) : 0;
+    const auto* itemData = itemAt(indexPath);
+    auto* worker = workerOf(itemData);
+    return worker ? worker->heightForItemData(itemData->getItemData()) : 0;
 }
 
 ViewPtr BaseListWorker::newHeaderViewInSection(std::int64_t section) {

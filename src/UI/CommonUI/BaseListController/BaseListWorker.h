@@ -131,6 +131,9 @@ public:
     }
 
 protected:
+    // Without reference counting: the list data and the map own what these point at.
+    ItemBaseData* itemAt(const IndexPath& indexPath) const;
+    ItemWorker* workerOf(const ItemBaseData* itemData);
     ItemWorkerPtr workerFor(const ItemDataPtr& itemData);
     SectionWorkerData* sectionAt(std::int64_t section) const;
 

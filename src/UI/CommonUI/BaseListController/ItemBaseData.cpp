@@ -20,6 +20,7 @@ void AutoDataTypeManager::clearAllDataType() {
     const std::lock_guard lock(mutex_);
     dataTypeDict_.clear();
     dataAutoType_ = 0;
+    generation_.fetch_add(1, std::memory_order_release);
 }
 
 std::int64_t AutoDataTypeManager::dataAutoType() const {
@@ -32,9 +33,22 @@ std::string BaseAutoTypeItemData::typeName(const std::type_info& type) {
     return name.empty() ? std::string(type.name()) : std::string(name);
 }
 
-std::int64_t BaseAutoTypeItemData::getDataType() const {
-    return AutoDataTypeManager::instance().getDataType(typeName(typeid(*this)));
+std::int64_t BaseAutoTypeItemData::dataTypeOf(const std::type_info& type) {
+    struct Remembered {
+        std::uint64_t generation;
+        std::int64_t number;
+    };
+    thread_local std::unordered_map<const std::type_info*, Remembered> remembered;
+    auto& manager = AutoDataTypeManager::instance();
+    const std::uint64_t generation = manager.generation();
+    if (const auto found = remembered.find(&type); found != remembered.end() && found->second.generation == generation)
+        return found->second.number;
+    const std::int64_t number = manager.getDataType(typeName(type));
+    remembered[&type] = {generation, number};
+    return number;
 }
+
+std::int64_t BaseAutoTypeItemData::getDataType() const { return dataTypeOf(typeid(*this)); }
 
 std::shared_ptr<NSIndex3D> NSIndex3D::indexForSection(std::int64_t section, std::int64_t row, std::int64_t position) {
     auto index = std::make_shared<NSIndex3D>();

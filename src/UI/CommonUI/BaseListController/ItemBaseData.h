@@ -3,6 +3,7 @@
 // and the index of one cell of a grid row.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,8 @@ public:
     void clearAllDataType();
     // The last number handed out.
     std::int64_t dataAutoType() const;
+    // Rises with every clearAllDataType, so that remembered numbers can tell they are stale.
+    std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
 
     AutoDataTypeManager(const AutoDataTypeManager&) = delete;
     AutoDataTypeManager& operator=(const AutoDataTypeManager&) = delete;
@@ -46,6 +49,7 @@ private:
     mutable std::recursive_mutex mutex_;
     std::int64_t dataAutoType_ = 0;
     std::unordered_map<std::string, std::int64_t> dataTypeDict_;
+    std::atomic<std::uint64_t> generation_{0};
 };
 
 // Item data whose type is the registry's number for its own class: a derived class, even an empty
@@ -55,7 +59,7 @@ public:
     // The number of the class T (the class operation).
     template <class T>
     static std::int64_t getDataType() {
-        return AutoDataTypeManager::instance().getDataType(typeName(typeid(T)));
+        return dataTypeOf(typeid(T));
     }
     // The number of the object's own class.
     std::int64_t getDataType() const override;
@@ -63,6 +67,8 @@ public:
 
     // The registered class name of the type, else its compiler name (unique per type as well).
     static std::string typeName(const std::type_info& type);
+    // The number of the type's name, remembered per thread until the registry is cleared.
+    static std::int64_t dataTypeOf(const std::type_info& type);
 };
 
 // The usual shape of a feature's item data: one model object, handed out as the payload.
