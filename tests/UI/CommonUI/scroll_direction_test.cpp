@@ -94,6 +94,29 @@ TEST_F(ScrollDirectionTest, TheContainerHearsEachNewDirectionOnceUntilTheChildLe
     EXPECT_EQ(container->ups, 1);   // no longer observed
 }
 
+TEST_F(ScrollDirectionTest, AddingTheChildToAnotherContainerMovesTheObservationThere) {
+    auto other = std::make_shared<Container>();
+    other->loadViewIfNeeded();
+    other->addChildViewController(child);   // leaves the first container on the way
+    EXPECT_EQ(child->parentViewController(), other);
+    ui.swipe(*child->scroll, UIDriver::Direction::Up);
+    advanceAndRun(2);
+    EXPECT_EQ(other->ups, 1);
+    EXPECT_EQ(container->ups, 0);
+
+    // A plain screen added to a container is not observed and leaves without a word.
+    auto plain = std::make_shared<platform::ui::ViewController>();
+    other->addChildViewController(plain);
+    plain->removeFromParentViewController();
+    EXPECT_EQ(other->childViewControllers().size(), 1u);
+
+    // A released container stops hearing; the child's swipes go on without it.
+    other.reset();
+    ui.swipe(*child->scroll, UIDriver::Direction::Down);
+    advanceAndRun(2);
+    EXPECT_TRUE(child->isScrollingDown.value());
+}
+
 TEST_F(ScrollDirectionTest, AScreenWithoutAListOnItsFirstAppearanceNeverTracks) {
     auto late = std::make_shared<Child>();
     late->withList = false;

@@ -54,23 +54,20 @@ void KvoBaseController::scrollSwipeGesture(SwipeGestureRecognizer& gesture) {
     }
 }
 
-void KvoBaseController::willMoveToParentViewController(platform::ui::ViewController* parent) {
-    CloudBaseController::willMoveToParentViewController(parent);
-    auto* container = dynamic_cast<KvoObseverController*>(parent);
-    if (!container) return;
-    kvoParent_ = std::static_pointer_cast<KvoObseverController>(container->shared_from_this());
-    container->addObserverForChildController(std::static_pointer_cast<KvoBaseController>(shared_from_this()));
-}
-
-void KvoBaseController::didMoveToParentViewController(platform::ui::ViewController* parent) {
-    if (!parent) {
-        if (const auto container = kvoParent_.lock()) container->willRemoveKvoChildViewController(*this);
-        kvoParent_.reset();
-    }
-    CloudBaseController::didMoveToParentViewController(parent);
+void KvoBaseController::removeFromParentViewController() {
+    if (auto* container = dynamic_cast<KvoObseverController*>(parentViewController().get()))
+        container->willRemoveKvoChildViewController(*this);
+    CloudBaseController::removeFromParentViewController();
 }
 
 KvoObseverController::~KvoObseverController() = default;
+
+void KvoObseverController::addChildViewController(const std::shared_ptr<platform::ui::ViewController>& child) {
+    CloudBaseController::addChildViewController(child);
+    if (const auto kvoChild = std::dynamic_pointer_cast<KvoBaseController>(child);
+        kvoChild && kvoChild->parentViewController().get() == this)
+        addObserverForChildController(kvoChild);
+}
 
 void KvoObseverController::addObserverForChildController(const std::shared_ptr<KvoBaseController>& child) {
     const std::weak_ptr<KvoObseverController> weak = std::static_pointer_cast<KvoObseverController>(shared_from_this());

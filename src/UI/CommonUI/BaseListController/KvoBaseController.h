@@ -26,9 +26,8 @@ public:
     ~KvoBaseController() override;
 
     void viewWillAppear(bool animated) override;
-    // Told by the platform when the screen joins or leaves a container.
-    void willMoveToParentViewController(platform::ui::ViewController* parent) override;
-    void didMoveToParentViewController(platform::ui::ViewController* parent) override;
+    // Tells a KvoObseverController parent that this child is about to leave, then leaves.
+    void removeFromParentViewController() override;
 
     // The scroll view whose swipes are tracked; none here.
     virtual std::shared_ptr<platform::ui::ScrollView> getObserveScrollView() { return nullptr; }
@@ -51,7 +50,6 @@ private:
     std::shared_ptr<platform::ui::SwipeGestureRecognizer> scrollUpSwipe_;
     std::shared_ptr<platform::ui::SwipeGestureRecognizer> scrollDownSwipe_;
     std::weak_ptr<platform::ui::ScrollView> observedScrollView_;
-    std::weak_ptr<KvoObseverController> kvoParent_;
     bool bAddScrollObs_ = false;
 };
 
@@ -60,6 +58,8 @@ public:
     using CloudBaseController::CloudBaseController;
     ~KvoObseverController() override;
 
+    // Observes a KvoBaseController child from the moment it is added.
+    void addChildViewController(const std::shared_ptr<platform::ui::ViewController>& child) override;
     // Observes "isScrollingUp" and "isScrollingDown" of the child.
     void addObserverForChildController(const std::shared_ptr<KvoBaseController>& child);
     void removeObserverForChildController(const KvoBaseController& child);
