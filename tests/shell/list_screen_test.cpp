@@ -14,6 +14,7 @@
 #include "platform/ui/circular_progress_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layer_types.h"
+#include "platform/ui/test_views.h"
 #include "shell/shell_fixture.h"
 #include "support/sandbox_fixture.h"
 
@@ -58,6 +59,21 @@ public:
         doneLoadingTableViewData(n);
     }
 };
+
+// A view's frame in screen points.
+Rect onScreen(const platform::ui::View& view) { return view.convertRectToView(view.bounds(), nullptr); }
+
+// The darkest colour in an area of a rendered screen (the text's own colour, free of its anti-aliasing).
+platform::Color darkest(const platform::Image& shot, const Rect& area) {
+    platform::Color best = platform::Color::white();
+    double lightness = 4;
+    for (double y = area.minY(); y < area.maxY(); y += 0.5)
+        for (double x = area.minX(); x < area.maxX(); x += 0.5) {
+            const auto c = uitest::colorAt(shot, {x, y});
+            if (c.red + c.green + c.blue < lightness) lightness = c.red + c.green + c.blue, best = c;
+        }
+    return best;
+}
 
 class ListScreenTest : public shelltest::ShellTest {
 protected:
@@ -142,7 +158,7 @@ TEST_F(ListScreenTest, AFullPageKeepsTheLoadingFooterAndTheEndOfTheListLoadsTheN
     EXPECT_EQ(screen->calls.size(), 2u);
 }
 
-TEST_F(ListScreenTest, TheScreenShowsRowsTheHalfPulledHeaderAndTheEmptyTip) {
+TEST_F(ListScreenTest, TheScreenDrawsRowsTheHalfPulledHeaderTheLoadingFooterAndTheEmptyTip) {
     APIUtil::setUserInfo(std::make_shared<CARespUserInfo>());
     show();
     const auto header = screen->refreshHeaderView();
@@ -150,9 +166,18 @@ TEST_F(ListScreenTest, TheScreenShowsRowsTheHalfPulledHeaderAndTheEmptyTip) {
     EXPECT_EQ(header->superview(), screen->view());
     EXPECT_EQ(header->frame().y(), table()->frame().y());
     screen->deliver(30);
-    EXPECT_NE(ui.findByText("r0"), nullptr);
 
-    // Half pulled: the header shows its top 30 points with its progress half-way to full.
+    // The rows: the first row's text is drawn in its cell.
+    const auto row = ui.findByText("r0");
+    ASSERT_NE(row, nullptr);
+    auto shot = ui.screenshot();
+    const Rect rowText = onScreen(*row);
+    const Rect rowInk = uitest::inkBox(shot, rowText, uitest::colorAt(shot, {rowText.maxX() - 1, rowText.midY()}));
+    ASSERT_FALSE(rowInk.isNull());
+    EXPECT_LT(rowInk.width(), rowText.width());
+    EXPECT_TRUE(uitest::near(darkest(shot, rowInk), platform::Color::black(), 0.3));
+
+    // Half pulled: the header shows its top 30 points with its progress ring drawn part way.
     auto& app = platform::ui::Application::instance();
     const auto finger = app.beginTouch({160, 200});
     app.moveTouch(finger, {160, 210});
@@ -163,13 +188,41 @@ TEST_F(ListScreenTest, TheScreenShowsRowsTheHalfPulledHeaderAndTheEmptyTip) {
     EXPECT_EQ(mask->path()->boundingBox().height(), 30);
     EXPECT_DOUBLE_EQ(header->progressView()->progress(), 30.0 / 80);
     EXPECT_EQ(header->statusLabel()->text(), "下拉即可刷新...");
-    const auto shot = ui.screenshot();
-    EXPECT_EQ(shot.size().width, mainWindow()->bounds().width());   // the masked header renders
+    shot = ui.screenshot();
+    const Rect ring = onScreen(*header->progressView());
+    const double top = onScreen(*header).minY();
+    const auto background = platform::Color::rgb(248, 248, 248);
+    // The ring's top, where its progress starts, in the progress colour.
+    EXPECT_TRUE(uitest::near(uitest::colorAt(shot, {ring.midX(), ring.minY() + 1}), header->progressView()->progressTintColor(), 0.1));
+    // Only the top 30 points of the header are drawn: ink in the band, none of the ring below it.
+    const Rect band = uitest::inkBox(shot, {0, top, shot.size().width, 30}, background);
+    ASSERT_FALSE(band.isNull());
+    const Rect ringInk = uitest::inkBox(shot, {ring.minX(), top, ring.width(), 30}, background);
+    ASSERT_FALSE(ringInk.isNull());
+    EXPECT_LE(ringInk.maxY(), top + 30);
+    EXPECT_EQ(uitest::inkBox(shot, {ring.minX(), top + 30, ring.width(), ring.maxY() - top - 30}, background),
+              Rect::null());
     app.endTouch(finger);
     advanceAndRun(2);
     EXPECT_TRUE(screen->calls.size() == 1);   // not deep enough to refresh
 
-    // A deep pull refreshes and hides the empty tip; an empty page shows it.
+    // The loading footer below the last row: its spinner and its grey text are drawn.
+    table()->layoutIfNeeded();
+    table()->setContentOffset({0, std::max(table()->contentSize().height - table()->frame().height(), 0.0)});
+    advanceAndRun(0.1);
+    shot = ui.screenshot();
+    const auto footer = table()->tableFooterView();
+    ASSERT_TRUE(footer);
+    const Rect spinner = onScreen(*footer->subviews()[0]);
+    const Rect loading = onScreen(*footer->subviews()[1]);
+    const auto footerBackground = uitest::colorAt(shot, {onScreen(*footer).minX() + 2, onScreen(*footer).minY() + 2});
+    EXPECT_FALSE(uitest::inkBox(shot, spinner, footerBackground).isNull());
+    const Rect loadingInk = uitest::inkBox(shot, loading, footerBackground);
+    ASSERT_FALSE(loadingInk.isNull());
+    EXPECT_TRUE(uitest::near(darkest(shot, loadingInk), platform::Color::rgb(153, 153, 153), 0.12));
+
+    // A deep pull refreshes; an empty answer shows the tip, drawn in grey, and no rows.
+    table()->setContentOffset({0, 0});
     const auto again = app.beginTouch({160, 200});
     app.moveTouch(again, {160, 210});
     app.moveTouch(again, {160, 220});
@@ -179,8 +232,15 @@ TEST_F(ListScreenTest, TheScreenShowsRowsTheHalfPulledHeaderAndTheEmptyTip) {
     screen->dataListSource.clear();
     screen->deliver(0);
     advanceAndRun(2);
-    EXPECT_NE(ui.findByText("里面是空的\n快点上传文件吧~"), nullptr) << ui.outline();
+    const auto tip = ui.findByText("里面是空的\n快点上传文件吧~");
+    ASSERT_NE(tip, nullptr) << ui.outline();
     EXPECT_EQ(ui.findByText("r0"), nullptr);
+    shot = ui.screenshot();
+    const Rect tipText = onScreen(*tip);
+    const Rect tipInk = uitest::inkBox(shot, tipText, uitest::colorAt(shot, {tipText.minX() + 1, tipText.minY() + 1}));
+    ASSERT_FALSE(tipInk.isNull());
+    EXPECT_GT(tipInk.height(), 20);   // two lines
+    EXPECT_TRUE(uitest::near(darkest(shot, tipInk), platform::Color::rgb(153, 153, 153), 0.12));
 }
 
 }  // namespace

@@ -28,9 +28,11 @@ void BaseListWorkerViewController::viewDidLoad() {
     listWorkerAdapter_->setOutScrollViewDelegate(std::dynamic_pointer_cast<BaseListWorkerViewController>(shared_from_this()));
     const auto table = listWorkerAdapter_->getDataTableView();
     dataTableView_ = table;
-    // A table made by the adapter fills the screen's view.
+    // A table made by the adapter fills the screen's view and lets what lies behind it (the
+    // refresh header, the screen's background) show where the list is pulled away.
     if (!table->superview()) {
         table->setFrame(view()->bounds());
+        table->setBackgroundColor(platform::Color::clear());
         view()->addSubview(table);
     }
 }

@@ -252,6 +252,7 @@ void DefinePullRefreshHeaderView::DrawRectRectangleWithHeight(double height) {
     path.lineTo({0, height});
     path.close();
     auto mask = std::make_shared<platform::ui::ShapeLayer>();
+    mask->setFrame(bounds());   // the renderer keeps a layer's drawing within its bounds
     mask->setFillColor(Color::white());
     mask->setPath(std::move(path));
     layer()->setMask(std::move(mask));
