@@ -2,7 +2,7 @@
 #include "transfer/engine/UploadManager.h"
 
 #include "CmnLib/CmnFunc.h"
-#include "shell/base/GeneralStateCenter.h"
+#include "UI/CommonUI/GeneralStateCenter.h"
 #include "platform/device/device.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/date.h"

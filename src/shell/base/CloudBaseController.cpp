@@ -1,7 +1,6 @@
 #include "shell/base/CloudBaseController.h"
 
 #include "CloudAPI/Classes/APIUtil.h"
-#include "shell/base/GeneralStateCenter.h"
 #include "platform/device/device.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/gesture.h"
@@ -22,8 +21,12 @@ using platform::ui::View;
 
 namespace {
 
-bool isSearchState() { return GeneralStateCenter::instance().searchBar() != nullptr; }
-bool isSelectableState() { return GeneralStateCenter::instance().curSelectable() != nullptr; }
+std::function<bool()>& interfaceStateQuery() {
+    static std::function<bool()> query;
+    return query;
+}
+
+bool isSearchOrSelectableState() { return interfaceStateQuery() && interfaceStateQuery()(); }
 
 }  // namespace
 
@@ -135,7 +138,11 @@ std::shared_ptr<ConfirmMenuViewController> CloudBaseController::currentConfirmMe
     return confirmCtrl_;
 }
 
+void CloudBaseController::setInterfaceStateQuery(std::function<bool()> query) {
+    interfaceStateQuery() = std::move(query);
+}
+
 void CloudBaseController::swipeLeft() {
-    if (isSearchState() || isSelectableState() || !APIUtil::getUserInfo()) return;
+    if (isSearchOrSelectableState() || !APIUtil::getUserInfo()) return;
     showRightMaskView();
 }

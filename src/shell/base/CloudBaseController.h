@@ -4,6 +4,7 @@
 // its right-hand tool menu (showRightMaskView). Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,9 @@ public:
     // A recognized left swipe: the menu, unless a search is active, a list is in multiple
     // selection or nobody is signed in.
     void swipeLeft();
+    // Whether a list is in multi-select mode or a search overlay is open anywhere: the general
+    // state centre, above this library, installs the question. None: neither.
+    static void setInterfaceStateQuery(std::function<bool()> query);
 
     const std::shared_ptr<platform::ui::SwipeGestureRecognizer>& leftSwipeForView() const { return leftSwipeForView_; }
     const std::shared_ptr<platform::ui::SwipeGestureRecognizer>& leftSwipeForNav() const { return leftSwipeForNav_; }
