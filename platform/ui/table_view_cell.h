@@ -82,6 +82,10 @@ public:
 
     void layoutSubviews() override;
 
+protected:
+    // A cell that reports the identifier of what it shows (a container of another cell).
+    void setReuseIdentifier(std::string identifier) { reuseIdentifier_ = std::move(identifier); }
+
 private:
     friend class TableView;
     // Set by the table that shows the cell.

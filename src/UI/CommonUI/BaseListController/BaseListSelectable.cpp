@@ -1,6 +1,7 @@
 #include "UI/CommonUI/BaseListController/BaseListSelectable.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/foundation/interceptors.h"
 
@@ -23,14 +24,23 @@ void BaseListSelectable::resetSelectItemData() { rebuild(false); }
 
 void BaseListSelectable::updateSelectItemData() { rebuild(true); }
 
+// Both lists are in list order, so the ticks that stay selectable are kept in one merge.
 void BaseListSelectable::rebuild(bool keep) {
     keptTicks_.clear();
-    if (keep) keptTicks_.swap(selectedSet_);
+    if (keep) {
+        keptTicks_.swap(selectedIndexes_);
+        if (!selectedInListOrder_) std::sort(keptTicks_.begin(), keptTicks_.end());
+    }
     clearSelected();
     allSelectableIndexes_.clear();
-    allSelectableSet_.clear();
     const auto data = currentListWokerData();
     collectSelectable(data ? *data : ListWorkerData{});
+    const auto& all = allSelectableIndexes_;
+    if (keep && keptTicks_.size() <= all.size() && std::equal(keptTicks_.begin(), keptTicks_.end(), all.begin()))
+        selectedIndexes_.swap(keptTicks_);   // the ticks lead the list unchanged, as after an appended page
+    else if (keep)
+        std::set_intersection(all.begin(), all.end(), keptTicks_.begin(), keptTicks_.end(),
+                              std::back_inserter(selectedIndexes_));
     keptTicks_.clear();
     if (isSelectableState_) updateSelectUI();
 }
@@ -42,30 +52,46 @@ void BaseListSelectable::collectSelectable(const ListWorkerData& data) {
         for (std::size_t r = 0; r < section->itemDataList.size(); ++r) {
             const auto& item = section->itemDataList[r];
             if (item && isSelectableForItemData(*item))
-                addSelectable({static_cast<std::int64_t>(s), static_cast<std::int64_t>(r), SelectIndex::kRow});
+                addSelectable({static_cast<std::int32_t>(s), SelectIndex::kRow, static_cast<std::int64_t>(r)});
         }
     }
 }
 
-void BaseListSelectable::addSelectable(const SelectIndex& entry) {
-    allSelectableIndexes_.push_back(entry);
-    allSelectableSet_.insert(entry);
-    if (keptTicks_.contains(entry)) addSelected(entry);
+void BaseListSelectable::addSelected(SelectIndex entry) {
+    if (!selectedIndexes_.empty() && !(selectedIndexes_.back() < entry)) selectedInListOrder_ = false;
+    selectedIndexes_.push_back(entry);
+    sortedSelectedValid_ = false;
 }
 
-void BaseListSelectable::addSelected(const SelectIndex& entry) {
-    selectedIndexes_.push_back(entry);
-    selectedSet_.insert(entry);
+bool BaseListSelectable::isInSelectable(const SelectIndex& entry) const {
+    return std::binary_search(allSelectableIndexes_.begin(), allSelectableIndexes_.end(), entry);
 }
 
 void BaseListSelectable::removeSelected(const SelectIndex& entry) {
-    if (selectedSet_.erase(entry) == 0) return;
-    std::erase(selectedIndexes_, entry);
+    if (std::erase(selectedIndexes_, entry) > 0) sortedSelectedValid_ = false;
+}
+
+void BaseListSelectable::removeSelectedAmong(const std::vector<SelectIndex>& sorted) {
+    if (std::erase_if(selectedIndexes_, [&sorted](const SelectIndex& entry) {
+            return std::binary_search(sorted.begin(), sorted.end(), entry);
+        }) > 0)
+        sortedSelectedValid_ = false;
 }
 
 void BaseListSelectable::clearSelected() {
     selectedIndexes_.clear();
-    selectedSet_.clear();
+    selectedInListOrder_ = true;
+    sortedSelectedValid_ = false;
+}
+
+bool BaseListSelectable::isItemSelected(const SelectIndex& entry) {
+    if (selectedInListOrder_) return std::binary_search(selectedIndexes_.begin(), selectedIndexes_.end(), entry);
+    if (!sortedSelectedValid_) {
+        sortedSelected_ = selectedIndexes_;
+        std::sort(sortedSelected_.begin(), sortedSelected_.end());
+        sortedSelectedValid_ = true;
+    }
+    return std::binary_search(sortedSelected_.begin(), sortedSelected_.end(), entry);
 }
 
 void BaseListSelectable::updateSelectUI() {
@@ -160,7 +186,7 @@ void BaseIconListSelectabel::selectIconItemPos(const SelectIndex& icon, bool sel
 void BaseIconListSelectabel::selectAllItemInSection(bool selected, std::int64_t section) {
     if (!isSelectedState()) return;
     if (const auto found = sectionIndexDict_.find(section); found != sectionIndexDict_.end()) {
-        for (const auto& icon : found->second) removeSelected(icon);
+        removeSelectedAmong(found->second);
         if (selected)
             for (const auto& icon : found->second) addSelected(icon);
     }

@@ -10,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "UI/CommonUI/BaseListController/BaseListWorker.h"
@@ -36,26 +35,25 @@ public:
     virtual void processEnableMutilSelect(bool enabled) = 0;
 };
 
-// A ticked or tickable entry: a row (position kRow) or one icon of a grid row.
+// A ticked or tickable entry: a row (position kRow) or one icon of a grid row. Sections and icon
+// positions are kept in 32 bits so that a list's entries stay compact.
 struct SelectIndex {
-    static constexpr std::int64_t kRow = -1;
-    std::int64_t section = 0;
+    static constexpr std::int32_t kRow = -1;
+    std::int32_t section = 0;
+    std::int32_t position = kRow;
     std::int64_t row = 0;
-    std::int64_t position = kRow;
 
-    static SelectIndex of(const IndexPath& path) { return {path.section, path.row, kRow}; }
+    static SelectIndex of(const IndexPath& path) { return {static_cast<std::int32_t>(path.section), kRow, path.row}; }
     static SelectIndex icon(std::int64_t section, std::int64_t row, std::int64_t position) {
-        return {section, row, position};
+        return {static_cast<std::int32_t>(section), static_cast<std::int32_t>(position), row};
     }
     IndexPath indexPath() const { return IndexPath::forRow(row, section); }
     friend bool operator==(const SelectIndex&, const SelectIndex&) = default;
-};
-
-struct SelectIndexHash {
-    std::size_t operator()(const SelectIndex& i) const noexcept {
-        std::size_t h = std::hash<std::int64_t>{}(i.section);
-        h = h * 1000003u ^ std::hash<std::int64_t>{}(i.row);
-        return h * 1000003u ^ std::hash<std::int64_t>{}(i.position);
+    // List order: sections, rows, positions.
+    friend bool operator<(const SelectIndex& a, const SelectIndex& b) {
+        if (a.section != b.section) return a.section < b.section;
+        if (a.row != b.row) return a.row < b.row;
+        return a.position < b.position;
     }
 };
 
@@ -99,7 +97,7 @@ public:
     void selectItem(const IndexPath& indexPath, bool selected) override;
     void selectAllItem(bool selected) override;
     std::vector<SelectIndex> getSelectedIndexs() override { return selectedIndexes_; }
-    bool isItemSelected(const SelectIndex& entry) override { return selectedSet_.contains(entry); }
+    bool isItemSelected(const SelectIndex& entry) override;
     bool isSelectedState() override { return isSelectableState_; }
     // Runs through the interceptors under kSetSelectedStateOperation.
     void setSelectedState(bool state) override;
@@ -112,25 +110,33 @@ public:
 protected:
     // The entries of a rebuild, in list order.
     virtual void collectSelectable(const ListWorkerData& data);
-    void addSelectable(const SelectIndex& entry);
-    void addSelected(const SelectIndex& entry);
+    // In list order.
+    void addSelectable(SelectIndex entry) { allSelectableIndexes_.push_back(entry); }
+    void addSelected(SelectIndex entry);
     void removeSelected(const SelectIndex& entry);
+    // Removes the ticked entries found in `sorted` (in list order).
+    void removeSelectedAmong(const std::vector<SelectIndex>& sorted);
     void clearSelected();
     // A rebuild; `keep` tells the ticks to keep (none for a reset).
     void rebuild(bool keep);
     // A tick of an entry that passed `selectable`; an untick of any entry.
     void tick(const SelectIndex& entry, bool selected, bool selectable);
-    bool isInSelectable(const SelectIndex& entry) const { return allSelectableSet_.contains(entry); }
-    std::unordered_set<SelectIndex, SelectIndexHash> keptTicks_;
+    bool isInSelectable(const SelectIndex& entry) const;
 
 private:
     bool isSelectableState_ = false;
     std::weak_ptr<SelectUIInterface> selectUi_;
     std::weak_ptr<ListWorkerData> currentListWokerData_;
+    // Ticks in tick order; whether that is also list order (then they are searched in place).
     std::vector<SelectIndex> selectedIndexes_;
-    std::unordered_set<SelectIndex, SelectIndexHash> selectedSet_;
+    bool selectedInListOrder_ = true;
+    // A list-order copy of the ticks for lookups while they are not in list order.
+    mutable std::vector<SelectIndex> sortedSelected_;
+    mutable bool sortedSelectedValid_ = false;
+    // Built in list order.
     std::vector<SelectIndex> allSelectableIndexes_;
-    std::unordered_set<SelectIndex, SelectIndexHash> allSelectableSet_;
+    // During a rebuild that keeps ticks: the earlier ticks in list order.
+    std::vector<SelectIndex> keptTicks_;
 };
 
 class BaseIconListSelectabel : public BaseListSelectable {
