@@ -180,14 +180,19 @@ void SearchBar::layoutSubviews() {
     const Point shift = searchTextPositionAdjustment_;
     if (searchIconImage_ || shift.x != 0 || shift.y != 0) {
         if (!iconView_) {
-            iconView_ = std::make_shared<ImageView>(Rect());
-            iconView_->setContentMode(ContentMode::Left);
+            iconView_ = std::make_shared<View>(Rect());
+            iconImageView_ = std::make_shared<ImageView>(Rect());
+            iconImageView_->setContentMode(ContentMode::Center);
+            iconView_->addSubview(iconImageView_);
             field_->setLeftView(iconView_);
-            field_->setLeftViewMode(TextFieldViewMode::Always);
         }
-        iconView_->setImage(searchIconImage_);
+        field_->setLeftViewMode(TextFieldViewMode::Never);
+        const double start = field_->textRectForBounds(field_->bounds()).minX() - field_->bounds().minX();
+        field_->setLeftViewMode(TextFieldViewMode::Always);
         const double iconWidth = searchIconImage_ ? searchIconImage_.size().width : 0;
-        iconView_->setFrame({0, shift.y, std::max(0.0, iconWidth + shift.x), kFieldHeight});
+        iconImageView_->setImage(searchIconImage_);
+        iconImageView_->setFrame({start, shift.y, iconWidth, kFieldHeight});
+        iconView_->setFrame({0, 0, std::max(0.0, start + iconWidth + shift.x), kFieldHeight});
     }
     scopeBar_->setHidden(!scopeBarShown());
     scopeBar_->setFrame({kMargin, kHeight + (kScopeBarHeight - SegmentedControl::kHeight) / 2,

@@ -116,7 +116,9 @@ private:
     Image backgroundImage_;
     Point searchTextPositionAdjustment_;
     Image searchIconImage_;
-    std::shared_ptr<ImageView> iconView_;   // the field's left view, once an icon or offset is set
+    // The field's left view, once an icon or offset is set: the field's own padding, the icon, the offset.
+    std::shared_ptr<View> iconView_;
+    std::shared_ptr<ImageView> iconImageView_;
 };
 
 }   // namespace platform::ui

@@ -77,7 +77,7 @@ bool GeneralStateCenter::isSearchState() const {
 }
 
 void GeneralStateCenter::resetState() {
-    if (const auto controller = searchBar_.lock()) controller->closeOverlay();
+    if (const auto controller = searchBar_.lock()) controller->resetState();
     if (const auto selectable = curSelectable_.lock()) {
         if (const auto bar = selectable->selectUi())
             if (const auto view = bar->getSelectView()) view->removeFromSuperview();

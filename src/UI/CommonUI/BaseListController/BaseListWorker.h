@@ -40,6 +40,17 @@ public:
     virtual double heightForItemData(const ObjectPtr& data) = 0;
 };
 using ItemWorkerPtr = std::shared_ptr<ItemWorker>;
+
+// An item worker of rows only: no section header or footer, nothing on a tap.
+class RowItemWorker : public ItemWorker {
+public:
+    ViewPtr newHeaderItemView(std::int64_t) override { return nullptr; }
+    void updateHeaderItem(const ViewPtr&, const ObjectPtr&) override {}
+    ViewPtr newFooterItemView(std::int64_t) override { return nullptr; }
+    void updateFooterItem(const ViewPtr&, const ObjectPtr&) override {}
+    void onItemClicked(const CellPtr&, const IndexPath&) override {}
+};
+
 // Data type -> item worker.
 using ItemWorkerMap = std::unordered_map<std::int64_t, ItemWorkerPtr>;
 

@@ -237,7 +237,7 @@ void CustomSearchBarController::activeSearchBar() {
 
 void CustomSearchBarController::inActiveSearchBar() {
     platform::Interceptors::run<void(CustomSearchBarController&)>(
-        className(), kInActiveOperation, [](CustomSearchBarController& self) { self.closeOverlay(); }, *this);
+        className(), kInActiveOperation, [](CustomSearchBarController& self) { self.resetState(); }, *this);
 }
 
 void CustomSearchBarController::open() {
@@ -282,7 +282,7 @@ void CustomSearchBarController::open() {
         });
 }
 
-void CustomSearchBarController::closeOverlay() {
+void CustomSearchBarController::resetState() {
     report(&CustomSearchBarControllerDelegate::willBecomeInActive);
     if (const auto result = resultContainer.lock()) result->setHidden(true);
     if (const auto base = getBaseCtrl(); base && base->navigationController())

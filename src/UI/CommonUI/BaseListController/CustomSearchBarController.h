@@ -67,8 +67,8 @@ public:
     // kInActiveOperation). Closing runs in full also when closed.
     void activeSearchBar();
     void inActiveSearchBar();
-    // Closing without the interceptors.
-    void closeOverlay();
+    // The closing without the interceptors (the general state centre closes the overlay so).
+    void resetState();
 
     void initSearchBar();
     void updateSearchBackGroundColor(platform::Color color);
@@ -154,18 +154,13 @@ private:
     std::weak_ptr<platform::ui::SearchBar> curSearchBar_;
 };
 
-class SearchControllerItemWorker : public ItemWorker, public platform::Object {
+class SearchControllerItemWorker : public RowItemWorker, public platform::Object {
 public:
     static constexpr const char* kIdentifier = "SearchControllerCell";
     static constexpr double kHeight = 44;
 
     CellPtr newItemView(const IndexPath&) override;
     void updateItem(const ViewPtr& view, const ObjectPtr& data) override;
-    ViewPtr newHeaderItemView(std::int64_t) override { return nullptr; }
-    void updateHeaderItem(const ViewPtr&, const ObjectPtr&) override {}
-    ViewPtr newFooterItemView(std::int64_t) override { return nullptr; }
-    void updateFooterItem(const ViewPtr&, const ObjectPtr&) override {}
-    void onItemClicked(const CellPtr&, const IndexPath&) override {}
     std::optional<std::string> itemIdentify() override { return kIdentifier; }
     double heightForItemData(const ObjectPtr&) override { return kHeight; }
 };

@@ -35,7 +35,7 @@ public:
     std::weak_ptr<NetWorkCellDeleagate> cellDelegate;
 };
 
-class NetWorkControllerItemWorker : public ItemWorker {
+class NetWorkControllerItemWorker : public RowItemWorker {
 public:
     static constexpr const char* kIdentify = "NetWorkControllerCell";
     static constexpr const char* kCellNibName = "NetWorkCellTableViewCell";
@@ -43,10 +43,6 @@ public:
 
     CellPtr newItemView(const IndexPath& indexPath) override;
     void updateItem(const ViewPtr& view, const ObjectPtr& data) override;
-    ViewPtr newHeaderItemView(std::int64_t) override { return nullptr; }
-    void updateHeaderItem(const ViewPtr&, const ObjectPtr&) override {}
-    ViewPtr newFooterItemView(std::int64_t) override { return nullptr; }
-    void updateFooterItem(const ViewPtr&, const ObjectPtr&) override {}
     void onItemClicked(const CellPtr& cell, const IndexPath& indexPath) override;
     std::optional<std::string> itemIdentify() override { return kIdentify; }
     std::string cellNibName() const { return kCellNibName; }

@@ -40,18 +40,13 @@ public:
     std::weak_ptr<platform::ui::View> currentOperView;
 };
 
-class SingleSelectItemWorker : public ItemWorker {
+class SingleSelectItemWorker : public RowItemWorker {
 public:
     static constexpr const char* kIdentify = "SingleSelectCell";
     static constexpr double kHeight = 60;
 
     CellPtr newItemView(const IndexPath& indexPath) override;
     void updateItem(const ViewPtr& view, const ObjectPtr& data) override;
-    ViewPtr newHeaderItemView(std::int64_t) override { return nullptr; }
-    void updateHeaderItem(const ViewPtr&, const ObjectPtr&) override {}
-    ViewPtr newFooterItemView(std::int64_t) override { return nullptr; }
-    void updateFooterItem(const ViewPtr&, const ObjectPtr&) override {}
-    void onItemClicked(const CellPtr&, const IndexPath&) override {}
     std::optional<std::string> itemIdentify() override { return kIdentify; }
     std::string cellNibName() const { return kIdentify; }
     double heightForItemData(const ObjectPtr&) override { return kHeight; }
