@@ -298,6 +298,14 @@ TEST_F(GeneralStateCenterTest, TheRecordFollowsTheLastListAndResetLeavesBothStat
     EXPECT_EQ(center.searchBar(), search);   // the record stays
     EXPECT_EQ(events->log, (Log{"willInActive", "didInActive"}));
 
+    // A selectable class nobody registered is recorded as well.
+    class Unregistered : public BaseListSelectable {};
+    const auto plain = std::make_shared<Unregistered>();
+    plain->setSelectedState(true);
+    EXPECT_EQ(center.curSelectable(), plain);
+    plain->setSelectedState(false);
+    EXPECT_EQ(center.curSelectable(), nullptr);
+
     // A released list leaves no state.
     auto gone = std::make_unique<ListScreen>();
     gone->selectable->setSelectedState(true);

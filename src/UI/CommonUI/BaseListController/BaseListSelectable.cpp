@@ -133,8 +133,10 @@ void BaseListSelectable::selectAllItem(bool selected) {
 }
 
 void BaseListSelectable::setSelectedState(bool state) {
+    // A selectable class left unregistered is still seen as one.
+    const std::string_view name = isKindOf("BaseListSelectable") ? className() : "BaseListSelectable";
     platform::Interceptors::run<void(BaseListSelectable&, bool)>(
-        className(), kSetSelectedStateOperation,
+        name, kSetSelectedStateOperation,
         [](BaseListSelectable& self, bool on) {
             if (on == self.isSelectableState_) return;
             self.isSelectableState_ = on;

@@ -230,14 +230,19 @@ void CustomSearchBarController::report(void (CustomSearchBarControllerDelegate::
     if (const auto delegate = searchDelegate()) (delegate.get()->*event)(*this);
 }
 
+// A controller class left unregistered is still seen as one.
+std::string_view CustomSearchBarController::interceptedClass() const {
+    return isKindOf("CustomSearchBarController") ? className() : "CustomSearchBarController";
+}
+
 void CustomSearchBarController::activeSearchBar() {
     platform::Interceptors::run<void(CustomSearchBarController&)>(
-        className(), kActiveOperation, [](CustomSearchBarController& self) { self.open(); }, *this);
+        interceptedClass(), kActiveOperation, [](CustomSearchBarController& self) { self.open(); }, *this);
 }
 
 void CustomSearchBarController::inActiveSearchBar() {
     platform::Interceptors::run<void(CustomSearchBarController&)>(
-        className(), kInActiveOperation, [](CustomSearchBarController& self) { self.resetState(); }, *this);
+        interceptedClass(), kInActiveOperation, [](CustomSearchBarController& self) { self.resetState(); }, *this);
 }
 
 void CustomSearchBarController::open() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "UI/CommonUI/BaseListController/BaseListSelectable.h"
 #include "UI/CommonUI/BaseListController/BaseListWorker.h"
@@ -104,6 +105,7 @@ public:
     std::weak_ptr<platform::ui::View> resultContainer;
 
 private:
+    std::string_view interceptedClass() const;
     void open();
     void report(void (CustomSearchBarControllerDelegate::*event)(CustomSearchBarController&));
 
