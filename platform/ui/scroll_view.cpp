@@ -121,11 +121,17 @@ std::string_view ScrollView::delegateClassName(const ScrollViewDelegate& delegat
 
 // --- Offset and size ---
 
+std::shared_ptr<Observable<Point>::Token> ScrollView::observeContentOffset(OffsetObserver observer) {
+    CV_ASSERT_MAIN_THREAD();
+    return offset_.observe(std::move(observer));
+}
+
 void ScrollView::moveTo(Point offset) {
     const Rect b = bounds();
     if (b.origin == offset) return;
     setBounds({offset, b.size});
     contentOffsetDidChange();
+    offset_.set(offset);
     notify("UIScrollViewDelegate::scrollViewDidScroll", &ScrollViewDelegate::scrollViewDidScroll);
 }
 

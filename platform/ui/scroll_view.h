@@ -8,9 +8,11 @@
 // flag (bool) for scrollViewDidEndDragging. Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
+#include "platform/foundation/observable.h"
 #include "platform/graphics/geometry.h"
 #include "platform/ui/view.h"
 
@@ -63,6 +65,11 @@ public:
     Point contentOffset() const { return bounds().origin; }
     void setContentOffset(Point offset);
     void setContentOffset(Point offset, bool animated);
+    // Observers hear every change of the content offset (new, old), after the view's own handling
+    // and before the delegate's did-scroll; the token keeps the observation.
+    using OffsetObserver = std::function<void(Point newOffset, Point oldOffset)>;
+    [[nodiscard]] std::shared_ptr<Observable<Point>::Token> observeContentOffset(
+        OffsetObserver observer);
     Size contentSize() const { return contentSize_; }
     void setContentSize(Size size);
     // Extra room around the content, scrollable into view.
@@ -147,6 +154,7 @@ private:
 
     std::weak_ptr<ScrollViewDelegate> delegate_;
     std::shared_ptr<PanGestureRecognizer> pan_;
+    Observable<Point> offset_;
     Size contentSize_;
     EdgeInsets contentInset_;
     double decelerationRate_ = kDecelerationRateNormal;

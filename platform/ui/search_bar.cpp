@@ -5,6 +5,7 @@
 #include "platform/foundation/interceptors.h"
 #include "platform/graphics/context.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/main_thread.h"
 #include "platform/ui/segmented_control.h"
@@ -155,6 +156,16 @@ Size SearchBar::sizeThatFits(Size size) const {
     return {size.width > 0 ? size.width : bounds().width(), kHeight + (scopeBarShown() ? kScopeBarHeight : 0)};
 }
 
+void SearchBar::setSearchTextPositionAdjustment(Point offset) {
+    searchTextPositionAdjustment_ = offset;
+    setNeedsLayout();
+}
+
+void SearchBar::setSearchIconImage(Image image) {
+    searchIconImage_ = std::move(image);
+    setNeedsLayout();
+}
+
 void SearchBar::layoutSubviews() {
     const Rect b = bounds();
     double fieldRight = b.width() - kMargin;
@@ -165,6 +176,24 @@ void SearchBar::layoutSubviews() {
         fieldRight -= width + kMargin;
     }
     field_->setFrame({kMargin, (kHeight - kFieldHeight) / 2, std::max(0.0, fieldRight - kMargin), kFieldHeight});
+    // The icon and the text offset go into the field's left view, which the text starts after.
+    const Point shift = searchTextPositionAdjustment_;
+    if (searchIconImage_ || shift.x != 0 || shift.y != 0) {
+        if (!iconView_) {
+            iconView_ = std::make_shared<View>(Rect());
+            iconImageView_ = std::make_shared<ImageView>(Rect());
+            iconImageView_->setContentMode(ContentMode::Center);
+            iconView_->addSubview(iconImageView_);
+            field_->setLeftView(iconView_);
+        }
+        field_->setLeftViewMode(TextFieldViewMode::Never);
+        const double start = field_->textRectForBounds(field_->bounds()).minX() - field_->bounds().minX();
+        field_->setLeftViewMode(TextFieldViewMode::Always);
+        const double iconWidth = searchIconImage_ ? searchIconImage_.size().width : 0;
+        iconImageView_->setImage(searchIconImage_);
+        iconImageView_->setFrame({start, shift.y, iconWidth, kFieldHeight});
+        iconView_->setFrame({0, 0, std::max(0.0, start + iconWidth + shift.x), kFieldHeight});
+    }
     scopeBar_->setHidden(!scopeBarShown());
     scopeBar_->setFrame({kMargin, kHeight + (kScopeBarHeight - SegmentedControl::kHeight) / 2,
                          std::max(0.0, b.width() - 2 * kMargin), SegmentedControl::kHeight});

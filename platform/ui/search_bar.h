@@ -19,6 +19,7 @@
 namespace platform::ui {
 
 class Button;
+class ImageView;
 class SearchBar;
 class SegmentedControl;
 
@@ -78,6 +79,13 @@ public:
     const Image& backgroundImage() const { return backgroundImage_; }
     void setBackgroundImage(Image image);
 
+    // Moves the start of the search text right by the offset's x within the field.
+    Point searchTextPositionAdjustment() const { return searchTextPositionAdjustment_; }
+    void setSearchTextPositionAdjustment(Point offset);
+    // The search icon at the start of the field (none by default).
+    const Image& searchIconImage() const { return searchIconImage_; }
+    void setSearchIconImage(Image image);
+
     // The parts, for styling: the field (its keyboard, return key, font...), the cancel button,
     // the scope bar.
     const std::shared_ptr<TextField>& textField() const { return field_; }
@@ -106,6 +114,11 @@ private:
     std::optional<Color> barTintColor_;
     Color tintColor_;
     Image backgroundImage_;
+    Point searchTextPositionAdjustment_;
+    Image searchIconImage_;
+    // The field's left view, once an icon or offset is set: the field's own padding, the icon, the offset.
+    std::shared_ptr<View> iconView_;
+    std::shared_ptr<ImageView> iconImageView_;
 };
 
 }   // namespace platform::ui

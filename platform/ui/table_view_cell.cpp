@@ -233,7 +233,17 @@ void TableViewCell::setSeparator(bool shown, Color color, double leftInset) {
     }
     separator_->setHidden(false);
     separator_->setBackgroundColor(color);
-    separatorInset_ = leftInset;
+    tableSeparatorLeft_ = leftInset;
+    setNeedsLayout();
+}
+
+void TableViewCell::setSeparatorInset(const EdgeInsets& inset) {
+    ownSeparatorInset_ = inset;
+    setNeedsLayout();
+}
+
+void TableViewCell::setLayoutMargins(const EdgeInsets& margins) {
+    layoutMargins_ = margins;
     setNeedsLayout();
 }
 
@@ -294,7 +304,11 @@ void TableViewCell::layoutSubviews() {
         right -= kAccessoryWidth;
     }
     contentView_->setFrame({left, 0, std::max(0.0, right - left), b.height()});
-    if (separator_) separator_->setFrame({left + separatorInset_, b.height() - 0.5, b.width() - left - separatorInset_, 0.5});
+    if (separator_) {
+        const EdgeInsets inset = separatorInset();
+        separator_->setFrame({left + inset.left, b.height() - 0.5,
+                              std::max(0.0, b.width() - left - inset.left - inset.right), 0.5});
+    }
 
     // The style's parts in the content view.
     const Rect c = contentView_->bounds();

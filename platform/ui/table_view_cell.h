@@ -5,9 +5,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/graphics/color.h"
+#include "platform/graphics/geometry.h"
 #include "platform/ui/view.h"
 
 namespace platform::ui {
@@ -69,10 +71,20 @@ public:
     bool isEditing() const { return editing_; }
     void setEditing(bool editing) { setEditing(editing, false); }
     virtual void setEditing(bool editing, bool animated);
+    // The separator's inset: the table's until set here (the display callback may set it).
+    EdgeInsets separatorInset() const { return ownSeparatorInset_ ? *ownSeparatorInset_ : EdgeInsets{0, tableSeparatorLeft_, 0, 0}; }
+    void setSeparatorInset(const EdgeInsets& inset);
+    // The margins around the content that subclasses lay their parts out within (8 on each side at first).
+    EdgeInsets layoutMargins() const { return layoutMargins_; }
+    void setLayoutMargins(const EdgeInsets& margins);
     // Whether the delete confirmation shows (swiped, or its editing control tapped).
     bool showingDeleteConfirmation() const { return deleteButton_ != nullptr; }
 
     void layoutSubviews() override;
+
+protected:
+    // A cell that reports the identifier of what it shows (a container of another cell).
+    void setReuseIdentifier(std::string identifier) { reuseIdentifier_ = std::move(identifier); }
 
 private:
     friend class TableView;
@@ -101,7 +113,9 @@ private:
     AccessoryType accessoryType_ = AccessoryType::None;
     SelectionStyle selectionStyle_ = SelectionStyle::Default;
     EditingStyle editingStyle_ = EditingStyle::None;
-    double separatorInset_ = 15;
+    double tableSeparatorLeft_ = 15;
+    std::optional<EdgeInsets> ownSeparatorInset_;
+    EdgeInsets layoutMargins_{8, 8, 8, 8};
     TableView* table_ = nullptr;
     bool selected_ = false;
     bool highlighted_ = false;

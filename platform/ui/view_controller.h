@@ -124,8 +124,8 @@ public:
     // removal (the container tells the rest, as the platform's do).
     std::shared_ptr<ViewController> parentViewController() const;
     const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
-    void addChildViewController(const std::shared_ptr<ViewController>& child);
-    void removeFromParentViewController();
+    virtual void addChildViewController(const std::shared_ptr<ViewController>& child);
+    virtual void removeFromParentViewController();
     virtual void willMoveToParentViewController(ViewController* parent) {}
     virtual void didMoveToParentViewController(ViewController* parent) {}
     // The nearest container of the kind among the ancestors; null when none.

@@ -19,7 +19,7 @@
 #include "shell/AnimatedNavigationController.h"
 #include "shell/AppDelegateServices.h"
 #include "shell/CloudMainController.h"
-#include "shell/PopViewManager.h"
+#include "shell/base/PopViewManager.h"
 #include "shell/SplashImageManager.h"
 #include "shell/SplashViewController.h"
 #include "shell/TopLeftControl.h"

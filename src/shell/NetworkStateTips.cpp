@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/foundation/dispatch.h"
-#include "shell/ToastLayerViewController.h"
+#include "shell/base/ToastLayerViewController.h"
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
 

@@ -20,7 +20,7 @@
 #include "shell/AnimatedNavigationController.h"
 #include "shell/AppDelegateServices.h"
 #include "shell/CloudVeltoAppDelegate.h"
-#include "shell/PopViewManager.h"
+#include "shell/base/PopViewManager.h"
 #include "shell/SharingSDKs.h"
 #include "shell/SplashImageManager.h"
 #include "shell/WPSFilePreview.h"

@@ -20,7 +20,7 @@
 #include "server/emulator.h"
 #include "shell/CloudVeltoAppDelegate.h"
 #include "shell/CloudVeltoServices.h"
-#include "shell/PopViewManager.h"
+#include "shell/base/PopViewManager.h"
 #include "shell/SplashImageManager.h"
 #include "storage/UtilUI.h"
 #include "shell_fixture.h"

@@ -8,8 +8,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/renderer.h"
-#include "shell/ConfirmMenuViewController.h"
-#include "shell/RightMaskViewController.h"
+#include "shell/base/ConfirmMenuViewController.h"
+#include "shell/base/RightMaskViewController.h"
 #include "shell_fixture.h"
 
 using platform::Color;

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "platform/ui/animation.h"
-#include "shell/ToastLayerViewController.h"
+#include "shell/base/ToastLayerViewController.h"
 #include "shell_fixture.h"
 
 using platform::Rect;

@@ -6,6 +6,8 @@
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
+#include "UI/CommonUI/BaseListController/BaseListSelectable.h"
+#include "UI/CommonUI/BaseListController/CustomSearchBarController.h"
 #include "UI/CommonUI/GeneralStateCenter.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/gesture.h"
@@ -13,9 +15,9 @@
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/renderer.h"
-#include "shell/CloudBaseController.h"
-#include "shell/NavigationTitleLabel.h"
-#include "shell/ToastLayerViewController.h"
+#include "shell/base/CloudBaseController.h"
+#include "shell/base/NavigationTitleLabel.h"
+#include "shell/base/ToastLayerViewController.h"
 #include "shell_fixture.h"
 
 using platform::Color;
@@ -30,17 +32,6 @@ class MenuScreen : public CloudBaseController {
 public:
     int menus = 0;
     void showRightMaskView() override { ++menus; }
-};
-
-class Selectable : public GeneralStateSelectable {
-public:
-    void removeSelectView() override {}
-    void setSelectedState(bool) override {}
-};
-
-class SearchBar : public GeneralStateSearchBar {
-public:
-    void resetState() override {}
 };
 
 class ScreenBaseTest : public shelltest::ShellTest {
@@ -83,12 +74,19 @@ TEST_F(ScreenBaseTest, ALeftSwipeOnTheScreenOrItsBarAsksForTheMenu) {
     ui.swipe(*navigation->navigationBar(), UIDriver::Direction::Left);
     EXPECT_EQ(screen->menus, 2);
 
-    // Nothing during a search, in multiple selection or signed out.
-    const auto search = std::make_shared<SearchBar>();
-    const auto selectable = std::make_shared<Selectable>();
+    // Nothing while a search overlay is open, a list is in multi-select mode or nobody is signed in.
+    const auto covered = std::make_shared<View>(Rect(0, 0, 320, 200));
+    const auto search = CustomSearchBarController::initWithParentViewResultController(
+        covered, std::make_shared<platform::ui::ViewController>());
+    const auto selectable = std::make_shared<BaseListSelectable>();
     const std::function<void(bool)> states[] = {
-        [&](bool on) { GeneralStateCenter::instance().setSearchBar(on ? search : nullptr); },
-        [&](bool on) { GeneralStateCenter::instance().setCurSelectable(on ? selectable : nullptr); },
+        [&](bool on) {
+            if (on) return search->activeSearchBar();
+            search->inActiveSearchBar();
+            advanceAndRun(CustomSearchBarController::kSlideDuration);
+            EXPECT_FALSE(GeneralStateCenter::instance().isSearchState());
+        },
+        [&](bool on) { selectable->setSelectedState(on); },
         [&](bool on) { APIUtil::setUserInfo(on ? nullptr : std::make_shared<CARespUserInfo>()); },
     };
     for (const auto& state : states) {

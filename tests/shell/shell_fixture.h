@@ -14,8 +14,8 @@
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 #include "shell/CloudVeltoAppDelegate.h"
-#include "shell/MaskLayerInfoViewController.h"
-#include "shell/PopViewManager.h"
+#include "shell/base/MaskLayerInfoViewController.h"
+#include "shell/base/PopViewManager.h"
 #include "storage/UtilUI.h"
 #include "support/clock_fixture.h"
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "UI/CommonUI/BaseListController/BaseListSelectable.h"
 #include "UI/CommonUI/GeneralStateCenter.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/navigation_controller.h"
@@ -13,8 +14,8 @@
 #include "platform/ui/window.h"
 #include "shell/CloudMainController.h"
 #include "shell/CloudVeltoAppDelegate.h"
-#include "shell/ConfirmMenuViewController.h"
-#include "shell/PopViewManager.h"
+#include "shell/base/ConfirmMenuViewController.h"
+#include "shell/base/PopViewManager.h"
 #include "shell/TopLeftControl.h"
 #include "shell/UIAlertViewMgr.h"
 #include "storage/UtilUI.h"
@@ -28,13 +29,6 @@ using platform::ui::ViewController;
 using platform::ui::Window;
 
 namespace {
-
-class Selectable : public GeneralStateSelectable {
-public:
-    bool selected = true;
-    void removeSelectView() override {}
-    void setSelectedState(bool s) override { selected = s; }
-};
 
 class ShellHooksTest : public testsupport::ClockFixture {
 protected:
@@ -116,14 +110,16 @@ TEST_F(ShellHooksTest, ResetAllUIRebuildsThePhoneFrame) {
     auto navigation = std::make_shared<NavigationController>(std::make_shared<ViewController>());
     navigation->pushViewController(std::make_shared<ViewController>(), false);
     delegate->window()->setRootViewController(navigation);
-    auto selectable = std::make_shared<Selectable>();
-    GeneralStateCenter::instance().setCurSelectable(selectable);
+    auto selectable = std::make_shared<BaseListSelectable>();
+    selectable->setSelectedState(true);
+    ASSERT_EQ(GeneralStateCenter::instance().curSelectable(), selectable);
     const auto control = TopLeftControl::getTopLeftControl();
     navigation->view()->addSubview(control);
 
     Util::resetAllUI(navigation);
     advanceAndRun(0);
-    EXPECT_FALSE(selectable->selected);
+    EXPECT_FALSE(selectable->isSelectedState());
+    EXPECT_FALSE(GeneralStateCenter::instance().isSelectableState());
     EXPECT_EQ(control->superview(), nullptr);
     ASSERT_EQ(navigation->viewControllers().size(), 1u);
     const auto main = std::dynamic_pointer_cast<CloudMainController>(navigation->topViewController());
