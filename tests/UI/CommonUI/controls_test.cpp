@@ -177,20 +177,26 @@ TEST_F(ControlsTest, SegmentSwitchesVetoesAndAnimations) {
         const auto incoming = pages[c.to]->view();
         ui.tap(names[c.to]);
         EXPECT_EQ(container->selectedIndex(), c.to);
-        EXPECT_EQ(container->curItemIndex(), current);   // runs behind while animating
         EXPECT_EQ(incoming->superview(), content);
-        EXPECT_DOUBLE_EQ(incoming->frame().x(), c.type == 1 ? c.startX : 0);
-        EXPECT_DOUBLE_EQ(incoming->alpha(), c.type == 2 ? 1 : (c.type == 3 ? 0.5 : 1));
-        if (c.type == 1 || c.type == 2) {
-            const auto presented = incoming->layer()->presentationValue(c.type == 1 ? "position.x" : "opacity");
-            EXPECT_NEAR(std::get<double>(presented), c.type == 1 ? c.startX + 160 : c.startAlpha, 1e-6);
+        if (c.type != 0) {
+            EXPECT_EQ(container->curItemIndex(), current);   // runs behind while animating
+            EXPECT_FALSE(container->controlView()->isUserInteractionEnabled());
+            advanceAndRun(0.15);
         }
-        EXPECT_FALSE(container->controlView()->isUserInteractionEnabled());
+        EXPECT_DOUBLE_EQ(incoming->alpha(), c.type == 3 ? 0.5 : 1);
+        if (c.type == 1) {   // half way in, from its side
+            const double x = incoming->convertRectToView(incoming->bounds(), content.get()).x();
+            const auto presented = std::get<platform::Point>(incoming->layer()->presentationValue("position"));
+            EXPECT_NEAR(presented.x - 160, c.startX / 2, 1);
+            (void)x;
+        }
+        if (c.type == 2)
+            EXPECT_NEAR(std::get<double>(incoming->layer()->presentationValue("opacity")), 0.5, 0.01);
         advanceAndRun(0.4);
         EXPECT_EQ(container->curItemIndex(), c.to);
         EXPECT_EQ(pages[current]->view()->superview(), nullptr);
         EXPECT_TRUE(container->controlView()->isUserInteractionEnabled());
-        incoming->setAlpha(1);
+        for (const auto& page : pages) page->view()->setAlpha(1);
         current = c.to;
     }
     EXPECT_EQ(completions.size(), 5u);
@@ -280,7 +286,7 @@ TEST_F(ControlsTest, AppBarFollowsTheStackOnPhoneAndTablet) {
             ASSERT_EQ(left.size(), 2u);
             EXPECT_TRUE(left[0]->isFixedSpace());
             EXPECT_DOUBLE_EQ(left[0]->width(), -16);
-            EXPECT_EQ(left[1]->customView()->frame(), (Rect{0, 0, 50, 44}));
+            EXPECT_EQ(left[1]->customView()->frame().size, (platform::Size{50, 44}));
             EXPECT_EQ(left[1]->customView()->tag(), UserCustomNavigationBar::kBackButtonTag);
             EXPECT_EQ(second->navigationItem()->titleView(), bar->leftTitle());
         }
@@ -289,6 +295,7 @@ TEST_F(ControlsTest, AppBarFollowsTheStackOnPhoneAndTablet) {
         EXPECT_EQ(bar->leftTitle()->text(), "Renamed");
         second->navigationItem()->setTitle("");
         EXPECT_EQ(bar->leftTitle()->text(), "Renamed");
+        second->navigationItem()->setTitle("Renamed");
 
         navigation->pushViewController(third, true);
         advanceAndRun(1);

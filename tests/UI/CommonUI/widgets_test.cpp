@@ -66,10 +66,10 @@ TEST_F(WidgetsTest, BadgeSizesToItsTextAndDraws) {
     advanceAndRun(0.1);
     const auto image = ui.screenshot();
     const Rect f = badge->frame();
-    const Color low = uitest::colorAt(image, {f.minX() + 8, f.maxY() - 6});
+    const Color low = uitest::colorAt(image, {f.midX() + 8, f.maxY() - 9});
     EXPECT_GT(low.red, 0.8);
     EXPECT_LT(low.green, 0.35);
-    const Color top = uitest::colorAt(image, {f.midX() + 6, f.minY() + 5});
+    const Color top = uitest::colorAt(image, {f.midX() + 8, f.minY() + 9});
     EXPECT_GT(top.green, low.green + 0.2);   // the gloss
     bool white = false;
     for (double x = f.midX() - 3; x < f.midX() + 3; x += 0.5)
@@ -134,7 +134,8 @@ TEST_F(WidgetsTest, TintedBarStepsToItsTarget) {
     bar->setProgress(0.5, false);
     advanceAndRun(0.1);
     const auto image = ui.screenshot();
-    EXPECT_TRUE(uitest::near(uitest::colorAt(image, {60, 110}), Color::rgb(43, 134, 225), 0.08));   // filled, below the gloss
+    EXPECT_TRUE(uitest::near(uitest::colorAt(image, {60, 108}), Color::rgb(43, 134, 225), 0.03));   // filled, below the gloss
+    EXPECT_GT(uitest::colorAt(image, {60, 103}).red, 0.5);                                            // the gloss over it
     EXPECT_TRUE(uitest::near(uitest::colorAt(image, {170, 106}), Color::rgb(200, 200, 200), 0.03));
 }
 

@@ -121,13 +121,13 @@ void TintedProgressView::setProgress(double progress, bool animated) {
 }
 
 void TintedProgressView::moveProgress() {
-    const auto p = static_cast<float>(progress());
-    const auto t = static_cast<float>(target_);
-    constexpr float step = static_cast<float>(kStep);
+    // The progress and the target as 32-bit floats; the step is added in double precision.
+    const double p = static_cast<float>(progress());
+    const double t = static_cast<float>(target_);
     if (p < t) {
-        ProgressView::setProgress(p + step < t ? p + step : t);
+        ProgressView::setProgress(p + kStep < t ? static_cast<float>(p + kStep) : t);
     } else if (p > t) {
-        ProgressView::setProgress(p - step > t ? p - step : t);
+        ProgressView::setProgress(p - kStep > t ? static_cast<float>(p - kStep) : t);
     } else if (timer_) {
         const auto timer = std::move(timer_);   // the timer's block may hold the last reference
         timer->invalidate();
