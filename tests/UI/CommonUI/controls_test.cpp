@@ -21,6 +21,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/test_views.h"
 #include "platform/ui/ui_fixture.h"
+#include "window_test_support.h"
 
 using platform::Color;
 using platform::Rect;
@@ -28,18 +29,8 @@ using namespace platform::ui;
 
 namespace {
 
-class ControlsTest : public uitest::UiTest {
+class ControlsTest : public commonuitest::WindowTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        window = showWindow();
-        window->setBackgroundColor(Color::white());
-    }
-    void TearDown() override {
-        window.reset();
-        UiTest::TearDown();
-    }
-
     // A navigation controller whose bar is the app's own, as its interface description gives it.
     static std::shared_ptr<NavigationController> navigationWithAppBar(const std::shared_ptr<ViewController>& root) {
         auto navigation = std::make_shared<NavigationController>();
@@ -58,8 +49,6 @@ protected:
         return controller;
     }
 
-    std::shared_ptr<Window> window;
-    UIDriver ui;
 };
 
 double sizeForIOS7(const std::string& text, const TitleView& view) {

@@ -19,6 +19,7 @@
 #include "platform/ui/keyboard.h"
 #include "platform/ui/test_views.h"
 #include "platform/ui/ui_fixture.h"
+#include "window_test_support.h"
 
 using platform::Color;
 using platform::Rect;
@@ -26,20 +27,7 @@ using namespace platform::ui;
 
 namespace {
 
-class WidgetsTest : public uitest::UiTest {
-protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        window = showWindow();
-        window->setBackgroundColor(Color::white());
-    }
-    void TearDown() override {
-        window.reset();
-        UiTest::TearDown();
-    }
-    std::shared_ptr<Window> window;
-    UIDriver ui;
-};
+using WidgetsTest = commonuitest::WindowTest;
 
 }  // namespace
 
