@@ -537,6 +537,22 @@ void GraphicsContext::drawRadialGradient(const Gradient& g, Point startCenter, d
     cairo_pattern_destroy(pattern);
 }
 
+void GraphicsContext::drawAxialShading(const ShadingFunction& function, Point start, Point end, bool extendStart,
+                                       bool extendEnd) {
+    if (!function) return;
+    // Sampled finely enough that a jump of the function stays within a fraction of a pixel.
+    constexpr int kSamples = 1024;
+    Gradient gradient;
+    gradient.stops.reserve(kSamples + 1);
+    for (int i = 0; i <= kSamples; ++i) {
+        const double t = static_cast<double>(i) / kSamples;
+        const Color c = function(t);
+        gradient.stops.push_back({t, Color(std::clamp(c.red, 0.0, 1.0), std::clamp(c.green, 0.0, 1.0),
+                                           std::clamp(c.blue, 0.0, 1.0), std::clamp(c.alpha, 0.0, 1.0))});
+    }
+    drawLinearGradient(gradient, start, end, extendStart, extendEnd);
+}
+
 void GraphicsContext::drawImage(const Image& image, const Rect& rect) {
     if (!image || !(rect.width() > 0) || !(rect.height() > 0)) return;
     if (image.isResizable()) {

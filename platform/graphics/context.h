@@ -110,6 +110,12 @@ public:
     void drawRadialGradient(const Gradient& g, Point startCenter, double startRadius, Point endCenter,
                             double endRadius, bool extendStart = false, bool extendEnd = false);
 
+    // An axial shading: the colour of each point is `function` (t in 0..1, red, green, blue and
+    // alpha each clamped to 0..1) at its projection on the axis from `start` (t = 0) to `end` (t = 1).
+    using ShadingFunction = std::function<Color(double t)>;
+    void drawAxialShading(const ShadingFunction& function, Point start, Point end, bool extendStart = false,
+                          bool extendEnd = false);
+
     // Draws upright into `rect` with the image's orientation applied; resizable images in nine
     // parts. The whole frame of an animated image is its first.
     void drawImage(const Image& image, const Rect& rect);

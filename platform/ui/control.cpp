@@ -45,6 +45,7 @@ void Control::setSelected(bool selected) {
 void Control::setHighlighted(bool highlighted) {
     CV_ASSERT_MAIN_THREAD();
     setState(highlighted_, highlighted);
+    highlightedObservable_.set(highlighted);
 }
 
 ControlState Control::state() const {

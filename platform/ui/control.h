@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/observable.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/text_provider.h"
 #include "platform/ui/view.h"
@@ -81,6 +82,8 @@ public:
     virtual void setSelected(bool selected);
     bool isHighlighted() const { return highlighted_; }
     virtual void setHighlighted(bool highlighted);
+    // Observed by the app: every setHighlighted(), also one that changes nothing.
+    Observable<bool>& highlightedProperty() { return highlightedObservable_; }
     // The state bits now (disabled, highlighted, selected).
     ControlState state() const;
 
@@ -160,6 +163,7 @@ private:
     bool enabled_ = true;
     bool selected_ = false;
     bool highlighted_ = false;
+    Observable<bool> highlightedObservable_{false};
     bool tracking_ = false;
     bool continuing_ = false;
     bool touchInside_ = false;

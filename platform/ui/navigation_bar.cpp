@@ -1,6 +1,7 @@
 #include "platform/ui/navigation_bar.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/foundation/interceptors.h"
 #include "platform/graphics/context.h"
@@ -49,6 +50,7 @@ void NavigationItem::changed() {
 void NavigationItem::setTitle(std::string title) {
     title_ = std::move(title);
     changed();
+    titleObservable_.set(title_);
 }
 
 void NavigationItem::setTitleView(std::shared_ptr<View> view) {
@@ -141,13 +143,62 @@ void NavigationBar::itemsChanged() {
     setNeedsDisplay();
 }
 
+std::string NavigationBar::delegateClassName(const NavigationBarDelegate& delegate) {
+    if (const auto* object = dynamic_cast<const Object*>(&delegate)) return std::string(object->className());
+    return typeid(delegate).name();
+}
+
+bool NavigationBar::delegateShould(bool push, NavigationItem& item) {
+    const auto delegate = delegate_.lock();
+    if (!delegate) return true;
+    using Signature = bool(NavigationBarDelegate&, NavigationBar&, NavigationItem&);
+    if (push)
+        return Interceptors::run<Signature>(
+            delegateClassName(*delegate), "UINavigationBarDelegate::navigationBarShouldPushItem",
+            [](NavigationBarDelegate& d, NavigationBar& b, NavigationItem& i) { return d.navigationBarShouldPushItem(b, i); },
+            *delegate, *this, item);
+    return Interceptors::run<Signature>(
+        delegateClassName(*delegate), "UINavigationBarDelegate::navigationBarShouldPopItem",
+        [](NavigationBarDelegate& d, NavigationBar& b, NavigationItem& i) { return d.navigationBarShouldPopItem(b, i); },
+        *delegate, *this, item);
+}
+
+void NavigationBar::delegateDid(bool push, NavigationItem& item) {
+    const auto delegate = delegate_.lock();
+    if (!delegate) return;
+    using Signature = void(NavigationBarDelegate&, NavigationBar&, NavigationItem&);
+    if (push)
+        Interceptors::run<Signature>(
+            delegateClassName(*delegate), "UINavigationBarDelegate::navigationBarDidPushItem",
+            [](NavigationBarDelegate& d, NavigationBar& b, NavigationItem& i) { d.navigationBarDidPushItem(b, i); },
+            *delegate, *this, item);
+    else
+        Interceptors::run<Signature>(
+            delegateClassName(*delegate), "UINavigationBarDelegate::navigationBarDidPopItem",
+            [](NavigationBarDelegate& d, NavigationBar& b, NavigationItem& i) { d.navigationBarDidPopItem(b, i); },
+            *delegate, *this, item);
+}
+
 void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items, bool) {
     CV_ASSERT_MAIN_THREAD();
     std::erase(items, nullptr);
+    const auto samePrefix = [](const auto& longer, const auto& shorter) {
+        return longer.size() == shorter.size() + 1 && std::equal(shorter.begin(), shorter.end(), longer.begin());
+    };
+    std::shared_ptr<NavigationItem> pushed, popped;
+    if (samePrefix(items, items_)) pushed = items.back();
+    else if (samePrefix(items_, items)) popped = items_.back();
+    if (pushed) delegateShould(true, *pushed);
+    if (popped) delegateShould(false, *popped);
     releaseItems();
     items_ = std::move(items);
     for (const auto& item : items_) item->bar_ = this;
+    if (popped) {
+        if (const auto& view = popped->titleView(); view && view->superview().get() == this) view->removeFromSuperview();
+    }
     itemsChanged();
+    if (pushed) delegateDid(true, *pushed);
+    if (popped) delegateDid(false, *popped);
 }
 
 void NavigationBar::pushNavigationItem(const std::shared_ptr<NavigationItem>& item, bool animated) {
@@ -160,12 +211,11 @@ void NavigationBar::pushNavigationItem(const std::shared_ptr<NavigationItem>& it
 
 void NavigationBar::pushItem(const std::shared_ptr<NavigationItem>& item) {
     if (!item || std::find(items_.begin(), items_.end(), item) != items_.end()) return;
-    const auto delegate = delegate_.lock();
-    if (delegate && !delegate->navigationBarShouldPushItem(*this, *item)) return;
+    if (!delegateShould(true, *item)) return;
     items_.push_back(item);
     item->bar_ = this;
     itemsChanged();
-    if (delegate) delegate->navigationBarDidPushItem(*this, *item);
+    delegateDid(true, *item);
 }
 
 std::shared_ptr<NavigationItem> NavigationBar::popNavigationItem(bool animated) {
@@ -184,13 +234,13 @@ void NavigationBar::popItem() {
     if (popped->bar_ == this) popped->bar_ = nullptr;
     if (const auto& view = popped->titleView(); view && view->superview().get() == this) view->removeFromSuperview();
     itemsChanged();
-    if (const auto delegate = delegate_.lock()) delegate->navigationBarDidPopItem(*this, *popped);
+    delegateDid(false, *popped);
 }
 
 void NavigationBar::backTapped() {
     const auto top = topItem();
     if (!top) return;
-    if (const auto delegate = delegate_.lock(); delegate && !delegate->navigationBarShouldPopItem(*this, *top)) return;
+    if (!delegateShould(false, *top)) return;
     popNavigationItem(true);
 }
 
@@ -259,6 +309,15 @@ std::shared_ptr<View> NavigationBar::viewForItem(const BarButtonItem& item) cons
 }
 
 // --- Layout and drawing ---
+
+std::optional<Rect> NavigationBar::frameCenteredOnBar(const Rect& frame, const View& superview,
+                                                      const NavigationBar* bar) {
+    if (!bar) return std::nullopt;
+    const double c = bar == &superview ? bar->center().x : bar->convertPointToView(bar->center(), &superview).x;
+    if (!(c > 0 && c < superview.frame().width())) return std::nullopt;
+    const double x = c - frame.width() / 2;
+    return Rect(x < c ? x : frame.x(), frame.y(), frame.width(), frame.height());
+}
 
 Size NavigationBar::sizeThatFits(Size size) const { return {size.width > 0 ? size.width : bounds().width(), kHeight}; }
 

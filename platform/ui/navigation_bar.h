@@ -4,7 +4,9 @@
 // asks the delegate whether to pop; a yes pops the top item. Pushes and pops run through the hooks
 // "UINavigationBar::pushNavigationItem" (void(NavigationBar&, const std::shared_ptr<NavigationItem>&,
 // bool animated)) and "UINavigationBar::popNavigationItem" (void(NavigationBar&, bool animated)).
-// Main thread only.
+// The four delegate operations run through the hooks "UINavigationBarDelegate::<operation>"
+// (bool or void (NavigationBarDelegate&, NavigationBar&, NavigationItem&)) installed for the
+// delegate's class name (delegateClassName()). Main thread only.
 #pragma once
 
 #include <map>
@@ -34,13 +36,15 @@ struct TitleTextAttributes {
     std::optional<Color> color;
 };
 
-class NavigationItem : public Object {
+class NavigationItem : public Object, public std::enable_shared_from_this<NavigationItem> {
 public:
     explicit NavigationItem(std::string title = {});
     ~NavigationItem() override;
 
     const std::string& title() const { return title_; }
     void setTitle(std::string title);
+    // Observed by the app (every set).
+    Observable<std::string>& titleProperty() { return titleObservable_; }
     // Shown in place of the title.
     const std::shared_ptr<View>& titleView() const { return titleView_; }
     void setTitleView(std::shared_ptr<View> view);
@@ -71,6 +75,7 @@ private:
     void changed();
 
     std::string title_;
+    Observable<std::string> titleObservable_;
     std::shared_ptr<View> titleView_;
     std::shared_ptr<BarButtonItem> backBarButtonItem_;
     Observable<bool> hidesBackButton_{false};
@@ -101,12 +106,18 @@ public:
     ~NavigationBar() override;
 
     // Held weakly.
-    void setDelegate(const std::shared_ptr<NavigationBarDelegate>& delegate) { delegate_ = delegate; }
+    virtual void setDelegate(const std::shared_ptr<NavigationBarDelegate>& delegate) { delegate_ = delegate; }
     std::shared_ptr<NavigationBarDelegate> delegate() const { return delegate_.lock(); }
+    // The name under which the hooks of a delegate's operations are installed: its class name when
+    // it is an Object, else its C++ type's name.
+    static std::string delegateClassName(const NavigationBarDelegate& delegate);
 
     // The stack of items, bottom first. Pushing an item already in the stack does nothing.
     const std::vector<std::shared_ptr<NavigationItem>>& items() const { return items_; }
-    void setItems(std::vector<std::shared_ptr<NavigationItem>> items, bool animated = false);
+    // New items that are the old ones with one more on top (or one fewer) are a push (a pop): the
+    // delegate is asked and told as for pushNavigationItem (popNavigationItem), and the items are
+    // set whatever it answers, as the owner of the stack decided them (a navigation controller).
+    virtual void setItems(std::vector<std::shared_ptr<NavigationItem>> items, bool animated = false);
     void pushNavigationItem(const std::shared_ptr<NavigationItem>& item, bool animated = false);
     // The item popped, or null for an empty stack.
     std::shared_ptr<NavigationItem> popNavigationItem(bool animated = false);
@@ -124,7 +135,7 @@ public:
     void setBarStyle(BarStyle style);
     // Whether the content shows through (and reaches under) the bar; true at first.
     bool isTranslucent() const { return translucent_; }
-    void setTranslucent(bool translucent);
+    virtual void setTranslucent(bool translucent);
     const TitleTextAttributes& titleTextAttributes() const { return titleTextAttributes_; }
     void setTitleTextAttributes(TitleTextAttributes attributes);
     // The background image for a position and metrics; a null image when none was set. One for
@@ -146,6 +157,12 @@ public:
     void layoutSubviews() override;
     void draw(GraphicsContext& context, const Rect& rect) override;
 
+    // For title views that keep themselves centred on a bar: `frame` moved so that its middle is
+    // at the bar's centre, in the coordinates of `superview` (the bar itself or a view in it);
+    // nullopt (the change is to be dropped) when that centre lies outside the superview's width or
+    // there is no bar.
+    static std::optional<Rect> frameCenteredOnBar(const Rect& frame, const View& superview, const NavigationBar* bar);
+
 private:
     friend class NavigationItem;
     struct ItemViews;
@@ -156,6 +173,9 @@ private:
     void backTapped();
     void pushItem(const std::shared_ptr<NavigationItem>& item);
     void popItem();
+    // The delegate's operations through their hooks; yes without a delegate.
+    bool delegateShould(bool push, NavigationItem& item);
+    void delegateDid(bool push, NavigationItem& item);
 
     std::weak_ptr<NavigationBarDelegate> delegate_;
     std::vector<std::shared_ptr<NavigationItem>> items_;

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "UI/CommonUI/controls/CustomNavigationBar.h"
 #include "platform/device/device.h"
 #include "platform/foundation/interceptors.h"
 #include "platform/graphics/image.h"
@@ -21,11 +22,24 @@ constexpr const char* kBarWithoutHairline[] = {
     "UploadAssetListWorkerContainerViewController", "AlbumSortMonthListViewController",
     "AlbumSortYearListViewController", "AlbumContainerViewController"};
 
-bool hidesHairline(const ViewController& controller) {
-    if (platform::Device::isTablet()) return false;
-    for (const auto* name : kBarWithoutHairline)
+constexpr const char* kGivenBackButton[] = {"MyShareViewController", "TransferListWorkerViewController",
+                                           "TransferListContainerViewController"};
+
+bool isOneOf(const ViewController& controller, const auto& names) {
+    for (const auto* name : names)
         if (controller.isKindOf(name)) return true;
     return false;
+}
+
+bool hidesHairline(const ViewController& controller) {
+    return !platform::Device::isTablet() && isOneOf(controller, kBarWithoutHairline);
+}
+
+// A screen on a bar of the app's own whose item has no left items gets the bar's back button.
+void giveBackButton(ViewController& controller, const std::shared_ptr<NavigationController>& navigation) {
+    const auto bar = navigation ? std::dynamic_pointer_cast<UserCustomNavigationBar>(navigation->navigationBar()) : nullptr;
+    const auto item = controller.navigationItem();
+    if (bar && item && item->leftBarButtonItems().empty()) item->setLeftBarButtonItems(bar->createLeftItems());
 }
 
 struct OrgNavigation {
@@ -52,13 +66,19 @@ void UIViewControllerCloudVeltoBase::load() {
         Interceptors::install<void(ViewController&, bool)>(
             "UIViewController", "UIViewController::viewWillAppear", Interceptors::Scope::ClassAndSubclasses,
             [](ViewController& self, bool animated, const Interceptors::Next<void(ViewController&, bool)>& next) {
-                next(self, animated || platform::Device::systemVersionNumber() >= 9.0);
-                if (!hidesHairline(self)) return;
+                const auto before = self.navigationController();
+                const bool barWasHidden = before && before->isNavigationBarHidden();
+                const double system = platform::Device::systemVersionNumber();
+                next(self, animated || system >= 9.0);
                 const auto navigation = self.navigationController();
-                setOrgNavigationController(self, navigation);
-                if (navigation)
-                    navigation->navigationBar()->setShadowImage(
-                        platform::Image::fromColor(platform::Color::clear(), {1, 1}));
+                if (hidesHairline(self)) {
+                    setOrgNavigationController(self, navigation);
+                    if (navigation)
+                        navigation->navigationBar()->setShadowImage(
+                            platform::Image::fromColor(platform::Color::clear(), {1, 1}));
+                }
+                if (system < 9.0) return;
+                if (barWasHidden || isOneOf(self, kGivenBackButton)) giveBackButton(self, navigation);
             });
         Interceptors::install<void(ViewController&, bool)>(
             "UIViewController", "UIViewController::viewWillDisappear", Interceptors::Scope::ClassAndSubclasses,
