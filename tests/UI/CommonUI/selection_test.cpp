@@ -24,25 +24,25 @@ public:
     void setAllSelectState(bool all) override { log.back() += all ? " all" : " some"; }
 };
 
-std::string nameOf(const ItemBaseData& item) { return listtest::LoggingWorker::nameOf(item.getItemData()); }
+std::string itemName(const ItemBaseData& item) { return listtest::LoggingWorker::nameOf(item.getItemData()); }
 
 // Rows named "s..." may be ticked; others not.
-class RowSelectable : public BaseListSelectable {
+class RuleRowSelectable : public BaseListSelectable {
 public:
-    bool isSelectableForItemData(const ItemBaseData& item) override { return nameOf(item).starts_with("s"); }
+    bool isSelectableForItemData(const ItemBaseData& item) override { return itemName(item).starts_with("s"); }
 };
 
 // Grid rows "g<n>[x<p>]": n icons, the icon at p may not be ticked; a header "h" selects its section.
 class GridRules {
 public:
-    static bool row(const ItemBaseData& item) { return nameOf(item).starts_with("g") || nameOf(item) == "h"; }
+    static bool row(const ItemBaseData& item) { return itemName(item).starts_with("g") || itemName(item) == "h"; }
     static bool icon(const ItemBaseData& item, std::int64_t p) {
-        const auto name = nameOf(item);
+        const auto name = itemName(item);
         const auto x = name.find('x');
         return x == std::string::npos || std::stoll(name.substr(x + 1)) != p;
     }
     static std::int64_t count(const ItemBaseData& item) {
-        const auto name = nameOf(item);
+        const auto name = itemName(item);
         return name.starts_with("g") ? std::stoll(name.substr(1)) : 0;
     }
 };
@@ -78,7 +78,7 @@ SelectIndex rowAt(std::int64_t section, std::int64_t row) { return SelectIndex::
 struct RowCase {
     const char* name;
     std::vector<std::vector<std::string>> list;
-    std::function<void(RowSelectable&, const std::shared_ptr<ListWorkerData>&)> steps;
+    std::function<void(RuleRowSelectable&, const std::shared_ptr<ListWorkerData>&)> steps;
     Entries selected;
     Log bar;   // after entering the mode
     bool allSelected;
@@ -139,7 +139,7 @@ TEST(ListSelection, RowRules) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto bar = std::make_shared<BarSpy>();
-        auto selectable = std::make_shared<RowSelectable>();
+        auto selectable = std::make_shared<RuleRowSelectable>();
         const auto data = listOf(c.list);
         selectable->setSelectUi(bar);
         selectable->setListWorkerData(data, true);
@@ -156,7 +156,7 @@ TEST(ListSelection, RowRules) {
 }
 
 TEST(ListSelection, OutsideTheModeNothingIsSelectableAndSwitchingOffKeepsTheTicks) {
-    auto selectable = std::make_shared<RowSelectable>();
+    auto selectable = std::make_shared<RuleRowSelectable>();
     auto bar = std::make_shared<BarSpy>();
     selectable->setSelectUi(bar);
     const auto data = listOf({{"s0", "s1"}});

@@ -64,7 +64,7 @@ void TransparentNavigationBar::applyTranslucentBackground() {
 
 namespace {
 
-struct Attachment {
+struct BarAttachment {
     std::weak_ptr<NavigationBarDelegate> delegate;
     std::weak_ptr<UserCustomNavigationBar> bar;
 };
@@ -74,8 +74,8 @@ std::mutex& attachmentMutex() {
     return *mutex;
 }
 
-std::map<const NavigationBarDelegate*, Attachment>& attachments() {
-    static auto* table = new std::map<const NavigationBarDelegate*, Attachment>;
+std::map<const NavigationBarDelegate*, BarAttachment>& barAttachments() {
+    static auto* table = new std::map<const NavigationBarDelegate*, BarAttachment>;
     return *table;
 }
 
@@ -119,10 +119,10 @@ void UserCustomNavigationBar::swizzleNavigationBarDelegate(const std::shared_ptr
     {
         std::lock_guard lock(attachmentMutex());
         install = patchedClasses().insert(className).second;
-        auto& table = attachments();
+        auto& table = barAttachments();
         std::erase_if(table, [](const auto& entry) { return entry.second.delegate.expired(); });
         table[delegate.get()] =
-            Attachment{delegate, std::static_pointer_cast<UserCustomNavigationBar>(shared_from_this())};
+            BarAttachment{delegate, std::static_pointer_cast<UserCustomNavigationBar>(shared_from_this())};
     }
     if (!install) return;
     installShould(className, "UINavigationBarDelegate::navigationBarShouldPushItem",
@@ -137,7 +137,7 @@ void UserCustomNavigationBar::swizzleNavigationBarDelegate(const std::shared_ptr
 
 std::shared_ptr<UserCustomNavigationBar> UserCustomNavigationBar::attachedBar(const NavigationBarDelegate& delegate) {
     std::lock_guard lock(attachmentMutex());
-    const auto& table = attachments();
+    const auto& table = barAttachments();
     const auto found = table.find(&delegate);
     if (found == table.end() || found->second.delegate.expired()) return nullptr;
     return found->second.bar.lock();
