@@ -31,7 +31,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 start=$(date +%s)
 taskset -c "$cpus" cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-  -DCV_SANITIZE=ON -DCV_TESTS=ON >/dev/null
+  -DCV_SANITIZE=ON -DCV_TESTS=ON -DCV_WERROR=ON >/dev/null
 taskset -c "$cpus" cmake --build build/debug -j"$cores" >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; exit 1; }
 built=$(date +%s)
 set +e

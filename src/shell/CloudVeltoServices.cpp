@@ -41,8 +41,9 @@ CloudVeltoServices::CloudVeltoServices() {
     // sign-in follows the splash directly.
     SplashImageManager::instance().setGuidance(
         {.showHelpView = [](bool, const std::shared_ptr<platform::ui::View>& snapshot) {
-            UserManager::instance().doLaunchLogin(nullptr, snapshot);
-        }});
+             UserManager::instance().doLaunchLogin(nullptr, snapshot);
+         },
+         .addSnapshot = nullptr});
 }
 
 void CloudVeltoServices::setFinishedLogin(bool finished) {

@@ -179,8 +179,9 @@ TEST_F(ControlsTest, SegmentSwitchesVetoesAndAnimations) {
             EXPECT_NEAR(presented.x - 160, c.startX / 2, 1);
             (void)x;
         }
-        if (c.type == 2)
+        if (c.type == 2) {
             EXPECT_NEAR(std::get<double>(incoming->layer()->presentationValue("opacity")), 0.5, 0.01);
+        }
         advanceAndRun(0.4);
         EXPECT_EQ(container->curItemIndex(), c.to);
         EXPECT_EQ(pages[current]->view()->superview(), nullptr);
@@ -262,7 +263,9 @@ TEST_F(ControlsTest, AppBarFollowsTheStackOnPhoneAndTablet) {
         advanceAndRun(1);
         EXPECT_EQ(bar->leftTitle()->text(), "Root");
         EXPECT_TRUE(root->navigationItem()->leftBarButtonItems().empty());
-        if (!tablet) EXPECT_EQ(root->navigationItem()->titleView(), bar->leftTitle());
+        if (!tablet) {
+            EXPECT_EQ(root->navigationItem()->titleView(), bar->leftTitle());
+        }
 
         auto second = screen("Second"), third = screen("Third");
         navigation->pushViewController(second, true);
