@@ -23,17 +23,18 @@ public:
     explicit Label(const Rect& frame);
     ~Label() override;
 
-    // Setting plain text drops attributed text, and the other way round.
+    // Setting plain text drops attributed text, and the other way round. The text, font and colour
+    // setters are virtual for labels that draw their text elsewhere.
     const std::string& text() const;
-    void setText(std::string text);
+    virtual void setText(std::string text);
     const std::optional<AttributedText>& attributedText() const { return attributedText_; }
     void setAttributedText(std::optional<AttributedText> text);
 
     // The system font of 17 points, black, natural alignment, one line, truncated at the tail.
     const Font& font() const { return style_.font; }
-    void setFont(Font font);
+    virtual void setFont(Font font);
     Color textColor() const { return style_.color; }
-    void setTextColor(Color color);
+    virtual void setTextColor(Color color);
     TextAlignment textAlignment() const { return style_.alignment; }
     void setTextAlignment(TextAlignment alignment);
     // 0: as many lines as the bounds hold.

@@ -45,8 +45,14 @@ private:
 
 CV_REGISTER_CLASS(NavigationController, "UINavigationController", "UIViewController");
 
-NavigationController::NavigationController()
-    : navigationBar_(std::make_shared<NavigationBar>()),
+NavigationController::NavigationController() : NavigationController(nullptr, nullptr) {}
+
+NavigationController::NavigationController(std::shared_ptr<ViewController> rootViewController)
+    : NavigationController(nullptr, std::move(rootViewController)) {}
+
+NavigationController::NavigationController(std::shared_ptr<NavigationBar> navigationBar,
+                                           std::shared_ptr<ViewController> rootViewController)
+    : navigationBar_(navigationBar ? std::move(navigationBar) : std::make_shared<NavigationBar>()),
       toolbar_(std::make_shared<Toolbar>()),
       popGesture_(std::make_shared<PanGestureRecognizer>()),
       coordinator_(std::make_shared<Coordinator>(*this)) {
@@ -55,10 +61,6 @@ NavigationController::NavigationController()
     toolbar_->setHidden(true);
     popGesture_->setMaximumNumberOfTouches(1);
     popGesture_->addAction([this](GestureRecognizer&) { swipeChanged(); });
-}
-
-NavigationController::NavigationController(std::shared_ptr<ViewController> rootViewController)
-    : NavigationController() {
     if (rootViewController) {
         stack_.push_back(rootViewController);
         adopt(rootViewController);

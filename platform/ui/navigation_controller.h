@@ -38,6 +38,10 @@ public:
 
     NavigationController();
     explicit NavigationController(std::shared_ptr<ViewController> rootViewController);
+    // With a bar of the caller's class in place of the plain one (null: the plain one); the bar
+    // gets the controller's delegate through its own setDelegate().
+    NavigationController(std::shared_ptr<NavigationBar> navigationBar,
+                         std::shared_ptr<ViewController> rootViewController);
     ~NavigationController() override;
 
     // The stack, root first.

@@ -4,7 +4,6 @@
 
 CV_REGISTER_CLASS(NavigationTitleLabel, "NavigationTitleLabel", "UILabel");
 
-using platform::Point;
 using platform::Rect;
 
 NavigationTitleLabel::NavigationTitleLabel() : NavigationTitleLabel(Rect()) {}
@@ -20,12 +19,6 @@ void NavigationTitleLabel::setFrame(const Rect& frame) {
         Label::setFrame(frame);
         return;
     }
-    const double width = parent->frame().size.width;
-    Point barCenter;
-    if (const auto bar = navBar_.lock())
-        barCenter = bar.get() == parent.get() ? bar->center() : bar->convertPointToView(bar->center(), parent.get());
-    const double c = barCenter.x;
-    if (!(c > 0 && c < width)) return;
-    const double x = c - frame.size.width / 2;
-    Label::setFrame(Rect(x < c ? x : frame.origin.x, frame.origin.y, frame.size.width, frame.size.height));
+    if (const auto centred = platform::ui::NavigationBar::frameCenteredOnBar(frame, *parent, navBar_.lock().get()))
+        Label::setFrame(*centred);
 }

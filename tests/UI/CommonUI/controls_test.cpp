@@ -33,14 +33,7 @@ class ControlsTest : public commonuitest::WindowTest {
 protected:
     // A navigation controller whose bar is the app's own, as its interface description gives it.
     static std::shared_ptr<NavigationController> navigationWithAppBar(const std::shared_ptr<ViewController>& root) {
-        auto navigation = std::make_shared<NavigationController>();
-        auto bar = UserCustomNavigationBar::initWithCoder();
-        const auto delegate = navigation->navigationBar()->delegate();
-        // Stand-in for the interface description's bar class (see the report on the navigation controller).
-        const_cast<std::shared_ptr<NavigationBar>&>(navigation->navigationBar()) = bar;
-        bar->setDelegate(delegate);
-        navigation->setViewControllers({root});
-        return navigation;
+        return std::make_shared<NavigationController>(UserCustomNavigationBar::initWithCoder(), root);
     }
 
     static std::shared_ptr<ViewController> screen(const std::string& title) {

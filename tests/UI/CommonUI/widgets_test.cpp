@@ -192,6 +192,24 @@ TEST_F(WidgetsTest, RollingLabelScrollsLongTextAndResumesOnItsNotification) {
     EXPECT_EQ(inside->frame(), (Rect{0, 0, 100, 20}));
 }
 
+TEST_F(WidgetsTest, RollingLabelSettersWorkThroughAPlainLabel) {
+    auto rolling = RollingTextLabel::make({0, 100, 100, 20}, "short");
+    window->addSubview(rolling);
+    Label& label = *rolling;
+    const auto& inside = rolling->insideLabel();
+    std::string text = "scrolling";
+    while (sizeForIOS7WithFont(text, inside->font(), {9999, 20}).width < 300) text += " text";
+
+    label.setText(text);
+    EXPECT_EQ(inside->text(), text);
+    EXPECT_FALSE(inside->layer()->animationKeys().empty());   // the ticker runs
+    label.setTextColor(Color{0, 0, 1, 1});
+    EXPECT_EQ(inside->textColor(), (Color{0, 0, 1, 1}));
+    EXPECT_EQ(rolling->textColor(), Color::clear());          // the outer label stays hidden
+    label.setFont(platform::Font::system(11));
+    EXPECT_DOUBLE_EQ(inside->font().pointSize(), 11);
+}
+
 TEST_F(WidgetsTest, ScaleButtonGrowsItsBackgroundWhilePressed) {
     auto button = BackgroundScaleButton::make({100, 100, 40, 40});
     button->setScaleBackgroundImage(platform::Image::fromColor(Color::black(), {40, 40}));

@@ -33,8 +33,8 @@ void RollingTextLabel::setText(std::string text) {
     setLabelTextScroll(false, kDefaultSpeed);
 }
 
-void RollingTextLabel::setFont(const platform::Font& font) {
-    if (insideLabel_) insideLabel_->setFont(font);
+void RollingTextLabel::setFont(platform::Font font) {
+    if (insideLabel_) insideLabel_->setFont(std::move(font));
 }
 
 void RollingTextLabel::setTextColor(platform::Color color) {

@@ -22,9 +22,9 @@ public:
     ~RollingTextLabel() override;
 
     // To the inner label only; scrolls forward at 60 points per second.
-    void setText(std::string text);
-    void setFont(const platform::Font& font);
-    void setTextColor(platform::Color color);
+    void setText(std::string text) override;
+    void setFont(platform::Font font) override;
+    void setTextColor(platform::Color color) override;
 
     void setLabelTextScroll(bool reverse, float speed);
     void addNotificationCenter();
