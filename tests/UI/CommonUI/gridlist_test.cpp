@@ -243,6 +243,23 @@ TEST(GridListLayout, EmptyGridAndReuseQueues) {
     EXPECT_EQ(grid->dequeueReusableCellWithIdentifier("GridCell"), nullptr);
 }
 
+TEST(GridListLayout, AReleasedDataSourceOrDelegateIsNeverCalled) {
+    auto grid = UIListView::create(Rect(0, 0, 300, 400));
+    auto source = std::make_shared<GridTestSource>();
+    source->cells = 6;
+    auto delegate = std::make_shared<GridTestDelegate>();
+    grid->setDataSource(source);
+    grid->setListViewDelegate(delegate);
+    grid->reloadData();
+    EXPECT_EQ(grid->visibleCells().size(), 6u);
+    source.reset();
+    delegate.reset();
+    EXPECT_EQ(grid->dataSource(), nullptr);
+    grid->reloadData();   // keeps the last counts, asks nobody
+    EXPECT_EQ(grid->numberOfCells(), 6);
+    EXPECT_TRUE(grid->visibleCells().empty());
+}
+
 // ---- a grid screen driven through the UI
 
 class GridScreenTest : public testsupport::ClockFixture {
@@ -292,6 +309,9 @@ TEST_F(GridScreenTest, OnlyVisibleCellsExistAndScrollingReusesThem) {
     source->asked.clear();
     grid->setContentOffset({0, 10});   // still rows 0 to 4
     EXPECT_TRUE(source->asked.empty());
+    grid->setContentOffset({0, 100});   // one row on: only row 5 enters
+    EXPECT_EQ(source->asked, (std::vector<std::uint64_t>{15, 16, 17}));
+    grid->setContentOffset({0, 0});
 
     ui.drag(*cell(4), {0, -250}, 0.5);
     advanceAndRun(3);

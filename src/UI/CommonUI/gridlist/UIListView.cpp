@@ -107,6 +107,8 @@ void UIListView::rebuildEdges() {
         sum += rowHeightAt(static_cast<std::int64_t>(r));
         rowEdges_.push_back(static_cast<float>(sum));
     }
+    colEdgesAscending_ = std::is_sorted(colEdges_.begin(), colEdges_.end());
+    rowEdgesAscending_ = std::is_sorted(rowEdges_.begin(), rowEdges_.end());
 }
 
 void UIListView::updateContentSize() {
@@ -297,12 +299,28 @@ CellRange UIListView::visibleRange() const {
         p1 = v->convertPointToView(vb.origin, this);
         p2 = v->convertPointToView(Point{vb.x() + vb.width(), vb.y() + vb.height()}, this);
     }
-    auto scan = [](const std::vector<float>& edges, std::int64_t count, double lowLimit, double highLimit,
-                   std::uint64_t& low, std::uint64_t& high) {
+    // The range starts at the last slot whose far edge is at or before the low limit (or at 0) and
+    // ends at the last slot from there whose near edge is at or before the high limit. Edges that
+    // never decrease are searched by halving, which finds the same slots as a scan from the start.
+    auto scan = [](const std::vector<float>& edges, bool ascending, std::int64_t count, double lowLimit,
+                   double highLimit, std::uint64_t& low, std::uint64_t& high) {
         if (count < 0 || edges.size() != static_cast<std::size_t>(count) + 1) return;
         auto n = static_cast<std::uint64_t>(count);
-        for (std::uint64_t c = 0; c < n && static_cast<double>(edges[c + 1]) <= lowLimit; ++c) low = c;
-        for (std::uint64_t c = low; c < n && static_cast<double>(edges[c]) <= highLimit; ++c) high = c;
+        if (!ascending) {
+            for (std::uint64_t c = 0; c < n && static_cast<double>(edges[c + 1]) <= lowLimit; ++c) low = c;
+            for (std::uint64_t c = low; c < n && static_cast<double>(edges[c]) <= highLimit; ++c) high = c;
+            return;
+        }
+        auto atOrBefore = [](double limit, float edge) { return limit < static_cast<double>(edge); };
+        auto first = edges.begin();
+        auto k = static_cast<std::uint64_t>(std::upper_bound(first + 1, first + 1 + static_cast<std::ptrdiff_t>(n),
+                                                             lowLimit, atOrBefore) - (first + 1));
+        if (k > 0) low = k - 1;
+        if (low >= n) return;
+        auto m = static_cast<std::uint64_t>(std::upper_bound(first + static_cast<std::ptrdiff_t>(low),
+                                                             first + static_cast<std::ptrdiff_t>(n), highLimit,
+                                                             atOrBefore) - first);
+        if (m > low) high = m - 1;
     };
     double left = b.x(), right = b.x() + b.width(), top = b.y(), bottom = b.y() + b.height();
     double leftLimit = left, rightLimit = right, topLimit = top, bottomLimit = bottom;
@@ -314,8 +332,8 @@ CellRange UIListView::visibleRange() const {
         if (top < p1.y && p1.y < bottom) topLimit = p1.y;
         if (top < p2.y && p2.y < bottom) bottomLimit = p2.y;
     }
-    scan(colEdges_, numberOfColumns_, leftLimit, rightLimit, range.left, range.right);
-    scan(rowEdges_, numberOfRows_, topLimit, bottomLimit, range.top, range.bottom);
+    scan(colEdges_, colEdgesAscending_, numberOfColumns_, leftLimit, rightLimit, range.left, range.right);
+    scan(rowEdges_, rowEdgesAscending_, numberOfRows_, topLimit, bottomLimit, range.top, range.bottom);
     return range;
 }
 
@@ -379,17 +397,18 @@ void UIListView::reloadData() {
     displayVisibleCellsWithAnimate(false);
 }
 
-void UIListView::refreshWithAnimate(bool animated) {
+void UIListView::refreshWithAnimate(bool animated, std::optional<CellRange> range) {
     setLastRange(&visRange_);
-    visRange_ = visibleRange();
+    visRange_ = range ? *range : visibleRange();
     interSectionRange_ = lastRange_ ? visRange_.interSectionRangeWithRange(&*lastRange_) : std::nullopt;
     removeInVisibleCellsWithAnimate(animated);
     displayVisibleCellsWithAnimate(animated);
 }
 
 void UIListView::refreshVisibleCells() {
-    if (visibleRange() == visRange_) return;
-    refreshWithAnimate(false);
+    const CellRange range = visibleRange();
+    if (range == visRange_) return;
+    refreshWithAnimate(false, range);
 }
 
 std::optional<ItemPosition> UIListView::takeFormerPosition(std::uint64_t index) {

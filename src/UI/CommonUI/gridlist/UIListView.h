@@ -165,7 +165,8 @@ private:
     double rowHeightAt(std::int64_t row);
     std::uint64_t cellIndexOf(const ListIndexPath& indexPath) const;
     bool isValid(const std::optional<ListIndexPath>& indexPath) const;
-    void refreshWithAnimate(bool animated);
+    // Records the last range, takes the given (or a new) visible range and runs both passes.
+    void refreshWithAnimate(bool animated, std::optional<CellRange> range = std::nullopt);
     void removeInVisibleCellsWithAnimate(bool animated);
     void displayVisibleCellsWithAnimate(bool animated);
     void saveReuseCell(const std::shared_ptr<UIListViewCell>& cell);
@@ -200,6 +201,9 @@ private:
     void RemoveDeleteButtonFromCell(const UIListViewCell* cell);
     void click_delete(platform::ui::Button& button);
     void cancel_delete();
+    // Makes the grid, held weakly, the recognizer's target with one of its handlers.
+    void targetGrid(platform::ui::GestureRecognizer& recognizer,
+                    void (UIListView::*handler)(platform::ui::GestureRecognizer&));
     void AddLongPressRecognizerToCell(const std::shared_ptr<UIListViewCell>& cell);
     void AddPanGestureRecognizerToCell(const std::shared_ptr<UIListViewCell>& cell);
     void AddShortPress();
@@ -228,6 +232,8 @@ private:
     std::int64_t numberOfCells_ = 0;
     std::vector<float> rowEdges_;
     std::vector<float> colEdges_;
+    bool rowEdgesAscending_ = true;
+    bool colEdgesAscending_ = true;
     bool shoudRelayout_ = true;
     std::vector<std::uint64_t> selectedIndexes_;
     std::optional<std::uint64_t> pendingSelectionIndex_;

@@ -263,9 +263,7 @@ void UIListView::AddDeleteButtonToCell(const std::shared_ptr<UIListViewCell>& ce
         auto press = std::make_shared<LongPressGestureRecognizer>();
         press->setMinimumPressDuration(0.01);
         press->setCancelsTouchesInView(false);
-        press->addTarget(self, [weakGrid](GestureRecognizer& recognizer) {
-            if (auto grid = weakGrid.lock()) grid->handleShortPress(recognizer);
-        });
+        targetGrid(*press, &UIListView::handleShortPress);
         button->addGestureRecognizer(press);
     }
     cell->addSubview(button);
@@ -290,15 +288,19 @@ void UIListView::click_delete(Button& button) {
 
 void UIListView::cancel_delete() { cancelSingleEditing(); }
 
+void UIListView::targetGrid(GestureRecognizer& recognizer, void (UIListView::*handler)(GestureRecognizer&)) {
+    std::weak_ptr<UIListView> weakGrid = std::dynamic_pointer_cast<UIListView>(shared_from_this());
+    recognizer.addTarget(shared_from_this(), [weakGrid, handler](GestureRecognizer& sender) {
+        if (auto grid = weakGrid.lock()) ((*grid).*handler)(sender);
+    });
+}
+
 void UIListView::AddLongPressRecognizerToCell(const std::shared_ptr<UIListViewCell>& cell) {
     for (const auto& recognizer : cell->gestureRecognizers())
         if (dynamic_cast<LongPressGestureRecognizer*>(recognizer.get())) return;
     auto press = std::make_shared<LongPressGestureRecognizer>();
     press->setMinimumPressDuration(2.0);
-    std::weak_ptr<UIListView> weakGrid = std::dynamic_pointer_cast<UIListView>(shared_from_this());
-    press->addTarget(shared_from_this(), [weakGrid](GestureRecognizer& recognizer) {
-        if (auto grid = weakGrid.lock()) grid->handleLongPress(recognizer);
-    });
+    targetGrid(*press, &UIListView::handleLongPress);
     cell->addGestureRecognizer(press);
 }
 
@@ -308,10 +310,7 @@ void UIListView::AddPanGestureRecognizerToCell(const std::shared_ptr<UIListViewC
     auto pan = std::make_shared<PanGestureRecognizer>();
     pan->setMinimumNumberOfTouches(2);
     pan->setCancelsTouchesInView(true);
-    std::weak_ptr<UIListView> weakGrid = std::dynamic_pointer_cast<UIListView>(shared_from_this());
-    pan->addTarget(shared_from_this(), [weakGrid](GestureRecognizer& recognizer) {
-        if (auto grid = weakGrid.lock()) grid->handlePanGesture(recognizer);
-    });
+    targetGrid(*pan, &UIListView::handlePanGesture);
     cell->addGestureRecognizer(pan);
 }
 
@@ -319,10 +318,7 @@ void UIListView::AddShortPress() {
     auto press = std::make_shared<LongPressGestureRecognizer>();
     press->setMinimumPressDuration(0.02);
     press->setCancelsTouchesInView(true);
-    std::weak_ptr<UIListView> weakGrid = std::dynamic_pointer_cast<UIListView>(shared_from_this());
-    press->addTarget(shared_from_this(), [weakGrid](GestureRecognizer& recognizer) {
-        if (auto grid = weakGrid.lock()) grid->handleShortPress(recognizer);
-    });
+    targetGrid(*press, &UIListView::handleShortPress);
     addGestureRecognizer(press);
 }
 
