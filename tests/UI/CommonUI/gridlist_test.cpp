@@ -438,6 +438,7 @@ TEST_F(GridScreenTest, LongPressEntersEditModeAndDeleteButtonCommits) {
     auto count = grid->numberOfCells();
     ui.tap(*grid->deleteButtons().front());
     EXPECT_EQ(grid->numberOfCells(), count - 1);
+    for (const auto& shownButton : grid->deleteButtons()) EXPECT_TRUE(shownButton->superview());
 }
 
 TEST_F(GridScreenTest, EditModeRendersDeleteButtonsOverTheCells) {

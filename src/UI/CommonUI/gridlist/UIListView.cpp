@@ -421,7 +421,10 @@ std::optional<ItemPosition> UIListView::takeFormerPosition(std::uint64_t index) 
 }
 
 void UIListView::removeInVisibleCellsWithAnimate(bool animated) {
-    for (const auto& cell : removeCells_) cell->removeFromSuperview();
+    for (const auto& cell : removeCells_) {
+        RemoveDeleteButtonFromCell(cell.get());
+        cell->removeFromSuperview();
+    }
     removeCells_.clear();
     for (const auto& cell : removeCellsAnimated_) startScaleAnimationAtCell(cell, true);
 
