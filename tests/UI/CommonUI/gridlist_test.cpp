@@ -243,6 +243,28 @@ TEST(GridListLayout, EmptyGridAndReuseQueues) {
     EXPECT_EQ(grid->dequeueReusableCellWithIdentifier("GridCell"), nullptr);
 }
 
+TEST(GridListLayout, BatchPlansStartFromTheStateBeforeEveryOperation) {
+    using Op = ItemOperation;
+    struct Case {
+        std::uint64_t count;
+        std::vector<ItemOperation> operations;
+        // Former index and step of every item after the batch; new items as "new".
+        std::vector<std::string> want;
+    };
+    for (const auto& c : std::vector<Case>{
+             {4, {Op{Op::kDelete, {1, 3}, false}, Op{Op::kInsert, {0}, false}}, {"new", "0+1", "2+0"}},
+             {3, {Op{Op::kInsert, {1}, true}}, {"0+0", "new", "1+1", "2+1"}},
+             {3, {Op{Op::kInsert, {3}, true}}, {"0+0", "1+0", "2+0"}},   // at the end: nothing planned
+             {5, {Op{Op::kDelete, {2}, false}}, {"0+0", "1+0", "3-1", "4-1"}}}) {
+        std::vector<std::string> got;
+        for (const auto& item : UIListView::planItemInfos(c.count, c.operations))
+            got.push_back(item.newFlag ? "new"
+                                       : std::to_string(item.oriIndex) + (item.step < 0 ? "" : "+") +
+                                             std::to_string(item.step));
+        EXPECT_EQ(got, c.want) << c.count;
+    }
+}
+
 TEST(GridListLayout, AReleasedDataSourceOrDelegateIsNeverCalled) {
     auto grid = UIListView::create(Rect(0, 0, 300, 400));
     auto source = std::make_shared<GridTestSource>();

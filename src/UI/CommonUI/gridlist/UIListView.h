@@ -114,6 +114,9 @@ public:
     void reloadCells(const std::set<std::uint64_t>& indexes, bool animated) {}
     void reloadCellAtIndex(std::uint64_t index) {}
     void beginUpdates() { ++updateCount_; }
+    // Where each item of the data after the operations stood before them (the plan behind the
+    // glides of a batch): one entry per item, in the new order.
+    static std::vector<ItemInfo> planItemInfos(std::uint64_t count, const std::vector<ItemOperation>& operations);
     void endUpdates();
 
     // Selection by program; no delegate operation is sent.

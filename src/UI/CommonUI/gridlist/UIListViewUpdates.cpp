@@ -48,12 +48,11 @@ void UIListView::endUpdates() {
     if (numberOfCells_ == 0) editing_ = animating_ = false;
 }
 
-void UIListView::planFormerPositions() {
+std::vector<ItemInfo> UIListView::planItemInfos(std::uint64_t count, const std::vector<ItemOperation>& operations) {
     std::vector<ItemInfo> items;
-    auto count = static_cast<std::uint64_t>(numberOfCells_);
     items.reserve(count);
     for (std::uint64_t i = 0; i < count; ++i) items.push_back(ItemInfo{false, 0, i});
-    for (const auto& operation : itemOperations_) {
+    for (const auto& operation : operations) {
         if (operation.type == ItemOperation::kDelete) {
             for (auto d = operation.indexSet.rbegin(); d != operation.indexSet.rend(); ++d) {
                 for (std::size_t k = *d + 1; k < items.size(); ++k) --items[k].step;
@@ -67,6 +66,11 @@ void UIListView::planFormerPositions() {
             }
         }
     }
+    return items;
+}
+
+void UIListView::planFormerPositions() {
+    const auto items = planItemInfos(static_cast<std::uint64_t>(numberOfCells_), itemOperations_);
     changeItemOriginalPositions_.clear();
     for (const auto& item : items) {
         if (item.newFlag || item.step == 0) continue;
