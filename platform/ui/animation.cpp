@@ -391,8 +391,9 @@ struct Scope {
     bool keyframes = false;      // addKeyframe() places changes in this block
     bool oldStyle = false;       // opened by beginAnimations
     std::string animationID;
-    std::function<void(const std::string&)> willStart;
-    std::function<void(const std::string&, bool)> didStop;
+    Value context;               // handed to the will-start and did-stop handlers
+    std::function<void(const std::string&, const Value&)> willStart;
+    std::function<void(const std::string&, bool, const Value&)> didStop;
     std::function<void()> transactionCompletion;
     std::shared_ptr<CompletionGroup> group;
 };
@@ -635,12 +636,15 @@ void View::transition(const std::shared_ptr<View>& from, const std::shared_ptr<V
         std::move(completion));
 }
 
-void View::beginAnimations(std::string animationID) {
+void View::beginAnimations(std::string animationID) { beginAnimations(std::move(animationID), Value()); }
+
+void View::beginAnimations(std::string animationID, Value context) {
     CV_ASSERT_MAIN_THREAD();
     Scope scope;
     scope.oldStyle = true;
     scope.duration = 0.2;
     scope.animationID = std::move(animationID);
+    scope.context = std::move(context);
     scope.disabled = !detail::animationsEnabled;
     scope.group = std::make_shared<detail::CompletionGroup>();
     detail::scopes().push_back(std::move(scope));
@@ -653,12 +657,12 @@ void View::commitAnimations() {
     detail::scopes().pop_back();
     const auto group = scope.group;
     if (scope.didStop)
-        group->completion = [didStop = std::move(scope.didStop), id = scope.animationID](bool finished) {
-            didStop(id, finished);
-        };
+        group->completion = [didStop = std::move(scope.didStop), id = scope.animationID,
+                             context = scope.context](bool finished) { didStop(id, finished, context); };
     group->delayWhenEmpty = scope.disabled || scope.duration <= 0 ? 0 : scope.delay + scope.duration;
     if (scope.willStart)
-        mainTimer(scope.delay, [willStart = std::move(scope.willStart), id = scope.animationID] { willStart(id); });
+        mainTimer(scope.delay, [willStart = std::move(scope.willStart), id = scope.animationID,
+                                context = scope.context] { willStart(id, context); });
     detail::close(group);
 }
 
@@ -688,10 +692,22 @@ void View::setAnimationBeginsFromCurrentState(bool fromCurrentState) {
 }
 
 void View::setAnimationWillStart(std::function<void(const std::string&)> willStart) {
+    if (!willStart) return setAnimationWillStart(std::function<void(const std::string&, const Value&)>());
+    setAnimationWillStart([willStart = std::move(willStart)](const std::string& id, const Value&) { willStart(id); });
+}
+
+void View::setAnimationWillStart(std::function<void(const std::string& animationID, const Value& context)> willStart) {
     if (auto* scope = detail::openOldStyle()) scope->willStart = std::move(willStart);
 }
 
 void View::setAnimationDidStop(std::function<void(const std::string&, bool)> didStop) {
+    if (!didStop) return setAnimationDidStop(std::function<void(const std::string&, bool, const Value&)>());
+    setAnimationDidStop(
+        [didStop = std::move(didStop)](const std::string& id, bool finished, const Value&) { didStop(id, finished); });
+}
+
+void View::setAnimationDidStop(
+    std::function<void(const std::string& animationID, bool finished, const Value& context)> didStop) {
     if (auto* scope = detail::openOldStyle()) scope->didStop = std::move(didStop);
 }
 

@@ -205,16 +205,27 @@ void UIDriver::drag(View& view, Point translation, double seconds) {
     stroke(reachablePoint(view), translation, seconds);
 }
 
-void UIDriver::stroke(Point from, Point translation, double seconds) {
+void UIDriver::twoFingerDrag(View& view, Point translation, double seconds) {
+    checkSeconds(seconds, true);
+    stroke(reachablePoint(view), translation, seconds, 2);
+}
+
+void UIDriver::stroke(Point from, Point translation, double seconds, int fingers) {
     auto& app = Application::instance();
-    const auto touch = app.beginTouch(from);
+    std::vector<Point> starts;
+    std::vector<Application::TouchId> touches;
+    for (int finger = 0; finger < fingers; ++finger) {
+        starts.push_back({from.x + finger * kTwoFingerSpacing, from.y});
+        touches.push_back(app.beginTouch(starts.back()));
+    }
     const int steps = std::max(1, static_cast<int>(std::ceil(seconds / kMoveInterval - 1e-9)));
     for (int step = 1; step <= steps; ++step) {
         advance(seconds / steps);
         const double done = static_cast<double>(step) / steps;
-        app.moveTouch(touch, {from.x + translation.x * done, from.y + translation.y * done});
+        for (std::size_t i = 0; i < touches.size(); ++i)
+            app.moveTouch(touches[i], {starts[i].x + translation.x * done, starts[i].y + translation.y * done});
     }
-    app.endTouch(touch);
+    for (auto touch : touches) app.endTouch(touch);
     settle();
 }
 

@@ -74,6 +74,9 @@ public:
     // kMoveInterval), then lifted.
     void drag(std::string_view textOrLabel, Point translation, double seconds = 0.5);
     void drag(View& view, Point translation, double seconds = 0.5);
+    // The same with two fingers side by side (kTwoFingerSpacing apart), moved and lifted together.
+    static constexpr double kTwoFingerSpacing = 4;
+    void twoFingerDrag(View& view, Point translation, double seconds = 0.5);
 
     // The back button of the frontmost navigation bar that shows one; null when none does.
     std::shared_ptr<Button> backButton();
@@ -115,7 +118,7 @@ public:
 
 private:
     // A touch from a screen point moved steadily by `translation` over `seconds`, then lifted.
-    void stroke(Point from, Point translation, double seconds);
+    void stroke(Point from, Point translation, double seconds, int fingers = 1);
 };
 
 }  // namespace platform::ui

@@ -78,6 +78,11 @@ public:
     void setBorderWidth(double width);
     Color borderColor() const { return borderColor_; }
     void setBorderColor(Color color);
+    // Which edges are antialiased, in the platform's bits: left 1, right 2, bottom 4, top 8. All
+    // four by default. Kept for the app; the renderer draws every edge the same.
+    enum EdgeAntialiasing : unsigned { EdgeLeft = 1, EdgeRight = 2, EdgeBottom = 4, EdgeTop = 8 };
+    unsigned edgeAntialiasingMask() const { return edgeAntialiasingMask_; }
+    void setEdgeAntialiasingMask(unsigned mask) { edgeAntialiasingMask_ = mask & 15u; }
     Color shadowColor() const { return shadowColor_; }
     void setShadowColor(Color color);
     double shadowOpacity() const { return shadowOpacity_; }
@@ -173,6 +178,7 @@ private:
     double cornerRadius_ = 0;
     double borderWidth_ = 0;
     Color borderColor_ = Color::black();
+    unsigned edgeAntialiasingMask_ = 15;
     Color shadowColor_ = Color::black();
     double shadowOpacity_ = 0;
     Size shadowOffset_{0, -3};

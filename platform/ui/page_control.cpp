@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/graphics/context.h"
 #include "platform/ui/main_thread.h"
 #include "platform/ui/touch.h"
 
@@ -20,28 +19,28 @@ void PageControl::setNumberOfPages(std::int64_t pages) {
     CV_ASSERT_MAIN_THREAD();
     pages_ = std::max<std::int64_t>(0, pages);
     current_ = std::clamp<std::int64_t>(current_, 0, std::max<std::int64_t>(0, pages_ - 1));
-    setNeedsDisplay();
+    updateDotViews();
 }
 
 void PageControl::setCurrentPage(std::int64_t page) {
     CV_ASSERT_MAIN_THREAD();
     current_ = std::clamp<std::int64_t>(page, 0, std::max<std::int64_t>(0, pages_ - 1));
-    setNeedsDisplay();
+    updateDotViews();
 }
 
 void PageControl::setHidesForSinglePage(bool hides) {
     hidesForSinglePage_ = hides;
-    setNeedsDisplay();
+    updateDotViews();
 }
 
 void PageControl::setPageIndicatorTintColor(Color color) {
     pageTint_ = color;
-    setNeedsDisplay();
+    updateDotViews();
 }
 
 void PageControl::setCurrentPageIndicatorTintColor(Color color) {
     currentTint_ = color;
-    setNeedsDisplay();
+    updateDotViews();
 }
 
 Size PageControl::sizeForNumberOfPages(std::int64_t pages) {
@@ -63,12 +62,28 @@ void PageControl::endTracking(const Touch* touch, const Event*) {
     sendActionsForControlEvents(ControlEvents::ValueChanged);
 }
 
-void PageControl::draw(GraphicsContext& context, const Rect&) {
-    if (pages_ == 0 || (hidesForSinglePage_ && pages_ == 1)) return;
-    for (std::int64_t page = 0; page < pages_; ++page) {
-        const Point center = dotCenter(page);
-        context.setFillColor(page == current_ ? currentTint_ : pageTint_);
-        context.fillEllipse({center.x - kDotSize / 2, center.y - kDotSize / 2, kDotSize, kDotSize});
+void PageControl::updateDotViews() {
+    while (static_cast<std::int64_t>(subviews().size()) > pages_) subviews().back()->removeFromSuperview();
+    while (static_cast<std::int64_t>(subviews().size()) < pages_) {
+        auto dot = std::make_shared<View>(Rect{0, 0, kDotSize, kDotSize});
+        dot->layer()->setCornerRadius(kDotSize / 2);
+        dot->setUserInteractionEnabled(false);
+        addSubview(dot);
+    }
+    const bool hidden = hidesForSinglePage_ && pages_ == 1;
+    for (std::size_t page = 0; page < subviews().size(); ++page) {
+        const auto& dot = subviews()[page];
+        dot->setBackgroundColor(static_cast<std::int64_t>(page) == current_ ? currentTint_ : pageTint_);
+        dot->setHidden(hidden);
+    }
+    setNeedsLayout();
+}
+
+void PageControl::layoutSubviews() {
+    Control::layoutSubviews();
+    for (std::size_t page = 0; page < subviews().size(); ++page) {
+        const Point center = dotCenter(static_cast<std::int64_t>(page));
+        subviews()[page]->setFrame({center.x - kDotSize / 2, center.y - kDotSize / 2, kDotSize, kDotSize});
     }
 }
 

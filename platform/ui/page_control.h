@@ -1,4 +1,5 @@
-// Page controls: a row of dots, one per page, the current one brighter. A tap left of the current
+// Page controls: a row of dots, one per page, the current one brighter. The dots are subviews, one
+// per page in order, laid out in a centred row. A tap left of the current
 // dot goes one page back, right of it one page on, and sends value-changed. Main thread only.
 #pragma once
 
@@ -24,7 +25,7 @@ public:
     // Negative counts as 0; the current page is kept within the pages.
     void setNumberOfPages(std::int64_t pages);
     std::int64_t currentPage() const { return current_; }
-    void setCurrentPage(std::int64_t page);
+    virtual void setCurrentPage(std::int64_t page);
     bool hidesForSinglePage() const { return hidesForSinglePage_; }
     void setHidesForSinglePage(bool hides);
 
@@ -36,7 +37,7 @@ public:
     static Size sizeForNumberOfPages(std::int64_t pages);
     Size sizeThatFits(Size size) const override { return sizeForNumberOfPages(pages_); }
     void endTracking(const Touch* touch, const Event* event) override;
-    void draw(GraphicsContext& context, const Rect& rect) override;
+    void layoutSubviews() override;
 
     // "page N of M" (from 1), after the control's states.
     std::string displayedState() const override;
@@ -44,6 +45,8 @@ public:
 private:
     // The centre of a page's dot.
     Point dotCenter(std::int64_t page) const;
+    // Matches the dot subviews to the pages and colours them.
+    void updateDotViews();
 
     std::int64_t pages_ = 0, current_ = 0;
     bool hidesForSinglePage_ = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/graphics/color.h"
+#include "platform/foundation/value.h"
 #include "platform/graphics/geometry.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/responder.h"
@@ -197,6 +198,8 @@ public:
                            AnimationOptions options, Completion completion = {});
     // The older begin/commit form: settings apply to the innermost open block.
     static void beginAnimations(std::string animationID = {});
+    // The context value is handed to the block's will-start and did-stop handlers.
+    static void beginAnimations(std::string animationID, Value context);
     static void commitAnimations();
     static void setAnimationDuration(double duration);
     static void setAnimationDelay(double delay);
@@ -206,6 +209,9 @@ public:
     static void setAnimationBeginsFromCurrentState(bool fromCurrentState);
     static void setAnimationWillStart(std::function<void(const std::string& animationID)> willStart);
     static void setAnimationDidStop(std::function<void(const std::string& animationID, bool finished)> didStop);
+    static void setAnimationWillStart(std::function<void(const std::string& animationID, const Value& context)> willStart);
+    static void setAnimationDidStop(
+        std::function<void(const std::string& animationID, bool finished, const Value& context)> didStop);
     // Off: blocks apply their changes without animating (completions still run).
     static void setAnimationsEnabled(bool enabled);
     static bool areAnimationsEnabled();
