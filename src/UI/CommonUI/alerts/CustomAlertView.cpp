@@ -7,6 +7,8 @@
 
 using platform::ui::AlertViewDelegate;
 
+CV_REGISTER_CLASS(CustomAlertView, "CustomAlertView", "UIAlertView");
+
 CustomAlertView::CustomAlertView(std::string title, std::string message,
                                  const std::shared_ptr<AlertViewDelegate>& delegate, std::string cancelButtonTitle,
                                  const std::vector<std::string>& otherButtonTitles)

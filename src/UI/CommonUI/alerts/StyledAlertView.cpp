@@ -21,6 +21,10 @@ using platform::Rect;
 using platform::Size;
 using namespace platform::ui;
 
+CV_REGISTER_CLASS(StyledAlertView, "StyledAlertView", "UIView");
+CV_REGISTER_CLASS(StyledAlertBackgroundWindow, "StyledAlertBackgroundWindow", "UIWindow");
+CV_REGISTER_CLASS(StyledAlertViewController, "StyledAlertViewController", "UIViewController");
+
 namespace {
 
 // Class-wide presentation state.
