@@ -15,7 +15,11 @@
 #include "platform/ui/ui_fixture.h"
 #include "window_test_support.h"
 
-using namespace platform::ui;
+using platform::ui::AlertView;
+using platform::ui::ActionSheet;
+using platform::ui::BarButtonItem;
+using platform::ui::TextField;
+using platform::ui::View;
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "storage/UtilUI.h"
 #include "window_test_support.h"
 
-using namespace platform::ui;
 
 namespace {
 
@@ -60,8 +59,8 @@ TEST_F(CloudActionSheetTest, KitSheetNumbersOptionsThenTheAlertRow) {
 }
 
 TEST_F(CloudActionSheetTest, TabletSheetSkipsNonTextEntriesAndKeepsDelegatesWhileOpen) {
-    Screen::main().selectDevice("tablet");
-    window->setFrame(Screen::main().bounds());
+    platform::ui::Screen::main().selectDevice("tablet");
+    window->setFrame(platform::ui::Screen::main().bounds());
     advanceAndRun(0.5);
     std::vector<std::int64_t> chosen;
     const platform::Array titles{platform::Value("设为封面"), platform::Value(7), platform::Value("保存")};

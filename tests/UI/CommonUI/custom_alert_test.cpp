@@ -12,7 +12,9 @@
 #include "platform/ui/ui_fixture.h"
 #include "window_test_support.h"
 
-using namespace platform::ui;
+using platform::ui::AlertView;
+using platform::ui::AlertViewDelegate;
+using platform::ui::View;
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include "window_test_support.h"
 
 using platform::Rect;
-using namespace platform::ui;
+using platform::ui::ViewController;
+using platform::ui::PopoverArrowDirectionNone;
 
 namespace {
 
@@ -19,8 +20,8 @@ class CustomModalTest : public commonuitest::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        Screen::main().selectDevice("tablet");
-        window->setFrame(Screen::main().bounds());
+        platform::ui::Screen::main().selectDevice("tablet");
+        window->setFrame(platform::ui::Screen::main().bounds());
         root = std::make_shared<ViewController>();
         window->setRootViewController(root);
         Util::setUIHooks({.mainWindow = [w = std::weak_ptr(window)] { return w.lock(); }});

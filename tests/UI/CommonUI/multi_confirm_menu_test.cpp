@@ -11,7 +11,7 @@
 #include "window_test_support.h"
 
 using platform::Rect;
-using namespace platform::ui;
+
 
 namespace {
 

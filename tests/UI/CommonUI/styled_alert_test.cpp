@@ -17,7 +17,9 @@
 
 using platform::Color;
 using platform::Rect;
-using namespace platform::ui;
+using platform::ui::Label;
+using platform::ui::TextField;
+using platform::ui::View;
 
 namespace {
 
@@ -285,7 +287,7 @@ TEST_F(StyledAlertTest, RendersSolidAndGradientBackgrounds) {
     three->backgroundStyle = StyledAlertBackgroundGradient;
     present(three);
     image = ui.screenshot();
-    const Rect s = Screen::main().bounds();
+    const Rect s = platform::ui::Screen::main().bounds();
     // Clear in the middle, darkest at the far corners (extended beyond the end circle).
     const Color corner2 = uitest::colorAt(image, {2, 2});
     EXPECT_LT(corner2.red, 0.35);
