@@ -300,3 +300,19 @@ TEST_F(StyledAlertTest, RendersSolidAndGradientBackgrounds) {
     EXPECT_GT(face.red, 0.6);
     EXPECT_LT(face.green, 0.4);
 }
+
+TEST_F(StyledAlertTest, TabletCentresTheBoxInItsWideWindow) {
+    platform::ui::Screen::main().selectDevice("tablet");
+    window->setFrame(platform::ui::Screen::main().bounds());
+    auto alert = alertWith({StyledAlertButtonTypeCancel, StyledAlertButtonTypeDefault}, "平板", "一行");
+    present(alert);
+    const double W = alert->bounds().width(), H = alert->bounds().height();
+    EXPECT_DOUBLE_EQ(W, 768);
+    const Rect box = alert->containerView()->frame();
+    EXPECT_EQ(box, Rect((W - 300) / 2, (H - alert->preferredHeight()) / 2, 300, alert->preferredHeight()));
+    EXPECT_EQ(alert->buttons()[1]->frame().width(), 150);
+    ui.tap("按钮1");
+    advanceAndRun(1);
+    EXPECT_FALSE(alert->isVisible());
+    EXPECT_EQ(StyledAlertView::backgroundWindow(), nullptr);
+}
