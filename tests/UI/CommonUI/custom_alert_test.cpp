@@ -10,6 +10,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/label.h"
 #include "platform/ui/ui_fixture.h"
+#include "styled_alert_test_support.h"
 #include "window_test_support.h"
 
 using platform::ui::AlertView;
@@ -35,12 +36,7 @@ public:
 class CustomAlertTest : public commonuitest::WindowTest {
 protected:
     void TearDown() override {
-        while (!StyledAlertView::sharedQueue().empty()) {
-            StyledAlertView::sharedQueue().back()->dismissAnimated(false, true);
-            advanceAndRun(1);
-        }
-        StyledAlertView::setAnimating(false);
-        advanceAndRun(1);
+        commonuitest::clearStyledAlerts([this](double seconds) { advanceAndRun(seconds); });
         commonuitest::WindowTest::TearDown();
     }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/test_views.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/ui_fixture.h"
+#include "styled_alert_test_support.h"
 #include "window_test_support.h"
 
 using platform::Color;
@@ -27,15 +28,7 @@ namespace {
 class StyledAlertTest : public commonuitest::WindowTest {
 protected:
     void TearDown() override {
-        for (const auto& alert : StyledAlertView::sharedQueue())
-            alert->willShowHandler = alert->didShowHandler = alert->willDismissHandler = alert->didDismissHandler = {};
-        while (!StyledAlertView::sharedQueue().empty()) {
-            StyledAlertView::sharedQueue().back()->dismissAnimated(false, true);
-            advanceAndRun(1);
-        }
-        StyledAlertView::setAnimating(false);
-        StyledAlertView::hideBackgroundAnimated(false);
-        advanceAndRun(1);
+        commonuitest::clearStyledAlerts([this](double seconds) { advanceAndRun(seconds); });
         commonuitest::WindowTest::TearDown();
     }
 

@@ -589,14 +589,10 @@ void StyledAlertView::addKeyframeAnimation(const std::shared_ptr<KeyframeAnimati
 }
 
 void StyledAlertView::transitionInCompletion(std::function<void()> completion) {
-    if (!containerView_) {
-        if (completion) completion();
-        return;
-    }
+    if (!completion) completion = [] {};
+    if (!containerView_) return completion();
     const auto box = containerView_;
-    const auto done = [completion](bool) {
-        if (completion) completion();
-    };
+    const auto done = [completion](bool) { completion(); };
     switch (transitionStyle) {
         case StyledAlertTransitionSlideFromBottom:
         case StyledAlertTransitionSlideFromTop: {
@@ -634,19 +630,15 @@ void StyledAlertView::transitionInCompletion(std::function<void()> completion) {
             break;
         }
         default:
-            if (completion) completion();
+            completion();
     }
 }
 
 void StyledAlertView::transitionOutCompletion(std::function<void()> completion) {
-    if (!containerView_) {
-        if (completion) completion();
-        return;
-    }
+    if (!completion) completion = [] {};
+    if (!containerView_) return completion();
     const auto box = containerView_;
-    const auto done = [completion](bool) {
-        if (completion) completion();
-    };
+    const auto done = [completion](bool) { completion(); };
     switch (transitionStyle) {
         case StyledAlertTransitionSlideFromBottom:
         case StyledAlertTransitionSlideFromTop: {
@@ -682,7 +674,7 @@ void StyledAlertView::transitionOutCompletion(std::function<void()> completion) 
             break;
         }
         default:
-            if (completion) completion();
+            completion();
     }
 }
 
