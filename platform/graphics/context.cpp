@@ -238,12 +238,17 @@ struct GraphicsContext::State {
         const int sy[] = {0, px(caps.top, ph), px(size.height - caps.bottom, ph), ph};
         const double dx[] = {dest.minX(), dest.minX() + caps.left * fx, dest.maxX() - caps.right * fx, dest.maxX()};
         const double dy[] = {dest.minY(), dest.minY() + caps.top * fy, dest.maxY() - caps.bottom * fy, dest.maxY()};
+        // Caps that meet leave no middle: the pixel before the seam stretches across it.
+        const auto middle = [](const int (&s)[4], int index, bool start) {
+            if (index != 1 || s[1] < s[2] || s[1] == 0) return start ? s[index] : s[index + 1];
+            return start ? s[1] - 1 : s[1];
+        };
         const bool tile = image.resizingMode() == ImageResizingMode::Tile;
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 3; ++column) {
                 const Rect part(dx[column], dy[row], dx[column + 1] - dx[column], dy[row + 1] - dy[row]);
-                drawPart(image.surface(), sx[column], sy[row], sx[column + 1], sy[row + 1], part,
-                         tile && (row == 1 || column == 1), scale);
+                drawPart(image.surface(), middle(sx, column, true), middle(sy, row, true), middle(sx, column, false),
+                         middle(sy, row, false), part, tile && (row == 1 || column == 1), scale);
             }
     }
 };

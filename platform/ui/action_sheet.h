@@ -17,6 +17,7 @@
 namespace platform::ui {
 
 class ActionSheet;
+class BarButtonItem;
 class Button;
 class Label;
 
@@ -71,6 +72,12 @@ public:
     // On tablets, a card beside `rect` (in `view`'s coordinates): below it when it fits, else
     // above; on phones the same as showInView().
     void showFromRect(const Rect& rect, View& view, bool animated);
+    // From a toolbar or a tab bar: across the bottom of the screen, as showInView().
+    void showFromToolbar(View& toolbar);
+    void showFromTabBar(View& tabBar);
+    // From a bar button item: beside the item's custom view (as showFromRect() with its bounds);
+    // an item without a custom view in a shown window shows across the bottom of the key window.
+    void showFromBarButtonItem(BarButtonItem& item, bool animated);
     // Takes the sheet off the screen at once; the delegate hears will-dismiss at once and
     // did-dismiss when the animation ends (at once without one).
     void dismissWithClickedButtonIndex(std::int64_t buttonIndex, bool animated);

@@ -77,7 +77,7 @@ public:
     std::shared_ptr<TextField> textFieldAtIndex(std::size_t index) const;
 
     // Shows the alert above every window (the first text field, when there is one, starts editing);
-    // showing a shown alert does nothing.
+    // showing a shown alert does nothing. Runs present() through the "UIAlertView::show" hook.
     void show();
     // Shows the alert and runs the main run loop until it is dismissed; returns the index it was
     // dismissed with. Main thread only; events flow meanwhile.
@@ -85,7 +85,7 @@ public:
     // Takes the alert off the screen at once (it leaves visibleAlerts()); the delegate hears
     // will-dismiss at once and did-dismiss when the animation ends (at once without one). A tapped
     // button runs this with its index and animated.
-    void dismissWithClickedButtonIndex(std::int64_t buttonIndex, bool animated);
+    virtual void dismissWithClickedButtonIndex(std::int64_t buttonIndex, bool animated);
     // Dismisses with the cancel index, without animation.
     void dismiss();
     bool isVisible() const { return window_ != nullptr; }
@@ -95,9 +95,11 @@ public:
 
     void layoutSubviews() override;
 
+protected:
+    // What show() runs; a subclass that draws its own alert shows it here.
+    virtual void present();
+
 private:
-    // What show() runs, through the "UIAlertView::show" hook.
-    void present();
     std::shared_ptr<AlertView> self() { return std::static_pointer_cast<AlertView>(shared_from_this()); }
     // Makes the card's contents for the current texts, fields and buttons.
     void rebuild();

@@ -88,6 +88,11 @@ Rect PopoverController::boxFrame(const Rect& anchor, const Rect& bounds, unsigne
                     std::min(popoverContentSize().height, bounds.height() - 2 * kMargin)};
     const auto clampX = [&](double x) { return std::clamp(x, kMargin, bounds.width() - kMargin - size.width); };
     const auto clampY = [&](double y) { return std::clamp(y, kMargin, bounds.height() - kMargin - size.height); };
+    if ((allowed & PopoverArrowDirectionAny) == 0) {
+        *arrow = PopoverArrowDirectionNone;
+        return {clampX(anchor.midX() - size.width / 2), clampY(anchor.midY() - size.height / 2), size.width,
+                size.height};
+    }
     struct Side {
         PopoverArrowDirection direction;
         Rect frame;
@@ -117,7 +122,7 @@ Rect PopoverController::boxFrame(const Rect& anchor, const Rect& bounds, unsigne
 void PopoverController::presentPopoverFromRect(const Rect& rect, View& view, unsigned arrowDirections, bool animated) {
     CV_ASSERT_MAIN_THREAD();
     const auto window = view.window();
-    if (!window || !content_ || box_ || !(arrowDirections & PopoverArrowDirectionAny)) {
+    if (!window || !content_ || box_) {
         std::fprintf(stderr, "PopoverController: a presentation is ignored: no window, no content or shown already\n");
         return;
     }

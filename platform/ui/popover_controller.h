@@ -18,6 +18,8 @@ class ViewController;
 
 // In the platform's bits: the direction the box's arrow points (at the rect).
 enum PopoverArrowDirection : unsigned {
+    // No arrow: the box stands centred on the rect.
+    PopoverArrowDirectionNone = 0,
     PopoverArrowDirectionUp = 1,
     PopoverArrowDirectionDown = 2,
     PopoverArrowDirectionLeft = 4,
@@ -63,8 +65,9 @@ public:
 
     // Shows the box beside `rect` (in `view`'s coordinates), on the first side among the allowed
     // arrow directions (up, down, left, right, in this order) where it fits whole, else on the
-    // first allowed side, cut to the window. Nothing happens when `view` is not in a window, no
-    // direction is allowed, or the popover is visible already.
+    // first allowed side, cut to the window. With no direction allowed (0) the box has no arrow
+    // and stands centred on the rect. Nothing happens when `view` is not in a window or the
+    // popover is visible already.
     void presentPopoverFromRect(const Rect& rect, View& view, unsigned arrowDirections, bool animated);
     // Beside the view that shows the item in a navigation bar or toolbar of a shown window (or its
     // custom view); nothing happens when none does.

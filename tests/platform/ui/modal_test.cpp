@@ -211,9 +211,18 @@ TEST_F(PopoverTest, TheBoxGoesOnTheFirstAllowedSideWhereItFits) {
         popover->dismissPopoverAnimated(false);
         EXPECT_EQ(popover->popoverArrowDirection(), PopoverArrowDirectionUnknown);
     }
-    // No direction allowed, or no window: nothing shows.
+    // No direction allowed: no arrow, the box centred on the rect.
+    auto arrowless = std::make_shared<PopoverController>(make("content"));
+    arrowless->setPopoverContentSize({200, 100});
+    arrowless->presentPopoverFromRect({100, 200, 200, 100}, *root->view(), 0, false);
+    EXPECT_TRUE(arrowless->isPopoverVisible());
+    EXPECT_EQ(arrowless->popoverArrowDirection(), PopoverArrowDirectionNone);
+    const auto& shown = arrowless->contentViewController()->view();
+    EXPECT_EQ(shown->convertRectToView(shown->bounds(), nullptr),
+              root->view()->convertRectToView(Rect(100, 200, 200, 100), nullptr));
+    arrowless->dismissPopoverAnimated(false);
+    // No window: nothing shows.
     auto popover = std::make_shared<PopoverController>(make("content"));
-    popover->presentPopoverFromRect({0, 0, 10, 10}, *root->view(), 0, false);
     const auto loose = std::make_shared<View>();
     popover->presentPopoverFromRect({0, 0, 10, 10}, *loose, PopoverArrowDirectionAny, false);
     EXPECT_FALSE(popover->isPopoverVisible());

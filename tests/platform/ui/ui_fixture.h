@@ -26,8 +26,8 @@ protected:
         using namespace platform::ui;
         Application::instance().cancelAllTouches();
         if (const auto first = Responder::firstResponder()) first->resignFirstResponder();
-        Screen::main().setOrientation(InterfaceOrientation::Portrait);
-        Screen::main().setStatusBarHidden(false);
+        platform::ui::Screen::main().setOrientation(InterfaceOrientation::Portrait);
+        platform::ui::Screen::main().setStatusBarHidden(false);
         View::setAnimationsEnabled(true);
         advanceAndRun(5);
         ClockFixture::TearDown();
