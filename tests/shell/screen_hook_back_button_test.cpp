@@ -102,7 +102,9 @@ TEST_F(ScreenHookBackButtonTest, TheRootScreenGetsTheBarsBackButtonOnlyWhenTheSt
         advanceAndRun(0);
         EXPECT_TRUE(screen->isViewLoaded());
         EXPECT_EQ(hasAppBackButton(*screen), c.given);
-        if (!c.given) EXPECT_TRUE(screen->navigationItem()->leftBarButtonItems().empty());
+        if (!c.given) {
+            EXPECT_TRUE(screen->navigationItem()->leftBarButtonItems().empty());
+        }
         mainWindow()->setRootViewController(nullptr);
         advanceAndRun(0);
     }
