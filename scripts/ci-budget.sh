@@ -2,15 +2,17 @@
 # Measures what CI pays for a cold run: a fresh clone of the committed HEAD in a temporary folder,
 # an empty compiler cache of its own, and by default two cores. Prints the wall time of the build
 # and of the test phase, the number of test processes and the largest test executable.
-#   scripts/ci-budget.sh [--cores N] [--keep]
+#   scripts/ci-budget.sh [--cores N] [--first-cpu K] [--keep]
 set -euo pipefail
 cores=2
+first=0
 keep=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --cores) cores="$2"; shift 2 ;;
+    --first-cpu) first="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
-    *) echo "usage: $0 [--cores N] [--keep]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--cores N] [--first-cpu K] [--keep]" >&2; exit 2 ;;
   esac
 done
 
@@ -23,7 +25,7 @@ git clone -q "$repo" "$work/src"
 cd "$work/src"
 "$repo/scripts/install-deps.sh"
 
-cpus=$(seq -s, 0 $((cores - 1)))
+cpus=$(seq -s, "$first" $((first + cores - 1)))
 export CCACHE_DIR="$work/ccache"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
