@@ -125,7 +125,8 @@ private:
         }
     }
 
-    // Text of a string object (ASCII or UTF-16); nullopt when it is none or is ill-formed.
+    // Text of a string object (ASCII or UTF-16); nullopt when it is none, is ill-formed or holds a
+    // NUL, which no property list we write can hold (a document read must be writable again).
     std::optional<std::string> text(std::uint64_t at) const {
         const unsigned type = bytes_[at] & 0xF0;
         if (type != 0x50 && type != 0x60) return std::nullopt;
@@ -137,14 +138,14 @@ private:
         if (unit == 1) {
             out.assign(reinterpret_cast<const char*>(bytes_.data() + contents), *chars);
             for (unsigned char c : out) {
-                if (c >= 0x80) return std::nullopt;
+                if (c >= 0x80 || c == 0) return std::nullopt;
             }
             return out;
         }
         out.reserve(*chars * 3);
         for (std::uint64_t i = 0; i < *chars; ++i) {
             std::uint32_t c = bytes_[contents + 2 * i] << 8 | bytes_[contents + 2 * i + 1];
-            if (c >= 0xDC00 && c <= 0xDFFF) return std::nullopt;   // a low surrogate without its pair
+            if (c == 0 || (c >= 0xDC00 && c <= 0xDFFF)) return std::nullopt;   // or a low surrogate without its pair
             if (c >= 0xD800 && c <= 0xDBFF) {
                 if (++i == *chars) return std::nullopt;
                 const std::uint32_t low = bytes_[contents + 2 * i] << 8 | bytes_[contents + 2 * i + 1];
@@ -220,7 +221,10 @@ private:
             const auto bits = bigEndian(at + 1, 8);
             double since2001;
             std::memcpy(&since2001, &*bits, sizeof since2001);
-            if (!std::isfinite(since2001)) return std::nullopt;
+            // Only the dates a property list can be written with again (see toNode()).
+            if (!std::isfinite(since2001) || std::fabs(since2001) >= std::numeric_limits<std::int32_t>::max()) {
+                return std::nullopt;
+            }
             return Parsed{Value(Date{kSecondsFrom1970To2001 + since2001})};
         }
         case 0x40: {
@@ -296,8 +300,7 @@ private:
                 const auto keyAt = bigEndian(table_ + *keyRef * offsetWidth_, offsetWidth_);
                 if (keyAt && *keyAt >= kHeader && *keyAt < table_) key = text(*keyAt);
             }
-            // A NUL inside a key has no place in our dictionaries' texts and their files.
-            auto element = key && key->find('\0') == std::string::npos ? object(*valueRef, depth + 1) : std::nullopt;
+            auto element = key ? object(*valueRef, depth + 1) : std::nullopt;
             if (tooLarge_) return std::nullopt;
             if (!element) {
                 if (!keepIntact) return std::nullopt;

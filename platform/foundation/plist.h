@@ -6,6 +6,8 @@
 // Dates are written over 1933-2069 (the library's 32-bit seconds since 2001); binary keeps
 // microseconds, XML whole seconds. Binary documents are read by our own reader, which bounds what
 // shared objects expand to and can keep the intact parts of a damaged document; XML ones by libplist.
+// A text holding NUL or a date outside that range counts as damage there, so that what is read can
+// always be written again.
 #pragma once
 
 #include <cstddef>

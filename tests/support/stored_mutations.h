@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/keyed_archive.h"
+
 namespace storedfiles {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -87,6 +89,16 @@ inline Bytes sharedChildrenPreferences() {
                                       0, 0, 0, 0, 0, 0, 0, table};
     file.insert(file.end(), std::begin(trailer), std::end(trailer));
     return file;
+}
+
+// An archived dictionary holding `entries` and, under `key`, arrays that share their sub-arrays: each
+// of `levels` arrays holds `fanout` references to the next, the last a text. Written once each, as
+// the archiver writes parts shared in memory, it expands to fanout^levels texts.
+inline Bytes sharedSubArraysArchive(int levels, int fanout, platform::Dictionary entries, const std::string& key) {
+    platform::Value level(platform::Array{platform::Value("leaf")});
+    for (int i = 0; i < levels; ++i) level = platform::Value(platform::Array(static_cast<std::size_t>(fanout), level));
+    entries.set(key, std::move(level));
+    return *platform::KeyedArchiver::archivedData(platform::Value(std::move(entries)));
 }
 
 // The objects of a well-formed binary property list ("bplist00"), with the bytes each occupies.

@@ -401,32 +401,9 @@ TEST(KeyedArchiveTest, ReadsCreateOnlyTheClassesTheyName) {
     EXPECT_EQ(skipped, 1u);
 }
 
-// An archive whose arrays share their sub-arrays: level i holds `fanout` references to level
-// i + 1, the last holds one text; under `key` of a dictionary that also holds `intact`.
-Data sharedSubArrays(int levels, int fanout, const Dictionary& intact, const std::string& key) {
-    Array objects{"$null", Value(), classRecord("NSDictionary"), classRecord("NSArray")};
-    Array keys, values;
-    for (const auto& [name, value] : intact) {
-        keys.push_back(plist::uid(objects.size()));
-        objects.push_back(name);
-        values.push_back(plist::uid(objects.size()));
-        objects.push_back(value);
-    }
-    keys.push_back(plist::uid(objects.size()));
-    objects.push_back(key);
-    values.push_back(plist::uid(objects.size()));
-    for (int level = 0; level < levels; ++level) {
-        const auto next = plist::uid(objects.size() + 1);
-        objects.push_back(Dictionary{{"$class", plist::uid(3)}, {"NS.objects", Array(fanout, next)}});
-    }
-    objects.push_back("leaf");
-    objects[1] = Dictionary{{"$class", plist::uid(2)}, {"NS.keys", keys}, {"NS.objects", values}};
-    return handMade(objects);
-}
-
 TEST(KeyedArchiveTest, SharedSubArraysExpandingTooFarAreRefusedAtOnce) {
     const Dictionary intact{{"5", "filename"}, {"6", "lastOpTime"}};
-    const Data bomb = sharedSubArrays(12, 12, intact, "7");
+    const Data bomb = storedfiles::sharedSubArraysArchive(12, 12, intact, "7");
     EXPECT_LT(bomb.size(), 1024u);
     std::optional<Value> strict, kept;
     std::size_t skipped = 0;
@@ -441,8 +418,8 @@ TEST(KeyedArchiveTest, SharedSubArraysExpandingTooFarAreRefusedAtOnce) {
 }
 
 TEST(KeyedArchiveTest, WritingBackWhatWasReadDoesNotMultiplyIt) {
-    // Shared within the bound: 4^6 leaves through 6 records.
-    const Data shared = sharedSubArrays(6, 4, {}, "tree");
+    // Shared within the bound: 4^6 leaves through 6 records, as another writer could have shared them.
+    const Data shared = storedfiles::sharedSubArraysArchive(6, 4, {}, "tree");
     const auto read = KeyedUnarchiver::unarchive(shared, platform::ArchiveReading{});
     ASSERT_TRUE(read);
     const auto written = KeyedArchiver::archivedData(*read);
