@@ -183,9 +183,15 @@ TEST_F(DownloadQueueTest, TaskListFileRoundTripsAndLoadsFromTheTemporaryFile) {
 // One byte of the middle task of the list file made 0xFF, and a temporary file such as a killed
 // save leaves beside it. Returns the damaged bytes.
 std::string damageMiddleTask(const std::string& listPath) {
-    std::string text = *fs::readText(listPath);
+    const auto read = fs::readText(listPath);
+    EXPECT_TRUE(read) << listPath;
+    std::string text = read.value_or("");
     const auto start = text.find("<download ", text.find("<download ") + 1);
     const auto end = text.find("</download>", start);
+    if (start == std::string::npos || end == std::string::npos) {
+        ADD_FAILURE() << "no middle task in " << text;
+        return text;
+    }
     text[(start + end) / 2] = static_cast<char>(0xFF);
     EXPECT_TRUE(fs::writeAtomically(listPath, text));
     const std::string leftover =
@@ -216,7 +222,10 @@ TEST_F(DownloadQueueTest, ADamagedTaskCostsNoOtherTaskInEitherList) {
 
     for (const auto& file : {fileA, empty, fileB}) favorite->InsertDownload(file, DownloadManager::kAtEnd, false, {});
     ASSERT_TRUE(waitFor([&] { return favorite->GetDownloadTaskFinishedList().size() == 3 && listener->finished >= 3; }));
-    settle();
+    // The saves of the finished downloads, queued before they were reported, are done.
+    std::atomic<bool> saved{false};
+    favorite->addObjToDownloadListCompelete(nullptr, [&](const DownloadObjectList&) { saved = true; });
+    ASSERT_TRUE(waitFor([&] { return saved.load(); }));
     const std::string favoriteList = favorite->downloadInfoFilePath();
     const std::string favoriteDamaged = damageMiddleTask(favoriteList);
     auto& center = platform::NotificationCenter::defaultCenter();
