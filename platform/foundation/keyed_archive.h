@@ -5,11 +5,12 @@
 // NSMutableString, NSData, NSMutableData, NSNull; numbers, text and data are stored bare.
 //
 // Writing is deterministic: equal input, shared alike, gives equal bytes. An array or dictionary
-// shared in memory (as every part read from a shared record is) is written once and referenced from
-// each use, so writing back what was read never multiplies it. Reading is strict: a foreign or damaged archive,
-// a class the read does not accept, a reference cycle or an archive expanding beyond
-// maxExpandedValues() gives no data, never a crash; a read may keep the intact elements of its
-// arrays and dictionaries instead (ArchiveReading).
+// shared in memory (as every part read from a shared record is) is written once and referenced
+// from each use, so writing back what was read never multiplies it. Reading is strict: a foreign
+// or damaged archive, a class the read does not accept (only archivable classes are ever created),
+// a reference cycle or an archive expanding beyond maxExpandedValues() gives no data, never a
+// crash; a read may keep the intact elements of its arrays and dictionaries instead
+// (ArchiveReading).
 #pragma once
 
 #include <cstdint>

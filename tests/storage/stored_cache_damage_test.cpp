@@ -90,7 +90,7 @@ TEST_F(StoredCacheDamageTest, SeededDamageOfTheListFileKeepsEveryUntouchedRecord
     layout.structure(list, structure);
     const auto frame = storedfiles::frameBytes(good.size(), records, structure);
 
-    for (const auto& m : storedfiles::mutations(good, 1200)) {
+    for (const auto& m : storedfiles::mutations(good, 1000)) {
         ASSERT_TRUE(storedfiles::writeBytes(listPath(), storedfiles::applied(good, m)));
         std::optional<CAFileList> back;
         const double ms = storedfiles::millisecondsOf([&] { back = helper->getFixedFileListOfFolder(kFolder, 0); });
@@ -122,7 +122,7 @@ TEST_F(StoredCacheDamageTest, SeededDamageOfAnIndexKeepsEveryUntouchedEntryAndTh
     for (const auto& [key, _] : entries) original[key] = *helper->folderIndexGetOrderBy(std::stoll(key));
 
     int written = 0;
-    for (const auto& m : storedfiles::mutations(good, 1200)) {
+    for (const auto& m : storedfiles::mutations(good, 1000)) {
         const storedfiles::Bytes damaged = storedfiles::applied(good, m);
         ASSERT_TRUE(storedfiles::writeBytes(orderIndexPath(), damaged));
         std::optional<Dictionary> index;

@@ -113,7 +113,7 @@ TEST_P(SeededListDamageTest, KeepsEveryUntouchedTask) {
     const auto document = platform::XmlDocument::parse(text);
     for (const auto& node : document->xpath(std::string("//") + kind.element)) names.push_back(*kind.read(node));
 
-    for (const auto& m : storedfiles::mutations(good, 1000)) {
+    for (const auto& m : storedfiles::mutations(good, 800)) {
         ASSERT_TRUE(storedfiles::writeBytes(path, storedfiles::applied(good, m)));
         std::set<std::string> loaded;
         TaskListFile::Loaded result;

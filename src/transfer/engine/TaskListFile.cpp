@@ -13,9 +13,17 @@ namespace fs = platform::fs;
 
 namespace {
 
-// Where the next start tag of `name` begins at or after `from`; npos when there is none.
-std::size_t startTag(std::string_view text, std::string_view name, std::size_t from) {
-    const std::string open = "<" + std::string(name);
+// `before` + `name` + `after`, appended (prefixing a temporary string sets off a false -Wrestrict
+// of GCC 12).
+std::string tag(std::string_view before, std::string_view name, std::string_view after) {
+    std::string text(before);
+    text.append(name);
+    text.append(after);
+    return text;
+}
+
+// Where the next start tag (`open`, as "<task") begins at or after `from`; npos when there is none.
+std::size_t startTag(std::string_view text, const std::string& open, std::size_t from) {
     for (std::size_t at = text.find(open, from); at != std::string_view::npos; at = text.find(open, at + 1)) {
         const std::size_t after = at + open.size();
         if (after == text.size()) return std::string_view::npos;
@@ -29,10 +37,10 @@ std::size_t startTag(std::string_view text, std::string_view name, std::size_t f
 // its start tag to its end tag, or, when another start tag comes first (a damaged end tag), to
 // that one, so that damage stays inside the element it hit.
 std::vector<std::string_view> cutEntries(std::string_view text, std::string_view name) {
-    const std::string close = "</" + std::string(name) + ">";
+    const std::string open = tag("<", name, ""), close = tag("</", name, ">");
     std::vector<std::string_view> entries;
-    for (std::size_t at = startTag(text, name, 0); at != std::string_view::npos;) {
-        const std::size_t next = startTag(text, name, at + 1);
+    for (std::size_t at = startTag(text, open, 0); at != std::string_view::npos;) {
+        const std::size_t next = startTag(text, open, at + 1);
         const std::size_t end = text.find(close, at);
         const std::size_t stop =
             end != std::string_view::npos && end < next ? end + close.size() : std::min(next, text.size());

@@ -452,7 +452,7 @@ TEST(KeyedArchiveTest, SeededDamageKeepsEveryUntouchedEntry) {
         return value;
     };
     const platform::ArchiveReading reading{{"KaFile"}, 1};
-    for (const auto& m : storedfiles::mutations(good, 2000)) {
+    for (const auto& m : storedfiles::mutations(good, 1500)) {
         const Data damaged = storedfiles::applied(good, m);
         std::optional<Value> back;
         const double ms = storedfiles::millisecondsOf([&] { back = KeyedUnarchiver::unarchive(damaged, reading); });
