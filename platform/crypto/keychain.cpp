@@ -97,9 +97,12 @@ bool store(const Items& items) {
     if (!key || !iv) return false;
     const auto sealed = crypto::aes256GcmSeal(*key, *iv, serialise(items), crypto::bytesOf(kFormat));
     if (!sealed) return false;
-    Data file(kFormat.begin(), kFormat.end());
-    file.insert(file.end(), iv->begin(), iv->end());
-    file.insert(file.end(), sealed->begin(), sealed->end());
+    // Sized once, then filled in place: growing a vector made from the five format bytes made
+    // GCC 12 see a copy past them (-Warray-bounds) in its reallocation path.
+    Data file(kFormat.size() + iv->size() + sealed->size());
+    auto out = std::copy(kFormat.begin(), kFormat.end(), file.begin());
+    out = std::copy(iv->begin(), iv->end(), out);
+    std::copy(sealed->begin(), sealed->end(), out);
     return fs::writeAtomically(itemsPath(), file, 0600);
 }
 

@@ -61,13 +61,30 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
     return true;
 }
 
-bool writeBytesAtomically(const std::string& path, const std::uint8_t* bytes, std::size_t size, unsigned mode) {
+constexpr std::string_view kTemporarySuffix = "XXXXXX";
+
+// The folder of `path` ("." for a bare name) and the name of its temporary files without their
+// unique suffix: a hidden sibling, short enough to stay within the name limit whatever the
+// target's length. nullopt for a path without a file name.
+std::optional<std::pair<std::string, std::string>> temporaryNameOf(const std::string& path) {
     const std::string name = lastComponent(path);
-    if (name.empty() || name == "/") return false;
+    if (name.empty() || name == "/") return std::nullopt;
+    // Built by appending: GCC 12 takes assigning to an empty string and prefixing a temporary
+    // string for overlapping copies (-Wrestrict) once inlined.
     std::string dir = deletingLastComponent(path);
-    if (dir.empty()) dir = ".";
-    // A hidden sibling, short enough to stay within the name limit whatever the target's length.
-    std::string temp = join(dir, "." + name.substr(0, 200) + ".XXXXXX");
+    if (dir.empty()) dir.push_back('.');
+    std::string prefix(1, '.');
+    prefix.append(name, 0, 200);
+    prefix.push_back('.');
+    return std::pair{std::move(dir), std::move(prefix)};
+}
+
+bool writeBytesAtomically(const std::string& path, const std::uint8_t* bytes, std::size_t size, unsigned mode) {
+    const auto temporary = temporaryNameOf(path);
+    if (!temporary) return false;
+    const std::string& dir = temporary->first;
+    std::string temp = join(dir, temporary->second);
+    temp.append(kTemporarySuffix);
     Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (!fd.valid()) return false;
     const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes, size) && ::fsync(fd.get()) == 0 &&
@@ -236,6 +253,31 @@ bool writeAtomically(const std::string& path, const Data& bytes, unsigned mode) 
 
 bool writeAtomically(const std::string& path, std::string_view text, unsigned mode) {
     return writeBytesAtomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), mode);
+}
+
+void removeLeftoverTemporaryFiles(const std::string& path) {
+    const auto temporary = temporaryNameOf(path);
+    if (!temporary) return;
+    const auto& [dir, prefix] = *temporary;
+    for (const auto& name : contentsOfDirectory(dir)) {
+        if (name.size() == prefix.size() + kTemporarySuffix.size() && name.compare(0, prefix.size(), prefix) == 0) {
+            const std::string leftover = join(dir, name);
+            struct stat info;
+            if (::lstat(leftover.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(leftover.c_str());
+        }
+    }
+}
+
+std::optional<std::string> setAside(const std::string& path, std::string_view suffix) {
+    if (!lexists(path)) return std::nullopt;
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        const std::string target =
+            attempt == 1 ? path + std::string(suffix) : path + "." + std::to_string(attempt) + std::string(suffix);
+        if (lexists(target)) continue;
+        if (moveItem(path, target)) return target;
+        if (lexists(path) && !lexists(target)) return std::nullopt;   // cannot be moved at all
+    }
+    return std::nullopt;
 }
 
 std::optional<std::int64_t> fileSize(const std::string& path) {

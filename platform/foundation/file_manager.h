@@ -29,6 +29,13 @@ std::optional<std::string> readText(const std::string& path);   // nullopt unles
 // on failure the temporary file is removed and `path` keeps its old content. Mode applies to the new file.
 bool writeAtomically(const std::string& path, const Data& bytes, unsigned mode = 0644);
 bool writeAtomically(const std::string& path, std::string_view text, unsigned mode = 0644);
+// Removes what writeAtomically() leaves beside `path` when the process is killed in the middle of a
+// write (".<name>.XXXXXX"). Only for a path that nothing else writes at the moment.
+void removeLeftoverTemporaryFiles(const std::string& path);
+// Moves a damaged file out of the way, so that nothing written later replaces it: to `path` +
+// suffix, or, when that is taken, `path` + ".2" + suffix, ".3" ... The new path; nullopt when there
+// is nothing at `path` or it could not be moved.
+std::optional<std::string> setAside(const std::string& path, std::string_view suffix = ".damaged");
 std::optional<std::int64_t> fileSize(const std::string& path);
 std::optional<Date> modificationDate(const std::string& path);
 std::optional<Date> creationDate(const std::string& path);   // birth time when known, else change time

@@ -32,6 +32,10 @@ struct KeyedArchiver::State {
     std::unordered_map<const Object*, std::uint64_t> objectRefs;
     std::unordered_set<const Object*> encoding;   // objects whose encodeWithCoder is running
     std::vector<std::shared_ptr<Object>> retained;   // keeps encoded objects' addresses unique
+    // Arrays and dictionaries by the address of their shared contents, kept alive (and so their
+    // addresses unique) by `retainedValues`: a part shared in memory is written once.
+    std::unordered_map<const void*, std::uint64_t> containerRefs;
+    std::vector<Value> retainedValues;
     bool failed = false;
 
     explicit State(KeyedArchiver& owner) : owner(owner) {}
@@ -80,6 +84,11 @@ struct KeyedArchiver::State {
         return ref;
     }
 
+    void shared(const Value& value, const void* contents, std::uint64_t slot) {
+        containerRefs.emplace(contents, slot);
+        retainedValues.push_back(value);
+    }
+
     std::uint64_t ref(const Value& value) {
         switch (value.type()) {
         case Value::Type::Null: return 0;
@@ -88,6 +97,7 @@ struct KeyedArchiver::State {
             return add(Dictionary{{kClassKey, classRef("NSDate")},
                                   {"NS.time", value.date().secondsSince1970 - kSecondsFrom1970To2001}});
         case Value::Type::Array: {
+            if (auto it = containerRefs.find(value.asArray()); it != containerRefs.end()) return it->second;
             const auto slot = add(Value());
             Value record(Dictionary{{kClassKey, classRef("NSArray")}});
             Array elements;
@@ -95,9 +105,11 @@ struct KeyedArchiver::State {
             for (const auto& element : value.array()) elements.push_back(plist::uid(ref(element)));
             record.dictionary().set("NS.objects", std::move(elements));
             objects[slot] = std::move(record);
+            shared(value, value.asArray(), slot);
             return slot;
         }
         case Value::Type::Dictionary: {
+            if (auto it = containerRefs.find(value.asDictionary()); it != containerRefs.end()) return it->second;
             const auto slot = add(Value());
             Value record(Dictionary{{kClassKey, classRef("NSDictionary")}});
             Array keys, elements;
@@ -110,6 +122,7 @@ struct KeyedArchiver::State {
             record.dictionary().set("NS.keys", std::move(keys));
             record.dictionary().set("NS.objects", std::move(elements));
             objects[slot] = std::move(record);
+            shared(value, value.asDictionary(), slot);
             return slot;
         }
         default: return add(value);   // bool, numbers, text, data are stored bare
@@ -161,20 +174,65 @@ bool KeyedArchiver::archiveToFile(const std::string& path, const Value& root) {
 // ---- KeyedUnarchiver
 
 struct KeyedUnarchiver::State {
+    // What decoding a reference gave, and how many values it expands to (maxExpandedValues()).
+    struct Decoded {
+        Value value;
+        std::uint64_t size = 1;
+    };
+    // Plain containers at this level and deeper are read strictly, and shared records there once.
+    static constexpr int kStrict = std::numeric_limits<int>::max();
+
     KeyedUnarchiver& owner;
     Value archive;                                // owns everything the pointers below point into
     const Array* objects = nullptr;
+    std::optional<std::vector<std::string>> classes;   // none: any archivable class
+    std::vector<std::string> lookupClasses;       // accepted by the typed lookups under way
+    int keepIntactDepth = 0;
     std::vector<const Dictionary*> frames;        // the top level, then the objects being decoded
-    std::unordered_map<std::uint64_t, Value> records;   // decoded records by reference, for shared objects
+    std::vector<std::uint64_t> frameSizes;        // what each frame's lookups expanded to
+    std::unordered_map<std::uint64_t, Decoded> records;   // decoded records by reference, for shared objects
     std::unordered_set<std::uint64_t> inProgress;
+    std::uint64_t limit = 0;
+    std::size_t skipped = 0;
     int depth = 0;
     bool failed = false;
+    bool tooLarge = false;
 
     explicit State(KeyedUnarchiver& owner) : owner(owner) {}
 
-    Value fail() {
+    Decoded fail() {
         failed = true;
-        return Value();
+        return {};
+    }
+
+    static std::uint64_t add(std::uint64_t a, std::uint64_t b) {
+        return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+    }
+
+    // Counts `size` into a total; false (and the archive failed for good) when it passes the limit.
+    bool count(std::uint64_t& total, std::uint64_t size) {
+        total = add(total, size);
+        if (total <= limit) return true;
+        tooLarge = failed = true;
+        return false;
+    }
+
+    static std::uint64_t leafSize(const Value& value) {
+        if (value.isText()) return add(1, value.text().size());
+        if (value.isData()) return add(1, value.data().size());
+        return 1;
+    }
+
+    bool accepts(const std::string& name) const {
+        const auto& registry = ClassRegistry::instance();
+        if (!registry.canCreateArchivable(name)) return false;
+        if (!classes) return true;
+        for (const auto* list : {&*classes, &lookupClasses}) {
+            for (const auto& accepted : *list) {
+                if (registry.isSubclass(name, accepted)) return true;
+            }
+        }
+        return false;
     }
 
     const Dictionary* record(const Value& ref) const {
@@ -182,9 +240,10 @@ struct KeyedUnarchiver::State {
         return index && *index < objects->size() ? (*objects)[*index].asDictionary() : nullptr;
     }
 
-    Value valueAt(std::uint64_t index) {
-        if (failed) return Value();
-        if (index == 0) return Value();   // "$null"
+    // The value of a reference, read at plain-container `level`.
+    Decoded valueAt(std::uint64_t index, int level) {
+        if (failed) return {};
+        if (index == 0) return {};   // "$null"
         if (index >= objects->size()) return fail();
         const Value& entry = (*objects)[index];
         switch (entry.type()) {
@@ -192,79 +251,124 @@ struct KeyedUnarchiver::State {
         case Value::Type::Integer:
         case Value::Type::Real:
         case Value::Type::Text:
-        case Value::Type::Data: return entry;
+        case Value::Type::Data: return {entry, leafSize(entry)};
         case Value::Type::Dictionary: break;
-        default: return fail();
+        default: return fail();   // also a damaged entry of "$objects", read as null
         }
-        if (auto it = records.find(index); it != records.end()) return it->second;
+        // Records read where damaged elements are left out depend on where they are read.
+        const bool shared = level > keepIntactDepth;
+        if (shared) {
+            if (auto it = records.find(index); it != records.end()) return it->second;
+        }
         if (inProgress.count(index) || depth >= kMaxNesting) return fail();
         inProgress.insert(index);
         ++depth;
-        Value value = decodeRecord(entry.dictionary());
+        Decoded decoded = decodeRecord(entry.dictionary(), level);
         --depth;
         inProgress.erase(index);
-        if (failed) return Value();
-        records.emplace(index, value);
-        return value;
+        if (failed) return {};
+        if (shared) records.emplace(index, decoded);
+        return decoded;
     }
 
-    // Elements of an array of references.
-    std::optional<Array> elements(const Value& refs) {
+    // Elements of an array of references, read at `level`; nullopt when the archive failed. With
+    // `keepIntact`, a damaged element is marked in `kept` instead, and reading goes on.
+    std::optional<std::vector<Decoded>> elements(const Value& refs, int level, bool keepIntact, std::vector<bool>& kept) {
         const auto* array = refs.asArray();
         if (!array) return std::nullopt;
-        Array values;
+        std::vector<Decoded> values;
         values.reserve(array->size());
         for (const auto& ref : *array) {
             const auto index = plist::uidOf(ref);
-            if (!index) return std::nullopt;
-            values.push_back(valueAt(*index));
-            if (failed) return std::nullopt;
+            Decoded value = index ? valueAt(*index, level) : fail();
+            const bool damaged = failed;
+            if (damaged) {
+                if (!keepIntact) return std::nullopt;
+                // An element that expands too far by itself is left out like a damaged one; it
+                // does not count into its container.
+                failed = tooLarge = false;
+            }
+            kept.push_back(!damaged);
+            values.push_back(std::move(value));
         }
         return values;
     }
 
-    Value decodeRecord(const Dictionary& fields) {
+    Decoded decodeRecord(const Dictionary& fields, int level) {
         const Dictionary* classRecord = record(fields.at(kClassKey));
         const auto name = classRecord ? classRecord->at("$classname").asText() : std::nullopt;
         if (!name) return fail();
+        // Elements of plain containers at the kept-intact levels are left out when damaged.
+        const bool keepIntact = level <= keepIntactDepth;
+        const int inner = level == kStrict ? kStrict : level + 1;
 
         if (isOneOf(*name, "NSArray", "NSMutableArray")) {
-            auto values = elements(fields.at("NS.objects"));
-            return values ? Value(std::move(*values)) : fail();
+            std::vector<bool> kept;
+            auto values = elements(fields.at("NS.objects"), inner, keepIntact, kept);
+            if (!values) return fail();
+            Array array;
+            array.reserve(values->size());
+            std::uint64_t size = 1;
+            for (std::size_t i = 0; i < values->size(); ++i) {
+                if (!kept[i]) {
+                    ++skipped;
+                    continue;
+                }
+                if (!count(size, (*values)[i].size)) return {};
+                array.push_back(std::move((*values)[i].value));
+            }
+            return {Value(std::move(array)), size};
         }
         if (isOneOf(*name, "NSDictionary", "NSMutableDictionary")) {
-            auto keys = elements(fields.at("NS.keys"));
-            auto values = keys ? elements(fields.at("NS.objects")) : std::nullopt;
+            std::vector<bool> keysKept, valuesKept;
+            auto keys = elements(fields.at("NS.keys"), inner, keepIntact, keysKept);
+            auto values = keys ? elements(fields.at("NS.objects"), inner, keepIntact, valuesKept) : std::nullopt;
             if (!values || keys->size() != values->size()) return fail();
-            Dictionary dictionary;
+            std::vector<Dictionary::Entry> entries;
+            entries.reserve(keys->size());
+            std::uint64_t size = 1;
             for (std::size_t i = 0; i < keys->size(); ++i) {
-                if (!(*keys)[i].isText()) return fail();   // only text keys have a Value form
-                dictionary.set((*keys)[i].text(), std::move((*values)[i]));
+                // Only text keys have a Value form.
+                if (!keysKept[i] || !valuesKept[i] || !(*keys)[i].value.isText()) {
+                    if (!keepIntact) return fail();
+                    ++skipped;
+                    continue;
+                }
+                if (!count(size, add((*keys)[i].size, (*values)[i].size))) return {};
+                entries.emplace_back((*keys)[i].value.text(), std::move((*values)[i].value));
             }
-            return Value(std::move(dictionary));
+            auto dictionary = plist::dictionaryOfUniqueKeys(std::move(entries), keepIntact, skipped);
+            if (!dictionary) return fail();
+            return {Value(std::move(*dictionary)), size};
         }
         if (*name == "NSDate") {
             const Value& time = fields.at("NS.time");
             if (!time.isReal() && !time.isInteger()) return fail();
-            return Value(Date{time.toDouble() + kSecondsFrom1970To2001});
+            return {Value(Date{time.toDouble() + kSecondsFrom1970To2001})};
         }
         if (isOneOf(*name, "NSString", "NSMutableString")) {
             const Value& text = fields.at("NS.string");
-            return text.isText() ? text : fail();
+            return text.isText() ? Decoded{text, leafSize(text)} : fail();
         }
         if (isOneOf(*name, "NSData", "NSMutableData")) {
             const Value& data = fields.at("NS.data");
-            return data.isData() ? data : fail();
+            return data.isData() ? Decoded{data, leafSize(data)} : fail();
         }
-        if (*name == "NSNull") return Value();
+        if (*name == "NSNull") return {};
 
+        // Only a class the read accepts is created: a constructor may have effects (a view must be
+        // made on the main thread), so a file must not choose what runs.
+        if (!accepts(*name)) return fail();
         auto object = std::dynamic_pointer_cast<ArchivableObject>(ClassRegistry::instance().create(*name));
         if (!object) return fail();
         frames.push_back(&fields);
+        frameSizes.push_back(1);
         const bool accepted = object->initWithCoder(owner);
+        const std::uint64_t size = frameSizes.back();
         frames.pop_back();
-        if (!accepted) return fail();
-        return Value(std::shared_ptr<Object>(std::move(object)));
+        frameSizes.pop_back();
+        if (!accepted || failed) return fail();
+        return {Value(std::shared_ptr<Object>(std::move(object))), size};
     }
 
     // The value of a key of the current frame: references resolved, bare scalars as they are.
@@ -272,14 +376,30 @@ struct KeyedUnarchiver::State {
         if (failed) return Value();
         const Value* raw = frames.back()->find(key);
         if (!raw) return Value();
-        if (auto index = plist::uidOf(*raw)) return valueAt(*index);
-        if (raw->isArray() || raw->isDictionary()) return fail();
-        return *raw;
+        // At the top level the value read is level 1; inside an object everything is strict.
+        const int level = frames.size() == 1 ? 1 : kStrict;
+        Decoded decoded;
+        if (auto index = plist::uidOf(*raw)) {
+            decoded = valueAt(*index, level);
+        } else if (raw->isArray() || raw->isDictionary()) {
+            decoded = fail();
+        } else {
+            decoded = {*raw, leafSize(*raw)};
+        }
+        if (failed || !count(frameSizes.back(), decoded.size)) return Value();
+        return std::move(decoded.value);
     }
 };
 
+KeyedUnarchiver::KeyedUnarchiver(const Data& bytes, ArchiveReading reading) : KeyedUnarchiver(bytes) {
+    s_->classes = std::move(reading.classes);
+    s_->keepIntactDepth = reading.keepIntactDepth;
+}
+
 KeyedUnarchiver::KeyedUnarchiver(const Data& bytes) : s_(std::make_unique<State>(*this)) {
-    auto parsed = plist::parse(bytes);
+    // A damaged entry of "$objects", or a damaged reference in a record's list of references,
+    // reads as null, so that only what refers to it is damaged.
+    auto parsed = plist::parseKeepingIntact(bytes, {1, plist::IntactLevels::kAll});
     const Dictionary* root = parsed ? parsed->asDictionary() : nullptr;
     const Value* objects = root ? root->find("$objects") : nullptr;
     const Value* top = root ? root->find("$top") : nullptr;
@@ -295,12 +415,15 @@ KeyedUnarchiver::KeyedUnarchiver(const Data& bytes) : s_(std::make_unique<State>
     s_->archive = std::move(*parsed);
     s_->objects = s_->archive["$objects"].asArray();
     s_->frames.push_back(s_->archive["$top"].asDictionary());
+    s_->frameSizes.push_back(0);
+    s_->limit = maxExpandedValues(bytes.size());
 }
 
 KeyedUnarchiver::~KeyedUnarchiver() = default;
 
 bool KeyedUnarchiver::failed() const { return s_->failed; }
 void KeyedUnarchiver::fail() { s_->failed = true; }
+std::size_t KeyedUnarchiver::skipped() const { return s_->skipped; }
 
 bool KeyedUnarchiver::containsKey(std::string_view key) const {
     return !s_->failed && s_->frames.back()->contains(key);
@@ -354,19 +477,46 @@ std::optional<Date> KeyedUnarchiver::decodeDate(std::string_view key) {
 
 Value KeyedUnarchiver::decodeValue(std::string_view key) { return s_->lookup(key); }
 
-std::shared_ptr<Object> KeyedUnarchiver::decodeObject(std::string_view key) {
+std::shared_ptr<Object> KeyedUnarchiver::decodeObject(std::string_view key) { return decodeObjectAccepting(key, {}); }
+
+std::shared_ptr<Object> KeyedUnarchiver::decodeObjectAccepting(std::string_view key, std::string_view acceptedClass) {
+    if (!acceptedClass.empty()) s_->lookupClasses.emplace_back(acceptedClass);
     Value value = s_->lookup(key);
+    if (!acceptedClass.empty()) s_->lookupClasses.pop_back();
     if (value.isObject()) return value.object();
     if (!value.isNull()) s_->fail();
     return nullptr;
 }
 
-std::optional<Value> KeyedUnarchiver::unarchive(const Data& bytes, std::string_view key) {
-    KeyedUnarchiver unarchiver(bytes);
+namespace {
+
+std::optional<Value> unarchiveWith(KeyedUnarchiver& unarchiver, std::string_view key, std::size_t* skipped) {
+    if (skipped) *skipped = 0;
     if (!unarchiver.containsKey(key)) return std::nullopt;
     Value value = unarchiver.decodeValue(key);
+    if (skipped) *skipped = unarchiver.skipped();
     if (unarchiver.failed()) return std::nullopt;
     return value;
+}
+
+}  // namespace
+
+std::optional<Value> KeyedUnarchiver::unarchive(const Data& bytes, const ArchiveReading& reading, std::string_view key,
+                                                std::size_t* skipped) {
+    KeyedUnarchiver unarchiver(bytes, reading);
+    return unarchiveWith(unarchiver, key, skipped);
+}
+
+std::optional<Value> KeyedUnarchiver::unarchiveFile(const std::string& path, const ArchiveReading& reading,
+                                                    std::string_view key, std::size_t* skipped) {
+    const auto bytes = fs::readFile(path);
+    if (!bytes) return std::nullopt;
+    return unarchive(*bytes, reading, key, skipped);
+}
+
+std::optional<Value> KeyedUnarchiver::unarchive(const Data& bytes, std::string_view key) {
+    KeyedUnarchiver unarchiver(bytes);
+    return unarchiveWith(unarchiver, key, nullptr);
 }
 
 std::optional<Value> KeyedUnarchiver::unarchiveFile(const std::string& path, std::string_view key) {
@@ -379,10 +529,21 @@ bool writeArrayToArchiveFile(const std::string& path, const Array& array) {
     return KeyedArchiver::archiveToFile(path, Value(array));
 }
 
-std::optional<Array> readArrayFromArchiveFile(const std::string& path) {
-    auto root = KeyedUnarchiver::unarchiveFile(path);
+namespace {
+
+std::optional<Array> arrayOf(std::optional<Value> root) {
     if (!root || !root->isArray()) return std::nullopt;
-    return root->array();
+    return std::move(root->array());
+}
+
+}  // namespace
+
+std::optional<Array> readArrayFromArchiveFile(const std::string& path, const ArchiveReading& reading) {
+    return arrayOf(KeyedUnarchiver::unarchiveFile(path, reading));
+}
+
+std::optional<Array> readArrayFromArchiveFile(const std::string& path) {
+    return arrayOf(KeyedUnarchiver::unarchiveFile(path));
 }
 
 void ArchivedURL::encodeWithCoder(KeyedArchiver& coder) const {

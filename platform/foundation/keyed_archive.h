@@ -4,8 +4,13 @@
 // NSDictionary, NSDate and, when read, NSMutableArray, NSMutableDictionary, NSString,
 // NSMutableString, NSData, NSMutableData, NSNull; numbers, text and data are stored bare.
 //
-// Writing is deterministic: equal input gives equal bytes. Reading is strict: a foreign or damaged
-// archive, an unknown class or a reference cycle gives no data, never a crash.
+// Writing is deterministic: equal input, shared alike, gives equal bytes. An array or dictionary
+// shared in memory (as every part read from a shared record is) is written once and referenced
+// from each use, so writing back what was read never multiplies it. Reading is strict: a foreign
+// or damaged archive, a class the read does not accept (only archivable classes are ever created),
+// a reference cycle or an archive expanding beyond maxExpandedValues() gives no data, never a
+// crash; a read may keep the intact elements of its arrays and dictionaries instead
+// (ArchiveReading).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "object.h"
 #include "plist.h"
@@ -20,16 +26,15 @@
 
 namespace platform {
 
-class KeyedArchiver;
-class KeyedUnarchiver;
-
-// An object that archives itself by keys. To be archived and read back its class must be
-// registered with a factory (CV_REGISTER_CLASS).
-class ArchivableObject : public Object {
-public:
-    virtual void encodeWithCoder(KeyedArchiver& coder) const = 0;
-    // Fills a new instance from the archive; false rejects the whole archive.
-    virtual bool initWithCoder(KeyedUnarchiver& coder) = 0;
+// What a read accepts and keeps.
+struct ArchiveReading {
+    // The archivable classes the read expects, each with its registered subclasses; an object of any
+    // other class is damage, and is never created. Plain values are always read.
+    std::vector<std::string> classes;
+    // Levels of plain arrays and dictionaries (the value read is level 1; an object's own fields
+    // never count) whose damaged elements, objects of other classes and elements expanding too
+    // far among them, are left out instead of failing the read.
+    int keepIntactDepth = 0;
 };
 
 // A URL as the platform archives it: class "NSURL" with the keys "NS.base" (null) and
@@ -82,6 +87,9 @@ private:
 
 class KeyedUnarchiver {
 public:
+    // A read that names its classes and what it keeps.
+    KeyedUnarchiver(const Data& bytes, ArchiveReading reading);
+    // A read that accepts any archivable class, for readers that do not name theirs yet.
     explicit KeyedUnarchiver(const Data& bytes);
     ~KeyedUnarchiver();
     KeyedUnarchiver(const KeyedUnarchiver&) = delete;
@@ -92,6 +100,8 @@ public:
     bool failed() const;
     // Marks the archive unusable: for initWithCoder bodies that find a field they cannot accept.
     void fail();
+    // Damaged elements left out so far (see ArchiveReading::keepIntactDepth).
+    std::size_t skipped() const;
 
     // Keys are looked up in the object being decoded: the top level, or the object whose
     // initWithCoder runs. An absent key (or "$null") gives 0, false, nullopt, null or nullptr; a value
@@ -106,27 +116,37 @@ public:
     std::optional<Date> decodeDate(std::string_view key);
     Value decodeValue(std::string_view key);
     std::shared_ptr<Object> decodeObject(std::string_view key);
-    // An object of class T (or derived); another class fails the archive.
+    // An object of class T (or derived), which this lookup accepts in addition to the read's
+    // classes; another class fails the archive.
     template <class T>
     std::shared_ptr<T> decodeObject(std::string_view key) {
-        auto object = decodeObject(key);
+        auto object = decodeObjectAccepting(key, ClassRegistry::instance().nameOf(typeid(T)));
         auto typed = std::dynamic_pointer_cast<T>(object);
         if (object && !typed) fail();
         return typed;
     }
 
     // The value archived under `key`; nullopt when absent, or when the archive is foreign or damaged.
+    // `skipped`, when given, gets the number of damaged elements left out.
+    static std::optional<Value> unarchive(const Data& bytes, const ArchiveReading& reading,
+                                          std::string_view key = "root", std::size_t* skipped = nullptr);
+    static std::optional<Value> unarchiveFile(const std::string& path, const ArchiveReading& reading,
+                                              std::string_view key = "root", std::size_t* skipped = nullptr);
+    // As above, accepting any archivable class (for readers that do not name theirs yet).
     static std::optional<Value> unarchive(const Data& bytes, std::string_view key = "root");
     static std::optional<Value> unarchiveFile(const std::string& path, std::string_view key = "root");
 
 private:
+    std::shared_ptr<Object> decodeObjectAccepting(std::string_view key, std::string_view acceptedClass);
+
     struct State;
     std::unique_ptr<State> s_;
 };
 
 // An array archived as the root of a file, and read back: nullopt when the file is missing, foreign,
-// damaged, or its root is not an array.
+// damaged, or its root is not an array. The read without ArchiveReading accepts any archivable class.
 bool writeArrayToArchiveFile(const std::string& path, const Array& array);
+std::optional<Array> readArrayFromArchiveFile(const std::string& path, const ArchiveReading& reading);
 std::optional<Array> readArrayFromArchiveFile(const std::string& path);
 
 }  // namespace platform

@@ -21,6 +21,7 @@ struct ClassRegistry::Impl {
     struct Entry {
         std::string superclass;
         Factory factory;
+        bool archivable = false;
     };
     mutable std::shared_mutex mutex;
     std::unordered_map<std::string, Entry, TextHash, std::equal_to<>> classes;
@@ -41,12 +42,13 @@ ClassRegistry& ClassRegistry::instance() {
     return *registry;
 }
 
-bool ClassRegistry::add(std::string name, std::string superclass, const std::type_info& type, Factory factory) {
+bool ClassRegistry::add(std::string name, std::string superclass, const std::type_info& type, Factory factory,
+                        bool archivable) {
     std::unique_lock lock(impl_->mutex);
     const bool taken = impl_->classes.count(name) || impl_->names.count(type);
     assert(!taken && "class name or type registered twice");
     if (taken) return false;
-    auto [it, inserted] = impl_->classes.emplace(std::move(name), Impl::Entry{std::move(superclass), std::move(factory)});
+    auto [it, inserted] = impl_->classes.emplace(std::move(name), Impl::Entry{std::move(superclass), std::move(factory), archivable});
     impl_->names.emplace(type, it->first);
     return inserted;
 }
@@ -60,6 +62,12 @@ bool ClassRegistry::canCreate(std::string_view name) const {
     std::shared_lock lock(impl_->mutex);
     const auto* entry = impl_->find(name);
     return entry && entry->factory;
+}
+
+bool ClassRegistry::canCreateArchivable(std::string_view name) const {
+    std::shared_lock lock(impl_->mutex);
+    const auto* entry = impl_->find(name);
+    return entry && entry->factory && entry->archivable;
 }
 
 std::shared_ptr<Object> ClassRegistry::create(std::string_view name) const {

@@ -24,6 +24,18 @@ public:
     bool isKindOf(std::string_view name) const;
 };
 
+class KeyedArchiver;
+class KeyedUnarchiver;
+
+// An object that archives itself by keys (keyed_archive.h). To be archived and read back its class
+// must be registered with a factory (CV_REGISTER_CLASS); archives create no other kind of class.
+class ArchivableObject : public Object {
+public:
+    virtual void encodeWithCoder(KeyedArchiver& coder) const = 0;
+    // Fills a new instance from the archive; false rejects the whole archive.
+    virtual bool initWithCoder(KeyedUnarchiver& coder) = 0;
+};
+
 // Process-wide table of class names: superclass, C++ type and factory. Thread-safe; entries are
 // never removed.
 class ClassRegistry {
@@ -35,7 +47,8 @@ public:
     // Registers `name` with its superclass name (empty only for the root) and its C++ type. A class
     // without a factory is known but cannot be created by name. Registering a taken name or type
     // is a programming error: it asserts and keeps the first registration.
-    bool add(std::string name, std::string superclass, const std::type_info& type, Factory factory);
+    bool add(std::string name, std::string superclass, const std::type_info& type, Factory factory,
+             bool archivable = false);
     template <class T>
     bool add(std::string name, std::string superclass) {
         static_assert(std::is_base_of_v<Object, T>);
@@ -43,11 +56,15 @@ public:
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             factory = [] { return std::shared_ptr<Object>(std::make_shared<T>()); };
         }
-        return add(std::move(name), std::move(superclass), typeid(T), std::move(factory));
+        return add(std::move(name), std::move(superclass), typeid(T), std::move(factory),
+                   std::is_base_of_v<ArchivableObject, T>);
     }
 
     bool contains(std::string_view name) const;
     bool canCreate(std::string_view name) const;
+    // Whether the named class is an ArchivableObject that can be created by name: the only kind
+    // an archive may ask for.
+    bool canCreateArchivable(std::string_view name) const;
     // A new instance of the named class; nullptr when the name is unknown or has no factory.
     std::shared_ptr<Object> create(std::string_view name) const;
     // The superclass name; empty for the root and for unknown names.

@@ -1,5 +1,6 @@
 #include "user_defaults.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -20,6 +21,9 @@ std::string standardPath() {
 
 }  // namespace
 
+// The file's copy, written after every successful write: read when the file itself is damaged.
+std::string backupPath(const std::string& path) { return path + ".bak"; }
+
 struct UserDefaults::State {
     std::mutex mutex;
     bool standard = false;   // the path follows the sandbox and bundle, resolved when loading
@@ -30,17 +34,58 @@ struct UserDefaults::State {
     Dictionary registered;
 
     // The calls below run with `mutex` held.
+    static std::optional<Dictionary> read(const std::string& file, plist::ReadReport& report) {
+        auto stored = plist::readFile(file, &report);
+        if (stored && stored->isDictionary()) return std::move(stored->dictionary());
+        if (stored) report.error = "not a dictionary";
+        return std::nullopt;
+    }
+
+    // A damaged file is set aside (never written over) and the values come from its backup, else
+    // from what of the damaged file is intact, else start empty.
     void load() {
         if (loaded) return;
-        if (standard) path = standardPath();
-        if (auto stored = plist::readFile(path); stored && stored->isDictionary()) values = stored->dictionary();
         loaded = true;
+        if (standard) path = standardPath();
+        plist::ReadReport report;
+        std::optional<std::string> aside;
+        if (fs::exists(path)) {
+            if (auto stored = read(path, report)) {
+                values = std::move(*stored);
+                return;
+            }
+            aside = fs::setAside(path);
+            std::fprintf(stderr, "UserDefaults: %s is damaged (%s); set aside as %s\n", path.c_str(),
+                         report.error.c_str(), aside ? aside->c_str() : "(could not be moved)");
+        }
+        const std::string backup = backupPath(path);
+        if (fs::exists(backup)) {
+            if (auto stored = read(backup, report)) {
+                values = std::move(*stored);
+                pending = true;   // the file itself is written again at the next synchronize
+                return;
+            }
+            std::fprintf(stderr, "UserDefaults: the backup %s is damaged too (%s)\n", backup.c_str(), report.error.c_str());
+        }
+        if (!aside) return;
+        const auto bytes = fs::readFile(*aside);
+        auto intact = bytes ? plist::parseKeepingIntact(*bytes, {1, 0}, &report) : std::nullopt;
+        if (intact && intact->isDictionary()) {
+            values = std::move(intact->dictionary());
+            pending = true;
+            std::fprintf(stderr, "UserDefaults: %zu values kept from %s, %zu damaged left out\n", values.size(),
+                         aside->c_str(), report.skipped);
+        }
     }
 
     bool flush() {
         if (!pending) return true;
         fs::createDirectory(fs::deletingLastComponent(path));
-        if (plist::writeFile(path, Value(values), plist::Format::Binary)) pending = false;
+        const Data bytes = plist::serialize(Value(values), plist::Format::Binary);
+        if (!bytes.empty() && fs::writeAtomically(path, bytes)) {
+            pending = false;
+            fs::writeAtomically(backupPath(path), bytes);
+        }
         return !pending;
     }
 
@@ -146,6 +191,7 @@ void UserDefaults::resetForTests() {
     std::lock_guard lock(s_->mutex);
     if (s_->standard) s_->path = standardPath();
     fs::removeItem(s_->path);
+    fs::removeItem(backupPath(s_->path));
     s_->values.clear();
     s_->registered.clear();
     s_->loaded = false;

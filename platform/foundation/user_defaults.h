@@ -1,5 +1,8 @@
 // User defaults: typed settings kept in a property list, with a registration domain of fallbacks
-// that is never stored. Thread-safe.
+// that is never stored. Thread-safe. Every write also leaves a copy beside the file ("<file>.bak");
+// a file that cannot be read (damaged, or expanding too far) is set aside as "<file>.damaged" and
+// the values come from that copy, else from the entries of the damaged file that are intact, else
+// start empty.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +61,7 @@ public:
     // Writes pending changes, as a normal exit does, and forgets the stored values, so that the next
     // read loads the file as a new process would. Registered values stay, as a process registers them.
     void reloadForTests();
-    // Forgets stored and registered values and deletes the file.
+    // Forgets stored and registered values and deletes the file and its copy.
     void resetForTests();
 
 private:

@@ -174,7 +174,11 @@ void describeInto(const Value& value, std::string& out) {
         out += '}';
         break;
     }
-    case Value::Type::Object: out += "<" + std::string(value.object()->className()) + ">"; break;
+    case Value::Type::Object:
+        out += '<';
+        out += value.object()->className();
+        out += '>';
+        break;
     }
 }
 

@@ -24,6 +24,17 @@ using Data = std::vector<std::uint8_t>;
 // refused as unreadable.
 inline constexpr int kMaxNesting = 512;
 
+// How far a stored document that shares its parts (binary property lists, keyed archives) may
+// expand when read: counting one for each value and one for each byte of a text or data, every use
+// of a shared part counted again, at most ten times the document's size in bytes plus a fixed
+// allowance. A document that shares nothing stays within its size. Larger ones are refused as
+// damaged, so a file of a few hundred bytes cannot expand into billions of values.
+inline constexpr std::uint64_t kExpansionAllowance = 100000;
+inline constexpr std::uint64_t kExpansionFactor = 10;
+constexpr std::uint64_t maxExpandedValues(std::uint64_t documentBytes) {
+    return kExpansionAllowance + kExpansionFactor * documentBytes;
+}
+
 // A point in time: seconds since 1970-01-01 00:00:00 UTC (fractions kept).
 struct Date {
     double secondsSince1970 = 0;

@@ -48,7 +48,8 @@ void importOlderList(const std::string& directory) {
     if (const auto list = platform::plist::readFile(*path); list && list->isDictionary()) {
         for (const auto& [key, value] : list->dictionary()) {
             if (!value.isData()) continue;
-            const auto root = platform::KeyedUnarchiver::unarchive(value.data());
+            static const platform::ArchiveReading reading{{"CARespFile"}};
+            const auto root = platform::KeyedUnarchiver::unarchive(value.data(), reading);
             const auto file = root ? root->asObject<CARespFile>() : nullptr;
             if (!file || !platform::fs::isSafeName(file->fileName)) continue;
             queue->addObjToDownloadList(queue->makeDownloadTask(file, platform::fs::join(directory, file->fileName)));

@@ -322,7 +322,8 @@ void FileSystemHelper::readShareUserInfoListCache(ShareUserInfoListBlock holder)
     }
     if (!holder.onUserInfoList) return;
     std::optional<platform::Array> list;
-    if (const auto cached = fscache::readDictionary(fscache::indexFilePath(kShareUserInfoListFile))) {
+    static const platform::ArchiveReading reading{{"CARespGetBatchUserInfo_Item"}, 2};
+    if (const auto cached = fscache::readDictionary(fscache::indexFilePath(kShareUserInfoListFile), reading)) {
         if (const auto* users = cached->at(kShareUserInfoListKey).asArray()) list = *users;
     }
     holder.onUserInfoList(list);

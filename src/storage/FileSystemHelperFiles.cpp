@@ -49,7 +49,9 @@ ParsedList& parsedList() {
 }
 
 std::optional<ListFile> parseListFile(const std::string& path) {
-    const auto root = platform::KeyedUnarchiver::unarchiveFile(path);
+    // File records only, each kept or left out on its own.
+    static const platform::ArchiveReading reading{{"CARespFile"}, 2};
+    const auto root = platform::KeyedUnarchiver::unarchiveFile(path, reading);
     const auto* dictionary = root ? root->asDictionary() : nullptr;
     if (!dictionary) return std::nullopt;
     const auto* records = dictionary->at("fileList").asArray();
@@ -58,7 +60,7 @@ std::optional<ListFile> parseListFile(const std::string& path) {
     file.fileList.reserve(records->size());
     for (const auto& value : *records) {
         auto record = value.asObject<CARespFile>();
-        if (!record) return std::nullopt;
+        if (!record) continue;
         record->lastOpTime();   // settles the lazily filled date before the record is shared
         file.fileList.push_back(std::move(record));
     }
@@ -146,8 +148,8 @@ std::optional<double> modificationTime(const std::string& path) {
     return date->secondsSince1970;
 }
 
-std::optional<platform::Dictionary> readDictionary(const std::string& path) {
-    auto root = platform::KeyedUnarchiver::unarchiveFile(path);
+std::optional<platform::Dictionary> readDictionary(const std::string& path, const platform::ArchiveReading& reading) {
+    auto root = platform::KeyedUnarchiver::unarchiveFile(path, reading);
     if (!root || !root->isDictionary()) return std::nullopt;
     return std::move(root->dictionary());
 }

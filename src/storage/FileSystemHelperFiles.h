@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CloudAPI/Classes/CAListTasks.h"
+#include "platform/foundation/keyed_archive.h"
 #include "platform/foundation/value.h"
 
 namespace fscache {
@@ -29,6 +30,7 @@ struct ListFile {
 };
 
 // {"fileList": records, "mediaType": number}; none when the file is missing, unreadable or foreign.
+// A damaged record, or one of another class, is left out and the others kept.
 std::optional<ListFile> readListFile(const std::string& path);
 // Whether the list file holds a record. What it parsed is kept for the next readListFile() of the
 // same unchanged file, so that a freshness test followed by the read of the list parses it once.
@@ -39,7 +41,10 @@ bool writeListFile(const std::string& path, const CAFileList& list, std::int64_t
 std::optional<double> modificationTime(const std::string& path);
 
 // A dictionary archived as the root of its file; none when missing, unreadable or no dictionary.
-std::optional<platform::Dictionary> readDictionary(const std::string& path);
+// Entries are read one by one (by default plain values only): a damaged one is left out and the
+// others kept, so that the next change writes them back.
+std::optional<platform::Dictionary> readDictionary(const std::string& path,
+                                                   const platform::ArchiveReading& reading = {{}, 1});
 bool writeDictionary(const std::string& path, const platform::Dictionary& dictionary);
 // Reads the dictionary (empty when missing or unreadable), changes it and writes it back under one
 // process-wide lock, so that no change of another thread is lost. Returns whether it was written.

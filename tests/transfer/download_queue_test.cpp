@@ -2,6 +2,8 @@
 // stop, front insertion, the task list file, the hand-over to the favourite queue, and two users.
 #include "download_support.h"
 
+#include <set>
+
 #include "CmnLib/CmnFunc.h"
 #include "platform/foundation/xml.h"
 #include "storage/FavoritedFileCache.h"
@@ -176,6 +178,66 @@ TEST_F(DownloadQueueTest, TaskListFileRoundTripsAndLoadsFromTheTemporaryFile) {
     ASSERT_TRUE(emptied);
     EXPECT_EQ(emptied->root()->name(), "downloadlist");
     EXPECT_TRUE(emptied->root()->children().empty());
+}
+
+// One byte of the middle task of the list file made 0xFF, and a temporary file such as a killed
+// save leaves beside it. Returns the damaged bytes.
+std::string damageMiddleTask(const std::string& listPath) {
+    const auto read = fs::readText(listPath);
+    EXPECT_TRUE(read) << listPath;
+    std::string text = read.value_or("");
+    const auto start = text.find("<download ", text.find("<download ") + 1);
+    const auto end = text.find("</download>", start);
+    if (start == std::string::npos || end == std::string::npos) {
+        ADD_FAILURE() << "no middle task in " << text;
+        return text;
+    }
+    text[(start + end) / 2] = static_cast<char>(0xFF);
+    EXPECT_TRUE(fs::writeAtomically(listPath, text));
+    const std::string leftover =
+        fs::join(fs::deletingLastComponent(listPath), "." + fs::lastComponent(listPath) + ".Ab12Cd");
+    EXPECT_TRUE(fs::writeAtomically(leftover, std::string_view("<downloadlist")));
+    return text;
+}
+
+TEST_F(DownloadQueueTest, ADamagedTaskCostsNoOtherTaskInEitherList) {
+    const auto fileA = remoteFile("a.bin"), empty = remoteFile("empty.txt"), fileB = remoteFile("b.bin");
+    auto ids = [](const DownloadObjectList& list) {
+        std::set<std::int64_t> found;
+        for (const auto& task : list) found.insert(task->fileId);
+        return found;
+    };
+    const std::set<std::int64_t> intact{fileA->fileId, fileB->fileId};
+
+    // The ordinary list first: it would drop the files the favourite list keeps offline.
+    auto queue = makeGeneral();
+    for (const auto& file : {fileA, empty, fileB}) queue->InsertDownload(file, DownloadManager::kAtEnd, {});
+    ASSERT_TRUE(waitFor([&] { return queue->GetDownloadTaskFinishedList().size() == 3; }));
+    settle();
+    const std::string ordinaryList = queue->downloadInfoFilePath();
+    const std::string damaged = damageMiddleTask(ordinaryList);
+    auto reloaded = makeGeneral();
+    ASSERT_TRUE(waitFor([&] { return ids(reloaded->GetDownloadTaskFinishedList()) == intact; }));
+    EXPECT_EQ(fs::readFile(ordinaryList + ".damaged"), platform::Data(damaged.begin(), damaged.end()));
+
+    for (const auto& file : {fileA, empty, fileB}) favorite->InsertDownload(file, DownloadManager::kAtEnd, false, {});
+    ASSERT_TRUE(waitFor([&] { return favorite->GetDownloadTaskFinishedList().size() == 3 && listener->finished >= 3; }));
+    // The saves of the finished downloads, queued before they were reported, are done.
+    std::atomic<bool> saved{false};
+    favorite->addObjToDownloadListCompelete(nullptr, [&](const DownloadObjectList&) { saved = true; });
+    ASSERT_TRUE(waitFor([&] { return saved.load(); }));
+    const std::string favoriteList = favorite->downloadInfoFilePath();
+    const std::string favoriteDamaged = damageMiddleTask(favoriteList);
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.post("UMUserLogoutDidFinishedNotification");
+    ASSERT_TRUE(waitFor([&] { return favorite->GetDownloadTaskFinishedList().empty(); }));
+    center.post("UMUserLoginDidFinishedNotification");
+    ASSERT_TRUE(waitFor([&] { return ids(favorite->GetDownloadTaskFinishedList()) == intact; }));
+    EXPECT_EQ(fs::readFile(favoriteList + ".damaged"), platform::Data(favoriteDamaged.begin(), favoriteDamaged.end()));
+    for (const auto& list : {ordinaryList, favoriteList}) {
+        EXPECT_FALSE(fs::exists(fs::join(fs::deletingLastComponent(list), "." + fs::lastComponent(list) + ".Ab12Cd")))
+            << "what a killed save left is gone";
+    }
 }
 
 TEST_F(DownloadQueueTest, LoadingTheOrdinaryListDropsOnlyFinishedFilesKeptOffline) {

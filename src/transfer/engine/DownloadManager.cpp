@@ -11,6 +11,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/xml.h"
 #include "transfer/engine/FavoriteDownloadManager.h"
+#include "transfer/engine/TaskListFile.h"
 
 namespace fs = platform::fs;
 
@@ -51,28 +52,26 @@ bool DownloadManager::reloadDownloadList() {
     return true;
 }
 
+TaskListFile DownloadManager::listFile() {
+    return TaskListFile(downloadInfoFilePath(), downloadInfoTempFilePath(), "downloadlist", "download");
+}
+
 void DownloadManager::reloadDownloadListOnThread() {
     if (downloadObjectList_) return;
     downloadObjectList_.emplace();
-    const std::string listPath = downloadInfoFilePath();
-    const std::string tempPath = downloadInfoTempFilePath();
-    if (!fs::exists(listPath) && fs::exists(tempPath)) fs::moveItem(tempPath, listPath);
-    const auto bytes = fs::readFile(listPath);
-    const auto document = bytes ? platform::XmlDocument::parse(*bytes) : nullptr;
-    if (document) {
-        if (const auto versions = document->xpath("//downloadlist/@version"); versions.size() == 1)
-            curVersion_ = versions.front().text();
-        const auto self = std::static_pointer_cast<DownloadManager>(shared_from_this());
-        for (const auto& node : document->xpath("//downloadlist/download")) {
-            auto task = DownloadObject::initWithNode(node, std::weak_ptr<DownloadObjectDelegate>(self));
-            if (!task || task->fileId <= 0 || task->state() == DownloadObject::kStateRemoved) continue;
-            if (dropsLoadedTask(task)) {
-                task->RemoveFile();
-                continue;
-            }
-            downloadObjectList_->push_back(std::move(task));
+    const auto self = std::static_pointer_cast<DownloadManager>(shared_from_this());
+    const auto loaded = listFile().load([&](const platform::XmlNode& node) {
+        auto task = DownloadObject::initWithNode(node, std::weak_ptr<DownloadObjectDelegate>(self));
+        if (!task) return false;
+        if (task->fileId <= 0 || task->state() == DownloadObject::kStateRemoved) return true;
+        if (dropsLoadedTask(task)) {
+            task->RemoveFile();
+            return true;
         }
-    }
+        downloadObjectList_->push_back(std::move(task));
+        return true;
+    });
+    if (loaded.version) curVersion_ = *loaded.version;
     updateTempList();
 }
 
@@ -98,12 +97,7 @@ void DownloadManager::SaveDownloadListOnThread() {
     }
     downloadObjectList_ = std::move(kept);
     updateTempList();
-    const auto text = made ? document->serialize() : std::nullopt;
-    const std::string tempPath = downloadInfoTempFilePath();
-    const std::string listPath = downloadInfoFilePath();
-    fs::removeItem(tempPath);
-    if (text && fs::writeAtomically(tempPath, *text, 0600) && fs::removeItem(listPath) && fs::moveItem(tempPath, listPath))
-        return;
+    if (made && listFile().save(*document, 0600)) return;
     platform::NotificationCenter::defaultCenter().post(
         DMDownloadErrorNotification, nullptr,
         {{"error", platform::Value(platform::Dictionary{{"domain", DownloadErrorDomain}, {"code", 1}})},

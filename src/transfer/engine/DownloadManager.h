@@ -17,6 +17,8 @@
 #include "platform/foundation/object.h"
 #include "transfer/engine/DownloadObject.h"
 
+class TaskListFile;
+
 inline constexpr const char* DMDownloadStateChangedNotification = "DMDownloadStateChangedNotification";
 inline constexpr const char* DMDownloadProgressChangedNotification = "DMDownloadProgressChangedNotification";
 inline constexpr const char* DMDownloadCountChangedNotification = "DMDownloadCountChangedNotification";
@@ -128,6 +130,7 @@ protected:
     void removeFromList(const DownloadObjectPtr& task);
 
 private:
+    TaskListFile listFile();
     std::optional<DownloadObjectList> downloadObjectList_;   // worker only; none until loaded
     std::string curVersion_;
     DownloadObjectPtr oldTask_;

@@ -45,7 +45,8 @@ std::optional<platform::Data> archiveOf(const platform::ArchivableObject& object
 }
 
 std::shared_ptr<DownloadObject> decodeInto(std::shared_ptr<DownloadObject> task, const platform::Data& archive) {
-    platform::KeyedUnarchiver coder(archive);
+    // The file record's nested records are file records too.
+    platform::KeyedUnarchiver coder(archive, platform::ArchiveReading{{"CARespFile"}});
     if (coder.failed() || !task->initWithCoder(coder) || coder.failed()) return nullptr;
     return task;
 }

@@ -37,7 +37,8 @@ const std::string& SaveDownloadPhotosManager::savePhotoInfosPath() {
 }
 
 std::optional<SaveDownloadPhotosManager::InfoMap> SaveDownloadPhotosManager::readSavePhotoInfoDict() {
-    const auto root = platform::KeyedUnarchiver::unarchiveFile(savePhotoInfosPath());
+    static const platform::ArchiveReading reading{{"SaveDownloadPhotoInfo"}, 1};
+    const auto root = platform::KeyedUnarchiver::unarchiveFile(savePhotoInfosPath(), reading);
     if (!root || !root->isDictionary()) return std::nullopt;
     InfoMap infos;
     // Keys are the file ids in decimal.

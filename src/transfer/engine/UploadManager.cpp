@@ -13,6 +13,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/xml.h"
 #include "storage/Util.h"
+#include "transfer/engine/TaskListFile.h"
 #include "transfer/engine/UploadObject.h"
 #include "transfer/engine/UploadStateInfoCenter.h"
 #include "transfer/least/DeepSleepPreventerCenter.h"
@@ -320,6 +321,10 @@ std::shared_ptr<UploadObject> UploadManager::CreateUploadObjectWithNode(const pl
     return UploadObject::initWithNode(node, shared_from_this());
 }
 
+TaskListFile UploadManager::listFile() const {
+    return TaskListFile(taskInfoFilePath(), taskInfoTempFilePath(), "tasklist", "task");
+}
+
 void UploadManager::reloadUploadListOnThread() {
     if (uploadObjectList_) {
         if (auto l = listener()) l->onFinishReloadUploadlist(*uploadObjectList_);
@@ -327,22 +332,15 @@ void UploadManager::reloadUploadListOnThread() {
     }
     uploadObjectList_.emplace();
     updateTempList();
-    const std::string path = taskInfoFilePath();
-    const std::string tempPath = taskInfoTempFilePath();
-    if (!platform::fs::exists(path) && platform::fs::exists(tempPath)) platform::fs::moveItem(tempPath, path);
-    if (const auto text = platform::fs::readText(path))
-        if (const auto document = platform::XmlDocument::parse(*text); document && document->root()) {
-            if (const auto versions = document->xpath("//tasklist/@version"); versions.size() == 1) {
-                const std::string version = versions.front().text();
-                if (!curVersion_ || version > *curVersion_) curVersion_ = version;
-            }
-            for (const auto& node : document->xpath("//tasklist/task")) {
-                // Elements without an id or with an unreadable archive give no task; the rest load.
-                auto task = CreateUploadObjectWithNode(node);
-                if (task && task->state() != UploadObject::Removed) uploadObjectList_->push_back(std::move(task));
-            }
-            updateTempList();
-        }
+    const auto loaded = listFile().load([this](const platform::XmlNode& node) {
+        // Elements without an id or with an unreadable archive give no task; the rest load.
+        auto task = CreateUploadObjectWithNode(node);
+        if (!task) return false;
+        if (task->state() != UploadObject::Removed) uploadObjectList_->push_back(std::move(task));
+        return true;
+    });
+    if (loaded.version && (!curVersion_ || *loaded.version > *curVersion_)) curVersion_ = loaded.version;
+    updateTempList();
     if (auto l = listener()) l->onFinishReloadUploadlist(*uploadObjectList_);
 }
 
@@ -361,13 +359,7 @@ void UploadManager::SaveUploadListOnThread() {
         }
     if (uploadObjectList_) uploadObjectList_ = std::move(kept);
     updateTempList();
-    const auto text = document->serialize();
-    const std::string path = taskInfoFilePath();
-    const std::string tempPath = taskInfoTempFilePath();
-    platform::fs::removeItem(tempPath);
-    if (!text || !platform::fs::writeAtomically(tempPath, *text)) return PostError(2);
-    platform::fs::removeItem(path);
-    if (!platform::fs::moveItem(tempPath, path)) PostError(2);
+    if (!listFile().save(*document, 0644)) PostError(2);
 }
 
 void UploadManager::updateTempList() {

@@ -15,6 +15,8 @@
 #include "platform/foundation/object.h"
 #include "transfer/engine/UploadInterfaces.h"
 
+class TaskListFile;
+
 class CLWorkingThread;
 
 namespace platform {
@@ -115,6 +117,7 @@ protected:
 private:
     void observeSession();
     std::shared_ptr<UploadObject> currentTask() const;
+    TaskListFile listFile() const;
 
     std::weak_ptr<UploadManagerDelegate> uploadDelegate_;
     std::shared_ptr<AddPhotosToAlbumInterface> addPhotosInterface_;

@@ -143,7 +143,8 @@ std::shared_ptr<UploadObject> UploadObject::initWithNode(const platform::XmlNode
     if (!node.attribute("id")) return nullptr;
     const auto bytes = dataWithBase64EncodedString(node.text());
     if (!bytes) return nullptr;
-    platform::KeyedUnarchiver coder(*bytes);
+    // The task's keys stand at the top level; its one object, the source URL, names its class.
+    platform::KeyedUnarchiver coder(*bytes, platform::ArchiveReading{});
     auto task = std::make_shared<UploadObject>();
     if (coder.failed() || !task->initWithCoder(coder) || coder.failed()) return nullptr;
     task->delegate_ = delegate;

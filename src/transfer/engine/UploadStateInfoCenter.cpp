@@ -19,7 +19,9 @@ bool UploadStateInfo::initWithCoder(platform::KeyedUnarchiver& coder) {
 namespace {
 
 platform::Dictionary readMap(const std::string& path) {
-    const auto value = platform::KeyedUnarchiver::unarchiveFile(path);
+    // Entries are kept one by one: a damaged one does not cost the others.
+    static const platform::ArchiveReading reading{{"UploadStateInfo"}, 1};
+    const auto value = platform::KeyedUnarchiver::unarchiveFile(path, reading);
     return value && value->isDictionary() ? value->dictionary() : platform::Dictionary{};
 }
 

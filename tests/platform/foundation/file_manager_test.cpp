@@ -57,6 +57,26 @@ TEST_F(FileManagerTest, FailedAtomicWriteKeepsTheOldStateAndNoTemporaryFile) {
     EXPECT_EQ(fs::readText(path("folder/inner")), "kept");
 }
 
+TEST_F(FileManagerTest, LeftoversOfKilledWritesGoAndDamagedFilesStepAside) {
+    const std::string file = path("TaskInfoTemp.xml");
+    for (const char* name : {".TaskInfoTemp.xml.a1B2c3", ".TaskInfoTemp.xml.zzzzzz", ".TaskInfoTemp.xml.longer1",
+                             ".TaskInfo.xml.a1B2c3", "TaskInfoTemp.xml"}) {
+        ASSERT_TRUE(fs::writeAtomically(path(name), std::string_view(name)));
+    }
+    fs::removeLeftoverTemporaryFiles(file);
+    EXPECT_EQ(fs::contentsOfDirectory(dir_),
+              (std::vector<std::string>{".TaskInfo.xml.a1B2c3", ".TaskInfoTemp.xml.longer1", "TaskInfoTemp.xml"}))
+        << "only what a write of that file leaves";
+
+    EXPECT_EQ(fs::setAside(file), file + ".damaged");
+    ASSERT_TRUE(fs::writeAtomically(file, std::string_view("second")));
+    EXPECT_EQ(fs::setAside(file), file + ".2.damaged") << "an earlier one is never replaced";
+    EXPECT_EQ(fs::readText(file + ".damaged"), "TaskInfoTemp.xml");
+    EXPECT_EQ(fs::readText(file + ".2.damaged"), "second");
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::setAside(file));
+}
+
 TEST_F(FileManagerTest, ReadsOnlyFilesAndTextOnlyWhenUtf8) {
     ASSERT_TRUE(fs::writeAtomically(path("bad"), std::string_view("ok\xFF")));
     EXPECT_EQ(fs::readText(path("bad")), std::nullopt);

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/file_manager.h"
 #include "support/sandbox_fixture.h"
+#include "support/stored_mutations.h"
 
 using platform::Array;
 using platform::ArchivableObject;
@@ -362,6 +363,110 @@ TEST_F(KeyedArchiveFileTest, ArraysRoundTripThroughFiles) {
 
     EXPECT_FALSE(platform::writeArrayToArchiveFile(path, Array{std::make_shared<platform::Object>()}));
     EXPECT_EQ(fs::readText(path), "garbage") << "a failed archive leaves the file alone";
+}
+
+}  // namespace
+
+namespace {
+
+// Registered, not archivable, counting its constructions: what a view class is to an archive.
+class KaProbe : public platform::Object {
+public:
+    static inline int made = 0;
+    KaProbe() { ++made; }
+};
+CV_REGISTER_CLASS(KaProbe, "KaProbe", "NSObject");
+
+TEST(KeyedArchiveTest, ReadsCreateOnlyTheClassesTheyName) {
+    const auto bytes = KeyedArchiver::archivedData(sampleList());
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(KeyedUnarchiver::unarchive(*bytes, platform::ArchiveReading{{"KaFile"}})) << "creators by their typed lookup";
+    EXPECT_FALSE(KeyedUnarchiver::unarchive(*bytes, platform::ArchiveReading{{"KaPerson"}}));
+    EXPECT_FALSE(KeyedUnarchiver::unarchive(*bytes, platform::ArchiveReading{}));
+
+    const auto picky = handMade({"$null", Dictionary{{"$class", plist::uid(2)}, {"id", 3}}, classRecord("KaPickyFile")});
+    EXPECT_TRUE(KeyedUnarchiver::unarchive(picky, platform::ArchiveReading{{"KaFile"}})) << "a subclass of a named class";
+
+    KaProbe::made = 0;
+    const auto probe = handMade({"$null", Dictionary{{"$class", plist::uid(2)}}, classRecord("KaProbe")});
+    EXPECT_FALSE(KeyedUnarchiver::unarchive(probe, platform::ArchiveReading{{"KaProbe"}}));
+    EXPECT_FALSE(KeyedUnarchiver::unarchive(probe));
+    EXPECT_EQ(KaProbe::made, 0) << "a class that is not archivable is never made";
+
+    // Kept intact, a record of another class is left out like a damaged one.
+    const auto mixed = KeyedArchiver::archivedData(Value(Dictionary{{"file", makeFile(1, "a", nullptr)}, {"n", 2}}));
+    std::size_t skipped = 0;
+    EXPECT_EQ(KeyedUnarchiver::unarchive(*mixed, platform::ArchiveReading{{"KaPerson"}, 1}, "root", &skipped),
+              Value(Dictionary{{"n", 2}}));
+    EXPECT_EQ(skipped, 1u);
+}
+
+TEST(KeyedArchiveTest, SharedSubArraysExpandingTooFarAreRefusedAtOnce) {
+    const Dictionary intact{{"5", "filename"}, {"6", "lastOpTime"}};
+    const Data bomb = storedfiles::sharedSubArraysArchive(12, 12, intact, "7");
+    EXPECT_LT(bomb.size(), 1024u);
+    std::optional<Value> strict, kept;
+    std::size_t skipped = 0;
+    const double ms = storedfiles::millisecondsOf([&] {
+        strict = KeyedUnarchiver::unarchive(bomb, platform::ArchiveReading{});
+        kept = KeyedUnarchiver::unarchive(bomb, platform::ArchiveReading{{}, 1}, "root", &skipped);
+    });
+    EXPECT_LT(ms, 100.0);
+    EXPECT_FALSE(strict);
+    EXPECT_EQ(kept, Value(intact)) << "the entry that expands too far is left out, the others kept";
+    EXPECT_EQ(skipped, 1u);
+}
+
+TEST(KeyedArchiveTest, WritingBackWhatWasReadDoesNotMultiplyIt) {
+    // Shared within the bound: 4^6 leaves through 6 records, as another writer could have shared them.
+    const Data shared = storedfiles::sharedSubArraysArchive(6, 4, {}, "tree");
+    const auto read = KeyedUnarchiver::unarchive(shared, platform::ArchiveReading{});
+    ASSERT_TRUE(read);
+    const auto written = KeyedArchiver::archivedData(*read);
+    ASSERT_TRUE(written);
+    EXPECT_LT(written->size(), shared.size() * 2) << "each shared part is written once";
+    EXPECT_EQ(KeyedUnarchiver::unarchive(*written, platform::ArchiveReading{}), read);
+    EXPECT_EQ(KeyedArchiver::archivedData(*read), written) << "and deterministically";
+}
+
+// Damaged entries of a dictionary archive: every one a damaged byte did not touch comes back.
+TEST(KeyedArchiveTest, SeededDamageKeepsEveryUntouchedEntry) {
+    Dictionary original;
+    for (int i = 0; i < 8; ++i) {
+        const std::string n = std::to_string(10 + i);
+        original.set("k" + n + n, Dictionary{{"orderBy", "name" + n}, {"descending", i % 2 == 0}});
+    }
+    original.set("file", makeFile(77, "seventy-seven.txt", nullptr));
+    original.set("list", Array{1, "two", Date{1.5e9}});
+    const Data good = *KeyedArchiver::archivedData(Value(original));
+    const storedfiles::ArchiveLayout layout(good);
+    const auto root = layout.topReference("root");
+    const auto entries = storedfiles::dictionaryEntryBytes(layout, root);
+    ASSERT_EQ(entries.size(), original.size());
+    storedfiles::ByteSet structure;
+    layout.structure(root, structure);
+    const auto frame = storedfiles::frameBytes(good.size(), entries, structure);
+
+    auto comparable = [](const Value& value) {
+        if (const auto file = value.asObject<KaFile>()) return Value(Dictionary{{"id", file->id}, {"name", file->name}});
+        return value;
+    };
+    const platform::ArchiveReading reading{{"KaFile"}, 1};
+    for (const auto& m : storedfiles::mutations(good, 1500)) {
+        const Data damaged = storedfiles::applied(good, m);
+        std::optional<Value> back;
+        const double ms = storedfiles::millisecondsOf([&] { back = KeyedUnarchiver::unarchive(damaged, reading); });
+        ASSERT_LT(ms, 1000.0) << "byte " << m.at;
+        if (frame.count(m.at)) continue;   // the archive's own structure: any entry may be lost
+        const auto repeated = storedfiles::repeatedKeys(layout.keysAfterDamage(damaged, root));
+        for (const auto& [key, bytes] : entries) {
+            if (bytes.count(m.at) || repeated.count(key)) continue;
+            ASSERT_TRUE(back && back->isDictionary()) << "byte " << m.at;
+            const Value* entry = back->dictionary().find(key);
+            ASSERT_TRUE(entry) << key << ", byte " << m.at;
+            EXPECT_EQ(comparable(*entry), comparable(original.at(key))) << key << ", byte " << m.at;
+        }
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/object.h"
 #include "support/sandbox_fixture.h"
+#include "support/stored_mutations.h"
 
 using platform::Array;
 using platform::Data;
@@ -174,6 +175,56 @@ TEST(PlistTest, FilesAreReplacedWhole) {
     EXPECT_EQ(plist::readFile(path), Value(Dictionary{{"only", 1}}));
     EXPECT_EQ(fs::contentsOfDirectory(folder), std::vector<std::string>{"settings.plist"});
     EXPECT_FALSE(plist::readFile(fs::join(folder, "missing.plist")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlistTest, SharedObjectsExpandingTooFarAreRefusedAtOnce) {
+    const Data bomb = storedfiles::sharedChildrenPreferences();
+    ASSERT_EQ(bomb.size(), 212u);
+    plist::ReadReport report;
+    std::optional<Value> value;
+    const double ms = storedfiles::millisecondsOf([&] { value = plist::parse(bomb, &report); });
+    EXPECT_FALSE(value);
+    EXPECT_LT(ms, 100.0);
+    EXPECT_NE(report.error.find("expand"), std::string::npos) << report.error;
+    EXPECT_FALSE(plist::parseKeepingIntact(bomb, {1, 1})) << "keeping intact entries does not keep a bomb";
+
+    // Sharing within the bound reads, the shared parts as one.
+    const Value leaf(Dictionary{{"k", Array{1, 2, 3}}});
+    const Value shared(Array{leaf, leaf, leaf});
+    const auto back = plist::parse(plist::serialize(shared, plist::Format::Binary));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, shared);
+}
+
+TEST(PlistTest, KeepingIntactLeavesOutOnlyTheDamagedEntries) {
+    const Value original(Dictionary{{"kept", "first"}, {"hurt", "zzzzzz"}, {"list", Array{"a", "yyyyyy", "c"}}});
+    Data bytes = plist::serialize(original, plist::Format::Binary);
+    auto damage = [&](const std::string& text) {   // makes the string's marker a null marker
+        const auto at = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
+        ASSERT_NE(at, bytes.end());
+        at[-1] = 0x00;
+    };
+    damage("zzzzzz");
+    plist::ReadReport report;
+    EXPECT_FALSE(plist::parse(bytes, &report));
+    EXPECT_FALSE(report.error.empty());
+    auto intact = plist::parseKeepingIntact(bytes, {1, 0}, &report);
+    ASSERT_TRUE(intact);
+    EXPECT_EQ(*intact, Value(Dictionary{{"kept", "first"}, {"list", Array{"a", "yyyyyy", "c"}}}));
+    EXPECT_EQ(report.skipped, 1u);
+
+    damage("yyyyyy");
+    intact = plist::parseKeepingIntact(bytes, {1, 0}, &report);
+    ASSERT_TRUE(intact);
+    EXPECT_EQ(*intact, Value(Dictionary{{"kept", "first"}})) << "below the kept levels an entry is whole or gone";
+    intact = plist::parseKeepingIntact(bytes, {1, 2}, &report);
+    ASSERT_TRUE(intact);
+    EXPECT_EQ((*intact)["list"], Value(Array{"a", Value(), "c"})) << "a damaged element keeps the others' places";
+    EXPECT_EQ(report.skipped, 2u);
 }
 
 }  // namespace

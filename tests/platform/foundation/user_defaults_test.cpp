@@ -11,6 +11,7 @@
 #include "platform/foundation/plist.h"
 #include "platform/foundation/sandbox.h"
 #include "support/sandbox_fixture.h"
+#include "support/stored_mutations.h"
 
 using platform::Array;
 using platform::Data;
@@ -156,6 +157,92 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {
     UserDefaults restarted(standardFile());
     for (int t = 0; t < 8; ++t) {
         for (int i = 0; i < 100; ++i) EXPECT_EQ(restarted.integerForKey("k" + std::to_string(t) + "_" + std::to_string(i)), i);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UserDefaultsTest, HostilePreferencesAreRefusedAtOnceAndSetAside) {
+    const Data hostile = storedfiles::sharedChildrenPreferences();
+    ASSERT_EQ(hostile.size(), 212u);
+    ASSERT_TRUE(fs::createDirectory(platform::Sandbox::preferences()));
+    ASSERT_TRUE(fs::writeAtomically(standardFile(), hostile));
+    Value value;
+    const double ms = storedfiles::millisecondsOf([&] { value = defaults.objectForKey("Bomb"); });
+    EXPECT_LT(ms, 100.0);
+    EXPECT_TRUE(value.isNull()) << "no backup: the defaults start empty";
+    EXPECT_EQ(fs::readFile(standardFile() + ".damaged"), hostile) << "set aside as it was";
+
+    defaults.setInteger(3, "sortType");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(UserDefaults(standardFile()).integerForKey("sortType"), 3);
+    EXPECT_EQ(fs::readFile(standardFile() + ".damaged"), hostile) << "never written over";
+}
+
+TEST_F(UserDefaultsTest, ADamagedFileGivesWayToItsBackup) {
+    defaults.setObject("张三", "loginName");
+    defaults.setInteger(5, "sortType");
+    ASSERT_TRUE(defaults.synchronize());
+    defaults.reloadForTests();
+    ASSERT_TRUE(fs::writeAtomically(standardFile(), storedfiles::sharedChildrenPreferences()));
+    EXPECT_EQ(defaults.stringForKey("loginName"), "张三");
+    EXPECT_EQ(defaults.integerForKey("sortType"), 5);
+    EXPECT_TRUE(fs::exists(standardFile() + ".damaged"));
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(UserDefaults(standardFile()).integerForKey("sortType"), 5) << "the file is written again";
+}
+
+// Seeded damage of the preferences file, with and without its backup: every value the damaged
+// byte did not touch comes back.
+TEST_F(UserDefaultsTest, SeededDamageKeepsEveryUntouchedValue) {
+    Dictionary original;
+    for (int i = 0; i < 12; ++i) {
+        const std::string n = std::to_string(10 + i);
+        original.set("key" + n + n, i % 3 == 0 ? Value("text " + n) : i % 3 == 1 ? Value(1000 + i) : Value(Array{n, i}));
+    }
+    for (const auto& [key, value] : original) defaults.setObject(value, key);
+    ASSERT_TRUE(defaults.synchronize());
+    const Data good = *fs::readFile(standardFile());
+    const Data backup = *fs::readFile(standardFile() + ".bak");
+    const auto entries = storedfiles::plistEntryBytes(good);
+    ASSERT_EQ(entries.size(), original.size());
+    storedfiles::ByteSet structure;
+    storedfiles::BplistLayout(good).collectOwn(storedfiles::BplistLayout(good).root(), structure);
+    const auto frame = storedfiles::frameBytes(good.size(), entries, structure);
+
+    struct Case {
+        const char* what;
+        bool withBackup;
+    } cases[] = {{"with its backup", true}, {"without a backup", false}};
+    for (const auto& c : cases) {
+        for (const auto& m : storedfiles::mutations(good, 1000, c.withBackup ? 1 : 2)) {
+            defaults.resetForTests();
+            fs::removeItem(standardFile() + ".damaged");
+            ASSERT_TRUE(storedfiles::writeBytes(standardFile(), storedfiles::applied(good, m)));
+            if (c.withBackup) {
+                ASSERT_TRUE(storedfiles::writeBytes(standardFile() + ".bak", backup));
+            }
+            const double ms = storedfiles::millisecondsOf([&] { defaults.objectForKey("any"); });
+            ASSERT_LT(ms, 1000.0) << c.what << ", byte " << m.at;
+            if (c.withBackup) {
+                // A file that reads is taken as it is; one that does not gives way to the backup.
+                const bool setAside = fs::exists(standardFile() + ".damaged");
+                for (const auto& [key, bytes] : entries) {
+                    if (setAside || !bytes.count(m.at)) {
+                        EXPECT_EQ(defaults.objectForKey(key), original.at(key)) << c.what << ", " << key << ", byte " << m.at;
+                    }
+                }
+                continue;
+            }
+            if (frame.count(m.at)) continue;
+            const auto repeated = storedfiles::repeatedKeys(storedfiles::plistKeysAfterDamage(good, storedfiles::applied(good, m)));
+            for (const auto& [key, bytes] : entries) {
+                if (bytes.count(m.at) || repeated.count(key)) continue;
+                EXPECT_EQ(defaults.objectForKey(key), original.at(key)) << c.what << ", " << key << ", byte " << m.at;
+            }
+        }
     }
 }
 

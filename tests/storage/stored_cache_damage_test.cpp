@@ -1,0 +1,207 @@
+// The folder list cache and the index files under damage: seeded one-byte damage keeps every
+// record and entry it did not touch (and the next change writes them back), a hostile index file
+// whose arrays share their sub-arrays is refused at once without costing the other entries, and a
+// cache file naming a class the store does not expect is read without making one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/keyed_archive.h"
+#include "platform/foundation/plist.h"
+#include "storage/FileSystemHelper.h"
+#include "storage/FileSystemHelperFiles.h"
+#include "storage/file_list_test_support.h"
+#include "support/sandbox_fixture.h"
+#include "support/stored_mutations.h"
+
+namespace {
+
+namespace fs = platform::fs;
+using platform::Dictionary;
+using platform::Value;
+
+constexpr std::int64_t kFolder = 5;
+
+class StoredCacheDamageTest : public SandboxFixture {
+protected:
+    StoredCacheDamageTest() { FileSystemHelper::removeAllParentIndex(); }
+
+    // The folder's list file with these records, as the store writes it.
+    storedfiles::Bytes writeList(const CAFileList& records) {
+        FileListSaveRequest request;
+        request.folderId = kFolder;
+        request.fileList = records;
+        request.pageNum = 1;
+        request.finishsavelistblock.onFinishSaveFileList = [](const CAFileList&) {};
+        helper->saveCurAllListFile(std::move(request));
+        filelisttest::drainWorker(*helper);
+        helper->clearCurFileListByKey(kFolder);
+        return *fs::readFile(listPath());
+    }
+
+    static std::string listPath() { return FileSystemHelper::cacheDirectory() + "/filelist_folder_5.plist"; }
+    static std::string orderIndexPath() { return FileSystemHelper::cacheDirectory() + "/folderOrderByIndex.plist"; }
+
+    std::shared_ptr<FileSystemHelper> helper = std::make_shared<FileSystemHelper>();
+};
+
+CAFileList sampleRecords() {
+    CAFileList records;
+    for (int i = 0; i < 6; ++i) {
+        auto file = filelisttest::record(10'000'000'000 + i, "record-" + std::to_string(i) + ".txt", i % 2 == 0);
+        file->fileSize = 1000 + i;
+        if (i == 3) {
+            file->creator = std::make_shared<FileCreator>();
+            file->creator->userAccount = "owner@example.com";
+        }
+        records.push_back(std::move(file));
+    }
+    return records;
+}
+
+// The reference a field of an archived dictionary record holds.
+std::uint64_t valueOf(const storedfiles::ArchiveLayout& layout, std::uint64_t record, const std::string& key) {
+    const auto keys = layout.elementReferences(record, "NS.keys");
+    const auto values = layout.elementReferences(record, "NS.objects");
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (layout.text(keys[i]) == key) return values[i];
+    }
+    ADD_FAILURE() << "no " << key;
+    return 0;
+}
+
+TEST_F(StoredCacheDamageTest, SeededDamageOfTheListFileKeepsEveryUntouchedRecord) {
+    const CAFileList original = sampleRecords();
+    const storedfiles::Bytes good = writeList(original);
+    const storedfiles::ArchiveLayout layout(good);
+    const auto root = layout.topReference("root");
+    const auto list = valueOf(layout, root, "fileList");
+    std::map<std::string, storedfiles::ByteSet> records;
+    const auto bytes = layout.elementBytes(list, "NS.objects");
+    ASSERT_EQ(bytes.size(), original.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) records[original[i]->fileName] = bytes[i];
+    storedfiles::ByteSet structure;
+    layout.structure(root, structure);
+    layout.structure(list, structure);
+    const auto frame = storedfiles::frameBytes(good.size(), records, structure);
+
+    for (const auto& m : storedfiles::mutations(good, 1000)) {
+        ASSERT_TRUE(storedfiles::writeBytes(listPath(), storedfiles::applied(good, m)));
+        std::optional<CAFileList> back;
+        const double ms = storedfiles::millisecondsOf([&] { back = helper->getFixedFileListOfFolder(kFolder, 0); });
+        ASSERT_LT(ms, 1000.0) << "byte " << m.at;
+        if (frame.count(m.at)) continue;
+        ASSERT_TRUE(back) << "byte " << m.at;
+        for (const auto& file : original) {
+            if (records[file->fileName].count(m.at)) continue;
+            const auto found = std::find_if(back->begin(), back->end(), [&](const auto& r) { return r->fileId == file->fileId; });
+            ASSERT_NE(found, back->end()) << file->fileName << " lost to byte " << m.at;
+            EXPECT_EQ((*found)->fileName, file->fileName) << "byte " << m.at;
+            EXPECT_EQ((*found)->fileSize, file->fileSize) << "byte " << m.at;
+        }
+    }
+}
+
+TEST_F(StoredCacheDamageTest, SeededDamageOfAnIndexKeepsEveryUntouchedEntryAndTheNextChangeWritesThem) {
+    for (std::int64_t folder = 11; folder <= 16; ++folder)
+        helper->folderIndexSaveOrderBy(folder % 2 ? "filename" : "lastOpTime", folder % 3 == 0, folder * 1111);
+    const storedfiles::Bytes good = *fs::readFile(orderIndexPath());
+    const storedfiles::ArchiveLayout layout(good);
+    const auto root = layout.topReference("root");
+    const auto entries = storedfiles::dictionaryEntryBytes(layout, root);
+    ASSERT_EQ(entries.size(), 6u);
+    storedfiles::ByteSet structure;
+    layout.structure(root, structure);
+    const auto frame = storedfiles::frameBytes(good.size(), entries, structure);
+    std::map<std::string, Dictionary> original;
+    for (const auto& [key, _] : entries) original[key] = *helper->folderIndexGetOrderBy(std::stoll(key));
+
+    int written = 0;
+    for (const auto& m : storedfiles::mutations(good, 1000)) {
+        const storedfiles::Bytes damaged = storedfiles::applied(good, m);
+        ASSERT_TRUE(storedfiles::writeBytes(orderIndexPath(), damaged));
+        std::optional<Dictionary> index;
+        const double ms = storedfiles::millisecondsOf([&] { index = fscache::readDictionary(orderIndexPath()); });
+        ASSERT_LT(ms, 1000.0) << "byte " << m.at;
+        if (frame.count(m.at)) continue;
+        // Every tenth time a change follows, which writes back what was intact.
+        if (++written % 10 == 0) {
+            helper->folderIndexSaveOrderBy("filesize", true, 99);
+            index = fscache::readDictionary(orderIndexPath());
+            ASSERT_TRUE(index && index->contains("99")) << "byte " << m.at;
+        }
+        ASSERT_TRUE(index) << "byte " << m.at;
+        const auto repeated = storedfiles::repeatedKeys(layout.keysAfterDamage(damaged, root));
+        for (const auto& [key, bytes] : entries) {
+            if (bytes.count(m.at) || repeated.count(key)) continue;
+            EXPECT_EQ(index->at(key), Value(original[key])) << key << ", byte " << m.at;
+        }
+    }
+}
+
+TEST_F(StoredCacheDamageTest, AnIndexWhoseArraysShareSubArraysIsRefusedAtOnceAndNotWrittenBack) {
+    const Dictionary kept{{"5", Dictionary{{"orderBy", "filename"}, {"descending", false}}},
+                          {"6", Dictionary{{"orderBy", "lastOpTime"}, {"descending", true}}}};
+    // Of the size of the index file that was found, expanding to at least 13^4 texts: far beyond
+    // what a file of its size may.
+    storedfiles::Bytes hostile;
+    for (int levels = 4; levels <= 6 && hostile.size() != 645; ++levels) {
+        for (int fanout = 13; fanout <= 16 && hostile.size() != 645; ++fanout) {
+            for (std::size_t pad = 0; pad < 40 && hostile.size() != 645; ++pad) {
+                Dictionary entries = kept;
+                entries.set("pad", std::string(pad, 'x'));
+                hostile = storedfiles::sharedSubArraysArchive(levels, fanout, entries, "7");
+            }
+        }
+    }
+    ASSERT_EQ(hostile.size(), 645u);
+    ASSERT_TRUE(fs::writeAtomically(orderIndexPath(), hostile));
+
+    std::optional<Dictionary> five, seven;
+    const double ms = storedfiles::millisecondsOf([&] {
+        five = helper->folderIndexGetOrderBy(5);
+        seven = helper->folderIndexGetOrderBy(7);
+    });
+    EXPECT_LT(ms, 100.0);
+    EXPECT_EQ(five, kept.at("5").dictionary());
+    EXPECT_FALSE(seven);
+
+    helper->folderIndexSaveOrderBy("filesize", false, 8);
+    const auto written = fs::fileSize(orderIndexPath());
+    ASSERT_TRUE(written);
+    EXPECT_LT(*written, 1024) << "the shared sub-arrays are not written back, let alone multiplied";
+    EXPECT_EQ(helper->folderIndexGetOrderBy(6), kept.at("6").dictionary());
+    EXPECT_TRUE(helper->folderIndexGetOrderBy(8));
+}
+
+// A view class is registered and can be made by name, but no archive may make one: reading the
+// list off the main thread would make it there.
+TEST_F(StoredCacheDamageTest, AListFileNamingAViewClassIsReadWithoutMakingTheView) {
+    writeList(sampleRecords());
+    auto archive = *platform::plist::parse(*fs::readFile(listPath()));
+    platform::Array& objects = archive.dictionary().find("$objects")->array();
+    const auto viewClass = platform::plist::uid(objects.size());
+    objects.push_back(Value(Dictionary{{"$classname", "UITableViewCell"},
+                                       {"$classes", platform::Array{"UITableViewCell", "UIView", "NSObject"}}}));
+    int changed = 0;
+    for (auto& object : objects) {   // the second and fifth records become views
+        if (object.isDictionary() && object.dictionary().contains("fileName") && (++changed == 2 || changed == 5))
+            object.dictionary().set("$class", viewClass);
+    }
+    ASSERT_EQ(changed, 6);
+    ASSERT_TRUE(platform::plist::writeFile(listPath(), archive, platform::plist::Format::Binary));
+
+    std::optional<CAFileList> back;
+    helper->performSelectorOnWorkingThread([&] { back = helper->getFixedFileListOfFolder(kFolder, 0); });
+    filelisttest::drainWorker(*helper);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(filelisttest::idsOf(*back),
+              (std::vector<std::int64_t>{10'000'000'000, 10'000'000'002, 10'000'000'003, 10'000'000'005}));
+}
+
+}  // namespace

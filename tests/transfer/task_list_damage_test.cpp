@@ -1,0 +1,248 @@
+// The task lists under damage: seeded one-byte damage of each of the three lists keeps every task
+// the byte did not touch, and the upload queue keeps its first tasks when one byte of another is
+// damaged (a byte that breaks the XML, as 0xFF, '<', '&' or NUL do).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/TaskManagers.h"
+#include "download_support.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/xml.h"
+#include "storage/Util.h"
+#include "support/stored_mutations.h"
+#include "transfer/engine/TaskListFile.h"
+#include "transfer/engine/UploadManager.h"
+#include "transfer/engine/UploadObject.h"
+#include "transfer_fixture.h"
+
+namespace {
+
+namespace fs = platform::fs;
+
+// Where each task element of a list file lies: [start of "<name", end of "</name>").
+std::vector<std::pair<std::size_t, std::size_t>> elementRanges(const std::string& text, const std::string& name) {
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    const std::string open = "<" + name + " ", close = "</" + name + ">";
+    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1))
+        ranges.emplace_back(at, text.find(close, at) + close.size());
+    return ranges;
+}
+
+std::string listText(const std::string& root, const std::string& name,
+                     const std::vector<std::pair<std::string, std::string>>& entries) {
+    auto document = platform::XmlDocument::create(root);
+    document->root()->setAttribute("version", "1.0");
+    for (const auto& [id, archive] : entries) document->root()->addChild(name, archive)->setAttribute("id", id);
+    return *document->serialize();
+}
+
+// One list format with the reader of its tasks: which task an element gives (its name), if any.
+struct ListKind {
+    const char* file;
+    const char* root;
+    const char* element;
+    std::function<std::vector<std::pair<std::string, std::string>>()> entries;   // id, archive
+    std::function<std::optional<std::string>(const platform::XmlNode&)> read;
+};
+
+void PrintTo(const ListKind& kind, std::ostream* os) { *os << kind.file; }
+
+std::vector<std::pair<std::string, std::string>> uploadEntries() {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 4; ++i) {
+        auto task = UploadObject::initWithURL("file:///nowhere/upload-" + std::to_string(i) + ".bin", -11, nullptr);
+        entries.emplace_back("-1", task->getArchiveString());
+    }
+    return entries;
+}
+
+std::vector<std::pair<std::string, std::string>> downloadEntries() {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 4; ++i) {
+        CARespFile file;
+        file.fileId = 7000 + i;
+        file.fileName = "download-" + std::to_string(i) + ".bin";
+        file.md5 = "0123456789abcdef0123456789abcdef";
+        file.fileSize = 100;
+        entries.emplace_back(std::to_string(file.fileId), DownloadObject::initWithFile(file, {})->getArchiveString());
+    }
+    return entries;
+}
+
+std::optional<std::string> readUpload(const platform::XmlNode& node) {
+    const auto task = UploadObject::initWithNode(node, nullptr);
+    return task ? std::optional(task->fileName()) : std::nullopt;
+}
+
+std::optional<std::string> readDownload(const platform::XmlNode& node) {
+    const auto task = DownloadObject::initWithNode(node, {});
+    return task ? std::optional(task->fileName) : std::nullopt;
+}
+
+class TaskListDamageTest : public testsupport::ClockFixture {
+protected:
+    void SetUp() override {
+        ClockFixture::SetUp();
+        downloadtest::resetSharedHome();
+    }
+};
+
+const ListKind kLists[] = {
+    {"TaskInfo.xml", "tasklist", "task", uploadEntries, readUpload},
+    {"DownloadInfo.xml", "downloadlist", "download", downloadEntries, readDownload},
+    {"FavoriteDownloadInfo.xml", "downloadlist", "download", downloadEntries, readDownload},
+};
+
+class SeededListDamageTest : public TaskListDamageTest, public testing::WithParamInterface<ListKind> {};
+
+TEST_P(SeededListDamageTest, KeepsEveryUntouchedTask) {
+    const ListKind& kind = GetParam();
+    const std::string folder = fs::join(platform::Sandbox::home(), "lists");
+    ASSERT_TRUE(fs::createDirectory(folder));
+    const std::string path = fs::join(folder, kind.file);
+    const auto entries = kind.entries();
+    const std::string text = listText(kind.root, kind.element, entries);
+    const storedfiles::Bytes good(text.begin(), text.end());
+    const auto ranges = elementRanges(text, kind.element);
+    ASSERT_EQ(ranges.size(), entries.size());
+    std::vector<std::string> names;
+    const auto document = platform::XmlDocument::parse(text);
+    for (const auto& node : document->xpath(std::string("//") + kind.element)) names.push_back(*kind.read(node));
+
+    for (const auto& m : storedfiles::mutations(good, 800)) {
+        ASSERT_TRUE(storedfiles::writeBytes(path, storedfiles::applied(good, m)));
+        std::set<std::string> loaded;
+        TaskListFile::Loaded result;
+        const double ms = storedfiles::millisecondsOf([&] {
+            result = TaskListFile(path, path + ".temp", kind.root, kind.element).load([&](const platform::XmlNode& node) {
+                const auto name = kind.read(node);
+                if (name) loaded.insert(*name);
+                return name.has_value();
+            });
+        });
+        ASSERT_LT(ms, 1000.0) << "byte " << m.at;
+        if (result.setAside) {
+            EXPECT_EQ(fs::readFile(*result.setAside), storedfiles::applied(good, m)) << "byte " << m.at;
+            EXPECT_FALSE(fs::exists(path));
+            fs::removeItem(*result.setAside);
+        }
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            if (m.at >= ranges[i].first && m.at < ranges[i].second) continue;
+            EXPECT_TRUE(loaded.count(names[i])) << names[i] << " lost to byte " << m.at;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeLists, SeededListDamageTest, testing::ValuesIn(kLists),
+                         [](const testing::TestParamInfo<ListKind>& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
+
+TEST_F(TaskListDamageTest, LeftoversOfKilledSavesAreRemovedAtTheNextLoad) {
+    const std::string folder = fs::join(platform::Sandbox::home(), "upload");
+    ASSERT_TRUE(fs::createDirectory(folder));
+    const std::string path = fs::join(folder, "TaskInfo.xml"), temp = fs::join(folder, "TaskInfoTemp.xml");
+    for (const char* name : {".TaskInfoTemp.xml.Ab12Cd", ".TaskInfo.xml.Xy34Zw"})
+        ASSERT_TRUE(fs::writeAtomically(fs::join(folder, name), std::string_view("half a list")));
+    ASSERT_TRUE(fs::writeAtomically(temp, listText("tasklist", "task", uploadEntries())));
+    std::size_t tasks = 0;
+    const auto loaded = TaskListFile(path, temp, "tasklist", "task").load([&](const platform::XmlNode& node) {
+        if (!readUpload(node)) return false;
+        ++tasks;
+        return true;
+    });
+    EXPECT_EQ(tasks, 4u);
+    EXPECT_EQ(loaded.version, "1.0");
+    EXPECT_EQ(fs::contentsOfDirectory(folder), std::vector<std::string>{"TaskInfo.xml"})
+        << "the temporary file of a save cut short became the list; what killed saves left is gone";
+}
+
+// The upload queue: two tasks queued, one byte of the second's archive damaged, the app
+// restarted and a third file opened.
+class UploadListDamageTest : public transfertest::EmulatorFixture {
+protected:
+    void TearDown() override {
+        if (queue) queue->resetAll();
+        runMainUntil([] { return false; }, 0.2);
+        queue.reset();
+        EmulatorFixture::TearDown();
+    }
+
+    std::string newFile(const std::string& name) {
+        const std::string path = home() + "/Documents/" + name;
+        std::ofstream(path) << "content of " << name;
+        return "file://" + path;
+    }
+
+    std::shared_ptr<UploadManager> restartedQueue() {
+        if (queue) queue->resetAll();
+        runMainUntil([] { return false; }, 0.1);
+        auto made = std::make_shared<UploadManager>();
+        made->reloadUploadList();
+        made->workThread().perform([] {}, true);   // loaded
+        return made;
+    }
+
+    std::vector<std::string> namesInList() {
+        std::vector<std::string> names;
+        runMainUntil([] { return false; }, 0.05);   // the snapshot reaches the main thread
+        for (const auto& task : queue->GetUploadTaskList()) names.push_back(task->fileName());
+        return names;
+    }
+
+    static void settle() {
+        CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
+        testsupport::runMainUntil([] { return false; }, 0.2);
+    }
+
+    std::shared_ptr<UploadManager> queue;
+};
+
+TEST_F(UploadListDamageTest, TheFirstTasksComeBackAfterOneByteOfAnotherIsDamaged) {
+    for (const std::uint8_t hostile : {std::uint8_t{0xFF}, std::uint8_t{'<'}, std::uint8_t{'&'}, std::uint8_t{0}}) {
+        const std::string folder = Util::currentUserAppDataDirectory() + "/upload";
+        fs::removeItem(folder);
+        queue = restartedQueue();
+        queue->UploadFile(newFile("one.txt"), -11, nullptr);
+        queue->UploadFile(newFile("two.txt"), -11, nullptr);
+        queue->PauseAll();   // after the two were added: the worker runs them in order
+        queue->SaveUploadList(true);
+        queue->workThread().perform([] {}, true);
+        settle();   // a request the first task sent before the pause has answered, and changed nothing
+        ASSERT_EQ(namesInList(), (std::vector<std::string>{"one.txt", "two.txt"}));
+
+        const std::string path = queue->taskInfoFilePath();
+        std::string text = *fs::readText(path);
+        const auto ranges = elementRanges(text, "task");
+        ASSERT_EQ(ranges.size(), 2u);
+        text[ranges[1].first + (ranges[1].second - ranges[1].first) / 2] = static_cast<char>(hostile);
+        ASSERT_TRUE(fs::writeAtomically(path, text));
+
+        testing::internal::CaptureStderr();
+        queue = restartedQueue();
+        const std::string log = testing::internal::GetCapturedStderr();
+        queue->UploadFile(newFile("three.txt"), -11, nullptr);
+        queue->PauseAll();
+        queue->workThread().perform([] {}, true);
+        settle();
+        const auto names = namesInList();
+        ASSERT_GE(names.size(), 2u) << "byte " << int(hostile);
+        EXPECT_EQ(names.front(), "one.txt");
+        EXPECT_EQ(names.back(), "three.txt");
+        if (names.size() == 2) {
+            EXPECT_NE(log.find("1 of 2 tasks read"), std::string::npos) << "the damaged task is reported: " << log;
+        }
+        EXPECT_EQ(fs::readFile(path + ".damaged"), platform::Data(text.begin(), text.end()))
+            << "set aside before anything was saved";
+
+        queue = restartedQueue();
+        EXPECT_EQ(namesInList(), names) << "what is in the list is in the file";
+    }
+}
+
+}  // namespace
