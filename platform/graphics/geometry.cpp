@@ -182,7 +182,14 @@ std::string number(double v) {
     return buffer;
 }
 
-std::string pair(double first, double second) { return "{" + number(first) + ", " + number(second) + "}"; }
+std::string pair(double first, double second) {
+    std::string text(1, '{');
+    text += number(first);
+    text += ", ";
+    text += number(second);
+    text += '}';
+    return text;
+}
 
 // A reader of "{a, b}" and nested braces with optional white space.
 struct Reader {
@@ -216,7 +223,14 @@ struct Reader {
 
 std::string toString(Point p) { return pair(p.x, p.y); }
 std::string toString(Size s) { return pair(s.width, s.height); }
-std::string toString(const Rect& r) { return "{" + pair(r.x(), r.y()) + ", " + pair(r.width(), r.height()) + "}"; }
+std::string toString(const Rect& r) {
+    std::string text(1, '{');
+    text += pair(r.x(), r.y());
+    text += ", ";
+    text += pair(r.width(), r.height());
+    text += '}';
+    return text;
+}
 
 std::optional<Point> pointFromString(std::string_view text) {
     Reader reader{text};

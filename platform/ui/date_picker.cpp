@@ -252,8 +252,12 @@ std::string DatePicker::displayedText() const {
         case DatePickerMode::DateAndTime: {
             std::string text = std::to_string(value(Component::Year)) + "-" + twoDigits(value(Component::Month)) + "-" +
                                twoDigits(value(Component::Day));
-            if (mode_ == DatePickerMode::DateAndTime)
-                text += " " + twoDigits(value(Component::Hour)) + ":" + twoDigits(value(Component::Minute));
+            if (mode_ == DatePickerMode::DateAndTime) {
+                text += ' ';
+                text += twoDigits(value(Component::Hour));
+                text += ':';
+                text += twoDigits(value(Component::Minute));
+            }
             return text;
         }
     }

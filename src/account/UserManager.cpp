@@ -487,7 +487,7 @@ void UserManager::clearUserInfo() {
 std::shared_ptr<CARespUserInfo> UserManager::getCacheUserInfo() const {
     const auto archive = platform::UserDefaults::standard().dataForKey(kUserInfoKey);
     if (!archive) return nullptr;
-    const auto root = platform::KeyedUnarchiver::unarchive(*archive);
+    const auto root = platform::KeyedUnarchiver::unarchive(*archive, platform::ArchiveReading{{"CARespUserInfo"}});
     return root ? root->asObject<CARespUserInfo>() : nullptr;
 }
 

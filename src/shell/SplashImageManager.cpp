@@ -241,7 +241,7 @@ std::string SplashImageManager::cacheFilePath() { return CmnFunc::getPrivateDocu
 
 SplashImgList SplashImageManager::readCacheFile() {
     SplashImgList records;
-    const auto array = platform::readArrayFromArchiveFile(cacheFilePath());
+    const auto array = platform::readArrayFromArchiveFile(cacheFilePath(), platform::ArchiveReading{{"CachecdSplashImgInfo"}, 1});
     if (!array) return records;
     for (const auto& value : *array)
         if (auto record = value.asObject<CachecdSplashImgInfo>()) records.push_back(std::move(record));

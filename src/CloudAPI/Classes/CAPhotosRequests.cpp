@@ -120,7 +120,7 @@ CABlockBase::TaskPtr CAModifyAlbumInfoBlock::modifyAlbumInfo(CAModifyAlbumInfoRe
     if (request.name && !request.name->empty()) params.set("name", *request.name);
     if (request.memo) {
         // An emptied description travels as one blank.
-        if (request.memo->empty()) request.memo = " ";
+        if (request.memo->empty()) request.memo->assign(1, ' ');
         params.set("memo", *request.memo);
     }
     return getTask(kModifyAlbumInfo, std::move(params), errorBlock(std::move(block)));

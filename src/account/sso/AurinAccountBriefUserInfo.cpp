@@ -50,7 +50,7 @@ bool AurinAccountBriefUserInfo::remove() {
 }
 
 std::optional<platform::Dictionary> AurinAccountBriefUserInfo::loadForOutputContent() {
-    const auto root = platform::KeyedUnarchiver::unarchiveFile(briefFile());
+    const auto root = platform::KeyedUnarchiver::unarchiveFile(briefFile(), platform::ArchiveReading{});
     const platform::Dictionary* archive = root ? root->asDictionary() : nullptr;
     if (!archive) return std::nullopt;
     const std::string appId = archive->at("appId").toText();

@@ -62,7 +62,11 @@ void AurinAccountJsBridge::unbind() {
 
 std::string AurinAccountJsBridge::getBindMethodList(const std::vector<std::string>& names) {
     std::string list;
-    for (const auto& name : names) list += "\"" + withoutColons(name) + "\",";
+    for (const auto& name : names) {
+        list += '"';
+        list += withoutColons(name);
+        list += "\",";
+    }
     if (!list.empty()) list.pop_back();
     return list;
 }

@@ -80,7 +80,7 @@ bool AurinAccountParam::saveAuthParam(const platform::Dictionary& record) {
 }
 
 std::optional<platform::Dictionary> AurinAccountParam::readAuthParam() {
-    auto root = platform::KeyedUnarchiver::unarchiveFile(autoParamFileName());
+    auto root = platform::KeyedUnarchiver::unarchiveFile(autoParamFileName(), platform::ArchiveReading{});
     if (!root || !root->isDictionary()) return std::nullopt;
     return root->dictionary();
 }
