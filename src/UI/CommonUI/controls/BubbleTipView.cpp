@@ -350,25 +350,28 @@ void BubbleTipView::draw(platform::GraphicsContext& context, const Rect&) {
     const double r = cornerRadius;
     const Point t = targetPoint_;
     const ArrowPosition a = arrow();
+    // Built whole, then added: the arcs continue the one outline.
+    platform::Path outline;
+    outline.moveTo(t);
+    if (pointDirection_ == 1) {
+        outline.lineTo({t.x - a.leftWidth, t.y - a.height});
+        outline.addArcToPoint({bx, by + bh}, {bx, by + bh - r}, r);
+        outline.addArcToPoint({bx, by}, {bx + r, by}, r);
+        outline.addArcToPoint({bx + bw, by}, {bx + bw, by + r}, r);
+        outline.addArcToPoint({bx + bw, by + bh}, {bx + bw - r, by + bh}, r);
+        outline.lineTo({t.x + a.rightWidth, t.y - a.height});
+    } else {
+        outline.lineTo({t.x + a.rightWidth, t.y + a.height});
+        outline.addArcToPoint({bx + bw, by}, {bx + bw, by + r}, r);
+        outline.addArcToPoint({bx + bw, by + bh}, {bx + bw - r, by + bh}, r);
+        outline.addArcToPoint({bx, by + bh}, {bx, by + bh - r}, r);
+        outline.addArcToPoint({bx, by}, {bx + r, by}, r);
+        outline.lineTo({t.x - a.leftWidth, t.y + a.height});
+    }
+    outline.close();
     const auto path = [&] {
         context.beginPath();
-        context.moveTo(t);
-        if (pointDirection_ == 1) {
-            context.lineTo({t.x - a.leftWidth, t.y - a.height});
-            context.addArcToPoint({bx, by + bh}, {bx, by + bh - r}, r);
-            context.addArcToPoint({bx, by}, {bx + r, by}, r);
-            context.addArcToPoint({bx + bw, by}, {bx + bw, by + r}, r);
-            context.addArcToPoint({bx + bw, by + bh}, {bx + bw - r, by + bh}, r);
-            context.lineTo({t.x + a.rightWidth, t.y - a.height});
-        } else {
-            context.lineTo({t.x + a.rightWidth, t.y + a.height});
-            context.addArcToPoint({bx + bw, by}, {bx + bw, by + r}, r);
-            context.addArcToPoint({bx + bw, by + bh}, {bx + bw - r, by + bh}, r);
-            context.addArcToPoint({bx, by + bh}, {bx, by + bh - r}, r);
-            context.addArcToPoint({bx, by}, {bx + r, by}, r);
-            context.lineTo({t.x - a.leftWidth, t.y + a.height});
-        }
-        context.closePath();
+        context.addPath(outline);
     };
     context.setLineWidth(frameBorderWidth);
 

@@ -13,6 +13,7 @@
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/text_layout.h"
+#include "platform/ui/text_provider.h"
 #include "platform/ui/view.h"
 
 namespace platform {
@@ -78,7 +79,7 @@ public:
     virtual void onClickView(BubbleTipView& tip) {}
 };
 
-class BubbleTipView : public platform::ui::View, public TouchPeekViewDelegate {
+class BubbleTipView : public platform::ui::View, public platform::ui::TextProvider, public TouchPeekViewDelegate {
 public:
     static constexpr const char* kPresentAnimationId = "PresentPointPopId";
     // How far the tip slides in and out.
@@ -122,6 +123,9 @@ public:
     // The bubble's fill: kept by the tip, the view's own background stays clear.
     void setBackgroundColor(platform::Color color) override { fillColor_ = color; }
     platform::Color bubbleColor() const { return fillColor_; }
+
+    // The message, for the outline and the UI driver.
+    std::string displayedText() const override { return message; }
 
     void layoutSubviews() override;
     void draw(platform::GraphicsContext& context, const platform::Rect& rect) override;
