@@ -5,7 +5,6 @@
 #include <numbers>
 #include <vector>
 
-#include "CmnLib/AnimationBlocks.h"
 #include "UI/CommonUI/popups/StatusBarOverlay.h"
 #include "UI/CommonUI/popups/ToolView.h"
 #include "UI/CommonUI/popups/ToolbarMoreViewController.h"
@@ -85,13 +84,7 @@ TEST_F(SmallPopupsTest, WaitHubModesAndClosingWithoutSuperview) {
 
 // --- Status bar overlay ---
 
-class StatusBarOverlayTest : public commonuitest::WindowTest {
-protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        CAAnimationBlocks::initBlocks();
-    }
-};
+using StatusBarOverlayTest = commonuitest::WindowTest;
 
 TEST_F(StatusBarOverlayTest, FlipLastsStayPlusOneSecondIgnoresASecondAndClearsTheLabel) {
     auto overlay = std::make_shared<StatusBarOverlay>();

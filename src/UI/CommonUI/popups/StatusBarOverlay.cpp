@@ -2,7 +2,6 @@
 
 #include <numbers>
 
-#include "CmnLib/AnimationBlocks.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
@@ -110,22 +109,25 @@ void StatusBarOverlay::startFlipAnimationWithStay(double stay) {
     group->duration = total;
     group->removedOnCompletion = true;
 
-    const auto weak = std::weak_ptr(std::static_pointer_cast<StatusBarOverlay>(shared_from_this()));
-    addAnimation(*contentView->layer(), group, kFlipAnimationKey,
-        [weak] {
-            const auto self = weak.lock();
-            if (!self) return;
-            self->setHidden(false);
-            self->contentView->layer()->setAnchorPoint({0.5, 0});
-            self->contentView->setFrame(self->bounds());
-        },
-        [weak](bool) {
-            const auto self = weak.lock();
-            if (!self) return;
-            self->textLabel->setTextColor(platform::Color::clear());
-            self->textLabel->setText("");
-            self->contentView->layer()->setAnchorPoint({0.5, 0.5});
-            self->setHidden(true);
-            self->bFliping = false;
-        });
+    flipDelegate_->overlay = std::static_pointer_cast<StatusBarOverlay>(shared_from_this());
+    group->setDelegate(flipDelegate_);
+    contentView->layer()->addAnimation(group, kFlipAnimationKey);
+}
+
+void StatusBarOverlay::FlipDelegate::animationDidStart(const std::shared_ptr<platform::ui::Animation>&) {
+    const auto self = overlay.lock();
+    if (!self) return;
+    self->setHidden(false);
+    self->contentView->layer()->setAnchorPoint({0.5, 0});
+    self->contentView->setFrame(self->bounds());
+}
+
+void StatusBarOverlay::FlipDelegate::animationDidStop(const std::shared_ptr<platform::ui::Animation>&, bool) {
+    const auto self = overlay.lock();
+    if (!self) return;
+    self->textLabel->setTextColor(platform::Color::clear());
+    self->textLabel->setText("");
+    self->contentView->layer()->setAnchorPoint({0.5, 0.5});
+    self->setHidden(true);
+    self->bFliping = false;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/foundation/notification_center.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/window.h"
 
 namespace platform::ui {
@@ -40,5 +41,15 @@ public:
     bool bFliping = false;
 
 private:
+    // The flip's start and end. Held here, so that the flip ends also where animation delegates
+    // are wrapped (and then held weakly) by the block extension of animations.
+    class FlipDelegate : public platform::ui::AnimationDelegate {
+    public:
+        void animationDidStart(const std::shared_ptr<platform::ui::Animation>& animation) override;
+        void animationDidStop(const std::shared_ptr<platform::ui::Animation>& animation, bool finished) override;
+        std::weak_ptr<StatusBarOverlay> overlay;
+    };
+
+    std::shared_ptr<FlipDelegate> flipDelegate_ = std::make_shared<FlipDelegate>();
     std::shared_ptr<platform::NotificationCenter::Token> frameObserver_;
 };
