@@ -5,7 +5,9 @@
 
 #include "UI/CommonUI/controls/BubbleTipView.h"
 #include "platform/graphics/image.h"
+#include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
+#include "platform/ui/toolbar.h"
 #include "platform/ui/screen.h"
 #include "window_test_support.h"
 
@@ -259,6 +261,33 @@ TEST_F(BubbleTipTest, ModalTouchInsideTheBubbleIsReportedAsAClick) {
     shown->dismissModalWithAnimated(false);
     EXPECT_EQ(recorder->dismissals, 1);
     EXPECT_EQ(shown->touchPeekView(), nullptr);
+}
+
+TEST_F(BubbleTipTest, BarButtonItemOfAToolbarIsPointedAtInTheToolbarsSuperview) {
+    addContainer({0, 0, 320, 480});
+    auto toolbar = std::make_shared<platform::ui::Toolbar>(Rect(0, 436, 320, 44));
+    container->addSubview(toolbar);
+    const auto item = std::make_shared<platform::ui::BarButtonItem>("分享", platform::ui::BarButtonItemStyle::Plain);
+    toolbar->setItems({platform::ui::BarButtonItem::flexibleSpace(), item});
+    toolbar->layoutIfNeeded();
+
+    const auto shown = tip();
+    shown->presentPointingAtBarButtonItem(item, false);
+    EXPECT_EQ(shown->superview(), container);
+    EXPECT_EQ(shown->targetObject, item);
+    EXPECT_EQ(shown->getPointDirection(), 1);
+    const auto itemView = toolbar->viewForItem(*item);
+    ASSERT_NE(itemView, nullptr);
+    EXPECT_DOUBLE_EQ(shown->frame().maxY(), itemView->convertRectToView(itemView->bounds(), container.get()).y());
+    shown->dismissAnimated(false);
+    EXPECT_EQ(shown->targetObject, nullptr);
+
+    // An item no bar shows: no container, nothing shown.
+    const auto loose = std::make_shared<platform::ui::BarButtonItem>("更多", platform::ui::BarButtonItemStyle::Plain);
+    const auto lost = tip();
+    lost->presentPointingAtBarButtonItem(loose, false);
+    EXPECT_EQ(lost->superview(), nullptr);
+    EXPECT_EQ(lost->targetObject, nullptr);
 }
 
 }  // namespace

@@ -224,6 +224,11 @@ TEST_F(ToolViewTest, IndexesPastTheEndReplacedListsAndNoBackground) {
     EXPECT_FALSE(buttons[0]->isSelected());
     row->setCurTabIndex(0);
     EXPECT_TRUE(replacement->isSelected());
+
+    // Gone, the row leaves its buttons without its action.
+    row->removeFromSuperview();
+    row.reset();
+    EXPECT_EQ(replacement->allControlEvents(), platform::ui::ControlEvents::None);
 }
 
 // --- Toolbar overflow panel ---

@@ -10,15 +10,16 @@ namespace {
 constexpr const char* kToolViewTabAction = "clickTabBtn:";
 }
 
-ToolView::~ToolView() { removeTabActions(); }
+// Going away, the view can no longer be matched as the target: its action goes by name.
+ToolView::~ToolView() { removeTabActions(nullptr); }
 
-void ToolView::removeTabActions() {
+void ToolView::removeTabActions(const platform::Object* target) {
     for (const auto& button : tabButtons_)
-        button->removeTarget(this, kToolViewTabAction, platform::ui::ControlEvents::TouchUpInside);
+        button->removeTarget(target, kToolViewTabAction, platform::ui::ControlEvents::TouchUpInside);
 }
 
 void ToolView::setTabButtonList(std::vector<std::shared_ptr<platform::ui::Button>> buttons) {
-    removeTabActions();
+    removeTabActions(this);
     if (curTabButton_) curTabButton_->setSelected(false);
     curTabButton_.reset();
     tabButtons_ = std::move(buttons);

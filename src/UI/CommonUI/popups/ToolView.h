@@ -38,7 +38,7 @@ public:
     std::vector<std::shared_ptr<platform::ui::View>> noNeedToChange;
 
 private:
-    void removeTabActions();
+    void removeTabActions(const platform::Object* target);
     void makeCurrent(const std::shared_ptr<platform::ui::Button>& button);
 
     std::vector<std::shared_ptr<platform::ui::Button>> tabButtons_;
