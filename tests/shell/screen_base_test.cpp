@@ -168,7 +168,7 @@ TEST_F(ScreenBaseTest, DrawsAnOKAndAFailToastOverTheMainWindow) {
 
 TEST_F(ScreenBaseTest, AToastTipLeavesOnAMaskTapAndRunsTheBlock) {
     int cancelled = 0;
-    screen->popToastTip("已复制链接", ToastLayerViewController::Success, screen->view(), [&] { ++cancelled; });
+    screen->popToastTip("已复制链接", ToastLayerViewController::ToastTypeSuccess, screen->view(), [&] { ++cancelled; });
     EXPECT_EQ(screen->currentToastLayerViewController()->view()->superview(), screen->view());
     ui.tapAt(*screen->view(), {20, 500});
     EXPECT_EQ(cancelled, 1);

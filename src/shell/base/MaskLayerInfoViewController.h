@@ -53,8 +53,9 @@ public:
     void pushMaskWindowWithTransition(int transition);
 
     // Hides the layer: a popped one at once, a pushed one sliding back when animated. Either way
-    // the overlay window's interaction goes off.
-    void dismissWithAnimate(bool animate);
+    // the overlay window's interaction goes off. Panels may extend it: every way of closing a
+    // panel (its mask, the registry) comes here.
+    virtual void dismissWithAnimate(bool animate);
     // Hides the layer (a popped one fading out when animated), then runs the block. The overlay
     // window's interaction goes off when the layer was in it.
     void dismissWithAnimateCompletion(bool animate, Block completion);
