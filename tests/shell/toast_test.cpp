@@ -2,7 +2,6 @@
 // their replacement) and the held toast that waits for a tap on its mask.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <string>
 
@@ -27,19 +26,6 @@ const Color kToastOrange = Color::rgb(255, 121, 74);
 
 bool toastSameImage(const platform::Image& a, const platform::Image& b) {
     return !a.isNull() && !b.isNull() && a.pixels().rgba == b.pixels().rgba;
-}
-
-// Whether some pixel of the area (in points) is near the colour.
-bool toastAreaShows(const platform::Image& shot, const Rect& area, Color color) {
-    const double scale = shot.scale();
-    for (int y = static_cast<int>(area.minY() * scale); y < area.maxY() * scale; ++y)
-        for (int x = static_cast<int>(area.minX() * scale); x < area.maxX() * scale; ++x) {
-            const auto pixel = shot.pixelColor(x, y);
-            if (std::abs(pixel.red - color.red) < 0.04 && std::abs(pixel.green - color.green) < 0.04 &&
-                std::abs(pixel.blue - color.blue) < 0.04)
-                return true;
-        }
-    return false;
 }
 
 class ToastTest : public shelltest::ShellTest {
@@ -72,10 +58,10 @@ TEST_F(ToastTest, AFailToastShowsItsIconAndOrangeTipThenFades) {
     // Drawn once faded in: the icon, and the tip in orange.
     advanceAndRun(0.2);
     const auto shot = ui.screenshot();
-    EXPECT_TRUE(toastAreaShows(shot, tip->convertRectToView(tip->bounds(), nullptr), kToastOrange));
+    EXPECT_TRUE(shelltest::showsColor(shot, tip->convertRectToView(tip->bounds(), nullptr), kToastOrange));
     const auto failIcon = platform::Image::named("toast_fail");
     const auto iconColor = failIcon.pixelColor(failIcon.pixelWidth() / 8, failIcon.pixelHeight() / 2);
-    EXPECT_TRUE(toastAreaShows(shot, icon->convertRectToView(icon->bounds(), nullptr), iconColor));
+    EXPECT_TRUE(shelltest::showsColor(shot, icon->convertRectToView(icon->bounds(), nullptr), iconColor));
 
     // 2.0 s and the two fades of 0.2 s from its start; a tap on the mask meanwhile does nothing.
     ui.tapAt(*mainWindow(), {10, 10});

@@ -18,16 +18,9 @@ namespace {
 constexpr double kWaitPanelWidth = 160;
 constexpr double kWaitPanelHeight = 100;
 
-CV_REGISTER_NIB("CloudWaitProgressViewController", [](const std::shared_ptr<platform::Object>& owner) {
-    auto root = std::make_shared<View>(Rect(0, 0, 320, 568));
-    auto mask = std::make_shared<View>(root->bounds());
-    mask->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
-    mask->setBackgroundColor(Color::black());
-    mask->setAlpha(0.3);
-    auto panel = std::make_shared<View>(Rect((320 - kWaitPanelWidth) / 2, (568 - kWaitPanelHeight) / 2,
-                                             kWaitPanelWidth, kWaitPanelHeight));
-    panel->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin | View::FlexibleTopMargin |
-                               View::FlexibleBottomMargin);
+platform::ui::Nib::Objects buildWaitProgressLayer(const std::shared_ptr<platform::Object>& owner) {
+    const auto [root, mask, panel] =
+        CloudWaitProgressViewController::makeCentredLayerViews(Color::black(), 0.3, {kWaitPanelWidth, kWaitPanelHeight});
     auto icon = std::make_shared<platform::ui::ImageView>(Rect(kWaitPanelWidth / 2 - 20, 6, 40, 40));
     auto background = std::make_shared<View>(Rect(0, 56, kWaitPanelWidth, 36));
     background->setBackgroundColor(Color::white());
@@ -37,8 +30,6 @@ CV_REGISTER_NIB("CloudWaitProgressViewController", [](const std::shared_ptr<plat
     panel->addSubview(icon);
     panel->addSubview(background);
     panel->addSubview(message);
-    root->addSubview(mask);
-    root->addSubview(panel);
     if (const auto wait = std::dynamic_pointer_cast<CloudWaitProgressViewController>(owner)) {
         wait->setMaskView(mask);
         wait->setInfoView(panel);
@@ -47,7 +38,9 @@ CV_REGISTER_NIB("CloudWaitProgressViewController", [](const std::shared_ptr<plat
         wait->setInfoBgView(background);
     }
     return platform::ui::Nib::Objects{root};
-});
+}
+
+CV_REGISTER_NIB("CloudWaitProgressViewController", buildWaitProgressLayer);
 
 }  // namespace
 

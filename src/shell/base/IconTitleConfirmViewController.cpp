@@ -61,17 +61,9 @@ std::shared_ptr<Button> confirmButton(const Rect& frame, Color titleColor) {
     return button;
 }
 
-CV_REGISTER_NIB("IconTitleConfirmViewController", [](const std::shared_ptr<platform::Object>& owner) {
-    auto root = std::make_shared<View>(Rect(0, 0, 320, 568));
-    auto mask = std::make_shared<View>(root->bounds());
-    mask->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
-    mask->setBackgroundColor(Color::black());
-    mask->setAlpha(0.4);
-    const double panelHeight = kConfirmContentHeight + kConfirmButtonHeight;
-    auto panel = std::make_shared<View>(
-        Rect((320 - kConfirmPanelWidth) / 2, (568 - panelHeight) / 2, kConfirmPanelWidth, panelHeight));
-    panel->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin | View::FlexibleTopMargin |
-                               View::FlexibleBottomMargin);
+platform::ui::Nib::Objects buildConfirmLayer(const std::shared_ptr<platform::Object>& owner) {
+    const auto [root, mask, panel] = Confirm::makeCentredLayerViews(
+        Color::black(), 0.4, {kConfirmPanelWidth, kConfirmContentHeight + kConfirmButtonHeight});
     panel->setBackgroundColor(Color::white());
     auto content = std::make_shared<View>(Rect(0, 0, kConfirmPanelWidth, kConfirmContentHeight));
     const double half = kConfirmPanelWidth / 2;
@@ -80,8 +72,6 @@ CV_REGISTER_NIB("IconTitleConfirmViewController", [](const std::shared_ptr<platf
     panel->addSubview(content);
     panel->addSubview(cancel);
     panel->addSubview(confirm);
-    root->addSubview(mask);
-    root->addSubview(panel);
 
     // The four layouts; the panel puts the one of its type into the content view.
     auto iconTitle = layoutView();
@@ -147,7 +137,9 @@ CV_REGISTER_NIB("IconTitleConfirmViewController", [](const std::shared_ptr<platf
                            });
     }
     return platform::ui::Nib::Objects{root};
-});
+}
+
+CV_REGISTER_NIB("IconTitleConfirmViewController", buildConfirmLayer);
 
 void makeCircular(const std::shared_ptr<ImageView>& view) {
     if (!view) return;

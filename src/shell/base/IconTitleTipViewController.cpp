@@ -23,16 +23,9 @@ using Tip = IconTitleTipViewController;
 constexpr double kTipPanelWidth = 260;
 constexpr double kTipPanelHeight = 190;
 
-CV_REGISTER_NIB("IconTitleTipViewController", [](const std::shared_ptr<platform::Object>& owner) {
-    auto root = std::make_shared<View>(Rect(0, 0, 320, 568));
-    auto mask = std::make_shared<View>(root->bounds());
-    mask->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
-    mask->setBackgroundColor(Color::black());
-    mask->setAlpha(0.4);
-    auto panel = std::make_shared<View>(
-        Rect((320 - kTipPanelWidth) / 2, (568 - kTipPanelHeight) / 2, kTipPanelWidth, kTipPanelHeight));
-    panel->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin | View::FlexibleTopMargin |
-                               View::FlexibleBottomMargin);
+platform::ui::Nib::Objects buildTipLayer(const std::shared_ptr<platform::Object>& owner) {
+    const auto [root, mask, panel] =
+        Tip::makeCentredLayerViews(Color::black(), 0.4, {kTipPanelWidth, kTipPanelHeight});
     panel->setBackgroundColor(Color::white());
     auto icon = std::make_shared<platform::ui::ImageView>(Rect(kTipPanelWidth / 2 - 30, 20, 60, 60));
     auto tip = std::make_shared<platform::ui::Label>(Rect(15, 90, kTipPanelWidth - 30, 44));
@@ -46,8 +39,6 @@ CV_REGISTER_NIB("IconTitleTipViewController", [](const std::shared_ptr<platform:
     panel->addSubview(icon);
     panel->addSubview(tip);
     panel->addSubview(sure);
-    root->addSubview(mask);
-    root->addSubview(panel);
     if (const auto tipPanel = std::dynamic_pointer_cast<Tip>(owner)) {
         tipPanel->setMaskView(mask);
         tipPanel->setInfoView(panel);
@@ -60,7 +51,9 @@ CV_REGISTER_NIB("IconTitleTipViewController", [](const std::shared_ptr<platform:
         });
     }
     return platform::ui::Nib::Objects{root};
-});
+}
+
+CV_REGISTER_NIB("IconTitleTipViewController", buildTipLayer);
 
 }  // namespace
 

@@ -22,15 +22,9 @@ using Toast = ToastLayerViewController;
 constexpr double kToastPanelWidth = 220;
 constexpr double kToastPanelHeight = 180;
 
-CV_REGISTER_NIB("ToastLayerViewController", [](const std::shared_ptr<platform::Object>& owner) {
-    auto root = std::make_shared<View>(Rect(0, 0, 320, 568));
-    auto mask = std::make_shared<View>(root->bounds());
-    mask->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
-    mask->setBackgroundColor(Color::clear());
-    auto panel = std::make_shared<View>(Rect((320 - kToastPanelWidth) / 2, (568 - kToastPanelHeight) / 2,
-                                             kToastPanelWidth, kToastPanelHeight));
-    panel->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin | View::FlexibleTopMargin |
-                               View::FlexibleBottomMargin);
+platform::ui::Nib::Objects buildToastLayer(const std::shared_ptr<platform::Object>& owner) {
+    const auto [root, mask, panel] =
+        Toast::makeCentredLayerViews(Color::clear(), 1, {kToastPanelWidth, kToastPanelHeight});
     panel->setBackgroundColor(Color::white(0.96));
     auto icon = std::make_shared<platform::ui::ImageView>(Rect(kToastPanelWidth / 2 - 20, 68, 40, 40));
     auto tip = std::make_shared<platform::ui::Label>(Rect(10, Toast::kTipY, kToastPanelWidth - 20, 40));
@@ -44,15 +38,15 @@ CV_REGISTER_NIB("ToastLayerViewController", [](const std::shared_ptr<platform::O
     panel->addSubview(icon);
     panel->addSubview(tip);
     panel->addSubview(detail);
-    root->addSubview(mask);
-    root->addSubview(panel);
     if (const auto toast = std::dynamic_pointer_cast<Toast>(owner)) {
         toast->setMaskView(mask);
         toast->setInfoView(panel);
         toast->setOutlets(tip, icon, detail);
     }
     return platform::ui::Nib::Objects{root};
-});
+}
+
+CV_REGISTER_NIB("ToastLayerViewController", buildToastLayer);
 
 void makeTypedToast(const std::shared_ptr<View>& view, const std::string& tip, const std::string& detail, int type) {
     CloudToast::makeToast(view, Toast::initWithTipsDetailToastType(tip, detail, type));
