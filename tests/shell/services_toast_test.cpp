@@ -5,12 +5,22 @@
 #include <algorithm>
 #include <memory>
 
+#include "account/InAppSetting.h"
 #include "shell/CloudVeltoServices.h"
+#include "shell/SplashImageManager.h"
 #include "shell_fixture.h"
 
 namespace {
 
-class ServicesToastTest : public shelltest::ShellTest {};
+class ServicesToastTest : public shelltest::ShellTest {
+protected:
+    // The services install the sign-out work and the splash guidance: taken away again.
+    void TearDown() override {
+        InAppSetting::instance().setClearAppData({});
+        SplashImageManager::instance().setGuidance({});
+        ShellTest::TearDown();
+    }
+};
 
 TEST_F(ServicesToastTest, ShowsTheTextAtItsPositionForItsTime) {
     CloudVeltoServices services;

@@ -47,7 +47,13 @@ CV_REGISTER_NIB("CloudWaitProgressViewController", buildWaitProgressLayer);
 CloudWaitProgressViewController::CloudWaitProgressViewController()
     : MaskLayerInfoViewController("CloudWaitProgressViewController") {}
 
-CloudWaitProgressViewController::~CloudWaitProgressViewController() { loadingIcon.reset(); }
+CloudWaitProgressViewController::~CloudWaitProgressViewController() {
+    // The view may outlive the controller in its host: the icon stops there.
+    if (loadingIcon) {
+        loadingIcon->stopAnimating();
+        loadingIcon->removeFromSuperview();
+    }
+}
 
 std::shared_ptr<CloudWaitProgressViewController> CloudWaitProgressViewController::initWithView(
     const std::shared_ptr<View>& view) {
