@@ -7,6 +7,7 @@
 #include "account/UserManager.h"
 #include "files/FileSystemManager.h"
 #include "platform/foundation/error.h"
+#include "platform/ui/toast_overlay.h"
 #include "platform/ui/view.h"
 #include "shell/SplashImageManager.h"
 #include "storage/NetWorkManager.h"
@@ -119,4 +120,10 @@ std::string CloudVeltoServices::uploadTaskName(const void* task) {
 void CloudVeltoServices::doLogin() {
     AppDelegateServices::doLogin();
     UserManager::instance().doLogin(nullptr);
+}
+
+void CloudVeltoServices::showToast(const std::shared_ptr<platform::ui::View>& view, const std::string& text,
+                                   double seconds, const std::string& position) {
+    record("toast:" + text + " " + position);
+    platform::ui::ToastOverlay::makeToast(view, text, seconds, position);
 }
