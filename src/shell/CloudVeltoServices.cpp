@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "UI/CommonUI/widgets/UIImageGIF.h"
 #include "account/AllowTransferCls.h"
 #include "account/InAppSetting.h"
 #include "account/UserManager.h"
@@ -45,6 +46,11 @@ CloudVeltoServices::CloudVeltoServices() {
              UserManager::instance().doLaunchLogin(nullptr, snapshot);
          },
          .addSnapshot = nullptr});
+}
+
+void CloudVeltoServices::enableGif() {
+    AppDelegateServices::enableGif();
+    UIImageGIF::enableGif();
 }
 
 void CloudVeltoServices::setFinishedLogin(bool finished) {
