@@ -164,7 +164,7 @@ std::shared_ptr<const Asset> makeAsset(const std::string& folder, const std::str
 
 bool isHidden(const std::string& name) { return name.empty() || name.front() == '.'; }
 
-// The assets of one folder's files, without the pictures that its videos name as their posters.
+// The assets of one folder's files, without the photos that its videos name as their posters.
 std::vector<std::shared_ptr<const Asset>> folderAssets(const std::string& folder, const std::string& relativeFolder) {
     const std::string prefix = relativeFolder.empty() ? "" : relativeFolder + "/";
     std::vector<std::shared_ptr<const Asset>> assets;
@@ -176,7 +176,9 @@ std::vector<std::shared_ptr<const Asset>> folderAssets(const std::string& folder
         if (!asset->posterPath.empty()) posters.insert(asset->posterPath);
         assets.push_back(std::move(asset));
     }
-    std::erase_if(assets, [&](const auto& asset) { return posters.contains(asset->defaultRepresentation->path); });
+    std::erase_if(assets, [&](const auto& asset) {
+        return asset->type == Asset::Type::Photo && posters.contains(asset->defaultRepresentation->path);
+    });
     return assets;
 }
 
