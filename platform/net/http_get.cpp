@@ -39,12 +39,13 @@ std::shared_ptr<AsyncGet> AsyncGet::start(Request request, Callbacks callbacks) 
         Handlers handlers;
         handlers.onResponse = [&state](const Response& response) {
             state->deliver([response](State& s) {
-                if (s.callbacks.onResponse) s.callbacks.onResponse(response);
+                // A copy runs: the callback may end the GET, which lets the stored one go.
+                if (const auto callback = s.callbacks.onResponse) callback(response);
             }, state);
         };
         handlers.onData = [&state](std::span<const std::uint8_t> chunk) {
             state->deliver([bytes = Data(chunk.begin(), chunk.end())](State& s) {
-                if (s.callbacks.onData) s.callbacks.onData(bytes);
+                if (const auto callback = s.callbacks.onData) callback(bytes);
             }, state);
         };
         Result result = state->exchange.perform(state->request, handlers);

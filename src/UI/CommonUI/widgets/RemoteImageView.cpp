@@ -5,6 +5,7 @@
 #include "CmnLib/LocalURLCache.h"
 #include "CmnLib/UIUtil.h"
 #include "platform/device/photo_library.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/interceptors.h"
 #include "platform/foundation/object.h"
 #include "platform/foundation/run_loop.h"
@@ -163,12 +164,11 @@ void RemoteImageView::startLoad(const std::string& url, bool showLoading, bool r
     bool fromCache = false;
     if (!cacheKey.empty()) {
         auto& cache = LocalURLCache::sharedLocalURLCache();
-        if (const auto bytes = cache.cachedDataWithURL(cacheKey)) {
+        if (const auto bytes = platform::fs::readFile(cache.cachedFileWithURL(cacheKey)))
             picture = platform::Image::decode(*bytes);
-            // A damaged entry would stand for ever (the cache never overwrites): it goes, so that
-            // the download below is cached.
-            if (!picture) cache.removeCache(cacheKey);
-        }
+        // An entry that cannot be read or is no picture would stand for ever (the cache never
+        // overwrites): it goes, so that the download below is cached.
+        if (!picture) cache.removeCache(cacheKey);
     }
     if (picture) {
         fromCache = true;
