@@ -25,7 +25,7 @@ namespace http = platform::http;
 namespace {
 
 // A loopback server: "/chunks" answers in three chunks, "/stall" waits for release() (its arrivals
-// are counted), "/missing" is a 404.
+// are counted), "/slowbody" sends its head and waits for release() before the body, "/missing" is a 404.
 class AsyncGetTest : public testsupport::ClockFixture {
 protected:
     void SetUp() override {
@@ -47,6 +47,15 @@ protected:
             changed_.notify_all();
             changed_.wait_for(lock, std::chrono::seconds(20), [&] { return released_; });
             response.set_content("late", "text/plain");
+        });
+        // The head goes out at once; the body waits for release().
+        server_.Get("/slowbody", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("text/plain", [this](std::size_t, httplib::DataSink& sink) {
+                std::unique_lock lock(mutex_);
+                changed_.wait_for(lock, std::chrono::seconds(20), [&] { return released_; });
+                sink.done();
+                return true;
+            });
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -177,18 +186,19 @@ TEST_F(AsyncGetTest, IdleTimeOutIsSixtySecondsOnTheClockUnlessTheRequestShortens
         std::optional<double> timeout;
         double before;   // advanced first: not yet timed out
     };
-    int stalls = 0;
     for (const Case& c : {Case{"default", std::nullopt, 59}, Case{"shortened", 5.0, 4}}) {
         SCOPED_TRACE(c.name);
         auto events = std::make_shared<Events>();
-        const auto get = http::AsyncGet::start({.url = url("/stall"), .timeoutSeconds = c.timeout}, recordInto(events));
-        ASSERT_TRUE(waitForStalls(++stalls));
+        const auto get = http::AsyncGet::start({.url = url("/slowbody"), .timeoutSeconds = c.timeout}, recordInto(events));
+        // Once the head is here, nothing moves until the time-out.
+        ASSERT_TRUE(runMainUntil([&] { return !events->names.empty(); }));
+        EXPECT_EQ(events->names, std::vector<std::string>{"response"});
         clock().advance(c.before);
         platform::RunLoop::main().runUntilIdle();
         EXPECT_FALSE(events->ended);
         clock().advance(1);
         ASSERT_TRUE(runMainUntil([&] { return events->ended; }));
-        EXPECT_EQ(events->names, std::vector<std::string>{"fail"});
+        EXPECT_EQ(events->names, (std::vector<std::string>{"response", "fail"}));
         EXPECT_EQ(events->errorCode, http::kErrorTimedOut);
     }
 }
