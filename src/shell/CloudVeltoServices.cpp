@@ -8,7 +8,6 @@
 #include "account/UserManager.h"
 #include "files/FileSystemManager.h"
 #include "platform/foundation/error.h"
-#include "platform/ui/toast_overlay.h"
 #include "platform/ui/view.h"
 #include "shell/SplashImageManager.h"
 #include "storage/NetWorkManager.h"
@@ -128,8 +127,3 @@ void CloudVeltoServices::doLogin() {
     UserManager::instance().doLogin(nullptr);
 }
 
-void CloudVeltoServices::showToast(const std::shared_ptr<platform::ui::View>& view, const std::string& text,
-                                   double seconds, const std::string& position) {
-    record("toast:" + text + " " + position);
-    platform::ui::ToastOverlay::makeToast(view, text, seconds, position);
-}

@@ -26,7 +26,4 @@ public:
     bool isTransientUpload(const void* task) override;
     std::string uploadTaskName(const void* task) override;
     void doLogin() override;
-    // Through the toast overlay.
-    void showToast(const std::shared_ptr<platform::ui::View>& view, const std::string& text, double seconds,
-                   const std::string& position) override;
 };

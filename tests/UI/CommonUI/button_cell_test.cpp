@@ -4,7 +4,7 @@
 #include <string>
 
 #include "UI/CommonUI/BaseListController/ButtonViewCell.h"
-#include "UI/CommonUI/RemoteImageView.h"
+#include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/nib.h"
