@@ -1,5 +1,7 @@
 // Signed folder listings through the client against plain libcurl GETs of the same address with the
 // same headers, both on the loopback emulator, one request at a time. Reports client / libcurl.
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -109,39 +111,12 @@ void BM_PlainCurlGet(benchmark::State& state) {
 BENCHMARK(BM_ClientListFiles)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinWarmUpTime(0.2)->Repetitions(5);
 BENCHMARK(BM_PlainCurlGet)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinWarmUpTime(0.2)->Repetitions(5);
 
-// The console report, then the ratio of the two median times per request.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
-                perRequest_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto client = perRequest_.find("BM_ClientListFiles");
-        const auto plain = perRequest_.find("BM_PlainCurlGet");
-        if (client == perRequest_.end() || plain == perRequest_.end()) return;
-        std::printf("listFiles through the client / plain libcurl GET: %.2f (target <= 1.3)\n",
-                    client->second / plain->second);
-    }
-
-private:
-    std::map<std::string, double> perRequest_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     platform::RunLoop::main();   // this thread is the main thread: tasks are queued at once
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    if (std::none_of(args.begin(), args.end(), [](const char* arg) { return std::strstr(arg, "interleaving"); }))
-        args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    if (!bench::initialize(argc, argv)) return 1;
 
     char folder[] = "/tmp/cloudapi-bench-XXXXXX";
     if (!mkdtemp(folder)) return 1;
@@ -156,7 +131,8 @@ int main(int argc, char** argv) {
             platform::http::setExtraCAFile(emulator.caFile());
             APIUtil::setSessionKey(session->sessionKey);
             APIUtil::setSessionSecret(session->sessionSecret);
-            RatioReporter reporter;
+            bench::MedianRatioReporter reporter("BM_ClientListFiles", "BM_PlainCurlGet",
+                                               "listFiles through the client / plain libcurl GET", 1.3, bench::MedianRatioReporter::Time::Real);
             benchmark::RunSpecifiedBenchmarks(&reporter);
             status = 0;
         } else {

@@ -1,6 +1,8 @@
 // 200 thumbnails in the disk cache, loaded into 200 remote image views as a list fills its cells,
 // side by side with reading and decoding the same 200 files directly; the ratio of the two medians.
 // The cache is filled first by the views themselves from the emulator's thumbnail addresses.
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -93,39 +95,12 @@ void BM_ReadAndDecodeFiles(benchmark::State& state) {
 BENCHMARK(BM_LoadCachedThumbnailsIntoViews)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->Repetitions(5);
 BENCHMARK(BM_ReadAndDecodeFiles)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->Repetitions(5);
 
-// The console report, then the ratio of the two median times.
-class RemoteImageRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
-                medians_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto views = medians_.find("BM_LoadCachedThumbnailsIntoViews");
-        const auto plain = medians_.find("BM_ReadAndDecodeFiles");
-        if (views == medians_.end() || plain == medians_.end()) return;
-        std::printf("200 cached thumbnails into image views / reading and decoding the files: %.2f (target <= 1.2)\n",
-                    views->second / plain->second);
-    }
-
-private:
-    std::map<std::string, double> medians_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     platform::RunLoop::main();   // this thread is the main thread
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    if (std::none_of(args.begin(), args.end(), [](const char* arg) { return std::strstr(arg, "interleaving"); }))
-        args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    if (!bench::initialize(argc, argv)) return 1;
 
     char folder[] = "/tmp/remote-image-bench-XXXXXX";
     if (!mkdtemp(folder)) return 1;
@@ -141,7 +116,8 @@ int main(int argc, char** argv) {
         } else if (!fillCache(emulator)) {
             std::fprintf(stderr, "the thumbnails did not all arrive\n");
         } else {
-            RemoteImageRatioReporter reporter;
+            bench::MedianRatioReporter reporter("BM_LoadCachedThumbnailsIntoViews", "BM_ReadAndDecodeFiles",
+                                               "200 cached thumbnails into image views / reading and decoding the files", 1.2, bench::MedianRatioReporter::Time::Cpu);
             benchmark::RunSpecifiedBenchmarks(&reporter);
             status = 0;
         }

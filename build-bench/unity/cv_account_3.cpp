@@ -1,0 +1,2 @@
+#include "src/account/sso/AurinAccountUtil.cpp"
+#include "src/account/sso/AurinAccountWebHost.cpp"

@@ -1,0 +1,1 @@
+#include "src/CloudAPI/Classes/UserSessionInfo.cpp"

@@ -1,0 +1,1 @@
+#include "src/contacts/PhoneNumber.cpp"

@@ -1,0 +1,2 @@
+#include "src/discovery/LocalWebViewController.cpp"
+#include "src/discovery/MsgManagerCenter.cpp"

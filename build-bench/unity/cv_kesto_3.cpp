@@ -1,0 +1,1 @@
+#include "src/kesto/LoadingCircle.cpp"

@@ -1,0 +1,2 @@
+#include "platform/crypto/crypto.cpp"
+#include "platform/crypto/keychain.cpp"

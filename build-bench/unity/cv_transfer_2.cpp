@@ -1,0 +1,1 @@
+#include "src/transfer/least/TransferListManager.cpp"
