@@ -13,7 +13,6 @@
 #include "CmnLib/CmnFunc.h"
 #include "account/AurinAccountManager.h"
 #include "account/HelpManager.h"
-#include "account/LoginViewController.h"
 #include "account/advisoryModel.h"
 #include "account/sso/AurinAccountLoginInfo.h"
 #include "kesto/KestoLoading.h"
@@ -493,12 +492,21 @@ std::shared_ptr<CARespUserInfo> UserManager::getCacheUserInfo() const {
 
 // --- Login screens.
 
-std::shared_ptr<LoginViewController> UserManager::getLoginViewController() {
+namespace {
+UserManager::LoginScreenMaker& loginScreenMaker() {
+    static auto* maker = new UserManager::LoginScreenMaker();
+    return *maker;
+}
+}  // namespace
+
+void UserManager::setLoginScreenMaker(LoginScreenMaker maker) { loginScreenMaker() = std::move(maker); }
+
+std::shared_ptr<ViewController> UserManager::getLoginViewController() {
     if (CloudAPI::instance().getUserInfo()) return nullptr;
-    if (!loginViewController_)
-        loginViewController_ = std::make_shared<LoginViewController>(
-            platform::Device::isTablet() ? "LoginViewController_iPad" : "LoginViewController");
-    return loginViewController_->isViewLoaded() ? nullptr : loginViewController_;
+    if (!loginViewController_ && loginScreenMaker())
+        loginViewController_ = loginScreenMaker()(
+            platform::Device::isTablet() ? "LoginViewController_iPad" : "LoginViewController", weak_from_this());
+    return !loginViewController_ || loginViewController_->isViewLoaded() ? nullptr : loginViewController_;
 }
 
 std::shared_ptr<QuickLoginViewController> UserManager::getQuickLoginLoginViewController() {

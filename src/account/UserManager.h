@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +22,6 @@
 
 class AurinAccountLoginInfo;
 class CARespUserInfo;
-class LoginViewController;
 namespace platform::ui {
 class ImageView;
 class View;
@@ -85,8 +85,14 @@ public:
     std::shared_ptr<CARespUserInfo> getCacheUserInfo() const;
 
     // --- Login screens.
+    // The login screen lives above this library: the screens library installs its maker, which
+    // makes it with the layout name of the device for the manager that asks. Without a maker there
+    // is no login screen.
+    using LoginScreenMaker = std::function<std::shared_ptr<platform::ui::ViewController>(
+        const std::string& nibName, const std::weak_ptr<UserManager>& manager)>;
+    static void setLoginScreenMaker(LoginScreenMaker maker);
     // None while the cloud API client holds a user record or while the screen's view is loaded.
-    std::shared_ptr<LoginViewController> getLoginViewController();
+    std::shared_ptr<platform::ui::ViewController> getLoginViewController();
     // Also none on tablets.
     std::shared_ptr<QuickLoginViewController> getQuickLoginLoginViewController();
     bool isLoginViewLoaded() const;
@@ -148,7 +154,7 @@ private:
     bool passwordLoginPending_ = false;   // a password sign-in waits for its answer
     std::shared_ptr<platform::ui::View> imageView_;
     std::shared_ptr<platform::ui::View> curView_;
-    std::shared_ptr<LoginViewController> loginViewController_;
+    std::shared_ptr<platform::ui::ViewController> loginViewController_;
     std::shared_ptr<QuickLoginViewController> quickLoginViewController_;
     std::string quickLoginUserToken_;
     std::shared_ptr<platform::NotificationCenter::Token> invalidSessionObserver_;
