@@ -19,7 +19,7 @@
 #include "CloudAPI/Classes/CloudAPINotifications.h"
 #include "CloudAPI/Classes/UserSessionInfo.h"
 #include "account/AurinAccountManager.h"
-#include "account/LoginViewController.h"
+#include "account/screens/LoginViewController.h"
 #include "account/QuickLoginViewController.h"
 #include "account/UserManager.h"
 #include "account/sso/AurinAccountSettings.h"
@@ -324,7 +324,9 @@ TEST_F(UserManagerSignInTest, PasswordSignInOnTheLoginScreenClosesIt) {
     manager->userLoginPassword(kUser, kPassword);
     ASSERT_TRUE(runMainUntil([&] { return !logins.empty(); }));
     EXPECT_EQ(logins.back().loginName, kUser);
-    advanceAndRun(1);
+    // The screen closes a moment after the announcement, with an animation.
+    advanceAndRun(LoginViewController::kCloseDelay);
+    advanceAndRun(ViewController::kTransitionDuration);
     EXPECT_FALSE(root->presentedViewController());
     EXPECT_FALSE(manager->isLoginViewLoaded());
     // The next sign-out shows the screen afresh.
@@ -419,16 +421,18 @@ TEST_F(UserManagerSignInTest, ExpiryAfterAQuickSignInShowsTheQuickLoginScreenAga
     EXPECT_EQ(logins.size(), 3u);
 }
 
-TEST_F(UserManagerSignInTest, LoginScreenDismissedInTheTurnOfItsPresentationComesBackAtTheNextExpiry) {
+TEST_F(UserManagerSignInTest, LoginScreenClosedByAnAnnouncementComesBackAtTheNextExpiry) {
     selectDevice("tablet");
     manager->doLogin(nullptr);
     ASSERT_TRUE(std::dynamic_pointer_cast<LoginViewController>(root->presentedViewController()));
-    // A sign-in announced in the same turn closes it before its presentation ended.
+    advanceAndRun(0);
+    // A sign-in announced while it shows closes it a moment later.
     CARespUserInfo user;
     user.loginName = kUser;
     platform::NotificationCenter::defaultCenter().post(UMUserLoginDidFinishedNotification, &user);
+    advanceAndRun(LoginViewController::kCloseDelay);
+    advanceAndRun(ViewController::kTransitionDuration);
     EXPECT_FALSE(root->presentedViewController());
-    advanceAndRun(1);
     EXPECT_FALSE(manager->isLoginViewLoaded());
 
     platform::NotificationCenter::defaultCenter().post(CAInvalidSessionKeyNotification);

@@ -6,6 +6,7 @@
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CmnLib/AnimationBlocks.h"
 #include "CmnLib/UIUtil.h"
+#include "UI/CommonUI/widgets/UIColorButton.h"
 #include "account/AllowTransferCls.h"
 #include "account/AurinAccountManager.h"
 #include "account/UserManager.h"
@@ -132,25 +133,26 @@ void LoginViewController::viewDidLoad() {
         maskView->addGestureRecognizer(maskShortPressGesture_);
     }
     bAppear_ = true;
-    if (login_Button && !isTablet()) {
-        const auto size = login_Button->frame().size;
-        login_Button->layer()->setMasksToBounds(true);
-        login_Button->layer()->setCornerRadius(3);
-        login_Button->setBackgroundImage(UIUtil::imageWithColor(Color::rgb(255, 132, 0), size), ControlState::Normal);
-        login_Button->setBackgroundImage(UIUtil::imageWithColor(Color::rgb(229, 95, 0), size),
-                                         ControlState::Highlighted);
-        login_Button->setBackgroundImage(UIUtil::imageWithColor(Color::rgb(238, 238, 238), size),
-                                         ControlState::Disabled);
-        login_Button->setTitleColor(Color::white(), ControlState::Normal);
-        login_Button->setTitleColor(Color::white(), ControlState::Highlighted);
-        login_Button->setTitleColor(Color::rgb(188, 188, 188), ControlState::Disabled);
-    }
+    if (!isTablet()) styleLoginButton(3);
     if (register_Button) {
         register_Button->layer()->setMasksToBounds(true);
         register_Button->layer()->setCornerRadius(4);
         register_Button->layer()->setBorderWidth(1);
         register_Button->layer()->setBorderColor(Color::rgb(200, 200, 200));
     }
+}
+
+void LoginViewController::styleLoginButton(double cornerRadius) {
+    if (!login_Button) return;
+    const auto size = login_Button->frame().size;
+    login_Button->layer()->setMasksToBounds(true);
+    login_Button->layer()->setCornerRadius(cornerRadius);
+    login_Button->setBackgroundImage(UIUtil::imageWithColor(Color::rgb(255, 132, 0), size), ControlState::Normal);
+    login_Button->setBackgroundImage(UIUtil::imageWithColor(Color::rgb(229, 95, 0), size), ControlState::Highlighted);
+    login_Button->setBackgroundImage(UIUtil::imageWithColor(Color::rgb(238, 238, 238), size), ControlState::Disabled);
+    login_Button->setTitleColor(Color::white(), ControlState::Normal);
+    login_Button->setTitleColor(Color::white(), ControlState::Highlighted);
+    login_Button->setTitleColor(Color::rgb(188, 188, 188), ControlState::Disabled);
 }
 
 void LoginViewController::viewWillAppear(bool animated) {

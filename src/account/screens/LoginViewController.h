@@ -20,6 +20,7 @@
 #include "platform/ui/view_controller.h"
 
 class CARespUserInfo;
+class UIColorButton;
 class UserManager;
 struct KestoLayoutConstraint;
 namespace platform::ui {
@@ -114,7 +115,8 @@ public:
 
     // Outlets of the layouts.
     std::shared_ptr<platform::ui::TextField> text_UserName, text_Password;
-    std::shared_ptr<platform::ui::Button> login_Button, register_Button, getPWord, msgLongBtn, button_AutoLogin;
+    std::shared_ptr<UIColorButton> login_Button, register_Button;
+    std::shared_ptr<platform::ui::Button> getPWord, msgLongBtn, button_AutoLogin;
     std::shared_ptr<platform::ui::View> logingView, maskView, logobgView, logoView, loginView, lineView;
     std::shared_ptr<platform::ui::ImageView> logoIcon;
     std::shared_ptr<KestoLayoutConstraint> logoLayout, cloudLayout, logoIconLayout;
@@ -122,6 +124,9 @@ public:
 
 protected:
     std::shared_ptr<UserManager> manager() const;
+    // The phone look of the login button: one-colour backgrounds of its size (orange, darker
+    // orange, light grey when disabled), white titles (grey when disabled), rounded corners.
+    void styleLoginButton(double cornerRadius);
     // The navigation layout around `screen`, presented over the screens on top.
     void presentInNavigation(const std::shared_ptr<platform::ui::ViewController>& screen);
     std::shared_ptr<LoginViewController> selfRef() {

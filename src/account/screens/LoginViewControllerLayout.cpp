@@ -1,6 +1,8 @@
 #include "account/screens/LoginViewControllerLayout.h"
 
+#include "UI/CommonUI/widgets/UIColorButton.h"
 #include "account/screens/LoginViewController.h"
+#include "account/screens/sso/AurinAccountLoginViewController.h"
 #include "kesto/KestoLayout.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -49,6 +51,15 @@ std::shared_ptr<KestoLayoutConstraint> pinTop(const View& owner, const std::shar
     auto constraint = KestoLayout::pin(view, A::Top, to, toAttribute, constant);
     constraint.identifier = identifier;
     return KestoLayout::add(owner, std::move(constraint));
+}
+
+std::shared_ptr<UIColorButton> colorButton(const std::string& title, Color background, Color titleColor,
+                                           double fontSize) {
+    auto button = std::make_shared<UIColorButton>(Rect{}, background);
+    button->setTitle(title);
+    button->setTitleColor(titleColor);
+    button->titleLabel()->setFont(platform::Font::system(fontSize));
+    return button;
 }
 
 template <class T>
@@ -103,15 +114,16 @@ platform::ui::Nib::Objects LoginViewControllerLayout::build(const std::shared_pt
     line->setBackgroundColor(Color::rgb(229, 229, 229));
     auto password = place(*fields, loginField("密码", true), {0, 45, formWidth, 44});
 
-    auto login = place(*form, textButton("登录", Color::white(), 17), {left, 337, formWidth, 44});
+    // Phones style the login button in code; tablets keep this look.
+    auto login = place(*form, colorButton("登录", Color::rgb(59, 143, 229), Color::white(), 17), {left, 337, formWidth, 44});
+    login->setTitleColor(Color::white(0.7), ControlState::Disabled);
     login->setEnabled(false);
-    if (tablet) {
-        login->setBackgroundColor(Color::rgb(59, 143, 229));
-        login->setTitleColor(Color::white(0.8), ControlState::Disabled);
-    }
     const double half = (formWidth - 10) / 2;
-    auto registerButton = place(*form, textButton("注册帐号", Color::hex(0x666666), 15), {left, 396, half, 36});
-    auto findPassword = place(*form, textButton("忘记密码?", Color::hex(0x666666), 15), {left + half + 10, 396, half, 36});
+    // The register area: registration and password recovery.
+    auto registerArea = place(*form, std::make_shared<View>(), {left, 396, formWidth, 36});
+    auto registerButton =
+        place(*registerArea, colorButton("注册帐号", Color::white(), Color::hex(0x666666), 15), {0, 0, half, 36});
+    auto findPassword = place(*registerArea, textButton("忘记密码?", Color::hex(0x666666), 15), {half + 10, 0, half, 36});
     auto message = place(*form, textButton("短信验证码登录", Color::rgb(59, 143, 229), 14), {left, 442, formWidth, 30});
     auto autoLogin = place(*form, textButton("自动登录", Color::hex(0x999999), 13), {left, 478, 80, 24});
     autoLogin->setHidden(true);
@@ -126,9 +138,8 @@ platform::ui::Nib::Objects LoginViewControllerLayout::build(const std::shared_pt
     else
         pinTop(*form, fields, cloud, A::Bottom, 20);
     pinTop(*form, login, fields, A::Bottom, 20);
-    pinTop(*form, registerButton, login, A::Bottom, 15);
-    pinTop(*form, findPassword, login, A::Bottom, 15);
-    pinTop(*form, message, registerButton, A::Bottom, 10);
+    pinTop(*form, registerArea, login, A::Bottom, 15);
+    pinTop(*form, message, registerArea, A::Bottom, 10);
     KestoLayout::update(*form);
 
     if (owner) {
@@ -146,6 +157,8 @@ platform::ui::Nib::Objects LoginViewControllerLayout::build(const std::shared_pt
         owner->getPWord = findPassword;
         owner->msgLongBtn = message;
         owner->button_AutoLogin = autoLogin;
+        if (const auto variant = std::dynamic_pointer_cast<AurinAccountLoginViewController>(owner))
+            variant->registerView = registerArea;
         owner->logoIconLayout = iconLayout;
         owner->cloudLayout = cloudLayout;
         owner->logoLayout = logoLayout;

@@ -70,7 +70,7 @@ void MobileNumberViewController::viewDidLoad() {
     frame->addSubview(phoneView);
 
     button_ = std::make_shared<Button>(platform::ui::ButtonType::Custom);
-    button_->setFrame({15, frame->frame().maxY() + 40, 290, 45});
+    button_->setFrame({15, phoneView->frame().maxY() + 40, 290, 45});
     button_->setTitle(buttonTitle_);
     button_->setTitleColor(platform::Color::white());
     const auto background = platform::Image::named("next_btn");

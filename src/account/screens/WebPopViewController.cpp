@@ -1,6 +1,7 @@
 #include "account/screens/WebPopViewController.h"
 
 #include "account/AurinAccountManager.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/view.h"
 #include "platform/web/web_view.h"
 
