@@ -466,7 +466,8 @@ void LoginViewController::ShowLogingAnimation(bool down) {
 
 // --- Registration, password recovery and web pages.
 
-void LoginViewController::presentInNavigation(const std::shared_ptr<ViewController>& screen) {
+std::shared_ptr<platform::ui::NavigationController> LoginViewController::presentInNavigation(
+    const std::shared_ptr<ViewController>& screen) {
     const auto navigation = CustomBarNavationController::load(shared_from_this());
     navigation->setViewControllers({screen});
     if (systemSeven())
@@ -478,6 +479,7 @@ void LoginViewController::presentInNavigation(const std::shared_ptr<ViewControll
     auto presenter = Util::rootViewController();
     while (presenter && presenter->presentedViewController()) presenter = presenter->presentedViewController();
     if (presenter) presenter->presentViewController(navigation, true);
+    return navigation;
 }
 
 void LoginViewController::click_register() { presentInNavigation(std::make_shared<RegisterViewController>()); }
@@ -502,16 +504,12 @@ void LoginViewController::openURLByWebBrowser(const std::string& url) {
                          if (const auto self = weak.lock()) self->dismissSquare();
                      });
     web->navigationItem()->setLeftBarButtonItem(std::make_shared<platform::ui::BarButtonItem>(close));
-    presentInNavigation(web);
+    webNavigation_ = presentInNavigation(web);
 }
 
 void LoginViewController::dismissSquare() {
     // The page's navigation layout goes; the screens under it stay.
-    auto presenter = Util::rootViewController();
-    while (presenter && presenter->presentedViewController() &&
-           presenter->presentedViewController()->presentedViewController())
-        presenter = presenter->presentedViewController();
-    if (presenter && presenter->presentedViewController()) presenter->dismissViewController(true);
+    if (const auto navigation = webNavigation_.lock()) navigation->dismissViewController(true);
 }
 
 std::optional<std::string> LoginViewController::getShowWebUrl(const std::optional<std::string>& url) const {

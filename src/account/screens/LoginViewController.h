@@ -128,7 +128,8 @@ protected:
     // orange, light grey when disabled), white titles (grey when disabled), rounded corners.
     void styleLoginButton(double cornerRadius);
     // The navigation layout around `screen`, presented over the screens on top.
-    void presentInNavigation(const std::shared_ptr<platform::ui::ViewController>& screen);
+    std::shared_ptr<platform::ui::NavigationController> presentInNavigation(
+        const std::shared_ptr<platform::ui::ViewController>& screen);
     std::shared_ptr<LoginViewController> selfRef() {
         return std::static_pointer_cast<LoginViewController>(shared_from_this());
     }
@@ -143,6 +144,7 @@ private:
     std::weak_ptr<LoginViewControllerDelegate> delegate_;
     std::shared_ptr<platform::ui::LongPressGestureRecognizer> maskShortPressGesture_;
     std::shared_ptr<TobraLoginWebView> tobraLoginView_;
+    std::weak_ptr<platform::ui::NavigationController> webNavigation_;   // of openURLByWebBrowser
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
     bool isBoardWillShow_ = false;
     bool bAppear_ = false;

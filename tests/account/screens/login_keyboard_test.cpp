@@ -12,6 +12,7 @@
 #include "account/screens/sso/AurinAccountLoginViewController.h"
 #include "kesto/KestoLayout.h"
 #include "platform/graphics/image.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/navigation_controller.h"
@@ -93,6 +94,34 @@ TEST_F(LoginKeyboardTest, FormRisesByTheDeviceHeightAtOnceFirstThenIn300Millisec
         root->dismissViewController(false);
         advanceAndRun(1);
     }
+}
+
+TEST_F(LoginKeyboardTest, FormSlideAnimationEndsInTheRaisedOrLoweredPlace) {
+    const auto screen = presentLogin();
+    ASSERT_TRUE(screen);
+    pressBackground(*screen);
+    const double centre = screen->logingView->center().y;
+    screen->ShowLogingAnimation(false);
+    const auto slide = screen->logingView->layer()->animationForKey("ShowLogingAnimation_key");
+    ASSERT_TRUE(slide);
+    const auto group = std::dynamic_pointer_cast<platform::ui::AnimationGroup>(slide);
+    ASSERT_TRUE(group && group->animations.size() == 1);
+    const auto keyframes = std::dynamic_pointer_cast<platform::ui::KeyframeAnimation>(group->animations[0]);
+    ASSERT_TRUE(keyframes);
+    EXPECT_EQ(keyframes->keyPath, "position.y");
+    ASSERT_EQ(keyframes->values.size(), 11u);
+    EXPECT_EQ(std::get<double>(keyframes->values.front()), centre);
+    EXPECT_EQ(std::get<double>(keyframes->values.back()), centre - 16);   // ten steps of 1.6, truncated
+    advanceAndRun(LoginViewController::kSlideDuration);
+    EXPECT_FALSE(screen->logingView->layer()->animationForKey("ShowLogingAnimation_key"));
+    EXPECT_EQ(screen->logingView->frame().y(), -16);
+
+    screen->logoIcon->setHidden(true);
+    screen->ShowLogingAnimation(true);
+    advanceAndRun(LoginViewController::kSlideDuration);
+    EXPECT_FALSE(screen->logingView->layer()->animationForKey("ShowAllView"));
+    EXPECT_EQ(screen->logingView->frame().y(), 0);
+    EXPECT_FALSE(screen->logoIcon->isHidden());
 }
 
 TEST_F(LoginKeyboardTest, RendersThePhoneFormRaisedAndTheTabletLogin) {

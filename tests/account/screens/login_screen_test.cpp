@@ -8,8 +8,16 @@
 #include "UI/CommonUI/widgets/UIColorButton.h"
 #include "account/AllowTransferCls.h"
 #include "account/UserManager.h"
+#include "account/AurinAccountManager.h"
 #include "account/UserManagerNotifications.h"
 #include "account/screens/LoginViewController.h"
+#include "account/screens/WebPopViewController.h"
+#include "discovery/CustomWebViewController.h"
+#include "platform/device/url_schemes.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/web/web_view.h"
 #include "account/screens/account_screens_fixture.h"
 #include "kesto/KestoLoading.h"
 #include "kesto/KestoLayout.h"
@@ -165,6 +173,77 @@ TEST_F(LoginScreenTest, RefusedPasswordEndsTheWaitAndKeepsTheForm) {
     EXPECT_EQ(screen->text_UserName->text(), kUser);
     EXPECT_EQ(screen->text_Password->text(), "wrong-password");
     EXPECT_EQ(manager->getSavedPassword().value_or(""), "");
+}
+
+TEST_F(LoginScreenTest, RegistrationPagesOpenInTheBrowserOrInAWebScreen) {
+    const auto screen = presentLogin();
+    ASSERT_TRUE(screen);
+    // The alert's buttons 1 and 2 open the bundle's two registration addresses in the browser.
+    platform::ui::AlertView alert("", "", "0");
+    for (const std::int64_t button : {0, 3, 1, 2}) screen->alertViewClickedButtonAtIndex(alert, button);
+    EXPECT_EQ(platform::UrlSchemes::openedURLs(),
+              (std::vector<std::string>{"https://passport.aurin.example/wap/register.do",
+                                        "https://passport.aurin.example/wap/findPwd.do"}));
+
+    EXPECT_EQ(screen->getShowWebUrl(std::nullopt), std::nullopt);
+    EXPECT_EQ(screen->getShowWebUrl("https://a.example/p"),
+              "https://a.example/p?hideTop=true&appKey=b2e9f1d7c8406af3e15b92dc");
+
+    // The in-app page in the shared navigation layout over the login screen; its left button closes it.
+    screen->openURLByWebBrowser(AurinAccountManager::getRegisterUrl());
+    advanceAndRun(ViewController::kTransitionDuration);
+    const auto navigation = std::dynamic_pointer_cast<platform::ui::NavigationController>(
+        screen->presentedViewController());
+    ASSERT_TRUE(navigation);
+    const auto web = std::dynamic_pointer_cast<CustomWebViewController>(navigation->topViewController());
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->title(), "注册Aurin帐号");
+    EXPECT_TRUE(web->showLoading());
+    EXPECT_TRUE(web->showPreLoadUI());
+    EXPECT_EQ(web->currentUrl(), AurinAccountManager::getRegisterUrl());
+    const auto close = web->navigationItem()->leftBarButtonItem();
+    ASSERT_TRUE(close && close->customView());
+    ui.tap(*close->customView());
+    advanceAndRun(ViewController::kTransitionDuration);
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_EQ(root->presentedViewController(), screen);
+}
+
+TEST_F(LoginScreenTest, TabletUsesItsOwnAppKey) {
+    selectDevice("tablet");
+    EXPECT_EQ(LoginViewController::appKey(), "a1d8e0c6b7395fe2d04a81cb");
+    selectDevice("phone");
+    EXPECT_EQ(LoginViewController::appKey(), "b2e9f1d7c8406af3e15b92dc");
+}
+
+TEST_F(LoginScreenTest, OperatorPagesHideTheirTitleBarInThePopUpWebScreen) {
+    auto page = std::make_shared<WebPopViewController>(CustomWebViewController::kNibName);
+    root->presentViewController(page, false);
+    advanceAndRun(1);
+    EXPECT_TRUE(page->showPreLoadUI());
+    const auto bounds = page->view()->bounds();
+    struct Case {
+        std::string url;
+        bool hidesTitleBar;
+    };
+    const std::vector<Case> cases = {
+        {"https://passport.aurin.example/wap/register.do", true},
+        {"https://passport.aurin.example/wap/findPwd.do", true},
+        {AurinAccountManager::getRegisterUrl(), false},   // with its query: compared as text
+        {"https://a.example/other", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        page->showViewSize(c.url);
+        const auto frame = page->webView()->frame();
+        EXPECT_EQ(frame.y(), c.hidesTitleBar ? bounds.y() - 44 : bounds.y());
+        EXPECT_EQ(frame.height(), c.hidesTitleBar ? bounds.height() + 44 : bounds.height());
+    }
+    // Asked addresses: "closeload" is the page's own; others go to the delegate, none here.
+    EXPECT_TRUE(page->handleCustomURI("jscall://closeload"));
+    EXPECT_EQ(page->state(), 0);
+    EXPECT_FALSE(page->handleCustomURI("https://passport.aurin.example/wap/register.do"));
+    EXPECT_EQ(page->webView()->frame().y(), bounds.y() - 44);
 }
 
 }  // namespace
