@@ -501,10 +501,24 @@ std::shared_ptr<LoginViewController> UserManager::getLoginViewController() {
     return loginViewController_->isViewLoaded() ? nullptr : loginViewController_;
 }
 
-std::shared_ptr<QuickLoginViewController> UserManager::getQuickLoginLoginViewController() {
+namespace {
+
+UserManager::QuickLoginScreenFactory& quickLoginScreenFactory() {
+    static auto* const factory = new UserManager::QuickLoginScreenFactory();   // never destroyed
+    return *factory;
+}
+
+}  // namespace
+
+void UserManager::setQuickLoginScreenFactory(QuickLoginScreenFactory factory) {
+    quickLoginScreenFactory() = std::move(factory);
+}
+
+std::shared_ptr<ViewController> UserManager::getQuickLoginLoginViewController() {
     if (CloudAPI::instance().getUserInfo() || !isPhone()) return nullptr;
-    if (!quickLoginViewController_)
-        quickLoginViewController_ = QuickLoginViewController::initQuickLoginView(weak_from_this(), quickLoginUserToken_);
+    if (!quickLoginViewController_ && quickLoginScreenFactory())
+        quickLoginViewController_ = quickLoginScreenFactory()(weak_from_this(), quickLoginUserToken_);
+    if (!quickLoginViewController_) return nullptr;
     return quickLoginViewController_->isViewLoaded() ? nullptr : quickLoginViewController_;
 }
 

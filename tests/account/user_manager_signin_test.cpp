@@ -20,7 +20,7 @@
 #include "CloudAPI/Classes/UserSessionInfo.h"
 #include "account/AurinAccountManager.h"
 #include "account/LoginViewController.h"
-#include "account/QuickLoginViewController.h"
+#include "account/screens/QuickLoginViewController.h"
 #include "account/UserManager.h"
 #include "account/sso/AurinAccountSettings.h"
 #include "kesto/KestoLoading.h"

@@ -62,6 +62,6 @@ public:
 private:
     QuickLoginViewController();
     // The delegate when it is a session manager, else the shared one.
-    UserManager& sessionManager() const;
+    std::shared_ptr<UserManager> sessionManager() const;
     void showIdentity();
 };
