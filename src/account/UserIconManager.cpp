@@ -16,11 +16,11 @@ std::optional<std::string> UserIconManager::getUserIconURL() {
 }
 
 std::string UserIconManager::getIconCacheURL() {
-    return "about:usericon/" + UserManager::instance().getSavedLoginName().value_or("");
+    return "about:usericon/" + UserManager::getSavedLoginName().value_or("");
 }
 
 std::string UserIconManager::getURLCacheURL() {
-    return "about:usericonurl/" + UserManager::instance().getSavedLoginName().value_or("");
+    return "about:usericonurl/" + UserManager::getSavedLoginName().value_or("");
 }
 
 void UserIconManager::refreshIconCache(const std::string& url) {

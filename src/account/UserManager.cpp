@@ -438,7 +438,7 @@ void UserManager::hideWaitProgress() {
 
 // --- Stored credentials and the user record.
 
-std::optional<std::string> UserManager::getSavedLoginName() const { return CmnFunc::GetPropertyWithKey(kLoginNameKey); }
+std::optional<std::string> UserManager::getSavedLoginName() { return CmnFunc::GetPropertyWithKey(kLoginNameKey); }
 
 std::optional<std::string> UserManager::getDisplayLoginName() const {
     auto name = getSavedLoginName();

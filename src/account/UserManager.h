@@ -73,7 +73,7 @@ public:
     void hideWaitProgress();
 
     // --- Stored credentials and the user record. The password is kept in the keychain.
-    std::optional<std::string> getSavedLoginName() const;
+    static std::optional<std::string> getSavedLoginName();
     // The saved name with the operator's mail-domain suffix when it has no "@"; none without one.
     std::optional<std::string> getDisplayLoginName() const;
     std::optional<std::string> getSavedPassword() const;

@@ -121,8 +121,9 @@ std::shared_ptr<UserManager> QuickLoginViewController::sessionManager() const {
 
 void QuickLoginViewController::viewDidLoad() {
     ViewController::viewDidLoad();
-    // The screen is kept between presentations: the token is the one the session manager holds now.
-    if (const auto manager = std::dynamic_pointer_cast<UserManager>(delegate.lock()))
+    // The session manager keeps this screen between presentations: the token is the one it holds now.
+    if (const auto manager = std::dynamic_pointer_cast<UserManager>(delegate.lock());
+        manager && !manager->getQuickLoginUserToken().empty())
         quickLoginToken = manager->getQuickLoginUserToken();
     initLoginImageAnimating();
     if (Util::isEmptyStr(quickLoginToken)) {
