@@ -437,7 +437,7 @@ void UserManager::hideWaitProgress() {
 
 // --- Stored credentials and the user record.
 
-std::optional<std::string> UserManager::getSavedLoginName() const { return CmnFunc::GetPropertyWithKey(kLoginNameKey); }
+std::optional<std::string> UserManager::getSavedLoginName() { return CmnFunc::GetPropertyWithKey(kLoginNameKey); }
 
 std::optional<std::string> UserManager::getDisplayLoginName() const {
     auto name = getSavedLoginName();
@@ -493,10 +493,18 @@ std::shared_ptr<CARespUserInfo> UserManager::getCacheUserInfo() const {
 // --- Login screens.
 
 namespace {
+
+// The makers of the two screens, installed by the screens library; never destroyed.
 UserManager::LoginScreenMaker& loginScreenMaker() {
-    static auto* maker = new UserManager::LoginScreenMaker();
+    static auto* const maker = new UserManager::LoginScreenMaker();
     return *maker;
 }
+
+UserManager::QuickLoginScreenFactory& quickLoginScreenFactory() {
+    static auto* const factory = new UserManager::QuickLoginScreenFactory();   // never destroyed
+    return *factory;
+}
+
 }  // namespace
 
 void UserManager::setLoginScreenMaker(LoginScreenMaker maker) { loginScreenMaker() = std::move(maker); }
@@ -509,10 +517,15 @@ std::shared_ptr<ViewController> UserManager::getLoginViewController() {
     return !loginViewController_ || loginViewController_->isViewLoaded() ? nullptr : loginViewController_;
 }
 
-std::shared_ptr<QuickLoginViewController> UserManager::getQuickLoginLoginViewController() {
+void UserManager::setQuickLoginScreenFactory(QuickLoginScreenFactory factory) {
+    quickLoginScreenFactory() = std::move(factory);
+}
+
+std::shared_ptr<ViewController> UserManager::getQuickLoginLoginViewController() {
     if (CloudAPI::instance().getUserInfo() || !isPhone()) return nullptr;
-    if (!quickLoginViewController_)
-        quickLoginViewController_ = QuickLoginViewController::initQuickLoginView(weak_from_this(), quickLoginUserToken_);
+    if (!quickLoginViewController_ && quickLoginScreenFactory())
+        quickLoginViewController_ = quickLoginScreenFactory()(weak_from_this(), quickLoginUserToken_);
+    if (!quickLoginViewController_) return nullptr;
     return quickLoginViewController_->isViewLoaded() ? nullptr : quickLoginViewController_;
 }
 

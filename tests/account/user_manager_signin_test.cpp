@@ -20,7 +20,8 @@
 #include "CloudAPI/Classes/UserSessionInfo.h"
 #include "account/AurinAccountManager.h"
 #include "account/screens/LoginViewController.h"
-#include "account/QuickLoginViewController.h"
+#include "UI/CommonUI/widgets/UIColorButton.h"
+#include "account/screens/QuickLoginViewController.h"
 #include "account/UserManager.h"
 #include "account/sso/AurinAccountSettings.h"
 #include "kesto/KestoLoading.h"
@@ -33,6 +34,7 @@
 #include "platform/net/http.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/driver.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
@@ -201,26 +203,17 @@ protected:
         return std::dynamic_pointer_cast<QuickLoginViewController>(root->presentedViewController()) != nullptr;
     }
 
-    // What the quick-login screen does once shown and confirmed: trades its token for a session,
-    // saves the account's name, stores the token for it and hands over to the manager, whose
-    // sign-in then completes.
+    // The quick-login screen shown trades the manager's token for a session and shows the identity;
+    // its button hands over to the manager, whose sign-in then completes.
     void confirmQuickSignIn() {
-        const std::string token = manager->getQuickLoginUserToken();
-        ASSERT_FALSE(token.empty());
-        const auto loginName = std::make_shared<std::optional<std::string>>();
-        CALoginByOpenVeltoAccessTokenBlock().loginByOpenVeltoAccessToken(
-            token, [loginName](std::shared_ptr<UserSessionInfo> session, const CloudAPIError& error) {
-                const std::string name = error.code == CloudAPIError::kSuccess && session ? session->loginName : "";
-                platform::DispatchQueue::main()->async([loginName, name] { *loginName = name; });
-            });
-        ASSERT_TRUE(runMainUntil([&] { return loginName->has_value(); }));
-        ASSERT_EQ(**loginName, kUser);
-        APIUtil::setEAccessToken(token);
-        manager->saveLoginName(Util::getAccountPreStr(**loginName));
-        APIUtil::setAccountToken(token, manager->getSavedLoginName().value_or(""));
+        const auto screen = std::dynamic_pointer_cast<QuickLoginViewController>(root->presentedViewController());
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(runMainUntil([&] { return !screen->quickLoginBtn->isHidden(); }));
+        EXPECT_EQ(screen->quickLoginToken, manager->getQuickLoginUserToken());
+        ASSERT_EQ(manager->getSavedLoginName(), kUser);
 
         const std::size_t heard = logins.size();
-        manager->userQuickLogin();
+        platform::ui::UIDriver().tap(*screen->quickLoginBtn);
         ASSERT_TRUE(runMainUntil([&] { return !root->presentedViewController(); }));
         advanceAndRun(ViewController::kTransitionDuration);   // the screen's animated dismissal
         ASSERT_TRUE(runMainUntil([&] { return logins.size() > heard && !manager->isLoginLoading(); }));
@@ -407,14 +400,14 @@ TEST_F(UserManagerSignInTest, ExpiryAfterAQuickSignInShowsTheQuickLoginScreenAga
         ASSERT_TRUE(runMainUntil([&] { return quickLoginScreenShown(); }));
         advanceAndRun(0);
         // The sign-in goes on on the quick-login screen: nothing else is waited for, the window
-        // takes touches, and the manager sent no exchange of its own.
+        // takes touches, and only the screen exchanged the token, the manager none of its own.
         EXPECT_FALSE(waitIndicatorShown());
         EXPECT_TRUE(window->isUserInteractionEnabled());
         EXPECT_TRUE(manager->isLoginLoading());
-        EXPECT_EQ(cloud().requestCount(kExchangePath), exchanges);
         EXPECT_TRUE(AlertView::visibleAlerts().empty());
 
         confirmQuickSignIn();
+        EXPECT_EQ(cloud().requestCount(kExchangePath), exchanges + 1);
         EXPECT_FALSE(root->presentedViewController());
         advanceAndRun(30);
     }

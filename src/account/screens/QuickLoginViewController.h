@@ -38,8 +38,8 @@ public:
     std::shared_ptr<platform::ui::ImageView> LoginImage;
     std::shared_ptr<platform::ui::View> contentView;
 
-    // Takes the session manager's current token (when the delegate is one), then starts at
-    // checking: the network identity without a token, the session exchange with one.
+    // Takes the token the session manager holds (when the delegate is one and holds one), then
+    // starts at checking: the network identity without a token, the session exchange with one.
     void viewDidLoad() override;
     // Checking: the button hidden, "帐号安全检测中...", the animation running.
     void viewWillAppear(bool animated) override;
@@ -62,6 +62,6 @@ public:
 private:
     QuickLoginViewController();
     // The delegate when it is a session manager, else the shared one.
-    UserManager& sessionManager() const;
+    std::shared_ptr<UserManager> sessionManager() const;
     void showIdentity();
 };

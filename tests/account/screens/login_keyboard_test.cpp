@@ -111,7 +111,9 @@ TEST_F(LoginKeyboardTest, FormSlideAnimationEndsInTheRaisedOrLoweredPlace) {
     EXPECT_EQ(keyframes->keyPath, "position.y");
     ASSERT_EQ(keyframes->values.size(), 11u);
     EXPECT_EQ(std::get<double>(keyframes->values.front()), centre);
-    EXPECT_EQ(std::get<double>(keyframes->values.back()), centre - 16);   // ten steps of 1.6, truncated
+    // Ten steps of a tenth of 16, each value truncated to a whole number: 2 points a step.
+    EXPECT_EQ(std::get<double>(keyframes->values[1]), centre - 2);
+    EXPECT_EQ(std::get<double>(keyframes->values.back()), centre - 20);
     advanceAndRun(LoginViewController::kSlideDuration);
     EXPECT_FALSE(screen->logingView->layer()->animationForKey("ShowLogingAnimation_key"));
     EXPECT_EQ(screen->logingView->frame().y(), -16);

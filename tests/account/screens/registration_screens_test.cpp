@@ -57,6 +57,20 @@ protected:
         EXPECT_EQ(topAlert()->message(), "验证码已经发送到您的手机中!");
         answerAlert("好的");
     }
+    // The flow up to its code screen, with a code sent; null (and a failure) when it went otherwise.
+    std::shared_ptr<GetPasswordViewController> codeSentFor(bool registering, const std::string& number) {
+        const auto flow = openFlow(registering);
+        EXPECT_TRUE(flow);
+        if (!flow) return nullptr;
+        const auto numberScreen = std::dynamic_pointer_cast<MobileNumberViewController>(flow->topViewController());
+        EXPECT_TRUE(numberScreen);
+        if (!numberScreen) return nullptr;
+        submitNumber(*numberScreen, number);
+        const auto code = codeScreen(*flow);
+        EXPECT_TRUE(code);
+        if (code) requestCode(*code);
+        return code;
+    }
     std::shared_ptr<LoginViewController> login_;
 };
 
@@ -199,12 +213,8 @@ TEST_F(RegistrationScreensTest, CodeScreenAppliesItsSixRulesInOrder) {
 }
 
 TEST_F(RegistrationScreensTest, CodeButtonCountsDownSixtySecondsAfterTheCodeWasSent) {
-    const auto flow = openFlow(true);
-    ASSERT_TRUE(flow);
-    submitNumber(*std::dynamic_pointer_cast<MobileNumberViewController>(flow->topViewController()), kUnknownMobile);
-    const auto code = codeScreen(*flow);
+    const auto code = codeSentFor(true, kUnknownMobile);
     ASSERT_TRUE(code);
-    requestCode(*code);
     ASSERT_EQ(callsOf("account/captcha.do").size(), 1u);
     EXPECT_EQ(callsOf("account/captcha.do")[0].at("type"), "1");
     EXPECT_EQ(callsOf("account/captcha.do")[0].at("mobile"), kUnknownMobile);
@@ -214,9 +224,11 @@ TEST_F(RegistrationScreensTest, CodeButtonCountsDownSixtySecondsAfterTheCodeWasS
     advanceAndRun(1);
     EXPECT_FALSE(button.isEnabled());
     EXPECT_EQ(button.currentTitle(), "重新获取(60)");
-    EXPECT_NO_THROW(ui.view("重新获取(60)"));
-    const auto shot = ui.screenshot();   // the screen counting down
-    EXPECT_EQ(shot.pixelWidth(), 640);
+    // Rendered counting down: the button drawn on its background, its text the count.
+    const auto shot = ui.screenshot();
+    const auto frame = button.convertRectToView(button.bounds(), nullptr);
+    EXPECT_TRUE(near(pixel(shot, frame.x() + 3, frame.y() + 3), platform::Color::rgb(59, 143, 229)));
+    EXPECT_NE(ui.outlineLine(button).find("\"重新获取(60)\" (disabled)"), std::string::npos);
     advanceAndRun(1);
     EXPECT_EQ(button.currentTitle(), "重新获取(59)");
     advanceAndRun(57);
@@ -231,12 +243,8 @@ TEST_F(RegistrationScreensTest, CodeButtonCountsDownSixtySecondsAfterTheCodeWasS
 }
 
 TEST_F(RegistrationScreensTest, RegistrationCreatesAnAccountThatSignsIn) {
-    const auto flow = openFlow(true);
-    ASSERT_TRUE(flow);
-    submitNumber(*std::dynamic_pointer_cast<MobileNumberViewController>(flow->topViewController()), kUnknownMobile);
-    const auto code = codeScreen(*flow);
+    const auto code = codeSentFor(true, kUnknownMobile);
     ASSERT_TRUE(code);
-    requestCode(*code);
     const auto sent = accounts().lastTextMessage(kUnknownMobile);
     ASSERT_TRUE(sent);
 
@@ -248,7 +256,7 @@ TEST_F(RegistrationScreensTest, RegistrationCreatesAnAccountThatSignsIn) {
     EXPECT_EQ(topAlert()->message(), "验证码错误");
     EXPECT_FALSE(code->progressHUD);
     answerAlert("好的");
-    EXPECT_EQ(flow->topViewController(), code);
+    EXPECT_EQ(code->navigationController()->topViewController(), code);
 
     code->messagePassword->setText(*sent);
     ui.tap("确定");
@@ -267,12 +275,8 @@ TEST_F(RegistrationScreensTest, RegistrationCreatesAnAccountThatSignsIn) {
 }
 
 TEST_F(RegistrationScreensTest, PasswordResetLetsTheNewPasswordSignIn) {
-    const auto flow = openFlow(false);
-    ASSERT_TRUE(flow);
-    submitNumber(*std::dynamic_pointer_cast<MobileNumberViewController>(flow->topViewController()), kUser);
-    const auto code = codeScreen(*flow);
+    const auto code = codeSentFor(false, kUser);
     ASSERT_TRUE(code);
-    requestCode(*code);
     EXPECT_EQ(callsOf("account/captcha.do").back().at("type"), "4");
     ui.typeText(*code->messagePassword, accounts().lastTextMessage(kUser).value_or(""));
     ui.typeText(*code->userPassword, "reset2026x");

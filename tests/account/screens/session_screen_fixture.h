@@ -1,0 +1,172 @@
+// The quick-login, text-message, nickname and check-in tests: the cloud service and the operator
+// account service on loopback, the client pointed at both, a phone main window with a root
+// controller, on the manual clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CAUserInfoTasks.h"
+#include "CloudAPI/Classes/CloudAPI.h"
+#include "CloudAPI/Classes/CloudAPIError.h"
+#include "account/sso/AurinAccountSettings.h"
+#include "platform/crypto/keychain.h"
+#include "platform/device/device.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/net/http.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/application.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/label.h"
+#include "platform/ui/responder.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
+#include "server/account_service.h"
+#include "server/emulator.h"
+#include "storage/NetWorkManager.h"
+#include "storage/Util.h"
+#include "storage/UtilUI.h"
+#include "support/clock_fixture.h"
+#include "support/sandbox_fixture.h"
+
+namespace sessionscreens {
+
+inline constexpr const char* kUser = "u";
+inline constexpr const char* kPassword = "pw-u-2026";
+inline constexpr const char* kExchangePath = "/loginByOpenVeltoAccessToken.action";
+inline constexpr const char* kSeed =
+    R"({"users": [{"loginName": "u", "password": "pw-u-2026", "capacity": 1073741824, "maxFilesize": 104857600,
+        "profile": {"nickname": "13812345678", "mobile": "13812345678",
+                    "headPortraitUrl": "http://img.example/u-1.png"}}]})";
+
+// Hears the reply of a password sign-in of the cloud API.
+class SessionSignInWaiter : public CADelegateGetUserInfo {
+public:
+    void getUserInfoResponse(CloudAPITask&, std::shared_ptr<CARespUserInfo>, const CloudAPIError& error) override {
+        code = error.code;
+        done = true;
+        platform::RunLoop::main().post([] {});
+    }
+    std::atomic<bool> done{false};
+    std::atomic<std::int64_t> code{-1};
+};
+
+class SessionScreenTest : public testsupport::ClockFixture {
+protected:
+    void SetUp() override {
+        ClockFixture::SetUp();
+        sandbox_.emplace();
+        platform::Keychain::resetForTests();
+        const std::string seedFile = sandbox_->home() + "/seed.json";
+        std::ofstream(seedFile) << kSeed;
+
+        emu::Emulator::Options cloudOptions;
+        cloudOptions.dataDir = sandbox_->home() + "/emulator";
+        cloudOptions.seedFile = seedFile;
+        cloud_ = std::make_unique<emu::Emulator>(std::move(cloudOptions));
+        ASSERT_TRUE(cloud_->start());
+        CloudAPI::instance().setServerUrl(cloud_->baseUrl());
+        ASSERT_TRUE(platform::http::setExtraCAFile(cloud_->caFile()));
+
+        emu::AccountService::Options accountOptions;
+        accountOptions.seedJson = kSeed;
+        accountOptions.appSecret = AurinAccountSettings::appSecret();
+        accounts_ = std::make_unique<emu::AccountService>(std::move(accountOptions));
+        ASSERT_TRUE(accounts_->start());
+        AurinAccountSettings::setApiBaseUrls(accounts_->baseUrl(), accounts_->baseUrl());
+
+        platform::Reachability::reset();
+        clearClientSession();
+        ASSERT_TRUE(platform::ui::Screen::main().selectDevice("phone"));
+        window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
+        root = std::make_shared<platform::ui::ViewController>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        UtilUIHooks hooks;
+        hooks.mainWindow = [w = window] { return w; };
+        Util::setUIHooks(std::move(hooks));
+        advanceAndRun(0);
+    }
+
+    void TearDown() override {
+        for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismiss();
+        if (const auto first = platform::ui::Responder::firstResponder()) first->resignFirstResponder();
+        runMainUntil([] { return false; }, 0.2);   // answers still under way
+        if (root->presentedViewController()) root->dismissViewController(false);
+        clearClientSession();
+        Util::setUIHooks({});
+        window->setHidden(true);
+        AurinAccountSettings::setApiBaseUrls("", "");
+        platform::Reachability::reset();
+        CloudAPI::instance().setServerUrl({});
+        platform::http::setExtraCAFile({});
+        accounts_->stop();
+        cloud_->stop();
+        advanceAndRun(5);
+        sandbox_.reset();
+        ClockFixture::TearDown();
+    }
+
+    static void clearClientSession() {
+        APIUtil::setSessionKey(std::nullopt);
+        APIUtil::setSessionSecret(std::nullopt);
+        APIUtil::setEAccessToken(std::nullopt);
+        APIUtil::setUserInfo(nullptr);
+        APIUtil::setUserInfoExt(nullptr);
+        APIUtil::setKeepAlive(0);
+        platform::RunLoop::main().runUntilIdle();
+    }
+
+    // A password sign-in of the cloud API client (its session and user records).
+    void signInClient() {
+        auto waiter = std::make_shared<SessionSignInWaiter>();
+        CloudAPI::instance().userLogin(kUser, kPassword, waiter);
+        ASSERT_TRUE(runMainUntil([&] { return waiter->done.load(); }));
+        ASSERT_EQ(waiter->code, 0);
+        ASSERT_TRUE(serverSaw([&] { return CloudAPI::instance().getUserInfoExt() != nullptr; }));
+        cloud_->clearRequests();
+    }
+
+    // Runs the main loop until `pred` holds for state that no main-loop event announces (the
+    // emulators, the client's records, background queues); at most 10 s of real time.
+    bool serverSaw(const std::function<bool()>& pred) {
+        for (int i = 0; i < 400 && !pred(); ++i) runMainUntil([] { return false; }, 0.025);
+        return pred();
+    }
+
+    bool accountServiceHeard(const std::string& action) const {
+        for (const auto& call : accounts_->calls())
+            if (call.action == action) return true;
+        return false;
+    }
+
+    // The texts of the alerts on screen, as "title|message".
+    static std::vector<std::string> alertTexts() {
+        std::vector<std::string> texts;
+        for (const auto& alert : platform::ui::AlertView::visibleAlerts())
+            texts.push_back(alert->title() + "|" + alert->message());
+        return texts;
+    }
+
+    emu::Emulator& cloud() { return *cloud_; }
+    emu::AccountService& accounts() { return *accounts_; }
+
+    std::shared_ptr<platform::ui::Window> window;
+    std::shared_ptr<platform::ui::ViewController> root;
+    platform::ui::UIDriver ui;
+
+private:
+    std::optional<TemporarySandbox> sandbox_;
+    std::unique_ptr<emu::Emulator> cloud_;
+    std::unique_ptr<emu::AccountService> accounts_;
+};
+
+}  // namespace sessionscreens
