@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "CloudAPI/Classes/CARespUserInfo.h"
+#include "CloudAPI/Classes/CloudAPIError.h"
+#include "CloudAPI/Classes/TobraLoginWebView.h"
 #include "UI/CommonUI/widgets/UIColorButton.h"
 #include "account/AllowTransferCls.h"
 #include "account/UserManager.h"
@@ -207,6 +209,27 @@ TEST_F(LoginScreenTest, RegistrationPagesOpenInTheBrowserOrInAWebScreen) {
     advanceAndRun(ViewController::kTransitionDuration);
     EXPECT_FALSE(screen->presentedViewController());
     EXPECT_EQ(root->presentedViewController(), screen);
+}
+
+TEST_F(LoginScreenTest, WithoutALayoutTheScreenShowsTheWebSignInPageUntilASignedInAnswer) {
+    auto screen = std::make_shared<LoginViewController>("", manager);
+    root->presentViewController(screen, false);
+    advanceAndRun(1);
+    const auto& page = screen->tobraLoginView();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->superview(), screen->view());
+    EXPECT_EQ(page->frame(), screen->view()->bounds());
+
+    auto user = std::make_shared<CARespUserInfo>();
+    user->loginName = kUser;
+    screen->tobraLoginResponse(*page, nullptr, CloudAPIError::errorWithCode(CloudAPIError::kRequestConnectFail));
+    screen->tobraLoginResponse(*page, user, CloudAPIError::errorWithCode(CloudAPIError::kRequestTimeOut));
+    advanceAndRun(1);
+    EXPECT_EQ(root->presentedViewController(), screen);   // failures leave the page showing
+    screen->tobraLoginResponse(*page, user, CloudAPIError::errorWithCode(CloudAPIError::kSuccess));
+    advanceAndRun(ViewController::kTransitionDuration);
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_FALSE(screen->isViewLoaded());
 }
 
 TEST_F(LoginScreenTest, TabletUsesItsOwnAppKey) {

@@ -272,6 +272,7 @@ TEST_F(RegistrationScreensTest, RegistrationCreatesAnAccountThatSignsIn) {
     ui.tap("登录");
     // The operator account signs in with the new password (the cloud service knows only its seeded users).
     EXPECT_TRUE(serverSaw([&] { return issuedTo(kUnknownMobile); }));
+    EXPECT_TRUE(runMainUntil([&] { return !manager->isLoginLoading(); }));   // the attempt ends here
 }
 
 TEST_F(RegistrationScreensTest, PasswordResetLetsTheNewPasswordSignIn) {
