@@ -25,6 +25,11 @@ namespace {
 
 using A = KestoLayoutAttribute;
 
+// Tablets: where the logo positions count from, and the form's fixed place, so that the raised
+// form (135 points up) stays above a landscape keyboard with the band still in view.
+constexpr double kTabletHeaderTop = 140;
+constexpr double kTabletFormTop = 380;
+
 std::shared_ptr<TextField> loginField(const std::string& placeholder, bool secure) {
     auto field = std::make_shared<TextField>();
     field->setPlaceholder(placeholder);
@@ -83,13 +88,19 @@ platform::ui::Nib::Objects LoginViewControllerLayout::build(const std::shared_pt
     auto form = place(*mask, std::make_shared<View>(), mask->bounds());
     form->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
 
-    // The logo: an icon on phones, a band with the icon on tablets.
+    // The logo: an icon on phones, a band with the icon on tablets. The logo positions count from
+    // the top of the form on phones, from a header lower down on tablets, whose form rises further.
+    auto header = form;
+    if (tablet) {
+        header = place(*form, std::make_shared<View>(), {0, kTabletHeaderTop, width, 0});
+        header->setUserInteractionEnabled(false);
+    }
     auto icon = std::make_shared<ImageView>(platform::Image::named("login_logo"));
     icon->setAccessibilityLabel("logo");
     std::shared_ptr<View> logoBackground;
     std::shared_ptr<View> logoHolder = icon;
     if (tablet) {
-        logoBackground = place(*form, std::make_shared<View>(), {0, 41, width, 110});
+        logoBackground = place(*form, std::make_shared<View>(), {0, kTabletHeaderTop + 41, width, 110});
         logoBackground->setAccessibilityLabel("logo background");
         place(*logoBackground, icon, {(width - 100) / 2, 5, 100, 100});
         logoHolder = logoBackground;
@@ -129,12 +140,12 @@ platform::ui::Nib::Objects LoginViewControllerLayout::build(const std::shared_pt
     autoLogin->setHidden(true);
 
     // Positions that follow the keyboard, then the form below the band (tablets: lower down).
-    const auto iconLayout = pinTop(*form, logoHolder, form, A::Top, 41, "logoIconLayout");
+    const auto iconLayout = pinTop(*form, logoHolder, header, A::Top, 41, "logoIconLayout");
     KestoLayout::add(*form, KestoLayout::pin(logoHolder, A::CenterX, form, A::CenterX));
-    const auto cloudLayout = pinTop(*form, cloud, form, A::Top, 168, "cloudLayout");
-    const auto logoLayout = pinTop(*form, logo, form, A::Top, 171, "logoLayout");
+    const auto cloudLayout = pinTop(*form, cloud, header, A::Top, 168, "cloudLayout");
+    const auto logoLayout = pinTop(*form, logo, header, A::Top, 171, "logoLayout");
     if (tablet)
-        pinTop(*form, fields, form, A::Top, 380);
+        pinTop(*form, fields, form, A::Top, kTabletFormTop);
     else
         pinTop(*form, fields, cloud, A::Bottom, 20);
     pinTop(*form, login, fields, A::Bottom, 20);
