@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <fstream>
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CloudAPI.h"
@@ -60,26 +59,10 @@ void AccountScreensFixture::SetUp() {
     ClockFixture::SetUp();
     sandbox_.emplace();
     platform::Keychain::resetForTests();
-    const std::string seedFile = sandbox_->home() + "/seed.json";
-    std::ofstream(seedFile) << kScreensSeed;
-
-    emu::Emulator::Options cloudOptions;
-    cloudOptions.dataDir = sandbox_->home() + "/emulator";
-    cloudOptions.seedFile = seedFile;
-    cloud_ = std::make_unique<emu::Emulator>(std::move(cloudOptions));
-    ASSERT_TRUE(cloud_->start());
-    CloudAPI::instance().setServerUrl(cloud_->baseUrl());
-    ASSERT_TRUE(platform::http::setExtraCAFile(cloud_->caFile()));
-
-    emu::AccountService::Options accountOptions;
-    accountOptions.seedJson = kScreensSeed;
-    accountOptions.appSecret = AurinAccountSettings::appSecret();
-    accounts_ = std::make_unique<emu::AccountService>(std::move(accountOptions));
-    ASSERT_TRUE(accounts_->start());
-    AurinAccountSettings::setApiBaseUrls(accounts_->baseUrl(), accounts_->baseUrl());
+    ASSERT_TRUE(emulators_.start(sandbox_->home(), kScreensSeed));
     issued_ = std::make_shared<Issued>();
-    accounts_->setTokenIssuedHandler(
-        [cloud = cloud_.get(), issued = issued_](const std::string& token, const std::string& name) {
+    emulators_.accounts->setTokenIssuedHandler(
+        [cloud = emulators_.cloud.get(), issued = issued_](const std::string& token, const std::string& name) {
             cloud->addOperatorAccessToken(token, name);
             std::lock_guard lock(issued->mutex);
             issued->names.push_back(name);
@@ -105,13 +88,9 @@ void AccountScreensFixture::TearDown() {
     AllowTransferCls::instance().setFinishedLogin(false);
     Util::setUIHooks({});
     if (window) window->setHidden(true);
-    AurinAccountSettings::setApiBaseUrls("", "");
     platform::Reachability::reset();
     platform::UrlSchemes::reset();
-    CloudAPI::instance().setServerUrl({});
-    platform::http::setExtraCAFile({});
-    accounts_->stop();
-    cloud_->stop();
+    emulators_.stop();
     platform::ui::Screen::main().selectDevice("phone");
     platform::Device::setProfile({});
     advanceAndRun(5);
@@ -147,7 +126,7 @@ bool AccountScreensFixture::serverSaw(const std::function<bool()>& pred) {
 
 std::vector<std::map<std::string, std::string>> AccountScreensFixture::callsOf(const std::string& action) const {
     std::vector<std::map<std::string, std::string>> found;
-    for (const auto& call : accounts_->calls())
+    for (const auto& call : emulators_.accounts->calls())
         if (call.action == action) found.push_back(call.params);
     return found;
 }

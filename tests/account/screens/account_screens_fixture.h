@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "account/account_emulators.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/driver.h"
 #include "support/clock_fixture.h"
@@ -18,10 +19,6 @@
 
 class UserManager;
 class LoginViewController;
-namespace emu {
-class AccountService;
-class Emulator;
-}  // namespace emu
 namespace platform {
 class Image;
 }
@@ -61,8 +58,8 @@ protected:
     static platform::Color pixel(const platform::Image& screen, double x, double y);
     static bool near(platform::Color a, platform::Color b);
 
-    emu::Emulator& cloud() { return *cloud_; }
-    emu::AccountService& accounts() { return *accounts_; }
+    emu::Emulator& cloud() { return *emulators_.cloud; }
+    emu::AccountService& accounts() { return *emulators_.accounts; }
 
     std::shared_ptr<platform::ui::Window> window;
     std::shared_ptr<platform::ui::ViewController> root;
@@ -71,8 +68,7 @@ protected:
 
 private:
     std::optional<TemporarySandbox> sandbox_;
-    std::unique_ptr<emu::Emulator> cloud_;
-    std::unique_ptr<emu::AccountService> accounts_;
+    AccountEmulators emulators_;
     struct Issued;
     std::shared_ptr<Issued> issued_;
 };
