@@ -2,7 +2,9 @@
 
 #include <fstream>
 
+#include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CloudAPI.h"
+#include "platform/foundation/run_loop.h"
 #include "account/sso/AurinAccountSettings.h"
 #include "platform/net/http.h"
 #include "server/account_service.h"
@@ -29,6 +31,16 @@ bool AccountEmulators::start(const std::string& home, const std::string& seedJso
     if (!accounts->start()) return false;
     AurinAccountSettings::setApiBaseUrls(accounts->baseUrl(), accounts->baseUrl());
     return true;
+}
+
+void AccountEmulators::clearClientSession() {
+    APIUtil::setSessionKey(std::nullopt);
+    APIUtil::setSessionSecret(std::nullopt);
+    APIUtil::setEAccessToken(std::nullopt);
+    APIUtil::setUserInfo(nullptr);
+    APIUtil::setUserInfoExt(nullptr);
+    APIUtil::setKeepAlive(0);
+    platform::RunLoop::main().runUntilIdle();
 }
 
 void AccountEmulators::stop() {

@@ -20,6 +20,9 @@ struct AccountEmulators {
     // Points the clients away and stops both.
     void stop();
 
+    // The cloud API client without session, token or user records (main thread).
+    static void clearClientSession();
+
     std::unique_ptr<emu::Emulator> cloud;
     std::unique_ptr<emu::AccountService> accounts;
 };

@@ -79,15 +79,7 @@ public:
     std::atomic<std::int64_t> code{-1};
 };
 
-void clearClientSession() {
-    APIUtil::setSessionKey(std::nullopt);
-    APIUtil::setSessionSecret(std::nullopt);
-    APIUtil::setEAccessToken(std::nullopt);
-    APIUtil::setUserInfo(nullptr);
-    APIUtil::setUserInfoExt(nullptr);
-    APIUtil::setKeepAlive(0);
-    platform::RunLoop::main().runUntilIdle();
-}
+void clearClientSession() { AccountEmulators::clearClientSession(); }
 
 class UserManagerSignInTest : public testsupport::ClockFixture {
 protected:

@@ -43,16 +43,6 @@ constexpr const char* kScreensSeed =
     R"({"users": [{"loginName": "13912345678", "password": "pw2026abc", "capacity": 1073741824,
         "maxFilesize": 104857600, "profile": {"nickname": "U", "mobile": "13912345678"}}]})";
 
-void clearScreensClientSession() {
-    APIUtil::setSessionKey(std::nullopt);
-    APIUtil::setSessionSecret(std::nullopt);
-    APIUtil::setEAccessToken(std::nullopt);
-    APIUtil::setUserInfo(nullptr);
-    APIUtil::setUserInfoExt(nullptr);
-    APIUtil::setKeepAlive(0);
-    platform::RunLoop::main().runUntilIdle();
-}
-
 }  // namespace
 
 void AccountScreensFixture::SetUp() {
@@ -70,7 +60,7 @@ void AccountScreensFixture::SetUp() {
 
     platform::Reachability::reset();
     platform::UrlSchemes::reset();
-    clearScreensClientSession();
+    AccountEmulators::clearClientSession();
     selectDevice("phone");
     bool tested = false;
     NetWorkManager::instance().checkReachable([&](std::int32_t) { tested = true; });
@@ -83,7 +73,7 @@ void AccountScreensFixture::TearDown() {
     runMainUntil([] { return false; }, 0.2);   // answers still under way
     if (const auto responder = platform::ui::Responder::firstResponder()) responder->resignFirstResponder();
     manager.reset();
-    clearScreensClientSession();
+    AccountEmulators::clearClientSession();
     KestoLoading::dismiss();
     AllowTransferCls::instance().setFinishedLogin(false);
     Util::setUIHooks({});
