@@ -97,9 +97,10 @@ protected:
     }
 
     void TearDown() override {
+        runMainUntil([] { return false; }, 0.2);   // answers still under way
+        advanceAndRun(5);                          // and what they left on the clock
         for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismiss();
         if (const auto first = platform::ui::Responder::firstResponder()) first->resignFirstResponder();
-        runMainUntil([] { return false; }, 0.2);   // answers still under way
         if (root->presentedViewController()) root->dismissViewController(false);
         clearClientSession();
         Util::setUIHooks({});
