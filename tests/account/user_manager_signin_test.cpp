@@ -45,6 +45,7 @@
 #include "storage/UtilUI.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
+#include "loopback_services.h"
 
 using platform::ui::AlertView;
 using platform::ui::Screen;
@@ -94,23 +95,7 @@ protected:
         ClockFixture::SetUp();
         sandbox_.emplace();
         platform::Keychain::resetForTests();
-        const std::string seedFile = sandbox_->home() + "/seed.json";
-        std::ofstream(seedFile) << kSeed;
-
-        emu::Emulator::Options cloudOptions;
-        cloudOptions.dataDir = sandbox_->home() + "/emulator";
-        cloudOptions.seedFile = seedFile;
-        cloud_ = std::make_unique<emu::Emulator>(std::move(cloudOptions));
-        ASSERT_TRUE(cloud_->start());
-        CloudAPI::instance().setServerUrl(cloud_->baseUrl());
-        ASSERT_TRUE(platform::http::setExtraCAFile(cloud_->caFile()));
-
-        emu::AccountService::Options accountOptions;
-        accountOptions.seedJson = kSeed;
-        accountOptions.appSecret = AurinAccountSettings::appSecret();
-        accounts_ = std::make_unique<emu::AccountService>(std::move(accountOptions));
-        ASSERT_TRUE(accounts_->start());
-        AurinAccountSettings::setApiBaseUrls(accounts_->baseUrl(), accounts_->baseUrl());
+        ASSERT_NO_FATAL_FAILURE(services_.start(sandbox_->home(), kSeed));
 
         platform::Reachability::reset();
         clearClientSession();
@@ -134,12 +119,8 @@ protected:
         Util::setUIHooks({});
         if (window) window->setHidden(true);
         KestoLoading::dismiss();
-        AurinAccountSettings::setApiBaseUrls("", "");
         platform::Reachability::reset();
-        CloudAPI::instance().setServerUrl({});
-        platform::http::setExtraCAFile({});
-        accounts_->stop();
-        cloud_->stop();
+        services_.stop();
         Screen::main().selectDevice("phone");
         platform::Device::setProfile({});
         advanceAndRun(5);
@@ -177,10 +158,10 @@ protected:
         EXPECT_EQ(waiter->code, 0);
         const std::string token = APIUtil::getEAccessToken().value_or("");
         EXPECT_EQ(APIUtil::getAccessToken(loginName), token);
-        EXPECT_TRUE(serverSaw([&] { return cloud_->requestCount("/getUserInfoExt.action") > 0; }));
+        EXPECT_TRUE(serverSaw([&] { return cloud().requestCount("/getUserInfoExt.action") > 0; }));
         runMainUntil([] { return false; }, 0.2);   // the profile's answer
         clearClientSession();
-        cloud_->clearRequests();
+        cloud().clearRequests();
         return token;
     }
 
@@ -191,11 +172,7 @@ protected:
         return pred();
     }
 
-    bool accountServiceHeard(const std::string& action) const {
-        for (const auto& call : accounts_->calls())
-            if (call.action == action) return true;
-        return false;
-    }
+    bool accountServiceHeard(const std::string& action) const { return services_.accountServiceHeard(action); }
 
     bool waitIndicatorShown() const { return KestoLoading::shareLoading()->superview() != nullptr; }
 
@@ -221,8 +198,8 @@ protected:
         EXPECT_TRUE(runMainUntil([&] { return !waitIndicatorShown(); }));
     }
 
-    emu::Emulator& cloud() { return *cloud_; }
-    emu::AccountService& accounts() { return *accounts_; }
+    emu::Emulator& cloud() { return services_.cloud(); }
+    emu::AccountService& accounts() { return services_.accounts(); }
 
     std::shared_ptr<Window> window;
     std::shared_ptr<ViewController> root;
@@ -231,8 +208,7 @@ protected:
 
 private:
     std::optional<TemporarySandbox> sandbox_;
-    std::unique_ptr<emu::Emulator> cloud_;
-    std::unique_ptr<emu::AccountService> accounts_;
+    accounttest::LoopbackServices services_;
     std::shared_ptr<platform::NotificationCenter::Token> loginObserver_;
 };
 

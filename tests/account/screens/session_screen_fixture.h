@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,11 +14,10 @@
 #include "CloudAPI/Classes/CAUserInfoTasks.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
-#include "account/sso/AurinAccountSettings.h"
+#include "account/loopback_services.h"
 #include "platform/crypto/keychain.h"
 #include "platform/device/device.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/net/http.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
@@ -29,8 +27,6 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
-#include "server/account_service.h"
-#include "server/emulator.h"
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
 #include "storage/UtilUI.h"
@@ -65,23 +61,7 @@ protected:
         ClockFixture::SetUp();
         sandbox_.emplace();
         platform::Keychain::resetForTests();
-        const std::string seedFile = sandbox_->home() + "/seed.json";
-        std::ofstream(seedFile) << kSeed;
-
-        emu::Emulator::Options cloudOptions;
-        cloudOptions.dataDir = sandbox_->home() + "/emulator";
-        cloudOptions.seedFile = seedFile;
-        cloud_ = std::make_unique<emu::Emulator>(std::move(cloudOptions));
-        ASSERT_TRUE(cloud_->start());
-        CloudAPI::instance().setServerUrl(cloud_->baseUrl());
-        ASSERT_TRUE(platform::http::setExtraCAFile(cloud_->caFile()));
-
-        emu::AccountService::Options accountOptions;
-        accountOptions.seedJson = kSeed;
-        accountOptions.appSecret = AurinAccountSettings::appSecret();
-        accounts_ = std::make_unique<emu::AccountService>(std::move(accountOptions));
-        ASSERT_TRUE(accounts_->start());
-        AurinAccountSettings::setApiBaseUrls(accounts_->baseUrl(), accounts_->baseUrl());
+        ASSERT_NO_FATAL_FAILURE(services_.start(sandbox_->home(), kSeed));
 
         platform::Reachability::reset();
         clearClientSession();
@@ -105,12 +85,8 @@ protected:
         clearClientSession();
         Util::setUIHooks({});
         window->setHidden(true);
-        AurinAccountSettings::setApiBaseUrls("", "");
         platform::Reachability::reset();
-        CloudAPI::instance().setServerUrl({});
-        platform::http::setExtraCAFile({});
-        accounts_->stop();
-        cloud_->stop();
+        services_.stop();
         advanceAndRun(5);
         sandbox_.reset();
         ClockFixture::TearDown();
@@ -133,7 +109,7 @@ protected:
         ASSERT_TRUE(runMainUntil([&] { return waiter->done.load(); }));
         ASSERT_EQ(waiter->code, 0);
         ASSERT_TRUE(serverSaw([&] { return CloudAPI::instance().getUserInfoExt() != nullptr; }));
-        cloud_->clearRequests();
+        cloud().clearRequests();
     }
 
     // Runs the main loop until `pred` holds for state that no main-loop event announces (the
@@ -141,12 +117,6 @@ protected:
     bool serverSaw(const std::function<bool()>& pred) {
         for (int i = 0; i < 400 && !pred(); ++i) runMainUntil([] { return false; }, 0.025);
         return pred();
-    }
-
-    bool accountServiceHeard(const std::string& action) const {
-        for (const auto& call : accounts_->calls())
-            if (call.action == action) return true;
-        return false;
     }
 
     // The texts of the alerts on screen, as "title|message".
@@ -157,8 +127,8 @@ protected:
         return texts;
     }
 
-    emu::Emulator& cloud() { return *cloud_; }
-    emu::AccountService& accounts() { return *accounts_; }
+    emu::Emulator& cloud() { return services_.cloud(); }
+    emu::AccountService& accounts() { return services_.accounts(); }
 
     std::shared_ptr<platform::ui::Window> window;
     std::shared_ptr<platform::ui::ViewController> root;
@@ -166,8 +136,7 @@ protected:
 
 private:
     std::optional<TemporarySandbox> sandbox_;
-    std::unique_ptr<emu::Emulator> cloud_;
-    std::unique_ptr<emu::AccountService> accounts_;
+    accounttest::LoopbackServices services_;
 };
 
 }  // namespace sessionscreens
