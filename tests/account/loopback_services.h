@@ -5,17 +5,47 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CAUserInfoTasks.h"
 #include "CloudAPI/Classes/CloudAPI.h"
+#include "CloudAPI/Classes/CloudAPIError.h"
 #include "account/sso/AurinAccountSettings.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/net/http.h"
 #include "server/account_service.h"
 #include "server/emulator.h"
 
 namespace accounttest {
+
+// Hears the reply of a plain password sign-in of the cloud API.
+class SignInWaiter : public CADelegateGetUserInfo {
+public:
+    void getUserInfoResponse(CloudAPITask&, std::shared_ptr<CARespUserInfo>, const CloudAPIError& error) override {
+        code = error.code;
+        done = true;
+        platform::RunLoop::main().post([] {});
+    }
+    std::atomic<bool> done{false};
+    std::atomic<std::int64_t> code{-1};
+};
+
+// The client without session, token or user records.
+inline void clearClientSession() {
+    APIUtil::setSessionKey(std::nullopt);
+    APIUtil::setSessionSecret(std::nullopt);
+    APIUtil::setEAccessToken(std::nullopt);
+    APIUtil::setUserInfo(nullptr);
+    APIUtil::setUserInfoExt(nullptr);
+    APIUtil::setKeepAlive(0);
+    platform::RunLoop::main().runUntilIdle();
+}
 
 class LoopbackServices {
 public:

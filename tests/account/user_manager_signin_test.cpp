@@ -67,27 +67,8 @@ struct HeardLogin {
     std::optional<std::string> loginName;   // none: the notification carried no user
 };
 
-// Hears the reply of a plain password sign-in of the cloud API.
-class SignInWaiter : public CADelegateGetUserInfo {
-public:
-    void getUserInfoResponse(CloudAPITask&, std::shared_ptr<CARespUserInfo>, const CloudAPIError& error) override {
-        code = error.code;
-        done = true;
-        platform::RunLoop::main().post([] {});
-    }
-    std::atomic<bool> done{false};
-    std::atomic<std::int64_t> code{-1};
-};
-
-void clearClientSession() {
-    APIUtil::setSessionKey(std::nullopt);
-    APIUtil::setSessionSecret(std::nullopt);
-    APIUtil::setEAccessToken(std::nullopt);
-    APIUtil::setUserInfo(nullptr);
-    APIUtil::setUserInfoExt(nullptr);
-    APIUtil::setKeepAlive(0);
-    platform::RunLoop::main().runUntilIdle();
-}
+using accounttest::clearClientSession;
+using accounttest::SignInWaiter;
 
 class UserManagerSignInTest : public testsupport::ClockFixture {
 protected:

@@ -43,18 +43,6 @@ inline constexpr const char* kSeed =
         "profile": {"nickname": "13812345678", "mobile": "13812345678",
                     "headPortraitUrl": "http://img.example/u-1.png"}}]})";
 
-// Hears the reply of a password sign-in of the cloud API.
-class SessionSignInWaiter : public CADelegateGetUserInfo {
-public:
-    void getUserInfoResponse(CloudAPITask&, std::shared_ptr<CARespUserInfo>, const CloudAPIError& error) override {
-        code = error.code;
-        done = true;
-        platform::RunLoop::main().post([] {});
-    }
-    std::atomic<bool> done{false};
-    std::atomic<std::int64_t> code{-1};
-};
-
 class SessionScreenTest : public testsupport::ClockFixture {
 protected:
     void SetUp() override {
@@ -92,19 +80,11 @@ protected:
         ClockFixture::TearDown();
     }
 
-    static void clearClientSession() {
-        APIUtil::setSessionKey(std::nullopt);
-        APIUtil::setSessionSecret(std::nullopt);
-        APIUtil::setEAccessToken(std::nullopt);
-        APIUtil::setUserInfo(nullptr);
-        APIUtil::setUserInfoExt(nullptr);
-        APIUtil::setKeepAlive(0);
-        platform::RunLoop::main().runUntilIdle();
-    }
+    static void clearClientSession() { accounttest::clearClientSession(); }
 
     // A password sign-in of the cloud API client (its session and user records).
     void signInClient() {
-        auto waiter = std::make_shared<SessionSignInWaiter>();
+        auto waiter = std::make_shared<accounttest::SignInWaiter>();
         CloudAPI::instance().userLogin(kUser, kPassword, waiter);
         ASSERT_TRUE(runMainUntil([&] { return waiter->done.load(); }));
         ASSERT_EQ(waiter->code, 0);
