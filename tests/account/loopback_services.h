@@ -17,8 +17,10 @@
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "account/sso/AurinAccountSettings.h"
+#include "platform/crypto/keychain.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http.h"
+#include "platform/net/reachability.h"
 #include "server/account_service.h"
 #include "server/emulator.h"
 
@@ -49,8 +51,12 @@ inline void clearClientSession() {
 
 class LoopbackServices {
 public:
-    // Both services with the accounts of `seedJson`, their data under `home`.
+    // Both services with the accounts of `seedJson`, their data under `home`; the keychain, the
+    // network state and the client start empty and reachable.
     void start(const std::string& home, const std::string& seedJson) {
+        platform::Keychain::resetForTests();
+        platform::Reachability::reset();
+        clearClientSession();
         const std::string seedFile = home + "/seed.json";
         std::ofstream(seedFile) << seedJson;
 
@@ -72,6 +78,7 @@ public:
 
     // Points the client away again and stops both.
     void stop() {
+        platform::Reachability::reset();
         AurinAccountSettings::setApiBaseUrls("", "");
         CloudAPI::instance().setServerUrl({});
         platform::http::setExtraCAFile({});

@@ -75,11 +75,7 @@ protected:
     void SetUp() override {
         ClockFixture::SetUp();
         sandbox_.emplace();
-        platform::Keychain::resetForTests();
         ASSERT_NO_FATAL_FAILURE(services_.start(sandbox_->home(), kSeed));
-
-        platform::Reachability::reset();
-        clearClientSession();
         selectDevice("phone");
         refreshNetworkStatus();
         manager = UserManager::create();
@@ -100,7 +96,6 @@ protected:
         Util::setUIHooks({});
         if (window) window->setHidden(true);
         KestoLoading::dismiss();
-        platform::Reachability::reset();
         services_.stop();
         Screen::main().selectDevice("phone");
         platform::Device::setProfile({});

@@ -15,10 +15,8 @@
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "account/loopback_services.h"
-#include "platform/crypto/keychain.h"
 #include "platform/device/device.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/net/reachability.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
 #include "platform/ui/driver.h"
@@ -48,11 +46,7 @@ protected:
     void SetUp() override {
         ClockFixture::SetUp();
         sandbox_.emplace();
-        platform::Keychain::resetForTests();
         ASSERT_NO_FATAL_FAILURE(services_.start(sandbox_->home(), kSeed));
-
-        platform::Reachability::reset();
-        clearClientSession();
         ASSERT_TRUE(platform::ui::Screen::main().selectDevice("phone"));
         window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
         root = std::make_shared<platform::ui::ViewController>();
@@ -73,7 +67,6 @@ protected:
         clearClientSession();
         Util::setUIHooks({});
         window->setHidden(true);
-        platform::Reachability::reset();
         services_.stop();
         advanceAndRun(5);
         sandbox_.reset();
