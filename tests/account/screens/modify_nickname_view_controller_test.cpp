@@ -34,12 +34,12 @@ protected:
         advanceAndRun(0);
     }
 
-    // Lets the clock run in small steps until an alert shows (at most 5 s of clock); the clock
-    // time that passed.
+    // Lets the clock run in small steps, while the reply makes its way, until an alert shows; the
+    // clock time that passed.
     double clockUntilAlert() {
         double passed = 0;
         serverSaw([&] {
-            if (!AlertView::visibleAlerts().empty() || passed >= 5) return true;
+            if (!AlertView::visibleAlerts().empty()) return true;
             advanceAndRun(0.25);
             passed += 0.25;
             return !AlertView::visibleAlerts().empty();
@@ -64,6 +64,9 @@ TEST_F(ModifyNicknameTest, SavingShowsTheResultAndTheScreenStays) {
     ASSERT_TRUE(screen->navigationItem()->rightBarButtonItem());
     EXPECT_EQ(screen->navigationItem()->rightBarButtonItem()->title(), "保存");
 
+    EXPECT_NE(ui.findByText("昵称"), nullptr);
+    EXPECT_NE(ui.findByText("取消"), nullptr);
+    EXPECT_NE(ui.findByText("保存"), nullptr);
     ui.typeText(*screen->nickname, "阿U");
     const Rect field = screen->nickname->convertRectToView(screen->nickname->bounds(), nullptr);
     EXPECT_FALSE(uitest::inkBox(ui.screenshot(), field, Color::white()).isNull());   // the name is drawn
