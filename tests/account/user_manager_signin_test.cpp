@@ -23,7 +23,6 @@
 #include "UI/CommonUI/widgets/UIColorButton.h"
 #include "account/screens/QuickLoginViewController.h"
 #include "account/UserManager.h"
-#include "account/account_emulators.h"
 #include "account/sso/AurinAccountSettings.h"
 #include "kesto/KestoLoading.h"
 #include "platform/crypto/keychain.h"
@@ -46,6 +45,7 @@
 #include "storage/UtilUI.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
+#include "loopback_services.h"
 
 using platform::ui::AlertView;
 using platform::ui::Screen;
@@ -67,30 +67,15 @@ struct HeardLogin {
     std::optional<std::string> loginName;   // none: the notification carried no user
 };
 
-// Hears the reply of a plain password sign-in of the cloud API.
-class SignInWaiter : public CADelegateGetUserInfo {
-public:
-    void getUserInfoResponse(CloudAPITask&, std::shared_ptr<CARespUserInfo>, const CloudAPIError& error) override {
-        code = error.code;
-        done = true;
-        platform::RunLoop::main().post([] {});
-    }
-    std::atomic<bool> done{false};
-    std::atomic<std::int64_t> code{-1};
-};
-
-void clearClientSession() { AccountEmulators::clearClientSession(); }
+using accounttest::clearClientSession;
+using accounttest::SignInWaiter;
 
 class UserManagerSignInTest : public testsupport::ClockFixture {
 protected:
     void SetUp() override {
         ClockFixture::SetUp();
         sandbox_.emplace();
-        platform::Keychain::resetForTests();
-        ASSERT_TRUE(emulators_.start(sandbox_->home(), kSeed));
-
-        platform::Reachability::reset();
-        clearClientSession();
+        ASSERT_NO_FATAL_FAILURE(services_.start(sandbox_->home(), kSeed));
         selectDevice("phone");
         refreshNetworkStatus();
         manager = UserManager::create();
@@ -111,8 +96,7 @@ protected:
         Util::setUIHooks({});
         if (window) window->setHidden(true);
         KestoLoading::dismiss();
-        platform::Reachability::reset();
-        emulators_.stop();
+        services_.stop();
         Screen::main().selectDevice("phone");
         platform::Device::setProfile({});
         advanceAndRun(5);
@@ -164,11 +148,7 @@ protected:
         return pred();
     }
 
-    bool accountServiceHeard(const std::string& action) const {
-        for (const auto& call : emulators_.accounts->calls())
-            if (call.action == action) return true;
-        return false;
-    }
+    bool accountServiceHeard(const std::string& action) const { return services_.accountServiceHeard(action); }
 
     bool waitIndicatorShown() const { return KestoLoading::shareLoading()->superview() != nullptr; }
 
@@ -194,8 +174,8 @@ protected:
         EXPECT_TRUE(runMainUntil([&] { return !waitIndicatorShown(); }));
     }
 
-    emu::Emulator& cloud() { return *emulators_.cloud; }
-    emu::AccountService& accounts() { return *emulators_.accounts; }
+    emu::Emulator& cloud() { return services_.cloud(); }
+    emu::AccountService& accounts() { return services_.accounts(); }
 
     std::shared_ptr<Window> window;
     std::shared_ptr<ViewController> root;
@@ -204,7 +184,7 @@ protected:
 
 private:
     std::optional<TemporarySandbox> sandbox_;
-    AccountEmulators emulators_;
+    accounttest::LoopbackServices services_;
     std::shared_ptr<platform::NotificationCenter::Token> loginObserver_;
 };
 

@@ -92,17 +92,17 @@ CV_REGISTER_NIB("QuickLoginViewController", [](const std::shared_ptr<platform::O
     return platform::ui::Nib::Objects{root};
 });
 
-// The session manager presents this screen through the factory it is given.
-[[maybe_unused]] const bool quickLoginFactoryInstalled = [] {
+[[maybe_unused]] const bool quickLoginFactoryInstalled = (QuickLoginViewController::install(), true);
+
+}  // namespace
+
+void QuickLoginViewController::install() {
     UserManager::setQuickLoginScreenFactory(
         [](std::weak_ptr<QuickLoginViewDelegate> delegate, const std::string& token) {
             return std::static_pointer_cast<platform::ui::ViewController>(
-                QuickLoginViewController::initQuickLoginView(std::move(delegate), token));
+                initQuickLoginView(std::move(delegate), token));
         });
-    return true;
-}();
-
-}  // namespace
+}
 
 std::shared_ptr<QuickLoginViewController> QuickLoginViewController::initQuickLoginView(
     std::weak_ptr<QuickLoginViewDelegate> delegate, std::string token) {

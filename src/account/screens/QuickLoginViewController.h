@@ -28,6 +28,10 @@ public:
     static std::shared_ptr<QuickLoginViewController> initQuickLoginView(std::weak_ptr<QuickLoginViewDelegate> delegate,
                                                                         std::string token);
 
+    // Makes the session manager present this screen. Runs when this file is linked in; the
+    // program calls it at start-up so that the linker keeps it.
+    static void install();
+
     std::weak_ptr<QuickLoginViewDelegate> delegate;
     std::string quickLoginToken;
     bool bClickSwitchAccount = false;

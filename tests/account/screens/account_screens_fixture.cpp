@@ -48,19 +48,17 @@ constexpr const char* kScreensSeed =
 void AccountScreensFixture::SetUp() {
     ClockFixture::SetUp();
     sandbox_.emplace();
-    platform::Keychain::resetForTests();
-    ASSERT_TRUE(emulators_.start(sandbox_->home(), kScreensSeed));
+    services_.start(sandbox_->home(), kScreensSeed);
+    if (HasFatalFailure()) return;
     issued_ = std::make_shared<Issued>();
-    emulators_.accounts->setTokenIssuedHandler(
-        [cloud = emulators_.cloud.get(), issued = issued_](const std::string& token, const std::string& name) {
+    services_.accounts().setTokenIssuedHandler(
+        [cloud = &services_.cloud(), issued = issued_](const std::string& token, const std::string& name) {
             cloud->addOperatorAccessToken(token, name);
             std::lock_guard lock(issued->mutex);
             issued->names.push_back(name);
         });
 
-    platform::Reachability::reset();
     platform::UrlSchemes::reset();
-    AccountEmulators::clearClientSession();
     selectDevice("phone");
     bool tested = false;
     NetWorkManager::instance().checkReachable([&](std::int32_t) { tested = true; });
@@ -73,14 +71,13 @@ void AccountScreensFixture::TearDown() {
     runMainUntil([] { return false; }, 0.2);   // answers still under way
     if (const auto responder = platform::ui::Responder::firstResponder()) responder->resignFirstResponder();
     manager.reset();
-    AccountEmulators::clearClientSession();
+    accounttest::clearClientSession();
     KestoLoading::dismiss();
     AllowTransferCls::instance().setFinishedLogin(false);
     Util::setUIHooks({});
     if (window) window->setHidden(true);
-    platform::Reachability::reset();
     platform::UrlSchemes::reset();
-    emulators_.stop();
+    services_.stop();
     platform::ui::Screen::main().selectDevice("phone");
     platform::Device::setProfile({});
     advanceAndRun(5);
@@ -114,9 +111,9 @@ bool AccountScreensFixture::serverSaw(const std::function<bool()>& pred) {
     return pred();
 }
 
-std::vector<std::map<std::string, std::string>> AccountScreensFixture::callsOf(const std::string& action) const {
+std::vector<std::map<std::string, std::string>> AccountScreensFixture::callsOf(const std::string& action) {
     std::vector<std::map<std::string, std::string>> found;
-    for (const auto& call : emulators_.accounts->calls())
+    for (const auto& call : services_.accounts().calls())
         if (call.action == action) found.push_back(call.params);
     return found;
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "account/account_emulators.h"
+#include "account/loopback_services.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/driver.h"
 #include "support/clock_fixture.h"
@@ -47,7 +47,7 @@ protected:
     // Runs the main loop until the emulators' state satisfies `pred` (at most 10 s of real time).
     bool serverSaw(const std::function<bool()>& pred);
     // The parameters of each call of the account service's action.
-    std::vector<std::map<std::string, std::string>> callsOf(const std::string& action) const;
+    std::vector<std::map<std::string, std::string>> callsOf(const std::string& action);
     // Whether the account service issued an access token for the login name.
     bool issuedTo(const std::string& loginName) const;
     // The alert on top; null when none shows.
@@ -58,8 +58,8 @@ protected:
     static platform::Color pixel(const platform::Image& screen, double x, double y);
     static bool near(platform::Color a, platform::Color b);
 
-    emu::Emulator& cloud() { return *emulators_.cloud; }
-    emu::AccountService& accounts() { return *emulators_.accounts; }
+    emu::Emulator& cloud() { return services_.cloud(); }
+    emu::AccountService& accounts() { return services_.accounts(); }
 
     std::shared_ptr<platform::ui::Window> window;
     std::shared_ptr<platform::ui::ViewController> root;
@@ -68,7 +68,7 @@ protected:
 
 private:
     std::optional<TemporarySandbox> sandbox_;
-    AccountEmulators emulators_;
+    accounttest::LoopbackServices services_;
     struct Issued;
     std::shared_ptr<Issued> issued_;
 };

@@ -48,6 +48,12 @@ protected:
         advanceAndRun(ViewController::kTransitionDuration);
     }
 
+    // The token of the last exchange the cloud service saw.
+    std::optional<std::string> exchangedToken() {
+        const auto request = cloud().lastRequest(kExchangePath);
+        return request ? request->param("accessToken") : std::nullopt;
+    }
+
     static Rect onScreen(const platform::ui::View& view) { return view.convertRectToView(view.bounds(), nullptr); }
 
     std::shared_ptr<UserManager> manager;
@@ -74,7 +80,7 @@ TEST_F(QuickLoginScreenTest, ATokenGoesStraightToTheExchangeAndTheIdentityShowsM
     // Ready: the session is the exchanged one, the name saved, the identity on the blue button.
     ASSERT_TRUE(runMainUntil([&] { return !screen->quickLoginBtn->isHidden(); }));
     EXPECT_EQ(cloud().requestCount(kExchangePath), 1);
-    EXPECT_EQ(cloud().lastRequest(kExchangePath)->param("accessToken"), "tok-u");
+    EXPECT_EQ(exchangedToken(), "tok-u");
     EXPECT_TRUE(accounts().calls().empty());   // no network identity asked for
     EXPECT_TRUE(APIUtil::getSessionKey().has_value());
     EXPECT_EQ(APIUtil::getEAccessToken(), "tok-u");
@@ -129,7 +135,7 @@ TEST_F(QuickLoginScreenTest, TheKeptScreenExchangesTheManagersCurrentTokenEachTi
     ASSERT_TRUE(runMainUntil([&] { return shownQuickLogin() && !shownQuickLogin()->quickLoginBtn->isHidden(); }));
     const auto first = shownQuickLogin();
     const std::string issued = manager->getQuickLoginUserToken();
-    EXPECT_EQ(cloud().lastRequest(kExchangePath)->param("accessToken"), issued);
+    EXPECT_EQ(exchangedToken(), issued);
     confirm(*first);
     ASSERT_TRUE(runMainUntil([&] { return !logins.empty() && !manager->isLoginLoading(); }));
     EXPECT_EQ(logins.back(), kUser);
@@ -143,7 +149,7 @@ TEST_F(QuickLoginScreenTest, TheKeptScreenExchangesTheManagersCurrentTokenEachTi
     ASSERT_TRUE(runMainUntil([&] { return shownQuickLogin() && !shownQuickLogin()->quickLoginBtn->isHidden(); }));
     EXPECT_EQ(shownQuickLogin(), first);   // the same screen, loaded again
     EXPECT_EQ(first->quickLoginToken, "tok-2");
-    EXPECT_EQ(cloud().lastRequest(kExchangePath)->param("accessToken"), "tok-2");
+    EXPECT_EQ(exchangedToken(), "tok-2");
     confirm(*first);
     ASSERT_TRUE(runMainUntil([&] { return logins.size() == 2 && !manager->isLoginLoading(); }));
     EXPECT_EQ(APIUtil::getAccessToken(kUser), "tok-2");

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,12 +14,9 @@
 #include "CloudAPI/Classes/CAUserInfoTasks.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
-#include "account/sso/AurinAccountSettings.h"
-#include "platform/crypto/keychain.h"
+#include "account/loopback_services.h"
 #include "platform/device/device.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/net/http.h"
-#include "platform/net/reachability.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
 #include "platform/ui/driver.h"
@@ -29,8 +25,6 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
-#include "server/account_service.h"
-#include "server/emulator.h"
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
 #include "storage/UtilUI.h"
@@ -47,44 +41,12 @@ inline constexpr const char* kSeed =
         "profile": {"nickname": "13812345678", "mobile": "13812345678",
                     "headPortraitUrl": "http://img.example/u-1.png"}}]})";
 
-// Hears the reply of a password sign-in of the cloud API.
-class SessionSignInWaiter : public CADelegateGetUserInfo {
-public:
-    void getUserInfoResponse(CloudAPITask&, std::shared_ptr<CARespUserInfo>, const CloudAPIError& error) override {
-        code = error.code;
-        done = true;
-        platform::RunLoop::main().post([] {});
-    }
-    std::atomic<bool> done{false};
-    std::atomic<std::int64_t> code{-1};
-};
-
 class SessionScreenTest : public testsupport::ClockFixture {
 protected:
     void SetUp() override {
         ClockFixture::SetUp();
         sandbox_.emplace();
-        platform::Keychain::resetForTests();
-        const std::string seedFile = sandbox_->home() + "/seed.json";
-        std::ofstream(seedFile) << kSeed;
-
-        emu::Emulator::Options cloudOptions;
-        cloudOptions.dataDir = sandbox_->home() + "/emulator";
-        cloudOptions.seedFile = seedFile;
-        cloud_ = std::make_unique<emu::Emulator>(std::move(cloudOptions));
-        ASSERT_TRUE(cloud_->start());
-        CloudAPI::instance().setServerUrl(cloud_->baseUrl());
-        ASSERT_TRUE(platform::http::setExtraCAFile(cloud_->caFile()));
-
-        emu::AccountService::Options accountOptions;
-        accountOptions.seedJson = kSeed;
-        accountOptions.appSecret = AurinAccountSettings::appSecret();
-        accounts_ = std::make_unique<emu::AccountService>(std::move(accountOptions));
-        ASSERT_TRUE(accounts_->start());
-        AurinAccountSettings::setApiBaseUrls(accounts_->baseUrl(), accounts_->baseUrl());
-
-        platform::Reachability::reset();
-        clearClientSession();
+        ASSERT_NO_FATAL_FAILURE(services_.start(sandbox_->home(), kSeed));
         ASSERT_TRUE(platform::ui::Screen::main().selectDevice("phone"));
         window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
         root = std::make_shared<platform::ui::ViewController>();
@@ -97,42 +59,30 @@ protected:
     }
 
     void TearDown() override {
+        runMainUntil([] { return false; }, 0.2);   // answers still under way
+        advanceAndRun(5);                          // and what they left on the clock
         for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismiss();
         if (const auto first = platform::ui::Responder::firstResponder()) first->resignFirstResponder();
-        runMainUntil([] { return false; }, 0.2);   // answers still under way
         if (root->presentedViewController()) root->dismissViewController(false);
         clearClientSession();
         Util::setUIHooks({});
         window->setHidden(true);
-        AurinAccountSettings::setApiBaseUrls("", "");
-        platform::Reachability::reset();
-        CloudAPI::instance().setServerUrl({});
-        platform::http::setExtraCAFile({});
-        accounts_->stop();
-        cloud_->stop();
+        services_.stop();
         advanceAndRun(5);
         sandbox_.reset();
         ClockFixture::TearDown();
     }
 
-    static void clearClientSession() {
-        APIUtil::setSessionKey(std::nullopt);
-        APIUtil::setSessionSecret(std::nullopt);
-        APIUtil::setEAccessToken(std::nullopt);
-        APIUtil::setUserInfo(nullptr);
-        APIUtil::setUserInfoExt(nullptr);
-        APIUtil::setKeepAlive(0);
-        platform::RunLoop::main().runUntilIdle();
-    }
+    static void clearClientSession() { accounttest::clearClientSession(); }
 
     // A password sign-in of the cloud API client (its session and user records).
     void signInClient() {
-        auto waiter = std::make_shared<SessionSignInWaiter>();
+        auto waiter = std::make_shared<accounttest::SignInWaiter>();
         CloudAPI::instance().userLogin(kUser, kPassword, waiter);
         ASSERT_TRUE(runMainUntil([&] { return waiter->done.load(); }));
         ASSERT_EQ(waiter->code, 0);
         ASSERT_TRUE(serverSaw([&] { return CloudAPI::instance().getUserInfoExt() != nullptr; }));
-        cloud_->clearRequests();
+        cloud().clearRequests();
     }
 
     // Runs the main loop until `pred` holds for state that no main-loop event announces (the
@@ -140,12 +90,6 @@ protected:
     bool serverSaw(const std::function<bool()>& pred) {
         for (int i = 0; i < 400 && !pred(); ++i) runMainUntil([] { return false; }, 0.025);
         return pred();
-    }
-
-    bool accountServiceHeard(const std::string& action) const {
-        for (const auto& call : accounts_->calls())
-            if (call.action == action) return true;
-        return false;
     }
 
     // The texts of the alerts on screen, as "title|message".
@@ -156,8 +100,8 @@ protected:
         return texts;
     }
 
-    emu::Emulator& cloud() { return *cloud_; }
-    emu::AccountService& accounts() { return *accounts_; }
+    emu::Emulator& cloud() { return services_.cloud(); }
+    emu::AccountService& accounts() { return services_.accounts(); }
 
     std::shared_ptr<platform::ui::Window> window;
     std::shared_ptr<platform::ui::ViewController> root;
@@ -165,8 +109,7 @@ protected:
 
 private:
     std::optional<TemporarySandbox> sandbox_;
-    std::unique_ptr<emu::Emulator> cloud_;
-    std::unique_ptr<emu::AccountService> accounts_;
+    accounttest::LoopbackServices services_;
 };
 
 }  // namespace sessionscreens
