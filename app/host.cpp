@@ -33,6 +33,10 @@
 #include "platform/ui/screen.h"
 #include "account/UserManager.h"
 #include "account/UserManagerNotifications.h"
+#include "account/screens/LoginViewController.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/view.h"
+#include "platform/ui/view_controller.h"
 #include "app/screen_commands.h"
 #include "account/sso/AurinAccountSettings.h"
 #include "server/account_service.h"
@@ -122,6 +126,18 @@ bool setNetwork(const std::string& state) {
     return seen;
 }
 
+// The login screen when it is on screen.
+std::shared_ptr<LoginViewController> shownLoginScreen() {
+    auto controller = Util::rootViewController();
+    while (controller) {
+        if (auto screen = std::dynamic_pointer_cast<LoginViewController>(controller);
+            screen && screen->isViewLoaded() && screen->view()->window())
+            return screen;
+        controller = controller->presentedViewController();
+    }
+    return nullptr;
+}
+
 void signIn(const std::string& loginName) {
     auto user = std::make_shared<CARespUserInfo>();
     user->loginName = loginName;
@@ -144,12 +160,23 @@ void logIn(const std::string& argument) {
     const auto observer = platform::NotificationCenter::defaultCenter().observe(
         UMUserLoginDidFinishedNotification, nullptr,
         [&](const platform::Notification& n) { signedIn = n.object != nullptr; });
-    UserManager::instance().userLoginPassword(name, password);
+    // On the login screen when it shows, as a person would fill it in; else straight to the manager.
+    const auto screen = shownLoginScreen();
+    if (screen) {
+        screen->text_UserName->setText(name);
+        screen->text_Password->setText(password);
+        screen->pwdChanged();
+        screen->click_Login();
+    } else {
+        UserManager::instance().userLoginPassword(name, password);
+    }
     platform::RunLoop::main().runUntil(
         [&] { return signedIn.has_value() || !platform::ui::AlertView::visibleAlerts().empty(); }, kLoginSeconds);
     platform::NotificationCenter::defaultCenter().remove(observer);
     const auto user = APIUtil::getUserInfo();
     if (signedIn.value_or(false) && user) {
+        // The login screen closes a moment after the sign-in.
+        if (screen) platform::RunLoop::main().runUntil([&] { return !screen->isViewLoaded(); }, kSettleSeconds);
         std::cout << "signed in: " << user->loginName << "\n";
         return;
     }

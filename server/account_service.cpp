@@ -267,8 +267,8 @@ struct AccountService::Impl {
                     answer = header(0, "验证码已发送");
                 }
             } else if (action == "account/isUserNameExist.do") {
-                answer = header(0, "成功");
-                answer["isExist"] = account(get("userName")) ? "true" : "false";
+                // Result 0: the name is taken; 51002: no such user.
+                answer = account(get("userName")) ? header(0, "用户已存在") : header(51002, "用户不存在");
             } else if (action == "account/register.do" || action == "account/findPwd.do") {
                 const bool registering = action == "account/register.do";
                 const std::string mobile = get(registering ? "userName" : "mobile");

@@ -15,9 +15,12 @@ namespace {
 constexpr std::int64_t kSignCoins = 10;
 constexpr std::int64_t kTaskCoins = 20;
 
-// Results of the sign-in reward and its check.
-constexpr std::int64_t kSigned = 0;
-constexpr std::int64_t kAlreadySigned = 1;
+// Results of the check: not yet signed in today, signed in.
+constexpr std::int64_t kNotSignedToday = 0;
+constexpr std::int64_t kSignedToday = 1;
+// Results of the sign-in reward: signed in now, already signed in today.
+constexpr std::int64_t kSignedNow = 1;
+constexpr std::int64_t kAlreadySigned = -1;
 // Results of granting a task's coins.
 constexpr std::int64_t kGranted = 0;
 constexpr std::int64_t kAlreadyGranted = 1;
@@ -54,7 +57,7 @@ bool signedToday(Store& store, const Call& call) {
 std::string signCheck(Store& store, Call& call) {
     return XmlWriter()
         .open("userSignCheckResult")
-        .number("result", signedToday(store, call) ? kAlreadySigned : kSigned)
+        .number("result", signedToday(store, call) ? kSignedToday : kNotSignedToday)
         .finish();
 }
 
@@ -68,7 +71,7 @@ std::string sign(Store& store, Call& call) {
         store.prepare("UPDATE cv_rewards SET last_sign_day = ?2 WHERE user_id = ?1")
             .bind(call.session.userId, today(call.now))
             .step();
-        xml.number("result", kSigned).text("resultTip", "Signed in: " + std::to_string(kSignCoins) + " coins.");
+        xml.number("result", kSignedNow).text("resultTip", "Signed in: " + std::to_string(kSignCoins) + " coins.");
     }
     return xml.number("activityFlag", 0).finish();
 }

@@ -488,6 +488,15 @@ bool CloudService::addAccessToken(const std::string& accessToken, const std::str
     return true;
 }
 
+bool CloudService::setHeadPortraitUrl(const std::string& loginName, const std::string& url) {
+    std::lock_guard lock(mutex_);
+    auto user = store_.userByLogin(loginName);
+    if (!user) return false;
+    user->profile.headPortraitUrl = url;
+    store_.setProfile(user->id, user->profile);
+    return true;
+}
+
 bool CloudService::expireSession(const std::string& sessionKey) {
     std::lock_guard lock(mutex_);
     return store_.setSessionExpiry(sessionKey, 0);

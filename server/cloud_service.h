@@ -115,6 +115,8 @@ public:
     std::optional<SessionGrant> openSessionWithPassword(const std::string& loginName, const std::string& password);
     // Accepts an operator access token for the user from now on; false for an unknown login name.
     bool addAccessToken(const std::string& accessToken, const std::string& loginName);
+    // False for an unknown login name.
+    bool setHeadPortraitUrl(const std::string& loginName, const std::string& url);
     bool expireSession(const std::string& sessionKey);
     bool expireSafeAccess(const std::string& sessionKey);
     std::optional<std::string> lastTextMessage(const std::string& mobile) const;

@@ -176,6 +176,11 @@ bool Emulator::addOperatorAccessToken(const std::string& accessToken, const std:
     return service && service->addAccessToken(accessToken, loginName);
 }
 
+bool Emulator::setHeadPortraitUrl(const std::string& loginName, const std::string& url) {
+    CloudService* service = impl_->openedService();
+    return service && service->setHeadPortraitUrl(loginName, url);
+}
+
 bool Emulator::expireSession(const std::string& sessionKey) {
     CloudService* service = impl_->openedService();
     return service && service->expireSession(sessionKey);

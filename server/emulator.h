@@ -70,6 +70,8 @@ public:
     // Accepts an operator access token the account service issued for the user (token sign-in);
     // false when the login name is unknown.
     bool addOperatorAccessToken(const std::string& accessToken, const std::string& loginName);
+    // The head-image address of the user's extended record; false when the login name is unknown.
+    bool setHeadPortraitUrl(const std::string& loginName, const std::string& url);
     // False when the session key is unknown.
     bool expireSession(const std::string& sessionKey);
     bool expireSafeAccess(const std::string& sessionKey);

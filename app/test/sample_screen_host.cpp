@@ -12,6 +12,7 @@
 #include "platform/ui/index_path.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/responder.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
@@ -122,6 +123,8 @@ void showSample() {
         std::cout << "the sample screen is showing already\n";
         return;
     }
+    // The app's login screen under it keeps a field in editing; the sample starts with none.
+    if (const auto editing = Responder::firstResponder()) editing->resignFirstResponder();
     window = std::make_shared<Window>(Screen::main().bounds());
     window->setWindowLevel(Window::kLevelNormal + 1);
     window->setBackgroundColor(platform::Color::white());

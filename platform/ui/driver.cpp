@@ -318,6 +318,15 @@ void UIDriver::typeText(std::string_view text) {
     }
 }
 
+void UIDriver::paste(std::string_view text) {
+    if (!text::isValidUtf8(text)) throw std::invalid_argument("UIDriver: pasted text must be UTF-8");
+    const auto first = Responder::firstResponder();
+    auto* input = dynamic_cast<KeyInput*>(first.get());
+    if (!input) throw std::runtime_error("UIDriver: no first responder takes typing");
+    input->insertText(text);
+    settle();
+}
+
 void UIDriver::typeText(std::string_view textOrLabel, std::string_view text) { typeText(*view(textOrLabel), text); }
 
 void UIDriver::typeText(View& input, std::string_view text) {

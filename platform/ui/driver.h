@@ -101,6 +101,9 @@ public:
     // this throws), then types.
     void typeText(std::string_view textOrLabel, std::string_view text);
     void typeText(View& input, std::string_view text);
+    // Pastes into the first responder: the whole text arrives as one change, as the edit menu's
+    // paste makes it; throws as typeText does.
+    void paste(std::string_view text);
     // The return key of the keyboard: types a new line.
     void pressReturn() { typeText("\n"); }
 

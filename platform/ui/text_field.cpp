@@ -324,18 +324,25 @@ void TextField::draw(GraphicsContext& context, const Rect&) {
             break;
     }
     const bool placeholder = text_.empty();
-    const std::string shown = placeholder ? placeholder_ : shownText();
-    if (shown.empty()) return;
+    if (placeholder) {
+        if (!placeholder_.empty()) drawPlaceholderInRect(context, placeholderRectForBounds(b));
+        return;
+    }
+    drawLine(context, shownText(), textColor_, editing_ ? editingRectForBounds(b) : textRectForBounds(b));
+}
+
+void TextField::drawPlaceholderInRect(GraphicsContext& context, const Rect& rect) {
+    drawLine(context, placeholder_, placeholderColor_, rect);
+}
+
+void TextField::drawLine(GraphicsContext& context, const std::string& shown, Color color, const Rect& area) {
     TextStyle style;
     style.font = font_;
-    style.color = placeholder ? placeholderColor_ : textColor_;
+    style.color = color;
     if (!isEnabled()) style.color = style.color.withAlpha(style.color.alpha * 0.5);
     style.alignment = textAlignment_;
     style.numberOfLines = 1;
     style.lineBreakMode = editing_ ? LineBreakMode::TruncateHead : LineBreakMode::TruncateTail;
-    const Rect area = placeholder ? placeholderRectForBounds(b)
-                      : editing_  ? editingRectForBounds(b)
-                                  : textRectForBounds(b);
     const double height = std::min(measureText(shown, style, area.size).height, area.height());
     double y = area.midY() - height / 2;
     if (contentVerticalAlignment() == ContentVerticalAlignment::Top) y = area.minY();

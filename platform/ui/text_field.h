@@ -154,6 +154,9 @@ public:
     Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
     void draw(GraphicsContext& context, const Rect& rect) override;
+    // Draws the placeholder of an empty field in the placeholder rectangle: one line in the
+    // placeholder colour, placed by the content alignment. Subclasses draw their own.
+    virtual void drawPlaceholderInRect(GraphicsContext& context, const Rect& rect);
     void touchesEnded(const Touches& touches, const Event& event) override;
 
     // The text as shown (bullets when secure), else the placeholder.
@@ -165,6 +168,8 @@ private:
     // Replaces a range through the delegate; true when the text changed.
     bool replace(TextRange range, const std::string& replacement);
     void textChanged();
+    // One line of text in the area, in the field's font and alignment.
+    void drawLine(GraphicsContext& context, const std::string& shown, Color color, const Rect& area);
     bool shows(TextFieldViewMode mode) const;
     bool showsClearButton() const;
     std::string shownText() const;

@@ -13,7 +13,6 @@
 #include "CmnLib/CmnFunc.h"
 #include "account/AurinAccountManager.h"
 #include "account/HelpManager.h"
-#include "account/LoginViewController.h"
 #include "account/advisoryModel.h"
 #include "account/sso/AurinAccountLoginInfo.h"
 #include "kesto/KestoLoading.h"
@@ -438,7 +437,7 @@ void UserManager::hideWaitProgress() {
 
 // --- Stored credentials and the user record.
 
-std::optional<std::string> UserManager::getSavedLoginName() const { return CmnFunc::GetPropertyWithKey(kLoginNameKey); }
+std::optional<std::string> UserManager::getSavedLoginName() { return CmnFunc::GetPropertyWithKey(kLoginNameKey); }
 
 std::optional<std::string> UserManager::getDisplayLoginName() const {
     auto name = getSavedLoginName();
@@ -493,18 +492,40 @@ std::shared_ptr<CARespUserInfo> UserManager::getCacheUserInfo() const {
 
 // --- Login screens.
 
-std::shared_ptr<LoginViewController> UserManager::getLoginViewController() {
-    if (CloudAPI::instance().getUserInfo()) return nullptr;
-    if (!loginViewController_)
-        loginViewController_ = std::make_shared<LoginViewController>(
-            platform::Device::isTablet() ? "LoginViewController_iPad" : "LoginViewController");
-    return loginViewController_->isViewLoaded() ? nullptr : loginViewController_;
+namespace {
+
+// The makers of the two screens, installed by the screens library; never destroyed.
+UserManager::LoginScreenMaker& loginScreenMaker() {
+    static auto* const maker = new UserManager::LoginScreenMaker();
+    return *maker;
 }
 
-std::shared_ptr<QuickLoginViewController> UserManager::getQuickLoginLoginViewController() {
+UserManager::QuickLoginScreenFactory& quickLoginScreenFactory() {
+    static auto* const factory = new UserManager::QuickLoginScreenFactory();   // never destroyed
+    return *factory;
+}
+
+}  // namespace
+
+void UserManager::setLoginScreenMaker(LoginScreenMaker maker) { loginScreenMaker() = std::move(maker); }
+
+std::shared_ptr<ViewController> UserManager::getLoginViewController() {
+    if (CloudAPI::instance().getUserInfo()) return nullptr;
+    if (!loginViewController_ && loginScreenMaker())
+        loginViewController_ = loginScreenMaker()(
+            platform::Device::isTablet() ? "LoginViewController_iPad" : "LoginViewController", weak_from_this());
+    return !loginViewController_ || loginViewController_->isViewLoaded() ? nullptr : loginViewController_;
+}
+
+void UserManager::setQuickLoginScreenFactory(QuickLoginScreenFactory factory) {
+    quickLoginScreenFactory() = std::move(factory);
+}
+
+std::shared_ptr<ViewController> UserManager::getQuickLoginLoginViewController() {
     if (CloudAPI::instance().getUserInfo() || !isPhone()) return nullptr;
-    if (!quickLoginViewController_)
-        quickLoginViewController_ = QuickLoginViewController::initQuickLoginView(weak_from_this(), quickLoginUserToken_);
+    if (!quickLoginViewController_ && quickLoginScreenFactory())
+        quickLoginViewController_ = quickLoginScreenFactory()(weak_from_this(), quickLoginUserToken_);
+    if (!quickLoginViewController_) return nullptr;
     return quickLoginViewController_->isViewLoaded() ? nullptr : quickLoginViewController_;
 }
 

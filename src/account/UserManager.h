@@ -10,18 +10,18 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "CloudAPI/Classes/CAUserInfoTasks.h"
-#include "account/QuickLoginViewController.h"
+#include "account/QuickLoginViewDelegate.h"
 #include "platform/foundation/error.h"
 #include "platform/foundation/notification_center.h"
 
 class AurinAccountLoginInfo;
 class CARespUserInfo;
-class LoginViewController;
 namespace platform::ui {
 class ImageView;
 class View;
@@ -72,7 +72,7 @@ public:
     void hideWaitProgress();
 
     // --- Stored credentials and the user record. The password is kept in the keychain.
-    std::optional<std::string> getSavedLoginName() const;
+    static std::optional<std::string> getSavedLoginName();
     // The saved name with the operator's mail-domain suffix when it has no "@"; none without one.
     std::optional<std::string> getDisplayLoginName() const;
     std::optional<std::string> getSavedPassword() const;
@@ -85,10 +85,21 @@ public:
     std::shared_ptr<CARespUserInfo> getCacheUserInfo() const;
 
     // --- Login screens.
+    // The login screen lives above this library: the screens library installs its maker, which
+    // makes it with the layout name of the device for the manager that asks. Without a maker there
+    // is no login screen.
+    using LoginScreenMaker = std::function<std::shared_ptr<platform::ui::ViewController>(
+        const std::string& nibName, const std::weak_ptr<UserManager>& manager)>;
+    static void setLoginScreenMaker(LoginScreenMaker maker);
     // None while the cloud API client holds a user record or while the screen's view is loaded.
-    std::shared_ptr<LoginViewController> getLoginViewController();
-    // Also none on tablets.
-    std::shared_ptr<QuickLoginViewController> getQuickLoginLoginViewController();
+    std::shared_ptr<platform::ui::ViewController> getLoginViewController();
+    // Also none on tablets, and none until the screens library installed its factory.
+    std::shared_ptr<platform::ui::ViewController> getQuickLoginLoginViewController();
+    // Makes the quick-login screen for a delegate and token; the screens library, above this one,
+    // installs it when the program starts.
+    using QuickLoginScreenFactory = std::function<std::shared_ptr<platform::ui::ViewController>(
+        std::weak_ptr<QuickLoginViewDelegate> delegate, const std::string& token)>;
+    static void setQuickLoginScreenFactory(QuickLoginScreenFactory factory);
     bool isLoginViewLoaded() const;
     const std::string& getQuickLoginUserToken() const { return quickLoginUserToken_; }
     // The quick-login screen while bIsQuickLogin is set, else the login screen. False when none
@@ -148,8 +159,8 @@ private:
     bool passwordLoginPending_ = false;   // a password sign-in waits for its answer
     std::shared_ptr<platform::ui::View> imageView_;
     std::shared_ptr<platform::ui::View> curView_;
-    std::shared_ptr<LoginViewController> loginViewController_;
-    std::shared_ptr<QuickLoginViewController> quickLoginViewController_;
+    std::shared_ptr<platform::ui::ViewController> loginViewController_;
+    std::shared_ptr<platform::ui::ViewController> quickLoginViewController_;
     std::string quickLoginUserToken_;
     std::shared_ptr<platform::NotificationCenter::Token> invalidSessionObserver_;
 };

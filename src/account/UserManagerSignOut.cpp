@@ -12,6 +12,7 @@
 #include "account/UserManager.h"
 #include "platform/device/device.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/view_controller.h"
 #include "storage/Util.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "discovery/MsgManagerCenter.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/foundation/run_loop.h"
@@ -9,29 +10,33 @@ MsgManagerCenter& MsgManagerCenter::instance() {
     return *center;
 }
 
+void MsgManagerCenter::onMain(std::function<void()> fn) {
+    if (platform::RunLoop::isMainThread()) {
+        fn();
+        return;
+    }
+    platform::RunLoop::main().post(std::move(fn));
+}
+
 void MsgManagerCenter::addMessageWithMsgType(std::int64_t msgType, std::string msgName, std::string msgDescription,
                                              platform::Value msgTipImg, platform::Value msgContent,
                                              std::optional<platform::Date> date, std::function<void()> block) {
-    LocalMessage message{msgType, std::move(msgName), std::move(msgDescription), std::move(msgTipImg),
-                         std::move(msgContent), date};
-    if (platform::RunLoop::isMainThread()) {
-        add(std::move(message), block);
-        return;
-    }
-    platform::RunLoop::main().post([this, message = std::move(message), block = std::move(block)]() mutable {
-        add(std::move(message), block);
+    LocalMessage message{msgType,  std::move(msgName), std::move(msgDescription), std::move(msgTipImg),
+                         std::move(msgContent), date, std::move(block)};
+    onMain([this, message = std::move(message)]() mutable {
+        std::lock_guard lock(mutex_);
+        messages_.push_back(std::move(message));
+    });
+}
+
+void MsgManagerCenter::deleteMessageWithMsg(std::int64_t msgType) {
+    onMain([this, msgType] {
+        std::lock_guard lock(mutex_);
+        std::erase_if(messages_, [msgType](const LocalMessage& message) { return message.msgType == msgType; });
     });
 }
 
 std::vector<MsgManagerCenter::LocalMessage> MsgManagerCenter::messages() const {
     std::lock_guard lock(mutex_);
     return messages_;
-}
-
-void MsgManagerCenter::add(LocalMessage message, const std::function<void()>& block) {
-    {
-        std::lock_guard lock(mutex_);
-        messages_.push_back(std::move(message));
-    }
-    if (block) block();
 }

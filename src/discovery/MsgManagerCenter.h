@@ -1,5 +1,5 @@
-// The message centre, in the form the list cache needs so far: local messages are added on the
-// main thread and kept in order.
+// The message centre, in the form its callers need so far: local messages are added and removed on
+// the main thread and kept in order.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,8 @@ public:
         platform::Value msgTipImg;
         platform::Value msgContent;
         std::optional<platform::Date> date;
+        // What tapping the message does.
+        std::function<void()> action;
     };
 
     // Created on first use, never destroyed.
@@ -28,17 +30,20 @@ public:
     MsgManagerCenter(const MsgManagerCenter&) = delete;
     MsgManagerCenter& operator=(const MsgManagerCenter&) = delete;
 
-    // Creates a local message and adds it on the main thread (at once when called there), then calls
-    // the block there. Any thread.
+    // Creates a local message with the block as its action and adds it on the main thread (at once
+    // when called there). Any thread.
     void addMessageWithMsgType(std::int64_t msgType, std::string msgName, std::string msgDescription,
                                platform::Value msgTipImg, platform::Value msgContent, std::optional<platform::Date> date,
                                std::function<void()> block);
+    // Removes the messages of the type on the main thread (at once when called there). Any thread.
+    void deleteMessageWithMsg(std::int64_t msgType);
     // The messages added so far, oldest first. Any thread.
     std::vector<LocalMessage> messages() const;
 
 private:
     MsgManagerCenter() = default;
-    void add(LocalMessage message, const std::function<void()>& block);
+    // Runs `fn` on the main thread: at once when called there.
+    static void onMain(std::function<void()> fn);
 
     mutable std::mutex mutex_;
     std::vector<LocalMessage> messages_;

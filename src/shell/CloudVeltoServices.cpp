@@ -9,6 +9,7 @@
 #include "files/FileSystemManager.h"
 #include "platform/foundation/error.h"
 #include "platform/ui/view.h"
+#include "security/TouchIDManager.h"
 #include "shell/SplashImageManager.h"
 #include "storage/NetWorkManager.h"
 #include "transfer/engine/FavoriteDownloadManager.h"
@@ -66,6 +67,16 @@ void CloudVeltoServices::uploadFile(const std::string& fileUrl, std::int64_t par
     AppDelegateServices::uploadFile(fileUrl, parentFolder);
     platform::Error ignored;
     uploads()->UploadFile(fileUrl, parentFolder, &ignored);
+}
+
+bool CloudVeltoServices::getUserFirstLogin() {
+    AppDelegateServices::getUserFirstLogin();
+    return TouchIDManager::instance().getUserFirstLogin();
+}
+
+void CloudVeltoServices::setUserFirstLogin(bool first) {
+    AppDelegateServices::setUserFirstLogin(first);
+    TouchIDManager::instance().setUserFirstLogin(first);
 }
 
 void CloudVeltoServices::initUploadStateUserData() {

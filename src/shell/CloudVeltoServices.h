@@ -16,6 +16,8 @@ public:
     void setConfirmFlowAllow(bool allow) override;
     void uploadFile(const std::string& fileUrl, std::int64_t parentFolder) override;
 
+    bool getUserFirstLogin() override;
+    void setUserFirstLogin(bool first) override;
     void initUploadStateUserData() override;
     void reloadDownloadLists() override;
     void reloadUploadLists() override;

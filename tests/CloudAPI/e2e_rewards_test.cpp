@@ -85,7 +85,7 @@ TEST_F(RewardsE2ETest, DailySignInGrantsCoinsOnce) {
     const RewardAnswer signed_ = await([&](auto d) { api.userSign(d); });
     EXPECT_EQ(signed_.error.code, 0);
     ASSERT_TRUE(signed_.sign);
-    EXPECT_EQ(signed_.sign->signResult, 0);
+    EXPECT_EQ(signed_.sign->signResult, 1);
     EXPECT_EQ(signed_.sign->resultTip, "Signed in: 10 coins.");
 
     // The block forms reach the same state through their own paths.
@@ -98,7 +98,7 @@ TEST_F(RewardsE2ETest, DailySignInGrantsCoinsOnce) {
     CAUserSignBlock().userSignApi(
         [again](std::shared_ptr<CARespUserSign> sign, const CloudAPIError& error) { again->put({std::move(sign), error}); });
     ASSERT_TRUE(again->waitFor(1));
-    EXPECT_EQ(again->items().front().record->signResult, 1);
+    EXPECT_EQ(again->items().front().record->signResult, -1);   // already signed in today
     EXPECT_EQ(emulator().lastRequest()->path, "/mkt/userSign.action");
 
     const std::string token = accessToken();

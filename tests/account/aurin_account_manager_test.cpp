@@ -164,7 +164,13 @@ TEST_F(AurinAccountManagerTest, AccountServiceRequestsCarryTheirParametersAndTag
     std::map<std::string, std::int64_t> codes;
     for (const auto& heard : finished) codes[heard.tag] = heard.error.code;
     ASSERT_EQ(codes.size(), 2u);
-    EXPECT_TRUE(codes.contains("userNameExistTag"));
+    EXPECT_EQ(codes["userNameExistTag"], 51002);   // no such user
+
+    // A known name answers 0.
+    finished.clear();
+    manager->checkIsExistUserName("u");
+    ASSERT_TRUE(runMainUntil([&] { return finished.size() == 1; }));
+    EXPECT_EQ(finished[0].error.code, 0);
     EXPECT_EQ(codes["getVerifyCode"], 0);
 }
 

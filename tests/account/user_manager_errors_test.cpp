@@ -7,7 +7,7 @@
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
-#include "account/LoginViewController.h"
+#include "account/screens/LoginViewController.h"
 #include "account/UserManager.h"
 #include "platform/crypto/keychain.h"
 #include "platform/foundation/run_loop.h"

@@ -19,8 +19,9 @@
 #include "CloudAPI/Classes/CloudAPINotifications.h"
 #include "CloudAPI/Classes/UserSessionInfo.h"
 #include "account/AurinAccountManager.h"
-#include "account/LoginViewController.h"
-#include "account/QuickLoginViewController.h"
+#include "account/screens/LoginViewController.h"
+#include "UI/CommonUI/widgets/UIColorButton.h"
+#include "account/screens/QuickLoginViewController.h"
 #include "account/UserManager.h"
 #include "account/sso/AurinAccountSettings.h"
 #include "kesto/KestoLoading.h"
@@ -33,6 +34,7 @@
 #include "platform/net/http.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/driver.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
@@ -43,6 +45,7 @@
 #include "storage/UtilUI.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
+#include "loopback_services.h"
 
 using platform::ui::AlertView;
 using platform::ui::Screen;
@@ -64,54 +67,15 @@ struct HeardLogin {
     std::optional<std::string> loginName;   // none: the notification carried no user
 };
 
-// Hears the reply of a plain password sign-in of the cloud API.
-class SignInWaiter : public CADelegateGetUserInfo {
-public:
-    void getUserInfoResponse(CloudAPITask&, std::shared_ptr<CARespUserInfo>, const CloudAPIError& error) override {
-        code = error.code;
-        done = true;
-        platform::RunLoop::main().post([] {});
-    }
-    std::atomic<bool> done{false};
-    std::atomic<std::int64_t> code{-1};
-};
-
-void clearClientSession() {
-    APIUtil::setSessionKey(std::nullopt);
-    APIUtil::setSessionSecret(std::nullopt);
-    APIUtil::setEAccessToken(std::nullopt);
-    APIUtil::setUserInfo(nullptr);
-    APIUtil::setUserInfoExt(nullptr);
-    APIUtil::setKeepAlive(0);
-    platform::RunLoop::main().runUntilIdle();
-}
+using accounttest::clearClientSession;
+using accounttest::SignInWaiter;
 
 class UserManagerSignInTest : public testsupport::ClockFixture {
 protected:
     void SetUp() override {
         ClockFixture::SetUp();
         sandbox_.emplace();
-        platform::Keychain::resetForTests();
-        const std::string seedFile = sandbox_->home() + "/seed.json";
-        std::ofstream(seedFile) << kSeed;
-
-        emu::Emulator::Options cloudOptions;
-        cloudOptions.dataDir = sandbox_->home() + "/emulator";
-        cloudOptions.seedFile = seedFile;
-        cloud_ = std::make_unique<emu::Emulator>(std::move(cloudOptions));
-        ASSERT_TRUE(cloud_->start());
-        CloudAPI::instance().setServerUrl(cloud_->baseUrl());
-        ASSERT_TRUE(platform::http::setExtraCAFile(cloud_->caFile()));
-
-        emu::AccountService::Options accountOptions;
-        accountOptions.seedJson = kSeed;
-        accountOptions.appSecret = AurinAccountSettings::appSecret();
-        accounts_ = std::make_unique<emu::AccountService>(std::move(accountOptions));
-        ASSERT_TRUE(accounts_->start());
-        AurinAccountSettings::setApiBaseUrls(accounts_->baseUrl(), accounts_->baseUrl());
-
-        platform::Reachability::reset();
-        clearClientSession();
+        ASSERT_NO_FATAL_FAILURE(services_.start(sandbox_->home(), kSeed));
         selectDevice("phone");
         refreshNetworkStatus();
         manager = UserManager::create();
@@ -132,12 +96,7 @@ protected:
         Util::setUIHooks({});
         if (window) window->setHidden(true);
         KestoLoading::dismiss();
-        AurinAccountSettings::setApiBaseUrls("", "");
-        platform::Reachability::reset();
-        CloudAPI::instance().setServerUrl({});
-        platform::http::setExtraCAFile({});
-        accounts_->stop();
-        cloud_->stop();
+        services_.stop();
         Screen::main().selectDevice("phone");
         platform::Device::setProfile({});
         advanceAndRun(5);
@@ -175,10 +134,10 @@ protected:
         EXPECT_EQ(waiter->code, 0);
         const std::string token = APIUtil::getEAccessToken().value_or("");
         EXPECT_EQ(APIUtil::getAccessToken(loginName), token);
-        EXPECT_TRUE(serverSaw([&] { return cloud_->requestCount("/getUserInfoExt.action") > 0; }));
+        EXPECT_TRUE(serverSaw([&] { return cloud().requestCount("/getUserInfoExt.action") > 0; }));
         runMainUntil([] { return false; }, 0.2);   // the profile's answer
         clearClientSession();
-        cloud_->clearRequests();
+        cloud().clearRequests();
         return token;
     }
 
@@ -189,11 +148,7 @@ protected:
         return pred();
     }
 
-    bool accountServiceHeard(const std::string& action) const {
-        for (const auto& call : accounts_->calls())
-            if (call.action == action) return true;
-        return false;
-    }
+    bool accountServiceHeard(const std::string& action) const { return services_.accountServiceHeard(action); }
 
     bool waitIndicatorShown() const { return KestoLoading::shareLoading()->superview() != nullptr; }
 
@@ -201,26 +156,17 @@ protected:
         return std::dynamic_pointer_cast<QuickLoginViewController>(root->presentedViewController()) != nullptr;
     }
 
-    // What the quick-login screen does once shown and confirmed: trades its token for a session,
-    // saves the account's name, stores the token for it and hands over to the manager, whose
-    // sign-in then completes.
+    // The quick-login screen shown trades the manager's token for a session and shows the identity;
+    // its button hands over to the manager, whose sign-in then completes.
     void confirmQuickSignIn() {
-        const std::string token = manager->getQuickLoginUserToken();
-        ASSERT_FALSE(token.empty());
-        const auto loginName = std::make_shared<std::optional<std::string>>();
-        CALoginByOpenVeltoAccessTokenBlock().loginByOpenVeltoAccessToken(
-            token, [loginName](std::shared_ptr<UserSessionInfo> session, const CloudAPIError& error) {
-                const std::string name = error.code == CloudAPIError::kSuccess && session ? session->loginName : "";
-                platform::DispatchQueue::main()->async([loginName, name] { *loginName = name; });
-            });
-        ASSERT_TRUE(runMainUntil([&] { return loginName->has_value(); }));
-        ASSERT_EQ(**loginName, kUser);
-        APIUtil::setEAccessToken(token);
-        manager->saveLoginName(Util::getAccountPreStr(**loginName));
-        APIUtil::setAccountToken(token, manager->getSavedLoginName().value_or(""));
+        const auto screen = std::dynamic_pointer_cast<QuickLoginViewController>(root->presentedViewController());
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(runMainUntil([&] { return !screen->quickLoginBtn->isHidden(); }));
+        EXPECT_EQ(screen->quickLoginToken, manager->getQuickLoginUserToken());
+        ASSERT_EQ(manager->getSavedLoginName(), kUser);
 
         const std::size_t heard = logins.size();
-        manager->userQuickLogin();
+        platform::ui::UIDriver().tap(*screen->quickLoginBtn);
         ASSERT_TRUE(runMainUntil([&] { return !root->presentedViewController(); }));
         advanceAndRun(ViewController::kTransitionDuration);   // the screen's animated dismissal
         ASSERT_TRUE(runMainUntil([&] { return logins.size() > heard && !manager->isLoginLoading(); }));
@@ -228,8 +174,8 @@ protected:
         EXPECT_TRUE(runMainUntil([&] { return !waitIndicatorShown(); }));
     }
 
-    emu::Emulator& cloud() { return *cloud_; }
-    emu::AccountService& accounts() { return *accounts_; }
+    emu::Emulator& cloud() { return services_.cloud(); }
+    emu::AccountService& accounts() { return services_.accounts(); }
 
     std::shared_ptr<Window> window;
     std::shared_ptr<ViewController> root;
@@ -238,8 +184,7 @@ protected:
 
 private:
     std::optional<TemporarySandbox> sandbox_;
-    std::unique_ptr<emu::Emulator> cloud_;
-    std::unique_ptr<emu::AccountService> accounts_;
+    accounttest::LoopbackServices services_;
     std::shared_ptr<platform::NotificationCenter::Token> loginObserver_;
 };
 
@@ -324,7 +269,9 @@ TEST_F(UserManagerSignInTest, PasswordSignInOnTheLoginScreenClosesIt) {
     manager->userLoginPassword(kUser, kPassword);
     ASSERT_TRUE(runMainUntil([&] { return !logins.empty(); }));
     EXPECT_EQ(logins.back().loginName, kUser);
-    advanceAndRun(1);
+    // The screen closes a moment after the announcement, with an animation.
+    advanceAndRun(LoginViewController::kCloseDelay);
+    advanceAndRun(ViewController::kTransitionDuration);
     EXPECT_FALSE(root->presentedViewController());
     EXPECT_FALSE(manager->isLoginViewLoaded());
     // The next sign-out shows the screen afresh.
@@ -405,30 +352,32 @@ TEST_F(UserManagerSignInTest, ExpiryAfterAQuickSignInShowsTheQuickLoginScreenAga
         ASSERT_TRUE(runMainUntil([&] { return quickLoginScreenShown(); }));
         advanceAndRun(0);
         // The sign-in goes on on the quick-login screen: nothing else is waited for, the window
-        // takes touches, and the manager sent no exchange of its own.
+        // takes touches, and only the screen exchanged the token, the manager none of its own.
         EXPECT_FALSE(waitIndicatorShown());
         EXPECT_TRUE(window->isUserInteractionEnabled());
         EXPECT_TRUE(manager->isLoginLoading());
-        EXPECT_EQ(cloud().requestCount(kExchangePath), exchanges);
         EXPECT_TRUE(AlertView::visibleAlerts().empty());
 
         confirmQuickSignIn();
+        EXPECT_EQ(cloud().requestCount(kExchangePath), exchanges + 1);
         EXPECT_FALSE(root->presentedViewController());
         advanceAndRun(30);
     }
     EXPECT_EQ(logins.size(), 3u);
 }
 
-TEST_F(UserManagerSignInTest, LoginScreenDismissedInTheTurnOfItsPresentationComesBackAtTheNextExpiry) {
+TEST_F(UserManagerSignInTest, LoginScreenClosedByAnAnnouncementComesBackAtTheNextExpiry) {
     selectDevice("tablet");
     manager->doLogin(nullptr);
     ASSERT_TRUE(std::dynamic_pointer_cast<LoginViewController>(root->presentedViewController()));
-    // A sign-in announced in the same turn closes it before its presentation ended.
+    advanceAndRun(0);
+    // A sign-in announced while it shows closes it a moment later.
     CARespUserInfo user;
     user.loginName = kUser;
     platform::NotificationCenter::defaultCenter().post(UMUserLoginDidFinishedNotification, &user);
+    advanceAndRun(LoginViewController::kCloseDelay);
+    advanceAndRun(ViewController::kTransitionDuration);
     EXPECT_FALSE(root->presentedViewController());
-    advanceAndRun(1);
     EXPECT_FALSE(manager->isLoginViewLoaded());
 
     platform::NotificationCenter::defaultCenter().post(CAInvalidSessionKeyNotification);

@@ -775,3 +775,24 @@ TEST(EmulatorHeaderTimeoutTest, ClosesAConnectionWhoseHeadIsLate) {
 }
 
 }  // namespace
+
+TEST_F(EmulatorTest, DailyCheckInAnswersDoneNowThenAlreadyDone) {
+    const Session s = session();
+    EXPECT_EQ(text(get("/userSignCheck.action", "", s).body, "result"), "0");
+    const Answer first = get("/userSign.action", "", s);
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(text(first.body, "result"), "1");
+    EXPECT_EQ(text(get("/userSignCheck.action", "", s).body, "result"), "1");
+    EXPECT_EQ(text(get("/userSign.action", "", s).body, "result"), "-1");
+
+    emulator().failNextRequests("/userSign.action", 1, "InternalError", 500);
+    EXPECT_EQ(get("/userSign.action", "", s).errorCode(), "InternalError");
+    EXPECT_EQ(text(get("/userSign.action", "", s).body, "result"), "-1");
+}
+
+TEST_F(EmulatorTest, TestControlSetsTheHeadImageAddress) {
+    const Session s = session();
+    ASSERT_TRUE(emulator().setHeadPortraitUrl("alice", "http://img.example/alice-2.png"));
+    EXPECT_EQ(text(get("/getUserInfoExt.action", "", s).body, "headPortraitUrl"), "http://img.example/alice-2.png");
+    EXPECT_FALSE(emulator().setHeadPortraitUrl("nobody", "http://img.example/x.png"));
+}

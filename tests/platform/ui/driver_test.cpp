@@ -201,6 +201,18 @@ TEST_F(DriverTest, TypesThroughShouldChangeThenChange) {
     EXPECT_THROW(ui.typeText("Just text", "x"), std::runtime_error);
 }
 
+TEST_F(DriverTest, PasteIsOneChangeOfManyCharacters) {
+    auto window = showWindow();
+    auto field = addSubview<TestField>(*window, {0, 100, 200, 30});
+    field->setAccessibilityLabel("Number");
+    EXPECT_THROW(ui.paste("123"), std::runtime_error);   // nothing is being edited
+    ui.typeText("Number", "1");
+    ui.paste("3800138000云");
+    EXPECT_EQ(field->changes, (std::vector<std::string>{"1", "3800138000云"}));
+    EXPECT_EQ(field->text, "13800138000云");
+    EXPECT_THROW(ui.paste("\xff"), std::invalid_argument);
+}
+
 TEST_F(DriverTest, AdvancesTheClockAndCapturesTheLaidOutScreen) {
     bool fired = false;
     platform::RunLoop::main().postDelayed(1.5, [&] { fired = true; });

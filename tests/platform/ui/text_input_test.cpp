@@ -54,6 +54,16 @@ public:
     }
 };
 
+// Notes where it is asked to draw its placeholder.
+class NotingPlaceholderField : public TextField {
+public:
+    using TextField::TextField;
+    std::vector<platform::Rect> placeholderRects;
+    void drawPlaceholderInRect(platform::GraphicsContext&, const platform::Rect& rect) override {
+        placeholderRects.push_back(rect);
+    }
+};
+
 class TextInputTest : public uitest::UiTest {
 protected:
     void SetUp() override {
@@ -136,6 +146,21 @@ TEST_F(TextInputTest, RefusedBeginAndSecureEntryAndClearButton) {
     EXPECT_EQ(field->text(), "");
     EXPECT_EQ(field->displayedText(), "Password");
     EXPECT_NE(field->displayedState().find("placeholder"), std::string::npos);
+}
+
+TEST_F(TextInputTest, PlaceholderIsDrawnThroughItsOwnOperationWhileEmpty) {
+    auto field = addSubview<NotingPlaceholderField>(*window, {20, 100, 200, 40});
+    field->setPlaceholder("Number");
+    ui.screenshot();
+    ASSERT_EQ(field->placeholderRects.size(), 1u);
+    EXPECT_EQ(field->placeholderRects[0], field->placeholderRectForBounds(field->bounds()));
+    ui.typeText("Number", "7");
+    ui.screenshot();
+    EXPECT_EQ(field->placeholderRects.size(), 1u);   // the text is drawn, not the placeholder
+    field->setText("");
+    field->setPlaceholder("");
+    ui.screenshot();
+    EXPECT_EQ(field->placeholderRects.size(), 1u);   // nothing to draw
 }
 
 TEST_F(TextInputTest, LeftAndRightViewsFollowTheirModes) {

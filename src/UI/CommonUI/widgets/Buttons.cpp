@@ -9,18 +9,6 @@ using platform::Color;
 using platform::Rect;
 using namespace platform::ui;
 
-// --- UIColorButton ---
-
-UIColorButton::UIColorButton(const Rect& frame, Color backgroundColor)
-    : Button(ButtonType::Custom, frame), defaultColor(backgroundColor), highlightedColor(backgroundColor) {
-    setBackgroundColor(backgroundColor);
-}
-
-void UIColorButton::setHighlighted(bool highlighted) {
-    Button::setHighlighted(highlighted);
-    setBackgroundColor(highlighted ? highlightedColor : defaultColor);
-}
-
 // --- UnderlinedButton ---
 
 std::shared_ptr<UnderlinedButton> UnderlinedButton::make(const Rect& frame) {

@@ -1,5 +1,5 @@
-// Variations on the platform's button and toolbar: a button with a background colour per
-// highlight, an underlined button, blocks run on button events, a toolbar that draws no
+// Variations on the platform's button and toolbar (the colour button has a file of its own): an
+// underlined button, blocks run on button events, a toolbar that draws no
 // background and one with a background picture. Interface thread only.
 #pragma once
 
@@ -12,17 +12,7 @@
 #include "platform/graphics/image.h"
 #include "platform/ui/button.h"
 #include "platform/ui/toolbar.h"
-
-class UIColorButton : public platform::ui::Button {
-public:
-    // As an interface description makes it: both colours are the background colour given.
-    UIColorButton(const platform::Rect& frame, platform::Color backgroundColor);
-
-    platform::Color defaultColor;
-    platform::Color highlightedColor;
-
-    void setHighlighted(bool highlighted) override;
-};
+#include "UI/CommonUI/widgets/UIColorButton.h"
 
 class UnderlinedButton : public platform::ui::Button {
 public:
