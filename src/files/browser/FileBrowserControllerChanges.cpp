@@ -191,6 +191,7 @@ void FileBrowserController::onMainThreadRemoveFile(std::int64_t fileId, std::int
 void FileBrowserController::deleteFilesByFileId(std::int64_t fileId) {
     const std::int64_t row = getIndexFromFileById(fileId);
     if (row < 0) return;
+    myTableView->numberOfRowsInSection(0);   // the table holds the rows as they were before the change
     fileLists.erase(fileLists.begin() + (row - 1));
     cancelAllSelect();
     myTableView->deleteRows({getIndexPathWithIndex(row)}, platform::ui::TableView::RowAnimation::Left);
