@@ -113,6 +113,8 @@ void FileBrowserController::viewWillAppear(bool animated) {
         }
         reloadTableViewDataSource(false);
     }
+    if (const auto nav = navigationController(); nav && nav->topViewController().get() == this)
+        nav->setNavigationBarHidden(false, false);
     view()->setBackgroundColor(Color::rgb(244, 245, 247));
     myTableView->setSeparatorStyle(TableView::SeparatorStyle::None);
     if (bgHeaderView) view()->bringSubviewToFront(bgHeaderView.get());

@@ -162,6 +162,7 @@ void ShareFileCell::awakeFromNib() {
         oriNameLabelTop = nameLabel->frame().origin.y;
         oriNameLabelHigh = nameLabel->frame().size.height;
     }
+    if (prepTimeLabel) oriTimeLabelWidth = prepTimeLabel->frame().size.width;
 }
 
 void ShareFileCell::prepareForReuse() {
@@ -178,6 +179,12 @@ void ShareFileCell::prepareForReuse() {
     if (iconView) iconView->setImage({});
     for (const auto& label : {fileSizeLabel, nameLabel, prepTimeLabel})
         if (label) label->setText("");
+    // A row widened for a system folder's description is an ordinary row again.
+    if (prepTimeLabel && oriTimeLabelWidth > 0) {
+        Rect frame = prepTimeLabel->frame();
+        frame.size.width = oriTimeLabelWidth;
+        prepTimeLabel->setFrame(frame);
+    }
 }
 
 void ShareFileCell::layoutSubviews() {

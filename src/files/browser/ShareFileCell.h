@@ -73,6 +73,8 @@ public:
     std::shared_ptr<platform::ui::View> customBackground;
     double oriNameLabelTop = 0;
     double oriNameLabelHigh = 0;
+    // The time label's width in the layout (system folders widen it to the row).
+    double oriTimeLabelWidth = 0;
     ButtonPtr heartedIconButton;
     LabelPtr shareType;
     LabelPtr shareStatus;

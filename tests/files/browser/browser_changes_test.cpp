@@ -18,15 +18,6 @@ namespace {
 
 CAFileList files(std::int64_t first, std::size_t count) { return filelisttest::records(first, count); }
 
-void postList(std::int64_t folder, std::int64_t systemFolder, const CAFileList& list,
-              std::optional<std::int64_t> errorCode = std::nullopt) {
-    platform::Dictionary info{{FSMObjectKey, folder},
-                              {FSMSystemFolderIdKey, systemFolder},
-                              {FSMFileListKey, platform::Array(list.begin(), list.end())}};
-    if (errorCode) info.set(FSMErrorKey, std::make_shared<FSMErrorObject>(CloudAPIError::errorWithCode(*errorCode)));
-    platform::NotificationCenter::defaultCenter().post(FSMFolderDidChangeNotification, nullptr, std::move(info));
-}
-
 void postRemoval(std::int64_t fileId, std::int64_t folder) {
     platform::NotificationCenter::defaultCenter().post(FSMRemoveFileNotification, nullptr,
                                                        {{FSMObjectKey, fileId}, {FSMParentFolderIdKey, folder}});
@@ -38,20 +29,7 @@ void postStar(const char* name, std::optional<std::int64_t> fileId, std::int64_t
     platform::NotificationCenter::defaultCenter().post(name, nullptr, std::move(info));
 }
 
-class BrowserNotesTest : public BrowserTest {
-protected:
-    // A shown screen that loads nothing itself (nobody is signed in while it appears).
-    std::shared_ptr<FileBrowserController> show(std::int64_t folder, std::int64_t systemFolder = 0) {
-        const auto user = APIUtil::getUserInfo();
-        APIUtil::setUserInfo(nullptr);
-        auto screen = FileBrowserController::initLoadFolderId(folder, systemFolder);
-        navigation->pushViewController(screen, false);
-        ui.advance(0);
-        APIUtil::setUserInfo(user);
-        EXPECT_TRUE(screen->isObserving());
-        return screen;
-    }
-};
+using BrowserNotesTest = BrowserTest;
 
 TEST_F(BrowserNotesTest, AListConcernsTheScreenOnlyForItsFolderAndSystemFolder) {
     struct Case {

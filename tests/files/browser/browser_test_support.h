@@ -34,6 +34,9 @@
 #include "server/store.h"
 #include "shell/base/PopViewManager.h"
 #include "storage/FileSystemHelper.h"
+#include "storage/FileSystemHelperNotifications.h"
+#include "platform/foundation/notification_center.h"
+#include "CloudAPI/Classes/CloudAPIError.h"
 #include "storage/NetWorkManager.h"
 #include "storage/UtilUI.h"
 #include "storage/file_list_test_support.h"
@@ -183,6 +186,29 @@ protected:
         for (const auto& view : footer->subviews())
             if (const auto label = std::dynamic_pointer_cast<platform::ui::Label>(view)) return label->text();
         return {};
+    }
+
+    // A shown screen that loads nothing itself (nobody is signed in while it appears).
+    std::shared_ptr<FileBrowserController> show(std::int64_t folder, std::int64_t systemFolder = 0) {
+        const auto user = APIUtil::getUserInfo();
+        APIUtil::setUserInfo(nullptr);
+        auto screen = FileBrowserController::initLoadFolderId(folder, systemFolder);
+        navigation->pushViewController(screen, false);
+        ui.advance(0);
+        APIUtil::setUserInfo(user);
+        EXPECT_TRUE(screen->isObserving());
+        return screen;
+    }
+
+    // A folder's list as the store announces it.
+    static void postList(std::int64_t folder, std::int64_t systemFolder, const CAFileList& list,
+                         std::optional<std::int64_t> errorCode = std::nullopt) {
+        platform::Dictionary info{{FSMObjectKey, folder},
+                                  {FSMSystemFolderIdKey, systemFolder},
+                                  {FSMFileListKey, platform::Array(list.begin(), list.end())}};
+        if (errorCode)
+            info.set(FSMErrorKey, std::make_shared<FSMErrorObject>(CloudAPIError::errorWithCode(*errorCode)));
+        platform::NotificationCenter::defaultCenter().post(FSMFolderDidChangeNotification, nullptr, std::move(info));
     }
 
     static std::int64_t rows(FileBrowserController& screen) {
