@@ -10,7 +10,11 @@
 #include "platform/graphics/image.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/button.h"
+#include "storage/FavoritedFileCache.h"
 #include "storage/FileSystemHelperFiles.h"
+#include "transfer/engine/DownloadManager.h"
+#include "transfer/engine/DownloadObject.h"
+#include "UI/CommonUI/widgets/ProgressViews.h"
 #include "storage/FileSystemHelperNotifications.h"
 
 namespace browsertest {
@@ -170,6 +174,37 @@ TEST_F(BrowserNotesTest, AddingAFileRecountsThePages) {
         navigation->popViewController(false);
         ui.advance(0);
     }
+}
+
+TEST_F(BrowserNotesTest, DownloadProgressOfAFileNotKeptOfflineChangesNoRow) {
+    const auto screen = show(500);
+    postList(500, 0, files(1, 3));
+    ui.advance(0);
+    auto task = std::make_shared<DownloadObject>();
+    task->fileId = 2;
+    ASSERT_FALSE(FavoritedFileCache::currentCache().hasCacheForFileId(2));
+    platform::NotificationCenter::defaultCenter().post(DMDownloadProgressChangedNotification, task.get(),
+                                                       {{DMDownloadProgressKey, 0.5}});
+    const auto cell = std::dynamic_pointer_cast<ShareFileCell>(
+        screen->myTableView->cellForRowAtIndexPath(platform::ui::IndexPath::forRow(2, 0)));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->dlProgressView->progress(), 0);
+}
+
+TEST_F(BrowserNotesTest, ScrollingPastTheEndWhileALoadRunsAsksForNothing) {
+    const std::int64_t folder = folderId("Paged");
+    const auto screen = show(folder);
+    postList(folder, 0, files(1, 30));
+    ASSERT_FALSE(screen->_noHasMore);
+    screen->reloading = true;
+    server().clearRequests();
+    for (int i = 0; i < 4; ++i) {
+        ui.drag(*screen->myTableView, {0, -600}, 0.3);
+        ui.advance(2);
+    }
+    settle();
+    EXPECT_EQ(server().requestCount("/listFiles.action"), 0);
+    screen->reloading = false;
 }
 
 }  // namespace

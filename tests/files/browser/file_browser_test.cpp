@@ -158,6 +158,18 @@ TEST_F(BrowserTest, FollowsRenameAddRemoveAndStarMadeThroughTheFacadeWhileShown)
     EXPECT_EQ(screen->fileLists.size(), 2u);
 }
 
+TEST_F(BrowserTest, PullingTheListDownAsksForTheFolderAgain) {
+    const auto screen = open(folderId("Documents"));
+    server().clearRequests();
+    ui.drag(*screen->myTableView, {0, 200}, 0.5);
+    ui.advance(1);
+    settle();
+    ASSERT_EQ(server().requestCount("/listFiles.action"), 1);
+    EXPECT_EQ(server().lastRequest("/listFiles.action")->param("pageNum"), "1");
+    EXPECT_FALSE(screen->reloading);
+    EXPECT_NE(ui.findByText("welcome.txt"), nullptr);
+}
+
 TEST_F(BrowserTest, SignOutEmptiesTheShownList) {
     const auto screen = open(folderId("Documents"));
     ASSERT_FALSE(screen->fileLists.empty());
