@@ -88,7 +88,8 @@ protected:
         platform::ui::Screen::main().selectDevice(device());
         window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
         window->setBackgroundColor(platform::Color::white());
-        navigation = std::make_shared<platform::ui::NavigationController>();
+        // A plain first screen, so that every screen a test pushes can be popped again.
+        navigation = std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
         UtilUIHooks hooks;
