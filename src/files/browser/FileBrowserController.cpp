@@ -252,45 +252,36 @@ void FileBrowserController::reloadTableViewDataSource(bool force) {
     reloadFolder(force);
 }
 
-void FileBrowserController::reloadFolder(bool force) {
-    progressInd()->startAnimating();
+void FileBrowserController::requestList(bool force, bool isReflesh, std::int64_t pageNum,
+                                        std::optional<std::int64_t> fileTypeFilter) {
     _mediaType = getMediaType();
     auto& facade = FileSystemManager::instance();
-    if (_mediaType != 0)
-        curListTask = facade.listMediaFiles(currentFolderId, _mediaType, currentSFolderId, force, reqPageSize(),
-                                            reqPageNum, loadListRecursive());
-    else
-        curListTask = facade.loadFolder(currentFolderId, currentSFolderId, force, false, reqPageSize(), reqPageNum,
-                                        loadListRecursive());
+    if (_mediaType != 0) {
+        curListTask = facade.listMediaFiles(currentFolderId, _mediaType, currentSFolderId, force, reqPageSize(), pageNum,
+                                            loadListRecursive());
+        return;
+    }
+    if (isReflesh) currentMediaType = 0;
+    curListTask = facade.loadFolder(currentFolderId, currentSFolderId, force, isReflesh, reqPageSize(), pageNum,
+                                    loadListRecursive(), fileTypeFilter.value_or(0));
+}
+
+void FileBrowserController::reloadFolder(bool force) {
+    progressInd()->startAnimating();
+    requestList(force, false, reqPageNum, std::nullopt);
 }
 
 void FileBrowserController::refreshTableViewDataSource() {
     reloading = true;
     if (fbState_ != 2) cancelAllSelect();
     currentPageNum = 1;
-    _mediaType = getMediaType();
-    auto& facade = FileSystemManager::instance();
-    if (_mediaType != 0) {
-        curListTask = facade.listMediaFiles(currentFolderId, _mediaType, currentSFolderId, true, reqPageSize(),
-                                            reqPageNum, loadListRecursive());
-    } else {
-        currentMediaType = 0;
-        curListTask = facade.loadFolder(currentFolderId, currentSFolderId, true, true, reqPageSize(), reqPageNum,
-                                        loadListRecursive());
-    }
+    requestList(true, true, reqPageNum, std::nullopt);
 }
 
 void FileBrowserController::moreloadTableViewDataSource() {
     reloading = true;
     if (fbState_ != 2) cancelAllSelect();
-    _mediaType = getMediaType();
-    auto& facade = FileSystemManager::instance();
-    if (_mediaType != 0)
-        curListTask = facade.listMediaFiles(currentFolderId, _mediaType, currentSFolderId, true, reqPageSize(),
-                                            currentPageNum, loadListRecursive());
-    else
-        curListTask = facade.loadFolder(currentFolderId, currentSFolderId, true, false, reqPageSize(), currentPageNum,
-                                        loadListRecursive(), currentMediaType);
+    requestList(true, false, currentPageNum, currentMediaType);
 }
 
 void FileBrowserController::doneLoadingTableViewData(std::uint64_t count) {

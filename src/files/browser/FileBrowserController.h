@@ -217,6 +217,9 @@ private:
     std::shared_ptr<FileBrowserController> self();
     // Runs the work on the main thread now, or posts it there without waiting.
     void onMain(std::function<void(FileBrowserController&)> work);
+    // A list request through the facade: the media list of a media system folder, else the folder
+    // (a refresh also clears the file-type filter; the next page passes it). Kept in curListTask.
+    void requestList(bool force, bool isReflesh, std::int64_t pageNum, std::optional<std::int64_t> fileTypeFilter);
     // The folder match of a list or add notification.
     bool concernsThisFolder(std::int64_t folderId, std::int64_t systemFolderId) const;
     void onMainThreadAddFile(std::int64_t fileId, std::int64_t parentId, std::int64_t systemFolderId);

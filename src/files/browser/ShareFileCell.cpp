@@ -92,6 +92,18 @@ void shareCellBuildParts(Cell& cell) {
     content.addSubview(cell.downButton);
 }
 
+// Tablets: a clear selected background while editing, none outside.
+void shareCellTabletEditingBackground(platform::ui::TableViewCell& cell, bool editing) {
+    if (!platform::Device::isTablet()) return;
+    if (editing) {
+        auto clear = std::make_shared<platform::ui::View>(cell.bounds());
+        clear->setBackgroundColor(Color::clear());
+        cell.setSelectedBackgroundView(std::move(clear));
+    } else {
+        cell.setSelectedBackgroundView(nullptr);
+    }
+}
+
 }  // namespace
 
 // The file row: select button, icon, name over time and size, heart and download buttons, the
@@ -199,15 +211,7 @@ void ShareFileCell::layoutSubviews() {
 
 void ShareFileCell::setEditing(bool editing, bool animated) {
     TableViewCell::setEditing(editing, animated);
-    if (platform::Device::isTablet()) {
-        if (editing) {
-            auto clear = std::make_shared<platform::ui::View>(bounds());
-            clear->setBackgroundColor(Color::clear());
-            setSelectedBackgroundView(std::move(clear));
-        } else {
-            setSelectedBackgroundView(nullptr);
-        }
-    }
+    shareCellTabletEditingBackground(*this, editing);
     if (downButton && !isSystemFile(fileId)) downButton->setHidden(editing);
 }
 
@@ -292,30 +296,24 @@ void ShareFileCell_StarFile::layoutSubviews() {
 
 void ShareFileCell_StarFile::setEditing(bool editing, bool animated) {
     TableViewCell::setEditing(editing, animated);
-    if (!platform::Device::isTablet()) return;
-    if (editing) {
-        auto clear = std::make_shared<platform::ui::View>(bounds());
-        clear->setBackgroundColor(Color::clear());
-        setSelectedBackgroundView(std::move(clear));
-    } else {
-        setSelectedBackgroundView(nullptr);
-    }
+    shareCellTabletEditingBackground(*this, editing);
+}
+
+void ShareFileCell_StarFile::clearUnderSelection() {
+    if (!platform::Device::isTablet() || !isEditing()) return;
+    for (const auto& view : std::initializer_list<std::shared_ptr<platform::ui::View>>{
+             iconView, playingImgView, lineImgView, dlProgressView, contentView()})
+        if (view) view->setBackgroundColor(Color::clear());
 }
 
 void ShareFileCell_StarFile::setSelected(bool selected, bool animated) {
     TableViewCell::setSelected(selected, animated);
-    if (!platform::Device::isTablet() || !isEditing()) return;
-    for (const auto& view : std::initializer_list<std::shared_ptr<platform::ui::View>>{
-             iconView, playingImgView, lineImgView, dlProgressView, contentView()})
-        if (view) view->setBackgroundColor(Color::clear());
+    clearUnderSelection();
 }
 
 void ShareFileCell_StarFile::setHighlighted(bool highlighted, bool animated) {
     TableViewCell::setHighlighted(highlighted, animated);
-    if (!platform::Device::isTablet() || !isEditing()) return;
-    for (const auto& view : std::initializer_list<std::shared_ptr<platform::ui::View>>{
-             iconView, playingImgView, lineImgView, dlProgressView, contentView()})
-        if (view) view->setBackgroundColor(Color::clear());
+    clearUnderSelection();
 }
 
 void ShareFileCell_StarFile::setCustomSelected(bool selected) {

@@ -128,6 +128,9 @@ public:
     std::shared_ptr<platform::ui::View> separatorLine;
 
 private:
+    // Tablets, while editing: the parts under the selection colour stay clear.
+    void clearUnderSelection();
+
     bool customSelected_ = false;
 };
 

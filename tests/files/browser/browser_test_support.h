@@ -41,6 +41,7 @@
 #include "storage/UtilUI.h"
 #include "storage/file_list_test_support.h"
 #include "support/clock_fixture.h"
+#include "files/browser/network_test_support.h"
 #include "support/sandbox_fixture.h"
 
 namespace browsertest {
@@ -142,16 +143,7 @@ protected:
         CloudAPI::instance().setServerUrl(server().baseUrl());
     }
 
-    static void setNetwork(platform::NetworkStatus status) {
-        platform::Reachability::setNetworkStatus(status);
-        ASSERT_TRUE(testsupport::runMainUntil([status] {
-            auto& manager = NetWorkManager::instance();
-            if (manager.isChecking()) return false;
-            if (manager.networkStatus() == static_cast<std::int32_t>(status)) return true;
-            manager.checkReachable();
-            return false;
-        }));
-    }
+    static void setNetwork(platform::NetworkStatus status) { setNetworkState(status); }
 
     // Until no request runs, the store's worker is idle and the main loop has run what they handed it.
     static void settle() {

@@ -43,6 +43,7 @@
 #include "storage/NetWorkManager.h"
 #include "storage/UtilUI.h"
 #include "support/clock_fixture.h"
+#include "files/browser/network_test_support.h"
 #include "support/sandbox_fixture.h"
 
 namespace {
@@ -301,16 +302,7 @@ protected:
         platform::Reachability::reset();
         RowsTest::TearDown();
     }
-    static void setNetwork(platform::NetworkStatus status) {
-        platform::Reachability::setNetworkStatus(status);
-        ASSERT_TRUE(testsupport::runMainUntil([status] {
-            auto& manager = NetWorkManager::instance();
-            if (manager.isChecking()) return false;
-            if (manager.networkStatus() == static_cast<std::int32_t>(status)) return true;
-            manager.checkReachable();
-            return false;
-        }));
-    }
+    static void setNetwork(platform::NetworkStatus status) { browsertest::setNetworkState(status); }
     // The kinds of the file section's rows, in order.
     std::vector<std::string> kinds() const {
         std::vector<std::string> out;
