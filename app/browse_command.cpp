@@ -18,13 +18,6 @@ namespace {
 
 constexpr double kBrowseSeconds = 15;   // the folder's first list and its answer
 
-// The navigation controller the main screen shows: the window's root or a presented one.
-std::shared_ptr<platform::ui::NavigationController> mainNavigation(platform::ui::Window& window) {
-    auto controller = std::dynamic_pointer_cast<platform::ui::ViewController>(window.rootViewController());
-    while (controller && controller->presentedViewController()) controller = controller->presentedViewController();
-    return std::dynamic_pointer_cast<platform::ui::NavigationController>(controller);
-}
-
 void browse(const std::string& argument) {
     std::int64_t folder = FileBrowserController::kRootFolderId;
     if (!argument.empty()) {
@@ -39,15 +32,16 @@ void browse(const std::string& argument) {
         std::cout << "no main screen to browse over\n";
         return;
     }
-    if (!APIUtil::getUserInfo()) std::cout << "nobody is signed in: the folder is not loaded\n";
-    auto screen = FileBrowserController::initLoadFolderId(folder, 0);
-    if (const auto navigation = mainNavigation(*window)) {
-        navigation->pushViewController(screen, false);
-    } else {
-        auto top = std::dynamic_pointer_cast<platform::ui::ViewController>(window->rootViewController());
-        while (top->presentedViewController()) top = top->presentedViewController();
-        top->presentViewController(std::make_shared<platform::ui::NavigationController>(screen), false);
+    if (!APIUtil::getUserInfo()) {
+        std::cout << "nobody is signed in: log in first\n";
+        return;
     }
+    auto screen = FileBrowserController::initLoadFolderId(folder, 0);
+    const auto root = std::dynamic_pointer_cast<platform::ui::ViewController>(window->rootViewController());
+    if (const auto navigation = std::dynamic_pointer_cast<platform::ui::NavigationController>(root))
+        navigation->pushViewController(screen, false);
+    else
+        root->presentViewController(std::make_shared<platform::ui::NavigationController>(screen), false);
     platform::RunLoop::main().runUntil([&] { return !screen->reloading; }, kBrowseSeconds);
     std::cout << "browsing folder " << folder;
     if (!screen->title().empty()) std::cout << " \"" << screen->title() << "\"";

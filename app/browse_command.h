@@ -6,8 +6,9 @@
 namespace host {
 
 // "browse [FOLDER-ID]": pushes the file browser of the folder (the root, -11, by default) onto the
-// main navigation (on tablets: presents it in a navigation controller of its own), waits for its
-// first list and prints how many entries it shows.
+// window's navigation controller (on tablets, whose root is the split screen, presents it in a
+// navigation controller of its own), waits for its first list and prints how many entries it
+// shows. Refused while nobody is signed in.
 Command browseCommand();
 
 }  // namespace host
