@@ -244,7 +244,11 @@ void FileBrowserController::cancelFileListNotification(const Note& note) {
     });
 }
 
-void FileBrowserController::setChangeFolderId(const Note& note) { changedFolderId = browserInt(note, "folderId"); }
+// Posted on the checking thread: the counter is the main thread's, so the value goes there.
+void FileBrowserController::setChangeFolderId(const Note& note) {
+    const std::int64_t folderId = browserInt(note, "folderId");
+    onMain([folderId](FileBrowserController& screen) { screen.changedFolderId = folderId; });
+}
 
 // --- Downloads
 

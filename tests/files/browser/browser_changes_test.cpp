@@ -2,6 +2,8 @@
 // errors, stars, copy and cut marks and other folders' pages do to its rows and counters.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "files/StarFileManager.h"
 #include "files/browser/ShareFileCell.h"
@@ -63,6 +65,18 @@ TEST_F(BrowserNotesTest, OnlyAListOfThisFolderMovesThePageCounter) {
     postList(777, 0, files(100, 30));
     EXPECT_EQ(screen->currentPageNum, 2);
     EXPECT_EQ(screen->fileLists.size(), 30u);
+}
+
+TEST_F(BrowserNotesTest, AChangedFolderReportedFromTheCheckingThreadStopsTheCounterOnTheMainThread) {
+    const auto screen = show(500);
+    std::thread([] {
+        platform::NotificationCenter::defaultCenter().post(FSFolderListIsChangeNotification, nullptr, {{"folderId", 500}});
+    }).join();
+    EXPECT_EQ(screen->changedFolderId, 0);   // not written from the other thread
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(screen->changedFolderId, 500);
+    postList(500, 0, files(1, 30));
+    EXPECT_EQ(screen->currentPageNum, 1);   // a full page no longer raises it
 }
 
 TEST_F(BrowserNotesTest, InMultipleSelectionAnArrivingListOnlyStopsTheSpinner) {

@@ -47,6 +47,19 @@ TEST_F(TabletBrowserTest, ATapOnThePrivateSpaceOpensItsTabletScreen) {
     EXPECT_EQ(pushed->currentSFolderId, -10);
 }
 
+TEST_F(TabletBrowserTest, TheRootAndAFolderOf45EntriesPageOnATablet) {
+    const auto root = open(FileBrowserController::kRootFolderId);
+    EXPECT_EQ(root->fileLists.front()->fileName, "私密空间");
+    navigation->popViewController(false);
+    const auto screen = open(folderId("Paged"));
+    EXPECT_EQ(rows(*screen), 31);
+    EXPECT_EQ(footerText(*screen), "正在加载...");
+    scrollToTheEnd(*screen);
+    EXPECT_EQ(rows(*screen), 46);
+    EXPECT_EQ(footerText(*screen), "");
+    EXPECT_EQ(server().lastRequest("/listFiles.action")->param("pageNum"), "2");
+}
+
 TEST_F(BrowserTest, AnEmptyFolderHasOnlyTheHiddenSpacerAndShowsTheTip) {
     const auto screen = open(folderId("Music"));
     EXPECT_TRUE(screen->fileLists.empty());
