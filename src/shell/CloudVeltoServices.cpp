@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "UI/CommonUI/widgets/UIImageGIF.h"
 #include "account/AllowTransferCls.h"
 #include "account/InAppSetting.h"
 #include "account/UserManager.h"
@@ -44,6 +45,11 @@ CloudVeltoServices::CloudVeltoServices() {
              UserManager::instance().doLaunchLogin(nullptr, snapshot);
          },
          .addSnapshot = nullptr});
+}
+
+void CloudVeltoServices::enableGif() {
+    AppDelegateServices::enableGif();
+    UIImageGIF::enableGif();
 }
 
 void CloudVeltoServices::setFinishedLogin(bool finished) {
@@ -120,3 +126,4 @@ void CloudVeltoServices::doLogin() {
     AppDelegateServices::doLogin();
     UserManager::instance().doLogin(nullptr);
 }
+

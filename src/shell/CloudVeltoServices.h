@@ -11,6 +11,7 @@ class CloudVeltoServices : public AppDelegateServices {
 public:
     CloudVeltoServices();
 
+    void enableGif() override;
     void setFinishedLogin(bool finished) override;
     void setConfirmFlowAllow(bool allow) override;
     void uploadFile(const std::string& fileUrl, std::int64_t parentFolder) override;
