@@ -3,7 +3,7 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CAShareListTasks.h"
 #include "CmnLib/UIUtil.h"
-#include "UI/CommonUI/RemoteImageView.h"
+#include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "files/FileSystemManager.h"
 #include "files/browser/FileRowIcons.h"
 #include "files/browser/ShareFileCell.h"

@@ -21,8 +21,10 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/nib.h"
+#include "platform/ui/toast_overlay.h"
 #include "platform/ui/toolbar.h"
 #include "storage/LocalThumbnailManager.h"
+#include "storage/Util.h"
 
 CV_REGISTER_CLASS(FileBrowserController, "FileBrowserController", "BaseFileController");
 CV_REGISTER_CLASS(SecurityListController, "SecurityListController", "BaseFileController");
@@ -505,9 +507,8 @@ void FileBrowserController::hideWaitProgressWithTip(const std::string& tip) {
 
 void FileBrowserController::markCopyCut(const std::vector<std::int64_t>& fileIds) { indexPaths_copy = fileIds; }
 
-void FileBrowserController::showBottomToast(const std::string& text, double) {
-    // The screen base's toast (centred, 2 s) until toasts at a position land.
-    showNormalToast(text, {});
+void FileBrowserController::showBottomToast(const std::string& text, double seconds) {
+    platform::ui::ToastOverlay::makeToast(Util::mainWindow(), text, seconds, "bottom");
 }
 
 // --- The private-space screens

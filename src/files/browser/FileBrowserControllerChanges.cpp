@@ -7,7 +7,7 @@
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespFile.h"
-#include "UI/CommonUI/RemoteImageView.h"
+#include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "UI/CommonUI/widgets/ProgressViews.h"
 #include "account/UserManagerNotifications.h"
 #include "files/FileSystemManager.h"

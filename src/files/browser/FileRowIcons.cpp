@@ -1,8 +1,7 @@
 #include "files/browser/FileRowIcons.h"
 
 #include "CloudAPI/Classes/CARespFile.h"
-#include "CmnLib/LocalURLCache.h"
-#include "UI/CommonUI/RemoteImageView.h"
+#include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "files/FileSystemManager.h"
 #include "platform/graphics/image.h"
 #include "storage/Util.h"
@@ -17,14 +16,10 @@ Thumbnail thumbnailOf(const CARespFile& file) {
     return {};
 }
 
-void showLoading(RemoteImageView& view) { view.setImage({}); }
+void showLoading(RemoteImageView& view) { view.loadImage({}); }
 
-void loadThumbnail(RemoteImageView& view, const Thumbnail& thumbnail, const std::optional<platform::Dictionary>&) {
-    showLoading(view);
-    if (thumbnail.url.empty()) return;
-    // The image view keeps its copy at the cache file of the key.
-    view.loadImageFromURL(thumbnail.url, LocalURLCache::sharedLocalURLCache().cachedFileWithURL(thumbnail.cacheKey),
-                          true);
+void loadThumbnail(RemoteImageView& view, const Thumbnail& thumbnail, const std::optional<platform::Dictionary>& mediaAttr) {
+    view.loadImageFromURLWithCacheURLShowLoadingMediaDic(thumbnail.url, thumbnail.cacheKey, true, mediaAttr);
 }
 
 void showFacadeIcon(RemoteImageView& view, const CARespFile& file, std::int64_t systemFolderId) {

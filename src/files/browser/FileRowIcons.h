@@ -23,7 +23,8 @@ Thumbnail thumbnailOf(const CARespFile& file);
 
 // The spinner state (no image).
 void showLoading(RemoteImageView& view);
-// Loads the address into the view, cached under the key. An empty address leaves the view loading.
+// Loads the address into the view with a spinner, cached in the local URL cache under the key and
+// turned by the record's media attributes.
 void loadThumbnail(RemoteImageView& view, const Thumbnail& thumbnail, const std::optional<platform::Dictionary>& mediaAttr);
 // The facade's icon of the record, shown at once.
 void showFacadeIcon(RemoteImageView& view, const CARespFile& file, std::int64_t systemFolderId);

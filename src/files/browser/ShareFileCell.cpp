@@ -1,6 +1,6 @@
 #include "files/browser/ShareFileCell.h"
 
-#include "UI/CommonUI/RemoteImageView.h"
+#include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "UI/CommonUI/widgets/ProgressViews.h"
 #include "platform/device/device.h"
 #include "platform/graphics/font.h"
@@ -56,8 +56,8 @@ void shareCellBuildParts(Cell& cell) {
     cell.selectButton->setImage(platform::Image::named("mutil_selected"), platform::ui::ControlState::Selected);
     cell.selectButton->setHidden(true);
     content.addSubview(cell.selectButton);
-    cell.iconView = std::make_shared<RemoteImageView>();
-    cell.iconView->setFrame({40, 10, 40, 40});
+    cell.iconView = std::make_shared<RemoteImageView>(Rect(40, 10, 40, 40));
+    cell.iconView->awakeFromNib();
     content.addSubview(cell.iconView);
     cell.nameLabel = shareCellLabel({ShareFileCell::kNameTop + 90, ShareFileCell::kNameTop, width, ShareFileCell::kNameHeight},
                                     15, Color::rgb(51, 51, 51));

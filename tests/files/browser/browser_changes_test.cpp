@@ -190,6 +190,21 @@ TEST_F(BrowserNotesTest, AddingAFileRecountsThePages) {
     }
 }
 
+TEST_F(BrowserNotesTest, ATakenNameToastsAtTheBottomByTheKindOfTheSelectedRecord) {
+    const auto screen = show(500);
+    postList(500, 0, {filelisttest::record(1, "a.txt"), filelisttest::record(2, "folder", false)});
+    for (const auto& [row, text] : {std::pair<std::int64_t, const char*>{1, "已存在同名文件"}, {2, "已存在同名文件夹"}}) {
+        screen->selectedIndexPaths = {platform::ui::IndexPath::forRow(row, 0)};
+        platform::NotificationCenter::defaultCenter().post(FSMRenameFileAlreadyExitNotification);
+        const auto toast = ui.findByText(text);
+        ASSERT_NE(toast, nullptr) << ui.outline();
+        // At the bottom of the main window, gone after its 2 s and the fades.
+        EXPECT_GT(toast->convertRectToView(toast->bounds(), nullptr).maxY(), window->bounds().height() - 60);
+        advanceAndRun(2.5);
+        EXPECT_EQ(ui.findByText(text), nullptr);
+    }
+}
+
 TEST_F(BrowserNotesTest, DownloadProgressOfAFileNotKeptOfflineChangesNoRow) {
     const auto screen = show(500);
     postList(500, 0, files(1, 3));

@@ -4,6 +4,8 @@
 
 #include "account/UserManagerNotifications.h"
 #include "files/browser/ShareFileCell.h"
+#include "UI/CommonUI/widgets/RemoteImageView.h"
+#include "storage/Util.h"
 #include "files/browser/browser_test_support.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/label.h"
@@ -181,6 +183,24 @@ TEST_F(BrowserTest, PullingTheListDownAsksForTheFolderAgain) {
     EXPECT_EQ(server().lastRequest("/listFiles.action")->param("pageNum"), "1");
     EXPECT_FALSE(screen->reloading);
     EXPECT_NE(ui.findByText("welcome.txt"), nullptr);
+}
+
+TEST_F(BrowserTest, PictureRowsShowTheThumbnailTheListingAddresses) {
+    const auto screen = open(folderId("Photos"));
+    ASSERT_EQ(screen->fileLists.size(), 1u);
+    const auto& picture = *screen->fileLists.front();
+    EXPECT_NE(picture.iconSmallUrl.find("/thumbnail/"), std::string::npos) << picture.iconSmallUrl;
+    EXPECT_FALSE(picture.icon600maxUrl.empty());
+    EXPECT_FALSE(picture.iconLargeUrl.empty());
+    const auto cell = std::dynamic_pointer_cast<ShareFileCell>(
+        screen->myTableView->cellForRowAtIndexPath(platform::ui::IndexPath::forRow(1, 0)));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(runMainUntil([&] { return static_cast<bool>(cell->iconView->image()); }));
+    const auto image = cell->iconView->image();
+    const auto pixel = image.pixelColor(image.pixelWidth() / 2, image.pixelHeight() / 2);
+    EXPECT_NEAR(pixel.red, 220 / 255.0, 0.05);   // the emulator's red picture
+    EXPECT_NEAR(pixel.green, 40 / 255.0, 0.05);
+    EXPECT_EQ(cell->iconView->cacheURL(), Util::iconCacheURLWithFileId(picture.fileId, "smallUrl"));
 }
 
 TEST_F(BrowserTest, SignOutEmptiesTheShownList) {

@@ -12,7 +12,7 @@
 #include "CloudAPI/Classes/CAShareListTasks.h"
 #include "UI/CommonUI/BaseListController/CustomSearchBarController.h"
 #include "UI/CommonUI/BaseListController/NetWorkControllerItem.h"
-#include "UI/CommonUI/RemoteImageView.h"
+#include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "UI/CommonUI/alerts/CustomAlertView.h"
 #include "UI/CommonUI/styled_alert_test_support.h"
 #include "UI/CommonUI/popups/UICustomModal.h"
@@ -21,7 +21,6 @@
 #include "files/browser/CloudFileListWorker.h"
 #include "files/browser/FileBrowserController.h"
 #include "files/browser/FileRowIcons.h"
-#include "CmnLib/LocalURLCache.h"
 #include "storage/Util.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/layer.h"
@@ -245,22 +244,26 @@ TEST_F(RowsTest, PictureRowsTakeTheLocalThumbnailElseLoadTheirFirstAddress) {
     EXPECT_EQ(withCopy->iconView->image().pixelColor(1, 1), local.pixelColor(1, 1));
     EXPECT_TRUE(withCopy->iconView->layer()->masksToBounds());
 
-    // No copy and no address: the view stays loading with no address and no key.
+    // No copy and no address: the view loads with no address and no key, showing its spinner.
     const auto bare = fill(rowRecord(31, "b.mp4"));
     platform::RunLoop::main().runUntilIdle();
     EXPECT_FALSE(bare->iconView->image());
-    EXPECT_EQ(bare->iconView->cacheUrl(), "");
+    EXPECT_EQ(bare->iconView->url(), "");
+    EXPECT_EQ(bare->iconView->cacheURL(), "");
 
-    // With addresses the small one is taken, kept under the file's "smallUrl" key.
+    // With addresses the small one is taken, kept under the file's "smallUrl" key, turned by the
+    // record's orientation.
     auto addressed = rowRecord(32, "c.png");
     addressed->icon600maxUrl = "http://127.0.0.1:1/600.png";
     addressed->iconSmallUrl = "http://127.0.0.1:1/small.png";
+    addressed->mediaAttr = platform::Dictionary{{"exif", platform::Dictionary{{"Orientation", "6"}}}};
     const auto loading = fill(addressed);
     platform::RunLoop::main().runUntilIdle();
-    const auto thumbnail = FileRowIcons::thumbnailOf(*addressed);
-    EXPECT_EQ(thumbnail.url, "http://127.0.0.1:1/small.png");
-    EXPECT_EQ(thumbnail.cacheKey, Util::iconCacheURLWithFileId(32, "smallUrl"));
-    EXPECT_EQ(loading->iconView->cacheUrl(), LocalURLCache::sharedLocalURLCache().cachedFileWithURL(thumbnail.cacheKey));
+    EXPECT_EQ(loading->iconView->url(), "http://127.0.0.1:1/small.png");
+    EXPECT_EQ(loading->iconView->cacheURL(), Util::iconCacheURLWithFileId(32, "smallUrl"));
+    EXPECT_TRUE(loading->iconView->rotateValue().has_value());
+    EXPECT_TRUE(loading->iconView->aiView()->isAnimating());
+    loading->iconView->setImage({});   // ends the download
     EXPECT_EQ(asked, (std::vector<std::int64_t>{30, 31, 32}));
 
     // Other kinds show the facade's icon and clip nothing.
