@@ -1,7 +1,10 @@
 // Shared pieces of the cloud service's list answers.
 #include "server/cloud_listing.h"
 
+#include "server/cloud_pictures.h"
 #include "server/xml_writer.h"
+
+#include <httplib.h>
 
 #include <algorithm>
 #include <charconv>
@@ -11,6 +14,42 @@
 #include <tuple>
 
 namespace emu {
+
+namespace {
+
+// The "Host" of the list request being answered on this thread (every list operation reads its
+// listing first), for the absolute addresses of the entries' icons.
+thread_local std::string listingRequestHost;
+
+// A listed picture (1) or video (3) has icons in three sizes: thumbnails of the emulator, keyed by
+// the file and the size.
+void writeIcons(XmlWriter& xml, const Entry& e) {
+    if (e.isFolder() || (e.mediaType != 1 && e.mediaType != 3) || listingRequestHost.empty()) return;
+    const std::string base = "http://" + listingRequestHost + kThumbnailPathPrefix + std::to_string(e.id) + "-";
+    const char* picture = e.mediaType == 1 ? "/photo.png" : "/photo.jpg";
+    xml.open("icon")
+        .text("smallUrl", base + "small" + picture)
+        .text("max600", base + "max600" + picture)
+        .text("largeUrl", base + "large" + picture)
+        .close();
+}
+
+// Entries of a folder's own page carry their icons; the nested lists of a recursive answer do not.
+void writeListedEntry(XmlWriter& xml, const Store& store, Id user, const Entry& entry, const Listing& listing,
+                      bool recursive, bool withIcons) {
+    xml.open(entry.isFolder() ? "folder" : "file");
+    writeFields(xml, entry);
+    if (withIcons) writeIcons(xml, entry);
+    if (entry.isFolder() && recursive) {
+        xml.open("fileList");
+        for (const Entry& child : select(store.children(user, entry.id), listing))
+            writeListedEntry(xml, store, user, child, listing, recursive, false);
+        xml.close();
+    }
+    xml.close();
+}
+
+}  // namespace
 
 std::string lowered(std::string_view text) {
     std::string out(text);
@@ -72,15 +111,7 @@ void writeFields(XmlWriter& xml, const Entry& e) {
 
 void writeListed(XmlWriter& xml, const Store& store, Id user, const Entry& entry, const Listing& listing,
                  bool recursive) {
-    xml.open(entry.isFolder() ? "folder" : "file");
-    writeFields(xml, entry);
-    if (entry.isFolder() && recursive) {
-        xml.open("fileList");
-        for (const Entry& child : select(store.children(user, entry.id), listing))
-            writeListed(xml, store, user, child, listing, recursive);
-        xml.close();
-    }
-    xml.close();
+    writeListedEntry(xml, store, user, entry, listing, recursive, true);
 }
 
 std::vector<Entry> subtree(const Store& store, Id user, Id folder, bool recursive) {
@@ -101,6 +132,7 @@ Entry expect(const Entry& entry, bool folder) {
 }
 
 Listing readListing(const Call& call) {
+    listingRequestHost = call.request.get_header_value("Host");
     Listing listing;
     const std::int64_t kind = call.number("fileType", 0);
     if (kind < 0 || kind > 2) throw ApiError{"InvalidArgument", "parameter fileType is out of range"};

@@ -1,0 +1,41 @@
+// The marketing manager as the file lists use it: the current advertisement and what a tap on its
+// link or its close button does. The least form of the discovery subsystem's manager: the
+// advertisement list is handed in (setAdvertisementList) and the calls are recorded, so that the
+// lists can be built and checked before the advertising subsystem lands. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CARespAction;
+
+namespace platform::ui {
+class ViewController;
+}
+
+// Posted when the advertisement list changed.
+inline constexpr const char* ADVERTISEMENTLISTUPDATENOTIFICATION = "ADVERTISEMENTLISTUPDATENOTIFICATION";
+
+class FlowMarketingManager {
+public:
+    static FlowMarketingManager& instance();
+
+    // The first action of the advertisement list, or null.
+    std::shared_ptr<CARespAction> currentAdvertisementAction() const;
+    void clickAdvertisement(const std::shared_ptr<CARespAction>& action,
+                            const std::shared_ptr<platform::ui::ViewController>& viewController);
+    void closeAdvertisement(const std::shared_ptr<CARespAction>& action);
+
+    // Replaces the list and posts ADVERTISEMENTLISTUPDATENOTIFICATION.
+    void setAdvertisementList(std::vector<std::shared_ptr<CARespAction>> list);
+    // "click" and "close" with the action's id, in call order.
+    const std::vector<std::string>& calls() const { return calls_; }
+    void reset();
+
+private:
+    FlowMarketingManager() = default;
+
+    std::vector<std::shared_ptr<CARespAction>> list_;
+    std::vector<std::string> calls_;
+};

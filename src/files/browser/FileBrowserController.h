@@ -1,0 +1,245 @@
+// The table-based screen of one cloud folder: row 0 a hidden spacer that keeps the room of the
+// header views, row r the entry r - 1 of `fileLists`; pull-to-refresh at the top and a loading
+// footer that asks for the next page at the bottom. Every list comes from the file-system facade
+// as a notification; the screen follows additions, removals, renames, stars, downloads and the
+// session in its rows while it is on screen. The base of the older list screens: subclasses change
+// its answers (nib, cell, page size, media type, first-row height), not its algorithms. Main
+// thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "UI/CommonUI/BaseListController/PullRefreshHeaderView.h"
+#include "files/browser/BaseFileController.h"
+#include "files/browser/RenameViewController.h"
+#include "platform/ui/table_view.h"
+
+class CARespFile;
+class CloudAPITask;
+class LocalThumbnailManager;
+class ShareFileCell;
+
+namespace platform::ui {
+class ActivityIndicatorView;
+class Label;
+}  // namespace platform::ui
+
+class FileBrowserController : public BaseFileController,
+                              public platform::ui::TableViewDataSource,
+                              public platform::ui::TableViewDelegate,
+                              public PullRefreshHeaderDelegate,
+                              public PullRefreshFooterDelegate,
+                              public RenameViewDelegate {
+public:
+    using FilePtr = std::shared_ptr<CARespFile>;
+    using FileList = std::vector<FilePtr>;
+    using IndexPath = platform::ui::IndexPath;
+
+    // The private space's entry and screen ids.
+    static constexpr std::int64_t kSecurityFileId = -10;
+    static constexpr std::int64_t kRootFolderId = -11;
+
+    FileBrowserController();
+    // The folder in the system folder (0 for the ordinary tree); the system folder is also taken
+    // as the parent folder.
+    FileBrowserController(std::int64_t folderId, std::int64_t systemFolderId);
+    ~FileBrowserController() override;
+    static std::shared_ptr<FileBrowserController> initLoadFolderId(std::int64_t folderId, std::int64_t systemFolderId);
+    // A new screen of the receiver's kind for the folder, in the receiver's system folder.
+    virtual std::shared_ptr<FileBrowserController> getFileBrowserController(const CARespFile& folder);
+
+    // --- Answers that subclasses change.
+    virtual std::string nibFileName() { return "BaseFileController"; }
+    virtual std::string cellIdentifierAndNibName() { return "FileListCell"; }
+    std::int64_t reqPageSize() override { return 30; }
+    virtual bool loadListRecursive() { return false; }
+    virtual bool isReloadFinish() { return true; }
+    virtual std::int64_t getMediaType();
+    virtual double getFirstCellHeight() { return 64; }
+    virtual std::shared_ptr<platform::ui::View> getHeaderView_iPhone() { return bgHeaderView; }
+    virtual std::shared_ptr<platform::ui::View> getHeaderViewParent() { return view(); }
+    virtual std::shared_ptr<platform::ui::ScrollView> refreshableScrollView();
+    virtual void delAnimateView(bool) {}
+    virtual bool showSelectButton() { return false; }
+    virtual bool shouldDisplayAdvertisement() { return false; }
+    virtual std::string advertisementCellIdentifierAndNibName() { return "AdvertisementCell"; }
+    virtual void updateAdvertisementCell(const std::shared_ptr<platform::ui::TableViewCell>&) {}
+    virtual bool adjustTitleStateWhileScrolling() { return false; }
+
+    // --- Life cycle.
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void didMoveToParentViewController(platform::ui::ViewController* parent) override;
+
+    // --- Loading.
+    virtual void reloadTableViewDataSource(bool force);
+    virtual void reloadFolder(bool force);
+    virtual void refreshTableViewDataSource();
+    virtual void moreloadTableViewDataSource();
+    virtual void doneLoadingTableViewData(std::uint64_t count);
+    void setFooterControlView();
+
+    // --- The row model: a view over fileLists, row 0 the spacer (none).
+    std::int64_t rowCount() const { return static_cast<std::int64_t>(fileLists.size()) + 1; }
+    FilePtr virtualListsAt(std::int64_t row) const;
+    // The record of a row; none for the spacer and rows outside the list.
+    FilePtr getLegalFileWithIndex(std::int64_t row) const;
+    void getCARespFile();
+    std::int64_t getIndexPathRow(const IndexPath& indexPath) const { return indexPath.row; }
+    // Position in fileLists of the first entry with the id; -1 when none.
+    std::int64_t indexByFileId(std::int64_t fileId) const;
+    // Row of the first record with the id; -1 when none or the list is empty.
+    std::int64_t getIndexFromFileById(std::int64_t fileId) const;
+    static IndexPath getIndexPathWithIndex(std::int64_t row) { return IndexPath::forRow(row, 0); }
+    FileList getSelectFiles() const;
+
+    // --- Table.
+    std::int64_t numberOfSectionsInTableView(platform::ui::TableView&) override { return 1; }
+    std::int64_t tableViewNumberOfRowsInSection(platform::ui::TableView&, std::int64_t) override { return rowCount(); }
+    std::shared_ptr<platform::ui::TableViewCell> tableViewCellForRowAtIndexPath(platform::ui::TableView& tableView,
+                                                                                const IndexPath& indexPath) override;
+    std::optional<double> tableViewHeightForRowAtIndexPath(platform::ui::TableView&, const IndexPath& indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(platform::ui::TableView& tableView, const IndexPath& indexPath) override;
+    void tableViewDidDeselectRowAtIndexPath(platform::ui::TableView& tableView, const IndexPath& indexPath) override;
+    std::optional<platform::ui::TableViewCell::EditingStyle> tableViewEditingStyleForRowAtIndexPath(
+        platform::ui::TableView&, const IndexPath&) override {
+        return platform::ui::TableViewCell::EditingStyle::None;
+    }
+    void tableViewAccessoryButtonTappedForRowWithIndexPath(platform::ui::TableView& tableView,
+                                                           const IndexPath& indexPath) override;
+    void updateCellHigh(ShareFileCell& cell, const IndexPath& indexPath);
+    double getCurrentChangeHigh(const IndexPath& indexPath);
+
+    // --- Scrolling and refresh.
+    void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(platform::ui::ScrollView& scrollView, bool willDecelerate) override;
+    void pullRefreshHeaderDidTriggerRefresh(PullRefreshHeaderView&) override;
+    bool pullRefreshHeaderDataSourceIsLoading(PullRefreshHeaderView&) override { return reloading; }
+    std::optional<platform::Date> pullRefreshHeaderDataSourceLastUpdated(PullRefreshHeaderView&) override;
+    void pullRefreshFooterDidTriggerRefresh(PullRefreshHeaderView&) override;
+    bool pullRefreshFooterDataSourceIsLoading(PullRefreshHeaderView&) override { return reloading; }
+    void setTableviewRect();
+    void addGestureForFileList();
+
+    // --- Change notifications and rows.
+    void addDefaultCenter() override;
+    void folderDidChangeNotification(const Note& note) override;
+    void addFileNotification(const Note& note) override;
+    void removeFileNotification(const Note& note) override;
+    void renameFileNotification(const Note& note) override;
+    void downloadProgressChangedNotification(const Note& note) override;
+    void downloadStateChangedNotification(const Note& note) override;
+    void loginFinishedNotification(const Note& note) override;
+    void cancelFileListNotification(const Note& note) override;
+    void moveFileDidFinishNotification(const Note& note) override;
+    void logoutFinishedNotification(const Note& note);
+    void setChangeFolderId(const Note& note);
+    void setStarFileResult(const Note& note);
+    void cancelStarFileResult(const Note& note);
+    void createGroupSpaceRecode(const Note& note);
+    void cancelGroupSpaceRecode(const Note& note);
+    void renameFileAlreadyExit(const Note& note);
+
+    void setDataArray(const FileList& list);
+    static FilePtr getSecurityFile();
+    void addDataArray(const FileList& list);
+    void addCellForFile(const FilePtr& file);
+    void deleteFilesByFileId(std::int64_t fileId);
+    void deleteFilesFromCell();
+    void resetCurrentPage();
+    void upDateCells(const FileList& list);
+    void reloadData();
+    void updateCell(const std::shared_ptr<ShareFileCell>& cell, const IndexPath& indexPath);
+    void updateCell(const std::shared_ptr<ShareFileCell>& cell, const FilePtr& file);
+    void loadIconImg(const std::shared_ptr<ShareFileCell>& cell, const FilePtr& file);
+    void loadThumbnailImageForCell(const std::shared_ptr<ShareFileCell>& cell, const FilePtr& file);
+
+    // --- What the selection and operation parts of the screen provide (least forms).
+    void cancelAllSelect();
+    virtual void setFbState(std::int32_t state);
+    std::int32_t fbState() const { return fbState_; }
+    void setBarItemEnable() {}
+    virtual void openPreviewWithIndexPath(const IndexPath&) {}
+    void favoriteButtonTapped(platform::ui::Control& sender);
+    // Ends the waiting HUD of a long operation with a tip.
+    void hideWaitProgressWithTip(const std::string& tip);
+    // Copy or cut marks, by file id, for the paste that follows.
+    void markCopyCut(const std::vector<std::int64_t>& fileIds);
+    void RenameViewReturn(bool) override {}
+
+    // --- Views built on first use.
+    const std::shared_ptr<platform::ui::ActivityIndicatorView>& progressInd();
+    const std::shared_ptr<platform::ui::Label>& foldTipLabel();
+    const std::shared_ptr<platform::ui::View>& foldTipView();
+
+    // --- State (see the class comment).
+    FileList fileLists;
+    FileList allFileList;
+    // The files marked by the last copy or cut, by id.
+    std::vector<std::int64_t> indexPaths_copy;
+    std::int64_t _mediaType = 0;
+    std::int64_t currentMediaType = 0;
+    std::int32_t titleState = 0;
+    bool _noHasMore = false;
+    std::int64_t _nVirtual = 0;
+    bool _bTapToNormal = false;
+    std::int64_t parentFolderId = 0;
+    std::int64_t changedFolderId = 0;
+    std::shared_ptr<CloudAPITask> curListTask;
+    bool isDeleteItem = false;
+    bool isDisplaySelectBtn = false;
+    bool bLockingFiles = false;
+    std::shared_ptr<platform::ui::View> loadViewControl;
+    std::vector<std::string> actionSheetTitles;
+    std::shared_ptr<RenameViewController> renameviewCtrl;
+    std::shared_ptr<LocalThumbnailManager> localThumbnailmgr();
+
+protected:
+    // A short message at the bottom of the main window.
+    void showBottomToast(const std::string& text, double seconds);
+
+private:
+    bool viewLoaded_ = false;
+    std::int32_t fbState_ = 0;
+    std::shared_ptr<platform::ui::ActivityIndicatorView> progressInd_;
+    std::shared_ptr<platform::ui::Label> foldTipLabel_;
+    std::shared_ptr<platform::ui::View> foldTipView_;
+    std::shared_ptr<LocalThumbnailManager> localThumbnailmgr_;
+    std::shared_ptr<platform::ui::GestureRecognizer> swipeBack_;
+
+    std::shared_ptr<FileBrowserController> self();
+    // Runs the work on the main thread now, or posts it there without waiting.
+    void onMain(std::function<void(FileBrowserController&)> work);
+    // A list request through the facade: the media list of a media system folder, else the folder
+    // (a refresh also clears the file-type filter; the next page passes it). Kept in curListTask.
+    void requestList(bool force, bool isReflesh, std::int64_t pageNum, std::optional<std::int64_t> fileTypeFilter);
+    // The folder match of a list or add notification.
+    bool concernsThisFolder(std::int64_t folderId, std::int64_t systemFolderId) const;
+    void onMainThreadAddFile(std::int64_t fileId, std::int64_t parentId, std::int64_t systemFolderId);
+    void onMainThreadRemoveFile(std::int64_t fileId, std::int64_t parentId);
+    void onMainThreadRenameFile(std::int64_t fileId, std::int64_t parentId, const FilePtr& file);
+    void onMainThreadDownloadProgress(std::int64_t fileId, double progress);
+    void onMainThreadDownloadStateChanged(std::int64_t fileId, std::int64_t state);
+    void starResult(const Note& note, bool starred);
+    void updateFoldTip();
+};
+
+// The private-space screens the file browser opens: least forms until the security subsystem's
+// screens land. They keep the folder and system folder they were made for.
+class SecurityListController : public BaseFileController {
+public:
+    SecurityListController(std::int64_t folderId, std::int64_t systemFolderId);
+    void viewDidLoad() override;
+};
+
+class SecurityListController_iPad : public SecurityListController {
+public:
+    using SecurityListController::SecurityListController;
+};

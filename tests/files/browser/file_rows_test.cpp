@@ -1,0 +1,459 @@
+// The file rows of both forms (the table-based cell filled by the browser's rules is covered with
+// the screen), the list-framework cloud file row and its selection rule, the main list's special
+// rows, and the rename dialog on phones and tablets.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/CAShareListTasks.h"
+#include "UI/CommonUI/BaseListController/CustomSearchBarController.h"
+#include "UI/CommonUI/BaseListController/NetWorkControllerItem.h"
+#include "UI/CommonUI/widgets/RemoteImageView.h"
+#include "UI/CommonUI/alerts/CustomAlertView.h"
+#include "UI/CommonUI/styled_alert_test_support.h"
+#include "UI/CommonUI/popups/UICustomModal.h"
+#include "discovery/ADPlatformCenter.h"
+#include "discovery/FlowMarketingManager.h"
+#include "files/browser/CloudFileListWorker.h"
+#include "files/browser/FileBrowserController.h"
+#include "files/browser/FileRowIcons.h"
+#include "storage/Util.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/layer.h"
+#include "platform/ui/nib.h"
+#include "CloudAPI/Classes/CAClientTasks.h"
+#include "files/browser/RenameViewController.h"
+#include "files/browser/ShareFileCell.h"
+#include "platform/graphics/image.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/button.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/search_bar.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/window.h"
+#include "storage/LocalThumbnailManager.h"
+#include "storage/NetWorkManager.h"
+#include "storage/UtilUI.h"
+#include "support/clock_fixture.h"
+#include "files/browser/network_test_support.h"
+#include "support/sandbox_fixture.h"
+
+namespace {
+
+std::shared_ptr<CARespFile> rowRecord(std::int64_t id, std::string name, bool file = true) {
+    auto record = std::make_shared<CARespFile>();
+    record->fileId = id;
+    record->fileName = std::move(name);
+    if (file) record->md5 = "0123456789abcdef0123456789abcdef";
+    record->fileSize = 2048;
+    return record;
+}
+
+class RowsTest : public testsupport::ClockFixture {
+protected:
+    virtual const char* device() const { return "phone"; }
+    void SetUp() override {
+        ClockFixture::SetUp();
+        platform::ui::Screen::main().selectDevice(device());
+        window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
+        window->setBackgroundColor(platform::Color::white());
+        window->makeKeyAndVisible();
+        UtilUIHooks hooks;
+        hooks.mainWindow = [w = std::weak_ptr<platform::ui::Window>(window)] { return w.lock(); };
+        Util::setUIHooks(hooks);
+    }
+    void TearDown() override {
+        commonuitest::clearStyledAlerts([this](double seconds) { advanceAndRun(seconds); });
+        while (!UICustomModalManager::instance().modalVCArr().empty()) {
+            CustomModal::dismissCustomModal();
+            advanceAndRun(1);
+        }
+        window->setRootViewController(nullptr);
+        window->setHidden(true);
+        window.reset();
+        Util::setUIHooks({});
+        LocalThumbnailManager::setSource({});
+        ADPlatformCenter::instance().setBannerAdView(nullptr);
+        FlowMarketingManager::instance().reset();
+        advanceAndRun(5);
+        platform::ui::Screen::main().selectDevice("phone");
+        ClockFixture::TearDown();
+    }
+
+    // One list-framework row filled with the record.
+    std::shared_ptr<ShareFileCell> fill(const std::shared_ptr<CARespFile>& record, bool disableSingleSelect = false) {
+        auto model = std::make_shared<CloudFileItemWorkerData>();
+        model->fileInf = record;
+        model->disableSingleSelect = disableSingleSelect;
+        auto cell = std::static_pointer_cast<ShareFileCell>(worker->newItemView(platform::ui::IndexPath::forRow(0, 0)));
+        worker->updateItem(cell, model);
+        cell->layoutIfNeeded();
+        return cell;
+    }
+
+    TemporarySandbox sandbox;
+    std::shared_ptr<platform::ui::Window> window;
+    std::shared_ptr<CloudFileItemWorker> worker = std::make_shared<CloudFileItemWorker>();
+    platform::ui::UIDriver ui;
+};
+
+class TabletRowsTest : public RowsTest {
+protected:
+    const char* device() const override { return "tablet"; }
+};
+
+// --- ShareFileCell
+
+TEST(ShareFileCellTest, SystemFilesAreZeroAndMinusTenToMinusSixteen) {
+    for (const auto& [id, system] : {std::pair<std::int64_t, bool>{0, true}, {-10, true}, {-11, true}, {-16, true},
+                                     {-9, false}, {-17, false}, {1, false}, {-10000, false}})
+        EXPECT_EQ(ShareFileCell::isSystemFile(id), system) << id;
+}
+
+TEST_F(RowsTest, EditingHidesTheDownloadButtonExceptOnSystemFolders) {
+    for (const auto& [id, hiddenBefore] : {std::pair<std::int64_t, bool>{-11, true}, {-11, false}, {5, false}}) {
+        auto cell = platform::ui::Nib::instantiate<ShareFileCell>("FileListCell");
+        cell->fileId = id;
+        cell->downButton->setHidden(hiddenBefore);
+        cell->setEditing(true, false);
+        EXPECT_EQ(cell->downButton->isHidden(), id == -11 ? hiddenBefore : true) << id;
+        cell->setEditing(false, false);
+        EXPECT_EQ(cell->downButton->isHidden(), id == -11 ? hiddenBefore : false) << id;
+    }
+}
+
+TEST_F(RowsTest, TheSingleSelectButtonFlipsAndReportsEachState) {
+    auto cell = platform::ui::Nib::instantiate<ShareFileCell>("FileListCell");
+    std::vector<bool> reported;
+    cell->setSingleSelectEnable(true);
+    cell->onSingelSelect = [&](bool chosen) { reported.push_back(chosen); };
+    const auto button = cell->singleSelBtn.lock();
+    ASSERT_NE(button, nullptr);
+    button->sendActionsForControlEvents(platform::ui::ControlEvents::TouchUpInside);
+    button->sendActionsForControlEvents(platform::ui::ControlEvents::TouchUpInside);
+    EXPECT_EQ(reported, (std::vector<bool>{true, false}));
+    // Reuse disables it and forgets the block.
+    cell->prepareForReuse();
+    EXPECT_TRUE(button->isHidden());
+    EXPECT_FALSE(cell->onSingelSelect);
+    EXPECT_FALSE(cell->singleSelected());
+}
+
+// --- The list-framework row
+
+TEST_F(RowsTest, ANameOnOneLineMakesARowOf66AndLongNamesGrowUpTo63PointsOfName) {
+    auto model = std::make_shared<CloudFileItemWorkerData>();
+    model->fileInf = rowRecord(1, "a.txt");
+    EXPECT_EQ(worker->heightForItemData(model), 66);
+    EXPECT_EQ(worker->fileNameSize.height, 63);
+    const double measuredWidth = worker->fileNameSize.width;
+    EXPECT_GT(measuredWidth, 0);
+    model->fileInf = rowRecord(1, std::string(300, 'w') + ".txt");
+    const double tall = worker->heightForItemData(model);
+    EXPECT_GT(tall, 66);
+    EXPECT_LE(tall, 65 + 63 - 20);
+    EXPECT_EQ(worker->fileNameSize.width, measuredWidth);   // measured once
+}
+
+TEST_F(RowsTest, WhatACloudFileRowShowsByKind) {
+    auto starred = rowRecord(7, "star.txt");
+    starred->starLabel = 1;
+    const auto starredCell = fill(starred);
+    EXPECT_FALSE(starredCell->heartedIconButton->isHidden());
+    EXPECT_EQ(starredCell->constraintsForTimeLeftEdge, 32);
+    EXPECT_EQ(starredCell->prepTimeLabel->frame().origin.x, 80 + 32);
+    EXPECT_FALSE(starredCell->singleSelBtn.lock()->isHidden());
+    EXPECT_EQ(starredCell->fileSizeLabel->text(), "2KB");
+
+    const auto plain = fill(rowRecord(8, "plain.txt"));
+    EXPECT_TRUE(plain->heartedIconButton->isHidden());
+    EXPECT_EQ(plain->prepTimeLabel->frame().origin.x, 80 + 20);
+
+    const auto searched = fill(rowRecord(9, "found.txt"), true);
+    EXPECT_TRUE(searched->singleSelBtn.lock()->isHidden());
+
+    for (const auto& [id, text] : {std::pair<std::int64_t, const char*>{0, "随时访问电脑与云端同步的文件"},
+                                   {-10, "动态密码验证，文件更安全"}}) {
+        auto folder = rowRecord(id, "system", false);
+        folder->starLabel = 1;
+        const auto cell = fill(folder);
+        EXPECT_EQ(cell->prepTimeLabel->text(), text);
+        EXPECT_FALSE(cell->prepTimeLabel->isHidden());
+        EXPECT_EQ(cell->prepTimeLabel->frame().size.width, cell->frame().size.width);
+        EXPECT_TRUE(cell->singleSelBtn.lock()->isHidden());
+        EXPECT_TRUE(cell->heartedIconButton->isHidden());
+        EXPECT_TRUE(cell->downButton->isHidden());
+    }
+    const auto other = fill(rowRecord(-13, "视频", false));
+    EXPECT_TRUE(other->prepTimeLabel->isHidden());
+    EXPECT_TRUE(other->fileSizeLabel->isHidden());
+
+    auto group = rowRecord(12, "小组", false);
+    group->groupSpaceId = 3;
+    const auto groupCell = fill(group);
+    EXPECT_EQ(groupCell->iconView->image().pixelColor(10, 10),
+              platform::Image::named("icon_folder_group.png").pixelColor(10, 10));
+}
+
+TEST_F(RowsTest, SentShareRowsShowTheKindAndTheReviewState) {
+    const platform::Color orange = platform::Color::rgb(255, 128, 0);
+    struct Case {
+        std::int64_t review;
+        const char* text;
+        platform::Color colour;
+    };
+    for (const Case& c : {Case{0, "审核中", orange}, Case{1, "审核通过", platform::Color::rgb(111, 113, 121)},
+                          Case{2, "审核不通过", orange}, Case{3, "原样", platform::Color::rgb(1, 2, 3)}}) {
+        auto sent = std::make_shared<CAResSendedFile>();
+        sent->fileId = 20;
+        sent->fileName = "shared.txt";
+        sent->md5 = "x";
+        sent->shareType = 2;
+        sent->reviewStatus = c.review;
+        auto model = std::make_shared<CloudFileItemWorkerData>();
+        model->fileInf = sent;
+        auto cell = std::static_pointer_cast<ShareFileCell>(worker->newItemView(platform::ui::IndexPath::forRow(0, 0)));
+        cell->shareStatus->setText("原样");
+        cell->shareStatus->setTextColor(platform::Color::rgb(1, 2, 3));
+        worker->updateItem(cell, model);
+        EXPECT_EQ(cell->shareType->text(), "公开分享");
+        EXPECT_EQ(cell->shareStatus->text(), c.text) << c.review;
+        EXPECT_EQ(cell->shareStatus->textColor(), c.colour) << c.review;
+    }
+}
+
+TEST_F(RowsTest, PictureRowsTakeTheLocalThumbnailElseLoadTheirFirstAddress) {
+    std::vector<std::int64_t> asked;
+    const platform::Image local = platform::Image::fromColor(platform::Color::rgb(0, 200, 0), {4, 4});
+    // Answers from another thread: a local copy for file 30 only.
+    LocalThumbnailManager::setSource([&](const std::shared_ptr<CARespFile>& file, LocalThumbnailManager::ResultBlock block) {
+        asked.push_back(file->fileId);
+        std::thread([file, block, local] { block(file->fileId == 30 ? local : platform::Image()); }).join();
+    });
+    auto picture = rowRecord(30, "a.jpg");
+    const auto withCopy = fill(picture);
+    EXPECT_FALSE(withCopy->iconView->image());   // loading until the answer reaches the main thread
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(withCopy->iconView->image().pixelColor(1, 1), local.pixelColor(1, 1));
+    EXPECT_TRUE(withCopy->iconView->layer()->masksToBounds());
+
+    // No copy and no address: the view loads with no address and no key, showing its spinner.
+    const auto bare = fill(rowRecord(31, "b.mp4"));
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(bare->iconView->image());
+    EXPECT_EQ(bare->iconView->url(), "");
+    EXPECT_EQ(bare->iconView->cacheURL(), "");
+
+    // With addresses the small one is taken, kept under the file's "smallUrl" key, turned by the
+    // record's orientation.
+    auto addressed = rowRecord(32, "c.png");
+    addressed->icon600maxUrl = "http://127.0.0.1:1/600.png";
+    addressed->iconSmallUrl = "http://127.0.0.1:1/small.png";
+    addressed->mediaAttr = platform::Dictionary{{"exif", platform::Dictionary{{"Orientation", "6"}}}};
+    const auto loading = fill(addressed);
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(loading->iconView->url(), "http://127.0.0.1:1/small.png");
+    EXPECT_EQ(loading->iconView->cacheURL(), Util::iconCacheURLWithFileId(32, "smallUrl"));
+    EXPECT_TRUE(loading->iconView->rotateValue().has_value());
+    EXPECT_TRUE(loading->iconView->aiView()->isAnimating());
+    loading->iconView->setImage({});   // ends the download
+    EXPECT_EQ(asked, (std::vector<std::int64_t>{30, 31, 32}));
+
+    // Other kinds show the facade's icon and clip nothing.
+    const auto text = fill(rowRecord(33, "d.txt"));
+    EXPECT_FALSE(text->iconView->layer()->masksToBounds());
+    EXPECT_EQ(asked.size(), 3u);
+}
+
+TEST_F(RowsTest, OnlyCloudFileRowsAboveZeroAreSelectable) {
+    CloudFileListSelectable rule;
+    for (const auto& [id, selectable] : {std::pair<std::int64_t, bool>{1, true}, {0, false}, {-10, false}, {-11, false}}) {
+        auto model = std::make_shared<CloudFileItemWorkerData>();
+        model->fileInf = rowRecord(id, "x");
+        EXPECT_EQ(rule.isSelectableForItemData(*CloudFileItemData::initWithItemWorkerData(model)), selectable) << id;
+    }
+    // Another row type carrying the same model is never selectable.
+    auto model = std::make_shared<CloudFileItemWorkerData>();
+    model->fileInf = rowRecord(5, "x");
+    class OtherRow : public ModelItemData<CloudFileItemWorkerData> {
+    public:
+        using ModelItemData::ModelItemData;
+    };
+    EXPECT_FALSE(rule.isSelectableForItemData(OtherRow(model)));
+    EXPECT_FALSE(rule.isSelectableForItemData(NetWorkControllerItemData()));
+}
+
+// --- The main list's rows
+
+class MainWorkerTest : public RowsTest {
+protected:
+    void SetUp() override {
+        RowsTest::SetUp();
+        main = std::make_shared<MainFileListWorker>(nullptr, -11, 0);
+        main->rebuildWorkerMap();
+        main->updateSourceList({rowRecord(1, "a.txt"), rowRecord(2, "b.txt")});
+    }
+    void TearDown() override {
+        setNetwork(platform::NetworkStatus::ReachableViaWiFi);
+        platform::Reachability::reset();
+        RowsTest::TearDown();
+    }
+    static void setNetwork(platform::NetworkStatus status) { browsertest::setNetworkState(status); }
+    // The kinds of the file section's rows, in order.
+    std::vector<std::string> kinds() const {
+        std::vector<std::string> out;
+        for (const auto& row : main->fileListSec.lock()->itemDataList) {
+            const auto type = row->getDataType();
+            if (type == BaseAutoTypeItemData::getDataType<AdvertisementItemData>()) out.push_back("ad");
+            else if (type == BaseAutoTypeItemData::getDataType<SearchControllerItemData>()) out.push_back("search");
+            else if (type == BaseAutoTypeItemData::getDataType<NetWorkControllerItemData>()) out.push_back("network");
+            else if (type == BaseAutoTypeItemData::getDataType<CloudFileItemData>()) out.push_back("file");
+            else out.push_back("other");
+        }
+        return out;
+    }
+    void rebuild() { main->updateSourceList(main->sourceList()); }
+
+    std::shared_ptr<MainFileListWorker> main;
+};
+
+TEST_F(MainWorkerTest, OfflineTheNetworkRowGoesBelowTheAdvertisementAndSearchBar) {
+    ADPlatformCenter::instance().setBannerAdView(std::make_shared<platform::ui::View>(platform::Rect(0, 0, 320, 50)));
+    main->processAdvertisementListUpdate();
+    main->setSearchBar(std::make_shared<platform::ui::SearchBar>());
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"ad", "search", "file", "file"}));
+    setNetwork(platform::NetworkStatus::NotReachable);
+    main->setNotReachableCell();
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"ad", "search", "network", "file", "file"}));
+    rebuild();
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"ad", "search", "network", "file", "file"}));
+
+    setNetwork(platform::NetworkStatus::ReachableViaWiFi);
+    main->setNotReachableCell();
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"ad", "search", "file", "file"}));
+    rebuild();
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"ad", "search", "file", "file"}));
+}
+
+TEST_F(MainWorkerTest, SearchAndNetworkRowsWithoutAnAdvertisementAndInAnEmptyFolder) {
+    main->setSearchBar(nullptr);   // none to remove: nothing changes
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"file", "file"}));
+    main->setSearchBar(std::make_shared<platform::ui::SearchBar>());
+    setNetwork(platform::NetworkStatus::NotReachable);
+    main->setNotReachableCell();
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"search", "network", "file", "file"}));
+    main->setSearchBar(nullptr);
+    main->updateSourceList({});
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"network"}));
+}
+
+TEST_F(MainWorkerTest, TheAdvertisementRowFollowsTheBannerAndLeavesOnCloseOrClick) {
+    auto action = std::make_shared<CARespAction>();
+    action->actionId = "ad1";
+    FlowMarketingManager::instance().setAdvertisementList({action});
+    const auto first = std::make_shared<platform::ui::View>(platform::Rect(0, 0, 320, 50));
+    ADPlatformCenter::instance().setBannerAdView(first);
+    main->processAdvertisementListUpdate();
+    const auto second = std::make_shared<platform::ui::View>(platform::Rect(0, 0, 320, 60));
+    ADPlatformCenter::instance().setBannerAdView(second);
+    main->processAdvertisementListUpdate();   // a new banner: the same row shows it
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"ad", "file", "file"}));
+    EXPECT_EQ(main->curAdItemData.lock()->itemWorkerData->adView, second);
+    EXPECT_EQ(main->currentAdvertisementAction(), action);
+
+    main->closeAdvertisement();
+    ADPlatformCenter::instance().bannerClosed();
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"file", "file"}));
+    rebuild();   // the centre offers no banner any more
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"file", "file"}));
+
+    ADPlatformCenter::instance().setBannerAdView(first);
+    rebuild();
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"ad", "file", "file"}));
+    main->clickAdvertisementInViewController(nullptr);
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"file", "file"}));
+    EXPECT_EQ(FlowMarketingManager::instance().calls(), (std::vector<std::string>{"close ad1", "click ad1"}));
+}
+
+TEST_F(MainWorkerTest, ChoosingARowOpensTheOperationRowUnderIt) {
+    auto rows = main->fileListSec.lock()->itemDataList;
+    const auto model = std::static_pointer_cast<CloudFileItemWorkerData>(rows[0]->getItemData());
+    main->onSingleSelectData(model);
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"file", "other", "file"}));
+    EXPECT_TRUE(std::static_pointer_cast<CloudFileItemWorkerData>(
+                    main->fileListSec.lock()->itemDataList[2]->getItemData())->isLastCell);
+    main->onCancelSingleSelect();
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"file", "file"}));
+}
+
+// --- The rename dialog
+
+class RenameAnswers : public RenameViewDelegate {
+public:
+    void RenameViewReturn(bool confirmed) override { answers.push_back(confirmed); }
+    std::vector<bool> answers;
+};
+
+TEST_F(RowsTest, ThePhoneDialogStaysOpenOnAnEmptyNameAndClosesWithYesOnASpace) {
+    auto dialog = RenameViewController::createController();
+    ASSERT_EQ(std::dynamic_pointer_cast<RenameViewController_iPad>(dialog), nullptr);
+    auto answers = std::make_shared<RenameAnswers>();
+    dialog->show("old.txt", "重命名", answers);
+    advanceAndRun(1);
+    EXPECT_EQ(dialog->textNewName->text(), "old.txt");
+    dialog->show("other.txt", "新建文件夹", answers);   // one alert at a time: nothing changes
+    EXPECT_EQ(dialog->textNewName->text(), "old.txt");
+
+    dialog->textNewName->setText("");
+    ui.tap("确定");
+    advanceAndRun(1);
+    EXPECT_TRUE(dialog->customAlert);
+    EXPECT_TRUE(dialog->customAlert->styledAlertView()->isVisible());
+    EXPECT_TRUE(answers->answers.empty());
+    EXPECT_TRUE(dialog->textNewName->isFirstResponder());
+
+    dialog->textNewName->setText(" ");
+    ui.tap("确定");
+    advanceAndRun(1);
+    EXPECT_EQ(answers->answers, std::vector<bool>{true});
+    EXPECT_FALSE(dialog->customAlert);
+
+    // Cancel answers NO; closing in code answers nothing.
+    dialog->show("x", "重命名", answers);
+    advanceAndRun(1);
+    ui.tap("取消");
+    advanceAndRun(1);
+    dialog->show("y", "重命名", answers);
+    advanceAndRun(1);
+    dialog->dismissViewController();
+    advanceAndRun(1);
+    EXPECT_FALSE(dialog->customAlert);
+    EXPECT_EQ(answers->answers, (std::vector<bool>{true, false}));
+}
+
+TEST_F(TabletRowsTest, TheTabletDialogAnswersYesToAnEmptyName) {
+    window->setRootViewController(std::make_shared<platform::ui::ViewController>());
+    auto dialog = RenameViewController::createController();
+    const auto tablet = std::dynamic_pointer_cast<RenameViewController_iPad>(dialog);
+    ASSERT_NE(tablet, nullptr);
+    EXPECT_EQ(tablet->preferredContentSize().width, 320);
+    EXPECT_EQ(tablet->preferredContentSize().height, 160);
+    auto answers = std::make_shared<RenameAnswers>();
+    dialog->show("old.txt", "重命名", answers);
+    advanceAndRun(1);
+    EXPECT_EQ(tablet->txtTitle->text(), "重命名");
+    dialog->textNewName->setText("");
+    ui.tap("确定");
+    advanceAndRun(1);
+    EXPECT_EQ(answers->answers, std::vector<bool>{true});
+    EXPECT_TRUE(UICustomModalManager::instance().modalVCArr().empty());
+}
+
+}  // namespace
