@@ -4,6 +4,8 @@
 #include "CmnLib/CmnFunc.h"
 #include "UI/CommonUI/GeneralStateCenter.h"
 #include "UI/CommonUI/widgets/RemoteImageView.h"
+#include "account/screens/LoginViewController.h"
+#include "account/screens/QuickLoginViewController.h"
 #include "platform/device/device.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/date.h"
@@ -170,6 +172,8 @@ bool CloudVeltoAppDelegate::didFinishLaunching(const platform::Dictionary& launc
     auto& s = *services_;
     auto& application = platform::ui::ApplicationLoop::instance();
     installPanelRemoteImages();
+    LoginViewController::install();
+    QuickLoginViewController::install();
     auto& screen = platform::ui::Screen::main();
     // 1-4
     if (platform::Bundle::main().objectForInfoDictionaryKey("CloudVeltoLog").toBool()) redirectNSLogToDocumentFolder();

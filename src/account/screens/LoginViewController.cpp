@@ -58,13 +58,7 @@ CV_REGISTER_NIB(LoginViewController::kPhoneNibName, [](const std::shared_ptr<pla
 CV_REGISTER_NIB(LoginViewController::kTabletNibName, [](const std::shared_ptr<platform::Object>& owner) {
     return LoginViewControllerLayout::build(std::dynamic_pointer_cast<LoginViewController>(owner), true);
 });
-// The session manager sits below the screens: it makes its login screen through this.
-[[maybe_unused]] const bool loginScreenMakerInstalled = [] {
-    UserManager::setLoginScreenMaker([](const std::string& nibName, const std::weak_ptr<UserManager>& manager) {
-        return std::make_shared<LoginViewController>(nibName, manager);
-    });
-    return true;
-}();
+[[maybe_unused]] const bool loginScreenMakerInstalled = (LoginViewController::install(), true);
 
 bool isTablet() { return platform::Device::isTablet(); }
 bool systemSeven() { return platform::Device::systemVersionAtLeast("7.0"); }
@@ -81,6 +75,12 @@ void setHiddenIfAny(const std::shared_ptr<View>& view, bool hidden) {
 }
 
 }  // namespace
+
+void LoginViewController::install() {
+    UserManager::setLoginScreenMaker([](const std::string& nibName, const std::weak_ptr<UserManager>& manager) {
+        return std::make_shared<LoginViewController>(nibName, manager);
+    });
+}
 
 LoginViewController::LoginViewController(std::string nibName, std::weak_ptr<UserManager> manager)
     : ViewController(std::move(nibName)), manager_(std::move(manager)) {

@@ -49,6 +49,9 @@ public:
     static constexpr double kCloseDelay = 1.0;       // from the sign-in announcement to the close
     static constexpr double kSlideDuration = 0.3;    // the form's and the logo's moves
 
+    // Makes this the session manager's login screen (the manager sits below the screens).
+    static void install();
+
     // `nibName` empty: web sign-in mode. `manager`: the session manager that signs in (none: the
     // process's).
     explicit LoginViewController(std::string nibName, std::weak_ptr<UserManager> manager = {});
