@@ -1,6 +1,7 @@
 #include "platform/ui/navigation_bar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 #include "platform/foundation/interceptors.h"
@@ -369,7 +370,12 @@ void NavigationBar::layoutSubviews() {
     views_->titleView = titleView;
     if (titleView) {
         if (titleView->superview().get() != this) addSubview(titleView);
-        const Size size = titleView->frame().size;
+        Size size = titleView->frame().size;
+        // A text title is laid out at least as large as its text.
+        if (const auto label = std::dynamic_pointer_cast<Label>(titleView); label && !label->text().empty()) {
+            const Size text = label->sizeThatFits({});
+            size = {std::ceil(text.width), std::max(size.height, std::ceil(text.height))};
+        }
         const auto [x, width] = center(size.width);
         titleView->setFrame({x, (height - size.height) / 2, width, size.height});
     }

@@ -165,6 +165,15 @@ TEST_F(BarsTest, ItemsShowAsButtonsThatPerformTheirActions) {
     EXPECT_TRUE(bar->titleLabel()->isHidden());
     EXPECT_EQ(ui.findByText("Custom title"), titleView);
     EXPECT_EQ(ui.findByText("Album"), nullptr);
+
+    // A label as title view, smaller than its text, is laid out at the size of its text.
+    auto titleLabel = std::make_shared<platform::ui::Label>(platform::Rect(0, 0, 20, 10));
+    titleLabel->setText("A longer title");
+    top->setTitleView(titleLabel);
+    bar->layoutIfNeeded();
+    const auto fits = titleLabel->sizeThatFits({});
+    EXPECT_GE(titleLabel->frame().size.width, fits.width);
+    EXPECT_GE(titleLabel->frame().size.height, fits.height);
 }
 
 TEST_F(BarsTest, ToolbarSharesTheWidthAmongFlexibleSpaces) {
