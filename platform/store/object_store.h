@@ -21,14 +21,17 @@
 
 namespace platform {
 struct Notification;
+namespace sqlite {
+class Statement;
 }
+}  // namespace platform
 
 namespace platform::store {
 
 // The error domain of the store; codes are SQLite's result codes, or the ones below.
 inline constexpr const char* kObjectStoreErrorDomain = "ObjectStoreErrorDomain";
-inline constexpr std::int64_t kObjectStoreNoStoreError = 1000;        // the coordinator has no store
-inline constexpr std::int64_t kObjectStoreModelMismatchError = 1001;  // a stored column of another type
+inline constexpr std::int64_t kObjectStoreNoStoreError = 1000;         // the coordinator has no store
+inline constexpr std::int64_t kObjectStoreUnknownEntityError = 1001;   // no such entity or attribute
 
 // Posted on the saving thread after a successful save that wrote something; object: the saving
 // context (ManagedObjectContext*). The three keys hold arrays of object-id URIs (text).
@@ -75,6 +78,7 @@ public:
     const std::string& name() const { return name_; }
     const std::vector<EntityDescription>& entities() const { return entities_; }
     const EntityDescription* entity(std::string_view name) const;   // nullptr when unknown
+    int entityIndex(std::string_view name) const;                    // -1 when unknown
 
 private:
     std::string name_;
@@ -145,10 +149,14 @@ public:
 
 private:
     friend class ManagedObjectContext;
-    struct Relation;   // ids of one to-many relation, read from the store on first use
+    struct Relation;   // keys of one to-many relation, read from the store on first use
 
     ObjectID objectID_;
-    const EntityDescription* entity_ = nullptr;
+    std::shared_ptr<const EntityDescription> entity_;   // shares the model's life
+    int entityIndex_ = -1;
+    unsigned flags_ = 0;          // inserted, updated, deleted in its context
+    bool valuesChanged_ = false;  // attributes to write at the next save
+    std::uint64_t insertSequence_ = 0;
     std::weak_ptr<ManagedObjectContext> context_;
     std::vector<Value> values_;
     std::vector<std::unique_ptr<Relation>> relations_;
@@ -202,6 +210,12 @@ public:
 private:
     friend class ManagedObject;
     ManagedObjectContext() = default;
+    std::shared_ptr<ManagedObject> materialize(int entity, const sqlite::Statement& row, const std::string& storeId);
+    // The record of that key: registered, else read from the store; null when gone.
+    std::shared_ptr<ManagedObject> objectForKey(int entity, std::int64_t primaryKey);
+    bool loadRelation(ManagedObject& object, int relation);
+    void markUpdated(ManagedObject& object);
+    void forget(ManagedObject& object);
     struct State;
     std::unique_ptr<State> s_;
 };
