@@ -128,6 +128,8 @@ std::shared_ptr<platform::store::PersistentStoreCoordinator> BackupDatabaseManag
         return nullptr;
     }
     persistentStoreCoordinator_ = std::move(coordinator);
+    std::lock_guard idLock(storeIdMutex_);
+    storeId_ = persistentStoreCoordinator_->storeIdentifier();
     return persistentStoreCoordinator_;
 }
 
@@ -268,16 +270,19 @@ std::shared_ptr<AssetInfo> BackupDatabaseManager::queryAsssetInfoByAssetUrl(cons
     std::lock_guard lock(mutex_);
     auto context = getCurrentManagedObjectContext();
     if (!context || !assetUrl) return nullptr;
-    auto records = fetchRecords<AssetInfo>(
-        *context, FetchRequest::equal(AssetInfo::kEntityName, "assetUrl", archivedURLData(*assetUrl)));
+    return findAsset(*context, archivedURLData(*assetUrl));
+}
+
+std::shared_ptr<AssetInfo> BackupDatabaseManager::findAsset(ManagedObjectContext& context, const platform::Data& archivedUrl) {
+    auto records = fetchRecords<AssetInfo>(context, FetchRequest::equal(AssetInfo::kEntityName, "assetUrl", archivedUrl));
     return records.empty() ? nullptr : records.back();
 }
 
 std::shared_ptr<AssetInfo> BackupDatabaseManager::insertNewAsset(ManagedObjectContext& context, const BackupAsset& asset,
-                                                                 const std::string& assetUrl) {
+                                                                 platform::Data archivedUrl) {
     auto record = std::dynamic_pointer_cast<AssetInfo>(context.insertNewObject(AssetInfo::kEntityName));
     if (!record) return nullptr;
-    record->setAssetUrl(archivedURLData(assetUrl));
+    record->setAssetUrl(std::move(archivedUrl));
     record->setFileId(0);
     record->setSize(0);
     record->setFileHash(std::string());
@@ -295,8 +300,9 @@ std::shared_ptr<AssetInfo> BackupDatabaseManager::insertAsset(const BackupAsset&
     if (!context || !asset || !group) return nullptr;
     const auto assetUrl = assetUrlOf(asset);
     if (!assetUrl) return nullptr;
-    std::shared_ptr<AssetInfo> record = checkExist ? queryAsssetInfoByAssetUrl(assetUrl) : nullptr;
-    if (!record) record = insertNewAsset(*context, asset, *assetUrl);
+    platform::Data archivedUrl = archivedURLData(*assetUrl);
+    std::shared_ptr<AssetInfo> record = checkExist ? findAsset(*context, archivedUrl) : nullptr;
+    if (!record) record = insertNewAsset(*context, asset, std::move(archivedUrl));
     if (!record) return nullptr;
     if (auto groupRecord = addContextGroup(group)) {
         record->addBelongToGroupObject(groupRecord);
@@ -317,8 +323,10 @@ std::optional<AssetInfoMap> BackupDatabaseManager::insertAssets(const std::vecto
     for (const auto& asset : assets) {
         const auto assetUrl = assetUrlOf(asset);
         if (!assetUrl) continue;
-        auto record = queryAsssetInfoByAssetUrl(assetUrl);
-        if (!record) record = insertNewAsset(*context, asset, *assetUrl);
+        // Archived once, for the lookup and for the new record.
+        platform::Data archivedUrl = archivedURLData(*assetUrl);
+        auto record = findAsset(*context, archivedUrl);
+        if (!record) record = insertNewAsset(*context, asset, std::move(archivedUrl));
         if (!record) continue;
         record->addBelongToGroupObject(groupRecord);
         groupRecord->addContainAssetObject(record);
@@ -414,6 +422,8 @@ void BackupDatabaseManager::processLogout() {
     groupInfoList_.clear();
     sSavePath_.reset();
     sSaveDir_.reset();
+    std::lock_guard idLock(storeIdMutex_);
+    storeId_.clear();
 }
 
 void BackupDatabaseManager::addNotify() {
@@ -444,10 +454,13 @@ void BackupDatabaseManager::LogoutFinishNotification(const platform::Notificatio
 
 void BackupDatabaseManager::mergeChanges(const platform::Notification& notification) {
     const std::string saved = savedStoreIdentifier(notification);
-    if (saved.empty()) return;
+    {
+        // Saves of other stores are none of this manager's business: no wait for its lock.
+        std::lock_guard idLock(storeIdMutex_);
+        if (saved.empty() || saved != storeId_) return;
+    }
     std::lock_guard lock(mutex_);
     if (!managedObjectContext_ || notification.object == managedObjectContext_.get()) return;
-    if (saved != persistentStoreCoordinator_->storeIdentifier()) return;
     managedObjectContext_->mergeChangesFromContextDidSaveNotification(notification);
 }
 

@@ -105,8 +105,10 @@ protected:
 
 private:
     std::shared_ptr<GroupInfo> findGroup(platform::store::ManagedObjectContext& context, const std::string& groupUrl);
+    // The last record whose assetUrl holds these bytes.
+    std::shared_ptr<AssetInfo> findAsset(platform::store::ManagedObjectContext& context, const platform::Data& archivedUrl);
     std::shared_ptr<AssetInfo> insertNewAsset(platform::store::ManagedObjectContext& context, const BackupAsset& asset,
-                                              const std::string& assetUrl);
+                                              platform::Data archivedUrl);
     bool saveIfChanged(platform::store::ManagedObjectContext& context);
     bool save(platform::store::ManagedObjectContext& context);
 
@@ -118,6 +120,9 @@ private:
     std::vector<std::shared_ptr<GroupInfo>> groupInfoList_;
     std::shared_ptr<platform::store::ManagedObjectContext> managedObjectContext_;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
+    // The open store's identifier, read by merges without waiting for a running operation.
+    mutable std::mutex storeIdMutex_;
+    std::string storeId_;
 };
 
 // The message of a merge between threads.

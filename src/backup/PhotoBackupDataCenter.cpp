@@ -32,37 +32,39 @@ void PhotoBackupDataCenter::submit(std::function<void(BackupDatabaseManager&)> j
 
 // --- Database jobs
 
+namespace {
+
+// A change that runs with or without a callback.
+template <class Result>
+std::function<void(BackupDatabaseManager&)> changeJob(std::function<Result(BackupDatabaseManager&)> op,
+                                                      std::function<void(Result)> resultBlock) {
+    return [op = std::move(op), resultBlock = std::move(resultBlock)](BackupDatabaseManager& db) {
+        Result result = op(db);
+        if (resultBlock) resultBlock(std::move(result));
+    };
+}
+
+}  // namespace
+
 void PhotoBackupDataCenter::getGroupInfoList(bool refresh, GroupListBlock resultBlock) {
     if (!resultBlock) return;
     submit([refresh, resultBlock](BackupDatabaseManager& db) { resultBlock(db.getGroupInfoList(refresh)); });
 }
 
 void PhotoBackupDataCenter::addAssetsGroup(BackupAlbum group, BoolBlock resultBlock) {
-    submit([group, resultBlock](BackupDatabaseManager& db) {
-        const bool result = db.addAssetsGroup(group);
-        if (resultBlock) resultBlock(result);
-    });
+    submit(changeJob<bool>([group](BackupDatabaseManager& db) { return db.addAssetsGroup(group); }, resultBlock));
 }
 
 void PhotoBackupDataCenter::removeAssetsGroup(BackupAlbum group, BoolBlock resultBlock) {
-    submit([group, resultBlock](BackupDatabaseManager& db) {
-        const bool result = db.removeAssetsGroup(group);
-        if (resultBlock) resultBlock(result);
-    });
+    submit(changeJob<bool>([group](BackupDatabaseManager& db) { return db.removeAssetsGroup(group); }, resultBlock));
 }
 
 void PhotoBackupDataCenter::removeByGroupUrl(std::optional<std::string> groupUrl, BoolBlock resultBlock) {
-    submit([groupUrl, resultBlock](BackupDatabaseManager& db) {
-        const bool result = db.removeByGroupUrl(groupUrl);
-        if (resultBlock) resultBlock(result);
-    });
+    submit(changeJob<bool>([groupUrl](BackupDatabaseManager& db) { return db.removeByGroupUrl(groupUrl); }, resultBlock));
 }
 
 void PhotoBackupDataCenter::saveNewAssetsGroupList(std::vector<BackupAlbum> groups, BoolBlock resultBlock) {
-    submit([groups, resultBlock](BackupDatabaseManager& db) {
-        const bool result = db.saveNewAssetsGroupList(groups);
-        if (resultBlock) resultBlock(result);
-    });
+    submit(changeJob<bool>([groups](BackupDatabaseManager& db) { return db.saveNewAssetsGroupList(groups); }, resultBlock));
 }
 
 void PhotoBackupDataCenter::queryAssetInfoList(AssetInfoListBlock resultBlock) {
@@ -90,17 +92,14 @@ void PhotoBackupDataCenter::queryAsssetInfoByAssetUrl(std::optional<std::string>
 }
 
 void PhotoBackupDataCenter::insertAsset(BackupAsset asset, BackupAlbum group, bool checkExist, AssetInfoBlock resultBlock) {
-    submit([asset, group, checkExist, resultBlock](BackupDatabaseManager& db) {
-        auto record = db.insertAsset(asset, group, checkExist);
-        if (resultBlock) resultBlock(std::move(record));
-    });
+    submit(changeJob<std::shared_ptr<AssetInfo>>(
+        [asset, group, checkExist](BackupDatabaseManager& db) { return db.insertAsset(asset, group, checkExist); },
+        resultBlock));
 }
 
 void PhotoBackupDataCenter::insertAssets(std::vector<BackupAsset> assets, BackupAlbum group, AssetInfoMapBlock resultBlock) {
-    submit([assets, group, resultBlock](BackupDatabaseManager& db) {
-        auto map = db.insertAssets(assets, group);
-        if (resultBlock) resultBlock(std::move(map));
-    });
+    submit(changeJob<std::optional<AssetInfoMap>>(
+        [assets, group](BackupDatabaseManager& db) { return db.insertAssets(assets, group); }, resultBlock));
 }
 
 void PhotoBackupDataCenter::getAssetInfoWitchObjectId(platform::store::ObjectID objectId, AssetInfoBlock resultBlock) {
@@ -109,45 +108,29 @@ void PhotoBackupDataCenter::getAssetInfoWitchObjectId(platform::store::ObjectID 
 }
 
 void PhotoBackupDataCenter::addGroup(BackupAlbum group, std::shared_ptr<AssetInfo> assetInfo, BoolBlock resultBlock) {
-    submit([group, assetInfo, resultBlock](BackupDatabaseManager& db) {
-        const bool result = db.addGroup(group, assetInfo);
-        if (resultBlock) resultBlock(result);
-    });
+    submit(changeJob<bool>([group, assetInfo](BackupDatabaseManager& db) { return db.addGroup(group, assetInfo); },
+                           resultBlock));
 }
 
 void PhotoBackupDataCenter::removeAssetInf(std::shared_ptr<AssetInfo> assetInfo, BoolBlock resultBlock) {
-    submit([assetInfo, resultBlock](BackupDatabaseManager& db) {
-        const bool result = db.removeAssetInf(assetInfo);
-        if (resultBlock) resultBlock(result);
-    });
+    submit(changeJob<bool>([assetInfo](BackupDatabaseManager& db) { return db.removeAssetInf(assetInfo); }, resultBlock));
 }
 
 void PhotoBackupDataCenter::removeByAssetInfs(std::vector<std::shared_ptr<AssetInfo>> assetInfos, BoolBlock resultBlock) {
-    submit([assetInfos, resultBlock](BackupDatabaseManager& db) {
-        const bool result = db.removeByAssetInfs(assetInfos);
-        if (resultBlock) resultBlock(result);
-    });
+    submit(changeJob<bool>([assetInfos](BackupDatabaseManager& db) { return db.removeByAssetInfs(assetInfos); },
+                           resultBlock));
 }
 
 void PhotoBackupDataCenter::removeByAssetUrl(std::optional<std::string> assetUrl, BoolBlock resultBlock) {
-    submit([assetUrl, resultBlock](BackupDatabaseManager& db) {
-        const bool result = db.removeByAssetUrl(assetUrl);
-        if (resultBlock) resultBlock(result);
-    });
+    submit(changeJob<bool>([assetUrl](BackupDatabaseManager& db) { return db.removeByAssetUrl(assetUrl); }, resultBlock));
 }
 
 void PhotoBackupDataCenter::removeByAssetUrls(std::vector<std::string> assetUrls, BoolBlock resultBlock) {
-    submit([assetUrls, resultBlock](BackupDatabaseManager& db) {
-        const bool result = db.removeByAssetUrls(assetUrls);
-        if (resultBlock) resultBlock(result);
-    });
+    submit(changeJob<bool>([assetUrls](BackupDatabaseManager& db) { return db.removeByAssetUrls(assetUrls); }, resultBlock));
 }
 
 void PhotoBackupDataCenter::removeByAsset(BackupAsset asset, BoolBlock resultBlock) {
-    submit([asset, resultBlock](BackupDatabaseManager& db) {
-        const bool result = db.removeByAsset(asset);
-        if (resultBlock) resultBlock(result);
-    });
+    submit(changeJob<bool>([asset](BackupDatabaseManager& db) { return db.removeByAsset(asset); }, resultBlock));
 }
 
 void PhotoBackupDataCenter::performAssetInfoChange(AssetInfoChange change, platform::store::ObjectID objectId,
