@@ -16,13 +16,13 @@
 
 #include "backup/BackupDatabaseRecords.h"
 #include "platform/foundation/error.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
 
 namespace platform {
 class Thread;
 struct Asset;
 struct AssetsGroup;
-struct Notification;
 }  // namespace platform
 
 using BackupAsset = std::shared_ptr<const platform::Asset>;
@@ -117,7 +117,7 @@ private:
     std::optional<std::string> sSavePath_;
     std::vector<std::shared_ptr<GroupInfo>> groupInfoList_;
     std::shared_ptr<platform::store::ManagedObjectContext> managedObjectContext_;
-    std::vector<std::shared_ptr<void>> observers_;
+    std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
 };
 
 // The message of a merge between threads.
