@@ -252,6 +252,20 @@ std::optional<std::vector<std::shared_ptr<const AssetsGroup>>> scan(const std::s
     return groups;
 }
 
+// The groups on the library's thread; none, after telling `failure`, while access is refused or
+// when the folder cannot be read.
+std::optional<std::vector<std::shared_ptr<const AssetsGroup>>> readGroups(const std::string& folder,
+                                                                         const std::function<void(const Error&)>& failure,
+                                                                         bool withLibrary = false) {
+    if (accessRefused) {
+        if (failure) failure(accessDenied());
+        return std::nullopt;
+    }
+    auto groups = scan(folder, withLibrary);
+    if (!groups && failure) failure(dataUnavailable("the photo library cannot be read"));
+    return groups;
+}
+
 std::shared_ptr<const Asset> findAsset(const std::vector<std::shared_ptr<const AssetsGroup>>& groups,
                                        std::string_view url) {
     const auto id = identifierOf(url, kAssetPrefix);
@@ -428,30 +442,16 @@ std::vector<std::shared_ptr<const AssetsGroup>> PhotoLibrary::groups() const {
 
 void PhotoLibrary::assetForURL(std::string url, AssetResult result, Failure failure) const {
     queue_->async([folder = folder_, url = std::move(url), result = std::move(result), failure = std::move(failure)] {
-        if (accessRefused) {
-            if (failure) failure(accessDenied());
-            return;
-        }
-        const auto groups = scan(folder);
-        if (!groups) {
-            if (failure) failure(dataUnavailable("the photo library cannot be read"));
-            return;
-        }
+        const auto groups = readGroups(folder, failure);
+        if (!groups) return;
         if (result) result(findAsset(*groups, url));
     });
 }
 
 void PhotoLibrary::groupForURL(std::string url, GroupResult result, Failure failure) const {
     queue_->async([folder = folder_, url = std::move(url), result = std::move(result), failure = std::move(failure)] {
-        if (accessRefused) {
-            if (failure) failure(accessDenied());
-            return;
-        }
-        const auto groups = scan(folder, true);
-        if (!groups) {
-            if (failure) failure(dataUnavailable("the photo library cannot be read"));
-            return;
-        }
+        const auto groups = readGroups(folder, failure, true);
+        if (!groups) return;
         std::shared_ptr<const AssetsGroup> found;
         if (const auto id = identifierOf(url, kGroupPrefix)) {
             const auto it = std::find_if(groups->begin(), groups->end(),
@@ -527,15 +527,8 @@ void PhotoLibraryChange::deleteAssets(const std::vector<std::shared_ptr<const As
 
 void PhotoLibrary::enumerateGroupsWithTypes(unsigned types, GroupsBlock block, Failure failure) const {
     queue_->async([folder = folder_, types, block = std::move(block), failure = std::move(failure)] {
-        if (accessRefused) {
-            if (failure) failure(accessDenied());
-            return;
-        }
-        const auto groups = scan(folder, true);
-        if (!groups) {
-            if (failure) failure(dataUnavailable("the photo library cannot be read"));
-            return;
-        }
+        const auto groups = readGroups(folder, failure, true);
+        if (!groups) return;
         bool stop = false;
         for (const auto& group : *groups) {
             if (!(group->type & types)) continue;

@@ -1,7 +1,7 @@
 #include "backup/AutoBackupTask.h"
 
 #include "CloudAPI/Classes/CARespFile.h"
-#include "backup/BackupDatabaseRecords.h"
+#include "backup/BackupDatabaseManager.h"
 #include "platform/device/photo_library.h"
 #include "platform/foundation/text.h"
 
@@ -31,11 +31,7 @@ std::shared_ptr<AutoBackupTask> AutoBackupTask::create(std::shared_ptr<const pla
 
 void AutoBackupTask::setAsset(std::shared_ptr<const platform::Asset> asset) {
     asset_ = std::move(asset);
-    oriUrl_.reset();
-    if (!asset_) return;
-    const platform::Dictionary urls = asset_->urls();
-    if (!urls.empty())
-        if (const auto url = std::prev(urls.end())->second.asText()) oriUrl_ = *url;
+    oriUrl_ = BackupDatabaseManager::assetUrlOf(asset_);
 }
 
 bool AutoBackupTask::start() {
