@@ -220,11 +220,11 @@ ObjectID::ObjectID(std::string storeIdentifier, std::string entityName, std::int
     : store_(std::move(storeIdentifier)), entity_(std::move(entityName)), primaryKey_(primaryKey) {}
 
 std::string ObjectID::uriRepresentation() const {
-    return "x-coredata://" + store_ + "/" + entity_ + "/p" + std::to_string(primaryKey_);
+    return "x-objectstore://" + store_ + "/" + entity_ + "/p" + std::to_string(primaryKey_);
 }
 
 std::optional<ObjectID> ObjectID::fromURIRepresentation(std::string_view uri) {
-    constexpr std::string_view scheme = "x-coredata://";
+    constexpr std::string_view scheme = "x-objectstore://";
     if (!uri.starts_with(scheme)) return std::nullopt;
     uri.remove_prefix(scheme.size());
     const auto slash = uri.find('/');

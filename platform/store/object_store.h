@@ -97,7 +97,7 @@ public:
     const std::string& entityName() const { return entity_; }
     std::int64_t primaryKey() const { return primaryKey_; }
 
-    // "x-coredata://<store identifier>/<entity>/p<primary key>", and back (nullopt for other text).
+    // "x-objectstore://<store identifier>/<entity>/p<primary key>", and back (nullopt for other text).
     std::string uriRepresentation() const;
     static std::optional<ObjectID> fromURIRepresentation(std::string_view uri);
 

@@ -316,7 +316,7 @@ std::optional<AssetInfoMap> BackupDatabaseManager::insertAssets(const std::vecto
                                                                 const BackupAlbum& group) {
     std::lock_guard lock(mutex_);
     auto context = getCurrentManagedObjectContext();
-    if (!context || !group) return std::nullopt;
+    if (!context || !group || assets.empty()) return std::nullopt;
     AssetInfoMap map;
     auto groupRecord = addContextGroup(group);
     if (!groupRecord) return map;

@@ -58,6 +58,10 @@ TEST_F(BackupDatabaseTest, InsertingTheSameBatchTwiceGivesOneDefaultRecordPerAss
     }
     EXPECT_EQ(urls, (std::set<std::string>{assetUrl("1"), assetUrl("2"), assetUrl("3")}));
     EXPECT_EQ(storedAssets(), 3);   // saved once, at the end of each batch
+    // Missing arguments change nothing.
+    EXPECT_FALSE(db.insertAssets({}, makeAlbum("B1", "Bee")));
+    EXPECT_FALSE(db.insertAssets(assets, nullptr));
+    EXPECT_EQ(db.getGroupInfoList(false).size(), 1u);
 }
 
 TEST_F(BackupDatabaseTest, TheCheckFlagDecidesBetweenLinkingAndASecondRecord) {
