@@ -153,12 +153,14 @@ void BM_ArchiveUrlsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ArchiveUrlsOnly)->Unit(benchmark::kMillisecond);
 
-// Keeps the mean time of each benchmark for the ratio printed at the end.
+// Keeps the time of each benchmark for the ratio printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            // Single runs, or the median of repetitions.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!median && (run.run_type != Run::RT_Iteration || run.repetitions > 1 || run.iterations == 0)) continue;
             const double seconds = run.GetAdjustedRealTime() / 1e3;   // reported in milliseconds
             if (run.benchmark_name().find("BM_InsertAssetsWithGroup") == 0) storeSeconds = seconds;
             if (run.benchmark_name().find("BM_PlainPreparedStatements") == 0) handSeconds = seconds;
