@@ -202,44 +202,38 @@ void PhotoBackupDataCenter::finishOther(TaskDict& other, const UploadObject& fin
     waiting->finishWithBackupObject(finished);
 }
 
-#define CV_ON_UPLOAD_THREAD(operation, argument)                                  \
-    if (!onUploadThread([weak = weak_from_this(), argument] {                     \
-            if (auto self = weak.lock()) self->operation(argument);               \
-        })) {                                                                     \
-        return;                                                                   \
+void PhotoBackupDataCenter::runWithTasks(const UploadObject& object, TaskOp op, TaskDict PhotoBackupDataCenter::*dict) {
+    if (onUploadThread([weak = weak_from_this(), object, op, dict] {
+            if (auto self = weak.lock()) op((*self).*dict, object);
+        })) {
+        op(this->*dict, object);
     }
+}
 
 void PhotoBackupDataCenter::addAutoBackupUploadTask(UploadObject object) {
-    CV_ON_UPLOAD_THREAD(addAutoBackupUploadTask, object)
-    addTask(autoBackupTaskDict_, object);
+    runWithTasks(object, &addTask, &PhotoBackupDataCenter::autoBackupTaskDict_);
 }
 
 void PhotoBackupDataCenter::addManualBackupUploadTask(UploadObject object) {
-    CV_ON_UPLOAD_THREAD(addManualBackupUploadTask, object)
-    addTask(manualBackupTaskDict_, object);
+    runWithTasks(object, &addTask, &PhotoBackupDataCenter::manualBackupTaskDict_);
 }
 
 void PhotoBackupDataCenter::removeAutoBackupUploadTask(UploadObject object) {
-    CV_ON_UPLOAD_THREAD(removeAutoBackupUploadTask, object)
-    removeTask(autoBackupTaskDict_, object);
+    runWithTasks(object, &removeTask, &PhotoBackupDataCenter::autoBackupTaskDict_);
 }
 
 void PhotoBackupDataCenter::removeManualBackupUploadTask(UploadObject object) {
-    CV_ON_UPLOAD_THREAD(removeManualBackupUploadTask, object)
-    removeTask(manualBackupTaskDict_, object);
+    runWithTasks(object, &removeTask, &PhotoBackupDataCenter::manualBackupTaskDict_);
 }
 
+// The automatic upload finished: the manual object of the same asset, and the other way round.
 void PhotoBackupDataCenter::didFinishAutoBackupUploadTask(UploadObject object) {
-    CV_ON_UPLOAD_THREAD(didFinishAutoBackupUploadTask, object)
-    finishOther(manualBackupTaskDict_, object);
+    runWithTasks(object, &finishOther, &PhotoBackupDataCenter::manualBackupTaskDict_);
 }
 
 void PhotoBackupDataCenter::didFinishManualBackupUploadTask(UploadObject object) {
-    CV_ON_UPLOAD_THREAD(didFinishManualBackupUploadTask, object)
-    finishOther(autoBackupTaskDict_, object);
+    runWithTasks(object, &finishOther, &PhotoBackupDataCenter::autoBackupTaskDict_);
 }
-
-#undef CV_ON_UPLOAD_THREAD
 
 PhotoBackupDataCenter::UploadObject PhotoBackupDataCenter::getAutoBackuptaskWith(const std::optional<std::string>& assetUrl) {
     return taskWith(autoBackupTaskDict_, assetUrl);

@@ -93,7 +93,11 @@ private:
     };
     // Runs `job` with the manager on the serial queue, holding the centre weakly.
     void submit(std::function<void(BackupDatabaseManager&)> job);
+    // True on the upload thread; elsewhere posts `fn` there and answers false.
     bool onUploadThread(const std::function<void()>& fn);
+    using TaskOp = void (*)(TaskDict&, const UploadObject&);
+    // `op` on the dictionary, on the upload thread.
+    void runWithTasks(const UploadObject& object, TaskOp op, TaskDict PhotoBackupDataCenter::*dict);
     static void addTask(TaskDict& dict, const UploadObject& object);
     static void removeTask(TaskDict& dict, const UploadObject& object);
     static UploadObject taskWith(TaskDict& dict, const std::optional<std::string>& assetUrl);
