@@ -785,6 +785,13 @@ bool ManagedObjectContext::save(Error* error) {
             return false;
         }
         sqlite::Database& db = *store.db;
+        // A statement on one or two keys.
+        const auto writeKeys = [&](const std::string& sql, std::int64_t first, std::optional<std::int64_t> second) {
+            sqlite::Statement* stmt = db.cached(sql);
+            if (!stmt || !stmt->bindInt64(1, first) || (second && !stmt->bindInt64(2, *second))) return false;
+            stmt->step();
+            return !stmt->failed();
+        };
         const auto writeValues = [&](sqlite::Statement& stmt, const ManagedObject& object, int first) {
             for (std::size_t a = 0; a < object.values_.size(); ++a) {
                 if (!stmt.bind(first + static_cast<int>(a), object.values_[a])) return false;
@@ -798,18 +805,14 @@ bool ManagedObjectContext::save(Error* error) {
                 if (!relations[r].owner || !rel.loaded) continue;
                 const std::unordered_set<std::int64_t> stored(rel.stored.begin(), rel.stored.end());
                 for (const std::int64_t key : rel.keys) {
-                    if (stored.count(key)) continue;
-                    sqlite::Statement* stmt = db.cached(relations[r].insertSql);
-                    if (!stmt || !stmt->bindInt64(1, object.objectID_.primaryKey()) || !stmt->bindInt64(2, key)) return false;
-                    stmt->step();
-                    if (stmt->failed()) return false;
+                    if (!stored.count(key) && !writeKeys(relations[r].insertSql, object.objectID_.primaryKey(), key)) {
+                        return false;
+                    }
                 }
                 for (const std::int64_t key : rel.stored) {
-                    if (rel.index.count(key)) continue;
-                    sqlite::Statement* stmt = db.cached(relations[r].deleteSql);
-                    if (!stmt || !stmt->bindInt64(1, object.objectID_.primaryKey()) || !stmt->bindInt64(2, key)) return false;
-                    stmt->step();
-                    if (stmt->failed()) return false;
+                    if (!rel.index.count(key) && !writeKeys(relations[r].deleteSql, object.objectID_.primaryKey(), key)) {
+                        return false;
+                    }
                 }
             }
             return true;
@@ -840,18 +843,9 @@ bool ManagedObjectContext::save(Error* error) {
             }
             for (const auto& [key, object] : s_->deleted) {
                 const EntityInfo& info = store.entities[static_cast<std::size_t>(key.entity)];
-                {
-                    const std::string* sql = &info.deleteSql;
-                    sqlite::Statement* stmt = db.cached(*sql);
-                    if (!stmt || !stmt->bindInt64(1, key.pk)) return false;
-                    stmt->step();
-                    if (stmt->failed()) return false;
-                }
+                if (!writeKeys(info.deleteSql, key.pk, std::nullopt)) return false;
                 for (const auto& relation : info.relations) {
-                    sqlite::Statement* stmt = db.cached(relation.deleteAllSql);
-                    if (!stmt || !stmt->bindInt64(1, key.pk)) return false;
-                    stmt->step();
-                    if (stmt->failed()) return false;
+                    if (!writeKeys(relation.deleteAllSql, key.pk, std::nullopt)) return false;
                 }
             }
             return db.commit();
