@@ -37,6 +37,7 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
+#include "app/photo_commands.h"
 #include "app/screen_commands.h"
 #include "account/sso/AurinAccountSettings.h"
 #include "server/account_service.h"
@@ -77,7 +78,7 @@ void printHelp(const std::vector<host::Command>& extra) {
                  "  login NAME PASSWORD     signs in through the operator account service\n"
                  "  logout                  signs out\n"
                  "  user NAME               signs in a user record with this login name (no session)\n"
-              << host::screenCommandsHelp()
+              << host::screenCommandsHelp() << host::photoCommandsHelp()
               << "  wait SECONDS            lets the app run that long\n"
                  "  open URL                hands a URL to the app, as another app does\n"
                  "                          (a file:// URL of a regular file is uploaded into the root folder)\n"
@@ -270,6 +271,7 @@ bool runCommand(const std::string& line, CloudVeltoAppDelegate& delegate, const 
             return true;
         }
     if (host::runScreenCommand(command, argument)) return true;
+    if (host::runPhotoCommand(command, argument)) return true;
     if (command == "help") {
         printHelp(extra);
     } else if (command == "status") {
@@ -384,6 +386,7 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
         std::cerr << "cannot use " << home << " as the home folder\n";
         return 1;
     }
+    host::preparePhotoLibrary();
     std::ifstream scriptFile;
     if (!script.empty()) {
         scriptFile.open(script);

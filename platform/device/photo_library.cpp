@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <set>
 #include <tuple>
@@ -18,6 +21,7 @@
 #include "platform/foundation/date.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
 #include "platform/graphics/image.h"
 
@@ -28,6 +32,8 @@ namespace {
 constexpr std::string_view kAssetPrefix = "assets-library://asset/";
 constexpr std::string_view kGroupPrefix = "assets-library://group/";
 constexpr const char* kSavedPhotosName = "Camera Roll";
+constexpr const char* kLibraryName = "Library";
+constexpr const char* kAlbumManifest = ".album.json";
 constexpr std::string_view kSidecarExtension = ".json";
 
 struct FileKind {
@@ -197,24 +203,143 @@ void sortByDate(std::vector<std::shared_ptr<const Asset>>& assets) {
     });
 }
 
-// The groups of the folder now; nullopt when it cannot be read.
-std::optional<std::vector<std::shared_ptr<const AssetsGroup>>> scan(const std::string& folder) {
+bool isAlbumType(std::int64_t type) {
+    return type == AssetsGroup::Album || type == AssetsGroup::Event || type == AssetsGroup::Faces ||
+           type == AssetsGroup::PhotoStream;
+}
+
+// The type an album folder declares in its manifest; an album without one (or with another value).
+AssetsGroup::Type albumType(const std::string& albumFolder) {
+    if (const auto json = fs::readText(albumFolder + "/" + kAlbumManifest))
+        if (const auto value = Value::fromJson(*json); value && value->isDictionary())
+            if (const auto type = value->dictionary().at("type").toInt(0); isAlbumType(type))
+                return static_cast<AssetsGroup::Type>(type);
+    return AssetsGroup::Album;
+}
+
+std::shared_ptr<AssetsGroup> makeLibraryGroup() {
+    auto group = std::make_shared<AssetsGroup>();
+    group->persistentID = identifierFor("library");
+    group->url = std::string(kGroupPrefix) + "?id=" + group->persistentID;
+    group->name = kLibraryName;
+    group->type = AssetsGroup::Library;
+    return group;
+}
+
+// The groups of the folder now, the whole-library group last when asked; nullopt when it cannot be read.
+std::optional<std::vector<std::shared_ptr<const AssetsGroup>>> scan(const std::string& folder, bool withLibrary = false) {
     if (!fs::isDirectory(folder)) return std::nullopt;
     auto savedPhotos = makeGroup("", kSavedPhotosName, AssetsGroup::SavedPhotos);
     std::vector<std::shared_ptr<const AssetsGroup>> albums;
     savedPhotos->assets = folderAssets(folder, "");
     for (const auto& name : fs::contentsOfDirectory(folder)) {
         if (isHidden(name) || !fs::isDirectory(folder + "/" + name)) continue;
-        auto album = makeGroup(name, name, AssetsGroup::Album);
+        auto album = makeGroup(name, name, albumType(folder + "/" + name));
         album->assets = folderAssets(folder, name);
         savedPhotos->assets.insert(savedPhotos->assets.end(), album->assets.begin(), album->assets.end());
         sortByDate(album->assets);
         albums.push_back(std::move(album));
     }
     sortByDate(savedPhotos->assets);
+    std::shared_ptr<AssetsGroup> library;
+    if (withLibrary) {
+        library = makeLibraryGroup();
+        library->assets = savedPhotos->assets;
+    }
     std::vector<std::shared_ptr<const AssetsGroup>> groups{std::move(savedPhotos)};
     groups.insert(groups.end(), albums.begin(), albums.end());   // by name, as listed
+    if (library) groups.push_back(std::move(library));
     return groups;
+}
+
+// The groups on the library's thread; none, after telling `failure`, while access is refused or
+// when the folder cannot be read.
+std::optional<std::vector<std::shared_ptr<const AssetsGroup>>> readGroups(const std::string& folder,
+                                                                         const std::function<void(const Error&)>& failure,
+                                                                         bool withLibrary = false) {
+    if (accessRefused) {
+        if (failure) failure(accessDenied());
+        return std::nullopt;
+    }
+    auto groups = scan(folder, withLibrary);
+    if (!groups && failure) failure(dataUnavailable("the photo library cannot be read"));
+    return groups;
+}
+
+std::shared_ptr<const Asset> findAsset(const std::vector<std::shared_ptr<const AssetsGroup>>& groups,
+                                       std::string_view url) {
+    const auto id = identifierOf(url, kAssetPrefix);
+    if (!id) return nullptr;
+    const auto& assets = groups.front()->assets;   // the saved photos hold them all
+    const auto it = std::find_if(assets.begin(), assets.end(),
+                                 [&](const auto& asset) { return identifierOf(asset->url, kAssetPrefix) == id; });
+    return it == assets.end() ? nullptr : *it;
+}
+
+// What the registry knows of a library: its folder and thread, and its identity as the sender.
+struct LibraryRegistration {
+    const PhotoLibrary* owner = nullptr;
+    std::string folder;
+    std::shared_ptr<DispatchQueue> queue;
+    std::atomic<bool> alive{true};
+};
+
+// Every library instance, so that a change of a folder reaches each library over it.
+struct LibraryRegistry {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<LibraryRegistration>> entries;
+};
+
+LibraryRegistry& libraryRegistry() {
+    static auto* registry = new LibraryRegistry;
+    return *registry;
+}
+
+Array textArray(const std::vector<std::string>& texts) {
+    Array array;
+    for (const auto& text : texts) array.emplace_back(text);
+    return array;
+}
+
+// The addresses of the groups holding an asset at `relativePath`: its album, the saved photos, the library.
+std::vector<std::string> holdingGroupUrls(const std::string& relativePath) {
+    std::vector<std::string> urls;
+    if (const auto slash = relativePath.find('/'); slash != std::string::npos)
+        urls.push_back(makeGroup(relativePath.substr(0, slash), "", AssetsGroup::Album)->url);
+    urls.push_back(makeGroup("", "", AssetsGroup::SavedPhotos)->url);
+    urls.push_back(makeLibraryGroup()->url);
+    return urls;
+}
+
+std::string relativePathOf(const std::string& folder, const Asset& asset) {
+    const std::string& path = asset.defaultRepresentation->path;
+    return path.size() > folder.size() + 1 ? path.substr(folder.size() + 1) : path;
+}
+
+void setError(Error* error, Error value) {
+    if (error) *error = std::move(value);
+}
+
+Error changeDeclined() {
+    return {kPhotoLibraryChangeErrorDomain, kPhotoLibraryChangeDeclinedError,
+            Dictionary{{Error::kLocalizedDescriptionKey, Value("the user declined the change")}}};
+}
+
+// Deletions waiting for the user's answer.
+struct PendingDeletion {
+    std::size_t count = 0;
+    std::function<void(bool)> answer;
+};
+
+struct PendingDeletions {
+    std::mutex mutex;
+    std::condition_variable added;
+    std::deque<PendingDeletion> queue;
+};
+
+PendingDeletions& pendingDeletionQueue() {
+    static auto* pending = new PendingDeletions;
+    return *pending;
 }
 
 const TypePair* findType(std::string_view value, std::string_view TypePair::*field) {
@@ -257,6 +382,11 @@ std::size_t AssetRepresentation::getBytes(std::span<std::uint8_t> buffer, std::i
     return total;
 }
 
+Dictionary Asset::urls() const {
+    if (!defaultRepresentation) return {};
+    return Dictionary{{defaultRepresentation->uti, Value(defaultRepresentation->url)}};
+}
+
 std::vector<std::string> Asset::representationURLs() const {
     if (!defaultRepresentation) return {};
     return {defaultRepresentation->url};
@@ -292,9 +422,19 @@ void PhotoLibrary::setAccessRefused(bool refused) { accessRefused = refused; }
 PhotoLibrary::PhotoLibrary() : PhotoLibrary(deviceFolder()) {}
 
 PhotoLibrary::PhotoLibrary(std::string folder)
-    : folder_(std::move(folder)), queue_(DispatchQueue::serial("PhotoLibrary")) {}
+    : folder_(std::move(folder)), queue_(DispatchQueue::serial("PhotoLibrary")),
+      registration_(std::make_shared<LibraryRegistration>()) {
+    auto registration = std::static_pointer_cast<LibraryRegistration>(registration_);
+    registration->owner = this;
+    registration->folder = folder_;
+    registration->queue = queue_;
+    auto& registry = libraryRegistry();
+    std::lock_guard lock(registry.mutex);
+    std::erase_if(registry.entries, [](const auto& entry) { return entry.expired(); });
+    registry.entries.push_back(registration);
+}
 
-PhotoLibrary::~PhotoLibrary() = default;
+PhotoLibrary::~PhotoLibrary() { std::static_pointer_cast<LibraryRegistration>(registration_)->alive = false; }
 
 std::vector<std::shared_ptr<const AssetsGroup>> PhotoLibrary::groups() const {
     return scan(folder_).value_or(std::vector<std::shared_ptr<const AssetsGroup>>{});
@@ -302,37 +442,16 @@ std::vector<std::shared_ptr<const AssetsGroup>> PhotoLibrary::groups() const {
 
 void PhotoLibrary::assetForURL(std::string url, AssetResult result, Failure failure) const {
     queue_->async([folder = folder_, url = std::move(url), result = std::move(result), failure = std::move(failure)] {
-        if (accessRefused) {
-            if (failure) failure(accessDenied());
-            return;
-        }
-        const auto groups = scan(folder);
-        if (!groups) {
-            if (failure) failure(dataUnavailable("the photo library cannot be read"));
-            return;
-        }
-        std::shared_ptr<const Asset> found;
-        if (const auto id = identifierOf(url, kAssetPrefix)) {
-            const auto& assets = groups->front()->assets;   // the saved photos hold them all
-            const auto it = std::find_if(assets.begin(), assets.end(),
-                                         [&](const auto& asset) { return identifierOf(asset->url, kAssetPrefix) == id; });
-            if (it != assets.end()) found = *it;
-        }
-        if (result) result(std::move(found));
+        const auto groups = readGroups(folder, failure);
+        if (!groups) return;
+        if (result) result(findAsset(*groups, url));
     });
 }
 
 void PhotoLibrary::groupForURL(std::string url, GroupResult result, Failure failure) const {
     queue_->async([folder = folder_, url = std::move(url), result = std::move(result), failure = std::move(failure)] {
-        if (accessRefused) {
-            if (failure) failure(accessDenied());
-            return;
-        }
-        const auto groups = scan(folder);
-        if (!groups) {
-            if (failure) failure(dataUnavailable("the photo library cannot be read"));
-            return;
-        }
+        const auto groups = readGroups(folder, failure, true);
+        if (!groups) return;
         std::shared_ptr<const AssetsGroup> found;
         if (const auto id = identifierOf(url, kGroupPrefix)) {
             const auto it = std::find_if(groups->begin(), groups->end(),
@@ -342,5 +461,243 @@ void PhotoLibrary::groupForURL(std::string url, GroupResult result, Failure fail
         if (result) result(std::move(found));
     });
 }
+
+namespace {
+
+// Posts the notification on the thread of every library over `folder`; no userInfo for a whole change.
+void postLibraryChange(const std::string& folder, Dictionary userInfo) {
+    std::vector<std::shared_ptr<LibraryRegistration>> live;
+    {
+        auto& registry = libraryRegistry();
+        std::lock_guard lock(registry.mutex);
+        for (const auto& entry : registry.entries)
+            if (auto locked = entry.lock()) live.push_back(std::move(locked));
+    }
+    for (const auto& registration : live) {
+        if (registration->folder != folder) continue;
+        registration->queue->async([registration, userInfo] {
+            if (registration->alive)
+                NotificationCenter::defaultCenter().post(kAssetsLibraryChangedNotification, registration->owner, userInfo);
+        });
+    }
+}
+
+Dictionary changeInfo(const std::vector<std::string>& updatedAssets, const std::vector<std::string>& insertedGroups,
+                      const std::vector<std::string>& updatedGroups, const std::vector<std::string>& deletedGroups) {
+    return Dictionary{{kAssetLibraryUpdatedAssetsKey, Value(textArray(updatedAssets))},
+                      {kAssetLibraryInsertedAssetGroupsKey, Value(textArray(insertedGroups))},
+                      {kAssetLibraryUpdatedAssetGroupsKey, Value(textArray(updatedGroups))},
+                      {kAssetLibraryDeletedAssetGroupsKey, Value(textArray(deletedGroups))}};
+}
+
+// Removes the assets' files and sidecars and tells the libraries; the first failure, if any.
+std::optional<Error> removeAssets(const std::string& folder, const std::vector<std::shared_ptr<const Asset>>& assets) {
+    std::vector<std::string> urls, groups;
+    std::optional<Error> failure;
+    for (const auto& asset : assets) {
+        const std::string& path = asset->defaultRepresentation->path;
+        if (!fs::removeItem(path)) {
+            if (!failure) failure = dataUnavailable("the asset's file cannot be removed");
+            continue;
+        }
+        fs::removeItem(path + std::string(kSidecarExtension));
+        urls.push_back(asset->url);
+        for (auto& url : holdingGroupUrls(relativePathOf(folder, *asset)))
+            if (std::find(groups.begin(), groups.end(), url) == groups.end()) groups.push_back(std::move(url));
+    }
+    if (!urls.empty()) postLibraryChange(folder, changeInfo(urls, {}, groups, {}));
+    return failure;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<const Asset>> PhotoLibraryChange::fetchAssets(const std::vector<std::string>& urls) {
+    std::vector<std::shared_ptr<const Asset>> found;
+    const auto groups = scan(folder_);
+    if (!groups) return found;
+    for (const auto& url : urls)
+        if (auto asset = findAsset(*groups, url)) found.push_back(std::move(asset));
+    return found;
+}
+
+void PhotoLibraryChange::deleteAssets(const std::vector<std::shared_ptr<const Asset>>& assets) {
+    for (const auto& asset : assets)
+        if (asset && asset->defaultRepresentation) deletions_.push_back(asset);
+}
+
+void PhotoLibrary::enumerateGroupsWithTypes(unsigned types, GroupsBlock block, Failure failure) const {
+    queue_->async([folder = folder_, types, block = std::move(block), failure = std::move(failure)] {
+        const auto groups = readGroups(folder, failure, true);
+        if (!groups) return;
+        bool stop = false;
+        for (const auto& group : *groups) {
+            if (!(group->type & types)) continue;
+            if (block) block(group, &stop);
+            if (stop) break;
+        }
+        if (block) block(nullptr, &stop);
+    });
+}
+
+void PhotoLibrary::enumerateAssets(std::shared_ptr<const AssetsGroup> group, AssetsBlock block, Failure failure) const {
+    queue_->async([group = std::move(group), block = std::move(block), failure = std::move(failure)] {
+        if (accessRefused) {
+            if (failure) failure(accessDenied());
+            return;
+        }
+        bool stop = false;
+        if (group)
+            for (std::size_t i = 0; i < group->assets.size() && !stop; ++i)
+                if (block) block(group->assets[i], i, &stop);
+        if (block) block(nullptr, kNotFound, &stop);
+    });
+}
+
+void PhotoLibrary::performChanges(std::function<void(PhotoLibraryChange&)> changes, ChangeCompletion completion) const {
+    queue_->async([folder = folder_, queue = queue_, changes = std::move(changes), completion = std::move(completion)] {
+        const auto complete = [completion](bool success, const std::optional<Error>& error) {
+            if (completion) completion(success, error);
+        };
+        if (accessRefused) {
+            complete(false, accessDenied());
+            return;
+        }
+        PhotoLibraryChange change(folder);
+        if (changes) changes(change);
+        if (change.deletions_.empty()) {
+            complete(true, std::nullopt);
+            return;
+        }
+        auto& pending = pendingDeletionQueue();
+        {
+            std::lock_guard lock(pending.mutex);
+            pending.queue.push_back(
+                {change.deletions_.size(), [folder, queue, complete, deletions = change.deletions_](bool allow) {
+                     queue->async([folder, complete, deletions, allow] {
+                         if (!allow) {
+                             complete(false, changeDeclined());
+                             return;
+                         }
+                         const auto failure = removeAssets(folder, deletions);
+                         complete(!failure, failure);
+                     });
+                 }});
+        }
+        pending.added.notify_all();
+    });
+}
+
+std::vector<std::size_t> PhotoLibrary::pendingDeletions() {
+    auto& pending = pendingDeletionQueue();
+    std::lock_guard lock(pending.mutex);
+    std::vector<std::size_t> counts;
+    for (const auto& deletion : pending.queue) counts.push_back(deletion.count);
+    return counts;
+}
+
+bool PhotoLibrary::answerPendingDeletion(bool allow) {
+    auto& pending = pendingDeletionQueue();
+    std::function<void(bool)> answer;
+    {
+        std::lock_guard lock(pending.mutex);
+        if (pending.queue.empty()) return false;
+        answer = std::move(pending.queue.front().answer);
+        pending.queue.pop_front();
+    }
+    answer(allow);
+    return true;
+}
+
+bool PhotoLibrary::waitForPendingDeletion(double seconds) {
+    auto& pending = pendingDeletionQueue();
+    std::unique_lock lock(pending.mutex);
+    return pending.added.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return !pending.queue.empty(); });
+}
+
+std::optional<std::string> PhotoLibrary::importPhoto(const std::string& folder, const std::string& file,
+                                                     const std::string& album, Error* error) {
+    const std::string name = fs::lastComponent(file);
+    if (!album.empty() && (!fs::isSafeName(album) || isHidden(album))) {
+        setError(error, dataUnavailable("not an album name: " + album));
+        return std::nullopt;
+    }
+    if (!fs::exists(file) || fs::isDirectory(file)) {
+        setError(error, dataUnavailable("no such file: " + file));
+        return std::nullopt;
+    }
+    const std::string relativePath = album.empty() ? name : album + "/" + name;
+    if (!fs::isSafeName(name) || isHidden(name) || !makeAsset(folder, relativePath)) {
+        setError(error, dataUnavailable("not a photo or video: " + file));
+        return std::nullopt;
+    }
+    const std::string albumFolder = album.empty() ? folder : folder + "/" + album;
+    const bool newAlbum = !album.empty() && !fs::isDirectory(albumFolder);
+    if (fs::exists(albumFolder + "/" + name)) {
+        setError(error, dataUnavailable("the library already holds " + relativePath));
+        return std::nullopt;
+    }
+    if (!fs::createDirectory(albumFolder) || !fs::copyItem(file, albumFolder + "/" + name)) {
+        setError(error, dataUnavailable("cannot write into the photo library"));
+        return std::nullopt;
+    }
+    const auto asset = makeAsset(folder, relativePath);
+    auto groups = holdingGroupUrls(relativePath);
+    std::vector<std::string> inserted;
+    if (newAlbum) {
+        inserted.push_back(groups.front());
+        groups.erase(groups.begin());
+    }
+    postLibraryChange(folder, changeInfo({asset->url}, inserted, groups, {}));
+    return asset->url;
+}
+
+bool PhotoLibrary::createAlbum(const std::string& folder, const std::string& name, AssetsGroup::Type type) {
+    const std::string albumFolder = folder + "/" + name;
+    if (!fs::isSafeName(name) || isHidden(name) || !isAlbumType(type) || fs::exists(albumFolder)) return false;
+    if (!fs::createDirectory(albumFolder)) return false;
+    if (type != AssetsGroup::Album &&
+        !fs::writeAtomically(albumFolder + "/" + kAlbumManifest, Value(Dictionary{{"type", Value(int(type))}}).toJson())) {
+        fs::removeItem(albumFolder);
+        return false;
+    }
+    postLibraryChange(folder, changeInfo({}, {makeGroup(name, name, type)->url}, {}, {}));
+    return true;
+}
+
+bool PhotoLibrary::removeItem(const std::string& folder, const std::string& relativePath, Error* error) {
+    const auto parts = text::split(relativePath, "/");
+    const bool named = !parts.empty() && parts.size() <= 2 &&
+                       std::all_of(parts.begin(), parts.end(),
+                                   [](const std::string& part) { return fs::isSafeName(part) && !isHidden(part); });
+    if (!named) {
+        setError(error, dataUnavailable("not a name in the photo library: " + relativePath));
+        return false;
+    }
+    const std::string path = folder + "/" + relativePath;
+    if (parts.size() == 1 && fs::isDirectory(path)) {
+        std::vector<std::string> urls;
+        for (const auto& asset : folderAssets(folder, relativePath)) urls.push_back(asset->url);
+        if (!fs::removeItem(path)) {
+            setError(error, dataUnavailable("cannot remove the album " + relativePath));
+            return false;
+        }
+        // Its photos leave the saved photos and the library too.
+        const auto holding = urls.empty() ? std::vector<std::string>{} : holdingGroupUrls(relativePath);
+        postLibraryChange(folder, changeInfo(urls, {}, holding, {makeGroup(relativePath, "", AssetsGroup::Album)->url}));
+        return true;
+    }
+    const auto asset = fs::isDirectory(path) ? nullptr : makeAsset(folder, relativePath);
+    if (!asset || !fs::exists(path)) {
+        setError(error, dataUnavailable("the photo library holds no " + relativePath));
+        return false;
+    }
+    if (auto failure = removeAssets(folder, {asset})) {
+        setError(error, std::move(*failure));
+        return false;
+    }
+    return true;
+}
+
+void PhotoLibrary::notifyWholeChange(const std::string& folder) { postLibraryChange(folder, {}); }
 
 }  // namespace platform

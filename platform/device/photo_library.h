@@ -11,7 +11,14 @@
 // folder) that stands for its frames. Hidden files, sidecars, posters and files of other types are
 // not assets.
 //
-// Lookups by address run on the library's own thread and answer there. Thread-safe.
+// A subfolder declares its group type in a manifest, ".album.json" ({"type": 4}): an album (2, the
+// default), an event (4), faces (8) or a photo stream (32). Besides the saved photos and the albums,
+// the whole library (type 1, "Library") holds every asset; it is found by enumeration and lookup.
+//
+// Lookups, enumerations and changes run on the library's own thread and answer there. Each library
+// instance posts kAssetsLibraryChangedNotification (object: the instance) on its thread when the
+// folder changes through the operations below: with the four keys, each an array of addresses, or
+// with no userInfo for a change it cannot describe. Thread-safe.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +43,16 @@ class Image;
 inline constexpr const char* kAssetsLibraryErrorDomain = "ALAssetsLibraryErrorDomain";
 inline constexpr std::int64_t kAssetsLibraryDataUnavailableError = -3310;
 inline constexpr std::int64_t kAssetsLibraryAccessUserDeniedError = -3311;
+// A change whose confirmation the user declined.
+inline constexpr const char* kPhotoLibraryChangeErrorDomain = "NSCocoaErrorDomain";
+inline constexpr std::int64_t kPhotoLibraryChangeDeclinedError = 3072;
+
+// The library-changed notification and its userInfo keys.
+inline constexpr const char* kAssetsLibraryChangedNotification = "ALAssetsLibraryChangedNotification";
+inline constexpr const char* kAssetLibraryUpdatedAssetsKey = "ALAssetLibraryUpdatedAssetsKey";
+inline constexpr const char* kAssetLibraryInsertedAssetGroupsKey = "ALAssetLibraryInsertedAssetGroupsKey";
+inline constexpr const char* kAssetLibraryUpdatedAssetGroupsKey = "ALAssetLibraryUpdatedAssetGroupsKey";
+inline constexpr const char* kAssetLibraryDeletedAssetGroupsKey = "ALAssetLibraryDeletedAssetGroupsKey";
 
 // The preferred MIME type of a uniform type identifier ("public.jpeg" -> "image/jpeg"), and the
 // identifier of a MIME type; compared without regard to case; nullopt for types not known here.
@@ -67,6 +84,8 @@ struct Asset {
 
     // The addresses of the asset's representations (the default one only, here).
     std::vector<std::string> representationURLs() const;
+    // Representation type (uniform type identifier) to address; empty without a representation.
+    Dictionary urls() const;
     // The MIME type of the default representation; nullopt when it has none or the type is unknown.
     std::optional<std::string> mimeType() const;
     // A thumbnail keeping the asset's aspect ratio, its longer side at most 256 pixels, made from the
@@ -77,7 +96,14 @@ struct Asset {
 
 struct AssetsGroup {
     // The platform's group type bits.
-    enum Type : unsigned { Album = 1u << 1, SavedPhotos = 1u << 4 };
+    enum Type : unsigned {
+        Library = 1u << 0,
+        Album = 1u << 1,
+        Event = 1u << 2,
+        Faces = 1u << 3,
+        SavedPhotos = 1u << 4,
+        PhotoStream = 1u << 5,
+    };
 
     std::string url;
     std::string persistentID;
@@ -86,11 +112,32 @@ struct AssetsGroup {
     std::vector<std::shared_ptr<const Asset>> assets;   // oldest first
 };
 
+// The change under way inside PhotoLibrary::performChanges (library thread only).
+class PhotoLibraryChange {
+public:
+    // The assets of these addresses that the library holds, in the order given.
+    std::vector<std::shared_ptr<const Asset>> fetchAssets(const std::vector<std::string>& urls);
+    // Asks for their deletion when the change ends (after the user's confirmation).
+    void deleteAssets(const std::vector<std::shared_ptr<const Asset>>& assets);
+
+private:
+    friend class PhotoLibrary;
+    explicit PhotoLibraryChange(std::string folder) : folder_(std::move(folder)) {}
+    std::string folder_;
+    std::vector<std::shared_ptr<const Asset>> deletions_;
+};
+
 class PhotoLibrary {
 public:
     using AssetResult = std::function<void(std::shared_ptr<const Asset>)>;
     using GroupResult = std::function<void(std::shared_ptr<const AssetsGroup>)>;
     using Failure = std::function<void(const Error&)>;
+    // Each group, then null at the end (also after a stop); setting *stop ends the enumeration.
+    using GroupsBlock = std::function<void(std::shared_ptr<const AssetsGroup> group, bool* stop)>;
+    // Each asset with its index, then null with kNotFound at the end (also after a stop).
+    using AssetsBlock = std::function<void(std::shared_ptr<const Asset> asset, std::size_t index, bool* stop)>;
+    using ChangeCompletion = std::function<void(bool success, const std::optional<Error>& error)>;
+    static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
     // The device's library: the folder set with setDeviceFolder().
     PhotoLibrary();
@@ -111,6 +158,41 @@ public:
     void assetForURL(std::string url, AssetResult result, Failure failure) const;
     void groupForURL(std::string url, GroupResult result, Failure failure) const;
 
+    // On the library's thread: the groups whose type shares a bit with `types` (saved photos, the
+    // albums by name, then the whole library), or `failure` while access is refused or the folder
+    // cannot be read.
+    void enumerateGroupsWithTypes(unsigned types, GroupsBlock block, Failure failure) const;
+    // On the library's thread: the group's assets (as it was looked up), oldest first; `failure`
+    // while access is refused.
+    void enumerateAssets(std::shared_ptr<const AssetsGroup> group, AssetsBlock block, Failure failure) const;
+
+    // One change on the library's thread: `changes` runs with the change; deletions it asks for wait
+    // for the user's confirmation (answerPendingDeletion), then happen. `completion` runs on the
+    // library's thread with the success flag and, on failure, the error (access refused, confirmation
+    // declined, a file that cannot be removed). A change asking for nothing succeeds at once.
+    void performChanges(std::function<void(PhotoLibraryChange&)> changes, ChangeCompletion completion) const;
+
+    // Changes of the folder for tests and the host, each posting the notification to every library
+    // over it. Names are plain names (a file, an album); nothing outside the folder is touched.
+    // Copies `file` into the album (created, type 2, when missing) or the folder itself; the new
+    // asset's address.
+    static std::optional<std::string> importPhoto(const std::string& folder, const std::string& file,
+                                                  const std::string& album = {}, Error* error = nullptr);
+    // Creates an album folder with its type in the manifest; false when it exists or cannot be made.
+    static bool createAlbum(const std::string& folder, const std::string& name,
+                            AssetsGroup::Type type = AssetsGroup::Album);
+    // Removes a photo ("name" or "album/name", with its sidecar) or a whole album ("album").
+    static bool removeItem(const std::string& folder, const std::string& relativePath, Error* error = nullptr);
+    // Posts the notification without userInfo, as after a change the library cannot describe.
+    static void notifyWholeChange(const std::string& folder);
+
+    // The deletions waiting for the user's confirmation, oldest first (how many assets each).
+    static std::vector<std::size_t> pendingDeletions();
+    // Answers the oldest pending deletion; false when none waits.
+    static bool answerPendingDeletion(bool allow);
+    // Waits (real time, at most `seconds`) until a deletion is pending; whether one is.
+    static bool waitForPendingDeletion(double seconds);
+
     // The folder of the device's library, process-wide (empty until set: lookups then fail).
     static void setDeviceFolder(std::string folder);
     static std::string deviceFolder();
@@ -121,6 +203,7 @@ public:
 private:
     std::string folder_;
     std::shared_ptr<DispatchQueue> queue_;
+    std::shared_ptr<void> registration_;   // this library in the process-wide list of libraries
 };
 
 }  // namespace platform

@@ -1,0 +1,251 @@
+#include "platform/store/object_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/keyed_archive.h"
+#include "platform/foundation/notification_center.h"
+#include "support/sandbox_fixture.h"
+
+namespace {
+
+using platform::Data;
+using platform::Value;
+using namespace platform::store;
+
+std::shared_ptr<const ManagedObjectModel> storeTestModel(bool withNote = false) {
+    EntityDescription item{"Item",
+                           {{"key", AttributeType::Binary, true}, {"title", AttributeType::String}, {"count", AttributeType::Integer64}},
+                           {{"tags", "Tag", "items"}}};
+    if (withNote) item.attributes.push_back({"note", AttributeType::String});
+    EntityDescription tag{"Tag", {{"name", AttributeType::String}}, {{"items", "Item", "tags"}}};
+    return std::make_shared<ManagedObjectModel>("StoreTest", std::vector<EntityDescription>{item, tag});
+}
+
+Data urlArchive(const std::string& url) {
+    platform::KeyedArchiver archiver;
+    archiver.encodeObject("root", std::make_shared<platform::ArchivedURL>(url));
+    return *archiver.finish();
+}
+
+// Rows of a table, counted through a connection of the test's own.
+int rowCount(const std::string& path, const std::string& table) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    int count = -1;
+    if (sqlite3_prepare_v2(db, ("SELECT COUNT(*) FROM " + table).c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        count = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return count;
+}
+
+bool execOwn(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const bool ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+class ObjectStoreTest : public SandboxFixture {
+protected:
+    void SetUp() override { path_ = home() + "/store.sqlite"; }
+
+    std::shared_ptr<ManagedObjectContext> open(bool withNote = false) {
+        auto coordinator = std::make_shared<PersistentStoreCoordinator>(storeTestModel(withNote));
+        platform::Error error;
+        EXPECT_TRUE(coordinator->addSQLiteStore(path_, &error)) << error.localizedDescription();
+        return ManagedObjectContext::create(coordinator);
+    }
+
+    std::shared_ptr<ManagedObject> insertItem(ManagedObjectContext& context, const std::string& url, std::int64_t count = 0) {
+        auto item = context.insertNewObject("Item");
+        item->setValueForKey("key", urlArchive(url));
+        item->setValueForKey("title", url);
+        item->setValueForKey("count", count);
+        return item;
+    }
+
+    static std::vector<std::string> titles(const std::optional<std::vector<std::shared_ptr<ManagedObject>>>& objects) {
+        std::vector<std::string> out;
+        if (!objects) return {"<failed>"};
+        for (const auto& object : *objects) out.push_back(object->valueForKey("title").toText());
+        return out;
+    }
+
+    std::string path_;
+};
+
+TEST_F(ObjectStoreTest, EqualUrlsArchiveToEqualBytesAndAByteFetchFindsTheRecord) {
+    const std::string url = "assets-library://asset/asset.JPG?id=1A2B&ext=JPG";
+    EXPECT_EQ(urlArchive(url), urlArchive(std::string(url)));
+    EXPECT_NE(urlArchive(url), urlArchive("assets-library://asset/asset.JPG?id=1A2C&ext=JPG"));
+
+    auto context = open();
+    insertItem(*context, url);
+    insertItem(*context, "assets-library://asset/asset.JPG?id=1A2C&ext=JPG");
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(titles(context->executeFetchRequest(FetchRequest::equal("Item", "key", urlArchive(url)))),
+              std::vector<std::string>{url});
+}
+
+TEST_F(ObjectStoreTest, FetchesSeePendingInsertsChangesAndDeletes) {
+    auto context = open();
+    insertItem(*context, "a", 1);
+    insertItem(*context, "b", 2);
+    ASSERT_TRUE(context->save());
+    auto fetched = context->executeFetchRequest(FetchRequest::equal("Item", "key", urlArchive("a")));
+    ASSERT_TRUE(fetched && fetched->size() == 1);
+    auto a = fetched->front();
+
+    insertItem(*context, "c", 3);                        // pending insert
+    a->setValueForKey("key", urlArchive("a2"));          // pending change of the fetched attribute
+    auto b = context->executeFetchRequest(FetchRequest::equal("Item", "key", urlArchive("b")))->front();
+    context->deleteObject(b);                            // pending delete
+
+    struct Case {
+        const char* key;
+        std::vector<std::string> titles;
+    } cases[] = {{"a", {}}, {"a2", {"a"}}, {"b", {}}, {"c", {"c"}}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(titles(context->executeFetchRequest(FetchRequest::equal("Item", "key", urlArchive(c.key)))), c.titles)
+            << c.key;
+    }
+    EXPECT_EQ(titles(context->executeFetchRequest(FetchRequest::all("Item"))), (std::vector<std::string>{"a", "c"}));
+    EXPECT_TRUE(b->isDeleted());
+    EXPECT_EQ(context->existingObjectWithID(b->objectID()), nullptr);
+    // The file still holds the deleted record until the save.
+    EXPECT_EQ(rowCount(path_, "ZITEM"), 2);
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(rowCount(path_, "ZITEM"), 2);   // a and c
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_EQ(titles(context->executeFetchRequest(FetchRequest::equal("Item", "key", urlArchive("a2")))),
+              std::vector<std::string>{"a"});
+}
+
+TEST_F(ObjectStoreTest, IdsStayStableAcrossReopeningAndRelationsKeepTheirInverses) {
+    platform::store::ObjectID itemId, tagId;
+    {
+        auto context = open();
+        auto item = insertItem(*context, "photo", 7);
+        auto tag = context->insertNewObject("Tag");
+        tag->setValueForKey("name", "album");
+        item->addRelatedObject("tags", tag);
+        ASSERT_EQ(tag->relatedObjects("items").size(), 1u);   // the inverse follows
+        itemId = item->objectID();
+        tagId = tag->objectID();
+        ASSERT_TRUE(context->save());
+        EXPECT_EQ(item->objectID(), itemId);
+        EXPECT_TRUE(platform::fs::exists(path_ + "-wal"));
+    }
+    // Every context and coordinator released: the store is closed and its log folded in.
+    EXPECT_FALSE(platform::fs::exists(path_ + "-wal"));
+    EXPECT_EQ(ObjectID::fromURIRepresentation(itemId.uriRepresentation()), itemId);
+
+    auto context = open();
+    auto item = context->existingObjectWithID(itemId);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->valueForKey("count").toInt(), 7);
+    auto tags = item->relatedObjects("tags");
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags[0]->objectID(), tagId);
+    EXPECT_EQ(tags[0]->relatedObjects("items")[0].get(), item.get());   // one object per record
+
+    auto fresh = insertItem(*context, "other");
+    EXPECT_GT(fresh->objectID().primaryKey(), itemId.primaryKey());   // keys are never handed out twice
+
+    // Deleting the item drops it from the tag, in memory and in the store.
+    context->deleteObject(item);
+    EXPECT_TRUE(tags[0]->relatedObjects("items").empty());
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(rowCount(path_, "Z_ITEM_TAGS"), 0);
+}
+
+TEST_F(ObjectStoreTest, SaveIsOneTransactionAndAFailedSaveKeepsTheChanges) {
+    auto context = open();
+    insertItem(*context, "first");
+    context->insertNewObject("Tag")->setValueForKey("name", "album");
+    // The second table goes away behind the store's back: the insert of the tag fails.
+    ASSERT_TRUE(execOwn(path_, "DROP TABLE ZTAG"));
+    platform::Error error;
+    EXPECT_FALSE(context->save(&error));
+    EXPECT_NE(error.code, 0);
+    EXPECT_FALSE(error.localizedDescription().empty());
+    EXPECT_TRUE(context->hasChanges());
+    EXPECT_EQ(rowCount(path_, "ZITEM"), 0);   // nothing of the failed save was written
+    EXPECT_EQ(titles(context->executeFetchRequest(FetchRequest::all("Item"))), std::vector<std::string>{"first"});
+}
+
+TEST_F(ObjectStoreTest, SavePostsItsChangesAndAnotherContextMergesThem) {
+    auto writer = open();
+    auto reader = ManagedObjectContext::create(writer->persistentStoreCoordinator());
+    auto item = insertItem(*writer, "x", 1);
+    auto gone = insertItem(*writer, "y", 1);
+    ASSERT_TRUE(writer->save());
+    auto seen = reader->existingObjectWithID(item->objectID());
+    auto seenGone = reader->existingObjectWithID(gone->objectID());
+    ASSERT_TRUE(seen && seenGone);
+
+    std::vector<platform::Notification> saves;
+    auto token = platform::NotificationCenter::defaultCenter().observe(
+        kManagedObjectContextDidSaveNotification, writer.get(), [&](const platform::Notification& n) { saves.push_back(n); });
+    item->setValueForKey("count", 2);
+    writer->deleteObject(gone);
+    auto added = insertItem(*writer, "z");
+    ASSERT_TRUE(writer->save());
+    ASSERT_EQ(saves.size(), 1u);
+    const auto uris = [&](const char* key) { return *saves[0].userInfo.at(key).asArray(); };
+    EXPECT_EQ(uris(kInsertedObjectsKey), platform::Array{Value(added->objectID().uriRepresentation())});
+    EXPECT_EQ(uris(kUpdatedObjectsKey), platform::Array{Value(item->objectID().uriRepresentation())});
+    EXPECT_EQ(uris(kDeletedObjectsKey), platform::Array{Value(gone->objectID().uriRepresentation())});
+    EXPECT_TRUE(writer->save());   // nothing to write: no second notification
+    EXPECT_EQ(saves.size(), 1u);
+
+    EXPECT_EQ(seen->valueForKey("count").toInt(), 1);
+    reader->mergeChangesFromContextDidSaveNotification(saves[0]);
+    EXPECT_EQ(seen->valueForKey("count").toInt(), 2);
+    EXPECT_EQ(reader->existingObjectWithID(gone->objectID()), nullptr);
+    EXPECT_EQ(titles(reader->executeFetchRequest(FetchRequest::all("Item"))), (std::vector<std::string>{"x", "z"}));
+}
+
+TEST_F(ObjectStoreTest, StoresThatCannotBeOpenedAreReported) {
+    ASSERT_TRUE(platform::fs::createDirectory(home() + "/folder.sqlite"));
+    ASSERT_TRUE(platform::fs::writeAtomically(home() + "/junk.sqlite", std::string(4096, 'x')));
+    for (const std::string name : {"folder.sqlite", "junk.sqlite", "missing/dir/store.sqlite"}) {
+        auto coordinator = std::make_shared<PersistentStoreCoordinator>(storeTestModel());
+        platform::Error error;
+        EXPECT_FALSE(coordinator->addSQLiteStore(home() + "/" + name, &error)) << name;
+        EXPECT_NE(error.code, 0) << name;
+        EXPECT_FALSE(coordinator->hasStore());
+        auto context = ManagedObjectContext::create(coordinator);
+        EXPECT_EQ(context->insertNewObject("Item"), nullptr);
+        EXPECT_FALSE(context->executeFetchRequest(FetchRequest::all("Item")).has_value());
+    }
+}
+
+TEST_F(ObjectStoreTest, AStoreOfAnOlderModelGainsTheNewAttributes) {
+    {
+        auto context = open();
+        insertItem(*context, "old");
+        ASSERT_TRUE(context->save());
+    }
+    auto context = open(/*withNote=*/true);
+    auto items = context->executeFetchRequest(FetchRequest::all("Item"));
+    ASSERT_TRUE(items && items->size() == 1);
+    EXPECT_TRUE(items->front()->valueForKey("note").isNull());
+    items->front()->setValueForKey("note", "kept");
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(titles(context->executeFetchRequest(FetchRequest::equal("Item", "note", Value("kept")))),
+              std::vector<std::string>{"old"});
+}
+
+}  // namespace
