@@ -109,8 +109,8 @@ TEST_F(TimeStructureTest, LocalCorrectionsAddRemoveAndUpdateByDay) {
 }
 
 TEST_F(TimeStructureTest, ServiceTimeStructureComesNewestFirstAndOnlyWithShootTimes) {
-    addPhotos(2, at(2025, 3, 4, 8), "a");
-    addPhotos(1, at(2024, 12, 31, 23, 59), "b");
+    addPhotos(2, at(2021, 3, 4, 8), "a");
+    addPhotos(1, at(2020, 12, 31, 23, 59), "b");
     addPhoto("unknown.jpg", std::nullopt);
     Arrivals<Lists> heard;
     manager().queryTimeStrutureListType(0, [&](CloudPhotosManager::TimeStructureLists lists, std::optional<CloudAPIError> error) {
@@ -118,7 +118,7 @@ TEST_F(TimeStructureTest, ServiceTimeStructureComesNewestFirstAndOnlyWithShootTi
     });
     ASSERT_TRUE(heard.waitFor(1));
     EXPECT_EQ(heard.items()[0].code, 0);
-    EXPECT_THAT(heard.items()[0].days, ElementsAre("2025-03-04 2", "2024-12-31 1"));
+    EXPECT_THAT(heard.items()[0].days, ElementsAre("2021-03-04 2", "2020-12-31 1"));
     const auto request = logged(kTimeStructurePath);
     ASSERT_EQ(request.size(), 1u);
     EXPECT_EQ(request[0].param("beginDate"), "1970-01-01");

@@ -183,9 +183,9 @@ protected:
     }
     static std::int64_t seconds(platform::Date date) { return static_cast<std::int64_t>(date.secondsSince1970); }
 
-    // A picture of the demo user uploaded on 2026-01-02, taken at `shot` when given.
+    // A picture of the demo user uploaded on 2021-01-02 (the manual clock starts in November 2023), taken at `shot` when given.
     std::int64_t addPhoto(const std::string& name, std::optional<platform::Date> shot) {
-        const auto id = emulator_->addPhoto(kDemoLogin, name, seconds(at(2026, 1, 2)),
+        const auto id = emulator_->addPhoto(kDemoLogin, name, seconds(at(2021, 1, 2)),
                                             shot ? std::optional(seconds(*shot)) : std::nullopt);
         EXPECT_TRUE(id);
         return id.value_or(0);

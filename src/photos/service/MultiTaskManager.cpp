@@ -23,8 +23,8 @@ MultiTaskManager::MultiTaskManager(std::string name) : workThread_(std::make_sha
 
 MultiTaskManager::~MultiTaskManager() {
     // Nothing else reaches the lists once the runner is being destroyed.
-    for (const auto& task : curRuningTasks_) CloudAPI::cancelTask(task->apiTask);
-    for (const auto& task : curAllTasks_) CloudAPI::cancelTask(task->apiTask);
+    for (const auto& task : curRuningTasks_) CloudAPI::cancelTask(task->apiTask.lock());
+    for (const auto& task : curAllTasks_) CloudAPI::cancelTask(task->apiTask.lock());
     workThread_->cancel();
 }
 
@@ -60,10 +60,10 @@ void MultiTaskManager::runNextTask() {
     if (curAllTasks_.empty()) return;
     std::shared_ptr<TaskObject> front = curAllTasks_.front();
     if (containsEqual(curRuningTasks_, *front)) {
-        CloudAPI::cancelTask(front->apiTask);
+        CloudAPI::cancelTask(front->apiTask.lock());
         removeEqual(curRuningTasks_, *front);
     } else if (curRuningTasks_.size() >= kMaxRunning) {
-        CloudAPI::cancelTask(curRuningTasks_.front()->apiTask);
+        CloudAPI::cancelTask(curRuningTasks_.front()->apiTask.lock());
         curRuningTasks_.erase(curRuningTasks_.begin());
     }
     front->apiTask = createNewTaskWithTaskObject(front);
@@ -78,8 +78,8 @@ void MultiTaskManager::cancelAllTasks() {
             },
             false))
         return;
-    for (const auto& task : curRuningTasks_) CloudAPI::cancelTask(task->apiTask);
-    for (const auto& task : curAllTasks_) CloudAPI::cancelTask(task->apiTask);
+    for (const auto& task : curRuningTasks_) CloudAPI::cancelTask(task->apiTask.lock());
+    for (const auto& task : curAllTasks_) CloudAPI::cancelTask(task->apiTask.lock());
     curRuningTasks_.clear();
     curAllTasks_.clear();
 }

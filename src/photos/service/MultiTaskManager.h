@@ -18,7 +18,8 @@ class TaskObject {
 public:
     virtual ~TaskObject() = default;
     virtual bool isEqual(const TaskObject& other) const = 0;
-    std::shared_ptr<CloudAPITask> apiTask;   // the service task of the last start
+    // The service task of the last start; weak, as the task's completion holds the entry.
+    std::weak_ptr<CloudAPITask> apiTask;
 };
 
 class PhotoListTask : public TaskObject {
