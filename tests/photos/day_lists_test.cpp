@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 
 #include "photos/service/CloudPhotoDate.h"
+#include "platform/foundation/interceptors.h"
 #include "platform/foundation/keyed_archive.h"
 
 namespace timelinetest {
@@ -169,12 +171,25 @@ TEST_F(DayListTest, DeletingTheLastPhotoOfADayEmptiesItEverywhere) {
     ASSERT_EQ(loadDay(busy, 2).size(), 2u);
     emulator().clearRequests();
 
+    // The reply runs through the hook that reporting installs.
+    auto hooked = std::make_shared<std::atomic<int>>(0);
+    using DeleteReply = void(CloudPhotosManager&, const CloudPhotoList&, std::int64_t, const CloudAPIError&,
+                             const CloudPhotosManager::DeleteResultBlock&);
+    const auto hook = platform::Interceptors::install<DeleteReply>(
+        "CloudPhotosManager", "CloudPhotosManager::processDeletePhotos", platform::Interceptors::Scope::ExactClass,
+        [hooked](CloudPhotosManager& self, const CloudPhotoList& photos, std::int64_t type, const CloudAPIError& error,
+                 const CloudPhotosManager::DeleteResultBlock& block, const platform::Interceptors::Next<DeleteReply>& next) {
+            ++*hooked;
+            next(self, photos, type, error, block);
+        });
     Arrivals<std::vector<CloudPhotosManager::DayEntry>> results;
     manager().deletePhotos(day, 0, [&](auto days, auto, const CloudAPIError& error) {
         EXPECT_EQ(error.code, 0);
         results.put(days.value_or(std::vector<CloudPhotosManager::DayEntry>{}));
     });
     ASSERT_TRUE(results.waitFor(1));
+    platform::Interceptors::remove(hook);
+    EXPECT_EQ(hooked->load(), 1);
     const auto requests = emulator().requestLog();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "POST");
