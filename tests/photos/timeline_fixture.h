@@ -20,6 +20,7 @@
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CloudAPI/Classes/TaskManagers.h"
+#include "CloudAPI/e2e_fixture.h"
 #include "photos/service/CloudPhotosManager.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date.h"
@@ -42,31 +43,7 @@ inline constexpr const char* kTimeStructurePath = "/photo/getTimeStructure.actio
 
 // Things that arrive on other threads, in order; each arrival wakes the main loop.
 template <class T>
-class Arrivals {
-public:
-    void put(T value) {
-        {
-            std::lock_guard lock(mutex_);
-            items_.push_back(std::move(value));
-        }
-        platform::RunLoop::main().post([] {});
-    }
-    std::vector<T> items() const {
-        std::lock_guard lock(mutex_);
-        return items_;
-    }
-    std::size_t size() const {
-        std::lock_guard lock(mutex_);
-        return items_.size();
-    }
-    bool waitFor(std::size_t count) const {
-        return testsupport::runMainUntil([&] { return size() >= count; });
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<T> items_;
-};
+using Arrivals = cloudtest::Inbox<T>;
 
 // One call of a list result block.
 struct ListAnswer {

@@ -114,28 +114,48 @@ void MultiTaskManager::finishTask(const std::shared_ptr<TaskObject>& task, const
     runNextTask();
 }
 
+namespace {
+
+// A new entry of the runner's kind for the request and block.
+template <class Entry, class Request, class Block>
+std::shared_ptr<Entry> multiTaskEntry(const Request& request, Block block) {
+    auto entry = std::make_shared<Entry>();
+    entry->req = request;
+    entry->resultBlock = std::move(block);
+    return entry;
+}
+
+// Starts the entry's service request with `start`; its answer goes to the runner's worker thread,
+// with the reply only on success.
+template <class Entry, class Start>
+std::shared_ptr<CloudAPITask> multiTaskStart(const std::shared_ptr<MultiTaskManager>& runner,
+                                             const std::shared_ptr<TaskObject>& task, Start start) {
+    auto entry = std::static_pointer_cast<Entry>(task);
+    std::weak_ptr<MultiTaskManager> weak = runner;
+    return start(entry->req, [weak, entry](auto reply, const CloudAPIError& error) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!error.isSuccess()) reply = nullptr;
+        self->finishTask(entry, [entry, reply, error] {
+            if (entry->resultBlock) entry->resultBlock(reply, error);
+        });
+    });
+}
+
+}  // namespace
+
 std::shared_ptr<CloudPhotoListTaskManager> CloudPhotoListTaskManager::create() {
     return std::shared_ptr<CloudPhotoListTaskManager>(new CloudPhotoListTaskManager());
 }
 
 void CloudPhotoListTaskManager::getPhotoFileList(const CAReqGetPhotoFileList& request, PhotoListTask::Block block) {
-    auto task = std::make_shared<PhotoListTask>();
-    task->req = request;
-    task->resultBlock = std::move(block);
-    saveTaskAndRunNextTask(std::move(task));
+    saveTaskAndRunNextTask(multiTaskEntry<PhotoListTask>(request, std::move(block)));
 }
 
 std::shared_ptr<CloudAPITask> CloudPhotoListTaskManager::createNewTaskWithTaskObject(const std::shared_ptr<TaskObject>& task) {
-    auto entry = std::static_pointer_cast<PhotoListTask>(task);
-    std::weak_ptr<MultiTaskManager> weak = weak_from_this();
-    return CAGetListPhotoFileBlcok().getPhotoFileList(
-        entry->req, [weak, entry](std::shared_ptr<CARespGetPhotoFileList> reply, const CloudAPIError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->finishTask(entry, [entry, reply = error.isSuccess() ? reply : nullptr, error] {
-                if (entry->resultBlock) entry->resultBlock(reply, error);
-            });
-        });
+    return multiTaskStart<PhotoListTask>(shared_from_this(), task, [](const auto& request, auto completion) {
+        return CAGetListPhotoFileBlcok().getPhotoFileList(request, std::move(completion));
+    });
 }
 
 std::shared_ptr<CoverListTaskManager> CoverListTaskManager::create() {
@@ -143,21 +163,11 @@ std::shared_ptr<CoverListTaskManager> CoverListTaskManager::create() {
 }
 
 void CoverListTaskManager::getCoverList(const CAReqGetListPhotoCover& request, CoverTaskObject::Block block) {
-    auto task = std::make_shared<CoverTaskObject>();
-    task->req = request;
-    task->resultBlock = std::move(block);
-    saveTaskAndRunNextTask(std::move(task));
+    saveTaskAndRunNextTask(multiTaskEntry<CoverTaskObject>(request, std::move(block)));
 }
 
 std::shared_ptr<CloudAPITask> CoverListTaskManager::createNewTaskWithTaskObject(const std::shared_ptr<TaskObject>& task) {
-    auto entry = std::static_pointer_cast<CoverTaskObject>(task);
-    std::weak_ptr<MultiTaskManager> weak = weak_from_this();
-    return CAGetListPhotoCoverBlock().getListPhotoCover(
-        entry->req, [weak, entry](std::shared_ptr<CARespGetListPhotoCover> reply, const CloudAPIError& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->finishTask(entry, [entry, reply = error.isSuccess() ? reply : nullptr, error] {
-                if (entry->resultBlock) entry->resultBlock(reply, error);
-            });
-        });
+    return multiTaskStart<CoverTaskObject>(shared_from_this(), task, [](const auto& request, auto completion) {
+        return CAGetListPhotoCoverBlock().getListPhotoCover(request, std::move(completion));
+    });
 }
