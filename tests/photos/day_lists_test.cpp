@@ -261,6 +261,33 @@ TEST_F(DayListTest, SettingAShootTimeMovesPhotosIntoTheirDay) {
     EXPECT_EQ(answered, noDate.size() - 3);
 }
 
+TEST_F(DayListTest, AFurtherPageAppendsWhenItLinesUpElseEverythingIsFetchedAgain) {
+    for (int i = 0; i < 65; ++i) addPhoto("u" + std::to_string(i) + ".jpg", std::nullopt);
+    struct Case {
+        std::int64_t firstPageSize;   // what is held before the further page
+        std::string pageNum, pageSize;
+    };
+    for (const Case& c : {Case{60, "3", "30"}, Case{45, "1", "90"}}) {
+        SCOPED_TRACE(c.firstPageSize);
+        auto answers = std::make_shared<Arrivals<ListAnswer>>();
+        manager().queryUnknownTimePhotoFileListWithPageSize(c.firstPageSize, true, 1, collect(answers));
+        ASSERT_TRUE(answers->waitFor(1));
+        ASSERT_EQ(manager().getCurrentNoDatePhotos().size(), static_cast<std::size_t>(c.firstPageSize));
+        emulator().clearRequests();
+        manager().queryMoreUnknownTimePhotoFileListWithPageSize(30, 3, 1, collect(answers));
+        ASSERT_TRUE(answers->waitFor(2));
+        const auto requests = logged(kListPath);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].param("pageNum"), c.pageNum);
+        EXPECT_EQ(requests[0].param("pageSize"), c.pageSize);
+        EXPECT_EQ(requests[0].param("phType"), "1");
+        const CloudPhotoList all = manager().getCurrentNoDatePhotos();
+        EXPECT_GE(all.size(), 65u);
+        const auto ids = idsOf(all);
+        EXPECT_EQ(std::set<std::int64_t>(ids.begin(), ids.end()).size(), all.size());   // nothing twice
+    }
+}
+
 TEST_F(DayListTest, ATimeStructureQueryMakesTheNextCoverQueriesAskTheService) {
     addPhotos(2, at(2016, 5, 3, 9));
     const platform::Date may = at(2016, 5, 1, 0);
