@@ -17,6 +17,8 @@
 namespace emu {
 namespace {
 
+constexpr Id kPictureFolder = -12;  // the system picture folder, beside the root
+
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS photo_albums(
     id INTEGER PRIMARY KEY,
@@ -129,7 +131,16 @@ Period readPeriod(const Call& call) {
     return static_cast<Period>(type);
 }
 
-// The kind of photos wanted: 0 any, else pictures (1) or videos (3) only.
+// The photos of the timeline's lists: those with a shoot time (0) or those without one (1).
+enum class Timed { withShootTime = 0, withoutShootTime = 1 };
+
+Timed readTimelineType(const Call& call) {
+    const std::int64_t type = call.number("phType", 0);
+    if (type != 0 && type != 1) throw ApiError{"InvalidArgument", "parameter phType names no kind of photo"};
+    return static_cast<Timed>(type);
+}
+
+// The kind of album photos wanted: 0 any, else pictures (1) or videos (3) only.
 int readPhotoType(const Call& call) {
     const std::int64_t type = call.number("phType", 0);
     if (type != 0 && type != kPicture && type != kVideo)
@@ -312,8 +323,9 @@ public:
         const Photos all = photos(call.session.userId);
         std::map<std::int64_t, std::pair<std::string, std::int64_t>, std::greater<>> days;  // newest first
         for (const Entry& photo : all.entries) {
-            const std::int64_t time = all.timeOf(photo);
-            if (!range.contains(time)) continue;
+            const auto shot = all.shootTimeOf(photo);
+            if (!shot || !range.contains(*shot)) continue;
+            const std::int64_t time = *shot;
             auto& [text, count] = days[periodOf(time, Period::day)];
             text = dayText(time);
             ++count;
@@ -325,13 +337,16 @@ public:
         return xml.finish();
     }
 
+    // Photos with a shoot time by the day they were taken; photos without one by their upload.
     std::string listPhotoFile(Call& call) {
-        const int type = readPhotoType(call);
+        const Timed type = readTimelineType(call);
         const Range range = readRange(call);
         const Photos all = photos(call.session.userId);
         std::vector<Entry> wanted = all.entries;
         std::erase_if(wanted, [&](const Entry& e) {
-            return (type != 0 && e.mediaType != type) || !range.contains(all.timeOf(e));
+            const auto shot = all.shootTimeOf(e);
+            if (type == Timed::withShootTime) return !shot || !range.contains(*shot);
+            return shot.has_value() || !range.contains(e.created);
         });
         XmlWriter xml;
         xml.open("photoFileList").number("count", static_cast<std::int64_t>(wanted.size()));
@@ -348,7 +363,10 @@ public:
         const Range range = readRange(call);
         const Photos all = photos(call.session.userId);
         std::vector<Entry> inRange = all.entries;
-        std::erase_if(inRange, [&](const Entry& e) { return !range.contains(all.timeOf(e)); });
+        std::erase_if(inRange, [&](const Entry& e) {
+            const auto shot = all.shootTimeOf(e);
+            return !shot || !range.contains(*shot);
+        });
         const std::vector<Entry> covers = coversOf(inRange, all, period);
         XmlWriter xml;
         xml.open("photoCoverList").number("count", static_cast<std::int64_t>(covers.size()));
@@ -397,6 +415,11 @@ private:
         std::vector<Entry> entries;
         std::map<Id, std::int64_t> shootTimes;
 
+        // When the photo was taken, when the service knows it.
+        std::optional<std::int64_t> shootTimeOf(const Entry& photo) const {
+            const auto it = shootTimes.find(photo.id);
+            return it == shootTimes.end() ? std::nullopt : std::optional<std::int64_t>(it->second);
+        }
         // When the photo was taken; its upload when that is unknown.
         std::int64_t timeOf(const Entry& photo) const {
             const auto it = shootTimes.find(photo.id);
@@ -411,9 +434,12 @@ private:
 
     Photos photos(Id user) const {
         Photos photos;
-        for (Entry& entry : subtree(store_, user, kRootFolder, true))
-            if (!entry.isFolder() && (entry.mediaType == kPicture || entry.mediaType == kVideo))
-                photos.entries.push_back(std::move(entry));
+        std::set<Id> seen;  // the picture folder may also lie below the root
+        for (const Id top : {kRootFolder, kPictureFolder})
+            for (Entry& entry : subtree(store_, user, top, true))
+                if (!entry.isFolder() && (entry.mediaType == kPicture || entry.mediaType == kVideo) &&
+                    seen.insert(entry.id).second)
+                    photos.entries.push_back(std::move(entry));
         auto query = store_.prepare("SELECT file_id, shoot_time FROM photo_shoot_times WHERE user_id = ?");
         query.bind(user);
         while (query.step()) photos.shootTimes[query.integer(0)] = query.integer(1);

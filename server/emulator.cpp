@@ -6,11 +6,16 @@
 #include "server/outside_hosts.h"
 #include "server/seed.h"
 #include "server/store.h"
+#include "server/store_statement.h"
 #include "server/tls.h"
 #include "server/transfer_data.h"
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <set>
 #include <cctype>
 #include <chrono>
 #include <ctime>
@@ -36,6 +41,113 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
+RecordedRequest recordedFrom(const httplib::Request& request) {
+    RecordedRequest recorded;
+    recorded.method = request.method;
+    recorded.path = request.path;
+    if (const auto mark = request.target.find('?'); mark != std::string::npos)
+        recorded.query = request.target.substr(mark + 1);
+    recorded.secure = request.ssl != nullptr;
+    recorded.headers.assign(request.headers.begin(), request.headers.end());
+    recorded.params.assign(request.params.begin(), request.params.end());
+    return recorded;
+}
+
+// What tests ask of requests before they are answered: the log of arrivals, held answers and
+// malformed answers.
+class AnswerControls {
+public:
+    // Logs the request, makes it wait while its path is held; true when it was answered here.
+    bool before(const httplib::Request& request, httplib::Response& response) {
+        std::unique_lock lock(mutex_);
+        RecordedRequest recorded = recordedFrom(request);
+        log_.push_back(recorded);
+        if (auto it = malformed_.find(request.path); it != malformed_.end() && it->second > 0) {
+            if (--it->second == 0) malformed_.erase(it);
+            response.status = 200;
+            response.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<unexpected/>", "text/xml");
+            return true;
+        }
+        if (!heldPaths_.contains(request.path) || stopping_) return false;
+        const std::uint64_t ticket = ++lastTicket_;
+        held_.push_back(Held{ticket, std::move(recorded)});
+        changed_.wait(lock, [&] {
+            return stopping_ || std::none_of(held_.begin(), held_.end(), [ticket](const Held& h) { return h.ticket == ticket; });
+        });
+        return false;
+    }
+
+    std::vector<RecordedRequest> log() const {
+        std::lock_guard lock(mutex_);
+        return {log_.begin(), log_.end()};
+    }
+    void clearLog() {
+        std::lock_guard lock(mutex_);
+        log_.clear();
+    }
+    void hold(const std::string& path, bool on) {
+        std::lock_guard lock(mutex_);
+        if (on)
+            heldPaths_.insert(path);
+        else
+            heldPaths_.erase(path);
+    }
+    std::vector<RecordedRequest> held(const std::string& path) const {
+        std::lock_guard lock(mutex_);
+        std::vector<RecordedRequest> found;
+        for (const Held& h : held_)
+            if (h.request.path == path) found.push_back(h.request);
+        return found;
+    }
+    bool release(const std::string& path, const std::function<bool(const RecordedRequest&)>& which) {
+        {
+            std::lock_guard lock(mutex_);
+            const auto it = std::find_if(held_.begin(), held_.end(),
+                                         [&](const Held& h) { return h.request.path == path && which(h.request); });
+            if (it == held_.end()) return false;
+            held_.erase(it);
+        }
+        changed_.notify_all();
+        return true;
+    }
+    void releaseAll() {
+        {
+            std::lock_guard lock(mutex_);
+            held_.clear();
+        }
+        changed_.notify_all();
+    }
+    void malformNext(const std::string& path, int count) {
+        std::lock_guard lock(mutex_);
+        if (count <= 0)
+            malformed_.erase(path);
+        else
+            malformed_[path] = count;
+    }
+    // Lets every waiting request go and holds no more (the server is stopping); starting clears it.
+    void setStopping(bool stopping) {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = stopping;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    struct Held {
+        std::uint64_t ticket = 0;
+        RecordedRequest request;
+    };
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<RecordedRequest> log_;
+    std::set<std::string> heldPaths_;
+    std::vector<Held> held_;
+    std::uint64_t lastTicket_ = 0;
+    std::map<std::string, int> malformed_;
+    bool stopping_ = false;
+};
+
 }  // namespace
 
 std::optional<std::string> RecordedRequest::header(std::string_view name) const {
@@ -58,6 +170,7 @@ struct Emulator::Impl {
     std::unique_ptr<TransferData> transfers;
     Pictures pictures;
     OutsideHosts outside;
+    AnswerControls answers;
     SslContext tls;
     std::unique_ptr<Listener> listener;
     std::thread thread;
@@ -80,9 +193,11 @@ struct Emulator::Impl {
         transfers->install(*listener);   // ahead of the operations' catch-all
         pictures.install(*listener);
         service->install(*listener);
+        answers.setStopping(false);
         listener->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-            return transfers->intercept(request, response) ? httplib::Server::HandlerResponse::Handled
-                                                           : httplib::Server::HandlerResponse::Unhandled;
+            return answers.before(request, response) || transfers->intercept(request, response)
+                       ? httplib::Server::HandlerResponse::Handled
+                       : httplib::Server::HandlerResponse::Unhandled;
         });
         port = options.port == 0 ? listener->bind_to_any_port(options.host)
                                  : (listener->bind_to_port(options.host, options.port) ? options.port : -1);
@@ -102,6 +217,7 @@ struct Emulator::Impl {
         if (thread.joinable()) {
             transfers->stopping();
             pictures.stopping();
+            answers.setStopping(true);
             listener->halt();
             thread.join();
         }
@@ -220,6 +336,7 @@ void Emulator::clearRequests() {
         impl_->openedTransfers()->clearRequests();
     }
     impl_->pictures.clearRequests();
+    impl_->answers.clearLog();
 }
 
 void Emulator::failNextRequests(const std::string& path, int count, const std::string& errorCode, int status) {
@@ -276,6 +393,49 @@ void Emulator::answerThumbnailWithNonPicture(const std::string& path, bool on) {
 
 void Emulator::answerThumbnailWithStatus(const std::string& path, int status) {
     impl_->pictures.answerStatus(path, status);
+}
+
+std::vector<RecordedRequest> Emulator::requestLog() const {
+    return impl_->answers.log();
+}
+
+void Emulator::holdAnswers(const std::string& path, bool on) {
+    impl_->answers.hold(path, on);
+}
+
+std::vector<RecordedRequest> Emulator::heldRequests(const std::string& path) const {
+    return impl_->answers.held(path);
+}
+
+bool Emulator::releaseHeldRequest(const std::string& path, const std::function<bool(const RecordedRequest&)>& which) {
+    return impl_->answers.release(path, which);
+}
+
+void Emulator::releaseHeldRequests() {
+    impl_->answers.releaseAll();
+}
+
+void Emulator::answerMalformedNext(const std::string& path, int count) {
+    impl_->answers.malformNext(path, count);
+}
+
+std::optional<std::int64_t> Emulator::addPhoto(const std::string& loginName, const std::string& name,
+                                               std::int64_t created, std::optional<std::int64_t> shootTime) {
+    if (!impl_->openedService()) return std::nullopt;
+    Store store(impl_->options.dataDir);  // a connection of its own, as a second process would
+    const auto user = store.userByLogin(loginName);
+    if (!user) return std::nullopt;
+    std::int64_t id = 0;
+    store.transaction([&] {
+        const auto folder = store.child(user->id, kRootFolder, "Photos");
+        const Id parent = folder ? folder->id : store.addFolder(user->id, kRootFolder, "Photos", created);
+        id = store.addFile(user->id, parent, name, "picture bytes of " + name, false, created);
+        if (shootTime)
+            store.prepare("INSERT OR REPLACE INTO photo_shoot_times(user_id, file_id, shoot_time) VALUES(?, ?, ?)")
+                .bind(user->id, id, *shootTime)
+                .step();
+    });
+    return id;
 }
 
 }  // namespace emu

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,6 +99,25 @@ public:
     void releaseDownloads();
     // The next ranged download is answered with 200 and the whole body.
     void ignoreNextRange();
+
+    // Every request in the order of arrival, with its method, path and query parameters (a form
+    // body is read later and is not part of it); emptied by clearRequests().
+    std::vector<RecordedRequest> requestLog() const;
+    // While on, requests to the path wait, before any answer, until a test releases them.
+    void holdAnswers(const std::string& path, bool on);
+    // The requests to the path that are waiting, in the order they came.
+    std::vector<RecordedRequest> heldRequests(const std::string& path) const;
+    // Lets the first waiting request to the path that `which` accepts go on; false when none does.
+    bool releaseHeldRequest(const std::string& path, const std::function<bool(const RecordedRequest&)>& which);
+    void releaseHeldRequests();  // all of them, of every path
+    // The next `count` requests to the path are answered 200 with an XML body that lacks the
+    // operation's answer element (0 disarms it).
+    void answerMalformedNext(const std::string& path, int count);
+    // Stores a picture for the user below the root folder's "Photos" folder (made when missing),
+    // uploaded at `created` (seconds since 1970), taken at `shootTime` when given; its file id, or
+    // none for an unknown login name.
+    std::optional<std::int64_t> addPhoto(const std::string& loginName, const std::string& name, std::int64_t created,
+                                         std::optional<std::int64_t> shootTime);
 
     // Pictures at thumbnail addresses: "<baseUrl>/thumbnail/<key>/<picture>", with any key of
     // letters, digits, "-" and "_", and one of the four pictures below.

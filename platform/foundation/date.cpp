@@ -190,4 +190,13 @@ bool Calendar::isSameDay(Date a, Date b) const {
     return x.year == y.year && x.month == y.month && x.day == y.day;
 }
 
+int Calendar::daysInMonth(Date date) const {
+    auto* cal = calendar(resolvedZone(zone_));
+    if (!cal) return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    cal->setTime(toUDate(date), status);
+    const int days = cal->getActualMaximum(UCAL_DATE, status);
+    return U_SUCCESS(status) ? days : 0;
+}
+
 }  // namespace platform

@@ -64,6 +64,8 @@ public:
     Date addingDays(Date date, int days) const;
     // Same year, month and day.
     bool isSameDay(Date a, Date b) const;
+    // The number of days of the month the date falls in (28 ... 31); 0 when ICU refuses the zone.
+    int daysInMonth(Date date) const;
 
 private:
     std::string zone_;

@@ -202,9 +202,14 @@ TEST_F(PhotosE2ETest, RefusedAlbumChangesChangeNothing) {
 }
 
 TEST_F(PhotosE2ETest, TimelineGroupsPhotosByTheDayTheyWereTaken) {
-    const emu::Id morning = addPhoto("morning.jpg", localSeconds(2025, 3, 4, 8));
-    addPhoto("evening.png", localSeconds(2025, 3, 4, 20));
-    addPhoto("march.mp4", localSeconds(2025, 3, 20));
+    // Taken when they were uploaded; only photos with a shoot time make the timeline.
+    const auto shot = [&](const std::string& name, std::int64_t time) {
+        return emulator().addPhoto(kDemoLogin, name, time, time).value_or(0);
+    };
+    const emu::Id morning = shot("morning.jpg", localSeconds(2025, 3, 4, 8));
+    shot("evening.png", localSeconds(2025, 3, 4, 20));
+    shot("march.mp4", localSeconds(2025, 3, 20));
+    addPhoto("unknown.jpg", localSeconds(2025, 3, 21));   // no shoot time: not in the timeline
     const emu::Id scan = addPhoto("scan.jpg", localSeconds(2025, 5, 1));
     addPhoto("song.mp3", localSeconds(2025, 3, 4));   // not a photo
 
@@ -237,7 +242,7 @@ TEST_F(PhotosE2ETest, TimelineGroupsPhotosByTheDayTheyWereTaken) {
     ASSERT_TRUE(march.record);
     EXPECT_EQ(march.record->count, 3);
     EXPECT_THAT(namesOf(march.record->photoFileArray), ElementsAre("march.mp4", "evening.png"));
-    EXPECT_FALSE(march.record->photoFileArray[0]->shootTime);   // none set: the service knows none
+    EXPECT_EQ(march.record->photoFileArray[0]->shootTime, localDate(2025, 3, 20));
 
     const auto months = await<CARespGetListPhotoCover>([&](auto block) {
         CAGetListPhotoCoverBlock().getListPhotoCover({.beginDate = year2025.beginDate, .endDate = year2025.endDate, .timeType = 2},
