@@ -42,7 +42,7 @@ std::string systemTitle(BarButtonSystemItem item) {
         case BarButtonSystemItem::Refresh:
             return "↻";
         case BarButtonSystemItem::Stop:
-            return "✕";
+            return "\u00D7";
         case BarButtonSystemItem::Camera:
             return "◉";
         case BarButtonSystemItem::Trash:

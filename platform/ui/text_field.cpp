@@ -37,7 +37,7 @@ TextField::TextField() : TextField(Rect{}) {}
 TextField::TextField(const Rect& frame) : Control(frame), font_(Font::system(17)) {
     setContentVerticalAlignment(ContentVerticalAlignment::Center);
     auto clear = std::make_shared<Button>(ButtonType::Custom);
-    clear->setTitle("\u2715");
+    clear->setTitle("\u00D7");   // the multiplication sign: every face of the renderer has it
     clear->setTitleColor(Color::white(0.6));
     clear->titleLabel()->setFont(Font::system(13));
     clear->setAccessibilityLabel("Clear text");
