@@ -28,7 +28,7 @@
 #include "support/sandbox_fixture.h"
 #include "transfer/engine/UploadManager.h"
 #include "transfer/engine/UploadObject.h"
-#include "transfer/least/TransferListManager.h"
+#include "transfer/hub/TransferListManager.h"
 
 namespace {
 
