@@ -216,9 +216,19 @@ void listUploads() {
     for (const auto& task : tasks)
         std::cout << task->fileName() << ": " << uploadStateName(task->state()) << ", "
                   << static_cast<int>(task->getUploadProgress() * 100) << "%\n";
-    // The hub hears the queue on its worker thread: its lists are current once that has run.
+    // The hub hears of finished tasks through the main loop and then its worker thread: wait until
+    // its lists have caught up with the queue.
     auto& hub = TransferListManager::instance();
-    hub.performAndWait([] {});
+    platform::RunLoop::main().runUntil(
+        [&] {
+            hub.performAndWait([] {});
+            for (const auto& task : hub.transferList())
+                if (const auto upload = std::dynamic_pointer_cast<UploadObject>(task);
+                    upload && upload->state() == UploadObject::Finished)
+                    return false;
+            return true;
+        },
+        kSettleSeconds);
     std::cout << "in progress:";
     for (const auto& task : hub.transferList())
         if (const auto upload = std::dynamic_pointer_cast<UploadObject>(task))

@@ -8,6 +8,8 @@
 #include "account/UserManagerNotifications.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "support/clock_fixture.h"
 #include "transfer/engine/DownloadObject.h"
@@ -103,11 +105,14 @@ TEST(TransferFinishTipsViewTest, ShowsTheNumberUpTo99AndThen99Plus) {
         std::uint64_t count;
         bool hidden;
         const char* text;
+        double imageWidth;   // "numbg_finished" 18, "numbg_finished_l" 30
     };
-    for (const Case& c : {Case{1, false, "1"}, Case{99, false, "99"}, Case{100, false, "99+"}, Case{0, true, "99+"}}) {
+    for (const Case& c : {Case{1, false, "1", 18}, Case{99, false, "99", 18}, Case{100, false, "99+", 30},
+                          Case{0, true, "99+", 30}}) {
         badge->refreshFinishedNum(c.count);
         EXPECT_EQ(badge->isHidden(), c.hidden) << c.count;
         EXPECT_EQ(badge->numLabel->text(), c.text) << c.count;
+        EXPECT_EQ(badge->iconView->image().size().width, c.imageWidth) << c.count;
     }
 }
 
