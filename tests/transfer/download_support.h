@@ -166,9 +166,13 @@ protected:
     }
 
     // Runs the main loop, moving the manual clock on by 0.1 s at a time, until `pred` holds.
+    // The clock waits for requests under way (up to 0.5 s of real time a step), so that no idle
+    // time-out fires on a request that is merely slow on a busy machine.
     bool waitFor(const std::function<bool()>& pred, int steps = 400) {
         for (int i = 0; i < steps; ++i) {
             if (pred()) return true;
+            for (int j = 0; j < 20 && platform::http::exchangesInFlight() > 0; ++j)
+                if (runMainUntil(pred, 0.025)) return true;
             advanceAndRun(0.1);
             runMainUntil(pred, 0.025);
         }

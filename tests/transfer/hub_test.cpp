@@ -22,6 +22,7 @@ TEST_F(TransferHubTest, CountsAPausedUploadAndAFailedDownloadAndAnnouncesBothRel
     ASSERT_TRUE(waitFor([&] {
         return upload->state() == UploadObject::Paused && listed(upload) && listed(download);
     }));
+    EXPECT_TRUE(NetworkMonitorManager::instance().monitoring());   // something is in progress
     const auto counts = hub().getTransferCounts();
     EXPECT_EQ(counts.at(TMTransferingCountKey).toInt(), 2);
     EXPECT_EQ(counts.at(TMErrorCountKey).toInt(), 1);
@@ -77,6 +78,7 @@ TEST_F(TransferHubTest, AFinishedDownloadFetchedAgainGoesOnTopAndARemovedUploadL
     const auto upload = queueUpload("note.txt", 4000);
     ASSERT_TRUE(waitFor([&] { return hub().finishedUploadList().size() == 1; }));
     EXPECT_EQ(hub().finishedUploadList().front(), upload);
+    EXPECT_FALSE(NetworkMonitorManager::instance().monitoring());   // nothing left in progress
     std::vector<const void*> running, removed;
     PostCounter removal(TMUploadListRemovedNotification, [&](const platform::Notification& note) {
         running = hubObjects(note.userInfo.at(TMUploadindTasksRemoveKey));

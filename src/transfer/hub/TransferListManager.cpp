@@ -61,6 +61,44 @@ platform::Array hubArray(const auto& tasks) {
 
 }  // namespace
 
+// The upload side of the hub: finished uploads stand newest created first.
+struct HubUploadKind {
+    using Task = UploadObject;
+    static std::optional<platform::Date> finishedOrder(const UploadObject& task) { return task.createDate(); }
+    static constexpr const char* kInserted = TMUploadListInsertedNotification;
+    static constexpr const char* kInsertedRunningKey = TMUploadindTasksInsertKey;
+    static constexpr const char* kInsertedDoneKey = TMUploadDoneTasksInsertKey;
+    static constexpr const char* kRemoved = TMUploadListRemovedNotification;
+    static constexpr const char* kRemovedRunningKey = TMUploadindTasksRemoveKey;
+    static constexpr const char* kRemovedDoneKey = TMUploadDoneTasksRemoveKey;
+    static constexpr const char* kStateChanged = TMUploadStateChangeNotification;
+    static constexpr const char* kTaskKey = TMUploadTaskKey;
+};
+
+// The download side: finished downloads stand newest finished first.
+struct HubDownloadKind {
+    using Task = DownloadObject;
+    static std::optional<platform::Date> finishedOrder(const DownloadObject& task) { return task.lastDownloadDate(); }
+    static constexpr const char* kInserted = TMDownloadListInsertedNotification;
+    static constexpr const char* kInsertedRunningKey = TMDownloadindTasksInsertKey;
+    static constexpr const char* kInsertedDoneKey = TMDownloadDoneTasksInsertKey;
+    static constexpr const char* kRemoved = TMDownloadListRemovedNotification;
+    static constexpr const char* kRemovedRunningKey = TMDownloadindTasksRemoveKey;
+    static constexpr const char* kRemovedDoneKey = TMDownloadDoneTasksRemoveKey;
+    static constexpr const char* kStateChanged = TMDownloadStateChangeNotification;
+    static constexpr const char* kTaskKey = TMDownloadTaskKey;
+};
+
+template <>
+auto& TransferListManager::finishedList<HubUploadKind>() {
+    return finishedUploadList_;
+}
+
+template <>
+auto& TransferListManager::finishedList<HubDownloadKind>() {
+    return finishedDownloadList_;
+}
+
 TransferListManager& TransferListManager::instance() {
     static const auto* const owner = [] {
         auto* made = new std::shared_ptr<TransferListManager>(std::make_shared<TransferListManager>());   // never destroyed
@@ -140,32 +178,20 @@ void TransferListManager::insertIntoTransferList(const std::shared_ptr<TransferB
     startGate();
 }
 
-void TransferListManager::insertUploadObject(const std::shared_ptr<UploadObject>& task) {
+template <class Kind>
+void TransferListManager::insertTask(const std::shared_ptr<typename Kind::Task>& task) {
     if (task->state() != kHubFinished) {
         insertIntoTransferList(task);
         return;
     }
     std::lock_guard lock(lock_);
-    const auto date = task->createDate();
-    const std::size_t index = hubInsertionIndex(finishedUploadList_, [&](const UploadObject& element) {
-        const auto elementDate = element.createDate();
+    auto& finished = finishedList<Kind>();
+    const auto date = Kind::finishedOrder(*task);
+    const std::size_t index = hubInsertionIndex(finished, [&](const typename Kind::Task& element) {
+        const auto elementDate = Kind::finishedOrder(element);
         return !elementDate || (date && *elementDate < *date);
     });
-    finishedUploadList_.insert(finishedUploadList_.begin() + static_cast<std::ptrdiff_t>(index), task);
-}
-
-void TransferListManager::insertDownloadObject(const DownloadObjectPtr& task) {
-    if (task->state() != kHubFinished) {
-        insertIntoTransferList(task);
-        return;
-    }
-    std::lock_guard lock(lock_);
-    const auto date = task->lastDownloadDate();
-    const std::size_t index = hubInsertionIndex(finishedDownloadList_, [&](const DownloadObject& element) {
-        const auto elementDate = element.lastDownloadDate();
-        return !elementDate || (date && *elementDate < *date);
-    });
-    finishedDownloadList_.insert(finishedDownloadList_.begin() + static_cast<std::ptrdiff_t>(index), task);
+    finished.insert(finished.begin() + static_cast<std::ptrdiff_t>(index), task);
 }
 
 // --- Gate
@@ -200,29 +226,26 @@ void TransferListManager::reloadDownloadList() {
     savePhotoManager_->reloadSaveDownloadPhotoInfos();
 }
 
+template <class Kind>
+void TransferListManager::mergeReload(const std::vector<std::shared_ptr<typename Kind::Task>>& list) {
+    std::lock_guard lock(lock_);
+    std::erase_if(transferList_, [](const auto& task) { return dynamic_cast<typename Kind::Task*>(task.get()) != nullptr; });
+    finishedList<Kind>().clear();
+    for (const auto& task : list)
+        if (task) insertTask<Kind>(task);
+}
+
 void TransferListManager::onFinishReloadUploadlist(const UploadObjectList& list) {
     if (onWorker([self = shared_from_this(), list] { self->onFinishReloadUploadlist(list); })) return;
     bReloadingUploadlist_ = false;
-    {
-        std::lock_guard lock(lock_);
-        std::erase_if(transferList_, [](const auto& task) { return hubUpload(task.get()) != nullptr; });
-        finishedUploadList_.clear();
-        for (const auto& task : list)
-            if (task) insertUploadObject(task);
-    }
+    mergeReload<HubUploadKind>(list);
     if (!bReloadingDownloadlist_) post(TMTransferReloadListDoneNotification);
 }
 
 void TransferListManager::onFinishReloadDownloadList(const DownloadObjectList& list) {
     if (onWorker([self = shared_from_this(), list] { self->onFinishReloadDownloadList(list); })) return;
     bReloadingDownloadlist_ = false;
-    {
-        std::lock_guard lock(lock_);
-        std::erase_if(transferList_, [](const auto& task) { return hubDownload(task.get()) != nullptr; });
-        finishedDownloadList_.clear();
-        for (const auto& task : list)
-            if (task) insertDownloadObject(task);
-    }
+    mergeReload<HubDownloadKind>(list);
     if (!bReloadingUploadlist_) post(TMTransferReloadListDoneNotification);
 }
 
@@ -240,82 +263,61 @@ void TransferListManager::clearForSignOut() {
 
 // --- Additions and removals
 
-void TransferListManager::onAddUploads(const UploadObjectList& tasks) {
-    if (onWorker([self = shared_from_this(), tasks] { self->onAddUploads(tasks); })) return;
-    UploadObjectList running, done;
+template <class Kind>
+void TransferListManager::addTasks(const std::vector<std::shared_ptr<typename Kind::Task>>& tasks) {
+    std::vector<std::shared_ptr<typename Kind::Task>> running, done;
     for (const auto& task : tasks) {
         if (!task) continue;
-        insertUploadObject(task);
+        insertTask<Kind>(task);
         (task->state() == kHubFinished ? done : running).push_back(task);
     }
-    post(TMUploadListInsertedNotification,
-         {{TMUploadindTasksInsertKey, hubArray(running)}, {TMUploadDoneTasksInsertKey, hubArray(done)}});
+    post(Kind::kInserted, {{Kind::kInsertedRunningKey, hubArray(running)}, {Kind::kInsertedDoneKey, hubArray(done)}});
+}
+
+void TransferListManager::onAddUploads(const UploadObjectList& tasks) {
+    if (onWorker([self = shared_from_this(), tasks] { self->onAddUploads(tasks); })) return;
+    addTasks<HubUploadKind>(tasks);
 }
 
 void TransferListManager::onAddDownLoads(const DownloadObjectList& tasks) {
     if (onWorker([self = shared_from_this(), tasks] { self->onAddDownLoads(tasks); })) return;
-    DownloadObjectList running, done;
-    for (const auto& task : tasks) {
-        if (!task) continue;
-        insertDownloadObject(task);
-        (task->state() == kHubFinished ? done : running).push_back(task);
+    addTasks<HubDownloadKind>(tasks);
+}
+
+template <class Kind>
+void TransferListManager::removeTasks(const std::vector<std::shared_ptr<typename Kind::Task>>& tasks) {
+    std::vector<std::shared_ptr<typename Kind::Task>> running, done;
+    {
+        std::lock_guard lock(lock_);
+        auto& finished = finishedList<Kind>();
+        for (const auto& task : tasks) {
+            if (!task) continue;
+            const bool finishedListed = hubFind(finished, task.get()) != finished.end();
+            const auto state = task->state();
+            if (state == kHubFinished) {
+                if (finishedListed) done.push_back(task);
+            } else if (state == kHubRemoved && finishedListed) {
+                done.push_back(task);
+            } else if (inTransferList(task.get())) {
+                running.push_back(task);
+            }
+        }
+        for (const auto& task : done)
+            if (const auto it = hubFind(finished, task.get()); it != finished.end()) finished.erase(it);
+        for (const auto& task : running) eraseFromTransferList(task.get());
     }
-    post(TMDownloadListInsertedNotification,
-         {{TMDownloadindTasksInsertKey, hubArray(running)}, {TMDownloadDoneTasksInsertKey, hubArray(done)}});
+    stopGate();
+    post(Kind::kRemoved, {{Kind::kRemovedRunningKey, hubArray(running)}, {Kind::kRemovedDoneKey, hubArray(done)}});
 }
 
 void TransferListManager::onRemoveUploads(const UploadObjectList& tasks) {
     if (onWorker([self = shared_from_this(), tasks] { self->onRemoveUploads(tasks); })) return;
-    UploadObjectList running, done;
-    {
-        std::lock_guard lock(lock_);
-        for (const auto& task : tasks) {
-            if (!task) continue;
-            const bool finishedListed = hubFind(finishedUploadList_, task.get()) != finishedUploadList_.end();
-            const auto state = task->state();
-            if (state == kHubFinished) {
-                if (finishedListed) done.push_back(task);
-            } else if (state == kHubRemoved && finishedListed) {
-                done.push_back(task);
-            } else if (inTransferList(task.get())) {
-                running.push_back(task);
-            }
-        }
-        for (const auto& task : done)
-            if (const auto it = hubFind(finishedUploadList_, task.get()); it != finishedUploadList_.end())
-                finishedUploadList_.erase(it);
-        for (const auto& task : running) eraseFromTransferList(task.get());
-    }
-    stopGate();
-    post(TMUploadListRemovedNotification,
-         {{TMUploadindTasksRemoveKey, hubArray(running)}, {TMUploadDoneTasksRemoveKey, hubArray(done)}});
+    removeTasks<HubUploadKind>(tasks);
 }
 
 void TransferListManager::onRemoveDownLoads(const DownloadObjectList& tasks) {
     if (onWorker([self = shared_from_this(), tasks] { self->onRemoveDownLoads(tasks); })) return;
-    DownloadObjectList running, done;
-    {
-        std::lock_guard lock(lock_);
-        for (const auto& task : tasks) {
-            if (!task) continue;
-            const bool finishedListed = hubFind(finishedDownloadList_, task.get()) != finishedDownloadList_.end();
-            const auto state = task->state();
-            if (state == kHubFinished) {
-                if (finishedListed) done.push_back(task);
-            } else if (state == kHubRemoved && finishedListed) {
-                done.push_back(task);
-            } else if (inTransferList(task.get())) {
-                running.push_back(task);
-            }
-        }
-        for (const auto& task : done)
-            if (const auto it = hubFind(finishedDownloadList_, task.get()); it != finishedDownloadList_.end())
-                finishedDownloadList_.erase(it);
-        for (const auto& task : running) eraseFromTransferList(task.get());
-    }
-    stopGate();
-    post(TMDownloadListRemovedNotification,
-         {{TMDownloadindTasksRemoveKey, hubArray(running)}, {TMDownloadDoneTasksRemoveKey, hubArray(done)}});
+    removeTasks<HubDownloadKind>(tasks);
 }
 
 void TransferListManager::onRemoveAllUpload() {
@@ -338,55 +340,47 @@ void TransferListManager::onUpdateDownload(const DownloadObjectPtr& task) {
 
 // --- Task events
 
-void TransferListManager::onUploadStateChange(const std::shared_ptr<UploadObject>& task) {
-    if (onWorker([self = shared_from_this(), task] { self->onUploadStateChange(task); })) return;
-    if (!task) return;
+template <class Kind>
+bool TransferListManager::moveToFinished(const std::shared_ptr<typename Kind::Task>& task) {
+    std::lock_guard lock(lock_);
+    if (!inTransferList(task.get())) return false;
+    eraseFromTransferList(task.get());
+    insertTask<Kind>(task);
+    return true;
+}
+
+template <class Kind>
+void TransferListManager::changeState(const std::shared_ptr<typename Kind::Task>& task) {
     const auto state = task->state();
     if (state == kHubFinished) {
-        {
-            std::lock_guard lock(lock_);
-            if (inTransferList(task.get())) {
-                eraseFromTransferList(task.get());
-                insertUploadObject(task);
-            }
-        }
+        moveToFinished<Kind>(task);
         stopGate();
     } else if (state == kHubRunning || state == kHubWaiting) {
         startGate();
     }
-    post(TMUploadStateChangeNotification, {{TMUploadTaskKey, platform::Value(task)}});
+    post(Kind::kStateChanged, {{Kind::kTaskKey, platform::Value(task)}});
+}
+
+template <class Kind>
+void TransferListManager::postIfListed(const std::shared_ptr<typename Kind::Task>& task, const char* name) {
+    if (task && inTransferList(task.get())) post(name, {{Kind::kTaskKey, platform::Value(task)}});
+}
+
+void TransferListManager::onUploadStateChange(const std::shared_ptr<UploadObject>& task) {
+    if (onWorker([self = shared_from_this(), task] { self->onUploadStateChange(task); })) return;
+    if (task) changeState<HubUploadKind>(task);
 }
 
 void TransferListManager::onDownLoadStateChange(const DownloadObjectPtr& task) {
     if (onWorker([self = shared_from_this(), task] { self->onDownLoadStateChange(task); })) return;
-    if (!task) return;
-    const auto state = task->state();
-    if (state == kHubFinished) {
-        {
-            std::lock_guard lock(lock_);
-            if (inTransferList(task.get())) {
-                eraseFromTransferList(task.get());
-                insertDownloadObject(task);
-            }
-        }
-        stopGate();
-    } else if (state == kHubRunning || state == kHubWaiting) {
-        startGate();
-    }
-    post(TMDownloadStateChangeNotification, {{TMDownloadTaskKey, platform::Value(task)}});
+    if (task) changeState<HubDownloadKind>(task);
 }
 
 void TransferListManager::onUploadFinish(const std::shared_ptr<UploadObject>& task) {
     if (onWorker([self = shared_from_this(), task] { self->onUploadFinish(task); })) return;
     if (!task) return;
     if (task->state() == kHubFinished) {
-        {
-            std::lock_guard lock(lock_);
-            if (inTransferList(task.get())) {
-                eraseFromTransferList(task.get());
-                insertUploadObject(task);
-            }
-        }
+        moveToFinished<HubUploadKind>(task);
         stopGate();
     }
     post(TMUploadFinishNotification, {{TMUploadTaskKey, platform::Value(task)}});
@@ -396,41 +390,37 @@ void TransferListManager::onDownLoadFinish(const DownloadObjectPtr& task) {
     if (onWorker([self = shared_from_this(), task] { self->onDownLoadFinish(task); })) return;
     if (!task) return;
     if (task->state() == kHubFinished) {
-        {
-            std::lock_guard lock(lock_);
-            if (inTransferList(task.get())) {
-                eraseFromTransferList(task.get());
-                insertDownloadObject(task);
-            } else if (const auto it = hubFind(finishedDownloadList_, task.get()); it != finishedDownloadList_.end()) {
+        std::lock_guard lock(lock_);
+        if (!moveToFinished<HubDownloadKind>(task)) {
+            if (const auto it = hubFind(finishedDownloadList_, task.get()); it != finishedDownloadList_.end()) {
                 finishedDownloadList_.erase(it);   // a finished file fetched again goes to the top
                 finishedDownloadList_.insert(finishedDownloadList_.begin(), task);
             }
         }
-        stopGate();
     }
+    if (task->state() == kHubFinished) stopGate();
     post(TMDownloadFinishNotification, {{TMDownloadTaskKey, platform::Value(task)}});
 }
 
 void TransferListManager::onUploadProgress(const std::shared_ptr<UploadObject>& task) {
     if (onWorker([self = shared_from_this(), task] { self->onUploadProgress(task); })) return;
-    if (task && inTransferList(task.get())) post(TMUploadProgressNotification, {{TMUploadTaskKey, platform::Value(task)}});
+    postIfListed<HubUploadKind>(task, TMUploadProgressNotification);
 }
 
 void TransferListManager::onDownLoadProgress(const DownloadObjectPtr& task) {
     if (onWorker([self = shared_from_this(), task] { self->onDownLoadProgress(task); })) return;
-    if (task && inTransferList(task.get()))
-        post(TMDownloadProgressNotification, {{TMDownloadTaskKey, platform::Value(task)}});
+    postIfListed<HubDownloadKind>(task, TMDownloadProgressNotification);
 }
 
 void TransferListManager::onUploadError(const std::shared_ptr<UploadObject>& task) {
     if (onWorker([self = shared_from_this(), task] { self->onUploadError(task); })) return;
-    if (task && inTransferList(task.get())) post(TMUploadErrorNotification, {{TMUploadTaskKey, platform::Value(task)}});
+    postIfListed<HubUploadKind>(task, TMUploadErrorNotification);
 }
 
 void TransferListManager::onDownLoadError(const DownloadObjectPtr& task) {
     if (onWorker([self = shared_from_this(), task] { self->onDownLoadError(task); })) return;
     if (!task) return;
-    if (inTransferList(task.get())) post(TMDownloadErrorNotification, {{TMDownloadTaskKey, platform::Value(task)}});
+    postIfListed<HubDownloadKind>(task, TMDownloadErrorNotification);
     if (DownloadManager::getDownloadState(task) != kHubNoSpaceOrUploadFailed) return;
     platform::DispatchQueue::main()->async([queue = favoriteDownloadManager_] {
         queue->PauseAll();

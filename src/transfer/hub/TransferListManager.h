@@ -138,15 +138,33 @@ private:
     // On the worker: false. Elsewhere: posts `fn` there and returns true.
     bool onWorker(std::function<void()> fn);
     static Split split(const TransferTaskList& tasks);
-    void insertUploadObject(const std::shared_ptr<UploadObject>& task);
-    void insertDownloadObject(const DownloadObjectPtr& task);
-    void insertIntoTransferList(const std::shared_ptr<TransferBaseTask>& task);
     bool inTransferList(const TransferBaseTask* task) const;
     void eraseFromTransferList(const TransferBaseTask* task);
+    void insertIntoTransferList(const std::shared_ptr<TransferBaseTask>& task);
     void startGate();
     void stopGate();
     void clearForSignOut();
     void post(const char* name, platform::Dictionary userInfo = {});
+
+    // The steps both kinds of task share; `Kind` names the task class, its finished list and its
+    // notifications (defined with the operations).
+    template <class Kind>
+    auto& finishedList();
+    template <class Kind>
+    void insertTask(const std::shared_ptr<typename Kind::Task>& task);
+    template <class Kind>
+    void mergeReload(const std::vector<std::shared_ptr<typename Kind::Task>>& list);
+    template <class Kind>
+    void addTasks(const std::vector<std::shared_ptr<typename Kind::Task>>& tasks);
+    template <class Kind>
+    void removeTasks(const std::vector<std::shared_ptr<typename Kind::Task>>& tasks);
+    template <class Kind>
+    void changeState(const std::shared_ptr<typename Kind::Task>& task);
+    // Moves a finished task out of the in-progress list; false when it was not there.
+    template <class Kind>
+    bool moveToFinished(const std::shared_ptr<typename Kind::Task>& task);
+    template <class Kind>
+    void postIfListed(const std::shared_ptr<typename Kind::Task>& task, const char* name);
 
     mutable std::recursive_mutex lock_;
     TransferTaskList transferList_;
