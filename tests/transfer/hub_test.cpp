@@ -107,5 +107,26 @@ TEST_F(TransferHubTest, SignOutEmptiesTheListsAndSaysSo) {
     EXPECT_FALSE(NetworkMonitorManager::instance().monitoring());   // nothing left in progress
 }
 
+TEST_F(TransferHubTest, AFavouriteDownloadOutOfDeviceSpacePausesTheQueueWithAWarning) {
+    const auto fileA = remoteFile("a.bin");
+    const auto fileB = remoteFile("b.bin");
+    platform::fs::overrideFreeSpace(DownloadObject::kSpaceMargin + 16);   // less than a.bin needs
+    auto& favorites = *hub().favoriteDownloadManager();
+    favorites.InsertDownload(fileA, DownloadManager::kAtEnd, false, {});
+    favorites.InsertDownload(fileB, DownloadManager::kAtEnd, false, {});
+    ASSERT_TRUE(waitFor([&] { return ui().findByText("手机空间已满") != nullptr; }));
+    platform::fs::overrideFreeSpace(std::nullopt);
+    // The whole queue is paused, the task that ran out of space too.
+    const auto taskA = favorites._GetDownloadTaskByFileId(fileA->fileId);
+    const auto taskB = favorites._GetDownloadTaskByFileId(fileB->fileId);
+    EXPECT_TRUE(waitFor([&] {
+        return taskA->state() == DownloadObject::kStatePaused && taskB->state() == DownloadObject::kStatePaused;
+    }));
+    const auto counts = hub().getTransferCounts();
+    EXPECT_EQ(counts.at(TMTransferingCountKey).toInt(), 2);
+    EXPECT_EQ(counts.at(TMErrorCountKey).toInt(), 0);
+    EXPECT_EQ(counts.at(TMPauseCountKey).toInt(), 2);
+}
+
 }  // namespace
 }  // namespace hubtest
