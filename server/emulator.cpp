@@ -1,5 +1,6 @@
 #include "server/emulator.h"
 
+#include "server/cloud_pictures.h"
 #include "server/cloud_service.h"
 #include "server/listener.h"
 #include "server/outside_hosts.h"
@@ -55,6 +56,7 @@ struct Emulator::Impl {
     std::unique_ptr<Store> store;
     std::unique_ptr<CloudService> service;
     std::unique_ptr<TransferData> transfers;
+    Pictures pictures;
     OutsideHosts outside;
     SslContext tls;
     std::unique_ptr<Listener> listener;
@@ -76,6 +78,7 @@ struct Emulator::Impl {
         tls = makeTlsContext(std::filesystem::path(options.dataDir) / "tls");
         listener = std::make_unique<Listener>(tls.get(), options.headerTimeout);
         transfers->install(*listener);   // ahead of the operations' catch-all
+        pictures.install(*listener);
         service->install(*listener);
         listener->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
             return transfers->intercept(request, response) ? httplib::Server::HandlerResponse::Handled
@@ -98,6 +101,7 @@ struct Emulator::Impl {
         outside.stop();
         if (thread.joinable()) {
             transfers->stopping();
+            pictures.stopping();
             listener->halt();
             thread.join();
         }
@@ -190,7 +194,7 @@ std::optional<std::string> Emulator::lastTextMessage(const std::string& mobile) 
 int Emulator::requestCount(const std::string& path) const {
     CloudService* service = impl_->openedService();
     TransferData* transfers = impl_->openedTransfers();
-    return service ? service->requestCount(path) + transfers->requestCount(path) : 0;
+    return service ? service->requestCount(path) + transfers->requestCount(path) + impl_->pictures.requestCount(path) : 0;
 }
 
 std::optional<RecordedRequest> Emulator::lastRequest() const {
@@ -212,6 +216,7 @@ void Emulator::clearRequests() {
         service->clearRequests();
         impl_->openedTransfers()->clearRequests();
     }
+    impl_->pictures.clearRequests();
 }
 
 void Emulator::failNextRequests(const std::string& path, int count, const std::string& errorCode, int status) {
@@ -240,6 +245,38 @@ void Emulator::releaseDownloads() {
 
 void Emulator::ignoreNextRange() {
     if (TransferData* transfers = impl_->openedTransfers()) transfers->ignoreNextRange();
+}
+
+std::string Emulator::thumbnailPath(const std::string& key, const std::string& picture) const {
+    return kThumbnailPathPrefix + key + "/" + picture;
+}
+
+std::string Emulator::thumbnailUrl(const std::string& key, const std::string& picture) const {
+    return baseUrl() + thumbnailPath(key, picture);
+}
+
+const std::string& Emulator::thumbnailBytes(const std::string& picture) {
+    return Pictures::bytes(picture);
+}
+
+void Emulator::failNextThumbnails(const std::string& path, int count) {
+    impl_->pictures.failNext(path, count);
+}
+
+void Emulator::stallNextThumbnails(const std::string& path, int count) {
+    impl_->pictures.stallNext(path, count);
+}
+
+void Emulator::releaseThumbnails() {
+    impl_->pictures.releaseStalls();
+}
+
+void Emulator::answerThumbnailWithNonPicture(const std::string& path, bool on) {
+    impl_->pictures.answerNonPicture(path, on);
+}
+
+void Emulator::answerThumbnailWithStatus(const std::string& path, int status) {
+    impl_->pictures.answerStatus(path, status);
 }
 
 }  // namespace emu

@@ -99,6 +99,27 @@ public:
     // The next ranged download is answered with 200 and the whole body.
     void ignoreNextRange();
 
+    // Pictures at thumbnail addresses: "<baseUrl>/thumbnail/<key>/<picture>", with any key of
+    // letters, digits, "-" and "_", and one of the four pictures below.
+    static constexpr const char* kPngThumbnail = "photo.png";
+    static constexpr const char* kJpegThumbnail = "photo.jpg";
+    static constexpr const char* kLoopingGifThumbnail = "twice.gif";   // two frames, looping twice
+    static constexpr const char* kStillGifThumbnail = "still.gif";     // one frame
+    std::string thumbnailPath(const std::string& key, const std::string& picture) const;
+    std::string thumbnailUrl(const std::string& key, const std::string& picture) const;
+    // The bytes a picture is served with (empty for an unknown one).
+    static const std::string& thumbnailBytes(const std::string& picture);
+    // Per-address controls of the pictures, by the address's path (requestCount() counts their
+    // requests). The next `count` requests get the head and then a dropped connection.
+    void failNextThumbnails(const std::string& path, int count);
+    // The next `count` requests wait without an answer until releaseThumbnails() or stop().
+    void stallNextThumbnails(const std::string& path, int count);
+    void releaseThumbnails();
+    // While on, the address answers 200 with an HTML page instead of the picture.
+    void answerThumbnailWithNonPicture(const std::string& path, bool on);
+    // The address answers with this status and the picture as its body (0: 200 again).
+    void answerThumbnailWithStatus(const std::string& path, int status);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <set>
 #include <tuple>
 
 #include <libexif/exif-data.h>
@@ -145,7 +146,11 @@ std::shared_ptr<const Asset> makeAsset(const std::string& folder, const std::str
     if (!date && kind->uti == "public.jpeg") date = exifDateTimeOriginal(path);
     if (!date) date = fs::modificationDate(path);
     asset->date = date.value_or(Date{});
-    if (kind->type == Asset::Type::Video) asset->duration = sidecar.at("duration").toDouble(0);
+    if (kind->type == Asset::Type::Video) {
+        asset->duration = sidecar.at("duration").toDouble(0);
+        if (const auto poster = sidecar.at("poster").asText(); poster && fs::isSafeName(*poster))
+            asset->posterPath = fs::join(fs::deletingLastComponent(path), *poster);
+    }
 
     auto representation = std::make_shared<AssetRepresentation>();
     representation->url = asset->url;
@@ -158,6 +163,24 @@ std::shared_ptr<const Asset> makeAsset(const std::string& folder, const std::str
 }
 
 bool isHidden(const std::string& name) { return name.empty() || name.front() == '.'; }
+
+// The assets of one folder's files, without the photos that its videos name as their posters.
+std::vector<std::shared_ptr<const Asset>> folderAssets(const std::string& folder, const std::string& relativeFolder) {
+    const std::string prefix = relativeFolder.empty() ? "" : relativeFolder + "/";
+    std::vector<std::shared_ptr<const Asset>> assets;
+    std::set<std::string> posters;
+    for (const auto& name : fs::contentsOfDirectory(relativeFolder.empty() ? folder : folder + "/" + relativeFolder)) {
+        if (isHidden(name) || (relativeFolder.empty() && fs::isDirectory(folder + "/" + name))) continue;
+        auto asset = makeAsset(folder, prefix + name);
+        if (!asset) continue;
+        if (!asset->posterPath.empty()) posters.insert(asset->posterPath);
+        assets.push_back(std::move(asset));
+    }
+    std::erase_if(assets, [&](const auto& asset) {
+        return asset->type == Asset::Type::Photo && posters.contains(asset->defaultRepresentation->path);
+    });
+    return assets;
+}
 
 std::shared_ptr<AssetsGroup> makeGroup(const std::string& relativeFolder, std::string name, AssetsGroup::Type type) {
     auto group = std::make_shared<AssetsGroup>();
@@ -179,16 +202,11 @@ std::optional<std::vector<std::shared_ptr<const AssetsGroup>>> scan(const std::s
     if (!fs::isDirectory(folder)) return std::nullopt;
     auto savedPhotos = makeGroup("", kSavedPhotosName, AssetsGroup::SavedPhotos);
     std::vector<std::shared_ptr<const AssetsGroup>> albums;
+    savedPhotos->assets = folderAssets(folder, "");
     for (const auto& name : fs::contentsOfDirectory(folder)) {
-        if (isHidden(name)) continue;
-        if (!fs::isDirectory(folder + "/" + name)) {
-            if (auto asset = makeAsset(folder, name)) savedPhotos->assets.push_back(std::move(asset));
-            continue;
-        }
+        if (isHidden(name) || !fs::isDirectory(folder + "/" + name)) continue;
         auto album = makeGroup(name, name, AssetsGroup::Album);
-        for (const auto& file : fs::contentsOfDirectory(folder + "/" + name))
-            if (!isHidden(file))
-                if (auto asset = makeAsset(folder, name + "/" + file)) album->assets.push_back(std::move(asset));
+        album->assets = folderAssets(folder, name);
         savedPhotos->assets.insert(savedPhotos->assets.end(), album->assets.begin(), album->assets.end());
         sortByDate(album->assets);
         albums.push_back(std::move(album));
@@ -250,8 +268,9 @@ std::optional<std::string> Asset::mimeType() const {
 }
 
 Image Asset::aspectRatioThumbnail() const {
-    if (type != Type::Photo || !defaultRepresentation) return {};
-    const Image image = Image::fromFile(defaultRepresentation->path);
+    const std::string source = type == Type::Video ? posterPath : defaultRepresentation ? defaultRepresentation->path : "";
+    if (source.empty()) return {};
+    const Image image = Image::fromFile(source);
     if (!image) return {};
     const Size size = image.size();
     const double factor = std::min(1.0, kThumbnailSide / std::max(size.width, size.height));

@@ -7,7 +7,9 @@
 // An asset's date is, in this order: "date" of its sidecar (the file's name with ".json" added, an
 // ISO 8601 text such as "2015-06-01T08:30:00+08:00"), the EXIF DateTimeOriginal of a JPEG (in the
 // device's zone), the file's modification date. Videos are not decoded: "duration" (seconds) of the
-// sidecar gives theirs. Hidden files, sidecars and files of other types are not assets.
+// sidecar gives theirs, and "poster" names a picture beside the video (a plain file name in the same
+// folder) that stands for its frames. Hidden files, sidecars, posters and files of other types are
+// not assets.
 //
 // Lookups by address run on the library's own thread and answer there. Thread-safe.
 #pragma once
@@ -60,14 +62,16 @@ struct Asset {
     Type type = Type::Photo;
     Date date;
     std::optional<double> duration;   // videos only
+    std::string posterPath;           // videos only: the poster picture's file, or empty
     std::shared_ptr<const AssetRepresentation> defaultRepresentation;
 
     // The addresses of the asset's representations (the default one only, here).
     std::vector<std::string> representationURLs() const;
     // The MIME type of the default representation; nullopt when it has none or the type is unknown.
     std::optional<std::string> mimeType() const;
-    // A thumbnail keeping the asset's aspect ratio, its longer side at most 256 pixels; null for
-    // videos and for files that cannot be decoded.
+    // A thumbnail keeping the asset's aspect ratio, its longer side at most 256 pixels, made from the
+    // photo or from a video's poster; null for a video without a poster and for pictures that cannot
+    // be decoded.
     Image aspectRatioThumbnail() const;
 };
 

@@ -31,16 +31,18 @@ cairo_operator_t cairoOperator(BlendMode mode) {
 
 void setSource(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
 
-void appendPath(cairo_t* cr, const Path& path) {
-    for (const Path::Element& e : path.elements()) {
-        const Point* p = e.points;
-        switch (e.op) {
-            case Path::Op::Move: cairo_move_to(cr, p[0].x, p[0].y); break;
-            case Path::Op::Line: cairo_line_to(cr, p[0].x, p[0].y); break;
-            case Path::Op::Curve: cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y); break;
-            case Path::Op::Close: cairo_close_path(cr); break;
-        }
+void appendElement(cairo_t* cr, const Path::Element& e) {
+    const Point* p = e.points;
+    switch (e.op) {
+        case Path::Op::Move: cairo_move_to(cr, p[0].x, p[0].y); break;
+        case Path::Op::Line: cairo_line_to(cr, p[0].x, p[0].y); break;
+        case Path::Op::Curve: cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y); break;
+        case Path::Op::Close: cairo_close_path(cr); break;
     }
+}
+
+void appendPath(cairo_t* cr, const Path& path) {
+    for (const Path::Element& e : path.elements()) appendElement(cr, e);
 }
 
 // Maps the stored pixels (w x h) onto the upright image's pixels.
@@ -341,13 +343,23 @@ void GraphicsContext::addArc(Point center, double radius, double startAngle, dou
 
 void GraphicsContext::addArcToPoint(Point p1, Point p2, double radius) {
     Path piece;
-    if (cairo_has_current_point(s_->cr)) {
+    const bool continues = cairo_has_current_point(s_->cr);
+    if (continues) {
         double x, y;
         cairo_get_current_point(s_->cr, &x, &y);
         piece.moveTo({x, y});
     }
     piece.addArcToPoint(p1, p2, radius);
-    addPath(piece);
+    // The arc continues the current sub-path: its leading move is not replayed.
+    bool skip = continues;
+    for (const Path::Element& e : piece.elements()) {
+        if (skip && e.op == Path::Op::Move) {
+            skip = false;
+            continue;
+        }
+        skip = false;
+        appendElement(s_->cr, e);
+    }
 }
 
 void GraphicsContext::addRect(const Rect& r) { cairo_rectangle(s_->cr, r.x(), r.y(), r.width(), r.height()); }

@@ -14,11 +14,13 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include <jpeglib.h>   // after <cstdio>: it needs FILE
 
 #include "platform/foundation/bundle.h"
+#include "platform/foundation/interceptors.h"
 #include "platform/graphics/context.h"
 
 namespace platform {
@@ -275,11 +277,13 @@ struct Image::Rep {
     EdgeInsets capInsets;
     ImageResizingMode resizingMode = ImageResizingMode::Tile;
     std::shared_ptr<const Animation> animation;
+    bool animatedGIF = false;   // the kind that GIF-aware image views play
 
     Rep(cairo_surface_t* s, double scale) : surface(s), scale(scale > 0 && std::isfinite(scale) ? scale : 1) {}
     Rep(const Rep& o)
         : surface(cairo_surface_reference(o.surface)), scale(o.scale), orientation(o.orientation),
-          resizable(o.resizable), capInsets(o.capInsets), resizingMode(o.resizingMode), animation(o.animation) {}
+          resizable(o.resizable), capInsets(o.capInsets), resizingMode(o.resizingMode), animation(o.animation),
+          animatedGIF(o.animatedGIF) {}
     Rep& operator=(const Rep&) = delete;
     ~Rep() { cairo_surface_destroy(surface); }
 };
@@ -430,7 +434,23 @@ ImageType probeImageType(std::span<const std::uint8_t> b) {
     return ImageType::Unknown;
 }
 
-Image Image::decode(std::span<const std::uint8_t> bytes, double scale) {
+namespace {
+
+// The whole file, or nothing when it is missing, empty or over the cap.
+std::optional<std::vector<std::uint8_t>> readImageFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) return std::nullopt;
+    const std::streamoff length = file.tellg();
+    if (length <= 0 || static_cast<std::uintmax_t>(length) > kMaxFileBytes) return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), length)) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+Image Image::decodeImage(std::span<const std::uint8_t> bytes, double scale, bool animatedKind) {
     cairo_surface_t* surface = nullptr;
     ImageOrientation orientation = ImageOrientation::Up;
     switch (probeImageType(bytes)) {
@@ -442,13 +462,14 @@ Image Image::decode(std::span<const std::uint8_t> bytes, double scale) {
         case ImageType::GIF: {
             GifFrames gif;
             if (!decodeGIF(bytes, gif)) return {};
-            if (gif.surfaces.size() == 1) return fromSurface(gif.surfaces[0], scale);
+            if (gif.surfaces.size() == 1 && !animatedKind) return fromSurface(gif.surfaces[0], scale);
             auto animation = std::make_shared<Rep::Animation>();
             for (auto* s : gif.surfaces) animation->frames.push_back(fromSurface(s, scale));
             animation->durations = std::move(gif.durations);
             animation->loopCount = gif.loopCount;
             auto rep = std::make_shared<Rep>(*animation->frames.front().rep_);
             rep->animation = std::move(animation);
+            rep->animatedGIF = animatedKind;
             return Image(std::move(rep));
         }
         default: return {};
@@ -459,16 +480,40 @@ Image Image::decode(std::span<const std::uint8_t> bytes, double scale) {
     return Image(std::move(rep));
 }
 
-Image Image::fromFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) return {};
-    const std::streamoff length = file.tellg();
-    if (length <= 0 || static_cast<std::uintmax_t>(length) > kMaxFileBytes) return {};
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), length)) return {};
-    return decode(bytes, scaleOfFileName(path));
+Image Image::decodeFile(const std::string& path) {
+    const auto bytes = readImageFile(path);
+    return bytes ? decodeImage(*bytes, scaleOfFileName(path), false) : Image();
 }
+
+Image Image::decode(std::span<const std::uint8_t> bytes, double scale) {
+    return Interceptors::run<Image(std::span<const std::uint8_t>, double)>(
+        kClassName, "UIImage::imageWithData",
+        [](std::span<const std::uint8_t> b, double s) { return decodeImage(b, s, false); }, bytes, scale);
+}
+
+Image Image::fromFile(const std::string& path) {
+    return Interceptors::run<Image(const std::string&)>(kClassName, "UIImage::imageWithContentsOfFile",
+                                                        [](const std::string& p) { return decodeFile(p); }, path);
+}
+
+Image Image::animatedGIF(std::span<const std::uint8_t> bytes, double scale) {
+    if (probeImageType(bytes) != ImageType::GIF) return {};
+    return decodeImage(bytes, scale, true);
+}
+
+Image Image::animatedGIFFromFile(const std::string& path) {
+    {
+        std::ifstream file(path, std::ios::binary);
+        std::uint8_t signature[4] = {};
+        if (!file.read(reinterpret_cast<char*>(signature), sizeof signature) ||
+            probeImageType(signature) != ImageType::GIF)
+            return {};
+    }
+    const auto bytes = readImageFile(path);
+    return bytes ? animatedGIF(*bytes, scaleOfFileName(path)) : Image();
+}
+
+bool Image::isAnimatedGIF() const { return rep_ && rep_->animatedGIF; }
 
 void Image::setScreenScale(double scale) {
     if (scale >= 1 && std::isfinite(scale)) screenScale = scale;
@@ -503,7 +548,7 @@ Image Image::named(std::string_view name) {
     }
     Image image;
     for (const auto& candidate : candidates)
-        if (auto path = Bundle::main().pathForResource(candidate, type); path && (image = fromFile(*path))) break;
+        if (auto path = Bundle::main().pathForResource(candidate, type); path && (image = decodeFile(*path))) break;
     if (!image) return {};
     std::lock_guard lock(mutex);
     return cache->emplace(std::move(key), image).first->second;

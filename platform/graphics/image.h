@@ -1,6 +1,11 @@
 // Images: immutable bitmaps (RGBA8, premultiplied alpha) with a scale factor (pixels per point)
 // and an orientation; animated images carry their frames, durations and loop count. Image is a
 // cheap handle on shared pixels; copies may be used from any thread. A default Image is null.
+//
+// The constructors from data and from files run through the hooks "UIImage::imageWithData"
+// (Image(std::span<const std::uint8_t>, double)) and "UIImage::imageWithContentsOfFile"
+// (Image(const std::string&)), receiver class "UIImage". An image of the animated-GIF kind comes
+// only from animatedGIF(): image views that know the kind play it; to the rest it is its first frame.
 #pragma once
 
 #include <cstddef>
@@ -37,15 +42,27 @@ struct PixelBuffer {
 
 class Image {
 public:
+    // The receiver class of the constructors' hooks.
+    static constexpr std::string_view kClassName = "UIImage";
+
     Image() = default;
     explicit operator bool() const { return rep_ != nullptr; }
     bool isNull() const { return rep_ == nullptr; }
+    // The same image (not a copy of equal pixels); two null images are the same.
+    bool isSame(const Image& other) const { return rep_ == other.rep_; }
+    bool isAnimatedGIF() const;
 
     // Decodes PNG, JPEG (with its EXIF orientation) or GIF (every frame); a null image for other,
     // damaged or oversized input. `scale` is the pixels per point of the result.
     static Image decode(std::span<const std::uint8_t> bytes, double scale = 1);
     // Reads and decodes a file; a name ending in "@2x" or "@3x" before the extension gives that scale.
     static Image fromFile(const std::string& path);
+    // An image of the animated-GIF kind with every frame of GIF bytes (one frame for a still GIF);
+    // null for other, damaged or oversized input.
+    static Image animatedGIF(std::span<const std::uint8_t> bytes, double scale = 1);
+    // The same from a file, with the scale its name states; null without reading the whole file
+    // when it does not start as a GIF.
+    static Image animatedGIFFromFile(const std::string& path);
     // A bundle image by name, cached: "name" or "name.ext"; without an extension "png" is meant.
     // The variant for the screen scale ("name@2x.png") is tried first, then the others, then the
     // plain name. Null when none exists.
@@ -108,6 +125,9 @@ public:
 
 private:
     struct Rep;
+    // The constructors' own bodies; `animatedKind` makes GIF bytes an animated-GIF image.
+    static Image decodeImage(std::span<const std::uint8_t> bytes, double scale, bool animatedKind);
+    static Image decodeFile(const std::string& path);
     explicit Image(std::shared_ptr<const Rep> rep) : rep_(std::move(rep)) {}
     std::shared_ptr<const Rep> rep_;
 };

@@ -31,7 +31,17 @@ ImageView::ImageView(Image image, Image highlightedImage) : ImageView(Rect({}, i
 }
 
 ImageView::~ImageView() {
-    if (timer_) timer_->invalidate();
+    Interceptors::run<void(ImageView&)>(
+        className(), "UIImageView::dealloc",
+        [](ImageView& self) {
+            if (self.timer_) self.timer_->invalidate();
+        },
+        *this);
+}
+
+Image ImageView::image() const {
+    return Interceptors::run<Image(const ImageView&)>(
+        className(), "UIImageView::image", [](const ImageView& self) { return self.image_; }, *this);
 }
 
 void ImageView::setImage(Image image) {
@@ -51,19 +61,25 @@ void ImageView::setHighlightedImage(Image image) {
 }
 
 void ImageView::setHighlighted(bool highlighted) {
-    if (highlighted_ == highlighted) return;
-    highlighted_ = highlighted;
-    if (isAnimating()) startFrames();   // the other state's frames
-    refresh();
+    CV_ASSERT_MAIN_THREAD();
+    Interceptors::run<void(ImageView&, bool)>(
+        className(), "UIImageView::setHighlighted",
+        [](ImageView& self, bool on) {
+            if (self.highlighted_ == on) return;
+            self.highlighted_ = on;
+            if (self.timer_) self.startFrames();   // the other state's frames
+            self.refresh();
+        },
+        *this, highlighted);
 }
 
 void ImageView::setAnimationImages(std::vector<Image> images) {
-    stopAnimating();
+    stopFrames();
     animationImages_ = std::move(images);
 }
 
 void ImageView::setHighlightedAnimationImages(std::vector<Image> images) {
-    stopAnimating();
+    stopFrames();
     highlightedAnimationImages_ = std::move(images);
 }
 
@@ -102,6 +118,17 @@ void ImageView::startFrames() {
 
 void ImageView::stopAnimating() {
     CV_ASSERT_MAIN_THREAD();
+    Interceptors::run<void(ImageView&)>(
+        className(), "UIImageView::stopAnimating", [](ImageView& self) { self.stopFrames(); }, *this);
+}
+
+bool ImageView::isAnimating() const {
+    return Interceptors::run<bool(const ImageView&)>(
+        className(), "UIImageView::isAnimating", [](const ImageView& self) { return self.timer_ != nullptr; },
+        *this);
+}
+
+void ImageView::stopFrames() {
     if (!timer_) return;
     timer_->invalidate();
     timer_.reset();
@@ -111,7 +138,7 @@ void ImageView::stopAnimating() {
 
 void ImageView::showFrame() {
     const double elapsed = clockSeconds() - startTime_ + kTimeSlack;
-    if (animationRepeatCount_ > 0 && elapsed >= animationRepeatCount_ * runningDuration_) return stopAnimating();
+    if (animationRepeatCount_ > 0 && elapsed >= animationRepeatCount_ * runningDuration_) return stopFrames();
     const double within = std::fmod(elapsed, runningDuration_);
     const auto index =
         std::min(running_.size() - 1, static_cast<std::size_t>(within / runningDuration_ * running_.size()));
@@ -124,5 +151,16 @@ void ImageView::refresh() {
 }
 
 Size ImageView::sizeThatFits(Size) const { return image_ ? image_.size() : Size{}; }
+
+void ImageView::didMoveToWindow() {
+    Interceptors::run<void(ImageView&)>(
+        className(), "UIImageView::didMoveToWindow", [](ImageView& self) { self.View::didMoveToWindow(); }, *this);
+}
+
+void ImageView::didMoveToSuperview() {
+    Interceptors::run<void(ImageView&)>(
+        className(), "UIImageView::didMoveToSuperview", [](ImageView& self) { self.View::didMoveToSuperview(); },
+        *this);
+}
 
 }   // namespace platform::ui

@@ -2,9 +2,15 @@
 // fill at first). A highlighted view shows its highlighted image when it has one. Frame animation:
 // the animation images (the highlighted ones while highlighted, when there are some) follow each
 // other on the platform clock over the animation duration, repeated the repeat count of times (0:
-// for ever), then the still image shows again. Interaction is off at first. setImage and startAnimating run through
-// the hooks "UIImageView::setImage" (void(ImageView&, const Image&)) and
-// "UIImageView::startAnimating" (void(ImageView&)). Main thread only.
+// for ever), then the still image shows again. Interaction is off at first. Main thread only.
+//
+// Hooks, receiver class "UIImageView": "UIImageView::setImage" (void(ImageView&, const Image&)),
+// "UIImageView::image" (Image(const ImageView&)), "UIImageView::setHighlighted"
+// (void(ImageView&, bool)), "UIImageView::startAnimating" and "UIImageView::stopAnimating"
+// (void(ImageView&)), "UIImageView::isAnimating" (bool(const ImageView&)),
+// "UIImageView::didMoveToWindow" and "UIImageView::didMoveToSuperview" (void(ImageView&)), and
+// "UIImageView::dealloc" (void(ImageView&), run by the destructor while the view is still whole
+// as an image view). The view's own work (frame animation, sizeThatFits) uses its own state.
 #pragma once
 
 #include <cstddef>
@@ -30,11 +36,12 @@ public:
     explicit ImageView(Image image, Image highlightedImage = {});
     ~ImageView() override;
 
-    const Image& image() const { return image_; }
+    Image image() const;
     void setImage(Image image);
     const Image& highlightedImage() const { return highlightedImage_; }
     void setHighlightedImage(Image image);
     bool isHighlighted() const { return highlighted_; }
+    // Hooked, as are the animation operations below.
     void setHighlighted(bool highlighted);
 
     // Frame animation. A duration of 0 means one kDefaultFrameRate-th of a second per frame.
@@ -49,7 +56,7 @@ public:
     // Starting again restarts from the first frame; without frames it does nothing.
     void startAnimating();
     void stopAnimating();
-    bool isAnimating() const { return timer_ != nullptr; }
+    bool isAnimating() const;
 
     // The image the view shows now (a frame while animating); null when none.
     const Image& displayedImage() const { return layer()->contents(); }
@@ -57,7 +64,11 @@ public:
     // The image's size.
     Size sizeThatFits(Size size) const override;
 
+    void didMoveToWindow() override;
+    void didMoveToSuperview() override;
+
 private:
+    void stopFrames();
     // The frames and duration of the animation for the current state.
     std::vector<Image> frames(double& duration) const;
     void startFrames();

@@ -47,14 +47,14 @@ const CAAnimationDelegate* existingWrapperOf(const Animation& animation) {
 void CAAnimationDelegate::animationDidStart(const std::shared_ptr<Animation>& animation) {
     if (start)
         start();
-    else if (const auto delegate = oriDelegate.lock())
+    else if (const auto delegate = oriDelegate)
         delegate->animationDidStart(animation);
 }
 
 void CAAnimationDelegate::animationDidStop(const std::shared_ptr<Animation>& animation, bool finished) {
     if (completion)
         completion(finished);
-    else if (const auto delegate = oriDelegate.lock())
+    else if (const auto delegate = oriDelegate)
         delegate->animationDidStop(animation, finished);
 }
 

@@ -23,7 +23,7 @@ public:
     Start start;
     Completion completion;
     // The caller's own delegate, told of the events that have no block.
-    std::weak_ptr<platform::ui::AnimationDelegate> oriDelegate;
+    std::shared_ptr<platform::ui::AnimationDelegate> oriDelegate;
 
     void animationDidStart(const std::shared_ptr<platform::ui::Animation>& animation) override;
     void animationDidStop(const std::shared_ptr<platform::ui::Animation>& animation, bool finished) override;

@@ -6,7 +6,6 @@
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
-#include "account/IconTitleConfirmViewController.h"
 #include "account/UserManager.h"
 #include "account/sso/AurinAccount.h"
 #include "account/sso/AurinAccountLoginInfo.h"
@@ -17,6 +16,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/navigation_controller.h"
+#include "shell/base/IconTitleConfirmViewController.h"
 #include "storage/Util.h"
 
 namespace {
@@ -134,7 +134,7 @@ void AurinAccountManager::showLogoutAlertView() {
         logoutTitleMenuView_->setIcon(platform::Image::named("man"));
     }
     const std::weak_ptr<AurinAccountManager> weak = weak_from_this();
-    logoutTitleMenuView_->setCancelBlockConfirmBlock({}, [weak] {
+    logoutTitleMenuView_->setCancelBlock({}, [weak] {
         if (const auto self = weak.lock()) self->confirmToLogout();
     });
     logoutTitleMenuView_->popFillInView(Util::mainWindow());

@@ -6,6 +6,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/label.h"
+#include "platform/ui/toast_overlay.h"
 #include "platform/ui/navigation_controller.h"
 #include "shell/AlertInfoManager.h"
 #include "shell/SharingSDKs.h"
@@ -202,21 +203,7 @@ std::string AppDelegateServices::uploadTaskName(const void*) {
 void AppDelegateServices::showToast(const std::shared_ptr<platform::ui::View>& view, const std::string& text,
                                     double seconds, const std::string& position) {
     record("toast:" + text + " " + position);
-    if (!view) return;
-    // A plain toast until the kit's positioned toast is linked here: a dark label, centred or 40
-    // points above the bottom edge, gone after `seconds`.
-    auto label = std::make_shared<platform::ui::Label>();
-    label->setText(text);
-    label->setFont(platform::Font::system(14));
-    label->setTextColor(platform::Color::white());
-    label->setBackgroundColor(platform::Color::rgb(0, 0, 0, 0.7));
-    label->setTextAlignment(platform::TextAlignment::Center);
-    const auto bounds = view->bounds();
-    const double width = std::min(bounds.size.width - 40, 280.0), height = 36;
-    const double y = position == "bottom" ? bounds.size.height - 40 - height : (bounds.size.height - height) / 2;
-    label->setFrame(platform::Rect((bounds.size.width - width) / 2, y, width, height));
-    view->addSubview(label);
-    platform::RunLoop::main().postDelayed(seconds, [label] { label->removeFromSuperview(); });
+    platform::ui::ToastOverlay::makeToast(view, text, seconds, position);
 }
 
 void AppDelegateServices::doLogin() { record("UserManager.doLogin:"); }

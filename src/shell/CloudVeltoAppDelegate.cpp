@@ -3,6 +3,7 @@
 
 #include "CmnLib/CmnFunc.h"
 #include "UI/CommonUI/GeneralStateCenter.h"
+#include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "platform/device/device.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/date.h"
@@ -19,6 +20,7 @@
 #include "shell/AnimatedNavigationController.h"
 #include "shell/AppDelegateServices.h"
 #include "shell/CloudMainController.h"
+#include "shell/base/IconTitleConfirmViewController.h"
 #include "shell/base/PopViewManager.h"
 #include "shell/SplashImageManager.h"
 #include "shell/SplashViewController.h"
@@ -39,6 +41,18 @@
 CV_REGISTER_CLASS(CloudVeltoAppDelegate, "CloudVeltoAppDelegate", "NSObject");
 
 namespace {
+
+// The confirm panels below the common views show their pictures through the remote image view.
+void installPanelRemoteImages() {
+    IconTitleConfirmViewController::setRemoteImageSupport(
+        {[](const platform::Rect& frame) -> std::shared_ptr<platform::ui::ImageView> {
+             return std::make_shared<RemoteImageView>(frame);
+         },
+         [](platform::ui::ImageView& view, const std::string& url, const std::string& cacheUrl, bool showLoading) {
+             if (auto* remote = dynamic_cast<RemoteImageView*>(&view))
+                 remote->loadImageFromURLWithCacheURLShowLoading(url, cacheUrl, showLoading);
+         }});
+}
 
 std::shared_ptr<CloudVeltoAppDelegate>& running() {
     static auto* delegate = new std::shared_ptr<CloudVeltoAppDelegate>();
@@ -155,6 +169,7 @@ void CloudVeltoAppDelegate::loadMainInterface() {
 bool CloudVeltoAppDelegate::didFinishLaunching(const platform::Dictionary& launchOptions) {
     auto& s = *services_;
     auto& application = platform::ui::ApplicationLoop::instance();
+    installPanelRemoteImages();
     auto& screen = platform::ui::Screen::main();
     // 1-4
     if (platform::Bundle::main().objectForInfoDictionaryKey("CloudVeltoLog").toBool()) redirectNSLogToDocumentFolder();

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "UI/CommonUI/widgets/UIImageGIF.h"
 #include "account/InAppSetting.h"
 #include "account/UserManager.h"
 #include "files/FileSystemManager.h"
 #include "platform/foundation/error.h"
 #include "platform/ui/view.h"
 #include "shell/SplashImageManager.h"
-#include "shell/TransferConfirmPopup.h"
 #include "transfer/engine/AllowTransferCls.h"
 #include "transfer/engine/GeneralDownloadManager.h"
 #include "transfer/engine/NetworkMonitorManager.h"
@@ -31,7 +31,6 @@ std::shared_ptr<UploadObject> findTask(const UploadObjectList& list, const void*
 }  // namespace
 
 CloudVeltoServices::CloudVeltoServices() {
-    TransferPopups::setConfirmMaker(&TransferConfirmPopup::make);
     InAppSetting::instance().setClearAppData([] {
         FileSystemManager::instance().clearCache();
         GeneralDownloadManager::instance()->removeAll();
@@ -43,6 +42,11 @@ CloudVeltoServices::CloudVeltoServices() {
              UserManager::instance().doLaunchLogin(nullptr, snapshot);
          },
          .addSnapshot = nullptr});
+}
+
+void CloudVeltoServices::enableGif() {
+    AppDelegateServices::enableGif();
+    UIImageGIF::enableGif();
 }
 
 void CloudVeltoServices::setFinishedLogin(bool finished) {
@@ -125,3 +129,4 @@ void CloudVeltoServices::doLogin() {
     AppDelegateServices::doLogin();
     UserManager::instance().doLogin(nullptr);
 }
+

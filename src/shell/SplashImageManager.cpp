@@ -8,7 +8,7 @@
 #include "CloudAPI/Classes/CAClientTasks.h"
 #include "CmnLib/CLWorkingThread.h"
 #include "CmnLib/CmnFunc.h"
-#include "UI/CommonUI/RemoteImageView.h"
+#include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "platform/device/device.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/error.h"
@@ -167,7 +167,7 @@ void SplashImageManager::onGetSplashImageInfo(const platform::Error* error, cons
             return;
         }
         const auto cachePath = CmnFunc::getLibraryDirectory() + "/" + record.md5;
-        if (record.type == getDeviceType()) imgView_->loadImageFromURL(record.imageUrl, cachePath, false);
+        if (record.type == getDeviceType()) imgView_->loadImageFromURLWithCacheURLShowLoading(record.imageUrl, cachePath, false);
         auto info = std::make_shared<CachecdSplashImgInfo>();
         info->imgUrl = record.imageUrl;
         info->imgCacheUrl = cachePath;

@@ -1,6 +1,6 @@
 #include "shell/SplashViewController.h"
 
-#include "UI/CommonUI/RemoteImageView.h"
+#include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "platform/device/device.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/graphics/image.h"
@@ -46,7 +46,7 @@ void SplashViewController::viewDidLoad() {
 }
 
 void SplashViewController::showImage() {
-    splashImgView->loadImageFromURL(imgInfo->imgUrl, imgInfo->imgCacheUrl, false);
+    splashImgView->loadImageFromURLWithCacheURLShowLoading(imgInfo->imgUrl, imgInfo->imgCacheUrl, false);
     const auto image = splashImgView;
     View::animate(kFadeSeconds, [image] { image->setAlpha(1.0); });
 }

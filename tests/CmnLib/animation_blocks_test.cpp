@@ -90,15 +90,15 @@ TEST_F(AnimationBlocksTest, DelegatesAreWrappedAndToldOfEventsWithoutBlocks) {
     animation->setDelegate(first);
     const auto wrapper = std::dynamic_pointer_cast<CAAnimationDelegate>(animation->delegate());
     ASSERT_TRUE(wrapper);
-    EXPECT_EQ(wrapper->oriDelegate.lock(), first);
+    EXPECT_EQ(wrapper->oriDelegate, first);
 
     // A completion set, then another delegate: the block stays, the start goes to the new delegate.
     CAAnimationBlocks::setCompletion(*animation, [&](bool finished) { log.push_back("block"); });
     animation->setDelegate(second);
     EXPECT_EQ(animation->delegate(), wrapper);
-    EXPECT_EQ(wrapper->oriDelegate.lock(), second);
+    EXPECT_EQ(wrapper->oriDelegate, second);
     animation->setDelegate(nullptr);   // an empty delegate changes nothing
-    EXPECT_EQ(wrapper->oriDelegate.lock(), second);
+    EXPECT_EQ(wrapper->oriDelegate, second);
     EXPECT_FALSE(CAAnimationBlocks::start(*animation));
 
     layer->addAnimation(animation, "fade");
@@ -107,3 +107,13 @@ TEST_F(AnimationBlocksTest, DelegatesAreWrappedAndToldOfEventsWithoutBlocks) {
 }
 
 }  // namespace
+
+TEST_F(AnimationBlocksTest, ADelegateHeldOnlyByItsAnimationIsStillTold) {
+    auto animation = fade(0.2);
+    animation->setDelegate(std::make_shared<Recorder>("only", log));
+    layer->addAnimation(animation, "fade");
+    animation.reset();
+    advanceAndRun(0.3);
+    EXPECT_FALSE(log.empty());
+    EXPECT_EQ(log.back().rfind("only", 0), 0u);
+}

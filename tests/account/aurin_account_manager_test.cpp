@@ -11,7 +11,6 @@
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "account/AurinAccountManager.h"
-#include "account/IconTitleConfirmViewController.h"
 #include "account/sso/AurinAccount.h"
 #include "account/sso/AurinAccountEncryptorXXTEA.h"
 #include "account/sso/AurinAccountLoginInfo.h"
@@ -21,11 +20,13 @@
 #include "platform/device/device.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/net/reachability.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 #include "server/account_service.h"
+#include "shell/base/IconTitleConfirmViewController.h"
 #include "storage/UtilUI.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
@@ -297,9 +298,9 @@ TEST_F(AurinAccountManagerTest, LogoutConfirmationShowsThenHides) {
     const auto popUp = manager->logoutTitleMenuView();
     ASSERT_TRUE(popUp);
     EXPECT_EQ(popUp->view()->superview(), window);
-    EXPECT_EQ(popUp->mainTitle(), "确认注销");
-    EXPECT_EQ(popUp->subTitle(), "注销将清除缓存文件");
-    EXPECT_EQ(popUp->confirmType(), 2);
+    EXPECT_EQ(popUp->currentConfirmType(), IconTitleConfirmViewController::IconTitleConfirmTypeIconTwoTitle);
+    EXPECT_EQ(popUp->iconTwoTitle_titleLabel->text(), "确认注销");
+    EXPECT_EQ(popUp->iconTwoTitle_subTitleLabel->text(), "注销将清除缓存文件");
 
     manager->showLogoutAlertView();
     advanceAndRun(1);

@@ -200,9 +200,9 @@ TEST_F(TabletSessionTest, FinishedUploadToastsAtTheBottomForTwoSeconds) {
     const auto bounds = platform::ui::Screen::main().bounds();
     const auto frame = toast->convertRectToView(toast->bounds(), nullptr);
     EXPECT_GT(frame.origin.y, bounds.size.height / 2);
-    advanceAndRun(1.9);
+    advanceAndRun(2.1);   // faded in over 0.2 s, then kept for two seconds
     EXPECT_TRUE(ui.findByText("\"a.jpg\"上传完成"));
-    advanceAndRun(0.1);
+    advanceAndRun(0.3);   // and faded out over 0.2 s
     EXPECT_FALSE(ui.findByText("\"a.jpg\"上传完成"));
 
     uploadState(&task, 7);

@@ -178,9 +178,9 @@ TEST_F(MaskLayerTest, OneToastAndOneConfirmAtATime) {
     ASSERT_TRUE(second);
     EXPECT_NE(second, first);
     EXPECT_TRUE(ui.findByText("保存失败"));
-    advanceAndRun(1.9);
+    advanceAndRun(2.3);
     EXPECT_EQ(second->superview(), mainWindow());
-    advanceAndRun(0.1);   // 2 s after it came
+    advanceAndRun(0.1);   // 2 s and the two fades after it came
     EXPECT_EQ(second->superview(), nullptr);
 
     const auto confirm = std::make_shared<TestLayer>();

@@ -25,6 +25,7 @@ using platform::Rect;
 using platform::ui::NavigationController;
 using platform::ui::UIDriver;
 using platform::ui::View;
+using shelltest::showsColor;
 
 namespace {
 
@@ -50,19 +51,6 @@ protected:
         GeneralStateCenter::instance().setSearchBar(nullptr);
         mainWindow()->setRootViewController(nullptr);
         ShellTest::TearDown();
-    }
-
-    // Whether the pixels of the area hold the colour.
-    static bool showsColor(const platform::Image& image, const Rect& area, Color color) {
-        const double scale = image.scale();
-        for (int y = static_cast<int>(area.minY() * scale); y < area.maxY() * scale; ++y)
-            for (int x = static_cast<int>(area.minX() * scale); x < area.maxX() * scale; ++x) {
-                const auto pixel = image.pixelColor(x, y);
-                if (std::abs(pixel.red - color.red) < 0.04 && std::abs(pixel.green - color.green) < 0.04 &&
-                    std::abs(pixel.blue - color.blue) < 0.04)
-                    return true;
-            }
-        return false;
     }
 
     std::shared_ptr<MenuScreen> screen;
@@ -168,7 +156,7 @@ TEST_F(ScreenBaseTest, DrawsAnOKAndAFailToastOverTheMainWindow) {
 
 TEST_F(ScreenBaseTest, AToastTipLeavesOnAMaskTapAndRunsTheBlock) {
     int cancelled = 0;
-    screen->popToastTip("已复制链接", ToastLayerViewController::Success, screen->view(), [&] { ++cancelled; });
+    screen->popToastTip("已复制链接", ToastLayerViewController::ToastTypeSuccess, screen->view(), [&] { ++cancelled; });
     EXPECT_EQ(screen->currentToastLayerViewController()->view()->superview(), screen->view());
     ui.tapAt(*screen->view(), {20, 500});
     EXPECT_EQ(cancelled, 1);

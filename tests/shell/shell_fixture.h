@@ -3,10 +3,12 @@
 // animation blocks switched on as the launch does, and a plain mask layer to show.
 #pragma once
 
+#include <cmath>
 #include <memory>
 
 #include "CmnLib/AnimationBlocks.h"
 #include "platform/graphics/color.h"
+#include "platform/graphics/image.h"
 #include "platform/ui/application.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/nib.h"
@@ -20,6 +22,19 @@
 #include "support/clock_fixture.h"
 
 namespace shelltest {
+
+// Whether some pixel of the area (in points) of a screen image is near the colour.
+inline bool showsColor(const platform::Image& image, const platform::Rect& area, platform::Color color) {
+    const double scale = image.scale();
+    for (int y = static_cast<int>(area.minY() * scale); y < area.maxY() * scale; ++y)
+        for (int x = static_cast<int>(area.minX() * scale); x < area.maxX() * scale; ++x) {
+            const auto pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red - color.red) < 0.04 && std::abs(pixel.green - color.green) < 0.04 &&
+                std::abs(pixel.blue - color.blue) < 0.04)
+                return true;
+        }
+    return false;
+}
 
 // A mask layer (registered, so that the registry's hooks see it) of the "ShellTestLayer" description: a mask of alpha 0.5 over the root, a 200×100 panel.
 class TestLayer : public MaskLayerInfoViewController {

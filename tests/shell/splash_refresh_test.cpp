@@ -12,7 +12,8 @@
 #include <thread>
 
 #include "CmnLib/CmnFunc.h"
-#include "UI/CommonUI/RemoteImageView.h"
+#include "CmnLib/LocalURLCache.h"
+#include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/file_manager.h"
@@ -104,6 +105,7 @@ class SplashRefreshTest : public testsupport::ClockFixture {
 protected:
     void SetUp() override {
         ClockFixture::SetUp();
+        LocalURLCache::sharedLocalURLCache().initCache();   // in this test's sandbox
         platform::ui::Screen::main().selectDevice("phone");
         delegate = std::make_shared<CloudVeltoAppDelegate>();
         delegate->loadMainInterface();
@@ -163,8 +165,9 @@ TEST_F(SplashRefreshTest, EmulatorPublicationFillsTheCacheAndTheNextLaunchShowsI
         if (r->type == "iPhoneUrl_2x568") phone.push_back(r);
     ASSERT_EQ(phone.size(), 1u);
     EXPECT_EQ(platform::fs::lastComponent(phone[0]->imgCacheUrl).size(), 32u);
-    // Only the image for this device is downloaded now.
-    ASSERT_TRUE(runMainUntil([&] { return platform::fs::exists(phone[0]->imgCacheUrl); }));
+    // Only the image for this device is downloaded now, into the image cache under the record's key.
+    const auto cached = LocalURLCache::sharedLocalURLCache().cachedFileWithURL(phone[0]->imgCacheUrl);
+    ASSERT_TRUE(runMainUntil([&] { return platform::fs::exists(cached); }));
     EXPECT_EQ(host.requests("/include/splash/images/iPhoneUrl_2x568.png"), 1);
     EXPECT_EQ(host.requests("/include/splash/images/iPadLandscapeUrl.png"), 0);
 

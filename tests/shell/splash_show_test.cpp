@@ -6,7 +6,8 @@
 #include <set>
 
 #include "CmnLib/CmnFunc.h"
-#include "UI/CommonUI/RemoteImageView.h"
+#include "CmnLib/LocalURLCache.h"
+#include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
@@ -50,6 +51,7 @@ class SplashShowTest : public testsupport::ClockFixture {
 protected:
     void SetUp() override {
         ClockFixture::SetUp();
+        LocalURLCache::sharedLocalURLCache().initCache();   // in this test's sandbox
         platform::setDefaultTimeZone("Asia/Shanghai");
         platform::ui::Screen::main().selectDevice(device());
         delegate = std::make_shared<CloudVeltoAppDelegate>();
@@ -93,8 +95,10 @@ protected:
         advanceAndRun(0);
     }
 
-    void cacheImage(const std::string& path, platform::Color color) {
-        ASSERT_TRUE(platform::Image::fromColor(color, {32, 32}).writePNG(path));
+    // The image as the image view caches it under the record's cache key.
+    void cacheImage(const std::string& cacheKey, platform::Color color) {
+        ASSERT_TRUE(platform::Image::fromColor(color, {32, 32})
+                        .writePNG(LocalURLCache::sharedLocalURLCache().cachedFileWithURL(cacheKey)));
     }
 
     struct HelpCall {
@@ -210,7 +214,7 @@ TEST_F(TabletSplashShowTest, OnlyLandscapeRecordsStartTheSplash) {
     EXPECT_EQ(splash->imgInfo->imgUrl, landscape->imgUrl);
     splash->willRotateToInterfaceOrientation(platform::ui::InterfaceOrientation::Portrait, 0.3);
     EXPECT_EQ(splash->imgInfo->imgUrl, portrait->imgUrl);
-    EXPECT_EQ(splash->splashImgView->cacheUrl(), portrait->imgCacheUrl);
+    EXPECT_EQ(splash->splashImgView->cacheURL(), portrait->imgCacheUrl);
 }
 
 TEST_F(SplashShowTest, ValidityIncludesItsEndsAndChoiceIsAmongValidRecords) {

@@ -2,6 +2,7 @@
 // sign-in toast with the resume of the hub's queues.
 #include "hub_support.h"
 
+#include "platform/ui/toast_overlay.h"
 #include "storage/MEUserDefaults.h"
 
 namespace hubtest {
@@ -34,6 +35,7 @@ protected:
 
     bool asking() { return ui().findByText("正在使用非wifi网络") && ui().findByText("是否继续?"); }
     platform::ui::UIDriver& ui() { return stage_->ui; }
+    std::shared_ptr<platform::ui::Window> stage_window() { return stage_->window; }
     NetworkMonitorManager& gate() { return NetworkMonitorManager::instance(); }
 
 private:
@@ -48,6 +50,9 @@ TEST_F(MobileDataGateTest, AsksOnCellularUntilWifiOrNoNetworkClearsTheAnswer) {
     EXPECT_EQ(observer->said, (std::vector<std::string>{"pause"}));
     EXPECT_TRUE(ui().findByText("取 消"));
 
+    // A tap beside the question does not close it.
+    ui().tapAt(*stage_window(), {5, 5});
+    EXPECT_TRUE(asking());
     ui().tap("继 续");
     EXPECT_FALSE(asking());
     EXPECT_EQ(observer->said, (std::vector<std::string>{"pause", "keep on"}));
@@ -65,7 +70,8 @@ TEST_F(MobileDataGateTest, AsksOnCellularUntilWifiOrNoNetworkClearsTheAnswer) {
     ASSERT_TRUE(switchNetwork(platform::NetworkStatus::ReachableViaWWAN));
     ASSERT_TRUE(runMainUntil([&] { return asking(); }));
     ASSERT_TRUE(switchNetwork(platform::NetworkStatus::ReachableViaWiFi, std::nullopt));
-    ASSERT_TRUE(runMainUntil([&] { return !asking(); }));
+    advanceAndRun(1);   // it fades out
+    EXPECT_FALSE(asking());
     EXPECT_EQ(observer->said, (std::vector<std::string>{"pause", "keep on", "keep on", "pause", "keep on"}));
 }
 
@@ -128,13 +134,22 @@ TEST_F(FlowPromptTest, SignInOn3GToastsAtMostOnceIn300SecondsAndResumesBothQueue
     const int addressRequests = emulator().requestCount("/getFileDownloadUrl.action");
 
     AllowTransferCls::instance().showFlowPrompt(true);
-    EXPECT_TRUE(toasted("正在使用2G/3G网络"));
+    ASSERT_TRUE(toasted("正在使用2G/3G网络"));
+    // At the bottom of the main window, for 2.0 s between its fades.
+    const auto toast = ui().findByText("正在使用2G/3G网络");
+    ASSERT_TRUE(toast->superview());
+    const auto panel = toast->superview()->convertRectToView(toast->superview()->bounds(), window().get());
+    EXPECT_DOUBLE_EQ(panel.maxY(), window()->bounds().height() - platform::ui::ToastOverlay::kVerticalPadding);
+    clock().advance(2.1);
+    runMainUntil([] { return false; }, 0.05);
+    EXPECT_TRUE(ui().findByText("正在使用2G/3G网络"));
+    clock().advance(0.4);
+    runMainUntil([] { return false; }, 0.05);
+    EXPECT_FALSE(ui().findByText("正在使用2G/3G网络"));
     EXPECT_TRUE(waitFor([&] {
         return upload->state() != UploadObject::Paused &&
                emulator().requestCount("/getFileDownloadUrl.action") > addressRequests;
     }));
-    advanceAndRun(2.1);
-    EXPECT_FALSE(ui().findByText("正在使用2G/3G网络"));
 
     // Again within 300 s: resumed, but no toast; past them a network change says so.
     advanceAndRun(100);

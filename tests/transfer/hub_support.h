@@ -12,7 +12,6 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
-#include "shell/TransferConfirmPopup.h"
 #include "storage/NetWorkManager.h"
 #include "storage/UtilUI.h"
 #include "transfer/engine/AllowTransferCls.h"
@@ -40,7 +39,7 @@ private:
     std::shared_ptr<platform::NotificationCenter::Token> token_;
 };
 
-// The main window and the gate's confirm pop-up, as the application has them.
+// The main window, as the application has it.
 class ScreenStage {
 public:
     ScreenStage() {
@@ -51,11 +50,9 @@ public:
         UtilUIHooks hooks;
         hooks.mainWindow = [w = window] { return w; };
         Util::setUIHooks(std::move(hooks));
-        TransferPopups::setConfirmMaker(&TransferConfirmPopup::make);
     }
     ~ScreenStage() {
         NetworkMonitorManager::instance().reset();
-        TransferPopups::setConfirmMaker({});
         Util::setUIHooks({});
         window->setHidden(true);
     }
@@ -106,6 +103,7 @@ protected:
 
     static TransferListManager& hub() { return TransferListManager::instance(); }
     platform::ui::UIDriver& ui() { return stage_->ui; }
+    const std::shared_ptr<platform::ui::Window>& window() { return stage_->window; }
 
     // A file of the home queued for upload into the root folder.
     std::shared_ptr<UploadObject> queueUpload(const std::string& name, std::size_t size) {

@@ -107,7 +107,9 @@ void CloudBaseController::hideWaitProgress() {
     });
 }
 
-void CloudBaseController::showOKToast(const std::string& message) { CloudToast::makeOKToast(Util::mainWindow(), message); }
+void CloudBaseController::showOKToast(const std::string& message) {
+    CloudToast::makeOKToast(Util::mainWindow(), message);
+}
 
 void CloudBaseController::showFailToast(const std::string& message) {
     CloudToast::makeFailToast(Util::mainWindow(), message);

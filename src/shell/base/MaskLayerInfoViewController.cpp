@@ -53,6 +53,23 @@ void switchMaskWindowInteractionOff() {
 
 }  // namespace
 
+MaskLayerInfoViewController::CentredLayerViews MaskLayerInfoViewController::makeCentredLayerViews(
+    platform::Color maskColor, double maskAlpha, platform::Size panelSize) {
+    CentredLayerViews views;
+    views.root = std::make_shared<View>(Rect(0, 0, 320, 568));
+    views.mask = std::make_shared<View>(views.root->bounds());
+    views.mask->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
+    views.mask->setBackgroundColor(maskColor);
+    views.mask->setAlpha(maskAlpha);
+    views.panel = std::make_shared<View>(
+        Rect((320 - panelSize.width) / 2, (568 - panelSize.height) / 2, panelSize.width, panelSize.height));
+    views.panel->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin | View::FlexibleTopMargin |
+                                     View::FlexibleBottomMargin);
+    views.root->addSubview(views.mask);
+    views.root->addSubview(views.panel);
+    return views;
+}
+
 MaskLayerInfoViewController::MaskLayerInfoViewController(std::string nibName) : ViewController(std::move(nibName)) {}
 
 MaskLayerInfoViewController::~MaskLayerInfoViewController() { removeMakShortPress(); }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/graphics/color.h"
 #include "platform/graphics/geometry.h"
 #include "platform/ui/view_controller.h"
 
@@ -29,6 +30,15 @@ public:
 
     // Edges a panel is pushed in from.
     enum Edge : int { EdgeLeft = 1, EdgeTop = 2, EdgeRight = 3, EdgeBottom = 4 };
+
+    // The views of a centred panel's interface description: a root of 320 × 568 points holding a
+    // full-size mask of the colour and alpha and, above it, an empty panel of the size in its
+    // middle, kept there as the root resizes.
+    struct CentredLayerViews {
+        std::shared_ptr<View> root, mask, panel;
+    };
+    static CentredLayerViews makeCentredLayerViews(platform::Color maskColor, double maskAlpha,
+                                                   platform::Size panelSize);
 
     explicit MaskLayerInfoViewController(std::string nibName);
     ~MaskLayerInfoViewController() override;
@@ -53,8 +63,9 @@ public:
     void pushMaskWindowWithTransition(int transition);
 
     // Hides the layer: a popped one at once, a pushed one sliding back when animated. Either way
-    // the overlay window's interaction goes off.
-    void dismissWithAnimate(bool animate);
+    // the overlay window's interaction goes off. Panels may extend it: every way of closing a
+    // panel (its mask, the registry) comes here.
+    virtual void dismissWithAnimate(bool animate);
     // Hides the layer (a popped one fading out when animated), then runs the block. The overlay
     // window's interaction goes off when the layer was in it.
     void dismissWithAnimateCompletion(bool animate, Block completion);

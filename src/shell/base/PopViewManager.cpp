@@ -110,6 +110,7 @@ void PopViewManager::setCurrentPopToast(const std::shared_ptr<platform::ui::View
 }
 
 void PopViewManager::setCurrentPopConfirm(const std::shared_ptr<MaskLayerInfoViewController>& confirm) {
-    if (const auto previous = curPopConfirm_.lock()) previous->dismissWithAnimate(false);
+    // A panel shown again is not closed by its own showing.
+    if (const auto previous = curPopConfirm_.lock(); previous && previous != confirm) previous->dismissWithAnimate(false);
     curPopConfirm_ = confirm;
 }

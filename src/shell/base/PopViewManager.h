@@ -29,7 +29,8 @@ public:
     // Takes the previous toast view off the screen, then records this one (held weakly).
     void setCurrentPopToast(const std::shared_ptr<platform::ui::View>& toast);
     std::shared_ptr<platform::ui::View> getCurrentPopToast() const { return curPopToast_.lock(); }
-    // Hides the previous confirm pop-up without animation, then records this one (held weakly).
+    // Hides the previous confirm pop-up (another one) without animation, then records this one
+    // (held weakly).
     void setCurrentPopConfirm(const std::shared_ptr<MaskLayerInfoViewController>& confirm);
     std::shared_ptr<MaskLayerInfoViewController> getCurrentPopConfirm() const { return curPopConfirm_.lock(); }
 

@@ -1,11 +1,12 @@
 #include "shell/base/ToastLayerViewController.h"
 
-#include "platform/foundation/run_loop.h"
+#include "CmnLib/UIUtil.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/nib.h"
+#include "platform/ui/toast_overlay.h"
 #include "shell/base/PopViewManager.h"
 
 CV_REGISTER_CLASS(ToastLayerViewController, "ToastLayerViewController", "MaskLayerInfoViewController");
@@ -16,112 +17,234 @@ using platform::ui::View;
 
 namespace {
 
-constexpr double kPanelWidth = 200;
-constexpr double kPanelHeight = 100;
+using Toast = ToastLayerViewController;
 
-Color tipColor(int toastType) {
-    return toastType == ToastLayerViewController::Success ? Color::rgb(59, 143, 229) : Color::rgb(255, 121, 74);
-}
+constexpr double kToastPanelWidth = 220;
+constexpr double kToastPanelHeight = 180;
 
-CV_REGISTER_NIB("ToastLayerViewController", [](const std::shared_ptr<platform::Object>& owner) {
-    auto root = std::make_shared<View>(Rect(0, 0, 320, 568));
-    auto mask = std::make_shared<View>(root->bounds());
-    mask->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
-    mask->setBackgroundColor(Color::clear());
-    auto panel = std::make_shared<View>(Rect(0, 0, kPanelWidth, kPanelHeight));
-    panel->setBackgroundColor(Color::white(1, 0.95));
-    panel->layer()->setCornerRadius(3);
-    auto icon = std::make_shared<platform::ui::ImageView>(Rect(kPanelWidth / 2 - 16, 14, 32, 32));
-    auto tip = std::make_shared<platform::ui::Label>(Rect(8, 56, kPanelWidth - 16, 30));
+platform::ui::Nib::Objects buildToastLayer(const std::shared_ptr<platform::Object>& owner) {
+    const auto [root, mask, panel] =
+        Toast::makeCentredLayerViews(Color::clear(), 1, {kToastPanelWidth, kToastPanelHeight});
+    panel->setBackgroundColor(Color::white(0.96));
+    auto icon = std::make_shared<platform::ui::ImageView>(Rect(kToastPanelWidth / 2 - 20, 68, 40, 40));
+    auto tip = std::make_shared<platform::ui::Label>(Rect(10, Toast::kTipY, kToastPanelWidth - 20, 40));
     tip->setFont(platform::Font::system(15));
     tip->setTextAlignment(platform::TextAlignment::Center);
+    tip->setNumberOfLines(0);
+    auto detail = std::make_shared<platform::ui::Label>(Rect(10, 150, kToastPanelWidth - 20, 20));
+    detail->setFont(platform::Font::system(12));
+    detail->setTextColor(Color::rgb(153, 153, 153));
+    detail->setTextAlignment(platform::TextAlignment::Center);
     panel->addSubview(icon);
     panel->addSubview(tip);
-    root->addSubview(mask);
-    root->addSubview(panel);
-    if (const auto toast = std::dynamic_pointer_cast<ToastLayerViewController>(owner)) {
+    panel->addSubview(detail);
+    if (const auto toast = std::dynamic_pointer_cast<Toast>(owner)) {
         toast->setMaskView(mask);
         toast->setInfoView(panel);
-        toast->tipLabel = tip;
-        toast->iconView = icon;
+        toast->setOutlets(tip, icon, detail);
     }
     return platform::ui::Nib::Objects{root};
-});
+}
 
-void showToast(const std::shared_ptr<View>& view, const std::string& text, int type) {
-    CloudToast::makeToast(view, ToastLayerViewController::initWithTips(text, type));
+CV_REGISTER_NIB("ToastLayerViewController", buildToastLayer);
+
+void makeTypedToast(const std::shared_ptr<View>& view, const std::string& tip, const std::string& detail, int type) {
+    CloudToast::makeToast(view, Toast::initWithTipsDetailToastType(tip, detail, type));
 }
 
 }  // namespace
 
 ToastLayerViewController::ToastLayerViewController() : MaskLayerInfoViewController("ToastLayerViewController") {}
 
-std::shared_ptr<ToastLayerViewController> ToastLayerViewController::initToast() {
-    auto toast = std::make_shared<ToastLayerViewController>();
-    toast->loadViewIfNeeded();
-    return toast;
-}
+std::shared_ptr<Toast> ToastLayerViewController::initToast() { return std::make_shared<Toast>(); }
 
-std::shared_ptr<ToastLayerViewController> ToastLayerViewController::initWithTips(const std::string& tips,
-                                                                                 int toastType) {
+std::shared_ptr<Toast> ToastLayerViewController::initWithTips(const std::string& tips, int toastType) {
     auto toast = initToast();
     toast->setTips(tips, toastType);
     return toast;
 }
 
-void ToastLayerViewController::setTips(const std::string& tips, int toastType) {
-    loadViewIfNeeded();
-    tipLabel->setText(tips);
-    static const char* const icons[] = {"toast_success", "toast_fail", "toast_warning"};
-    const bool known = toastType >= Success && toastType <= Warning;
-    iconView->setImage(known ? platform::Image::named(icons[toastType]) : platform::Image());
-    if (known) tipLabel->setTextColor(tipColor(toastType));
+std::shared_ptr<Toast> ToastLayerViewController::initWithTipsDetailToastType(const std::string& tips,
+                                                                             const std::string& detail, int toastType) {
+    auto toast = initToast();
+    toast->setTipsDetailToastType(tips, detail, toastType);
+    return toast;
 }
 
-void ToastLayerViewController::setTipsWithIconName(const std::string& tips, const std::string& iconName) {
-    loadViewIfNeeded();
-    tipLabel->setText(tips);
-    iconView->setImage(platform::Image::named(iconName));
-    tipLabel->setTextColor(tipColor(Success));
+std::shared_ptr<Toast> ToastLayerViewController::initWithIconName(const std::string& iconName, const std::string& tips,
+                                                                  std::optional<Color> tipsColor,
+                                                                  const std::string& detail) {
+    auto toast = initToast();
+    toast->setIconName(iconName, tips, tipsColor, detail);
+    return toast;
+}
+
+std::string ToastLayerViewController::defaultIconForToastType(int toastType) {
+    switch (toastType) {
+        case ToastTypeSuccess: return "toast_success";
+        case ToastTypeFail: return "toast_fail";
+        case ToastTypeWarning: return "toast_warning";
+        default: return {};
+    }
+}
+
+std::optional<Color> ToastLayerViewController::defalutTextColorForToastType(int toastType) {
+    switch (toastType) {
+        case ToastTypeSuccess: return Color::rgb(59, 143, 229);
+        case ToastTypeFail:
+        case ToastTypeWarning: return Color::rgb(255, 121, 74);
+        default: return std::nullopt;
+    }
+}
+
+void ToastLayerViewController::setOutlets(const std::shared_ptr<platform::ui::Label>& tip,
+                                          const std::shared_ptr<platform::ui::ImageView>& icon,
+                                          const std::shared_ptr<platform::ui::Label>& detail) {
+    tipLabel_ = tip;
+    iconImageView_ = icon;
+    detailLabel_ = detail;
+}
+
+void ToastLayerViewController::viewDidLoad() {
+    MaskLayerInfoViewController::viewDidLoad();
+    showValues();
+    if (const auto& info = infoView()) {
+        info->setClipsToBounds(true);
+        info->layer()->setCornerRadius(kCornerRadius);
+    }
+    if (const auto tip = tipLabel()) oriTipLabelFrame = tip->frame();
+    adjustTipLabel();
+}
+
+void ToastLayerViewController::viewDidAppear(bool animated) {
+    MaskLayerInfoViewController::viewDidAppear(animated);
+    adjustTipLabel();
+}
+
+void ToastLayerViewController::processFirstDidAppear() {
+    if (const auto tip = tipLabel()) oriTipLabelFrame = tip->frame();
+}
+
+void ToastLayerViewController::showValues() {
+    if (const auto tip = tipLabel()) {
+        tip->setText(currentTips);
+        // No colour of its own: the label's default.
+        tip->setTextColor(currentTipsColor.value_or(Color::black()));
+    }
+    if (const auto detail = detailLabel()) {
+        detail->setHidden(currentDetail.empty());
+        detail->setText(currentDetail);
+    }
+    if (const auto icon = iconImageView())
+        icon->setImage(currentIconName.empty() ? platform::Image() : platform::Image::named(currentIconName));
+}
+
+void ToastLayerViewController::setIconName(const std::string& iconName, const std::string& tips,
+                                           std::optional<Color> tipsColor, const std::string& detail) {
+    currentIconName = iconName;
+    currentTips = tips;
+    currentTipsColor = tipsColor;
+    currentDetail = detail;
+    if (isViewLoaded()) showValues();
+}
+
+void ToastLayerViewController::setTips(const std::string& tips, int toastType) {
+    setTipsDetailToastType(tips, {}, toastType);
+}
+
+void ToastLayerViewController::setTipsDetailToastType(const std::string& tips, const std::string& detail,
+                                                      int toastType) {
+    setIconName(defaultIconForToastType(toastType), tips, defalutTextColorForToastType(toastType), detail);
 }
 
 void ToastLayerViewController::popFillInView(const std::shared_ptr<View>& view) {
     if (!view) return;
-    this->view()->setFrame(view->bounds());
     popInCenterView(view, view->bounds(), true);
+    // Shown again: the tip is laid out for the texts it has now.
+    adjustTipLabel();
+}
+
+std::shared_ptr<View> ToastLayerViewController::getInfoView() {
+    loadViewIfNeeded();
+    return infoView();
 }
 
 void ToastLayerViewController::clickMask() {
     dismissWithAnimate(true);
-    if (clickMaskCancelBlock_) clickMaskCancelBlock_();
+    if (onClickCancel) {
+        const auto cancel = onClickCancel;   // the block may set another
+        cancel();
+    }
+}
+
+void ToastLayerViewController::adjustTipLabel() {
+    const auto tip = tipLabel();
+    if (!tip) return;
+    const Rect reference = oriTipLabelFrame;
+    const double height =
+        sizeForIOS7WithFont(tip->text(), tip->font(), reference.size).height;
+    const bool hasDetail = !currentDetail.empty();
+    const double y = hasDetail ? kTipYWithDetail : kTipY;
+    tip->setFrame(Rect(reference.origin.x, y, reference.size.width, height));
+    if (const auto detail = detailLabel(); detail && hasDetail) {
+        Rect frame = detail->frame();
+        frame.origin.y = kTipYWithDetail + height + kDetailGap;
+        detail->setFrame(frame);
+    }
 }
 
 double CloudToast::getDefaultToastDuration() { return 2.0; }
 
-void CloudToast::makeOKToast(const std::shared_ptr<View>& view, const std::string& text) {
-    showToast(view, text, ToastLayerViewController::Success);
+void CloudToast::makeOKToast(const std::shared_ptr<View>& view, const std::string& tip) {
+    makeTypedToast(view, tip, {}, Toast::ToastTypeSuccess);
 }
 
-void CloudToast::makeFailToast(const std::shared_ptr<View>& view, const std::string& text) {
-    showToast(view, text, ToastLayerViewController::Fail);
+void CloudToast::makeFailToast(const std::shared_ptr<View>& view, const std::string& tip) {
+    makeTypedToast(view, tip, {}, Toast::ToastTypeFail);
 }
 
-void CloudToast::makeWarningToast(const std::shared_ptr<View>& view, const std::string& text) {
-    showToast(view, text, ToastLayerViewController::Warning);
+void CloudToast::makeWarningToast(const std::shared_ptr<View>& view, const std::string& tip) {
+    makeTypedToast(view, tip, {}, Toast::ToastTypeWarning);
 }
 
-void CloudToast::makeStateToast(const std::shared_ptr<View>& view, const std::string& text,
+void CloudToast::makeStateToast(const std::shared_ptr<View>& view, const std::string& tip,
                                 const std::string& iconName) {
-    auto toast = ToastLayerViewController::initToast();
-    toast->setTipsWithIconName(text, iconName);
-    makeToast(view, toast);
+    makeToast(view, Toast::initWithIconName(iconName, tip, Color::rgb(59, 143, 229)));
 }
 
-void CloudToast::makeToast(const std::shared_ptr<View>& view, const std::shared_ptr<ToastLayerViewController>& toast) {
+void CloudToast::makeOKToastSubMessage(const std::shared_ptr<View>& view, const std::string& tip,
+                                       const std::string& detail) {
+    makeTypedToast(view, tip, detail, Toast::ToastTypeSuccess);
+}
+
+void CloudToast::makeFailToastSubMessage(const std::shared_ptr<View>& view, const std::string& tip,
+                                         const std::string& detail) {
+    makeTypedToast(view, tip, detail, Toast::ToastTypeFail);
+}
+
+void CloudToast::makeWarningToastSubMessage(const std::shared_ptr<View>& view, const std::string& tip,
+                                            const std::string& detail) {
+    makeTypedToast(view, tip, detail, Toast::ToastTypeWarning);
+}
+
+void CloudToast::makeStateToastSubMessageWithIconName(const std::shared_ptr<View>& view, const std::string& tip,
+                                                      const std::string& detail, const std::string& iconName) {
+    makeToast(view, Toast::initWithIconName(iconName, tip, Color::rgb(10, 10, 10), detail));
+}
+
+void CloudToast::makeOKToastDuration(const std::shared_ptr<View>& view, const std::string& tip, double seconds) {
+    makeToastDuration(view, Toast::initWithTips(tip, Toast::ToastTypeSuccess), seconds);
+}
+
+void CloudToast::makeToast(const std::shared_ptr<View>& view, const std::shared_ptr<Toast>& toast) {
+    makeToastDuration(view, toast, getDefaultToastDuration());
+}
+
+void CloudToast::makeToastDuration(const std::shared_ptr<View>& view, const std::shared_ptr<Toast>& toast,
+                                   double seconds) {
     if (!view || !toast) return;
-    toast->view()->setFrame(view->bounds());
-    PopViewManager::instance().setCurrentPopToast(toast->view());
-    toast->popInCenterView(view, view->bounds(), true);
-    // The toast stays alive until its time is up; a later toast may have taken it off already.
-    platform::RunLoop::main().postDelayed(getDefaultToastDuration(), [toast] { toast->clear(); });
+    const auto shown = toast->view();
+    shown->setFrame(view->bounds());
+    PopViewManager::instance().setCurrentPopToast(shown);
+    platform::ui::ToastOverlay::showToast(view, shown, seconds, "center");
 }

@@ -1,10 +1,11 @@
 #include "transfer/engine/AllowTransferCls.h"
 
 #include "platform/foundation/date.h"
+#include "platform/ui/toast_overlay.h"
+#include "platform/ui/window.h"
 #include "storage/MEUserDefaults.h"
 #include "storage/Util.h"
 #include "transfer/engine/FavoriteDownloadManager.h"
-#include "transfer/engine/TransferPopups.h"
 #include "transfer/engine/UploadManager.h"
 #include "transfer/hub/TransferListManager.h"
 
@@ -36,7 +37,9 @@ void AllowTransferCls::showFlowPrompt(bool resume) {
             toast = true;
         }
     }
-    if (toast) TransferPopups::makeToast(resume ? "正在使用2G/3G网络" : "已切换到2G/3G网络", kFlowToastSeconds, "bottom");
+    if (toast)
+        platform::ui::ToastOverlay::makeToast(Util::mainWindow(), resume ? "正在使用2G/3G网络" : "已切换到2G/3G网络",
+                                              kFlowToastSeconds, "bottom");
     if (resume) resumeTransfers();
 }
 

@@ -7,10 +7,10 @@
 #include "platform/foundation/object.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/window.h"
+#include "shell/base/IconTitleConfirmViewController.h"
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
 #include "storage/WeakReferenceObj.h"
-#include "transfer/engine/TransferPopups.h"
 
 namespace {
 constexpr double kMonitorSilenceSeconds = 3600;
@@ -78,26 +78,24 @@ void NetworkMonitorManager::showAlertView() {
     }
     if (nextShowAlertDate()) return;
     pauseAllTasks();
-    if (alertConfirmView_ && alertConfirmView_->isShown()) return;
-    if (!alertConfirmView_) {
-        alertConfirmView_ = TransferPopups::makeConfirm({
-            .confirmType = 2,
-            .cancelTitle = "取 消",
-            .confirmTitle = "继 续",
-            .mainTitle = "正在使用非wifi网络",
-            .subTitle = "是否继续?",
-            .noDismissForMaskClick = true,
-            .cancel = [this] { didClickAlertCancelAction(); },
-            .confirm =
-                [this] {
-                    {
-                        std::lock_guard lock(mutex_);
-                        nextShowAlertDate_ = platform::Date{platform::currentDate().secondsSince1970 + kMonitorSilenceSeconds};
-                    }
-                    keepOnAllTasks();
-                },
-        });
-        if (!alertConfirmView_) return;
+    if (alertConfirmView_) {
+        const auto& shown = alertConfirmView_->viewIfLoaded();
+        if (shown && shown->superview()) return;
+    } else {
+        alertConfirmView_ = IconTitleConfirmViewController::initWithConfirmType(
+            IconTitleConfirmViewController::IconTitleConfirmTypeIconTwoTitle, "取 消", "继 续");
+        alertConfirmView_->setMainTitle("正在使用非wifi网络");
+        alertConfirmView_->setSubTitle("是否继续?");
+        alertConfirmView_->setNoDimissForMaskClick(true);
+        alertConfirmView_->setCancelBlock([this] { didClickAlertCancelAction(); },
+                                          [this] {
+                                              {
+                                                  std::lock_guard lock(mutex_);
+                                                  nextShowAlertDate_ = platform::Date{platform::currentDate().secondsSince1970 +
+                                                                                      kMonitorSilenceSeconds};
+                                              }
+                                              keepOnAllTasks();
+                                          });
     }
     alertConfirmView_->popFillInView(Util::mainWindow());
 }
@@ -149,7 +147,9 @@ void NetworkMonitorManager::willEnterForeground() {
 }
 
 void NetworkMonitorManager::closeAlert(bool animated) {
-    if (alertConfirmView_) alertConfirmView_->dismissWithAnimate(animated);
+    if (!alertConfirmView_) return;
+    const auto& shown = alertConfirmView_->viewIfLoaded();
+    if (shown && shown->superview()) alertConfirmView_->dismissWithAnimate(animated);
 }
 
 void NetworkMonitorManager::reset() {

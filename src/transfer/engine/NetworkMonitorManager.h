@@ -21,9 +21,7 @@ namespace platform {
 class Object;
 }
 
-namespace TransferPopups {
-class ConfirmPopup;
-}
+class IconTitleConfirmViewController;
 
 // The gate's observers; every operation is optional (the defaults do nothing).
 class NetworkMonitorManagerDelegete {
@@ -72,6 +70,6 @@ private:
     mutable std::mutex mutex_;   // the observer list and the date
     std::vector<std::shared_ptr<WeakReferenceObj>> observerObjArray_;
     std::optional<platform::Date> nextShowAlertDate_;
-    std::shared_ptr<TransferPopups::ConfirmPopup> alertConfirmView_;   // main thread
+    std::shared_ptr<IconTitleConfirmViewController> alertConfirmView_;   // main thread
     std::shared_ptr<platform::NotificationCenter::Token> networkToken_;
 };

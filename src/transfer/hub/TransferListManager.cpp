@@ -5,9 +5,11 @@
 #include "CmnLib/CLWorkingThread.h"
 #include "account/UserManagerNotifications.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/ui/window.h"
+#include "shell/base/ToastLayerViewController.h"
+#include "storage/Util.h"
 #include "transfer/engine/SaveDownloadPhotosManager.h"
 #include "transfer/engine/TransferBaseTask.h"
-#include "transfer/engine/TransferPopups.h"
 #include "transfer/engine/UploadManager.h"
 #include "transfer/engine/UploadObject.h"
 #include "transfer/least/PhotoServiceCenter.h"
@@ -424,7 +426,7 @@ void TransferListManager::onDownLoadError(const DownloadObjectPtr& task) {
     if (DownloadManager::getDownloadState(task) != kHubNoSpaceOrUploadFailed) return;
     platform::DispatchQueue::main()->async([queue = favoriteDownloadManager_] {
         queue->PauseAll();
-        TransferPopups::makeWarningToast("手机空间已满");
+        CloudToast::makeWarningToast(Util::mainWindow(), "手机空间已满");
     });
 }
 

@@ -246,3 +246,21 @@ TEST(GraphicsContext, WrapsACairoContextAndWritesPng) {
     EXPECT_TRUE(near(Image::fromFile(path).pixelColor(4, 4), kBlue));
     EXPECT_FALSE(bitmap.writePNG("/nonexistent/folder/x.png"));
 }
+
+TEST(GraphicsContext, ArcToPointContinuesTheOutline) {
+    // A square with its top-right corner rounded, drawn from the bottom-left corner and closed
+    // there: the lower-left region is inside only when the arc joined the outline instead of
+    // starting a sub-path of its own (which the close would then end at the arc's start).
+    GraphicsContext context({10, 10}, 1);
+    context.setFillColor(kRed);
+    context.moveTo({0, 10});
+    context.lineTo({0, 0});
+    context.addArcToPoint({10, 0}, {10, 10}, 5);
+    context.lineTo({10, 10});
+    context.closePath();
+    context.fillPath();
+    const Image image = context.makeImage();
+    EXPECT_TRUE(near(image.pixelColor(1, 8), kRed));
+    EXPECT_TRUE(near(image.pixelColor(8, 8), kRed));
+    EXPECT_EQ(image.pixelColor(9, 0).alpha, 0);   // the cut corner
+}

@@ -1,6 +1,5 @@
 #include "platform/graphics/image.h"
 
-#include <gif_lib.h>
 #include <libexif/exif-data.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -15,9 +14,12 @@
 #include "graphics_test_support.h"
 #include "platform/foundation/bundle.h"
 #include "platform/graphics/context.h"
+#include "support/gif_fixture.h"
 
 using namespace platform;
 using graphics_test::near;
+using testsupport::GifFrame;
+using testsupport::writeGif;
 
 namespace {
 
@@ -52,49 +54,6 @@ std::vector<std::uint8_t> withExifOrientation(std::vector<std::uint8_t> jpeg, in
     std::free(data);
     jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
     return jpeg;
-}
-
-// A GIF written with giflib: a 4 x 4 screen with a palette of red, blue, green and black (3 is
-// transparent where a frame says so).
-struct GifFrame {
-    int left, top, width, height;
-    std::vector<GifPixelType> pixels;
-    int delay, disposal, transparent;
-};
-
-int appendBytes(GifFileType* gif, const GifByteType* bytes, int count) {
-    static_cast<std::vector<std::uint8_t>*>(gif->UserData)->insert(
-        static_cast<std::vector<std::uint8_t>*>(gif->UserData)->end(), bytes, bytes + count);
-    return count;
-}
-
-std::vector<std::uint8_t> writeGif(const std::vector<GifFrame>& frames, int loops) {
-    std::vector<std::uint8_t> out;
-    int error = 0;
-    GifFileType* gif = EGifOpen(&out, appendBytes, &error);
-    EGifSetGifVersion(gif, true);
-    GifColorType colors[4] = {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {0, 0, 0}};
-    ColorMapObject* map = GifMakeMapObject(4, colors);
-    EGifPutScreenDesc(gif, 4, 4, 2, 0, map);
-    GifFreeMapObject(map);
-    if (loops >= 0) {
-        EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
-        EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0");
-        const GifByteType loop[] = {1, static_cast<GifByteType>(loops & 0xff), static_cast<GifByteType>(loops >> 8)};
-        EGifPutExtensionBlock(gif, 3, loop);
-        EGifPutExtensionTrailer(gif);
-    }
-    for (const GifFrame& f : frames) {
-        GraphicsControlBlock control{f.disposal, false, f.delay, f.transparent};
-        GifByteType extension[4];
-        EGifGCBToExtension(&control, extension);
-        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension);
-        EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, false, nullptr);
-        std::vector<GifPixelType> line = f.pixels;
-        for (int y = 0; y < f.height; ++y) EGifPutLine(gif, &line[std::size_t(y) * f.width], f.width);
-    }
-    EGifCloseFile(gif, &error);
-    return out;
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ public:
 // Row data of the screens that describe rows by cell description and height.
 class ListBaseData : public platform::Object {
 public:
+    // The cell description the row names; kinds of row may answer a default.
+    virtual std::string getNibIdentify() const { return nibIdentify; }
+
     double height = 0;
     std::string nibIdentify;
 };

@@ -1,0 +1,67 @@
+// Pictures at thumbnail addresses, "/thumbnail/<key>/<picture>": any key of letters, digits, "-" and
+// "_" (so that each test or list row has addresses of its own), and one of the pictures a PNG, a
+// JPEG, a GIF that loops twice and a one-frame GIF. Each address (its path) can be made to fail,
+// stall, answer bytes that are no picture or answer an error status with the picture as its body,
+// and counts its requests.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace emu {
+
+inline constexpr const char* kThumbnailPathPrefix = "/thumbnail/";
+
+class Pictures {
+public:
+    Pictures();
+    ~Pictures();
+
+    // Mounts the thumbnail handler; before the cloud operations (their catch-all comes last).
+    void install(httplib::Server& server);
+    // Ends every stall for good (the server is stopping).
+    void stopping();
+
+    // The encoded bytes of a picture name; empty for an unknown name.
+    static const std::string& bytes(const std::string& picture);
+
+    // Test controls, by the address's path.
+    void failNext(const std::string& path, int count);
+    void stallNext(const std::string& path, int count);
+    void releaseStalls();
+    void answerNonPicture(const std::string& path, bool on);
+    void answerStatus(const std::string& path, int status);   // 0 or 200: the normal answer
+
+    int requestCount(const std::string& path) const;
+    void clearRequests();
+
+private:
+    struct Controls {
+        int failNext = 0;
+        int stallNext = 0;
+        bool nonPicture = false;
+        int status = 0;
+    };
+
+    void answer(const httplib::Request& request, httplib::Response& response);
+    // Waits until the stalls of `generation` are released; false when the server is stopping.
+    bool waitWhileStalled(std::uint64_t generation);
+
+    mutable std::mutex mutex_;   // guards everything below
+    std::condition_variable released_;
+    std::map<std::string, Controls> controls_;
+    std::map<std::string, int> requestCounts_;
+    std::uint64_t releases_ = 0;
+    bool stopping_ = false;
+};
+
+}  // namespace emu

@@ -1,0 +1,132 @@
+// The toast overlay: placement, the fades and the stay on the clock, the text toast, and the turn
+// over a window of an older system.
+#include "platform/ui/toast_overlay.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <string>
+#include <variant>
+
+#include "platform/device/device.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/label.h"
+#include "ui_fixture.h"
+
+using platform::Point;
+using platform::Rect;
+using platform::ui::ToastOverlay;
+using platform::ui::View;
+
+namespace {
+
+class ToastOverlayTest : public uitest::UiTest {
+protected:
+    void TearDown() override {
+        platform::Device::setProfile({});
+        UiTest::TearDown();
+    }
+
+    static double shownOpacity(const View& view) {
+        return std::get<double>(view.layer()->presentationValue("opacity"));
+    }
+};
+
+TEST_F(ToastOverlayTest, PlacesTheViewByPosition) {
+    const auto window = showWindow();
+    const struct {
+        const char* position;
+        Point center;
+    } cases[] = {{"center", {160, 284}}, {"bottom", {160, 568 - 20 - ToastOverlay::kVerticalPadding}},
+                 {"top", {160, 284}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        const auto toast = std::make_shared<View>(Rect(0, 0, 100, 40));
+        ToastOverlay::showToast(window, toast, 1, c.position);
+        EXPECT_EQ(toast->superview(), window);
+        EXPECT_EQ(toast->center(), c.center);
+        EXPECT_EQ(window->subviews().back(), toast);   // on top
+        toast->removeFromSuperview();
+    }
+}
+
+TEST_F(ToastOverlayTest, FadesInStaysFadesOutAndLeaves) {
+    const auto window = showWindow();
+    const auto toast = std::make_shared<View>(Rect(0, 0, 100, 40));
+    ToastOverlay::showToast(window, toast, 1.5, "center");
+    EXPECT_LT(shownOpacity(*toast), 0.01);
+    advanceAndRun(0.1);
+    EXPECT_GT(shownOpacity(*toast), 0.2);
+    EXPECT_LT(shownOpacity(*toast), 0.9);
+    advanceAndRun(0.1);   // faded in
+    EXPECT_DOUBLE_EQ(shownOpacity(*toast), 1);
+    advanceAndRun(1.45);   // kept
+    EXPECT_EQ(toast->superview(), window);
+    EXPECT_DOUBLE_EQ(shownOpacity(*toast), 1);
+    advanceAndRun(0.15);   // fading out
+    EXPECT_EQ(toast->superview(), window);
+    EXPECT_LT(shownOpacity(*toast), 0.9);
+    advanceAndRun(0.1);   // 1.5 s and two fades of 0.2 s
+    EXPECT_EQ(toast->superview(), nullptr);
+}
+
+TEST_F(ToastOverlayTest, AViewTakenOutMeanwhileStaysOut) {
+    const auto window = showWindow();
+    const auto toast = std::make_shared<View>(Rect(0, 0, 100, 40));
+    ToastOverlay::showToast(window, toast, 1, "center");
+    advanceAndRun(0.5);
+    toast->removeFromSuperview();
+    const auto other = std::make_shared<View>(window->bounds());
+    window->addSubview(other);
+    advanceAndRun(2);
+    EXPECT_EQ(toast->superview(), nullptr);
+    EXPECT_EQ(other->superview(), window);
+
+    ToastOverlay::showToast(nullptr, toast, 1, "center");   // nothing
+    ToastOverlay::showToast(window, nullptr, 1, "center");
+    EXPECT_EQ(toast->superview(), nullptr);
+}
+
+TEST_F(ToastOverlayTest, ATextToastWrapsWithinItsShareOfTheHost) {
+    const auto window = showWindow();
+    platform::ui::UIDriver ui;
+    const auto panel = ToastOverlay::makeToast(window, "文件已上传", 2, "bottom");
+    ASSERT_TRUE(panel);
+    const auto label = ui.findByText("文件已上传");
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(label->isDescendantOfView(panel.get()));
+    EXPECT_EQ(std::static_pointer_cast<platform::ui::Label>(label)->textColor(), platform::Color::white());
+    EXPECT_NEAR(panel->frame().maxY(), 568 - ToastOverlay::kVerticalPadding, 1e-9);
+
+    const std::string longText(200, 'x');
+    const auto wide = ToastOverlay::makeToast(window, longText, 2, "center");
+    EXPECT_LE(wide->frame().size.width, 320 * ToastOverlay::kMaxWidthShare + 1e-9);
+    EXPECT_GT(wide->frame().size.height, panel->frame().size.height);   // wrapped on several lines
+    advanceAndRun(2.4);
+    EXPECT_FALSE(ui.findByText("文件已上传"));
+    EXPECT_EQ(ToastOverlay::makeToast(nullptr, "x", 1, "center"), nullptr);
+}
+
+TEST_F(ToastOverlayTest, OnAnOlderSystemAToastOverAWindowTurnsWithTheScreen) {
+    const auto window = showWindow();
+    const auto plainView = std::make_shared<View>(window->bounds());
+    window->addSubview(plainView);
+    platform::DeviceProfile older;
+    older.systemVersion = "7.1";
+    platform::Device::setProfile(older);
+    platform::ui::Screen::main().setOrientation(platform::ui::InterfaceOrientation::LandscapeRight);
+
+    const auto overWindow = std::make_shared<View>(Rect(0, 0, 100, 40));
+    ToastOverlay::showToast(window, overWindow, 1, "center");
+    EXPECT_EQ(overWindow->transform(), platform::AffineTransform::rotation(std::numbers::pi / 2));
+    const auto overView = std::make_shared<View>(Rect(0, 0, 100, 40));
+    ToastOverlay::showToast(plainView, overView, 1, "center");
+    EXPECT_EQ(overView->transform(), platform::AffineTransform::identity());
+
+    platform::Device::setProfile({});
+    const auto current = std::make_shared<View>(Rect(0, 0, 100, 40));
+    ToastOverlay::showToast(window, current, 1, "center");
+    EXPECT_EQ(current->transform(), platform::AffineTransform::identity());
+}
+
+}  // namespace

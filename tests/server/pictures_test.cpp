@@ -1,0 +1,148 @@
+// The emulator's thumbnail pictures and their per-address controls, over real HTTP on loopback.
+#include "server/emulator.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <span>
+#include <string>
+#include <thread>
+
+#include "platform/foundation/file_manager.h"
+#include "platform/graphics/image.h"
+#include "support/sandbox_fixture.h"
+
+namespace {
+
+class EmulatorPicturesTest : public SandboxFixture {
+protected:
+    void SetUp() override {
+        emu::Emulator::Options options;
+        options.dataDir = platform::fs::join(home(), "emulator");
+        server = std::make_unique<emu::Emulator>(options);
+        ASSERT_TRUE(server->start());
+    }
+
+    // Waits (10 s at most) until the emulator has counted `count` requests to the path.
+    bool waitForRequests(const std::string& path, int count) {
+        for (int i = 0; i < 2000 && server->requestCount(path) < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return server->requestCount(path) == count;
+    }
+
+    httplib::Result get(const std::string& path) {
+        httplib::Client client("127.0.0.1", server->port());
+        client.set_keep_alive(false);
+        return client.Get(path);
+    }
+
+    static platform::Image decoded(const std::string& body) {
+        return platform::Image::decode(
+            std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+    }
+
+    std::unique_ptr<emu::Emulator> server;
+};
+
+TEST_F(EmulatorPicturesTest, ThumbnailAddressesServeTheFourPictures) {
+    struct Case {
+        const char* picture;
+        const char* mimeType;
+        platform::ImageType type;
+        double width;
+        std::size_t frames;
+        int loops;
+    };
+    for (const Case& c : {Case{emu::Emulator::kPngThumbnail, "image/png", platform::ImageType::PNG, 120, 1, 0},
+                          Case{emu::Emulator::kJpegThumbnail, "image/jpeg", platform::ImageType::JPEG, 120, 1, 0},
+                          Case{emu::Emulator::kLoopingGifThumbnail, "image/gif", platform::ImageType::GIF, 60, 2, 2},
+                          Case{emu::Emulator::kStillGifThumbnail, "image/gif", platform::ImageType::GIF, 60, 1, 0}}) {
+        SCOPED_TRACE(c.picture);
+        const auto answer = get(server->thumbnailPath("f-1_a", c.picture) + "?size=small");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 200);
+        EXPECT_EQ(answer->get_header_value("Content-Type"), c.mimeType);
+        EXPECT_EQ(answer->body, emu::Emulator::thumbnailBytes(c.picture));
+        const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(answer->body.data()), answer->body.size());
+        EXPECT_EQ(platform::probeImageType(bytes), c.type);
+        const platform::Image image = decoded(answer->body);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image.size().width, c.width);
+        EXPECT_EQ(image.frameCount(), c.frames);
+        if (c.frames > 1) {
+            EXPECT_EQ(image.loopCount(), c.loops);
+            EXPECT_NE(image.frame(0).pixelColor(1, 1), image.frame(1).pixelColor(1, 1));
+        }
+    }
+    EXPECT_EQ(server->thumbnailUrl("k", "photo.png"), server->baseUrl() + "/thumbnail/k/photo.png");
+    // Unknown pictures and keys that are no plain name are not found; neither are counted elsewhere.
+    for (const char* path : {"/thumbnail/k/other.png", "/thumbnail/photo.png", "/thumbnail/a.b/photo.png",
+                             "/thumbnail//photo.png"}) {
+        const auto answer = get(path);
+        ASSERT_TRUE(answer) << path;
+        EXPECT_EQ(answer->status, 404) << path;
+    }
+}
+
+TEST_F(EmulatorPicturesTest, ControlsApplyToTheirAddressOnlyAndRequestsAreCounted) {
+    const std::string failing = server->thumbnailPath("fail", emu::Emulator::kPngThumbnail);
+    const std::string other = server->thumbnailPath("other", emu::Emulator::kPngThumbnail);
+    server->failNextThumbnails(failing, 2);
+    EXPECT_FALSE(get(failing));   // the head, then the connection drops
+    EXPECT_TRUE(get(other));
+    EXPECT_FALSE(get(failing));
+    const auto recovered = get(failing);
+    ASSERT_TRUE(recovered);
+    EXPECT_EQ(recovered->body, emu::Emulator::thumbnailBytes(emu::Emulator::kPngThumbnail));
+    EXPECT_EQ(server->requestCount(failing), 3);
+    EXPECT_EQ(server->requestCount(other), 1);
+
+    // Bytes that are no picture, while on.
+    server->answerThumbnailWithNonPicture(failing, true);
+    const auto page = get(failing);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html");
+    EXPECT_FALSE(decoded(page->body));
+    server->answerThumbnailWithNonPicture(failing, false);
+
+    // An error status whose body is the picture.
+    server->answerThumbnailWithStatus(failing, 500);
+    const auto error = get(failing);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->status, 500);
+    EXPECT_TRUE(decoded(error->body));
+    server->answerThumbnailWithStatus(failing, 0);
+    const auto normal = get(failing);
+    ASSERT_TRUE(normal);
+    EXPECT_EQ(normal->status, 200);
+
+    server->clearRequests();
+    EXPECT_EQ(server->requestCount(failing), 0);
+}
+
+TEST_F(EmulatorPicturesTest, StalledRequestWaitsForTheReleaseOrTheStop) {
+    const std::string path = server->thumbnailPath("stall", emu::Emulator::kJpegThumbnail);
+    server->stallNextThumbnails(path, 2);
+    auto released = std::async(std::launch::async, [&] { return get(path); });
+    // The request is held: the emulator counted it, and it answers only after the release.
+    ASSERT_TRUE(waitForRequests(path, 1));
+    EXPECT_EQ(released.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    server->releaseThumbnails();
+    const auto answer = released.get();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(answer->body, emu::Emulator::thumbnailBytes(emu::Emulator::kJpegThumbnail));
+
+    // The second stall holds until the emulator stops, which ends it.
+    auto stopped = std::async(std::launch::async, [&] { return get(path); });
+    ASSERT_TRUE(waitForRequests(path, 2));
+    server->stop();
+    const auto ended = stopped.get();
+    EXPECT_TRUE(!ended || ended->status == 503);
+}
+
+}  // namespace
