@@ -60,14 +60,17 @@ public:
     platform::ui::UIDriver ui;
 };
 
-// Sets the network and waits until the network-state manager (which the gate reads) has it.
+// Sets the network and waits until the network-state manager (which the gate reads) has it and
+// has told the gate.
 inline bool switchNetwork(platform::NetworkStatus status, std::optional<std::string> technology = "WCDMA") {
     platform::Reachability::setRadioAccessTechnology(std::move(technology));
     platform::Reachability::setNetworkStatus(status);
     auto& network = NetWorkManager::instance();
-    return testsupport::runMainUntil([&] {
+    const bool seen = testsupport::runMainUntil([&] {
         return network.networkStatus() == static_cast<std::int32_t>(status) && !network.isChecking();
     });
+    platform::RunLoop::main().runUntilIdle();   // the gate hears of it on a later turn of the loop
+    return seen;
 }
 
 class HubFixture : public downloadtest::DownloadFixture {

@@ -105,9 +105,11 @@ TEST_F(AccelerationTest, AnUploadOnWifiStartsASessionAndReportsItsBytesAMinuteLa
 
     setCounters(4000, 9000);
     ASSERT_TRUE(stepUntil([&] { return emulator().requestCount(kHeartbeatPath) == 1; }));
+    // The loop moves the clock a second at a time and may move on once more before the request
+    // has left: the report came at the minute, not a step before it nor a minute later.
     const double elapsed = platform::Clock::current().now() - startedAt();
     EXPECT_GE(elapsed, 60);
-    EXPECT_LT(elapsed, 61.5);
+    EXPECT_LT(elapsed, 64);
     EXPECT_EQ(param(kHeartbeatPath, "qosSn"), "77");
     EXPECT_EQ(param(kHeartbeatPath, "uploadFlow"), "3000");
     EXPECT_EQ(param(kHeartbeatPath, "downloadFlow"), "4000");
