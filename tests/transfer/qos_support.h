@@ -13,23 +13,29 @@
 
 namespace transfertest {
 
-// Posts the sign-out and waits for both of its state announcements (at once, and with the stop's
-// answer or failure); a pending heartbeat tick, which holds the session's queue, is let fire first.
+// Posts the sign-out and waits for both of its announcements of state 0 (at once, and with the
+// stop's answer or failure), and for no session or pending tick to be left; a pending tick, which
+// holds the session's queue, is let fire. A session that began meanwhile is signed out again.
 inline bool endAcceleration(platform::ManualClock& clock) {
     auto& qos = QosCenter::instance();
-    auto announced = std::make_shared<std::atomic<int>>(0);
+    auto offs = std::make_shared<std::atomic<int>>(0);
     const auto token = platform::NotificationCenter::defaultCenter().observe(
-        UMDidQosStateChangedNotification, nullptr, [announced](const platform::Notification&) {
-            ++*announced;
+        UMDidQosStateChangedNotification, nullptr, [offs](const platform::Notification& note) {
+            if (note.userInfo.at(UMQosStateKey).toInt() == QosCenter::Off) ++*offs;
             platform::RunLoop::main().post([] {});
         });
+    const auto ended = [&] { return *offs >= 2 && qos.curState() == QosCenter::Off && !qos.hasPendingHeartbeat(); };
     platform::NotificationCenter::defaultCenter().post(UMUserLogoutDidFinishedNotification);
-    for (int i = 0; i < 40 && *announced < 2; ++i) {
-        if (qos.hasPendingHeartbeat()) clock.advance(QosCenter::kHeartbeatSeconds);
-        testsupport::runMainUntil([&] { return *announced >= 2; }, 0.25);
+    for (int i = 0; i < 40 && !ended(); ++i) {
+        if (qos.hasPendingHeartbeat()) {
+            clock.advance(QosCenter::kHeartbeatSeconds);
+        } else if (*offs >= 2 && qos.curState() != QosCenter::Off) {
+            *offs = 0;
+            platform::NotificationCenter::defaultCenter().post(UMUserLogoutDidFinishedNotification);
+        }
+        testsupport::runMainUntil(ended, 0.25);
     }
-    qos.performAndWait([] {});
-    return *announced >= 2 && qos.curState() == QosCenter::Off && !qos.hasPendingHeartbeat();
+    return ended();
 }
 
 }  // namespace transfertest

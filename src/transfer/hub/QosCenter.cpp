@@ -88,8 +88,6 @@ std::int32_t QosCenter::curState() const {
 
 bool QosCenter::hasPendingHeartbeat() const { return heartbeatTimer_->isValid(); }
 
-void QosCenter::performAndWait(const std::function<void()>& fn) { operationQue_->sync(fn); }
-
 bool QosCenter::usableWifi() { return CmnFunc::checkCanUseNetwork() && CmnFunc::checkCanUseWifi(); }
 
 bool QosCenter::isTransferring() {

@@ -46,8 +46,6 @@ public:
     std::int32_t curState() const;
     // Whether a heartbeat tick is pending.
     bool hasPendingHeartbeat() const;
-    // Runs `fn` on the session's queue and waits for it.
-    void performAndWait(const std::function<void()>& fn);
 
     void checkQosAbilityResponse(CloudAPITask& task, std::int32_t qosAbility, const CloudAPIError& error) override;
     void startQosResponse(CloudAPITask& task, std::int64_t qosSn, const CloudAPIError& error) override;
