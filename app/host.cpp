@@ -48,7 +48,8 @@
 #include "shell/UIViewControllerCloudVeltoBase.h"
 #include "transfer/engine/UploadManager.h"
 #include "transfer/engine/UploadObject.h"
-#include "transfer/least/TransferListManager.h"
+#include "transfer/hub/QosCenter.h"
+#include "transfer/hub/TransferListManager.h"
 #include "shell/SplashImageManager.h"
 #include "storage/MEUserDefaults.h"
 #include "storage/NetWorkManager.h"
@@ -74,7 +75,8 @@ void printHelp(const std::vector<host::Command>& extra) {
     std::cout << "commands:\n"
                  "  help                    this list\n"
                  "  status                  user, splash, network, sort type and directories\n"
-                 "  net none|wifi|mobile    sets the network state\n"
+                 "  net none|wifi|mobile [TECH]  sets the network state; on mobile the radio technology\n"
+                 "                          (default LTE; \"none\" for none)\n"
                  "  login NAME PASSWORD     signs in through the operator account service\n"
                  "  logout                  signs out\n"
                  "  user NAME               signs in a user record with this login name (no session)\n"
@@ -82,7 +84,10 @@ void printHelp(const std::vector<host::Command>& extra) {
               << "  wait SECONDS            lets the app run that long\n"
                  "  open URL                hands a URL to the app, as another app does\n"
                  "                          (a file:// URL of a regular file is uploaded into the root folder)\n"
-                 "  uploads                 the upload queue, once it has settled: file, state and progress\n"
+                 "  uploads                 the upload queue, once it has settled: file, state and progress,\n"
+                 "                          then the transfer hub's in-progress and finished uploads\n"
+                 "  background              the app enters the background\n"
+                 "  foreground              the app returns to the foreground and becomes active\n"
                  "  calls                   what the app delegate asked of the other subsystems\n"
                  "  quit                    ends the program\n";
     for (const auto& command : extra) std::cout << command.help << "\n";
@@ -104,9 +109,16 @@ void printStatus(const CloudVeltoAppDelegate& delegate) {
               << "user app data: " << Util::currentUserAppDataDirectory() << "\n"
               << "user documents: " << Util::currentUserDocumentDirectory() << "\n"
               << "favorites: " << Util::favoriteDataDirectory() << "\n";
+    const auto counts = TransferListManager::instance().getTransferCounts();
+    std::cout << "transfers: " << counts.at(TMTransferingCountKey).toInt() << " in progress, "
+              << counts.at(TMErrorCountKey).toInt() << " failed, " << counts.at(TMPauseCountKey).toInt() << " paused\n"
+              << "acceleration: " << QosCenter::instance().curState() << "\n";
 }
 
-bool setNetwork(const std::string& state) {
+bool setNetwork(const std::string& argument) {
+    std::istringstream words(argument);
+    std::string state, technology = "LTE";
+    words >> state >> technology;
     platform::NetworkStatus status;
     if (state == "none") {
         status = platform::NetworkStatus::NotReachable;
@@ -115,9 +127,11 @@ bool setNetwork(const std::string& state) {
     } else if (state == "mobile") {
         status = platform::NetworkStatus::ReachableViaWWAN;
     } else {
-        std::cout << "usage: net none|wifi|mobile\n";
+        std::cout << "usage: net none|wifi|mobile [TECH]\n";
         return false;
     }
+    platform::Reachability::setRadioAccessTechnology(technology == "none" ? std::nullopt
+                                                                            : std::optional<std::string>(technology));
     platform::Reachability::setNetworkStatus(status);
     auto& network = NetWorkManager::instance();
     const bool seen = platform::RunLoop::main().runUntil(
@@ -230,6 +244,38 @@ void listUploads() {
     for (const auto& task : tasks)
         std::cout << task->fileName() << ": " << uploadStateName(task->state()) << ", "
                   << static_cast<int>(task->getUploadProgress() * 100) << "%\n";
+    // The hub hears of finished tasks through the main loop and then its worker thread: wait until
+    // its lists have caught up with the queue.
+    auto& hub = TransferListManager::instance();
+    platform::RunLoop::main().runUntil(
+        [&] {
+            hub.performAndWait([] {});
+            for (const auto& task : hub.transferList())
+                if (const auto upload = std::dynamic_pointer_cast<UploadObject>(task);
+                    upload && upload->state() == UploadObject::Finished)
+                    return false;
+            return true;
+        },
+        kSettleSeconds);
+    std::cout << "in progress:";
+    for (const auto& task : hub.transferList())
+        if (const auto upload = std::dynamic_pointer_cast<UploadObject>(task))
+            std::cout << " " << upload->fileName() << " (" << uploadStateName(upload->state()) << ")";
+    std::cout << "\nfinished:";
+    for (const auto& task : hub.finishedUploadList()) std::cout << " " << task->fileName();
+    std::cout << "\n";
+}
+
+void lifeCycle(bool foreground) {
+    auto& app = platform::ui::ApplicationLoop::instance();
+    if (foreground) {
+        app.enterForeground();
+        app.becomeActive();
+    } else {
+        app.enterBackground();
+    }
+    platform::RunLoop::main().runUntilIdle();
+    std::cout << (foreground ? "in the foreground\n" : "in the background\n");
 }
 
 void wait(const std::string& seconds) {
@@ -293,6 +339,8 @@ bool runCommand(const std::string& line, CloudVeltoAppDelegate& delegate, const 
         openURL(argument, delegate);
     } else if (command == "uploads") {
         listUploads();
+    } else if (command == "background" || command == "foreground") {
+        lifeCycle(command == "foreground");
     } else if (command == "calls") {
         for (const auto& call : delegate.services().calls()) std::cout << call << "\n";
     } else {

@@ -162,7 +162,15 @@ void addQosTraffic(Store& store, const Call& call) {
 std::string startQos(CloudService& service, Call& call) {
     Store& store = service.store();
     if (runningQos(store, call.session.userId)) throw ApiError{"repeatQos", "an acceleration session is running"};
-    auto insert = store.prepare("INSERT INTO transfer_qos(user_id, started) VALUES(?, ?) RETURNING sn");
+    std::optional<Id> chosen;
+    if (auto next = store.prepare("SELECT sn FROM transfer_qos_next"); next.step()) chosen = next.integer(0);
+    store.prepare("DELETE FROM transfer_qos_next").step();
+    if (chosen && store.prepare("SELECT 1 FROM transfer_qos WHERE sn = ?").bind(*chosen).step()) chosen.reset();
+    auto insert = store.prepare("INSERT INTO transfer_qos(sn, user_id, started) VALUES(?, ?, ?) RETURNING sn");
+    if (chosen)
+        insert.bind(*chosen);
+    else
+        insert.bind(nullptr);
     insert.bind(call.session.userId, call.now).step();
     const Id sn = insert.integer(0);
     while (insert.step()) {

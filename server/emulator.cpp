@@ -327,7 +327,9 @@ std::optional<RecordedRequest> Emulator::lastRequest() const {
 
 std::optional<RecordedRequest> Emulator::lastRequest(const std::string& path) const {
     CloudService* service = impl_->openedService();
-    return service ? service->lastRequest(path) : std::nullopt;
+    if (!service) return std::nullopt;
+    if (auto own = impl_->openedTransfers()->lastRequestTo(path)) return own;
+    return service->lastRequest(path);
 }
 
 void Emulator::clearRequests() {
@@ -341,6 +343,10 @@ void Emulator::clearRequests() {
 
 void Emulator::failNextRequests(const std::string& path, int count, const std::string& errorCode, int status) {
     if (TransferData* transfers = impl_->openedTransfers()) transfers->failNextRequests(path, count, errorCode, status);
+}
+
+void Emulator::setNextQosSn(std::int64_t sn) {
+    if (TransferData* transfers = impl_->openedTransfers()) transfers->setNextQosSn(sn);
 }
 
 void Emulator::cutNextUpload(std::int64_t afterBytes) {

@@ -82,7 +82,7 @@ public:
     // data bodies are not kept.
     int requestCount(const std::string& path) const;
     std::optional<RecordedRequest> lastRequest() const;
-    // The last request to the operation at `path` (operations of the service only).
+    // The last request to the operation or data address at `path`.
     std::optional<RecordedRequest> lastRequest(const std::string& path) const;
     void clearRequests();
 
@@ -90,6 +90,8 @@ public:
     // The next `count` requests to the path are answered with that error element and status
     // (0 disarms it).
     void failNextRequests(const std::string& path, int count, const std::string& errorCode, int status = 400);
+    // The next acceleration session started gets this number (unless a session already has it).
+    void setNextQosSn(std::int64_t sn);
     // The next upload "PUT" keeps the first `afterBytes` bytes of its body and then fails.
     void cutNextUpload(std::int64_t afterBytes);
     // The next download body drops its connection after `afterBytes` bytes.

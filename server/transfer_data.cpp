@@ -139,6 +139,7 @@ CREATE TABLE IF NOT EXISTS transfer_reports(
     average_rate INTEGER,
     qos_flag INTEGER,
     created INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS transfer_qos_next(sn INTEGER NOT NULL);
 )sql");
 }
 
@@ -210,8 +211,15 @@ void TransferData::record(const httplib::Request& request) {
     recorded.params.assign(request.params.begin(), request.params.end());
     std::lock_guard lock(requestsMutex_);
     ++requestCounts_[request.path];
+    lastByPath_[request.path] = recorded;
     lastRequest_ = std::move(recorded);
     lastArrivalOwn_ = true;
+}
+
+std::optional<RecordedRequest> TransferData::lastRequestTo(const std::string& path) const {
+    std::lock_guard lock(requestsMutex_);
+    const auto it = lastByPath_.find(path);
+    return it == lastByPath_.end() ? std::nullopt : std::optional<RecordedRequest>(it->second);
 }
 
 int TransferData::requestCount(const std::string& path) const {
@@ -229,6 +237,7 @@ void TransferData::clearRequests() {
     std::lock_guard lock(requestsMutex_);
     requestCounts_.clear();
     lastRequest_.reset();
+    lastByPath_.clear();
     lastArrivalOwn_ = false;
 }
 
@@ -240,6 +249,14 @@ void TransferData::failNextRequests(const std::string& path, int count, const st
         faults_.erase(path);
     else
         faults_[path] = Fault{count, errorCode, status};
+}
+
+void TransferData::setNextQosSn(Id sn) {
+    std::lock_guard lock(mutex_);
+    store_.transaction([&] {
+        store_.prepare("DELETE FROM transfer_qos_next").step();
+        store_.prepare("INSERT INTO transfer_qos_next(sn) VALUES(?)").bind(sn).step();
+    });
 }
 
 void TransferData::cutNextUpload(std::int64_t afterBytes) {

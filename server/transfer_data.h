@@ -6,6 +6,7 @@
 //   transfer_uploads(id, user_id, parent_id, base_file_id, name, size, md5, data_exists, created)
 //   transfer_downloads(token, user_id, md5, size, created)
 //   transfer_qos(sn, user_id, started, upload_flow, download_flow, stopped)
+//   transfer_qos_next(sn)   the session number the next start answers (a test control)
 //   transfer_reports(id, user_id, transfer_mode, begin_time, timespan, upload_dataflow,
 //                    download_dataflow, peak_rate, average_rate, qos_flag, created)
 //
@@ -60,6 +61,7 @@ public:
 
     // Test controls.
     void failNextRequests(const std::string& path, int count, const std::string& errorCode, int status);
+    void setNextQosSn(Id sn);
     void cutNextUpload(std::int64_t afterBytes);
     void cutNextDownload(std::int64_t afterBytes);
     void stallNextDownload(std::int64_t afterBytes);
@@ -72,6 +74,8 @@ public:
     int requestCount(const std::string& path) const;
     // The last request when this side answered the last one to arrive.
     std::optional<RecordedRequest> lastRequestIfOwn() const;
+    // The last request these handlers answered at that path.
+    std::optional<RecordedRequest> lastRequestTo(const std::string& path) const;
     void clearRequests();
 
 private:
@@ -106,6 +110,7 @@ private:
     mutable std::mutex requestsMutex_;
     std::map<std::string, int> requestCounts_;
     std::optional<RecordedRequest> lastRequest_;
+    std::map<std::string, RecordedRequest> lastByPath_;
     bool lastArrivalOwn_ = false;
 };
 

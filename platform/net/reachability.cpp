@@ -14,6 +14,7 @@ struct State {
     std::mutex mutex;
     NetworkStatus status = NetworkStatus::ReachableViaWiFi;
     std::map<std::string, NetworkStatus> hosts;
+    std::optional<std::string> radioTechnology;
 };
 
 State& state() {
@@ -84,11 +85,25 @@ void Reachability::setHostStatus(const std::string& hostName, std::optional<Netw
     announceChange();
 }
 
+void Reachability::setRadioAccessTechnology(std::optional<std::string> technology) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.radioTechnology = std::move(technology);
+}
+
+std::optional<std::string> Reachability::radioAccessTechnology() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.status != NetworkStatus::ReachableViaWWAN) return std::nullopt;
+    return s.radioTechnology;
+}
+
 void Reachability::reset() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.status = NetworkStatus::ReachableViaWiFi;
     s.hosts.clear();
+    s.radioTechnology.reset();
 }
 
 }  // namespace platform

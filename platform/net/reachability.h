@@ -28,7 +28,11 @@ public:
     // An answer for one host name (compared without case) in place of the process-wide state;
     // nullopt removes it.
     static void setHostStatus(const std::string& hostName, std::optional<NetworkStatus> status);
-    // Back to Wi-Fi without host answers, without notifying (tests).
+    // The radio access technology of the mobile network while the state is mobile data; none on
+    // Wi-Fi, without network, or when none is set. Setting it does not notify.
+    static void setRadioAccessTechnology(std::optional<std::string> technology);
+    static std::optional<std::string> radioAccessTechnology();
+    // Back to Wi-Fi without host answers or radio technology, without notifying (tests).
     static void reset();
 
 private:

@@ -5,7 +5,7 @@
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CmnLib/CmnFunc.h"
-#include "account/AllowTransferCls.h"
+#include "transfer/engine/AllowTransferCls.h"
 #include "account/AurinAccountManager.h"
 #include "account/ImageUrlPreLoadCenter.h"
 #include "account/InAppSetting.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "UI/CommonUI/widgets/UIImageGIF.h"
-#include "account/AllowTransferCls.h"
 #include "account/InAppSetting.h"
 #include "account/UserManager.h"
 #include "files/FileSystemManager.h"
@@ -11,18 +10,16 @@
 #include "platform/ui/view.h"
 #include "security/TouchIDManager.h"
 #include "shell/SplashImageManager.h"
-#include "storage/NetWorkManager.h"
-#include "transfer/engine/FavoriteDownloadManager.h"
+#include "transfer/engine/AllowTransferCls.h"
 #include "transfer/engine/GeneralDownloadManager.h"
+#include "transfer/engine/NetworkMonitorManager.h"
 #include "transfer/engine/TempDownloadManager.h"
 #include "transfer/engine/UploadManager.h"
 #include "transfer/engine/UploadObject.h"
 #include "transfer/engine/UploadStateInfoCenter.h"
-#include "transfer/least/TransferListManager.h"
+#include "transfer/hub/TransferListManager.h"
 
 namespace {
-
-constexpr std::int32_t kMobileData = 2;
 
 const std::shared_ptr<UploadManager>& uploads() { return TransferListManager::instance().uploadManager(); }
 
@@ -108,13 +105,19 @@ void CloudVeltoServices::resumeAllDownloads() {
     GeneralDownloadManager::instance()->resumeAll();
 }
 
-// The mobile-data gate's note comes with the transfer settings; until then a resume, or any call
-// off mobile data, resumes the favourite downloads and the uploads.
 void CloudVeltoServices::showFlowPrompt(bool resume) {
     AppDelegateServices::showFlowPrompt(resume);
-    if (!resume && NetWorkManager::instance().networkStatus() == kMobileData) return;
-    TransferListManager::instance().favoriteDownloadManager()->resumeAll();
-    uploads()->resumeAll();
+    AllowTransferCls::instance().showFlowPrompt(resume);
+}
+
+void CloudVeltoServices::networkMonitorDidEnterBackground() {
+    AppDelegateServices::networkMonitorDidEnterBackground();
+    NetworkMonitorManager::shareManager().didEnterBackground();
+}
+
+void CloudVeltoServices::networkMonitorWillEnterForeground() {
+    AppDelegateServices::networkMonitorWillEnterForeground();
+    NetworkMonitorManager::shareManager().willEnterForeground();
 }
 
 void CloudVeltoServices::clearUploadStateUserData() {

@@ -1,7 +1,8 @@
-// The application delegate's services as the running app has them: sign-in, sign-out and the
-// transfer queues reach the account and transfer subsystems; everything else records as the base
-// does until its subsystem lands. Making it installs the sign-out work of the settings screen
-// (the file-list cache and the download list are cleared) and the launch sign-in after the splash.
+// The application delegate's services as the running app has them: sign-in, sign-out, the
+// transfer queues and the mobile-data gate reach the account and transfer subsystems; everything
+// else records as the base does until its subsystem lands. Making it installs the sign-out work of
+// the settings screen (the file-list cache and the download list are cleared) and the launch
+// sign-in after the splash.
 // Main thread.
 #pragma once
 
@@ -15,6 +16,8 @@ public:
     void setFinishedLogin(bool finished) override;
     void setConfirmFlowAllow(bool allow) override;
     void uploadFile(const std::string& fileUrl, std::int64_t parentFolder) override;
+    void networkMonitorDidEnterBackground() override;
+    void networkMonitorWillEnterForeground() override;
 
     bool getUserFirstLogin() override;
     void setUserFirstLogin(bool first) override;

@@ -796,3 +796,27 @@ TEST_F(EmulatorTest, TestControlSetsTheHeadImageAddress) {
     EXPECT_EQ(text(get("/getUserInfoExt.action", "", s).body, "headPortraitUrl"), "http://img.example/alice-2.png");
     EXPECT_FALSE(emulator().setHeadPortraitUrl("nobody", "http://img.example/x.png"));
 }
+
+TEST_F(EmulatorTest, AccelerationSessionsTakeTheNumberAskedForAndRefuseRepeatsAndStrangers) {
+    const Session s = session();
+    EXPECT_EQ(text(get("/qos/checkQosAbility.action", "", s).body, "qosAbility"), "0");
+    emulator().setNextQosSn(77);
+    EXPECT_EQ(text(post("/qos/startQos.action", "", s).body, "qosSn"), "77");
+    EXPECT_EQ(post("/qos/startQos.action", "", s).errorCode(), "repeatQos");
+
+    EXPECT_EQ(post("/qos/heartbeatQos.action", "qosSn=77&uploadFlow=10&downloadFlow=20", s).status, 200);
+    const auto heartbeat = emulator().lastRequest("/qos/heartbeatQos.action");
+    ASSERT_TRUE(heartbeat);
+    EXPECT_EQ(heartbeat->param("qosSn"), "77");
+    EXPECT_EQ(heartbeat->param("downloadFlow"), "20");
+    EXPECT_EQ(post("/qos/heartbeatQos.action", "qosSn=78&uploadFlow=1&downloadFlow=1", s).errorCode(), "notInQos");
+    EXPECT_EQ(text(post("/qos/stopQos.action", "qosSn=77&uploadFlow=5&downloadFlow=5", s).body, "result"), "0");
+
+    // Without the control the service numbers the session itself; failed starts on purpose.
+    const auto next = text(post("/qos/startQos.action", "", s).body, "qosSn");
+    ASSERT_TRUE(next);
+    EXPECT_NE(*next, "77");
+    emulator().failNextRequests("/qos/startQos.action", 1, "repeatQos");
+    EXPECT_EQ(post("/qos/startQos.action", "", s).errorCode(), "repeatQos");
+    EXPECT_EQ(emulator().requestCount("/qos/startQos.action"), 4);
+}

@@ -1,6 +1,9 @@
 // The delegate with the app's own services against the emulator: a file another app hands over
-// after sign-in goes through the real upload queue into the root folder, and the tablet toasts it.
+// after sign-in goes through the real upload queue into the root folder, and the tablet toasts it;
+// the mobile-data gate follows the launch, the sign-in and the life cycle.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespFile.h"
@@ -22,13 +25,19 @@
 #include "shell/CloudVeltoServices.h"
 #include "shell/base/PopViewManager.h"
 #include "shell/SplashImageManager.h"
+#include "storage/MEUserDefaults.h"
+#include "storage/NetWorkManager.h"
 #include "storage/UtilUI.h"
 #include "shell_fixture.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
+#include "platform/foundation/user_defaults.h"
+#include "transfer/engine/AllowTransferCls.h"
+#include "transfer/engine/NetworkMonitorManager.h"
 #include "transfer/engine/UploadManager.h"
 #include "transfer/engine/UploadObject.h"
-#include "transfer/least/TransferListManager.h"
+#include "transfer/hub/TransferListManager.h"
+#include "transfer/qos_support.h"
 
 namespace {
 
@@ -57,6 +66,10 @@ protected:
     void TearDown() override {
         TransferListManager::instance().uploadManager()->PauseAll();
         runMainUntil([] { return false; }, 0.2);
+        EXPECT_TRUE(transfertest::endAcceleration(clock()));
+        NetworkMonitorManager::instance().reset();
+        AllowTransferCls::instance().reset();
+        platform::UserDefaults::standard().resetForTests();
         shelltest::endApplication(*delegate);
         APIUtil::setSessionKey(std::nullopt);
         APIUtil::setSessionSecret(std::nullopt);
@@ -112,6 +125,39 @@ TEST_F(CloudVeltoServicesTest, AHandedOverFileIsUploadedIntoTheRootFolderAndToas
     EXPECT_EQ(tasks[0]->finishedFile()->fileName, "a.jpg");
     EXPECT_EQ(tasks[0]->finishedFile()->fileSize, static_cast<std::int64_t>(content.size()));
     EXPECT_EQ(tasks[0]->parentFolderId(), CloudVeltoAppDelegate::kRootFolderId);
+}
+
+// An observer of the gate, as the players are.
+class PlayerLikeObserver : public platform::Object, public NetworkMonitorManagerDelegete {};
+
+TEST_F(CloudVeltoServicesTest, TheGateFollowsLaunchSignInAndTheReturnToTheForeground) {
+    EXPECT_TRUE(AllowTransferCls::instance().confirmFlowAllow());   // set at launch
+    EXPECT_FALSE(AllowTransferCls::instance().finishedLogin());
+    MEUserDefaults::saveShowFlowPrompt(true);
+    platform::Reachability::setRadioAccessTechnology("LTE");
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWWAN);
+    ASSERT_TRUE(runMainUntil([] { return NetWorkManager::instance().networkStatus() == 2; }));
+
+    signIn("demo");
+    EXPECT_TRUE(runMainUntil([&] { return ui.findByText("正在使用2G/3G网络") != nullptr; }));
+    EXPECT_TRUE(AllowTransferCls::instance().finishedLogin());
+
+    // Something moves data on cellular: asked; after "继 续" a return to the foreground asks again.
+    auto player = std::make_shared<PlayerLikeObserver>();
+    NetworkMonitorManager::instance().startMonitor(player);
+    ASSERT_TRUE(runMainUntil([&] { return ui.findByText("正在使用非wifi网络") != nullptr; }));
+    ui.tap("继 续");
+    EXPECT_FALSE(ui.findByText("正在使用非wifi网络"));
+    ApplicationLoop::instance().enterBackground();
+    ApplicationLoop::instance().enterForeground();
+    EXPECT_TRUE(runMainUntil([&] { return ui.findByText("正在使用非wifi网络") != nullptr; }));
+    const auto& calls = delegate->services().calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "NetworkMonitorManager.willEnterForeground:"), 1);
+    NetworkMonitorManager::instance().stopMonitor(player);
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+    ASSERT_TRUE(runMainUntil([] { return NetWorkManager::instance().networkStatus() == 1; }));
+    advanceAndRun(1);   // the question fades out
+    EXPECT_FALSE(ui.findByText("正在使用非wifi网络"));
 }
 
 }  // namespace

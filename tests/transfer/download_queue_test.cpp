@@ -29,8 +29,9 @@ protected:
         return queue;
     }
 
+    // Acceleration requests may arrive after the data request: read the data address's own.
     static std::optional<std::string> rangeOfLastRequest(emu::Emulator& emulator) {
-        const auto request = emulator.lastRequest();
+        const auto request = emulator.lastRequest("/downloadFile.action");
         return request ? request->header("Range") : std::nullopt;
     }
 
@@ -84,7 +85,7 @@ TEST_F(DownloadQueueTest, AnEmptyFileFinishesWithoutARequest) {
     ASSERT_TRUE(waitFor([&] { auto t = taskOf(*favorite, file); return t && t->state() == DownloadObject::kStateFinished; }));
     settle();
     EXPECT_EQ(emulator().requestCount("/getFileDownloadUrl.action"), 0);
-    EXPECT_FALSE(emulator().lastRequest());
+    EXPECT_EQ(emulator().requestCount("/downloadFile.action"), 0);
 }
 
 TEST_F(DownloadQueueTest, LowFreeSpaceStopsTheQueueAndReleaseSpacesRequeues) {

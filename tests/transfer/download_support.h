@@ -29,6 +29,8 @@
 #include "support/sandbox_fixture.h"
 #include "transfer/engine/FavoriteDownloadManager.h"
 #include "transfer/engine/GeneralDownloadManager.h"
+#include "transfer/hub/TransferListManager.h"
+#include "transfer/qos_support.h"
 
 namespace downloadtest {
 
@@ -112,6 +114,10 @@ protected:
         ASSERT_TRUE(platform::http::setExtraCAFile(emulator_->caFile()));
         platform::Reachability::reset();
         signInAs("alice");
+        // The hub registers its own favourite queue when it is made (an acceleration tick may ask
+        // it): made first, it cannot take the place of the test's queue; nor does its queue read
+        // this test's list file at sign-in.
+        TransferListManager::instance().favoriteDownloadManager()->removeNotify();
         listener = std::make_shared<Listener>();
         favorite = std::make_shared<FavoriteDownloadManager>(listener, savePhotos());
         favorite->addNotify();
@@ -121,6 +127,7 @@ protected:
     void TearDown() override {
         favorite->PauseAll();
         settle();
+        EXPECT_TRUE(transfertest::endAcceleration(clock()));
         FavoriteDownloadManager::setCurrent(nullptr);
         platform::fs::overrideFreeSpace(std::nullopt);
         APIUtil::setSessionKey(std::nullopt);
@@ -130,6 +137,7 @@ protected:
         CloudAPI::instance().setServerUrl({});
         platform::http::setExtraCAFile({});
         emulator_->stop();
+        TransferListManager::instance().favoriteDownloadManager()->addNotify();
         ClockFixture::TearDown();
     }
 
@@ -158,9 +166,13 @@ protected:
     }
 
     // Runs the main loop, moving the manual clock on by 0.1 s at a time, until `pred` holds.
+    // The clock waits for requests under way (up to 0.5 s of real time a step), so that no idle
+    // time-out fires on a request that is merely slow on a busy machine.
     bool waitFor(const std::function<bool()>& pred, int steps = 400) {
         for (int i = 0; i < steps; ++i) {
             if (pred()) return true;
+            for (int j = 0; j < 20 && platform::http::exchangesInFlight() > 0; ++j)
+                if (runMainUntil(pred, 0.025)) return true;
             advanceAndRun(0.1);
             runMainUntil(pred, 0.025);
         }

@@ -15,6 +15,7 @@
 #include "server/emulator.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
+#include "transfer/qos_support.h"
 
 namespace transfertest {
 
@@ -39,6 +40,7 @@ protected:
         APIUtil::setUserInfo(user);
     }
     void TearDown() override {
+        EXPECT_TRUE(endAcceleration(clock()));
         APIUtil::setSessionKey(std::nullopt);
         APIUtil::setSessionSecret(std::nullopt);
         APIUtil::setUserInfo(nullptr);

@@ -89,7 +89,7 @@ protected:
         // No later report may hold the queue again.
         token.reset();
         EXPECT_GT(emulator().requestCount(kDataPath), puts) << "no PUT while the queue was held";
-        const auto put = emulator().lastRequest();
+        const auto put = emulator().lastRequest(kDataPath);
         CloudAPITaskManager::instance().setMaxConcurrentOperationCount(CloudAPITaskManager::width());
         EXPECT_TRUE(waitForState(task, UploadObject::Finished));
         return put;

@@ -218,7 +218,9 @@ std::string APIUtil::getNetworkAccessMode() {
 // The platform reports no cellular provider.
 std::string APIUtil::getTelecomsOperator() { return {}; }
 
-std::optional<std::string> APIUtil::getTelecomsOperatorAccessTechnology() { return std::nullopt; }
+std::optional<std::string> APIUtil::getTelecomsOperatorAccessTechnology() {
+    return platform::Reachability::radioAccessTechnology();
+}
 
 std::string APIUtil::getIDFA() { return kNoAdvertisingIdentifier; }
 

@@ -90,6 +90,8 @@ public:
     DownloadObjectPtr GetDownloadTaskByFileId(std::int64_t fileId) const;
     DownloadObjectPtr _GetDownloadTaskByFileId(std::int64_t fileId) const;
     static float getDownloadProgress(const DownloadObjectPtr& task);
+    // The task's state; 0 for none.
+    static std::int64_t getDownloadState(const DownloadObjectPtr& task) { return task ? task->state() : 0; }
     bool isTransfering() const { return transferring_.load(); }
 
     // Task reports, on the main thread.

@@ -18,6 +18,7 @@
 #include "platform/graphics/image.h"
 #include "storage/FavoritedFileCache.h"
 #include "storage/Util.h"
+#include "transfer/hub/QosCenter.h"
 
 CV_REGISTER_CLASS(DownloadObject, "DownloadObject", "CARespFile");
 
@@ -197,6 +198,7 @@ bool DownloadObject::BeginDownload(bool start) {
         return true;
     }
     performDelegate(&DownloadObjectDelegate::DownloadData, kStateRunning);
+    QosCenter::instance().start();
     bool requested = false;
     {
         std::lock_guard lock(mutex_);

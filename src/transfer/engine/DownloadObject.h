@@ -14,6 +14,7 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CATransferTasks.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
+#include "transfer/engine/TransferBaseTask.h"
 
 namespace platform {
 class FileHandle;
@@ -35,6 +36,7 @@ public:
 };
 
 class DownloadObject : public CARespFile,
+                       public TransferBaseTask,
                        public CADelegateGetFileDownloadUrl,
                        public CADelegateDownloadFileData,
                        public std::enable_shared_from_this<DownloadObject> {
@@ -99,7 +101,9 @@ public:
     std::optional<std::string> filePathPrefix() const;
     std::string downloadURL() const;
     bool isSharefile() const;
-    std::int32_t transferType() const { return 1; }
+    int transferType() const override { return 1; }
+    // The task's creation: createDownloadDate (the record's own createDate stays on CARespFile).
+    std::optional<platform::Date> createDate() const override { return createDownloadDate(); }
 
     // The download folder of every queue's unfinished files: "download" in the application data folder.
     static std::string downloadDirectory();

@@ -25,6 +25,7 @@
 #include "transfer/engine/UploadStateInfoCenter.h"
 #include "transfer/least/AutoBackupUploadManager.h"
 #include "transfer/least/PhotoServiceCenter.h"
+#include "transfer/hub/QosCenter.h"
 
 CV_REGISTER_CLASS(UploadObject, "UploadObject", "NSObject");
 
@@ -328,6 +329,7 @@ void UploadObject::openSource(std::function<void(std::shared_ptr<platform::Input
 
 void UploadObject::StartFirstUpload(std::uint64_t generation) {
     if (generation != generation_ || state_ != Uploading) return;
+    QosCenter::instance().start();
     openSource([weak = weak_from_this(), generation](std::shared_ptr<platform::InputStream> stream) {
         platform::DispatchQueue::global()->async([weak, stream = std::move(stream), generation] {
             if (auto self = weak.lock()) self->createUploadFileWithStream(stream, generation);

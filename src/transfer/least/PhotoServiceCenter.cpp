@@ -41,3 +41,8 @@ void AddPhotosToAlbumManager::cancelAddPhotoToAlbum(platform::Date key) {
     std::lock_guard lock(mutex_);
     records_.erase(key);
 }
+
+void AddPhotosToAlbumManager::reloadAddPhotoToAlbumInfos() {
+    std::lock_guard lock(mutex_);
+    std::erase_if(records_, [](const auto& entry) { return !entry.second.shouldAdd; });
+}

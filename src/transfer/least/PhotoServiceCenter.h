@@ -33,6 +33,9 @@ public:
     // photo services).
     void addPhotoFile(std::int64_t fileId, platform::Date key, std::function<void(bool)> result) override;
     void cancelAddPhotoToAlbum(platform::Date key) override;
+    // Before each upload-list reload: forgets the records already added; the pending ones stay (they
+    // are kept in memory only until the photo services land).
+    void reloadAddPhotoToAlbumInfos();
 
 private:
     mutable std::mutex mutex_;

@@ -82,3 +82,20 @@ TEST_F(ReachabilityTest, HostAnswerOverridesTheStateForThatHostOnly) {
     EXPECT_EQ(posts_, 2);
     EXPECT_EQ(status(Reachability::forHostName("cloud.example.com")), 1);
 }
+
+TEST_F(ReachabilityTest, RadioTechnologyIsReportedOnlyOnMobileData) {
+    Reachability::setRadioAccessTechnology("LTE");
+    EXPECT_EQ(Reachability::radioAccessTechnology(), std::nullopt);   // Wi-Fi
+    Reachability::setNetworkStatus(NetworkStatus::ReachableViaWWAN);
+    EXPECT_EQ(Reachability::radioAccessTechnology(), "LTE");
+    Reachability::setNetworkStatus(NetworkStatus::NotReachable);
+    EXPECT_EQ(Reachability::radioAccessTechnology(), std::nullopt);
+    Reachability::setNetworkStatus(NetworkStatus::ReachableViaWWAN);
+    Reachability::setRadioAccessTechnology(std::nullopt);
+    EXPECT_EQ(Reachability::radioAccessTechnology(), std::nullopt);
+    Reachability::setRadioAccessTechnology("WCDMA");
+    Reachability::reset();
+    Reachability::setNetworkStatus(NetworkStatus::ReachableViaWWAN);
+    EXPECT_EQ(Reachability::radioAccessTechnology(), std::nullopt);   // reset forgets it
+    RunLoop::main().runUntilIdle();
+}

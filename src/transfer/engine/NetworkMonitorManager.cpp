@@ -1,0 +1,162 @@
+#include "transfer/engine/NetworkMonitorManager.h"
+
+#include <algorithm>
+
+#include "CloudAPI/Classes/APIUtil.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/object.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/window.h"
+#include "shell/base/IconTitleConfirmViewController.h"
+#include "storage/NetWorkManager.h"
+#include "storage/Util.h"
+#include "storage/WeakReferenceObj.h"
+
+namespace {
+constexpr double kMonitorSilenceSeconds = 3600;
+}
+
+NetworkMonitorManager& NetworkMonitorManager::instance() {
+    static auto* const monitor = new NetworkMonitorManager;   // never destroyed
+    return *monitor;
+}
+
+NetworkMonitorManager::NetworkMonitorManager() {
+    networkToken_ = platform::NotificationCenter::defaultCenter().observe(
+        kNetworkStatusChangeNotification, nullptr,
+        [this](const platform::Notification&) { handleNetworkStatusChanged(getCurNetworkStatus()); },
+        platform::DispatchQueue::main());
+}
+
+void NetworkMonitorManager::startMonitor(const std::shared_ptr<platform::Object>& observer) {
+    if (!observer) return;
+    {
+        std::lock_guard lock(mutex_);
+        auto holder = WeakReferenceObj::weakReferenceWithObject(observer);
+        const bool known = std::any_of(observerObjArray_.begin(), observerObjArray_.end(),
+                                       [&](const auto& held) { return held->isEqual(*holder); });
+        if (!known) observerObjArray_.push_back(std::move(holder));
+        monitoring_ = true;
+    }
+    if (isNetworkViaWWAN()) showAlertView();
+}
+
+void NetworkMonitorManager::stopMonitor(const std::shared_ptr<platform::Object>& observer) {
+    if (!observer || !monitoring_) return;
+    std::lock_guard lock(mutex_);
+    std::erase_if(observerObjArray_, [&](const auto& held) { return held->weakRef() == observer; });
+    if (observerObjArray_.empty()) monitoring_ = false;
+}
+
+std::int32_t NetworkMonitorManager::getCurNetworkStatus() const { return NetWorkManager::instance().networkStatus(); }
+
+void NetworkMonitorManager::handleNetworkStatusChanged(std::int32_t status) {
+    switch (status) {
+    case 2:
+        if (!monitoring_)
+            clearNextShowAlertDate();
+        else if (APIUtil::getTelecomsOperatorAccessTechnology())
+            showAlertView();
+        break;
+    case 1:
+        clearNextShowAlertDate();
+        keepOnAllTasks();
+        closeAlert(true);
+        break;
+    case 0:
+        clearNextShowAlertDate();
+        break;
+    default:
+        break;
+    }
+}
+
+void NetworkMonitorManager::showAlertView() {
+    if (!platform::RunLoop::isMainThread()) {
+        platform::DispatchQueue::main()->async([this] { showAlertView(); });
+        return;
+    }
+    if (nextShowAlertDate()) return;
+    pauseAllTasks();
+    if (alertConfirmView_) {
+        const auto& shown = alertConfirmView_->viewIfLoaded();
+        if (shown && shown->superview()) return;
+    } else {
+        alertConfirmView_ = IconTitleConfirmViewController::initWithConfirmType(
+            IconTitleConfirmViewController::IconTitleConfirmTypeIconTwoTitle, "取 消", "继 续");
+        alertConfirmView_->setMainTitle("正在使用非wifi网络");
+        alertConfirmView_->setSubTitle("是否继续?");
+        alertConfirmView_->setNoDimissForMaskClick(true);
+        alertConfirmView_->setCancelBlock([this] { didClickAlertCancelAction(); },
+                                          [this] {
+                                              {
+                                                  std::lock_guard lock(mutex_);
+                                                  nextShowAlertDate_ = platform::Date{platform::currentDate().secondsSince1970 +
+                                                                                      kMonitorSilenceSeconds};
+                                              }
+                                              keepOnAllTasks();
+                                          });
+    }
+    alertConfirmView_->popFillInView(Util::mainWindow());
+}
+
+void NetworkMonitorManager::clearNextShowAlertDate() {
+    std::lock_guard lock(mutex_);
+    nextShowAlertDate_.reset();
+}
+
+std::optional<platform::Date> NetworkMonitorManager::nextShowAlertDate() const {
+    std::lock_guard lock(mutex_);
+    return nextShowAlertDate_;
+}
+
+bool NetworkMonitorManager::canPerformTaskWithNoWifi() const {
+    const auto date = nextShowAlertDate();
+    return date && *date > platform::currentDate();
+}
+
+std::vector<std::shared_ptr<NetworkMonitorManagerDelegete>> NetworkMonitorManager::liveObservers() const {
+    std::vector<std::shared_ptr<NetworkMonitorManagerDelegete>> observers;
+    std::lock_guard lock(mutex_);
+    for (const auto& held : observerObjArray_)
+        if (auto observer = std::dynamic_pointer_cast<NetworkMonitorManagerDelegete>(held->weakRef()))
+            observers.push_back(std::move(observer));
+    return observers;
+}
+
+void NetworkMonitorManager::pauseAllTasks() {
+    for (const auto& observer : liveObservers()) observer->networkMonitorShouldPauseTask();
+}
+
+void NetworkMonitorManager::keepOnAllTasks() {
+    for (const auto& observer : liveObservers()) observer->networkMonitorShouldKeepOnTask();
+}
+
+void NetworkMonitorManager::didClickAlertCancelAction() {
+    for (const auto& observer : liveObservers()) observer->networkMonitorDidClickCancel();
+}
+
+void NetworkMonitorManager::willEnterForeground() {
+    if (monitoring_ && isNetworkViaWWAN()) {
+        clearNextShowAlertDate();
+        showAlertView();
+        return;
+    }
+    closeAlert(false);
+    clearNextShowAlertDate();
+}
+
+void NetworkMonitorManager::closeAlert(bool animated) {
+    if (!alertConfirmView_) return;
+    const auto& shown = alertConfirmView_->viewIfLoaded();
+    if (shown && shown->superview()) alertConfirmView_->dismissWithAnimate(animated);
+}
+
+void NetworkMonitorManager::reset() {
+    closeAlert(false);
+    std::lock_guard lock(mutex_);
+    observerObjArray_.clear();
+    monitoring_ = false;
+    nextShowAlertDate_.reset();
+    alertConfirmView_.reset();
+}
