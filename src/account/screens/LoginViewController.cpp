@@ -7,7 +7,7 @@
 #include "CmnLib/AnimationBlocks.h"
 #include "CmnLib/UIUtil.h"
 #include "UI/CommonUI/widgets/UIColorButton.h"
-#include "account/AllowTransferCls.h"
+#include "transfer/engine/AllowTransferCls.h"
 #include "account/AurinAccountManager.h"
 #include "account/UserManager.h"
 #include "account/screens/LoginViewControllerLayout.h"

@@ -6,7 +6,7 @@
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CloudAPI.h"
-#include "account/AllowTransferCls.h"
+#include "transfer/engine/AllowTransferCls.h"
 #include "account/UserManager.h"
 #include "account/screens/LoginViewController.h"
 #include "account/sso/AurinAccountSettings.h"

@@ -8,7 +8,7 @@
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "CloudAPI/Classes/TobraLoginWebView.h"
 #include "UI/CommonUI/widgets/UIColorButton.h"
-#include "account/AllowTransferCls.h"
+#include "transfer/engine/AllowTransferCls.h"
 #include "account/UserManager.h"
 #include "account/AurinAccountManager.h"
 #include "account/UserManagerNotifications.h"
@@ -138,7 +138,7 @@ TEST_F(LoginScreenTest, SignInStoresThePasswordTellsTheDelegateAndClosesASecondL
     ASSERT_EQ(announced, std::vector<bool>{true});
     EXPECT_EQ(delegate->users[0]->loginName, kUser);
     EXPECT_EQ(manager->getSavedPassword(), kPassword);
-    EXPECT_TRUE(AllowTransferCls::instance().isFinishedLogin());
+    EXPECT_TRUE(AllowTransferCls::instance().finishedLogin());
 
     advanceAndRun(LoginViewController::kCloseDelay - 0.1);
     EXPECT_EQ(root->presentedViewController(), screen);   // not yet
