@@ -163,18 +163,29 @@ TransferData::TransferData(const std::filesystem::path& dataDir) : store_(dataDi
 
 TransferData::~TransferData() = default;
 
+namespace {
+
+// The route pattern of a path: its first dot escaped, so that it matches only itself.
+std::string routePattern(std::string_view path) {
+    std::string pattern(path);
+    if (const auto dot = pattern.find('.'); dot != std::string::npos) pattern.insert(dot, 1, '\\');
+    return pattern;
+}
+
+}  // namespace
+
 void TransferData::install(httplib::Server& server) {
     {
         std::lock_guard lock(mutex_);
         stopping_ = false;
     }
-    server.Put(std::string(kUploadDataPath).insert(std::string_view(kUploadDataPath).find('.'), "\\"),
+    server.Put(routePattern(kUploadDataPath),
                [this](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
                    put(request, response, reader);
                });
-    server.Post(std::string(kCommitUploadPath).insert(std::string_view(kCommitUploadPath).find('.'), "\\"),
+    server.Post(routePattern(kCommitUploadPath),
                 [this](const httplib::Request& request, httplib::Response& response) { commit(request, response); });
-    server.Get(std::string(kDownloadDataPath).insert(std::string_view(kDownloadDataPath).find('.'), "\\"),
+    server.Get(routePattern(kDownloadDataPath),
                [this](const httplib::Request& request, httplib::Response& response) { download(request, response); });
 }
 
