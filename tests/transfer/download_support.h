@@ -3,6 +3,7 @@
 // manual clock moves on (task reports from the main thread come 0.1 s later on the clock).
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <random>
@@ -157,11 +158,20 @@ protected:
         return std::make_shared<CARespFile>();
     }
 
-    // Runs the main loop, moving the manual clock on by 0.1 s at a time, until `pred` holds.
-    bool waitFor(const std::function<bool()>& pred, int steps = 400) {
-        for (int i = 0; i < steps; ++i) {
-            if (pred()) return true;
-            advanceAndRun(0.1);
+    // Runs the main loop, moving the manual clock on by 0.1 s at a time, until `pred` holds or a
+    // generous real time-out passes. While a request is under way the clock moves on by at most
+    // 10 s in all (requests time out after 30 s without a byte on that clock), so a request that is
+    // merely slow on a busy machine is not timed out by the waiting itself.
+    bool waitFor(const std::function<bool()>& pred) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        double advancedInFlight = 0;
+        while (!pred() && std::chrono::steady_clock::now() < deadline) {
+            if (platform::http::exchangesInFlight() == 0) {
+                advanceAndRun(0.1);
+            } else if (advancedInFlight < 10) {
+                advanceAndRun(0.1);
+                advancedInFlight += 0.1;
+            }
             runMainUntil(pred, 0.025);
         }
         return pred();
