@@ -252,7 +252,9 @@ TEST_F(AssetsLibraryWatcherTest, LibraryChangesOfAlbumsReachTheDelegate) {
     const std::string photo = home() + "/photo.jpg";
     ASSERT_TRUE(platform::fs::writeAtomically(photo, platform::Data{0xFF, 0xD8, 0xFF, 0xD9}));
     ASSERT_TRUE(PhotoLibrary::importPhoto(folder, photo, "Fifty"));
-    ASSERT_TRUE(recorder->waitUntil([&] { return !recorder->batches["Fifty"].empty(); }));
+    // The album's 51 photos come in two batches, each handed over on its own.
+    ASSERT_TRUE(recorder->waitUntil([&] { return recorder->batches["Fifty"].size() >= 2; }));
+    drainLibrary();
     EXPECT_EQ(batchesOf("Fifty"), (std::vector<std::size_t>{50, 1}));
     ASSERT_TRUE(PhotoLibrary::importPhoto(folder, photo, "New"));
     ASSERT_TRUE(recorder->waitUntil([&] { return recorder->inserted.size() == 1; }));

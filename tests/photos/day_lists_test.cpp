@@ -68,7 +68,9 @@ TEST_F(DayListTest, PagesAreRequestedForTheRangeAndAShortPageEndsTheDay) {
     // Which page's answer comes first.
     for (const std::int64_t first : {1, 2, 3}) {
         SCOPED_TRACE(first);
-        manager().processLogout();
+        // A new engine: answers of the round before that are still on their way reach nobody.
+        manager_ = CloudPhotosManager::create();
+        settle();
         clock().advance(1801);   // the first page cached by the round before is stale again
         emulator().clearRequests();
         emulator().holdAnswers(kListPath, true);
@@ -97,13 +99,19 @@ TEST_F(DayListTest, PagesAreRequestedForTheRangeAndAShortPageEndsTheDay) {
         ASSERT_TRUE(emulator().releaseHeldRequest(
             kListPath, [&](const emu::RecordedRequest& r) { return r.param("pageNum") == std::to_string(first); }));
         emulator().releaseHeldRequests();
+        // Each page's answer has been merged once its block ran. The runner may start a running
+        // request again: then a page answers 4000 or twice.
         ASSERT_TRUE(testsupport::runMainUntil([&] {
-            const auto list = manager().getCurrentPhotoList(may3);
-            return list && list->size() == 40 && placeholders(*list) == 0;
+            std::set<std::size_t> received;
+            for (const auto& answer : answers->items())
+                if (answer.code == 0 && answer.received) received.insert(answer.received->size());
+            return received == std::set<std::size_t>{0, 10, 30};
         }));
         settle();
+        for (const auto& answer : answers->items()) EXPECT_TRUE(answer.code == 0 || answer.code == 4000) << answer.code;
         const auto list = *manager().getCurrentPhotoList(may3);
         EXPECT_EQ(list.size(), 40u);
+        EXPECT_EQ(placeholders(list), 0u);
         std::set<std::int64_t> distinct;
         for (const auto& photo : list) distinct.insert(photo ? photo->fileId : 0);
         EXPECT_EQ(distinct.size(), 40u);

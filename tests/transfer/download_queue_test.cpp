@@ -19,7 +19,7 @@ constexpr std::size_t kKiB = 1024;
 class DownloadQueueTest : public DownloadFixture {
 protected:
     std::map<std::string, std::string> files() const override {
-        return {{"a.bin", contentA}, {"b.bin", contentB}, {"empty.txt", ""}};
+        return {{"a.bin", contentA()}, {"b.bin", contentB()}, {"empty.txt", ""}};
     }
 
     // A queue of the ordinary kind with its own list, loaded.
@@ -39,8 +39,15 @@ protected:
         return queue._GetDownloadTaskByFileId(file->fileId);
     }
 
-    const std::string contentA = randomBytes(1000 * kKiB + 17, 1);
-    const std::string contentB = randomBytes(300 * kKiB + 5, 2);
+    // Made once per run: generating them for every test costs more than the test itself.
+    static const std::string& contentA() {
+        static const std::string bytes = randomBytes(1000 * kKiB + 17, 1);
+        return bytes;
+    }
+    static const std::string& contentB() {
+        static const std::string bytes = randomBytes(300 * kKiB + 5, 2);
+        return bytes;
+    }
 };
 
 TEST_F(DownloadQueueTest, CutDownloadResumesFromTheLocalSizeAndEqualsTheSource) {
@@ -63,7 +70,7 @@ TEST_F(DownloadQueueTest, CutDownloadResumesFromTheLocalSizeAndEqualsTheSource) 
     EXPECT_EQ(*kept, fs::join(CmnFunc::getPrivateDocumentDirectory(),
                               ".FavoritedFileCache/" + std::to_string(file->fileId) + "/a.bin"));
     EXPECT_EQ(task->getFilePath(), *kept);
-    EXPECT_EQ(contentsOf(*kept), contentA);
+    EXPECT_EQ(contentsOf(*kept), contentA());
 }
 
 TEST_F(DownloadQueueTest, AWholeBodyAnsweredToARangeRestartsTheLocalFile) {
@@ -75,7 +82,7 @@ TEST_F(DownloadQueueTest, AWholeBodyAnsweredToARangeRestartsTheLocalFile) {
     const auto task = taskOf(*favorite, file);
     favorite->ResumeDownload(task);
     ASSERT_TRUE(waitFor([&] { return task->state() == DownloadObject::kStateFinished && listener->finished > 0; }));
-    EXPECT_EQ(contentsOf(*task->getFilePath()), contentA);
+    EXPECT_EQ(contentsOf(*task->getFilePath()), contentA());
 }
 
 TEST_F(DownloadQueueTest, AnEmptyFileFinishesWithoutARequest) {
@@ -119,7 +126,7 @@ TEST_F(DownloadQueueTest, LowFreeSpaceStopsTheQueueAndReleaseSpacesRequeues) {
     queue->releaseSpaces();
     ASSERT_TRUE(waitFor([&] { return taskA->state() == DownloadObject::kStateFinished; }));
     EXPECT_EQ(taskB->state(), DownloadObject::kStateRemoved);
-    EXPECT_EQ(contentsOf(*taskA->getFilePath()), contentA);
+    EXPECT_EQ(contentsOf(*taskA->getFilePath()), contentA());
     queue->PauseAll();
     settle();
 }
@@ -140,8 +147,8 @@ TEST_F(DownloadQueueTest, FrontInsertionPausesTheRunningTaskWhichLaterResumes) {
     ASSERT_TRUE(waitFor([&] { return taskOf(*queue, fileB)->state() == DownloadObject::kStateFinished; }));
     ASSERT_TRUE(waitFor([&] { return taskA->state() == DownloadObject::kStateFinished; }));
     EXPECT_EQ(rangeOfLastRequest(emulator()), "bytes=" + std::to_string(200 * kKiB) + "-");
-    EXPECT_EQ(contentsOf(*taskA->getFilePath()), contentA);
-    EXPECT_EQ(contentsOf(*taskOf(*queue, fileB)->getFilePath()), contentB);
+    EXPECT_EQ(contentsOf(*taskA->getFilePath()), contentA());
+    EXPECT_EQ(contentsOf(*taskOf(*queue, fileB)->getFilePath()), contentB());
 }
 
 TEST_F(DownloadQueueTest, TaskListFileRoundTripsAndLoadsFromTheTemporaryFile) {
@@ -281,7 +288,7 @@ TEST_F(DownloadQueueTest, KeepingOfflineAFileTheOrdinaryQueueFetchesMovesItsTask
     emulator().releaseDownloads();
     ASSERT_TRUE(waitFor([&] { return task->state() == DownloadObject::kStateFinished && listener->finished > 0; }));
     EXPECT_EQ(emulator().requestCount("/getFileDownloadUrl.action"), 1);   // the same request went on
-    EXPECT_EQ(contentsOf(*FavoritedFileCache::currentCache().cachePathForFileId(file->fileId)), contentA);
+    EXPECT_EQ(contentsOf(*FavoritedFileCache::currentCache().cachePathForFileId(file->fileId)), contentA());
     EXPECT_FALSE(general->isTransfering());
 }
 
@@ -311,7 +318,7 @@ TEST_F(DownloadQueueTest, EachUserSeesTheirOwnFavouriteListAfterSigningInAgain) 
         const auto done = favorite->GetDownloadTaskFinishedList();
         return done.size() == 1 && done.front()->fileId == fileA->fileId;
     }));
-    EXPECT_EQ(contentsOf(*FavoritedFileCache::currentCache().cachePathForFileId(fileA->fileId)), contentA);
+    EXPECT_EQ(contentsOf(*FavoritedFileCache::currentCache().cachePathForFileId(fileA->fileId)), contentA());
 }
 
 }  // namespace

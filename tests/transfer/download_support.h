@@ -3,6 +3,7 @@
 // manual clock moves on (task reports from the main thread come 0.1 s later on the clock).
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <random>
@@ -165,15 +166,24 @@ protected:
         return std::make_shared<CARespFile>();
     }
 
-    // Runs the main loop, moving the manual clock on by 0.1 s at a time, until `pred` holds.
-    // The clock waits for requests under way (up to 0.5 s of real time a step), so that no idle
-    // time-out fires on a request that is merely slow on a busy machine.
-    bool waitFor(const std::function<bool()>& pred, int steps = 400) {
-        for (int i = 0; i < steps; ++i) {
-            if (pred()) return true;
-            for (int j = 0; j < 20 && platform::http::exchangesInFlight() > 0; ++j)
-                if (runMainUntil(pred, 0.025)) return true;
-            advanceAndRun(0.1);
+    // Runs the main loop, moving the manual clock on by 0.1 s at a time, until `pred` holds or a
+    // generous real time-out passes. While a request is under way the clock moves on by at most
+    // 10 s in all (requests time out after 30 s without a byte on that clock), so a request that is
+    // merely slow on a busy machine is not timed out by the waiting itself. With `steps`, the
+    // clock moves on at most that many times.
+    bool waitFor(const std::function<bool()>& pred, int steps = -1) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        double advancedInFlight = 0;
+        while (!pred() && std::chrono::steady_clock::now() < deadline) {
+            if (steps == 0) break;
+            if (platform::http::exchangesInFlight() == 0) {
+                advanceAndRun(0.1);
+                --steps;
+            } else if (advancedInFlight < 10) {
+                advanceAndRun(0.1);
+                advancedInFlight += 0.1;
+                --steps;
+            }
             runMainUntil(pred, 0.025);
         }
         return pred();
