@@ -326,5 +326,21 @@ TEST_F(DayListTest, ATimeStructureQueryMakesTheNextCoverQueriesAskTheService) {
     EXPECT_EQ(logged(kCoverPath).size(), 4u);
 }
 
+TEST_F(DayListTest, AnAnswerToARequestSentBeforeSignOutReachesNoList) {
+    const platform::Date day = at(2016, 5, 3, 9);
+    addPhotos(3, day);
+    emulator().holdAnswers(kListPath, true);
+    auto answers = std::make_shared<Arrivals<ListAnswer>>();
+    manager().queryHaveTimePhotoFileListForDate(day, 3, 0, 2, false, collect(answers));
+    ASSERT_TRUE(waitHeld(kListPath, 1));
+    manager().processLogout();
+    emulator().holdAnswers(kListPath, false);
+    emulator().releaseHeldRequests();
+    settle();
+    const auto list = manager().getCurrentPhotoList(day).value_or(CloudPhotoList{});
+    EXPECT_TRUE(std::none_of(list.begin(), list.end(), [](const auto& photo) { return photo != nullptr; }));
+    for (const auto& answer : answers->items()) EXPECT_NE(answer.code, 0);
+}
+
 }  // namespace
 }  // namespace timelinetest

@@ -252,10 +252,12 @@ void CloudPhotosManager::requestPhotoList(
     std::function<void(std::shared_ptr<CARespGetPhotoFileList>, const CloudAPIError&)> process) {
     std::weak_ptr<CloudPhotosManager> weak = weak_from_this();
     auto queue = workingQueue_;
+    const std::uint64_t generation = generation_.load();
     photoListTaskMgr_->getPhotoFileList(
-        request, [weak, queue, process](std::shared_ptr<CARespGetPhotoFileList> reply, const CloudAPIError& error) {
-            queue->async([weak, process, reply, error] {
-                if (auto self = weak.lock()) process(reply, error);
+        request, [weak, queue, process, generation](std::shared_ptr<CARespGetPhotoFileList> reply,
+                                                    const CloudAPIError& error) {
+            queue->async([weak, process, reply, error, generation] {
+                if (auto self = weak.lock(); self && self->generation_.load() == generation) process(reply, error);
             });
         });
 }
@@ -497,9 +499,11 @@ void CloudPhotosManager::queryCoverListForMonth(platform::Date month, bool refre
         std::weak_ptr<CloudPhotosManager> weak = weak_from_this();
         auto queue = workingQueue_;
         coverListTaskMgr_->getCoverList(
-            request, [weak, queue, month, block](std::shared_ptr<CARespGetListPhotoCover> reply, const CloudAPIError& error) {
-                queue->async([weak, month, block, reply, error] {
-                    if (auto self = weak.lock()) self->processMonthCoverListMonth(month, reply, error, block);
+            request, [weak, queue, month, block, generation = generation_.load()](
+                         std::shared_ptr<CARespGetListPhotoCover> reply, const CloudAPIError& error) {
+                queue->async([weak, month, block, reply, error, generation] {
+                    if (auto self = weak.lock(); self && self->generation_.load() == generation)
+                        self->processMonthCoverListMonth(month, reply, error, block);
                 });
             });
         return;
@@ -540,9 +544,11 @@ void CloudPhotosManager::queryAllYearCoverList(CoverResultBlock block, bool refr
         auto queue = workingQueue_;
         coverListTaskMgr_->getCoverList(
             {.beginDate = kTimelineStart, .endDate = platform::currentDate(), .timeType = 2},
-            [weak, queue, block](std::shared_ptr<CARespGetListPhotoCover> reply, const CloudAPIError& error) {
-                queue->async([weak, block, reply, error] {
-                    if (auto self = weak.lock()) self->processAllYearCoverListResponse(reply, error, block);
+            [weak, queue, block, generation = generation_.load()](std::shared_ptr<CARespGetListPhotoCover> reply,
+                                                                   const CloudAPIError& error) {
+                queue->async([weak, block, reply, error, generation] {
+                    if (auto self = weak.lock(); self && self->generation_.load() == generation)
+                        self->processAllYearCoverListResponse(reply, error, block);
                 });
             });
         return;
@@ -793,6 +799,7 @@ void CloudPhotosManager::cancelAllTasks() {
 }
 
 void CloudPhotosManager::processLogout() {
+    ++generation_;
     cancelAllTasks();
     onQueue([&] {
         State& state = *state_;

@@ -6,6 +6,7 @@
 // the queue (time structure answers of type 0 on the main thread).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -160,4 +161,7 @@ private:
     std::shared_ptr<CoverListTaskManager> coverListTaskMgr_;
     std::shared_ptr<TimeStructureManager> timeStructureMgr_;
     std::unique_ptr<State> state_;
+    // Raised at sign-out: an answer to a request sent before it is dropped, so that no list or
+    // cache of the next user takes in the previous user's photos.
+    std::atomic<std::uint64_t> generation_{0};
 };
