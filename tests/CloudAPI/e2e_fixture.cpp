@@ -10,6 +10,7 @@
 #include "CloudAPI/Classes/TaskManagers.h"
 #include "platform/net/http.h"
 #include "platform/net/reachability.h"
+#include "support/emulator_client.h"
 
 namespace cloudtest {
 
@@ -162,13 +163,8 @@ bool waitForQueueIdle() {
 void EmulatorTest::SetUp() {
     ClockFixture::SetUp();
     sandbox_.emplace();
-    emu::Emulator::Options options;
-    options.dataDir = sandbox_->home() + "/emulator";
-    emulator_ = std::make_unique<emu::Emulator>(std::move(options));
-    ASSERT_TRUE(emulator_->start());
-    CloudAPI::instance().setServerUrl(emulator_->baseUrl());
-    ASSERT_TRUE(platform::http::setExtraCAFile(emulator_->caFile()));
-    platform::Reachability::reset();
+    emulator_ = testsupport::startEmulatorForClient(sandbox_->home() + "/emulator");
+    ASSERT_TRUE(emulator_);
     resetClientSession();
 }
 

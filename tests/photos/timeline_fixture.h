@@ -31,6 +31,7 @@
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
 #include "support/clock_fixture.h"
+#include "support/emulator_client.h"
 #include "support/sandbox_fixture.h"
 
 namespace timelinetest {
@@ -78,13 +79,8 @@ protected:
         ::tzset();
         ASSERT_TRUE(platform::setDefaultTimeZone(kZone));
         sandbox_.emplace();
-        emu::Emulator::Options options;
-        options.dataDir = sandbox_->home() + "/emulator";
-        emulator_ = std::make_unique<emu::Emulator>(std::move(options));
-        ASSERT_TRUE(emulator_->start());
-        CloudAPI::instance().setServerUrl(emulator_->baseUrl());
-        ASSERT_TRUE(platform::http::setExtraCAFile(emulator_->caFile()));
-        platform::Reachability::reset();
+        emulator_ = testsupport::startEmulatorForClient(sandbox_->home() + "/emulator");
+        ASSERT_TRUE(emulator_);
         setNetwork(platform::NetworkStatus::ReachableViaWiFi);
         signIn(kDemoLogin);
         manager_ = CloudPhotosManager::create();

@@ -14,6 +14,7 @@
 #include "platform/net/reachability.h"
 #include "server/emulator.h"
 #include "support/clock_fixture.h"
+#include "support/emulator_client.h"
 #include "support/sandbox_fixture.h"
 #include "transfer/qos_support.h"
 
@@ -24,13 +25,8 @@ protected:
     void SetUp() override {
         ClockFixture::SetUp();
         sandbox_.emplace();
-        emu::Emulator::Options options;
-        options.dataDir = sandbox_->home() + "/emulator";
-        emulator_ = std::make_unique<emu::Emulator>(std::move(options));
-        ASSERT_TRUE(emulator_->start());
-        CloudAPI::instance().setServerUrl(emulator_->baseUrl());
-        ASSERT_TRUE(platform::http::setExtraCAFile(emulator_->caFile()));
-        platform::Reachability::reset();
+        emulator_ = testsupport::startEmulatorForClient(sandbox_->home() + "/emulator");
+        ASSERT_TRUE(emulator_);
         const auto grant = emulator_->openSession("demo");
         ASSERT_TRUE(grant);
         APIUtil::setSessionKey(grant->sessionKey);
