@@ -1,8 +1,0 @@
-#include "src/account/AllowTransferCls.cpp"
-#include "src/account/AurinAccountManager.cpp"
-#include "src/account/HelpManager.cpp"
-#include "src/account/ImageUrlPreLoadCenter.cpp"
-#include "src/account/InAppSetting.cpp"
-#include "src/account/LoginViewController.cpp"
-#include "src/account/QuickLoginViewController.cpp"
-#include "src/account/UserManager.cpp"

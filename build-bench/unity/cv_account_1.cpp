@@ -1,8 +1,0 @@
-#include "src/account/UserManagerSignOut.cpp"
-#include "src/account/advisoryModel.cpp"
-#include "src/account/sso/AurinAccount.cpp"
-#include "src/account/sso/AurinAccountAuthUserViewController.cpp"
-#include "src/account/sso/AurinAccountAuthorizeViewController.cpp"
-#include "src/account/sso/AurinAccountBriefUserInfo.cpp"
-#include "src/account/sso/AurinAccountEncryptorXXTEA.cpp"
-#include "src/account/sso/AurinAccountJsBridge.cpp"

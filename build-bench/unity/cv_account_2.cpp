@@ -1,8 +1,0 @@
-#include "src/account/sso/AurinAccountLoginInfo.cpp"
-#include "src/account/sso/AurinAccountModule.cpp"
-#include "src/account/sso/AurinAccountMyPage.cpp"
-#include "src/account/sso/AurinAccountPageViews.cpp"
-#include "src/account/sso/AurinAccountParam.cpp"
-#include "src/account/sso/AurinAccountParamStore.cpp"
-#include "src/account/sso/AurinAccountRequest.cpp"
-#include "src/account/sso/AurinAccountSDKError.cpp"

@@ -1,2 +1,0 @@
-#include "src/account/sso/AurinAccountUtil.cpp"
-#include "src/account/sso/AurinAccountWebHost.cpp"

@@ -1,8 +1,0 @@
-#include "src/CloudAPI/Classes/APIUtil.cpp"
-#include "src/CloudAPI/Classes/CABlockBase.cpp"
-#include "src/CloudAPI/Classes/CAClientInfoRequests.cpp"
-#include "src/CloudAPI/Classes/CAClientServices.cpp"
-#include "src/CloudAPI/Classes/CAClientTasks.cpp"
-#include "src/CloudAPI/Classes/CAContactsRequests.cpp"
-#include "src/CloudAPI/Classes/CAContactsTasks.cpp"
-#include "src/CloudAPI/Classes/CAFileChangeTasks.cpp"

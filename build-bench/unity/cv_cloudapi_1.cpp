@@ -1,5 +1,0 @@
-#include "src/CloudAPI/Classes/CAFileChangesRequests.cpp"
-#include "src/CloudAPI/Classes/CAGroupActivityTasks.cpp"
-#include "src/CloudAPI/Classes/CAGroupFileTasks.cpp"
-#include "src/CloudAPI/Classes/CAGroupMemberTasks.cpp"
-#include "src/CloudAPI/Classes/CAGroupSpaceTasks.cpp"

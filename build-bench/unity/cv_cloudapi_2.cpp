@@ -1,7 +1,0 @@
-#include "src/CloudAPI/Classes/CAListRequests.cpp"
-#include "src/CloudAPI/Classes/CAListTasks.cpp"
-#include "src/CloudAPI/Classes/CAMessageTasks.cpp"
-#include "src/CloudAPI/Classes/CAMessagesRequests.cpp"
-#include "src/CloudAPI/Classes/CAMicroblogRequests.cpp"
-#include "src/CloudAPI/Classes/CAMicroblogTasks.cpp"
-#include "src/CloudAPI/Classes/CAPhotoRecords.cpp"

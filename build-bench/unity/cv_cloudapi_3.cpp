@@ -1,8 +1,0 @@
-#include "src/CloudAPI/Classes/CAPhotosRequests.cpp"
-#include "src/CloudAPI/Classes/CAPreviewRequests.cpp"
-#include "src/CloudAPI/Classes/CAPreviewTasks.cpp"
-#include "src/CloudAPI/Classes/CARecycleBinRequests.cpp"
-#include "src/CloudAPI/Classes/CARecycleBinTasks.cpp"
-#include "src/CloudAPI/Classes/CARespFile.cpp"
-#include "src/CloudAPI/Classes/CARespUserInfo.cpp"
-#include "src/CloudAPI/Classes/CARewardTasks.cpp"

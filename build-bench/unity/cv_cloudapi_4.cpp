@@ -1,8 +1,0 @@
-#include "src/CloudAPI/Classes/CARewardsRequests.cpp"
-#include "src/CloudAPI/Classes/CAShareListTasks.cpp"
-#include "src/CloudAPI/Classes/CAShareListsRequests.cpp"
-#include "src/CloudAPI/Classes/CAShareTasks.cpp"
-#include "src/CloudAPI/Classes/CASharesRequests.cpp"
-#include "src/CloudAPI/Classes/CASignInRequests.cpp"
-#include "src/CloudAPI/Classes/CASignInTasks.cpp"
-#include "src/CloudAPI/Classes/CAStarTasks.cpp"

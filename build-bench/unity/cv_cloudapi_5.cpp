@@ -1,8 +1,0 @@
-#include "src/CloudAPI/Classes/CATransferTasks.cpp"
-#include "src/CloudAPI/Classes/CATransfersRequests.cpp"
-#include "src/CloudAPI/Classes/CAUserActionTasks.cpp"
-#include "src/CloudAPI/Classes/CAUserActionsRequests.cpp"
-#include "src/CloudAPI/Classes/CAUserInfoRequests.cpp"
-#include "src/CloudAPI/Classes/CAUserInfoTasks.cpp"
-#include "src/CloudAPI/Classes/CAXmlReader.cpp"
-#include "src/CloudAPI/Classes/CloudAPI.cpp"

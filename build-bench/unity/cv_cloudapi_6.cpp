@@ -1,8 +1,0 @@
-#include "src/CloudAPI/Classes/CloudAPIError.cpp"
-#include "src/CloudAPI/Classes/CloudAPITask.cpp"
-#include "src/CloudAPI/Classes/CloudAPITaskFactory.cpp"
-#include "src/CloudAPI/Classes/DataflowHelper.cpp"
-#include "src/CloudAPI/Classes/HttpConn.cpp"
-#include "src/CloudAPI/Classes/JsonUtil.cpp"
-#include "src/CloudAPI/Classes/TaskManagers.cpp"
-#include "src/CloudAPI/Classes/TobraLoginWebView.cpp"

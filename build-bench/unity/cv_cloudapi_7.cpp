@@ -1,1 +1,0 @@
-#include "src/CloudAPI/Classes/UserSessionInfo.cpp"

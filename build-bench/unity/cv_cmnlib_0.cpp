@@ -1,7 +1,0 @@
-#include "src/CmnLib/AnimationBlocks.cpp"
-#include "src/CmnLib/CLWorkingThread.cpp"
-#include "src/CmnLib/CmnFunc.cpp"
-#include "src/CmnLib/DataAdditions.cpp"
-#include "src/CmnLib/DeviceIdentifier.cpp"
-#include "src/CmnLib/EncryptFun.cpp"
-#include "src/CmnLib/EncryptorXXTEA.cpp"

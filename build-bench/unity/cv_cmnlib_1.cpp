@@ -1,7 +1,0 @@
-#include "src/CmnLib/GCDTimer.cpp"
-#include "src/CmnLib/GraphicsHelpers.cpp"
-#include "src/CmnLib/LocalURLCache.cpp"
-#include "src/CmnLib/ObjectHelpers.cpp"
-#include "src/CmnLib/Swizzle.cpp"
-#include "src/CmnLib/TripleDES.cpp"
-#include "src/CmnLib/UIUtil.cpp"

@@ -1,8 +1,0 @@
-#include "src/UI/CommonUI/BaseListController/BackgroundScaleButton.cpp"
-#include "src/UI/CommonUI/BaseListController/BaseListSelectable.cpp"
-#include "src/UI/CommonUI/BaseListController/BaseListWorker.cpp"
-#include "src/UI/CommonUI/BaseListController/BaseListWorkerAdapter.cpp"
-#include "src/UI/CommonUI/BaseListController/BaseSelectUIController.cpp"
-#include "src/UI/CommonUI/BaseListController/ButtonViewCell.cpp"
-#include "src/UI/CommonUI/BaseListController/CloudListParts.cpp"
-#include "src/UI/CommonUI/BaseListController/CloudListViewController.cpp"

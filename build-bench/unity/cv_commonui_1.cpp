@@ -1,8 +1,0 @@
-#include "src/UI/CommonUI/BaseListController/CloudListWorkerViewController.cpp"
-#include "src/UI/CommonUI/BaseListController/CustomSearchBarController.cpp"
-#include "src/UI/CommonUI/BaseListController/EmptyTipView.cpp"
-#include "src/UI/CommonUI/BaseListController/ItemBaseData.cpp"
-#include "src/UI/CommonUI/BaseListController/KvoBaseController.cpp"
-#include "src/UI/CommonUI/BaseListController/MultiSelectListWorkers.cpp"
-#include "src/UI/CommonUI/BaseListController/MutilSelectContainerCells.cpp"
-#include "src/UI/CommonUI/BaseListController/NetWorkControllerItem.cpp"

@@ -1,8 +1,0 @@
-#include "src/UI/CommonUI/BaseListController/PullRefreshHeaderView.cpp"
-#include "src/UI/CommonUI/BaseListController/ScrollViewRefreshHeader.cpp"
-#include "src/UI/CommonUI/BaseListController/SearchBaseListWorker.cpp"
-#include "src/UI/CommonUI/BaseListController/SingleSelectItem.cpp"
-#include "src/UI/CommonUI/GeneralStateCenter.cpp"
-#include "src/UI/CommonUI/alerts/AlertModalResult.cpp"
-#include "src/UI/CommonUI/alerts/BlockingAlert.cpp"
-#include "src/UI/CommonUI/alerts/CloudActionSheet.cpp"

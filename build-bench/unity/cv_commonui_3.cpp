@@ -1,8 +1,0 @@
-#include "src/UI/CommonUI/alerts/CustomAlertView.cpp"
-#include "src/UI/CommonUI/alerts/StyledAlertView.cpp"
-#include "src/UI/CommonUI/alerts/UICustomAlertView.cpp"
-#include "src/UI/CommonUI/controls/BubbleTipView.cpp"
-#include "src/UI/CommonUI/controls/CLSegmentedViewController.cpp"
-#include "src/UI/CommonUI/controls/CustomNavigationBar.cpp"
-#include "src/UI/CommonUI/controls/CustomSegmentedControl.cpp"
-#include "src/UI/CommonUI/controls/PopoverTableViewController.cpp"

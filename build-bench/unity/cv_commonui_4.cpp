@@ -1,8 +1,0 @@
-#include "src/UI/CommonUI/controls/TitleView.cpp"
-#include "src/UI/CommonUI/gridlist/UIListView.cpp"
-#include "src/UI/CommonUI/gridlist/UIListViewCell.cpp"
-#include "src/UI/CommonUI/gridlist/UIListViewEditing.cpp"
-#include "src/UI/CommonUI/gridlist/UIListViewUpdates.cpp"
-#include "src/UI/CommonUI/popups/ModalAnimationHelper.cpp"
-#include "src/UI/CommonUI/popups/MultiConfirmMenuViewController.cpp"
-#include "src/UI/CommonUI/popups/StatusBarOverlay.cpp"

@@ -1,8 +1,0 @@
-#include "src/UI/CommonUI/popups/ToolView.cpp"
-#include "src/UI/CommonUI/popups/ToolbarMoreViewController.cpp"
-#include "src/UI/CommonUI/popups/UICustomModal.cpp"
-#include "src/UI/CommonUI/popups/WaitHub.cpp"
-#include "src/UI/CommonUI/widgets/Buttons.cpp"
-#include "src/UI/CommonUI/widgets/CountBadgeView.cpp"
-#include "src/UI/CommonUI/widgets/CustomPageViewController.cpp"
-#include "src/UI/CommonUI/widgets/ImagePageControl.cpp"

@@ -1,7 +1,0 @@
-#include "src/UI/CommonUI/widgets/KeyboardInfomation.cpp"
-#include "src/UI/CommonUI/widgets/ProgressViews.cpp"
-#include "src/UI/CommonUI/widgets/RemoteImageView.cpp"
-#include "src/UI/CommonUI/widgets/RollingTextLabel.cpp"
-#include "src/UI/CommonUI/widgets/ShadingImage.cpp"
-#include "src/UI/CommonUI/widgets/UIImageGIF.cpp"
-#include "src/UI/CommonUI/widgets/UIImageViewGIF.cpp"

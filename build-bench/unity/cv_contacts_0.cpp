@@ -1,1 +1,0 @@
-#include "src/contacts/PhoneNumber.cpp"

@@ -1,2 +1,0 @@
-#include "src/discovery/LocalWebViewController.cpp"
-#include "src/discovery/MsgManagerCenter.cpp"

@@ -1,6 +1,0 @@
-#include "src/files/BatchSaveFileProcessor.cpp"
-#include "src/files/CloudFileOperControl.cpp"
-#include "src/files/FileOper.cpp"
-#include "src/files/FileSystemManager.cpp"
-#include "src/files/FileSystemManagerChanges.cpp"
-#include "src/files/FileSystemManagerRules.cpp"

@@ -1,1 +1,0 @@
-#include "src/files/StarFileManager.cpp"

@@ -1,7 +1,0 @@
-#include "src/kesto/KestoActionSheet.cpp"
-#include "src/kesto/KestoAlertView.cpp"
-#include "src/kesto/KestoAnnouncement.cpp"
-#include "src/kesto/KestoBadge.cpp"
-#include "src/kesto/KestoEmptyState.cpp"
-#include "src/kesto/KestoLayout.cpp"
-#include "src/kesto/KestoLoading.cpp"

@@ -1,8 +1,0 @@
-#include "src/kesto/KestoNavigation.cpp"
-#include "src/kesto/KestoNoteAlertView.cpp"
-#include "src/kesto/KestoPopover.cpp"
-#include "src/kesto/KestoProgressHud.cpp"
-#include "src/kesto/KestoSearchBar.cpp"
-#include "src/kesto/KestoSegmentedControl.cpp"
-#include "src/kesto/KestoTabBar.cpp"
-#include "src/kesto/KestoTabBarController.cpp"

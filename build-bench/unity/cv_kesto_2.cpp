@@ -1,8 +1,0 @@
-#include "src/kesto/KestoTableViewCell.cpp"
-#include "src/kesto/KestoTextField.cpp"
-#include "src/kesto/KestoUEDConfig.cpp"
-#include "src/kesto/KestoUEDControls.cpp"
-#include "src/kesto/KestoUEDProgressHud.cpp"
-#include "src/kesto/KestoUITools.cpp"
-#include "src/kesto/KestoVerificationTextField.cpp"
-#include "src/kesto/KestoViewExtensions.cpp"

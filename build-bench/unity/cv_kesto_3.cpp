@@ -1,1 +1,0 @@
-#include "src/kesto/LoadingCircle.cpp"

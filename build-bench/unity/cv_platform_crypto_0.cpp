@@ -1,2 +1,0 @@
-#include "platform/crypto/crypto.cpp"
-#include "platform/crypto/keychain.cpp"

@@ -1,7 +1,0 @@
-#include "platform/foundation/bundle.cpp"
-#include "platform/foundation/clock.cpp"
-#include "platform/foundation/date.cpp"
-#include "platform/foundation/dispatch.cpp"
-#include "platform/foundation/file_handle.cpp"
-#include "platform/foundation/file_manager.cpp"
-#include "platform/foundation/input_stream.cpp"

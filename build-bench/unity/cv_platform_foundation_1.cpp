@@ -1,8 +1,0 @@
-#include "platform/foundation/keyed_archive.cpp"
-#include "platform/foundation/notification_center.cpp"
-#include "platform/foundation/object.cpp"
-#include "platform/foundation/operation_queue.cpp"
-#include "platform/foundation/plist.cpp"
-#include "platform/foundation/run_loop.cpp"
-#include "platform/foundation/sandbox.cpp"
-#include "platform/foundation/stderr_redirect.cpp"

@@ -1,5 +1,0 @@
-#include "platform/foundation/text.cpp"
-#include "platform/foundation/thread.cpp"
-#include "platform/foundation/user_defaults.cpp"
-#include "platform/foundation/value.cpp"
-#include "platform/foundation/xml.cpp"

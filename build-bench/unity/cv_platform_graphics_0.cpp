@@ -1,8 +1,0 @@
-#include "platform/graphics/context.cpp"
-#include "platform/graphics/font.cpp"
-#include "platform/graphics/geometry.cpp"
-#include "platform/graphics/image.cpp"
-#include "platform/graphics/path.cpp"
-#include "platform/graphics/qr.cpp"
-#include "platform/graphics/qr_reader.cpp"
-#include "platform/graphics/text_layout.cpp"

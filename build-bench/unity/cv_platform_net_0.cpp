@@ -1,6 +1,0 @@
-#include "platform/net/cookie_store.cpp"
-#include "platform/net/http.cpp"
-#include "platform/net/http_get.cpp"
-#include "platform/net/interfaces.cpp"
-#include "platform/net/reachability.cpp"
-#include "platform/net/reachability_monitor.cpp"

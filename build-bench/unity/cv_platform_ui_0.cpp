@@ -1,7 +1,0 @@
-#include "platform/ui/action_sheet.cpp"
-#include "platform/ui/action_sheet_bars.cpp"
-#include "platform/ui/activity_indicator.cpp"
-#include "platform/ui/animation.cpp"
-#include "platform/ui/application.cpp"
-#include "platform/ui/application_delegate.cpp"
-#include "platform/ui/bar_button_item.cpp"

@@ -1,8 +1,0 @@
-#include "platform/ui/bar_item_row.cpp"
-#include "platform/ui/button.cpp"
-#include "platform/ui/circular_progress_view.cpp"
-#include "platform/ui/collection_view.cpp"
-#include "platform/ui/collection_view_layout.cpp"
-#include "platform/ui/control.cpp"
-#include "platform/ui/date_picker.cpp"
-#include "platform/ui/display_link.cpp"

@@ -1,8 +1,0 @@
-#include "platform/ui/driver.cpp"
-#include "platform/ui/gesture.cpp"
-#include "platform/ui/image_view.cpp"
-#include "platform/ui/index_path.cpp"
-#include "platform/ui/keyboard.cpp"
-#include "platform/ui/label.cpp"
-#include "platform/ui/layer.cpp"
-#include "platform/ui/layer_types.cpp"

@@ -1,8 +1,0 @@
-#include "platform/ui/localization.cpp"
-#include "platform/ui/navigation_bar.cpp"
-#include "platform/ui/navigation_controller.cpp"
-#include "platform/ui/nib.cpp"
-#include "platform/ui/outline.cpp"
-#include "platform/ui/page_control.cpp"
-#include "platform/ui/popover_controller.cpp"
-#include "platform/ui/progress_hud.cpp"

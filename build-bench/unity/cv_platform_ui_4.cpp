@@ -1,8 +1,0 @@
-#include "platform/ui/progress_view.cpp"
-#include "platform/ui/random_numbers.cpp"
-#include "platform/ui/renderer.cpp"
-#include "platform/ui/responder.cpp"
-#include "platform/ui/screen.cpp"
-#include "platform/ui/scroll_view.cpp"
-#include "platform/ui/search_bar.cpp"
-#include "platform/ui/segmented_control.cpp"

@@ -1,7 +1,0 @@
-#include "platform/ui/slider.cpp"
-#include "platform/ui/split_view_controller.cpp"
-#include "platform/ui/switch.cpp"
-#include "platform/ui/table_view.cpp"
-#include "platform/ui/table_view_cell.cpp"
-#include "platform/ui/text_field.cpp"
-#include "platform/ui/text_view.cpp"

@@ -1,5 +1,0 @@
-#include "platform/ui/toast_overlay.cpp"
-#include "platform/ui/touch.cpp"
-#include "platform/ui/view.cpp"
-#include "platform/ui/view_controller.cpp"
-#include "platform/ui/window.cpp"

@@ -1,8 +1,0 @@
-#include "server/account_pages.cpp"
-#include "server/account_service.cpp"
-#include "server/cloud_client.cpp"
-#include "server/cloud_file_changes.cpp"
-#include "server/cloud_files.cpp"
-#include "server/cloud_group_members.cpp"
-#include "server/cloud_groups.cpp"
-#include "server/cloud_listing.cpp"

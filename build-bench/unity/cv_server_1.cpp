@@ -1,8 +1,0 @@
-#include "server/cloud_messages.cpp"
-#include "server/cloud_microblog.cpp"
-#include "server/cloud_photos.cpp"
-#include "server/cloud_pictures.cpp"
-#include "server/cloud_preview.cpp"
-#include "server/cloud_recycle_bin.cpp"
-#include "server/cloud_rewards.cpp"
-#include "server/cloud_service.cpp"

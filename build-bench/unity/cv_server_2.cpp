@@ -1,8 +1,0 @@
-#include "server/cloud_share_lists.cpp"
-#include "server/cloud_shares.cpp"
-#include "server/cloud_splash.cpp"
-#include "server/cloud_transfers.cpp"
-#include "server/cloud_user_actions.cpp"
-#include "server/cloud_web_sign_in.cpp"
-#include "server/contacts_service.cpp"
-#include "server/crypto.cpp"

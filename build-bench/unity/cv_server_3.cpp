@@ -1,7 +1,0 @@
-#include "server/emulator.cpp"
-#include "server/listener.cpp"
-#include "server/outside_hosts.cpp"
-#include "server/seed.cpp"
-#include "server/store.cpp"
-#include "server/tls.cpp"
-#include "server/xml_writer.cpp"

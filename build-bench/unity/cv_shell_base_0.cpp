@@ -1,8 +1,0 @@
-#include "src/shell/base/CloudBaseController.cpp"
-#include "src/shell/base/CloudWaitProgressViewController.cpp"
-#include "src/shell/base/ConfirmMenuViewController.cpp"
-#include "src/shell/base/IconTitleConfirmViewController.cpp"
-#include "src/shell/base/IconTitleTipViewController.cpp"
-#include "src/shell/base/MaskLayerInfoViewController.cpp"
-#include "src/shell/base/NavigationTitleLabel.cpp"
-#include "src/shell/base/PopViewManager.cpp"

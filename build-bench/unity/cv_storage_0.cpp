@@ -1,7 +1,0 @@
-#include "src/storage/FavoritedFileCache.cpp"
-#include "src/storage/FileListManager.cpp"
-#include "src/storage/FileSystemHelper.cpp"
-#include "src/storage/FileSystemHelperFiles.cpp"
-#include "src/storage/FileSystemHelperMediaType.cpp"
-#include "src/storage/FileSystemHelperSort.cpp"
-#include "src/storage/FileSystemHelperUpdates.cpp"

@@ -1,7 +1,0 @@
-#include "src/storage/GroupSpaceDate.cpp"
-#include "src/storage/KeptOfflineQueue.cpp"
-#include "src/storage/MEUserDefaults.cpp"
-#include "src/storage/MediaTypeTable.cpp"
-#include "src/storage/NetWorkManager.cpp"
-#include "src/storage/Util.cpp"
-#include "src/storage/UtilImages.cpp"

@@ -1,4 +1,0 @@
-#include "src/storage/UtilNetwork.cpp"
-#include "src/storage/UtilPhotoLibrary.cpp"
-#include "src/storage/UtilWindows.cpp"
-#include "src/storage/WeakReferenceObj.cpp"

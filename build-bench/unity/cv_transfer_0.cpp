@@ -1,8 +1,0 @@
-#include "src/transfer/engine/ALAssetInputStream.cpp"
-#include "src/transfer/engine/DownloadManager.cpp"
-#include "src/transfer/engine/DownloadObject.cpp"
-#include "src/transfer/engine/DownloadToasts.cpp"
-#include "src/transfer/engine/FavoriteDownloadManager.cpp"
-#include "src/transfer/engine/FavoriteKeptOfflineQueue.cpp"
-#include "src/transfer/engine/GeneralDownloadManager.cpp"
-#include "src/transfer/engine/SaveDownloadPhotosManager.cpp"

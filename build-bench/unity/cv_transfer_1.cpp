@@ -1,8 +1,0 @@
-#include "src/transfer/engine/TaskListFile.cpp"
-#include "src/transfer/engine/TempDownloadManager.cpp"
-#include "src/transfer/engine/UploadManager.cpp"
-#include "src/transfer/engine/UploadObject.cpp"
-#include "src/transfer/engine/UploadStateInfoCenter.cpp"
-#include "src/transfer/least/AutoBackupUploadManager.cpp"
-#include "src/transfer/least/DeepSleepPreventerCenter.cpp"
-#include "src/transfer/least/PhotoServiceCenter.cpp"

@@ -1,1 +1,0 @@
-#include "src/transfer/least/TransferListManager.cpp"
