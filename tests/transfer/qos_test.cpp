@@ -20,6 +20,10 @@ class AccelerationTest : public HubFixture {
 protected:
     void SetUp() override {
         HubFixture::SetUp();
+        QosCenter::setTransferringProbe([this] {
+            std::lock_guard lock(mutex_);
+            return transferring_;
+        });
         platform::NetworkInterfaces::setProvider([this] {
             std::lock_guard lock(mutex_);
             return std::optional<std::vector<platform::NetworkInterface>>(
@@ -38,6 +42,7 @@ protected:
     void TearDown() override {
         emulator().failNextRequests("/createUploadFile.action", 0, {});
         HubFixture::TearDown();
+        QosCenter::setTransferringProbe({});
         token_.reset();
         platform::NetworkInterfaces::setProvider({});
     }
@@ -56,20 +61,19 @@ protected:
         return startedAt_;
     }
 
-    // An upload that keeps the running slot: its create is refused and retried every 5 s, and it is
-    // started again whenever it gives up.
-    std::shared_ptr<UploadObject> keepUploading() {
-        emulator().failNextRequests("/createUploadFile.action", 100000, "ServiceBusy", 500);
-        busy_ = queueUpload("busy.bin", 5000);
-        return busy_;
+    // Whether anything transfers, as the session's ticks see it.
+    void setTransferring(bool on) {
+        std::lock_guard lock(mutex_);
+        transferring_ = on;
     }
-    // Moves the clock once no request is under way.
+    // A transfer beginning: it calls start, as the queues' tasks do.
+    void beginTransfer() {
+        setTransferring(true);
+        QosCenter::instance().start();
+    }
+    // Moves the clock once no request is under way; a tick that falls due has run on return.
     void step(double seconds) {
         for (int i = 0; i < 400 && platform::http::exchangesInFlight() > 0; ++i) runMainUntil([] { return false; }, 0.025);
-        if (busy_ && busy_->state() == UploadObject::Failed) {
-            hub().resumeList({busy_});
-            waitFor([&] { return hub().uploadManager()->isTransfering(); }, 40);
-        }
         advanceAndRun(seconds);
         runMainUntil([] { return false; }, 0.01);
     }
@@ -77,9 +81,14 @@ protected:
         for (int i = 0; i < steps && !pred(); ++i) step(1);
         return pred();
     }
-    bool sessionRuns() {
-        return stepUntil([] { return QosCenter::instance().isQosStarted() && QosCenter::instance().hasPendingHeartbeat(); },
-                         40);
+    ::testing::AssertionResult sessionRuns() {
+        auto& qos = QosCenter::instance();
+        if (stepUntil([&] { return qos.isQosStarted() && qos.hasPendingHeartbeat(); }, 40))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "no session: state " << qos.curState() << ", pending tick " << qos.hasPendingHeartbeat()
+               << ", checks " << emulator().requestCount(kCheckPath) << ", starts "
+               << emulator().requestCount(kStartPath);
     }
     std::string param(const char* path, const char* name) {
         const auto request = emulator().lastRequest(path);
@@ -93,23 +102,29 @@ private:
     std::vector<int> states_;
     double startedAt_ = 0;
     std::shared_ptr<platform::NotificationCenter::Token> token_;
-    std::shared_ptr<UploadObject> busy_;
+    bool transferring_ = false;
 };
 
 TEST_F(AccelerationTest, AnUploadOnWifiStartsASessionAndReportsItsBytesAMinuteLater) {
-    keepUploading();
+    // The upload's create is refused and retried: its start asks for the session, and the ticks
+    // see a transfer going on whatever the upload does meanwhile.
+    setTransferring(true);
+    emulator().failNextRequests("/createUploadFile.action", 100000, "ServiceBusy", 500);
+    queueUpload("busy.bin", 5000);
     ASSERT_TRUE(sessionRuns());
     EXPECT_EQ(emulator().requestCount(kCheckPath), 1);
     EXPECT_EQ(emulator().requestCount(kStartPath), 1);
     EXPECT_EQ(states(), (std::vector<int>{QosCenter::Started}));
 
     setCounters(4000, 9000);
-    ASSERT_TRUE(stepUntil([&] { return emulator().requestCount(kHeartbeatPath) == 1; }));
-    // The loop moves the clock a second at a time and may move on once more before the request
-    // has left: the report came at the minute, not a step before it nor a minute later.
+    // The tick that sends the report has run when the step that reaches it returns.
+    ASSERT_TRUE(stepUntil([&] {
+        return !QosCenter::instance().hasPendingHeartbeat() || emulator().requestCount(kHeartbeatPath) > 0;
+    }));
     const double elapsed = platform::Clock::current().now() - startedAt();
     EXPECT_GE(elapsed, 60);
-    EXPECT_LT(elapsed, 64);
+    EXPECT_LT(elapsed, 62);
+    ASSERT_TRUE(runMainUntil([&] { return emulator().requestCount(kHeartbeatPath) == 1; }));
     EXPECT_EQ(param(kHeartbeatPath, "qosSn"), "77");
     EXPECT_EQ(param(kHeartbeatPath, "uploadFlow"), "3000");
     EXPECT_EQ(param(kHeartbeatPath, "downloadFlow"), "4000");
@@ -123,28 +138,26 @@ TEST_F(AccelerationTest, AnUploadOnWifiStartsASessionAndReportsItsBytesAMinuteLa
 
 TEST_F(AccelerationTest, AHeartbeatAnsweredNotInQosExpiresTheSessionForGood) {
     emulator().failNextRequests(kHeartbeatPath, 1, "notInQos");
-    const auto task = keepUploading();
+    beginTransfer();
     ASSERT_TRUE(sessionRuns());
     ASSERT_TRUE(stepUntil([&] { return states().size() == 2; }, 70));
     EXPECT_EQ(states(), (std::vector<int>{QosCenter::Started, QosCenter::Expired}));
     EXPECT_FALSE(QosCenter::instance().hasPendingHeartbeat());
 
-    hub().pauseList({task});
-    ASSERT_TRUE(waitFor([&] { return !hub().uploadManager()->isTransfering(); }));
+    setTransferring(false);
     for (int i = 0; i < 3; ++i) step(60);
     EXPECT_EQ(emulator().requestCount(kHeartbeatPath), 1);
     EXPECT_EQ(emulator().requestCount(kStopPath), 0);
     // The next start of a transfer asks again.
-    hub().resumeList({task});
+    beginTransfer();
     EXPECT_TRUE(stepUntil([&] { return emulator().requestCount(kCheckPath) == 2; }, 20));
 }
 
 TEST_F(AccelerationTest, ATickWithNothingTransferringStopsWithTheFinalBytesNeverNegative) {
     setCounters(4294967000u, 5000);   // the Wi-Fi counter is about to wrap
-    const auto task = keepUploading();
+    beginTransfer();
     ASSERT_TRUE(sessionRuns());
-    hub().pauseList({task});
-    ASSERT_TRUE(waitFor([&] { return !hub().uploadManager()->isTransfering(); }));
+    setTransferring(false);
     setCounters(500, 7500);
     ASSERT_TRUE(stepUntil([&] { return emulator().requestCount(kStopPath) == 1; }, 70));
     EXPECT_EQ(emulator().requestCount(kHeartbeatPath), 0);

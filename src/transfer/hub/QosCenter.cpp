@@ -90,7 +90,23 @@ bool QosCenter::hasPendingHeartbeat() const { return heartbeatTimer_->isValid();
 
 bool QosCenter::usableWifi() { return CmnFunc::checkCanUseNetwork() && CmnFunc::checkCanUseWifi(); }
 
+namespace {
+std::mutex gProbeMutex;
+std::function<bool()> gTransferringProbe;
+}  // namespace
+
+void QosCenter::setTransferringProbe(std::function<bool()> probe) {
+    std::lock_guard lock(gProbeMutex);
+    gTransferringProbe = std::move(probe);
+}
+
 bool QosCenter::isTransferring() {
+    std::function<bool()> probe;
+    {
+        std::lock_guard lock(gProbeMutex);
+        probe = gTransferringProbe;
+    }
+    if (probe) return probe();
     auto& hub = TransferListManager::instance();
     return hub.uploadManager()->isTransfering() || AutoBackupUploadManager::instance().isTransfering() ||
            GeneralDownloadManager::instance()->isTransfering() || TempUploadManager::instance()->isTransfering() ||

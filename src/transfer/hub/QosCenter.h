@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,6 +52,9 @@ public:
     void startQosResponse(CloudAPITask& task, std::int64_t qosSn, const CloudAPIError& error) override;
     void heartbeatQosResponse(CloudAPITask& task, const CloudAPIError& error) override;
     void stopQosResponse(CloudAPITask& task, std::int32_t stopQosResult, const CloudAPIError& error) override;
+
+    // Stands in for the transfer queues when telling whether anything transfers; empty restores them.
+    static void setTransferringProbe(std::function<bool()> probe);
 
     // The upload and download bytes between two samples; an interface group whose counter went
     // backwards (a wrap or a reset) counts from zero.
