@@ -53,12 +53,17 @@ bool PhotoBrowserPhoto::loadingInProgress() const {
 }
 
 void PhotoBrowserPhoto::loadUnderlyingImageAndNotify() {
+    bool loaded = false;
     {
         std::lock_guard lock(mutex_);
-        if (loadingInProgress_ || underlyingImage_) return;
+        if (loadingInProgress_) return;
         loadingInProgress_ = true;
+        loaded = static_cast<bool>(underlyingImage_);
     }
-    performLoadUnderlyingImageAndNotify();
+    if (loaded)
+        imageLoadingComplete();
+    else
+        performLoadUnderlyingImageAndNotify();
 }
 
 void PhotoBrowserPhoto::unloadUnderlyingImage() {

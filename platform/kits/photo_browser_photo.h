@@ -40,7 +40,8 @@ public:
     void setUnderlyingImage(Image image);
     bool loadingInProgress() const;
 
-    // The loading entry: starts the loading step when there is no display image and no load under way.
+    // The loading entry, unless a load is under way: with a display image it announces the end at
+    // once, else it runs the loading step.
     void loadUnderlyingImageAndNotify();
     // Drops the display image (a later load runs again).
     void unloadUnderlyingImage();

@@ -1,6 +1,8 @@
 #include "storage/LocalThumbnailManager.h"
 
 #include <mutex>
+#include <string_view>
+#include <utility>
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CmnLib/LocalURLCache.h"
@@ -18,28 +20,39 @@ LocalThumbnailManager::Source& thumbnailSource() {
     return source;
 }
 
-platform::Image cachedThumbnail(const CARespFile& file) {
+// The image and whether it is only a cloud thumbnail.
+std::pair<platform::Image, bool> cachedThumbnail(const CARespFile& file) {
     auto& cache = LocalURLCache::sharedLocalURLCache();
     for (const char* suffix : {"LocalAsset", "smallUrl", "max600", "largeUrl"})
         if (const auto bytes = cache.cachedDataWithURL(Util::iconCacheURLWithFileId(file.fileId, suffix)))
-            if (auto image = platform::Image::decode(*bytes)) return image;
+            if (auto image = platform::Image::decode(*bytes)) return {image, std::string_view(suffix) != "LocalAsset"};
     return {};
+}
+
+LocalThumbnailManager::Source currentThumbnailSource() {
+    std::lock_guard lock(thumbnailSourceMutex());
+    return thumbnailSource();
 }
 
 }  // namespace
 
 void LocalThumbnailManager::getLocalImage(const std::shared_ptr<CARespFile>& file, ResultBlock block) {
     if (!file || !block) return;
-    Source source;
-    {
-        std::lock_guard lock(thumbnailSourceMutex());
-        source = thumbnailSource();
-    }
-    if (source) {
+    if (const Source source = currentThumbnailSource()) {
         source(file, std::move(block));
         return;
     }
-    block(cachedThumbnail(*file));
+    block(cachedThumbnail(*file).first);
+}
+
+void LocalThumbnailManager::getLocalImageWithFlag(const std::shared_ptr<CARespFile>& file, FlaggedResultBlock block) {
+    if (!file || !block) return;
+    if (const Source source = currentThumbnailSource()) {
+        source(file, [block](platform::Image image) { block(std::move(image), false); });
+        return;
+    }
+    auto [image, isThumbnail] = cachedThumbnail(*file);
+    block(std::move(image), isThumbnail);
 }
 
 void LocalThumbnailManager::setSource(Source source) {

@@ -20,6 +20,10 @@ public:
 
     // Nothing is called for a null record or block; the block may run on another thread.
     void getLocalImage(const std::shared_ptr<CARespFile>& file, ResultBlock block);
+    // The same, also telling whether the image is only a cached cloud thumbnail (not the file's
+    // local copy). A replaced source's image counts as the local copy.
+    using FlaggedResultBlock = std::function<void(platform::Image, bool isThumbnail)>;
+    void getLocalImageWithFlag(const std::shared_ptr<CARespFile>& file, FlaggedResultBlock block);
 
     // Replaces the process's source; none restores the cache look-up.
     static void setSource(Source source);

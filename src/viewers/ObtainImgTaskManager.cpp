@@ -1,0 +1,106 @@
+#include "viewers/ObtainImgTaskManager.h"
+
+#include "platform/foundation/run_loop.h"
+#include "viewers/BrowserPhoto.h"
+
+ObtainImgAPITask::ObtainImgAPITask() {
+    setQueuePriority(QueuePriority::Normal);
+    setThreadPriority(0.5);
+}
+
+std::shared_ptr<BrowserPhoto> ObtainImgAPITask::delegate() const {
+    std::lock_guard lock(mutex_);
+    return delegate_;
+}
+
+void ObtainImgAPITask::setDelegate(std::shared_ptr<BrowserPhoto> delegate) {
+    std::lock_guard lock(mutex_);
+    delegate_ = std::move(delegate);
+}
+
+std::shared_ptr<BrowserPhoto> ObtainImgAPITask::photo() const {
+    std::lock_guard lock(mutex_);
+    return photo_;
+}
+
+void ObtainImgAPITask::setPhoto(std::shared_ptr<BrowserPhoto> photo) {
+    std::lock_guard lock(mutex_);
+    photo_ = std::move(photo);
+}
+
+std::shared_ptr<OriginImageBrowser> ObtainImgAPITask::photoBrowser() const {
+    std::lock_guard lock(mutex_);
+    return photoBrowser_;
+}
+
+void ObtainImgAPITask::setPhotoBrowser(std::shared_ptr<OriginImageBrowser> browser) {
+    std::lock_guard lock(mutex_);
+    photoBrowser_ = std::move(browser);
+}
+
+OriginImageCallback ObtainImgAPITask::callbackSelector() const {
+    std::lock_guard lock(mutex_);
+    return callbackSelector_;
+}
+
+void ObtainImgAPITask::setCallbackSelector(OriginImageCallback callback) {
+    std::lock_guard lock(mutex_);
+    callbackSelector_ = std::move(callback);
+}
+
+void ObtainImgAPITask::clearReferences() {
+    std::lock_guard lock(mutex_);
+    delegate_.reset();
+    photo_.reset();
+    photoBrowser_.reset();
+}
+
+namespace {
+
+// Performs the viewer's completion operation on the main thread, without waiting.
+void obtainTaskPerformCallback(const OriginImageCallback& callback, const std::shared_ptr<OriginImageBrowser>& browser) {
+    if (!callback || !browser) return;
+    platform::RunLoop::main().post([callback, browser] { callback(*browser); });
+}
+
+}  // namespace
+
+void ObtainImgAPITask::main() {
+    const auto record = photo();
+    const auto browser = photoBrowser();
+    const auto callback = callbackSelector();
+    if (!record) {
+        obtainTaskPerformCallback(callback, browser);
+        clearReferences();
+        return;
+    }
+    auto self = shared_from_this();
+    record->obtainImageWithTask(self, [self, record, browser, callback](bool success) {
+        record->showOriginPhotoWithPhotoBrowser(browser, success);
+        obtainTaskPerformCallback(callback, browser);
+        self->clearReferences();
+    });
+}
+
+ObtainImgTaskManager& ObtainImgTaskManager::instance() {
+    static auto* shared = new ObtainImgTaskManager();
+    return *shared;
+}
+
+ObtainImgTaskManager::ObtainImgTaskManager() : queue_("ObtainImgTaskManager", 1) {}
+
+void ObtainImgTaskManager::addOperation(const std::shared_ptr<ObtainImgAPITask>& task) {
+    std::lock_guard lock(mutex_);
+    queue_.cancelAllOperations();
+    // A cancelled fetch that never started lets its record and viewer go, which would otherwise
+    // hold each other through the record's running fetch.
+    for (const auto& weak : held_)
+        if (const auto old = weak.lock(); old && !old->isExecuting()) old->clearReferences();
+    std::erase_if(held_, [](const std::weak_ptr<ObtainImgAPITask>& weak) {
+        const auto old = weak.lock();
+        return !old || !old->isExecuting();
+    });
+    if (!task) return;
+    held_.push_back(task);
+    queue_.addOperation(task);
+}
