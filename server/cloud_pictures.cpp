@@ -5,11 +5,14 @@
 #include <gif_lib.h>
 #include <png.h>
 
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <memory>
+#include <string_view>
 #include <array>
 #include <cctype>
 #include <stdexcept>
@@ -146,9 +149,163 @@ const PictureEntry* pictureOfPath(std::string_view path) {
     return keyOk ? findPicture(path.substr(slash + 1)) : nullptr;
 }
 
+// Decodes a JPEG at the largest libjpeg reduction (1/1 to 1/8) and then nearest-neighbour scales it
+// so that its longer side is at most `side`; RGB rows. Empty when the bytes are no JPEG.
+struct ScaledRgb {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+struct StoredJpegErrors {
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+};
+
+void storedJpegFail(j_common_ptr info) { longjmp(reinterpret_cast<StoredJpegErrors*>(info->err)->jump, 1); }
+
+ScaledRgb decodeStoredJpeg(const std::string& bytes, int side) {
+    ScaledRgb out;
+    jpeg_decompress_struct info{};
+    StoredJpegErrors errors{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = storedJpegFail;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    const unsigned longer = std::max(info.image_width, info.image_height);
+    unsigned denom = 1;
+    while (denom < 8 && longer / (denom * 2) >= static_cast<unsigned>(side)) denom *= 2;
+    info.scale_num = 1;
+    info.scale_denom = denom;
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    const int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
+    std::vector<std::uint8_t> decoded(static_cast<std::size_t>(w) * h * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = decoded.data() + static_cast<std::size_t>(info.output_scanline) * w * 3;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    const double factor = std::min(1.0, static_cast<double>(side) / std::max(w, h));
+    out.width = std::max(1, static_cast<int>(w * factor));
+    out.height = std::max(1, static_cast<int>(h * factor));
+    out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const int sx = std::min(w - 1, static_cast<int>(x / factor)), sy = std::min(h - 1, static_cast<int>(y / factor));
+            std::copy_n(&decoded[(static_cast<std::size_t>(sy) * w + sx) * 3], 3,
+                        &out.rgb[(static_cast<std::size_t>(y) * out.width + x) * 3]);
+        }
+    return out;
+}
+
+std::string encodeStoredJpeg(const ScaledRgb& picture) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(picture.width);
+    info.image_height = static_cast<JDIMENSION>(picture.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 85, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<std::uint8_t*>(picture.rgb.data()) + static_cast<std::size_t>(info.next_scanline) * picture.width * 3;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string out(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return out;
+}
+
 }  // namespace
 
 Pictures::Pictures() { pictureTable(); }
+
+int Pictures::storedPictureSide(const std::string& size) {
+    if (size == "max600") return 600;
+    if (size == "large") return 960;
+    if (size == "medium") return 200;
+    return 0;
+}
+
+void Pictures::setStoredPictureSource(StoredPictureSource source) {
+    std::lock_guard lock(mutex_);
+    storedSource_ = std::move(source);
+}
+
+void Pictures::setOmitContentLength(bool on) {
+    std::lock_guard lock(mutex_);
+    omitContentLength_ = on;
+}
+
+void Pictures::sendBody(httplib::Response& response, const std::string& bytes, const char* mimeType) {
+    bool chunked = false;
+    {
+        std::lock_guard lock(mutex_);
+        chunked = omitContentLength_;
+    }
+    if (!chunked) {
+        response.set_content(bytes, mimeType);
+        return;
+    }
+    auto body = std::make_shared<std::string>(bytes);
+    response.set_chunked_content_provider(mimeType, [body](std::size_t offset, httplib::DataSink& sink) {
+        if (offset < body->size()) {
+            const std::size_t n = std::min<std::size_t>(4096, body->size() - offset);
+            sink.write(body->data() + offset, n);
+        } else {
+            sink.done();
+        }
+        return true;
+    });
+}
+
+void Pictures::answerStoredPicture(const httplib::Request& request, httplib::Response& response) {
+    StoredPictureSource source;
+    {
+        std::lock_guard lock(mutex_);
+        ++requestCounts_[request.path];
+        source = storedSource_;
+    }
+    // "<login>/<file id>/<size>.jpg"
+    std::string_view rest(request.path);
+    rest.remove_prefix(std::string_view(kStoredPicturePathPrefix).size());
+    const auto first = rest.find('/'), second = rest.rfind('/');
+    std::optional<std::string> stored;
+    int side = 0;
+    if (source && first != std::string_view::npos && second != first) {
+        const std::string login(rest.substr(0, first));
+        const std::string idText(rest.substr(first + 1, second - first - 1));
+        std::string size(rest.substr(second + 1));
+        if (size.ends_with(".jpg")) size.resize(size.size() - 4);
+        side = storedPictureSide(size);
+        const bool digits = !idText.empty() && std::all_of(idText.begin(), idText.end(), [](unsigned char c) { return std::isdigit(c); });
+        if (side > 0 && digits && idText.size() < 18) stored = source(login, std::stoll(idText));
+    }
+    const ScaledRgb scaled = stored ? decodeStoredJpeg(*stored, side) : ScaledRgb{};
+    if (scaled.rgb.empty()) {
+        response.status = 404;
+        response.set_content("Not Found", "text/plain");
+        return;
+    }
+    sendBody(response, encodeStoredJpeg(scaled), "image/jpeg");
+}
 
 Pictures::~Pictures() = default;
 
@@ -165,6 +322,10 @@ void Pictures::install(httplib::Server& server) {
     }
     server.Get(std::string(kThumbnailPathPrefix) + ".*",
                [this](const httplib::Request& request, httplib::Response& response) { answer(request, response); });
+    server.Get(std::string(kStoredPicturePathPrefix) + ".*",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   answerStoredPicture(request, response);
+               });
 }
 
 void Pictures::stopping() {
@@ -214,7 +375,7 @@ void Pictures::answer(const httplib::Request& request, httplib::Response& respon
         return;
     }
     response.status = status > 0 ? status : 200;
-    response.set_content(picture->bytes, picture->mimeType);
+    sendBody(response, picture->bytes, picture->mimeType);
 }
 
 bool Pictures::waitWhileStalled(std::uint64_t generation) {

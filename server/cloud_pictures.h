@@ -7,6 +7,8 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -20,6 +22,9 @@ struct Response;
 namespace emu {
 
 inline constexpr const char* kThumbnailPathPrefix = "/thumbnail/";
+// Scaled images of a stored picture: "/picture/<login name>/<file id>/<size>.jpg", size "max600"
+// (longer side at most 600 pixels), "large" (960) or "medium" (200).
+inline constexpr const char* kStoredPicturePathPrefix = "/picture/";
 
 class Pictures {
 public:
@@ -33,6 +38,14 @@ public:
 
     // The encoded bytes of a picture name; empty for an unknown name.
     static const std::string& bytes(const std::string& picture);
+
+    // Reads the stored bytes of a user's file; none when there is no such file.
+    using StoredPictureSource = std::function<std::optional<std::string>(const std::string& login, std::int64_t fileId)>;
+    void setStoredPictureSource(StoredPictureSource source);
+    // While on, pictures are sent without "Content-Length" (chunked).
+    void setOmitContentLength(bool on);
+    // The longer side of a scaled stored picture for a size name; 0 for an unknown name.
+    static int storedPictureSide(const std::string& size);
 
     // Test controls, by the address's path.
     void failNext(const std::string& path, int count);
@@ -53,6 +66,8 @@ private:
     };
 
     void answer(const httplib::Request& request, httplib::Response& response);
+    void answerStoredPicture(const httplib::Request& request, httplib::Response& response);
+    void sendBody(httplib::Response& response, const std::string& bytes, const char* mimeType);
     // Waits until the stalls of `generation` are released; false when the server is stopping.
     bool waitWhileStalled(std::uint64_t generation);
 
@@ -62,6 +77,8 @@ private:
     std::map<std::string, int> requestCounts_;
     std::uint64_t releases_ = 0;
     bool stopping_ = false;
+    bool omitContentLength_ = false;
+    StoredPictureSource storedSource_;
 };
 
 }  // namespace emu

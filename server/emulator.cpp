@@ -20,6 +20,7 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -191,6 +192,16 @@ struct Emulator::Impl {
         tls = makeTlsContext(std::filesystem::path(options.dataDir) / "tls");
         listener = std::make_unique<Listener>(tls.get(), options.headerTimeout);
         transfers->install(*listener);   // ahead of the operations' catch-all
+        pictures.setStoredPictureSource([dir = options.dataDir](const std::string& login, std::int64_t fileId)
+                                            -> std::optional<std::string> {
+            Store store(dir);  // a connection of its own: the listener's threads read it
+            const auto user = store.userByLogin(login);
+            const auto entry = user ? store.entry(user->id, fileId) : std::nullopt;
+            if (!entry || entry->isFolder()) return std::nullopt;
+            std::ifstream in(store.contentPath(entry->md5), std::ios::binary);
+            if (!in) return std::nullopt;
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        });
         pictures.install(*listener);
         service->install(*listener);
         answers.setStopping(false);
@@ -376,6 +387,16 @@ std::string Emulator::thumbnailPath(const std::string& key, const std::string& p
 std::string Emulator::thumbnailUrl(const std::string& key, const std::string& picture) const {
     return baseUrl() + thumbnailPath(key, picture);
 }
+
+std::string Emulator::storedPicturePath(const std::string& loginName, std::int64_t fileId, const std::string& size) const {
+    return kStoredPicturePathPrefix + loginName + "/" + std::to_string(fileId) + "/" + size + ".jpg";
+}
+
+std::string Emulator::storedPictureUrl(const std::string& loginName, std::int64_t fileId, const std::string& size) const {
+    return baseUrl() + storedPicturePath(loginName, fileId, size);
+}
+
+void Emulator::sendPicturesWithoutContentLength(bool on) { impl_->pictures.setOmitContentLength(on); }
 
 const std::string& Emulator::thumbnailBytes(const std::string& picture) {
     return Pictures::bytes(picture);
