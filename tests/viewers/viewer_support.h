@@ -1,0 +1,59 @@
+// The viewers against the emulator: the download fixture's signed-in account holding small JPEG
+// pictures, the process-wide ordinary download queue emptied around each test, the device profile
+// restored, and a viewer double that records the fetch results it is given on the main thread.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "platform/device/device.h"
+#include "platform/graphics/image.h"
+#include "transfer/download_support.h"
+#include "transfer/engine/GeneralDownloadManager.h"
+#include "viewers/BrowserPhoto.h"
+#include "viewers/OriginImageBrowser.h"
+
+namespace viewertest {
+
+inline std::string jpegOf(int width, int height, platform::Color color = {0.2, 0.4, 0.8, 1}) {
+    const auto bytes = platform::Image::fromColor(color, platform::Size{double(width), double(height)}).encodeJPEG(0.8);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class RecordingBrowser : public OriginImageBrowser {
+public:
+    std::vector<std::shared_ptr<BrowserPhoto>> cuts, failures;
+    int callbacks = 0;
+    void showOriginPhotoByCut(const std::shared_ptr<BrowserPhoto>& photo) override { cuts.push_back(photo); }
+    void showOriginPhotoFailure(const std::shared_ptr<BrowserPhoto>& photo) override { failures.push_back(photo); }
+    OriginImageCallback callback() {
+        return [](OriginImageBrowser& browser) { ++static_cast<RecordingBrowser&>(browser).callbacks; };
+    }
+};
+
+class ViewerFixture : public downloadtest::DownloadFixture {
+protected:
+    std::map<std::string, std::string> files() const override {
+        return {{"small.jpg", jpegOf(640, 480)}, {"other.jpg", jpegOf(320, 200, {0.9, 0.1, 0.1, 1})}};
+    }
+    void SetUp() override {
+        DownloadFixture::SetUp();
+        GeneralDownloadManager::instance()->reloadDownloadList();
+    }
+    void TearDown() override {
+        GeneralDownloadManager::instance()->removeAll();
+        settle();
+        platform::Device::setProfile({});
+        DownloadFixture::TearDown();
+    }
+    static void useTablet(bool tablet) {
+        platform::DeviceProfile profile;
+        profile.idiom = tablet ? platform::DeviceIdiom::Pad : platform::DeviceIdiom::Phone;
+        platform::Device::setProfile(profile);
+    }
+};
+
+}  // namespace viewertest
