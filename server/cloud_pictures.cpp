@@ -49,33 +49,11 @@ std::string encodePicturePng(PictureRgb colour) {
     return out;
 }
 
-std::string encodePictureJpeg(PictureRgb colour) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = kPictureWidth;
-    info.image_height = kPictureHeight;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<std::uint8_t> row;
-    for (int x = 0; x < kPictureWidth; ++x) row.insert(row.end(), {colour.r, colour.g, colour.b});
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string out(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return out;
-}
+// Defined below: the JPEG of an RGB picture at a quality.
+struct ScaledRgb;
+std::string encodeStoredJpeg(const ScaledRgb& picture, int quality);
+
+std::string encodePictureJpeg(PictureRgb colour);
 
 int appendGifBytes(GifFileType* gif, const GifByteType* bytes, int count) {
     static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
@@ -207,7 +185,7 @@ ScaledRgb decodeStoredJpeg(const std::string& bytes, int side) {
     return out;
 }
 
-std::string encodeStoredJpeg(const ScaledRgb& picture) {
+std::string encodeStoredJpeg(const ScaledRgb& picture, int quality) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -220,7 +198,7 @@ std::string encodeStoredJpeg(const ScaledRgb& picture) {
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 85, TRUE);
+    jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<std::uint8_t*>(picture.rgb.data()) + static_cast<std::size_t>(info.next_scanline) * picture.width * 3;
@@ -231,6 +209,12 @@ std::string encodeStoredJpeg(const ScaledRgb& picture) {
     std::string out(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
     return out;
+}
+
+std::string encodePictureJpeg(PictureRgb colour) {
+    ScaledRgb picture{kPictureWidth, kPictureHeight, {}};
+    for (int i = 0; i < kPictureWidth * kPictureHeight; ++i) picture.rgb.insert(picture.rgb.end(), {colour.r, colour.g, colour.b});
+    return encodeStoredJpeg(picture, 90);
 }
 
 }  // namespace
@@ -304,7 +288,7 @@ void Pictures::answerStoredPicture(const httplib::Request& request, httplib::Res
         response.set_content("Not Found", "text/plain");
         return;
     }
-    sendBody(response, encodeStoredJpeg(scaled), "image/jpeg");
+    sendBody(response, encodeStoredJpeg(scaled, 85), "image/jpeg");
 }
 
 Pictures::~Pictures() = default;

@@ -1,4 +1,5 @@
 #include "platform/graphics/image.h"
+#include "platform/graphics/image_header.h"
 
 #include <cairo.h>
 #include <gif_lib.h>
@@ -239,25 +240,7 @@ std::vector<std::uint8_t> encodeJPEGSurface(cairo_surface_t* s, double quality) 
     return out;
 }
 
-ImageOrientation exifOrientation(std::span<const std::uint8_t> bytes) {
-    ExifData* exif = exif_data_new_from_data(bytes.data(), static_cast<unsigned int>(bytes.size()));
-    if (!exif) return ImageOrientation::Up;
-    int value = 1;
-    if (ExifEntry* entry = exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
-        entry && entry->format == EXIF_FORMAT_SHORT && entry->components >= 1 && entry->size >= 2)
-        value = exif_get_short(entry->data, exif_data_get_byte_order(exif));
-    exif_data_unref(exif);
-    switch (value) {
-        case 2: return ImageOrientation::UpMirrored;
-        case 3: return ImageOrientation::Down;
-        case 4: return ImageOrientation::DownMirrored;
-        case 5: return ImageOrientation::LeftMirrored;
-        case 6: return ImageOrientation::Right;
-        case 7: return ImageOrientation::RightMirrored;
-        case 8: return ImageOrientation::Left;
-        default: return ImageOrientation::Up;
-    }
-}
+ImageOrientation exifOrientation(std::span<const std::uint8_t> bytes) { return exifOrientationOf(bytes); }
 
 }  // namespace
 

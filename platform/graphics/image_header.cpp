@@ -11,7 +11,9 @@ namespace {
 std::uint32_t headerBig16(const std::uint8_t* p) { return (std::uint32_t{p[0]} << 8) | p[1]; }
 std::uint32_t headerBig32(const std::uint8_t* p) { return (headerBig16(p) << 16) | headerBig16(p + 2); }
 
-ImageOrientation headerOrientationOfExif(std::span<const std::uint8_t> app1) {
+}  // namespace
+
+ImageOrientation exifOrientationOf(std::span<const std::uint8_t> app1) {
     ExifData* exif = exif_data_new_from_data(app1.data(), static_cast<unsigned int>(app1.size()));
     if (!exif) return ImageOrientation::Up;
     int value = 1;
@@ -25,6 +27,8 @@ ImageOrientation headerOrientationOfExif(std::span<const std::uint8_t> app1) {
         ImageOrientation::Right,        ImageOrientation::RightMirrored, ImageOrientation::Left};
     return value >= 1 && value <= 8 ? kByExif[value] : ImageOrientation::Up;
 }
+
+namespace {
 
 std::optional<ImageHeader> headerOfJpeg(std::span<const std::uint8_t> b) {
     ImageHeader header;
@@ -40,7 +44,7 @@ std::optional<ImageHeader> headerOfJpeg(std::span<const std::uint8_t> b) {
         if (length < 2 || i + 2 + length > b.size()) return std::nullopt;
         const std::uint8_t* segment = &b[i + 4];
         if (marker == 0xE1 && length >= 8) {
-            header.orientation = headerOrientationOfExif(b.first(i + 2 + length));
+            header.orientation = exifOrientationOf(b.first(i + 2 + length));
         }
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {

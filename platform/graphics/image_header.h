@@ -19,6 +19,9 @@ struct ImageHeader {
     ImageOrientation orientation = ImageOrientation::Up;
 };
 
+// The orientation an EXIF block (or JPEG bytes holding one) states; up without one.
+ImageOrientation exifOrientationOf(std::span<const std::uint8_t> bytes);
+
 // None for other types and for damaged or cut headers.
 std::optional<ImageHeader> readImageHeader(std::span<const std::uint8_t> bytes);
 // The same from a file (mapped, not read whole).
