@@ -20,7 +20,8 @@ LargeImageTilingView::LargeImageTilingView(const std::string& imagePath, const s
     : TiledView(platform::Rect(0, 0, size.width, size.height)),
       overLap_(overLap),
       imagePath_(imagePath + "/" + imageName),
-      tileSize_(tileSize) {
+      tileSize_(tileSize),
+      pictureBounds_(0, 0, size.width, size.height) {
     setLevelsOfDetail(kLevelsOfDetail);
     setBackgroundColor(platform::Color::clear());
 }
@@ -39,14 +40,13 @@ void LargeImageTilingView::drawRect(platform::GraphicsContext& context, const pl
     const auto lastCol = static_cast<std::int64_t>(std::floor(static_cast<float>((rect.maxX() - 1) / tw)));
     const auto firstRow = static_cast<std::int64_t>(std::floor(static_cast<float>(rect.minY() / th)));
     const auto lastRow = static_cast<std::int64_t>(std::floor(static_cast<float>((rect.maxY() - 1) / th)));
-    const platform::Rect viewBounds = bounds();
     for (std::int64_t row = firstRow; row <= lastRow; ++row) {
         for (std::int64_t col = firstCol; col <= lastCol; ++col) {
             const platform::Image tile = tileForRow(row, col);
             if (!tile) continue;
             platform::Rect tileRect(static_cast<double>(col) * tw, static_cast<double>(row) * th,
                                     tw + static_cast<double>(overLap_), th + static_cast<double>(overLap_));
-            tileRect = tileRect.intersection(viewBounds);
+            tileRect = tileRect.intersection(pictureBounds_);
             if (tileRect.isEmpty()) continue;
             // The tile's pixels, one per point, cut to the bounds as the rectangle is.
             const platform::Image piece = tile.cropped(platform::Rect(0, 0, tileRect.width(), tileRect.height()));

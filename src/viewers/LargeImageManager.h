@@ -36,6 +36,7 @@ private:
     std::int64_t overLap_;
     std::string imagePath_;
     platform::Size tileSize_;
+    platform::Rect pictureBounds_;   // read on the drawing threads
 };
 
 class LargeImageManager {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CmnLib/LocalURLCache.h"
+#include "storage/Util.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/kits/photo_browser_photo.h"
 #include "viewers/viewer_support.h"
@@ -112,6 +113,46 @@ TEST_F(BrowserPhotoWebTest, FailedOrNonPictureAnswersAreNotCachedAndLoadAgain) {
         EXPECT_TRUE(retry->underlyingImage());
         EXPECT_EQ(emulator().requestCount(path), 2);
     }
+}
+
+TEST_F(BrowserPhotoWebTest, LocalCopyIsShownWithoutRequestButACachedThumbnailIsNot) {
+    LocalURLCache::sharedLocalURLCache().clearCache();
+    const auto probe = remoteFile("small.jpg");
+    const std::string path = emulator().storedPicturePath("alice", probe->fileId, "max600");
+    const auto local = platform::Image::fromColor({1, 1, 0, 1}, platform::Size{12, 8}).encodePNG();
+    struct Case {
+        const char* key;
+        bool requested;
+    };
+    for (const Case c : {Case{"LocalAsset", false}, Case{"smallUrl", true}}) {
+        SCOPED_TRACE(c.key);
+        LocalURLCache::sharedLocalURLCache().clearCache();
+        emulator().clearRequests();
+        LocalURLCache::sharedLocalURLCache().cacheDataWithURL(platform::Data(local.begin(), local.end()),
+                                                              Util::iconCacheURLWithFileId(probe->fileId, c.key));
+        ASSERT_TRUE(LocalURLCache::sharedLocalURLCache().cachedDataWithURL(Util::iconCacheURLWithFileId(probe->fileId, c.key)));
+        auto photo = BrowserPhoto::photoWithFile(pictureRecord(emulator().baseUrl() + path, ""));
+        load(photo);
+        ASSERT_TRUE(photo->underlyingImage());
+        EXPECT_EQ(photo->isImageAvailable(), !c.requested);
+        EXPECT_EQ(photo->underlyingImage().pixelWidth(), c.requested ? 600 : 12);
+        EXPECT_EQ(emulator().requestCount(path), c.requested ? 1 : 0);
+    }
+}
+
+TEST_F(BrowserPhotoWebTest, FileInfoIsAnnouncedWithoutChangingTheRecord) {
+    const auto file = remoteFile("small.jpg");
+    auto photo = BrowserPhoto::photoWithFile(file);
+    std::optional<platform::Dictionary> heard;
+    auto token = platform::NotificationCenter::defaultCenter().observe(
+        GetFileInfoResNofication, nullptr, [&](const platform::Notification& n) { heard = n.userInfo; });
+    photo->getFileInfo();
+    ASSERT_TRUE(waitFor([&] { return heard.has_value(); }));
+    const auto answered = heard->at("FileValue").asObject<CARespFile>();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->fileId, file->fileId);
+    EXPECT_NE(answered.get(), photo->photoFile().get());
+    EXPECT_EQ(emulator().lastRequest("/getFileInfo.action")->param("iconOption"), "0");
 }
 
 TEST(BrowserPhotoTypeTest, TypeFollowsTheFirstByte) {

@@ -1,6 +1,6 @@
 // The viewers against the emulator: the download fixture's signed-in account holding small JPEG
 // pictures, the process-wide ordinary download queue emptied around each test, the device profile
-// restored, and a viewer double that records the fetch results it is given on the main thread.
+// restored, the URL cache's folder present, and a viewer double that records the fetch results it is given on the main thread.
 #pragma once
 
 #include <atomic>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CloudAPI/Classes/CARespFile.h"
+#include "CmnLib/LocalURLCache.h"
 #include "platform/device/device.h"
 #include "platform/graphics/image.h"
 #include "transfer/download_support.h"
@@ -41,6 +42,8 @@ protected:
     }
     void SetUp() override {
         DownloadFixture::SetUp();
+        // The shared home was emptied: the URL cache's folder is made again.
+        LocalURLCache::sharedLocalURLCache().initCache();
         GeneralDownloadManager::instance()->reloadDownloadList();
     }
     void TearDown() override {
