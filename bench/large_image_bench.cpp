@@ -1,11 +1,12 @@
 // Cutting a 6000 x 5243 JPEG into tiles against one decode and one full-size JPEG encode of the
 // same picture, in the same run. The report ends with the ratio of the two medians (target <= 2) and
-// the growth of the peak resident memory while cutting, beside the size of the source bitmap.
+// the growth of the peak resident memory while cutting (Linux: /proc/self), beside the size of
+// the source bitmap.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -51,11 +52,17 @@ LargeImageBenchData& largeImageBenchData() {
     return data;
 }
 
-long largeImageBenchPeakKiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 when unreadable.
+long largeImageBenchStatusKiB(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0) return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+    return 0;
 }
+
+// Starts the peak resident size again from the current one.
+void largeImageBenchResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void BM_DecodeAndEncode(benchmark::State& state) {
     const auto bytes = platform::fs::readFile(largeImageBenchData().path);
@@ -71,11 +78,15 @@ void BM_CutIntoTiles(benchmark::State& state) {
     file->fileId = 4242;
     auto photo = BrowserPhoto::photoWithFile(file);
     photo->setOriginImagePath(largeImageBenchData().path);
-    const long before = largeImageBenchPeakKiB();
+    long growth = 0;
     for (auto _ : state) {
+        largeImageBenchResetPeak();
+        const long before = largeImageBenchStatusKiB("VmRSS");
         if (!LargeImageManager::instance().cutWithPhoto(photo)) state.SkipWithError("cut failed");
+        growth = std::max(growth, largeImageBenchStatusKiB("VmHWM") - before);
     }
-    state.counters["peakGrowthMiB"] = static_cast<double>(largeImageBenchPeakKiB() - before) / 1024;
+    // Beside the source bitmap: the mapped file and one tile's images.
+    state.counters["peakGrowthMiB"] = static_cast<double>(growth) / 1024;
     state.counters["sourceBitmapMiB"] = static_cast<double>(kWidth) * kHeight * 4 / (1024 * 1024);
 }
 BENCHMARK(BM_CutIntoTiles)->Unit(benchmark::kMillisecond)->Repetitions(3)->Iterations(1);
