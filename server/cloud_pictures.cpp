@@ -222,6 +222,7 @@ std::string encodePictureJpeg(PictureRgb colour) {
 Pictures::Pictures() { pictureTable(); }
 
 int Pictures::storedPictureSide(const std::string& size) {
+    if (size == "small") return 120;
     if (size == "max600") return 600;
     if (size == "large") return 960;
     if (size == "medium") return 200;
@@ -260,35 +261,46 @@ void Pictures::sendBody(httplib::Response& response, const std::string& bytes, c
     });
 }
 
-void Pictures::answerStoredPicture(const httplib::Request& request, httplib::Response& response) {
+// A file id of decimal digits; none for other text.
+static std::optional<std::int64_t> storedPictureId(std::string_view text) {
+    if (text.empty() || text.size() > 18 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
+    return std::stoll(std::string(text));
+}
+
+std::optional<std::string> Pictures::scaledStoredPicture(std::int64_t fileId, const std::string& size) {
     StoredPictureSource source;
     {
         std::lock_guard lock(mutex_);
-        ++requestCounts_[request.path];
         source = storedSource_;
     }
-    // "<login>/<file id>/<size>.jpg"
+    const int side = storedPictureSide(size);
+    const auto stored = source && side > 0 ? source(fileId) : std::nullopt;
+    const ScaledRgb scaled = stored ? decodeStoredJpeg(*stored, side) : ScaledRgb{};
+    if (scaled.rgb.empty()) return std::nullopt;
+    return encodeStoredJpeg(scaled, 85);
+}
+
+void Pictures::answerStoredPicture(const httplib::Request& request, httplib::Response& response) {
+    {
+        std::lock_guard lock(mutex_);
+        ++requestCounts_[request.path];
+    }
+    // "<file id>/<size>.jpg"
     std::string_view rest(request.path);
     rest.remove_prefix(std::string_view(kStoredPicturePathPrefix).size());
-    const auto first = rest.find('/'), second = rest.rfind('/');
-    std::optional<std::string> stored;
-    int side = 0;
-    if (source && first != std::string_view::npos && second != first) {
-        const std::string login(rest.substr(0, first));
-        const std::string idText(rest.substr(first + 1, second - first - 1));
-        std::string size(rest.substr(second + 1));
-        if (size.ends_with(".jpg")) size.resize(size.size() - 4);
-        side = storedPictureSide(size);
-        const bool digits = !idText.empty() && std::all_of(idText.begin(), idText.end(), [](unsigned char c) { return std::isdigit(c); });
-        if (side > 0 && digits && idText.size() < 18) stored = source(login, std::stoll(idText));
+    const auto slash = rest.find('/');
+    std::optional<std::string> scaled;
+    if (slash != std::string_view::npos && rest.ends_with(".jpg")) {
+        const std::string size(rest.substr(slash + 1, rest.size() - slash - 1 - 4));
+        if (const auto id = storedPictureId(rest.substr(0, slash))) scaled = scaledStoredPicture(*id, size);
     }
-    const ScaledRgb scaled = stored ? decodeStoredJpeg(*stored, side) : ScaledRgb{};
-    if (scaled.rgb.empty()) {
+    if (!scaled) {
         response.status = 404;
         response.set_content("Not Found", "text/plain");
         return;
     }
-    sendBody(response, encodeStoredJpeg(scaled, 85), "image/jpeg");
+    sendBody(response, *scaled, "image/jpeg");
 }
 
 Pictures::~Pictures() = default;
@@ -359,6 +371,16 @@ void Pictures::answer(const httplib::Request& request, httplib::Response& respon
         return;
     }
     response.status = status > 0 ? status : 200;
+    // "<file id>-<size>": the stored picture scaled, when it is a JPEG.
+    std::string_view key(request.path);
+    key.remove_prefix(std::string_view(kThumbnailPathPrefix).size());
+    key = key.substr(0, key.find('/'));
+    if (const auto dash = key.find('-'); dash != std::string_view::npos)
+        if (const auto id = storedPictureId(key.substr(0, dash)))
+            if (const auto scaled = scaledStoredPicture(*id, std::string(key.substr(dash + 1)))) {
+                sendBody(response, *scaled, "image/jpeg");
+                return;
+            }
     sendBody(response, picture->bytes, picture->mimeType);
 }
 

@@ -22,8 +22,10 @@ struct Response;
 namespace emu {
 
 inline constexpr const char* kThumbnailPathPrefix = "/thumbnail/";
-// Scaled images of a stored picture: "/picture/<login name>/<file id>/<size>.jpg", size "max600"
-// (longer side at most 600 pixels), "large" (960) or "medium" (200).
+// Scaled JPEG images of a stored JPEG file: "/picture/<file id>/<size>.jpg", size "small" (longer
+// side at most 120 pixels), "medium" (200), "max600" (600) or "large" (960). The thumbnail
+// addresses of listed pictures ("/thumbnail/<file id>-<size>/...") answer the same when the file is
+// a JPEG, else their fixed picture.
 inline constexpr const char* kStoredPicturePathPrefix = "/picture/";
 
 class Pictures {
@@ -40,7 +42,7 @@ public:
     static const std::string& bytes(const std::string& picture);
 
     // Reads the stored bytes of a user's file; none when there is no such file.
-    using StoredPictureSource = std::function<std::optional<std::string>(const std::string& login, std::int64_t fileId)>;
+    using StoredPictureSource = std::function<std::optional<std::string>(std::int64_t fileId)>;
     void setStoredPictureSource(StoredPictureSource source);
     // While on, pictures are sent without "Content-Length" (chunked).
     void setOmitContentLength(bool on);
@@ -67,6 +69,8 @@ private:
 
     void answer(const httplib::Request& request, httplib::Response& response);
     void answerStoredPicture(const httplib::Request& request, httplib::Response& response);
+    // The scaled JPEG of a stored JPEG file; none for another file or size.
+    std::optional<std::string> scaledStoredPicture(std::int64_t fileId, const std::string& size);
     void sendBody(httplib::Response& response, const std::string& bytes, const char* mimeType);
     // Waits until the stalls of `generation` are released; false when the server is stopping.
     bool waitWhileStalled(std::uint64_t generation);

@@ -192,13 +192,12 @@ struct Emulator::Impl {
         tls = makeTlsContext(std::filesystem::path(options.dataDir) / "tls");
         listener = std::make_unique<Listener>(tls.get(), options.headerTimeout);
         transfers->install(*listener);   // ahead of the operations' catch-all
-        pictures.setStoredPictureSource([dir = options.dataDir](const std::string& login, std::int64_t fileId)
-                                            -> std::optional<std::string> {
+        pictures.setStoredPictureSource([dir = options.dataDir](std::int64_t fileId) -> std::optional<std::string> {
             Store store(dir);  // a connection of its own: the listener's threads read it
-            const auto user = store.userByLogin(login);
-            const auto entry = user ? store.entry(user->id, fileId) : std::nullopt;
-            if (!entry || entry->isFolder()) return std::nullopt;
-            std::ifstream in(store.contentPath(entry->md5), std::ios::binary);
+            auto query = store.prepare("SELECT md5 FROM entries WHERE id = ? AND md5 IS NOT NULL AND md5 != '' LIMIT 1");
+            query.bind(fileId);
+            if (!query.step()) return std::nullopt;
+            std::ifstream in(store.contentPath(query.text(0)), std::ios::binary);
             if (!in) return std::nullopt;
             return std::string(std::istreambuf_iterator<char>(in), {});
         });
@@ -388,12 +387,12 @@ std::string Emulator::thumbnailUrl(const std::string& key, const std::string& pi
     return baseUrl() + thumbnailPath(key, picture);
 }
 
-std::string Emulator::storedPicturePath(const std::string& loginName, std::int64_t fileId, const std::string& size) const {
-    return kStoredPicturePathPrefix + loginName + "/" + std::to_string(fileId) + "/" + size + ".jpg";
+std::string Emulator::storedPicturePath(std::int64_t fileId, const std::string& size) const {
+    return kStoredPicturePathPrefix + std::to_string(fileId) + "/" + size + ".jpg";
 }
 
-std::string Emulator::storedPictureUrl(const std::string& loginName, std::int64_t fileId, const std::string& size) const {
-    return baseUrl() + storedPicturePath(loginName, fileId, size);
+std::string Emulator::storedPictureUrl(std::int64_t fileId, const std::string& size) const {
+    return baseUrl() + storedPicturePath(fileId, size);
 }
 
 void Emulator::sendPicturesWithoutContentLength(bool on) { impl_->pictures.setOmitContentLength(on); }

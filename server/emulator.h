@@ -141,10 +141,10 @@ public:
     void answerThumbnailWithNonPicture(const std::string& path, bool on);
     // The address answers with this status and the picture as its body (0: 200 again).
     void answerThumbnailWithStatus(const std::string& path, int status);
-    // Scaled JPEG images of a user's stored JPEG file, size "max600", "large" or "medium", as the
-    // records' icon600maxUrl, iconLargeUrl and iconMediumUrl address them.
-    std::string storedPicturePath(const std::string& loginName, std::int64_t fileId, const std::string& size) const;
-    std::string storedPictureUrl(const std::string& loginName, std::int64_t fileId, const std::string& size) const;
+    // Scaled JPEG images of a stored JPEG file, size "small", "medium", "max600" or "large" (the
+    // thumbnail addresses of listed JPEG files answer the same).
+    std::string storedPicturePath(std::int64_t fileId, const std::string& size) const;
+    std::string storedPictureUrl(std::int64_t fileId, const std::string& size) const;
     // While on, pictures (thumbnails and scaled stored pictures) are sent without "Content-Length".
     void sendPicturesWithoutContentLength(bool on);
 

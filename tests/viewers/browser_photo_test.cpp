@@ -47,9 +47,11 @@ TEST_F(BrowserPhotoWebTest, LargeThumbnailLoadsOnceWithProgressOnlyWhenTheLength
         LocalURLCache::sharedLocalURLCache().clearCache();
         emulator().clearRequests();
         emulator().sendPicturesWithoutContentLength(!withLength);
-        const auto probe = remoteFile("small.jpg");
-        const std::string path = emulator().storedPicturePath("alice", probe->fileId, "max600");
-        auto photo = BrowserPhoto::photoWithFile(pictureRecord(emulator().baseUrl() + path, ""));
+        // The listed record's own address, a scaled image of the stored picture.
+        const auto listed = remoteFile("small.jpg");
+        ASSERT_TRUE(listed->icon600maxUrl.starts_with(emulator().baseUrl()));
+        const std::string path = listed->icon600maxUrl.substr(emulator().baseUrl().size());
+        auto photo = BrowserPhoto::photoWithFile(listed);
         const auto first = load(photo);
         ASSERT_TRUE(photo->underlyingImage());
         EXPECT_LE(std::max(photo->underlyingImage().pixelWidth(), photo->underlyingImage().pixelHeight()), 600);
@@ -74,7 +76,7 @@ TEST_F(BrowserPhotoWebTest, LargeThumbnailLoadsOnceWithProgressOnlyWhenTheLength
 TEST_F(BrowserPhotoWebTest, BlankMax600FallsBackToLargeAndNoAddressEndsWithoutImage) {
     LocalURLCache::sharedLocalURLCache().clearCache();
     const auto probe = remoteFile("small.jpg");
-    const std::string large = emulator().storedPicturePath("alice", probe->fileId, "large");
+    const std::string large = emulator().storedPicturePath(probe->fileId, "large");
     auto photo = BrowserPhoto::photoWithFile(pictureRecord("  \n", emulator().baseUrl() + large));
     load(photo);
     EXPECT_TRUE(photo->underlyingImage());
@@ -118,7 +120,7 @@ TEST_F(BrowserPhotoWebTest, FailedOrNonPictureAnswersAreNotCachedAndLoadAgain) {
 TEST_F(BrowserPhotoWebTest, LocalCopyIsShownWithoutRequestButACachedThumbnailIsNot) {
     LocalURLCache::sharedLocalURLCache().clearCache();
     const auto probe = remoteFile("small.jpg");
-    const std::string path = emulator().storedPicturePath("alice", probe->fileId, "max600");
+    const std::string path = emulator().storedPicturePath(probe->fileId, "max600");
     const auto local = platform::Image::fromColor({1, 1, 0, 1}, platform::Size{12, 8}).encodePNG();
     struct Case {
         const char* key;
