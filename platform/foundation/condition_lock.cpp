@@ -30,11 +30,8 @@ bool ConditionLock::waitFor(double seconds) {
         signalled = conditionLockWait(state, cv_, deadline, served_, ticket);
         if (signalled || (deadline != INT64_MAX && Clock::current().monotonicNanos() >= deadline)) break;
     }
-    if (!signalled) {
-        // A signal that comes later must not be taken by a wait that has given up: this ticket
-        // counts as served, and later tickets keep their order.
-        if (served_ <= ticket) ++served_;
-    }
+    // A signal that comes later must not be spent on a wait that has given up.
+    if (!signalled) abandoned_.insert(ticket);
     --waiting_;
     state.unlock();
     mutex_.lock();
@@ -46,6 +43,7 @@ void ConditionLock::wait() { waitFor(-1); }
 void ConditionLock::signal() {
     {
         std::lock_guard state(state_);
+        while (served_ < tickets_ && abandoned_.erase(served_) > 0) ++served_;
         if (served_ < tickets_) ++served_;
     }
     cv_.notify_all();
@@ -55,6 +53,7 @@ void ConditionLock::broadcast() {
     {
         std::lock_guard state(state_);
         served_ = tickets_;
+        abandoned_.clear();
     }
     cv_.notify_all();
 }

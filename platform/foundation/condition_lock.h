@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <set>
 
 namespace platform {
 
@@ -33,6 +34,7 @@ private:
     std::condition_variable cv_;
     std::uint64_t tickets_ = 0;     // waits started
     std::uint64_t served_ = 0;      // waits a signal has released
+    std::set<std::uint64_t> abandoned_;   // waits that timed out before a signal reached them
     int waiting_ = 0;
 };
 

@@ -30,6 +30,7 @@
 #include "shell/UIAlertViewMgr.h"
 #include "storage/Util.h"
 #include "storage/UtilUI.h"
+#include "viewers/ImageCacheBrowserPhoto.h"
 
 #include <unistd.h>
 
@@ -174,6 +175,7 @@ bool CloudVeltoAppDelegate::didFinishLaunching(const platform::Dictionary& launc
     installPanelRemoteImages();
     LoginViewController::install();
     QuickLoginViewController::install();
+    ImageCacheBrowserPhoto::install();
     auto& screen = platform::ui::Screen::main();
     // 1-4
     if (platform::Bundle::main().objectForInfoDictionaryKey("CloudVeltoLog").toBool()) redirectNSLogToDocumentFolder();

@@ -49,8 +49,9 @@ void LargeImageTilingView::drawRect(platform::GraphicsContext& context, const pl
             tileRect = tileRect.intersection(pictureBounds_);
             if (tileRect.isEmpty()) continue;
             // The tile's pixels, one per point, cut to the bounds as the rectangle is.
-            const platform::Image piece = tile.cropped(platform::Rect(0, 0, tileRect.width(), tileRect.height()));
-            context.drawImage(piece, tileRect);
+            const bool whole = tile.size().width == tileRect.width() && tile.size().height == tileRect.height();
+            context.drawImage(whole ? tile : tile.cropped(platform::Rect(0, 0, tileRect.width(), tileRect.height())),
+                              tileRect);
         }
     }
 }

@@ -38,6 +38,20 @@ TEST_F(ConditionLockTest, SignalWakesTheWaiterAndTimedWaitEndsOnTheClock) {
     timed.join();
     EXPECT_FALSE(signalled);
     EXPECT_EQ(condition.waiting(), 0);
+
+    // A signal after that time-out is not spent on it: the next waiter gets it.
+    bool woken = false;
+    std::thread next([&] {
+        condition.lock();
+        woken = condition.waitFor(100);
+        condition.unlock();
+    });
+    while (condition.waiting() == 0) std::this_thread::yield();
+    condition.lock();
+    condition.signal();
+    condition.unlock();
+    next.join();
+    EXPECT_TRUE(woken);
 }
 
 }  // namespace
