@@ -42,6 +42,7 @@ TEST_F(OriginalFetchTest, SuccessfulFetchKeepsThePhoneCopyOfflineAndTheTabletCop
                                                                     std::to_string(file->fileId) + "/small.jpg"));
             EXPECT_NE(photo->originImagePath()->find(".FavoritedFileCache/"), std::string::npos);
             EXPECT_TRUE(platform::fs::exists(*photo->originImagePath()));
+            EXPECT_TRUE(FavoritedFileCache::currentCache().hasCacheForFileId(file->fileId));
             EXPECT_FALSE(generalTask(file->fileId));
         }
     }
