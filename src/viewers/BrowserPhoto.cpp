@@ -446,14 +446,14 @@ void BrowserPhoto::downloadAndWait() {
             if (const auto task = photo->taskId(); task && task->state() == 7) photo->releaseDownloadWait();
     });
     const std::thread::id fetchThread = std::this_thread::get_id();
-    bool queued = true;
+    auto queued = std::make_shared<std::atomic<bool>>(true);
     startDownload(GeneralDownloadManager::instance(), 0,
-                  [weak, fetchThread, &queued](std::optional<std::vector<std::shared_ptr<DownloadObject>>> tasks) {
+                  [weak, fetchThread, queued](std::optional<std::vector<std::shared_ptr<DownloadObject>>> tasks) {
                       if (!tasks || tasks->empty()) {
                           // Answered at once on this thread (nothing was queued): no wait. Elsewhere the
                           // waiting fetch is released.
                           if (std::this_thread::get_id() == fetchThread) {
-                              queued = false;
+                              *queued = false;
                           } else if (const auto photo = weak.lock()) {
                               photo->releaseDownloadWait();
                           }
@@ -471,7 +471,7 @@ void BrowserPhoto::downloadAndWait() {
                       if (state == 5 || state == 6 || state == 7) photo->releaseDownloadWait();
                       if (state == 1) platform::RunLoop::main().post([photo] { photo->handleDownloadFinisheded(); });
                   });
-    while (queued && !downloadEnded_) downloadCondition_.wait();
+    while (*queued && !downloadEnded_) downloadCondition_.wait();
     center.remove(stateToken);
     center.remove(errorToken);
     downloadCondition_.unlock();
