@@ -46,7 +46,7 @@ public:
 
     // No custom title view, no right bar buttons, no phone header; editing keeps header and bar.
     std::shared_ptr<platform::ui::View> getTitleView() override { return nullptr; }
-    virtual BarItemPtr createDoubleRightItem() { return nullptr; }
+    BarItemPtr createDoubleRightItem() override { return nullptr; }
     virtual BarItems createRightItems() { return {}; }
     std::shared_ptr<platform::ui::View> getHeaderView_iPhone() override { return nullptr; }
     virtual void setHeadViewAndNavigtaionBarWithEditing(bool) {}
@@ -54,9 +54,9 @@ public:
 
     double tableHeight = 0;
     // The height the list has: tableHeight.
-    virtual double getViewRectHeight() { return tableHeight; }
+    double getViewRectHeight() override { return tableHeight; }
     void updateTableHeight();
-    virtual void createRefreshView();
+    void createRefreshView() override;
     // The navigation bar's right item: createDoubleRightItem, else createRightItems.
     void applyRightBarItems();
 
