@@ -58,6 +58,7 @@ void transfers(const std::string& argument) {
             root->presentViewController(std::make_shared<platform::ui::NavigationController>(screen), false);
     }
     platform::RunLoop::main().runUntil([&] { return screen->isViewLoaded() && !screen->reloading; }, kTransfersSeconds);
+    window->layoutIfNeeded();
     const auto size = screen->view()->bounds().size;
     std::cout << "showing " << screen->className() << " (" << size.width << " x " << size.height << "): "
               << screen->getDataArrayCount() << " task(s)\n";

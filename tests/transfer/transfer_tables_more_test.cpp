@@ -178,6 +178,8 @@ TEST_F(TabletPagesTest, UploadPageMeasures450By400AndRotates) {
     EXPECT_EQ(page->cellIdentifierAndNibName(), "UploadListCell_iPad");
     ASSERT_EQ(page->getDataArrayCount(), 1);
     EXPECT_EQ(row(*page, 1)->reuseIdentifier(), "UploadListCell_iPad");
+    const auto cell = row(*page, 1);
+    EXPECT_LE(cell->stateLabel->frame().maxX(), cell->bounds().width());   // the row's parts stay inside it
     EXPECT_EQ(page->supportedInterfaceOrientations(), platform::ui::InterfaceOrientationMaskAll);
     ASSERT_TRUE(ui().saveScreenshot(home() + "/tablet-upload-page.png"));
 
