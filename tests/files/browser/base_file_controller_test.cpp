@@ -267,6 +267,9 @@ TEST_F(BaseFileControllerTest, AnOptionSheetListsItsEntriesInOrderWithCancelLast
     EXPECT_EQ(sheet->buttonTitleAtIndex(2), "删除");
     EXPECT_EQ(sheet->buttonTitleAtIndex(3), "取消");
     EXPECT_EQ(sheet->cancelButtonIndex(), 3);
+    sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+    ui.advance(1);
+    EXPECT_FALSE(sheet->isVisible());
 }
 
 TEST_F(BaseFileControllerTest, TheShareBubbleShowsOncePerStayInEditMode) {
