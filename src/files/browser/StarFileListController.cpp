@@ -10,6 +10,7 @@
 #include "account/UserManagerNotifications.h"
 #include "files/FileSystemManager.h"
 #include "files/StarFileManager.h"
+#include "files/browser/FavoritedListController_old.h"
 #include "files/browser/FileManagerController.h"
 #include "files/browser/FileRowIcons.h"
 #include "files/browser/ShareFileCell.h"
@@ -66,7 +67,9 @@ CV_REGISTER_NIB("FileListCell_StarFile", [](const std::shared_ptr<platform::Obje
     const auto parts = platform::ui::Nib::instantiate<ShareFileCell_StarFile>("ShareFileCell_StarFile", owner);
     auto cell = std::make_shared<ShareFileCell_StarFile>("FileListCell_StarFile");
     cell->setFrame(parts->frame());
-    for (const auto& view : parts->contentView()->subviews()) cell->contentView()->addSubview(view);
+    cell->contentView()->setFrame(cell->bounds());   // the parts' coordinates are the row's
+    const std::vector<std::shared_ptr<platform::ui::View>> views = parts->contentView()->subviews();
+    for (const auto& view : views) cell->contentView()->addSubview(view);
     cell->iconView = parts->iconView;
     cell->nameLabel = parts->nameLabel;
     cell->prepTimeLabel = parts->prepTimeLabel;
@@ -81,6 +84,12 @@ CV_REGISTER_NIB("FileListCell_StarFile", [](const std::shared_ptr<platform::Obje
     cell->selectButton = parts->selectButton;
     cell->customBackground = parts->customBackground;
     cell->separatorLine = parts->separatorLine;
+    // In a row made taller by a long name the time and the line stay at the bottom, the heart in
+    // the middle.
+    for (const auto& bottom : std::initializer_list<std::shared_ptr<platform::ui::View>>{cell->prepTimeLabel, cell->separatorLine, cell->lineImgView})
+        if (bottom) bottom->setAutoresizingMask(bottom->autoresizingMask() | kStarListFlexibleTop);
+    if (cell->downButton)
+        cell->downButton->setAutoresizingMask(cell->downButton->autoresizingMask() | kStarListFlexibleTop | kStarListFlexibleBottom);
     cell->awakeFromNib();
     return platform::ui::Nib::Objects{cell};
 });
@@ -357,7 +366,7 @@ void StarFileListController::favoriteButtonTapped(platform::ui::Control& sender,
 }
 
 void StarFileListController::FavoritedListOldAction() {
-    if (const auto nav = navigationController()) (void)nav;
+    if (const auto nav = navigationController()) nav->pushViewController(std::make_shared<FavoritedListController_old>(), true);
 }
 
 // --- Table
