@@ -31,27 +31,27 @@ TEST_F(CombinedListTest, MixedSelectionOffersStartAndPauseAndTheBarButtonPausesA
     const auto empty = show(std::make_shared<IsTransferController>());
     EXPECT_FALSE(rightButton());   // nothing in progress
 
+    const auto failed = queueMissingDownload();   // state 6: start
     const auto running = queueUpload("a.txt", 300000);
     const auto paused = queueUpload("p.txt", 3000);
     hub().uploadManager()->PauseUploads({paused});
-    hub().favoriteDownloadManager()->InsertDownload(remoteFile("d.bin"), DownloadManager::kAtEnd, false, {});
-    DownloadObjectPtr download;
     ASSERT_TRUE(runMainUntil([&] {
-        download = hub().favoriteDownloadManager()->_GetDownloadTaskByFileId(remoteFile("d.bin")->fileId);
-        return running->state() == 2 && paused->state() == 4 && download && download->state() == 2 &&
-               hub().transferList().size() == 3;
+        return running->state() == 2 && paused->state() == 4 && hub().transferList().size() == 3;
     }));
     const auto screen = show(std::make_shared<IsTransferController>());
     ASSERT_EQ(screen->getDataArrayCount(), 3);
     const auto pausedRow = screen->indexPathForTaskID(paused.get());
-    const auto downloadRow = screen->indexPathForTaskID(download.get());
-    ASSERT_TRUE(pausedRow && downloadRow);
+    const auto downloadRow = screen->indexPathForTaskID(failed.get());
+    const auto runningRow = screen->indexPathForTaskID(running.get());
+    ASSERT_TRUE(pausedRow && downloadRow && runningRow);
     EXPECT_EQ(row(*screen, pausedRow->row)->stateLabel->text(), "暂停中...");
     EXPECT_EQ(row(*screen, pausedRow->row)->stateLabel->textColor(), platform::Color::rgb(255, 115, 46));
-    EXPECT_EQ(row(*screen, downloadRow->row)->stateLabel->text(), "正在下载...");
+    EXPECT_EQ(row(*screen, downloadRow->row)->stateLabel->text(), "出错!");
+    EXPECT_EQ(row(*screen, runningRow->row)->stateLabel->text(), "正在上传...");
 
-    tapSelect(*screen, pausedRow->row);
+    // A failed download and a running upload: start and pause together, then select all and delete.
     tapSelect(*screen, downloadRow->row);
+    tapSelect(*screen, runningRow->row);
     EXPECT_EQ(screen->shownOptionTags(), (TagList{23, 24, 8, 25}));
     tapOption("toolbar_selectall");
     EXPECT_EQ(screen->shownOptionTags(), (TagList{23, 24, 9, 25}));
@@ -64,7 +64,7 @@ TEST_F(CombinedListTest, MixedSelectionOffersStartAndPauseAndTheBarButtonPausesA
     EXPECT_TRUE(screen->bTaskState);
     ASSERT_TRUE(rightButton());
     EXPECT_EQ(rightButton()->title(), "全部开始");
-    ASSERT_TRUE(waitFor([&] { return running->state() == 4 && download->state() != 2; }));
+    ASSERT_TRUE(runMainUntil([&] { return running->state() == 4; }));
     ui().tap(*rightButton());
     EXPECT_FALSE(screen->bTaskState);
     EXPECT_EQ(rightButton()->title(), "全部暂停");

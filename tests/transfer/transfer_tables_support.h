@@ -1,6 +1,7 @@
 // The table-based transfer lists on the hub's real queues against the emulator: a screen shown in a
 // navigation controller as the window's root, its rows and select buttons, and the option bar's
-// tags.
+// tags. A new upload stays "uploading" until its first start 2 s later on the manual clock, so the
+// helpers here never move the clock.
 #pragma once
 
 #include <memory>
@@ -32,7 +33,7 @@ protected:
     std::shared_ptr<Screen> show(std::shared_ptr<Screen> screen) {
         nav_ = std::make_shared<platform::ui::NavigationController>(screen);
         window()->setRootViewController(nav_);
-        advanceAndRun(0.5);
+        platform::RunLoop::main().runUntilIdle();
         return screen;
     }
 
@@ -46,14 +47,14 @@ protected:
         ASSERT_TRUE(cell);
         ASSERT_FALSE(cell->selectButton->isHidden());
         ui().tap(*cell->selectButton);
-        advanceAndRun(0.5);   // the operation view's animation
+        platform::RunLoop::main().runUntilIdle();
     }
     // Taps the option item with the image.
     void tapOption(const char* image) {
         const auto item = ui().findByLabel(image);
         ASSERT_TRUE(item) << image;
         ui().tap(*item);
-        advanceAndRun(0.5);
+        platform::RunLoop::main().runUntilIdle();
     }
 
     std::shared_ptr<platform::ui::NavigationController> nav_;

@@ -152,16 +152,7 @@ void FavoritedListController_old::updateRow(const std::shared_ptr<ShareFileCell>
     if (cell->fileSizeLabel) cell->fileSizeLabel->setText(formatFileSize(file->fileSize).value_or(""));
     cell->setAccessoryType(platform::ui::TableViewCell::AccessoryType::None);
     cell->isFile = true;
-    if (cell->selectButton) {
-        // The browser's own wiring of the button gives way to the selection toggle.
-        cell->selectButton->removeTarget(this, "clickSelect:", platform::ui::ControlEvents::TouchUpInside);
-        const std::weak_ptr<FavoritedListController_old> weak =
-            std::static_pointer_cast<FavoritedListController_old>(shared_from_this());
-        cell->selectButton->addTarget(shared_from_this(), "clickSelect:", platform::ui::ControlEvents::TouchUpInside,
-                                      [weak](platform::ui::Control& sender, const platform::ui::Event*) {
-                                          if (const auto self = weak.lock()) self->clickSelect(sender);
-                                      });
-    }
+    wireSelectButton(*cell);
     if (cell->startFavorite) cell->startFavorite->setHidden(true);
     const auto date = file->lastOpTime();
     if (tablet) {
