@@ -448,9 +448,17 @@ void UploadListController::cancelLoad() { calMethod(Method::Remove); }
 
 void UploadListController::removeSelectedRows() {
     if (!selectedIndexPaths.empty() && removeTaskIDs.size() == selectedIndexPaths.size()) {
+        // The removed tasks leave the listed ones themselves: the queue's list may not have caught
+        // up yet, and the table's deletion must match the rows it takes away.
+        std::vector<IndexPath> rows;
+        for (const auto& task : removeTaskIDs)
+            if (const auto path = indexPathForTaskID(task.get())) rows.push_back(*path);
+        std::erase_if(taskIdList, [&](const TaskPtr& task) {
+            return std::find(removeTaskIDs.begin(), removeTaskIDs.end(), task) != removeTaskIDs.end();
+        });
         removeTaskIDs.clear();
-        const auto rows = selectedIndexPaths;
-        reloadDataSource();
+        reloadCount = 0;
+        selectedIndexPaths.clear();
         myTableView->deleteRows(rows, TableView::RowAnimation::Left);
         setFbState(0);
     }
