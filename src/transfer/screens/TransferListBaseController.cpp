@@ -59,6 +59,7 @@ void TransferListBaseController::viewDidLoad() {
     myTableView->addGestureRecognizer(tap);
     tapGesture_ = tap;
     myToolbar->setHidden(myToolbar->items().empty());
+    tableHeight = myTableView->frame().size.height;
 }
 
 void TransferListBaseController::viewWillLayoutSubviews() {

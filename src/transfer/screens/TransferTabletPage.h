@@ -34,6 +34,12 @@ public:
         tip->setFrame(frame);
     }
 
+    // The browser repaints its background on appearing; the page keeps its own.
+    void viewWillAppear(bool animated) override {
+        Base::viewWillAppear(animated);
+        this->view()->setBackgroundColor(platform::Color::rgb(145, 215, 241));
+    }
+
     void viewDidAppear(bool animated) override {
         Base::viewDidAppear(animated);
         const auto switcher = this->getChangeView();
