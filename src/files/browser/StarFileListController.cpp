@@ -119,6 +119,10 @@ std::shared_ptr<platform::ui::View> StarFileListController::getTitleView() {
 
 std::shared_ptr<platform::ui::ScrollView> StarFileListController::getObserveScrollView() { return starFiletableView; }
 
+unsigned StarFileListController::supportedInterfaceOrientations() const {
+    return Util::supportedInterfaceOrientationsWithController(nullptr);
+}
+
 std::int64_t StarFileListController::indexByFileId(std::int64_t fileId) const {
     for (std::size_t i = 0; i < starFileLists.size(); ++i)
         if (starFileLists[i]->fileId == fileId) return static_cast<std::int64_t>(i);
