@@ -163,6 +163,22 @@ TEST_F(BaseFileControllerTest, APhoneShowsSevenOptionItemsSideBySideAndSpreadsSi
         if (item->customView()) lefts.push_back(item->customView()->frame().x());
     ASSERT_EQ(lefts.size(), 6u);
     for (std::size_t i = 2; i < lefts.size(); ++i) EXPECT_NEAR(lefts[i] - lefts[i - 1], lefts[1] - lefts[0], 0.5);
+
+    // The rounded background spans the shown items with 5 points to spare on each side.
+    screen->funcBgView = std::make_shared<platform::ui::View>(platform::Rect(0, 300, 10, 44));
+    screen->view()->addSubview(screen->funcBgView);
+    screen->showFunctionItemsBackground();
+    const auto& first = *items[1]->customView();
+    const auto& last = *items[11]->customView();
+    const platform::Rect a = first.convertRectToView(first.bounds(), screen->view().get());
+    const platform::Rect b = last.convertRectToView(last.bounds(), screen->view().get());
+    EXPECT_FALSE(screen->funcBgView->isHidden());
+    EXPECT_DOUBLE_EQ(screen->funcBgView->frame().x(), a.x() - 5);
+    EXPECT_DOUBLE_EQ(screen->funcBgView->frame().x() + screen->funcBgView->frame().width(), b.x() + b.width() + 5);
+    EXPECT_DOUBLE_EQ(screen->funcBgView->frame().y(), 300);
+    screen->setEditing(false, true);
+    screen->showFunctionItemsBackground();
+    EXPECT_TRUE(screen->funcBgView->isHidden());
 }
 
 TEST_F(BaseFileControllerTest, OptionItemsFollowTheOrderOfTheTagsAndUnknownTagsAddNothing) {
