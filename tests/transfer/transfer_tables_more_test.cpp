@@ -165,7 +165,9 @@ protected:
 TEST_F(TabletPagesTest, UploadPageMeasures450By400AndRotates) {
     const auto paused = queueUpload("p.txt", 3000);
     hub().uploadManager()->PauseUploads({paused});
-    ASSERT_TRUE(runMainUntil([&] { return paused->state() == 4 || paused->state() == 3; }));
+    ASSERT_TRUE(runMainUntil([&] {
+        return paused->state() == 4 && hub().uploadManager()->GetUploadTaskList().size() == 1;
+    }));
     const auto page = present<UploadListViewController_iPad>();
     EXPECT_EQ(page->preferredContentSize().width, 450);
     EXPECT_EQ(page->preferredContentSize().height, 400);

@@ -16,6 +16,21 @@ namespace tablestest {
 class UploadListTest : public TransferTablesFixture {
 protected:
     std::map<std::string, std::string> files() const override { return {{"song.mp3", "ID3 not really"}, {"a.bin", "abc"}}; }
+
+    // Three uploads without the clock moving: the first uploading, the second waiting, the third
+    // paused; all null when they do not get there.
+    std::array<std::shared_ptr<UploadObject>, 3> queueThree() {
+        const auto a = queueUpload("a.txt", 300000);
+        const auto b = queueUpload("b.txt", 3000);
+        const auto c = queueUpload("c.txt", 3000);
+        hub().uploadManager()->PauseUploads({c});
+        const bool settled = runMainUntil([&] {
+            return a->state() == 2 && b->state() == 3 && c->state() == 4 &&
+                   hub().uploadManager()->GetUploadTaskList().size() == 3;
+        });
+        if (!settled) return {};
+        return {a, b, c};
+    }
 };
 
 TEST_F(UploadListTest, AnEmptyQueueShowsTheSpacerAndTheTip) {
@@ -29,16 +44,9 @@ TEST_F(UploadListTest, AnEmptyQueueShowsTheSpacerAndTheTip) {
     EXPECT_FALSE(screen->refreshHeaderView);       // no pull-to-refresh
 }
 
-// Three uploads without the clock moving: the first runs, the others wait; the third is paused.
 TEST_F(UploadListTest, TheOptionBarFollowsTheSelectionAndTheFirstSelectedTask) {
-    const auto a = queueUpload("a.txt", 300000);
-    const auto b = queueUpload("b.txt", 3000);
-    const auto c = queueUpload("c.txt", 3000);
-    hub().uploadManager()->PauseUploads({c});
-    ASSERT_TRUE(runMainUntil([&] {
-        return a->state() == 2 && b->state() == 3 && c->state() == 4 &&
-               hub().uploadManager()->GetUploadTaskList().size() == 3;
-    }));
+    const auto [a, b, c] = queueThree();
+    ASSERT_TRUE(a);
     const auto screen = show(std::make_shared<UploadListController>());
     ASSERT_EQ(screen->getDataArrayCount(), 3);
     EXPECT_TRUE(screen->foldTipLabel()->isHidden());
@@ -99,14 +107,8 @@ TEST_F(UploadListTest, AFinishedUploadInTheSelectionOffersNeitherStartNorPause) 
 }
 
 TEST_F(UploadListTest, DeletingAsksThenRemovesTheRowsOnceEveryRemovalIsReported) {
-    const auto a = queueUpload("a.txt", 300000);
-    const auto b = queueUpload("b.txt", 3000);
-    const auto c = queueUpload("c.txt", 3000);
-    hub().uploadManager()->PauseUploads({c});
-    ASSERT_TRUE(runMainUntil([&] {
-        return a->state() == 2 && b->state() == 3 && c->state() == 4 &&
-               hub().uploadManager()->GetUploadTaskList().size() == 3;
-    }));
+    const auto [a, b, c] = queueThree();
+    ASSERT_TRUE(a);
     // Each removal report arrives on its own (from the queue's worker or the main thread); the rows
     // are read before the screen handles each report, and they stay until the second. Registered
     // before the screen's observers, so this runs first.
