@@ -68,6 +68,11 @@ TEST_F(CombinedListTest, MixedSelectionOffersStartAndPauseAndTheBarButtonPausesA
     ui().tap(*rightButton());
     EXPECT_FALSE(screen->bTaskState);
     EXPECT_EQ(rightButton()->title(), "全部暂停");
+
+    // Resumed, the uploads finish and leave the table; the failed download stays.
+    ASSERT_TRUE(waitFor([&] { return screen->getDataArrayCount() == 1; }));
+    EXPECT_EQ(screen->taskIdList.front().get(), failed.get());
+    EXPECT_EQ(screen->myTableView->numberOfRowsInSection(0), 2);
 }
 
 TEST(CombinedStateTexts, TextsAndColoursOfBothKinds) {
