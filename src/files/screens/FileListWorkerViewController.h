@@ -63,6 +63,7 @@ public:
     std::int64_t currentFolderId = 0;
     std::int64_t currentSFolderId = 0;
     std::int64_t parentFolderId = 0;
+    void setParentFolderId(std::int64_t folderId) { parentFolderId = folderId; }
 
     // What a file tap opens until the viewers' dispatcher is reached from here.
     static void setFileOpener(std::function<void(const std::shared_ptr<CARespFile>&, FileListWorkerViewController&)> opener);
