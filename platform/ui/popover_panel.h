@@ -26,7 +26,7 @@ public:
     double arrowPosition() const { return arrowPosition_; }
     void setArrowPosition(double position) { arrowPosition_ = position; }
     // The arrow's view while the panel is shown with an arrow; null otherwise.
-    std::shared_ptr<View> arrowView() const { return arrow_.lock(); }
+    std::shared_ptr<View> arrowView() const;
 
 protected:
     void styleBox(View& box) override;
