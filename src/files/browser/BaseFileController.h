@@ -1,44 +1,88 @@
-// The base of the table-based file screens: the table, the header views and the pull-to-refresh
-// header of the layout "BaseFileController", the page counters and selected rows, and the file,
-// download and session observers, which exist only while the screen is on screen (registered on
-// the first appearance after a disappearance, removed on disappearance). The handlers are empty
-// here. The least form of the file browser's base that the table-based screens stand on. Main
-// thread only.
+// The base of the table-based file screens. It owns no data: it gives its subclasses the bottom
+// tool bar (normal items, edit-mode option items with a tablet style for more than four), the
+// operation view shown while rows are selected and the shortening of the table around it, the
+// action sheets of the base operations, factories of bar items that send every tap to one hook
+// with the item's tag, the placement of the pull-to-refresh header and the load-more footer, the
+// size text, the file, download and session observers (whose handlers are hooks) and the share
+// promotion bubble of the option bar. Every hook does nothing (or answers none) here unless said
+// otherwise. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "UI/CommonUI/BaseListController/ComponentViewCreater.h"
 #include "UI/CommonUI/BaseListController/KvoBaseController.h"
+#include "UI/CommonUI/controls/BubbleTipView.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/graphics/geometry.h"
+#include "platform/graphics/image.h"
 #include "platform/ui/index_path.h"
 
 class DefinePullRefreshHeaderView;
+class FileManageToolView;
+class PullRefreshFooterView;
 
 namespace platform::ui {
+class ActionSheet;
+class ActionSheetDelegate;
+class BarButtonItem;
+class Button;
+class Control;
+class Event;
 class ImageView;
+class Label;
+class PopoverController;
+class ScrollView;
+class SegmentedControl;
 class TableView;
 class Toolbar;
 }  // namespace platform::ui
 
-class BaseFileController : public KvoBaseController {
+// One button of an action sheet built from a list: the screen's own number for the choice and the
+// button's title. The sheet shows the titles in list order; the screen maps the pressed index back.
+struct ActionSheetData {
+    std::int32_t asTag = 0;
+    std::string title;
+};
+
+class BaseFileController : public KvoBaseController, public BubbleTipViewDelegate, public ComponentViewCreater {
 public:
     using Note = platform::Notification;
+    using BarItemPtr = std::shared_ptr<platform::ui::BarButtonItem>;
+    using BarItems = std::vector<BarItemPtr>;
 
+    // Tags the base gives.
+    static constexpr std::int64_t kLeftItemTag = 1010;
+    static constexpr std::int64_t kRightItemTag = 1020;
+    static constexpr std::int64_t kCenterItemTag = 1030;   // + i for the i-th centre item
+    static constexpr std::int64_t kShareOptionTag = 13;
+    static constexpr std::int64_t kUploadSheetTag = 3001;
+    static constexpr std::int64_t kBaseOperationSheetTag = 3003;
+    static constexpr std::int64_t kFilterSheetTag = 3004;
+    // The animation of the operation view, reported to didStopAnimation.
+    static constexpr const char* kToolViewAnimation = "FlipFromLift";
+    static constexpr const char* kGrantCoinTip = "分享，送流量！";
+
+    // The layout is `nibName`, or its "~ipad" variant on a tablet when one is registered.
     explicit BaseFileController(std::string nibName = "BaseFileController");
     ~BaseFileController() override;
 
+    // --- Life cycle.
+    void loadView() override;
+    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    // Observers of the file, download and session notifications; a subclass adds its own after
-    // these (and removes them with these).
+    // --- Notifications: the ten observers are registered and removed together.
     virtual void addDefaultCenter();
     virtual void removeDefaultCenter();
-    bool isObserving() const { return !observers_.empty(); }
-
-    // Handlers; nothing here.
+    bool isAddDefaultCenter() const { return isAddDefaultCenter_; }
+    bool isObserving() const { return isAddDefaultCenter_; }
     virtual void folderDidChangeNotification(const Note&) {}
     virtual void addFileNotification(const Note&) {}
     virtual void removeFileNotification(const Note&) {}
@@ -49,31 +93,169 @@ public:
     virtual void loginFinishedNotification(const Note&) {}
     virtual void cancelFileListNotification(const Note&) {}
     virtual void moveFileDidFinishNotification(const Note&) {}
-    // Passes the move result to moveFileDidFinishNotification on the main thread.
+    // For subclasses that register it themselves.
+    virtual void shareFileDidFinishNotification(const Note&) {}
+    // Passes the move result to moveFileDidFinishNotification on the main thread, without waiting.
     void moveFileFinishNotify(const Note& note);
 
-    // The size as display text.
-    static std::string formatFileSize(std::int64_t size);
-    // The height the table has.
-    double getViewRectHeight();
+    // --- Size text: "" for 0, bytes, KB, MB, GB; none for a negative count.
+    static std::optional<std::string> formatFileSize(std::int64_t size);
 
+    // --- Tool bar and edit mode.
+    BarItems getToolbarItems();
+    virtual BarItems toolbarNormalItems();
+    virtual BarItems toolbarEditingItems();
+    virtual BarItems optionToolbarItems() { return {}; }
+    BarItems baseToolbarEditingItems(const BarItems& items);
+    bool isEditing() const { return editing_; }
+    virtual void setEditing(bool editing, bool animated);
+    // Called at the end of entering edit mode: the subclass picks the option items to show.
+    virtual void setBarItemEnable() {}
+    // Shows the items of the pool with these custom-view tags, in the order of the tags.
+    void addOptionItems(const std::vector<std::int64_t>& tags);
+    void enableOptionItems(const std::vector<std::int64_t>& tags, bool enabled);
+    void toChangeToolViewBarItemInTag(std::int64_t oldTag, std::int64_t newTag);
+    void toChangeToolViewBarItemNewItem(std::int64_t oldTag, const BarItemPtr& item);
+    void setBarItemLocation();
+    void changiPadToolBarStyle();
+    virtual BarItemPtr getiPadMoreBarItemButtom() { return nullptr; }
+    BarItemPtr getSafeItemFromOptionItems(std::int64_t index) const;
+    // The horizontal span of the shown option items (x and width; y and height 0).
+    platform::Rect showItemsInRightLocation();
+    void showFunctionItemsBackground();
+    // The custom-view tag of an item; none without a custom view.
+    static std::optional<std::int64_t> customViewTag(const platform::ui::BarButtonItem& item);
+
+    // --- Operation view.
+    void showTView();
+    void showToolView(bool show);
+    void setRectExchange(const platform::Rect& rect, bool toolBarShow);
+    double getViewRectHeight();
+    platform::Rect getToolViewRect();
+    void setToolViewHidden(bool hidden);
+    // The end of the operation view's animation: the share promotion.
+    void didStopAnimation(const std::string& animationID, bool finished);
+
+    // --- Action sheets (the delegate handles the buttons); each returns the sheet shown.
+    using SheetDelegatePtr = std::shared_ptr<platform::ui::ActionSheetDelegate>;
+    std::shared_ptr<platform::ui::ActionSheet> uploadActionWithDelegate(const SheetDelegatePtr& delegate,
+                                                                        const std::shared_ptr<platform::ui::View>& view);
+    std::shared_ptr<platform::ui::ActionSheet> bseOptionActionWithDelegate(const SheetDelegatePtr& delegate,
+                                                                           const std::shared_ptr<platform::ui::View>& view);
+    std::shared_ptr<platform::ui::ActionSheet> optionActionWithDelegate(const SheetDelegatePtr& delegate,
+                                                                        const std::shared_ptr<platform::ui::View>& view,
+                                                                        const std::vector<ActionSheetData>& buttonTitles);
+    std::shared_ptr<platform::ui::ActionSheet> screenActionWithDelegate(const SheetDelegatePtr& delegate,
+                                                                        const std::shared_ptr<platform::ui::View>& view,
+                                                                        const std::vector<std::string>& buttonTitles,
+                                                                        const BarItemPtr& fromBarButtonItem);
+
+    // --- Item factories: taps go to toolItemsAction unless an action is given.
+    BarItemPtr barButtonItemWithName(const std::string& title, std::int64_t tag);
+    BarItemPtr barButtonItemWithTitleName(const std::string& title, std::int64_t tag);
+    BarItemPtr barButtonItemWithImg(const platform::Image& image, std::int64_t tag);
+    BarItemPtr barButtonItemWithImgName(const std::string& imageName, std::int64_t tag);
+    BarItemPtr barButtonItemWithImgWithHighImg(const platform::Image& image, const platform::Image& highImage,
+                                               std::int64_t tag);
+    BarItemPtr barButtonItemWithImgNameWithHighImg(const std::string& imageName, const std::string& highImageName,
+                                                   std::int64_t tag);
+    BarItemPtr barButtonItemWithImgNameAction(const std::string& imageName, std::int64_t tag,
+                                              std::function<void(BaseFileController&)> action);
+    BarItemPtr optionItemWithImageName(const std::optional<std::string>& imageName,
+                                       const std::optional<std::string>& title, std::int64_t tag);
+    BarItems toolbarItemsWithLeftImgNameCenterTitles(const std::optional<std::string>& left,
+                                                     const std::vector<std::string>& centerTitles,
+                                                     const std::optional<std::string>& right);
+    BarItems toolbarItemsWithLeftImgNameCenterImgName(const std::optional<std::string>& left,
+                                                      const std::optional<std::string>& center,
+                                                      const std::optional<std::string>& right);
+    BarItems toolbarItemsWithLeftTitle(const std::optional<std::string>& left, const std::vector<std::string>& centerTitles,
+                                       const std::optional<std::string>& right);
+    BarItemPtr createSelectAllItem();
+    BarItemPtr createSearchItem();
+    BarItemPtr createDoubleRightItem();
+    // The screen's edit button: toggles edit mode.
+    BarItemPtr editButtonItem();
+
+    // --- Tap dispatch.
+    void toolItemsAction(platform::ui::Control& sender, const platform::ui::Event* event);
+    virtual void toolbarItemClicked(std::int64_t tag, const platform::ui::Event* event) {}
+    void segmentAction(platform::ui::SegmentedControl& control);
+    virtual void segmentItemSelected(std::int64_t index) {}
+
+    // --- Refresh header and footer.
+    virtual std::shared_ptr<platform::ui::ScrollView> refreshableScrollView();
+    virtual double getFirstCellHeight() { return 0; }
+    void createRefreshView();
+    void setFooterVisible(bool visible);
+
+    // --- Other hooks.
+    virtual std::shared_ptr<platform::ui::View> createSubView() { return nullptr; }
+    virtual std::optional<std::string> rootViewControllerTitle() { return std::nullopt; }
+    virtual void clickSelectAll() {}
+    virtual void clickSearch() {}
+    virtual void uploadFileAction() {}
+    virtual void sortFileAction() {}
+    virtual void filterFileAction() {}
+    virtual void filterTotalAction() {}
+    virtual void imageUploadAction() {}
+    virtual void cameraUploadAction() {}
+    virtual void createUploadAction() {}
+    virtual void sortingAction() {}
+    virtual void selectSumBtnClick() {}
+    virtual void selectBtnAction() {}
+    virtual void cancelBtn_MoveFile() {}
+    virtual void moveToHereBtn_MoveFile() {}
+    virtual platform::ui::IndexPath tableViewWillSelectRowAtIndexPath(const platform::ui::IndexPath& indexPath) {
+        return indexPath;
+    }
+
+    // --- Share promotion bubble.
+    void setGrantCoinTipForBarItems(const BarItems& items);
+    void popTipViewWasDismissedByUser(BubbleTipView& tip) override;
+    void onClickView(BubbleTipView& tip) override;
+
+    // --- State.
     std::int64_t currentFolderId = 0;
     std::int64_t currentSFolderId = 0;
-    std::int64_t reqPageNum = 1;
-    std::int64_t currentPageNum = 1;
+    std::int64_t reqPageNum = 0;
+    std::int64_t currentPageNum = 0;
     virtual std::int64_t reqPageSize() { return 30; }
     bool reloading = false;
-    std::int64_t needPreviewFileId = -1;
+    // The rows selected in edit mode, kept by the subclass.
     std::vector<platform::ui::IndexPath> selectedIndexPaths;
+    bool bShouldShowpopTipView = true;
+    BarItems optionItems;
+    BarItems backup_optionItems;
+    BarItems prefix_OptItems;
+    BarItems suffix_OptItems;
 
-    // Outlets of the layout.
+    // --- Views (the layout's or the subclass's).
     std::shared_ptr<platform::ui::TableView> myTableView;
     std::shared_ptr<platform::ui::Toolbar> myToolbar;
+    std::shared_ptr<FileManageToolView> toolView;
+    std::shared_ptr<platform::ui::Toolbar> transparentToolbar;
+    std::shared_ptr<platform::ui::View> funcBgView;
+    std::shared_ptr<platform::ui::ImageView> bgImageView;
     std::shared_ptr<DefinePullRefreshHeaderView> refreshHeaderView;
+    std::shared_ptr<PullRefreshFooterView> refreshFooterView;
+    std::shared_ptr<platform::ui::View> fileOperMaskView;
+    std::shared_ptr<platform::ui::View> fileFilterMaskView;
+    std::shared_ptr<platform::ui::View> fileSortMaskView;
+    std::shared_ptr<platform::ui::View> fileUploadMaskView;
+    std::shared_ptr<platform::ui::PopoverController> popController;
+    std::shared_ptr<BubbleTipView> popTipView;
+    std::shared_ptr<platform::ui::View> topBarView;
+    std::shared_ptr<platform::ui::View> normalOpView;
+    std::shared_ptr<platform::ui::View> smallOpView;
     std::shared_ptr<platform::ui::View> bgHeaderView;
     std::shared_ptr<platform::ui::View> bgHeaderContentView;
     std::shared_ptr<platform::ui::ImageView> filterResultImg;
-    std::shared_ptr<platform::ui::View> fileOperMaskView;
+    std::shared_ptr<platform::ui::Label> selectSumTxt;
+    std::shared_ptr<platform::ui::Button> selectSumBtn;
+    std::shared_ptr<platform::ui::Button> selectBtn;
+    std::shared_ptr<platform::ui::Button> uploadBtn;
+    std::shared_ptr<platform::ui::Button> moveBtn;
 
 protected:
     // Observes `name` for the screen (held weakly) while it is on screen.
@@ -87,7 +269,16 @@ protected:
                 if (const auto self = std::static_pointer_cast<Screen>(weak.lock())) ((*self).*handler)(note);
             }));
     }
+    std::shared_ptr<BaseFileController> baseSelf() {
+        return std::static_pointer_cast<BaseFileController>(shared_from_this());
+    }
 
 private:
+    BarItemPtr wrapButton(const std::shared_ptr<platform::ui::Button>& button, std::int64_t tag);
+    void dismissPopTip(bool animated);
+
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
+    bool isAddDefaultCenter_ = false;
+    bool editing_ = false;
+    BarItemPtr editButtonItem_;
 };
