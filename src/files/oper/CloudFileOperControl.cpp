@@ -431,5 +431,5 @@ std::shared_ptr<platform::ui::TableViewCell> CloudFileOperPopController::tableVi
 FileOpCell::FileOpCell() : TableViewCell(Style::Default, "FileOpCell") {}
 
 void FileOpCell::clickOP() {
-    if (operBlock_) operBlock_();
+    if (onOpClick_) onOpClick_();
 }

@@ -190,7 +190,7 @@ public:
     using OperBlock = std::function<void()>;
 
     FileOpCell();
-    void setOperBlock(OperBlock block) { operBlock_ = std::move(block); }
+    void setOperBlock(OperBlock block) { onOpClick_ = std::move(block); }
     // The button's action.
     void clickOP();
 
@@ -202,5 +202,5 @@ public:
 private:
     std::weak_ptr<platform::ui::Button> opButton_;
     std::weak_ptr<platform::ui::View> bottomLine_;
-    OperBlock operBlock_;
+    OperBlock onOpClick_;
 };
