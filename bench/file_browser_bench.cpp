@@ -87,7 +87,7 @@ public:
         const auto& file = *records[static_cast<std::size_t>(path.row)];
         cell->nameLabel->setText(file.fileName);
         cell->prepTimeLabel->setText(APIUtil::stringFromDate(file.lastOpTime()).value_or(""));
-        cell->fileSizeLabel->setText(BaseFileController::formatFileSize(file.fileSize));
+        cell->fileSizeLabel->setText(BaseFileController::formatFileSize(file.fileSize).value_or(""));
         return cell;
     }
     std::optional<double> tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) override { return 60; }

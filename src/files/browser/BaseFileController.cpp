@@ -1,12 +1,31 @@
 #include "files/browser/BaseFileController.h"
 
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
 #include "UI/CommonUI/BaseListController/PullRefreshHeaderView.h"
+#include "UI/CommonUI/widgets/Buttons.h"
 #include "account/UserManagerNotifications.h"
+#include "discovery/FlowMarketingGrant.h"
+#include "files/FileSystemManager.h"
+#include "files/browser/ShareFileCell.h"
+#include "platform/device/device.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/text.h"
 #include "platform/graphics/color.h"
+#include "platform/graphics/font.h"
+#include "platform/ui/action_sheet.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layer.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/segmented_control.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/toolbar.h"
 #include "storage/FileSystemHelperNotifications.h"
@@ -15,28 +34,39 @@
 
 CV_REGISTER_CLASS(BaseFileController, "BaseFileController", "KvoBaseController");
 
+using platform::Color;
 using platform::Rect;
+using platform::ui::BarButtonItem;
+using platform::ui::Button;
 
 namespace {
 
-constexpr unsigned kBaseFileFlexibleSize = 2 | 16;
+constexpr unsigned kBaseFileFlexibleLeft = 1;
+constexpr unsigned kBaseFileFlexibleWidth = 2;
+constexpr unsigned kBaseFileFlexibleRight = 4;
+constexpr unsigned kBaseFileFlexibleHeight = 16;
+constexpr unsigned kBaseFileFlexibleBottom = 32;
 constexpr double kBaseFileHeaderHeight = 64;
+constexpr double kBaseFileToolViewHeight = 44;
+constexpr double kBaseFileSideSpace = 64;
+
+bool baseFileIsSpace(const BarButtonItem& item) { return item.isFlexibleSpace() || item.isFixedSpace(); }
 
 }  // namespace
 
 // The table filling the screen with the pull-to-refresh header above its content, the header
-// views over its top, the filter result image and the tool bar (hidden until editing).
+// views over its top, the filter result image and the operation view below the screen (hidden).
 CV_REGISTER_NIB("BaseFileController", [](const std::shared_ptr<platform::Object>& owner) {
     const Rect bounds = platform::ui::Screen::main().bounds();
     auto root = std::make_shared<platform::ui::View>(Rect(0, 0, bounds.size.width, bounds.size.height));
     auto table = std::make_shared<platform::ui::TableView>(root->bounds());
-    table->setAutoresizingMask(kBaseFileFlexibleSize);
+    table->setAutoresizingMask(kBaseFileFlexibleWidth | kBaseFileFlexibleHeight);
     root->addSubview(table);
     auto header = std::make_shared<DefinePullRefreshHeaderView>(
         Rect(0, -bounds.size.height, bounds.size.width, bounds.size.height));
     table->addSubview(header);
     auto bg = std::make_shared<platform::ui::View>(Rect(0, 0, bounds.size.width, kBaseFileHeaderHeight));
-    bg->setBackgroundColor(platform::Color::clear());
+    bg->setBackgroundColor(Color::clear());
     bg->setUserInteractionEnabled(false);
     auto bgContent = std::make_shared<platform::ui::View>(bg->bounds());
     bg->addSubview(bgContent);
@@ -44,39 +74,90 @@ CV_REGISTER_NIB("BaseFileController", [](const std::shared_ptr<platform::Object>
     filter->setFrame({(bounds.size.width - 100) / 2, 160, 100, 100});
     filter->setHidden(true);
     root->addSubview(filter);
-    auto toolbar = std::make_shared<platform::ui::Toolbar>(Rect(0, bounds.size.height - 44, bounds.size.width, 44));
-    toolbar->setHidden(true);
-    root->addSubview(toolbar);
+    auto tool = FileManageToolView::initWithCoder(
+        Rect(0, bounds.size.height, bounds.size.width, kBaseFileToolViewHeight));
+    tool->setBackgroundColor(Color::rgb(250, 250, 250));
+    tool->setAutoresizingMask(kBaseFileFlexibleWidth);
+    tool->setHidden(true);
+    root->addSubview(tool);
     if (const auto screen = std::dynamic_pointer_cast<BaseFileController>(owner)) {
         screen->myTableView = table;
         screen->refreshHeaderView = header;
         screen->bgHeaderView = bg;
         screen->bgHeaderContentView = bgContent;
         screen->filterResultImg = filter;
-        screen->myToolbar = toolbar;
+        screen->toolView = tool;
     }
     return platform::ui::Nib::Objects{root};
 });
 
 BaseFileController::BaseFileController(std::string nibName) : KvoBaseController(std::move(nibName)) {}
 
-BaseFileController::~BaseFileController() = default;
+BaseFileController::~BaseFileController() {
+    if (myTableView) {
+        myTableView->setDelegate(nullptr);
+        myTableView->setDataSource(nullptr);
+    }
+    if (popTipView) popTipView->delegate.reset();
+}
+
+// --- Life cycle
+
+void BaseFileController::loadView() {
+    KvoBaseController::loadView();
+    const auto sub = createSubView();
+    if (!sub) return;
+    if (myTableView) {
+        myTableView->removeFromSuperview();
+        myTableView.reset();
+    }
+    if (funcBgView && funcBgView->superview().get() == view().get())
+        view()->insertSubviewBelowSubview(sub, funcBgView.get());
+    else
+        view()->addSubview(sub);
+}
+
+void BaseFileController::viewDidLoad() {
+    KvoBaseController::viewDidLoad();
+    bShouldShowpopTipView = true;
+    currentPageNum = 0;
+    reqPageNum = 0;
+    if (!isAddDefaultCenter_) addDefaultCenter();
+    if (!myToolbar) {
+        auto toolbar = std::make_shared<TransparentToolbar>(Rect(0, 0, view()->bounds().size.width, 44));
+        toolbar->setAutoresizingMask(kBaseFileFlexibleWidth);
+        myToolbar = toolbar;
+    }
+    myToolbar->setItems(getToolbarItems(), false);
+    createRefreshView();
+    if (platform::Device::isTablet() && refreshHeaderView) refreshHeaderView->setBackgroundColor(Color::clear());
+    selectedIndexPaths.clear();
+    if (funcBgView) funcBgView->layer()->setCornerRadius(5);
+}
 
 void BaseFileController::viewWillAppear(bool animated) {
     KvoBaseController::viewWillAppear(animated);
-    if (!isObserving()) addDefaultCenter();
+    Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(baseSelf(), true, platform::Image(),
+                                                                   Util::defaultNavigationBarImage());
+    if (toolView && toolView->superview()) toolView->superview()->bringSubviewToFront(toolView.get());
+    if (!isAddDefaultCenter_) addDefaultCenter();
 }
 
 void BaseFileController::viewWillDisappear(bool animated) {
+    dismissPopTip(false);
     KvoBaseController::viewWillDisappear(animated);
-    removeDefaultCenter();
+    if (isAddDefaultCenter_) removeDefaultCenter();
 }
+
+// --- Notifications
 
 void BaseFileController::observe(const char* name, void (BaseFileController::*handler)(const Note&)) {
     observeAs<BaseFileController>(name, handler);
 }
 
 void BaseFileController::addDefaultCenter() {
+    if (isAddDefaultCenter_) return;
+    isAddDefaultCenter_ = true;
     observe(FSMFolderDidChangeNotification, &BaseFileController::folderDidChangeNotification);
     observe(FSMAddFileNotification, &BaseFileController::addFileNotification);
     observe(FSMRemoveFileNotification, &BaseFileController::removeFileNotification);
@@ -89,15 +170,583 @@ void BaseFileController::addDefaultCenter() {
     observe(FSMCancelFileListNotification, &BaseFileController::cancelFileListNotification);
 }
 
-void BaseFileController::removeDefaultCenter() { observers_.clear(); }
+void BaseFileController::removeDefaultCenter() {
+    observers_.clear();
+    isAddDefaultCenter_ = false;
+}
 
 void BaseFileController::moveFileFinishNotify(const Note& note) {
-    const std::weak_ptr<BaseFileController> weak = std::static_pointer_cast<BaseFileController>(shared_from_this());
+    const std::weak_ptr<BaseFileController> weak = baseSelf();
     platform::RunLoop::main().post([weak, note] {
         if (const auto self = weak.lock()) self->moveFileDidFinishNotification(note);
     });
 }
 
-std::string BaseFileController::formatFileSize(std::int64_t size) { return Util::textForSize(size); }
+// --- Size text
+
+std::optional<std::string> BaseFileController::formatFileSize(std::int64_t size) {
+    if (size < 0) return std::nullopt;
+    if (size == 0) return std::string();
+    char text[64];
+    if (size < 1024) {
+        std::snprintf(text, sizeof text, "%" PRIu64 " bytes", static_cast<std::uint64_t>(size));
+    } else if (size < 1024 * 1024) {
+        std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(size) / 1024.0);
+    } else if (size < 1024LL * 1024 * 1024) {
+        std::snprintf(text, sizeof text, "%.2f MB", static_cast<double>(size) / (1024.0 * 1024.0));
+    } else {
+        std::snprintf(text, sizeof text, "%.3f GB", static_cast<double>(size) / (1024.0 * 1024.0 * 1024.0));
+    }
+    return std::string(text);
+}
+
+// --- Tool bar and edit mode
+
+BaseFileController::BarItems BaseFileController::getToolbarItems() {
+    return editing_ ? baseToolbarEditingItems(optionToolbarItems()) : toolbarNormalItems();
+}
+
+BaseFileController::BarItems BaseFileController::toolbarNormalItems() {
+    return toolbarItemsWithLeftImgNameCenterTitles("toolbar_upload.png", {"种类", "大小", "日期"}, std::nullopt);
+}
+
+BaseFileController::BarItems BaseFileController::toolbarEditingItems() {
+    return toolbarItemsWithLeftImgNameCenterImgName("toolbar_baseoperation.png", std::nullopt, std::nullopt);
+}
+
+BaseFileController::BarItems BaseFileController::baseToolbarEditingItems(const BarItems& items) {
+    optionItems = items;
+    backup_optionItems = items;
+    prefix_OptItems.clear();
+    suffix_OptItems.clear();
+    return items;
+}
+
+void BaseFileController::setEditing(bool editing, bool) {
+    editing_ = editing;
+    if (editButtonItem_) editButtonItem_->setTitle(editing ? "Done" : "Edit");
+    if (myTableView) myTableView->setEditing(editing, true);
+    if (editing) {
+        if (myToolbar) myToolbar->setItems(baseToolbarEditingItems(optionToolbarItems()), true);
+    } else {
+        bShouldShowpopTipView = true;
+    }
+    if (myToolbar) myToolbar->setHidden(false);
+    if (!platform::Device::isTablet() || !selectedIndexPaths.empty()) showToolView(editing_);
+    if (editing) setBarItemEnable();
+}
+
+std::optional<std::int64_t> BaseFileController::customViewTag(const BarButtonItem& item) {
+    if (!item.customView()) return std::nullopt;
+    return item.customView()->tag();
+}
+
+void BaseFileController::addOptionItems(const std::vector<std::int64_t>& tags) {
+    optionItems.clear();
+    for (const std::int64_t tag : tags)
+        for (const auto& item : backup_optionItems)
+            if (item && customViewTag(*item) == tag) optionItems.push_back(item);
+    if (platform::Device::isTablet() && optionItems.size() > 4) {
+        changiPadToolBarStyle();
+        return;
+    }
+    if (optionItems.size() <= 6) setBarItemLocation();
+    if (myToolbar) myToolbar->setItems(optionItems, false);
+}
+
+void BaseFileController::enableOptionItems(const std::vector<std::int64_t>& tags, bool enabled) {
+    for (const auto& item : optionItems) {
+        const auto tag = item ? customViewTag(*item) : std::nullopt;
+        if (tag && std::find(tags.begin(), tags.end(), *tag) != tags.end()) {
+            item->setEnabled(enabled);
+            if (const auto control = std::dynamic_pointer_cast<platform::ui::Control>(item->customView()))
+                control->setEnabled(enabled);
+        }
+    }
+}
+
+void BaseFileController::toChangeToolViewBarItemInTag(std::int64_t oldTag, std::int64_t newTag) {
+    for (const auto& item : backup_optionItems) {
+        if (item && customViewTag(*item) == newTag) {
+            toChangeToolViewBarItemNewItem(oldTag, item);
+            return;
+        }
+    }
+}
+
+void BaseFileController::toChangeToolViewBarItemNewItem(std::int64_t oldTag, const BarItemPtr& item) {
+    for (auto& shown : optionItems) {
+        if (shown && customViewTag(*shown) == oldTag) {
+            shown = item;
+            if (myToolbar) myToolbar->setItems(optionItems, false);
+            return;
+        }
+    }
+}
+
+void BaseFileController::setBarItemLocation() {
+    if (optionItems.size() > 6) return;
+    const auto space = BarButtonItem::flexibleSpace();
+    BarItems spread{space};
+    for (const auto& item : optionItems) {
+        spread.push_back(item);
+        spread.push_back(space);
+    }
+    optionItems = std::move(spread);
+}
+
+void BaseFileController::changiPadToolBarStyle() {
+    prefix_OptItems.assign(optionItems.begin(), optionItems.begin() + std::min<std::size_t>(3, optionItems.size()));
+    if (const auto more = getiPadMoreBarItemButtom()) prefix_OptItems.push_back(more);
+    suffix_OptItems.assign(optionItems.begin() + std::min<std::size_t>(3, optionItems.size()), optionItems.end());
+    optionItems = prefix_OptItems;
+    setBarItemLocation();
+    if (myToolbar) myToolbar->setItems(optionItems, false);
+}
+
+BaseFileController::BarItemPtr BaseFileController::getSafeItemFromOptionItems(std::int64_t index) const {
+    if (index < 0 || index >= static_cast<std::int64_t>(optionItems.size())) return nullptr;
+    return optionItems[static_cast<std::size_t>(index)];
+}
+
+Rect BaseFileController::showItemsInRightLocation() {
+    if (!myToolbar) return {};
+    myToolbar->layoutIfNeeded();
+    std::shared_ptr<platform::ui::View> first, last;
+    double leading = 0, trailing = 0;
+    for (std::size_t i = 0; i < optionItems.size(); ++i) {
+        const auto& item = optionItems[i];
+        if (!item || baseFileIsSpace(*item) || !item->customView()) continue;
+        if (!first) {
+            first = item->customView();
+            leading = i > 0 && baseFileIsSpace(*optionItems[i - 1]) ? optionItems[i - 1]->width() : 0;
+        }
+        last = item->customView();
+        trailing = i + 1 < optionItems.size() && baseFileIsSpace(*optionItems[i + 1]) ? optionItems[i + 1]->width() : 0;
+    }
+    if (!first) return {};
+    const auto* target = view().get();
+    const Rect a = first->convertRectToView(first->bounds(), target);
+    const Rect b = last->convertRectToView(last->bounds(), target);
+    const double left = a.x() - leading;
+    const double right = b.x() + b.width() + trailing;
+    return {left, 0, right - left, 0};
+}
+
+void BaseFileController::showFunctionItemsBackground() {
+    if (!funcBgView) return;
+    if (!editing_) {
+        funcBgView->setHidden(true);
+        return;
+    }
+    const Rect span = showItemsInRightLocation();
+    Rect frame = funcBgView->frame();
+    frame.origin.x = span.x() - 5;
+    frame.size.width = span.width() + 10;
+    funcBgView->setFrame(frame);
+    funcBgView->setHidden(false);
+}
+
+// --- Operation view
+
+void BaseFileController::showTView() { showToolView(!selectedIndexPaths.empty()); }
+
+void BaseFileController::showToolView(bool show) {
+    if (!toolView) return;
+    const std::weak_ptr<BaseFileController> weak = baseSelf();
+    platform::ui::View::beginAnimations(kToolViewAnimation);
+    platform::ui::View::setAnimationDidStop([weak](const std::string& animationID, bool finished) {
+        if (const auto self = weak.lock()) self->didStopAnimation(animationID, finished);
+    });
+    const Rect tool = toolView->frame();
+    const double height = getViewRectHeight();
+    if (show) {
+        if (myToolbar) {
+            Rect frame = myToolbar->frame();
+            frame.origin.x = 0;
+            frame.size.width = view()->bounds().size.width;
+            myToolbar->setFrame(frame);
+        }
+        toolView->setHidden(false);
+        toolView->setToolViewButtonItems(myToolbar);
+        setRectExchange({tool.x(), height - tool.height(), tool.width(), tool.height()}, true);
+    } else {
+        setRectExchange({tool.x(), height, tool.width(), tool.height()}, false);
+        toolView->setHidden(true);
+    }
+    platform::ui::View::commitAnimations();
+}
+
+void BaseFileController::setRectExchange(const Rect& rect, bool toolBarShow) {
+    if (const auto scroll = refreshableScrollView()) {
+        Rect frame = scroll->frame();
+        const double height = getViewRectHeight();
+        if (fileOperMaskView && fileOperMaskView->isHidden() && toolBarShow)
+            frame.size.height = height - rect.height();
+        else if (fileOperMaskView && !fileOperMaskView->isHidden())
+            frame.size.height = height - fileOperMaskView->frame().height();
+        else
+            frame.size.height = height;
+        scroll->setFrame(frame);
+    }
+    if (toolView) toolView->setFrame(rect);
+}
 
 double BaseFileController::getViewRectHeight() { return view()->bounds().size.height; }
+
+Rect BaseFileController::getToolViewRect() { return toolView ? toolView->frame() : Rect(); }
+
+void BaseFileController::setToolViewHidden(bool hidden) {
+    if (toolView) toolView->setHidden(hidden);
+}
+
+void BaseFileController::didStopAnimation(const std::string&, bool) {
+    if (!editing_) return;
+    if (selectedIndexPaths.empty()) {
+        bShouldShowpopTipView = true;
+    } else if (bShouldShowpopTipView && myToolbar) {
+        setGrantCoinTipForBarItems(myToolbar->items());
+    }
+}
+
+// --- Share promotion bubble
+
+void BaseFileController::setGrantCoinTipForBarItems(const BarItems& items) {
+    std::shared_ptr<Button> share;
+    for (const auto& item : items) {
+        const auto button = item ? std::dynamic_pointer_cast<Button>(item->customView()) : nullptr;
+        if (button && button->tag() == kShareOptionTag) {
+            share = button;
+            break;
+        }
+    }
+    if (!share || !FlowMarketingGrant::canGrantCoin()) return;
+    bShouldShowpopTipView = false;
+    dismissPopTip(false);
+    auto tip = BubbleTipView::initWithMessage(kGrantCoinTip);
+    tip->delegate = std::static_pointer_cast<BaseFileController>(shared_from_this());
+    tip->setBackgroundColor(Color::rgb(255, 130, 80));
+    tip->textColor = Color::rgb(234, 250, 255);
+    tip->cornerRadius = 1;
+    tip->frameBorderWidth = 0;
+    tip->intervalForAutoDimiss = 3;
+    if (platform::Device::isTablet()) {
+        tip->textFont = platform::Font::boldSystem(12);
+        tip->textPadding = std::make_shared<TextPadding>(10, 10, 10, 10);
+    } else {
+        tip->textFont = platform::Font::boldSystem(16);
+        tip->textPadding = std::make_shared<TextPadding>(15, 15, 12, 12);
+    }
+    tip->arrowPos = std::make_shared<ArrowPosition>(14, 0, 25);
+    popTipView = tip;
+    if (!share->isHidden() && share->window()) tip->presentModalPointingAtView(share, view(), true);
+}
+
+void BaseFileController::dismissPopTip(bool animated) {
+    if (!popTipView) return;
+    const auto tip = popTipView;
+    tip->dismissModalWithAnimated(animated);
+    if (popTipView == tip) popTipView.reset();
+}
+
+void BaseFileController::popTipViewWasDismissedByUser(BubbleTipView& tip) {
+    if (popTipView.get() == &tip) popTipView.reset();
+}
+
+void BaseFileController::onClickView(BubbleTipView& tip) {
+    if (popTipView.get() == &tip) dismissPopTip(false);
+}
+
+// --- Action sheets
+
+std::shared_ptr<platform::ui::ActionSheet> BaseFileController::uploadActionWithDelegate(
+    const SheetDelegatePtr& delegate, const std::shared_ptr<platform::ui::View>&) {
+    auto sheet = std::make_shared<platform::ui::ActionSheet>("请选择要上传的文件", delegate, "取消", "",
+                                                             std::vector<std::string>{"系统相册", "即拍即传"});
+    sheet->setTag(kUploadSheetTag);
+    if (toolView) {
+        toolView->setHidden(false);
+        sheet->showInView(*toolView);
+    }
+    return sheet;
+}
+
+std::shared_ptr<platform::ui::ActionSheet> BaseFileController::bseOptionActionWithDelegate(
+    const SheetDelegatePtr& delegate, const std::shared_ptr<platform::ui::View>& inView) {
+    auto sheet = std::make_shared<platform::ui::ActionSheet>(
+        "基本操作", delegate, "取消", "", std::vector<std::string>{"复制", "粘贴", "剪切", "重命名", "删除"});
+    sheet->setTag(kBaseOperationSheetTag);
+    if (inView) sheet->showInView(*inView);
+    return sheet;
+}
+
+std::shared_ptr<platform::ui::ActionSheet> BaseFileController::optionActionWithDelegate(
+    const SheetDelegatePtr& delegate, const std::shared_ptr<platform::ui::View>&,
+    const std::vector<ActionSheetData>& buttonTitles) {
+    std::vector<std::string> titles;
+    titles.reserve(buttonTitles.size());
+    for (const auto& data : buttonTitles) titles.push_back(data.title);
+    auto sheet = std::make_shared<platform::ui::ActionSheet>("基本操作", delegate, "", "", titles);
+    sheet->setCancelButtonIndex(sheet->addButtonWithTitle("取消"));
+    sheet->setTag(kBaseOperationSheetTag);
+    if (myToolbar && !myToolbar->items().empty() && myToolbar->items().front())
+        sheet->showFromBarButtonItem(*myToolbar->items().front(), true);
+    else
+        sheet->showInView(*view());
+    return sheet;
+}
+
+std::shared_ptr<platform::ui::ActionSheet> BaseFileController::screenActionWithDelegate(
+    const SheetDelegatePtr& delegate, const std::shared_ptr<platform::ui::View>&,
+    const std::vector<std::string>& buttonTitles, const BarItemPtr& fromBarButtonItem) {
+    auto sheet = std::make_shared<platform::ui::ActionSheet>("筛选", delegate, "", "", buttonTitles);
+    sheet->setCancelButtonIndex(sheet->addButtonWithTitle("取消"));
+    sheet->setTag(kFilterSheetTag);
+    if (fromBarButtonItem)
+        sheet->showFromBarButtonItem(*fromBarButtonItem, true);
+    else
+        sheet->showInView(*view());
+    return sheet;
+}
+
+// --- Item factories
+
+BaseFileController::BarItemPtr BaseFileController::wrapButton(const std::shared_ptr<Button>& button, std::int64_t tag) {
+    button->setTag(tag);
+    button->setAdjustsImageWhenHighlighted(false);
+    const std::weak_ptr<BaseFileController> weak = baseSelf();
+    button->addAction("toolItemsAction", platform::ui::ControlEvents::TouchUpInside,
+                      [weak](platform::ui::Control& sender, const platform::ui::Event* event) {
+                          if (const auto self = weak.lock()) self->toolItemsAction(sender, event);
+                      });
+    return std::make_shared<BarButtonItem>(button);
+}
+
+BaseFileController::BarItemPtr BaseFileController::barButtonItemWithName(const std::string& title, std::int64_t tag) {
+    auto button = std::make_shared<Button>(platform::ui::ButtonType::Custom);
+    button->setTitle(title);
+    button->setAdjustsImageWhenDisabled(true);
+    button->sizeToFit();
+    return wrapButton(button, tag);
+}
+
+BaseFileController::BarItemPtr BaseFileController::barButtonItemWithTitleName(const std::string& title,
+                                                                               std::int64_t tag) {
+    return barButtonItemWithName(title, tag);
+}
+
+BaseFileController::BarItemPtr BaseFileController::barButtonItemWithImg(const platform::Image& image, std::int64_t tag) {
+    auto button = std::make_shared<Button>(platform::ui::ButtonType::Custom);
+    button->setImage(image);
+    button->setAdjustsImageWhenDisabled(true);
+    button->sizeToFit();
+    return wrapButton(button, tag);
+}
+
+BaseFileController::BarItemPtr BaseFileController::barButtonItemWithImgName(const std::string& imageName,
+                                                                            std::int64_t tag) {
+    return barButtonItemWithImg(platform::Image::named(imageName), tag);
+}
+
+BaseFileController::BarItemPtr BaseFileController::barButtonItemWithImgWithHighImg(const platform::Image& image,
+                                                                                  const platform::Image& highImage,
+                                                                                  std::int64_t tag) {
+    auto button = std::make_shared<Button>(platform::ui::ButtonType::Custom);
+    button->setImage(image);
+    button->setImage(highImage, platform::ui::ControlState::Highlighted);
+    button->sizeToFit();
+    Rect frame = button->frame();
+    frame.size.width += 5;
+    button->setFrame(frame);
+    return wrapButton(button, tag);
+}
+
+BaseFileController::BarItemPtr BaseFileController::barButtonItemWithImgNameWithHighImg(
+    const std::string& imageName, const std::string& highImageName, std::int64_t tag) {
+    return barButtonItemWithImgWithHighImg(platform::Image::named(imageName), platform::Image::named(highImageName),
+                                           tag);
+}
+
+BaseFileController::BarItemPtr BaseFileController::barButtonItemWithImgNameAction(
+    const std::string& imageName, std::int64_t tag, std::function<void(BaseFileController&)> action) {
+    auto button = std::make_shared<Button>(platform::ui::ButtonType::Custom);
+    button->setImage(platform::Image::named(imageName));
+    button->setTag(tag);
+    button->setAdjustsImageWhenHighlighted(false);
+    button->sizeToFit();
+    const std::weak_ptr<BaseFileController> weak = baseSelf();
+    button->addAction("action", platform::ui::ControlEvents::TouchUpInside,
+                      [weak, action = std::move(action)](platform::ui::Control&, const platform::ui::Event*) {
+                          if (const auto self = weak.lock(); self && action) action(*self);
+                      });
+    auto item = std::make_shared<BarButtonItem>(button);
+    item->setTag(tag);
+    return item;
+}
+
+BaseFileController::BarItemPtr BaseFileController::optionItemWithImageName(const std::optional<std::string>& imageName,
+                                                                           const std::optional<std::string>& title,
+                                                                           std::int64_t tag) {
+    std::shared_ptr<Button> button;
+    if (imageName) {
+        button = std::make_shared<Button>(platform::ui::ButtonType::Custom);
+        button->setImage(platform::Image::named(*imageName));
+        if (title) {
+            button->setBackgroundColor(Color::clear());
+            button->setTitle(*title);
+            button->titleLabel()->setFont(platform::Font::system(12));
+            button->setTitleColor(Color::white(0.5), platform::ui::ControlState::Highlighted);
+            button->setImageEdgeInsets({-12, 9, 0, 9});
+            const double left = platform::text::utf16Length(*title) == 3 ? -20 : -21;
+            button->setTitleEdgeInsets({23, left, 0, 0});
+        }
+    } else {
+        button = std::make_shared<Button>(platform::ui::ButtonType::System);
+        button->setBackgroundColor(Color::clear());
+        if (title) {
+            button->setTitle(*title);
+            button->titleLabel()->setFont(platform::Font::system(16));
+            button->titleLabel()->setTextAlignment(platform::TextAlignment::Center);
+            button->setTitleColor(Color::white(0.5), platform::ui::ControlState::Highlighted);
+        }
+    }
+    button->setFrame({0, 0, 60, 44});
+    button->setTag(tag);
+    const std::weak_ptr<BaseFileController> weak = baseSelf();
+    button->addAction("toolItemsAction", platform::ui::ControlEvents::TouchUpInside,
+                      [weak](platform::ui::Control& sender, const platform::ui::Event* event) {
+                          if (const auto self = weak.lock()) self->toolItemsAction(sender, event);
+                      });
+    return std::make_shared<BarButtonItem>(button);
+}
+
+BaseFileController::BarItems BaseFileController::toolbarItemsWithLeftImgNameCenterTitles(
+    const std::optional<std::string>& left, const std::vector<std::string>& centerTitles,
+    const std::optional<std::string>& right) {
+    BarItems items;
+    items.push_back(left ? barButtonItemWithImgName(*left, kLeftItemTag) : BarButtonItem::fixedSpace(kBaseFileSideSpace));
+    items.push_back(BarButtonItem::flexibleSpace());
+    if (centerTitles.size() >= 2) {
+        auto segments = std::make_shared<platform::ui::SegmentedControl>(centerTitles);
+        if (myToolbar) segments->setTintColor(myToolbar->tintColor());
+        segments->sizeToFit();
+        Rect frame = segments->frame();
+        frame.size.width += 30;
+        segments->setFrame(frame);
+        const std::weak_ptr<BaseFileController> weak = baseSelf();
+        segments->addAction("segmentAction", platform::ui::ControlEvents::ValueChanged,
+                            [weak](platform::ui::Control& sender, const platform::ui::Event*) {
+                                const auto self = weak.lock();
+                                auto* control = dynamic_cast<platform::ui::SegmentedControl*>(&sender);
+                                if (self && control) self->segmentAction(*control);
+                            });
+        items.push_back(std::make_shared<BarButtonItem>(segments));
+    } else if (centerTitles.size() == 1) {
+        items.push_back(barButtonItemWithImgName(centerTitles.front(), kCenterItemTag));
+    }
+    items.push_back(BarButtonItem::flexibleSpace());
+    items.push_back(right ? barButtonItemWithImgName(*right, kRightItemTag) : BarButtonItem::fixedSpace(kBaseFileSideSpace));
+    return items;
+}
+
+BaseFileController::BarItems BaseFileController::toolbarItemsWithLeftImgNameCenterImgName(
+    const std::optional<std::string>& left, const std::optional<std::string>& center,
+    const std::optional<std::string>& right) {
+    std::vector<std::string> centre;
+    if (center) centre.push_back(*center);
+    return toolbarItemsWithLeftImgNameCenterTitles(left, centre, right);
+}
+
+BaseFileController::BarItems BaseFileController::toolbarItemsWithLeftTitle(const std::optional<std::string>& left,
+                                                                           const std::vector<std::string>& centerTitles,
+                                                                           const std::optional<std::string>& right) {
+    BarItems items;
+    if (left) items.push_back(barButtonItemWithName(*left, kLeftItemTag));
+    items.push_back(BarButtonItem::flexibleSpace());
+    for (std::size_t i = 0; i < centerTitles.size(); ++i)
+        items.push_back(barButtonItemWithName(centerTitles[i], kCenterItemTag + static_cast<std::int64_t>(i)));
+    items.push_back(BarButtonItem::flexibleSpace());
+    if (right) items.push_back(barButtonItemWithName(*right, kRightItemTag));
+    return items;
+}
+
+BaseFileController::BarItemPtr BaseFileController::createSelectAllItem() {
+    const std::weak_ptr<BaseFileController> weak = baseSelf();
+    return std::make_shared<BarButtonItem>("全选", platform::ui::BarButtonItemStyle::Bordered, [weak](BarButtonItem&) {
+        if (const auto self = weak.lock()) self->clickSelectAll();
+    });
+}
+
+BaseFileController::BarItemPtr BaseFileController::createSearchItem() {
+    const std::weak_ptr<BaseFileController> weak = baseSelf();
+    auto item = std::make_shared<BarButtonItem>(platform::ui::BarButtonSystemItem::Search, [weak](BarButtonItem&) {
+        if (const auto self = weak.lock()) self->clickSearch();
+    });
+    item->setStyle(platform::ui::BarButtonItemStyle::Bordered);
+    return item;
+}
+
+BaseFileController::BarItemPtr BaseFileController::editButtonItem() {
+    if (!editButtonItem_) {
+        const std::weak_ptr<BaseFileController> weak = baseSelf();
+        editButtonItem_ = std::make_shared<BarButtonItem>(platform::ui::BarButtonSystemItem::Edit, [weak](BarButtonItem&) {
+            if (const auto self = weak.lock()) self->setEditing(!self->isEditing(), true);
+        });
+    }
+    return editButtonItem_;
+}
+
+BaseFileController::BarItemPtr BaseFileController::createDoubleRightItem() {
+    auto bar = std::make_shared<TransparentToolbar>(Rect(0, 0, 100, 44));
+    if (const auto nav = navigationController()) bar->setTintColor(nav->navigationBar()->tintColor());
+    const std::weak_ptr<BaseFileController> weak = baseSelf();
+    auto search = std::make_shared<BarButtonItem>(platform::ui::BarButtonSystemItem::Search, [weak](BarButtonItem&) {
+        if (const auto self = weak.lock()) self->clickSearch();
+    });
+    bar->setItems({search, editButtonItem()}, false);
+    return std::make_shared<BarButtonItem>(bar);
+}
+
+// --- Tap dispatch
+
+void BaseFileController::toolItemsAction(platform::ui::Control& sender, const platform::ui::Event* event) {
+    toolbarItemClicked(sender.tag(), event);
+}
+
+void BaseFileController::segmentAction(platform::ui::SegmentedControl& control) {
+    segmentItemSelected(control.selectedSegmentIndex());
+}
+
+// --- Refresh header and footer
+
+std::shared_ptr<platform::ui::ScrollView> BaseFileController::refreshableScrollView() { return myTableView; }
+
+void BaseFileController::createRefreshView() {
+    const auto scroll = refreshableScrollView();
+    if (refreshHeaderView || !scroll) return;
+    const Rect frame = scroll->frame();
+    auto header = std::make_shared<DefinePullRefreshHeaderView>(Rect(frame.x(), frame.y(), frame.width(), 60));
+    header->DrawRectRectangleWithHeight(0);
+    if (const auto parent = scroll->superview())
+        parent->insertSubviewBelowSubview(header, scroll.get());
+    else
+        view()->insertSubviewAtIndex(header, 0);
+    header->setCenter(view()->center());
+    Rect placed = header->frame();
+    placed.origin.y = getFirstCellHeight();
+    header->setFrame(placed);
+    header->setAutoresizingMask(kBaseFileFlexibleLeft | kBaseFileFlexibleRight | kBaseFileFlexibleBottom);
+    refreshHeaderView = header;
+}
+
+void BaseFileController::setFooterVisible(bool visible) {
+    if (!refreshFooterView) return;
+    if (visible && !reloading) {
+        if (const auto scroll = refreshableScrollView()) {
+            Rect frame = refreshFooterView->frame();
+            frame.origin.y = scroll->contentSize().height;
+            refreshFooterView->setFrame(frame);
+        }
+    }
+    refreshFooterView->setHidden(!visible);
+}

@@ -165,7 +165,6 @@ public:
     void cancelAllSelect();
     virtual void setFbState(std::int32_t state);
     std::int32_t fbState() const { return fbState_; }
-    void setBarItemEnable() {}
     virtual void openPreviewWithIndexPath(const IndexPath&) {}
     void favoriteButtonTapped(platform::ui::Control& sender);
     // Ends the waiting HUD of a long operation with a tip.

@@ -375,7 +375,7 @@ void FileBrowserController::updateCell(const std::shared_ptr<ShareFileCell>& cel
     };
     addOnce(cell->selectButton, "clickSelect:", [](platform::ui::Control&, const platform::ui::Event*) {});
     if (cell->isFile) {
-        cell->fileSizeLabel->setText(formatFileSize(file->fileSize));
+        cell->fileSizeLabel->setText(formatFileSize(file->fileSize).value_or(""));
         cell->fileSizeLabel->setHidden(false);
         cell->setAccessoryType(platform::ui::TableViewCell::AccessoryType::None);
         cell->downButton->setHidden(false);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,7 @@ public:
     static constexpr const char* kTitle = "心标文件";
     static constexpr const char* kEmptyTip = "没有心标文件";
     static constexpr std::int64_t kPageSize = 30;
+    static constexpr const char* kSpacerIdentifier = "StarFileSpacerCell";
 
     StarFileListController();
     ~StarFileListController() override;
@@ -116,6 +118,8 @@ protected:
 
 private:
     std::shared_ptr<StarFileListController> self();
+    // Runs the work now on the main thread, else posts it there without waiting.
+    void onMain(std::function<void(StarFileListController&)> work);
     void addNotifications();
     void updateEmptyTip();
 

@@ -107,6 +107,9 @@ public:
     std::shared_ptr<platform::ui::View> topLine() const { return topLine_.lock(); }
     std::shared_ptr<platform::ui::View> bottomLine() const { return bottomLine_.lock(); }
     std::shared_ptr<platform::ui::View> toolView() const { return toolView_.lock(); }
+    // Outlets of the interface description.
+    void connectOutlets(const std::shared_ptr<platform::ui::View>& top, const std::shared_ptr<platform::ui::View>& bottom,
+                        const std::shared_ptr<platform::ui::View>& toolView);
 
 protected:
     explicit CloudFileOperToolController(std::string nibName);
@@ -167,6 +170,10 @@ public:
     std::shared_ptr<platform::ui::TableView> operTableView() const { return operTableView_.lock(); }
     std::shared_ptr<platform::ui::Button> cancelButton() const { return cancelButton_.lock(); }
     std::shared_ptr<platform::ui::View> bottomView() const { return bottomView_.lock(); }
+    // Outlets of the interface description.
+    void connectOutlets(const std::shared_ptr<platform::ui::TableView>& table,
+                        const std::shared_ptr<platform::ui::Button>& cancel,
+                        const std::shared_ptr<platform::ui::View>& bottomView);
 
 private:
     std::weak_ptr<OperDelegate> opDegelate_;
@@ -183,7 +190,7 @@ public:
     using OperBlock = std::function<void()>;
 
     FileOpCell();
-    void setOperBlock(OperBlock block) { operBlock_ = std::move(block); }
+    void setOperBlock(OperBlock block) { onOpClick_ = std::move(block); }
     // The button's action.
     void clickOP();
 
@@ -195,5 +202,5 @@ public:
 private:
     std::weak_ptr<platform::ui::Button> opButton_;
     std::weak_ptr<platform::ui::View> bottomLine_;
-    OperBlock operBlock_;
+    OperBlock onOpClick_;
 };

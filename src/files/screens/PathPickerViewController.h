@@ -133,6 +133,9 @@ public:
     void listPathResult(const PathPickerDisplayList& rows) override;
     void onError(const platform::Error& error) override;
     void updateDataList(const PathPickerDisplayList& rows);
+    // The rows shown; a folder added at the front of the source's list is put first here too.
+    std::size_t rowCount() const;
+    void insertRowAtFront(const std::shared_ptr<PathPickerDisplayData>& row);
     void back();
 
     bool isLoaded = false;

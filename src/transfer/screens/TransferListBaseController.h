@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "files/browser/FileBrowserController.h"
@@ -62,9 +64,20 @@ public:
     virtual void clickSelectAtCell(ShareFileCell& cell, const IndexPath& indexPath);
     virtual void handleTapGesture(platform::ui::GestureRecognizer& gesture);
     virtual void selectAll();
+    // A tap on a row in normal mode; nothing here.
+    virtual void operateSelectIndexPath(const IndexPath&) {}
     virtual void setBarItemEnable() {}
     virtual void toolbarItemClicked(int tag);
     virtual void deleteFiles() {}
+    // The option items of multi-select mode (the pool) and the tool bar outside it.
+    virtual std::vector<std::shared_ptr<platform::ui::BarButtonItem>> optionToolbarItems() { return {}; }
+    virtual std::vector<std::shared_ptr<platform::ui::BarButtonItem>> toolbarNormalItems() { return {}; }
+    // An option item showing the image and sending its tag to toolbarItemClicked.
+    std::shared_ptr<platform::ui::BarButtonItem> optionItem(const std::string& imageName, int tag);
+    // The bar shows exactly the pool's items of these tags, in this order.
+    void addOptionItems(const std::vector<int>& tags);
+    // The tags of the option items on the bar now.
+    std::vector<int> shownOptionTags() const;
     void setFbState(std::int32_t state) override;
     // "已选%lu项" for the selected rows.
     std::string selectSumCount() const;
@@ -77,6 +90,11 @@ protected:
     // The visible cell of a row, when it is of the row kind.
     std::shared_ptr<ShareFileCell> visibleRowCell(const IndexPath& indexPath) const;
 
+    // Ends a reload: the refresh header finishes and the spinner stops.
+    void endReloading();
+
 private:
     std::shared_ptr<platform::ui::GestureRecognizer> tapGesture_;
+    std::vector<std::shared_ptr<platform::ui::BarButtonItem>> optionPool_;
+    std::vector<int> shownTags_;
 };

@@ -96,7 +96,7 @@ protected:
             }
             EXPECT_EQ(!cell->fileSizeLabel->isHidden(), look.sizeShown);
             if (look.sizeShown) {
-                EXPECT_EQ(cell->fileSizeLabel->text(), BaseFileController::formatFileSize(3 * 1024 * 1024));
+                EXPECT_EQ(cell->fileSizeLabel->text(), BaseFileController::formatFileSize(3 * 1024 * 1024).value_or(""));
             }
             if (!tablet) {
                 EXPECT_EQ(!cell->selectButton->isHidden(), look.selectShown);

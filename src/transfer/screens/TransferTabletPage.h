@@ -1,0 +1,63 @@
+// What the two tablet transfer pages share: 450 × 400 in a popover, 60-point rows, the light blue
+// background, the empty tip 450 wide, the tablet row layout, the switcher's title view (when the
+// transfer switcher gives one) above the table, and the select toggle that also shows or hides the
+// operation view. `Base` is the list the page shows. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/graphics/color.h"
+#include "platform/ui/label.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/toolbar.h"
+#include "platform/ui/view.h"
+
+template <class Base>
+class TransferTabletPage : public Base {
+public:
+    static constexpr double kPageWidth = 450;
+    static constexpr double kPageHeight = 400;
+
+    template <class... Args>
+    explicit TransferTabletPage(Args&&... args) : Base(std::forward<Args>(args)...) {
+        this->setPreferredContentSize({kPageWidth, kPageHeight});
+    }
+
+    void viewDidLoad() override {
+        this->myTableView->setRowHeight(60);
+        Base::viewDidLoad();
+        this->view()->setBackgroundColor(platform::Color::rgb(145, 215, 241));
+        const auto& tip = this->foldTipLabel();
+        platform::Rect frame = tip->frame();
+        frame.size.width = kPageWidth;
+        tip->setFrame(frame);
+    }
+
+    void viewDidAppear(bool animated) override {
+        Base::viewDidAppear(animated);
+        const auto switcher = this->getChangeView();
+        if (!switcher) return;
+        platform::Rect top = switcher->frame();
+        top.origin.y = 0;
+        switcher->setFrame(top);
+        this->view()->addSubview(switcher);
+        platform::Rect frame = this->myTableView->frame();
+        const double height = switcher->frame().size.height;
+        frame.origin.y = height;
+        frame.size.height -= height;
+        this->myTableView->setFrame(frame);
+        this->tableHeight = frame.size.height;
+    }
+
+    // The switcher's title view for this page, asked for once and kept.
+    std::shared_ptr<platform::ui::View> getChangeView() override {
+        if (!titleView) titleView = Base::getChangeView();
+        return titleView;
+    }
+    // The phone layout is not used.
+    void myViewWillLayoutSubviews() override {}
+    std::string cellIdentifierAndNibName() override { return "UploadListCell_iPad"; }
+
+    std::shared_ptr<platform::ui::View> titleView;
+};
