@@ -14,9 +14,9 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui/navigation_item.h"
 #include "platform/ui/popover_panel.h"
 #include "platform/ui/table_view.h"
+#include "platform/ui/toolbar.h"
 #include "platform/ui/touch.h"
 
 namespace {

@@ -62,7 +62,7 @@ std::shared_ptr<platform::ui::View> managerTouchedView(const platform::ui::Event
     if (!event) return nullptr;
     const auto mainWindow = Util::mainWindow();
     for (const auto& touch : event->allTouches())
-        if (touch && touch->view() && (!mainWindow || touch->view()->window() == mainWindow.get())) return touch->view();
+        if (touch && touch->view() && (!mainWindow || touch->view()->window() == mainWindow)) return touch->view();
     return nullptr;
 }
 
@@ -95,7 +95,7 @@ void FileManagerViewController_iPad::ensureSelectionHeader() {
     const std::weak_ptr<FileManagerViewController_iPad> weak =
         std::static_pointer_cast<FileManagerViewController_iPad>(shared_from_this());
     if (!selectBtn) {
-        selectBtn = std::make_shared<platform::ui::Button>(platform::Rect{10, 20, 100, 44});
+        selectBtn = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, platform::Rect{10, 20, 100, 44});
         selectBtn->setTitle("全选");
         selectBtn->setTitleColor(platform::Color::rgb(59, 143, 229));
         selectBtn->setAutoresizingMask(platform::ui::View::FlexibleRightMargin);
@@ -106,7 +106,7 @@ void FileManagerViewController_iPad::ensureSelectionHeader() {
                              });
     }
     if (!selectSumBtn) {
-        selectSumBtn = std::make_shared<platform::ui::Button>(platform::Rect{width - 130, 20, 120, 44});
+        selectSumBtn = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, platform::Rect{width - 130, 20, 120, 44});
         selectSumBtn->setTitle("取消");
         selectSumBtn->setTitleColor(platform::Color::rgb(59, 143, 229));
         selectSumBtn->setAutoresizingMask(platform::ui::View::FlexibleLeftMargin);
@@ -254,7 +254,7 @@ void FileManagerViewController_iPad::applyState(std::int32_t state) {
         if (navigation) navigation->setNavigationBarHidden(true, false);
         bgHeaderView->setHidden(false);
         bgHeaderView->setBackgroundColor(kSelectionHeaderColour);
-        view()->bringSubviewToFront(bgHeaderView);
+        if (bgHeaderView->superview()) bgHeaderView->superview()->bringSubviewToFront(bgHeaderView.get());
         selectBtn->setTag(kSelectAllTag);
         selectBtn->setTitle("全选");
         isDisplaySelectBtn = true;
