@@ -130,7 +130,7 @@ public:
     void showTView();
     void showToolView(bool show);
     void setRectExchange(const platform::Rect& rect, bool toolBarShow);
-    double getViewRectHeight();
+    virtual double getViewRectHeight();
     platform::Rect getToolViewRect();
     void setToolViewHidden(bool hidden);
     // The end of the operation view's animation: the share promotion.
@@ -173,7 +173,7 @@ public:
                                        const std::optional<std::string>& right);
     BarItemPtr createSelectAllItem();
     BarItemPtr createSearchItem();
-    BarItemPtr createDoubleRightItem();
+    virtual BarItemPtr createDoubleRightItem();
     // The screen's edit button: toggles edit mode.
     BarItemPtr editButtonItem();
 
@@ -186,7 +186,7 @@ public:
     // --- Refresh header and footer.
     virtual std::shared_ptr<platform::ui::ScrollView> refreshableScrollView();
     virtual double getFirstCellHeight() { return 0; }
-    void createRefreshView();
+    virtual void createRefreshView();
     void setFooterVisible(bool visible);
 
     // --- Other hooks.

@@ -16,7 +16,6 @@
 CV_REGISTER_CLASS(CloudFileOperToolController, "CloudFileOperToolController", "UIViewController");
 CV_REGISTER_CLASS(BottomCloudFileOperToolController, "BottomCloudFileOperToolController", "CloudFileOperToolController");
 CV_REGISTER_CLASS(CloudFileOperPopController, "CloudFileOperPopController", "MaskLayerInfoViewController");
-CV_REGISTER_CLASS(FileOpCell, "FileOpCell", "UITableViewCell");
 
 using platform::Color;
 using platform::Image;
@@ -96,32 +95,8 @@ platform::ui::Nib::Objects buildOperPopList(const std::shared_ptr<platform::Obje
     return {root};
 }
 
-// A pop-list row: a full-width button over a separator.
-platform::ui::Nib::Objects buildFileOpCell(const std::shared_ptr<platform::Object>&) {
-    auto cell = std::make_shared<FileOpCell>();
-    cell->setFrame(Rect(0, 0, 300, CloudFileOperPopController::kRowHeight));
-    cell->setSelectionStyle(platform::ui::TableViewCell::SelectionStyle::None);
-    auto button = std::make_shared<Button>(platform::ui::ButtonType::Custom,
-                                           Rect(0, 0, 300, CloudFileOperPopController::kRowHeight));
-    button->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
-    button->setTitleColor(Color::rgb(51, 51, 51));
-    button->titleLabel()->setFont(platform::Font::system(16));
-    auto line = operSeparator(Rect(0, CloudFileOperPopController::kRowHeight - 0.5, 300, 0.5),
-                              View::FlexibleWidth | View::FlexibleTopMargin);
-    cell->contentView()->addSubview(button);
-    cell->contentView()->addSubview(line);
-    cell->setOpButton(button);
-    cell->setBottomLine(line);
-    std::weak_ptr<FileOpCell> weak = cell;
-    button->addAction("clickOP:", ControlEvents::TouchUpInside, [weak](auto&, const auto*) {
-        if (const auto self = weak.lock()) self->clickOP();
-    });
-    return {cell};
-}
-
 CV_REGISTER_NIB("CloudFileOperToolController", buildOperToolBar);
 CV_REGISTER_NIB("CloudFileOperPopController", buildOperPopList);
-CV_REGISTER_NIB("FileOpCell", buildFileOpCell);
 
 std::shared_ptr<const CloudFileOperResource> operResource(std::uint64_t type) {
     return CloudFileOperResourceManager::instance().fileOperRersourceForType(type);
@@ -401,18 +376,18 @@ std::optional<double> CloudFileOperPopController::tableViewHeightForRowAtIndexPa
 
 std::shared_ptr<platform::ui::TableViewCell> CloudFileOperPopController::tableViewCellForRowAtIndexPath(
     platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<FileOpCell>(tableView.dequeueReusableCell("FileOpCell"));
+    auto cell = std::dynamic_pointer_cast<FileOpCell>(tableView.dequeueReusableCell(FileOpCell::kIdentifier));
     if (!cell) {
-        cell = platform::ui::Nib::instantiate<FileOpCell>("FileOpCell");
-        if (const auto button = cell->opButton())
+        cell = FileOpCell::loadFromNib();
+        if (const auto button = cell->opButton.lock())
             button->setBackgroundImage(UIUtil::imageWithColor(kOperPressedGrey, button->bounds().size),
                                        ControlState::Highlighted);
     }
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row >= opList_.size()) return cell;
     const auto oper = opList_[row];
-    if (const auto line = cell->bottomLine()) line->setHidden(row + 1 == opList_.size());
-    if (const auto button = cell->opButton()) {
+    if (const auto line = cell->bottomLine.lock()) line->setHidden(row + 1 == opList_.size());
+    if (const auto button = cell->opButton.lock()) {
         const auto resource = operResource(oper->operType());
         button->setTitle(resource ? resource->opName : std::string());
     }
@@ -424,12 +399,4 @@ std::shared_ptr<platform::ui::TableViewCell> CloudFileOperPopController::tableVi
         self->dismissWithAnimate(false);
     });
     return cell;
-}
-
-// --- FileOpCell
-
-FileOpCell::FileOpCell() : TableViewCell(Style::Default, "FileOpCell") {}
-
-void FileOpCell::clickOP() {
-    if (onOpClick_) onOpClick_();
 }

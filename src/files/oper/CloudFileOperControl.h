@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/OperDelegate.h"
+#include "files/oper/FileOpCell.h"
 #include "platform/graphics/geometry.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
@@ -182,25 +183,4 @@ private:
     std::weak_ptr<platform::ui::View> bottomView_;
     FileOperList opList_;
     platform::Rect popInfoFrame_;
-};
-
-// A pop-list row (interface description "FileOpCell"): one full-width button.
-class FileOpCell : public platform::ui::TableViewCell {
-public:
-    using OperBlock = std::function<void()>;
-
-    FileOpCell();
-    void setOperBlock(OperBlock block) { onOpClick_ = std::move(block); }
-    // The button's action.
-    void clickOP();
-
-    std::shared_ptr<platform::ui::Button> opButton() const { return opButton_.lock(); }
-    std::shared_ptr<platform::ui::View> bottomLine() const { return bottomLine_.lock(); }
-    void setOpButton(const std::shared_ptr<platform::ui::Button>& button) { opButton_ = button; }
-    void setBottomLine(const std::shared_ptr<platform::ui::View>& line) { bottomLine_ = line; }
-
-private:
-    std::weak_ptr<platform::ui::Button> opButton_;
-    std::weak_ptr<platform::ui::View> bottomLine_;
-    OperBlock onOpClick_;
 };

@@ -161,7 +161,7 @@ void IsTransferController::updateCellWithTaskId(ShareFileCell& cell, const TaskP
         row->transProgressView->color = progressColorForState(state);
         row->transProgressView->setProgress(progress);
     }
-    if (size >= 0 && cell.fileSizeLabel) cell.fileSizeLabel->setText(BaseFileController::formatFileSize(size));
+    if (size >= 0 && cell.fileSizeLabel) cell.fileSizeLabel->setText(BaseFileController::formatFileSize(size).value_or(""));
     isTransferWireSelect(cell, std::static_pointer_cast<TransferListBaseController>(shared_from_this()));
 }
 
@@ -198,7 +198,7 @@ IsTransferController::Operations IsTransferController::getOperationsWithTask(con
 
 void IsTransferController::setBarItemEnable() {
     const auto ops = getOperationsWithTask(getSelectFiles());
-    std::vector<int> tags;
+    std::vector<std::int64_t> tags;
     if (ops.start) tags.push_back(kTagStart);
     if (ops.pause) tags.push_back(kTagPause);
     if (ops.selectAll) tags.push_back(kTagSelectAll);
@@ -207,7 +207,7 @@ void IsTransferController::setBarItemEnable() {
     addOptionItems(tags);
 }
 
-void IsTransferController::toolbarItemClicked(int tag) {
+void IsTransferController::toolbarItemClicked(std::int64_t tag, const platform::ui::Event* event) {
     auto& hub = TransferListManager::instance();
     switch (tag) {
     case kTagStart:
@@ -225,7 +225,7 @@ void IsTransferController::toolbarItemClicked(int tag) {
         showCancelAlert();
         break;
     default:
-        TransferListBaseController::toolbarItemClicked(tag);
+        TransferListBaseController::toolbarItemClicked(tag, event);
         break;
     }
 }
@@ -314,7 +314,7 @@ void IsTransferController::finishedListFinished(const Note&) {
 
 // --- Pause all / start all
 
-std::shared_ptr<platform::ui::BarButtonItem> IsTransferController::createDoubleRightItem() {
+BaseFileController::BarItemPtr IsTransferController::createDoubleRightItem() {
     if (TransferListManager::instance().transferList().empty()) return nullptr;
     rightButton = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, platform::Rect(0, 0, 60, 30));
     rightButton->setTitle(bTaskState ? "全部开始" : "全部暂停");

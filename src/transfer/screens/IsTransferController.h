@@ -44,7 +44,7 @@ public:
     };
     Operations getOperationsWithTask(const TransferTaskList& selected) const;
     void setBarItemEnable() override;
-    void toolbarItemClicked(int tag) override;
+    void toolbarItemClicked(std::int64_t tag, const platform::ui::Event* event) override;
     void cancelLoad() override;
 
     void addDefaultCenter() override;
@@ -56,7 +56,7 @@ public:
     void finishedListRemoved(const Note& note);
     void finishedListFinished(const Note& note);
 
-    std::shared_ptr<platform::ui::BarButtonItem> createDoubleRightItem() override;
+    BarItemPtr createDoubleRightItem() override;
     void clickAction();
 
     std::shared_ptr<platform::ui::Button> rightButton;
@@ -81,7 +81,7 @@ public:
     void viewWillAppear(bool animated) override;
     void updateCellWithTaskId(ShareFileCell& cell, const TaskPtr& task) override;
     void updateImageForCellWithUploadObject(ShareFileCell& cell, const std::shared_ptr<UploadObject>& task) override;
-    std::shared_ptr<platform::ui::BarButtonItem> createDoubleRightItem() override { return nullptr; }
+    BarItemPtr createDoubleRightItem() override { return nullptr; }
     void cancelLoad() override;
     void addDefaultCenter() override;
     void operateSelectIndexPath(const IndexPath& indexPath) override { openPreviewWithIndexPath(indexPath); }
@@ -98,7 +98,7 @@ public:
                                                                             std::int64_t systemFolderId);
 
     void updateCellWithTaskId(ShareFileCell& cell, const TaskPtr& task) override;
-    std::shared_ptr<platform::ui::BarButtonItem> createDoubleRightItem() override { return nullptr; }
+    BarItemPtr createDoubleRightItem() override { return nullptr; }
     void cancelLoad() override;
     void addDefaultCenter() override;
     void openPreviewWithIndexPath(const IndexPath& indexPath) override { openFinishedRow(indexPath); }

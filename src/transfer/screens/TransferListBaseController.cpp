@@ -40,8 +40,8 @@ double TransferListBaseController::transferTitleBarHeight() {
 void TransferListBaseController::viewDidLoad() {
     FileBrowserController::viewDidLoad();
     setTitle("传输管理");
-    // The layout's header sits inside the table; these lists place their own.
-    if (refreshHeaderView && refreshHeaderView->superview().get() == myTableView.get()) {
+    // These lists place their own header.
+    if (refreshHeaderView) {
         refreshHeaderView->removeFromSuperview();
         refreshHeaderView.reset();
     }
@@ -58,8 +58,6 @@ void TransferListBaseController::viewDidLoad() {
     });
     myTableView->addGestureRecognizer(tap);
     tapGesture_ = tap;
-    optionPool_ = optionToolbarItems();
-    myToolbar->setItems(toolbarNormalItems());
     myToolbar->setHidden(myToolbar->items().empty());
 }
 
@@ -226,7 +224,7 @@ void TransferListBaseController::selectAll() {
     setTitle(selectSumCount());
 }
 
-void TransferListBaseController::toolbarItemClicked(int tag) {
+void TransferListBaseController::toolbarItemClicked(std::int64_t tag, const platform::ui::Event*) {
     switch (tag) {
     case kTagDelete:
         deleteFiles();
@@ -244,13 +242,11 @@ void TransferListBaseController::toolbarItemClicked(int tag) {
 }
 
 void TransferListBaseController::setFbState(std::int32_t state) {
-    const bool wasSelecting = fbState() == 1;
     FileBrowserController::setFbState(state);
     if (refreshHeaderView) refreshHeaderView->setHidden(state == 1);
     if (state == 1) {
-        myToolbar->setHidden(false);
+        if (!isEditing()) setEditing(true, true);
         view()->bringSubviewToFront(myToolbar.get());
-        if (!wasSelecting) setBarItemEnable();
         return;
     }
     for (const auto& cell : myTableView->visibleCells()) {
@@ -259,7 +255,7 @@ void TransferListBaseController::setFbState(std::int32_t state) {
             if (row->selectButton) row->selectButton->setSelected(false);
         }
     }
-    shownTags_.clear();
+    if (isEditing()) setEditing(false, true);
     myToolbar->setItems(toolbarNormalItems());
     myToolbar->setHidden(myToolbar->items().empty());
     setFileOperMarkViewHiden();
@@ -269,42 +265,15 @@ void TransferListBaseController::setFbState(std::int32_t state) {
 
 // --- Option items
 
-std::shared_ptr<platform::ui::BarButtonItem> TransferListBaseController::optionItem(const std::string& imageName,
-                                                                                    int tag) {
-    auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, Rect(0, 0, 60, 44));
-    button->setImage(platform::Image::named(imageName));
-    button->setTag(tag);
-    button->setAccessibilityLabel(imageName);
-    const std::weak_ptr<TransferListBaseController> weak =
-        std::static_pointer_cast<TransferListBaseController>(shared_from_this());
-    button->addAction("toolItemsAction:withEvent:", platform::ui::ControlEvents::TouchUpInside,
-                      [weak, tag](platform::ui::Control&, const platform::ui::Event*) {
-                          if (const auto self = weak.lock()) self->toolbarItemClicked(tag);
-                      });
-    return std::make_shared<platform::ui::BarButtonItem>(button);
+BaseFileController::BarItemPtr TransferListBaseController::optionItem(const std::string& imageName, std::int64_t tag) {
+    auto item = optionItemWithImageName(imageName, std::nullopt, tag);
+    if (item->customView()) item->customView()->setAccessibilityLabel(imageName);
+    return item;
 }
 
-void TransferListBaseController::addOptionItems(const std::vector<int>& tags) {
-    std::vector<std::shared_ptr<platform::ui::BarButtonItem>> items;
-    shownTags_.clear();
-    for (const int tag : tags) {
-        for (const auto& item : optionPool_) {
-            if (!item->customView() || item->customView()->tag() != tag) continue;
-            items.push_back(item);
-            shownTags_.push_back(tag);
-        }
-    }
-    if (items.size() <= 6) {
-        // Spread with flexible spaces around and between the items.
-        const auto space = platform::ui::BarButtonItem::flexibleSpace();
-        std::vector<std::shared_ptr<platform::ui::BarButtonItem>> spread{space};
-        for (const auto& item : items) {
-            spread.push_back(item);
-            spread.push_back(space);
-        }
-        items = std::move(spread);
-    }
-    myToolbar->setItems(std::move(items));
+std::vector<std::int64_t> TransferListBaseController::shownOptionTags() const {
+    std::vector<std::int64_t> tags;
+    for (const auto& item : optionItems)
+        if (const auto tag = customViewTag(*item)) tags.push_back(*tag);
+    return tags;
 }
-
-std::vector<int> TransferListBaseController::shownOptionTags() const { return shownTags_; }

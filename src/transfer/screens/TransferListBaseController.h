@@ -24,9 +24,9 @@ class GestureRecognizer;
 class TransferListBaseController : public FileBrowserController {
 public:
     // Option bar tags the lists use.
-    static constexpr int kTagDelete = 0;
-    static constexpr int kTagSelectAll = 8;
-    static constexpr int kTagCancel = 9;
+    static constexpr std::int64_t kTagDelete = 0;
+    static constexpr std::int64_t kTagSelectAll = 8;
+    static constexpr std::int64_t kTagCancel = 9;
 
     TransferListBaseController();
     TransferListBaseController(std::int64_t folderId, std::int64_t systemFolderId);
@@ -46,16 +46,17 @@ public:
 
     // No custom title view, no right bar buttons, no phone header; editing keeps header and bar.
     std::shared_ptr<platform::ui::View> getTitleView() override { return nullptr; }
-    virtual std::shared_ptr<platform::ui::BarButtonItem> createDoubleRightItem() { return nullptr; }
-    virtual std::vector<std::shared_ptr<platform::ui::BarButtonItem>> createRightItems() { return {}; }
+    BarItemPtr createDoubleRightItem() override { return nullptr; }
+    virtual BarItems createRightItems() { return {}; }
     std::shared_ptr<platform::ui::View> getHeaderView_iPhone() override { return nullptr; }
     virtual void setHeadViewAndNavigtaionBarWithEditing(bool) {}
     virtual void setFileOperMarkViewHiden();
 
     double tableHeight = 0;
-    double transferViewRectHeight() const { return tableHeight; }
+    // The height the list has: tableHeight.
+    double getViewRectHeight() override { return tableHeight; }
     void updateTableHeight();
-    virtual void createRefreshView();
+    void createRefreshView() override;
     // The navigation bar's right item: createDoubleRightItem, else createRightItems.
     void applyRightBarItems();
 
@@ -66,18 +67,15 @@ public:
     virtual void selectAll();
     // A tap on a row in normal mode; nothing here.
     virtual void operateSelectIndexPath(const IndexPath&) {}
-    virtual void setBarItemEnable() {}
-    virtual void toolbarItemClicked(int tag);
+    // Tags 0 delete, 8 select all, 7 and 9 cancel the selection.
+    void toolbarItemClicked(std::int64_t tag, const platform::ui::Event* event) override;
     virtual void deleteFiles() {}
-    // The option items of multi-select mode (the pool) and the tool bar outside it.
-    virtual std::vector<std::shared_ptr<platform::ui::BarButtonItem>> optionToolbarItems() { return {}; }
-    virtual std::vector<std::shared_ptr<platform::ui::BarButtonItem>> toolbarNormalItems() { return {}; }
-    // An option item showing the image and sending its tag to toolbarItemClicked.
-    std::shared_ptr<platform::ui::BarButtonItem> optionItem(const std::string& imageName, int tag);
-    // The bar shows exactly the pool's items of these tags, in this order.
-    void addOptionItems(const std::vector<int>& tags);
-    // The tags of the option items on the bar now.
-    std::vector<int> shownOptionTags() const;
+    // No tool bar outside multi-select mode unless a list gives one.
+    BarItems toolbarNormalItems() override { return {}; }
+    // An option item with the image only.
+    BarItemPtr optionItem(const std::string& imageName, std::int64_t tag);
+    // The tags of the option items on the bar now, in order.
+    std::vector<std::int64_t> shownOptionTags() const;
     void setFbState(std::int32_t state) override;
     // "已选%lu项" for the selected rows.
     std::string selectSumCount() const;
@@ -95,6 +93,4 @@ protected:
 
 private:
     std::shared_ptr<platform::ui::GestureRecognizer> tapGesture_;
-    std::vector<std::shared_ptr<platform::ui::BarButtonItem>> optionPool_;
-    std::vector<int> shownTags_;
 };

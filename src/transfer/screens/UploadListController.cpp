@@ -308,7 +308,7 @@ void UploadListController::fillUploadRow(UploadListCell& cell, const UploadObjec
     } else {
         cell.stateLabel->setTextColor(activeStateColor());
     }
-    cell.fileSizeLabel->setText(BaseFileController::formatFileSize(task.fileSize()));
+    cell.fileSizeLabel->setText(BaseFileController::formatFileSize(task.fileSize()).value_or(""));
 }
 
 void UploadListController::updateCell(const std::shared_ptr<ShareFileCell>& cell, const IndexPath& indexPath) {
@@ -369,7 +369,7 @@ void UploadListController::markSelectedCells() {
 
 // --- Option bar
 
-std::vector<std::shared_ptr<platform::ui::BarButtonItem>> UploadListController::optionToolbarItems() {
+BaseFileController::BarItems UploadListController::optionToolbarItems() {
     return {optionItem("toolbar_trans_start", kTagStart), optionItem("toolbar_trans_pause", kTagPause),
             optionItem("toolbar_selectall", kTagSelectAll), optionItem("toolbar_cancel", kTagCancel),
             optionItem("toolbar_trans_del", kTagDeleteTasks)};
@@ -387,7 +387,7 @@ UploadListController::StartPause UploadListController::canExecuteTaskState(const
 
 void UploadListController::setBarItemEnable() {
     const auto selected = getSelectFiles();
-    std::vector<int> tags;
+    std::vector<std::int64_t> tags;
     if (canExecuteTask(selected)) {
         const auto decision = canExecuteTaskState(selected);
         if (decision.start) tags.push_back(kTagStart);
@@ -401,7 +401,7 @@ void UploadListController::setBarItemEnable() {
     addOptionItems(tags);
 }
 
-void UploadListController::toolbarItemClicked(int tag) {
+void UploadListController::toolbarItemClicked(std::int64_t tag, const platform::ui::Event* event) {
     switch (tag) {
     case kTagStart:
         calMethod(Method::Resume);
@@ -415,7 +415,7 @@ void UploadListController::toolbarItemClicked(int tag) {
         showCancelAlert();
         break;
     default:
-        TransferListBaseController::toolbarItemClicked(tag);
+        TransferListBaseController::toolbarItemClicked(tag, event);
         break;
     }
 }
@@ -609,7 +609,7 @@ void DonwLoadListController::fillDownloadRow(ShareFileCell& cell, const std::sha
         cell.progressView->borderWidth = 2;
         cell.progressView->setProgress(DownloadManager::getDownloadProgress(pointer));
     }
-    if (cell.fileSizeLabel) cell.fileSizeLabel->setText(BaseFileController::formatFileSize(task.fileSize));
+    if (cell.fileSizeLabel) cell.fileSizeLabel->setText(BaseFileController::formatFileSize(task.fileSize).value_or(""));
 }
 
 void DonwLoadListController::updateCell(const std::shared_ptr<ShareFileCell>& cell, const IndexPath& indexPath) {

@@ -27,9 +27,9 @@ public:
     using TaskPtr = std::shared_ptr<TransferBaseTask>;
 
     // Option bar tags.
-    static constexpr int kTagStart = 23;
-    static constexpr int kTagPause = 24;
-    static constexpr int kTagDeleteTasks = 25;
+    static constexpr std::int64_t kTagStart = 23;
+    static constexpr std::int64_t kTagPause = 24;
+    static constexpr std::int64_t kTagDeleteTasks = 25;
     // The deletion question's alert tag.
     static constexpr std::int64_t kCancelAlertTag = 1;
 
@@ -76,7 +76,7 @@ public:
     virtual std::string GetFileName(const TaskPtr& task) const;
 
     // --- Option bar.
-    std::vector<std::shared_ptr<platform::ui::BarButtonItem>> optionToolbarItems() override;
+    BarItems optionToolbarItems() override;
     void setBarItemEnable() override;
     // No selected task is finished (an empty selection passes).
     virtual bool canExecuteTask(const TransferTaskList& tasks) const;
@@ -86,7 +86,7 @@ public:
     };
     // Decided by the first task only.
     virtual StartPause canExecuteTaskState(const TransferTaskList& tasks) const;
-    void toolbarItemClicked(int tag) override;
+    void toolbarItemClicked(std::int64_t tag, const platform::ui::Event* event) override;
     enum class Method { Resume, Pause, Remove };
     // Sends the operation to the queue with the selected tasks, last selected first.
     virtual void calMethod(Method method);

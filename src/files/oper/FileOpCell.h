@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/ui/table_view_cell.h"
 
@@ -20,8 +21,9 @@ public:
     // A cell from the layout, its button wired to clickOP.
     static std::shared_ptr<FileOpCell> loadFromNib();
 
+    // Replaces the block a tap runs.
     void setOperBlock(std::function<void()> block) { onOpClick = std::move(block); }
-    // Runs the block when one is set.
+    // Runs the block when one is set; nothing otherwise.
     void clickOP();
 
     std::weak_ptr<platform::ui::Button> opButton;
