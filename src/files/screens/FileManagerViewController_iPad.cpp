@@ -8,6 +8,7 @@
 #include "UI/CommonUI/widgets/Buttons.h"
 #include "files/FileSystemManager.h"
 #include "files/browser/ShareFileCell.h"
+#include "files/screens/SortMenuViewController.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/bar_button_item.h"
@@ -80,6 +81,8 @@ void FileManagerViewController_iPad::viewDidLoad() {
     FileManagerController::viewDidLoad();
     if (myTableView) myTableView->setRowHeight(60);
     if (myToolbar) myToolbar->setHidden(false);
+    // A row tap toggles its mark while selecting.
+    if (myTableView) myTableView->setAllowsSelectionDuringEditing(true);
     view()->setBackgroundColor(platform::Color::clear());
     ensureSelectionHeader();
 }
@@ -130,7 +133,7 @@ void FileManagerViewController_iPad::viewWillAppear(bool animated) {
         const std::weak_ptr<FileManagerViewController_iPad> weak =
             std::static_pointer_cast<FileManagerViewController_iPad>(shared_from_this());
         orderObserver_ = platform::NotificationCenter::defaultCenter().observe(
-            kModifyOrderByChangedNotification, nullptr, [weak](const platform::Notification&) {
+            kModifyOrderByChangedNofication, nullptr, [weak](const platform::Notification&) {
                 if (const auto screen = weak.lock()) screen->modifyOrderByType();
             });
     }

@@ -20,8 +20,6 @@ class Button;
 class PopoverController;
 }  // namespace platform::ui
 
-inline constexpr const char* kModifyOrderByChangedNotification = "modifyOrderByChangedNofication";
-
 class FileManagerViewController_iPad : public FileManagerController {
 public:
     static constexpr std::int64_t kMultiSelectTag = 5001;
