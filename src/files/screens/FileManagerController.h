@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,9 @@ public:
     static std::shared_ptr<FileManagerController> initLoadFolderId(std::int64_t folderId, std::int64_t systemFolderId);
 
     void viewDidLoad() override;
-    virtual std::string rootViewControllerTitle() { return "云盘"; }
-    // The title shown in the navigation item's title label, when it has one.
-    virtual std::shared_ptr<platform::ui::View> getTitleView();
+    std::optional<std::string> rootViewControllerTitle() override { return std::string("云盘"); }
+    // The base's title view; a title label shows the screen's title, which is then emptied.
+    std::shared_ptr<platform::ui::View> getTitleView() override;
     void reloadTableViewDataSource(bool force) override;
     bool tableViewCanEditRowAtIndexPath(platform::ui::TableView&, const IndexPath&) { return false; }
 
@@ -51,7 +52,7 @@ public:
     virtual std::vector<platform::Value> getSortType();
     virtual std::vector<platform::Value> getFileType();
     // The navigation bar's and the tool bar's buttons; the event's touch anchors a menu.
-    virtual void toolbarItemClicked(std::int64_t tag, const platform::ui::Event* event);
+    void toolbarItemClicked(std::int64_t tag, const platform::ui::Event* event) override;
     // A menu of `rows` reporting through `whichItem`, shown from `anchor` (in `view`'s coordinates).
     std::shared_ptr<platform::ui::PopoverPanelController> showMenu(int whichItem, std::vector<platform::Value> rows,
                                                                    const platform::Rect& anchor,
@@ -74,12 +75,25 @@ public:
     // The sorted list, from the store's worker: shown on the main thread.
     void sortFileListResult(const CAFileList& list) override;
 
-    // --- What the browser's operations provide (least forms here).
-    // Opens the new-folder input (recorded until the new-folder screen is reached from here).
-    virtual void createFolder();
-    // The upload action sheet (tag 3001) over the view.
-    virtual void uploadActionWithDelegate(platform::ui::View& view);
-    virtual std::shared_ptr<platform::ui::BarButtonItem> createDoubleRightItem();
+    // --- What the browser's selection and operations provide, in least forms.
+    // Asks for a new folder's name: counted until the browser's name input is reached from here.
+    virtual void createFolder() { ++createFolderCalls; }
+    // The navigation bar's right side; none here.
+    virtual std::shared_ptr<platform::ui::BarButtonItem> createDoubleRightItem() { return nullptr; }
+    // Image items with highlighted images and tags, each followed by a fixed space of width 1.
+    BarItems rightBarButtonItemImageNameArray(const std::vector<std::string>& images,
+                                              const std::vector<std::string>& highImages,
+                                              const std::vector<std::int64_t>& tags);
+    // Every row with a file id above 0 selected (marks shown), then setBarItemEnable.
+    void selectAll();
+    // Every mark cleared and the selection emptied; the state stays.
+    void setEditingChangeCustomSelected();
+    // The count on the header's count button ("已选%lu项", or "取消" for none).
+    void selectSumCount();
+    std::int64_t getDataArrayCount() const { return static_cast<std::int64_t>(fileLists.size()); }
+    // Loading held off (reloading set, the loading view hidden) while selecting, and back.
+    void setHideRefreshHeader();
+    void setDisplayRefreshHeader();
 
     // The title of the file-type filter in force.
     std::shared_ptr<platform::ui::BarButtonItem> screenItem;

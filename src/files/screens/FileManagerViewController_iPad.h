@@ -20,8 +20,6 @@ class Button;
 class PopoverController;
 }  // namespace platform::ui
 
-inline constexpr const char* kModifyOrderByChangedNotification = "modifyOrderByChangedNofication";
-
 class FileManagerViewController_iPad : public FileManagerController {
 public:
     static constexpr std::int64_t kMultiSelectTag = 5001;
@@ -46,40 +44,47 @@ public:
 
     std::string cellIdentifierAndNibName() override { return "FileListCell_iPad"; }
     double getFirstCellHeight() override { return 64; }
+    BarItems toolbarNormalItems() override;
     std::vector<platform::Value> getMoreAction() override;
     void moreActionWithTag(int tag) override;
     std::shared_ptr<platform::ui::BarButtonItem> createDoubleRightItem() override;
     void clickScreen(const std::shared_ptr<platform::ui::BarButtonItem>& from) override;
     // The operation bar's items in bar order (share, download, star, unstar, into and out of the
     // private space, move, rename, create and cancel group space, delete).
-    virtual std::vector<std::shared_ptr<platform::ui::BarButtonItem>> optionToolbarItems();
+    BarItems optionToolbarItems() override;
     // The more item of an overflowing operation bar (tag 5010).
-    std::shared_ptr<platform::ui::BarButtonItem> getiPadMoreBarItemButtom();
+    BarItemPtr getiPadMoreBarItemButtom() override;
+    // The operations the selection allows, by the facade's capability rules, shown in bar order.
+    void setBarItemEnable() override;
     // The overflow popover's bar: a flexible space, then each overflow item followed by one.
     std::vector<std::shared_ptr<platform::ui::BarButtonItem>> moreBarButtons();
     void setFileOperMarkViewHiden();
 
     // --- State and selection.
     void setFbState(std::int32_t state) override;
-    void selectSumBtnClick();
-    void selectBtn(platform::ui::Button& button);
+    // The header's done button.
+    void selectSumBtnClick() override;
+    // The header's select-all button (selectBtn): all rows, or none, by its tag.
+    void selectBtnAction() override;
+    // Toggles a row's mark; multiple selection stays on whatever the count.
     void clickSelectAtCell(const std::shared_ptr<platform::ui::TableViewCell>& cell, const IndexPath* indexPath);
+    void tableViewDidSelectRowAtIndexPath(platform::ui::TableView& tableView, const IndexPath& indexPath) override;
+    void tableViewDidDeselectRowAtIndexPath(platform::ui::TableView& tableView, const IndexPath& indexPath) override;
     void toolbarItemClicked(std::int64_t tag, const platform::ui::Event* event) override;
 
     // --- Operations.
     void starFileClick();
     void deleteFiles();
+    // The 200-file limit, then the selection is cut onto the clipboard with its rows remembered.
     void moveFiles();
-    void processFileLock();
-    void downloadFiles();
 
-    // The header's buttons.
-    std::shared_ptr<platform::ui::Button> selectBtnView;
-    std::shared_ptr<platform::ui::Button> selectSumBtn;
-    // The filter or more popover shown last.
-    std::shared_ptr<platform::ui::PopoverController> popController;
+    // The overflow popover's content while shown last.
     std::shared_ptr<ToolbarMoreViewController> toolbarMore;
 
 private:
+    // Bars and header as the state asks, without the equality test of setFbState.
+    void applyState(std::int32_t state);
+    void ensureSelectionHeader();
+
     std::shared_ptr<platform::NotificationCenter::Token> orderObserver_;
 };
