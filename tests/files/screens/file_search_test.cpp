@@ -36,14 +36,25 @@ protected:
     void makeScreen(std::int64_t folder, std::int64_t systemFolder = 0) {
         screen = FileSearchListWorkerViewController::initWithSearchFolderId(folder, systemFolder, parentScreen);
         parentScreen->addChildViewController(screen);
-        screen->view()->setFrame(parentScreen->view()->bounds());
+        // Under the navigation bar, as a search bar's result list.
+        const auto bounds = parentScreen->view()->bounds();
+        screen->view()->setFrame({0, 64, bounds.width(), bounds.height() - 64});
         parentScreen->view()->addSubview(screen->view());
         this->ui.advance(0);
     }
 
     void search(const std::string& text) {
         screen->searchText(text);
+        waitAnswered();
+    }
+
+    // Until the search manager's answer has reached the screen.
+    void waitAnswered() {
         this->settle();
+        EXPECT_TRUE(testsupport::runMainUntil([&] {
+            platform::RunLoop::main().post([] {});
+            return !screen->reloading;
+        }));
         this->ui.advance(0.1);
     }
 
@@ -52,12 +63,7 @@ protected:
         return table->numberOfSections() ? table->numberOfRowsInSection(0) : 0;
     }
 
-    std::vector<std::string> pagesAsked() {
-        std::vector<std::string> pages;
-        for (const auto& request : operscreens::requestsTo(this->server(), kSearchPath))
-            pages.push_back(request.param("pageNum").value_or(""));
-        return pages;
-    }
+    std::string lastSearch(const std::string& name) { return operscreens::lastParam(this->server(), kSearchPath, name); }
 
     std::shared_ptr<platform::ui::ViewController> parentScreen;
     std::shared_ptr<FileSearchListWorkerViewController> screen;
@@ -69,29 +75,30 @@ using TabletFileSearchTest = FileSearchFixture<browsertest::TabletBrowserTest>;
 TEST_F(FileSearchTest, ResultsComePageByPageAndTheNextPageFollowsTheHeldCount) {
     makeScreen(folderId("Paged"));
     search(".txt");
-    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(server().requestCount(kSearchPath), 1);
+    EXPECT_EQ(lastSearch("pageNum"), "1");
     EXPECT_EQ(rows(), 30);
-    const auto first = operscreens::requestsTo(server(), kSearchPath)[0];
-    EXPECT_EQ(first.param("pageSize"), "30");
-    EXPECT_EQ(first.param("recursive"), "1");
-    EXPECT_EQ(first.param("fileName"), ".txt");
+    EXPECT_EQ(lastSearch("pageSize"), "30");
+    EXPECT_EQ(lastSearch("recursive"), "1");
+    EXPECT_EQ(lastSearch("fileName"), ".txt");
 
     // Scrolling past the end asks for page 2; its 15 entries end the paging.
-    for (int i = 0; i < 12 && pagesAsked().size() < 2; ++i) {
+    for (int i = 0; i < 12 && server().requestCount(kSearchPath) < 2; ++i) {
         ui.drag(*screen->dataTableView(), {0, -400}, 0.3);
         ui.advance(1);
-        settle();
+        waitAnswered();
     }
     ui.advance(0.1);
-    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(server().requestCount(kSearchPath), 2);
+    EXPECT_EQ(lastSearch("pageNum"), "2");
     EXPECT_EQ(rows(), 45);
     EXPECT_TRUE(screen->hasNoMore);
     EXPECT_FALSE(screen->reloading);
 
     // With 45 held the next page asked for is 3.
     screen->moreloadTableViewDataSource();
-    settle();
-    EXPECT_EQ(pagesAsked().back(), "3");
+    waitAnswered();
+    EXPECT_EQ(lastSearch("pageNum"), "3");
 
     // Rows never offer the single-select button.
     const auto table = screen->dataTableView();
@@ -109,29 +116,33 @@ TEST_F(FileSearchTest, ErrorsToastAndKeepTheRowsShown) {
     search(".txt");
     ASSERT_EQ(rows(), 30);
     const std::function<void()> arms[] = {
+        [&] { setNetwork(platform::NetworkStatus::NotReachable); },
         [&] { server().failNextRequests(kSearchPath, 1, "InternalError", 500); },
         [&] { server().failNextRequests(kSearchPath, 1, "FileNotFound"); },
         [&] { server().answerMalformedNext(kSearchPath, 1); },
         [&] { server().answerNotXmlNext(kSearchPath, 1); },
-        [&] { setNetwork(platform::NetworkStatus::NotReachable); },
     };
-    const char* toasts[] = {"没有搜索到相关内容", "网络异常", "网络异常", "网络异常", "网络异常"};
+    const char* toasts[] = {"网络异常", "没有搜索到相关内容", "网络异常", "网络异常", "网络异常"};
     for (std::size_t i = 0; i < std::size(arms); ++i) {
         arms[i]();
         search("p1");
         EXPECT_TRUE(ui.findByText(toasts[i])) << i;
         EXPECT_EQ(rows(), 30) << i;
         EXPECT_FALSE(screen->reloading);
+        if (i == 0) setNetwork(platform::NetworkStatus::ReachableViaWiFi);
         ui.advance(3);
         EXPECT_FALSE(ui.findByText(toasts[i])) << i;
-        setNetwork(platform::NetworkStatus::ReachableViaWiFi);
     }
+    // Searching again works.
+    search("p2");
+    EXPECT_EQ(rows(), 10);
 }
 
 TEST_F(FileSearchTest, NoResultsShowTheEmptyTipAndDismissingClearsIt) {
     makeScreen(folderId("Paged"));
     search("nothing-like-this");
     EXPECT_EQ(rows(), 0);
+
     ASSERT_TRUE(ui.findByText("没有搜索到相关结果哦~"));
     EXPECT_FALSE(screen->emptyTipView()->isHidden());
     search("p0");
@@ -149,12 +160,11 @@ TEST_F(FileSearchTest, AReplacedSearchNeitherToastsNorStoresItsAnswer) {
     makeScreen(folderId("Paged"));
     server().holdAnswers(kSearchPath, true);
     screen->searchText("p0");
-    ASSERT_TRUE(testsupport::runMainUntil([&] { return server().heldRequests(kSearchPath).size() == 1; }));
+    ASSERT_TRUE(operscreens::waitHeld(server(), kSearchPath));
     server().holdAnswers(kSearchPath, false);
-    search("p1");
+    screen->searchText("p1");
     server().releaseHeldRequests();
-    settle();
-    ui.advance(0.1);
+    waitAnswered();
     EXPECT_EQ(rows(), 10);
     for (const auto& entry : screen->dataListSource)
         EXPECT_EQ(std::static_pointer_cast<CARespFile>(entry)->fileName.rfind("p1", 0), 0u);
@@ -163,14 +173,18 @@ TEST_F(FileSearchTest, AReplacedSearchNeitherToastsNorStoresItsAnswer) {
     // Ended while a search runs: nothing comes back.
     server().holdAnswers(kSearchPath, true);
     screen->searchText("p2");
-    ASSERT_TRUE(testsupport::runMainUntil([&] { return server().heldRequests(kSearchPath).size() == 1; }));
+    ASSERT_TRUE(operscreens::waitHeld(server(), kSearchPath));
     screen->dismissSearch();
     server().holdAnswers(kSearchPath, false);
     server().releaseHeldRequests();
     settle();
-    ui.advance(0.1);
     EXPECT_EQ(rows(), 0);
     EXPECT_TRUE(screen->dataListSource.empty());
+    // A later search's answer comes after anything of the ended one: only its own rows show.
+    search("p3");
+    EXPECT_EQ(rows(), 10);
+    for (const auto& entry : screen->dataListSource)
+        EXPECT_EQ(std::static_pointer_cast<CARespFile>(entry)->fileName.rfind("p3", 0), 0u);
     EXPECT_FALSE(ui.findByText("网络异常"));
 }
 
@@ -187,25 +201,27 @@ TEST_F(FileSearchTest, AFolderOpensOnTheParentsNavigationAndAFileInTheViewers) {
     navigation->popViewController(false);
     ui.advance(0.5);
 
+    // p07.txt is in each of the three seeded folders.
     search("p07");
-    ASSERT_EQ(rows(), 1);
-    ui.tap("p07.txt");
+    ASSERT_EQ(rows(), 3);
+    ui.tap(*ui.views("p07.txt").front());
     const auto opens = MediaOpenManager::requests();
     ASSERT_EQ(opens.size(), 1u);
     EXPECT_EQ(opens[0].fileName, "p07.txt");
     EXPECT_EQ(opens[0].curFolder, emu::kRootFolder);
     EXPECT_EQ(opens[0].musicSFolderId, -1);
     EXPECT_EQ(opens[0].docSFolderId, -1);
-    EXPECT_EQ(opens[0].listSize, 1u);
+    EXPECT_EQ(opens[0].listSize, 3u);
     EXPECT_EQ(navigation->topViewController(), parentScreen);
 }
 
 TEST_F(TabletFileSearchTest, AScreenWithoutParentUsesTheRootsLastChild) {
+    makeScreen(folderId("Paged"));
     screen = FileSearchListWorkerViewController::initWithSearchFolderId(folderId("Paged"), 0, nullptr);
     screen->view();
     EXPECT_EQ(screen->curParentCtrl.lock(), Util::rootViewBaseController());
     parentScreen->addChildViewController(screen);
-    screen->view()->setFrame(parentScreen->view()->bounds());
+    screen->view()->setFrame({0, 64, parentScreen->view()->bounds().width(), 400});
     parentScreen->view()->addSubview(screen->view());
     search("p2");
     EXPECT_EQ(rows(), 10);

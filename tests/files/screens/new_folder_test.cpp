@@ -79,10 +79,9 @@ TEST_F(NewFolderTest, ACreatedFolderReachesTheBlockOnceWithTheSignedInUserAsCrea
     ui.tap("确定");
     settle();
     ui.advance(0.5);
-    const auto sent = operscreens::requestsTo(server(), kCreatePath);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].param("folderName"), " Spaced name ");
-    EXPECT_EQ(sent[0].param("parentFolderId"), std::to_string(parent->fileId));
+    EXPECT_EQ(server().requestCount(kCreatePath), 1);
+    EXPECT_EQ(operscreens::lastParam(server(), kCreatePath, "folderName"), " Spaced name ");
+    EXPECT_EQ(operscreens::lastParam(server(), kCreatePath, "parentFolderId"), std::to_string(parent->fileId));
     ASSERT_EQ(results.size(), 1u);
     ASSERT_TRUE(results[0]);
     EXPECT_GT(results[0]->fileId, 0);
@@ -123,7 +122,7 @@ TEST_F(NewFolderTest, CancelWhileSendingKeepsTheScreenAndASecondCancelClosesIt) 
     server().holdAnswers(kCreatePath, true);
     typeName("Held");
     ui.tap("确定");
-    ASSERT_TRUE(testsupport::runMainUntil([&] { return !server().heldRequests(kCreatePath).empty(); }));
+    ASSERT_TRUE(operscreens::waitHeld(server(), kCreatePath));
     ui.tap("取消");
     ui.advance(0.5);
     EXPECT_EQ(topScreen(), screen);

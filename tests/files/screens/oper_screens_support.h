@@ -24,12 +24,18 @@ public:
     std::vector<std::uint64_t> types;
 };
 
-// The requests the emulator logged to the path, oldest first.
-inline std::vector<emu::RecordedRequest> requestsTo(emu::Emulator& server, const std::string& path) {
-    std::vector<emu::RecordedRequest> found;
-    for (auto& request : server.requestLog())
-        if (request.path == path) found.push_back(std::move(request));
-    return found;
+// A parameter of the last request to the path (its form body included), or empty.
+inline std::string lastParam(emu::Emulator& server, const std::string& path, const std::string& name) {
+    const auto request = server.lastRequest(path);
+    return request ? request->param(name).value_or("") : std::string();
+}
+
+// Runs the main loop until the emulator holds `count` requests to the path.
+inline bool waitHeld(emu::Emulator& server, const std::string& path, std::size_t count = 1) {
+    return testsupport::runMainUntil([&] {
+        platform::RunLoop::main().post([] {});
+        return server.heldRequests(path).size() >= count;
+    });
 }
 
 // The colour of the screen at a point (in points).

@@ -117,8 +117,7 @@ protected:
     std::string listedOrder() {
         server().clearRequests();
         open(folderId("Paged"));
-        const auto lists = operscreens::requestsTo(server(), "/listFiles.action");
-        return lists.empty() ? std::string() : lists.back().param("orderBy").value_or("");
+        return operscreens::lastParam(server(), "/listFiles.action", "orderBy");
     }
 
     std::unique_ptr<filestest::Notes> notices;
