@@ -15,6 +15,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/nib.h"
 #include "platform/ui/popover_controller.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/toast_overlay.h"
@@ -95,6 +96,8 @@ void FileManagerViewController_iPad::ensureSelectionHeader() {
         bgHeaderView->setHidden(true);
         view()->addSubview(bgHeaderView);
     }
+    // The header's buttons take taps.
+    bgHeaderView->setUserInteractionEnabled(true);
     const std::weak_ptr<FileManagerViewController_iPad> weak =
         std::static_pointer_cast<FileManagerViewController_iPad>(shared_from_this());
     if (!selectBtn) {
@@ -471,3 +474,8 @@ void FileManagerViewController_iPad::moveFiles() {
         return ids;
     }());
 }
+
+// The tablet row: the phone row, whose parts take the tablet's widths themselves.
+CV_REGISTER_NIB("FileListCell_iPad", [](const std::shared_ptr<platform::Object>& owner) {
+    return platform::ui::Nib::load("FileListCell", owner);
+});
