@@ -8,6 +8,7 @@
 #include "UI/CommonUI/widgets/Buttons.h"
 #include "files/FileSystemManager.h"
 #include "files/browser/ShareFileCell.h"
+#include "files/screens/TabletSelection.h"
 #include "files/screens/SortMenuViewController.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/alert_view.h"
@@ -179,6 +180,9 @@ std::shared_ptr<platform::ui::BarButtonItem> FileManagerViewController_iPad::cre
     bar->setItems(rightBarButtonItemImageNameArray({"ipad_multi-select_normal", "ipad_multi-filter_normal"},
                                                    {"ipad_multi-select_click", "ipad_multi-filter_click"},
                                                    {kMultiSelectTag, kFilterTag}));
+    for (const auto& [tag, label] : {std::pair<std::int64_t, const char*>{kMultiSelectTag, "多选"}, {kFilterTag, "筛选"}})
+        for (const auto& barItem : bar->items())
+            if (const auto& button = barItem->customView(); button && button->tag() == tag) button->setAccessibilityLabel(label);
     auto item = std::make_shared<platform::ui::BarButtonItem>(bar);
     item->setStyle(platform::ui::BarButtonItemStyle::Bordered);
     return item;
@@ -196,7 +200,9 @@ BaseFileController::BarItems FileManagerViewController_iPad::optionToolbarItems(
 }
 
 BaseFileController::BarItemPtr FileManagerViewController_iPad::getiPadMoreBarItemButtom() {
-    return barButtonItemWithImgNameWithHighImg("iPad_More", "iPad_More_click", kToolbarMoreTag);
+    auto item = barButtonItemWithImgNameWithHighImg("iPad_More", "iPad_More_click", kToolbarMoreTag);
+    if (const auto& button = item->customView()) button->setAccessibilityLabel("更多");
+    return item;
 }
 
 void FileManagerViewController_iPad::setBarItemEnable() {
@@ -286,48 +292,11 @@ void FileManagerViewController_iPad::selectSumBtnClick() {
     myTableView->reloadData();
 }
 
-void FileManagerViewController_iPad::selectBtnAction() {
-    if (selectBtn->tag() == kSelectAllTag) {
-        selectAll();
-        selectSumCount();
-        selectBtn->setTag(kUnselectAllTag);
-        selectBtn->setTitle("取消全选");
-    } else {
-        setEditingChangeCustomSelected();
-        selectSumCount();
-        selectBtn->setTag(kSelectAllTag);
-        selectBtn->setTitle("全选");
-    }
-    showTView();
-}
+void FileManagerViewController_iPad::selectBtnAction() { tabletselection::selectBtn(*this); }
 
 void FileManagerViewController_iPad::clickSelectAtCell(const std::shared_ptr<platform::ui::TableViewCell>& cell,
                                                        const IndexPath* indexPath) {
-    const auto row = std::dynamic_pointer_cast<ShareFileCell>(cell);
-    if (!row || !indexPath) return;
-    if (row->customSelected()) {
-        std::erase(selectedIndexPaths, *indexPath);
-        row->setCustomSelected(false);
-        setBarItemEnable();
-    } else {
-        selectedIndexPaths.push_back(*indexPath);
-        setBarItemEnable();
-        row->setCustomSelected(true);
-    }
-    showTView();
-    if (selectedIndexPaths.empty())
-        if (const auto left = navigationItem()->leftBarButtonItem()) left->setEnabled(true);
-    // At the root the private-space entry and system folders in front count as selected.
-    auto n = static_cast<std::int64_t>(selectedIndexPaths.size());
-    if (currentFolderId == kRootFolderId && currentSFolderId == 0)
-        for (const auto& file : fileLists) {
-            if (file->fileId > 0) break;
-            ++n;
-        }
-    const bool allSelected = n == getDataArrayCount() && !selectedIndexPaths.empty();
-    selectBtn->setTag(allSelected ? kUnselectAllTag : kSelectAllTag);
-    selectBtn->setTitle(allSelected ? "取消全选" : "全选");
-    selectSumCount();
+    tabletselection::clickSelectAtCell(*this, cell, indexPath);
 }
 
 void FileManagerViewController_iPad::tableViewDidSelectRowAtIndexPath(platform::ui::TableView& tableView,
