@@ -19,7 +19,6 @@ public:
     ~FavoritedListController_iPad() override;
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     std::string cellIdentifierAndNibName() override { return "FileListCell_iPad"; }
     std::shared_ptr<platform::ui::View> getChangeView() override { return nullptr; }
     double getSegmentHeight() override { return 0; }
@@ -30,6 +29,5 @@ public:
     void selectSumBtnClick() override;
     void selectBtnAction() override;
     void clickSelectAtCell(ShareFileCell& cell, const IndexPath& indexPath) override;
-    void tableViewDidSelectRowAtIndexPath(platform::ui::TableView& tableView, const IndexPath& indexPath) override;
     void setFbState(std::int32_t state) override;
 };

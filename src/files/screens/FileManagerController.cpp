@@ -45,6 +45,8 @@ std::shared_ptr<FileManagerController> FileManagerController::selfManager() {
 void FileManagerController::viewDidLoad() {
     FileBrowserController::viewDidLoad();
     const auto label = std::dynamic_pointer_cast<platform::ui::Label>(navigationItem()->titleView());
+    // A title given before the view loaded shows in the title label.
+    if (label && title().empty() && !label->text().empty()) setTitle(label->text());
     if (title().empty() && platform::ui::ViewController::title().empty() && (!label || label->text().empty()))
         setTitle(*rootViewControllerTitle());
     getCARespFile();

@@ -27,9 +27,6 @@
 
 namespace {
 
-const platform::Color kSelectionHeaderColour = platform::Color::rgb(244, 245, 247);
-constexpr double kSelectionHeaderHeight = 64;
-
 struct ManagerBarItem {
     const char* image;
     const char* highImage;
@@ -90,40 +87,16 @@ void FileManagerViewController_iPad::viewDidLoad() {
 }
 
 void FileManagerViewController_iPad::ensureSelectionHeader() {
-    const double width = view()->bounds().width();
-    if (!bgHeaderView) {
-        bgHeaderView = std::make_shared<platform::ui::View>(platform::Rect{0, 0, width, kSelectionHeaderHeight});
-        bgHeaderView->setAutoresizingMask(platform::ui::View::FlexibleWidth);
-        bgHeaderView->setHidden(true);
-        view()->addSubview(bgHeaderView);
-    }
-    // The header's buttons take taps.
-    bgHeaderView->setUserInteractionEnabled(true);
     const std::weak_ptr<FileManagerViewController_iPad> weak =
         std::static_pointer_cast<FileManagerViewController_iPad>(shared_from_this());
-    if (!selectBtn) {
-        selectBtn = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, platform::Rect{10, 20, 100, 44});
-        selectBtn->setTitle("全选");
-        selectBtn->setTitleColor(platform::Color::rgb(59, 143, 229));
-        selectBtn->setAutoresizingMask(platform::ui::View::FlexibleRightMargin);
-        bgHeaderView->addSubview(selectBtn);
-        selectBtn->addAction("selectBtn:", platform::ui::ControlEvents::TouchUpInside,
-                             [weak](platform::ui::Control&, const platform::ui::Event*) {
-                                 if (const auto screen = weak.lock()) screen->selectBtnAction();
-                             });
-    }
-    if (!selectSumBtn) {
-        selectSumBtn = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, platform::Rect{width - 130, 20, 120, 44});
-        selectSumBtn->setTitle("取消");
-        selectSumBtn->setTitleColor(platform::Color::rgb(59, 143, 229));
-        selectSumBtn->setAutoresizingMask(platform::ui::View::FlexibleLeftMargin);
-        bgHeaderView->addSubview(selectSumBtn);
-        selectSumBtn->addAction("selectSumBtnClick:", platform::ui::ControlEvents::TouchUpInside,
-                                [weak](platform::ui::Control&, const platform::ui::Event*) {
-                                    if (const auto screen = weak.lock()) screen->selectSumBtnClick();
-                                });
-    }
-    selectBtn->setTag(kSelectAllTag);
+    tabletselection::prepareHeader(
+        *this,
+        [weak] {
+            if (const auto screen = weak.lock()) screen->selectBtnAction();
+        },
+        [weak] {
+            if (const auto screen = weak.lock()) screen->selectSumBtnClick();
+        });
 }
 
 void FileManagerViewController_iPad::viewWillAppear(bool animated) {
@@ -253,7 +226,6 @@ void FileManagerViewController_iPad::setFbState(std::int32_t state) {
 
 void FileManagerViewController_iPad::applyState(std::int32_t state) {
     ensureSelectionHeader();
-    const auto navigation = navigationController();
     if (state == 2) {
         setEditing(false, false);
         if (const auto left = navigationItem()->leftBarButtonItem()) left->setEnabled(true);
@@ -263,10 +235,7 @@ void FileManagerViewController_iPad::applyState(std::int32_t state) {
         setHideRefreshHeader();
         if (!isEditing()) setEditing(true, true);
         if (fileOperMaskView) fileOperMaskView->setHidden(true);
-        if (navigation) navigation->setNavigationBarHidden(true, false);
-        bgHeaderView->setHidden(false);
-        bgHeaderView->setBackgroundColor(kSelectionHeaderColour);
-        if (bgHeaderView->superview()) bgHeaderView->superview()->bringSubviewToFront(bgHeaderView.get());
+        tabletselection::showHeader(*this, true);
         selectBtn->setTag(kSelectAllTag);
         selectBtn->setTitle("全选");
         isDisplaySelectBtn = true;
@@ -279,8 +248,7 @@ void FileManagerViewController_iPad::applyState(std::int32_t state) {
     if (isEditing()) setEditing(false, true);
     if (fileOperMaskView) fileOperMaskView->setHidden(false);
     isDisplaySelectBtn = false;
-    bgHeaderView->setHidden(true);
-    if (navigation) navigation->setNavigationBarHidden(false, false);
+    tabletselection::showHeader(*this, false);
     if (const auto left = navigationItem()->leftBarButtonItem()) left->setEnabled(true);
     selectSumCount();
     myTableView->reloadData();

@@ -9,11 +9,15 @@
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/table_view.h"
 
 namespace tabletselection {
 
 namespace {
+
+const platform::Color kHeaderColour = platform::Color::rgb(244, 245, 247);
+constexpr double kHeaderHeight = 64;
 
 void setSelectAllButton(FileBrowserController& screen, bool allSelected) {
     if (!screen.selectBtn) return;
@@ -22,6 +26,43 @@ void setSelectAllButton(FileBrowserController& screen, bool allSelected) {
 }
 
 }  // namespace
+
+void prepareHeader(FileBrowserController& screen, std::function<void()> selectAllAction, std::function<void()> doneAction) {
+    const double width = screen.view()->bounds().width();
+    if (!screen.bgHeaderView) {
+        screen.bgHeaderView = std::make_shared<platform::ui::View>(platform::Rect{0, 0, width, kHeaderHeight});
+        screen.bgHeaderView->setAutoresizingMask(platform::ui::View::FlexibleWidth);
+        screen.bgHeaderView->setHidden(true);
+    }
+    if (!screen.bgHeaderView->superview()) screen.view()->addSubview(screen.bgHeaderView);
+    screen.bgHeaderView->setUserInteractionEnabled(true);
+    const auto makeButton = [&](const platform::Rect& frame, const char* title, unsigned margin,
+                                std::function<void()> action) {
+        auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, frame);
+        button->setTitle(title);
+        button->setTitleColor(platform::Color::rgb(59, 143, 229));
+        button->setAutoresizingMask(margin);
+        screen.bgHeaderView->addSubview(button);
+        button->addAction("headerButton:", platform::ui::ControlEvents::TouchUpInside,
+                          [action = std::move(action)](platform::ui::Control&, const platform::ui::Event*) { action(); });
+        return button;
+    };
+    if (!screen.selectBtn)
+        screen.selectBtn = makeButton({10, 20, 100, 44}, "全选", platform::ui::View::FlexibleRightMargin,
+                                      std::move(selectAllAction));
+    if (!screen.selectSumBtn)
+        screen.selectSumBtn = makeButton({width - 130, 20, 120, 44}, "取消", platform::ui::View::FlexibleLeftMargin,
+                                         std::move(doneAction));
+    screen.selectBtn->setTag(kSelectAllTag);
+}
+
+void showHeader(FileBrowserController& screen, bool show) {
+    if (const auto navigation = screen.navigationController()) navigation->setNavigationBarHidden(show, false);
+    screen.bgHeaderView->setHidden(!show);
+    if (!show) return;
+    screen.bgHeaderView->setBackgroundColor(kHeaderColour);
+    if (const auto parent = screen.bgHeaderView->superview()) parent->bringSubviewToFront(screen.bgHeaderView.get());
+}
 
 void selectAll(FileBrowserController& screen) {
     screen.selectedIndexPaths.clear();

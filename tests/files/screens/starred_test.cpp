@@ -10,6 +10,9 @@
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "files/StarFileManager.h"
 #include "files/browser/browser_test_support.h"
+#include "files/screens/FavoritedListController_iPad.h"
+#include "files/screens/FileManagerViewController_iPad.h"
+#include "files/screens/StarFileListController_iPad.h"
 #include "files/screens/StarFileListWorkerViewController.h"
 
 namespace {
@@ -180,6 +183,59 @@ TEST_F(StarredListTest, RendersTheStarredRows) {
     const auto first = std::dynamic_pointer_cast<CARespFile>(screen->dataListSource.front());
     ASSERT_TRUE(first);
     EXPECT_NE(ui.findByText(first->fileName), nullptr) << ui.outline();
+}
+
+}  // namespace
+
+namespace {
+
+using browsertest::TabletBrowserTest;
+
+class TabletStarredListsTest : public TabletBrowserTest {};
+
+TEST_F(TabletStarredListsTest, AStarredFolderOpensTheTabletFileManagerAndTheFirstRowNothing) {
+    auto screen = std::make_shared<StarFileListController_iPad>();
+    navigation->pushViewController(screen, false);
+    ui.advance(0);
+    settle();
+    auto folder = std::make_shared<CARespFile>();
+    folder->fileId = folderId("Paged");
+    folder->fileName = "Paged";
+    folder->starLabel = 1;
+    screen->starFileLists = {folder};
+    screen->starFiletableView->reloadData();
+    screen->tableViewDidSelectRowAtIndexPath(*screen->starFiletableView, platform::ui::IndexPath::forRow(0, 0));
+    ui.advance(1);
+    EXPECT_EQ(navigation->topViewController(), screen);
+    screen->tableViewDidSelectRowAtIndexPath(*screen->starFiletableView, platform::ui::IndexPath::forRow(1, 0));
+    ui.advance(1);
+    const auto opened = std::dynamic_pointer_cast<FileManagerViewController_iPad>(navigation->topViewController());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->currentFolderId, folder->fileId);
+    EXPECT_EQ(opened->currentSFolderId, 0);
+    EXPECT_EQ(opened->title(), "Paged");
+}
+
+TEST_F(TabletStarredListsTest, TheDownloadedListsMultiSelectButtonSwapsTheBarForTheHeaderUntilDone) {
+    auto screen = std::make_shared<FavoritedListController_iPad>(-30000, -30000);
+    navigation->pushViewController(screen, false);
+    ui.advance(0);
+    settle();
+    EXPECT_NE(ui.findByText("已下载"), nullptr) << ui.outline();
+    const auto button = ui.findByTag(5001);
+    ASSERT_TRUE(button) << ui.outline();
+    ui.tap(*button);
+    ui.advance(1);
+    EXPECT_EQ(screen->fbState(), 1);
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    ASSERT_TRUE(screen->bgHeaderView);
+    EXPECT_FALSE(screen->bgHeaderView->isHidden());
+    EXPECT_EQ(screen->selectBtn->tag(), 5007);
+    ui.tap(*screen->selectSumBtn);
+    ui.advance(1);
+    EXPECT_EQ(screen->fbState(), 0);
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    EXPECT_TRUE(screen->bgHeaderView->isHidden());
 }
 
 }  // namespace
