@@ -65,6 +65,8 @@ public:
         if (auto it = malformed_.find(request.path); it != malformed_.end() && it->second.count > 0) {
             response.status = 200;
             response.set_content(it->second.body, "text/xml");
+            // Answered before a form body was read: the connection must not serve another request.
+            response.set_header("Connection", "close");
             if (--it->second.count == 0) malformed_.erase(it);
             return true;
         }

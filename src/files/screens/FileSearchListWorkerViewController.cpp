@@ -1,6 +1,7 @@
 #include "files/screens/FileSearchListWorkerViewController.h"
 
 #include "CloudAPI/Classes/CARespFile.h"
+#include "UI/CommonUI/BaseListController/BaseListWorkerAdapter.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "files/FileSystemManager.h"
 #include "files/SearchFileManager.h"
@@ -73,6 +74,10 @@ std::shared_ptr<ListWorker> FileSearchListWorkerViewController::CreateListWorker
     fileSearchListWorker->fileSearchDelegate =
         std::static_pointer_cast<FileSearchListWorkerViewController>(shared_from_this());
     return fileSearchListWorker;
+}
+
+std::shared_ptr<BaseListWorkerAdapter> FileSearchListWorkerViewController::createListWorkerAdapter() {
+    return std::make_shared<AUListWorkerAdapter>();
 }
 
 void FileSearchListWorkerViewController::searchText(const std::string& text) {
@@ -161,8 +166,10 @@ void FileSearchListWorkerViewController::openPreviewWithFile(const std::shared_p
 
 void FileSearchListWorkerViewController::didSelectSearchItemData(const ObjectPtr& itemData, const IndexPath& indexPath) {
     if (const auto table = dataTableView()) table->deselectRowAtIndexPath(indexPath, true);
-    const auto cloudItem = std::dynamic_pointer_cast<CloudFileItemData>(itemData);
-    const auto file = cloudItem && cloudItem->itemWorkerData ? cloudItem->itemWorkerData->fileInf : nullptr;
+    // The row's model (what getItem answers), or its item data.
+    auto model = std::dynamic_pointer_cast<CloudFileItemWorkerData>(itemData);
+    if (const auto cloudItem = std::dynamic_pointer_cast<CloudFileItemData>(itemData)) model = cloudItem->itemWorkerData;
+    const auto file = model ? model->fileInf : nullptr;
     if (!file || file->isFile()) {
         openPreviewWithFile(file);
         return;

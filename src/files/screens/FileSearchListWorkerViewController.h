@@ -42,6 +42,7 @@ public:
     void viewDidLoad() override;
 
     std::shared_ptr<ListWorker> CreateListWorker() override;
+    std::shared_ptr<BaseListWorkerAdapter> createListWorkerAdapter() override;
     std::int64_t pageSize() override { return kPageSize; }
     bool isSearchRecursive() const { return true; }
     std::string getEmptyTipStr() override { return "没有搜索到相关结果哦~"; }

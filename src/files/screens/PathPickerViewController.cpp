@@ -201,9 +201,10 @@ void PathPickerListController::viewWillAppear(bool animated) {
         table->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
         view()->addSubview(table);
     }
-    if (!isLoaded && pickerWorker) pickerWorker->refresh(self);
-    if (pickerWorker)
-        if (const auto current = pickerWorker->getCurrentFolder()) setTitle(current->folderName);
+    // The level's own folder: while a level above is popped, the source may still stand on it.
+    if (!folderTitle_ && pickerWorker)
+        if (const auto current = pickerWorker->getCurrentFolder()) folderTitle_ = current->folderName;
+    if (folderTitle_) setTitle(*folderTitle_);
     if (!refreshHeaderAttached_ && table) {
         refreshHeaderAttached_ = true;
         std::weak_ptr<PathPickerListController> weak = self;
@@ -216,6 +217,12 @@ void PathPickerListController::viewWillAppear(bool animated) {
             [] {});
         refreshHeader->setEnabled(false);
     }
+}
+
+void PathPickerListController::viewDidAppear(bool animated) {
+    CloudBaseController::viewDidAppear(animated);
+    // Listed once the level above has left and the source stands on this folder again.
+    if (!isLoaded && pickerWorker) pickerWorker->refresh(std::static_pointer_cast<PathPickerListController>(shared_from_this()));
 }
 
 void PathPickerListController::viewWillDisappear(bool animated) {
@@ -337,8 +344,17 @@ std::shared_ptr<PathPickerListController> PathPickerViewController::enterFolder(
     worker->delegate = std::static_pointer_cast<PathPickerViewController>(shared_from_this());
     auto screen = PathPickerListController::controllerWithListWorker(worker);
     screen->pickerWorker = pickerWorker;
+    if (const auto current = pickerWorker->getCurrentFolder()) screen->setFolderTitle(current->folderName);
     screen->rightBarButtonItem = std::make_shared<platform::ui::BarButtonItem>(btnCancel);
     return screen;
+}
+
+void PathPickerViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    // The first list was pushed before the chooser was on screen.
+    if (listNavigationController)
+        if (const auto top = listNavigationController->topViewController())
+            navigationControllerDidShowViewController(*listNavigationController, *top, animated);
 }
 
 void PathPickerViewController::navigationControllerDidShowViewController(platform::ui::NavigationController&,

@@ -128,7 +128,9 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void setFolderTitle(std::string title) { folderTitle_ = std::move(title); }
 
     void listPathResult(const PathPickerDisplayList& rows) override;
     void onError(const platform::Error& error) override;
@@ -147,6 +149,7 @@ public:
 
 private:
     bool refreshHeaderAttached_ = false;
+    std::optional<std::string> folderTitle_;
 };
 
 class PathPickerViewController : public platform::ui::ViewController,
@@ -164,6 +167,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     unsigned supportedInterfaceOrientations() const override;
     bool shouldAutorotate() const override { return true; }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/nib.h"
+#include "platform/ui/window.h"
 
 CV_REGISTER_CLASS(SortMenuViewController, "SortMenuViewController", "MaskLayerInfoViewController");
 CV_REGISTER_CLASS(SettingSortViewController, "SettingSortViewController", "UIViewController");
@@ -28,11 +29,22 @@ constexpr std::array<std::int64_t, 7> kSortMenuTypes{0, 9, 8, 1, 2, 3, 4};
 constexpr std::int64_t kSortMenuUnknownType = 10;
 constexpr double kSortMenuRowHeight = 44;
 
+// The menu's root: the menu is shown by putting this view into the main window, so that is when
+// the menu appears.
+class SortMenuRootView : public View {
+public:
+    using View::View;
+    void willMoveToWindow(platform::ui::Window* newWindow) override {
+        if (const auto menu = owner.lock(); menu && newWindow) menu->viewWillAppear(false);
+    }
+    std::weak_ptr<SortMenuViewController> owner;
+};
+
 // The panel of the seven entries, in tag order, under a full-size mask whose button cancels.
 platform::ui::Nib::Objects buildSortMenu(const std::shared_ptr<platform::Object>& owner) {
     static const std::array<const char*, 7> titles{"全部文件", "最近上传", "心标", "图片", "音乐", "视频", "文档"};
     const Rect whole(0, 0, 320, 568);
-    auto root = std::make_shared<View>(whole);
+    auto root = std::make_shared<SortMenuRootView>(whole);
     root->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     auto mask = std::make_shared<View>(whole);
     mask->setBackgroundColor(Color::black());
@@ -70,6 +82,7 @@ platform::ui::Nib::Objects buildSortMenu(const std::shared_ptr<platform::Object>
         menu->videoBtn = buttons[5];
         menu->doucmentBtn = buttons[6];
         menu->maskBtn = maskBtn;
+        root->owner = menu;
         std::weak_ptr<SortMenuViewController> weak = menu;
         for (const auto& button : buttons)
             button->addAction("btn_Click:", ControlEvents::TouchUpInside, [weak](auto& sender, const auto*) {
@@ -205,8 +218,11 @@ void SettingSortViewController::typeBtn_Click(Button& button) {
 }
 
 void SettingSortViewController::Sure_BtnClick() {
-    FileSystemManager::instance().folderFirstOrderBy(orderBy);
-    FileSystemManager::instance().folderIndexModifyOrderBy(orderBy, false);
+    auto& files = FileSystemManager::instance();
+    files.folderFirstOrderBy(orderBy);
+    files.folderIndexModifyOrderBy(orderBy, false);
+    // Kept as the global order too: a folder's next load puts the global order back in its entry.
+    files.saveGlobalSortType(orderBy);
     platform::NotificationCenter::defaultCenter().post(kModifyOrderByChangedNofication);
     closePage();
 }
