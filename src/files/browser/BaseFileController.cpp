@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "UI/CommonUI/BaseListController/CloudListParts.h"
 #include "UI/CommonUI/BaseListController/PullRefreshHeaderView.h"
 #include "UI/CommonUI/widgets/Buttons.h"
 #include "account/UserManagerNotifications.h"
@@ -41,11 +42,6 @@ using platform::ui::Button;
 
 namespace {
 
-constexpr unsigned kBaseFileFlexibleLeft = 1;
-constexpr unsigned kBaseFileFlexibleWidth = 2;
-constexpr unsigned kBaseFileFlexibleRight = 4;
-constexpr unsigned kBaseFileFlexibleHeight = 16;
-constexpr unsigned kBaseFileFlexibleBottom = 32;
 constexpr double kBaseFileHeaderHeight = 64;
 constexpr double kBaseFileToolViewHeight = 44;
 constexpr double kBaseFileSideSpace = 64;
@@ -60,7 +56,7 @@ CV_REGISTER_NIB("BaseFileController", [](const std::shared_ptr<platform::Object>
     const Rect bounds = platform::ui::Screen::main().bounds();
     auto root = std::make_shared<platform::ui::View>(Rect(0, 0, bounds.size.width, bounds.size.height));
     auto table = std::make_shared<platform::ui::TableView>(root->bounds());
-    table->setAutoresizingMask(kBaseFileFlexibleWidth | kBaseFileFlexibleHeight);
+    table->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);
     root->addSubview(table);
     auto header = std::make_shared<DefinePullRefreshHeaderView>(
         Rect(0, -bounds.size.height, bounds.size.width, bounds.size.height));
@@ -77,7 +73,7 @@ CV_REGISTER_NIB("BaseFileController", [](const std::shared_ptr<platform::Object>
     auto tool = FileManageToolView::initWithCoder(
         Rect(0, bounds.size.height, bounds.size.width, kBaseFileToolViewHeight));
     tool->setBackgroundColor(Color::rgb(250, 250, 250));
-    tool->setAutoresizingMask(kBaseFileFlexibleWidth);
+    tool->setAutoresizingMask(platform::ui::View::FlexibleWidth);
     tool->setHidden(true);
     root->addSubview(tool);
     if (const auto screen = std::dynamic_pointer_cast<BaseFileController>(owner)) {
@@ -125,7 +121,7 @@ void BaseFileController::viewDidLoad() {
     if (!isAddDefaultCenter_) addDefaultCenter();
     if (!myToolbar) {
         auto toolbar = std::make_shared<TransparentToolbar>(Rect(0, 0, view()->bounds().size.width, 44));
-        toolbar->setAutoresizingMask(kBaseFileFlexibleWidth);
+        toolbar->setAutoresizingMask(platform::ui::View::FlexibleWidth);
         myToolbar = toolbar;
     }
     myToolbar->setItems(getToolbarItems(), false);
@@ -699,11 +695,7 @@ BaseFileController::BarItemPtr BaseFileController::editButtonItem() {
 BaseFileController::BarItemPtr BaseFileController::createDoubleRightItem() {
     auto bar = std::make_shared<TransparentToolbar>(Rect(0, 0, 100, 44));
     if (const auto nav = navigationController()) bar->setTintColor(nav->navigationBar()->tintColor());
-    const std::weak_ptr<BaseFileController> weak = baseSelf();
-    auto search = std::make_shared<BarButtonItem>(platform::ui::BarButtonSystemItem::Search, [weak](BarButtonItem&) {
-        if (const auto self = weak.lock()) self->clickSearch();
-    });
-    bar->setItems({search, editButtonItem()}, false);
+    bar->setItems({createSearchItem(), editButtonItem()}, false);
     return std::make_shared<BarButtonItem>(bar);
 }
 
@@ -724,19 +716,9 @@ std::shared_ptr<platform::ui::ScrollView> BaseFileController::refreshableScrollV
 void BaseFileController::createRefreshView() {
     const auto scroll = refreshableScrollView();
     if (refreshHeaderView || !scroll) return;
-    const Rect frame = scroll->frame();
-    auto header = std::make_shared<DefinePullRefreshHeaderView>(Rect(frame.x(), frame.y(), frame.width(), 60));
-    header->DrawRectRectangleWithHeight(0);
-    if (const auto parent = scroll->superview())
-        parent->insertSubviewBelowSubview(header, scroll.get());
-    else
-        view()->insertSubviewAtIndex(header, 0);
-    header->setCenter(view()->center());
-    Rect placed = header->frame();
-    placed.origin.y = getFirstCellHeight();
-    header->setFrame(placed);
-    header->setAutoresizingMask(kBaseFileFlexibleLeft | kBaseFileFlexibleRight | kBaseFileFlexibleBottom);
-    refreshHeaderView = header;
+    const auto host = scroll->superview() ? scroll->superview() : view();
+    if (!scroll->superview()) host->addSubview(scroll);
+    refreshHeaderView = CloudListParts::makeRefreshHeader(*host, *scroll, getFirstCellHeight() - scroll->frame().y(), nullptr);
 }
 
 void BaseFileController::setFooterVisible(bool visible) {

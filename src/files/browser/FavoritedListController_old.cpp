@@ -24,6 +24,7 @@
 #include "transfer/engine/DownloadManager.h"
 #include "transfer/engine/DownloadObject.h"
 #include "transfer/engine/FavoriteDownloadManager.h"
+#include "transfer/engine/FavoriteKeptOfflineQueue.h"
 #include "transfer/hub/TransferListManager.h"
 
 CV_REGISTER_CLASS(FavoritedListController_old, "FavoritedListController_old", "TransferListBaseController");
@@ -45,7 +46,8 @@ std::shared_ptr<FavoritedListController_old> FavoritedListController_old::initLo
 FileBrowserController::FileList FavoritedListController_old::keptFiles() {
     FileList files;
     for (const auto& task : FavoritedFileCache::currentCache().haveDoneObject())
-        if (auto file = std::dynamic_pointer_cast<CARespFile>(task)) files.push_back(std::move(file));
+        if (const auto kept = std::dynamic_pointer_cast<FavoriteKeptOfflineQueue::DownloadTask>(task))
+            if (kept->object()) files.push_back(kept->object());
     return files;
 }
 
@@ -150,15 +152,7 @@ void FavoritedListController_old::updateRow(const std::shared_ptr<ShareFileCell>
     if (cell->fileSizeLabel) cell->fileSizeLabel->setText(formatFileSize(file->fileSize).value_or(""));
     cell->setAccessoryType(platform::ui::TableViewCell::AccessoryType::None);
     cell->isFile = true;
-    if (cell->selectButton &&
-        cell->selectButton->actionsForTarget(this, platform::ui::ControlEvents::TouchUpInside).empty()) {
-        const std::weak_ptr<FavoritedListController_old> weak =
-            std::static_pointer_cast<FavoritedListController_old>(shared_from_this());
-        cell->selectButton->addTarget(shared_from_this(), "clickSelect:", platform::ui::ControlEvents::TouchUpInside,
-                                      [weak](platform::ui::Control& sender, const platform::ui::Event*) {
-                                          if (const auto self = weak.lock()) self->clickSelect(sender);
-                                      });
-    }
+    wireSelectButton(*cell);
     if (cell->startFavorite) cell->startFavorite->setHidden(true);
     const auto date = file->lastOpTime();
     if (tablet) {

@@ -6,10 +6,12 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CAStarTasks.h"
 #include "CmnLib/UIUtil.h"
+#include "UI/CommonUI/BaseListController/CloudListParts.h"
 #include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "account/UserManagerNotifications.h"
 #include "files/FileSystemManager.h"
 #include "files/StarFileManager.h"
+#include "files/browser/FavoritedListController_old.h"
 #include "files/browser/FileManagerController.h"
 #include "files/browser/FileRowIcons.h"
 #include "files/browser/ShareFileCell.h"
@@ -33,15 +35,10 @@ CV_REGISTER_CLASS(StarFileListController, "StarFileListController", "KvoBaseCont
 using platform::Color;
 using platform::Rect;
 using platform::ui::TableView;
+using platform::ui::View;
 
 namespace {
 
-constexpr unsigned kStarListFlexibleLeft = 1;
-constexpr unsigned kStarListFlexibleWidth = 2;
-constexpr unsigned kStarListFlexibleRight = 4;
-constexpr unsigned kStarListFlexibleTop = 8;
-constexpr unsigned kStarListFlexibleHeight = 16;
-constexpr unsigned kStarListFlexibleBottom = 32;
 constexpr double kStarListRowHeight = 60;
 constexpr std::int32_t kStarListIconOnAppear = 15;
 constexpr std::int32_t kStarListIconOnLoad = 13;
@@ -58,15 +55,15 @@ double starListNameHeight(const std::string& name, const platform::Font& font, d
     return sizeForIOS7WithFont(name, font, {width, lines}).height;
 }
 
-}  // namespace
-
 // The starred list's row: the parts of the older starred row layout in a cell of the list's own
 // identifier.
-CV_REGISTER_NIB("FileListCell_StarFile", [](const std::shared_ptr<platform::Object>& owner) {
+platform::ui::Nib::Objects starListCellNib(const std::shared_ptr<platform::Object>& owner) {
     const auto parts = platform::ui::Nib::instantiate<ShareFileCell_StarFile>("ShareFileCell_StarFile", owner);
     auto cell = std::make_shared<ShareFileCell_StarFile>("FileListCell_StarFile");
     cell->setFrame(parts->frame());
-    for (const auto& view : parts->contentView()->subviews()) cell->contentView()->addSubview(view);
+    cell->contentView()->setFrame(cell->bounds());   // the parts' coordinates are the row's
+    const std::vector<std::shared_ptr<platform::ui::View>> views = parts->contentView()->subviews();
+    for (const auto& view : views) cell->contentView()->addSubview(view);
     cell->iconView = parts->iconView;
     cell->nameLabel = parts->nameLabel;
     cell->prepTimeLabel = parts->prepTimeLabel;
@@ -81,9 +78,21 @@ CV_REGISTER_NIB("FileListCell_StarFile", [](const std::shared_ptr<platform::Obje
     cell->selectButton = parts->selectButton;
     cell->customBackground = parts->customBackground;
     cell->separatorLine = parts->separatorLine;
+    // In a row made taller by a long name the time and the line stay at the bottom, the heart in
+    // the middle.
+    const std::shared_ptr<View> bottoms[] = {cell->prepTimeLabel, cell->separatorLine, cell->lineImgView};
+    for (const auto& bottom : bottoms)
+        if (bottom) bottom->setAutoresizingMask(bottom->autoresizingMask() | View::FlexibleTopMargin);
+    if (cell->downButton)
+        cell->downButton->setAutoresizingMask(cell->downButton->autoresizingMask() | View::FlexibleTopMargin |
+                                              View::FlexibleBottomMargin);
     cell->awakeFromNib();
     return platform::ui::Nib::Objects{cell};
-});
+}
+
+}  // namespace
+
+CV_REGISTER_NIB("FileListCell_StarFile", starListCellNib);
 
 StarFileListController::StarFileListController() = default;
 
@@ -109,6 +118,10 @@ std::shared_ptr<platform::ui::View> StarFileListController::getTitleView() {
 }
 
 std::shared_ptr<platform::ui::ScrollView> StarFileListController::getObserveScrollView() { return starFiletableView; }
+
+unsigned StarFileListController::supportedInterfaceOrientations() const {
+    return Util::supportedInterfaceOrientationsWithController(nullptr);
+}
 
 std::int64_t StarFileListController::indexByFileId(std::int64_t fileId) const {
     for (std::size_t i = 0; i < starFileLists.size(); ++i)
@@ -139,7 +152,7 @@ void StarFileListController::viewDidLoad() {
     if (const auto nav = navigationController()) nav->setNavigationBarHidden(false, false);
     addNotifications();
     starFiletableView = std::make_shared<TableView>(view()->bounds(), TableView::Style::Plain);
-    starFiletableView->setAutoresizingMask(kStarListFlexibleWidth | kStarListFlexibleHeight);
+    starFiletableView->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     starFiletableView->setRowHeight(kStarListRowHeight);
     starFiletableView->setSeparatorStyle(TableView::SeparatorStyle::None);
     starFiletableView->setBackgroundColor(Color::clear());
@@ -154,8 +167,8 @@ void StarFileListController::viewDidLoad() {
     const Rect bounds = view()->bounds();
     progressInd->setFrame({(bounds.width() - 20) / 2, (bounds.height() - 20) / 2, 20, 20});
     progressInd->setHidesWhenStopped(true);
-    progressInd->setAutoresizingMask(kStarListFlexibleLeft | kStarListFlexibleRight | kStarListFlexibleTop |
-                                     kStarListFlexibleBottom);
+    progressInd->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin | View::FlexibleTopMargin |
+                                     View::FlexibleBottomMargin);
     view()->addSubview(progressInd);
 
     const Rect table = starFiletableView->frame();
@@ -166,7 +179,7 @@ void StarFileListController::viewDidLoad() {
     foldTipLabel->setTextColor(Color::white(1.0 / 3.0));
     foldTipLabel->setTextAlignment(platform::TextAlignment::Center);
     foldTipLabel->setBackgroundColor(Color::clear());
-    foldTipLabel->setAutoresizingMask(kStarListFlexibleWidth | kStarListFlexibleTop | kStarListFlexibleBottom);
+    foldTipLabel->setAutoresizingMask(View::FlexibleWidth | View::FlexibleTopMargin | View::FlexibleBottomMargin);
     foldTipLabel->setHidden(true);
     starFiletableView->addSubview(foldTipLabel);
 
@@ -179,19 +192,8 @@ void StarFileListController::viewDidLoad() {
 
 void StarFileListController::createRefreshView() {
     if (refreshHeaderView || !starFiletableView) return;
-    const Rect table = starFiletableView->frame();
-    auto header = std::make_shared<DefinePullRefreshHeaderView>(Rect(table.x(), getFirstCellHeight(), table.width(), 60));
-    header->DrawRectRectangleWithHeight(0);
-    if (platform::Device::isTablet()) {
-        header->setCenter(view()->center());
-        Rect frame = header->frame();
-        frame.origin.y = getFirstCellHeight();
-        header->setFrame(frame);
-        header->setAutoresizingMask(kStarListFlexibleLeft | kStarListFlexibleRight | kStarListFlexibleBottom);
-    }
-    view()->insertSubviewBelowSubview(header, starFiletableView.get());
-    header->setDelegate(self());
-    refreshHeaderView = header;
+    refreshHeaderView = CloudListParts::makeRefreshHeader(*view(), *starFiletableView,
+                                                          getFirstCellHeight() - starFiletableView->frame().y(), self());
 }
 
 void StarFileListController::viewWillAppear(bool animated) {
@@ -263,21 +265,8 @@ void StarFileListController::doneLoadingTableViewData(std::int64_t count) {
 }
 
 void StarFileListController::setFooterControlView() {
-    const double width = starFiletableView->frame().width();
-    auto footer = std::make_shared<platform::ui::View>(Rect(0, 0, width, 20));
-    footer->setBackgroundColor(Color::clear());
-    auto spinner = std::make_shared<platform::ui::ActivityIndicatorView>(platform::ui::ActivityIndicatorViewStyle::Gray);
-    spinner->setFrame({width / 2 - 80, 10, 20, 20});
-    spinner->startAnimating();
-    footer->addSubview(spinner);
-    auto label = std::make_shared<platform::ui::Label>(Rect(width / 2 - 40, 10, 100, 20));
-    label->setText("正在加载...");
-    label->setFont(platform::Font::named("Helvetica", 15));
-    label->setTextColor(Color::rgb(153, 153, 153));
-    label->setBackgroundColor(Color::clear());
-    footer->addSubview(label);
-    loadViewControl = footer;
-    starFiletableView->setTableFooterView(footer);
+    loadViewControl = CloudListParts::makeLoadFooterView(starFiletableView->frame().width());
+    starFiletableView->setTableFooterView(loadViewControl);
 }
 
 void StarFileListController::updateEmptyTip() { foldTipLabel->setHidden(!starFileLists.empty()); }
@@ -357,7 +346,7 @@ void StarFileListController::favoriteButtonTapped(platform::ui::Control& sender,
 }
 
 void StarFileListController::FavoritedListOldAction() {
-    if (const auto nav = navigationController()) (void)nav;
+    if (const auto nav = navigationController()) nav->pushViewController(std::make_shared<FavoritedListController_old>(), true);
 }
 
 // --- Table
@@ -371,7 +360,9 @@ std::shared_ptr<platform::ui::TableViewCell> StarFileListController::tableViewCe
     if (indexPath.row < 1 || indexPath.row > static_cast<std::int64_t>(starFileLists.size())) {
         // The spacer under the title bar.
         auto spacer = tableView.dequeueReusableCell(kSpacerIdentifier);
-        if (!spacer) spacer = std::make_shared<platform::ui::TableViewCell>(platform::ui::TableViewCell::Style::Default, kSpacerIdentifier);
+        if (!spacer)
+            spacer = std::make_shared<platform::ui::TableViewCell>(platform::ui::TableViewCell::Style::Default,
+                                                                   kSpacerIdentifier);
         spacer->setBackgroundColor(Color::clear());
         spacer->contentView()->setHidden(true);
         spacer->setSelectionStyle(platform::ui::TableViewCell::SelectionStyle::None);

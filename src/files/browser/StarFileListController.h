@@ -50,6 +50,8 @@ public:
     void viewWillDisappear(bool animated) override;
     std::shared_ptr<platform::ui::View> getTitleView() override;
     std::shared_ptr<platform::ui::ScrollView> getObserveScrollView() override;
+    // The shared rule: phones portrait, tablets landscape.
+    unsigned supportedInterfaceOrientations() const override;
 
     // --- Answers the tablet variant changes.
     virtual std::string getCellTableViewIdentifier() { return "FileListCell_StarFile"; }

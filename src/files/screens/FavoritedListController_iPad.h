@@ -10,7 +10,6 @@
 #include "files/browser/FavoritedListController_old.h"
 
 namespace platform::ui {
-class Button;
 class Event;
 }  // namespace platform::ui
 
@@ -20,15 +19,15 @@ public:
     ~FavoritedListController_iPad() override;
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     std::string cellIdentifierAndNibName() override { return "FileListCell_iPad"; }
     std::shared_ptr<platform::ui::View> getChangeView() override { return nullptr; }
     double getSegmentHeight() override { return 0; }
-    std::shared_ptr<platform::ui::BarButtonItem> createDoubleRightItem();
+    // One multi-select button (tag 5001) in a clear bar.
+    BarItemPtr createDoubleRightItem() override;
     void toolbarItemClicked(std::int64_t tag, const platform::ui::Event* event) override;
-    void selectSumBtnClick();
-    void selectBtn(platform::ui::Button& button);
-    void clickSelectAtCell(const std::shared_ptr<platform::ui::TableViewCell>& cell,
-                           const platform::ui::IndexPath* indexPath);
+    // The header's done button and select-all button, and the row toggle of the tablet lists.
+    void selectSumBtnClick() override;
+    void selectBtnAction() override;
+    void clickSelectAtCell(ShareFileCell& cell, const IndexPath& indexPath) override;
     void setFbState(std::int32_t state) override;
 };

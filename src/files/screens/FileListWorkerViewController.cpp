@@ -27,8 +27,8 @@ public:
     explicit FileListWorkerAdapter(const std::shared_ptr<FileListWorkerViewController>& screen) : screen_(screen) {}
 
     void tableViewDidSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override {
-        const auto worker = listWorker();
-        const auto data = worker ? std::dynamic_pointer_cast<CloudFileItemData>(worker->getItem(indexPath)) : nullptr;
+        const auto worker = std::dynamic_pointer_cast<BaseListWorker>(listWorker());
+        const auto data = worker ? std::dynamic_pointer_cast<CloudFileItemData>(worker->itemDataForIndex(indexPath)) : nullptr;
         const auto screen = screen_.lock();
         if (!data || !screen) {
             AUListWorkerAdapter::tableViewDidSelectRowAtIndexPath(tableView, indexPath);
@@ -95,20 +95,19 @@ void FileListWorkerViewController::reloadTableViewDataSource(bool force) {
 }
 
 void FileListWorkerViewController::reloadFolder(bool force) {
-    currentPageNum = 1;
-    FileSystemManager::instance().loadFolder(currentFolderId, currentSFolderId, force, false, pageSize(), 1, false);
+    FileSystemManager::instance().loadFolder(currentFolderId, currentSFolderId, force, false, pageSize(), currentPageNum,
+                                             false);
 }
 
 void FileListWorkerViewController::refreshTableViewDataSource() {
+    currentPageNum = 1;
     reloading = false;
     reloadTableViewDataSource(true);
 }
 
 void FileListWorkerViewController::moreloadTableViewDataSource() {
-    if (reloading) return;
-    reloading = true;
-    FileSystemManager::instance().loadFolder(currentFolderId, currentSFolderId, true, false, pageSize(),
-                                             currentPageNum + 1, false);
+    // The next page: currentPageNum is the page to ask for.
+    reloadTableViewDataSource(true);
 }
 
 void FileListWorkerViewController::addNotification() {
@@ -132,10 +131,10 @@ void FileListWorkerViewController::folderDidChange(const platform::Notification&
             if (auto file = item.asObject<CARespFile>()) list.push_back(std::move(file));
     const auto count = static_cast<std::int64_t>(list.size());
     dataListSource = std::move(list);
-    currentPageNum = (count + pageSize() - 1) / pageSize();
-    if (currentPageNum < 1) currentPageNum = 1;
+    // The list holds every page so far: the next page follows the last full one.
+    currentPageNum = count / pageSize() + 1;
     reloadData();
-    doneLoadingTableViewData(count - (currentPageNum - 1) * pageSize());
+    doneLoadingTableViewData(count > 0 && count % pageSize() == 0 ? pageSize() : count % pageSize());
 }
 
 void FileListWorkerViewController::didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemData>& data,

@@ -5,7 +5,7 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "account/InAppSetting.h"
 #include "files/FileSystemManager.h"
-#include "files/browser/ShareFileCell.h"
+#include "files/screens/TabletSelection.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/action_sheet.h"
@@ -45,6 +45,8 @@ std::shared_ptr<FileManagerController> FileManagerController::selfManager() {
 void FileManagerController::viewDidLoad() {
     FileBrowserController::viewDidLoad();
     const auto label = std::dynamic_pointer_cast<platform::ui::Label>(navigationItem()->titleView());
+    // A title given before the view loaded shows in the title label.
+    if (label && title().empty() && !label->text().empty()) setTitle(label->text());
     if (title().empty() && platform::ui::ViewController::title().empty() && (!label || label->text().empty()))
         setTitle(*rootViewControllerTitle());
     getCARespFile();
@@ -222,32 +224,11 @@ BaseFileController::BarItems FileManagerController::rightBarButtonItemImageNameA
     return items;
 }
 
-void FileManagerController::selectAll() {
-    selectedIndexPaths.clear();
-    for (std::int64_t row = 0; row < myTableView->numberOfRowsInSection(0); ++row) {
-        const auto file = getLegalFileWithIndex(row);
-        if (!file || file->fileId <= 0) continue;
-        const auto path = getIndexPathWithIndex(row);
-        if (const auto cell = std::dynamic_pointer_cast<ShareFileCell>(myTableView->cellForRowAtIndexPath(path)))
-            cell->setCustomSelected(true);
-        selectedIndexPaths.push_back(path);
-    }
-    setBarItemEnable();
-}
+void FileManagerController::selectAll() { tabletselection::selectAll(*this); }
 
-void FileManagerController::setEditingChangeCustomSelected() {
-    for (const auto& path : selectedIndexPaths)
-        if (const auto cell = std::dynamic_pointer_cast<ShareFileCell>(myTableView->cellForRowAtIndexPath(path)))
-            cell->setCustomSelected(false);
-    selectedIndexPaths.clear();
-}
+void FileManagerController::setEditingChangeCustomSelected() { tabletselection::clearSelection(*this); }
 
-void FileManagerController::selectSumCount() {
-    if (!selectSumBtn) return;
-    const std::string text =
-        selectedIndexPaths.empty() ? "取消" : "已选" + std::to_string(selectedIndexPaths.size()) + "项";
-    selectSumBtn->setTitle(text, platform::ui::ControlState::Normal);
-}
+void FileManagerController::selectSumCount() { tabletselection::selectSumCount(*this); }
 
 void FileManagerController::setHideRefreshHeader() {
     reloading = true;

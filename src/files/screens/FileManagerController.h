@@ -79,7 +79,7 @@ public:
     // Asks for a new folder's name: counted until the browser's name input is reached from here.
     virtual void createFolder() { ++createFolderCalls; }
     // The navigation bar's right side; none here.
-    virtual std::shared_ptr<platform::ui::BarButtonItem> createDoubleRightItem() { return nullptr; }
+    BarItemPtr createDoubleRightItem() override { return nullptr; }
     // Image items with highlighted images and tags, each followed by a fixed space of width 1.
     BarItems rightBarButtonItemImageNameArray(const std::vector<std::string>& images,
                                               const std::vector<std::string>& highImages,

@@ -8,6 +8,7 @@
 #include "UI/CommonUI/widgets/Buttons.h"
 #include "files/FileSystemManager.h"
 #include "files/browser/ShareFileCell.h"
+#include "files/screens/TabletSelection.h"
 #include "files/screens/SortMenuViewController.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/alert_view.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/nib.h"
 #include "platform/ui/popover_controller.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/toast_overlay.h"
@@ -24,9 +26,6 @@
 #include "storage/Util.h"
 
 namespace {
-
-const platform::Color kSelectionHeaderColour = platform::Color::rgb(244, 245, 247);
-constexpr double kSelectionHeaderHeight = 64;
 
 struct ManagerBarItem {
     const char* image;
@@ -88,38 +87,16 @@ void FileManagerViewController_iPad::viewDidLoad() {
 }
 
 void FileManagerViewController_iPad::ensureSelectionHeader() {
-    const double width = view()->bounds().width();
-    if (!bgHeaderView) {
-        bgHeaderView = std::make_shared<platform::ui::View>(platform::Rect{0, 0, width, kSelectionHeaderHeight});
-        bgHeaderView->setAutoresizingMask(platform::ui::View::FlexibleWidth);
-        bgHeaderView->setHidden(true);
-        view()->addSubview(bgHeaderView);
-    }
     const std::weak_ptr<FileManagerViewController_iPad> weak =
         std::static_pointer_cast<FileManagerViewController_iPad>(shared_from_this());
-    if (!selectBtn) {
-        selectBtn = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, platform::Rect{10, 20, 100, 44});
-        selectBtn->setTitle("全选");
-        selectBtn->setTitleColor(platform::Color::rgb(59, 143, 229));
-        selectBtn->setAutoresizingMask(platform::ui::View::FlexibleRightMargin);
-        bgHeaderView->addSubview(selectBtn);
-        selectBtn->addAction("selectBtn:", platform::ui::ControlEvents::TouchUpInside,
-                             [weak](platform::ui::Control&, const platform::ui::Event*) {
-                                 if (const auto screen = weak.lock()) screen->selectBtnAction();
-                             });
-    }
-    if (!selectSumBtn) {
-        selectSumBtn = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, platform::Rect{width - 130, 20, 120, 44});
-        selectSumBtn->setTitle("取消");
-        selectSumBtn->setTitleColor(platform::Color::rgb(59, 143, 229));
-        selectSumBtn->setAutoresizingMask(platform::ui::View::FlexibleLeftMargin);
-        bgHeaderView->addSubview(selectSumBtn);
-        selectSumBtn->addAction("selectSumBtnClick:", platform::ui::ControlEvents::TouchUpInside,
-                                [weak](platform::ui::Control&, const platform::ui::Event*) {
-                                    if (const auto screen = weak.lock()) screen->selectSumBtnClick();
-                                });
-    }
-    selectBtn->setTag(kSelectAllTag);
+    tabletselection::prepareHeader(
+        *this,
+        [weak] {
+            if (const auto screen = weak.lock()) screen->selectBtnAction();
+        },
+        [weak] {
+            if (const auto screen = weak.lock()) screen->selectSumBtnClick();
+        });
 }
 
 void FileManagerViewController_iPad::viewWillAppear(bool animated) {
@@ -176,6 +153,9 @@ std::shared_ptr<platform::ui::BarButtonItem> FileManagerViewController_iPad::cre
     bar->setItems(rightBarButtonItemImageNameArray({"ipad_multi-select_normal", "ipad_multi-filter_normal"},
                                                    {"ipad_multi-select_click", "ipad_multi-filter_click"},
                                                    {kMultiSelectTag, kFilterTag}));
+    for (const auto& [tag, label] : {std::pair<std::int64_t, const char*>{kMultiSelectTag, "多选"}, {kFilterTag, "筛选"}})
+        for (const auto& barItem : bar->items())
+            if (const auto& button = barItem->customView(); button && button->tag() == tag) button->setAccessibilityLabel(label);
     auto item = std::make_shared<platform::ui::BarButtonItem>(bar);
     item->setStyle(platform::ui::BarButtonItemStyle::Bordered);
     return item;
@@ -193,7 +173,9 @@ BaseFileController::BarItems FileManagerViewController_iPad::optionToolbarItems(
 }
 
 BaseFileController::BarItemPtr FileManagerViewController_iPad::getiPadMoreBarItemButtom() {
-    return barButtonItemWithImgNameWithHighImg("iPad_More", "iPad_More_click", kToolbarMoreTag);
+    auto item = barButtonItemWithImgNameWithHighImg("iPad_More", "iPad_More_click", kToolbarMoreTag);
+    if (const auto& button = item->customView()) button->setAccessibilityLabel("更多");
+    return item;
 }
 
 void FileManagerViewController_iPad::setBarItemEnable() {
@@ -244,7 +226,6 @@ void FileManagerViewController_iPad::setFbState(std::int32_t state) {
 
 void FileManagerViewController_iPad::applyState(std::int32_t state) {
     ensureSelectionHeader();
-    const auto navigation = navigationController();
     if (state == 2) {
         setEditing(false, false);
         if (const auto left = navigationItem()->leftBarButtonItem()) left->setEnabled(true);
@@ -254,10 +235,7 @@ void FileManagerViewController_iPad::applyState(std::int32_t state) {
         setHideRefreshHeader();
         if (!isEditing()) setEditing(true, true);
         if (fileOperMaskView) fileOperMaskView->setHidden(true);
-        if (navigation) navigation->setNavigationBarHidden(true, false);
-        bgHeaderView->setHidden(false);
-        bgHeaderView->setBackgroundColor(kSelectionHeaderColour);
-        if (bgHeaderView->superview()) bgHeaderView->superview()->bringSubviewToFront(bgHeaderView.get());
+        tabletselection::showHeader(*this, true);
         selectBtn->setTag(kSelectAllTag);
         selectBtn->setTitle("全选");
         isDisplaySelectBtn = true;
@@ -270,8 +248,7 @@ void FileManagerViewController_iPad::applyState(std::int32_t state) {
     if (isEditing()) setEditing(false, true);
     if (fileOperMaskView) fileOperMaskView->setHidden(false);
     isDisplaySelectBtn = false;
-    bgHeaderView->setHidden(true);
-    if (navigation) navigation->setNavigationBarHidden(false, false);
+    tabletselection::showHeader(*this, false);
     if (const auto left = navigationItem()->leftBarButtonItem()) left->setEnabled(true);
     selectSumCount();
     myTableView->reloadData();
@@ -283,48 +260,11 @@ void FileManagerViewController_iPad::selectSumBtnClick() {
     myTableView->reloadData();
 }
 
-void FileManagerViewController_iPad::selectBtnAction() {
-    if (selectBtn->tag() == kSelectAllTag) {
-        selectAll();
-        selectSumCount();
-        selectBtn->setTag(kUnselectAllTag);
-        selectBtn->setTitle("取消全选");
-    } else {
-        setEditingChangeCustomSelected();
-        selectSumCount();
-        selectBtn->setTag(kSelectAllTag);
-        selectBtn->setTitle("全选");
-    }
-    showTView();
-}
+void FileManagerViewController_iPad::selectBtnAction() { tabletselection::selectBtn(*this); }
 
 void FileManagerViewController_iPad::clickSelectAtCell(const std::shared_ptr<platform::ui::TableViewCell>& cell,
                                                        const IndexPath* indexPath) {
-    const auto row = std::dynamic_pointer_cast<ShareFileCell>(cell);
-    if (!row || !indexPath) return;
-    if (row->customSelected()) {
-        std::erase(selectedIndexPaths, *indexPath);
-        row->setCustomSelected(false);
-        setBarItemEnable();
-    } else {
-        selectedIndexPaths.push_back(*indexPath);
-        setBarItemEnable();
-        row->setCustomSelected(true);
-    }
-    showTView();
-    if (selectedIndexPaths.empty())
-        if (const auto left = navigationItem()->leftBarButtonItem()) left->setEnabled(true);
-    // At the root the private-space entry and system folders in front count as selected.
-    auto n = static_cast<std::int64_t>(selectedIndexPaths.size());
-    if (currentFolderId == kRootFolderId && currentSFolderId == 0)
-        for (const auto& file : fileLists) {
-            if (file->fileId > 0) break;
-            ++n;
-        }
-    const bool allSelected = n == getDataArrayCount() && !selectedIndexPaths.empty();
-    selectBtn->setTag(allSelected ? kUnselectAllTag : kSelectAllTag);
-    selectBtn->setTitle(allSelected ? "取消全选" : "全选");
-    selectSumCount();
+    tabletselection::clickSelectAtCell(*this, cell, indexPath);
 }
 
 void FileManagerViewController_iPad::tableViewDidSelectRowAtIndexPath(platform::ui::TableView& tableView,
@@ -471,3 +411,8 @@ void FileManagerViewController_iPad::moveFiles() {
         return ids;
     }());
 }
+
+// The tablet row: the phone row, whose parts take the tablet's widths themselves.
+CV_REGISTER_NIB("FileListCell_iPad", [](const std::shared_ptr<platform::Object>& owner) {
+    return platform::ui::Nib::load("FileListCell", owner);
+});

@@ -15,6 +15,6 @@ public:
 
     void viewDidLoad() override;
     std::string getCellTableViewIdentifier() override { return "FileListCell_StarFile_iPad"; }
-    void tableViewDidSelectRowAtIndexPath(platform::ui::TableView& tableView,
-                                          const platform::ui::IndexPath& indexPath) override;
+    // A folder opens the tablet file manager on it (system folder 0), titled with its name.
+    void openFolder(const FilePtr& folder) override;
 };

@@ -27,25 +27,6 @@ CV_REGISTER_CLASS(FinishedDownloadListController, "FinishedDownloadListControlle
 using platform::Color;
 using platform::ui::TableView;
 
-namespace {
-
-std::optional<std::int64_t> isTransferErrorCode(const DownloadObject& task) {
-    if (const auto error = task.curError()) return error->code;
-    return std::nullopt;
-}
-
-void isTransferWireSelect(ShareFileCell& cell, const std::shared_ptr<TransferListBaseController>& screen) {
-    if (!cell.selectButton) return;
-    if (!cell.selectButton->actionsForTarget(screen.get(), platform::ui::ControlEvents::TouchUpInside).empty()) return;
-    const std::weak_ptr<TransferListBaseController> weak = screen;
-    cell.selectButton->addTarget(screen, "clickSelect:", platform::ui::ControlEvents::TouchUpInside,
-                                 [weak](platform::ui::Control& sender, const platform::ui::Event*) {
-                                     if (const auto self = weak.lock()) self->clickSelect(sender);
-                                 });
-}
-
-}  // namespace
-
 IsTransferController::~IsTransferController() { rightButton.reset(); }
 
 // --- Texts and colours
@@ -135,7 +116,7 @@ void IsTransferController::updateCellWithTaskId(ShareFileCell& cell, const TaskP
     std::optional<std::string> image;
     if (const auto download = std::dynamic_pointer_cast<DownloadObject>(task)) {
         state = static_cast<int>(download->state());
-        const auto code = isTransferErrorCode(*download);
+        const auto code = downloadErrorCode(*download);
         if (cell.iconView)
             cell.iconView->setImage(
                 platform::Image::named(FileSystemManager::instance().getIconWithFile(*download, currentSFolderId)));
@@ -162,7 +143,7 @@ void IsTransferController::updateCellWithTaskId(ShareFileCell& cell, const TaskP
         row->transProgressView->setProgress(progress);
     }
     if (size >= 0 && cell.fileSizeLabel) cell.fileSizeLabel->setText(BaseFileController::formatFileSize(size).value_or(""));
-    isTransferWireSelect(cell, std::static_pointer_cast<TransferListBaseController>(shared_from_this()));
+    wireSelectButton(cell);
 }
 
 std::vector<platform::ui::IndexPath> IsTransferController::indexPathsOfTasks(const TransferTaskList& tasks) const {

@@ -59,6 +59,7 @@ void TransferListBaseController::viewDidLoad() {
     myTableView->addGestureRecognizer(tap);
     tapGesture_ = tap;
     myToolbar->setHidden(myToolbar->items().empty());
+    tableHeight = myTableView->frame().size.height;
 }
 
 void TransferListBaseController::viewWillLayoutSubviews() {
@@ -148,6 +149,17 @@ void TransferListBaseController::runOnMain(std::function<void(TransferListBaseCo
 
 std::shared_ptr<ShareFileCell> TransferListBaseController::visibleRowCell(const IndexPath& indexPath) const {
     return std::dynamic_pointer_cast<ShareFileCell>(myTableView->cellForRowAtIndexPath(indexPath));
+}
+
+void TransferListBaseController::wireSelectButton(ShareFileCell& cell) {
+    if (!cell.selectButton) return;
+    cell.selectButton->removeTarget(this, "clickSelect:", platform::ui::ControlEvents::TouchUpInside);
+    const std::weak_ptr<TransferListBaseController> weak =
+        std::static_pointer_cast<TransferListBaseController>(shared_from_this());
+    cell.selectButton->addTarget(shared_from_this(), "clickSelect:", platform::ui::ControlEvents::TouchUpInside,
+                                 [weak](platform::ui::Control& sender, const platform::ui::Event*) {
+                                     if (const auto self = weak.lock()) self->clickSelect(sender);
+                                 });
 }
 
 bool TransferListBaseController::isRowSelected(const IndexPath& indexPath) const {

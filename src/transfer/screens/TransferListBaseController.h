@@ -85,6 +85,9 @@ public:
     void runOnMain(std::function<void(TransferListBaseController&)> work);
 
 protected:
+    // Sends the cell's select-button taps to clickSelect (once: an earlier wiring of the screen's
+    // "clickSelect:" action gives way).
+    void wireSelectButton(ShareFileCell& cell);
     // The visible cell of a row, when it is of the row kind.
     std::shared_ptr<ShareFileCell> visibleRowCell(const IndexPath& indexPath) const;
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/graphics/color.h"
+#include "platform/ui/control.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/toolbar.h"
@@ -34,6 +35,12 @@ public:
         tip->setFrame(frame);
     }
 
+    // The browser repaints its background on appearing; the page keeps its own.
+    void viewWillAppear(bool animated) override {
+        Base::viewWillAppear(animated);
+        this->view()->setBackgroundColor(platform::Color::rgb(145, 215, 241));
+    }
+
     void viewDidAppear(bool animated) override {
         Base::viewDidAppear(animated);
         const auto switcher = this->getChangeView();
@@ -54,6 +61,11 @@ public:
     std::shared_ptr<platform::ui::View> getChangeView() override {
         if (!titleView) titleView = Base::getChangeView();
         return titleView;
+    }
+    // The selection toggle, then the operation view follows the selection.
+    void clickSelect(platform::ui::Control& sender) override {
+        Base::clickSelect(sender);
+        this->showTView();
     }
     // The phone layout is not used.
     void myViewWillLayoutSubviews() override {}

@@ -34,6 +34,7 @@ std::shared_ptr<UploadListCell> uploadCellBuild(const std::string& identifier, d
     auto cell = std::make_shared<UploadListCell>(identifier);
     cell->setFrame({0, 0, width, 60});
     auto& content = *cell->contentView();
+    content.setFrame(cell->bounds());   // the parts below are placed for this width
     cell->selectButton = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, Rect(0, 10, 40, 40));
     cell->selectButton->setAccessibilityLabel("选择");
     cell->selectButton->setImage(platform::Image::named("mutil_unselect"));

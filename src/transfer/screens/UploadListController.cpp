@@ -55,12 +55,12 @@ int uploadListTaskState(const std::shared_ptr<TransferBaseTask>& task) {
     return -1;
 }
 
-std::optional<std::int64_t> uploadListErrorCode(const DownloadObject& task) {
+}  // namespace
+
+std::optional<std::int64_t> UploadListController::downloadErrorCode(const DownloadObject& task) {
     if (const auto error = task.curError()) return error->code;
     return std::nullopt;
 }
-
-}  // namespace
 
 UploadListController::UploadListController() = default;
 
@@ -277,21 +277,6 @@ void UploadListController::updateCellHigh(ShareFileCell& cell, const IndexPath& 
     cell.nameLabel->setFrame(frame);
 }
 
-namespace {
-
-// Wires the select button to the screen's toggle once.
-void uploadListWireSelect(ShareFileCell& cell, const std::shared_ptr<TransferListBaseController>& screen) {
-    if (!cell.selectButton) return;
-    if (!cell.selectButton->actionsForTarget(screen.get(), platform::ui::ControlEvents::TouchUpInside).empty()) return;
-    const std::weak_ptr<TransferListBaseController> weak = screen;
-    cell.selectButton->addTarget(screen, "clickSelect:", platform::ui::ControlEvents::TouchUpInside,
-                                 [weak](platform::ui::Control& sender, const platform::ui::Event*) {
-                                     if (const auto self = weak.lock()) self->clickSelect(sender);
-                                 });
-}
-
-}  // namespace
-
 void UploadListController::fillUploadRow(UploadListCell& cell, const UploadObject& task) {
     const int state = task.state();
     cell.selectButton->setHidden(false);
@@ -316,7 +301,7 @@ void UploadListController::updateCell(const std::shared_ptr<ShareFileCell>& cell
     if (!row) return;
     if (const auto upload = uploadListAsUpload(taskIDAtIndexPath(indexPath))) {
         fillUploadRow(*row, *upload);
-        uploadListWireSelect(*row, std::static_pointer_cast<TransferListBaseController>(shared_from_this()));
+        wireSelectButton(*row);
     }
     if (row->selectButton) row->selectButton->setSelected(isRowSelected(indexPath));
     row->setCustomSelected(isRowSelected(indexPath));
@@ -588,7 +573,7 @@ std::string DonwLoadListController::GetFileName(const TaskPtr& task) const {
 void DonwLoadListController::fillDownloadRow(ShareFileCell& cell, const std::shared_ptr<DownloadObject>& pointer) {
     const DownloadObject& task = *pointer;
     const int state = static_cast<int>(task.state());
-    const auto code = uploadListErrorCode(task);
+    const auto code = downloadErrorCode(task);
     const auto row = dynamic_cast<UploadListCell*>(&cell);
     if (cell.selectButton) cell.selectButton->setHidden(false);
     if (cell.iconView)
@@ -616,7 +601,7 @@ void DonwLoadListController::updateCell(const std::shared_ptr<ShareFileCell>& ce
     if (!cell) return;
     if (const auto download = uploadListAsDownload(taskIDAtIndexPath(indexPath))) {
         fillDownloadRow(*cell, download);
-        uploadListWireSelect(*cell, std::static_pointer_cast<TransferListBaseController>(shared_from_this()));
+        wireSelectButton(*cell);
     }
     if (cell->selectButton) cell->selectButton->setSelected(isRowSelected(indexPath));
     cell->setCustomSelected(isRowSelected(indexPath));

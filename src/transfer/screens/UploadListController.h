@@ -110,6 +110,8 @@ public:
     static std::optional<std::string> stateImageForUploadState(int state);
     static std::optional<std::string> stateTextForDownloadState(int state, const std::optional<std::int64_t>& errorCode);
     static std::optional<std::string> stateImageForDownloadState(int state, const std::optional<std::int64_t>& errorCode);
+    // The code of the download's current error; none without one.
+    static std::optional<std::int64_t> downloadErrorCode(const DownloadObject& task);
     static platform::Color finishedStateColor() { return platform::Color::rgb(155, 171, 186); }
     static platform::Color activeStateColor() { return platform::Color::rgb(81, 170, 244); }
 

@@ -223,11 +223,13 @@ protected:
     std::shared_ptr<platform::ui::NavigationController> navigation;
     platform::ui::UIDriver ui;
 
-private:
+    // The emulator's data folder (its store).
     static std::string& dataDir() {
         static std::string dir;
         return dir;
     }
+
+private:
     static std::unique_ptr<emu::Emulator>& emulator() {
         static std::unique_ptr<emu::Emulator> instance;
         return instance;

@@ -166,14 +166,15 @@ TEST_F(TabletFileManagerTest, SelectAllThenNoneAndTogglingRowsNeverLeavesMultipl
     EXPECT_FALSE(screen->bgHeaderView->isHidden());
 
     // Ticking every row by hand: the private entry in front counts, so all are selected.
-    for (std::size_t row = 2; row <= screen->fileLists.size(); ++row) {
-        const auto name = screen->fileLists[row - 1]->fileName;
-        ui.tap(name);
-    }
+    const auto toggle = [&](std::size_t row) {
+        screen->tableViewDidSelectRowAtIndexPath(*screen->myTableView,
+                                                 platform::ui::IndexPath::forRow(static_cast<std::int64_t>(row), 0));
+    };
+    for (std::size_t row = 2; row <= screen->fileLists.size(); ++row) toggle(row);
     EXPECT_EQ(screen->selectedIndexPaths.size(), selectable);
     EXPECT_EQ(screen->selectBtn->title(), "取消全选");
     // Off again one by one: the last one off keeps multiple selection and the header.
-    for (std::size_t row = 2; row <= screen->fileLists.size(); ++row) ui.tap(screen->fileLists[row - 1]->fileName);
+    for (std::size_t row = 2; row <= screen->fileLists.size(); ++row) toggle(row);
     EXPECT_TRUE(screen->selectedIndexPaths.empty());
     EXPECT_EQ(screen->selectBtn->title(), "全选");
     EXPECT_EQ(screen->fbState(), 1);
@@ -217,8 +218,7 @@ TEST_F(TabletFileManagerTest, DeletingSelectedFilesSendsThemAndTheirRowsGo) {
     const auto screen = openManager(folderId("TwentyNine"));
     enterSelection(*screen);
     const auto count = screen->fileLists.size();
-    ui.tap(screen->fileLists[0]->fileName);
-    ui.tap(screen->fileLists[1]->fileName);
+    for (std::int64_t row : {1, 2}) screen->tableViewDidSelectRowAtIndexPath(*screen->myTableView, platform::ui::IndexPath::forRow(row, 0));
     ASSERT_EQ(screen->selectedIndexPaths.size(), 2u);
     platform::RunLoop::main().post([&] {
         const auto alert = platform::ui::AlertView::visibleAlerts().back();
@@ -273,20 +273,25 @@ TEST_F(TabletFileManagerTest, TheStarredChoiceOfTheFilterResortsWithMediaType8An
     ASSERT_GE(screen->allFileList.size(), 3u);
     screen->allFileList[1]->starLabel = 1;
     const auto starred = screen->allFileList[1]->fileId;
-    enterSelection(*screen);
     const auto filter = ui.findByTag(FileManagerViewController_iPad::kFilterTag);
     ASSERT_TRUE(filter);
-    // The filter button leaves multiple selection through its own button first.
-    ui.tap(*screen->selectSumBtn);
     ui.tap(*filter);
     ui.advance(1);
     ASSERT_TRUE(screen->popController && screen->popController->isPopoverVisible());
     ui.tap("心标");
     settle();
+    EXPECT_FALSE(screen->popController->isPopoverVisible());
     EXPECT_EQ(screen->_mediaType, 8);
-    EXPECT_EQ(screen->fbState(), 0);
     ASSERT_EQ(screen->fileLists.size(), 1u);
     EXPECT_EQ(screen->fileLists[0]->fileId, starred);
+
+    // A file type chosen while selecting returns the screen to normal browsing.
+    enterSelection(*screen);
+    screen->fileTypeActionWithTag(0);
+    settle();
+    EXPECT_EQ(screen->fbState(), 0);
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    EXPECT_EQ(screen->fileLists.size(), screen->allFileList.size());
 }
 
 TEST_F(TabletFileManagerTest, RendersNormalAndSelectingWithTheMorePopover) {
@@ -296,10 +301,10 @@ TEST_F(TabletFileManagerTest, RendersNormalAndSelectingWithTheMorePopover) {
     EXPECT_TRUE(ui.saveScreenshot(::testing::TempDir() + "tablet_manager_normal.png"));
     // The navigation bar shows the two right buttons and the list the files.
     EXPECT_NE(ui.findByTag(FileManagerViewController_iPad::kMultiSelectTag), nullptr);
-    EXPECT_NE(ui.findByText("p00.txt"), nullptr);
+    EXPECT_NE(ui.findByText(screen->fileLists[0]->fileName), nullptr);
 
     enterSelection(*screen);
-    ui.tap(screen->fileLists[0]->fileName);
+    screen->tableViewDidSelectRowAtIndexPath(*screen->myTableView, platform::ui::IndexPath::forRow(1, 0));
     ui.advance(1);
     // One file allows more than four operations: three, then the more item.
     const auto more = ui.findByTag(FileManagerViewController_iPad::kToolbarMoreTag);

@@ -1,0 +1,73 @@
+#include "app/transfers_command.h"
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "CloudAPI/Classes/APIUtil.h"
+#include "platform/device/device.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/popover_controller.h"
+#include "platform/ui/window.h"
+#include "storage/Util.h"
+#include "transfer/screens/UploadListViewController_iPad.h"
+
+namespace host {
+
+namespace {
+
+constexpr double kTransfersSeconds = 5;   // the list's first load
+
+// Kept while shown, so that the box stays until it is tapped away.
+std::shared_ptr<platform::ui::PopoverController>& transfersPopover() {
+    static auto* popover = new std::shared_ptr<platform::ui::PopoverController>;
+    return *popover;
+}
+
+void transfers(const std::string& argument) {
+    if (!argument.empty()) {
+        std::cout << "usage: transfers\n";
+        return;
+    }
+    const auto window = Util::mainWindow();
+    if (!window || !window->rootViewController()) {
+        std::cout << "no main screen to show the transfers over\n";
+        return;
+    }
+    if (!APIUtil::getUserInfo()) {
+        std::cout << "nobody is signed in: log in first\n";
+        return;
+    }
+    const auto root = std::dynamic_pointer_cast<platform::ui::ViewController>(window->rootViewController());
+    std::shared_ptr<UploadListController> screen;
+    if (platform::Device::isTablet()) {
+        auto page = std::make_shared<UploadListViewController_iPad>();
+        auto& popover = transfersPopover();
+        if (popover && popover->isPopoverVisible()) popover->dismissPopoverAnimated(false);
+        popover = std::make_shared<platform::ui::PopoverController>(std::make_shared<platform::ui::NavigationController>(page));
+        popover->setPopoverContentSize(page->preferredContentSize());
+        const auto bounds = window->bounds();
+        popover->presentPopoverFromRect({bounds.size.width / 2, bounds.size.height / 2, 1, 1}, *window, 0, false);
+        screen = page;
+    } else {
+        screen = std::make_shared<UploadListController>();
+        if (const auto navigation = std::dynamic_pointer_cast<platform::ui::NavigationController>(root))
+            navigation->pushViewController(screen, false);
+        else
+            root->presentViewController(std::make_shared<platform::ui::NavigationController>(screen), false);
+    }
+    platform::RunLoop::main().runUntil([&] { return screen->isViewLoaded() && !screen->reloading; }, kTransfersSeconds);
+    window->layoutIfNeeded();
+    const auto size = screen->view()->bounds().size;
+    std::cout << "showing " << screen->className() << " (" << size.width << " x " << size.height << "): "
+              << screen->getDataArrayCount() << " task(s)\n";
+}
+
+}  // namespace
+
+Command transfersCommand() {
+    return {"transfers", "  transfers               opens the upload list (a popover page on tablets)", transfers};
+}
+
+}  // namespace host
