@@ -4,6 +4,7 @@
 
 #include "CmnLib/UIUtil.h"
 #include "files/FileOper.h"
+#include "files/oper/AppearingRootView.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
@@ -58,7 +59,7 @@ platform::ui::Nib::Objects buildOperToolBar(const std::shared_ptr<platform::Obje
 // holding the cancel button.
 platform::ui::Nib::Objects buildOperPopList(const std::shared_ptr<platform::Object>& owner) {
     const Rect whole(0, 0, 320, 568);
-    auto root = std::make_shared<View>(whole);
+    auto root = std::make_shared<AppearingRootView>(whole);
     root->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     auto mask = std::make_shared<View>(whole);
     mask->setBackgroundColor(Color::black());
@@ -87,6 +88,7 @@ platform::ui::Nib::Objects buildOperPopList(const std::shared_ptr<platform::Obje
         controller->setMaskView(mask);
         controller->setInfoView(panel);
         controller->connectOutlets(table, cancel, bottomView);
+        root->owner = controller;
         std::weak_ptr<CloudFileOperPopController> weak = controller;
         cancel->addAction("clickCancel:", ControlEvents::TouchUpInside, [weak](auto&, const auto*) {
             if (const auto self = weak.lock()) self->clickCancel();
