@@ -33,13 +33,8 @@ constexpr double kSortMenuRowHeight = 44;
 // The panel of the seven entries, in tag order, under a full-size mask whose button cancels.
 platform::ui::Nib::Objects buildSortMenu(const std::shared_ptr<platform::Object>& owner) {
     static const std::array<const char*, 7> titles{"全部文件", "最近上传", "心标", "图片", "音乐", "视频", "文档"};
-    const Rect whole(0, 0, 320, 568);
-    auto root = std::make_shared<AppearingRootView>(whole);
-    root->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
-    auto mask = std::make_shared<View>(whole);
-    mask->setBackgroundColor(Color::black());
-    mask->setAlpha(0.4);
-    mask->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
+    const auto [root, mask] = DimmedLayerRoot::make(std::dynamic_pointer_cast<platform::ui::ViewController>(owner));
+    const Rect whole = root->bounds();
     auto maskBtn = std::make_shared<Button>(platform::ui::ButtonType::Custom, whole);
     maskBtn->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     auto panel = std::make_shared<View>(Rect(0, 0, whole.width(), kSortMenuRowHeight * 7));
@@ -58,7 +53,6 @@ platform::ui::Nib::Objects buildSortMenu(const std::shared_ptr<platform::Object>
         panel->addSubview(button);
         buttons[tag] = button;
     }
-    root->addSubview(mask);
     root->addSubview(maskBtn);
     root->addSubview(panel);
     if (const auto menu = std::dynamic_pointer_cast<SortMenuViewController>(owner)) {
@@ -72,7 +66,6 @@ platform::ui::Nib::Objects buildSortMenu(const std::shared_ptr<platform::Object>
         menu->videoBtn = buttons[5];
         menu->doucmentBtn = buttons[6];
         menu->maskBtn = maskBtn;
-        root->owner = menu;
         std::weak_ptr<SortMenuViewController> weak = menu;
         for (const auto& button : buttons)
             button->addAction("btn_Click:", ControlEvents::TouchUpInside, [weak](auto& sender, const auto*) {
