@@ -1,12 +1,16 @@
 #include "app/browse_command.h"
 
 #include <charconv>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "files/browser/FileBrowserController.h"
+#include "files/screens/FileManagerViewController_iPad.h"
+#include "files/screens/StarFileListWorkerViewController.h"
+#include "platform/device/device.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
@@ -18,12 +22,36 @@ namespace {
 
 constexpr double kBrowseSeconds = 15;   // the folder's first list and its answer
 
+// Shows the screen over the main screen: pushed on its navigation controller, else presented in a
+// navigation controller of its own. Runs the main loop until it is on screen and its first list
+// has come.
+void browseShow(const std::shared_ptr<platform::ui::ViewController>& screen, const std::function<bool()>& loading) {
+    const auto root = std::dynamic_pointer_cast<platform::ui::ViewController>(Util::mainWindow()->rootViewController());
+    std::shared_ptr<platform::ui::NavigationController> presented;
+    if (const auto navigation = std::dynamic_pointer_cast<platform::ui::NavigationController>(root)) {
+        navigation->pushViewController(screen, false);
+    } else {
+        presented = std::make_shared<platform::ui::NavigationController>(screen);
+        root->presentViewController(presented, false);
+    }
+    platform::RunLoop::main().runUntil(
+        [&] { return screen->view()->window() && !(presented && presented->isBeingPresented()) && !loading(); },
+        kBrowseSeconds);
+}
+
+void browseStarred() {
+    auto screen = StarFileListWorkerViewController::initLoadFolder(nullptr, 0);
+    browseShow(screen, [&] { return !screen->isDataLoaded || screen->reloading; });
+    std::cout << "starred files: " << screen->dataListSource.size() << " entries\n";
+}
+
 void browse(const std::string& argument) {
     std::int64_t folder = FileBrowserController::kRootFolderId;
-    if (!argument.empty()) {
+    const bool starred = argument == "starred";
+    if (!argument.empty() && !starred) {
         const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), folder);
         if (error != std::errc() || end != argument.data() + argument.size()) {
-            std::cout << "usage: browse [FOLDER-ID]\n";
+            std::cout << "usage: browse [FOLDER-ID] | browse starred\n";
             return;
         }
     }
@@ -36,13 +64,17 @@ void browse(const std::string& argument) {
         std::cout << "nobody is signed in: log in first\n";
         return;
     }
-    auto screen = FileBrowserController::initLoadFolderId(folder, 0);
-    const auto root = std::dynamic_pointer_cast<platform::ui::ViewController>(window->rootViewController());
-    if (const auto navigation = std::dynamic_pointer_cast<platform::ui::NavigationController>(root))
-        navigation->pushViewController(screen, false);
+    if (starred) {
+        browseStarred();
+        return;
+    }
+    // Tablets show their file manager, phones the plain browser.
+    std::shared_ptr<FileBrowserController> screen;
+    if (platform::Device::isTablet())
+        screen = FileManagerViewController_iPad::initLoadFolderId(folder, 0);
     else
-        root->presentViewController(std::make_shared<platform::ui::NavigationController>(screen), false);
-    platform::RunLoop::main().runUntil([&] { return !screen->reloading; }, kBrowseSeconds);
+        screen = FileBrowserController::initLoadFolderId(folder, 0);
+    browseShow(screen, [&] { return screen->reloading || screen->curListTask; });
     std::cout << "browsing folder " << folder;
     if (!screen->title().empty()) std::cout << " \"" << screen->title() << "\"";
     std::cout << ": " << screen->fileLists.size() << " entries"
@@ -52,7 +84,8 @@ void browse(const std::string& argument) {
 }  // namespace
 
 Command browseCommand() {
-    return {"browse", "  browse [FOLDER-ID]      opens the file browser of a cloud folder (default -11, the root)", browse};
+    return {"browse", "  browse [FOLDER-ID|starred]  opens a cloud folder (default -11, the root; the file manager on a tablet)\n"
+                       "                          or the starred files", browse};
 }
 
 }  // namespace host

@@ -63,10 +63,12 @@ public:
         std::unique_lock lock(mutex_);
         RecordedRequest recorded = recordedFrom(request);
         log_.push_back(recorded);
-        if (auto it = malformed_.find(request.path); it != malformed_.end() && it->second > 0) {
-            if (--it->second == 0) malformed_.erase(it);
+        if (auto it = malformed_.find(request.path); it != malformed_.end() && it->second.count > 0) {
             response.status = 200;
-            response.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<unexpected/>", "text/xml");
+            response.set_content(it->second.body, "text/xml");
+            // Answered before a form body was read: the connection must not serve another request.
+            response.set_header("Connection", "close");
+            if (--it->second.count == 0) malformed_.erase(it);
             return true;
         }
         if (!heldPaths_.contains(request.path) || stopping_) return false;
@@ -118,12 +120,12 @@ public:
         }
         changed_.notify_all();
     }
-    void malformNext(const std::string& path, int count) {
+    void malformNext(const std::string& path, int count, std::string body) {
         std::lock_guard lock(mutex_);
         if (count <= 0)
             malformed_.erase(path);
         else
-            malformed_[path] = count;
+            malformed_[path] = Malformed{count, std::move(body)};
     }
     // Lets every waiting request go and holds no more (the server is stopping); starting clears it.
     void setStopping(bool stopping) {
@@ -145,7 +147,11 @@ private:
     std::set<std::string> heldPaths_;
     std::vector<Held> held_;
     std::uint64_t lastTicket_ = 0;
-    std::map<std::string, int> malformed_;
+    struct Malformed {
+        int count = 0;
+        std::string body;
+    };
+    std::map<std::string, Malformed> malformed_;
     bool stopping_ = false;
 };
 
@@ -442,7 +448,11 @@ void Emulator::releaseHeldRequests() {
 }
 
 void Emulator::answerMalformedNext(const std::string& path, int count) {
-    impl_->answers.malformNext(path, count);
+    impl_->answers.malformNext(path, count, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<unexpected/>");
+}
+
+void Emulator::answerNotXmlNext(const std::string& path, int count) {
+    impl_->answers.malformNext(path, count, "this answer is not XML <");
 }
 
 std::optional<std::int64_t> Emulator::addPhoto(const std::string& loginName, const std::string& name,

@@ -115,6 +115,8 @@ public:
     // The next `count` requests to the path are answered 200 with an XML body that lacks the
     // operation's answer element (0 disarms it).
     void answerMalformedNext(const std::string& path, int count);
+    // The same with a body that is not XML at all.
+    void answerNotXmlNext(const std::string& path, int count);
     // Stores a picture for the user below the root folder's "Photos" folder (made when missing),
     // uploaded at `created` (seconds since 1970), taken at `shootTime` when given; its file id, or
     // none for an unknown login name.

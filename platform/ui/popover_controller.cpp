@@ -62,6 +62,12 @@ PopoverController::PopoverController(std::shared_ptr<ViewController> contentView
 PopoverController::~PopoverController() {
     if (shield_) shield_->removeFromSuperview();
     if (box_) box_->removeFromSuperview();
+    if (arrowView_) arrowView_->removeFromSuperview();
+}
+
+void PopoverController::styleBox(View& box) {
+    box.setBackgroundColor(Color::white());
+    box.layer()->setCornerRadius(kCornerRadius);
 }
 
 void PopoverController::setContentViewController(std::shared_ptr<ViewController> controller) {
@@ -135,19 +141,24 @@ void PopoverController::presentPopoverFromRect(const Rect& rect, View& view, uns
     });
     shield_->addGestureRecognizer(tap);
     box_ = std::make_shared<PopoverView>(boxFrame(anchor, window->bounds(), arrowDirections, &arrow_));
-    box_->setBackgroundColor(Color::white());
-    box_->layer()->setCornerRadius(kCornerRadius);
+    styleBox(*box_);
     box_->setClipsToBounds(true);
+    arrowView_ = makeArrowView(box_->frame(), anchor, arrow_);
     const auto& contentView = content_->view();
     contentView->setFrame(box_->bounds());
     contentView->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     box_->addSubview(contentView);
     window->addSubview(shield_);
     window->addSubview(box_);
+    if (arrowView_) window->addSubview(arrowView_);
     content_->beginAppearanceTransition(true, animated);
     if (animated) {
         box_->setAlpha(0);
-        View::animate(kAnimationDuration, [box = box_] { box->setAlpha(1); });
+        if (arrowView_) arrowView_->setAlpha(0);
+        View::animate(kAnimationDuration, [box = box_, arrow = arrowView_] {
+            box->setAlpha(1);
+            if (arrow) arrow->setAlpha(1);
+        });
     }
     RunLoop::main().postDelayed(animated ? kAnimationDuration : 0,
                                 [weak = weak_from_this(), box = box_.get(), content = content_] {
@@ -175,6 +186,7 @@ void PopoverController::dismiss(bool animated, bool tellDelegate) {
     const auto shield = std::exchange(shield_, nullptr);
     arrow_ = PopoverArrowDirectionUnknown;
     shield->removeFromSuperview();
+    if (const auto arrow = std::exchange(arrowView_, nullptr)) arrow->removeFromSuperview();
     const auto content = content_;
     content->beginAppearanceTransition(false, animated);
     const auto finish = [box, content, tellDelegate, weak = weak_from_this()](bool) {

@@ -74,6 +74,15 @@ public:
     void presentPopoverFromBarButtonItem(const BarButtonItem& item, unsigned arrowDirections, bool animated);
     void dismissPopoverAnimated(bool animated);
 
+protected:
+    // Paints the box before its content goes in: white with rounded corners here.
+    virtual void styleBox(View& box);
+    // A view standing beside the box while it is shown (both in window coordinates), or none: none
+    // here.
+    virtual std::shared_ptr<View> makeArrowView(const Rect& box, const Rect& anchor, PopoverArrowDirection direction) {
+        return nullptr;
+    }
+
 private:
     void tappedOutside();
     void dismiss(bool animated, bool tellDelegate);
@@ -85,6 +94,7 @@ private:
     std::weak_ptr<PopoverControllerDelegate> delegate_;
     std::shared_ptr<View> shield_;   // the window-wide view behind the box that takes outside taps
     std::shared_ptr<View> box_;
+    std::shared_ptr<View> arrowView_;
     PopoverArrowDirection arrow_ = PopoverArrowDirectionUnknown;
 };
 

@@ -5,7 +5,7 @@
 #include "UI/CommonUI/BaseListController/NetWorkControllerItem.h"
 #include "UI/CommonUI/BaseListController/SingleSelectItem.h"
 #include "UI/CommonUI/list_test_support.h"
-#include "files/CloudFileOperControl.h"
+#include "files/oper/CloudFileOperControl.h"
 #include "files/FileOper.h"
 #include "files/OperDelegate.h"
 #include "platform/ui/button.h"
@@ -163,13 +163,14 @@ TEST(SingleSelectRowTest, FiveOperationsShowThreeAndMoreInARowOf60) {
     EXPECT_EQ(barView->frame(), cell->bounds());
     EXPECT_EQ(titles(*barView).size(), 4u);
 
-    // A chosen operation reaches the delegate; the more entry opens the list instead.
-    cell->opCtrl->selectOper(bar[1]);
-    cell->opCtrl->selectOper(bar[3]);
-    ASSERT_TRUE(cell->opCtrl->popListView());
-    cell->opCtrl->selectOper(cell->opCtrl->popOperList()[1]);
+    // A chosen operation reaches the delegate; the more entry never does.
+    cell->opCtrl->didSelecteOper(bar[1]);
+    cell->opCtrl->didSelecteOper(bar[3]);
+    const auto pop = std::dynamic_pointer_cast<CloudFileOperPopController>(cell->opCtrl->getCurrentPopOperCtrl());
+    ASSERT_TRUE(pop);
+    EXPECT_EQ(pop->opList().size(), 2u);
+    cell->opCtrl->didSelecteOper(cell->opCtrl->popOperList()[1]);
     EXPECT_EQ(chosen->types, (std::vector<std::uint64_t>{2, 5}));
-    EXPECT_FALSE(cell->opCtrl->popListView());
 
     // Refilled for another row: one bar only; four operations all go to the bar.
     auto four = std::make_shared<SingleSelectItemWorkerData>();
@@ -188,7 +189,7 @@ TEST(SingleSelectRowTest, FiveOperationsShowThreeAndMoreInARowOf60) {
     chosen.reset();
     model->opDelegate.reset();
     worker.updateItem(cell, model);
-    cell->opCtrl->selectOper(cell->opCtrl->toolOperList()[0]);
+    cell->opCtrl->didSelecteOper(cell->opCtrl->toolOperList()[0]);
 }
 
 }  // namespace

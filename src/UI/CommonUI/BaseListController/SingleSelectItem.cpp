@@ -1,6 +1,6 @@
 #include "UI/CommonUI/BaseListController/SingleSelectItem.h"
 
-#include "files/CloudFileOperControl.h"
+#include "files/oper/CloudFileOperControl.h"
 #include "files/FileOper.h"
 #include "platform/ui/nib.h"
 
@@ -47,6 +47,7 @@ void SingleSelectItemWorker::updateItem(const ViewPtr& view, const ObjectPtr& da
     if (!cell) return;
     if (cell->opCtrl) cell->opCtrl->getToolView()->removeFromSuperview();
     cell->opCtrl = std::make_shared<CloudFileOperControl>();
+    cell->opCtrl->setToolViewAdapter(CloudFileOperToolController::initDefalutOper());
     if (model) {
         cell->opCtrl->setOperDelegate(model->opDelegate.lock());
         cell->opCtrl->setOperList(model->currentOperList());

@@ -1,0 +1,103 @@
+#include "files/screens/FavoritedListController_iPad.h"
+
+#include <utility>
+
+#include "UI/CommonUI/widgets/Buttons.h"
+#include "files/browser/ShareFileCell.h"
+#include "files/screens/TabletSelection.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/button.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/table_view.h"
+
+namespace {
+
+constexpr std::int64_t kFavoritedMultiSelectTag = 5001;
+
+}  // namespace
+
+FavoritedListController_iPad::~FavoritedListController_iPad() = default;
+
+void FavoritedListController_iPad::viewDidLoad() {
+    if (myTableView) myTableView->setRowHeight(60);
+    FavoritedListController_old::viewDidLoad();
+    if (myTableView) myTableView->setRowHeight(60);
+    view()->setBackgroundColor(platform::Color::clear());
+    navigationItem()->setRightBarButtonItem(createDoubleRightItem());
+    setTitle("已下载");
+    const std::weak_ptr<FavoritedListController_iPad> weak =
+        std::static_pointer_cast<FavoritedListController_iPad>(shared_from_this());
+    tabletselection::prepareHeader(
+        *this,
+        [weak] {
+            if (const auto screen = weak.lock()) screen->selectBtnAction();
+        },
+        [weak] {
+            if (const auto screen = weak.lock()) screen->selectSumBtnClick();
+        });
+}
+
+BaseFileController::BarItemPtr FavoritedListController_iPad::createDoubleRightItem() {
+    auto bar = std::make_shared<TransparentToolbar>(platform::Rect{0, 0, 40, 30});
+    if (const auto navigation = navigationController()) bar->setTintColor(navigation->navigationBar()->tintColor());
+    auto select = barButtonItemWithImgNameWithHighImg("ipad_multi-select_normal", "ipad_multi-select_click",
+                                                      kFavoritedMultiSelectTag);
+    if (const auto& button = select->customView()) button->setAccessibilityLabel("多选");
+    bar->setItems({select, platform::ui::BarButtonItem::fixedSpace(1)});
+    auto item = std::make_shared<platform::ui::BarButtonItem>(bar);
+    item->setStyle(platform::ui::BarButtonItemStyle::Bordered);
+    return item;
+}
+
+void FavoritedListController_iPad::toolbarItemClicked(std::int64_t tag, const platform::ui::Event*) {
+    if (tag == 0) {
+        deleteFiles();
+        return;
+    }
+    if (tag != kFavoritedMultiSelectTag) return;
+    isDisplaySelectBtn = true;
+    tabletselection::showHeader(*this, true);
+    selectBtn->setTag(tabletselection::kSelectAllTag);
+    selectBtn->setTitle("全选");
+    setFbState(1);
+    myTableView->reloadData();
+}
+
+void FavoritedListController_iPad::selectSumBtnClick() {
+    tabletselection::showHeader(*this, false);
+    setFbState(0);
+    isDisplaySelectBtn = false;
+    myTableView->reloadData();
+}
+
+void FavoritedListController_iPad::selectBtnAction() { tabletselection::selectBtn(*this); }
+
+void FavoritedListController_iPad::clickSelectAtCell(ShareFileCell& cell, const IndexPath& indexPath) {
+    tabletselection::clickSelectAtCell(*this, std::static_pointer_cast<platform::ui::TableViewCell>(cell.shared_from_this()),
+                                       &indexPath);
+}
+
+void FavoritedListController_iPad::setFbState(std::int32_t state) {
+    if (state == fbState()) return;
+    // Stored by the browser; the transfer lists' own steps are replaced by the tablet ones.
+    FileBrowserController::setFbState(state);
+    if (state == 2) {
+        setEditing(false, false);
+        if (const auto left = navigationItem()->leftBarButtonItem()) left->setEnabled(true);
+        return;
+    }
+    if (state == 1) {
+        reloading = true;
+        if (!isEditing()) setEditing(true, true);
+        if (fileOperMaskView) fileOperMaskView->setHidden(true);
+        return;
+    }
+    reloading = false;
+    if (isEditing()) setEditing(false, true);
+    if (fileOperMaskView) fileOperMaskView->setHidden(true);
+    isDisplaySelectBtn = false;
+    tabletselection::showHeader(*this, false);
+    if (const auto left = navigationItem()->leftBarButtonItem()) left->setEnabled(true);
+    tabletselection::selectSumCount(*this);
+}

@@ -1,0 +1,43 @@
+// The selection of the table-based file lists as the tablet lists keep it: marks on the rows of
+// `selectedIndexPaths`, the header's select-all button (tag 5007 "全选", 5008 "取消全选") and its
+// count button. Shared by the tablet file manager and the tablet downloaded list. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/ui/index_path.h"
+
+class FileBrowserController;
+
+namespace platform::ui {
+class TableViewCell;
+}
+
+namespace tabletselection {
+
+inline constexpr std::int64_t kSelectAllTag = 5007;
+inline constexpr std::int64_t kUnselectAllTag = 5008;
+
+// Every row with a file id above 0 marked and selected, then the screen's bar follows.
+void selectAll(FileBrowserController& screen);
+// Every mark cleared and the selection emptied; the state stays.
+void clearSelection(FileBrowserController& screen);
+// The count button: "已选%lu项", or "取消" with nothing selected.
+void selectSumCount(FileBrowserController& screen);
+// The selection header over the top of the screen, with the select-all button (selectBtn, "全选",
+// tag 5007) and the count button (selectSumBtn); made when the layout has none, taking taps.
+// `selectAllAction` and `doneAction` run on their taps.
+void prepareHeader(FileBrowserController& screen, std::function<void()> selectAllAction, std::function<void()> doneAction);
+// Shows the header (the navigation bar hidden) or hides it (the bar shown).
+void showHeader(FileBrowserController& screen, bool show);
+// The select-all button: all rows (tag 5007) or none (else); the operation view follows.
+void selectBtn(FileBrowserController& screen);
+// Toggles the row's mark; the select-all button then tells whether every row is selected (at the
+// root of the personal space the private-space entry and system folders in front count as
+// selected). Nothing without a row cell or a path.
+void clickSelectAtCell(FileBrowserController& screen, const std::shared_ptr<platform::ui::TableViewCell>& cell,
+                       const platform::ui::IndexPath* indexPath);
+
+}  // namespace tabletselection
