@@ -325,8 +325,17 @@ void ServicePhotoListManager::onImageListResponse(const PageAnswer& answer) {
         }
         return retryLater(tries, &ServicePhotoListManager::reqImageList);
     }
-    const bool paged = answer.pageNum > 0 && !answer.fileList.empty();
-    const std::int64_t found = paged ? findFile(*answer.fileList.back()) : kNotFound;
+    CAFileList files = answer.fileList;
+    if (answer.pageNum <= 0) {
+        // The whole folder comes in the service's own order: the cache keeps it newest first, the
+        // order the pages of later runs are matched against.
+        std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+            return a->lastOpTime().value_or(platform::Date{}).secondsSince1970 >
+                   b->lastOpTime().value_or(platform::Date{}).secondsSince1970;
+        });
+    }
+    const bool paged = answer.pageNum > 0 && !files.empty();
+    const std::int64_t found = paged ? findFile(*files.back()) : kNotFound;
     {
         std::lock_guard lock(lock_);
         nReqImageListTime_ = 0;
@@ -335,7 +344,7 @@ void ServicePhotoListManager::onImageListResponse(const PageAnswer& answer) {
             nCurPage_ = answer.pageNum;
             nTempIndex_ = found;
         }
-        tempImageList_.insert(tempImageList_.end(), answer.fileList.begin(), answer.fileList.end());
+        tempImageList_.insert(tempImageList_.end(), files.begin(), files.end());
     }
     if (paged && found == kNotFound) return reqImageList();
     saveTempList();
