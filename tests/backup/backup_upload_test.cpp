@@ -3,8 +3,11 @@
 // itself, twin uploads, and objects the queue refuses.
 #include <gtest/gtest.h>
 
+#include "backup/BackupUploadServices.h"
+#include "backup/DeepSleepPreventerCenter.h"
 #include "backup/backup_upload_fixture.h"
 #include "CloudAPI/Classes/CloudAPITask.h"
+#include "platform/device/silent_audio_player.h"
 #include "platform/foundation/interceptors.h"
 #include "platform/foundation/keyed_archive.h"
 #include "platform/foundation/notification_center.h"
@@ -344,6 +347,44 @@ TEST_F(BackupUploadsTest, ARefusedObjectIsNotCreatedAndItsTaskLeavesWithTheOwner
     // The manual queue takes any backup object.
     EXPECT_TRUE(manualQueue()->UploadAsset(asset(0), album_, &error));
     EXPECT_EQ(error.code, 0);
+}
+
+}  // namespace backup_upload_test
+
+namespace backup_upload_test {
+
+// The user's upload queue reaches the backup engine only through the services installed at start.
+TEST_F(BackupUploadsTest, TheUserQueueKeepsAwakeAndRecordsPhotoFolderUploadsThroughTheInstalledServices) {
+    const auto center = DeepSleepPreventerCenter::create();
+    installBackupUploadServices();
+    upload_services::setKeepAwake(center);   // a centre of the test's own instead of the process's
+    auto userQueue = std::make_shared<UploadManager>();
+    userQueue->reloadUploadList();
+
+    emulator().holdAnswers(kDataPath, true);
+    const auto task = userQueue->UploadAsset(asset(1), nullptr, std::nullopt, false, std::nullopt, true);
+    ASSERT_TRUE(waitFor([&] { return !emulator().heldRequests(kDataPath).empty(); }));
+    center->workingQueue()->sync([] {});
+    EXPECT_TRUE(center->preventing());
+    EXPECT_TRUE(center->deepSleepPreventer().isPlaying());
+
+    emulator().holdAnswers(kDataPath, false);
+    emulator().releaseHeldRequests();
+    ASSERT_TRUE(waitFor([&] { return task->state() == UploadObject::Finished; }));
+    settle();
+    userQueue->RunNextWaitingTask();
+    drainUploadThread();
+    EXPECT_TRUE(poll([&] {
+        center->workingQueue()->sync([] {});
+        return !center->preventing();
+    }));
+    EXPECT_TRUE(autoQueue()->alreadyFinishAssetUrl(asset(1)->url));
+    EXPECT_TRUE(autoQueue()->getFileWithHash(md5Of(asset(1))));
+    EXPECT_FALSE(manualQueue()->alreadyFinishAssetUrl(asset(1)->url));
+
+    userQueue->resetAll();
+    upload_services::setKeepAwake(nullptr);
+    upload_services::setAutoBackupFinish(nullptr);
 }
 
 }  // namespace backup_upload_test
