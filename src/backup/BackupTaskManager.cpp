@@ -32,6 +32,26 @@ std::optional<std::string> detailsOf(const TaskPtr& task, const std::shared_ptr<
     return details.detailsString();
 }
 
+// Saves the record as backed up (status 1, the details) and, with a cloud file, the file's size,
+// revision and md5, its identifier and name where asked.
+void bookBackedUp(platform::store::ObjectID objectId, const std::shared_ptr<CARespFile>& file,
+                  std::optional<std::string> details, bool setId, bool setName) {
+    PhotoBackupDataCenter::instance().performAssetInfoChange(
+        [file, details = std::move(details), setId, setName](const std::shared_ptr<AssetInfo>& info) {
+            if (!info) return;
+            if (file) {
+                if (setId) info->setFileId(file->fileId);
+                info->setSize(file->fileSize);
+                if (setName) info->setName(file->fileName);
+                info->setRev(file->rev);
+                info->setFileHash(file->md5);
+            }
+            info->setStatus(1);
+            info->setDetails(details);
+        },
+        objectId, true);
+}
+
 }  // namespace
 
 BackupTaskManager::BackupTaskManager(const std::string& queueName) : taskQueue_(platform::DispatchQueue::serial(queueName)) {}
@@ -254,19 +274,7 @@ void BackupTaskManager::onUpdateAssetInfo(const TaskPtr& task) {
         if (record) {
             const auto file = task->getFirstFileByHash(record->fileHash, false);
             if (file && record->fileId == 0) {
-                const auto details = detailsOf(task, file);
-                PhotoBackupDataCenter::instance().performAssetInfoChange(
-                    [file, details](const std::shared_ptr<AssetInfo>& info) {
-                        if (!info) return;
-                        info->setFileId(file->fileId);
-                        info->setSize(file->fileSize);
-                        info->setName(file->fileName);
-                        info->setRev(file->rev);
-                        info->setFileHash(file->md5);
-                        info->setStatus(1);
-                        info->setDetails(details);
-                    },
-                    record->objectID, true);
+                bookBackedUp(record->objectID, file, detailsOf(task, file), true, true);
             }
         }
         self->onTaskFinish(task);
@@ -322,23 +330,8 @@ void BackupTaskManager::processTransFinish(const TaskPtr& task, const std::share
         if (record) {
             auto file = object->finishedFile();
             if (!file) file = task->getFirstFileByHash(object->sHash(), true);
-            const auto details = detailsOf(task, file);
-            const bool setId = record->fileId == 0;
-            const bool setName = !record->name || record->name->empty();
-            PhotoBackupDataCenter::instance().performAssetInfoChange(
-                [file, details, setId, setName](const std::shared_ptr<AssetInfo>& info) {
-                    if (!info) return;
-                    if (file) {
-                        if (setId) info->setFileId(file->fileId);
-                        info->setSize(file->fileSize);
-                        if (setName) info->setName(file->fileName);
-                        info->setRev(file->rev);
-                        info->setFileHash(file->md5);
-                    }
-                    info->setStatus(1);
-                    info->setDetails(details);
-                },
-                record->objectID, true);
+            bookBackedUp(record->objectID, file, detailsOf(task, file), record->fileId == 0,
+                         !record->name || record->name->empty());
         }
         object->setContextData(nullptr);
         self->onTaskFinish(task);

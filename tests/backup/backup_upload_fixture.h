@@ -30,11 +30,8 @@
 #include "platform/device/photo_library.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
-#include "platform/net/http.h"
-#include "support/clock_fixture.h"
-#include "support/emulator_client.h"
-#include "support/sandbox_fixture.h"
-#include "transfer/qos_support.h"
+#include "platform/foundation/notification_center.h"
+#include "transfer/transfer_fixture.h"
 
 namespace backup_upload_fixture {
 
@@ -64,20 +61,14 @@ public:
     std::vector<std::pair<std::optional<platform::Error>, std::shared_ptr<AutoBackupTask>>> discards;
 };
 
-class BackupUploadTest : public testsupport::ClockFixture {
+class BackupUploadTest : public transfertest::EmulatorFixture {
 protected:
     void SetUp() override {
-        ClockFixture::SetUp();
-        sandbox_.emplace();
-        emulator_ = testsupport::startEmulatorForClient(sandbox_->home() + "/emulator");
-        ASSERT_TRUE(emulator_);
-        const auto grant = emulator_->openSession("demo");
-        ASSERT_TRUE(grant);
-        sessionKey_ = grant->sessionKey;
+        EmulatorFixture::SetUp();
+        sessionKey_ = APIUtil::getSessionKey().value_or("");
         restoreSession();
-        APIUtil::setSessionSecret(grant->sessionSecret);
 
-        const std::string folder = sandbox_->home() + "/Photos";
+        const std::string folder = home() + "/Photos";
         ASSERT_TRUE(platform::fs::createDirectory(folder));
         for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG"}) writePhoto(folder + "/" + name);
         platform::PhotoLibrary::setDeviceFolder(folder);
@@ -96,25 +87,18 @@ protected:
     }
 
     void TearDown() override {
-        emulator_->holdAnswers(kDataPath, false);
-        emulator_->releaseHeldRequests();
+        emulator().holdAnswers(kDataPath, false);
+        emulator().releaseHeldRequests();
         CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
         runMainUntil([] { return false; }, 0.2);
-        // The sign-out: both queues forget the user, the acceleration session ends.
-        EXPECT_TRUE(transfertest::endAcceleration(clock()));
+        // The sign-out: both queues forget the user.
+        platform::NotificationCenter::defaultCenter().post(UMUserLogoutDidFinishedNotification);
         PhotoBackupDataCenter::instance().processLogout();
         drainUploadThread();
         for (const auto& queue : queues()) queue->setBckFileList({});
         PhotoBackupDataCenter::instance().workingQueue()->sync([] {});
         platform::PhotoLibrary::setDeviceFolder({});
-        APIUtil::setSessionKey(std::nullopt);
-        APIUtil::setSessionSecret(std::nullopt);
-        APIUtil::setUserInfo(nullptr);
-        platform::RunLoop::main().runUntilIdle();
-        CloudAPI::instance().setServerUrl({});
-        emulator_.reset();
-        sandbox_.reset();
-        ClockFixture::TearDown();
+        EmulatorFixture::TearDown();
     }
 
     // The session and the user record, as after a sign-in (the client drops both on error 2004).
@@ -148,8 +132,7 @@ protected:
     bool waitFor(const std::function<bool()>& done, int rounds = 400) {
         for (int i = 0; i < rounds; ++i) {
             if (done()) return true;
-            for (int j = 0; j < 400 && platform::http::exchangesInFlight() > 0; ++j) runMainUntil([] { return false; }, 0.025);
-            advanceAndRun(0.5);
+            advanceWhenIdle(0.5);
             runMainUntil(done, 0.05);
         }
         return done();
@@ -195,15 +178,11 @@ protected:
     static constexpr const char* kCommitPath = "/commitUploadFile.action";
     static constexpr const char* kDataPath = "/uploadFileData.action";
 
-    emu::Emulator& emulator() { return *emulator_; }
-    const std::string& home() const { return sandbox_->home(); }
     std::shared_ptr<const platform::Asset> asset(std::size_t i) const { return album_->assets.at(i); }
 
     std::shared_ptr<const platform::AssetsGroup> album_;
 
 private:
-    std::optional<TemporarySandbox> sandbox_;
-    std::unique_ptr<emu::Emulator> emulator_;
     unsigned seed_ = 0;
     std::string sessionKey_;
 };

@@ -27,8 +27,12 @@ protected:
         AudioPlayManager::instance().setPlayerStatus(AudioPlayManager::Stopped);
         platform::AudioSession::sharedInstance().reset();
     }
-    // Waits until the centre has made the changes asked so far.
-    void settle() { center_->workingQueue()->sync([] {}); }
+    // Waits until the centre (and the process's own, which hears the same events) has made the
+    // changes asked so far.
+    void settle() {
+        center_->workingQueue()->sync([] {});
+        DeepSleepPreventerCenter::instance()->workingQueue()->sync([] {});
+    }
     bool playing() {
         settle();
         return center_->deepSleepPreventer().isPlaying();
@@ -96,12 +100,23 @@ TEST_F(KeepAliveTest, InterruptionIsRepostedWithTheStateBeforeItAndPausesTheSile
     EXPECT_TRUE(center_->bInterrupted());
     platform::AudioSession::sharedInstance().postInterruption(0, 1);
     EXPECT_TRUE(playing());
-    ASSERT_EQ(reposts.size(), 2u);
-    EXPECT_EQ(reposts[0].at(platform::kAudioSessionInterruptionTypeKey).toInt(-1), 1);
-    EXPECT_FALSE(reposts[0].at(bInterruptedKey).toBool(true));
-    EXPECT_EQ(reposts[1].at(platform::kAudioSessionInterruptionTypeKey).toInt(-1), 0);
-    EXPECT_EQ(reposts[1].at(platform::kAudioSessionInterruptionOptionKey).toInt(-1), 1);
-    EXPECT_TRUE(reposts[1].at(bInterruptedKey).toBool(false));
+    // Every centre alive re-posts (the process's own too, once made): each began one says the
+    // session was not interrupted before, each ended one that it was, with the platform's keys.
+    int began = 0, ended = 0;
+    for (const auto& info : reposts) {
+        const auto type = info.at(platform::kAudioSessionInterruptionTypeKey).toInt(-1);
+        if (type == 1) {
+            ++began;
+            EXPECT_FALSE(info.at(bInterruptedKey).toBool(true));
+        } else {
+            ++ended;
+            EXPECT_EQ(type, 0);
+            EXPECT_EQ(info.at(platform::kAudioSessionInterruptionOptionKey).toInt(-1), 1);
+            EXPECT_TRUE(info.at(bInterruptedKey).toBool(false));
+        }
+    }
+    EXPECT_GE(began, 1);
+    EXPECT_EQ(began, ended);
     center_->stopPreventSleep(a);
 }
 

@@ -5,41 +5,42 @@
 namespace upload_services {
 namespace {
 
-struct InstalledUploadServices {
-    std::mutex lock;
-    std::shared_ptr<KeepAwakeInterface> keepAwake;
-    std::shared_ptr<AutoBackupFinishInterface> autoBackup;
+// One installed service, read and replaced under its lock.
+template <class Service>
+class InstalledService {
+public:
+    void set(std::shared_ptr<Service> service) {
+        std::lock_guard lock(lock_);
+        service_ = std::move(service);
+    }
+    std::shared_ptr<Service> get() {
+        std::lock_guard lock(lock_);
+        return service_;
+    }
+
+private:
+    std::mutex lock_;
+    std::shared_ptr<Service> service_;
 };
 
-InstalledUploadServices& installedUploadServices() {
-    static auto* const services = new InstalledUploadServices;   // never destroyed
-    return *services;
+InstalledService<KeepAwakeInterface>& installedKeepAwake() {
+    static auto* const service = new InstalledService<KeepAwakeInterface>;   // never destroyed
+    return *service;
+}
+
+InstalledService<AutoBackupFinishInterface>& installedAutoBackupFinish() {
+    static auto* const service = new InstalledService<AutoBackupFinishInterface>;   // never destroyed
+    return *service;
 }
 
 }  // namespace
 
-void setKeepAwake(std::shared_ptr<KeepAwakeInterface> keepAwake) {
-    auto& s = installedUploadServices();
-    std::lock_guard lock(s.lock);
-    s.keepAwake = std::move(keepAwake);
-}
-
-std::shared_ptr<KeepAwakeInterface> keepAwake() {
-    auto& s = installedUploadServices();
-    std::lock_guard lock(s.lock);
-    return s.keepAwake;
-}
+void setKeepAwake(std::shared_ptr<KeepAwakeInterface> keepAwake) { installedKeepAwake().set(std::move(keepAwake)); }
+std::shared_ptr<KeepAwakeInterface> keepAwake() { return installedKeepAwake().get(); }
 
 void setAutoBackupFinish(std::shared_ptr<AutoBackupFinishInterface> autoBackup) {
-    auto& s = installedUploadServices();
-    std::lock_guard lock(s.lock);
-    s.autoBackup = std::move(autoBackup);
+    installedAutoBackupFinish().set(std::move(autoBackup));
 }
-
-std::shared_ptr<AutoBackupFinishInterface> autoBackupFinish() {
-    auto& s = installedUploadServices();
-    std::lock_guard lock(s.lock);
-    return s.autoBackup;
-}
+std::shared_ptr<AutoBackupFinishInterface> autoBackupFinish() { return installedAutoBackupFinish().get(); }
 
 }  // namespace upload_services
