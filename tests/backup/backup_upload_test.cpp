@@ -388,3 +388,51 @@ TEST_F(BackupUploadsTest, TheUserQueueKeepsAwakeAndRecordsPhotoFolderUploadsThro
 }
 
 }  // namespace backup_upload_test
+
+namespace backup_upload_test {
+
+TEST_F(BackupUploadsTest, ClearingAnAlbumPausesItsRunningUploadAndTakesItOutOfTheList) {
+    std::vector<std::int64_t> states;
+    std::mutex statesLock;
+    auto token = platform::NotificationCenter::defaultCenter().observe(
+        UMBackupUploadStateChangedNotification, nullptr, [&](const platform::Notification& note) {
+            std::lock_guard lock(statesLock);
+            states.push_back(note.userInfo.at(UMBackupUploadStateKey).toInt());
+        });
+    emulator().holdAnswers(kDataPath, true);
+    const auto running = autoQueue()->UploadAsset(asset(0), album_, nullptr);
+    const auto waiting = autoQueue()->UploadAsset(asset(1), album_, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !emulator().heldRequests(kDataPath).empty(); }));
+    settle();
+    ASSERT_EQ(autoQueue()->getCurrentTask(), running);
+
+    autoQueue()->clearByGroup(album_->url);
+    drainUploadThread();
+    EXPECT_TRUE(poll([&] { return running->UploadObject::state() == UploadObject::Paused; }));
+    EXPECT_EQ(waiting->UploadObject::state(), UploadObject::Paused);
+    EXPECT_TRUE(listOf(*autoQueue()).empty());
+    EXPECT_FALSE(autoQueue()->getCurrentTask());
+    EXPECT_TRUE(poll([&] {
+        std::lock_guard lock(statesLock);
+        return std::find(states.begin(), states.end(), UploadObject::Paused) != states.end();
+    }));
+    drainUploadThread();
+    const auto bytes = platform::fs::readFile(autoQueue()->taskInfoFilePath());
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()).find("<task "), std::string::npos);
+}
+
+TEST_F(BackupUploadsTest, APausedManualQueueAcceptsButStartsNothingUntilResumed) {
+    manualQueue()->pause();
+    const auto object = manualQueue()->UploadAsset(asset(0), album_, nullptr);
+    ASSERT_TRUE(object);
+    advanceAndRun(10);
+    settle();
+    EXPECT_EQ(object->UploadObject::state(), UploadObject::Waiting);
+    EXPECT_EQ(emulator().requestCount(kCreatePath), 0);
+    manualQueue()->resume();
+    ASSERT_TRUE(waitFor([&] { return object->UploadObject::state() == UploadObject::Finished; }));
+    EXPECT_EQ(emulator().requestCount(kCreatePath), 1);
+}
+
+}  // namespace backup_upload_test
