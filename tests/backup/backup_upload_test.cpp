@@ -436,3 +436,37 @@ TEST_F(BackupUploadsTest, APausedManualQueueAcceptsButStartsNothingUntilResumed)
 }
 
 }  // namespace backup_upload_test
+
+namespace backup_upload_test {
+
+TEST_F(BackupUploadsTest, ATaskOfAnAlbumNoLongerWatchedIsSkippedWithItsRuleAndNothingUploads) {
+    std::mutex lock;
+    std::vector<std::pair<std::shared_ptr<AutoBackupTask>, std::shared_ptr<AutoBackupRule>>> skipped;
+    const auto onSkip = [&](std::shared_ptr<AutoBackupTask> task, std::shared_ptr<AutoBackupRule> rule) {
+        std::lock_guard guard(lock);
+        skipped.emplace_back(task, rule);
+    };
+    autoTasks_->startNextTaskWithWatchGroups({album_->url}, onSkip);   // nothing pending: no callback
+    autoTasks_->taskQueue()->sync([] {});
+    createBatch(*autoTasks_, {asset(0)});
+    autoTasks_->startNextTaskWithWatchGroups({"assets-library://group/?id=other"}, onSkip);
+    ASSERT_TRUE(poll([&] {
+        std::lock_guard guard(lock);
+        return !skipped.empty();
+    }));
+    {
+        std::lock_guard guard(lock);
+        ASSERT_EQ(skipped.size(), 1u);
+        EXPECT_EQ(skipped[0].first->getOriUrl(), asset(0)->url);
+        ASSERT_TRUE(skipped[0].second);
+        EXPECT_EQ(skipped[0].second->taskAction, 1);
+    }
+    const auto [pending, processing] = listsOf(*autoTasks_);
+    EXPECT_TRUE(pending.empty() && processing.empty());
+    advanceAndRun(5);
+    settle();
+    EXPECT_TRUE(listOf(*autoQueue()).empty());
+    EXPECT_EQ(emulator().requestCount(kCreatePath), 0);
+}
+
+}  // namespace backup_upload_test
