@@ -164,6 +164,8 @@ Store::Store(const std::filesystem::path& dir) : contentDir_(dir / "content") {
     std::error_code ignored;
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  ignored);
+    // Connections of tests and of the service meet on the same file: a busy one is waited for.
+    sqlite3_busy_timeout(db_, 5000);
     char* error = nullptr;
     const std::string setup =
         std::string("PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") + kSchema;
@@ -215,6 +217,7 @@ Id Store::addUser(const User& user, const std::string& password, std::int64_t no
     setProfile(id, user.profile);
     addEntry(id, kRootFolder, 0, "云盘", {}, 0, 0, false, now);
     addEntry(id, kPrivateFolder, 0, "私密空间", {}, 0, 0, false, now);
+    addEntry(id, kSystemPictureFolder, 0, "我的图片", {}, 0, 0, false, now);
     return id;
 }
 

@@ -5,6 +5,7 @@
 #include "UI/CommonUI/widgets/UIImageGIF.h"
 #include "account/InAppSetting.h"
 #include "account/UserManager.h"
+#include "backup/BackupUploadServices.h"
 #include "files/FileSystemManager.h"
 #include "platform/foundation/error.h"
 #include "platform/ui/view.h"
@@ -32,6 +33,7 @@ std::shared_ptr<UploadObject> findTask(const UploadObjectList& list, const void*
 }  // namespace
 
 CloudVeltoServices::CloudVeltoServices() {
+    installBackupUploadServices();
     InAppSetting::instance().setClearAppData([] {
         FileSystemManager::instance().clearCache();
         GeneralDownloadManager::instance()->removeAll();

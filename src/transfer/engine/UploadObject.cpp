@@ -23,7 +23,6 @@
 #include "storage/Util.h"
 #include "transfer/engine/ALAssetInputStream.h"
 #include "transfer/engine/UploadStateInfoCenter.h"
-#include "transfer/least/AutoBackupUploadManager.h"
 #include "transfer/least/PhotoServiceCenter.h"
 #include "transfer/hub/QosCenter.h"
 
@@ -115,6 +114,13 @@ std::shared_ptr<UploadObject> UploadObject::initWithAsset(const std::shared_ptr<
                                                           std::shared_ptr<UploadObjectDelegate> delegate,
                                                           bool uploadToCloudPhoto) {
     auto task = std::make_shared<UploadObject>();
+    task->setUpWithAsset(asset, std::move(delegate), uploadToCloudPhoto);
+    return task;
+}
+
+void UploadObject::setUpWithAsset(const std::shared_ptr<const platform::Asset>& asset,
+                                  std::shared_ptr<UploadObjectDelegate> delegate, bool uploadToCloudPhoto) {
+    UploadObject* const task = this;
     const auto urls = asset->representationURLs();
     if (!urls.empty()) task->fileURL_ = urls.back();
     if (asset->defaultRepresentation) task->fileSize_ = asset->defaultRepresentation->size;
@@ -136,22 +142,39 @@ std::shared_ptr<UploadObject> UploadObject::initWithAsset(const std::shared_ptr<
     const std::int64_t folder = task->getDefaultParentFolderId(false);
     task->parentFolderId_ = folder;
     task->photoFoldId_ = folder;
-    return task;
 }
 
 std::shared_ptr<UploadObject> UploadObject::initWithNode(const platform::XmlNode& node,
                                                          std::shared_ptr<UploadObjectDelegate> delegate) {
-    if (!node.attribute("id")) return nullptr;
-    const auto bytes = dataWithBase64EncodedString(node.text());
-    if (!bytes) return nullptr;
-    // The task's keys stand at the top level; its one object, the source URL, names its class.
-    platform::KeyedUnarchiver coder(*bytes, platform::ArchiveReading{});
     auto task = std::make_shared<UploadObject>();
-    if (coder.failed() || !task->initWithCoder(coder) || coder.failed()) return nullptr;
-    task->delegate_ = delegate;
+    if (!task->loadNode(node, std::move(delegate))) return nullptr;
     if (task->state_ == Finished && task->fileURL_)
         UploadStateInfoCenter::instance().setFinishUploadAssetUrl(*task->fileURL_, 0, std::nullopt);
     return task;
+}
+
+bool UploadObject::loadNode(const platform::XmlNode& node, std::shared_ptr<UploadObjectDelegate> delegate) {
+    if (!node.attribute("id")) return false;
+    const auto bytes = dataWithBase64EncodedString(node.text());
+    if (!bytes) return false;
+    // The task's keys stand at the top level; its one object, the source URL, names its class.
+    platform::KeyedUnarchiver coder(*bytes, platform::ArchiveReading{});
+    if (coder.failed() || !initWithCoder(coder) || coder.failed()) return false;
+    delegate_ = delegate;
+    return true;
+}
+
+void UploadObject::adoptOutcomeOf(const UploadObject& other) {
+    if (&other == this) return;
+    const auto file = other.finishedFile();
+    std::scoped_lock lock(lock_, other.lock_);
+    uploadFileId_ = other.uploadFileId_.load();
+    state_ = other.state_.load();
+    uploadError_ = other.uploadError_.load();
+    fileSize_ = other.fileSize_;
+    parentFolderId_ = other.parentFolderId_.load();
+    current_ = other.current_.load();
+    finishedFile_ = file;
 }
 
 std::string UploadObject::uploadFileNameFromDate(platform::Date date, const std::optional<std::string>& extension) {
@@ -506,8 +529,10 @@ void UploadObject::processFinishFile(const std::shared_ptr<CARespFile>& file) {
     if (!bCheckAuto_ || !file) return;
     if (photoFoldId_ == -1) photoFoldId_ = getDefaultParentFolderId(true);
     if (photoFoldId_ != parentFolderId_) return;
-    AutoBackupUploadManager::instance().addFinishFile(*file);
-    if (const auto url = fileURL()) AutoBackupUploadManager::instance().addFinishAssetUrl(*url);
+    const auto autoBackup = upload_services::autoBackupFinish();
+    if (!autoBackup) return;
+    autoBackup->addFinishFile(file);
+    if (const auto url = fileURL()) autoBackup->addFinishAssetUrl(*url);
 }
 
 void UploadObject::startOver() {

@@ -1,0 +1,46 @@
+#include <mutex>
+
+#include "transfer/engine/UploadInterfaces.h"
+
+namespace upload_services {
+namespace {
+
+// One installed service, read and replaced under its lock.
+template <class Service>
+class InstalledService {
+public:
+    void set(std::shared_ptr<Service> service) {
+        std::lock_guard lock(lock_);
+        service_ = std::move(service);
+    }
+    std::shared_ptr<Service> get() {
+        std::lock_guard lock(lock_);
+        return service_;
+    }
+
+private:
+    std::mutex lock_;
+    std::shared_ptr<Service> service_;
+};
+
+InstalledService<KeepAwakeInterface>& installedKeepAwake() {
+    static auto* const service = new InstalledService<KeepAwakeInterface>;   // never destroyed
+    return *service;
+}
+
+InstalledService<AutoBackupFinishInterface>& installedAutoBackupFinish() {
+    static auto* const service = new InstalledService<AutoBackupFinishInterface>;   // never destroyed
+    return *service;
+}
+
+}  // namespace
+
+void setKeepAwake(std::shared_ptr<KeepAwakeInterface> keepAwake) { installedKeepAwake().set(std::move(keepAwake)); }
+std::shared_ptr<KeepAwakeInterface> keepAwake() { return installedKeepAwake().get(); }
+
+void setAutoBackupFinish(std::shared_ptr<AutoBackupFinishInterface> autoBackup) {
+    installedAutoBackupFinish().set(std::move(autoBackup));
+}
+std::shared_ptr<AutoBackupFinishInterface> autoBackupFinish() { return installedAutoBackupFinish().get(); }
+
+}  // namespace upload_services
