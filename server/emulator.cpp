@@ -425,6 +425,15 @@ void Emulator::answerMalformedNext(const std::string& path, int count) {
     impl_->answers.malformNext(path, count);
 }
 
+bool Emulator::setPhotoOpenStatus(const std::string& loginName, std::int64_t status) {
+    if (!impl_->openedService()) return false;
+    Store store(impl_->options.dataDir);  // a connection of its own, as a second process would
+    const auto user = store.userByLogin(loginName);
+    if (!user) return false;
+    store.prepare("INSERT OR REPLACE INTO photo_open_status(user_id, status) VALUES(?, ?)").bind(user->id, status).step();
+    return true;
+}
+
 std::optional<std::int64_t> Emulator::addPhoto(const std::string& loginName, const std::string& name,
                                                std::int64_t created, std::optional<std::int64_t> shootTime) {
     if (!impl_->openedService()) return std::nullopt;

@@ -121,6 +121,10 @@ public:
     std::optional<std::int64_t> addPhoto(const std::string& loginName, const std::string& name, std::int64_t created,
                                          std::optional<std::int64_t> shootTime);
 
+    // The open status "/photo/getPhotoOpenLog.action" answers for the user (2, open, until set);
+    // false for an unknown login name.
+    bool setPhotoOpenStatus(const std::string& loginName, std::int64_t status);
+
     // Pictures at thumbnail addresses: "<baseUrl>/thumbnail/<key>/<picture>", with any key of
     // letters, digits, "-" and "_", and one of the four pictures below.
     static constexpr const char* kPngThumbnail = "photo.png";

@@ -6,6 +6,7 @@
 #include "account/InAppSetting.h"
 #include "account/UserManager.h"
 #include "files/FileSystemManager.h"
+#include "photos/service/PhotoServiceCenter.h"
 #include "platform/foundation/error.h"
 #include "platform/ui/view.h"
 #include "security/TouchIDManager.h"
@@ -32,6 +33,8 @@ std::shared_ptr<UploadObject> findTask(const UploadObjectList& list, const void*
 }  // namespace
 
 CloudVeltoServices::CloudVeltoServices() {
+    // Uploads into the cloud photo folder ask the photo service hub for this month's folder.
+    UploadFolderInterface::installDefaultPhotoFolderSource(PhotoServiceCenter::sharedInstance());
     InAppSetting::instance().setClearAppData([] {
         FileSystemManager::instance().clearCache();
         GeneralDownloadManager::instance()->removeAll();
@@ -64,6 +67,11 @@ void CloudVeltoServices::uploadFile(const std::string& fileUrl, std::int64_t par
     AppDelegateServices::uploadFile(fileUrl, parentFolder);
     platform::Error ignored;
     uploads()->UploadFile(fileUrl, parentFolder, &ignored);
+}
+
+void CloudVeltoServices::processPhotoLogout() {
+    AppDelegateServices::processPhotoLogout();
+    PhotoServiceCenter::instance().processLogout();
 }
 
 bool CloudVeltoServices::getUserFirstLogin() {

@@ -35,6 +35,11 @@ public:
     virtual ~UploadFolderInterface() = default;
     // -1 while the folder is not known; starts creating it when unknown or when asked to.
     virtual std::int64_t getDefaultPhotoFolderId(bool create) = 0;
+
+    // The source that uploads into the cloud photo folder ask, installed at start by the photo
+    // services (none: such uploads go to the long-lived upload folder). Any thread.
+    static void installDefaultPhotoFolderSource(std::shared_ptr<UploadFolderInterface> source);
+    static std::shared_ptr<UploadFolderInterface> defaultPhotoFolderSource();
 };
 
 struct AddPhotoToAlbumInfo {

@@ -24,7 +24,6 @@
 #include "transfer/engine/ALAssetInputStream.h"
 #include "transfer/engine/UploadStateInfoCenter.h"
 #include "transfer/least/AutoBackupUploadManager.h"
-#include "transfer/least/PhotoServiceCenter.h"
 #include "transfer/hub/QosCenter.h"
 
 CV_REGISTER_CLASS(UploadObject, "UploadObject", "NSObject");
@@ -131,7 +130,7 @@ std::shared_ptr<UploadObject> UploadObject::initWithAsset(const std::shared_ptr<
     task->state_ = Waiting;
     task->parentFolderId_ = -11;
     task->uploadToDefaultPhotoFolder_ = uploadToCloudPhoto;
-    if (uploadToCloudPhoto) task->uploadFolderInterface_ = PhotoServiceCenter::instance();
+    if (uploadToCloudPhoto) task->uploadFolderInterface_ = UploadFolderInterface::defaultPhotoFolderSource();
     task->delegate_ = delegate;
     const std::int64_t folder = task->getDefaultParentFolderId(false);
     task->parentFolderId_ = folder;
@@ -247,6 +246,32 @@ platform::Image UploadObject::getThumbnail() const {
         if (const auto data = LocalURLCache::sharedLocalURLCache().cachedDataWithURL(cachedURL()))
             if (auto image = platform::Image::decode(*data)) return image;
     return platform::Image::named(FileSystemManager::instance().getIconByName(fileName()));
+}
+
+namespace {
+
+struct UploadFolderSourceSlot {
+    std::mutex mutex;
+    std::shared_ptr<UploadFolderInterface> source;
+};
+
+UploadFolderSourceSlot& uploadFolderSourceSlot() {
+    static auto* const slot = new UploadFolderSourceSlot;   // never destroyed: upload threads may outlive statics
+    return *slot;
+}
+
+}  // namespace
+
+void UploadFolderInterface::installDefaultPhotoFolderSource(std::shared_ptr<UploadFolderInterface> source) {
+    auto& slot = uploadFolderSourceSlot();
+    std::lock_guard lock(slot.mutex);
+    slot.source = std::move(source);
+}
+
+std::shared_ptr<UploadFolderInterface> UploadFolderInterface::defaultPhotoFolderSource() {
+    auto& slot = uploadFolderSourceSlot();
+    std::lock_guard lock(slot.mutex);
+    return slot.source;
 }
 
 std::int64_t UploadObject::getDefaultParentFolderId(bool create) {
@@ -633,7 +658,7 @@ bool UploadObject::initWithCoder(platform::KeyedUnarchiver& coder) {
     bCheckAuto_ = false;
     if (state_ == Finished) current_ = fileSize_;
     if (state_ == Uploading) state_ = Waiting;
-    if (uploadToDefaultPhotoFolder_) uploadFolderInterface_ = PhotoServiceCenter::instance();
+    if (uploadToDefaultPhotoFolder_) uploadFolderInterface_ = UploadFolderInterface::defaultPhotoFolderSource();
     if (fileURLPrefix_ || fileURLSuffix_) {
         // The home directory may have moved: the file is found again under the current one, but a
         // suffix that climbs out of it is refused.
