@@ -215,6 +215,7 @@ Id Store::addUser(const User& user, const std::string& password, std::int64_t no
     setProfile(id, user.profile);
     addEntry(id, kRootFolder, 0, "云盘", {}, 0, 0, false, now);
     addEntry(id, kPrivateFolder, 0, "私密空间", {}, 0, 0, false, now);
+    addEntry(id, kSystemPictureFolder, 0, "我的图片", {}, 0, 0, false, now);
     return id;
 }
 

@@ -17,6 +17,7 @@ using Id = std::int64_t;
 
 inline constexpr Id kRootFolder = -11;     // root of a user's personal space
 inline constexpr Id kPrivateFolder = -10;  // the private space; like the root it has no parent (0)
+inline constexpr Id kSystemPictureFolder = -12;  // the system picture folder, beside the root (parent 0)
 
 struct Profile {
     std::string headPortraitUrl, nickname, gender, birthday, realname, mobile, email, idNumber, safeMobile;
