@@ -12,8 +12,6 @@
 namespace emu {
 namespace {
 
-constexpr Id kPhotoParentFolder = -12;  // the system picture folder
-
 // A name a new or renamed entry may take: not blank, no path separator, not taken in its folder.
 void checkNewName(const Store& store, Id user, Id folder, const std::string& name) {
     checkNameText(name);
@@ -154,7 +152,7 @@ std::vector<Route> fileChangeRoutes(CloudService& service) {
              const std::string relativePath = call.param("relativePath").value_or("");
              // Below the system picture folder the photo service's path is made when missing, and
              // its month folder, when it is there already, is answered as it is.
-             const bool photoFolder = parentId == kPhotoParentFolder && !relativePath.empty();
+             const bool photoFolder = parentId == kSystemPictureFolder && !relativePath.empty();
              const Entry parent = expect(photoFolder ? service.reachablePathCreating(call, parentId, relativePath)
                                                      : service.reachablePath(call, parentId, relativePath),
                                          true);

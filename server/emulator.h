@@ -117,9 +117,10 @@ public:
     void answerMalformedNext(const std::string& path, int count);
     // Stores a picture for the user below the root folder's "Photos" folder (made when missing),
     // uploaded at `created` (seconds since 1970), taken at `shootTime` when given; its file id, or
-    // none for an unknown login name.
+    // none for an unknown login name. Its bytes are `content` when given.
     std::optional<std::int64_t> addPhoto(const std::string& loginName, const std::string& name, std::int64_t created,
-                                         std::optional<std::int64_t> shootTime);
+                                         std::optional<std::int64_t> shootTime,
+                                         std::optional<std::string> content = std::nullopt);
 
     // The open status "/photo/getPhotoOpenLog.action" answers for the user (2, open, until set);
     // false for an unknown login name.
