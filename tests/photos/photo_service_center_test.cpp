@@ -2,6 +2,8 @@
 // manual clock, sign-out ending it, and this month's default photo folder.
 #include "timeline_fixture.h"
 
+#include "photo_service_wait.h"
+
 #include "CloudAPI/Classes/CAPhotoRecords.h"
 #include "photos/service/PhotoAlbumManager.h"
 #include "photos/service/PhotoServiceCenter.h"
@@ -44,16 +46,7 @@ protected:
         TimelineTest::TearDown();
     }
 
-    // Runs the main loop until `pred` holds; work of other threads wakes it through a posted call.
-    bool until(const std::function<bool()>& pred) {
-        return runMainUntil(
-            [&] {
-                platform::RunLoop::main().post([] {});
-                return pred();
-            },
-            30);
-    }
-    int requests(const char* path) { return emulator().requestCount(path); }
+        int requests(const char* path) { return emulator().requestCount(path); }
     // Open-state queries that reached the service (held ones too).
     std::size_t openQueries() const { return logged(kOpenLogPath).size(); }
 
@@ -70,7 +63,7 @@ protected:
     }
     // Waits until the folder record names `name`, then asks for the id without forcing.
     std::int64_t knownFolder(const std::string& name) {
-        EXPECT_TRUE(until([&] { return recordedName() == name; }));
+        EXPECT_TRUE(untilPosted([&] { return recordedName() == name; }));
         return hub_->getDefaultPhotoFolderId(false);
     }
     void setWallTime(platform::Date date) { clock().setWallTime(date.secondsSince1970); }
@@ -83,7 +76,7 @@ protected:
 TEST_F(PhotoServiceCenterTest, NotYetOpenIsCachedAndAskedAgainSixtySecondsLater) {
     ASSERT_TRUE(emulator().setPhotoOpenStatus(kDemoLogin, 1));
     hub_->queryPhotoOpenStatus();
-    ASSERT_TRUE(until([&] { return openQueries() == 1 && hub_->hasPendingRetry(); }));
+    ASSERT_TRUE(untilPosted([&] { return openQueries() == 1 && hub_->hasPendingRetry(); }));
     ASSERT_TRUE(platform::fs::exists(PhotoServiceCenter::getPhotoOpenStatePath()));
     ASSERT_TRUE(hub_->getPhotoOpenStatus());
     EXPECT_EQ(hub_->getPhotoOpenStatus()->openStatus, 1);
@@ -91,7 +84,7 @@ TEST_F(PhotoServiceCenterTest, NotYetOpenIsCachedAndAskedAgainSixtySecondsLater)
     advanceAndRun(59);
     EXPECT_EQ(openQueries(), 1u);
     advanceAndRun(1);
-    ASSERT_TRUE(until([&] { return openQueries() == 2 && hub_->hasPendingRetry(); }));
+    ASSERT_TRUE(untilPosted([&] { return openQueries() == 2 && hub_->hasPendingRetry(); }));
     EXPECT_EQ(notices_->size(), 0u);
 
     // Open now: archived, announced on the work thread, and the poll is over.
@@ -113,7 +106,7 @@ TEST_F(PhotoServiceCenterTest, NotYetOpenIsCachedAndAskedAgainSixtySecondsLater)
 TEST_F(PhotoServiceCenterTest, AnErrorLeavesTheCacheAndRetries) {
     emulator().failNextRequests(kOpenLogPath, 1, "InternalError", 500);
     hub_->queryPhotoOpenStatus();
-    ASSERT_TRUE(until([&] { return openQueries() == 1 && hub_->hasPendingRetry(); }));
+    ASSERT_TRUE(untilPosted([&] { return openQueries() == 1 && hub_->hasPendingRetry(); }));
     EXPECT_FALSE(hub_->getPhotoOpenStatus());
     advanceAndRun(60);
     ASSERT_TRUE(notices_->waitFor(1));
@@ -127,7 +120,7 @@ TEST_F(PhotoServiceCenterTest, StoppingDuringARequestCancelsItAndSendsNothingMor
     ASSERT_TRUE(waitHeld(kOpenLogPath, 1));
     hub_->stopQueryPhotoOpenStatus();
     // The cancelled request still answers (4000); the pass its retry runs honours the stop.
-    ASSERT_TRUE(until([&] { return hub_->hasPendingRetry(); }));
+    ASSERT_TRUE(untilPosted([&] { return hub_->hasPendingRetry(); }));
     emulator().holdAnswers(kOpenLogPath, false);
     emulator().releaseHeldRequests();
     advanceAndRun(60);
@@ -137,13 +130,13 @@ TEST_F(PhotoServiceCenterTest, StoppingDuringARequestCancelsItAndSendsNothingMor
     EXPECT_FALSE(hub_->getPhotoOpenStatus());   // the cancelled answer was not cached
 
     hub_->queryPhotoOpenStatus();   // starts again
-    EXPECT_TRUE(until([&] { return openQueries() == 2; }));
+    EXPECT_TRUE(untilPosted([&] { return openQueries() == 2; }));
 }
 
 TEST_F(PhotoServiceCenterTest, SignOutFromTheMainThreadEndsThePoll) {
     ASSERT_TRUE(emulator().setPhotoOpenStatus(kDemoLogin, 1));
     hub_->queryPhotoOpenStatus();
-    ASSERT_TRUE(until([&] { return hub_->hasPendingRetry(); }));
+    ASSERT_TRUE(untilPosted([&] { return hub_->hasPendingRetry(); }));
     hub_->processLogout();
     EXPECT_FALSE(hub_->hasPendingRetry());
     advanceAndRun(120);
@@ -209,7 +202,7 @@ TEST_F(PhotoServiceCenterTest, TheMonthFolderIsCreatedOnceAndThenKnown) {
 
     // Forced: the known id at once, and one creation that answers the existing folder.
     EXPECT_EQ(hub_->getDefaultPhotoFolderId(true), id);
-    ASSERT_TRUE(until([&] { return requests(kCreateFolderPath) == 2; }));
+    ASSERT_TRUE(untilPosted([&] { return requests(kCreateFolderPath) == 2; }));
     settle();
     EXPECT_EQ(hub_->getDefaultPhotoFolderId(false), id);
     EXPECT_EQ(requests(kCreateFolderPath), 2);

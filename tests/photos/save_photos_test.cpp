@@ -3,6 +3,8 @@
 // what failed fetches and a sign-out do.
 #include "timeline_fixture.h"
 
+#include "photo_service_wait.h"
+
 #include <chrono>
 
 #include "CmnLib/DataAdditions.h"
@@ -96,14 +98,6 @@ protected:
         for (const auto& request : logged(kFileInfoPath)) ids.push_back(std::stoll(request.param("fileId").value_or("0")));
         return ids;
     }
-    bool until(const std::function<bool()>& pred) {
-        return runMainUntil(
-            [&] {
-                platform::RunLoop::main().post([] {});
-                return pred();
-            },
-            30);
-    }
     // Moves the clock on in small steps (the download engine reports on it) until `pred` holds.
     bool whileDownloading(const std::function<bool()>& pred) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -130,14 +124,14 @@ TEST_F(SavePhotosTest, ThreePhotosAreFetchedOneByOneAndLandInTheLibraryInOrder) 
     // Numbers and decimal texts both name a file.
     saver_->savePhotoFileIdList({platform::Value(ids[0]), platform::Value(std::to_string(ids[1])), platform::Value(ids[2])});
     for (const std::int64_t id : ids) {
-        ASSERT_TRUE(until([&] { return !emulator().heldRequests(kFileInfoPath).empty(); }));
+        ASSERT_TRUE(untilPosted([&] { return !emulator().heldRequests(kFileInfoPath).empty(); }));
         const auto held = emulator().heldRequests(kFileInfoPath);
         ASSERT_EQ(held.size(), 1u);   // one fetch at a time
         EXPECT_EQ(held[0].param("fileId"), std::to_string(id));
         EXPECT_EQ(held[0].method, "GET");
         emulator().releaseHeldRequest(kFileInfoPath, [](const emu::RecordedRequest&) { return true; });
     }
-    ASSERT_TRUE(until([&] { return listener_->added().size() == 3; }));
+    ASSERT_TRUE(untilPosted([&] { return listener_->added().size() == 3; }));
     EXPECT_EQ(listener_->added(), ids);
     for (const std::int64_t id : ids) EXPECT_TRUE(marks_->shoudSavePhotoFileId(id));
     EXPECT_EQ(fetched(), ids);
@@ -145,24 +139,33 @@ TEST_F(SavePhotosTest, ThreePhotosAreFetchedOneByOneAndLandInTheLibraryInOrder) 
 }
 
 TEST_F(SavePhotosTest, AMissingFileIsDroppedAndAPassingFailureIsTriedAgainLater) {
-    const std::int64_t gone = addPicture("gone.png"), kept = addPicture("kept.png");
-    emulator().failNextRequests(kFileInfoPath, 1, "FileNotFound");
-    saver_->savePhotoFileIdList({platform::Value(gone), platform::Value(kept)});
-    ASSERT_TRUE(until([&] { return listener_->added().size() == 1; }));
-    EXPECT_EQ(listener_->added(), std::vector<std::int64_t>{kept});
-    EXPECT_EQ(fetched(), (std::vector<std::int64_t>{gone, kept}));
-    EXPECT_TRUE(saver_->waitingFileIds().empty());
+    // A file that does not exist or was deleted: dropped, and the next fetch starts at once.
+    std::vector<std::int64_t> expected;
+    for (const char* missing : {"FileNotFound", "ErrorDownloadFileDeleted"}) {
+        SCOPED_TRACE(missing);
+        const std::int64_t gone = addPicture(std::string("gone-") + missing + ".png");
+        const std::int64_t kept = addPicture(std::string("kept-") + missing + ".png");
+        emulator().failNextRequests(kFileInfoPath, 1, missing);
+        saver_->savePhotoFileIdList({platform::Value(gone), platform::Value(kept)});
+        expected.insert(expected.end(), {gone, kept});
+        ASSERT_TRUE(untilPosted([&] { return fetched() == expected && listener_->added().size() == expected.size() / 2; }));
+        EXPECT_TRUE(saver_->waitingFileIds().empty());
+        EXPECT_TRUE(saver_->fetchingFileIds().empty());
+        EXPECT_EQ(listener_->added().back(), kept);
+    }
+    EXPECT_EQ(listener_->added().size(), 2u);
 
     // Nothing else waits: the failed fetch comes again 30 s later.
     const std::int64_t later = addPicture("later.png");
     emulator().failNextRequests(kFileInfoPath, 1, "InternalError", 500);
     saver_->savePhotoFileIdList({platform::Value(later)});
-    ASSERT_TRUE(until([&] { return saver_->waitingFileIds() == std::vector<std::int64_t>{later} && saver_->fetchingFileIds().empty(); }));
+    ASSERT_TRUE(untilPosted([&] { return saver_->waitingFileIds() == std::vector<std::int64_t>{later} && saver_->fetchingFileIds().empty(); }));
     advanceAndRun(SavePhotoFilesTaskManager::kRetryDelay - 1);
-    EXPECT_EQ(fetched().size(), 3u);
+    EXPECT_EQ(fetched().size(), expected.size() + 1);
     advanceAndRun(1);
-    ASSERT_TRUE(until([&] { return listener_->added().size() == 2; }));
-    EXPECT_EQ(fetched(), (std::vector<std::int64_t>{gone, kept, later, later}));
+    ASSERT_TRUE(untilPosted([&] { return listener_->added().size() == 3; }));
+    expected.insert(expected.end(), {later, later});
+    EXPECT_EQ(fetched(), expected);
 }
 
 TEST_F(SavePhotosTest, AFetchAnsweredAfterClearingSavesNothing) {

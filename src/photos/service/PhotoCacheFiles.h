@@ -1,5 +1,5 @@
 // Keyed-archive files of the photo services: one dictionary per file, read whole and written back
-// whole, and lists of archivable records stored in them.
+// whole, and lists of archivable records (null entries stand for placeholders) stored in them.
 #pragma once
 
 #include <memory>
@@ -33,15 +33,15 @@ platform::Value toValue(const std::vector<std::shared_ptr<Record>>& list) {
     return platform::Value(std::move(array));
 }
 
-// The records of an archived array (none when the value is not an array); other elements are skipped.
+// The records of an archived array (none when the value is not an array); an element that is not
+// such a record reads as null (a placeholder).
 template <class Record>
 std::optional<std::vector<std::shared_ptr<Record>>> fromValue(const platform::Value& value) {
     const platform::Array* array = value.asArray();
     if (!array) return std::nullopt;
     std::vector<std::shared_ptr<Record>> list;
     list.reserve(array->size());
-    for (const platform::Value& item : *array)
-        if (auto record = item.asObject<Record>()) list.push_back(std::move(record));
+    for (const platform::Value& item : *array) list.push_back(item.asObject<Record>());
     return list;
 }
 

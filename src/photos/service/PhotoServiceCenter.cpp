@@ -9,6 +9,7 @@
 #include "photos/service/PhotoAlbumManager.h"
 #include "photos/service/PhotoCacheFiles.h"
 #include "photos/service/SavePhotoFilesTaskManager.h"
+#include "photos/service/WorkerHandOver.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/keyed_archive.h"
@@ -167,13 +168,7 @@ void PhotoServiceCenter::processQueryPhotoOpenStatus() {
 }
 
 void PhotoServiceCenter::processGetPhotoOpenLogResponse(platform::Dictionary reply) {
-    std::weak_ptr<PhotoServiceCenter> weak = weak_from_this();
-    if (workThread_->perform(
-            [weak, reply] {
-                if (auto self = weak.lock()) self->processGetPhotoOpenLogResponse(reply);
-            },
-            false))
-        return;
+    if (photoworker::handOver(*workThread_, weak_from_this(), &PhotoServiceCenter::processGetPhotoOpenLogResponse, reply)) return;
     const platform::Value& round = reply.at(kOpenStateRound);
     if (round.isInteger() && static_cast<std::uint64_t>(round.toInt()) != openStateRound_) return;
     invalidateRetry();
@@ -186,6 +181,7 @@ void PhotoServiceCenter::processGetPhotoOpenLogResponse(platform::Dictionary rep
             return;
         }
     }
+    std::weak_ptr<PhotoServiceCenter> weak = weak_from_this();
     procTimer_ = workThread_->thread()->runLoop().scheduleTimer(kOpenStateRetryDelay, false, [weak](platform::Timer&) {
         if (auto self = weak.lock()) self->processQueryPhotoOpenStatus();
     });
@@ -256,13 +252,7 @@ void PhotoServiceCenter::createFolderResponse(CloudAPITask& task, const std::str
 }
 
 void PhotoServiceCenter::processCreateFolderResponse(platform::Dictionary reply) {
-    std::weak_ptr<PhotoServiceCenter> weak = weak_from_this();
-    if (workThread_->perform(
-            [weak, reply] {
-                if (auto self = weak.lock()) self->processCreateFolderResponse(reply);
-            },
-            false))
-        return;
+    if (photoworker::handOver(*workThread_, weak_from_this(), &PhotoServiceCenter::processCreateFolderResponse, reply)) return;
     const auto error = pscError(reply, "error");
     const auto folder = reply.at("folder").asObject<CARespFile>();
     const platform::Value& parent = reply.at("destParentFolderId");

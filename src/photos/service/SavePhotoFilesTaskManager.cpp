@@ -7,6 +7,7 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CmnLib/CLWorkingThread.h"
 #include "files/GetFileInfoProcessor.h"
+#include "photos/service/WorkerHandOver.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/thread.h"
 #include "transfer/engine/FavoriteDownloadManager.h"
@@ -118,12 +119,7 @@ void SavePhotoFilesTaskManager::runNextTask() {
 
 void SavePhotoFilesTaskManager::processGetFileInfoResult(platform::Dictionary result) {
     std::weak_ptr<SavePhotoFilesTaskManager> weak = weak_from_this();
-    if (workThread_->perform(
-            [weak, result] {
-                if (auto self = weak.lock()) self->processGetFileInfoResult(result);
-            },
-            false))
-        return;
+    if (photoworker::handOver(*workThread_, weak, &SavePhotoFilesTaskManager::processGetFileInfoResult, result)) return;
     const platform::Value& round = result.at(kFetchRound);
     if (round.isInteger() && static_cast<std::uint64_t>(round.toInt()) != round_.load()) return;
     const auto box = result.at(kSavePhotoFileTask).asObject<SpfTaskBox>();
@@ -166,20 +162,16 @@ void SavePhotoFilesTaskManager::clearAllTask() {
     if (!workThread_->perform(work, false)) work();
 }
 
-std::vector<std::int64_t> SavePhotoFilesTaskManager::waitingFileIds() const {
+std::vector<std::int64_t> SavePhotoFilesTaskManager::fileIdsOnWorker(
+    const std::vector<std::shared_ptr<SavePhotoFileTask>>& tasks) const {
     std::vector<std::int64_t> ids;
     const auto read = [&] {
-        for (const auto& task : savePhotoTaskList_) ids.push_back(task->phFileId);
+        for (const auto& task : tasks) ids.push_back(task->phFileId);
     };
     if (!workThread_->perform(read, true)) read();
     return ids;
 }
 
-std::vector<std::int64_t> SavePhotoFilesTaskManager::fetchingFileIds() const {
-    std::vector<std::int64_t> ids;
-    const auto read = [&] {
-        for (const auto& task : curTasks_) ids.push_back(task->phFileId);
-    };
-    if (!workThread_->perform(read, true)) read();
-    return ids;
-}
+std::vector<std::int64_t> SavePhotoFilesTaskManager::waitingFileIds() const { return fileIdsOnWorker(savePhotoTaskList_); }
+
+std::vector<std::int64_t> SavePhotoFilesTaskManager::fetchingFileIds() const { return fileIdsOnWorker(curTasks_); }

@@ -57,6 +57,7 @@ private:
     void appendTasks(std::vector<std::int64_t> ids);
     void runNextTask();   // worker thread only
     void insertDownload(std::shared_ptr<CARespFile> file);
+    std::vector<std::int64_t> fileIdsOnWorker(const std::vector<std::shared_ptr<SavePhotoFileTask>>& tasks) const;
 
     std::shared_ptr<CLWorkingThread> workThread_;
     std::shared_ptr<GetFileInfoProcessor> getFileInfoProcessor_;
