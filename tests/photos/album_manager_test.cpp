@@ -7,6 +7,7 @@
 
 #include "CloudAPI/Classes/CAPhotoTasks.h"
 #include "photos/service/PhotoAlbumManager.h"
+#include "platform/foundation/interceptors.h"
 
 namespace timelinetest {
 namespace {
@@ -293,6 +294,35 @@ TEST_F(AlbumManagerTest, ManagersOfOneUserKeepEachOthersCacheChanges) {
     AlbumList copy = currentAlbums(*albums_);
     albumNamed(copy, a)->name = "scribbled";
     EXPECT_EQ(albumNamed(currentAlbums(*albums_), a)->name, "A renamed");
+}
+
+TEST_F(AlbumManagerTest, CreatingAndModifyAnswersCanBeWrapped) {
+    using platform::Interceptors;
+    auto heard = std::make_shared<Arrivals<std::string>>();
+    const auto create = Interceptors::install<void(PhotoAlbumManager&, const CAReqCreateAlbum&, PhotoAlbumManager::CreateAlbumBlock)>(
+        "PhotoAlbumManager", "PhotoAlbumManager::createAlbum", Interceptors::Scope::ExactClass,
+        [heard](PhotoAlbumManager& self, const CAReqCreateAlbum& request, PhotoAlbumManager::CreateAlbumBlock block,
+                const auto& next) {
+            heard->put("create " + request.name.value_or(""));
+            next(self, request, std::move(block));
+        });
+    const auto modify = Interceptors::install<void(PhotoAlbumManager&, const CloudAPIError&, const CAModifyAlbumInfoRequest&,
+                                                   const PhotoAlbumManager::AlbumsErrorBlock&)>(
+        "PhotoAlbumManager", "PhotoAlbumManager::processModifyAlbumResponse", Interceptors::Scope::ExactClass,
+        [heard](PhotoAlbumManager& self, const CloudAPIError& error, const CAModifyAlbumInfoRequest& request,
+                const PhotoAlbumManager::AlbumsErrorBlock& block, const auto& next) {
+            heard->put("modified " + request.name.value_or("") + " " + std::to_string(error.code));
+            next(self, error, request, block);
+        });
+    const std::int64_t id = createAlbum("Wrapped");
+    Arrivals<int> done;
+    albums_->modifyAlbumInfo({.albumId = id, .name = "Unwrapped"}, [&](AlbumList, auto) { done.put(1); });
+    const bool answered = done.waitFor(1);
+    Interceptors::remove(create);
+    Interceptors::remove(modify);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(heard->items(), (std::vector<std::string>{"create Wrapped", "modified Unwrapped 0"}));
+    EXPECT_EQ(albumNamed(currentAlbums(*albums_), id)->name, "Unwrapped");   // the operations still ran
 }
 
 }  // namespace
