@@ -2,6 +2,7 @@
 // given), launches the application delegate, then reads one command a line from the terminal or a
 // script and runs the main run loop between commands. The command answers go to standard output;
 // what the app itself writes goes to the log file in the home, or to standard error with --verbose.
+#include "backup_uploads_command.h"
 #include "app/host.h"
 
 #include <unistd.h>
@@ -86,6 +87,7 @@ void printHelp(const std::vector<host::Command>& extra) {
                  "                          (a file:// URL of a regular file is uploaded into the root folder)\n"
                  "  uploads                 the upload queue, once it has settled: file, state and progress,\n"
                  "                          then the transfer hub's in-progress and finished uploads\n"
+                 "  uploads backup          the automatic and the manual photo backup queues: file, state, progress\n"
                  "  background              the app enters the background\n"
                  "  foreground              the app returns to the foreground and becomes active\n"
                  "  calls                   what the app delegate asked of the other subsystems\n"
@@ -338,7 +340,10 @@ bool runCommand(const std::string& line, CloudVeltoAppDelegate& delegate, const 
     } else if (command == "open") {
         openURL(argument, delegate);
     } else if (command == "uploads") {
-        listUploads();
+        if (argument == "backup")
+            host::listBackupUploads(&uploadStateName);
+        else
+            listUploads();
     } else if (command == "background" || command == "foreground") {
         lifeCycle(command == "foreground");
     } else if (command == "calls") {

@@ -164,6 +164,8 @@ Store::Store(const std::filesystem::path& dir) : contentDir_(dir / "content") {
     std::error_code ignored;
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  ignored);
+    // Connections of tests and of the service meet on the same file: a busy one is waited for.
+    sqlite3_busy_timeout(db_, 5000);
     char* error = nullptr;
     const std::string setup =
         std::string("PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") + kSchema;

@@ -1,5 +1,6 @@
 #include "platform/ui/application_delegate.h"
 
+#include "platform/foundation/notification_center.h"
 #include "platform/ui/main_thread.h"
 
 namespace platform::ui {
@@ -46,6 +47,7 @@ void ApplicationLoop::becomeActive() {
     if (!delegate_ || state_ != ApplicationState::Inactive) return;
     state_ = ApplicationState::Active;
     delegate_->didBecomeActive();
+    NotificationCenter::defaultCenter().post(kApplicationDidBecomeActiveNotification);
 }
 
 void ApplicationLoop::terminate() {

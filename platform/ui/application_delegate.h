@@ -14,6 +14,9 @@
 namespace platform::ui {
 
 enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
+
+// Posted on the main thread once the delegate has been told the app became active.
+inline constexpr const char* kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
 enum class BackgroundFetchResult { NewData = 0, NoData = 1, Failed = 2 };
 
 // The shortest interval the system allows between background fetches.
@@ -67,7 +70,7 @@ public:
     void resignActive();      // active -> inactive
     void enterBackground();   // (resigning first when active) -> background
     void enterForeground();   // background -> inactive
-    void becomeActive();      // inactive -> active
+    void becomeActive();      // inactive -> active, then the became-active notification
     // Tells the delegate and lets it go.
     void terminate();
 

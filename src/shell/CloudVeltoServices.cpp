@@ -5,6 +5,7 @@
 #include "UI/CommonUI/widgets/UIImageGIF.h"
 #include "account/InAppSetting.h"
 #include "account/UserManager.h"
+#include "backup/BackupUploadServices.h"
 #include "files/FileSystemManager.h"
 #include "photos/service/PhotoServiceCenter.h"
 #include "platform/foundation/error.h"
@@ -33,8 +34,9 @@ std::shared_ptr<UploadObject> findTask(const UploadObjectList& list, const void*
 }  // namespace
 
 CloudVeltoServices::CloudVeltoServices() {
+    installBackupUploadServices();
     // Uploads into the cloud photo folder ask the photo service hub for this month's folder.
-    UploadFolderInterface::installDefaultPhotoFolderSource(PhotoServiceCenter::sharedInstance());
+    upload_services::setDefaultPhotoFolder(PhotoServiceCenter::sharedInstance());
     InAppSetting::instance().setClearAppData([] {
         FileSystemManager::instance().clearCache();
         GeneralDownloadManager::instance()->removeAll();

@@ -29,18 +29,48 @@ public:
     virtual std::shared_ptr<CARespFile> getFileWithHash(const std::string& md5) = 0;
 };
 
+// Keeps the process running in the background while an engine works. Requesters are held weakly
+// and compared by the object they refer to; registering twice counts once.
+class KeepAwakeInterface {
+public:
+    virtual ~KeepAwakeInterface() = default;
+    virtual void startPreventSleep(std::weak_ptr<const void> requester) = 0;
+    virtual void stopPreventSleep(std::weak_ptr<const void> requester) = 0;
+};
+
+// The automatic photo backup queue as the user's uploads see it: finished uploads into the photo
+// folder are recorded there so that backup does not send them again.
+class AutoBackupFinishInterface {
+public:
+    virtual ~AutoBackupFinishInterface() = default;
+    virtual void addFinishFile(const std::shared_ptr<CARespFile>& file) = 0;
+    virtual void addFinishAssetUrl(const std::string& assetUrl) = 0;
+    // An upload of the queue is running.
+    virtual bool isTransfering() const = 0;
+};
+
+// The services above, installed at start (none installed: nothing is kept awake or recorded).
+namespace upload_services {
+void setKeepAwake(std::shared_ptr<KeepAwakeInterface> keepAwake);
+std::shared_ptr<KeepAwakeInterface> keepAwake();
+void setAutoBackupFinish(std::shared_ptr<AutoBackupFinishInterface> autoBackup);
+std::shared_ptr<AutoBackupFinishInterface> autoBackupFinish();
+}  // namespace upload_services
+
 // The source of the default folder of uploads into the cloud photo folder.
 class UploadFolderInterface {
 public:
     virtual ~UploadFolderInterface() = default;
     // -1 while the folder is not known; starts creating it when unknown or when asked to.
     virtual std::int64_t getDefaultPhotoFolderId(bool create) = 0;
-
-    // The source that uploads into the cloud photo folder ask, installed at start by the photo
-    // services (none: such uploads go to the long-lived upload folder). Any thread.
-    static void installDefaultPhotoFolderSource(std::shared_ptr<UploadFolderInterface> source);
-    static std::shared_ptr<UploadFolderInterface> defaultPhotoFolderSource();
 };
+
+namespace upload_services {
+// The source that uploads into the cloud photo folder ask, installed at start by the photo
+// services (none: such uploads go to the long-lived upload folder).
+void setDefaultPhotoFolder(std::shared_ptr<UploadFolderInterface> folders);
+std::shared_ptr<UploadFolderInterface> defaultPhotoFolder();
+}  // namespace upload_services
 
 struct AddPhotoToAlbumInfo {
     std::int64_t albumId = 0;

@@ -16,7 +16,6 @@
 #include "transfer/engine/TaskListFile.h"
 #include "transfer/engine/UploadObject.h"
 #include "transfer/engine/UploadStateInfoCenter.h"
-#include "transfer/least/DeepSleepPreventerCenter.h"
 
 CV_REGISTER_CLASS(UploadManager, "UploadManager", "NSObject");
 CV_REGISTER_CLASS(TempUploadManager, "TempUploadManager", "UploadManager");
@@ -276,6 +275,11 @@ void UploadManager::taskStopped(const std::shared_ptr<UploadObject>& task) {
     RunNextWaitingTask();
 }
 
+void UploadManager::clearRunningTaskIf(const std::shared_ptr<UploadObject>& task) {
+    std::lock_guard lock(curTaskMutex_);
+    if (curTask_.lock() == task) curTask_.reset();
+}
+
 bool UploadManager::checkRunningRepeat(const std::shared_ptr<UploadObject>& task) const { return task->checkRunningRepeat(); }
 
 void UploadManager::RunNextWaitingTask() {
@@ -309,10 +313,12 @@ void UploadManager::RunNextWaitingTask() {
         });
     }
     updateTempList();
-    if (started)
-        DeepSleepPreventerCenter::instance().startPreventSleep(this);
-    else
-        DeepSleepPreventerCenter::instance().stopPreventSleep(this);
+    if (const auto keepAwake = upload_services::keepAwake()) {
+        if (started)
+            keepAwake->startPreventSleep(weak_from_this());
+        else
+            keepAwake->stopPreventSleep(weak_from_this());
+    }
 }
 
 // --- The list file.
@@ -398,7 +404,8 @@ bool UploadManager::transferingPhotoAssetUrl(const std::string& url) const {
 // --- Notifications.
 
 void UploadManager::PostStateChanged(const std::shared_ptr<UploadObject>& task) {
-    if (task->state() == UploadObject::Uploading) DeepSleepPreventerCenter::instance().startPreventSleep(this);
+    if (task->state() == UploadObject::Uploading)
+        if (const auto keepAwake = upload_services::keepAwake()) keepAwake->startPreventSleep(weak_from_this());
     platform::NotificationCenter::defaultCenter().post(UMUploadStateChangedNotification, task.get(),
                                                        {{UMUploadStateKey, platform::Value(task->state())}});
 }

@@ -99,7 +99,10 @@ protected:
     virtual std::shared_ptr<UploadObject> CreateUploadObjectWithNode(const platform::XmlNode& node);
     virtual bool isValidObject(const std::shared_ptr<UploadObject>& task) const { return true; }
     virtual std::shared_ptr<CARespFile> findAnyBackupFileWithHash(const std::string& md5) { return nullptr; }
-    bool checkRunningRepeat(const std::shared_ptr<UploadObject>& task) const;
+    virtual bool checkRunningRepeat(const std::shared_ptr<UploadObject>& task) const;
+    // The running task (null when none), and clearing it when it is `task`.
+    std::shared_ptr<UploadObject> runningTask() const { return currentTask(); }
+    void clearRunningTaskIf(const std::shared_ptr<UploadObject>& task);
     virtual void PostStateChanged(const std::shared_ptr<UploadObject>& task);
     virtual void PostUploadProgress(const std::shared_ptr<UploadObject>& task);
     virtual void PostError(std::int64_t code);

@@ -23,7 +23,6 @@
 #include "storage/Util.h"
 #include "transfer/engine/ALAssetInputStream.h"
 #include "transfer/engine/UploadStateInfoCenter.h"
-#include "transfer/least/AutoBackupUploadManager.h"
 #include "transfer/hub/QosCenter.h"
 
 CV_REGISTER_CLASS(UploadObject, "UploadObject", "NSObject");
@@ -114,6 +113,13 @@ std::shared_ptr<UploadObject> UploadObject::initWithAsset(const std::shared_ptr<
                                                           std::shared_ptr<UploadObjectDelegate> delegate,
                                                           bool uploadToCloudPhoto) {
     auto task = std::make_shared<UploadObject>();
+    task->setUpWithAsset(asset, std::move(delegate), uploadToCloudPhoto);
+    return task;
+}
+
+void UploadObject::setUpWithAsset(const std::shared_ptr<const platform::Asset>& asset,
+                                  std::shared_ptr<UploadObjectDelegate> delegate, bool uploadToCloudPhoto) {
+    UploadObject* const task = this;
     const auto urls = asset->representationURLs();
     if (!urls.empty()) task->fileURL_ = urls.back();
     if (asset->defaultRepresentation) task->fileSize_ = asset->defaultRepresentation->size;
@@ -130,27 +136,44 @@ std::shared_ptr<UploadObject> UploadObject::initWithAsset(const std::shared_ptr<
     task->state_ = Waiting;
     task->parentFolderId_ = -11;
     task->uploadToDefaultPhotoFolder_ = uploadToCloudPhoto;
-    if (uploadToCloudPhoto) task->uploadFolderInterface_ = UploadFolderInterface::defaultPhotoFolderSource();
+    if (uploadToCloudPhoto) task->uploadFolderInterface_ = upload_services::defaultPhotoFolder();
     task->delegate_ = delegate;
     const std::int64_t folder = task->getDefaultParentFolderId(false);
     task->parentFolderId_ = folder;
     task->photoFoldId_ = folder;
-    return task;
 }
 
 std::shared_ptr<UploadObject> UploadObject::initWithNode(const platform::XmlNode& node,
                                                          std::shared_ptr<UploadObjectDelegate> delegate) {
-    if (!node.attribute("id")) return nullptr;
-    const auto bytes = dataWithBase64EncodedString(node.text());
-    if (!bytes) return nullptr;
-    // The task's keys stand at the top level; its one object, the source URL, names its class.
-    platform::KeyedUnarchiver coder(*bytes, platform::ArchiveReading{});
     auto task = std::make_shared<UploadObject>();
-    if (coder.failed() || !task->initWithCoder(coder) || coder.failed()) return nullptr;
-    task->delegate_ = delegate;
+    if (!task->loadNode(node, std::move(delegate))) return nullptr;
     if (task->state_ == Finished && task->fileURL_)
         UploadStateInfoCenter::instance().setFinishUploadAssetUrl(*task->fileURL_, 0, std::nullopt);
     return task;
+}
+
+bool UploadObject::loadNode(const platform::XmlNode& node, std::shared_ptr<UploadObjectDelegate> delegate) {
+    if (!node.attribute("id")) return false;
+    const auto bytes = dataWithBase64EncodedString(node.text());
+    if (!bytes) return false;
+    // The task's keys stand at the top level; its one object, the source URL, names its class.
+    platform::KeyedUnarchiver coder(*bytes, platform::ArchiveReading{});
+    if (coder.failed() || !initWithCoder(coder) || coder.failed()) return false;
+    delegate_ = delegate;
+    return true;
+}
+
+void UploadObject::adoptOutcomeOf(const UploadObject& other) {
+    if (&other == this) return;
+    const auto file = other.finishedFile();
+    std::scoped_lock lock(lock_, other.lock_);
+    uploadFileId_ = other.uploadFileId_.load();
+    state_ = other.state_.load();
+    uploadError_ = other.uploadError_.load();
+    fileSize_ = other.fileSize_;
+    parentFolderId_ = other.parentFolderId_.load();
+    current_ = other.current_.load();
+    finishedFile_ = file;
 }
 
 std::string UploadObject::uploadFileNameFromDate(platform::Date date, const std::optional<std::string>& extension) {
@@ -246,32 +269,6 @@ platform::Image UploadObject::getThumbnail() const {
         if (const auto data = LocalURLCache::sharedLocalURLCache().cachedDataWithURL(cachedURL()))
             if (auto image = platform::Image::decode(*data)) return image;
     return platform::Image::named(FileSystemManager::instance().getIconByName(fileName()));
-}
-
-namespace {
-
-struct UploadFolderSourceSlot {
-    std::mutex mutex;
-    std::shared_ptr<UploadFolderInterface> source;
-};
-
-UploadFolderSourceSlot& uploadFolderSourceSlot() {
-    static auto* const slot = new UploadFolderSourceSlot;   // never destroyed: upload threads may outlive statics
-    return *slot;
-}
-
-}  // namespace
-
-void UploadFolderInterface::installDefaultPhotoFolderSource(std::shared_ptr<UploadFolderInterface> source) {
-    auto& slot = uploadFolderSourceSlot();
-    std::lock_guard lock(slot.mutex);
-    slot.source = std::move(source);
-}
-
-std::shared_ptr<UploadFolderInterface> UploadFolderInterface::defaultPhotoFolderSource() {
-    auto& slot = uploadFolderSourceSlot();
-    std::lock_guard lock(slot.mutex);
-    return slot.source;
 }
 
 std::int64_t UploadObject::getDefaultParentFolderId(bool create) {
@@ -531,8 +528,10 @@ void UploadObject::processFinishFile(const std::shared_ptr<CARespFile>& file) {
     if (!bCheckAuto_ || !file) return;
     if (photoFoldId_ == -1) photoFoldId_ = getDefaultParentFolderId(true);
     if (photoFoldId_ != parentFolderId_) return;
-    AutoBackupUploadManager::instance().addFinishFile(*file);
-    if (const auto url = fileURL()) AutoBackupUploadManager::instance().addFinishAssetUrl(*url);
+    const auto autoBackup = upload_services::autoBackupFinish();
+    if (!autoBackup) return;
+    autoBackup->addFinishFile(file);
+    if (const auto url = fileURL()) autoBackup->addFinishAssetUrl(*url);
 }
 
 void UploadObject::startOver() {
@@ -658,7 +657,7 @@ bool UploadObject::initWithCoder(platform::KeyedUnarchiver& coder) {
     bCheckAuto_ = false;
     if (state_ == Finished) current_ = fileSize_;
     if (state_ == Uploading) state_ = Waiting;
-    if (uploadToDefaultPhotoFolder_) uploadFolderInterface_ = UploadFolderInterface::defaultPhotoFolderSource();
+    if (uploadToDefaultPhotoFolder_) uploadFolderInterface_ = upload_services::defaultPhotoFolder();
     if (fileURLPrefix_ || fileURLSuffix_) {
         // The home directory may have moved: the file is found again under the current one, but a
         // suffix that climbs out of it is refused.

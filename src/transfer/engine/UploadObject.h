@@ -128,17 +128,29 @@ protected:
     virtual void saveThumbnail(const std::string& url, const platform::Asset& asset);
     virtual void reportPhotoBackup() {}
 
+    // The fields of an asset task (see initWithAsset); the thumbnail through saveThumbnail.
+    void setUpWithAsset(const std::shared_ptr<const platform::Asset>& asset,
+                        std::shared_ptr<UploadObjectDelegate> delegate, bool uploadToCloudPhoto);
+    using Report = void (UploadObjectDelegate::*)(const std::shared_ptr<UploadObject>&);
+    // Under the object's lock: sets the state and calls the owner's operation on the main thread.
+    void performDelegate(Report report, int state);
+    void setState(int state) { state_ = state; }
+    // Reads a task-list element into this object (no owner's call); false for an element without
+    // "id" or with an unreadable archive.
+    bool loadNode(const platform::XmlNode& node, std::shared_ptr<UploadObjectDelegate> delegate);
+    // Takes the outcome of `other`, an upload of the same source: upload file identifier, state,
+    // upload error, size, parent folder, bytes sent and finished file.
+    void adoptOutcomeOf(const UploadObject& other);
+
 public:
     virtual bool checkRunningRepeat() { return false; }
     // Operations usage reporting wraps (through platform::Interceptors, "UploadObject::<name>").
     void createUpFile(const CAReqUploadFile& request, std::uint64_t generation);
-    void processError(const CloudAPIError& error, CloudAPITask* task);
+    // The retry rules of a failed request; subclasses may replace them.
+    virtual void processError(const CloudAPIError& error, CloudAPITask* task);
     void uploadError(const CloudAPIError& error);
 
 private:
-    using Report = void (UploadObjectDelegate::*)(const std::shared_ptr<UploadObject>&);
-
-    void performDelegate(Report report, int state);
     void StartFirstUpload(std::uint64_t generation);
     void ContinueUpload();
     // Answers with a stream over the source (null when none can be made), on some thread.

@@ -12,7 +12,7 @@
 #include "transfer/engine/TempDownloadManager.h"
 #include "transfer/engine/UploadManager.h"
 #include "transfer/hub/TransferListManager.h"
-#include "transfer/least/AutoBackupUploadManager.h"
+#include "transfer/engine/UploadInterfaces.h"
 
 namespace {
 
@@ -108,7 +108,8 @@ bool QosCenter::isTransferring() {
     }
     if (probe) return probe();
     auto& hub = TransferListManager::instance();
-    return hub.uploadManager()->isTransfering() || AutoBackupUploadManager::instance().isTransfering() ||
+    const auto autoBackup = upload_services::autoBackupFinish();
+    return hub.uploadManager()->isTransfering() || (autoBackup && autoBackup->isTransfering()) ||
            GeneralDownloadManager::instance()->isTransfering() || TempUploadManager::instance()->isTransfering() ||
            hub.favoriteDownloadManager()->isTransfering() || TempDownloadManager::instance()->isTransfering();
 }

@@ -1,0 +1,478 @@
+#include "backup/BackupTaskManager.h"
+
+#include <algorithm>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/CloudAPIError.h"
+#include "backup/AssetDetails.h"
+#include "backup/AutoBackupUploadObject.h"
+#include "backup/BackupDatabaseRecords.h"
+#include "backup/BackupUploadManager.h"
+#include "backup/PhotoBackupDataCenter.h"
+#include "platform/device/photo_library.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/notification_center.h"
+#include "storage/Util.h"
+
+namespace {
+
+using TaskPtr = std::shared_ptr<AutoBackupTask>;
+
+bool eraseTask(BackupTaskManager::TaskList& list, const TaskPtr& task) { return std::erase(list, task) > 0; }
+
+// The details text of a backed-up asset: its URL and, with a cloud file, the file's name and dates.
+std::optional<std::string> detailsOf(const TaskPtr& task, const std::shared_ptr<CARespFile>& file) {
+    AssetDetails details;
+    details.url = task->getOriUrl();
+    if (file) {
+        details.fileName = file->fileName;
+        details.createDate = file->createDate;
+        details.lastOpTime = file->lastOpTime();
+    }
+    return details.detailsString();
+}
+
+}  // namespace
+
+BackupTaskManager::BackupTaskManager(const std::string& queueName) : taskQueue_(platform::DispatchQueue::serial(queueName)) {}
+
+BackupTaskManager::~BackupTaskManager() { _removeNotify(); }
+
+// --- Observers.
+
+void BackupTaskManager::addNotify() {
+    stateObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        UMBackupUploadStateChangedNotification, nullptr, [weak = weak_from_this()](const platform::Notification& note) {
+            if (auto self = weak.lock()) self->backupUploadStateChangedNotification(note);
+        });
+}
+
+void BackupTaskManager::removeNotify() { stateObserver_.reset(); }
+
+void BackupTaskManager::_addNotify() {
+    if (!addNty_.exchange(true)) addNotify();
+}
+
+void BackupTaskManager::_removeNotify() {
+    if (addNty_.exchange(false)) removeNotify();
+}
+
+// --- Lists.
+
+void BackupTaskManager::dropTask(const TaskPtr& task) {
+    eraseTask(taskList_, task);
+    eraseTask(processingTaskList_, task);
+    requeues_.erase(task.get());
+}
+
+bool BackupTaskManager::inProcessing(const TaskPtr& task) const {
+    return std::find(processingTaskList_.begin(), processingTaskList_.end(), task) != processingTaskList_.end();
+}
+
+void BackupTaskManager::tellDiscard(const std::optional<platform::Error>& error, const TaskPtr& task) {
+    if (auto owner = backupDelegate_.lock()) owner->onDiscardUploadError(error, task);
+}
+
+void BackupTaskManager::createBackupTaskWithAssets(std::vector<BackupAsset> assets, BackupAlbum group,
+                                                   UrlsBlock onAddAssetUrls) {
+    taskQueue_->async([weak = weak_from_this(), assets = std::move(assets), group, onAddAssetUrls] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->isStopped_ = false;
+        PhotoBackupDataCenter::instance().insertAssets(
+            assets, group, [weak, assets, group, onAddAssetUrls](std::optional<AssetInfoMap> answer) {
+                // The records are read here, on the data centre's queue; the lists change on ours.
+                TaskList made;
+                for (const auto& asset : assets) {
+                    const auto it = answer ? answer->find(asset) : AssetInfoMap::iterator{};
+                    if (!answer || it == answer->end() || !it->second) continue;
+                    made.push_back(AutoBackupTask::create(asset, group, it->second, {}));
+                }
+                auto self = weak.lock();
+                if (!self) return;
+                self->taskQueue_->async([weak, made = std::move(made), onAddAssetUrls] {
+                    auto self = weak.lock();
+                    if (!self || self->isStopped_) return;
+                    std::vector<std::string> urls;
+                    for (const auto& task : made) {
+                        const auto rule = task->getCurrentTaskRule();
+                        if (!rule || rule->taskAction == 0) continue;
+                        task->delegate = self;
+                        self->taskList_.push_back(task);
+                        if (task->getOriUrl()) urls.push_back(*task->getOriUrl());
+                    }
+                    if (onAddAssetUrls) onAddAssetUrls(std::move(urls));
+                });
+            });
+    });
+}
+
+void BackupTaskManager::getTaskRule(std::shared_ptr<AutoBackupTask> task, RuleBlock resultBlock) {
+    if (!task) return;
+    const auto objectId = task->assetId;
+    auto apply = [weak = weak_from_this(), task, resultBlock](const std::shared_ptr<AssetInfo>& record) {
+        task->updateRuleByAssetInfo(record);
+        if (auto self = weak.lock())
+            self->taskQueue_->async([task, resultBlock] {
+                if (resultBlock) resultBlock(task->getCurrentTaskRule());
+            });
+    };
+    if (!objectId) {
+        PhotoBackupDataCenter::instance().workingQueue()->async([apply] { apply(nullptr); });
+        return;
+    }
+    PhotoBackupDataCenter::instance().getAssetInfoWitchObjectId(*objectId, apply);
+}
+
+void BackupTaskManager::startNextTask() {
+    taskQueue_->async([weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self || self->taskList_.empty()) return;
+        const auto task = self->taskList_.front();
+        self->taskList_.erase(self->taskList_.begin());
+        self->processingTaskList_.push_back(task);
+        self->getTaskRule(task, [task](std::shared_ptr<AutoBackupRule>) { task->start(); });
+    });
+}
+
+void BackupTaskManager::clearTaskByGroupUrl(std::optional<std::string> groupUrl, UrlsBlock onClearTask) {
+    if (!groupUrl) return;
+    taskQueue_->async([weak = weak_from_this(), groupUrl, onClearTask] {
+        auto self = weak.lock();
+        if (!self) return;
+        std::vector<std::string> remaining;
+        for (TaskList* list : {&self->taskList_, &self->processingTaskList_}) {
+            TaskList kept;
+            for (const auto& task : *list) {
+                if (Util::isAssetsGroupUrl(task->group ? std::optional<std::string_view>(task->group->url) : std::nullopt,
+                                           *groupUrl)) {
+                    self->requeues_.erase(task.get());
+                    continue;
+                }
+                if (task->getOriUrl()) remaining.push_back(*task->getOriUrl());
+                kept.push_back(task);
+            }
+            *list = std::move(kept);
+        }
+        if (onClearTask) onClearTask(std::move(remaining));
+    });
+}
+
+void BackupTaskManager::stopAllTask() {
+    taskQueue_->async([weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->isStopped_ = true;
+        self->taskList_.clear();
+        self->processingTaskList_.clear();
+        self->requeues_.clear();
+    });
+}
+
+void BackupTaskManager::queryBackupTaskList(std::function<void(TaskList, TaskList)> result) {
+    if (!result) return;
+    taskQueue_->async([weak = weak_from_this(), result] {
+        if (auto self = weak.lock()) result(self->taskList_, self->processingTaskList_);
+    });
+}
+
+// --- What a started task asks for.
+
+void BackupTaskManager::fetchRecord(const TaskPtr& task, RecordBlock next) {
+    auto answer = [weak = weak_from_this(), next](const std::shared_ptr<AssetInfo>& record) {
+        std::optional<AssetInfoValues> values;
+        if (record) values = AssetInfoValues::of(*record);
+        if (auto self = weak.lock())
+            self->taskQueue_->async([next, record, values = std::move(values)] { next(record, values); });
+    };
+    if (!task->assetId) {
+        PhotoBackupDataCenter::instance().workingQueue()->async([answer] { answer(nullptr); });
+        return;
+    }
+    PhotoBackupDataCenter::instance().getAssetInfoWitchObjectId(*task->assetId, answer);
+}
+
+void BackupTaskManager::onTaskFinish(const TaskPtr& task) {
+    taskQueue_->async([weak = weak_from_this(), task] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->getTaskRule(task, [weak, task](std::shared_ptr<AutoBackupRule> rule) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->dropTask(task);
+            if (auto owner = self->backupDelegate_.lock()) owner->onTaskFinish(task, rule);
+        });
+    });
+}
+
+void BackupTaskManager::onProcessBackup(const TaskPtr& task) {
+    fetchRecord(task, [weak = weak_from_this(), task](std::shared_ptr<AssetInfo>, std::optional<AssetInfoValues> record) {
+        if (auto self = weak.lock()) self->didProcessBackup(task, std::move(record));
+    });
+}
+
+void BackupTaskManager::didProcessBackup(const TaskPtr& task, std::optional<AssetInfoValues> record) {
+    const auto queue = currentBackupUploadManager();
+    if (!record || !queue) return onTaskFinish(task);
+    queue->findTransferObjectForAssetInfo(
+        record->url(), record->fileHash,
+        [weak = weak_from_this(), task, queue, objectId = record->objectID](std::shared_ptr<AutoBackupUploadObject> found) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->taskQueue_->async([weak, task, queue, objectId, found] {
+                auto self = weak.lock();
+                if (!self) return;
+                if (found) {
+                    if (!found->contextData()) found->setContextData(task);
+                    queue->ResumeUpload(found, task->asset());
+                    // Another live task owns the upload: this one has nothing left to do.
+                    if (found->contextData() != task) self->onTaskFinish(task);
+                    return;
+                }
+                platform::Error error;
+                const auto object = queue->UploadAsset(task->asset(), task->group, &error);
+                if (!object) {
+                    // Refused: no outcome will ever come, so the task leaves as a discarded upload.
+                    self->dropTask(task);
+                    self->tellDiscard(error, task);
+                    return;
+                }
+                object->setContextData(task);
+                PhotoBackupDataCenter::instance().performAssetInfoChange(
+                    [](const std::shared_ptr<AssetInfo>& info) {
+                        if (info) info->setStatus(2);
+                    },
+                    objectId, false);
+            });
+        });
+}
+
+void BackupTaskManager::onUpdateAssetInfo(const TaskPtr& task) {
+    fetchRecord(task, [weak = weak_from_this(), task](std::shared_ptr<AssetInfo>, std::optional<AssetInfoValues> record) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (record) {
+            const auto file = task->getFirstFileByHash(record->fileHash, false);
+            if (file && record->fileId == 0) {
+                const auto details = detailsOf(task, file);
+                PhotoBackupDataCenter::instance().performAssetInfoChange(
+                    [file, details](const std::shared_ptr<AssetInfo>& info) {
+                        if (!info) return;
+                        info->setFileId(file->fileId);
+                        info->setSize(file->fileSize);
+                        info->setName(file->fileName);
+                        info->setRev(file->rev);
+                        info->setFileHash(file->md5);
+                        info->setStatus(1);
+                        info->setDetails(details);
+                    },
+                    record->objectID, true);
+            }
+        }
+        self->onTaskFinish(task);
+    });
+}
+
+// --- Upload outcomes.
+
+void BackupTaskManager::backupUploadStateChangedNotification(const platform::Notification& note) {
+    const auto* type = note.userInfo.find(UMBackupUploadTypeKey);
+    if (!type || type->toInt(-1) != backupType() || !note.object) return;
+    // The queues post the upload object itself, alive for the whole post.
+    auto* sender = const_cast<UploadObject*>(static_cast<const UploadObject*>(note.object));
+    const auto object = std::dynamic_pointer_cast<AutoBackupUploadObject>(sender->shared_from_this());
+    if (!object) return;
+    if (const auto task = object->contextData()) {
+        const int state = static_cast<int>(note.userInfo.at(UMBackupUploadStateKey).toInt());
+        std::optional<platform::Error> discard;
+        if (const auto error = object->discardError()) discard = *error;
+        processDiscardTask(task, discard);
+        processAutoBackupStateChange(state, task, object);
+    }
+    bookUploadState(object);
+}
+
+void BackupTaskManager::processDiscardTask(const TaskPtr& task, const std::optional<platform::Error>& error) {
+    taskQueue_->async([weak = weak_from_this(), task, error] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (error && error->code != CloudAPIError::kInvalidSessionKey && error->code != CloudAPIError::kRequestTimeOut)
+            eraseTask(self->processingTaskList_, task);
+        self->tellDiscard(error, task);
+    });
+}
+
+void BackupTaskManager::processAutoBackupStateChange(int state, const TaskPtr& task,
+                                                     const std::shared_ptr<AutoBackupUploadObject>& object) {
+    switch (state) {
+    case UploadObject::Finished: return processTransFinish(task, object);
+    case UploadObject::Paused: return processTransPause(task, object);
+    case UploadObject::Removed: return processTransRemoved(task, true);
+    case 6: return processTransRemoved(task, false);   // file not found
+    case UploadObject::Failed: return processTransError(task, object);
+    default: return;
+    }
+}
+
+void BackupTaskManager::processTransFinish(const TaskPtr& task, const std::shared_ptr<AutoBackupUploadObject>& object) {
+    fetchRecord(task, [weak = weak_from_this(), task, object](std::shared_ptr<AssetInfo>,
+                                                               std::optional<AssetInfoValues> record) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (record) {
+            auto file = object->finishedFile();
+            if (!file) file = task->getFirstFileByHash(object->sHash(), true);
+            const auto details = detailsOf(task, file);
+            const bool setId = record->fileId == 0;
+            const bool setName = !record->name || record->name->empty();
+            PhotoBackupDataCenter::instance().performAssetInfoChange(
+                [file, details, setId, setName](const std::shared_ptr<AssetInfo>& info) {
+                    if (!info) return;
+                    if (file) {
+                        if (setId) info->setFileId(file->fileId);
+                        info->setSize(file->fileSize);
+                        if (setName) info->setName(file->fileName);
+                        info->setRev(file->rev);
+                        info->setFileHash(file->md5);
+                    }
+                    info->setStatus(1);
+                    info->setDetails(details);
+                },
+                record->objectID, true);
+        }
+        object->setContextData(nullptr);
+        self->onTaskFinish(task);
+    });
+}
+
+void BackupTaskManager::processTransRemoved(const TaskPtr& task, bool finishWhenBackedUp) {
+    fetchRecord(task, [weak = weak_from_this(), task, finishWhenBackedUp](std::shared_ptr<AssetInfo> info,
+                                                                          std::optional<AssetInfoValues> record) {
+        auto self = weak.lock();
+        if (!self) return;
+        auto finish = [weak, task] {
+            if (auto self = weak.lock()) self->onTaskFinish(task);
+        };
+        if (!record) {
+            PhotoBackupDataCenter::instance().removeByAsset(task->asset(), [finish](bool) { finish(); });
+        } else if (record->status != 1) {
+            PhotoBackupDataCenter::instance().removeAssetInf(info, [weak, task, finish](bool) {
+                if (auto self = weak.lock())
+                    self->taskQueue_->async([task, finish] {
+                        task->assetId.reset();
+                        finish();
+                    });
+            });
+        } else if (finishWhenBackedUp) {
+            finish();
+        }
+    });
+}
+
+void BackupTaskManager::processTransPause(const TaskPtr& task, const std::shared_ptr<AutoBackupUploadObject>& object) {
+    const auto queue = currentBackupUploadManager();
+    if (!queue) return;
+    queue->GetUploadTaskListWithResult([weak = weak_from_this(), task, object](const BackupUploadManager::ObjectList& list) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (std::find(list.begin(), list.end(), object) == list.end()) return self->onTaskFinish(task);
+        self->fetchRecord(task, [](std::shared_ptr<AssetInfo>, std::optional<AssetInfoValues> record) {
+            if (!record) return;
+            PhotoBackupDataCenter::instance().performAssetInfoChange(
+                [](const std::shared_ptr<AssetInfo>& info) {
+                    if (info) info->setStatus(0);
+                },
+                record->objectID, false);
+        });
+    });
+}
+
+void BackupTaskManager::processTransError(const TaskPtr& task, const std::shared_ptr<AutoBackupUploadObject>& object) {
+    if (object->uploadError() == UploadObject::SourceUnreadable) return processTransRemoved(task, false);
+    taskQueue_->async([weak = weak_from_this(), task, object] {
+        auto self = weak.lock();
+        if (!self) return;
+        eraseTask(self->processingTaskList_, task);
+        if (std::find(self->taskList_.begin(), self->taskList_.end(), task) != self->taskList_.end()) return;
+        // Sent back too often: dropped as discarded, so a refused upload is not tried for ever.
+        if (++self->requeues_[task.get()] > kMaxRequeues) {
+            self->requeues_.erase(task.get());
+            std::optional<platform::Error> error;
+            if (const auto discard = object->discardError()) error = *discard;
+            if (!error) error = CloudAPIError::errorWithCode(CloudAPIError::kUnknown);
+            self->tellDiscard(error, task);
+            return;
+        }
+        self->taskList_.push_back(task);
+    });
+}
+
+// --- The two managers.
+
+std::shared_ptr<AutoBackupTaskManager> AutoBackupTaskManager::create() {
+    std::shared_ptr<AutoBackupTaskManager> manager(new AutoBackupTaskManager);
+    manager->_addNotify();
+    return manager;
+}
+
+std::shared_ptr<BackupUploadManager> AutoBackupTaskManager::currentBackupUploadManager() const {
+    return AutoBackupUploadManager::instance();
+}
+
+void AutoBackupTaskManager::startNextTaskWithWatchGroups(
+    std::vector<std::string> watchGroups,
+    std::function<void(std::shared_ptr<AutoBackupTask>, std::shared_ptr<AutoBackupRule>)> onSkip) {
+    taskQueue()->async([weak = weak_from_this(), watchGroups = std::move(watchGroups), onSkip] {
+        auto self = std::static_pointer_cast<AutoBackupTaskManager>(weak.lock());
+        if (!self || self->taskList_.empty()) return;
+        const auto task = self->taskList_.front();
+        self->taskList_.erase(self->taskList_.begin());
+        self->processingTaskList_.push_back(task);
+        self->getTaskRule(task, [weak, task, watchGroups, onSkip](std::shared_ptr<AutoBackupRule> rule) {
+            auto self = std::static_pointer_cast<AutoBackupTaskManager>(weak.lock());
+            if (!self) return;
+            const std::optional<std::string_view> groupUrl =
+                task->group ? std::optional<std::string_view>(task->group->url) : std::nullopt;
+            if (Util::findGroupUrl(groupUrl, watchGroups)) {
+                task->start();
+                return;
+            }
+            eraseTask(self->processingTaskList_, task);
+            if (onSkip) onSkip(task, rule);
+        });
+    });
+}
+
+void AutoBackupTaskManager::bookUploadState(const std::shared_ptr<AutoBackupUploadObject>& object) {
+    const int state = object->UploadObject::state();
+    if (state == UploadObject::Removed) PhotoBackupDataCenter::instance().removeAutoBackupUploadTask(object);
+    if (state == UploadObject::Finished) PhotoBackupDataCenter::instance().didFinishAutoBackupUploadTask(object);
+}
+
+std::shared_ptr<ManualBackupTaskManager> ManualBackupTaskManager::create() {
+    std::shared_ptr<ManualBackupTaskManager> manager(new ManualBackupTaskManager);
+    manager->_addNotify();
+    return manager;
+}
+
+std::shared_ptr<BackupUploadManager> ManualBackupTaskManager::currentBackupUploadManager() const {
+    return ManualBackupUploadManager::instance();
+}
+
+void ManualBackupTaskManager::stopAllTask() {
+    BackupTaskManager::stopAllTask();
+    ManualBackupUploadManager::instance()->pause();
+}
+
+void ManualBackupTaskManager::resumeBackup() {
+    ManualBackupUploadManager::instance()->resume();
+    startNextTask();
+}
+
+void ManualBackupTaskManager::pauseBackup() { ManualBackupUploadManager::instance()->pause(); }
+
+void ManualBackupTaskManager::bookUploadState(const std::shared_ptr<AutoBackupUploadObject>& object) {
+    const int state = object->UploadObject::state();
+    if (state == UploadObject::Removed) PhotoBackupDataCenter::instance().removeManualBackupUploadTask(object);
+    if (state == UploadObject::Finished) PhotoBackupDataCenter::instance().didFinishManualBackupUploadTask(object);
+}

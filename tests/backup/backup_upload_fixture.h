@@ -1,0 +1,211 @@
+// The backup upload queues against the loopback emulator: a temporary sandbox with a photo library
+// of two photos, a manual clock, a session signed in for "alice@example.com", both queues running
+// with the library's saved-photos album watched, and a recording owner for the task managers.
+#pragma once
+
+#include <atomic>
+#include <fstream>
+#include <future>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CARespUserInfo.h"
+#include "CloudAPI/Classes/TaskManagers.h"
+#include "CmnLib/CLWorkingThread.h"
+#include "CmnLib/DataAdditions.h"
+#include "account/UserManagerNotifications.h"
+#include "backup/AutoBackupUploadObject.h"
+#include "backup/BackupDatabaseRecords.h"
+#include "backup/BackupTaskManager.h"
+#include "backup/BackupUploadManager.h"
+#include "backup/PhotoBackupDataCenter.h"
+#include "files/FileSystemManager.h"
+#include "platform/crypto/crypto.h"
+#include "platform/device/photo_library.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/net/http.h"
+#include "support/clock_fixture.h"
+#include "support/emulator_client.h"
+#include "support/sandbox_fixture.h"
+#include "transfer/qos_support.h"
+
+namespace backup_upload_fixture {
+
+// The owner of a task manager: what it heard, guarded (it hears on the manager's queue).
+class RecordingOwner : public BackupTaskDelegate {
+public:
+    void onTaskFinish(const std::shared_ptr<AutoBackupTask>& task, const std::shared_ptr<AutoBackupRule>&) override {
+        std::lock_guard lock(mutex);
+        finished.push_back(task);
+    }
+    void onDiscardUploadError(const std::optional<platform::Error>& error,
+                              const std::shared_ptr<AutoBackupTask>& task) override {
+        std::lock_guard lock(mutex);
+        discards.emplace_back(error, task);
+    }
+    std::size_t finishedCount() {
+        std::lock_guard lock(mutex);
+        return finished.size();
+    }
+    std::size_t discardCount() {
+        std::lock_guard lock(mutex);
+        return discards.size();
+    }
+
+    std::mutex mutex;
+    std::vector<std::shared_ptr<AutoBackupTask>> finished;
+    std::vector<std::pair<std::optional<platform::Error>, std::shared_ptr<AutoBackupTask>>> discards;
+};
+
+class BackupUploadTest : public testsupport::ClockFixture {
+protected:
+    void SetUp() override {
+        ClockFixture::SetUp();
+        sandbox_.emplace();
+        emulator_ = testsupport::startEmulatorForClient(sandbox_->home() + "/emulator");
+        ASSERT_TRUE(emulator_);
+        const auto grant = emulator_->openSession("demo");
+        ASSERT_TRUE(grant);
+        sessionKey_ = grant->sessionKey;
+        restoreSession();
+        APIUtil::setSessionSecret(grant->sessionSecret);
+
+        const std::string folder = sandbox_->home() + "/Photos";
+        ASSERT_TRUE(platform::fs::createDirectory(folder));
+        for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG"}) writePhoto(folder + "/" + name);
+        platform::PhotoLibrary::setDeviceFolder(folder);
+        album_ = platform::PhotoLibrary(folder).groups().front();
+        ASSERT_EQ(album_->assets.size(), 2u);
+
+        // The photo folder the backup uploads go to is made once, before any upload.
+        FileSystemManager::instance().longLiveFolderId(true);
+        ASSERT_TRUE(waitFor([] { return FileSystemManager::instance().longLiveFolderId(false) != -1; }));
+
+        for (const auto& queue : queues()) {
+            queue->reloadUploadList();
+            queue->resume();
+        }
+        autoQueue()->setGroupUrls({album_->url});
+    }
+
+    void TearDown() override {
+        emulator_->holdAnswers(kDataPath, false);
+        emulator_->releaseHeldRequests();
+        CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
+        runMainUntil([] { return false; }, 0.2);
+        // The sign-out: both queues forget the user, the acceleration session ends.
+        EXPECT_TRUE(transfertest::endAcceleration(clock()));
+        PhotoBackupDataCenter::instance().processLogout();
+        drainUploadThread();
+        for (const auto& queue : queues()) queue->setBckFileList({});
+        PhotoBackupDataCenter::instance().workingQueue()->sync([] {});
+        platform::PhotoLibrary::setDeviceFolder({});
+        APIUtil::setSessionKey(std::nullopt);
+        APIUtil::setSessionSecret(std::nullopt);
+        APIUtil::setUserInfo(nullptr);
+        platform::RunLoop::main().runUntilIdle();
+        CloudAPI::instance().setServerUrl({});
+        emulator_.reset();
+        sandbox_.reset();
+        ClockFixture::TearDown();
+    }
+
+    // The session and the user record, as after a sign-in (the client drops both on error 2004).
+    void restoreSession() {
+        APIUtil::setSessionKey(sessionKey_);
+        auto user = std::make_shared<CARespUserInfo>();
+        user->loginName = "alice@example.com";
+        APIUtil::setUserInfo(user);
+    }
+
+    static std::vector<std::shared_ptr<BackupUploadManager>> queues() {
+        return {AutoBackupUploadManager::instance(), ManualBackupUploadManager::instance()};
+    }
+    static std::shared_ptr<AutoBackupUploadManager> autoQueue() { return AutoBackupUploadManager::instance(); }
+    static std::shared_ptr<ManualBackupUploadManager> manualQueue() { return ManualBackupUploadManager::instance(); }
+    static void drainUploadThread() { PhotoBackupDataCenter::instance().uniBackupUploadThread().perform([] {}, true); }
+
+    void writePhoto(const std::string& path) {
+        std::mt19937_64 random(path.size() * 31 + static_cast<unsigned char>(path.back()) + seed_++);
+        std::string bytes(20000, '\0');
+        for (char& c : bytes) c = static_cast<char>(random());
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::string md5Of(const std::shared_ptr<const platform::Asset>& asset) const {
+        const auto bytes = platform::fs::readFile(asset->defaultRepresentation->path);
+        return toHexString(platform::crypto::md5(*bytes));
+    }
+
+    // Runs the main loop, advancing the clock by half seconds once no request is under way, until
+    // `done` holds.
+    bool waitFor(const std::function<bool()>& done, int rounds = 400) {
+        for (int i = 0; i < rounds; ++i) {
+            if (done()) return true;
+            for (int j = 0; j < 400 && platform::http::exchangesInFlight() > 0; ++j) runMainUntil([] { return false; }, 0.025);
+            advanceAndRun(0.5);
+            runMainUntil(done, 0.05);
+        }
+        return done();
+    }
+    // Runs the main loop in short turns, without moving the clock, until `done` holds (answers on
+    // other threads wake no main loop).
+    bool poll(const std::function<bool()>& done) {
+        for (int i = 0; i < 200 && !done(); ++i) runMainUntil(done, 0.05);
+        return done();
+    }
+    // Runs the main loop without moving the clock.
+    void settle() {
+        CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
+        runMainUntil([] { return false; }, 0.2);
+        drainUploadThread();
+    }
+
+    std::vector<std::shared_ptr<AutoBackupUploadObject>> listOf(BackupUploadManager& queue) {
+        std::promise<BackupUploadManager::ObjectList> promise;
+        queue.GetUploadTaskListWithResult([&](const BackupUploadManager::ObjectList& list) { promise.set_value(list); });
+        return promise.get_future().get();
+    }
+    std::optional<AssetInfoValues> recordOf(const std::shared_ptr<const platform::Asset>& asset) {
+        std::promise<std::optional<AssetInfoValues>> promise;
+        PhotoBackupDataCenter::instance().queryAsssetInfoByAssetUrl(asset->url, [&](std::shared_ptr<AssetInfo> info) {
+            promise.set_value(info ? std::optional(AssetInfoValues::of(*info)) : std::nullopt);
+        });
+        return promise.get_future().get();
+    }
+    std::pair<BackupTaskManager::TaskList, BackupTaskManager::TaskList> listsOf(BackupTaskManager& manager) {
+        std::promise<std::pair<BackupTaskManager::TaskList, BackupTaskManager::TaskList>> promise;
+        manager.queryBackupTaskList([&](auto pending, auto processing) { promise.set_value({pending, processing}); });
+        return promise.get_future().get();
+    }
+    // A batch of the assets queued (their URLs) by the manager, the callback awaited.
+    std::vector<std::string> createBatch(BackupTaskManager& manager, std::vector<BackupAsset> assets) {
+        std::promise<std::vector<std::string>> promise;
+        manager.createBackupTaskWithAssets(std::move(assets), album_, [&](std::vector<std::string> urls) { promise.set_value(urls); });
+        return promise.get_future().get();
+    }
+
+    static constexpr const char* kCreatePath = "/createUploadFile.action";
+    static constexpr const char* kCommitPath = "/commitUploadFile.action";
+    static constexpr const char* kDataPath = "/uploadFileData.action";
+
+    emu::Emulator& emulator() { return *emulator_; }
+    const std::string& home() const { return sandbox_->home(); }
+    std::shared_ptr<const platform::Asset> asset(std::size_t i) const { return album_->assets.at(i); }
+
+    std::shared_ptr<const platform::AssetsGroup> album_;
+
+private:
+    std::optional<TemporarySandbox> sandbox_;
+    std::unique_ptr<emu::Emulator> emulator_;
+    unsigned seed_ = 0;
+    std::string sessionKey_;
+};
+
+}  // namespace backup_upload_fixture

@@ -1,0 +1,349 @@
+// Photos through the two backup upload queues against the emulator: the queue files, the backup
+// operation type, the outcomes booked by the task managers, the errors the backup object handles
+// itself, twin uploads, and objects the queue refuses.
+#include <gtest/gtest.h>
+
+#include "backup/backup_upload_fixture.h"
+#include "CloudAPI/Classes/CloudAPITask.h"
+#include "platform/foundation/interceptors.h"
+#include "platform/foundation/keyed_archive.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/xml.h"
+#include "storage/Util.h"
+#include "transfer/engine/UploadStateInfoCenter.h"
+
+namespace backup_upload_test {
+
+using backup_upload_fixture::BackupUploadTest;
+using backup_upload_fixture::RecordingOwner;
+
+class BackupUploadsTest : public BackupUploadTest {
+protected:
+    void SetUp() override {
+        BackupUploadTest::SetUp();
+        owner_ = std::make_shared<RecordingOwner>();
+        autoTasks_ = AutoBackupTaskManager::create();
+        autoTasks_->setBackupDelegate(owner_);
+        manualTasks_ = ManualBackupTaskManager::create();
+        manualTasks_->setBackupDelegate(owner_);
+    }
+    void TearDown() override {
+        for (const auto& manager : {std::static_pointer_cast<BackupTaskManager>(autoTasks_),
+                                    std::static_pointer_cast<BackupTaskManager>(manualTasks_)}) {
+            manager->stopAllTask();
+            manager->taskQueue()->sync([] {});
+        }
+        BackupUploadTest::TearDown();
+        autoTasks_.reset();
+        manualTasks_.reset();
+    }
+
+    // The discard errors the owner heard with that code.
+    std::size_t discardsWithCode(std::int64_t code) {
+        std::lock_guard lock(owner_->mutex);
+        return static_cast<std::size_t>(std::count_if(owner_->discards.begin(), owner_->discards.end(),
+                                                       [code](const auto& d) { return d.first && d.first->code == code; }));
+    }
+
+    std::shared_ptr<AutoBackupUploadObject> onlyObjectOf(BackupUploadManager& queue) {
+        const auto list = listOf(queue);
+        return list.size() == 1 ? list.front() : nullptr;
+    }
+
+    std::shared_ptr<RecordingOwner> owner_;
+    std::shared_ptr<AutoBackupTaskManager> autoTasks_;
+    std::shared_ptr<ManualBackupTaskManager> manualTasks_;
+};
+
+TEST_F(BackupUploadsTest, QueueFilesAreNamedByTheUserTagAndAnUploadReadsBackWaiting) {
+    const std::string directory = Util::appDataDirectory() + "/photoAutoBackup";
+    EXPECT_EQ(autoQueue()->taskInfoFilePath(), directory + "/alice_TransTask.xml");
+    EXPECT_EQ(autoQueue()->taskInfoTempFilePath(), directory + "/alice_TransTaskTemp.xml");
+    EXPECT_EQ(manualQueue()->taskInfoFilePath(), directory + "/alice_ManTransTask.xml");
+
+    emulator().holdAnswers(kDataPath, true);
+    platform::Error error;
+    const auto object = autoQueue()->UploadAsset(asset(0), album_, &error);
+    ASSERT_TRUE(object);
+    EXPECT_EQ(error.code, 0);
+    ASSERT_TRUE(waitFor([&] { return !emulator().heldRequests(kDataPath).empty(); }));
+    settle();
+    ASSERT_EQ(object->UploadObject::state(), UploadObject::Uploading);
+
+    const auto bytes = platform::fs::readFile(directory + "/alice_TransTask.xml");
+    ASSERT_TRUE(bytes);
+    auto document = platform::XmlDocument::parse(std::string(bytes->begin(), bytes->end()));
+    ASSERT_TRUE(document);
+    const auto root = *document->root();
+    EXPECT_EQ(root.name(), "tasklist");
+    EXPECT_EQ(root.attribute("version"), "1.0");
+    const auto tasks = root.children();
+    ASSERT_EQ(tasks.size(), 1u);
+    const auto archive = dataWithBase64EncodedString(tasks[0].text());
+    ASSERT_TRUE(archive);
+    platform::KeyedUnarchiver coder(*archive, platform::ArchiveReading{});
+    EXPECT_TRUE(coder.containsKey("parentURL"));
+    EXPECT_TRUE(coder.containsKey("fileHash"));
+
+    // Read back as a new process would: waiting, no owner, no discard error, album and md5 kept.
+    const auto loaded = AutoBackupUploadObject::initWithNode(tasks[0], nullptr);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->UploadObject::state(), UploadObject::Waiting);
+    EXPECT_EQ(loaded->parentUrl(), album_->url);
+    EXPECT_EQ(loaded->sHash(), md5Of(asset(0)));
+    EXPECT_EQ(loaded->UploadObject::fileURL(), asset(0)->url);
+    EXPECT_FALSE(loaded->contextData());
+    EXPECT_FALSE(loaded->discardError());
+}
+
+TEST_F(BackupUploadsTest, AFinishedObjectReadBackIsRecordedByItsMd5) {
+    const auto object = autoQueue()->UploadAsset(asset(0), album_, nullptr);
+    ASSERT_TRUE(waitFor([&] { return object->UploadObject::state() == UploadObject::Finished; }));
+    settle();
+    const auto bytes = platform::fs::readFile(autoQueue()->taskInfoFilePath());
+    ASSERT_TRUE(bytes);
+    auto document = platform::XmlDocument::parse(std::string(bytes->begin(), bytes->end()));
+    ASSERT_TRUE(document);
+    const auto tasks = document->root()->children();
+    ASSERT_EQ(tasks.size(), 1u);
+
+    // Read back under another user, whose upload-state record knows nothing yet.
+    auto& stateInfo = UploadStateInfoCenter::instance();
+    stateInfo.clearUserData();
+    auto bob = std::make_shared<CARespUserInfo>();
+    bob->loginName = "bob@example.com";
+    APIUtil::setUserInfo(bob);
+    stateInfo.initUserData();
+    const auto hook = AutoBackupUploadObject::installUploadStateInfoHook();
+    const auto loaded = AutoBackupUploadObject::initWithNode(tasks[0], nullptr);
+    platform::Interceptors::remove(hook);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->UploadObject::state(), UploadObject::Finished);
+    auto file = std::make_shared<CARespFile>();
+    file->md5 = md5Of(asset(0));
+    std::promise<platform::Dictionary> byMd5;
+    stateInfo.getAssetUrlDictionary({file}, [&](platform::Dictionary md5s, platform::Dictionary) { byMd5.set_value(md5s); });
+    EXPECT_EQ(byMd5.get_future().get().at(file->md5).toText(), asset(0)->url);
+    stateInfo.clearUserData();
+    restoreSession();
+}
+
+TEST_F(BackupUploadsTest, ABackupUploadCarriesOperationTypeTwoAndItsRecordIsBackedUp) {
+    EXPECT_EQ(createBatch(*autoTasks_, {asset(0)}), std::vector<std::string>{asset(0)->url});
+    autoTasks_->startNextTask();
+    ASSERT_TRUE(waitFor([&] { return owner_->finishedCount() == 1; }));
+    EXPECT_EQ(emulator().lastRequest(kCreatePath)->param("opertype"), "2");
+    EXPECT_EQ(emulator().lastRequest(kCommitPath)->param("opertype"), "2");
+    settle();
+    const auto record = recordOf(asset(0));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->status, 1);
+    EXPECT_NE(record->fileId, 0);
+    EXPECT_EQ(record->fileHash, md5Of(asset(0)));
+    const auto [pending, processing] = listsOf(*autoTasks_);
+    EXPECT_TRUE(pending.empty() && processing.empty());
+}
+
+TEST_F(BackupUploadsTest, FileAlreadyExistsFinishesWithoutAFileAndBothQueuesKnowTheAsset) {
+    emulator().failNextRequests(kCreatePath, 1, "FileAlreadyExists");
+    createBatch(*autoTasks_, {asset(1)});
+    autoTasks_->startNextTask();
+    ASSERT_TRUE(waitFor([&] { return owner_->finishedCount() == 1; }));
+    settle();
+    const auto object = onlyObjectOf(*autoQueue());
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->UploadObject::state(), UploadObject::Finished);
+    EXPECT_FALSE(object->finishedFile());
+    EXPECT_EQ(emulator().requestCount(kDataPath), 0);
+    const auto record = recordOf(asset(1));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->status, 1);
+    EXPECT_TRUE(record->details && !record->details->empty());
+    EXPECT_TRUE(autoQueue()->alreadyFinishAssetUrl(asset(1)->url));
+    EXPECT_TRUE(manualQueue()->alreadyFinishAssetUrl(asset(1)->url));
+}
+
+TEST_F(BackupUploadsTest, Http410EndsTheUploadAtOnceWithItsDiscardError) {
+    emulator().failNextRequests(kCreatePath, 1, "FileTooLarge", 410);
+    createBatch(*autoTasks_, {asset(0)});
+    autoTasks_->startNextTask();
+    ASSERT_TRUE(waitFor([&] { return discardsWithCode(1002) >= 1; }));
+    settle();
+    const auto object = onlyObjectOf(*autoQueue());
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->UploadObject::state(), UploadObject::Failed);
+    ASSERT_TRUE(object->discardError());
+    EXPECT_EQ(object->discardError()->code, 1002);
+    advanceAndRun(10);   // no retry of its own
+    settle();
+    EXPECT_EQ(emulator().requestCount(kCreatePath), 1);
+    EXPECT_EQ(object->UploadObject::state(), UploadObject::Failed);
+    // Sent back to the pending list, out of processing.
+    const auto [pending, processing] = listsOf(*autoTasks_);
+    EXPECT_EQ(pending.size(), 1u);
+    EXPECT_TRUE(processing.empty());
+}
+
+TEST_F(BackupUploadsTest, ARefusedUploadIsTriedAtMostFourMoreTimesThenDropped) {
+    emulator().failNextRequests(kCreatePath, 20, "FileTooLarge", 410);
+    createBatch(*autoTasks_, {asset(0)});
+    for (int round = 1; round <= BackupTaskManager::kMaxRequeues + 1; ++round) {
+        autoTasks_->startNextTask();
+        ASSERT_TRUE(waitFor([&] { return emulator().requestCount(kCreatePath) == round; })) << "round " << round;
+        settle();
+        autoTasks_->taskQueue()->sync([] {});
+        const auto [pending, processing] = listsOf(*autoTasks_);
+        const bool last = round == BackupTaskManager::kMaxRequeues + 1;
+        EXPECT_EQ(pending.size(), last ? 0u : 1u) << "round " << round;
+        EXPECT_TRUE(processing.empty()) << "round " << round;
+    }
+    autoTasks_->startNextTask();
+    advanceAndRun(10);
+    settle();
+    EXPECT_EQ(emulator().requestCount(kCreatePath), BackupTaskManager::kMaxRequeues + 1);
+    EXPECT_EQ(owner_->finishedCount(), 0u);
+}
+
+TEST_F(BackupUploadsTest, SessionAndTimeOutErrorsAreReportedButTheTaskStaysAndTheUploadRetries) {
+    for (const std::int64_t code : {2004, 3000}) {
+        SCOPED_TRACE(code);
+        const int creates = emulator().requestCount(kCreatePath);
+        const std::size_t finished = owner_->finishedCount();
+        if (code == 2004) {
+            emulator().failNextRequests(kCreatePath, 1, "InvalidSessionKey");
+        } else {
+            emulator().holdAnswers(kCreatePath, true);
+        }
+        createBatch(*autoTasks_, {asset(code == 2004 ? 0 : 1)});
+        autoTasks_->startNextTask();
+        if (code == 3000) {
+            // The create request waits for an answer until it times out on the clock.
+            ASSERT_TRUE(waitFor([&] { return !emulator().heldRequests(kCreatePath).empty(); }, 40));
+            advanceAndRun(CloudAPITask::kRequestTimeoutSeconds + 1);
+            emulator().holdAnswers(kCreatePath, false);
+        }
+        ASSERT_TRUE(code == 2004 ? waitFor([&] { return discardsWithCode(code) >= 1; }, 40)
+                                 : poll([&] { return discardsWithCode(code) >= 1; }));
+        settle();
+        restoreSession();
+        const auto [pending, processing] = listsOf(*autoTasks_);
+        EXPECT_EQ(processing.size(), 1u);
+        EXPECT_TRUE(pending.empty());
+        // A held request is counted once it is let through.
+        EXPECT_EQ(emulator().requestCount(kCreatePath), code == 2004 ? creates + 1 : creates);
+        // The upload object tries again after 5 s and then finishes; the task with it.
+        ASSERT_TRUE(waitFor([&] { return owner_->finishedCount() == finished + 1; }));
+        EXPECT_EQ(emulator().requestCount(kCreatePath), code == 2004 ? creates + 2 : creates + 1);
+        emulator().releaseHeldRequests();
+    }
+}
+
+TEST_F(BackupUploadsTest, AnAssetTheManualQueueUploadedIsFinishedByTheAutomaticOneWithoutData) {
+    createBatch(*manualTasks_, {asset(0)});
+    manualTasks_->startNextTask();
+    ASSERT_TRUE(waitFor([&] { return owner_->finishedCount() == 1; }));
+    settle();
+    const int creates = emulator().requestCount(kCreatePath);
+    const int puts = emulator().requestCount(kDataPath);
+    std::string upper = md5Of(asset(0));
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(autoQueue()->getFileWithHash(upper));
+
+    const auto object = autoQueue()->UploadAsset(asset(0), album_, nullptr);
+    ASSERT_TRUE(object);
+    ASSERT_TRUE(waitFor([&] { return object->UploadObject::state() == UploadObject::Finished; }));
+    EXPECT_EQ(emulator().requestCount(kCreatePath), creates);
+    EXPECT_EQ(emulator().requestCount(kDataPath), puts);
+    ASSERT_TRUE(object->finishedFile());
+    EXPECT_EQ(object->finishedFile()->md5, md5Of(asset(0)));
+    for (const auto& queue : queues()) EXPECT_TRUE(queue->alreadyFinishAssetUrl(asset(0)->url));
+}
+
+TEST_F(BackupUploadsTest, ASecondTaskForTheSameAssetFindsTheLiveUploadAndFinishesAtOnce) {
+    emulator().holdAnswers(kDataPath, true);
+    createBatch(*autoTasks_, {asset(0)});
+    autoTasks_->startNextTask();
+    ASSERT_TRUE(waitFor([&] { return !emulator().heldRequests(kDataPath).empty(); }));
+    settle();
+    const auto object = onlyObjectOf(*autoQueue());
+    ASSERT_TRUE(object);
+    const auto first = object->contextData();
+    ASSERT_TRUE(first);
+
+    // The record is under way (status 2): the same asset makes a second task.
+    EXPECT_EQ(createBatch(*autoTasks_, {asset(0)}).size(), 1u);
+    autoTasks_->startNextTask();
+    ASSERT_TRUE(poll([&] { return owner_->finishedCount() == 1; }));
+    {
+        std::lock_guard lock(owner_->mutex);
+        EXPECT_NE(owner_->finished.front(), first);
+    }
+    EXPECT_EQ(listOf(*autoQueue()).size(), 1u);
+    EXPECT_EQ(object->contextData(), first);
+    const auto [pending, processing] = listsOf(*autoTasks_);
+    EXPECT_EQ(processing, BackupTaskManager::TaskList{first});
+    emulator().holdAnswers(kDataPath, false);
+    emulator().releaseHeldRequests();
+    ASSERT_TRUE(waitFor([&] { return owner_->finishedCount() == 2; }));
+}
+
+TEST_F(BackupUploadsTest, AManagerHearsOnlyItsOwnKindOfUpload) {
+    const auto autoOwner = std::make_shared<RecordingOwner>();
+    autoTasks_->setBackupDelegate(autoOwner);
+    manualTasks_->setBackupDelegate({});
+    manualQueue()->pause();   // accepts, starts nothing
+    const auto object = manualQueue()->UploadAsset(asset(0), album_, nullptr);
+    ASSERT_TRUE(object);
+    const auto task = AutoBackupTask::create(asset(0), album_, std::nullopt, {});
+    object->setContextData(task);
+    const auto post = [&](std::optional<std::int64_t> type) {
+        platform::Dictionary info{{UMBackupUploadStateKey, platform::Value(1)}};
+        if (type) info.set(UMBackupUploadTypeKey, platform::Value(*type));
+        platform::NotificationCenter::defaultCenter().post(UMBackupUploadStateChangedNotification,
+                                                           static_cast<UploadObject*>(object.get()), info);
+        for (int i = 0; i < 3; ++i) {
+            autoTasks_->taskQueue()->sync([] {});
+            PhotoBackupDataCenter::instance().workingQueue()->sync([] {});
+        }
+    };
+    post(1);
+    post(std::nullopt);
+    EXPECT_EQ(autoOwner->finishedCount(), 0u);
+    EXPECT_EQ(autoOwner->discardCount(), 0u);
+    object->setContextData(task);
+    post(0);
+    EXPECT_TRUE(poll([&] { return autoOwner->finishedCount() == 1; }));
+    EXPECT_EQ(autoOwner->discardCount(), 1u);   // told of the state change, with no discard error
+}
+
+TEST_F(BackupUploadsTest, ARefusedObjectIsNotCreatedAndItsTaskLeavesWithTheOwnerTold) {
+    autoQueue()->pause();
+    platform::Error error;
+    EXPECT_FALSE(autoQueue()->UploadAsset(asset(0), album_, &error));
+    EXPECT_EQ(error.code, kBackupUploadRefused);
+    autoQueue()->resume();
+    autoQueue()->setGroupUrls({"assets-library://group/?id=another"});
+    EXPECT_FALSE(autoQueue()->UploadAsset(asset(0), album_, &error));
+    EXPECT_EQ(error.code, kBackupUploadRefused);
+    EXPECT_FALSE(autoQueue()->UploadAsset(nullptr, album_, &error));
+    EXPECT_EQ(error.code, 9999);
+
+    createBatch(*autoTasks_, {asset(0)});
+    autoTasks_->startNextTask();
+    ASSERT_TRUE(poll([&] { return owner_->discardCount() == 1; }));
+    {
+        std::lock_guard lock(owner_->mutex);
+        ASSERT_TRUE(owner_->discards.front().first);
+        EXPECT_EQ(owner_->discards.front().first->code, kBackupUploadRefused);
+    }
+    const auto [pending, processing] = listsOf(*autoTasks_);
+    EXPECT_TRUE(pending.empty() && processing.empty());
+    drainUploadThread();
+    EXPECT_FALSE(PhotoBackupDataCenter::instance().getAutoBackuptaskWith(asset(0)->url));
+    EXPECT_TRUE(listOf(*autoQueue()).empty());
+    // The manual queue takes any backup object.
+    EXPECT_TRUE(manualQueue()->UploadAsset(asset(0), album_, &error));
+    EXPECT_EQ(error.code, 0);
+}
+
+}  // namespace backup_upload_test
