@@ -1,9 +1,11 @@
 // cloudvelto: runs the app the way a device simulator would.
+#include "app/album_commands.h"
 #include "app/browse_command.h"
 #include "app/timeline_command.h"
 #include "app/transfers_command.h"
 #include "app/host.h"
 
 int main(int argc, char** argv) {
-    return host::run(argc, argv, {host::browseCommand(), host::timelineCommand(), host::transfersCommand()});
+    return host::run(argc, argv, {host::browseCommand(), host::timelineCommand(), host::transfersCommand(),
+                                   host::albumsCommand(), host::photoFolderCommand()});
 }

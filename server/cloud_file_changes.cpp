@@ -148,11 +148,19 @@ std::vector<Route> fileChangeRoutes(CloudService& service) {
     return {
         {"POST", "/createFolder.action", Access::session,
          [&service](Call& call) -> std::string {
-             const Entry parent = expect(service.reachablePath(call, call.requiredNumber("parentFolderId"),
-                                                               call.param("relativePath").value_or("")),
+             const Id parentId = call.requiredNumber("parentFolderId");
+             const std::string relativePath = call.param("relativePath").value_or("");
+             // Below the system picture folder the photo service's path is made when missing, and
+             // its month folder, when it is there already, is answered as it is.
+             const bool photoFolder = parentId == kSystemPictureFolder && !relativePath.empty();
+             const Entry parent = expect(photoFolder ? service.reachablePathCreating(call, parentId, relativePath)
+                                                     : service.reachablePath(call, parentId, relativePath),
                                          true);
              const std::string name = call.param("folderName").value_or("");
              const Id user = call.session.userId;
+             if (photoFolder)
+                 if (const auto existing = service.store().child(user, parent.id, name); existing && existing->isFolder())
+                     return answer(*existing);
              checkNewName(service.store(), user, parent.id, name);
              return answer(*service.store().entry(user, service.store().addFolder(user, parent.id, name, call.now)));
          }},

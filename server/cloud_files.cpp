@@ -46,6 +46,22 @@ Entry CloudService::reachablePath(const Call& call, Id folder, const std::string
     return reachable(call, id);
 }
 
+Entry CloudService::reachablePathCreating(const Call& call, Id folder, const std::string& path) {
+    const Id user = call.session.userId;
+    Id id = reachable(call, folder).id;
+    for (std::size_t start = 0; start < path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        if (end > start) {
+            const std::string name = path.substr(start, end - start);
+            const auto child = store_.child(user, id, name);
+            if (child && !child->isFolder()) throw ApiError{"FileAlreadyExists", "a file has that name"};
+            id = child ? child->id : store_.addFolder(user, id, name, call.now);
+        }
+        start = end + 1;
+    }
+    return reachable(call, id);
+}
+
 std::string CloudService::listFiles(Call& call) {
     const Entry folder = expect(reachable(call, call.requiredNumber("folderId")), true);
     const Listing listing = readListing(call);

@@ -39,6 +39,9 @@ CREATE TABLE IF NOT EXISTS photo_shoot_times(
 CREATE TABLE IF NOT EXISTS photo_service(
     user_id INTEGER PRIMARY KEY REFERENCES users(id),
     opened INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS photo_open_status(
+    user_id INTEGER PRIMARY KEY REFERENCES users(id),
+    status INTEGER NOT NULL);
 )sql";
 
 constexpr Id kFirstAlbumId = 20000000001;  // beyond 32 bits, as the service's ids are
@@ -404,8 +407,13 @@ public:
         auto query = store_.prepare("SELECT opened FROM photo_service WHERE user_id = ?");
         query.bind(user);
         query.step();
+        const std::int64_t opened = query.integer(0);
+        // Open unless a test has set another status for the user.
+        auto status = store_.prepare("SELECT status FROM photo_open_status WHERE user_id = ?");
+        status.bind(user);
+        const std::int64_t openStatus = status.step() ? status.integer(0) : kOpen;
         XmlWriter xml;
-        xml.open("photoOpenLog").number("openStatus", kOpen).text("openTime", wireDate(query.integer(0)));
+        xml.open("photoOpenLog").number("openStatus", openStatus).text("openTime", wireDate(opened));
         return xml.finish();
     }
 

@@ -105,6 +105,8 @@ public:
     Entry reachable(const Call& call, Id id) const;
     // The entry at a "/"-separated path below the folder.
     Entry reachablePath(const Call& call, Id folder, const std::string& path) const;
+    // The same, making the folders of the path that are missing.
+    Entry reachablePathCreating(const Call& call, Id folder, const std::string& path);
     User currentUser(const Call& call) const;
 
     // Adds the operations, the answer for unknown paths, the "Date" header and the request log.

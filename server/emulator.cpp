@@ -455,8 +455,18 @@ void Emulator::answerNotXmlNext(const std::string& path, int count) {
     impl_->answers.malformNext(path, count, "this answer is not XML <");
 }
 
+bool Emulator::setPhotoOpenStatus(const std::string& loginName, std::int64_t status) {
+    if (!impl_->openedService()) return false;
+    Store store(impl_->options.dataDir);  // a connection of its own, as a second process would
+    const auto user = store.userByLogin(loginName);
+    if (!user) return false;
+    store.prepare("INSERT OR REPLACE INTO photo_open_status(user_id, status) VALUES(?, ?)").bind(user->id, status).step();
+    return true;
+}
+
 std::optional<std::int64_t> Emulator::addPhoto(const std::string& loginName, const std::string& name,
-                                               std::int64_t created, std::optional<std::int64_t> shootTime) {
+                                               std::int64_t created, std::optional<std::int64_t> shootTime,
+                                               std::optional<std::string> content) {
     if (!impl_->openedService()) return std::nullopt;
     Store store(impl_->options.dataDir);  // a connection of its own, as a second process would
     const auto user = store.userByLogin(loginName);
@@ -465,7 +475,7 @@ std::optional<std::int64_t> Emulator::addPhoto(const std::string& loginName, con
     store.transaction([&] {
         const auto folder = store.child(user->id, kRootFolder, "Photos");
         const Id parent = folder ? folder->id : store.addFolder(user->id, kRootFolder, "Photos", created);
-        id = store.addFile(user->id, parent, name, "picture bytes of " + name, false, created);
+        id = store.addFile(user->id, parent, name, content.value_or("picture bytes of " + name), false, created);
         if (shootTime)
             store.prepare("INSERT OR REPLACE INTO photo_shoot_times(user_id, file_id, shoot_time) VALUES(?, ?, ?)")
                 .bind(user->id, id, *shootTime)

@@ -119,9 +119,14 @@ public:
     void answerNotXmlNext(const std::string& path, int count);
     // Stores a picture for the user below the root folder's "Photos" folder (made when missing),
     // uploaded at `created` (seconds since 1970), taken at `shootTime` when given; its file id, or
-    // none for an unknown login name.
+    // none for an unknown login name. Its bytes are `content` when given.
     std::optional<std::int64_t> addPhoto(const std::string& loginName, const std::string& name, std::int64_t created,
-                                         std::optional<std::int64_t> shootTime);
+                                         std::optional<std::int64_t> shootTime,
+                                         std::optional<std::string> content = std::nullopt);
+
+    // The open status "/photo/getPhotoOpenLog.action" answers for the user (2, open, until set);
+    // false for an unknown login name.
+    bool setPhotoOpenStatus(const std::string& loginName, std::int64_t status);
 
     // Pictures at thumbnail addresses: "<baseUrl>/thumbnail/<key>/<picture>", with any key of
     // letters, digits, "-" and "_", and one of the four pictures below.

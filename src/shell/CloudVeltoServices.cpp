@@ -7,6 +7,7 @@
 #include "account/UserManager.h"
 #include "backup/BackupUploadServices.h"
 #include "files/FileSystemManager.h"
+#include "photos/service/PhotoServiceCenter.h"
 #include "platform/foundation/error.h"
 #include "platform/ui/view.h"
 #include "security/TouchIDManager.h"
@@ -34,6 +35,8 @@ std::shared_ptr<UploadObject> findTask(const UploadObjectList& list, const void*
 
 CloudVeltoServices::CloudVeltoServices() {
     installBackupUploadServices();
+    // Uploads into the cloud photo folder ask the photo service hub for this month's folder.
+    upload_services::setDefaultPhotoFolder(PhotoServiceCenter::sharedInstance());
     InAppSetting::instance().setClearAppData([] {
         FileSystemManager::instance().clearCache();
         GeneralDownloadManager::instance()->removeAll();
@@ -66,6 +69,11 @@ void CloudVeltoServices::uploadFile(const std::string& fileUrl, std::int64_t par
     AppDelegateServices::uploadFile(fileUrl, parentFolder);
     platform::Error ignored;
     uploads()->UploadFile(fileUrl, parentFolder, &ignored);
+}
+
+void CloudVeltoServices::processPhotoLogout() {
+    AppDelegateServices::processPhotoLogout();
+    PhotoServiceCenter::instance().processLogout();
 }
 
 bool CloudVeltoServices::getUserFirstLogin() {

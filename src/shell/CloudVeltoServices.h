@@ -28,6 +28,7 @@ public:
     void resumeAllDownloads() override;
     void showFlowPrompt(bool resume) override;
     void clearUploadStateUserData() override;
+    void processPhotoLogout() override;
     bool isTransientUpload(const void* task) override;
     std::string uploadTaskName(const void* task) override;
     void doLogin() override;

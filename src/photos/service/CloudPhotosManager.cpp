@@ -9,6 +9,7 @@
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "photos/service/CloudPhotoDate.h"
 #include "photos/service/MultiTaskManager.h"
+#include "photos/service/PhotoCacheFiles.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
@@ -38,11 +39,7 @@ std::optional<CloudAPIError> cpmNoNetworkOrNone(bool network) {
 // --- Keyed archives of one dictionary each.
 
 platform::Dictionary cpmReadDictionary(const std::string& path) {
-    static const platform::ArchiveReading reading{{"CARespPhotoFile"}, 3};
-    if (!platform::fs::exists(path)) return {};
-    const auto root = platform::KeyedUnarchiver::unarchiveFile(path, reading);
-    const platform::Dictionary* dictionary = root ? root->asDictionary() : nullptr;
-    return dictionary ? *dictionary : platform::Dictionary{};
+    return photocache::readDictionary(path, {"CARespPhotoFile"});
 }
 
 bool cpmWriteEntry(const std::string& path, const std::string& key, platform::Value value) {
@@ -59,24 +56,6 @@ std::optional<platform::Date> cpmReadDate(const std::string& path, const std::st
 
 bool cpmIsExpired(const std::optional<platform::Date>& saved) {
     return !saved || platform::currentDate().secondsSince1970 - saved->secondsSince1970 > CloudPhotosManager::kCacheLifetime;
-}
-
-template <class Record>
-platform::Value cpmToValue(const std::vector<std::shared_ptr<Record>>& list) {
-    platform::Array array;
-    array.reserve(list.size());
-    for (const auto& item : list) array.push_back(item ? platform::Value(item) : platform::Value());
-    return platform::Value(std::move(array));
-}
-
-template <class Record>
-std::optional<std::vector<std::shared_ptr<Record>>> cpmFromValue(const platform::Value& value) {
-    const platform::Array* array = value.asArray();
-    if (!array) return std::nullopt;
-    std::vector<std::shared_ptr<Record>> list;
-    list.reserve(array->size());
-    for (const platform::Value& item : *array) list.push_back(item.asObject<Record>());
-    return list;
 }
 
 CloudPhotoList cpmFirstPage(const CloudPhotoList& list) {
@@ -132,23 +111,23 @@ struct CloudPhotosManager::State {
     std::optional<CloudPhotoList> currentPhotoList(const std::string& key) const {
         if (auto it = currentPhotoListDict.find(key); it != currentPhotoListDict.end() && !it->second.empty())
             return it->second;
-        return cpmFromValue<CARespPhotoFile>(cpmReadDictionary(getPhotoListCachePath()).at(key));
+        return photocache::fromValue<CARespPhotoFile>(cpmReadDictionary(getPhotoListCachePath()).at(key));
     }
     CloudPhotoList& noDatePhotos() {
         if (currentNoDatePhotos.empty())
             currentNoDatePhotos =
-                cpmFromValue<CARespPhotoFile>(cpmReadDictionary(getPhotoListCachePath()).at(kNoDatePhotoListCache))
+                photocache::fromValue<CARespPhotoFile>(cpmReadDictionary(getPhotoListCachePath()).at(kNoDatePhotoListCache))
                     .value_or(CloudPhotoList{});
         return currentNoDatePhotos;
     }
     std::optional<CloudCoverList> monthCovers(const std::string& key) const {
         if (auto it = currentMonthCoverList.find(key); it != currentMonthCoverList.end() && !it->second.empty())
             return it->second;
-        return cpmFromValue<CARespPhotoCoverFile>(cpmReadDictionary(getMonthCoverListCachePath()).at(key));
+        return photocache::fromValue<CARespPhotoCoverFile>(cpmReadDictionary(getMonthCoverListCachePath()).at(key));
     }
     CloudCoverList& yearCovers() {
         if (currentYearCoverList.empty())
-            currentYearCoverList = cpmFromValue<CARespPhotoCoverFile>(
+            currentYearCoverList = photocache::fromValue<CARespPhotoCoverFile>(
                                        cpmReadDictionary(getYearCoverListCachePath()).at(kAllYearCoverListCacheData))
                                        .value_or(CloudCoverList{});
         return currentYearCoverList;
@@ -162,17 +141,17 @@ struct CloudPhotosManager::State {
     }
     // Writes the entry and, when that succeeded, its save time.
     static void saveDay(const std::string& key, const CloudPhotoList& list) {
-        if (cpmWriteEntry(getPhotoListCachePath(), key, cpmToValue(cpmFirstPage(list))))
+        if (cpmWriteEntry(getPhotoListCachePath(), key, photocache::toValue(cpmFirstPage(list))))
             cpmWriteEntry(getPhotoListCacheDateSavePath(), key, platform::Value(platform::currentDate()));
     }
     static void saveNoDatePhotos(const CloudPhotoList& list) {
-        if (cpmWriteEntry(getPhotoListCachePath(), kNoDatePhotoListCache, cpmToValue(list)))
+        if (cpmWriteEntry(getPhotoListCachePath(), kNoDatePhotoListCache, photocache::toValue(list)))
             cpmWriteEntry(getPhotoListCacheDateSavePath(), kNoDatePhotoCacheSaveDate,
                           platform::Value(platform::currentDate()));
     }
     static void saveCovers(const std::string& path, const std::string& key, const std::string& saveTimeKey,
                            const CloudCoverList& covers) {
-        if (cpmWriteEntry(path, key, cpmToValue(covers)))
+        if (cpmWriteEntry(path, key, photocache::toValue(covers)))
             cpmWriteEntry(getCoverListCacheSaveTimePath(), saveTimeKey, platform::Value(platform::currentDate()));
     }
 

@@ -65,6 +65,13 @@ public:
     virtual std::int64_t getDefaultPhotoFolderId(bool create) = 0;
 };
 
+namespace upload_services {
+// The source that uploads into the cloud photo folder ask, installed at start by the photo
+// services (none: such uploads go to the long-lived upload folder).
+void setDefaultPhotoFolder(std::shared_ptr<UploadFolderInterface> folders);
+std::shared_ptr<UploadFolderInterface> defaultPhotoFolder();
+}  // namespace upload_services
+
 struct AddPhotoToAlbumInfo {
     std::int64_t albumId = 0;
     bool shouldAdd = false;

@@ -23,7 +23,6 @@
 #include "storage/Util.h"
 #include "transfer/engine/ALAssetInputStream.h"
 #include "transfer/engine/UploadStateInfoCenter.h"
-#include "transfer/least/PhotoServiceCenter.h"
 #include "transfer/hub/QosCenter.h"
 
 CV_REGISTER_CLASS(UploadObject, "UploadObject", "NSObject");
@@ -137,7 +136,7 @@ void UploadObject::setUpWithAsset(const std::shared_ptr<const platform::Asset>& 
     task->state_ = Waiting;
     task->parentFolderId_ = -11;
     task->uploadToDefaultPhotoFolder_ = uploadToCloudPhoto;
-    if (uploadToCloudPhoto) task->uploadFolderInterface_ = PhotoServiceCenter::instance();
+    if (uploadToCloudPhoto) task->uploadFolderInterface_ = upload_services::defaultPhotoFolder();
     task->delegate_ = delegate;
     const std::int64_t folder = task->getDefaultParentFolderId(false);
     task->parentFolderId_ = folder;
@@ -658,7 +657,7 @@ bool UploadObject::initWithCoder(platform::KeyedUnarchiver& coder) {
     bCheckAuto_ = false;
     if (state_ == Finished) current_ = fileSize_;
     if (state_ == Uploading) state_ = Waiting;
-    if (uploadToDefaultPhotoFolder_) uploadFolderInterface_ = PhotoServiceCenter::instance();
+    if (uploadToDefaultPhotoFolder_) uploadFolderInterface_ = upload_services::defaultPhotoFolder();
     if (fileURLPrefix_ || fileURLSuffix_) {
         // The home directory may have moved: the file is found again under the current one, but a
         // suffix that climbs out of it is refused.

@@ -33,6 +33,11 @@ InstalledService<AutoBackupFinishInterface>& installedAutoBackupFinish() {
     return *service;
 }
 
+InstalledService<UploadFolderInterface>& installedPhotoFolder() {
+    static auto* const service = new InstalledService<UploadFolderInterface>;   // never destroyed
+    return *service;
+}
+
 }  // namespace
 
 void setKeepAwake(std::shared_ptr<KeepAwakeInterface> keepAwake) { installedKeepAwake().set(std::move(keepAwake)); }
@@ -42,5 +47,10 @@ void setAutoBackupFinish(std::shared_ptr<AutoBackupFinishInterface> autoBackup) 
     installedAutoBackupFinish().set(std::move(autoBackup));
 }
 std::shared_ptr<AutoBackupFinishInterface> autoBackupFinish() { return installedAutoBackupFinish().get(); }
+
+void setDefaultPhotoFolder(std::shared_ptr<UploadFolderInterface> folders) {
+    installedPhotoFolder().set(std::move(folders));
+}
+std::shared_ptr<UploadFolderInterface> defaultPhotoFolder() { return installedPhotoFolder().get(); }
 
 }  // namespace upload_services

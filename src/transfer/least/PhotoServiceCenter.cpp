@@ -1,20 +1,5 @@
 #include "transfer/least/PhotoServiceCenter.h"
 
-std::shared_ptr<PhotoServiceCenter> PhotoServiceCenter::instance() {
-    static auto* center = new std::shared_ptr<PhotoServiceCenter>(std::make_shared<PhotoServiceCenter>());
-    return *center;
-}
-
-std::int64_t PhotoServiceCenter::getDefaultPhotoFolderId(bool) {
-    std::lock_guard lock(mutex_);
-    return folderId_;
-}
-
-void PhotoServiceCenter::setDefaultPhotoFolderId(std::int64_t folderId) {
-    std::lock_guard lock(mutex_);
-    folderId_ = folderId;
-}
-
 void AddPhotosToAlbumManager::markShoulodAddPhotoToAlbum(std::int64_t albumId, platform::Date key) {
     std::lock_guard lock(mutex_);
     records_[key] = AddPhotoToAlbumInfo{albumId, true, 0};

@@ -1,5 +1,4 @@
-// Least forms of the cloud photo services the upload queue uses, until they land: the default
-// photo folder (as the UploadFolderInterface of uploads into it) and the add-to-album records.
+// Least form of the add-to-album records the upload queue uses, until the album additions land.
 #pragma once
 
 #include <cstdint>
@@ -11,19 +10,6 @@
 
 #include "platform/foundation/date.h"
 #include "transfer/engine/UploadInterfaces.h"
-
-class PhotoServiceCenter : public UploadFolderInterface {
-public:
-    static std::shared_ptr<PhotoServiceCenter> instance();
-
-    // The remembered folder id; -1 while it is not known (creating it comes with the photo services).
-    std::int64_t getDefaultPhotoFolderId(bool create) override;
-    void setDefaultPhotoFolderId(std::int64_t folderId);
-
-private:
-    std::mutex mutex_;
-    std::int64_t folderId_ = -1;
-};
 
 class AddPhotosToAlbumManager : public AddPhotosToAlbumInterface {
 public:
