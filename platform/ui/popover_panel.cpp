@@ -4,6 +4,7 @@
 
 #include "platform/graphics/context.h"
 #include "platform/ui/layer.h"
+#include "platform/ui/view.h"
 
 namespace platform::ui {
 

@@ -15,7 +15,7 @@ CV_REGISTER_CLASS(TableViewCell, "UITableViewCell", "UIView");
 
 namespace {
 
-constexpr double kMargin = 15;
+constexpr double kCellMargin = 15;
 const Color kSelectedGray = Color::rgb(217, 217, 217);
 const Color kGlyphGray = Color::rgb(199, 199, 204);
 const Color kTint = Color::rgb(0, 122, 255);
@@ -312,17 +312,17 @@ void TableViewCell::layoutSubviews() {
 
     // The style's parts in the content view.
     const Rect c = contentView_->bounds();
-    double x = kMargin;
+    double x = kCellMargin;
     if (imageView_ && !imageView_->image().isNull()) {
         const Size size = imageView_->image().size();
         const double width = std::min(size.width, c.height());
-        imageView_->setFrame({kMargin, (c.height() - std::min(size.height, c.height())) / 2, width,
+        imageView_->setFrame({kCellMargin, (c.height() - std::min(size.height, c.height())) / 2, width,
                               std::min(size.height, c.height())});
-        x = kMargin + width + kMargin;
+        x = kCellMargin + width + kCellMargin;
     } else if (imageView_) {
         imageView_->setFrame({});
     }
-    const double width = std::max(0.0, c.width() - x - kMargin);
+    const double width = std::max(0.0, c.width() - x - kCellMargin);
     const auto lineHeight = [](const std::shared_ptr<Label>& label) { return label->font().lineHeight(); };
     switch (style_) {
         case Style::Default:
