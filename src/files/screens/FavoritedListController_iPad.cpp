@@ -26,16 +26,7 @@ void FavoritedListController_iPad::viewDidLoad() {
     view()->setBackgroundColor(platform::Color::clear());
     navigationItem()->setRightBarButtonItem(createDoubleRightItem());
     setTitle("已下载");
-    const std::weak_ptr<FavoritedListController_iPad> weak =
-        std::static_pointer_cast<FavoritedListController_iPad>(shared_from_this());
-    tabletselection::prepareHeader(
-        *this,
-        [weak] {
-            if (const auto screen = weak.lock()) screen->selectBtnAction();
-        },
-        [weak] {
-            if (const auto screen = weak.lock()) screen->selectSumBtnClick();
-        });
+    tabletselection::prepareHeader(*this);
 }
 
 BaseFileController::BarItemPtr FavoritedListController_iPad::createDoubleRightItem() {

@@ -87,16 +87,7 @@ void FileManagerViewController_iPad::viewDidLoad() {
 }
 
 void FileManagerViewController_iPad::ensureSelectionHeader() {
-    const std::weak_ptr<FileManagerViewController_iPad> weak =
-        std::static_pointer_cast<FileManagerViewController_iPad>(shared_from_this());
-    tabletselection::prepareHeader(
-        *this,
-        [weak] {
-            if (const auto screen = weak.lock()) screen->selectBtnAction();
-        },
-        [weak] {
-            if (const auto screen = weak.lock()) screen->selectSumBtnClick();
-        });
+    tabletselection::prepareHeader(*this);
 }
 
 void FileManagerViewController_iPad::viewWillAppear(bool animated) {

@@ -27,7 +27,7 @@ void setSelectAllButton(FileBrowserController& screen, bool allSelected) {
 
 }  // namespace
 
-void prepareHeader(FileBrowserController& screen, std::function<void()> selectAllAction, std::function<void()> doneAction) {
+void prepareHeader(FileBrowserController& screen) {
     const double width = screen.view()->bounds().width();
     if (!screen.bgHeaderView) {
         screen.bgHeaderView = std::make_shared<platform::ui::View>(platform::Rect{0, 0, width, kHeaderHeight});
@@ -36,23 +36,26 @@ void prepareHeader(FileBrowserController& screen, std::function<void()> selectAl
     }
     if (!screen.bgHeaderView->superview()) screen.view()->addSubview(screen.bgHeaderView);
     screen.bgHeaderView->setUserInteractionEnabled(true);
+    const std::weak_ptr<BaseFileController> weak = std::static_pointer_cast<BaseFileController>(screen.shared_from_this());
     const auto makeButton = [&](const platform::Rect& frame, const char* title, unsigned margin,
-                                std::function<void()> action) {
+                                void (BaseFileController::*action)()) {
         auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, frame);
         button->setTitle(title);
         button->setTitleColor(platform::Color::rgb(59, 143, 229));
         button->setAutoresizingMask(margin);
         screen.bgHeaderView->addSubview(button);
         button->addAction("headerButton:", platform::ui::ControlEvents::TouchUpInside,
-                          [action = std::move(action)](platform::ui::Control&, const platform::ui::Event*) { action(); });
+                          [weak, action](platform::ui::Control&, const platform::ui::Event*) {
+                              if (const auto owner = weak.lock()) ((*owner).*action)();
+                          });
         return button;
     };
     if (!screen.selectBtn)
         screen.selectBtn = makeButton({10, 20, 100, 44}, "全选", platform::ui::View::FlexibleRightMargin,
-                                      std::move(selectAllAction));
+                                      &BaseFileController::selectBtnAction);
     if (!screen.selectSumBtn)
         screen.selectSumBtn = makeButton({width - 130, 20, 120, 44}, "取消", platform::ui::View::FlexibleLeftMargin,
-                                         std::move(doneAction));
+                                         &BaseFileController::selectSumBtnClick);
     screen.selectBtn->setTag(kSelectAllTag);
 }
 

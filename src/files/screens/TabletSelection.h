@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "platform/ui/index_path.h"
@@ -27,9 +26,9 @@ void clearSelection(FileBrowserController& screen);
 // The count button: "已选%lu项", or "取消" with nothing selected.
 void selectSumCount(FileBrowserController& screen);
 // The selection header over the top of the screen, with the select-all button (selectBtn, "全选",
-// tag 5007) and the count button (selectSumBtn); made when the layout has none, taking taps.
-// `selectAllAction` and `doneAction` run on their taps.
-void prepareHeader(FileBrowserController& screen, std::function<void()> selectAllAction, std::function<void()> doneAction);
+// tag 5007) and the count button (selectSumBtn); made when the layout has none, taking taps, which
+// reach the screen's selectBtnAction and selectSumBtnClick.
+void prepareHeader(FileBrowserController& screen);
 // Shows the header (the navigation bar hidden) or hides it (the bar shown).
 void showHeader(FileBrowserController& screen, bool show);
 // The select-all button: all rows (tag 5007) or none (else); the operation view follows.

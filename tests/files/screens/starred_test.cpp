@@ -14,6 +14,7 @@
 #include "files/screens/FileManagerViewController_iPad.h"
 #include "files/screens/StarFileListController_iPad.h"
 #include "files/screens/StarFileListWorkerViewController.h"
+#include "platform/ui/button.h"
 
 namespace {
 
