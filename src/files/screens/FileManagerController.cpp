@@ -5,6 +5,7 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "account/InAppSetting.h"
 #include "files/FileSystemManager.h"
+#include "files/browser/StarFileListController.h"
 #include "files/screens/TabletSelection.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/image.h"
@@ -28,6 +29,14 @@ platform::Value fileManagerMenuRow(const char* text, const char* image, std::int
                                 {"imageKey", std::make_shared<PopoverRowImage>(platform::Image::named(image))},
                                 {"tagKey", tag}};
 }
+
+// The older starred list opens folders in this screen.
+[[maybe_unused]] const bool fileManagerFolderScreenInstalled = [] {
+    StarFileListController::setFolderScreenFactory([](std::int64_t folderId) {
+        return std::static_pointer_cast<platform::ui::ViewController>(FileManagerController::initLoadFolderId(folderId, 0));
+    });
+    return true;
+}();
 
 }  // namespace
 
