@@ -44,7 +44,8 @@ public:
     // The base's title view; a title label shows the screen's title, which is then emptied.
     std::shared_ptr<platform::ui::View> getTitleView() override;
     void reloadTableViewDataSource(bool force) override;
-    bool tableViewCanEditRowAtIndexPath(platform::ui::TableView&, const IndexPath&) { return false; }
+    // Rows never offer the swipe editing.
+    bool tableViewCanEditRowAtIndexPath(platform::ui::TableView&, const IndexPath&) override { return false; }
 
     // --- Menus. Each answers a list of {"textKey", "imageKey", "tagKey"} rows.
     virtual std::vector<platform::Value> getOperType();
