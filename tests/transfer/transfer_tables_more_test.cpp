@@ -68,6 +68,11 @@ TEST_F(CombinedListTest, MixedSelectionOffersStartAndPauseAndTheBarButtonPausesA
     ui().tap(*rightButton());
     EXPECT_FALSE(screen->bTaskState);
     EXPECT_EQ(rightButton()->title(), "全部暂停");
+
+    // Resumed, the uploads finish and leave the table; the failed download stays.
+    ASSERT_TRUE(waitFor([&] { return screen->getDataArrayCount() == 1; }));
+    EXPECT_EQ(screen->taskIdList.front().get(), failed.get());
+    EXPECT_EQ(screen->myTableView->numberOfRowsInSection(0), 2);
 }
 
 TEST(CombinedStateTexts, TextsAndColoursOfBothKinds) {
@@ -165,7 +170,9 @@ protected:
 TEST_F(TabletPagesTest, UploadPageMeasures450By400AndRotates) {
     const auto paused = queueUpload("p.txt", 3000);
     hub().uploadManager()->PauseUploads({paused});
-    ASSERT_TRUE(runMainUntil([&] { return paused->state() == 4 || paused->state() == 3; }));
+    ASSERT_TRUE(runMainUntil([&] {
+        return paused->state() == 4 && hub().uploadManager()->GetUploadTaskList().size() == 1;
+    }));
     const auto page = present<UploadListViewController_iPad>();
     EXPECT_EQ(page->preferredContentSize().width, 450);
     EXPECT_EQ(page->preferredContentSize().height, 400);

@@ -16,6 +16,21 @@ namespace tablestest {
 class UploadListTest : public TransferTablesFixture {
 protected:
     std::map<std::string, std::string> files() const override { return {{"song.mp3", "ID3 not really"}, {"a.bin", "abc"}}; }
+
+    // Three uploads without the clock moving: the first uploading, the second waiting, the third
+    // paused; all null when they do not get there.
+    std::array<std::shared_ptr<UploadObject>, 3> queueThree() {
+        const auto a = queueUpload("a.txt", 300000);
+        const auto b = queueUpload("b.txt", 3000);
+        const auto c = queueUpload("c.txt", 3000);
+        hub().uploadManager()->PauseUploads({c});
+        const bool settled = runMainUntil([&] {
+            return a->state() == 2 && b->state() == 3 && c->state() == 4 &&
+                   hub().uploadManager()->GetUploadTaskList().size() == 3;
+        });
+        if (!settled) return {};
+        return {a, b, c};
+    }
 };
 
 TEST_F(UploadListTest, AnEmptyQueueShowsTheSpacerAndTheTip) {
@@ -29,13 +44,9 @@ TEST_F(UploadListTest, AnEmptyQueueShowsTheSpacerAndTheTip) {
     EXPECT_FALSE(screen->refreshHeaderView);       // no pull-to-refresh
 }
 
-// Three uploads without the clock moving: the first runs, the others wait; the third is paused.
 TEST_F(UploadListTest, TheOptionBarFollowsTheSelectionAndTheFirstSelectedTask) {
-    const auto a = queueUpload("a.txt", 300000);
-    const auto b = queueUpload("b.txt", 3000);
-    const auto c = queueUpload("c.txt", 3000);
-    hub().uploadManager()->PauseUploads({c});
-    ASSERT_TRUE(runMainUntil([&] { return a->state() == 2 && b->state() == 3 && c->state() == 4; }));
+    const auto [a, b, c] = queueThree();
+    ASSERT_TRUE(a);
     const auto screen = show(std::make_shared<UploadListController>());
     ASSERT_EQ(screen->getDataArrayCount(), 3);
     EXPECT_TRUE(screen->foldTipLabel()->isHidden());
@@ -79,7 +90,8 @@ TEST_F(UploadListTest, AFinishedUploadInTheSelectionOffersNeitherStartNorPause) 
     ASSERT_TRUE(waitFor([&] { return done->state() == 1; }));
     const auto paused = queueUpload("p.txt", 2000);
     hub().uploadManager()->PauseUploads({paused});
-    ASSERT_TRUE(runMainUntil([&] { return paused->state() == 4; }));
+    ASSERT_TRUE(runMainUntil(
+        [&] { return paused->state() == 4 && hub().uploadManager()->GetUploadTaskList().size() == 2; }));
     const auto screen = show(std::make_shared<UploadListController>());
     ASSERT_EQ(screen->getDataArrayCount(), 2);
     const auto finished = row(*screen, 1);
@@ -95,12 +107,22 @@ TEST_F(UploadListTest, AFinishedUploadInTheSelectionOffersNeitherStartNorPause) 
 }
 
 TEST_F(UploadListTest, DeletingAsksThenRemovesTheRowsOnceEveryRemovalIsReported) {
-    const auto a = queueUpload("a.txt", 300000);
-    const auto b = queueUpload("b.txt", 3000);
-    const auto c = queueUpload("c.txt", 3000);
-    hub().uploadManager()->PauseUploads({c});
-    ASSERT_TRUE(runMainUntil([&] { return a->state() == 2 && b->state() == 3 && c->state() == 4; }));
-    const auto screen = show(std::make_shared<UploadListController>());
+    const auto [a, b, c] = queueThree();
+    ASSERT_TRUE(a);
+    // Each removal report arrives on its own (from the queue's worker or the main thread); the rows
+    // are read before the screen handles each report, and they stay until the second. Registered
+    // before the screen's observers, so this runs first.
+    std::shared_ptr<UploadListController> screen;
+    std::vector<std::int64_t> rowsAtReport;
+    const auto readRows = [&] { rowsAtReport.push_back(screen->myTableView->numberOfRowsInSection(0)); };
+    PostCounter removed(UMUploadStateChangedNotification, [&](const platform::Notification& note) {
+        if (note.userInfo.at(UMUploadStateKey).toInt() != 5) return;
+        if (platform::RunLoop::isMainThread())
+            readRows();
+        else
+            platform::RunLoop::main().post(readRows);
+    });
+    screen = show(std::make_shared<UploadListController>());
     tapSelect(*screen, 2);
     tapSelect(*screen, 3);
 
@@ -116,15 +138,9 @@ TEST_F(UploadListTest, DeletingAsksThenRemovesTheRowsOnceEveryRemovalIsReported)
     EXPECT_EQ(screen->getDataArrayCount(), 3);
     EXPECT_EQ(screen->fbState(), 1);
 
-    // Each removal report arrives on its own; the rows stay until the second.
-    std::vector<std::int64_t> rowsAtReport;
-    PostCounter removed(UMUploadStateChangedNotification, [&](const platform::Notification& note) {
-        if (note.userInfo.at(UMUploadStateKey).toInt() == 5)
-            rowsAtReport.push_back(screen->myTableView->numberOfRowsInSection(0));
-    });
     tapOption("toolbar_trans_del");
     ui().tap("是");
-    ASSERT_TRUE(runMainUntil([&] { return screen->getDataArrayCount() == 1; }));
+    ASSERT_TRUE(runMainUntil([&] { return screen->getDataArrayCount() == 1 && rowsAtReport.size() == 2; }));
     EXPECT_EQ(rowsAtReport, (std::vector<std::int64_t>{4, 4}));
     EXPECT_EQ(screen->myTableView->numberOfRowsInSection(0), 2);
     EXPECT_EQ(screen->taskIdList.front().get(), a.get());
@@ -171,20 +187,16 @@ TEST(TransferStateTexts, UploadAndDownloadTables) {
 
 // A finished download opens: music in the player, anything else through the viewer dispatcher.
 TEST_F(UploadListTest, AFinishedDownloadOpensThroughThePlayerOrTheViewerDispatcher) {
-    const auto screen = show(std::make_shared<DonwLoadListController>());
-    EXPECT_EQ(screen->getDataArrayCount(), 0);
     auto& favorites = *hub().favoriteDownloadManager();
     favorites.InsertDownload(remoteFile("a.bin"), DownloadManager::kAtEnd, false, {});
     favorites.InsertDownload(remoteFile("song.mp3"), DownloadManager::kAtEnd, false, {});
-    ASSERT_TRUE(runMainUntil([&] { return screen->getDataArrayCount() == 2; }));   // the count notification
-    // Finished rows last only until the next reload: the screen stops following the queue here so
-    // that both stay listed once finished.
+    ASSERT_TRUE(waitFor([&] { return hub().finishedDownloadList().size() == 2; }));
+    // Rows of tasks that finished since the last reload (the queue's list leaves them out): the
+    // screen stops following the queue and lists them as it did while they ran.
+    const auto screen = show(std::make_shared<DonwLoadListController>());
+    EXPECT_EQ(screen->getDataArrayCount(), 0);
     screen->removeDefaultCenter();
-    ASSERT_TRUE(waitFor([&] {
-        for (const auto& task : screen->taskIdList)
-            if (std::static_pointer_cast<DownloadObject>(task)->state() != DownloadObject::kStateFinished) return false;
-        return true;
-    }));
+    for (const auto& task : hub().finishedDownloadList()) screen->taskIdList.push_back(task);
     screen->myTableView->reloadData();
     std::int64_t song = 1, other = 2;
     if (std::static_pointer_cast<DownloadObject>(screen->taskIdList[0])->fileName != "song.mp3") std::swap(song, other);

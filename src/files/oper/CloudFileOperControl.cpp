@@ -4,6 +4,7 @@
 
 #include "CmnLib/UIUtil.h"
 #include "files/FileOper.h"
+#include "files/oper/AppearingRootView.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
@@ -57,13 +58,8 @@ platform::ui::Nib::Objects buildOperToolBar(const std::shared_ptr<platform::Obje
 // The pop list: a full-size dimmed mask and, above it, the panel of rows over the bottom view
 // holding the cancel button.
 platform::ui::Nib::Objects buildOperPopList(const std::shared_ptr<platform::Object>& owner) {
-    const Rect whole(0, 0, 320, 568);
-    auto root = std::make_shared<View>(whole);
-    root->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
-    auto mask = std::make_shared<View>(whole);
-    mask->setBackgroundColor(Color::black());
-    mask->setAlpha(0.4);
-    mask->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
+    const auto [root, mask] = DimmedLayerRoot::make(std::dynamic_pointer_cast<platform::ui::ViewController>(owner));
+    const Rect whole = root->bounds();
     const double panelHeight = 3 * CloudFileOperPopController::kRowHeight + kOperPopBottomHeight;
     auto panel = std::make_shared<View>(Rect(0, whole.height() - panelHeight, whole.width(), panelHeight));
     panel->setAutoresizesSubviews(true);
@@ -81,7 +77,6 @@ platform::ui::Nib::Objects buildOperPopList(const std::shared_ptr<platform::Obje
     bottomView->addSubview(cancel);
     panel->addSubview(table);
     panel->addSubview(bottomView);
-    root->addSubview(mask);
     root->addSubview(panel);
     if (const auto controller = std::dynamic_pointer_cast<CloudFileOperPopController>(owner)) {
         controller->setMaskView(mask);

@@ -50,11 +50,11 @@ platform::ui::Nib::Objects buildNewFolder(const std::shared_ptr<platform::Object
     root->addSubview(count);
     auto ok = std::make_shared<Button>(platform::ui::ButtonType::Custom, Rect(0, 0, 50, 30));
     ok->setTitle("确定");
-    ok->setTitleColor(Color::white());
-    ok->setTitleColor(Color::rgb(160, 190, 220), platform::ui::ControlState::Disabled);
+    ok->setTitleColor(Util::defaultNavigationTitleColor());
+    ok->setTitleColor(Color::rgb(180, 180, 180), platform::ui::ControlState::Disabled);
     auto cancel = std::make_shared<Button>(platform::ui::ButtonType::Custom, Rect(0, 0, 50, 30));
     cancel->setTitle("取消");
-    cancel->setTitleColor(Color::white());
+    cancel->setTitleColor(Util::defaultNavigationTitleColor());
     if (const auto screen = std::dynamic_pointer_cast<NewFolderViewController>(owner)) {
         screen->folderName = field;
         screen->btnOK = ok;

@@ -4,6 +4,7 @@
 
 #include "UI/CommonUI/popups/UICustomModal.h"
 #include "files/FileSystemManager.h"
+#include "files/oper/AppearingRootView.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
@@ -29,27 +30,11 @@ constexpr std::array<std::int64_t, 7> kSortMenuTypes{0, 9, 8, 1, 2, 3, 4};
 constexpr std::int64_t kSortMenuUnknownType = 10;
 constexpr double kSortMenuRowHeight = 44;
 
-// The menu's root: the menu is shown by putting this view into the main window, so that is when
-// the menu appears.
-class SortMenuRootView : public View {
-public:
-    using View::View;
-    void willMoveToWindow(platform::ui::Window* newWindow) override {
-        if (const auto menu = owner.lock(); menu && newWindow) menu->viewWillAppear(false);
-    }
-    std::weak_ptr<SortMenuViewController> owner;
-};
-
 // The panel of the seven entries, in tag order, under a full-size mask whose button cancels.
 platform::ui::Nib::Objects buildSortMenu(const std::shared_ptr<platform::Object>& owner) {
     static const std::array<const char*, 7> titles{"全部文件", "最近上传", "心标", "图片", "音乐", "视频", "文档"};
-    const Rect whole(0, 0, 320, 568);
-    auto root = std::make_shared<SortMenuRootView>(whole);
-    root->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
-    auto mask = std::make_shared<View>(whole);
-    mask->setBackgroundColor(Color::black());
-    mask->setAlpha(0.4);
-    mask->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
+    const auto [root, mask] = DimmedLayerRoot::make(std::dynamic_pointer_cast<platform::ui::ViewController>(owner));
+    const Rect whole = root->bounds();
     auto maskBtn = std::make_shared<Button>(platform::ui::ButtonType::Custom, whole);
     maskBtn->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     auto panel = std::make_shared<View>(Rect(0, 0, whole.width(), kSortMenuRowHeight * 7));
@@ -68,7 +53,6 @@ platform::ui::Nib::Objects buildSortMenu(const std::shared_ptr<platform::Object>
         panel->addSubview(button);
         buttons[tag] = button;
     }
-    root->addSubview(mask);
     root->addSubview(maskBtn);
     root->addSubview(panel);
     if (const auto menu = std::dynamic_pointer_cast<SortMenuViewController>(owner)) {
@@ -82,7 +66,6 @@ platform::ui::Nib::Objects buildSortMenu(const std::shared_ptr<platform::Object>
         menu->videoBtn = buttons[5];
         menu->doucmentBtn = buttons[6];
         menu->maskBtn = maskBtn;
-        root->owner = menu;
         std::weak_ptr<SortMenuViewController> weak = menu;
         for (const auto& button : buttons)
             button->addAction("btn_Click:", ControlEvents::TouchUpInside, [weak](auto& sender, const auto*) {

@@ -32,31 +32,15 @@ IsTransferController::~IsTransferController() { rightButton.reset(); }
 // --- Texts and colours
 
 std::optional<std::string> IsTransferController::combinedTextForUploadState(int state) {
-    switch (state) {
-    case 0: return "未知状态";
-    case 1: return "上传完成";
-    case 2: return "正在上传...";
-    case 3: return "等待上传...";
-    case 4: return "暂停中...";
-    case 6: return "找不到原文件";
-    case 7: return "出错!";
-    default: return std::nullopt;
-    }
+    static constexpr StateTable kTexts{"未知状态", "上传完成", "正在上传...", "等待上传...", "暂停中...", nullptr, "找不到原文件", "出错!"};
+    return stateTableEntry(kTexts, state);
 }
 
 std::optional<std::string> IsTransferController::combinedTextForDownloadState(int state,
                                                                             const std::optional<std::int64_t>& code) {
-    if (code && (*code == 6113 || *code == 6109)) return "内容违规，无法下载";
-    switch (state) {
-    case 0: return "未知状态";
-    case 1: return "下载完成";
-    case 2: return "正在下载...";
-    case 3: return "等待下载...";
-    case 4: return "暂停中...";
-    case 6: return "出错!";
-    case 7: return "空间不足";
-    default: return std::nullopt;
-    }
+    if (isRefusedContent(code)) return "内容违规，无法下载";
+    static constexpr StateTable kTexts{"未知状态", "下载完成", "正在下载...", "等待下载...", "暂停中...", nullptr, "出错!", "空间不足"};
+    return stateTableEntry(kTexts, state);
 }
 
 Color IsTransferController::textColorForState(int state) {

@@ -71,62 +71,40 @@ UploadListController::~UploadListController() = default;
 
 // --- State texts and icons
 
+std::optional<std::string> UploadListController::stateTableEntry(const StateTable& table, int state) {
+    if (state < 0 || state >= static_cast<int>(table.size()) || !table[static_cast<std::size_t>(state)])
+        return std::nullopt;
+    return table[static_cast<std::size_t>(state)];
+}
+
+bool UploadListController::isRefusedContent(const std::optional<std::int64_t>& code) {
+    return code && (*code == 6113 || *code == 6109);
+}
+
 std::optional<std::string> UploadListController::stateTextForUploadState(int state) {
-    switch (state) {
-    case 0: return "未知状态";
-    case 1: return "上传完成";
-    case 2: return "正在上传";
-    case 3: return "等待";
-    case 4: return "暂停";
-    case 6: return "找不到原文件";
-    case 7: return "上传出错";
-    default: return std::nullopt;
-    }
+    static constexpr StateTable kTexts{"未知状态", "上传完成", "正在上传", "等待", "暂停", nullptr, "找不到原文件", "上传出错"};
+    return stateTableEntry(kTexts, state);
 }
 
 std::optional<std::string> UploadListController::stateImageForUploadState(int state) {
-    switch (state) {
-    case 0:
-    case 6:
-    case 7: return "transportM_error";
-    case 1: return "transportM_done";
-    case 2: return "transportM_upload";
-    case 3: return "transportM_wait";
-    case 4: return "transportM_pause";
-    default: return std::nullopt;
-    }
+    static constexpr StateTable kIcons{"transportM_error", "transportM_done", "transportM_upload", "transportM_wait",
+                                       "transportM_pause", nullptr,          "transportM_error",  "transportM_error"};
+    return stateTableEntry(kIcons, state);
 }
 
 std::optional<std::string> UploadListController::stateTextForDownloadState(int state,
                                                                            const std::optional<std::int64_t>& code) {
-    if (code && (*code == 6113 || *code == 6109)) return "内容违规，无法下载";
-    switch (state) {
-    case 0: return "未知状态";
-    case 1: return "下载完成";
-    case 2: return "正在下载";
-    case 3: return "等待";
-    case 4: return "暂停";
-    case 5: return "被移除";
-    case 6: return "下载出错";
-    case 7: return "空间不足";
-    default: return std::nullopt;
-    }
+    if (isRefusedContent(code)) return "内容违规，无法下载";
+    static constexpr StateTable kTexts{"未知状态", "下载完成", "正在下载", "等待", "暂停", "被移除", "下载出错", "空间不足"};
+    return stateTableEntry(kTexts, state);
 }
 
 std::optional<std::string> UploadListController::stateImageForDownloadState(int state,
                                                                             const std::optional<std::int64_t>& code) {
-    if (code && (*code == 6113 || *code == 6109)) return "transportM_error";
-    switch (state) {
-    case 0:
-    case 5:
-    case 6:
-    case 7: return "transportM_error";
-    case 1: return "transportM_done";
-    case 2: return "transportM_download";
-    case 3: return "transportM_wait";
-    case 4: return "transportM_pause";
-    default: return std::nullopt;
-    }
+    if (isRefusedContent(code)) return "transportM_error";
+    static constexpr StateTable kIcons{"transportM_error", "transportM_done", "transportM_download", "transportM_wait",
+                                       "transportM_pause", "transportM_error", "transportM_error",  "transportM_error"};
+    return stateTableEntry(kIcons, state);
 }
 
 // --- Life cycle
@@ -448,9 +426,17 @@ void UploadListController::cancelLoad() { calMethod(Method::Remove); }
 
 void UploadListController::removeSelectedRows() {
     if (!selectedIndexPaths.empty() && removeTaskIDs.size() == selectedIndexPaths.size()) {
+        // The removed tasks leave the listed ones themselves: the queue's list may not have caught
+        // up yet, and the table's deletion must match the rows it takes away.
+        std::vector<IndexPath> rows;
+        for (const auto& task : removeTaskIDs)
+            if (const auto path = indexPathForTaskID(task.get())) rows.push_back(*path);
+        std::erase_if(taskIdList, [&](const TaskPtr& task) {
+            return std::find(removeTaskIDs.begin(), removeTaskIDs.end(), task) != removeTaskIDs.end();
+        });
         removeTaskIDs.clear();
-        const auto rows = selectedIndexPaths;
-        reloadDataSource();
+        reloadCount = 0;
+        selectedIndexPaths.clear();
         myTableView->deleteRows(rows, TableView::RowAnimation::Left);
         setFbState(0);
     }

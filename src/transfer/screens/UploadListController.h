@@ -6,6 +6,7 @@
 // queues' notifications are followed only while the screen is shown. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -106,6 +107,10 @@ public:
     void uploadListRemovedNotification(const Note& note);
 
     // State texts and icon names; none for a state without one.
+    using StateTable = std::array<const char*, 8>;
+    static std::optional<std::string> stateTableEntry(const StateTable& table, int state);
+    // The content-check refusals (6113, 6109).
+    static bool isRefusedContent(const std::optional<std::int64_t>& code);
     static std::optional<std::string> stateTextForUploadState(int state);
     static std::optional<std::string> stateImageForUploadState(int state);
     static std::optional<std::string> stateTextForDownloadState(int state, const std::optional<std::int64_t>& errorCode);

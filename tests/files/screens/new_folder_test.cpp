@@ -61,6 +61,14 @@ TEST_F(NewFolderTest, ABlankNameIsRefusedWithoutARequest) {
     openScreen();
     EXPECT_EQ(screen->title(), "新建文件夹");
     EXPECT_TRUE(screen->folderName->isFirstResponder());
+    // Rendered: the white framed input on the grey screen, with both bar buttons.
+    const auto frame = screen->contentView->convertRectToView(screen->contentView->bounds(), window.get());
+    EXPECT_TRUE(operscreens::sameColor(operscreens::screenColorAt(ui, {frame.x() + 4, frame.midY()}),
+                                       platform::Color::white()));
+    EXPECT_TRUE(operscreens::sameColor(operscreens::screenColorAt(ui, {frame.x() + 4, frame.maxY() + 20}),
+                                       platform::Color::rgb(242, 242, 242)));
+    EXPECT_TRUE(ui.findByText("确定"));
+    EXPECT_TRUE(ui.findByText("取消"));
     typeName("   ");
     ui.tap("确定");
     EXPECT_TRUE(ui.findByText("文件夹名不能为空"));

@@ -150,6 +150,15 @@ TEST_F(OperBarTest, MoreOpensThePopListFromTheBottomAndNeverReachesTheDelegate) 
     ui.advance(0.5);
     EXPECT_FALSE(ui.findByText("加密"));
     EXPECT_EQ(delegate->types, (std::vector<std::uint64_t>{1, 8}));
+
+    // The same list controller shows the rows of a new selection.
+    offer({1, 2, 3, 10, 12});
+    ui.tap("更多");
+    ui.advance(0.5);
+    EXPECT_TRUE(ui.findByText("重命名"));
+    EXPECT_TRUE(ui.findByText("存本地"));
+    EXPECT_FALSE(ui.findByText("移动"));
+    EXPECT_EQ(popController(), pop);
 }
 
 TEST_F(OperBarTest, DisabledOperationsShowDisabledButtons) {

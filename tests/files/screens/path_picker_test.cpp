@@ -85,7 +85,12 @@ TEST_F(PathPickerTest, ConfirmingWithoutEnteringAFolderReturnsTheRoot) {
     ASSERT_TRUE(confirm);
     const auto list = picker->listNavigationController->view();
     EXPECT_LE(list->frame().maxY(), picker->operatorView->frame().y());
-    ui.screenshot();
+    const auto bar = picker->operatorView->convertRectToView(picker->operatorView->bounds(), window.get());
+    const auto button = confirm->convertRectToView(confirm->bounds(), window.get());
+    EXPECT_TRUE(operscreens::sameColor(operscreens::screenColorAt(ui, {bar.x() + 5, bar.y() + 40}),
+                                       platform::Color::rgb(248, 248, 248)));
+    EXPECT_TRUE(operscreens::sameColor(operscreens::screenColorAt(ui, {button.x() + 5, button.midY()}),
+                                       platform::Color::rgb(23, 107, 175)));
 
     ui.tap("移动（2）");
     settleUi();
