@@ -222,17 +222,6 @@ void FileManagerController::sortFileListResult(const CAFileList& list) {
 
 // --- Selection (least forms)
 
-BaseFileController::BarItems FileManagerController::rightBarButtonItemImageNameArray(
-    const std::vector<std::string>& images, const std::vector<std::string>& highImages,
-    const std::vector<std::int64_t>& tags) {
-    BarItems items;
-    for (std::size_t i = 0; i < images.size() && i < tags.size(); ++i) {
-        items.push_back(barButtonItemWithImgNameWithHighImg(images[i], i < highImages.size() ? highImages[i] : "", tags[i]));
-        items.push_back(platform::ui::BarButtonItem::fixedSpace(1));
-    }
-    return items;
-}
-
 void FileManagerController::selectAll() { tabletselection::selectAll(*this); }
 
 void FileManagerController::setEditingChangeCustomSelected() { tabletselection::clearSelection(*this); }

@@ -81,10 +81,6 @@ public:
     virtual void createFolder() { ++createFolderCalls; }
     // The navigation bar's right side; none here.
     BarItemPtr createDoubleRightItem() override { return nullptr; }
-    // Image items with highlighted images and tags, each followed by a fixed space of width 1.
-    BarItems rightBarButtonItemImageNameArray(const std::vector<std::string>& images,
-                                              const std::vector<std::string>& highImages,
-                                              const std::vector<std::int64_t>& tags);
     // Every row with a file id above 0 selected (marks shown), then setBarItemEnable.
     void selectAll();
     // Every mark cleared and the selection emptied; the state stays.

@@ -5,6 +5,7 @@
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "files/browser/FileBrowserController.h"
+#include "UI/CommonUI/widgets/Buttons.h"
 #include "files/browser/ShareFileCell.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
@@ -26,6 +27,23 @@ void setSelectAllButton(FileBrowserController& screen, bool allSelected) {
 }
 
 }  // namespace
+
+std::shared_ptr<platform::ui::BarButtonItem> rightBarItem(FileBrowserController& screen, double width,
+                                                          std::initializer_list<RightButton> buttons) {
+    auto bar = std::make_shared<TransparentToolbar>(platform::Rect{0, 0, width, 30});
+    if (const auto navigation = screen.navigationController()) bar->setTintColor(navigation->navigationBar()->tintColor());
+    BaseFileController::BarItems items;
+    for (const auto& button : buttons) {
+        auto item = screen.barButtonItemWithImgNameWithHighImg(button.image, button.highImage, button.tag);
+        if (const auto& view = item->customView()) view->setAccessibilityLabel(button.label);
+        items.push_back(std::move(item));
+        items.push_back(platform::ui::BarButtonItem::fixedSpace(1));
+    }
+    bar->setItems(std::move(items));
+    auto item = std::make_shared<platform::ui::BarButtonItem>(bar);
+    item->setStyle(platform::ui::BarButtonItemStyle::Bordered);
+    return item;
+}
 
 void prepareHeader(FileBrowserController& screen) {
     const double width = screen.view()->bounds().width();
