@@ -12,7 +12,7 @@
 #include "files/FileSystemManager.h"
 #include "files/StarFileManager.h"
 #include "files/browser/FavoritedListController_old.h"
-#include "files/browser/FileManagerController.h"
+#include "files/browser/FileBrowserController.h"
 #include "files/browser/FileRowIcons.h"
 #include "files/browser/ShareFileCell.h"
 #include "platform/device/device.h"
@@ -447,9 +447,25 @@ void StarFileListController::tableViewDidSelectRowAtIndexPath(TableView&, const 
     }
 }
 
+namespace {
+
+StarFileListController::FolderScreenFactory& starListFolderScreenFactory() {
+    static StarFileListController::FolderScreenFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+void StarFileListController::setFolderScreenFactory(FolderScreenFactory factory) {
+    starListFolderScreenFactory() = std::move(factory);
+}
+
 void StarFileListController::openFolder(const FilePtr& folder) {
-    if (const auto nav = navigationController())
-        nav->pushViewController(FileManagerController::initLoadFolderId(folder->fileId, 0), true);
+    const auto nav = navigationController();
+    if (!nav) return;
+    const auto& factory = starListFolderScreenFactory();
+    nav->pushViewController(factory ? factory(folder->fileId) : FileBrowserController::initLoadFolderId(folder->fileId, 0),
+                            true);
 }
 
 void StarFileListController::tableViewAccessoryButtonTappedForRowWithIndexPath(TableView&, const IndexPath& indexPath) {

@@ -55,8 +55,13 @@ public:
 
     // --- Answers the tablet variant changes.
     virtual std::string getCellTableViewIdentifier() { return "FileListCell_StarFile"; }
-    // Opens a folder row: a folder screen of the folder pushed on the navigation stack.
+    // Opens a folder row: the folder screen of the folder (system folder 0) pushed on the navigation
+    // stack, made by the folder screen factory.
     virtual void openFolder(const FilePtr& folder);
+    // Makes the folder screen of a folder id: the file manager screen, whose library (above this
+    // one) installs it; none installed: a plain file browser.
+    using FolderScreenFactory = std::function<std::shared_ptr<platform::ui::ViewController>(std::int64_t folderId)>;
+    static void setFolderScreenFactory(FolderScreenFactory factory);
 
     // Height of the spacer row: the title bar (64 from system 7 on, else 44).
     static double getFirstCellHeight();

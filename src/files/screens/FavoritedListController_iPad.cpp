@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "UI/CommonUI/widgets/Buttons.h"
 #include "files/browser/ShareFileCell.h"
 #include "files/screens/TabletSelection.h"
 #include "platform/ui/bar_button_item.h"
@@ -26,28 +25,12 @@ void FavoritedListController_iPad::viewDidLoad() {
     view()->setBackgroundColor(platform::Color::clear());
     navigationItem()->setRightBarButtonItem(createDoubleRightItem());
     setTitle("已下载");
-    const std::weak_ptr<FavoritedListController_iPad> weak =
-        std::static_pointer_cast<FavoritedListController_iPad>(shared_from_this());
-    tabletselection::prepareHeader(
-        *this,
-        [weak] {
-            if (const auto screen = weak.lock()) screen->selectBtnAction();
-        },
-        [weak] {
-            if (const auto screen = weak.lock()) screen->selectSumBtnClick();
-        });
+    tabletselection::prepareHeader(*this);
 }
 
 BaseFileController::BarItemPtr FavoritedListController_iPad::createDoubleRightItem() {
-    auto bar = std::make_shared<TransparentToolbar>(platform::Rect{0, 0, 40, 30});
-    if (const auto navigation = navigationController()) bar->setTintColor(navigation->navigationBar()->tintColor());
-    auto select = barButtonItemWithImgNameWithHighImg("ipad_multi-select_normal", "ipad_multi-select_click",
-                                                      kFavoritedMultiSelectTag);
-    if (const auto& button = select->customView()) button->setAccessibilityLabel("多选");
-    bar->setItems({select, platform::ui::BarButtonItem::fixedSpace(1)});
-    auto item = std::make_shared<platform::ui::BarButtonItem>(bar);
-    item->setStyle(platform::ui::BarButtonItemStyle::Bordered);
-    return item;
+    return tabletselection::rightBarItem(
+        *this, 40, {{"ipad_multi-select_normal", "ipad_multi-select_click", kFavoritedMultiSelectTag, "多选"}});
 }
 
 void FavoritedListController_iPad::toolbarItemClicked(std::int64_t tag, const platform::ui::Event*) {

@@ -5,6 +5,7 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "account/InAppSetting.h"
 #include "files/FileSystemManager.h"
+#include "files/browser/StarFileListController.h"
 #include "files/screens/TabletSelection.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/image.h"
@@ -28,6 +29,14 @@ platform::Value fileManagerMenuRow(const char* text, const char* image, std::int
                                 {"imageKey", std::make_shared<PopoverRowImage>(platform::Image::named(image))},
                                 {"tagKey", tag}};
 }
+
+// The older starred list opens folders in this screen.
+[[maybe_unused]] const bool fileManagerFolderScreenInstalled = [] {
+    StarFileListController::setFolderScreenFactory([](std::int64_t folderId) {
+        return std::static_pointer_cast<platform::ui::ViewController>(FileManagerController::initLoadFolderId(folderId, 0));
+    });
+    return true;
+}();
 
 }  // namespace
 
@@ -212,17 +221,6 @@ void FileManagerController::sortFileListResult(const CAFileList& list) {
 }
 
 // --- Selection (least forms)
-
-BaseFileController::BarItems FileManagerController::rightBarButtonItemImageNameArray(
-    const std::vector<std::string>& images, const std::vector<std::string>& highImages,
-    const std::vector<std::int64_t>& tags) {
-    BarItems items;
-    for (std::size_t i = 0; i < images.size() && i < tags.size(); ++i) {
-        items.push_back(barButtonItemWithImgNameWithHighImg(images[i], i < highImages.size() ? highImages[i] : "", tags[i]));
-        items.push_back(platform::ui::BarButtonItem::fixedSpace(1));
-    }
-    return items;
-}
 
 void FileManagerController::selectAll() { tabletselection::selectAll(*this); }
 

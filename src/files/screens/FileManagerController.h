@@ -44,7 +44,8 @@ public:
     // The base's title view; a title label shows the screen's title, which is then emptied.
     std::shared_ptr<platform::ui::View> getTitleView() override;
     void reloadTableViewDataSource(bool force) override;
-    bool tableViewCanEditRowAtIndexPath(platform::ui::TableView&, const IndexPath&) { return false; }
+    // Rows never offer the swipe editing.
+    bool tableViewCanEditRowAtIndexPath(platform::ui::TableView&, const IndexPath&) override { return false; }
 
     // --- Menus. Each answers a list of {"textKey", "imageKey", "tagKey"} rows.
     virtual std::vector<platform::Value> getOperType();
@@ -80,10 +81,6 @@ public:
     virtual void createFolder() { ++createFolderCalls; }
     // The navigation bar's right side; none here.
     BarItemPtr createDoubleRightItem() override { return nullptr; }
-    // Image items with highlighted images and tags, each followed by a fixed space of width 1.
-    BarItems rightBarButtonItemImageNameArray(const std::vector<std::string>& images,
-                                              const std::vector<std::string>& highImages,
-                                              const std::vector<std::int64_t>& tags);
     // Every row with a file id above 0 selected (marks shown), then setBarItemEnable.
     void selectAll();
     // Every mark cleared and the selection emptied; the state stays.

@@ -5,7 +5,6 @@
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "UI/CommonUI/popups/ToolbarMoreViewController.h"
-#include "UI/CommonUI/widgets/Buttons.h"
 #include "files/FileSystemManager.h"
 #include "files/browser/ShareFileCell.h"
 #include "files/screens/TabletSelection.h"
@@ -87,16 +86,7 @@ void FileManagerViewController_iPad::viewDidLoad() {
 }
 
 void FileManagerViewController_iPad::ensureSelectionHeader() {
-    const std::weak_ptr<FileManagerViewController_iPad> weak =
-        std::static_pointer_cast<FileManagerViewController_iPad>(shared_from_this());
-    tabletselection::prepareHeader(
-        *this,
-        [weak] {
-            if (const auto screen = weak.lock()) screen->selectBtnAction();
-        },
-        [weak] {
-            if (const auto screen = weak.lock()) screen->selectSumBtnClick();
-        });
+    tabletselection::prepareHeader(*this);
 }
 
 void FileManagerViewController_iPad::viewWillAppear(bool animated) {
@@ -147,18 +137,10 @@ void FileManagerViewController_iPad::moreActionWithTag(int tag) {
 }
 
 std::shared_ptr<platform::ui::BarButtonItem> FileManagerViewController_iPad::createDoubleRightItem() {
-    auto bar = std::make_shared<TransparentToolbar>(platform::Rect{0, 0, 80, 30});
-    if (const auto navigation = navigationController())
-        bar->setTintColor(navigation->navigationBar()->tintColor());
-    bar->setItems(rightBarButtonItemImageNameArray({"ipad_multi-select_normal", "ipad_multi-filter_normal"},
-                                                   {"ipad_multi-select_click", "ipad_multi-filter_click"},
-                                                   {kMultiSelectTag, kFilterTag}));
-    for (const auto& [tag, label] : {std::pair<std::int64_t, const char*>{kMultiSelectTag, "多选"}, {kFilterTag, "筛选"}})
-        for (const auto& barItem : bar->items())
-            if (const auto& button = barItem->customView(); button && button->tag() == tag) button->setAccessibilityLabel(label);
-    auto item = std::make_shared<platform::ui::BarButtonItem>(bar);
-    item->setStyle(platform::ui::BarButtonItemStyle::Bordered);
-    return item;
+    return tabletselection::rightBarItem(
+        *this, 80,
+        {{"ipad_multi-select_normal", "ipad_multi-select_click", kMultiSelectTag, "多选"},
+         {"ipad_multi-filter_normal", "ipad_multi-filter_click", kFilterTag, "筛选"}});
 }
 
 void FileManagerViewController_iPad::clickScreen(const std::shared_ptr<platform::ui::BarButtonItem>&) {

@@ -5,6 +5,7 @@
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "files/browser/FileBrowserController.h"
+#include "UI/CommonUI/widgets/Buttons.h"
 #include "files/browser/ShareFileCell.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
@@ -27,7 +28,24 @@ void setSelectAllButton(FileBrowserController& screen, bool allSelected) {
 
 }  // namespace
 
-void prepareHeader(FileBrowserController& screen, std::function<void()> selectAllAction, std::function<void()> doneAction) {
+std::shared_ptr<platform::ui::BarButtonItem> rightBarItem(FileBrowserController& screen, double width,
+                                                          std::initializer_list<RightButton> buttons) {
+    auto bar = std::make_shared<TransparentToolbar>(platform::Rect{0, 0, width, 30});
+    if (const auto navigation = screen.navigationController()) bar->setTintColor(navigation->navigationBar()->tintColor());
+    BaseFileController::BarItems items;
+    for (const auto& button : buttons) {
+        auto item = screen.barButtonItemWithImgNameWithHighImg(button.image, button.highImage, button.tag);
+        if (const auto& view = item->customView()) view->setAccessibilityLabel(button.label);
+        items.push_back(std::move(item));
+        items.push_back(platform::ui::BarButtonItem::fixedSpace(1));
+    }
+    bar->setItems(std::move(items));
+    auto item = std::make_shared<platform::ui::BarButtonItem>(bar);
+    item->setStyle(platform::ui::BarButtonItemStyle::Bordered);
+    return item;
+}
+
+void prepareHeader(FileBrowserController& screen) {
     const double width = screen.view()->bounds().width();
     if (!screen.bgHeaderView) {
         screen.bgHeaderView = std::make_shared<platform::ui::View>(platform::Rect{0, 0, width, kHeaderHeight});
@@ -36,23 +54,26 @@ void prepareHeader(FileBrowserController& screen, std::function<void()> selectAl
     }
     if (!screen.bgHeaderView->superview()) screen.view()->addSubview(screen.bgHeaderView);
     screen.bgHeaderView->setUserInteractionEnabled(true);
+    const std::weak_ptr<BaseFileController> weak = std::static_pointer_cast<BaseFileController>(screen.shared_from_this());
     const auto makeButton = [&](const platform::Rect& frame, const char* title, unsigned margin,
-                                std::function<void()> action) {
+                                void (BaseFileController::*action)()) {
         auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, frame);
         button->setTitle(title);
         button->setTitleColor(platform::Color::rgb(59, 143, 229));
         button->setAutoresizingMask(margin);
         screen.bgHeaderView->addSubview(button);
         button->addAction("headerButton:", platform::ui::ControlEvents::TouchUpInside,
-                          [action = std::move(action)](platform::ui::Control&, const platform::ui::Event*) { action(); });
+                          [weak, action](platform::ui::Control&, const platform::ui::Event*) {
+                              if (const auto owner = weak.lock()) ((*owner).*action)();
+                          });
         return button;
     };
     if (!screen.selectBtn)
         screen.selectBtn = makeButton({10, 20, 100, 44}, "全选", platform::ui::View::FlexibleRightMargin,
-                                      std::move(selectAllAction));
+                                      &BaseFileController::selectBtnAction);
     if (!screen.selectSumBtn)
         screen.selectSumBtn = makeButton({width - 130, 20, 120, 44}, "取消", platform::ui::View::FlexibleLeftMargin,
-                                         std::move(doneAction));
+                                         &BaseFileController::selectSumBtnClick);
     screen.selectBtn->setTag(kSelectAllTag);
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "platform/ui/index_path.h"
@@ -12,6 +12,7 @@
 class FileBrowserController;
 
 namespace platform::ui {
+class BarButtonItem;
 class TableViewCell;
 }
 
@@ -26,10 +27,22 @@ void selectAll(FileBrowserController& screen);
 void clearSelection(FileBrowserController& screen);
 // The count button: "已选%lu项", or "取消" with nothing selected.
 void selectSumCount(FileBrowserController& screen);
+// One image button of the navigation bar's right side: images, tag and accessibility label.
+struct RightButton {
+    const char* image;
+    const char* highImage;
+    std::int64_t tag;
+    const char* label;
+};
+// The right side of the tablet lists' navigation bar: a clear bar `width` × 30 tinted like the
+// navigation bar, holding the buttons (each followed by a fixed space of width 1), as a bordered item.
+std::shared_ptr<platform::ui::BarButtonItem> rightBarItem(FileBrowserController& screen, double width,
+                                                          std::initializer_list<RightButton> buttons);
+
 // The selection header over the top of the screen, with the select-all button (selectBtn, "全选",
-// tag 5007) and the count button (selectSumBtn); made when the layout has none, taking taps.
-// `selectAllAction` and `doneAction` run on their taps.
-void prepareHeader(FileBrowserController& screen, std::function<void()> selectAllAction, std::function<void()> doneAction);
+// tag 5007) and the count button (selectSumBtn); made when the layout has none, taking taps, which
+// reach the screen's selectBtnAction and selectSumBtnClick.
+void prepareHeader(FileBrowserController& screen);
 // Shows the header (the navigation bar hidden) or hides it (the bar shown).
 void showHeader(FileBrowserController& screen, bool show);
 // The select-all button: all rows (tag 5007) or none (else); the operation view follows.

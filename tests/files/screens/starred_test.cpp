@@ -27,6 +27,9 @@ protected:
         navigation->pushViewController(screen, false);
         ui.advance(0);
         settle();
+        // The answer comes through the starred-files manager's own thread.
+        EXPECT_TRUE(runMainUntil([&] { return screen->isDataLoaded && !screen->reloading; }));
+        ui.advance(0);
         return screen;
     }
 
@@ -34,8 +37,6 @@ protected:
     // a test posts itself.
     std::shared_ptr<StarFileListWorkerViewController> openQuietStarred() {
         auto screen = openStarred();
-        EXPECT_TRUE(runMainUntil([&] { return !screen->reloading; }));
-        ui.advance(0);
         APIUtil::setUserInfo(nullptr);
         return screen;
     }
@@ -80,6 +81,7 @@ TEST_F(StarredListTest, AFullFirstPageAdvancesThePageAndLeavingKeepsThePageOfThe
     EXPECT_EQ(screen->title(), "心标文件");
     const auto request = server().lastRequest("/getStarFileList.action");
     ASSERT_TRUE(request) << "the list is asked for";
+
     EXPECT_EQ(screen->dataListSource.size(), 30u);
     EXPECT_EQ(screen->currentPageNum, 2);
     EXPECT_NE(ui.findByText("p29.txt"), nullptr) << ui.outline();
@@ -175,15 +177,17 @@ TEST_F(StarredListTest, AFolderRowOpensTheFolderListOnThisNavigation) {
 }
 
 TEST_F(StarredListTest, RendersTheStarredRows) {
-    starFolder("TwentyNine");
-    const auto screen = openStarred();
-    ASSERT_GE(screen->dataListSource.size(), 29u);
+    const auto screen = openQuietStarred();
+    postStarList(0, records(29));
     ui.advance(1);
+    ASSERT_EQ(screen->dataListSource.size(), 29u);
     EXPECT_TRUE(ui.saveScreenshot(::testing::TempDir() + "starred_list_phone.png"));
     EXPECT_NE(ui.findByText("心标文件"), nullptr);
-    const auto first = std::dynamic_pointer_cast<CARespFile>(screen->dataListSource.front());
-    ASSERT_TRUE(first);
-    EXPECT_NE(ui.findByText(first->fileName), nullptr) << ui.outline();
+    EXPECT_NE(ui.findByText("s0.txt"), nullptr) << ui.outline();
+    // The rows lie below the title bar and the search row.
+    const auto row = ui.findByText("s0.txt");
+    ASSERT_TRUE(row);
+    EXPECT_GE(row->convertRectToView(row->bounds(), nullptr).minY(), 64 + 44);
 }
 
 }  // namespace
