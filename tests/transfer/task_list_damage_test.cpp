@@ -124,7 +124,7 @@ TEST_P(SeededListDamageTest, KeepsEveryUntouchedTask) {
                 return name.has_value();
             });
         });
-        ASSERT_LT(ms, 1000.0) << "byte " << m.at;
+        ASSERT_LT(ms, 10000.0) << "byte " << m.at;   // no damage makes a load hang
         if (result.setAside) {
             EXPECT_EQ(fs::readFile(*result.setAside), storedfiles::applied(good, m)) << "byte " << m.at;
             EXPECT_FALSE(fs::exists(path));

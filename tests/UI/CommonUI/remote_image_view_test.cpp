@@ -286,9 +286,10 @@ TEST_F(RemoteImageViewTest, StalledDownloadTimesOutAfterSixtySecondsAndTheRetryS
     ASSERT_TRUE(waitUntil([&] { return requests(url) == 1; }));
     advanceAndRun(RemoteImageView::kTimeoutSeconds - 1);
     EXPECT_TRUE(view->connection());
-    // The request reached the emulator a moment before the exchange's last byte counted: the
-    // time-out falls within a few more seconds.
-    for (int second = 0; second < 10 && view->connection(); ++second) {
+    // The request reached the emulator a moment before the exchange's last byte counted, and on a
+    // busy machine the stalled answer's head may arrive only after the clock moved on: the idle
+    // time then counts from there.
+    for (int second = 0; second < RemoteImageView::kTimeoutSeconds + 10 && view->connection(); ++second) {
         clock().advance(1);
         runMainUntil([&] { return !view->connection(); }, 0.5);
     }

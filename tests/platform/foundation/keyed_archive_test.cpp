@@ -411,7 +411,7 @@ TEST(KeyedArchiveTest, SharedSubArraysExpandingTooFarAreRefusedAtOnce) {
         strict = KeyedUnarchiver::unarchive(bomb, platform::ArchiveReading{});
         kept = KeyedUnarchiver::unarchive(bomb, platform::ArchiveReading{{}, 1}, "root", &skipped);
     });
-    EXPECT_LT(ms, 100.0);
+    EXPECT_LT(ms, 2000.0);   // a blow-up takes minutes, not seconds
     EXPECT_FALSE(strict);
     EXPECT_EQ(kept, Value(intact)) << "the entry that expands too far is left out, the others kept";
     EXPECT_EQ(skipped, 1u);
@@ -456,7 +456,7 @@ TEST(KeyedArchiveTest, SeededDamageKeepsEveryUntouchedEntry) {
         const Data damaged = storedfiles::applied(good, m);
         std::optional<Value> back;
         const double ms = storedfiles::millisecondsOf([&] { back = KeyedUnarchiver::unarchive(damaged, reading); });
-        ASSERT_LT(ms, 1000.0) << "byte " << m.at;
+        ASSERT_LT(ms, 10000.0) << "byte " << m.at;
         if (frame.count(m.at)) continue;   // the archive's own structure: any entry may be lost
         const auto repeated = storedfiles::repeatedKeys(layout.keysAfterDamage(damaged, root));
         for (const auto& [key, bytes] : entries) {

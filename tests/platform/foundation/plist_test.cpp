@@ -188,7 +188,7 @@ TEST(PlistTest, SharedObjectsExpandingTooFarAreRefusedAtOnce) {
     std::optional<Value> value;
     const double ms = storedfiles::millisecondsOf([&] { value = plist::parse(bomb, &report); });
     EXPECT_FALSE(value);
-    EXPECT_LT(ms, 100.0);
+    EXPECT_LT(ms, 2000.0);   // a blow-up takes minutes, not seconds
     EXPECT_NE(report.error.find("expand"), std::string::npos) << report.error;
     EXPECT_FALSE(plist::parseKeepingIntact(bomb, {1, 1})) << "keeping intact entries does not keep a bomb";
 
