@@ -21,26 +21,6 @@ FileOpener& fileListOpener() {
     return opener;
 }
 
-// Passes taps on file rows to the screen; other rows go to the list worker.
-class FileListWorkerAdapter final : public AUListWorkerAdapter {
-public:
-    explicit FileListWorkerAdapter(const std::shared_ptr<FileListWorkerViewController>& screen) : screen_(screen) {}
-
-    void tableViewDidSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override {
-        const auto worker = std::dynamic_pointer_cast<BaseListWorker>(listWorker());
-        const auto data = worker ? std::dynamic_pointer_cast<CloudFileItemData>(worker->itemDataForIndex(indexPath)) : nullptr;
-        const auto screen = screen_.lock();
-        if (!data || !screen) {
-            AUListWorkerAdapter::tableViewDidSelectRowAtIndexPath(tableView, indexPath);
-            return;
-        }
-        screen->didSelectCloudFileItemData(data, indexPath);
-    }
-
-private:
-    std::weak_ptr<FileListWorkerViewController> screen_;
-};
-
 }  // namespace
 
 FileListWorkerViewController::FileListWorkerViewController(std::shared_ptr<CARespFile> folderRecord,
@@ -64,7 +44,7 @@ std::shared_ptr<FileListWorkerViewController> FileListWorkerViewController::init
 void FileListWorkerViewController::setFileOpener(FileOpener opener) { fileListOpener() = std::move(opener); }
 
 std::shared_ptr<CloudFileListWorker> FileListWorkerViewController::createCloudFileListWorker() {
-    return std::make_shared<CloudFileListWorker>(std::static_pointer_cast<platform::Object>(shared_from_this()),
+    return std::make_shared<CloudFileListWorker>(std::dynamic_pointer_cast<CloudFileListWorkerDelegate>(shared_from_this()),
                                                  currentFolderId, currentSFolderId);
 }
 
@@ -74,8 +54,7 @@ std::shared_ptr<ListWorker> FileListWorkerViewController::CreateListWorker() {
 }
 
 std::shared_ptr<BaseListWorkerAdapter> FileListWorkerViewController::createListWorkerAdapter() {
-    return std::make_shared<FileListWorkerAdapter>(
-        std::static_pointer_cast<FileListWorkerViewController>(shared_from_this()));
+    return std::make_shared<CloudFileListWorkerAdapter>();
 }
 
 void FileListWorkerViewController::viewDidLoad() {
@@ -137,9 +116,9 @@ void FileListWorkerViewController::folderDidChange(const platform::Notification&
     doneLoadingTableViewData(count > 0 && count % pageSize() == 0 ? pageSize() : count % pageSize());
 }
 
-void FileListWorkerViewController::didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemData>& data,
+void FileListWorkerViewController::didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemWorkerData>& data,
                                                               const platform::ui::IndexPath&) {
-    const auto file = data->itemWorkerData ? data->itemWorkerData->fileInf : nullptr;
+    const auto file = data ? data->fileInf : nullptr;
     if (!file) return;
     if (file->isFile()) {
         if (fileListOpener()) fileListOpener()(file, *this);

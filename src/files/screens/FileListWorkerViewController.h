@@ -13,17 +13,16 @@
 #include <vector>
 
 #include "UI/CommonUI/BaseListController/CloudListWorkerViewController.h"
+#include "files/browser/CloudFileListWorker.h"
 #include "platform/foundation/notification_center.h"
 
 class CARespFile;
-class CloudFileItemData;
-class CloudFileListWorker;
 
 namespace platform::ui {
 class SearchBar;
 }
 
-class FileListWorkerViewController : public CloudListWorkerViewController {
+class FileListWorkerViewController : public CloudListWorkerViewController, public CloudFileListWorkerDelegate {
 public:
     static constexpr std::int64_t kNotFound = std::numeric_limits<std::int64_t>::max();
 
@@ -52,8 +51,8 @@ public:
 
     // A tapped file row: a folder pushes the screen of that folder, a file is handed to the file
     // opener hook (none: nothing).
-    virtual void didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemData>& data,
-                                            const platform::ui::IndexPath& indexPath);
+    void didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemWorkerData>& data,
+                                    const platform::ui::IndexPath& indexPath) override;
     // Position of the record in dataListSource, kNotFound when absent.
     std::int64_t indexByFileId(std::int64_t fileId) const;
     // Removes that record and its row.

@@ -26,7 +26,7 @@ public:
     void reloadFolder(bool force) override;
     void refreshTableViewDataSource() override;
     void sortActionDelegate(std::int64_t sortType);
-    void didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemData>& data,
+    void didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemWorkerData>& data,
                                     const platform::ui::IndexPath& indexPath) override;
     void showRightMaskView() override;
     // Sort choices reach sortActionDelegate.
