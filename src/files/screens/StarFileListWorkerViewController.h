@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "files/screens/FileListWorkerViewController.h"
+#include "files/browser/FileListWorkerViewController.h"
 #include "shell/base/RightMaskViewController.h"
 
 class StarFileListWorker;

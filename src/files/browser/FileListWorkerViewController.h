@@ -1,12 +1,12 @@
-// The list-framework folder list and its search-bar variant, in their least forms: one folder's
-// records (`dataListSource`) shown through a CloudFileListWorker made by the hook
-// createCloudFileListWorker, a tap on a file row reported to didSelectCloudFileItemData, and a
-// load that a subclass answers (reloadFolder). Without a subclass the folder is listed page by page
-// through the file facade. Main thread only.
+// The list-framework folder list: one folder (or media category) of the personal space, loaded page
+// by page through the screen's own FileListManager and drawn by a CloudFileListWorker; the root
+// list shows the private-space entry first. Its search-bar variant is still in its least form.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <memory>
 #include <functional>
 #include <string>
@@ -17,6 +17,10 @@
 #include "platform/foundation/notification_center.h"
 
 class CARespFile;
+class CARespListFiles;
+class CloudAPIError;
+class CloudAPITask;
+class FileListManager;
 
 namespace platform::ui {
 class SearchBar;
@@ -25,6 +29,8 @@ class SearchBar;
 class FileListWorkerViewController : public CloudListWorkerViewController, public CloudFileListWorkerDelegate {
 public:
     static constexpr std::int64_t kNotFound = std::numeric_limits<std::int64_t>::max();
+    static constexpr std::int64_t kRootFolderId = -11;
+    static constexpr std::int64_t kPrivateSpaceId = -10;
 
     // The screen of a folder record (none: the root of the personal space) in the system folder.
     FileListWorkerViewController(std::shared_ptr<CARespFile> folder, std::int64_t systemFolderId);
@@ -40,14 +46,44 @@ public:
     virtual void updateSearchBar(const std::shared_ptr<platform::ui::SearchBar>&) {}
 
     void viewDidLoad() override;
-    // Hands dataListSource to the list worker, which rebuilds the rows.
+    void viewWillAppear(bool animated) override;
+    // Shows or hides the empty tip and hands dataListSource to the list worker, which rebuilds the rows.
     void reloadData() override;
     // When signed in and not loading: marks the load and runs reloadFolder.
     void reloadTableViewDataSource(bool force) override;
-    // The first page of the folder through the facade.
+    // The pages loaded so far, through the screen's list manager.
     virtual void reloadFolder(bool force);
     void refreshTableViewDataSource() override;
     void moreloadTableViewDataSource() override;
+    virtual void requestData(bool force, bool loadMore, std::int64_t pageNum, std::int64_t pageSize);
+    // Installs a load result: the message for its error, the rows, the footer and the page counter.
+    virtual void processLoadFolderResponse(const std::vector<std::shared_ptr<CARespFile>>& list,
+                                           const CloudAPIError* error, bool loadMore);
+    // Ends a load that left `count` rows: the footer follows the pages asked for so far.
+    virtual void doneLoadingFileList(std::int64_t count);
+    // The list shown, with the private-space entry first in a non-empty root list.
+    void setDataArray(const std::vector<std::shared_ptr<CARespFile>>& list);
+    // The next page to ask for, from the rows (the private-space entry not counted).
+    void resetCurrentPage();
+    virtual std::int64_t getMediaType();
+    virtual bool loadListRecursive() { return false; }
+    bool isNormalState() override;
+    bool canRefreshHeader() override { return isNormalState(); }
+    // The security-question gate of the private space, titled `title`.
+    virtual void setSafeQustionBlock(const std::string& title);
+
+    // Row maintenance.
+    std::int64_t getInsertPostForFile(const CARespFile& file) const;
+    void addCellForFile(const std::shared_ptr<CARespFile>& file);
+    void processDidAddFile(const std::shared_ptr<CARespFile>& file);
+    void deleteFilesByIdList(const std::vector<std::int64_t>& ids);
+    std::shared_ptr<CARespFile> getLegalFileWithId(std::int64_t fileId) const;
+    static std::shared_ptr<CARespFile> getSecurityFile();
+
+    // Worker events.
+    void didSingleSelectFile(const std::shared_ptr<CARespFile>& file,
+                             const std::optional<platform::ui::IndexPath>& indexPath) override;
+    void didCancelSingleSelect() override;
 
     // A tapped file row: a folder pushes the screen of that folder, a file is handed to the file
     // opener hook (none: nothing).
@@ -62,6 +98,18 @@ public:
     std::int64_t currentFolderId = 0;
     std::int64_t currentSFolderId = 0;
     std::int64_t parentFolderId = 0;
+    std::int64_t currentMediaType = 0;
+    std::int64_t mediaType = 0;
+    std::vector<ObjectPtr> allFileList;
+    std::vector<platform::ui::IndexPath> indexPaths_copy;
+    std::shared_ptr<FileListManager> currentFileListManager;
+    std::shared_ptr<CloudAPITask> curListTask;
+    bool lastLoadMore = false;
+    bool bLockingFiles = false;
+    std::shared_ptr<CARespFile> lastAddFolder;
+    std::weak_ptr<CARespFile> singleSelectFile;
+    std::optional<platform::ui::IndexPath> singleSelectIndex;
+    const std::shared_ptr<CloudFileListWorker>& cloudFileListWorker() const { return listWorker_; }
     void setParentFolderId(std::int64_t folderId) { parentFolderId = folderId; }
 
     // What a file tap opens until the viewers' dispatcher is reached from here.
@@ -73,6 +121,10 @@ protected:
 
 private:
     void folderDidChange(const platform::Notification& note);
+    // The result block of a load, moved to the main thread.
+    std::function<void(std::shared_ptr<CARespListFiles>, const std::optional<std::vector<std::shared_ptr<CARespFile>>>&,
+                       const std::optional<CloudAPIError>&)>
+    resultBlock(bool loadMore);
 
     std::shared_ptr<CloudFileListWorker> listWorker_;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
