@@ -9,6 +9,9 @@
 #include "files/FileSystemManager.h"
 #include "files/browser/CloudFileItem.h"
 #include "files/browser/CloudFileListWorker.h"
+#include "files/FileOper.h"
+#include "files/oper/CloudFileOperControl.h"
+#include "storage/Util.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/search_bar.h"
 #include "storage/FileListManager.h"
@@ -55,7 +58,11 @@ std::shared_ptr<CloudFileListWorker> FileListWorkerViewController::createCloudFi
 
 std::shared_ptr<ListWorker> FileListWorkerViewController::CreateListWorker() {
     listWorker_ = createCloudFileListWorker();
-    return listWorker_;
+    selectable = std::make_shared<CloudFileListSelectable>();
+    selectable->setSelectUi(currentSelectUIController());
+    auto worker = std::make_shared<MultiSelectBaseListWorker>(listWorker_, selectable);
+    worker->setSelectDelegate(std::dynamic_pointer_cast<MultiSelectListWorkerDelegate>(shared_from_this()));
+    return worker;
 }
 
 std::shared_ptr<BaseListWorkerAdapter> FileListWorkerViewController::createListWorkerAdapter() {
@@ -87,12 +94,150 @@ void FileListWorkerViewController::viewWillAppear(bool animated) {
     }
 }
 
-bool FileListWorkerViewController::isNormalState() { return true; }
+bool FileListWorkerViewController::isNormalState() { return !selectable || !selectable->isSelectedState(); }
 
 void FileListWorkerViewController::reloadData() {
     emptyTipView()->setHidden(!dataListSource.empty());
-    if (listWorker_) listWorker_->updateSourceList(dataListSource);
+    if (listWorker_) {
+        listWorker_->updateSourceList(dataListSource);
+        // A next page keeps the ticks; every other redraw clears them.
+        if (selectable) selectable->setListWorkerData(listWorker_->currentListWokerData(), isNormalState() || !lastLoadMore);
+    }
     CloudListWorkerViewController::reloadData();
+}
+
+// --- Selection
+
+void FileListWorkerViewController::startMutilSelect() {
+    if (dataListSource.empty() || !selectable) return;
+    if (listWorker_) listWorker_->cancelSingleSelect();
+    singleSelectFile.reset();
+    singleSelectIndex.reset();
+    selectable->setSelectedState(true);
+    if (const auto parent = getSelectViewParent()) parent->addSubview(currentSelectUIController()->getSelectView());
+    setRefreshHeaderviewHidden(true);
+    CloudListWorkerViewController::reloadData();
+}
+
+void FileListWorkerViewController::cancelMutilSelect() {
+    if (selectable) selectable->setSelectedState(false);
+    setRefreshHeaderviewHidden(false);
+    if (selectUiCtrl) selectUiCtrl->getSelectView()->removeFromSuperview();
+    removeOperToolView();
+    CloudListWorkerViewController::reloadData();
+}
+
+std::shared_ptr<BaseSelectUIController> FileListWorkerViewController::currentSelectUIController() {
+    if (!selectUiCtrl) {
+        selectUiCtrl = std::make_shared<BaseSelectUIController>();
+        selectUiCtrl->setSelectUiDelegate(std::dynamic_pointer_cast<SelectUIDelegate>(shared_from_this()));
+    }
+    return selectUiCtrl;
+}
+
+std::shared_ptr<platform::ui::View> FileListWorkerViewController::getSelectViewParent() { return Util::mainWindow(); }
+
+std::shared_ptr<CloudFileOperControl> FileListWorkerViewController::currentOperController() {
+    if (!opCtrl) {
+        opCtrl = std::make_shared<CloudFileOperControl>();
+        opCtrl->setToolViewAdapter(BottomCloudFileOperToolController::initDefalutOper());
+        opCtrl->setOperDelegate(listWorker_);
+    }
+    return opCtrl;
+}
+
+std::vector<std::shared_ptr<FileOper>> FileListWorkerViewController::getMutilSelectOperList() {
+    const auto files = getSelectFiles();
+    std::vector<std::shared_ptr<FileOper>> list;
+    if (FileSystemManager::canDownload(&files)) list.push_back(FileOper::FileOperWithType(2));
+    if (files.size() == 1 && FileSystemManager::canEncryptFiles(&files, currentSFolderId))
+        list.push_back(FileOper::FileOperWithType(4));
+    list.push_back(FileOper::FileOperWithType(8));
+    list.push_back(FileOper::FileOperWithType(3));
+    return list;
+}
+
+void FileListWorkerViewController::addOperToolView() {
+    const auto control = currentOperController();
+    control->setOperList(getMutilSelectOperList());
+    const auto shown = opToolView.lock();
+    if (shown && shown->superview()) return;
+    const auto bar = control->getToolView();
+    const auto bounds = view()->bounds();
+    bar->setFrame({0, bounds.height() - kOperToolHeight, bounds.width(), kOperToolHeight});
+    view()->addSubview(bar);
+    opToolView = bar;
+    if (const auto table = dataTableView()) {
+        auto frame = table->frame();
+        frame.size.height = bounds.height() - kOperToolHeight - frame.y();
+        table->setFrame(frame);
+    }
+}
+
+void FileListWorkerViewController::removeOperToolView() {
+    if (const auto bar = opToolView.lock()) bar->removeFromSuperview();
+    opToolView.reset();
+    if (const auto table = dataTableView(); table && isViewLoaded()) {
+        auto frame = table->frame();
+        frame.size.height = view()->bounds().height() - frame.y();
+        table->setFrame(frame);
+    }
+}
+
+std::vector<std::shared_ptr<CARespFile>> FileListWorkerViewController::getSelectFiles() {
+    if (!isNormalState()) {
+        const auto paths = getSelectPaths();
+        return listWorker_ ? listWorker_->getFilesFromIndexes(paths) : std::vector<std::shared_ptr<CARespFile>>{};
+    }
+    if (const auto file = singleSelectFile.lock()) return {file};
+    return {};
+}
+
+std::vector<platform::ui::IndexPath> FileListWorkerViewController::getSelectPaths() {
+    std::vector<platform::ui::IndexPath> paths;
+    if (!isNormalState()) {
+        for (const auto& entry : selectable->getSelectedIndexs()) paths.push_back(entry.indexPath());
+    } else if (singleSelectIndex) {
+        paths.push_back(*singleSelectIndex);
+    }
+    return paths;
+}
+
+void FileListWorkerViewController::onSelectItem(const platform::ui::IndexPath& indexPath, bool) {
+    if (!selectable->getSelectedIndexs().empty())
+        addOperToolView();
+    else
+        removeOperToolView();
+    scrollToRowAtIndexPath(indexPath, platform::ui::TableView::ScrollPosition::None, true);
+}
+
+void FileListWorkerViewController::onSelectUIEvent(std::int64_t event) {
+    switch (event) {
+    case 0:
+        cancelMutilSelect();
+        break;
+    case 1:
+        selectable->selectAllItem(true);
+        if (!selectable->getSelectedIndexs().empty()) {
+            addOperToolView();
+            CloudListWorkerViewController::reloadData();
+        }
+        break;
+    case 2:
+        selectable->selectAllItem(false);
+        removeOperToolView();
+        CloudListWorkerViewController::reloadData();
+        break;
+    default:
+        break;
+    }
+}
+
+void FileListWorkerViewController::didMoveToParentViewController(platform::ui::ViewController* parent) {
+    CloudListWorkerViewController::didMoveToParentViewController(parent);
+    if (parent) return;
+    cancelMutilSelect();
+    lastAddFolder.reset();
 }
 
 void FileListWorkerViewController::reloadTableViewDataSource(bool force) {

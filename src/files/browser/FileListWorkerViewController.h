@@ -13,11 +13,16 @@
 #include <vector>
 
 #include "UI/CommonUI/BaseListController/CloudListWorkerViewController.h"
+#include "UI/CommonUI/BaseListController/BaseSelectUIController.h"
+#include "UI/CommonUI/BaseListController/MultiSelectListWorkers.h"
 #include "files/browser/CloudFileListWorker.h"
 #include "platform/foundation/notification_center.h"
 
 class CARespFile;
 class CARespListFiles;
+class CloudFileListSelectable;
+class CloudFileOperControl;
+class FileOper;
 class CloudAPIError;
 class CloudAPITask;
 class FileListManager;
@@ -26,7 +31,10 @@ namespace platform::ui {
 class SearchBar;
 }
 
-class FileListWorkerViewController : public CloudListWorkerViewController, public CloudFileListWorkerDelegate {
+class FileListWorkerViewController : public CloudListWorkerViewController,
+                                     public CloudFileListWorkerDelegate,
+                                     public MultiSelectListWorkerDelegate,
+                                     public SelectUIDelegate {
 public:
     static constexpr std::int64_t kNotFound = std::numeric_limits<std::int64_t>::max();
     static constexpr std::int64_t kRootFolderId = -11;
@@ -80,6 +88,26 @@ public:
     std::shared_ptr<CARespFile> getLegalFileWithId(std::int64_t fileId) const;
     static std::shared_ptr<CARespFile> getSecurityFile();
 
+    // Multi-selection: the selection bar on the main window and, once a row is ticked, the
+    // 60-point operation bar at the bottom of the screen.
+    static constexpr double kOperToolHeight = 60;
+    // Enters multi-selection when the list has rows (the tool menu's select entry).
+    void startMutilSelect();
+    virtual void cancelMutilSelect();
+    std::shared_ptr<BaseSelectUIController> currentSelectUIController();
+    virtual std::shared_ptr<platform::ui::View> getSelectViewParent();
+    std::shared_ptr<CloudFileOperControl> currentOperController();
+    // Download (files only), encrypt (one record that may move into the private space), move, delete.
+    virtual std::vector<std::shared_ptr<FileOper>> getMutilSelectOperList();
+    virtual void addOperToolView();
+    void removeOperToolView();
+    // What the next operation acts on: the ticked records, else the file of the open operations row.
+    virtual std::vector<std::shared_ptr<CARespFile>> getSelectFiles();
+    std::vector<platform::ui::IndexPath> getSelectPaths();
+    void onSelectItem(const platform::ui::IndexPath& indexPath, bool selected) override;
+    void onSelectUIEvent(std::int64_t event) override;
+    void didMoveToParentViewController(platform::ui::ViewController* parent) override;
+
     // Worker events.
     void didSingleSelectFile(const std::shared_ptr<CARespFile>& file,
                              const std::optional<platform::ui::IndexPath>& indexPath) override;
@@ -110,6 +138,10 @@ public:
     std::weak_ptr<CARespFile> singleSelectFile;
     std::optional<platform::ui::IndexPath> singleSelectIndex;
     const std::shared_ptr<CloudFileListWorker>& cloudFileListWorker() const { return listWorker_; }
+    std::shared_ptr<CloudFileListSelectable> selectable;
+    std::shared_ptr<BaseSelectUIController> selectUiCtrl;
+    std::shared_ptr<CloudFileOperControl> opCtrl;
+    std::weak_ptr<platform::ui::View> opToolView;
     void setParentFolderId(std::int64_t folderId) { parentFolderId = folderId; }
 
     // What a file tap opens until the viewers' dispatcher is reached from here.
