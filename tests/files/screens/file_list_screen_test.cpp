@@ -11,6 +11,8 @@
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "files/browser/CloudFileItem.h"
 #include "files/browser/FileListWorkerViewController.h"
+#include "files/FileOper.h"
+#include "storage/Util.h"
 #include "files/screens/oper_screens_support.h"
 #include "platform/foundation/run_loop.h"
 
@@ -188,6 +190,99 @@ TEST_F(FileListScreenTest, NewRowsGoAfterFoldersOrSystemEntriesAndRemovalClosesT
     EXPECT_EQ(screen->singleSelectFile.lock(), nullptr);
     EXPECT_EQ(screen->singleSelectIndex, std::nullopt);
     EXPECT_EQ(ids(*screen), std::vector<std::int64_t>{5});
+}
+
+std::vector<std::uint64_t> barTypes(FileListWorkerViewController& screen) {
+    std::vector<std::uint64_t> types;
+    for (const auto& oper : screen.getMutilSelectOperList()) types.push_back(oper->operType());
+    return types;
+}
+
+TEST_F(FileListScreenTest, TheBottomBarOffersWhatTheTickedRowsAllowAndEndsTheTable) {
+    const auto screen = open(folderRecord("TwentyNine"));
+    screen->setDataArray({listScreenRecord(3, false), listScreenRecord(4, true), listScreenRecord(5, true)});
+    screen->reloadData();
+    screen->startMutilSelect();
+    ui.advance(0);
+    ASSERT_FALSE(screen->isNormalState());
+    const auto bar = screen->selectUiCtrl->getSelectView();
+    EXPECT_EQ(bar->superview(), Util::mainWindow());
+    EXPECT_EQ(screen->opToolView.lock(), nullptr);
+
+    struct Case {
+        const char* what;
+        std::vector<std::int64_t> rows;
+        std::vector<std::uint64_t> offered;
+    };
+    const std::vector<Case> cases = {
+        {"one file", {1}, {2, 4, 8, 3}},
+        {"a file and a folder", {0, 1}, {8, 3}},
+        {"two files", {1, 2}, {2, 8, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen->onSelectUIEvent(2);
+        for (const auto row : c.rows) {
+            screen->selectable->selectItem({0, row}, true);
+            screen->onSelectItem({0, row}, true);
+        }
+        EXPECT_EQ(barTypes(*screen), c.offered);
+        EXPECT_EQ(screen->getSelectFiles().size(), c.rows.size());
+        const auto tool = screen->opToolView.lock();
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(tool->superview(), screen->view());
+        EXPECT_EQ(tool->frame().height(), 60);
+        EXPECT_EQ(tool->frame().y(), screen->view()->bounds().height() - 60);
+        const auto table = screen->dataTableView()->frame();
+        EXPECT_EQ(table.y() + table.height(), tool->frame().y());
+    }
+
+    // Unticking the last row removes the bar and gives the table its height back.
+    screen->onSelectUIEvent(2);
+    screen->selectable->selectItem({0, 1}, true);
+    screen->onSelectItem({0, 1}, true);
+    screen->selectable->selectItem({0, 1}, false);
+    screen->onSelectItem({0, 1}, false);
+    EXPECT_EQ(screen->opToolView.lock(), nullptr);
+    const auto table = screen->dataTableView()->frame();
+    EXPECT_EQ(table.y() + table.height(), screen->view()->bounds().height());
+
+    // Leaving the navigation stack leaves the selection and takes the bar off the window.
+    navigation->popViewController(false);
+    ui.advance(0.5);
+    EXPECT_TRUE(screen->isNormalState());
+    EXPECT_EQ(bar->superview(), nullptr);
+}
+
+TEST_F(FileListScreenTest, ThePrivateSpaceNeverOffersEncryptAndSelectAllWithoutSelectableRowsShowsNoBar) {
+    auto record = std::make_shared<CARespFile>();
+    record->fileId = -10;
+    record->fileName = "私密空间";
+    // Loaded but never shown, so no list request runs.
+    auto screen = std::make_shared<GateRecordingListScreen>(record, -10);
+    screen->view();
+    screen->setDataArray({listScreenRecord(4, true)});
+    screen->reloadData();
+    screen->startMutilSelect();
+    screen->onSelectUIEvent(1);
+    EXPECT_EQ(barTypes(*screen), (std::vector<std::uint64_t>{2, 8, 3}));
+    EXPECT_NE(screen->opToolView.lock(), nullptr);
+    screen->cancelMutilSelect();
+
+    // Only the private-space entry: nothing can be ticked.
+    screen->setDataArray({listScreenRecord(-10, false)});
+    screen->reloadData();
+    screen->startMutilSelect();
+    screen->onSelectUIEvent(1);
+    EXPECT_TRUE(screen->selectable->getSelectedIndexs().empty());
+    EXPECT_EQ(screen->opToolView.lock(), nullptr);
+    screen->cancelMutilSelect();
+
+    // On an empty list the select entry does nothing.
+    screen->setDataArray({});
+    screen->reloadData();
+    screen->startMutilSelect();
+    EXPECT_TRUE(screen->isNormalState());
 }
 
 }  // namespace
