@@ -489,20 +489,3 @@ void FileListWorkerViewController::deleteFilesByFileId(std::int64_t fileId) {
     }
     reloadData();
 }
-
-// --- MainSearchListWorkerViewController
-
-MainSearchListWorkerViewController::~MainSearchListWorkerViewController() = default;
-
-const std::shared_ptr<platform::ui::SearchBar>& MainSearchListWorkerViewController::getSearchBar() {
-    if (!searchBar_) {
-        searchBar_ = std::make_shared<platform::ui::SearchBar>(platform::Rect{0, 0, 320, 44});
-        searchBar_->setPlaceholder("搜索");
-    }
-    return searchBar_;
-}
-
-void MainSearchListWorkerViewController::reloadData() {
-    if (APIUtil::getUserInfo()) updateSearchBar(getSearchBar());
-    FileListWorkerViewController::reloadData();
-}

@@ -1,6 +1,6 @@
 // The list-framework folder list: one folder (or media category) of the personal space, loaded page
 // by page through the screen's own FileListManager and drawn by a CloudFileListWorker; the root
-// list shows the private-space entry first. Its search-bar variant is still in its least form.
+// list shows the private-space entry first.
 // Main thread only.
 #pragma once
 
@@ -160,18 +160,4 @@ private:
 
     std::shared_ptr<CloudFileListWorker> listWorker_;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
-};
-
-// A folder list with a search bar row: the bar is handed to updateSearchBar before each reload
-// while someone is signed in.
-class MainSearchListWorkerViewController : public FileListWorkerViewController {
-public:
-    using FileListWorkerViewController::FileListWorkerViewController;
-    ~MainSearchListWorkerViewController() override;
-
-    void reloadData() override;
-    const std::shared_ptr<platform::ui::SearchBar>& getSearchBar();
-
-private:
-    std::shared_ptr<platform::ui::SearchBar> searchBar_;
 };

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "files/browser/FileListWorkerViewController.h"
+#include "files/screens/MainSearchListWorkerViewController.h"
 #include "shell/base/RightMaskViewController.h"
 
 class StarFileListWorker;
