@@ -438,6 +438,16 @@ void FileListWorkerViewController::addNotification() {
         FSMFolderDidChangeNotification, nullptr, [weak](const platform::Notification& note) {
             if (const auto self = weak.lock()) self->folderDidChange(note);
         }));
+    observers_.push_back(platform::NotificationCenter::defaultCenter().observe(
+        FSMBatchMoveFileDidFinishNotification, nullptr, [weak](const platform::Notification& note) {
+            if (platform::RunLoop::isMainThread()) {
+                if (const auto self = weak.lock()) self->batchMoveFileDidFinishNotification(note);
+                return;
+            }
+            platform::RunLoop::main().post([weak, note] {
+                if (const auto self = weak.lock()) self->batchMoveFileDidFinishNotification(note);
+            });
+        }));
 }
 
 void FileListWorkerViewController::removeNotification() { observers_.clear(); }
@@ -455,6 +465,44 @@ void FileListWorkerViewController::folderDidChange(const platform::Notification&
     if (const auto object = note.userInfo.at(FSMErrorKey).asObject<FSMErrorObject>())
         error = object->error;
     processLoadFolderResponse(list, error ? &*error : nullptr, false);
+}
+
+void FileListWorkerViewController::batchMoveFileDidFinishNotification(const platform::Notification& note) {
+    hideWaitProgress();
+    if (note.userInfo.at(FSMParentFolderIdKey).toInt() != currentFolderId) return;
+    std::int64_t code = 0;
+    if (const auto object = note.userInfo.at(FSMErrorKey).asObject<FSMErrorObject>()) code = object->error.code;
+    if (code == 0) {
+        std::vector<std::int64_t> moved;
+        if (const auto* array = note.userInfo.at(FSMFileListKey).asArray())
+            for (const auto& item : *array)
+                if (const auto file = item.asObject<CARespFile>()) moved.push_back(file->fileId);
+        std::erase_if(dataListSource, [&](const ObjectPtr& row) {
+            const auto file = std::dynamic_pointer_cast<CARespFile>(row);
+            return file && std::find(moved.begin(), moved.end(), file->fileId) != moved.end();
+        });
+        reloadData();
+        indexPaths_copy.clear();
+        allFileList = dataListSource;
+        resetCurrentPage();
+        ++currentPageNum;
+    }
+    if (bLockingFiles) {
+        bLockingFiles = false;
+        if (code == 6020)
+            showFailToast("包含群空间的文件夹\n无法移动到私密空间");
+        else if (code != 0)
+            showFailToast("操作失败");
+        else
+            showOKToast("操作成功");
+        return;
+    }
+    if (code == 1000)
+        showFailToast("移动文件已存在");
+    else if (code != 0)
+        showFailToast("操作失败");
+    else
+        showOKToast("移动文件成功");
 }
 
 void FileListWorkerViewController::didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemWorkerData>& data,

@@ -108,6 +108,9 @@ public:
     void onSelectUIEvent(std::int64_t event) override;
     void didMoveToParentViewController(platform::ui::ViewController* parent) override;
 
+    // A batch move ended: rows moved out of this folder go, and its message is shown.
+    virtual void batchMoveFileDidFinishNotification(const platform::Notification& note);
+
     // Worker events.
     void didSingleSelectFile(const std::shared_ptr<CARespFile>& file,
                              const std::optional<platform::ui::IndexPath>& indexPath) override;

@@ -14,6 +14,8 @@
 #include "files/FileOper.h"
 #include "storage/Util.h"
 #include "files/screens/oper_screens_support.h"
+#include "platform/foundation/notification_center.h"
+#include "storage/FileSystemHelperNotifications.h"
 #include "platform/foundation/run_loop.h"
 
 namespace {
@@ -283,6 +285,59 @@ TEST_F(FileListScreenTest, ThePrivateSpaceNeverOffersEncryptAndSelectAllWithoutS
     screen->reloadData();
     screen->startMutilSelect();
     EXPECT_TRUE(screen->isNormalState());
+}
+
+}  // namespace
+
+namespace {
+
+void postListScreenMove(std::int64_t from, const std::vector<std::shared_ptr<CARespFile>>& files, std::int64_t code) {
+    platform::Dictionary info{{FSMFileListKey, platform::Array(files.begin(), files.end())},
+                              {FSMParentFolderIdKey, from},
+                              {FSMDestParentFolderIdKey, -10}};
+    if (code != 0) info.set(FSMErrorKey, std::make_shared<FSMErrorObject>(CloudAPIError::errorWithCode(code)));
+    platform::NotificationCenter::defaultCenter().post(FSMBatchMoveFileDidFinishNotification, nullptr, std::move(info));
+}
+
+TEST_F(FileListScreenTest, ABatchMoveResultRemovesTheMovedRowsAndShowsItsMessage) {
+    const auto screen = open(folderRecord("TwentyNine"));
+    const auto here = screen->currentFolderId;
+    const auto a = listScreenRecord(3, true);
+    const auto b = listScreenRecord(4, true);
+
+    // Another folder's move only hides the wait progress.
+    screen->setDataArray({a, b});
+    screen->reloadData();
+    screen->showWaitProgress("");
+    postListScreenMove(here + 1000, {a}, 0);
+    EXPECT_EQ(ids(*screen), (std::vector<std::int64_t>{3, 4}));
+    EXPECT_FALSE(ui.findByText("移动文件成功"));
+    ui.advance(3);
+
+    struct Case {
+        bool locking;
+        std::int64_t code;
+        const char* toast;
+        std::vector<std::int64_t> left;
+    };
+    const Case cases[] = {
+        {false, 1000, "移动文件已存在", {3, 4}},
+        {false, 5000, "操作失败", {3, 4}},
+        {false, 0, "移动文件成功", {4}},
+        {true, 6020, "包含群空间的文件夹\n无法移动到私密空间", {3, 4}},
+        {true, 0, "操作成功", {4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toast);
+        screen->setDataArray({a, b});
+        screen->reloadData();
+        screen->bLockingFiles = c.locking;
+        postListScreenMove(here, {a}, c.code);
+        EXPECT_NE(ui.findByText(c.toast), nullptr);
+        EXPECT_EQ(ids(*screen), c.left);
+        EXPECT_FALSE(screen->bLockingFiles);
+        ui.advance(3);
+    }
 }
 
 }  // namespace
