@@ -7,7 +7,9 @@
 #include <string>
 
 #include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CARespFile.h"
 #include "files/browser/FileBrowserController.h"
+#include "files/browser/FileListWorkerViewController.h"
 #include "files/screens/FileManagerViewController_iPad.h"
 #include "files/screens/StarFileListWorkerViewController.h"
 #include "platform/device/device.h"
@@ -45,13 +47,35 @@ void browseStarred() {
     std::cout << "starred files: " << screen->dataListSource.size() << " entries\n";
 }
 
-void browse(const std::string& argument) {
+// Phones: the folder in the list-framework file list screen.
+void browseList(std::int64_t folder) {
+    std::shared_ptr<CARespFile> record;
+    if (folder != FileListWorkerViewController::kRootFolderId) {
+        record = std::make_shared<CARespFile>();
+        record->fileId = folder;
+    }
+    auto screen = FileListWorkerViewController::initLoadFolder(record, 0);
+    browseShow(screen, [&] { return !screen->isDataLoaded || screen->reloading; });
+    std::cout << "browsing folder " << folder;
+    if (!screen->title().empty()) std::cout << " \"" << screen->title() << "\"";
+    const auto table = screen->dataTableView();
+    std::cout << ": " << screen->dataListSource.size() << " entries"
+              << (table && table->tableFooterView() ? ", more to load" : "") << "\n";
+}
+
+void browse(const std::string& command) {
     std::int64_t folder = FileBrowserController::kRootFolderId;
-    const bool starred = argument == "starred";
+    std::string argument = command;
+    bool table = false;
+    if (argument == "--table" || argument.starts_with("--table ")) {
+        table = true;
+        argument = argument.size() > 8 ? argument.substr(8) : std::string();
+    }
+    const bool starred = !table && argument == "starred";
     if (!argument.empty() && !starred) {
         const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), folder);
         if (error != std::errc() || end != argument.data() + argument.size()) {
-            std::cout << "usage: browse [FOLDER-ID] | browse starred\n";
+            std::cout << "usage: browse [--table] [FOLDER-ID] | browse starred\n";
             return;
         }
     }
@@ -68,7 +92,11 @@ void browse(const std::string& argument) {
         browseStarred();
         return;
     }
-    // Tablets show their file manager, phones the plain browser.
+    // Tablets show their file manager, phones the file list screen (or the table browser).
+    if (!table && !platform::Device::isTablet()) {
+        browseList(folder);
+        return;
+    }
     std::shared_ptr<FileBrowserController> screen;
     if (platform::Device::isTablet())
         screen = FileManagerViewController_iPad::initLoadFolderId(folder, 0);
@@ -84,8 +112,8 @@ void browse(const std::string& argument) {
 }  // namespace
 
 Command browseCommand() {
-    return {"browse", "  browse [FOLDER-ID|starred]  opens a cloud folder (default -11, the root; the file manager on a tablet)\n"
-                       "                          or the starred files", browse};
+    return {"browse", "  browse [--table] [FOLDER-ID|starred]  opens a cloud folder (default -11, the root; the file manager\n"
+                       "                          on a tablet, the table browser with --table) or the starred files", browse};
 }
 
 }  // namespace host

@@ -7,12 +7,15 @@
 #include "UI/CommonUI/BaseListController/NetWorkControllerItem.h"
 #include "UI/CommonUI/BaseListController/SingleSelectItem.h"
 #include "discovery/ADPlatformCenter.h"
+#include "files/FileOper.h"
+#include "files/FileSystemManager.h"
 #include "discovery/FlowMarketingManager.h"
 #include "storage/NetWorkManager.h"
 
 CV_REGISTER_CLASS(AdvertisementItemWorkerData, "AdvertisementItemWorkerData", "NSObject");
 CV_REGISTER_CLASS(AdvertisementItemData, "AdvertisementItemData", "BaseAutoTypeItemData");
 CV_REGISTER_CLASS(CloudFileListWorker, "CloudFileListWorker", "SearchBaseListWorker");
+CV_REGISTER_CLASS(CloudFileListWorkerAdapter, "CloudFileListWorkerAdapter", "AUListWorkerAdapter");
 CV_REGISTER_CLASS(MainFileListWorker, "MainFileListWorker", "CloudFileListWorker");
 
 namespace {
@@ -47,59 +50,166 @@ double AdvertisementItemWorker::heightForItemData(const ObjectPtr& data) {
 
 // --- CloudFileListWorker
 
-CloudFileListWorker::CloudFileListWorker(const std::shared_ptr<platform::Object>& delegate, std::int64_t folderId,
-                                         std::int64_t systemFolderId)
-    : lwDelegate(delegate), folderId(folderId), systemFolderId(systemFolderId) {}
+namespace {
+
+// The operation numbers the operations row offers.
+enum CloudFileRowOper : std::uint64_t {
+    kRowOperShare = 1,
+    kRowOperDownload = 2,
+    kRowOperDelete = 3,
+    kRowOperEncrypt = 4,
+    kRowOperStar = 6,
+    kRowOperUnstar = 7,
+    kRowOperMove = 8,
+    kRowOperRename = 10,
+    kRowOperNewGroupSpace = 14,
+    kRowOperCancelGroupSpace = 15,
+};
+
+}  // namespace
+
+CloudFileListWorker::CloudFileListWorker(const std::shared_ptr<CloudFileListWorkerDelegate>& delegate,
+                                         std::int64_t folderId, std::int64_t systemFolderId)
+    : lwDelegate(delegate), curFolderId(folderId), curSystemFolderId(systemFolderId) {}
 
 CloudFileListWorker::~CloudFileListWorker() = default;
 
 ItemWorkerMap CloudFileListWorker::constructItemWorkerMap() {
     ItemWorkerMap map;
-    // The row worker reports single-select changes back here (weakly).
-    const std::shared_ptr<CloudFileItemWorkerDelegate> self =
-        shared_from_this();
+    // The row worker reports the arrow back here (weakly).
+    const std::shared_ptr<CloudFileItemWorkerDelegate> self = shared_from_this();
     map[BaseAutoTypeItemData::getDataType<CloudFileItemData>()] = std::make_shared<CloudFileItemWorker>(self);
     map[BaseAutoTypeItemData::getDataType<SingleSelectItemData>()] = std::make_shared<SingleSelectItemWorker>();
     return map;
 }
 
+std::shared_ptr<SingleSelectItemData> CloudFileListWorker::makeOperRow(const CARespFile& file) {
+    auto model = std::make_shared<SingleSelectItemWorkerData>();
+    model->opDelegate = std::static_pointer_cast<OperDelegate>(shared_from_this());
+    addOperForData(*model, file);
+    return std::make_shared<SingleSelectItemData>(std::move(model));
+}
+
 std::shared_ptr<ListWorkerData> CloudFileListWorker::constructItemDataList() {
     curListData = std::make_shared<ListWorkerData>();
     auto section = std::make_shared<SectionWorkerData>();
-    std::shared_ptr<CloudFileItemWorkerData> last;
+    fileListSec = section;
+    sigSelItemData.reset();
+    const auto openFile = lastSelIwData ? lastSelIwData->fileInf : nullptr;
     for (const auto& object : sourceList()) {
         const auto file = std::dynamic_pointer_cast<CARespFile>(object);
         if (!file) continue;
         auto model = std::make_shared<CloudFileItemWorkerData>();
         model->fileInf = file;
-        const bool chosen = lastSelIwData && lastSelIwData->fileInf && lastSelIwData->fileInf->fileId == file->fileId;
-        model->isSingleSelect = chosen;
         section->itemDataList.push_back(CloudFileItemData::initWithItemWorkerData(model));
-        if (chosen) {
+        // The same record object, not an equal one: a reload from the server closes the row.
+        if (openFile && file == openFile) {
+            model->isSingleSelect = true;
             lastSelIwData = model;
-            section->itemDataList.push_back(std::make_shared<SingleSelectItemData>(std::make_shared<SingleSelectItemWorkerData>()));
+            sigSelItemData = makeOperRow(*file);
+            section->itemDataList.push_back(sigSelItemData);
         }
-        last = model;
     }
-    if (last) last->isLastCell = true;
+    if (!section->itemDataList.empty()) {
+        if (const auto last = std::dynamic_pointer_cast<CloudFileItemData>(section->itemDataList.back()))
+            last->itemWorkerData->isLastCell = true;
+    }
     curListData->sectionDataList.push_back(section);
-    fileListSec = section;
     return curListData;
+}
+
+std::int64_t CloudFileListWorker::indexForItemData(const std::shared_ptr<CloudFileItemWorkerData>& data) const {
+    const auto section = fileListSec.lock();
+    if (!section || !data) return kNotFound;
+    for (std::size_t i = 0; i < section->itemDataList.size(); ++i) {
+        const auto row = std::dynamic_pointer_cast<CloudFileItemData>(section->itemDataList[i]);
+        if (row && row->itemWorkerData == data) return static_cast<std::int64_t>(i);
+    }
+    return kNotFound;
+}
+
+std::vector<std::shared_ptr<CARespFile>> CloudFileListWorker::getFilesFromIndexes(const std::vector<IndexPath>& indexes) {
+    std::vector<std::shared_ptr<CARespFile>> files;
+    for (const auto& indexPath : indexes) {
+        const auto row = itemDataForIndex(indexPath);
+        if (!listRowIs<CloudFileItemData>(row)) continue;
+        const auto model = std::static_pointer_cast<CloudFileItemData>(row)->itemWorkerData;
+        if (model && model->fileInf) files.push_back(model->fileInf);
+    }
+    return files;
+}
+
+void CloudFileListWorker::addOperForData(SingleSelectItemWorkerData& data, const CARespFile& file) {
+    const CAFileList files{std::make_shared<CARespFile>(file)};
+    if (FileSystemManager::canShareFiles(&files)) data.addOper(kRowOperShare);
+    if (FileSystemManager::canDownload(&files)) data.addOper(kRowOperDownload);
+    if (FileSystemManager::canDeleteFiles(&files)) data.addOper(kRowOperDelete);
+    if (FileSystemManager::canEncryptFiles(&files, curSystemFolderId)) data.addOper(kRowOperEncrypt);
+    data.addOper(file.starLabel == 1 ? kRowOperUnstar : kRowOperStar);
+    data.addOper(kRowOperMove);
+    if (FileSystemManager::canRenameFile(&files)) data.addOper(kRowOperRename);
+    switch (FileSystemManager::canCreateGroupSpace(&files)) {
+    case 1:
+        data.addOper(kRowOperNewGroupSpace);
+        break;
+    case 2:
+        data.addOper(kRowOperCancelGroupSpace);
+        break;
+    default:
+        break;
+    }
 }
 
 void CloudFileListWorker::onSingleSelectData(const std::shared_ptr<CloudFileItemWorkerData>& data) {
     if (lastSelIwData && lastSelIwData != data) lastSelIwData->isSingleSelect = false;
+    const auto section = fileListSec.lock();
+    if (sigSelItemData && section) std::erase(section->itemDataList, ItemDataPtr(sigSelItemData));
+    sigSelItemData.reset();
     lastSelIwData = data;
-    rebuildDataList();
-    if (const auto delegate = dataSourceDelegate()) delegate->dataSourceUpdated();
+    const auto file = data ? data->fileInf : nullptr;
+    const std::int64_t index = indexForItemData(data);
+    std::optional<IndexPath> indexPath;
+    if (index != kNotFound && file) {
+        sigSelItemData = makeOperRow(*file);
+        section->itemDataList.insert(section->itemDataList.begin() + index + 1, sigSelItemData);
+        std::int64_t sectionIndex = 0;
+        for (const auto& candidate : curListData->sectionDataList) {
+            if (candidate == section) break;
+            ++sectionIndex;
+        }
+        indexPath = IndexPath{sectionIndex, index};
+    }
+    if (const auto delegate = lwDelegate.lock()) delegate->didSingleSelectFile(file, indexPath);
+}
+
+void CloudFileListWorker::cancelSingleSelect() {
+    if (lastSelIwData) lastSelIwData->isSingleSelect = false;
+    lastSelIwData.reset();
+    if (sigSelItemData) {
+        if (const auto section = fileListSec.lock()) std::erase(section->itemDataList, ItemDataPtr(sigSelItemData));
+    }
+    sigSelItemData.reset();
 }
 
 void CloudFileListWorker::onCancelSingleSelect() {
-    if (lastSelIwData) lastSelIwData->isSingleSelect = false;
-    lastSelIwData.reset();
-    rebuildDataList();
-    if (const auto delegate = dataSourceDelegate()) delegate->dataSourceUpdated();
+    cancelSingleSelect();
+    if (const auto delegate = lwDelegate.lock()) delegate->didCancelSingleSelect();
 }
+
+void CloudFileListWorker::didSelectItem(const CellPtr& cell, const IndexPath& indexPath) {
+    SearchBaseListWorker::didSelectItem(cell, indexPath);
+    const auto delegate = lwDelegate.lock();
+    const auto row = itemDataForIndex(indexPath);
+    if (!delegate || !listRowIs<CloudFileItemData>(row)) return;
+    delegate->didSelectCloudFileItemData(std::static_pointer_cast<CloudFileItemData>(row)->itemWorkerData, indexPath);
+}
+
+void CloudFileListWorker::didSelecteOper(const std::shared_ptr<FileOper>& oper) {
+    if (!oper) return;
+    if (const auto delegate = lwDelegate.lock()) delegate->onClickOper(oper->operType());
+}
+
+CloudFileListWorkerAdapter::~CloudFileListWorkerAdapter() = default;
 
 // --- MainFileListWorker
 

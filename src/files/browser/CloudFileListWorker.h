@@ -6,13 +6,22 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "UI/CommonUI/BaseListController/BaseListWorkerAdapter.h"
 #include "UI/CommonUI/BaseListController/SearchBaseListWorker.h"
+#include "files/OperDelegate.h"
 #include "files/browser/CloudFileItem.h"
 #include "platform/ui/table_view_cell.h"
 
 class CARespAction;
+class CARespFile;
+class FileOper;
+class SingleSelectItemData;
+class SingleSelectItemWorkerData;
 class NetWorkCellDeleagate;
 class NetWorkControllerItemData;
 class SearchControllerItemData;
@@ -53,28 +62,69 @@ public:
 
 // --- The folder list worker.
 
+// What the worker reports to its screen. Every event goes to the current delegate only.
+class CloudFileListWorkerDelegate {
+public:
+    virtual ~CloudFileListWorkerDelegate() = default;
+    // A file row (not an operations, search, advertisement or network row) was tapped.
+    virtual void didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemWorkerData>&, const IndexPath&) {}
+    // The operations row of that file was opened; no index path when the row is not in the file section.
+    virtual void didSingleSelectFile(const std::shared_ptr<CARespFile>&, const std::optional<IndexPath>&) {}
+    // The user closed the open operations row.
+    virtual void didCancelSingleSelect() {}
+    // An operation of the operations row was chosen.
+    virtual void onClickOper(std::uint64_t) {}
+};
+
+// Turns one folder's records into one section of rows with at most one operations row, directly
+// under the file row whose arrow is open. The worker never reloads the table itself.
 class CloudFileListWorker : public SearchBaseListWorker,
                             public CloudFileItemWorkerDelegate,
+                            public OperDelegate,
                             public std::enable_shared_from_this<CloudFileListWorker> {
 public:
-    CloudFileListWorker(const std::shared_ptr<platform::Object>& delegate, std::int64_t folderId,
+    static constexpr std::int64_t kNotFound = std::numeric_limits<std::int64_t>::max();
+
+    CloudFileListWorker(const std::shared_ptr<CloudFileListWorkerDelegate>& delegate, std::int64_t folderId,
                         std::int64_t systemFolderId);
     ~CloudFileListWorker() override;
 
     ItemWorkerMap constructItemWorkerMap() override;
-    // One file section: a row per record, the operation row under the chosen one, the last file
-    // row marked.
+    // One file section: a row per record, the operation row under the record object that had it
+    // open, the last row marked when it is a file row.
     std::shared_ptr<ListWorkerData> constructItemDataList() override;
+    const std::shared_ptr<ListWorkerData>& currentListWokerData() const { return curListData; }
+
+    // Row index of that row data in the file section (by identity), kNotFound when absent.
+    std::int64_t indexForItemData(const std::shared_ptr<CloudFileItemWorkerData>& data) const;
+    // The records of the file rows among those index paths, in their order; other rows are skipped.
+    std::vector<std::shared_ptr<CARespFile>> getFilesFromIndexes(const std::vector<IndexPath>& indexes);
+    // Closes the operations row without telling the screen.
+    void cancelSingleSelect();
+    void didSelectItem(const CellPtr& cell, const IndexPath& indexPath) override;
+    // The operations the row of that file offers.
+    virtual void addOperForData(SingleSelectItemWorkerData& data, const CARespFile& file);
 
     void onSingleSelectData(const std::shared_ptr<CloudFileItemWorkerData>& data) override;
     void onCancelSingleSelect() override;
+    void didSelecteOper(const std::shared_ptr<FileOper>& oper) override;
 
-    std::weak_ptr<platform::Object> lwDelegate;
-    std::int64_t folderId = 0;
-    std::int64_t systemFolderId = 0;
+    std::weak_ptr<CloudFileListWorkerDelegate> lwDelegate;
+    std::int64_t curFolderId = 0;
+    std::int64_t curSystemFolderId = 0;
     std::weak_ptr<SectionWorkerData> fileListSec;
     std::shared_ptr<ListWorkerData> curListData;
     std::shared_ptr<CloudFileItemWorkerData> lastSelIwData;
+    std::shared_ptr<SingleSelectItemData> sigSelItemData;
+
+private:
+    std::shared_ptr<SingleSelectItemData> makeOperRow(const CARespFile& file);
+};
+
+// The table adapter of cloud file lists.
+class CloudFileListWorkerAdapter : public AUListWorkerAdapter {
+public:
+    ~CloudFileListWorkerAdapter() override;
 };
 
 class MainFileListWorker : public CloudFileListWorker {

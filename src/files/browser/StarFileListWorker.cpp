@@ -21,16 +21,6 @@ void StarFileListWorker::addOperForData(SingleSelectItemWorkerData& data, const 
 
 std::shared_ptr<ListWorkerData> StarFileListWorker::constructItemDataList() {
     auto data = CloudFileListWorker::constructItemDataList();
-    for (const auto& section : data->sectionDataList) {
-        std::shared_ptr<CARespFile> previous;
-        for (const auto& row : section->itemDataList) {
-            if (const auto file = std::dynamic_pointer_cast<CloudFileItemData>(row)) {
-                previous = file->itemWorkerData ? file->itemWorkerData->fileInf : nullptr;
-            } else if (const auto ops = std::dynamic_pointer_cast<SingleSelectItemData>(row)) {
-                if (previous && ops->itemWorkerData) addOperForData(*ops->itemWorkerData, *previous);
-            }
-        }
-    }
     starSearchSec_.reset();
     if (const auto& search = curSearchItemData()) {
         auto section = std::make_shared<SectionWorkerData>();

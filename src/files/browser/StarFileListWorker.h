@@ -16,8 +16,8 @@ public:
     ~StarFileListWorker() override;
 
     // One operation: unstar ("取消心标") for a starred record, else star ("心标").
-    virtual void addOperForData(SingleSelectItemWorkerData& data, const CARespFile& file);
-    // The base's rows (with the operation row filled here), and the search row, when there is
+    void addOperForData(SingleSelectItemWorkerData& data, const CARespFile& file) override;
+    // The base's rows and the search row, when there is
     // one, as the only row of a new first section.
     std::shared_ptr<ListWorkerData> constructItemDataList() override;
 

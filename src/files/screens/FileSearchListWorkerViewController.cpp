@@ -6,7 +6,7 @@
 #include "files/FileSystemManager.h"
 #include "files/SearchFileManager.h"
 #include "files/browser/CloudFileItem.h"
-#include "files/screens/FileListWorkerViewController.h"
+#include "files/browser/FileListWorkerViewController.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
 #include "storage/Util.h"

@@ -56,7 +56,7 @@ void StarFileListWorkerViewController::viewDidLoad() {
 }
 
 std::shared_ptr<CloudFileListWorker> StarFileListWorkerViewController::createCloudFileListWorker() {
-    starListWorker = std::make_shared<StarFileListWorker>(std::static_pointer_cast<platform::Object>(shared_from_this()),
+    starListWorker = std::make_shared<StarFileListWorker>(std::dynamic_pointer_cast<CloudFileListWorkerDelegate>(shared_from_this()),
                                                           currentFolderId, currentSFolderId);
     return starListWorker;
 }
@@ -177,10 +177,10 @@ void StarFileListWorkerViewController::loginFinishedNotification(const platform:
 
 // --- Rows
 
-void StarFileListWorkerViewController::didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemData>& data,
+void StarFileListWorkerViewController::didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemWorkerData>& data,
                                                                   const platform::ui::IndexPath& indexPath) {
     if (const auto table = dataTableView()) table->deselectRowAtIndexPath(indexPath, true);
-    const auto file = data && data->itemWorkerData ? data->itemWorkerData->fileInf : nullptr;
+    const auto file = data ? data->fileInf : nullptr;
     if (!file || file->isFile()) {
         MainSearchListWorkerViewController::didSelectCloudFileItemData(data, indexPath);
         return;

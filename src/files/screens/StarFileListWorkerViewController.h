@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "files/screens/FileListWorkerViewController.h"
+#include "files/screens/MainSearchListWorkerViewController.h"
 #include "shell/base/RightMaskViewController.h"
 
 class StarFileListWorker;
@@ -26,7 +26,7 @@ public:
     void reloadFolder(bool force) override;
     void refreshTableViewDataSource() override;
     void sortActionDelegate(std::int64_t sortType);
-    void didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemData>& data,
+    void didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemWorkerData>& data,
                                     const platform::ui::IndexPath& indexPath) override;
     void showRightMaskView() override;
     // Sort choices reach sortActionDelegate.

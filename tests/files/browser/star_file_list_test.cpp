@@ -372,7 +372,7 @@ TEST_F(TabletStarListTest, TabletRowsShowTheShortDate) {
 
 // --- The list worker of the list-framework starred screen
 
-class StarWorkerOwner : public platform::Object {};
+class StarWorkerOwner : public platform::Object, public CloudFileListWorkerDelegate {};
 
 TEST(StarFileListWorkerTest, TheOperationRowOffersStarOrUnstarAndTheSearchRowTakesASectionOfItsOwn) {
     auto owner = std::make_shared<StarWorkerOwner>();

@@ -4,7 +4,7 @@
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "files/browser/CloudFileItem.h"
 #include "files/browser/ShareFileCell.h"
-#include "files/screens/FileListWorkerViewController.h"
+#include "files/browser/FileListWorkerViewController.h"
 #include "files/screens/FileSearchListWorkerViewController.h"
 #include "files/screens/oper_screens_support.h"
 #include "transfer/screens/MediaOpenManager.h"

@@ -1,0 +1,539 @@
+#include "files/browser/FileListWorkerViewController.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CARespFile.h"
+#include "UI/CommonUI/BaseListController/BaseListWorkerAdapter.h"
+#include "files/FileSystemManager.h"
+#include "files/browser/CloudFileItem.h"
+#include "files/browser/CloudFileListWorker.h"
+#include "files/FileOper.h"
+#include "files/oper/CloudFileOperControl.h"
+#include "storage/Util.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/search_bar.h"
+#include "storage/FileListManager.h"
+#include "storage/FileSystemHelperNotifications.h"
+#include "UI/CommonUI/BaseListController/EmptyTipView.h"
+#include "CloudAPI/Classes/CloudAPIError.h"
+#include "platform/foundation/run_loop.h"
+
+namespace {
+
+using FileOpener = std::function<void(const std::shared_ptr<CARespFile>&, FileListWorkerViewController&)>;
+
+FileOpener& fileListOpener() {
+    static FileOpener opener;
+    return opener;
+}
+
+}  // namespace
+
+FileListWorkerViewController::FileListWorkerViewController(std::shared_ptr<CARespFile> folderRecord,
+                                                           std::int64_t systemFolderId)
+    : folder(std::move(folderRecord)), currentSFolderId(systemFolderId) {
+    if (!folder) {
+        folder = std::make_shared<CARespFile>();
+        folder->fileId = -11;
+        folder->fileName = "云盘";
+    }
+    currentFolderId = folder->fileId;
+}
+
+FileListWorkerViewController::~FileListWorkerViewController() = default;
+
+std::shared_ptr<FileListWorkerViewController> FileListWorkerViewController::initLoadFolder(
+    std::shared_ptr<CARespFile> folder, std::int64_t systemFolderId) {
+    return std::make_shared<FileListWorkerViewController>(std::move(folder), systemFolderId);
+}
+
+void FileListWorkerViewController::setFileOpener(FileOpener opener) { fileListOpener() = std::move(opener); }
+
+std::shared_ptr<CloudFileListWorker> FileListWorkerViewController::createCloudFileListWorker() {
+    return std::make_shared<CloudFileListWorker>(std::dynamic_pointer_cast<CloudFileListWorkerDelegate>(shared_from_this()),
+                                                 currentFolderId, currentSFolderId);
+}
+
+std::shared_ptr<ListWorker> FileListWorkerViewController::CreateListWorker() {
+    listWorker_ = createCloudFileListWorker();
+    selectable = std::make_shared<CloudFileListSelectable>();
+    selectable->setSelectUi(currentSelectUIController());
+    auto worker = std::make_shared<MultiSelectBaseListWorker>(listWorker_, selectable);
+    worker->setSelectDelegate(std::dynamic_pointer_cast<MultiSelectListWorkerDelegate>(shared_from_this()));
+    return worker;
+}
+
+std::shared_ptr<BaseListWorkerAdapter> FileListWorkerViewController::createListWorkerAdapter() {
+    return std::make_shared<CloudFileListWorkerAdapter>();
+}
+
+void FileListWorkerViewController::viewDidLoad() {
+    currentFileListManager = std::make_shared<FileListManager>();
+    currentPageNum = 1;
+    bLockingFiles = false;
+    CloudListWorkerViewController::viewDidLoad();
+    if (!folder->fileName.empty()) setTitle(folder->fileName);
+}
+
+void FileListWorkerViewController::viewWillAppear(bool animated) {
+    if (isNormalState()) {
+        if (dataListSource.empty()) {
+            pageNum = 1;
+            currentPageNum = 1;
+        } else {
+            resetCurrentPage();
+            ++currentPageNum;
+        }
+    }
+    CloudListWorkerViewController::viewWillAppear(animated);
+    if (lastAddFolder) {
+        processDidAddFile(lastAddFolder);
+        lastAddFolder.reset();
+    }
+}
+
+bool FileListWorkerViewController::isNormalState() { return !selectable || !selectable->isSelectedState(); }
+
+void FileListWorkerViewController::reloadData() {
+    emptyTipView()->setHidden(!dataListSource.empty());
+    if (listWorker_) {
+        listWorker_->updateSourceList(dataListSource);
+        // A next page keeps the ticks; every other redraw clears them.
+        if (selectable) selectable->setListWorkerData(listWorker_->currentListWokerData(), isNormalState() || !lastLoadMore);
+    }
+    CloudListWorkerViewController::reloadData();
+}
+
+// --- Selection
+
+void FileListWorkerViewController::startMutilSelect() {
+    if (dataListSource.empty() || !selectable) return;
+    if (listWorker_) listWorker_->cancelSingleSelect();
+    singleSelectFile.reset();
+    singleSelectIndex.reset();
+    selectable->setSelectedState(true);
+    if (const auto parent = getSelectViewParent()) parent->addSubview(currentSelectUIController()->getSelectView());
+    setRefreshHeaderviewHidden(true);
+    CloudListWorkerViewController::reloadData();
+}
+
+void FileListWorkerViewController::cancelMutilSelect() {
+    if (selectable) selectable->setSelectedState(false);
+    setRefreshHeaderviewHidden(false);
+    if (selectUiCtrl) selectUiCtrl->getSelectView()->removeFromSuperview();
+    removeOperToolView();
+    CloudListWorkerViewController::reloadData();
+}
+
+std::shared_ptr<BaseSelectUIController> FileListWorkerViewController::currentSelectUIController() {
+    if (!selectUiCtrl) {
+        selectUiCtrl = std::make_shared<BaseSelectUIController>();
+        selectUiCtrl->setSelectUiDelegate(std::dynamic_pointer_cast<SelectUIDelegate>(shared_from_this()));
+    }
+    return selectUiCtrl;
+}
+
+std::shared_ptr<platform::ui::View> FileListWorkerViewController::getSelectViewParent() { return Util::mainWindow(); }
+
+std::shared_ptr<CloudFileOperControl> FileListWorkerViewController::currentOperController() {
+    if (!opCtrl) {
+        opCtrl = std::make_shared<CloudFileOperControl>();
+        opCtrl->setToolViewAdapter(BottomCloudFileOperToolController::initDefalutOper());
+        opCtrl->setOperDelegate(listWorker_);
+    }
+    return opCtrl;
+}
+
+std::vector<std::shared_ptr<FileOper>> FileListWorkerViewController::getMutilSelectOperList() {
+    const auto files = getSelectFiles();
+    std::vector<std::shared_ptr<FileOper>> list;
+    if (FileSystemManager::canDownload(&files)) list.push_back(FileOper::FileOperWithType(2));
+    if (files.size() == 1 && FileSystemManager::canEncryptFiles(&files, currentSFolderId))
+        list.push_back(FileOper::FileOperWithType(4));
+    list.push_back(FileOper::FileOperWithType(8));
+    list.push_back(FileOper::FileOperWithType(3));
+    return list;
+}
+
+void FileListWorkerViewController::addOperToolView() {
+    const auto control = currentOperController();
+    control->setOperList(getMutilSelectOperList());
+    const auto shown = opToolView.lock();
+    if (shown && shown->superview()) return;
+    const auto bar = control->getToolView();
+    const auto bounds = view()->bounds();
+    bar->setFrame({0, bounds.height() - kOperToolHeight, bounds.width(), kOperToolHeight});
+    view()->addSubview(bar);
+    opToolView = bar;
+    if (const auto table = dataTableView()) {
+        auto frame = table->frame();
+        frame.size.height = bounds.height() - kOperToolHeight - frame.y();
+        table->setFrame(frame);
+    }
+}
+
+void FileListWorkerViewController::removeOperToolView() {
+    if (const auto bar = opToolView.lock()) bar->removeFromSuperview();
+    opToolView.reset();
+    if (const auto table = dataTableView(); table && isViewLoaded()) {
+        auto frame = table->frame();
+        frame.size.height = view()->bounds().height() - frame.y();
+        table->setFrame(frame);
+    }
+}
+
+std::vector<std::shared_ptr<CARespFile>> FileListWorkerViewController::getSelectFiles() {
+    if (!isNormalState()) {
+        const auto paths = getSelectPaths();
+        return listWorker_ ? listWorker_->getFilesFromIndexes(paths) : std::vector<std::shared_ptr<CARespFile>>{};
+    }
+    if (const auto file = singleSelectFile.lock()) return {file};
+    return {};
+}
+
+std::vector<platform::ui::IndexPath> FileListWorkerViewController::getSelectPaths() {
+    std::vector<platform::ui::IndexPath> paths;
+    if (!isNormalState()) {
+        for (const auto& entry : selectable->getSelectedIndexs()) paths.push_back(entry.indexPath());
+    } else if (singleSelectIndex) {
+        paths.push_back(*singleSelectIndex);
+    }
+    return paths;
+}
+
+void FileListWorkerViewController::onSelectItem(const platform::ui::IndexPath& indexPath, bool) {
+    if (!selectable->getSelectedIndexs().empty())
+        addOperToolView();
+    else
+        removeOperToolView();
+    scrollToRowAtIndexPath(indexPath, platform::ui::TableView::ScrollPosition::None, true);
+}
+
+void FileListWorkerViewController::onSelectUIEvent(std::int64_t event) {
+    switch (event) {
+    case 0:
+        cancelMutilSelect();
+        break;
+    case 1:
+        selectable->selectAllItem(true);
+        if (!selectable->getSelectedIndexs().empty()) {
+            addOperToolView();
+            CloudListWorkerViewController::reloadData();
+        }
+        break;
+    case 2:
+        selectable->selectAllItem(false);
+        removeOperToolView();
+        CloudListWorkerViewController::reloadData();
+        break;
+    default:
+        break;
+    }
+}
+
+void FileListWorkerViewController::didMoveToParentViewController(platform::ui::ViewController* parent) {
+    CloudListWorkerViewController::didMoveToParentViewController(parent);
+    if (parent) return;
+    cancelMutilSelect();
+    lastAddFolder.reset();
+}
+
+void FileListWorkerViewController::reloadTableViewDataSource(bool force) {
+    if (!APIUtil::getUserInfo() || reloading) return;
+    reloading = true;
+    reloadFolder(force);
+}
+
+std::int64_t FileListWorkerViewController::getMediaType() {
+    return FileSystemManager::getMediaTypeWithSystemFolder(currentSFolderId);
+}
+
+namespace {
+
+// Moves a list result to the main thread; a destroyed screen drops it.
+FileListManager::ResultBlock fileListResultBlock(const std::weak_ptr<FileListWorkerViewController>& weak,
+                                                 bool loadMore) {
+    return [weak, loadMore](std::shared_ptr<CARespListFiles>, const std::optional<CAFileList>& list,
+                            const std::optional<CloudAPIError>& error) {
+        platform::RunLoop::main().post([weak, loadMore, rows = list.value_or(CAFileList{}), error] {
+            if (const auto self = weak.lock()) self->processLoadFolderResponse(rows, error ? &*error : nullptr, loadMore);
+        });
+    };
+}
+
+}  // namespace
+
+FileListManager::ResultBlock FileListWorkerViewController::resultBlock(bool loadMore) {
+    return fileListResultBlock(std::static_pointer_cast<FileListWorkerViewController>(shared_from_this()), loadMore);
+}
+
+void FileListWorkerViewController::reloadFolder(bool force) {
+    if (const auto spinner = progressInd()) spinner->startAnimating();
+    mediaType = getMediaType();
+    if (mediaType != 0) {
+        currentFileListManager->listMediaFiles(currentFolderId, mediaType, currentSFolderId, force, pageSize(),
+                                               currentPageNum, loadListRecursive(), resultBlock(false));
+        return;
+    }
+    currentFileListManager->loadFolder(currentFolderId, currentSFolderId, force, false, pageSize(), currentPageNum,
+                                       loadListRecursive(), resultBlock(false));
+}
+
+void FileListWorkerViewController::refreshTableViewDataSource() {
+    reloading = true;
+    mediaType = getMediaType();
+    currentPageNum = 1;
+    if (mediaType != 0) {
+        currentFileListManager->listMediaFiles(currentFolderId, mediaType, currentSFolderId, true, pageSize(), 1,
+                                               loadListRecursive(), resultBlock(false));
+        return;
+    }
+    currentMediaType = 0;
+    currentFileListManager->loadFolder(currentFolderId, currentSFolderId, true, true, pageSize(), 1,
+                                       loadListRecursive(), resultBlock(false));
+}
+
+void FileListWorkerViewController::moreloadTableViewDataSource() { requestData(true, true, currentPageNum, pageSize()); }
+
+void FileListWorkerViewController::requestData(bool force, bool loadMore, std::int64_t page, std::int64_t size) {
+    reloading = true;
+    mediaType = getMediaType();
+    if (mediaType != 0) {
+        currentFileListManager->listMediaFiles(currentFolderId, mediaType, currentSFolderId, true, size, page,
+                                               loadListRecursive(), resultBlock(loadMore));
+        return;
+    }
+    currentFileListManager->loadFolder(currentFolderId, currentSFolderId, force, false, size, page,
+                                       loadListRecursive(), currentMediaType, resultBlock(loadMore));
+}
+
+void FileListWorkerViewController::processLoadFolderResponse(const std::vector<std::shared_ptr<CARespFile>>& list,
+                                                             const CloudAPIError* error, bool loadMore) {
+    std::int64_t code = error ? error->code : 0;
+    if (code == 3000 || code == 3001 || code == 3002 || code == 3003) {
+        showFailToast("网络异常");
+    } else if (code == 3004) {
+        showFailToast("含有无法识别的文件名，列表打开失败");
+    } else if (code == 6114) {
+        setSafeQustionBlock("私密空间");
+    } else if (code != 0 && code != 4000) {
+        showFailToast("加载失败,请重试");
+    }
+    // A list that comes with an error (the cache without a network) is still shown.
+    if (!list.empty()) code = 0;
+    const auto count = static_cast<std::int64_t>(list.size());
+    if (code != 0) {
+        doneLoadingFileList(0);
+    } else {
+        lastLoadMore = loadMore;
+        curListTask.reset();
+        if (dataListSource.empty()) hasNoMore = false;
+        if (isNormalState() || loadMore) {
+            setDataArray(list);
+            allFileList = dataListSource;
+            reloadData();
+            doneLoadingFileList(count);
+        } else {
+            // A refreshed first page while the user is selecting is dropped.
+            if (const auto spinner = progressInd()) spinner->stopAnimating();
+            hideWaitProgress();
+            reloading = false;
+        }
+    }
+    if (count >= pageSize() * std::max<std::int64_t>(pageNum, 1)) ++currentPageNum;
+}
+
+void FileListWorkerViewController::doneLoadingFileList(std::int64_t count) {
+    // The footer shows while the rows fill every page asked for so far.
+    doneLoadingTableViewData(count - (currentPageNum - 1) * pageSize());
+}
+
+void FileListWorkerViewController::setDataArray(const std::vector<std::shared_ptr<CARespFile>>& list) {
+    dataListSource.assign(list.begin(), list.end());
+    if (currentFolderId == kRootFolderId && currentSFolderId == 0 && !list.empty())
+        dataListSource.insert(dataListSource.begin(), getSecurityFile());
+}
+
+void FileListWorkerViewController::resetCurrentPage() {
+    auto rows = static_cast<std::int64_t>(dataListSource.size());
+    if (currentFolderId == kRootFolderId && rows > 1) --rows;
+    currentPageNum = (rows + pageSize() - 1) / pageSize();
+}
+
+std::shared_ptr<CARespFile> FileListWorkerViewController::getSecurityFile() {
+    auto entry = std::make_shared<CARespFile>();
+    entry->fileId = kPrivateSpaceId;
+    entry->fileName = "私密空间";
+    return entry;
+}
+
+void FileListWorkerViewController::setSafeQustionBlock(const std::string&) {}
+
+std::int64_t FileListWorkerViewController::getInsertPostForFile(const CARespFile& file) const {
+    for (std::size_t i = 0; i < dataListSource.size(); ++i) {
+        const auto row = std::dynamic_pointer_cast<CARespFile>(dataListSource[i]);
+        if (!row) continue;
+        if (file.isFile() ? row->isFile() : row->fileId > 0) return static_cast<std::int64_t>(i);
+    }
+    return static_cast<std::int64_t>(dataListSource.size());
+}
+
+void FileListWorkerViewController::addCellForFile(const std::shared_ptr<CARespFile>& file) {
+    if (!file) return;
+    if (!platform::RunLoop::isMainThread()) {
+        const std::weak_ptr<FileListWorkerViewController> weak =
+            std::static_pointer_cast<FileListWorkerViewController>(shared_from_this());
+        platform::RunLoop::main().post([weak, file] {
+            if (const auto self = weak.lock()) self->addCellForFile(file);
+        });
+        return;
+    }
+    dataListSource.insert(dataListSource.begin() + getInsertPostForFile(*file), file);
+    allFileList = dataListSource;
+    reloadData();
+}
+
+void FileListWorkerViewController::processDidAddFile(const std::shared_ptr<CARespFile>& file) {
+    addCellForFile(file);
+    const auto rows = static_cast<std::int64_t>(dataListSource.size());
+    const std::int64_t full = rows / pageSize();
+    currentPageNum = currentPageNum == 2 && rows % pageSize() == 0 ? full : full + 1;
+}
+
+void FileListWorkerViewController::deleteFilesByIdList(const std::vector<std::int64_t>& ids) {
+    const auto removed = std::erase_if(dataListSource, [&](const ObjectPtr& row) {
+        const auto file = std::dynamic_pointer_cast<CARespFile>(row);
+        return file && std::find(ids.begin(), ids.end(), file->fileId) != ids.end();
+    });
+    if (removed > 0) reloadData();
+}
+
+std::shared_ptr<CARespFile> FileListWorkerViewController::getLegalFileWithId(std::int64_t fileId) const {
+    const std::int64_t index = indexByFileId(fileId);
+    return index == kNotFound ? nullptr : std::dynamic_pointer_cast<CARespFile>(dataListSource[static_cast<std::size_t>(index)]);
+}
+
+void FileListWorkerViewController::didSingleSelectFile(const std::shared_ptr<CARespFile>& file,
+                                                       const std::optional<platform::ui::IndexPath>& indexPath) {
+    singleSelectFile = file;
+    singleSelectIndex = indexPath;
+    CloudListWorkerViewController::reloadData();
+    if (indexPath)
+        scrollToRowAtIndexPath(platform::ui::IndexPath{indexPath->section, indexPath->row + 1},
+                               platform::ui::TableView::ScrollPosition::None, true);
+}
+
+void FileListWorkerViewController::didCancelSingleSelect() {
+    singleSelectFile.reset();
+    singleSelectIndex.reset();
+    CloudListWorkerViewController::reloadData();
+}
+
+void FileListWorkerViewController::addNotification() {
+    const std::weak_ptr<FileListWorkerViewController> weak =
+        std::static_pointer_cast<FileListWorkerViewController>(shared_from_this());
+    observers_.push_back(platform::NotificationCenter::defaultCenter().observe(
+        FSMFolderDidChangeNotification, nullptr, [weak](const platform::Notification& note) {
+            if (const auto self = weak.lock()) self->folderDidChange(note);
+        }));
+    observers_.push_back(platform::NotificationCenter::defaultCenter().observe(
+        FSMBatchMoveFileDidFinishNotification, nullptr, [weak](const platform::Notification& note) {
+            if (platform::RunLoop::isMainThread()) {
+                if (const auto self = weak.lock()) self->batchMoveFileDidFinishNotification(note);
+                return;
+            }
+            platform::RunLoop::main().post([weak, note] {
+                if (const auto self = weak.lock()) self->batchMoveFileDidFinishNotification(note);
+            });
+        }));
+}
+
+void FileListWorkerViewController::removeNotification() { observers_.clear(); }
+
+void FileListWorkerViewController::folderDidChange(const platform::Notification& note) {
+    if (note.userInfo.at(FSMObjectKey).toInt() != currentFolderId) return;
+    const std::int64_t systemFolder = note.userInfo.at(FSMSystemFolderIdKey).toInt();
+    const bool matches = systemFolder >= -9999 || (systemFolder <= -10001 && systemFolder == currentSFolderId);
+    if (!matches) return;
+    std::vector<std::shared_ptr<CARespFile>> list;
+    if (const auto* array = note.userInfo.at(FSMFileListKey).asArray())
+        for (const auto& item : *array)
+            if (auto file = item.asObject<CARespFile>()) list.push_back(std::move(file));
+    std::optional<CloudAPIError> error;
+    if (const auto object = note.userInfo.at(FSMErrorKey).asObject<FSMErrorObject>())
+        error = object->error;
+    processLoadFolderResponse(list, error ? &*error : nullptr, false);
+}
+
+void FileListWorkerViewController::batchMoveFileDidFinishNotification(const platform::Notification& note) {
+    hideWaitProgress();
+    if (note.userInfo.at(FSMParentFolderIdKey).toInt() != currentFolderId) return;
+    std::int64_t code = 0;
+    if (const auto object = note.userInfo.at(FSMErrorKey).asObject<FSMErrorObject>()) code = object->error.code;
+    if (code == 0) {
+        std::vector<std::int64_t> moved;
+        if (const auto* array = note.userInfo.at(FSMFileListKey).asArray())
+            for (const auto& item : *array)
+                if (const auto file = item.asObject<CARespFile>()) moved.push_back(file->fileId);
+        std::erase_if(dataListSource, [&](const ObjectPtr& row) {
+            const auto file = std::dynamic_pointer_cast<CARespFile>(row);
+            return file && std::find(moved.begin(), moved.end(), file->fileId) != moved.end();
+        });
+        reloadData();
+        indexPaths_copy.clear();
+        allFileList = dataListSource;
+        resetCurrentPage();
+        ++currentPageNum;
+    }
+    if (bLockingFiles) {
+        bLockingFiles = false;
+        if (code == 6020)
+            showFailToast("包含群空间的文件夹\n无法移动到私密空间");
+        else if (code != 0)
+            showFailToast("操作失败");
+        else
+            showOKToast("操作成功");
+        return;
+    }
+    if (code == 1000)
+        showFailToast("移动文件已存在");
+    else if (code != 0)
+        showFailToast("操作失败");
+    else
+        showOKToast("移动文件成功");
+}
+
+void FileListWorkerViewController::didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemWorkerData>& data,
+                                                              const platform::ui::IndexPath&) {
+    const auto file = data ? data->fileInf : nullptr;
+    if (!file) return;
+    if (file->isFile()) {
+        if (fileListOpener()) fileListOpener()(file, *this);
+        return;
+    }
+    auto screen = initLoadFolder(file, currentSFolderId);
+    screen->setParentFolderId(currentFolderId);
+    screen->setTitle(file->fileName);
+    if (const auto navigation = navigationController()) navigation->pushViewController(screen, true);
+}
+
+std::int64_t FileListWorkerViewController::indexByFileId(std::int64_t fileId) const {
+    for (std::size_t i = 0; i < dataListSource.size(); ++i) {
+        const auto file = std::dynamic_pointer_cast<CARespFile>(dataListSource[i]);
+        if (file && file->fileId == fileId) return static_cast<std::int64_t>(i);
+    }
+    return kNotFound;
+}
+
+void FileListWorkerViewController::deleteFilesByFileId(std::int64_t fileId) {
+    const std::int64_t index = indexByFileId(fileId);
+    if (index == kNotFound) return;
+    dataListSource.erase(dataListSource.begin() + index);
+    if (const auto open = singleSelectFile.lock(); open && open->fileId == fileId) {
+        singleSelectFile.reset();
+        singleSelectIndex.reset();
+    }
+    reloadData();
+}

@@ -1,0 +1,166 @@
+// The list-framework folder list: one folder (or media category) of the personal space, loaded page
+// by page through the screen's own FileListManager and drawn by a CloudFileListWorker; the root
+// list shows the private-space entry first.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <memory>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "UI/CommonUI/BaseListController/CloudListWorkerViewController.h"
+#include "UI/CommonUI/BaseListController/BaseSelectUIController.h"
+#include "UI/CommonUI/BaseListController/MultiSelectListWorkers.h"
+#include "files/browser/CloudFileListWorker.h"
+#include "platform/foundation/notification_center.h"
+
+class CARespFile;
+class CARespListFiles;
+class CloudFileListSelectable;
+class CloudFileOperControl;
+class FileOper;
+class CloudAPIError;
+class CloudAPITask;
+class FileListManager;
+
+namespace platform::ui {
+class SearchBar;
+}
+
+class FileListWorkerViewController : public CloudListWorkerViewController,
+                                     public CloudFileListWorkerDelegate,
+                                     public MultiSelectListWorkerDelegate,
+                                     public SelectUIDelegate {
+public:
+    static constexpr std::int64_t kNotFound = std::numeric_limits<std::int64_t>::max();
+    static constexpr std::int64_t kRootFolderId = -11;
+    static constexpr std::int64_t kPrivateSpaceId = -10;
+
+    // The screen of a folder record (none: the root of the personal space) in the system folder.
+    FileListWorkerViewController(std::shared_ptr<CARespFile> folder, std::int64_t systemFolderId);
+    ~FileListWorkerViewController() override;
+    static std::shared_ptr<FileListWorkerViewController> initLoadFolder(std::shared_ptr<CARespFile> folder,
+                                                                        std::int64_t systemFolderId);
+
+    // The list worker of the rows: a CloudFileListWorker on the screen's folder here.
+    virtual std::shared_ptr<CloudFileListWorker> createCloudFileListWorker();
+    std::shared_ptr<ListWorker> CreateListWorker() override;
+    std::shared_ptr<BaseListWorkerAdapter> createListWorkerAdapter() override;
+    // A search bar for the rows; nothing here.
+    virtual void updateSearchBar(const std::shared_ptr<platform::ui::SearchBar>&) {}
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    // Shows or hides the empty tip and hands dataListSource to the list worker, which rebuilds the rows.
+    void reloadData() override;
+    // When signed in and not loading: marks the load and runs reloadFolder.
+    void reloadTableViewDataSource(bool force) override;
+    // The pages loaded so far, through the screen's list manager.
+    virtual void reloadFolder(bool force);
+    void refreshTableViewDataSource() override;
+    void moreloadTableViewDataSource() override;
+    virtual void requestData(bool force, bool loadMore, std::int64_t pageNum, std::int64_t pageSize);
+    // Installs a load result: the message for its error, the rows, the footer and the page counter.
+    virtual void processLoadFolderResponse(const std::vector<std::shared_ptr<CARespFile>>& list,
+                                           const CloudAPIError* error, bool loadMore);
+    // Ends a load that left `count` rows: the footer follows the pages asked for so far.
+    virtual void doneLoadingFileList(std::int64_t count);
+    // The list shown, with the private-space entry first in a non-empty root list.
+    void setDataArray(const std::vector<std::shared_ptr<CARespFile>>& list);
+    // The next page to ask for, from the rows (the private-space entry not counted).
+    void resetCurrentPage();
+    virtual std::int64_t getMediaType();
+    virtual bool loadListRecursive() { return false; }
+    bool isNormalState() override;
+    bool canRefreshHeader() override { return isNormalState(); }
+    // The security-question gate of the private space, titled `title`.
+    virtual void setSafeQustionBlock(const std::string& title);
+
+    // Row maintenance.
+    std::int64_t getInsertPostForFile(const CARespFile& file) const;
+    void addCellForFile(const std::shared_ptr<CARespFile>& file);
+    void processDidAddFile(const std::shared_ptr<CARespFile>& file);
+    void deleteFilesByIdList(const std::vector<std::int64_t>& ids);
+    std::shared_ptr<CARespFile> getLegalFileWithId(std::int64_t fileId) const;
+    static std::shared_ptr<CARespFile> getSecurityFile();
+
+    // Multi-selection: the selection bar on the main window and, once a row is ticked, the
+    // 60-point operation bar at the bottom of the screen.
+    static constexpr double kOperToolHeight = 60;
+    // Enters multi-selection when the list has rows (the tool menu's select entry).
+    void startMutilSelect();
+    virtual void cancelMutilSelect();
+    std::shared_ptr<BaseSelectUIController> currentSelectUIController();
+    virtual std::shared_ptr<platform::ui::View> getSelectViewParent();
+    std::shared_ptr<CloudFileOperControl> currentOperController();
+    // Download (files only), encrypt (one record that may move into the private space), move, delete.
+    virtual std::vector<std::shared_ptr<FileOper>> getMutilSelectOperList();
+    virtual void addOperToolView();
+    void removeOperToolView();
+    // What the next operation acts on: the ticked records, else the file of the open operations row.
+    virtual std::vector<std::shared_ptr<CARespFile>> getSelectFiles();
+    std::vector<platform::ui::IndexPath> getSelectPaths();
+    void onSelectItem(const platform::ui::IndexPath& indexPath, bool selected) override;
+    void onSelectUIEvent(std::int64_t event) override;
+    void didMoveToParentViewController(platform::ui::ViewController* parent) override;
+
+    // A batch move ended: rows moved out of this folder go, and its message is shown.
+    virtual void batchMoveFileDidFinishNotification(const platform::Notification& note);
+
+    // Worker events.
+    void didSingleSelectFile(const std::shared_ptr<CARespFile>& file,
+                             const std::optional<platform::ui::IndexPath>& indexPath) override;
+    void didCancelSingleSelect() override;
+
+    // A tapped file row: a folder pushes the screen of that folder, a file is handed to the file
+    // opener hook (none: nothing).
+    void didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemWorkerData>& data,
+                                    const platform::ui::IndexPath& indexPath) override;
+    // Position of the record in dataListSource, kNotFound when absent.
+    std::int64_t indexByFileId(std::int64_t fileId) const;
+    // Removes that record and its row.
+    void deleteFilesByFileId(std::int64_t fileId);
+
+    std::shared_ptr<CARespFile> folder;
+    std::int64_t currentFolderId = 0;
+    std::int64_t currentSFolderId = 0;
+    std::int64_t parentFolderId = 0;
+    std::int64_t currentMediaType = 0;
+    std::int64_t mediaType = 0;
+    std::vector<ObjectPtr> allFileList;
+    std::vector<platform::ui::IndexPath> indexPaths_copy;
+    std::shared_ptr<FileListManager> currentFileListManager;
+    std::shared_ptr<CloudAPITask> curListTask;
+    bool lastLoadMore = false;
+    bool bLockingFiles = false;
+    std::shared_ptr<CARespFile> lastAddFolder;
+    std::weak_ptr<CARespFile> singleSelectFile;
+    std::optional<platform::ui::IndexPath> singleSelectIndex;
+    const std::shared_ptr<CloudFileListWorker>& cloudFileListWorker() const { return listWorker_; }
+    std::shared_ptr<CloudFileListSelectable> selectable;
+    std::shared_ptr<BaseSelectUIController> selectUiCtrl;
+    std::shared_ptr<CloudFileOperControl> opCtrl;
+    std::weak_ptr<platform::ui::View> opToolView;
+    void setParentFolderId(std::int64_t folderId) { parentFolderId = folderId; }
+
+    // What a file tap opens until the viewers' dispatcher is reached from here.
+    static void setFileOpener(std::function<void(const std::shared_ptr<CARespFile>&, FileListWorkerViewController&)> opener);
+
+protected:
+    void addNotification() override;
+    void removeNotification() override;
+
+private:
+    void folderDidChange(const platform::Notification& note);
+    // The result block of a load, moved to the main thread.
+    std::function<void(std::shared_ptr<CARespListFiles>, const std::optional<std::vector<std::shared_ptr<CARespFile>>>&,
+                       const std::optional<CloudAPIError>&)>
+    resultBlock(bool loadMore);
+
+    std::shared_ptr<CloudFileListWorker> listWorker_;
+    std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
+};
