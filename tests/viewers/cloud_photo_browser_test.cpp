@@ -1,0 +1,219 @@
+// The paging photo viewer on a phone and a tablet against the emulator: its operation bar and tool
+// bar, the page counter, delete with group-space rights, and the star answers.
+#include <gtest/gtest.h>
+
+#include "CloudAPI/Classes/CloudAPIError.h"
+#include "files/FileOper.h"
+#include "files/StarFileManager.h"
+#include "files/oper/CloudFileOperControl.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/toolbar.h"
+#include "platform/ui/window.h"
+#include "storage/FileSystemHelperNotifications.h"
+#include "storage/Util.h"
+#include "storage/UtilUI.h"
+#include "viewer_support.h"
+#include "viewers/CloudPhotoBrowser.h"
+
+namespace viewertest {
+namespace {
+
+std::vector<std::uint64_t> cpbTypes(const FileOperList& list) {
+    std::vector<std::uint64_t> types;
+    for (const auto& oper : list) types.push_back(oper->operType());
+    return types;
+}
+
+void cpbPostStar(const char* name, std::int64_t fileId, std::int64_t code) {
+    platform::NotificationCenter::defaultCenter().post(
+        name, nullptr,
+        {{STARFILEERROR, std::make_shared<FSMErrorObject>(CloudAPIError::errorWithCode(code))}, {STARFILEVALUE, fileId}});
+}
+
+class CloudPhotoBrowserTest : public ViewerFixture {
+protected:
+    void SetUp() override {
+        ViewerFixture::SetUp();
+        window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
+        navigation = std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        UtilUIHooks hooks;
+        hooks.mainWindow = [w = std::weak_ptr<platform::ui::Window>(window)] { return w.lock(); };
+        Util::setUIHooks(hooks);
+    }
+    void TearDown() override {
+        window->setRootViewController(nullptr);
+        navigation.reset();
+        window->setHidden(true);
+        window.reset();
+        Util::setUIHooks({});
+        ViewerFixture::TearDown();
+    }
+    void useDevice(bool tablet) {
+        useTablet(tablet);
+        platform::ui::Screen::main().selectDevice(tablet ? "tablet" : "phone");
+    }
+    // `count` photos of files with ids 1..count (the first ones the emulator's pictures).
+    static std::vector<std::shared_ptr<BrowserPhoto>> photos(std::size_t count) {
+        std::vector<std::shared_ptr<BrowserPhoto>> list;
+        for (std::size_t i = 0; i < count; ++i) {
+            auto file = std::make_shared<CARespFile>();
+            file->fileId = static_cast<std::int64_t>(i + 1);
+            file->fileName = "p" + std::to_string(i + 1) + ".jpg";
+            list.push_back(BrowserPhoto::photoWithFile(file));
+        }
+        return list;
+    }
+    std::shared_ptr<CloudPhotoBrowser> push(std::vector<std::shared_ptr<BrowserPhoto>> list, std::uint64_t index = 0) {
+        auto viewer = std::make_shared<CloudPhotoBrowser>(list);
+        viewer->setInitialPageIndex(index);
+        navigation->pushViewController(viewer, false);
+        ui.advance(0);
+        return viewer;
+    }
+
+    std::shared_ptr<platform::ui::Window> window;
+    std::shared_ptr<platform::ui::NavigationController> navigation;
+    platform::ui::UIDriver ui;
+};
+
+TEST_F(CloudPhotoBrowserTest, PhoneBarHoldsThreeEntriesAndMoreWithTheStarInThePopList) {
+    useDevice(false);
+    auto list = photos(2);
+    list[1]->photoFile()->starLabel = 1;
+    const auto viewer = push(list);
+    const auto control = viewer->currentOperController();
+    EXPECT_EQ(cpbTypes(control->toolOperList()), (std::vector<std::uint64_t>{1, 12, 3, 999}));
+    EXPECT_EQ(cpbTypes(control->popOperList()), (std::vector<std::uint64_t>{6, 13}));
+    ASSERT_NE(viewer->opToolView, nullptr);
+    const auto bounds = viewer->view()->bounds();
+    EXPECT_EQ(viewer->opToolView->frame().size.height, 49);
+    EXPECT_EQ(bounds.size.height - viewer->opToolView->frame().origin.y, 48);
+    EXPECT_NE(ui.findByText("更多"), nullptr);
+    // The second photo is starred: its pop list offers the unstar.
+    viewer->setCurrentPhotoIndex(1);
+    EXPECT_EQ(cpbTypes(control->popOperList()), (std::vector<std::uint64_t>{7, 13}));
+}
+
+TEST_F(CloudPhotoBrowserTest, TabletCounterToolBarAndFullScreenButton) {
+    useDevice(true);
+    struct Case {
+        std::size_t count;
+        std::uint64_t index;
+        const char* counter;
+        const char* full;
+    };
+    for (const Case& c : {Case{12, 2, "3/12", "3 / 12"}, Case{1, 0, "1/1", "1 / 1"}}) {
+        SCOPED_TRACE(c.counter);
+        const auto viewer = push(photos(c.count), c.index);
+        ASSERT_NE(viewer->rightBtn, nullptr);
+        EXPECT_EQ(viewer->rightBtn->title(), c.counter);
+        EXPECT_EQ(viewer->fullScreenTitle(), c.full);
+        std::vector<std::int64_t> tags;
+        for (const auto& item : viewer->toolbar->items())
+            if (item->customView()) tags.push_back(item->tag());
+        EXPECT_EQ(tags, (std::vector<std::int64_t>{1, 3, 2, 5, 5}));
+        // A tap never hides the bars on a tablet.
+        viewer->toggleControls();
+        EXPECT_FALSE(viewer->areControlsHidden());
+        navigation->popViewController(false);
+        ui.advance(0);
+    }
+    // As the root of its navigation: "全屏", then "还原".
+    const auto root = std::make_shared<CloudPhotoBrowser>(photos(3));
+    auto rootNav = std::make_shared<platform::ui::NavigationController>(root);
+    window->setRootViewController(rootNav);
+    ui.advance(0);
+    ASSERT_NE(root->leftBtn, nullptr);
+    EXPECT_EQ(root->leftBtn->title(), "全屏");
+    root->browserStateAction();
+    EXPECT_EQ(root->leftBtn->title(), "还原");
+    EXPECT_EQ(root->browserState, 1);
+    window->setRootViewController(navigation);
+}
+
+TEST_F(CloudPhotoBrowserTest, DeleteIsRefusedForReadAndUploadRightsAndOtherwiseSendsOneBatch) {
+    useDevice(false);
+    for (const char* rights : {"read", "upload"}) {
+        SCOPED_TRACE(rights);
+        const auto viewer = push(photos(2));
+        emulator().clearRequests();
+        viewer->rightStr = rights;
+        viewer->handleDelete();
+        EXPECT_NE(ui.findByText("权限不足"), nullptr);
+        EXPECT_EQ(viewer->numberOfPhotos(), 2u);
+        settle();
+        EXPECT_EQ(emulator().requestCount("/batchDeleteFile.action"), 0);
+        navigation->popViewController(false);
+        ui.advance(3);
+    }
+    // The only photo: the viewer leaves at once, one batch delete goes out.
+    const auto viewer = push(photos(1));
+    emulator().clearRequests();
+    viewer->handleDelete();
+    ui.advance(1);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    settle();
+    EXPECT_EQ(emulator().requestCount("/batchDeleteFile.action"), 1);
+}
+
+TEST_F(CloudPhotoBrowserTest, TabletDeletingTheOnlyPhotoShowsTheEmptyTip) {
+    useDevice(true);
+    const auto viewer = push(photos(1));
+    bool emptyShown = false;
+    viewer->onShowEmpty = [&] { emptyShown = true; };
+    viewer->handleDelete();
+    EXPECT_TRUE(emptyShown);
+    EXPECT_EQ(viewer->numberOfPhotos(), 0u);
+}
+
+TEST_F(CloudPhotoBrowserTest, StarAnswersApplyToTheNamedFileAndAFailurePutsTheFlagBack) {
+    useDevice(false);
+    const auto list = photos(3);
+    const auto viewer = push(list);
+    // Star the first photo, then page away before the answer.
+    viewer->imgPre_starBtnSet();
+    EXPECT_EQ(list[0]->photoFile()->starLabel, 1);
+    viewer->setCurrentPhotoIndex(2);
+    cpbPostStar(SETSTARFILENOTIFICATION, 1, 0);
+    EXPECT_EQ(list[0]->photoFile()->starLabel, 1);
+    EXPECT_EQ(list[2]->photoFile()->starLabel, 0);   // the shown photo is not touched
+    EXPECT_NE(ui.findByText("添加心标文件成功"), nullptr);
+    ui.advance(3);
+
+    // A failed star: the flag returns to unstarred, the failure toast shows.
+    viewer->imgPre_starBtnSet();
+    EXPECT_EQ(list[2]->photoFile()->starLabel, 1);
+    cpbPostStar(SETSTARFILENOTIFICATION, 3, 1);
+    EXPECT_EQ(list[2]->photoFile()->starLabel, 0);
+    EXPECT_NE(ui.findByText("添加心标文件失败"), nullptr);
+    ui.advance(3);
+
+    // A failed unstar of the first photo leaves it starred.
+    viewer->setCurrentPhotoIndex(0);
+    viewer->imgPre_starBtnSet();
+    EXPECT_EQ(list[0]->photoFile()->starLabel, 0);
+    cpbPostStar(CANCELSTARFILENOTIFICATION, 1, 1);
+    EXPECT_EQ(list[0]->photoFile()->starLabel, 1);
+    EXPECT_NE(ui.findByText("取消心标文件失败"), nullptr);
+    ui.advance(3);
+    settle();
+}
+
+TEST_F(CloudPhotoBrowserTest, SaveEndsClearTheSavingFlags) {
+    useDevice(false);
+    const auto viewer = push(photos(1));
+    viewer->isSaveLocal = true;
+    viewer->isDownLoadToSave = true;
+    viewer->closeSaveAlum();
+    EXPECT_FALSE(viewer->isSaveLocal);
+    EXPECT_FALSE(viewer->isDownLoadToSave);
+}
+
+}  // namespace
+}  // namespace viewertest
