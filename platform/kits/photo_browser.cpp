@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/interceptors.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/kits/photo_browser_photo.h"
 #include "platform/ui/image_view.h"
@@ -10,6 +11,9 @@
 #include "platform/ui/toolbar.h"
 
 namespace platform::kits {
+
+CV_REGISTER_CLASS(PhotoZoomingView, PhotoZoomingView::kClassName, "UIScrollView");
+CV_REGISTER_CLASS(PhotoBrowser, PhotoBrowser::kClassName, "UIViewController");
 
 // --- Page view
 
@@ -63,7 +67,7 @@ void PhotoZoomingView::displayImageFailure() {
     photoImageView_->setImage({});
 }
 
-double PhotoZoomingView::initialZoomScaleWithMinScale() {
+double PhotoZoomingView::fittedInitialZoomScale() {
     double zoom = minimumZoomScale();
     const Image image = photoImageView_->image();
     if (!image) return zoom;
@@ -80,7 +84,7 @@ double PhotoZoomingView::initialZoomScaleWithMinScale() {
     return zoom;
 }
 
-void PhotoZoomingView::setMaxMinZoomScalesForCurrentBounds() {
+void PhotoZoomingView::zoomScalesForCurrentBounds() {
     setMaximumZoomScale(1);
     setMinimumZoomScale(1);
     setZoomScale(1);
@@ -103,7 +107,7 @@ void PhotoZoomingView::handleSingleTap(Point) {
     if (const auto browser = photoBrowser()) browser->scheduleToggleControls();
 }
 
-void PhotoZoomingView::handleDoubleTap(Point touch) {
+void PhotoZoomingView::zoomOnDoubleTap(Point touch) {
     if (const auto browser = photoBrowser()) browser->cancelToggleControls();
     if (zoomScale() != minimumZoomScale() && zoomScale() != initialZoomScaleWithMinScale()) {
         setZoomScale(minimumZoomScale(), true);
@@ -113,6 +117,21 @@ void PhotoZoomingView::handleDoubleTap(Point touch) {
     const Size size = bounds().size;
     const double width = size.width / scale, height = size.height / scale;
     zoomToRect(Rect{{touch.x - width / 2, touch.y - height / 2}, {width, height}}, true);
+}
+
+void PhotoZoomingView::setMaxMinZoomScalesForCurrentBounds() {
+    Interceptors::run<void(PhotoZoomingView&)>(
+        className(), kZoomScalesHook, [](PhotoZoomingView& self) { self.zoomScalesForCurrentBounds(); }, *this);
+}
+
+double PhotoZoomingView::initialZoomScaleWithMinScale() {
+    return Interceptors::run<double(PhotoZoomingView&)>(
+        className(), kInitialZoomHook, [](PhotoZoomingView& self) { return self.fittedInitialZoomScale(); }, *this);
+}
+
+void PhotoZoomingView::handleDoubleTap(Point touch) {
+    Interceptors::run<void(PhotoZoomingView&, Point)>(
+        className(), kDoubleTapHook, [](PhotoZoomingView& self, Point at) { self.zoomOnDoubleTap(at); }, *this, touch);
 }
 
 // --- Browser

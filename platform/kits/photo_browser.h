@@ -56,12 +56,27 @@ public:
     virtual void prepareForReuse();
     virtual bool displayingVideo() const { return false; }
 
-    // Zoom limits for the current bounds and the scale a page opens at.
-    virtual void setMaxMinZoomScalesForCurrentBounds();
-    virtual double initialZoomScaleWithMinScale();
-    // Taps on the photo: the single tap asks the browser to toggle its bars after 0.2 s.
+    static constexpr const char* kClassName = "PhotoZoomingView";
+    static constexpr const char* kZoomScalesHook = "PhotoZoomingView::setMaxMinZoomScalesForCurrentBounds";
+    static constexpr const char* kInitialZoomHook = "PhotoZoomingView::initialZoomScaleWithMinScale";
+    static constexpr const char* kDoubleTapHook = "PhotoZoomingView::handleDoubleTap";
+    std::string_view className() const override { return kClassName; }
+
+    // Zoom limits for the current bounds and the scale a page opens at; both hookable.
+    void setMaxMinZoomScalesForCurrentBounds();
+    double initialZoomScaleWithMinScale();
+    // Taps on the photo: the single tap asks the browser to toggle its bars after 0.2 s; the
+    // double tap (hookable) zooms in or back.
     virtual void handleSingleTap(Point touch);
-    virtual void handleDoubleTap(Point touch);
+    void handleDoubleTap(Point touch);
+
+protected:
+    // The page view's own steps behind the hooks.
+    virtual void zoomScalesForCurrentBounds();
+    virtual double fittedInitialZoomScale();
+    virtual void zoomOnDoubleTap(Point touch);
+
+public:
 
     std::shared_ptr<ui::View> captionView;
     std::shared_ptr<ui::View> playButton;
@@ -77,6 +92,8 @@ private:
 
 class PhotoBrowser : public ui::ViewController, public ui::ScrollViewDelegate {
 public:
+    static constexpr const char* kClassName = "PhotoBrowser";
+    std::string_view className() const override { return kClassName; }
     static constexpr double kPadding = 10;
     static constexpr double kToggleDelay = 0.2;
 

@@ -9,7 +9,13 @@
 #include "files/FileSystemManager.h"
 #include "files/StarFileManager.h"
 #include "files/oper/CloudFileOperControl.h"
+#include "UI/CommonUI/popups/WaitHub.h"
 #include "platform/device/device.h"
+#include "platform/device/photo_album_writer.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/activity_indicator.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
@@ -21,6 +27,9 @@
 #include "storage/FileSystemHelperNotifications.h"
 #include "storage/Util.h"
 #include "viewers/BrowserPhoto.h"
+#include "viewers/CloudPhotoBrowserExtensions.h"
+#include "viewers/LargeImageManager.h"
+#include "CloudAPI/Classes/CloudAPIError.h"
 
 namespace {
 
@@ -79,6 +88,14 @@ void CloudPhotoBrowser::viewDidLoad() {
         if (const auto self = weak.lock()) self->cancelStarFileResult(note);
     }));
     pagingScrollView()->setBounces(false);
+    enableCustomGestureRecognizer();
+}
+
+void CloudPhotoBrowser::enableCustomGestureRecognizer() { CloudPhotoBrowserExtensions::install(); }
+
+void CloudPhotoBrowser::configurePage(const std::shared_ptr<platform::kits::PhotoZoomingView>& page, std::uint64_t index) {
+    PhotoBrowser::configurePage(page, index);
+    page->setBounces(false);
 }
 
 // --- Phone operation bar
@@ -115,6 +132,8 @@ void CloudPhotoBrowser::didSelecteOper(const std::shared_ptr<FileOper>& oper) {
     if (!oper) return;
     switch (oper->operType()) {
     case 3: deleteOriginImg(); break;
+    case 12: saveAlbum(); break;
+    case 13: downOriginImg(); break;
     case 6:
     case 7: imgPre_starBtnSet(); break;
     default: break;
@@ -152,11 +171,13 @@ std::vector<std::shared_ptr<platform::ui::BarButtonItem>> CloudPhotoBrowser::get
     const auto file = respFile();
     const bool starred = file && file->starLabel == 1;
     shareItem = barButtonItemWithName("iPad_Share.png", "iPad_Share.png", 1, {});
-    const auto save = barButtonItemWithName("op_tool_savePhoto_nor", "op_tool_savePhoto_sel", 3, {});
+    const auto save = barButtonItemWithName("op_tool_savePhoto_nor", "op_tool_savePhoto_sel", 3,
+                                            run(&CloudPhotoBrowser::saveAlbum));
     starItem = barButtonItemWithName(starred ? "photoHearted_SetOff" : "photoHearted_SetOn",
                                      starred ? "photoHearted_SetOff_click" : "photoHearted_SetOn_click", 2,
                                      run(&CloudPhotoBrowser::imgPre_starBtnSet));
-    const auto original = barButtonItemWithName("iPad_Origin.png", "iPad_Origin.png", 5, {});
+    const auto original = barButtonItemWithName("iPad_Origin.png", "iPad_Origin.png", 5,
+                                                run(&CloudPhotoBrowser::downOriginImg));
     const auto remove = barButtonItemWithName("iPad_Delete.png", "iPad_Delete.png", 5,
                                               run(&CloudPhotoBrowser::deleteOriginImg));
     using Item = platform::ui::BarButtonItem;
@@ -378,19 +399,214 @@ void CloudPhotoBrowser::starResult(const platform::Notification& note, bool star
     CloudToast::makeOKToast(Util::mainWindow(), starred ? "添加心标文件成功" : "取消心标文件成功");
 }
 
-// --- Save
+// --- Save to the photo album
 
-void CloudPhotoBrowser::closeSaveAlum() {
-    isSaveLocal = false;
-    isDownLoadToSave = false;
+namespace {
+
+void cloudBrowserBottomToast(const std::string& text) {
+    platform::ui::ToastOverlay::makeToast(Util::mainWindow(), text, 2, "bottom");
+}
+
+}  // namespace
+
+void CloudPhotoBrowser::setSaveButtonEnabled(bool enabled) {
     if (!toolbar) return;
     for (const auto& item : toolbar->items())
         if (item->tag() == 3) {
-            item->setEnabled(true);
-            if (item->customView()) {
-                if (const auto button = std::dynamic_pointer_cast<platform::ui::Control>(item->customView()))
-                    button->setEnabled(true);
-            }
-            break;
+            item->setEnabled(enabled);
+            if (const auto button = std::dynamic_pointer_cast<platform::ui::Control>(item->customView()))
+                button->setEnabled(enabled);
+            return;
         }
+}
+
+void CloudPhotoBrowser::saveAlbum() {
+    isSaveLocal = true;
+    const auto photo = myPhoto();
+    if (photo && photo->originalImage()) {
+        isDownLoadToSave = true;
+        saveToAlum();
+        return;
+    }
+    if (!photo) {
+        // Nothing to save: the save ends here (the flag would otherwise hide later failure toasts).
+        isSaveLocal = false;
+        cloudBrowserBottomToast("存本地失败");
+        return;
+    }
+    std::weak_ptr<CloudPhotoBrowser> weak = std::dynamic_pointer_cast<CloudPhotoBrowser>(shared_from_this());
+    if (!t_WaitHub) {
+        t_WaitHub = std::make_shared<WaitHub>(*view());
+        t_WaitHub->setTitleText("下载中...");
+        t_WaitHub->addTarget(shared_from_this(), "stopSaveAlbum", [weak] {
+            if (const auto self = weak.lock()) self->stopSaveAlbum();
+        });
+    }
+    t_WaitHub->setMode(0);
+    view()->addSubview(t_WaitHub);
+    isDownLoadToSave = true;
+    const auto file = photo->photoFile();
+    if (file && !file->md5.empty()) {
+        downPhotoWithCallbackSelect([](OriginImageBrowser& browser) { static_cast<CloudPhotoBrowser&>(browser).saveToAlum(); });
+        return;
+    }
+    photo->getFileInfoWithCallback([weak, photo](std::shared_ptr<CARespFile> info, const CloudAPIError& error) {
+        platform::DispatchQueue::main()->async([weak, photo, info, code = error.code] {
+            const auto self = weak.lock();
+            if (!self) return;
+            if (code != 0 || !info) {
+                cloudBrowserBottomToast("存本地失败");
+                self->stopSpinner();
+                return;
+            }
+            photo->setPhotoFile(info);
+            self->saveAlbum();
+        });
+    });
+}
+
+void CloudPhotoBrowser::saveToAlum() {
+    if (!isDownLoadToSave) return;
+    const auto photo = myPhoto();
+    const platform::Image image = photo ? photo->originalImage() : platform::Image{};
+    std::weak_ptr<CloudPhotoBrowser> weak = std::dynamic_pointer_cast<CloudPhotoBrowser>(shared_from_this());
+    const auto done = [weak](const std::optional<std::string>& url, const std::optional<platform::Error>& error) {
+        if (const auto self = weak.lock()) self->ShowSaveState(url, error);
+    };
+    // An animated GIF keeps its own bytes (and so its animation); other images go as bitmaps.
+    const auto bytes = image ? photo->originalImageData() : std::nullopt;
+    const bool gif = image && (photo->picSuffix() == 3 || (bytes && BrowserPhoto::typeForImageData(*bytes) == 3));
+    if (gif) {
+        if (bytes) {
+            platform::PhotoAlbumWriter::writeImageData(*bytes, done);
+            return;
+        }
+    } else if (image) {
+        platform::PhotoAlbumWriter::writeImage(image, image.orientation(), done);
+        return;
+    }
+    closeSaveAlum();
+    showSaveResult(false);
+}
+
+void CloudPhotoBrowser::ShowSaveState(const std::optional<std::string>& assetUrl, const std::optional<platform::Error>& error) {
+    const bool saved = !error && assetUrl.has_value();
+    closeSaveAlum();
+    showSaveResult(saved);
+}
+
+void CloudPhotoBrowser::showSaveResult(bool saved) {
+    if (!platform::RunLoop::isMainThread()) {
+        std::weak_ptr<CloudPhotoBrowser> weak = std::dynamic_pointer_cast<CloudPhotoBrowser>(shared_from_this());
+        platform::DispatchQueue::main()->async([weak, saved] {
+            if (const auto self = weak.lock()) self->showSaveResult(saved);
+        });
+        return;
+    }
+    if (!saved) Util::showAlertWithTitleCancelButtonTitle("保存失败", std::string("保存"), "确定");
+}
+
+void CloudPhotoBrowser::stopSaveAlbum() {
+    if (const auto photo = myPhoto()) photo->cancelObtainImgTask();
+    closeSaveAlum();
+}
+
+void CloudPhotoBrowser::closeSaveAlum() {
+    isSaveLocal = false;
+    if (t_WaitHub) t_WaitHub->closeHub();
+    isDownLoadToSave = false;
+    setSaveButtonEnabled(true);
+}
+
+// --- Original image
+
+void CloudPhotoBrowser::downPhotoWithCallbackSelect(OriginImageCallback callback) {
+    setSaveButtonEnabled(false);
+    if (const auto photo = myPhoto())
+        photo->obtainImageInBackgroundAndNotifyWithPhotoBrowser(
+            std::dynamic_pointer_cast<CloudPhotoBrowser>(shared_from_this()), std::move(callback));
+}
+
+void CloudPhotoBrowser::startSpinner() {
+    if (!spinner) {
+        spinner = std::make_shared<platform::ui::ActivityIndicatorView>(platform::ui::ActivityIndicatorViewStyle::WhiteLarge);
+        spinner->setHidesWhenStopped(true);
+        const platform::Rect bounds = view()->bounds();
+        spinner->setCenter({bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2});
+        view()->addSubview(spinner);
+    }
+    spinner->startAnimating();
+}
+
+void CloudPhotoBrowser::stopSpinner() {
+    if (spinner) spinner->stopAnimating();
+}
+
+void CloudPhotoBrowser::downOriginImg() {
+    const auto photo = myPhoto();
+    if (!photo) {
+        cloudBrowserBottomToast("原图加载失败");
+        return;
+    }
+    const auto file = photo->photoFile();
+    if (!file || file->md5.empty()) {
+        startSpinner();
+        std::weak_ptr<CloudPhotoBrowser> weak = std::dynamic_pointer_cast<CloudPhotoBrowser>(shared_from_this());
+        photo->getFileInfoWithCallback([weak, photo](std::shared_ptr<CARespFile> info, const CloudAPIError& error) {
+            platform::DispatchQueue::main()->async([weak, photo, info, code = error.code] {
+                const auto self = weak.lock();
+                if (!self) return;
+                if (code != 0 || !info) {
+                    if (!self->isSaveLocal) cloudBrowserBottomToast("原图加载失败");
+                    self->stopSpinner();
+                    return;
+                }
+                photo->setPhotoFile(info);
+                self->downOriginImg();
+            });
+        });
+        return;
+    }
+    if (isShowedOriginPhoto(photo)) {
+        platform::ui::ToastOverlay::makeToast(view(), "已加载原图", 2, "bottom");
+        return;
+    }
+    startSpinner();
+    downPhotoWithCallbackSelect([](OriginImageBrowser& browser) { static_cast<CloudPhotoBrowser&>(browser).stopSpinner(); });
+}
+
+bool CloudPhotoBrowser::isShowedOriginPhoto(const std::shared_ptr<BrowserPhoto>& photo) {
+    if (!photo) return false;
+    switch (photo->showOriginType()) {
+    case 1: return static_cast<bool>(photo->underlyingImage());
+    case 2: {
+        const auto page = pageDisplayingPhoto(photo);
+        if (!page) return false;
+        for (const auto& sub : page->photoImageView()->subviews())
+            if (std::dynamic_pointer_cast<LargeImageTilingView>(sub)) return true;
+        return false;
+    }
+    default: return false;
+    }
+}
+
+void CloudPhotoBrowser::showOriginPhotoByCut(const std::shared_ptr<BrowserPhoto>& photo) {
+    const auto page = pageDisplayingPhoto(photo);
+    if (!page || !photo->originImagePath() || !LargeImageManager::instance().checkIsCutWithPhoto(photo)) return;
+    const auto imageView = page->photoImageView();
+    const auto subviews = imageView->subviews();
+    for (const auto& sub : subviews)
+        if (std::dynamic_pointer_cast<LargeImageTilingView>(sub)) sub->removeFromSuperview();
+    page->setZoomScale(1);
+    const auto tiling = LargeImageManager::instance().tilingViewWithPhoto(photo);
+    if (!tiling) return;
+    imageView->addSubview(tiling);
+    imageView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
+    imageView->setFrame({{0, 0}, tiling->frame().size});
+    page->setContentSize(tiling->frame().size);
+    page->setMaxMinZoomScalesForCurrentBounds();
+}
+
+void CloudPhotoBrowser::showOriginPhotoFailure(const std::shared_ptr<BrowserPhoto>& photo) {
+    if (pageDisplayingPhoto(photo) && !isSaveLocal) cloudBrowserBottomToast("原图加载失败");
 }

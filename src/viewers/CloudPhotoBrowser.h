@@ -3,13 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "files/OperDelegate.h"
+#include "platform/foundation/error.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/kits/photo_browser.h"
+#include "viewers/OriginImageBrowser.h"
 
 class BrowserPhoto;
 class CARespFile;
@@ -17,11 +20,14 @@ class CloudFileOperControl;
 class FileOper;
 
 namespace platform::ui {
+class ActivityIndicatorView;
 class BarButtonItem;
 class View;
 }  // namespace platform::ui
 
-class CloudPhotoBrowser : public platform::kits::PhotoBrowser, public OperDelegate {
+class WaitHub;
+
+class CloudPhotoBrowser : public platform::kits::PhotoBrowser, public OperDelegate, public OriginImageBrowser {
 public:
     static constexpr double kOperBarHeight = 49;
 
@@ -29,6 +35,8 @@ public:
     ~CloudPhotoBrowser() override;
 
     void viewDidLoad() override;
+    // Installs the viewers' gesture rule and page-view changes (once per process).
+    static void enableCustomGestureRecognizer();
 
     void setInitialPageIndex(std::uint64_t index) { setCurrentPhotoIndex(index); }
     void setCurrentFolderId(std::int64_t folderId) { currentFolderId = folderId; }
@@ -65,6 +73,7 @@ public:
     platform::Rect frameForPagingScrollView() override;
     void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
     void didStartViewingPageAtIndex(std::uint64_t index) override;
+    void configurePage(const std::shared_ptr<platform::kits::PhotoZoomingView>& page, std::uint64_t index) override;
 
     // Operations.
     virtual void deleteOriginImg();
@@ -73,9 +82,25 @@ public:
     void setStarFileResult(const platform::Notification& note);
     void cancelStarFileResult(const platform::Notification& note);
     void handleDeleteFileId(std::int64_t fileId);
-    void stopSpinner() { spinnerRunning = false; }
-    // Ends a save: the flags fall back and the save button is enabled again.
+    // Save to the photo album.
+    void saveAlbum();
+    void saveToAlum();
+    void ShowSaveState(const std::optional<std::string>& assetUrl, const std::optional<platform::Error>& error);
+    void showSaveResult(bool saved);
+    void stopSaveAlbum();
+    // Ends a save: the flags fall back, the waiting view closes, the save button is enabled again.
     void closeSaveAlum();
+    // Original image.
+    void downPhoto() { downPhotoWithCallbackSelect({}); }
+    void downPhotoWithCallbackSelect(OriginImageCallback callback);
+    virtual void downOriginImg();
+    bool isShowedOriginPhoto(const std::shared_ptr<BrowserPhoto>& photo);
+    void showOriginPhotoByCut(const std::shared_ptr<BrowserPhoto>& photo) override;
+    void showOriginPhotoFailure(const std::shared_ptr<BrowserPhoto>& photo) override;
+    void startSpinner();
+    void stopSpinner();
+    std::shared_ptr<platform::ui::ActivityIndicatorView> spinner;
+    std::shared_ptr<WaitHub> t_WaitHub;
 
     // Replaces the photo list (the base's reload follows) and leaves the viewer when it is empty.
     void replacePhotos(std::vector<std::shared_ptr<platform::kits::PhotoBrowserPhoto>> photos);
@@ -85,7 +110,6 @@ public:
     std::int64_t browserState = 0;
     bool isSaveLocal = false;
     bool isDownLoadToSave = false;
-    bool spinnerRunning = false;
     std::shared_ptr<platform::ui::BarButtonItem> leftBtn;
     std::shared_ptr<platform::ui::BarButtonItem> rightBtn;
     std::shared_ptr<platform::ui::BarButtonItem> starItem;
@@ -98,6 +122,7 @@ public:
 private:
     void starResult(const platform::Notification& note, bool starred);
     void toastOnView(const std::string& text, bool ok);
+    void setSaveButtonEnabled(bool enabled);
 
     std::shared_ptr<CloudFileOperControl> opCtrl_;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> tokens_;

@@ -6,7 +6,12 @@
 #include "files/FileOper.h"
 #include "files/StarFileManager.h"
 #include "files/oper/CloudFileOperControl.h"
+#include "platform/device/photo_album_writer.h"
+#include "platform/device/photo_library.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/ui/activity_indicator.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/navigation_controller.h"
@@ -17,6 +22,7 @@
 #include "storage/Util.h"
 #include "storage/UtilUI.h"
 #include "viewer_support.h"
+#include "UI/CommonUI/popups/WaitHub.h"
 #include "viewers/CloudPhotoBrowser.h"
 
 namespace viewertest {
@@ -205,14 +211,115 @@ TEST_F(CloudPhotoBrowserTest, StarAnswersApplyToTheNamedFileAndAFailurePutsTheFl
     settle();
 }
 
-TEST_F(CloudPhotoBrowserTest, SaveEndsClearTheSavingFlags) {
+}  // namespace
+}  // namespace viewertest
+
+namespace viewertest {
+namespace {
+
+const std::string kCpbGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,"
+                          "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                          43);
+
+class CloudPhotoBrowserSaveTest : public CloudPhotoBrowserTest {
+protected:
+    std::map<std::string, std::string> files() const override {
+        auto list = CloudPhotoBrowserTest::files();
+        list["anim.gif"] = kCpbGif;
+        return list;
+    }
+    void SetUp() override {
+        CloudPhotoBrowserTest::SetUp();
+        const std::string folder = home() + "/Photos";
+        ASSERT_TRUE(platform::fs::createDirectory(folder));
+        platform::PhotoLibrary::setDeviceFolder(folder);
+    }
+    void TearDown() override {
+        platform::PhotoLibrary::setDeviceFolder({});
+        platform::PhotoAlbumWriter::failWrites(std::nullopt);
+        for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+        CloudPhotoBrowserTest::TearDown();
+    }
+    // A viewer on the remote file whose original is fetched through "原图".
+    std::shared_ptr<CloudPhotoBrowser> viewerWithOriginal(const std::string& name) {
+        const auto viewer = push({BrowserPhoto::photoWithFile(remoteFile(name))});
+        viewer->downOriginImg();
+        EXPECT_TRUE(waitFor([&] { ui.advance(0); return !viewer->spinner->isAnimating(); }));
+        EXPECT_TRUE(viewer->myPhoto()->originalImage());
+        return viewer;
+    }
+};
+
+TEST_F(CloudPhotoBrowserSaveTest, OriginalInMemoryIsSavedWithoutWaitingViewOrRequestAndAGifKeepsItsBytes) {
     useDevice(false);
-    const auto viewer = push(photos(1));
-    viewer->isSaveLocal = true;
-    viewer->isDownLoadToSave = true;
-    viewer->closeSaveAlum();
+    for (const auto& [name, stored] : {std::pair<std::string, std::string>{"small.jpg", "IMG_1.PNG"}, {"anim.gif", "IMG_1.GIF"}}) {
+        SCOPED_TRACE(name);
+        const auto viewer = viewerWithOriginal(name);
+        emulator().clearRequests();
+        viewer->saveAlbum();
+        EXPECT_EQ(viewer->t_WaitHub, nullptr);
+        ASSERT_TRUE(waitFor([&] { ui.advance(0); return !viewer->isSaveLocal; }));
+        EXPECT_FALSE(emulator().lastRequest());
+        EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().empty());
+        const auto stored_ = platform::fs::join(platform::PhotoLibrary::deviceFolder(), stored);
+        ASSERT_TRUE(platform::fs::exists(stored_)) << stored;
+        if (name == "anim.gif") {
+            const auto bytes = platform::fs::readFile(stored_);
+            ASSERT_TRUE(bytes);
+            EXPECT_EQ(std::string(bytes->begin(), bytes->end()), kCpbGif);
+        }
+        navigation->popViewController(false);
+        ui.advance(0);
+    }
+}
+
+TEST_F(CloudPhotoBrowserSaveTest, FailedSaveShowsTheAlertAndClosingTheWaitingViewCancelsQuietly) {
+    useDevice(false);
+    const auto viewer = viewerWithOriginal("small.jpg");
+    platform::PhotoAlbumWriter::failWrites(-3300);
+    viewer->saveAlbum();
+    ASSERT_TRUE(waitFor([&] { ui.advance(0); return !platform::ui::AlertView::visibleAlerts().empty(); }));
+    const auto alert = platform::ui::AlertView::visibleAlerts().front();
+    EXPECT_EQ(alert->title(), "保存");
+    EXPECT_EQ(alert->message(), "保存失败");
+    EXPECT_EQ(alert->cancelButtonTitle(), "确定");
     EXPECT_FALSE(viewer->isSaveLocal);
-    EXPECT_FALSE(viewer->isDownLoadToSave);
+    alert->dismissWithClickedButtonIndex(0, false);
+    navigation->popViewController(false);
+
+    // Without the original: the waiting view shows; closing it ends the save without a message.
+    const auto other = push({BrowserPhoto::photoWithFile(remoteFile("other.jpg"))});
+    other->saveAlbum();
+    ASSERT_NE(other->t_WaitHub, nullptr);
+    EXPECT_NE(other->t_WaitHub->superview(), nullptr);
+    EXPECT_NE(ui.findByText("下载中..."), nullptr);
+    other->stopSaveAlbum();
+    EXPECT_FALSE(other->isSaveLocal);
+    EXPECT_FALSE(other->isDownLoadToSave);
+    EXPECT_EQ(other->t_WaitHub->superview(), nullptr);
+    settle();
+    ui.advance(1);
+    EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().empty());
+    EXPECT_EQ(ui.findByText("原图加载失败"), nullptr);
+}
+
+TEST_F(CloudPhotoBrowserSaveTest, SaveWithoutACurrentPhotoEndsTheSave) {
+    useDevice(false);
+    const auto viewer = push({});
+    viewer->saveAlbum();
+    EXPECT_NE(ui.findByText("存本地失败"), nullptr);
+    EXPECT_FALSE(viewer->isSaveLocal);
+}
+
+TEST_F(CloudPhotoBrowserSaveTest, OriginalAlreadyShownIsNotFetchedAgain) {
+    useDevice(false);
+    const auto viewer = viewerWithOriginal("small.jpg");
+    emulator().clearRequests();
+    viewer->downOriginImg();
+    EXPECT_NE(ui.findByText("已加载原图"), nullptr);
+    EXPECT_FALSE(viewer->spinner->isAnimating());
+    settle();
+    EXPECT_FALSE(emulator().lastRequest());
 }
 
 }  // namespace
