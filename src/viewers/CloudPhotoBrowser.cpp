@@ -98,6 +98,11 @@ void CloudPhotoBrowser::configurePage(const std::shared_ptr<platform::kits::Phot
     page->setBounces(false);
 }
 
+void CloudPhotoBrowser::viewWillAppear(bool animated) {
+    PhotoBrowser::viewWillAppear(animated);
+    if (const auto nav = navigationController()) nav->navigationBar()->setBarTintColor(platform::Color::white());
+}
+
 // --- Phone operation bar
 
 std::vector<std::shared_ptr<FileOper>> CloudPhotoBrowser::getMutilSelectOperList() {

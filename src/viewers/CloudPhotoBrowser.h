@@ -35,6 +35,7 @@ public:
     ~CloudPhotoBrowser() override;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     // Installs the viewers' gesture rule and page-view changes (once per process).
     static void enableCustomGestureRecognizer();
 
