@@ -29,7 +29,11 @@ PhotoZoomingView::PhotoZoomingView(const std::shared_ptr<PhotoBrowser>& browser)
 
 PhotoZoomingView::~PhotoZoomingView() = default;
 
+std::shared_ptr<ui::View> PhotoZoomingView::viewForZoomingInScrollView(ui::ScrollView&) { return photoImageView_; }
+
 void PhotoZoomingView::setPhoto(std::shared_ptr<PhotoBrowserPhoto> photo) {
+    // The page zooms its own image view.
+    if (!delegate()) setDelegate(std::dynamic_pointer_cast<PhotoZoomingView>(shared_from_this()));
     photoImageView_->setImage({});
     photo_ = std::move(photo);
     if (photo_) displayImage();
@@ -200,6 +204,7 @@ void PhotoBrowser::setCurrentPhotoIndex(std::uint64_t index) {
     if (isViewLoaded() && pagingScrollView_) {
         const Rect frame = frameForPageAtIndex(index);
         pagingScrollView_->setContentOffset({frame.origin.x - kPadding, 0});
+        tilePages();
         updateNavigation();
     }
 }

@@ -37,7 +37,7 @@ public:
 };
 
 // One page: a zooming scroll view around the photo's image view.
-class PhotoZoomingView : public ui::ScrollView {
+class PhotoZoomingView : public ui::ScrollView, public ui::ScrollViewDelegate {
 public:
     explicit PhotoZoomingView(const std::shared_ptr<PhotoBrowser>& browser);
     ~PhotoZoomingView() override;
@@ -77,6 +77,8 @@ protected:
     virtual void zoomOnDoubleTap(Point touch);
 
 public:
+
+    std::shared_ptr<ui::View> viewForZoomingInScrollView(ui::ScrollView& scrollView) override;
 
     std::shared_ptr<ui::View> captionView;
     std::shared_ptr<ui::View> playButton;

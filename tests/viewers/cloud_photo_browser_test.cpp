@@ -22,6 +22,7 @@
 #include "storage/Util.h"
 #include "storage/UtilUI.h"
 #include "viewer_support.h"
+#include "viewers/CloudPhotoBrowserExtensions.h"
 #include "UI/CommonUI/popups/WaitHub.h"
 #include "viewers/CloudPhotoBrowser.h"
 
@@ -57,12 +58,14 @@ protected:
         navigation.reset();
         window->setHidden(true);
         window.reset();
+        CloudPhotoBrowserExtensions::uninstall();
         Util::setUIHooks({});
         ViewerFixture::TearDown();
     }
     void useDevice(bool tablet) {
         useTablet(tablet);
         platform::ui::Screen::main().selectDevice(tablet ? "tablet" : "phone");
+        window->setFrame(platform::ui::Screen::main().bounds());
     }
     // `count` photos of files with ids 1..count (the first ones the emulator's pictures).
     static std::vector<std::shared_ptr<BrowserPhoto>> photos(std::size_t count) {
@@ -320,6 +323,50 @@ TEST_F(CloudPhotoBrowserSaveTest, OriginalAlreadyShownIsNotFetchedAgain) {
     EXPECT_FALSE(viewer->spinner->isAnimating());
     settle();
     EXPECT_FALSE(emulator().lastRequest());
+}
+
+}  // namespace
+}  // namespace viewertest
+
+namespace viewertest {
+namespace {
+
+TEST_F(CloudPhotoBrowserTest, PageZoomLimitsAndDoubleTapsOnGifOrEmptyPages) {
+    for (const bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet ? "tablet" : "phone");
+        useDevice(tablet);
+        auto list = photos(3);
+        for (const auto& photo : {list[0], list[1]})
+            photo->setUnderlyingImage(platform::Image::fromColor({0.3, 0.3, 0.3, 1}, {4000, 3000}));
+        list[1]->setPicSuffix(3);   // a GIF
+        const auto viewer = push(list);
+        const auto page = viewer->pageDisplayedAtIndex(0);
+        ASSERT_NE(page, nullptr);
+        EXPECT_DOUBLE_EQ(page->maximumZoomScale(), tablet ? 4 : 3);
+        const platform::Size size = page->bounds().size;
+        EXPECT_DOUBLE_EQ(page->minimumZoomScale(), std::min(size.width / 4000, size.height / 3000));
+        EXPECT_DOUBLE_EQ(page->zoomScale(), page->minimumZoomScale());
+        page->handleDoubleTap({size.width / 2, size.height / 2});
+        ui.advance(1);
+        EXPECT_GT(page->zoomScale(), page->minimumZoomScale());
+
+        viewer->setCurrentPhotoIndex(1);
+        const auto gif = viewer->pageDisplayedAtIndex(1);
+        ASSERT_NE(gif, nullptr);
+        const double before = gif->zoomScale();
+        gif->handleDoubleTap({10, 10});
+        ui.advance(1);
+        EXPECT_DOUBLE_EQ(gif->zoomScale(), before);
+
+        viewer->setCurrentPhotoIndex(2);
+        const auto empty = viewer->pageDisplayedAtIndex(2);
+        ASSERT_NE(empty, nullptr);
+        empty->handleDoubleTap({10, 10});
+        ui.advance(1);
+        EXPECT_DOUBLE_EQ(empty->zoomScale(), 1);
+        navigation->popViewController(false);
+        ui.advance(0);
+    }
 }
 
 }  // namespace

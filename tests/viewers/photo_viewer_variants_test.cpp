@@ -13,6 +13,7 @@
 #include "storage/Util.h"
 #include "storage/UtilUI.h"
 #include "viewer_support.h"
+#include "viewers/CloudPhotoBrowserExtensions.h"
 #include "viewers/CloudPhotoBrowserVariants.h"
 
 namespace viewertest {
@@ -43,6 +44,7 @@ protected:
         navigation.reset();
         window->setHidden(true);
         window.reset();
+        CloudPhotoBrowserExtensions::uninstall();
         Util::setUIHooks({});
         ViewerFixture::TearDown();
     }
