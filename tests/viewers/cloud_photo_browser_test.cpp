@@ -41,32 +41,8 @@ void cpbPostStar(const char* name, std::int64_t fileId, std::int64_t code) {
         {{STARFILEERROR, std::make_shared<FSMErrorObject>(CloudAPIError::errorWithCode(code))}, {STARFILEVALUE, fileId}});
 }
 
-class CloudPhotoBrowserTest : public ViewerFixture {
+class CloudPhotoBrowserTest : public ViewerWindowFixture {
 protected:
-    void SetUp() override {
-        ViewerFixture::SetUp();
-        window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
-        navigation = std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-        UtilUIHooks hooks;
-        hooks.mainWindow = [w = std::weak_ptr<platform::ui::Window>(window)] { return w.lock(); };
-        Util::setUIHooks(hooks);
-    }
-    void TearDown() override {
-        window->setRootViewController(nullptr);
-        navigation.reset();
-        window->setHidden(true);
-        window.reset();
-        CloudPhotoBrowserExtensions::uninstall();
-        Util::setUIHooks({});
-        ViewerFixture::TearDown();
-    }
-    void useDevice(bool tablet) {
-        useTablet(tablet);
-        platform::ui::Screen::main().selectDevice(tablet ? "tablet" : "phone");
-        window->setFrame(platform::ui::Screen::main().bounds());
-    }
     // `count` photos of files with ids 1..count (the first ones the emulator's pictures).
     static std::vector<std::shared_ptr<BrowserPhoto>> photos(std::size_t count) {
         std::vector<std::shared_ptr<BrowserPhoto>> list;
@@ -86,9 +62,6 @@ protected:
         return viewer;
     }
 
-    std::shared_ptr<platform::ui::Window> window;
-    std::shared_ptr<platform::ui::NavigationController> navigation;
-    platform::ui::UIDriver ui;
 };
 
 TEST_F(CloudPhotoBrowserTest, PhoneBarHoldsThreeEntriesAndMoreWithTheStarInThePopList) {

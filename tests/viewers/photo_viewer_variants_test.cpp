@@ -25,28 +25,11 @@ std::vector<std::uint64_t> variantTypes(const FileOperList& list) {
     return types;
 }
 
-class PhotoViewerVariantsTest : public ViewerFixture {
+class PhotoViewerVariantsTest : public ViewerWindowFixture {
 protected:
     void SetUp() override {
-        ViewerFixture::SetUp();
-        platform::ui::Screen::main().selectDevice("phone");
-        useTablet(false);
-        window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
-        navigation = std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-        UtilUIHooks hooks;
-        hooks.mainWindow = [w = std::weak_ptr<platform::ui::Window>(window)] { return w.lock(); };
-        Util::setUIHooks(hooks);
-    }
-    void TearDown() override {
-        window->setRootViewController(nullptr);
-        navigation.reset();
-        window->setHidden(true);
-        window.reset();
-        CloudPhotoBrowserExtensions::uninstall();
-        Util::setUIHooks({});
-        ViewerFixture::TearDown();
+        ViewerWindowFixture::SetUp();
+        useDevice(false);
     }
     // Cloud photos with ids from 1; the first has no shooting time, the second has one.
     static std::vector<std::shared_ptr<BrowserPhoto>> cloudPhotos() {
@@ -68,9 +51,6 @@ protected:
         return viewer;
     }
 
-    std::shared_ptr<platform::ui::Window> window;
-    std::shared_ptr<platform::ui::NavigationController> navigation;
-    platform::ui::UIDriver ui;
 };
 
 TEST_F(PhotoViewerVariantsTest, PhoneBarsOfTheVariants) {
@@ -110,8 +90,7 @@ TEST_F(PhotoViewerVariantsTest, NoToolViewerHasNoBarsAndTabletShareViewerTwoButt
     navigation->popViewController(false);
     ui.advance(0);
 
-    useTablet(true);
-    platform::ui::Screen::main().selectDevice("tablet");
+    useDevice(true);
     const auto share = push<ShareManger_CloudPhotoBrowser>();
     std::vector<std::int64_t> tags;
     for (const auto& item : share->toolbar->items())
