@@ -29,12 +29,6 @@
 namespace viewertest {
 namespace {
 
-std::vector<std::uint64_t> cpbTypes(const FileOperList& list) {
-    std::vector<std::uint64_t> types;
-    for (const auto& oper : list) types.push_back(oper->operType());
-    return types;
-}
-
 void cpbPostStar(const char* name, std::int64_t fileId, std::int64_t code) {
     platform::NotificationCenter::defaultCenter().post(
         name, nullptr,
@@ -70,8 +64,8 @@ TEST_F(CloudPhotoBrowserTest, PhoneBarHoldsThreeEntriesAndMoreWithTheStarInThePo
     list[1]->photoFile()->starLabel = 1;
     const auto viewer = push(list);
     const auto control = viewer->currentOperController();
-    EXPECT_EQ(cpbTypes(control->toolOperList()), (std::vector<std::uint64_t>{1, 12, 3, 999}));
-    EXPECT_EQ(cpbTypes(control->popOperList()), (std::vector<std::uint64_t>{6, 13}));
+    EXPECT_EQ(operTypes(control->toolOperList()), (std::vector<std::uint64_t>{1, 12, 3, 999}));
+    EXPECT_EQ(operTypes(control->popOperList()), (std::vector<std::uint64_t>{6, 13}));
     ASSERT_NE(viewer->opToolView, nullptr);
     const auto bounds = viewer->view()->bounds();
     EXPECT_EQ(viewer->opToolView->frame().size.height, 49);
@@ -79,7 +73,7 @@ TEST_F(CloudPhotoBrowserTest, PhoneBarHoldsThreeEntriesAndMoreWithTheStarInThePo
     EXPECT_NE(ui.findByText("更多"), nullptr);
     // The second photo is starred: its pop list offers the unstar.
     viewer->setCurrentPhotoIndex(1);
-    EXPECT_EQ(cpbTypes(control->popOperList()), (std::vector<std::uint64_t>{7, 13}));
+    EXPECT_EQ(operTypes(control->popOperList()), (std::vector<std::uint64_t>{7, 13}));
 }
 
 TEST_F(CloudPhotoBrowserTest, TabletCounterToolBarAndFullScreenButton) {
@@ -340,6 +334,41 @@ TEST_F(CloudPhotoBrowserTest, PageZoomLimitsAndDoubleTapsOnGifOrEmptyPages) {
         navigation->popViewController(false);
         ui.advance(0);
     }
+}
+
+}  // namespace
+}  // namespace viewertest
+
+namespace viewertest {
+namespace {
+
+// Counts the drags the paging area begins.
+class DragSpyBrowser : public CloudPhotoBrowser {
+public:
+    using CloudPhotoBrowser::CloudPhotoBrowser;
+    int drags = 0;
+    void scrollViewWillBeginDragging(platform::ui::ScrollView&) override { ++drags; }
+};
+
+TEST_F(CloudPhotoBrowserTest, RightwardPanOnTheFirstPageIsLeftToSwipeBack) {
+    useDevice(false);
+    const auto viewer = std::make_shared<DragSpyBrowser>(photos(3));
+    viewer->setInitialPageIndex(1);
+    navigation->pushViewController(viewer, false);
+    ui.advance(0);
+    // On a later page a rightward pan from the middle pages back.
+    ui.drag(*viewer->pagingScrollView(), {200, 0}, 0.5);
+    ui.advance(2);
+    EXPECT_EQ(viewer->drags, 1);
+    EXPECT_EQ(viewer->currentIndex(), 0u);
+    // On the first page the paging area does not take it; a leftward pan still pages on.
+    ui.drag(*viewer->pagingScrollView(), {200, 0}, 0.5);
+    ui.advance(2);
+    EXPECT_EQ(viewer->drags, 1);
+    ui.drag(*viewer->pagingScrollView(), {-200, 0}, 0.5);
+    ui.advance(2);
+    EXPECT_EQ(viewer->drags, 2);
+    EXPECT_EQ(viewer->currentIndex(), 1u);
 }
 
 }  // namespace

@@ -19,12 +19,6 @@
 namespace viewertest {
 namespace {
 
-std::vector<std::uint64_t> variantTypes(const FileOperList& list) {
-    std::vector<std::uint64_t> types;
-    for (const auto& oper : list) types.push_back(oper->operType());
-    return types;
-}
-
 class PhotoViewerVariantsTest : public ViewerWindowFixture {
 protected:
     void SetUp() override {
@@ -72,8 +66,8 @@ TEST_F(PhotoViewerVariantsTest, PhoneBarsOfTheVariants) {
         const auto viewer = c.make();
         viewer->setCurrentPhotoIndex(c.index);
         const auto control = viewer->currentOperController();
-        EXPECT_EQ(variantTypes(control->toolOperList()), c.bar);
-        EXPECT_EQ(variantTypes(control->popOperList()), c.pop);
+        EXPECT_EQ(operTypes(control->toolOperList()), c.bar);
+        EXPECT_EQ(operTypes(control->popOperList()), c.pop);
         navigation->popViewController(false);
         ui.advance(0);
     }

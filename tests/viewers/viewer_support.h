@@ -16,6 +16,7 @@
 #include "transfer/engine/GeneralDownloadManager.h"
 #include "viewers/BrowserPhoto.h"
 #include "viewers/OriginImageBrowser.h"
+#include "files/FileOper.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -65,6 +66,13 @@ protected:
         platform::Device::setProfile(profile);
     }
 };
+
+// The operation types of a list, in order.
+inline std::vector<std::uint64_t> operTypes(const std::vector<std::shared_ptr<FileOper>>& list) {
+    std::vector<std::uint64_t> types;
+    for (const auto& oper : list) types.push_back(oper->operType());
+    return types;
+}
 
 // A main window holding a navigation controller over a plain first screen, for the viewers the
 // tests push; the viewers' start-up changes are taken out again afterwards.
