@@ -386,7 +386,8 @@ void BrowserPhoto::obtainImageInBackgroundAndNotifyWithPhotoBrowser(const std::s
 
 void BrowserPhoto::obtainImageWithTask(const std::shared_ptr<ObtainImgAPITask>& task,
                                        const std::function<void(bool)>& callback) {
-    failureByUserCancel_ = false;
+    // A cancel that came before the fetch started still counts as the user's.
+    if (!task || !task->isCancelled()) failureByUserCancel_ = false;
     getOriginPhotoPathWithTask(task);
     if (showOriginType() == 2)
         obtainImageAndCutWithTask(callback);

@@ -16,6 +16,14 @@
 #include "transfer/engine/GeneralDownloadManager.h"
 #include "viewers/BrowserPhoto.h"
 #include "viewers/OriginImageBrowser.h"
+#include "files/FileOper.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+#include "storage/Util.h"
+#include "storage/UtilUI.h"
+#include "viewers/CloudPhotoBrowserExtensions.h"
 
 namespace viewertest {
 
@@ -57,6 +65,48 @@ protected:
         profile.idiom = tablet ? platform::DeviceIdiom::Pad : platform::DeviceIdiom::Phone;
         platform::Device::setProfile(profile);
     }
+};
+
+// The operation types of a list, in order.
+inline std::vector<std::uint64_t> operTypes(const std::vector<std::shared_ptr<FileOper>>& list) {
+    std::vector<std::uint64_t> types;
+    for (const auto& oper : list) types.push_back(oper->operType());
+    return types;
+}
+
+// A main window holding a navigation controller over a plain first screen, for the viewers the
+// tests push; the viewers' start-up changes are taken out again afterwards.
+class ViewerWindowFixture : public ViewerFixture {
+protected:
+    void SetUp() override {
+        ViewerFixture::SetUp();
+        window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
+        navigation = std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        UtilUIHooks hooks;
+        hooks.mainWindow = [w = std::weak_ptr<platform::ui::Window>(window)] { return w.lock(); };
+        Util::setUIHooks(hooks);
+    }
+    void TearDown() override {
+        window->setRootViewController(nullptr);
+        navigation.reset();
+        window->setHidden(true);
+        window.reset();
+        CloudPhotoBrowserExtensions::uninstall();
+        Util::setUIHooks({});
+        platform::ui::Screen::main().selectDevice("phone");
+        ViewerFixture::TearDown();
+    }
+    void useDevice(bool tablet) {
+        useTablet(tablet);
+        platform::ui::Screen::main().selectDevice(tablet ? "tablet" : "phone");
+        window->setFrame(platform::ui::Screen::main().bounds());
+    }
+
+    std::shared_ptr<platform::ui::Window> window;
+    std::shared_ptr<platform::ui::NavigationController> navigation;
+    platform::ui::UIDriver ui;
 };
 
 }  // namespace viewertest

@@ -1,0 +1,132 @@
+// The full-screen paging viewer of cloud photos and its operations on the photo shown: a bottom
+// operation bar on phones, a tool bar and a page counter on tablets. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/OperDelegate.h"
+#include "platform/foundation/error.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/kits/photo_browser.h"
+#include "viewers/OriginImageBrowser.h"
+
+class BrowserPhoto;
+class CARespFile;
+class CloudFileOperControl;
+class FileOper;
+
+namespace platform::ui {
+class ActivityIndicatorView;
+class BarButtonItem;
+class View;
+}  // namespace platform::ui
+
+class WaitHub;
+
+class CloudPhotoBrowser : public platform::kits::PhotoBrowser, public OperDelegate, public OriginImageBrowser {
+public:
+    static constexpr double kOperBarHeight = 49;
+
+    explicit CloudPhotoBrowser(const std::vector<std::shared_ptr<BrowserPhoto>>& photos);
+    ~CloudPhotoBrowser() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    // Installs the viewers' gesture rule and page-view changes (once per process).
+    static void enableCustomGestureRecognizer();
+
+    void setInitialPageIndex(std::uint64_t index) { setCurrentPhotoIndex(index); }
+    void setCurrentFolderId(std::int64_t folderId) { currentFolderId = folderId; }
+    std::shared_ptr<CARespFile> getFile(std::uint64_t index) const;
+    std::shared_ptr<CARespFile> respFile() const { return getFile(currentIndex()); }
+    std::shared_ptr<BrowserPhoto> myPhoto() const;
+
+    // Phone operation bar.
+    virtual std::vector<std::shared_ptr<FileOper>> getMutilSelectOperList();
+    std::shared_ptr<CloudFileOperControl> currentOperController();
+    virtual void addOperToolView();
+    void didSelecteOper(const std::shared_ptr<FileOper>& oper) override;
+
+    // Tablet tool bar.
+    virtual std::vector<std::shared_ptr<platform::ui::BarButtonItem>> getToolBarItems();
+    virtual std::shared_ptr<platform::ui::Toolbar> createToolbar();
+    std::shared_ptr<platform::ui::BarButtonItem> barButtonItemWithName(const std::string& name,
+                                                                       const std::string& highlighted, std::int64_t tag,
+                                                                       std::function<void()> action);
+    void setBrowserState(std::int64_t state);
+    void browserStateAction();
+    // The full-screen title of maxAction.
+    std::string fullScreenTitle();
+    void showEmpty();
+
+    // Title and counter.
+    virtual void updateTitle();
+    std::string counterText();
+
+    // Base steps replaced.
+    void performLayout() override;
+    void updateNavigation() override;
+    void setControlsHidden(bool hidden, bool animated, bool permanent) override;
+    platform::Rect frameForPagingScrollView() override;
+    void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
+    void didStartViewingPageAtIndex(std::uint64_t index) override;
+    void configurePage(const std::shared_ptr<platform::kits::PhotoZoomingView>& page, std::uint64_t index) override;
+
+    // Operations.
+    virtual void deleteOriginImg();
+    void handleDelete();
+    void imgPre_starBtnSet();
+    void setStarFileResult(const platform::Notification& note);
+    void cancelStarFileResult(const platform::Notification& note);
+    void handleDeleteFileId(std::int64_t fileId);
+    // Save to the photo album.
+    void saveAlbum();
+    void saveToAlum();
+    void ShowSaveState(const std::optional<std::string>& assetUrl, const std::optional<platform::Error>& error);
+    void showSaveResult(bool saved);
+    void stopSaveAlbum();
+    // Ends a save: the flags fall back, the waiting view closes, the save button is enabled again.
+    void closeSaveAlum();
+    // Original image.
+    void downPhoto() { downPhotoWithCallbackSelect({}); }
+    void downPhotoWithCallbackSelect(OriginImageCallback callback);
+    virtual void downOriginImg();
+    bool isShowedOriginPhoto(const std::shared_ptr<BrowserPhoto>& photo);
+    void showOriginPhotoByCut(const std::shared_ptr<BrowserPhoto>& photo) override;
+    void showOriginPhotoFailure(const std::shared_ptr<BrowserPhoto>& photo) override;
+    void startSpinner();
+    void stopSpinner();
+    std::shared_ptr<platform::ui::ActivityIndicatorView> spinner;
+    std::shared_ptr<WaitHub> t_WaitHub;
+
+    // Replaces the photo list (the base's reload follows) and leaves the viewer when it is empty.
+    void replacePhotos(std::vector<std::shared_ptr<platform::kits::PhotoBrowserPhoto>> photos);
+
+    std::int64_t currentFolderId = 0;
+    std::string rightStr;
+    std::int64_t browserState = 0;
+    bool isSaveLocal = false;
+    bool isDownLoadToSave = false;
+    std::shared_ptr<platform::ui::BarButtonItem> leftBtn;
+    std::shared_ptr<platform::ui::BarButtonItem> rightBtn;
+    std::shared_ptr<platform::ui::BarButtonItem> starItem;
+    std::shared_ptr<platform::ui::BarButtonItem> shareItem;
+    std::shared_ptr<platform::ui::View> opToolView;
+    std::string customTitle;
+    // Called when the last page leaves a tablet viewer (the detail pane's empty tip).
+    std::function<void()> onShowEmpty;
+
+private:
+    void starResult(const platform::Notification& note, bool starred);
+    void toastOnView(const std::string& text, bool ok);
+    void setSaveButtonEnabled(bool enabled);
+
+    std::shared_ptr<CloudFileOperControl> opCtrl_;
+    std::vector<std::shared_ptr<platform::NotificationCenter::Token>> tokens_;
+    // Star requests sent and not yet answered: file id and the flag before the request.
+    std::vector<std::pair<std::int64_t, std::int32_t>> pendingStars_;
+};
