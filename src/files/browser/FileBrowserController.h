@@ -17,6 +17,7 @@
 #include "UI/CommonUI/BaseListController/PullRefreshHeaderView.h"
 #include "files/browser/BaseFileController.h"
 #include "files/browser/RenameViewController.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/table_view.h"
 
 class CARespFile;
@@ -34,7 +35,8 @@ class FileBrowserController : public BaseFileController,
                               public platform::ui::TableViewDelegate,
                               public PullRefreshHeaderDelegate,
                               public PullRefreshFooterDelegate,
-                              public RenameViewDelegate {
+                              public RenameViewDelegate,
+                              public platform::ui::AlertViewDelegate {
 public:
     using FilePtr = std::shared_ptr<CARespFile>;
     using FileList = std::vector<FilePtr>;
@@ -243,6 +245,13 @@ public:
     void RenameViewReturn(bool confirmed) override;
     void processFileLock();
     void lockFiles();
+    // Hands the selection to the download prompt; its answer comes back as an alert of tag 0.
+    void downloadFiles();
+    // The rows of a confirmed download, until the download animation has run.
+    std::vector<IndexPath> downloadSelects;
+    void addDownloadAnimation();
+    // Answers of the screen's questions: 0 the download prompt, 4001 delete.
+    void alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, std::int64_t buttonIndex) override;
     // Ends the waiting HUD of a long operation with a tip.
     void hideWaitProgressWithTip(const std::string& tip);
     // Copy or cut marks, by file id, for the paste that follows.

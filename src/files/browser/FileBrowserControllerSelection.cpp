@@ -6,6 +6,7 @@
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "files/FileSystemManager.h"
+#include "files/browser/FavoriteAlert.h"
 #include "files/browser/FileBrowserController.h"
 #include "files/browser/ShareFileCell.h"
 #include "platform/device/device.h"
@@ -293,6 +294,9 @@ void FileBrowserController::toolbarItemClicked(std::int64_t tag, const platform:
     case kOpMove:
         moveFiles();
         break;
+    case kOpDownload:
+        downloadFiles();
+        break;
     default:
         break;
     }
@@ -462,3 +466,22 @@ void FileBrowserController::hideWaitProgressWithTip(const std::string& tip) {
     hideWaitProgress();
     showBottomToast(tip, 1.5);
 }
+
+void FileBrowserController::downloadFiles() { FavoriteAlert::instance().showWithFileId(getSelectFiles(), self()); }
+
+void FileBrowserController::alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, std::int64_t buttonIndex) {
+    if (alert.tag() == 0) {
+        if (buttonIndex == 1) {
+            downloadSelects = selectedIndexPaths;
+            setFbState(0);
+            addDownloadAnimation();
+        } else {
+            setFbState(0);
+        }
+    } else if (alert.tag() == 4001 && buttonIndex == 1) {
+        deleteFiles();
+    }
+}
+
+// The fly-to-transfers animation views are not built yet: the rows are only forgotten.
+void FileBrowserController::addDownloadAnimation() { downloadSelects.clear(); }
