@@ -103,6 +103,7 @@ void FileBrowserController::viewDidLoad() {
 
 void FileBrowserController::viewWillAppear(bool animated) {
     BaseFileController::viewWillAppear(animated);
+    if (!platform::Device::isTablet()) resetViewsState();
     myTableView->addSubview(foldTipLabel());
     myTableView->addSubview(foldTipView());
     isDisplaySelectBtn = showSelectButton();
@@ -138,6 +139,7 @@ void FileBrowserController::viewWillDisappear(bool animated) {
 
 void FileBrowserController::viewDidDisappear(bool animated) {
     BaseFileController::viewDidDisappear(animated);
+    if (!platform::Device::isTablet()) resetViewsState();
     if (renameviewCtrl) renameviewCtrl->dismissViewController();
 }
 

@@ -18,6 +18,7 @@
 #include "files/browser/BaseFileController.h"
 #include "files/browser/RenameViewController.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/table_view.h"
 
 class CARespFile;
@@ -36,7 +37,8 @@ class FileBrowserController : public BaseFileController,
                               public PullRefreshHeaderDelegate,
                               public PullRefreshFooterDelegate,
                               public RenameViewDelegate,
-                              public platform::ui::AlertViewDelegate {
+                              public platform::ui::AlertViewDelegate,
+                              public platform::ui::AnimationDelegate {
 public:
     using FilePtr = std::shared_ptr<CARespFile>;
     using FileList = std::vector<FilePtr>;
@@ -260,6 +262,36 @@ public:
     std::vector<std::int64_t> selectedFileIds() const;
     // Alert with no title, the message and the one button "确定".
     static void showPlainAlert(const std::string& message);
+
+    // --- Tool-button and view switches of the navigation bar, as layer animation groups whose
+    // start and end switch the views' visibility. Nothing happens when either view is null.
+    static constexpr const char* kShowToolKey = "show_toolbtn_key";
+    static constexpr const char* kHideToolKey = "hide_toolbtn_key";
+    static constexpr const char* kShowExitKey = "show_exitbtn_key";
+    static constexpr const char* kHideExitKey = "hide_exitbtn_key";
+    static constexpr const char* kShowLeftKey = "show_leftview_key";
+    static constexpr const char* kHideLeftKey = "hide_leftview_key";
+    static constexpr const char* kShowTitleKey = "show_titleview_key";
+    static constexpr const char* kHideTitleKey = "hide_titleview_key";
+    using ViewPtr = std::shared_ptr<platform::ui::View>;
+    void switchToptoolButton(const ViewPtr& tool, const ViewPtr& exit, bool animated);
+    void switchExitButton(const ViewPtr& exit, const ViewPtr& tool, bool animated);
+    void showLeftView(const ViewPtr& left, const ViewPtr& title, bool animated);
+    void hideLeftView(const ViewPtr& left, const ViewPtr& title, bool animated);
+    // Duration 0.25 s for the tool switch, 0.125 s back; begins at the media time plus the delay.
+    void addAnimationForButton(const ViewPtr& view, double delay, const char* key, bool tool, bool show);
+    void addShowAnimationForView(const ViewPtr& view, double delay, const char* key, bool show);
+    void animationDidStart(const std::shared_ptr<platform::ui::Animation>& animation) override;
+    void animationDidStop(const std::shared_ptr<platform::ui::Animation>& animation, bool finished) override;
+    // Shows the stored tool button (enabled), title and left views and hides the exit button.
+    void resetViewsState();
+    // Shows or hides the transfer entry of the navigation bar.
+    void processToptoolHide(bool show);
+    ViewPtr curTopToolButton;
+    ViewPtr curExitButton;
+    ViewPtr curLeftView;
+    ViewPtr curTitleView;
+    ViewPtr transEntranceView;
 
     // --- Views built on first use.
     const std::shared_ptr<platform::ui::ActivityIndicatorView>& progressInd();

@@ -484,4 +484,7 @@ void FileBrowserController::alertViewClickedButtonAtIndex(platform::ui::AlertVie
 }
 
 // The fly-to-transfers animation views are not built yet: the rows are only forgotten.
-void FileBrowserController::addDownloadAnimation() { downloadSelects.clear(); }
+void FileBrowserController::addDownloadAnimation() {
+    if (!platform::Device::isTablet()) resetViewsState();
+    downloadSelects.clear();
+}
