@@ -348,6 +348,10 @@ private:
     void onMainThreadDownloadStateChanged(std::int64_t fileId, std::int64_t state);
     void starResult(const Note& note, bool starred);
     void updateFoldTip();
+    // Adds the group to the view's layer under the key: not reversed, kept when done, the screen
+    // as delegate, beginning `delay` seconds from now.
+    void startBrowserGroup(platform::ui::View& view, const std::shared_ptr<platform::ui::AnimationGroup>& group,
+                           double duration, double delay, const char* key);
 };
 
 // The private-space screens the file browser opens: least forms until the security subsystem's

@@ -94,6 +94,16 @@ void FileBrowserController::hideLeftView(const ViewPtr& left, const ViewPtr& tit
     addShowAnimationForView(title, 0.15, kHideTitleKey, false);
 }
 
+void FileBrowserController::startBrowserGroup(platform::ui::View& view, const std::shared_ptr<AnimationGroup>& group,
+                                              double duration, double delay, const char* key) {
+    group->duration = duration;
+    group->beginTime = platform::ui::currentMediaTime() + delay;
+    group->autoreverses = false;
+    group->removedOnCompletion = false;
+    group->setDelegate(self());
+    view.layer()->addAnimation(group, key);
+}
+
 void FileBrowserController::addAnimationForButton(const ViewPtr& view, double delay, const char* key, bool tool,
                                                   bool show) {
     const double duration = tool ? 0.25 : 0.125;
@@ -109,12 +119,7 @@ void FileBrowserController::addAnimationForButton(const ViewPtr& view, double de
     group->animations.push_back(browserBasic("transform.rotation.z", from, to, duration));
     group->animations.push_back(browserBasic("opacity", show ? 0.1 : 1.0, show ? 1.0 : 0.1, duration));
     group->animations.push_back(browserBasic("transform.scale", show ? 0.1 : 1.0, show ? 1.0 : 0.1, duration));
-    group->duration = duration;
-    group->beginTime = platform::ui::currentMediaTime() + delay;
-    group->autoreverses = false;
-    group->removedOnCompletion = false;
-    group->setDelegate(self());
-    view->layer()->addAnimation(group, key);
+    startBrowserGroup(*view, group, duration, delay, key);
 }
 
 void FileBrowserController::addShowAnimationForView(const ViewPtr& view, double delay, const char* key, bool show) {
@@ -123,12 +128,7 @@ void FileBrowserController::addShowAnimationForView(const ViewPtr& view, double 
     if (!show) group->animations.push_back(browserHiddenFrames(duration));
     group->animations.push_back(browserBasic("opacity", show ? 0.1 : 1.0, show ? 1.0 : 0.0, duration));
     group->animations.push_back(browserBasic("transform.scale", show ? 0.5 : 1.0, show ? 1.0 : 0.5, duration));
-    group->duration = duration;
-    group->beginTime = platform::ui::currentMediaTime() + delay;
-    group->autoreverses = false;
-    group->removedOnCompletion = false;
-    group->setDelegate(self());
-    view->layer()->addAnimation(group, key);
+    startBrowserGroup(*view, group, duration, delay, key);
 }
 
 void FileBrowserController::animationDidStart(const std::shared_ptr<Animation>& animation) {
