@@ -103,6 +103,7 @@ void FileBrowserController::viewDidLoad() {
 
 void FileBrowserController::viewWillAppear(bool animated) {
     BaseFileController::viewWillAppear(animated);
+    if (!platform::Device::isTablet()) resetViewsState();
     myTableView->addSubview(foldTipLabel());
     myTableView->addSubview(foldTipView());
     isDisplaySelectBtn = showSelectButton();
@@ -138,6 +139,7 @@ void FileBrowserController::viewWillDisappear(bool animated) {
 
 void FileBrowserController::viewDidDisappear(bool animated) {
     BaseFileController::viewDidDisappear(animated);
+    if (!platform::Device::isTablet()) resetViewsState();
     if (renameviewCtrl) renameviewCtrl->dismissViewController();
 }
 
@@ -478,18 +480,7 @@ void FileBrowserController::pullRefreshFooterDidTriggerRefresh(PullRefreshHeader
     if (!reloading) moreloadTableViewDataSource();
 }
 
-// --- Least forms of the selection part
-
-void FileBrowserController::cancelAllSelect() {
-    for (const auto& path : selectedIndexPaths) myTableView->deselectRowAtIndexPath(path, false);
-    selectedIndexPaths.clear();
-}
-
-void FileBrowserController::setFbState(std::int32_t state) {
-    fbState_ = state;
-    myTableView->setEditing(state == 1, true);
-    if (state != 1) cancelAllSelect();
-}
+// --- Rows
 
 void FileBrowserController::favoriteButtonTapped(platform::ui::Control& sender) {
     for (const auto& cell : myTableView->visibleCells()) {
@@ -499,13 +490,6 @@ void FileBrowserController::favoriteButtonTapped(platform::ui::Control& sender) 
         return;
     }
 }
-
-void FileBrowserController::hideWaitProgressWithTip(const std::string& tip) {
-    hideWaitProgress();
-    showBottomToast(tip, 1.5);
-}
-
-void FileBrowserController::markCopyCut(const std::vector<std::int64_t>& fileIds) { indexPaths_copy = fileIds; }
 
 void FileBrowserController::showBottomToast(const std::string& text, double seconds) {
     platform::ui::ToastOverlay::makeToast(Util::mainWindow(), text, seconds, "bottom");

@@ -7,6 +7,7 @@
 // thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,6 +17,8 @@
 #include "UI/CommonUI/BaseListController/PullRefreshHeaderView.h"
 #include "files/browser/BaseFileController.h"
 #include "files/browser/RenameViewController.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/table_view.h"
 
 class CARespFile;
@@ -33,7 +36,9 @@ class FileBrowserController : public BaseFileController,
                               public platform::ui::TableViewDelegate,
                               public PullRefreshHeaderDelegate,
                               public PullRefreshFooterDelegate,
-                              public RenameViewDelegate {
+                              public RenameViewDelegate,
+                              public platform::ui::AlertViewDelegate,
+                              public platform::ui::AnimationDelegate {
 public:
     using FilePtr = std::shared_ptr<CARespFile>;
     using FileList = std::vector<FilePtr>;
@@ -93,6 +98,7 @@ public:
     FilePtr getLegalFileWithIndex(std::int64_t row) const;
     void getCARespFile();
     std::int64_t getIndexPathRow(const IndexPath& indexPath) const { return indexPath.row; }
+    std::size_t getDataArrayCount() const { return fileLists.size(); }
     // Position in fileLists of the first entry with the id; -1 when none.
     std::int64_t indexByFileId(std::int64_t fileId) const;
     // Row of the first record with the id; -1 when none or the list is empty.
@@ -161,17 +167,131 @@ public:
     void loadIconImg(const std::shared_ptr<ShareFileCell>& cell, const FilePtr& file);
     void loadThumbnailImageForCell(const std::shared_ptr<ShareFileCell>& cell, const FilePtr& file);
 
-    // --- What the selection and operation parts of the screen provide (least forms).
-    void cancelAllSelect();
+    // --- Screen state: 0 normal browsing, 1 multiple selection, 2 pasting.
+    // Operation tags of the bars (the capability lists use the same numbers).
+    enum : std::int64_t {
+        kOpDelete = 0,
+        kOpUpload = 2,
+        kOpRename = 3,
+        kOpLock = 4,
+        kOpUnlock = 5,
+        kOpCancelSelect = 7,
+        kOpSelectAll = 8,
+        kOpCancelSelect2 = 9,
+        kOpDlna = 12,
+        kOpShare = 13,
+        kOpCopy = 14,
+        kOpDownload = 15,
+        kOpCut = 16,
+        kOpPaste = 17,
+        kOpCancelPaste = 18,
+        kOpNewFolder = 19,
+        kOpCreateGroupSpace = 26,
+        kOpCancelGroupSpace = 27,
+        kOpStar = 28,
+        kOpUnstar = 29,
+        kOpMove = 30,
+        kOpRightMenu = 31,
+    };
+    // Delete, move and private-space moves take at most this many entries at once.
+    static constexpr std::size_t kBatchLimit = 200;
+
     virtual void setFbState(std::int32_t state);
     std::int32_t fbState() const { return fbState_; }
+    void setEditing(bool editing, bool animated) override;
+    void setEditingChanged(bool editing);
+    // Clears the marks of the selected rows and the selection.
+    void setEditingChangeCustomSelected();
+    // Leaves multiple selection (state 0).
+    void cancelAllSelect();
+    virtual void clickSelectAtCell(ShareFileCell& cell, const IndexPath& indexPath);
+    // Selects every row of a real entry (file id above 0); the state is not changed.
+    virtual void selectAll();
+    // "已选%lu项" with the count, or "取消" on a tablet's button when none is selected.
+    void selectSumCount();
+    virtual void setHeadViewAndNavigtaionBarWithEditing(bool editing);
+    virtual void setFileOperMarkViewHiden() {}
+    void setHideRefreshHeader();
+    void setDisplayRefreshHeader();
+    void setPasting(bool pasting);
     virtual void openPreviewWithIndexPath(const IndexPath&) {}
     void favoriteButtonTapped(platform::ui::Control& sender);
+
+    // --- Bars.
+    BarItems toolbarEditingItems() override;
+    BarItems optionToolbarItems() override;
+    BarItems pasteOptionItem();
+    // Shows exactly the operations the selection allows, in the bar's order.
+    void setBarItemEnable() override;
+    void setBarPasteItemEnable();
+    // The tags setBarItemEnable allows for the selection and folder, in rule order.
+    std::vector<std::int64_t> allowedOperationTags() const;
+    // The tags of the operation items on the bar now, in order.
+    std::vector<std::int64_t> shownOptionTags() const;
+    void toolbarItemClicked(std::int64_t tag, const platform::ui::Event* event) override;
+    void dismissPopoverWithAnimate(bool animated);
+    BarItemPtr shareItem;
+
+    // --- Operations on the selection and the folder.
+    void copyFiles();
+    void cutFiles();
+    void pasteFilesToFolder();
+    void cancelPaste();
+    // Cuts the selection into the clipboard; the move-target screen is shown by presentMoveScreen.
+    void moveFiles();
+    void saveMoveFiles(const FileList& files);
+    virtual void deleteFiles();
+    void renameFile();
+    void createFolder();
+    void showInputViewWithName(const std::string& name, const std::string& title, std::int32_t tag);
+    void RenameViewReturn(bool confirmed) override;
+    void processFileLock();
+    void lockFiles();
+    // Hands the selection to the download prompt; its answer comes back as an alert of tag 0.
+    void downloadFiles();
+    // The rows of a confirmed download, until the download animation has run.
+    std::vector<IndexPath> downloadSelects;
+    void addDownloadAnimation();
+    // Answers of the screen's questions: 0 the download prompt, 4001 delete.
+    void alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, std::int64_t buttonIndex) override;
     // Ends the waiting HUD of a long operation with a tip.
     void hideWaitProgressWithTip(const std::string& tip);
     // Copy or cut marks, by file id, for the paste that follows.
     void markCopyCut(const std::vector<std::int64_t>& fileIds);
-    void RenameViewReturn(bool) override {}
+    // The file ids of the selected rows, in selection order.
+    std::vector<std::int64_t> selectedFileIds() const;
+    // Alert with no title, the message and the one button "确定".
+    static void showPlainAlert(const std::string& message);
+
+    // --- Tool-button and view switches of the navigation bar, as layer animation groups whose
+    // start and end switch the views' visibility. Nothing happens when either view is null.
+    static constexpr const char* kShowToolKey = "show_toolbtn_key";
+    static constexpr const char* kHideToolKey = "hide_toolbtn_key";
+    static constexpr const char* kShowExitKey = "show_exitbtn_key";
+    static constexpr const char* kHideExitKey = "hide_exitbtn_key";
+    static constexpr const char* kShowLeftKey = "show_leftview_key";
+    static constexpr const char* kHideLeftKey = "hide_leftview_key";
+    static constexpr const char* kShowTitleKey = "show_titleview_key";
+    static constexpr const char* kHideTitleKey = "hide_titleview_key";
+    using ViewPtr = std::shared_ptr<platform::ui::View>;
+    void switchToptoolButton(const ViewPtr& tool, const ViewPtr& exit, bool animated);
+    void switchExitButton(const ViewPtr& exit, const ViewPtr& tool, bool animated);
+    void showLeftView(const ViewPtr& left, const ViewPtr& title, bool animated);
+    void hideLeftView(const ViewPtr& left, const ViewPtr& title, bool animated);
+    // Duration 0.25 s for the tool switch, 0.125 s back; begins at the media time plus the delay.
+    void addAnimationForButton(const ViewPtr& view, double delay, const char* key, bool tool, bool show);
+    void addShowAnimationForView(const ViewPtr& view, double delay, const char* key, bool show);
+    void animationDidStart(const std::shared_ptr<platform::ui::Animation>& animation) override;
+    void animationDidStop(const std::shared_ptr<platform::ui::Animation>& animation, bool finished) override;
+    // Shows the stored tool button (enabled), title and left views and hides the exit button.
+    void resetViewsState();
+    // Shows or hides the transfer entry of the navigation bar.
+    void processToptoolHide(bool show);
+    ViewPtr curTopToolButton;
+    ViewPtr curExitButton;
+    ViewPtr curLeftView;
+    ViewPtr curTitleView;
+    ViewPtr transEntranceView;
 
     // --- Views built on first use.
     const std::shared_ptr<platform::ui::ActivityIndicatorView>& progressInd();
@@ -228,6 +348,10 @@ private:
     void onMainThreadDownloadStateChanged(std::int64_t fileId, std::int64_t state);
     void starResult(const Note& note, bool starred);
     void updateFoldTip();
+    // Adds the group to the view's layer under the key: not reversed, kept when done, the screen
+    // as delegate, beginning `delay` seconds from now.
+    void startBrowserGroup(platform::ui::View& view, const std::shared_ptr<platform::ui::AnimationGroup>& group,
+                           double duration, double delay, const char* key);
 };
 
 // The private-space screens the file browser opens: least forms until the security subsystem's

@@ -283,9 +283,3 @@ BaseFileController::BarItemPtr TransferListBaseController::optionItem(const std:
     return item;
 }
 
-std::vector<std::int64_t> TransferListBaseController::shownOptionTags() const {
-    std::vector<std::int64_t> tags;
-    for (const auto& item : optionItems)
-        if (const auto tag = customViewTag(*item)) tags.push_back(*tag);
-    return tags;
-}

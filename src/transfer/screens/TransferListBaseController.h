@@ -49,8 +49,8 @@ public:
     BarItemPtr createDoubleRightItem() override { return nullptr; }
     virtual BarItems createRightItems() { return {}; }
     std::shared_ptr<platform::ui::View> getHeaderView_iPhone() override { return nullptr; }
-    virtual void setHeadViewAndNavigtaionBarWithEditing(bool) {}
-    virtual void setFileOperMarkViewHiden();
+    void setHeadViewAndNavigtaionBarWithEditing(bool) override {}
+    void setFileOperMarkViewHiden() override;
 
     double tableHeight = 0;
     // The height the list has: tableHeight.
@@ -62,20 +62,18 @@ public:
 
     // --- Selection (the select-button toggle, taps, select all, the option bar).
     virtual void clickSelect(platform::ui::Control& sender);
-    virtual void clickSelectAtCell(ShareFileCell& cell, const IndexPath& indexPath);
+    void clickSelectAtCell(ShareFileCell& cell, const IndexPath& indexPath) override;
     virtual void handleTapGesture(platform::ui::GestureRecognizer& gesture);
-    virtual void selectAll();
+    void selectAll() override;
     // A tap on a row in normal mode; nothing here.
     virtual void operateSelectIndexPath(const IndexPath&) {}
     // Tags 0 delete, 8 select all, 7 and 9 cancel the selection.
     void toolbarItemClicked(std::int64_t tag, const platform::ui::Event* event) override;
-    virtual void deleteFiles() {}
+    void deleteFiles() override {}
     // No tool bar outside multi-select mode unless a list gives one.
     BarItems toolbarNormalItems() override { return {}; }
     // An option item with the image only.
     BarItemPtr optionItem(const std::string& imageName, std::int64_t tag);
-    // The tags of the option items on the bar now, in order.
-    std::vector<std::int64_t> shownOptionTags() const;
     void setFbState(std::int32_t state) override;
     // "已选%lu项" for the selected rows.
     std::string selectSumCount() const;

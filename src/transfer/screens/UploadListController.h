@@ -23,7 +23,7 @@ class UploadListCell;
 class UploadObject;
 class DownloadObject;
 
-class UploadListController : public TransferListBaseController, public platform::ui::AlertViewDelegate {
+class UploadListController : public TransferListBaseController {
 public:
     using TaskPtr = std::shared_ptr<TransferBaseTask>;
 
