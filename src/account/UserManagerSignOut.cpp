@@ -7,7 +7,7 @@
 #include "CmnLib/CmnFunc.h"
 #include "transfer/engine/AllowTransferCls.h"
 #include "account/AurinAccountManager.h"
-#include "account/ImageUrlPreLoadCenter.h"
+#include "account/ImagePreLoadSignOut.h"
 #include "account/InAppSetting.h"
 #include "account/UserManager.h"
 #include "platform/device/device.h"
@@ -35,7 +35,7 @@ void UserManager::userLogout() {
         APIUtil::cleanAccountToken(user->loginName);
     clearUserInfo();
     InAppSetting::instance().clearAppData();
-    ImageUrlPreLoadCenter::instance().clearAll();
+    image_preload_signout::clearAll();
     platform::NotificationCenter::defaultCenter().post(UMUserLogoutDidFinishedNotification);
     CloudAPI::instance().userLogout(nullptr);
     APIUtil::setEAccessToken(std::nullopt);

@@ -3,10 +3,14 @@
 #include <algorithm>
 
 #include "UI/CommonUI/widgets/UIImageGIF.h"
+#include "account/ImagePreLoadSignOut.h"
 #include "account/InAppSetting.h"
 #include "account/UserManager.h"
 #include "backup/BackupUploadServices.h"
 #include "files/FileSystemManager.h"
+#include "photos/service/AddPhotosToAlbumManager.h"
+#include "photos/service/ImageUrlPreLoadManager.h"
+#include "photos/service/LocalThumbnailAssets.h"
 #include "photos/service/PhotoServiceCenter.h"
 #include "platform/foundation/error.h"
 #include "platform/ui/view.h"
@@ -37,6 +41,10 @@ CloudVeltoServices::CloudVeltoServices() {
     installBackupUploadServices();
     // Uploads into the cloud photo folder ask the photo service hub for this month's folder.
     upload_services::setDefaultPhotoFolder(PhotoServiceCenter::sharedInstance());
+    // Finished uploads with an album go into it; the transfer hub takes this one when it is made.
+    upload_services::setAddPhotosToAlbum(AddPhotosToAlbumManager::create());
+    installLocalThumbnailAssetLookup();
+    image_preload_signout::setClearAll([] { ImageUrlPreLoadCenter::instance().clearAll(); });
     InAppSetting::instance().setClearAppData([] {
         FileSystemManager::instance().clearCache();
         GeneralDownloadManager::instance()->removeAll();
@@ -74,6 +82,8 @@ void CloudVeltoServices::uploadFile(const std::string& fileUrl, std::int64_t par
 void CloudVeltoServices::processPhotoLogout() {
     AppDelegateServices::processPhotoLogout();
     PhotoServiceCenter::instance().processLogout();
+    if (auto albums = std::dynamic_pointer_cast<AddPhotosToAlbumManager>(upload_services::addPhotosToAlbum()))
+        albums->processLogout();
 }
 
 bool CloudVeltoServices::getUserFirstLogin() {

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/keyed_archive.h"
 #include "platform/foundation/value.h"
 
 class CARespFile;
+class CloudAPIError;
 class UploadObject;
 
 using UploadObjectList = std::vector<std::shared_ptr<UploadObject>>;
@@ -72,10 +74,17 @@ void setDefaultPhotoFolder(std::shared_ptr<UploadFolderInterface> folders);
 std::shared_ptr<UploadFolderInterface> defaultPhotoFolder();
 }  // namespace upload_services
 
-struct AddPhotoToAlbumInfo {
+// One upload that is to end in an album (archived under "shouldAdd", "alreadyAdd", "albumId" and
+// "fileId"); the same object is shared by every table that holds it.
+class AddPhotoToAlbumInfo : public platform::ArchivableObject {
+public:
+    bool shouldAdd = false;    // the finished upload is still to be added
+    bool alreadyAdd = false;   // the photo has been added
     std::int64_t albumId = 0;
-    bool shouldAdd = false;
-    std::int64_t fileId = 0;
+    std::int64_t fileId = 0;   // 0 until the upload has finished
+
+    void encodeWithCoder(platform::KeyedArchiver& coder) const override;
+    bool initWithCoder(platform::KeyedUnarchiver& coder) override;
 };
 
 // Puts finished photo uploads into albums; records are keyed by the tasks' createUploadDate.
@@ -83,10 +92,23 @@ class AddPhotosToAlbumInterface {
 public:
     virtual ~AddPhotosToAlbumInterface() = default;
     virtual void markShoulodAddPhotoToAlbum(std::int64_t albumId, platform::Date key) = 0;
-    virtual std::optional<AddPhotoToAlbumInfo> getAddPhotoToAlbumInfo(platform::Date key) const = 0;
-    virtual void addPhotoFile(std::int64_t fileId, platform::Date key, std::function<void(bool)> result) = 0;
+    // The pending record of the key, else its failed one, else null.
+    virtual std::shared_ptr<AddPhotoToAlbumInfo> getAddPhotoToAlbumInfo(platform::Date key) = 0;
+    // The block gets the answer's error (code 0 on success); not called when the key has no pending
+    // record.
+    virtual void addPhotoFile(std::int64_t fileId, platform::Date key,
+                              std::function<void(const CloudAPIError&)> result) = 0;
     virtual void cancelAddPhotoToAlbum(platform::Date key) = 0;
+    // Binds the records to the user signed in now (before that user's upload list is reloaded).
+    virtual void reloadAddPhotoToAlbumInfos() = 0;
 };
+
+namespace upload_services {
+// The add-to-album service the transfer hub hands to its upload queue, installed at start by the
+// photo services (none: uploads with an album are not added to it).
+void setAddPhotosToAlbum(std::shared_ptr<AddPhotosToAlbumInterface> albums);
+std::shared_ptr<AddPhotosToAlbumInterface> addPhotosToAlbum();
+}  // namespace upload_services
 
 // The listener of an upload queue: list changes on the queue's worker thread, task events on the
 // main thread.

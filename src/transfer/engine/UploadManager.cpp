@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/CloudAPIError.h"
 #include "CmnLib/CLWorkingThread.h"
 #include "platform/device/photo_library.h"
 #include "platform/foundation/dispatch.h"
@@ -448,7 +449,7 @@ void UploadManager::UploadFinish(const std::shared_ptr<UploadObject>& task) {
             const auto key = finished->createUploadDate();
             if (self.addPhotosInterface_ && file && key)
                 if (const auto info = self.addPhotosInterface_->getAddPhotoToAlbumInfo(*key); info && info->shouldAdd)
-                    self.addPhotosInterface_->addPhotoFile(file->fileId, *key, [](bool) {});
+                    self.addPhotosInterface_->addPhotoFile(file->fileId, *key, [](const CloudAPIError&) {});
             if (finished->state() == UploadObject::Finished)
                 if (const auto url = finished->fileURL())
                     UploadStateInfoCenter::instance().setFinishUploadAssetUrl(

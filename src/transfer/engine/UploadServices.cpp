@@ -2,6 +2,23 @@
 
 #include "transfer/engine/UploadInterfaces.h"
 
+CV_REGISTER_CLASS(AddPhotoToAlbumInfo, "AddPhotoToAlbumInfo", "NSObject");
+
+void AddPhotoToAlbumInfo::encodeWithCoder(platform::KeyedArchiver& coder) const {
+    coder.encodeBool("shouldAdd", shouldAdd);
+    coder.encodeBool("alreadyAdd", alreadyAdd);
+    coder.encodeInt64("albumId", albumId);
+    coder.encodeInt64("fileId", fileId);
+}
+
+bool AddPhotoToAlbumInfo::initWithCoder(platform::KeyedUnarchiver& coder) {
+    shouldAdd = coder.decodeBool("shouldAdd");
+    alreadyAdd = coder.decodeBool("alreadyAdd");
+    albumId = coder.decodeInt64("albumId");
+    fileId = coder.decodeInt64("fileId");
+    return true;
+}
+
 namespace upload_services {
 namespace {
 
@@ -33,6 +50,11 @@ InstalledService<AutoBackupFinishInterface>& installedAutoBackupFinish() {
     return *service;
 }
 
+InstalledService<AddPhotosToAlbumInterface>& installedAddPhotosToAlbum() {
+    static auto* const service = new InstalledService<AddPhotosToAlbumInterface>;   // never destroyed
+    return *service;
+}
+
 InstalledService<UploadFolderInterface>& installedPhotoFolder() {
     static auto* const service = new InstalledService<UploadFolderInterface>;   // never destroyed
     return *service;
@@ -52,5 +74,10 @@ void setDefaultPhotoFolder(std::shared_ptr<UploadFolderInterface> folders) {
     installedPhotoFolder().set(std::move(folders));
 }
 std::shared_ptr<UploadFolderInterface> defaultPhotoFolder() { return installedPhotoFolder().get(); }
+
+void setAddPhotosToAlbum(std::shared_ptr<AddPhotosToAlbumInterface> albums) {
+    installedAddPhotosToAlbum().set(std::move(albums));
+}
+std::shared_ptr<AddPhotosToAlbumInterface> addPhotosToAlbum() { return installedAddPhotosToAlbum().get(); }
 
 }  // namespace upload_services

@@ -12,7 +12,6 @@
 #include "transfer/engine/TransferBaseTask.h"
 #include "transfer/engine/UploadManager.h"
 #include "transfer/engine/UploadObject.h"
-#include "transfer/least/PhotoServiceCenter.h"
 
 namespace {
 
@@ -112,7 +111,7 @@ TransferListManager& TransferListManager::instance() {
 
 TransferListManager::TransferListManager()
     : workThread_(std::make_unique<CLWorkingThread>("TransferListManager")),
-      currentAddPhotosManager_(std::make_shared<AddPhotosToAlbumManager>()) {}
+      currentAddPhotosManager_(upload_services::addPhotosToAlbum()) {}
 
 TransferListManager::~TransferListManager() = default;
 
@@ -218,7 +217,7 @@ void TransferListManager::stopGate() {
 
 void TransferListManager::reloadUploadList() {
     bReloadingUploadlist_ = true;
-    currentAddPhotosManager_->reloadAddPhotoToAlbumInfos();
+    if (currentAddPhotosManager_) currentAddPhotosManager_->reloadAddPhotoToAlbumInfos();
     uploadManager_->reloadUploadList();
 }
 

@@ -21,7 +21,6 @@
 #include "transfer/engine/NetworkMonitorManager.h"
 #include "transfer/engine/UploadInterfaces.h"
 
-class AddPhotosToAlbumManager;
 class CLWorkingThread;
 class SaveDownloadPhotosManager;
 class TransferBaseTask;
@@ -73,7 +72,7 @@ public:
 
     const std::shared_ptr<UploadManager>& uploadManager() const { return uploadManager_; }
     const std::shared_ptr<FavoriteDownloadManager>& favoriteDownloadManager() const { return favoriteDownloadManager_; }
-    const std::shared_ptr<AddPhotosToAlbumManager>& addPhotosToAlbumManager() const { return currentAddPhotosManager_; }
+    const std::shared_ptr<AddPhotosToAlbumInterface>& addPhotosToAlbumManager() const { return currentAddPhotosManager_; }
 
     // Copies of the lists taken under the hub lock (the elements are the live tasks).
     TransferTaskList transferList() const;
@@ -175,7 +174,7 @@ private:
     std::atomic<bool> bReloadingDownloadlist_{false};
     std::unique_ptr<CLWorkingThread> workThread_;
     std::shared_ptr<SaveDownloadPhotosManager> savePhotoManager_;
-    std::shared_ptr<AddPhotosToAlbumManager> currentAddPhotosManager_;
+    std::shared_ptr<AddPhotosToAlbumInterface> currentAddPhotosManager_;   // the installed one, or none
     std::shared_ptr<UploadManager> uploadManager_;
     std::shared_ptr<FavoriteDownloadManager> favoriteDownloadManager_;
     std::shared_ptr<platform::NotificationCenter::Token> logoutToken_;
