@@ -12,6 +12,7 @@
 #include "files/FileOper.h"
 #include "files/oper/CloudFileOperControl.h"
 #include "storage/Util.h"
+#include "platform/ui/activity_indicator.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/search_bar.h"
 #include "storage/FileListManager.h"
