@@ -1,4 +1,5 @@
 #include "platform/device/battery.h"
+#include "platform/device/photo_authorization.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,14 @@ TEST_F(BatteryTest, BackgroundRefreshStatusIsSettable) {
     EXPECT_EQ(platform::Battery::backgroundRefreshStatus(), BackgroundRefreshStatus::Available);
     platform::Battery::setBackgroundRefreshStatus(BackgroundRefreshStatus::Denied);
     EXPECT_EQ(platform::Battery::backgroundRefreshStatus(), BackgroundRefreshStatus::Denied);
+}
+
+TEST_F(BatteryTest, PhotoLibraryIsAuthorisedUntilSetOtherwise) {
+    using platform::PhotoLibraryAuthorization;
+    EXPECT_EQ(PhotoLibraryAuthorization::status(), 3);
+    PhotoLibraryAuthorization::setStatus(2);
+    EXPECT_EQ(PhotoLibraryAuthorization::status(), 2);
+    PhotoLibraryAuthorization::setStatus(3);
 }
 
 }  // namespace
