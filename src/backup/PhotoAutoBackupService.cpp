@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CAListTasks.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CAUserInfoTasks.h"
 #include "CloudAPI/Classes/CloudAPI.h"
@@ -19,6 +20,8 @@
 #include "platform/device/photo_library.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/keyed_archive.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/thread.h"
@@ -47,6 +50,23 @@ public:
 private:
     std::function<void(bool)> answer_;
 };
+
+// The newest-photo answer, handed to the service.
+class AutoBackupLastPhotosDelegate : public CADelegateListFiles {
+public:
+    using Answer = std::function<void(std::int64_t, std::shared_ptr<CARespListFiles>, std::optional<std::int64_t>)>;
+    explicit AutoBackupLastPhotosDelegate(Answer answer) : answer_(std::move(answer)) {}
+    void listFilesResponse(CloudAPITask&, std::int64_t folderId, std::shared_ptr<CARespListFiles> listFiles,
+                           const platform::Value&, const CloudAPIError& error) override {
+        answer_(folderId, std::move(listFiles), error.code != 0 ? std::optional(error.code) : std::nullopt);
+    }
+
+private:
+    Answer answer_;
+};
+
+constexpr const char* kLastPhotosCacheKey = "LastPhotosCache";
+constexpr double kLastPhotosRetry = 5;
 
 }  // namespace
 
@@ -1099,7 +1119,110 @@ void PhotoAutoBackupService::logoutFinishNotification() {
     onWorkThread([this] { clearUserData(); }) || (clearUserData(), true);
 }
 
+// --- The newest cloud photo.
+
+std::string PhotoAutoBackupService::getCacheDir() {
+    std::lock_guard lock(lastPhotosLock_);
+    if (!sCacheDir_) {
+        sCacheDir_ = Util::currentUserAppDataDirectory() + "/newPhotosCache";
+        platform::fs::createDirectory(*sCacheDir_);
+    }
+    return *sCacheDir_;
+}
+
+std::string PhotoAutoBackupService::getLastPhotosCachePath(std::int64_t folderId) {
+    return getCacheDir() + "/newPhotos_" + std::to_string(folderId) + ".plist";
+}
+
+std::shared_ptr<CARespListFiles> PhotoAutoBackupService::LoadNewImagesWithFolderId(std::int64_t folderId, bool immediate) {
+    std::shared_ptr<CARespListFiles> result;
+    if (immediate) {
+        const std::string path = getLastPhotosCachePath(folderId);
+        std::lock_guard lock(lastPhotosLock_);
+        if (platform::fs::exists(path)) {
+            const auto root = platform::KeyedUnarchiver::unarchiveFile(path);
+            if (root && root->isDictionary()) {
+                lastPhotosCache_ = *root->asDictionary();
+                result = lastPhotosCache_->at(kLastPhotosCacheKey).asObject<CARespListFiles>();
+            }
+        }
+    }
+    std::shared_ptr<CloudAPITask> previous;
+    {
+        std::lock_guard lock(lastPhotosLock_);
+        previous = std::exchange(lastImagesReqTask_, nullptr);
+    }
+    if (previous) CloudAPI::cancelTask(previous);
+
+    CAReqListFile request;
+    request.folderId = folderId;
+    request.recursive = 0;
+    request.iconOption = 15;
+    request.pageNum = 1;
+    request.pageSize = 1;
+    request.mediaAttr = 0;
+    request.fileType = 1;
+    request.mediaType = 1;
+    request.orderBy = "lastOpTime";
+    request.descending = true;
+    auto weak = weak_from_this();
+    auto delegate = std::make_shared<AutoBackupLastPhotosDelegate>(
+        [weak](std::int64_t folder, std::shared_ptr<CARespListFiles> reply, std::optional<std::int64_t> code) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->idleThread_->perform([self, folder, reply, code] { self->processLastPhotosResponse(folder, reply, code); }, false) ||
+                (self->processLastPhotosResponse(folder, reply, code), true);
+        });
+    auto task = CloudAPI::instance().listFiles(request, delegate);
+    std::lock_guard lock(lastPhotosLock_);
+    listDelegate_ = delegate;
+    lastImagesReqTask_ = task;
+    return result;
+}
+
+void PhotoAutoBackupService::processLastPhotosResponse(std::int64_t folderId, std::shared_ptr<CARespListFiles> reply,
+                                                       std::optional<std::int64_t> errorCode) {
+    if (errorCode) {
+        // A cancelled request, one without a session or with a rejected one is not asked again.
+        if (*errorCode == CloudAPIError::kUserCancelled || *errorCode == CloudAPIError::kNotSignedIn ||
+            *errorCode == CloudAPIError::kInvalidSessionKey) {
+            return;
+        }
+        auto weak = weak_from_this();
+        std::lock_guard lock(lastPhotosLock_);
+        if (lastPhotosRetry_) lastPhotosRetry_->invalidate();
+        lastPhotosRetry_ = idleThread_->thread()->runLoop().postDelayed(kLastPhotosRetry, [weak, folderId] {
+            if (auto self = weak.lock()) self->LoadNewImagesWithFolderId(folderId, false);
+        });
+        return;
+    }
+    if (!reply) return;
+    platform::NotificationCenter::defaultCenter().post(UMNewPhotosNotification, reply.get());
+    const std::string path = getLastPhotosCachePath(folderId);
+    std::lock_guard lock(lastPhotosLock_);
+    if (!lastPhotosCache_) lastPhotosCache_.emplace();
+    lastPhotosCache_->set(kLastPhotosCacheKey, platform::Value(reply));
+    platform::KeyedArchiver::archiveToFile(path, platform::Value(*lastPhotosCache_));
+}
+
+bool PhotoAutoBackupService::hasLastPhotosRetry() const {
+    std::lock_guard lock(lastPhotosLock_);
+    return lastPhotosRetry_ && lastPhotosRetry_->isValid();
+}
+
 void PhotoAutoBackupService::clearUserData() {
+    {
+        std::shared_ptr<CloudAPITask> request;
+        {
+            std::lock_guard lock(lastPhotosLock_);
+            request = std::exchange(lastImagesReqTask_, nullptr);
+            if (lastPhotosRetry_) lastPhotosRetry_->invalidate();
+            lastPhotosRetry_.reset();
+            lastPhotosCache_.reset();
+            sCacheDir_.reset();
+        }
+        if (request) CloudAPI::cancelTask(request);
+    }
     for (auto* timer : {&procTimer_, &locDataSaveTimer_, &checkNetTimer_}) {
         if (*timer) (*timer)->invalidate();
     }

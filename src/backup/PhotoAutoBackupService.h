@@ -25,6 +25,8 @@
 class CLWorkingThread;
 class CloudAPIError;
 class CARespFile;
+class CARespListFiles;
+class CloudAPITask;
 class AutoBackupUploadManager;
 namespace platform {
 class Timer;
@@ -41,6 +43,7 @@ inline constexpr const char* PhotoAutoBackupUserActionStateChangeNotification =
 inline constexpr const char* UMDidAddAssetsGroupNotification = "UMDidAddAssetsGroupNotification";
 inline constexpr const char* UMDidRemoveAssetsGroupFinishedNotification = "UMDidRemoveAssetsGroupFinishedNotification";
 inline constexpr const char* UMCurWatchGroupsLoadFinishedNotification = "UMCurWatchGroupsLoadFinishedNotification";
+inline constexpr const char* UMNewPhotosNotification = "UMNewPhotosNotification";
 inline constexpr const char* UMWatchKey = "UMWatchKey";
 inline constexpr const char* UMDeleteKey = "UMDeleteKey";
 
@@ -146,6 +149,14 @@ public:
     void removeLocalDataByAssetUrls(const std::vector<std::string>& assetUrls);
     bool isLocalAssetsDeleting() const { return isLocalAssetsDeleting_; }
 
+    // --- The newest photo of a cloud folder. Returns the cached reply (with `immediate`) and asks
+    // for a fresh one, which lands in the folder's cache file.
+    std::shared_ptr<CARespListFiles> LoadNewImagesWithFolderId(std::int64_t folderId, bool immediate);
+    std::string getCacheDir();
+    std::string getLastPhotosCachePath(std::int64_t folderId);
+    // Whether a failed newest-photo request waits for its retry (tests).
+    bool hasLastPhotosRetry() const;
+
     // PhotoAutoBackupDataSource.
     std::optional<std::vector<std::string>> currentPhotoAutoBackupAssetsGroupUrls() override;
     void getCurrentPhotoAutoBackupAssetUrls(UrlsBlock resultBlock) override;
@@ -220,6 +231,8 @@ private:
     void logoutFinishNotification();
     void clearUserData();
     void addNotify();
+    void processLastPhotosResponse(std::int64_t folderId, std::shared_ptr<CARespListFiles> reply,
+                                   std::optional<std::int64_t> errorCode);
     // Runs `fn` on the working thread: in place there, else posted (true when posted).
     bool onWorkThread(std::function<void()> fn);
 
@@ -264,6 +277,13 @@ private:
     std::shared_ptr<platform::Timer> checkIsScaningTimer_;
     std::shared_ptr<platform::Timer> checkBackupingTimer_;
     std::function<void()> tipsPresenter_;
+
+    mutable std::mutex lastPhotosLock_;
+    std::optional<platform::Dictionary> lastPhotosCache_;
+    std::optional<std::string> sCacheDir_;
+    std::shared_ptr<CloudAPITask> lastImagesReqTask_;
+    std::shared_ptr<platform::Timer> lastPhotosRetry_;
+    std::shared_ptr<void> listDelegate_;
 
     std::vector<std::shared_ptr<void>> observers_;
     std::shared_ptr<void> userInfoDelegate_;

@@ -9,6 +9,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/application_delegate.h"
+#include "storage/Util.h"
 
 namespace {
 
@@ -211,6 +212,77 @@ TEST_F(AutoBackupServiceTest, DeletingBackedUpPhotosAnswersOncePerCallAndKeepsRe
         EXPECT_EQ(recordOf(asset(0)).has_value(), !allow) << allow;
         EXPECT_FALSE(service().isLocalAssetsDeleting());
     }
+}
+
+}  // namespace
+
+namespace {
+
+class NewestCloudPhotoTest : public BackupUploadTest {
+protected:
+    void TearDown() override {
+        BackupUploadTest::TearDown();
+        PhotoAutoBackupService::instance().idleThread().perform([] {}, true);
+    }
+    static constexpr const char* kListPath = "/listFiles.action";
+};
+
+TEST_F(NewestCloudPhotoTest, OneRequestForTheNewestPictureLandsInTheFolderCacheFile) {
+    auto& service = PhotoAutoBackupService::instance();
+    const std::int64_t folder = FileSystemManager::instance().longLiveFolderId(false);
+    const std::string path = Util::currentUserAppDataDirectory() + "/newPhotosCache/newPhotos_" + std::to_string(folder) + ".plist";
+    EXPECT_EQ(service.getLastPhotosCachePath(folder), path);
+    const int before = emulator().requestCount(kListPath);
+    EXPECT_EQ(service.LoadNewImagesWithFolderId(folder, true), nullptr);
+    ASSERT_TRUE(waitFor([&] { return platform::fs::exists(path); }));
+    EXPECT_EQ(emulator().requestCount(kListPath), before + 1);
+    const auto request = emulator().lastRequest(kListPath);
+    EXPECT_EQ(request->method, "GET");
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"iconOption", "15"}, {"pageNum", "1"}, {"pageSize", "1"}, {"mediaAttr", "0"}, {"fileType", "1"},
+             {"mediaType", "1"}, {"orderBy", "lastOpTime"}, {"descending", "true"}}) {
+        EXPECT_EQ(request->param(name), value) << name;
+    }
+    EXPECT_NE(service.LoadNewImagesWithFolderId(folder, true), nullptr);
+    settle();
+}
+
+TEST_F(NewestCloudPhotoTest, FailuresRetryAfterFiveSecondsExceptSessionErrorsAndSignOutCancelsTheRetry) {
+    auto& service = PhotoAutoBackupService::instance();
+    const std::int64_t folder = FileSystemManager::instance().longLiveFolderId(false);
+    auto answered = [&](int count) { return waitFor([&] { return emulator().requestCount(kListPath) >= count; }); };
+
+    int count = emulator().requestCount(kListPath);
+    emulator().failNextRequests(kListPath, 1, "InvalidSessionKey");
+    service.LoadNewImagesWithFolderId(folder, false);
+    ASSERT_TRUE(answered(count + 1));
+    settle();
+    service.idleThread().perform([] {}, true);
+    EXPECT_FALSE(service.hasLastPhotosRetry());
+    restoreSession();
+
+    count = emulator().requestCount(kListPath);
+    emulator().failNextRequests(kListPath, 1, "InternalError", 500);
+    service.LoadNewImagesWithFolderId(folder, false);
+    ASSERT_TRUE(poll([&] {
+        service.idleThread().perform([] {}, true);
+        return service.hasLastPhotosRetry();
+    }));
+    EXPECT_EQ(emulator().requestCount(kListPath), count + 1);
+    advanceWhenIdle(5);
+    ASSERT_TRUE(answered(count + 2));
+    settle();
+
+    emulator().failNextRequests(kListPath, 1, "InternalError", 500);
+    service.LoadNewImagesWithFolderId(folder, false);
+    ASSERT_TRUE(poll([&] {
+        service.idleThread().perform([] {}, true);
+        return service.hasLastPhotosRetry();
+    }));
+    platform::NotificationCenter::defaultCenter().post(UMUserLogoutDidFinishedNotification);
+    service.workThread().perform([] {}, true);
+    EXPECT_FALSE(service.hasLastPhotosRetry());
+    restoreSession();
 }
 
 }  // namespace
