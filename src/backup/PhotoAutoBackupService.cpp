@@ -272,7 +272,8 @@ void PhotoAutoBackupService::delayStartService() {
     }
     const double delay = ++nStartTimes_ < 3 ? 5 : 30;
     auto weak = weak_from_this();
-    workThread_->thread()->runLoop().postDelayed(delay, [weak] {
+    if (delayStartTimer_) delayStartTimer_->invalidate();
+    delayStartTimer_ = workThread_->thread()->runLoop().postDelayed(delay, [weak] {
         if (auto self = weak.lock()) self->StartService();
     });
 }
@@ -1223,10 +1224,12 @@ void PhotoAutoBackupService::clearUserData() {
         }
         if (request) CloudAPI::cancelTask(request);
     }
-    for (auto* timer : {&procTimer_, &locDataSaveTimer_, &checkNetTimer_}) {
+    // A start still waiting for the user record belongs to the signed-out user.
+    for (auto* timer : {&procTimer_, &locDataSaveTimer_, &checkNetTimer_, &delayStartTimer_}) {
         if (*timer) (*timer)->invalidate();
     }
     bWatchPrepare_ = false;
     delayStart_ = false;
+    nStartTimes_ = 0;
     PhotoBackupDataCenter::instance().processLogout();
 }

@@ -273,6 +273,7 @@ private:
     std::shared_ptr<platform::Timer> procTimer_;
     std::shared_ptr<platform::Timer> locDataSaveTimer_;
     std::shared_ptr<platform::Timer> checkNetTimer_;
+    std::shared_ptr<platform::Timer> delayStartTimer_;
     mutable std::mutex mainTimersLock_;
     std::shared_ptr<platform::Timer> checkIsScaningTimer_;
     std::shared_ptr<platform::Timer> checkBackupingTimer_;

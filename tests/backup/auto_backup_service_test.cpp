@@ -225,6 +225,16 @@ protected:
         PhotoAutoBackupService::instance().idleThread().perform([] {}, true);
     }
     static constexpr const char* kListPath = "/listFiles.action";
+
+    // The newest-photo requests for the folder (other components list folders meanwhile).
+    std::vector<emu::RecordedRequest> folderRequests(std::int64_t folder) {
+        std::vector<emu::RecordedRequest> found;
+        for (auto& request : emulator().requestLog()) {
+            if (request.path == kListPath && request.param("folderId") == std::to_string(folder) &&
+                request.param("orderBy") == "lastOpTime") found.push_back(request);
+        }
+        return found;
+    }
 };
 
 TEST_F(NewestCloudPhotoTest, OneRequestForTheNewestPictureLandsInTheFolderCacheFile) {
@@ -232,11 +242,12 @@ TEST_F(NewestCloudPhotoTest, OneRequestForTheNewestPictureLandsInTheFolderCacheF
     const std::int64_t folder = FileSystemManager::instance().longLiveFolderId(false);
     const std::string path = Util::currentUserAppDataDirectory() + "/newPhotosCache/newPhotos_" + std::to_string(folder) + ".plist";
     EXPECT_EQ(service.getLastPhotosCachePath(folder), path);
-    const int before = emulator().requestCount(kListPath);
+    const auto before = folderRequests(folder).size();
     EXPECT_EQ(service.LoadNewImagesWithFolderId(folder, true), nullptr);
     ASSERT_TRUE(waitFor([&] { return platform::fs::exists(path); }));
-    EXPECT_EQ(emulator().requestCount(kListPath), before + 1);
-    const auto request = emulator().lastRequest(kListPath);
+    const auto requests = folderRequests(folder);
+    ASSERT_EQ(requests.size(), before + 1);
+    const auto* request = &requests.back();
     EXPECT_EQ(request->method, "GET");
     for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
              {"iconOption", "15"}, {"pageNum", "1"}, {"pageSize", "1"}, {"mediaAttr", "0"}, {"fileType", "1"},
@@ -250,9 +261,9 @@ TEST_F(NewestCloudPhotoTest, OneRequestForTheNewestPictureLandsInTheFolderCacheF
 TEST_F(NewestCloudPhotoTest, FailuresRetryAfterFiveSecondsExceptSessionErrorsAndSignOutCancelsTheRetry) {
     auto& service = PhotoAutoBackupService::instance();
     const std::int64_t folder = FileSystemManager::instance().longLiveFolderId(false);
-    auto answered = [&](int count) { return waitFor([&] { return emulator().requestCount(kListPath) >= count; }); };
+    auto answered = [&](int count) { return waitFor([&] { return static_cast<int>(folderRequests(folder).size()) >= count; }); };
 
-    int count = emulator().requestCount(kListPath);
+    int count = static_cast<int>(folderRequests(folder).size());
     emulator().failNextRequests(kListPath, 1, "InvalidSessionKey");
     service.LoadNewImagesWithFolderId(folder, false);
     ASSERT_TRUE(answered(count + 1));
@@ -261,14 +272,14 @@ TEST_F(NewestCloudPhotoTest, FailuresRetryAfterFiveSecondsExceptSessionErrorsAnd
     EXPECT_FALSE(service.hasLastPhotosRetry());
     restoreSession();
 
-    count = emulator().requestCount(kListPath);
+    count = static_cast<int>(folderRequests(folder).size());
     emulator().failNextRequests(kListPath, 1, "InternalError", 500);
     service.LoadNewImagesWithFolderId(folder, false);
     ASSERT_TRUE(poll([&] {
         service.idleThread().perform([] {}, true);
         return service.hasLastPhotosRetry();
     }));
-    EXPECT_EQ(emulator().requestCount(kListPath), count + 1);
+    EXPECT_EQ(static_cast<int>(folderRequests(folder).size()), count + 1);
     advanceWhenIdle(5);
     ASSERT_TRUE(answered(count + 2));
     settle();
@@ -283,6 +294,41 @@ TEST_F(NewestCloudPhotoTest, FailuresRetryAfterFiveSecondsExceptSessionErrorsAnd
     service.workThread().perform([] {}, true);
     EXPECT_FALSE(service.hasLastPhotosRetry());
     restoreSession();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AutoBackupServiceTest, AStartWithoutAUserRecordAsksForItAgainAfterFiveFiveThenThirtySeconds) {
+    constexpr const char* kUserInfoPath = "/getUserInfo.action";
+    APIUtil::setUserInfo(nullptr);
+    emulator().failNextRequests(kUserInfoPath, 10, "InternalError", 500);
+    const auto attempts = service().startAttempts();
+    const int before = emulator().requestCount(kUserInfoPath);
+    // Waits for the failed answer and its delayed start to be armed.
+    auto failedAnswers = [&](int n) {
+        const bool answered = poll([&] { return service().startAttempts() == attempts + n; });
+        service().workThread().perform([] {}, true);
+        return answered;
+    };
+    service().StartService();
+    ASSERT_TRUE(failedAnswers(1));
+    EXPECT_EQ(emulator().requestCount(kUserInfoPath), before + 1);
+    for (const auto& [wait, n] : std::vector<std::pair<double, int>>{{5, 2}, {5, 3}}) {
+        advanceWhenIdle(wait - 0.1);
+        EXPECT_EQ(emulator().requestCount(kUserInfoPath), before + n - 1);
+        advanceWhenIdle(0.1);
+        ASSERT_TRUE(failedAnswers(n));
+        EXPECT_EQ(emulator().requestCount(kUserInfoPath), before + n);
+    }
+    advanceWhenIdle(29.9);
+    EXPECT_EQ(emulator().requestCount(kUserInfoPath), before + 3);
+    advanceWhenIdle(0.1);
+    ASSERT_TRUE(failedAnswers(4));
+    EXPECT_EQ(emulator().requestCount(kUserInfoPath), before + 4);
+    EXPECT_EQ(service().serviceState(), PhotoAutoBackupService::Stopped);
+    emulator().failNextRequests(kUserInfoPath, 0, "InternalError", 500);
 }
 
 }  // namespace
