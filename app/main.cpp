@@ -1,11 +1,14 @@
 // cloudvelto: runs the app the way a device simulator would.
 #include "app/album_commands.h"
+#include "app/backup_commands.h"
 #include "app/browse_command.h"
 #include "app/timeline_command.h"
 #include "app/transfers_command.h"
 #include "app/host.h"
 
 int main(int argc, char** argv) {
-    return host::run(argc, argv, {host::browseCommand(), host::timelineCommand(), host::transfersCommand(),
-                                   host::albumsCommand(), host::photoFolderCommand()});
+    std::vector<host::Command> commands{host::browseCommand(), host::timelineCommand(), host::transfersCommand(),
+                                        host::albumsCommand(), host::photoFolderCommand()};
+    for (auto& command : host::backupCommands()) commands.push_back(std::move(command));
+    return host::run(argc, argv, commands);
 }

@@ -7,6 +7,9 @@
 #include "account/InAppSetting.h"
 #include "account/UserManager.h"
 #include "backup/BackupUploadServices.h"
+#include "backup/PhotoAutoBackupService.h"
+#include "platform/device/photo_authorization.h"
+#include "platform/ui/application_delegate.h"
 #include "files/FileSystemManager.h"
 #include "photos/service/AddPhotosToAlbumManager.h"
 #include "photos/service/ImageUrlPreLoadManager.h"
@@ -161,3 +164,33 @@ void CloudVeltoServices::doLogin() {
     UserManager::instance().doLogin(nullptr);
 }
 
+
+void CloudVeltoServices::initAutoBackupService() {
+    AppDelegateServices::initAutoBackupService();
+    PhotoAutoBackupService::instance().InitService();
+}
+
+void CloudVeltoServices::starWatchDefaultAssetGroup(int groupType) {
+    AppDelegateServices::starWatchDefaultAssetGroup(groupType);
+    PhotoAutoBackupService::instance().starWatchDefualtAssestGroup(groupType);
+}
+
+void CloudVeltoServices::photoBackupPerformFetch(std::function<void(platform::ui::BackgroundFetchResult)> completion) {
+    record("PhotoAutoBackupService.precessApplication:performFetchWithCompletionHandler:");
+    PhotoAutoBackupService::instance().precessApplication(std::move(completion));
+}
+
+void CloudVeltoServices::photoBackupDidBecomeActive() {
+    AppDelegateServices::photoBackupDidBecomeActive();
+    PhotoAutoBackupService::instance().precessApplicationDidBecomeActive();
+}
+
+void CloudVeltoServices::photoBackupDidEnterBackground() {
+    AppDelegateServices::photoBackupDidEnterBackground();
+    PhotoAutoBackupService::instance().didEnterBackground();
+}
+
+int CloudVeltoServices::photoLibraryAuthorizationStatus() {
+    AppDelegateServices::photoLibraryAuthorizationStatus();
+    return platform::PhotoLibraryAuthorization::status();
+}

@@ -32,4 +32,10 @@ public:
     bool isTransientUpload(const void* task) override;
     std::string uploadTaskName(const void* task) override;
     void doLogin() override;
+    void initAutoBackupService() override;
+    void starWatchDefaultAssetGroup(int groupType) override;
+    void photoBackupPerformFetch(std::function<void(platform::ui::BackgroundFetchResult)> completion) override;
+    void photoBackupDidBecomeActive() override;
+    void photoBackupDidEnterBackground() override;
+    int photoLibraryAuthorizationStatus() override;
 };

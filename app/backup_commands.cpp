@@ -1,0 +1,82 @@
+#include "app/backup_commands.h"
+
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "backup/PhotoAutoBackupService.h"
+#include "platform/device/battery.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/application_delegate.h"
+
+namespace {
+
+const char* backupStateName(std::int32_t state) {
+    switch (state) {
+    case PhotoAutoBackupService::Running: return "running";
+    case PhotoAutoBackupService::Paused: return "paused";
+    case PhotoAutoBackupService::Starting: return "starting";
+    default: return "stopped";
+    }
+}
+
+void backupSetBattery(const std::string& argument) {
+    std::istringstream in(argument);
+    int state = -1;
+    double level = -2;
+    if (!(in >> state >> level) || state < 0 || state > 3 || level < -1 || level > 1) {
+        std::cout << "usage: battery STATE LEVEL (state 0 to 3, level -1 or 0 to 1)\n";
+        return;
+    }
+    platform::Battery::setDeviceState(static_cast<platform::BatteryState>(state));
+    platform::Battery::setDeviceLevel(level);
+    platform::RunLoop::main().runUntilIdle();
+    std::cout << "battery: state " << state << ", level " << level << "\n";
+}
+
+void backupBecomeActive(const std::string&) {
+    auto& app = platform::ui::ApplicationLoop::instance();
+    app.enterForeground();
+    app.becomeActive();
+    platform::RunLoop::main().runUntilIdle();
+    std::cout << "active\n";
+}
+
+void backupFetch(const std::string&) {
+    std::optional<platform::ui::BackgroundFetchResult> result;
+    platform::ui::ApplicationLoop::instance().performFetch([&](platform::ui::BackgroundFetchResult r) { result = r; });
+    // The fetch answers within its 29 s limit on the clock.
+    platform::RunLoop::main().runUntil([&] { return result.has_value(); }, 30);
+    if (!result) {
+        std::cout << "fetch: no answer yet\n";
+        return;
+    }
+    std::cout << "fetch: " << static_cast<int>(*result) << "\n";
+}
+
+void backupStatus(const std::string& argument) {
+    auto& service = PhotoAutoBackupService::instance();
+    if (argument == "on" || argument == "off") {
+        service.setEnableAutoBackup(argument == "on");
+    } else if (!argument.empty()) {
+        std::cout << "usage: backup [on|off]\n";
+        return;
+    }
+    std::cout << "backup: " << backupStateName(service.serviceState()) << ", " << service.getPhotoBackupCount()
+              << " pending\nwatched albums:";
+    for (const auto& url : service.watchGroups().value_or(std::vector<std::string>{})) std::cout << " " << url;
+    std::cout << "\nsettings: auto backup " << (service.enableAutoBackup() ? "on" : "off") << ", network "
+              << service.supportNetWorkType() << ", user pause " << service.userActionBackupState() << ", ignore "
+              << service.ignoreAssetOption() << ", condition " << service.autoBackupCondition() << "\n";
+}
+
+}  // namespace
+
+std::vector<host::Command> host::backupCommands() {
+    return {
+        {"battery", "  battery STATE LEVEL     sets the battery (state 0 to 3, level -1 or 0 to 1)", backupSetBattery},
+        {"active", "  active                  the app returns to the foreground and becomes active", backupBecomeActive},
+        {"fetch", "  fetch                   a background fetch; prints its result", backupFetch},
+        {"backup", "  backup [on|off]         the automatic backup: state, pending count, albums, settings", backupStatus},
+    };
+}
