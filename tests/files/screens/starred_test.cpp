@@ -203,6 +203,9 @@ TEST_F(TabletStarredListsTest, AStarredFolderOpensTheTabletFileManagerAndTheFirs
     navigation->pushViewController(screen, false);
     ui.advance(0);
     settle();
+    // The first page's answer comes through the starred-files manager's own thread: once it is in,
+    // no answer replaces the list set below.
+    ASSERT_TRUE(runMainUntil([&] { return !screen->reloading; }));
     auto folder = std::make_shared<CARespFile>();
     folder->fileId = folderId("Paged");
     folder->fileName = "Paged";
