@@ -1,7 +1,8 @@
 # Run as a script after a test executable is linked: EXE, OUT, TIMEOUT, WORKDIR.
-# Writes one add_test() per suite; small suites share an entry (up to six tests), so that a process
-# start is paid for a fair amount of work. The test count is each entry's cost, so that CTest
-# starts the largest entries first and keeps the parallel slots busy until the end.
+# Writes one add_test() per group of suites: a process start (a second of CPU for a sanitized
+# executable) is paid for a fair amount of work, about sixty unit tests or six end-to-end tests per
+# entry. The weighted test count is each entry's cost, so that CTest starts the largest entries
+# first and keeps the parallel slots busy until the end.
 execute_process(COMMAND "${EXE}" --gtest_list_tests
                 WORKING_DIRECTORY "${WORKDIR}"
                 OUTPUT_VARIABLE listing RESULT_VARIABLE rc TIMEOUT 120)
@@ -27,6 +28,14 @@ get_filename_component(exe_name "${EXE}" NAME)
 string(REGEX REPLACE "^test_" "" prefix "${exe_name}")
 set(content "# Generated from ${exe_name} --gtest_list_tests\n")
 
+# The weight of a suite: its test count, end-to-end tests (over loopback to the emulator) ten each.
+macro(suite_weight name out)
+  set(${out} "${count_${name}}")
+  if("${name}" MATCHES "E2E|EndToEnd|Host")
+    math(EXPR ${out} "${${out}} * 10")
+  endif()
+endmacro()
+
 # add_entry(<suites>): one entry running the given suites.
 macro(add_entry)
   set(entry_suites ${ARGN})
@@ -36,11 +45,7 @@ macro(add_entry)
   list(JOIN patterns ":" filter)
   set(cost 0)
   foreach(s IN LISTS entry_suites)
-    set(c "${count_${s}}")
-    # End-to-end suites talk to the emulator over loopback: weigh their tests more.
-    if(s MATCHES "E2E|EndToEnd|Host")
-      math(EXPR c "${c} * 10")
-    endif()
+    suite_weight("${s}" c)
     math(EXPR cost "${cost} + ${c}")
   endforeach()
   string(APPEND content
@@ -48,19 +53,24 @@ macro(add_entry)
     "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] TIMEOUT ${TIMEOUT} COST ${cost} LABELS ${exe_name})\n")
 endmacro()
 
+# Suites that assert on process-wide singletons another suite may have started (the network
+# monitor, the backup upload queues): each runs in a process of its own.
+set(alone_suites "^(NetWorkManagerTest|BackupUploadsTest)$")
+
 set(group "")
-set(group_tests 0)
+set(group_cost 0)
 foreach(suite IN LISTS suites)
-  if(count_${suite} GREATER 3 OR suite MATCHES "E2E|EndToEnd|Host")
+  if(suite MATCHES "${alone_suites}")
     add_entry(${suite})
-  else()
-    list(APPEND group ${suite})
-    math(EXPR group_tests "${group_tests} + ${count_${suite}}")
-    if(group_tests GREATER_EQUAL 6)
-      add_entry(${group})
-      set(group "")
-      set(group_tests 0)
-    endif()
+    continue()
+  endif()
+  suite_weight("${suite}" weight)
+  list(APPEND group ${suite})
+  math(EXPR group_cost "${group_cost} + ${weight}")
+  if(group_cost GREATER_EQUAL 60)
+    add_entry(${group})
+    set(group "")
+    set(group_cost 0)
   endif()
 endforeach()
 if(group)

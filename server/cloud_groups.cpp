@@ -212,17 +212,6 @@ User userByAccount(const Store& store, const std::string& account) {
     return *user;
 }
 
-// The page of rows that pageNum and pageSize ask for (pageNum counts from 1; no size: all).
-template <class T>
-std::vector<T> pageOf(std::vector<T> rows, const Call& call) {
-    const std::int64_t size = call.number("pageSize", 0);
-    const std::int64_t num = std::max<std::int64_t>(call.number("pageNum", 1), 1);
-    if (size <= 0) return rows;
-    const auto first = static_cast<std::size_t>(std::min<std::int64_t>((num - 1) * size, std::ssize(rows)));
-    const auto last = static_cast<std::size_t>(std::min<std::int64_t>(first + size, std::ssize(rows)));
-    return {rows.begin() + static_cast<std::ptrdiff_t>(first), rows.begin() + static_cast<std::ptrdiff_t>(last)};
-}
-
 std::vector<GroupSpace> groupsWhere(const Store& store, const char* where, const auto&... args) {
     auto query = store.prepare(sql("SELECT ", kGroupColumns, where).c_str());
     if constexpr (sizeof...(args) > 0) query.bind(args...);

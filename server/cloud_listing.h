@@ -4,7 +4,9 @@
 
 #include "server/cloud_service.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,17 @@ void sortEntries(std::vector<Entry>& entries, const Listing& listing);
 std::vector<Entry> select(std::vector<Entry> entries, const Listing& listing);
 // The listing's page of the entries.
 std::vector<Entry> page(std::vector<Entry> entries, const Listing& listing);
+// The page of rows that "pageNum" and "pageSize" ask for ("pageNum" counts from 1; no size: all).
+template <class T>
+std::vector<T> pageOf(std::vector<T> rows, const Call& call) {
+    const std::int64_t size = call.number("pageSize", 0);
+    if (size <= 0) return rows;
+    const std::int64_t num = std::max<std::int64_t>(call.number("pageNum", 1), 1);
+    const auto count = static_cast<std::int64_t>(rows.size());
+    const std::int64_t first = num - 1 > count / size ? count : (num - 1) * size;
+    const std::int64_t last = first + std::min(size, count - first);
+    return {std::make_move_iterator(rows.begin() + first), std::make_move_iterator(rows.begin() + last)};
+}
 // The fields of a file or folder record.
 void writeFields(XmlWriter& xml, const Entry& e);
 // A "file" or "folder" list entry; a recursive listing nests each folder's own list.

@@ -19,7 +19,7 @@ namespace {
 
 constexpr Id kPictureFolder = -12;  // the system picture folder, beside the root
 
-constexpr const char* kSchema = R"sql(
+constexpr const char* kPhotoSchema = R"sql(
 CREATE TABLE IF NOT EXISTS photo_albums(
     id INTEGER PRIMARY KEY,
     user_id INTEGER NOT NULL REFERENCES users(id),
@@ -149,18 +149,6 @@ int readPhotoType(const Call& call) {
     if (type != 0 && type != kPicture && type != kVideo)
         throw ApiError{"InvalidArgument", "parameter phType names no kind of photo"};
     return static_cast<int>(type);
-}
-
-// The page the request asks for ("pageSize" 0: everything; "pageNum" counted from 1).
-template <class T>
-std::vector<T> pageOf(std::vector<T> items, const Call& call) {
-    const std::int64_t size = call.number("pageSize", 0);
-    if (size <= 0) return items;
-    const std::int64_t number = std::max<std::int64_t>(1, call.number("pageNum", 1));
-    const auto count = static_cast<std::int64_t>(items.size());
-    const std::int64_t first = number - 1 > count / size ? count : (number - 1) * size;
-    const std::int64_t last = first + std::min(size, count - first);
-    return {std::make_move_iterator(items.begin() + first), std::make_move_iterator(items.begin() + last)};
 }
 
 class PhotoService {
@@ -554,7 +542,7 @@ private:
 }  // namespace
 
 std::vector<Route> photoRoutes(CloudService& service) {
-    service.store().execute(kSchema);
+    service.store().execute(kPhotoSchema);
     auto photos = std::make_shared<PhotoService>(service.store());
     const auto op = [photos](std::string (PhotoService::*operation)(Call&)) {
         return [photos, operation](Call& call) { return ((*photos).*operation)(call); };

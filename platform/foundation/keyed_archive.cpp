@@ -140,6 +140,10 @@ void KeyedArchiver::encodeDouble(std::string_view key, double value) { s_->curre
 void KeyedArchiver::encodeText(std::string_view key, const std::string& value) { encodeValue(key, Value(value)); }
 void KeyedArchiver::encodeData(std::string_view key, const Data& value) { encodeValue(key, Value(value)); }
 void KeyedArchiver::encodeDate(std::string_view key, Date value) { encodeValue(key, Value(value)); }
+
+void KeyedArchiver::encodeDate(std::string_view key, const std::optional<Date>& value) {
+    encodeValue(key, value ? Value(*value) : Value());
+}
 void KeyedArchiver::encodeObject(std::string_view key, const std::shared_ptr<Object>& object) {
     encodeValue(key, Value(object));
 }

@@ -68,6 +68,8 @@ public:
     void encodeText(std::string_view key, const std::string& value);
     void encodeData(std::string_view key, const Data& value);
     void encodeDate(std::string_view key, Date value);
+    // A missing date is stored as null.
+    void encodeDate(std::string_view key, const std::optional<Date>& value);
     void encodeValue(std::string_view key, const Value& value);
     void encodeObject(std::string_view key, const std::shared_ptr<Object>& object);
 

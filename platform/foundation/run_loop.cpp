@@ -17,11 +17,11 @@
 namespace platform {
 namespace {
 
-constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kRunLoopNever = std::numeric_limits<std::int64_t>::max();
 constexpr double kMinRepeatSeconds = 1e-4;
 
 std::int64_t addSaturated(std::int64_t base, std::int64_t delta) {
-    if (delta > 0 && base > kNever - delta) return kNever;
+    if (delta > 0 && base > kRunLoopNever - delta) return kRunLoopNever;
     return base + delta;
 }
 
@@ -66,7 +66,7 @@ public:
     std::uint64_t seq() const { return seq_; }
     bool repeats() const { return interval_ > 0; }
     std::int64_t dueAt(const Now& now) const {   // on the monotonic clock
-        if (!wallClock_ || deadline_ == kNever) return deadline_;
+        if (!wallClock_ || deadline_ == kRunLoopNever) return deadline_;
         return addSaturated(now.mono, deadline_ - now.wall);
     }
     bool isDue(const Now& now) const { return (wallClock_ ? now.wall : now.mono) >= deadline_; }
@@ -167,7 +167,7 @@ public:
     }
 
     void run() override {
-        while (!takeStop()) runOnceUntil(kNever, Mode::Default);
+        while (!takeStop()) runOnceUntil(kRunLoopNever, Mode::Default);
     }
 
     void stop() override {
@@ -203,7 +203,7 @@ public:
     std::int64_t nextTimerDeadlineAfter(std::int64_t afterNanos) const override {
         std::lock_guard lock(mutex_);
         const Now now = Now::read();
-        std::int64_t next = kNever;
+        std::int64_t next = kRunLoopNever;
         for (const auto& timer : timers_) {
             const std::int64_t due = timer->dueAt(now);
             if (due > afterNanos) next = std::min(next, due);
@@ -281,7 +281,7 @@ private:
     }
 
     std::int64_t nextDeadlineIn(const Now& now, Mode mode) const {
-        std::int64_t next = kNever;
+        std::int64_t next = kRunLoopNever;
         for (const auto& timer : timers_)
             if (firesIn(timer->mode(), mode)) next = std::min(next, timer->dueAt(now));
         return next;

@@ -17,7 +17,7 @@ namespace platform::ui {
 
 namespace {
 
-constexpr double kCornerRadius = 4;
+constexpr double kSheetCornerRadius = 4;
 constexpr double kTitlePadding = 14;
 const Color kPanelColor = Color::white(0.97);
 const Color kDestructiveColor = Color::rgb(255, 59, 48);
@@ -89,7 +89,7 @@ void ActionSheet::build() {
         button->setTitleColor(i == destructiveIndex_ ? kDestructiveColor : Control::defaultTintColor());
         button->titleLabel()->setFont(i == cancelIndex_ ? Font::boldSystem(20) : Font::system(20));
         button->setBackgroundColor(kPanelColor);
-        button->layer()->setCornerRadius(i == cancelIndex_ ? kCornerRadius : 0);
+        button->layer()->setCornerRadius(i == cancelIndex_ ? kSheetCornerRadius : 0);
         button->addAction("buttonClicked:", ControlEvents::TouchUpInside,
                           [weak = std::weak_ptr<ActionSheet>(self()), i](Control&, const Event*) {
                               if (const auto sheet = weak.lock()) sheet->buttonTapped(i);
@@ -102,7 +102,7 @@ void ActionSheet::build() {
         }
         buttons_.push_back(std::move(button));
     }
-    panel_->layer()->setCornerRadius(kCornerRadius);
+    panel_->layer()->setCornerRadius(kSheetCornerRadius);
     panel_->setClipsToBounds(true);
 }
 

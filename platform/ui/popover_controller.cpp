@@ -29,7 +29,7 @@ public:
     using View::View;
 };
 
-constexpr double kCornerRadius = 8;
+constexpr double kPopoverCornerRadius = 8;
 
 // The view of a shown window that shows `item`: its custom view, or its button in a navigation bar
 // or a toolbar.
@@ -67,7 +67,7 @@ PopoverController::~PopoverController() {
 
 void PopoverController::styleBox(View& box) {
     box.setBackgroundColor(Color::white());
-    box.layer()->setCornerRadius(kCornerRadius);
+    box.layer()->setCornerRadius(kPopoverCornerRadius);
 }
 
 void PopoverController::setContentViewController(std::shared_ptr<ViewController> controller) {

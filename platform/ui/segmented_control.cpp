@@ -16,7 +16,7 @@ CV_REGISTER_CLASS(SegmentedControl, "UISegmentedControl", "UIControl");
 
 namespace {
 
-constexpr double kCornerRadius = 4;
+constexpr double kSegmentCornerRadius = 4;
 constexpr double kSegmentPadding = 12;   // around a title or image, when sizing to fit
 
 }   // namespace
@@ -238,7 +238,7 @@ void SegmentedControl::draw(GraphicsContext& context, const Rect&) {
     if (valid(selected_)) {
         context.save();
         context.beginPath();
-        context.addRoundedRect(b, kCornerRadius);
+        context.addRoundedRect(b, kSegmentCornerRadius);
         context.clip();
         context.setFillColor(tint);
         context.fillRect(rectForSegmentAtIndex(selected_));
@@ -247,7 +247,7 @@ void SegmentedControl::draw(GraphicsContext& context, const Rect&) {
     context.setStrokeColor(tint);
     context.setLineWidth(1);
     context.beginPath();
-    context.addRoundedRect(b, kCornerRadius);
+    context.addRoundedRect(b, kSegmentCornerRadius);
     context.strokePath();
     for (std::int64_t i = 1; i < numberOfSegments(); ++i) {
         const double x = std::round(rectForSegmentAtIndex(i).minX()) + 0.5;

@@ -21,7 +21,7 @@ using platform::ui::View;
 
 namespace {
 
-constexpr const char* kCellIdentifier = "cell";
+constexpr const char* kPopoverCellIdentifier = "cell";
 
 bool isZero(const platform::EdgeInsets& insets) { return insets == platform::EdgeInsets{}; }
 
@@ -255,8 +255,8 @@ std::int64_t KestoPopover::tableViewNumberOfRowsInSection(platform::ui::TableVie
 
 std::shared_ptr<platform::ui::TableViewCell> KestoPopover::tableViewCellForRowAtIndexPath(
     platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<PopTableViewCell>(tableView.dequeueReusableCell(kCellIdentifier));
-    if (!cell) cell = std::make_shared<PopTableViewCell>(kCellIdentifier);
+    auto cell = std::dynamic_pointer_cast<PopTableViewCell>(tableView.dequeueReusableCell(kPopoverCellIdentifier));
+    if (!cell) cell = std::make_shared<PopTableViewCell>(kPopoverCellIdentifier);
     const auto row = static_cast<std::size_t>(indexPath.row);
     // A row without an image name shows no image.
     cell->popCellImageView()->setImage(row < tableImages_.size() ? platform::Image::named(tableImages_[row])

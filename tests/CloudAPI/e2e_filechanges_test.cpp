@@ -12,8 +12,6 @@ namespace cloudtest {
 namespace {
 
 // The service's error codes as the client reads them.
-constexpr std::int64_t kFileAlreadyExists = 1000;
-constexpr std::int64_t kFileNotFound = 1001;
 constexpr std::int64_t kInvalidArgument = 2001;
 
 // What a change callback handed over.

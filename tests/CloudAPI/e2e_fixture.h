@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "CloudAPI/Classes/CAListTasks.h"
+#include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CASignInTasks.h"
 #include "CloudAPI/Classes/CAUserInfoTasks.h"
 #include "platform/foundation/notification_center.h"
@@ -168,5 +170,16 @@ private:
     std::optional<TemporarySandbox> sandbox_;
     std::unique_ptr<emu::Emulator> emulator_;
 };
+
+// The service's codes for a name already taken and for a file that does not exist.
+inline constexpr std::int64_t kFileAlreadyExists = 1000;
+inline constexpr std::int64_t kFileNotFound = 1001;
+
+// The names of the listed files, in their order.
+inline std::vector<std::string> namesOf(const CAFileList& files) {
+    std::vector<std::string> names;
+    for (const auto& file : files) names.push_back(file->fileName);
+    return names;
+}
 
 }  // namespace cloudtest

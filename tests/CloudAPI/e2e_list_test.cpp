@@ -26,12 +26,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::vector<std::string> namesOf(const CAFileList& files) {
-    std::vector<std::string> names;
-    for (const auto& file : files) names.push_back(file->fileName);
-    return names;
-}
-
 CAReqListFile rootRequest() {
     CAReqListFile request;
     request.folderId = kRootFolder;

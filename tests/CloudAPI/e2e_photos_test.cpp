@@ -49,7 +49,7 @@ CloudAPIError awaitError(Start start) {
     return inbox->size() > 0 ? inbox->items().front() : CloudAPIError::errorWithCode(-1);
 }
 
-std::vector<std::string> namesOf(const std::vector<std::shared_ptr<CARespPhotoFile>>& photos) {
+std::vector<std::string> photoNamesOf(const std::vector<std::shared_ptr<CARespPhotoFile>>& photos) {
     std::vector<std::string> names;
     for (const auto& photo : photos) names.push_back(photo->fileName);
     return names;
@@ -89,7 +89,7 @@ protected:
         const auto photos = await<CAAlbumFileList>(
             [&](auto block) { CAListAlbumFileBlock().getListAlbumFile({.albumId = albumId}, std::move(block)); });
         EXPECT_EQ(photos.error.code, 0);
-        return photos.record ? namesOf(photos.record->albumFileList) : std::vector<std::string>{};
+        return photos.record ? photoNamesOf(photos.record->albumFileList) : std::vector<std::string>{};
     }
 };
 
@@ -156,7 +156,7 @@ TEST_F(PhotosE2ETest, AlbumsAreCreatedFilledEditedAndDeleted) {
     });
     ASSERT_TRUE(page.record);
     EXPECT_EQ(page.record->count, 2);
-    EXPECT_THAT(namesOf(page.record->albumFileList), ElementsAre("dunes.png"));
+    EXPECT_THAT(photoNamesOf(page.record->albumFileList), ElementsAre("dunes.png"));
     EXPECT_EQ(page.record->albumFileList[0]->albumId, other->albumId);
     EXPECT_EQ(albumInfo(trip->albumId)->coverFileId, 0);   // the cover moved away
 
@@ -241,7 +241,7 @@ TEST_F(PhotosE2ETest, TimelineGroupsPhotosByTheDayTheyWereTaken) {
     });
     ASSERT_TRUE(march.record);
     EXPECT_EQ(march.record->count, 3);
-    EXPECT_THAT(namesOf(march.record->photoFileArray), ElementsAre("march.mp4", "evening.png"));
+    EXPECT_THAT(photoNamesOf(march.record->photoFileArray), ElementsAre("march.mp4", "evening.png"));
     EXPECT_EQ(march.record->photoFileArray[0]->shootTime, localDate(2025, 3, 20));
 
     const auto months = await<CARespGetListPhotoCover>([&](auto block) {

@@ -17,9 +17,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
-constexpr std::int64_t kFileAlreadyExists = 1000;
-constexpr std::int64_t kFileNotFound = 1001;
-
 // What a recycle-bin callback handed over.
 struct Bin {
     std::string callback;
@@ -79,12 +76,6 @@ public:
 private:
     std::size_t seen_ = 0;
 };
-
-std::vector<std::string> namesOf(const CAFileList& files) {
-    std::vector<std::string> names;
-    for (const auto& file : files) names.push_back(file->fileName);
-    return names;
-}
 
 class RecycleBinE2ETest : public EmulatorTest {
 protected:

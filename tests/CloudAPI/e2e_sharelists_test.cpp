@@ -23,7 +23,7 @@ struct ListResult {
 };
 
 template <class R>
-std::vector<std::string> namesOf(const std::vector<std::shared_ptr<R>>& files) {
+std::vector<std::string> shareNamesOf(const std::vector<std::shared_ptr<R>>& files) {
     std::vector<std::string> names;
     for (const auto& file : files) names.push_back(file->fileName);
     return names;
@@ -129,7 +129,7 @@ TEST_F(ShareListsE2ETest, SentSharesCarryTheirShareFields) {
     EXPECT_EQ(heard.task, task.get());
     EXPECT_EQ(heard.error.code, 0);
     ASSERT_TRUE(heard.sent);
-    ASSERT_THAT(namesOf(*heard.sent), ElementsAre("Photos", "welcome.txt"));   // newest share first
+    ASSERT_THAT(shareNamesOf(*heard.sent), ElementsAre("Photos", "welcome.txt"));   // newest share first
 
     const CAResSendedFile& photos = *(*heard.sent)[0];
     EXPECT_FALSE(photos.isFile());
@@ -176,7 +176,7 @@ TEST_F(ShareListsE2ETest, SentListFollowsThePageAndTheFolderFlag) {
         const auto result = sentShares(c.request, c.includeFolder);
         EXPECT_EQ(result.error.code, 0);
         ASSERT_TRUE(result.list);   // an answer without entries is an empty list, no error
-        EXPECT_EQ(namesOf(*result.list), c.shares);
+        EXPECT_EQ(shareNamesOf(*result.list), c.shares);
         EXPECT_EQ(sentParam("pageSize").has_value(), c.pageSent);
         EXPECT_EQ(sentParam("pageNum").has_value(), c.pageSent);
         EXPECT_EQ(sentParam("includeFolder"), c.includeFolder ? "1" : "0");
@@ -191,7 +191,7 @@ TEST_F(ShareListsE2ETest, ReceivedSharesNameTheirOwner) {
     EXPECT_EQ(heard.error.code, 0);
     ASSERT_TRUE(heard.received);
     // A link share of the friend's is not received.
-    ASSERT_THAT(namesOf(*heard.received), ElementsAre("recipe.txt", "Trip"));
+    ASSERT_THAT(shareNamesOf(*heard.received), ElementsAre("recipe.txt", "Trip"));
     for (const auto& share : *heard.received) {
         EXPECT_EQ(share->ownerAccount, "friend");
         EXPECT_GT(share->shareId, 0);
@@ -203,7 +203,7 @@ TEST_F(ShareListsE2ETest, ReceivedSharesNameTheirOwner) {
 
     const auto files = receivedShares({}, false);
     ASSERT_TRUE(files.list);
-    EXPECT_THAT(namesOf(*files.list), ElementsAre("recipe.txt"));
+    EXPECT_THAT(shareNamesOf(*files.list), ElementsAre("recipe.txt"));
     EXPECT_EQ(sentParam("iconOption"), "0");   // the block form sends the request's value
 }
 
@@ -217,7 +217,7 @@ TEST_F(ShareListsE2ETest, SharedFolderEntriesAreMarkedWithTheShare) {
     const auto top = sharedFolder(request);
     EXPECT_EQ(top.error.code, 0);
     ASSERT_TRUE(top.record && top.record->fileList);
-    ASSERT_THAT(namesOf(*top.record->fileList), ElementsAre("Maps", "itinerary.txt"));
+    ASSERT_THAT(shareNamesOf(*top.record->fileList), ElementsAre("Maps", "itinerary.txt"));
     for (const auto& entry : *top.record->fileList) EXPECT_EQ(entry->shareIdUserForDownload, share->shareId);
     EXPECT_EQ(emulator().lastRequest()->path, "/listShareFilesDir.action");
     EXPECT_EQ(sentParam("descending"), "false");
@@ -227,7 +227,7 @@ TEST_F(ShareListsE2ETest, SharedFolderEntriesAreMarkedWithTheShare) {
     const auto maps = sharedFolder(request);
     EXPECT_EQ(maps.error.code, 0);
     ASSERT_TRUE(maps.record && maps.record->fileList);
-    EXPECT_THAT(namesOf(*maps.record->fileList), ElementsAre("route.txt"));
+    EXPECT_THAT(shareNamesOf(*maps.record->fileList), ElementsAre("route.txt"));
 }
 
 TEST_F(ShareListsE2ETest, SharedFolderDelegateFormHandsBackTheFolderAndContext) {
@@ -248,7 +248,7 @@ TEST_F(ShareListsE2ETest, SharedFolderDelegateFormHandsBackTheFolderAndContext) 
     EXPECT_EQ(heard.folderId, share->fileId);
     EXPECT_EQ(heard.context, platform::Value(platform::Dictionary{{"pageNum", 1}, {"mediaType", 0}}));
     ASSERT_TRUE(heard.folder && heard.folder->fileList);
-    EXPECT_THAT(namesOf(*heard.folder->fileList), ElementsAre("Maps", "itinerary.txt"));
+    EXPECT_THAT(shareNamesOf(*heard.folder->fileList), ElementsAre("Maps", "itinerary.txt"));
     EXPECT_EQ(sentParam("pageNum"), "1");
     EXPECT_EQ(sentParam("descending"), std::nullopt);
     EXPECT_EQ(sentParam("pageSize"), std::nullopt);

@@ -16,8 +16,6 @@
 namespace cloudtest {
 namespace {
 
-constexpr std::int64_t kFileAlreadyExists = 1000;
-constexpr std::int64_t kFileNotFound = 1001;
 constexpr std::int64_t kNoSuchUser = 2006;
 constexpr std::int64_t kVerificationCodeError = 2108;
 constexpr std::int64_t kSpecialDirShareError = 6009;

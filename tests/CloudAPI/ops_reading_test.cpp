@@ -18,12 +18,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::vector<std::string> namesOf(const CAFileList& files) {
-    std::vector<std::string> names;
-    for (const auto& file : files) names.push_back(file->fileName);
-    return names;
-}
-
 class AnswerReadingTest : public ::testing::Test {
 protected:
     void SetUp() override { resetClientSession(); }

@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kRelatedPath = "/photo/relatedToAlbum.action";
 
-using Lists = std::pair<std::optional<AddPhotosToAlbumManager::InfoList>, std::optional<AddPhotosToAlbumManager::InfoList>>;
+using FailRetryLists = std::pair<std::optional<AddPhotosToAlbumManager::InfoList>, std::optional<AddPhotosToAlbumManager::InfoList>>;
 
 std::size_t countOf(const std::optional<AddPhotosToAlbumManager::InfoList>& list) { return list ? list->size() : 0; }
 
@@ -67,17 +67,17 @@ protected:
         return heard.size() ? heard.items()[0] : -1;
     }
 
-    static Lists failInfos(AddPhotosToAlbumManager& manager, std::int64_t albumId) {
-        Arrivals<Lists> heard;
+    static FailRetryLists failInfos(AddPhotosToAlbumManager& manager, std::int64_t albumId) {
+        Arrivals<FailRetryLists> heard;
         manager.getFailInfos(albumId, [&](auto failed, auto retrying) { heard.put({failed, retrying}); });
         EXPECT_TRUE(heard.waitFor(1));
-        return heard.size() ? heard.items()[0] : Lists{};
+        return heard.size() ? heard.items()[0] : FailRetryLists{};
     }
-    static Lists retryFails(AddPhotosToAlbumManager& manager, std::int64_t albumId) {
-        Arrivals<Lists> heard;
+    static FailRetryLists retryFails(AddPhotosToAlbumManager& manager, std::int64_t albumId) {
+        Arrivals<FailRetryLists> heard;
         manager.retryFails(albumId, [&](auto failed, auto retrying) { heard.put({failed, retrying}); });
         EXPECT_TRUE(heard.waitFor(1));
-        return heard.size() ? heard.items()[0] : Lists{};
+        return heard.size() ? heard.items()[0] : FailRetryLists{};
     }
     static std::optional<AddPhotosToAlbumManager::InfoList> successInfos(AddPhotosToAlbumManager& manager,
                                                                        std::int64_t albumId) {
@@ -140,7 +140,7 @@ TEST_F(AddToAlbumTest, FailedAdditionIsKeptRetriedOnceAndClearedOnSuccess) {
     ASSERT_TRUE(notes_.waitFor(1));
     EXPECT_NE(notes_.items()[0].code, 0);
 
-    Lists lists = failInfos(*manager, albumId_);
+    FailRetryLists lists = failInfos(*manager, albumId_);
     EXPECT_EQ(countOf(lists.first), 1u);
     EXPECT_FALSE(lists.second);
     // Kept in the fail file across a restart, not in the pending one.
@@ -185,7 +185,7 @@ TEST_F(AddToAlbumTest, FailedRetryStaysFailedAndCanBeRetriedAgain) {
     addFile(*manager, key_);
     retryFails(*manager, albumId_);
     ASSERT_TRUE(notes_.waitFor(2));
-    Lists lists = failInfos(*manager, albumId_);
+    FailRetryLists lists = failInfos(*manager, albumId_);
     EXPECT_EQ(countOf(lists.first), 1u);
     EXPECT_FALSE(lists.second);
     retryFails(*manager, albumId_);
@@ -203,7 +203,7 @@ TEST_F(AddToAlbumTest, ClearingListsAndRemovingUploads) {
     addFile(*manager, key_);
     addFile(*manager, other);
 
-    Arrivals<Lists> cleared;
+    Arrivals<FailRetryLists> cleared;
     manager->clearFailsInfos(albumId_, [&](auto failed, auto retrying) { cleared.put({failed, retrying}); });
     ASSERT_TRUE(cleared.waitFor(1));
     EXPECT_FALSE(cleared.items()[0].first);

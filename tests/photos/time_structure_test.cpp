@@ -19,14 +19,14 @@ std::shared_ptr<CARespTimeStructure> day(platform::Date date, std::int64_t count
     return record;
 }
 
-struct Lists {
+struct TimeLists {
     std::vector<std::string> days, months, years;
     std::int64_t code = -1;
 };
 
-Lists describe(const CloudPhotoDayList& days, const CloudPhotoMonthList& months, const CloudPhotoYearList& years,
+TimeLists describe(const CloudPhotoDayList& days, const CloudPhotoMonthList& months, const CloudPhotoYearList& years,
                std::int64_t code = 0) {
-    Lists lists;
+    TimeLists lists;
     for (const auto& d : days) lists.days.push_back(CloudPhotosManager::dayKey(d->date) + " " + std::to_string(d->count));
     for (const auto& m : months) lists.months.push_back(std::to_string(m->year) + "-" + std::to_string(m->month));
     for (const auto& y : years) {
@@ -38,7 +38,7 @@ Lists describe(const CloudPhotoDayList& days, const CloudPhotoMonthList& months,
     return lists;
 }
 
-Lists current(const TimeStructureManager& manager) {
+TimeLists current(const TimeStructureManager& manager) {
     return describe(manager.dayTimes(), manager.monthTimes(), manager.yearTimes());
 }
 
@@ -51,12 +51,12 @@ protected:
 };
 
 TEST_F(TimeStructureTest, AnswerGivesDaysMonthsAndYearsAndIsCached) {
-    Arrivals<Lists> heard;
+    Arrivals<TimeLists> heard;
     times().processTimeStructures(answer(), CloudAPIError(), [&](auto d, auto m, auto y, const CloudAPIError& e) {
         heard.put(describe(d, m, y, e.code));
     });
     ASSERT_EQ(heard.size(), 1u);
-    const Lists first = heard.items()[0];
+    const TimeLists first = heard.items()[0];
     EXPECT_THAT(first.days, ElementsAre("2016-05-03 4", "2016-05-01 2", "2015-11-02 1"));
     EXPECT_THAT(first.months, ElementsAre("2016-5", "2015-11"));
     EXPECT_THAT(first.years, ElementsAre("2016: 5", "2015: 11"));
@@ -83,7 +83,7 @@ TEST_F(TimeStructureTest, AnswerGivesDaysMonthsAndYearsAndIsCached) {
 TEST_F(TimeStructureTest, MonthsThatAreNotAdjacentGiveOneRecordAtTheFirstPlace) {
     times().handleDateStructure(TimeStructureList{day(at(2016, 5, 3), 1), day(at(2015, 1, 2), 1), day(at(2016, 5, 1), 1),
                                                   day(at(2016, 2, 1), 1)});
-    const Lists lists = current(times());
+    const TimeLists lists = current(times());
     EXPECT_THAT(lists.months, ElementsAre("2016-5", "2015-1", "2016-2"));
     EXPECT_THAT(lists.years, ElementsAre("2016: 5 2", "2015: 1"));
 }
@@ -100,7 +100,7 @@ TEST_F(TimeStructureTest, LocalCorrectionsAddRemoveAndUpdateByDay) {
     EXPECT_THAT(current(times()).years, ElementsAre("2016: 5", "2014: 3"));
     EXPECT_EQ(times().getTimeStructureFromCache()->size(), 5u);   // the emptied day stays cached
 
-    std::optional<Lists> answered;
+    std::optional<TimeLists> answered;
     times().removeTimeStructures({day(at(2016, 5, 3), 1), day(at(2000, 1, 1), 1)},
                                  [&](auto d, auto m, auto y, const CloudAPIError& e) { answered = describe(d, m, y, e.code); });
     ASSERT_TRUE(answered);
@@ -112,7 +112,7 @@ TEST_F(TimeStructureTest, ServiceTimeStructureComesNewestFirstAndOnlyWithShootTi
     addPhotos(2, at(2021, 3, 4, 8), "a");
     addPhotos(1, at(2020, 12, 31, 23, 59), "b");
     addPhoto("unknown.jpg", std::nullopt);
-    Arrivals<Lists> heard;
+    Arrivals<TimeLists> heard;
     manager().queryTimeStrutureListType(0, [&](CloudPhotosManager::TimeStructureLists lists, std::optional<CloudAPIError> error) {
         heard.put(describe(std::get<CloudPhotoDayList>(lists), {}, {}, error ? error->code : 0));
     });
@@ -126,7 +126,7 @@ TEST_F(TimeStructureTest, ServiceTimeStructureComesNewestFirstAndOnlyWithShootTi
 
 TEST_F(TimeStructureTest, WithoutNetworkTheCacheAnswersWith3003AndNothingIsSent) {
     setNetwork(platform::NetworkStatus::NotReachable);
-    std::optional<Lists> answered;
+    std::optional<TimeLists> answered;
     times().getTimeStructureFromDate(at(1970, 1, 1), at(2026, 1, 1), [&](auto d, auto m, auto y, const CloudAPIError& e) {
         answered = describe(d, m, y, e.code);
     });

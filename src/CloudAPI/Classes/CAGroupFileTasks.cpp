@@ -8,8 +8,6 @@ namespace {
 
 using platform::XmlNode;
 
-CloudAPIError missingAnswer() { return CloudAPIError::errorWithCode(CloudAPIError::kBadResponse); }
-
 std::shared_ptr<CARespTopFile> readTopFile(const XmlNode& entry) {
     auto file = std::make_shared<CARespTopFile>();
     const std::string name = entry.name();
@@ -46,7 +44,7 @@ void CATaskSearchGroupFileBlock::_dealWithResponse(const XmlNode* root, const Cl
             found->role = CAXmlReader::int64Of(*element, "role");
             if (const auto list = APIUtil::getChildNode(*root, "fileList")) found->fileList = getFileList(*list);
         } else {
-            result = missingAnswer();
+            result = CloudAPIError::errorWithCode(CloudAPIError::kBadResponse);
         }
     }
     if (block()) block()(found ? platform::Value(found) : platform::Value(), result);
@@ -82,7 +80,7 @@ void CATaskListGroupTopBlock::_dealWithResponse(const XmlNode* root, const Cloud
                 for (const XmlNode& entry : list->children()) top->files->push_back(readTopFile(entry));
             }
         } else {
-            result = missingAnswer();
+            result = CloudAPIError::errorWithCode(CloudAPIError::kBadResponse);
         }
     }
     if (block()) block()(top ? platform::Value(top) : platform::Value(), result);

@@ -31,13 +31,6 @@ void encodeText(KeyedArchiver& coder, std::string_view key, const std::optional<
         coder.encodeValue(key, {});
 }
 
-void encodeDate(KeyedArchiver& coder, std::string_view key, const std::optional<platform::Date>& date) {
-    if (date)
-        coder.encodeDate(key, *date);
-    else
-        coder.encodeValue(key, {});
-}
-
 // Identifiers and counts stored as reals, as the older records keep them.
 void encodeReal(KeyedArchiver& coder, std::string_view key, std::int64_t value) {
     coder.encodeDouble(key, static_cast<double>(value));
@@ -103,8 +96,8 @@ void CARespGetNewGroupSpaceInfo::encodeWithCoder(KeyedArchiver& coder) const {
     encodeText(coder, "groupNumber", groupNumber);
     encodeText(coder, "groupName", groupName);
     encodeText(coder, "groupLink", groupLink);
-    encodeDate(coder, "lastOpTime", lastOpTime);
-    encodeDate(coder, "createDate", createTime);
+    coder.encodeDate("lastOpTime", lastOpTime);
+    coder.encodeDate("createDate", createTime);
     coder.encodeInt64("publicLevel", pubType);
     coder.encodeInt64("enterLevel", joinType);
     encodeText(coder, "groupIconUrl", groupIconUrl);
@@ -169,8 +162,8 @@ bool CAGroupSpaceBase::initWithCoder(KeyedUnarchiver& coder) {
 
 void CARespListGroupSpace_GroupSpace::encodeWithCoder(KeyedArchiver& coder) const {
     CAGroupSpaceBase::encodeWithCoder(coder);
-    encodeDate(coder, "Key_GroupSpace_LastOpTime", lastOpTime);
-    encodeDate(coder, "Key_GroupSpace_spaceCreteTime", spaceCreateTime);
+    coder.encodeDate("Key_GroupSpace_LastOpTime", lastOpTime);
+    coder.encodeDate("Key_GroupSpace_spaceCreteTime", spaceCreateTime);
     encodeReal(coder, "groupSpaceId", groupSpaceId);
     coder.encodeInt64("groupSpaceType", groupSpaceType);
     encodeReal(coder, "Key_GroupSpace_subFileCount", subFileCount);

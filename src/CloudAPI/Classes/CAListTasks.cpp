@@ -51,15 +51,13 @@ CAFileList readFileList(const XmlNode& listElement, const DownloadMarks& marks) 
     return files;
 }
 
-CloudAPIError missingAnswer() { return CloudAPIError::errorWithCode(CloudAPIError::kBadResponse); }
-
 // The folder-list answer: the record, or none with the error (3002 when "//listFiles" is not single).
 template <class Task>
 std::shared_ptr<CARespListFiles> readListFiles(const Task& task, const XmlNode* root, CloudAPIError& error) {
     if (!error.isSuccess()) return nullptr;
     const auto element = CAXmlReader::answerElement(root, "listFiles");
     if (!element) {
-        error = missingAnswer();
+        error = CloudAPIError::errorWithCode(CloudAPIError::kBadResponse);
         return nullptr;
     }
     auto record = std::make_shared<CARespListFiles>();
@@ -74,7 +72,7 @@ std::shared_ptr<CARespListMediaFiles> readListMediaFiles(const Task& task, const
     if (!error.isSuccess()) return nullptr;
     const auto element = CAXmlReader::answerElement(root, "listMediaFiles");
     if (!element) {
-        error = missingAnswer();
+        error = CloudAPIError::errorWithCode(CloudAPIError::kBadResponse);
         return nullptr;
     }
     auto record = std::make_shared<CARespListMediaFiles>();
@@ -88,7 +86,7 @@ std::shared_ptr<CARespFile> readFileRecord(const XmlNode* root, std::string_view
     if (!error.isSuccess()) return nullptr;
     const auto element = CAXmlReader::answerElement(root, name);
     if (!element) {
-        error = missingAnswer();
+        error = CloudAPIError::errorWithCode(CloudAPIError::kBadResponse);
         return nullptr;
     }
     return APIUtil::extractFileInfo(*element);
@@ -153,7 +151,7 @@ void CATaskSearchFile::_dealWithResponse(const XmlNode* root, const CloudAPIErro
         if (const auto element = CAXmlReader::answerElement(root, "searchFileList"))
             files = getFileList(*element);
         else
-            result = missingAnswer();
+            result = CloudAPIError::errorWithCode(CloudAPIError::kBadResponse);
     }
     if (auto delegate = delegateAs<CADelegateSearchFile>()) {
         const auto mediaType = static_cast<std::int32_t>(params().at("mediaType").toInt());

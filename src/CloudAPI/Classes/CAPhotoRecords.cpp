@@ -10,18 +10,9 @@ CV_REGISTER_CLASS(CARespAlbumInfo, "CARespAlbumInfo", "NSObject");
 CV_REGISTER_CLASS(CARespTimeStructure, "CARespTimeStructure", "NSObject");
 CV_REGISTER_CLASS(CARespGetPhotoOpenState, "CARespGetPhotoOpenState", "NSObject");
 
-namespace {
-
-// A date as an object, none as "$null".
-void encodeDate(platform::KeyedArchiver& coder, std::string_view key, const std::optional<platform::Date>& date) {
-    coder.encodeValue(key, date ? platform::Value(*date) : platform::Value());
-}
-
-}  // namespace
-
 void CARespPhotoFile::encodeWithCoder(platform::KeyedArchiver& coder) const {
     CARespFile::encodeWithCoder(coder);
-    encodeDate(coder, "shootTime", shootTime);
+    coder.encodeDate("shootTime", shootTime);
     coder.encodeInt64("albumId", albumId);
 }
 
@@ -51,7 +42,7 @@ void CARespAlbumInfo::copyWithInfo(const CARespAlbumInfo* other) {
 
 void CARespAlbumInfo::encodeWithCoder(platform::KeyedArchiver& coder) const {
     coder.encodeInt64("count", count);
-    encodeDate(coder, "createTime", createTime);
+    coder.encodeDate("createTime", createTime);
     coder.encodeText("memo", memo);
     coder.encodeText("name", name);
     coder.encodeInt64("size", size);
@@ -86,7 +77,7 @@ bool CARespTimeStructure::isEqual(const platform::Object* other) const {
 
 void CARespTimeStructure::encodeWithCoder(platform::KeyedArchiver& coder) const {
     coder.encodeInt64("count", count);
-    encodeDate(coder, "shootDate", shootDate);
+    coder.encodeDate("shootDate", shootDate);
 }
 
 bool CARespTimeStructure::initWithCoder(platform::KeyedUnarchiver& coder) {
@@ -97,7 +88,7 @@ bool CARespTimeStructure::initWithCoder(platform::KeyedUnarchiver& coder) {
 
 void CARespGetPhotoOpenState::encodeWithCoder(platform::KeyedArchiver& coder) const {
     coder.encodeInt64("openStatus", openStatus);
-    encodeDate(coder, "openTime", openTime);
+    coder.encodeDate("openTime", openTime);
 }
 
 bool CARespGetPhotoOpenState::initWithCoder(platform::KeyedUnarchiver& coder) {

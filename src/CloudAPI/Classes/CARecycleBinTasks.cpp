@@ -8,8 +8,6 @@ namespace {
 
 using platform::XmlNode;
 
-CloudAPIError missingAnswer() { return CloudAPIError::errorWithCode(CloudAPIError::kBadResponse); }
-
 // The recycle bin's entries read by the task's list reader; none after an error, or with 3002
 // when "//fileList" is not single.
 template <class Task>
@@ -17,7 +15,7 @@ std::optional<CAFileList> readRecycleBin(const Task& task, const XmlNode* root, 
     if (!error.isSuccess()) return std::nullopt;
     const auto list = CAXmlReader::answerElement(root, "fileList");
     if (!list) {
-        error = missingAnswer();
+        error = CloudAPIError::errorWithCode(CloudAPIError::kBadResponse);
         return std::nullopt;
     }
     return task.getFileList(*list);
@@ -28,7 +26,7 @@ std::int64_t readRestoredInto(const XmlNode* root, CloudAPIError& error) {
     if (!error.isSuccess()) return 0;
     const auto element = CAXmlReader::answerElement(root, "parentFolderId");
     if (!element) {
-        error = missingAnswer();
+        error = CloudAPIError::errorWithCode(CloudAPIError::kBadResponse);
         return 0;
     }
     return CAXmlReader::int64Value(element->text());

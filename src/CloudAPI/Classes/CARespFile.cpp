@@ -5,15 +5,6 @@
 CV_REGISTER_CLASS(FileCreator, "FileCreator", "NSObject");
 CV_REGISTER_CLASS(CARespFile, "CARespFile", "NSObject");
 
-namespace {
-
-void encodeDate(platform::KeyedArchiver& coder, std::string_view key, const std::optional<platform::Date>& date) {
-    if (date) coder.encodeDate(key, *date);
-    else coder.encodeValue(key, platform::Value());
-}
-
-}  // namespace
-
 void FileCreator::encodeWithCoder(platform::KeyedArchiver& coder) const {
     coder.encodeText("userAccount", userAccount);
     coder.encodeText("nickname", nickname);
@@ -69,8 +60,8 @@ void CARespFile::encodeWithCoder(platform::KeyedArchiver& coder) const {
     coder.encodeText("fileName", fileName);
     coder.encodeInt64("starLabel", starLabel);
     coder.encodeInt64("topLable", topLable);
-    encodeDate(coder, "createDate", createDate);
-    encodeDate(coder, "lastOpTime", lastOpTime());
+    coder.encodeDate("createDate", createDate);
+    coder.encodeDate("lastOpTime", lastOpTime());
     coder.encodeText("md5", md5);
     coder.encodeInt64("size", fileSize);
     coder.encodeInt64("rev", rev);

@@ -64,15 +64,13 @@ std::optional<AddressParts> splitAddress(std::string_view url) {
     return parts;
 }
 
-CloudAPIError missingAnswer() { return CloudAPIError::errorWithCode(CloudAPIError::kBadResponse); }
-
 // The create and status answers: "//uploadFile" read into R, or none with the error.
 template <class R>
 std::shared_ptr<R> readUploadFile(const XmlNode* root, CloudAPIError& error) {
     if (!error.isSuccess()) return nullptr;
     const auto element = CAXmlReader::answerElement(root, "uploadFile");
     if (!element) {
-        error = missingAnswer();
+        error = CloudAPIError::errorWithCode(CloudAPIError::kBadResponse);
         return nullptr;
     }
     auto record = std::make_shared<R>();
@@ -89,7 +87,7 @@ std::int32_t readResponseNumber(const XmlNode* root, std::string_view child, std
     if (!error.isSuccess()) return fallback;
     const auto element = CAXmlReader::answerElement(root, "response");
     if (!element) {
-        error = missingAnswer();
+        error = CloudAPIError::errorWithCode(CloudAPIError::kBadResponse);
         return fallback;
     }
     return CAXmlReader::int32Of(*element, child);
@@ -242,7 +240,7 @@ void CATaskCommitUploadFile::_dealWithResponse(const XmlNode* root, const CloudA
         const auto element = CAXmlReader::answerElement(root, "file");
         const std::int64_t id = element ? CAXmlReader::int64Of(*element, "id") : 0;
         if (id == 0) {
-            result = missingAnswer();
+            result = CloudAPIError::errorWithCode(CloudAPIError::kBadResponse);
         } else {
             file = std::make_shared<CARespFile>();
             file->fileId = id;
@@ -269,7 +267,7 @@ void CATaskGetFileDownloadUrl::_dealWithResponse(const XmlNode* root, const Clou
         if (const auto element = CAXmlReader::answerElement(root, "fileDownloadUrl"))
             address = element->text();
         else
-            result = missingAnswer();
+            result = CloudAPIError::errorWithCode(CloudAPIError::kBadResponse);
     }
     if (auto delegate = delegateAs<CADelegateGetFileDownloadUrl>())
         delegate->getFileDownloadUrlResponse(*this, address, result);
