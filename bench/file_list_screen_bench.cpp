@@ -1,7 +1,8 @@
 // The list-framework file list screen opening a cached folder of 10,000 entries, up to the redrawn
 // table (the list cache's hand-over, the result on the main thread, the worker's rebuild, the
 // selection reset and the visible rows laid out), against the list cache's own hand-over of that
-// folder to a bare result block. The ratio of the medians is printed; "cells" counts the row cells
+// folder to a bare result block. Both sides find the folder as a new screen does: in its cache
+// file, not in memory. The ratio of the medians is printed; "cells" counts the row cells
 // the table holds after the redraw (only the visible ones are made).
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
 #include "storage/FileListManager.h"
+#include "storage/FileSystemHelper.h"
 #include "storage/FileSystemHelperFiles.h"
 
 namespace {
@@ -92,7 +94,10 @@ void BM_ListCacheHandover(benchmark::State& state) {
     };
     load();   // the first load records the sort order and waits for the folder's information
     for (auto _ : state) {
+        state.PauseTiming();
+        FileSystemManager::instance().helper()->clearCurFileListByKey(kFolder);   // as a new screen finds it
         count = 0;
+        state.ResumeTiming();
         load();
         if (count != kEntries) state.SkipWithError("the cache did not hand the folder over");
     }
@@ -114,6 +119,7 @@ void BM_ScreenOpensCachedFolder(benchmark::State& state) {
         const auto screen = FileListWorkerViewController::initLoadFolder(folderRecord(), 0);
         screen->view()->setFrame(platform::ui::Screen::main().bounds());
         screen->view()->layoutIfNeeded();
+        FileSystemManager::instance().helper()->clearCurFileListByKey(kFolder);   // as a new screen finds it
         state.ResumeTiming();
         screen->reloadFolder(false);
         platform::RunLoop::main().runUntilIdle();
