@@ -13,6 +13,7 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
+#include "CloudAPI/Classes/CloudAPITask.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "account/UserManagerNotifications.h"
 #include "files/FileSystemManager.h"
@@ -92,6 +93,11 @@ protected:
         return std::dynamic_pointer_cast<T>(navigation->topViewController());
     }
 
+    static bool footerShownFor(FileListWorkerViewController& screen) {
+        const auto footer = screen.dataTableView()->tableFooterView();
+        return footer && footer == screen.loadFooterView();
+    }
+
     // Posts from another thread, as the store's and the facade's workers may.
     static void postFromWorker(const std::string& name, const void* object, platform::Dictionary info = {}) {
         std::thread([&] { platform::NotificationCenter::defaultCenter().post(name, object, info); }).join();
@@ -124,23 +130,27 @@ TEST_F(FileListChangesTest, ChangesMadeElsewhereReachTheShownList) {
     EXPECT_EQ(names(*screen), (std::vector<std::string>{"added.txt", "c.txt", "renamed.txt", "a.txt"}));
     EXPECT_NE(ui.findByText("renamed.txt"), nullptr);
 
-    // Star and unstar: the mark and the message; a refused star only the message.
+    // Star and unstar: the mark and the message; a refused star only the message. The star
+    // manager answers from its own thread.
     const auto c = row(*screen, "c.txt");
+    const auto toastShown = [&](const char* text) {
+        return runMainUntil([&] {
+            platform::RunLoop::main().post([] {});
+            return ui.findByText(text) != nullptr;
+        });
+    };
     FileSystemManager::instance().setStarFile(c->fileId);
-    settle();
+    EXPECT_TRUE(toastShown("添加心标文件成功"));
     EXPECT_EQ(row(*screen, "c.txt")->starLabel, 1);
-    EXPECT_NE(ui.findByText("添加心标文件成功"), nullptr);
     ui.advance(3);
     FileSystemManager::instance().cancelStarFile(c->fileId);
-    settle();
+    EXPECT_TRUE(toastShown("取消心标文件成功"));
     EXPECT_EQ(row(*screen, "c.txt")->starLabel, 0);
-    EXPECT_NE(ui.findByText("取消心标文件成功"), nullptr);
     ui.advance(3);
     server().failNextRequests("/setStarFile.action", 1, "InternalError", 500);
     FileSystemManager::instance().setStarFile(c->fileId);
-    settle();
+    EXPECT_TRUE(toastShown("添加心标文件失败"));
     EXPECT_EQ(row(*screen, "c.txt")->starLabel, 0);
-    EXPECT_NE(ui.findByText("添加心标文件失败"), nullptr);
     ui.advance(3);
 
     // A refused batch delete keeps the rows; a done one removes them without a message.
@@ -209,6 +219,21 @@ TEST_F(FileListChangesTest, SignOutEmptiesTheListAndSignInLoadsItAgain) {
     platform::NotificationCenter::defaultCenter().post(UMUserLoginDidFinishedNotification, user.get());
     waitLoaded(*screen);
     EXPECT_EQ(names(*screen), std::vector<std::string>{"s.txt"});
+}
+
+TEST_F(FileListChangesTest, ACancelledListTaskEndsTheLoadOfItsOwnScreenOnly) {
+    const auto folder = makeFolder("Cancelled", {"t.txt"});
+    const auto screen = open(folder);
+    screen->curListTask = std::make_shared<CloudAPITask>();
+    screen->reloading = true;
+    const auto other = std::make_shared<CloudAPITask>();
+    postFromWorker(FSMCancelFileListNotification, other.get());
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(screen->reloading);
+    postFromWorker(FSMCancelFileListNotification, screen->curListTask.get());
+    EXPECT_TRUE(runMainUntil([&] { return !screen->reloading; }));
+    EXPECT_EQ(screen->dataListSource.size(), 1u);
+    EXPECT_FALSE(footerShownFor(*screen));
 }
 
 TEST_F(FileListChangesTest, NameAndGroupSpaceResultsShowTheirMessages) {
