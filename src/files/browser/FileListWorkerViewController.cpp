@@ -21,17 +21,6 @@
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "platform/foundation/run_loop.h"
 
-namespace {
-
-using FileOpener = std::function<void(const std::shared_ptr<CARespFile>&, FileListWorkerViewController&)>;
-
-FileOpener& fileListOpener() {
-    static FileOpener opener;
-    return opener;
-}
-
-}  // namespace
-
 FileListWorkerViewController::FileListWorkerViewController(std::shared_ptr<CARespFile> folderRecord,
                                                            std::int64_t systemFolderId)
     : folder(std::move(folderRecord)), currentSFolderId(systemFolderId) {
@@ -49,8 +38,6 @@ std::shared_ptr<FileListWorkerViewController> FileListWorkerViewController::init
     std::shared_ptr<CARespFile> folder, std::int64_t systemFolderId) {
     return std::make_shared<FileListWorkerViewController>(std::move(folder), systemFolderId);
 }
-
-void FileListWorkerViewController::setFileOpener(FileOpener opener) { fileListOpener() = std::move(opener); }
 
 std::shared_ptr<CloudFileListWorker> FileListWorkerViewController::createCloudFileListWorker() {
     return std::make_shared<CloudFileListWorker>(std::dynamic_pointer_cast<CloudFileListWorkerDelegate>(shared_from_this()),
@@ -76,6 +63,9 @@ void FileListWorkerViewController::viewDidLoad() {
     bLockingFiles = false;
     CloudListWorkerViewController::viewDidLoad();
     if (!folder->fileName.empty()) setTitle(folder->fileName);
+    // A delete this screen started completes even while another screen covers it.
+    observeOnMain(FSMBatchDeleteFileDidFinishNotification,
+                  &FileListWorkerViewController::batchDeleteFileDidFinishNotification, deleteObservers_);
 }
 
 void FileListWorkerViewController::viewWillAppear(bool animated) {
@@ -370,8 +360,6 @@ std::shared_ptr<CARespFile> FileListWorkerViewController::getSecurityFile() {
     return entry;
 }
 
-void FileListWorkerViewController::setSafeQustionBlock(const std::string&) {}
-
 std::int64_t FileListWorkerViewController::getInsertPostForFile(const CARespFile& file) const {
     for (std::size_t i = 0; i < dataListSource.size(); ++i) {
         const auto row = std::dynamic_pointer_cast<CARespFile>(dataListSource[i]);
@@ -430,94 +418,6 @@ void FileListWorkerViewController::didCancelSingleSelect() {
     singleSelectFile.reset();
     singleSelectIndex.reset();
     CloudListWorkerViewController::reloadData();
-}
-
-void FileListWorkerViewController::addNotification() {
-    const std::weak_ptr<FileListWorkerViewController> weak =
-        std::static_pointer_cast<FileListWorkerViewController>(shared_from_this());
-    observers_.push_back(platform::NotificationCenter::defaultCenter().observe(
-        FSMFolderDidChangeNotification, nullptr, [weak](const platform::Notification& note) {
-            if (const auto self = weak.lock()) self->folderDidChange(note);
-        }));
-    observers_.push_back(platform::NotificationCenter::defaultCenter().observe(
-        FSMBatchMoveFileDidFinishNotification, nullptr, [weak](const platform::Notification& note) {
-            if (platform::RunLoop::isMainThread()) {
-                if (const auto self = weak.lock()) self->batchMoveFileDidFinishNotification(note);
-                return;
-            }
-            platform::RunLoop::main().post([weak, note] {
-                if (const auto self = weak.lock()) self->batchMoveFileDidFinishNotification(note);
-            });
-        }));
-}
-
-void FileListWorkerViewController::removeNotification() { observers_.clear(); }
-
-void FileListWorkerViewController::folderDidChange(const platform::Notification& note) {
-    if (note.userInfo.at(FSMObjectKey).toInt() != currentFolderId) return;
-    const std::int64_t systemFolder = note.userInfo.at(FSMSystemFolderIdKey).toInt();
-    const bool matches = systemFolder >= -9999 || (systemFolder <= -10001 && systemFolder == currentSFolderId);
-    if (!matches) return;
-    std::vector<std::shared_ptr<CARespFile>> list;
-    if (const auto* array = note.userInfo.at(FSMFileListKey).asArray())
-        for (const auto& item : *array)
-            if (auto file = item.asObject<CARespFile>()) list.push_back(std::move(file));
-    std::optional<CloudAPIError> error;
-    if (const auto object = note.userInfo.at(FSMErrorKey).asObject<FSMErrorObject>())
-        error = object->error;
-    processLoadFolderResponse(list, error ? &*error : nullptr, false);
-}
-
-void FileListWorkerViewController::batchMoveFileDidFinishNotification(const platform::Notification& note) {
-    hideWaitProgress();
-    if (note.userInfo.at(FSMParentFolderIdKey).toInt() != currentFolderId) return;
-    std::int64_t code = 0;
-    if (const auto object = note.userInfo.at(FSMErrorKey).asObject<FSMErrorObject>()) code = object->error.code;
-    if (code == 0) {
-        std::vector<std::int64_t> moved;
-        if (const auto* array = note.userInfo.at(FSMFileListKey).asArray())
-            for (const auto& item : *array)
-                if (const auto file = item.asObject<CARespFile>()) moved.push_back(file->fileId);
-        std::erase_if(dataListSource, [&](const ObjectPtr& row) {
-            const auto file = std::dynamic_pointer_cast<CARespFile>(row);
-            return file && std::find(moved.begin(), moved.end(), file->fileId) != moved.end();
-        });
-        reloadData();
-        indexPaths_copy.clear();
-        allFileList = dataListSource;
-        resetCurrentPage();
-        ++currentPageNum;
-    }
-    if (bLockingFiles) {
-        bLockingFiles = false;
-        if (code == 6020)
-            showFailToast("包含群空间的文件夹\n无法移动到私密空间");
-        else if (code != 0)
-            showFailToast("操作失败");
-        else
-            showOKToast("操作成功");
-        return;
-    }
-    if (code == 1000)
-        showFailToast("移动文件已存在");
-    else if (code != 0)
-        showFailToast("操作失败");
-    else
-        showOKToast("移动文件成功");
-}
-
-void FileListWorkerViewController::didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemWorkerData>& data,
-                                                              const platform::ui::IndexPath&) {
-    const auto file = data ? data->fileInf : nullptr;
-    if (!file) return;
-    if (file->isFile()) {
-        if (fileListOpener()) fileListOpener()(file, *this);
-        return;
-    }
-    auto screen = initLoadFolder(file, currentSFolderId);
-    screen->setParentFolderId(currentFolderId);
-    screen->setTitle(file->fileName);
-    if (const auto navigation = navigationController()) navigation->pushViewController(screen, true);
 }
 
 std::int64_t FileListWorkerViewController::indexByFileId(std::int64_t fileId) const {

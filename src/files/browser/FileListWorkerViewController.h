@@ -26,6 +26,7 @@ class FileOper;
 class CloudAPIError;
 class CloudAPITask;
 class FileListManager;
+class IconTitleTipViewController;
 
 namespace platform::ui {
 class SearchBar;
@@ -77,8 +78,12 @@ public:
     virtual bool loadListRecursive() { return false; }
     bool isNormalState() override;
     bool canRefreshHeader() override { return isNormalState(); }
-    // The security-question gate of the private space, titled `title`.
+    // The security-question gate of the private space, titled `title`: the result screen, then on
+    // "go on" the page that sets the question, after which the private space opens once a question
+    // is set.
     virtual void setSafeQustionBlock(const std::string& title);
+    // The address of the page that sets the security question, signed in.
+    static std::string safeQuestionAddress();
 
     // Row maintenance.
     std::int64_t getInsertPostForFile(const CARespFile& file) const;
@@ -108,18 +113,40 @@ public:
     void onSelectUIEvent(std::int64_t event) override;
     void didMoveToParentViewController(platform::ui::ViewController* parent) override;
 
+    // Notification handlers: they follow changes made elsewhere while the screen is shown (the
+    // batch delete also while it is covered) and move to the main thread first.
+    virtual void folderDidChangeNotification(const platform::Notification& note);
+    virtual void addFileNotification(const platform::Notification& note);
+    virtual void batchDeleteFileDidFinishNotification(const platform::Notification& note);
     // A batch move ended: rows moved out of this folder go, and its message is shown.
     virtual void batchMoveFileDidFinishNotification(const platform::Notification& note);
+    virtual void renameFileNotification(const platform::Notification& note);
+    virtual void loginFinishedNotification(const platform::Notification& note);
+    virtual void logoutFinishedNotification(const platform::Notification& note);
+    virtual void cancelFileListNotification(const platform::Notification& note);
+    virtual void setStarFileResult(const platform::Notification& note);
+    virtual void cancelStarFileResult(const platform::Notification& note);
+    virtual void createGroupSpaceRecode(const platform::Notification& note);
+    virtual void cancelGroupSpaceRecode(const platform::Notification& note);
+    virtual void renameFileAlreadyExit(const platform::Notification& note);
+    virtual void renameFileTextAuditError(const platform::Notification& note);
+    // The first row with that id becomes the record of the rename.
+    void onMainThreadRenameFile(std::int64_t fileId, std::int64_t parentId, const std::shared_ptr<CARespFile>& file);
+    // The tip for a name the text audit refused, over the main window unless it shows already.
+    void showSensitiveWordTip();
+    std::shared_ptr<IconTitleTipViewController> sensitiveWordTip;
 
     // Worker events.
     void didSingleSelectFile(const std::shared_ptr<CARespFile>& file,
                              const std::optional<platform::ui::IndexPath>& indexPath) override;
     void didCancelSingleSelect() override;
 
-    // A tapped file row: a folder pushes the screen of that folder, a file is handed to the file
-    // opener hook (none: nothing).
+    // A tapped file row: the private-space entry opens the private space, a folder the screen of
+    // that folder, a file its viewer.
     void didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemWorkerData>& data,
                                     const platform::ui::IndexPath& indexPath) override;
+    // The file in the viewer its media type asks for, over the rows of this list; nothing without one.
+    virtual void openPreviewWithFile(const std::shared_ptr<CARespFile>& file);
     // Position of the record in dataListSource, kNotFound when absent.
     std::int64_t indexByFileId(std::int64_t fileId) const;
     // Removes that record and its row.
@@ -147,15 +174,16 @@ public:
     std::weak_ptr<platform::ui::View> opToolView;
     void setParentFolderId(std::int64_t folderId) { parentFolderId = folderId; }
 
-    // What a file tap opens until the viewers' dispatcher is reached from here.
-    static void setFileOpener(std::function<void(const std::shared_ptr<CARespFile>&, FileListWorkerViewController&)> opener);
-
 protected:
     void addNotification() override;
     void removeNotification() override;
 
 private:
-    void folderDidChange(const platform::Notification& note);
+    // Runs the handler on the main thread: at once there, else posted without waiting (a destroyed
+    // screen drops it).
+    void observeOnMain(const char* name, void (FileListWorkerViewController::*handler)(const platform::Notification&),
+                       std::vector<std::shared_ptr<platform::NotificationCenter::Token>>& into);
+    void popToRoot();
     // The result block of a load, moved to the main thread.
     std::function<void(std::shared_ptr<CARespListFiles>, const std::optional<std::vector<std::shared_ptr<CARespFile>>>&,
                        const std::optional<CloudAPIError>&)>
@@ -163,4 +191,5 @@ private:
 
     std::shared_ptr<CloudFileListWorker> listWorker_;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
+    std::vector<std::shared_ptr<platform::NotificationCenter::Token>> deleteObservers_;
 };
