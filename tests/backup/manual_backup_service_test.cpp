@@ -158,6 +158,20 @@ protected:
         for (int i = 0; i < count; ++i) writePhoto(platform::PhotoLibrary::deviceFolder() + "/IMG_1" + std::to_string(i) + ".JPG");
     }
 
+    // The photo's record in the backup database made (status 0) or changed to `status`.
+    void setRecordStatus(const std::shared_ptr<const platform::Asset>& asset, std::int32_t status) {
+        std::promise<void> done;
+        PhotoBackupDataCenter::instance().insertAsset(asset, album_, true, [&](std::shared_ptr<AssetInfo> info) {
+            if (info) info->setStatus(status);
+            done.set_value();
+        });
+        done.get_future().get();
+    }
+
+    std::string idOf(const PhotoManualBackupService::Information& record) const {
+        return Util::getAssetIdWihtUrl(record->asset->url).value_or("");
+    }
+
     std::shared_ptr<PhotoManualBackupService> service_;
     std::shared_ptr<void> noteToken_;
     std::mutex noteMutex_;
@@ -243,6 +257,113 @@ TEST_F(ManualBackupServiceTest, SettingsArePerUserAndReadZeroWithoutAUser) {
     EXPECT_EQ(platform::UserDefaults::standard().integerForKey("ManulBackupSupportNetWorkTypeKey_alice"), 1);
     EXPECT_EQ(platform::UserDefaults::standard().integerForKey("ManulBackupUserActionBackupState_alice"), 1);
     restoreSession();
+}
+
+TEST_F(ManualBackupServiceTest, DecisionsMoveRecordsBetweenTheListsAndAreKeptInTheirFiles) {
+    addPhotos(3);
+    setNetwork(platform::NetworkStatus::ReachableViaWWAN);   // Wi-Fi only: tasks wait
+    makeService();
+    const Five lists = query();
+    ASSERT_EQ(lists[kPending].size(), 5u);
+    const auto a = lists[kPending][0], b = lists[kPending][1], c = lists[kPending][2];
+    using S = PhotoManualBackupService;
+
+    // Back up: the file holds the asset and its album, and one task is made.
+    Five after = move(&S::toBackupAssets, {a});
+    EXPECT_EQ(manualSizes(after), (std::array<std::size_t, 5>{5, 4, 0, 1, 0}));
+    const auto backupFile = manualDirectory() + "/shouldBackupDictionary.plist";
+    EXPECT_EQ(fileEntries("shouldBackupDictionary.plist"), (std::map<std::string, std::string>{{idOf(a), a->asset->url}}));
+    const auto stored = platform::KeyedUnarchiver::unarchiveFile(backupFile)->asDictionary()->at(idOf(a)).asObject<BackupPhotoInfo>();
+    EXPECT_EQ(stored->groupUrl, album_->url);
+    ASSERT_TRUE(poll([&] { return taskCount() == 1; }));
+    EXPECT_TRUE(poll([&] { return !noteStates().empty(); }));
+    EXPECT_EQ(noteStates().back(), PhotoManualBackupService::Waiting);
+    // Again: no task and no file written.
+    ASSERT_TRUE(platform::fs::removeItem(backupFile));
+    after = move(&S::toBackupAssets, {a});
+    drainService();
+    EXPECT_EQ(taskCount(), 1u);
+    EXPECT_FALSE(platform::fs::exists(backupFile));
+    EXPECT_EQ(after[kShouldBackup].size(), 1u);
+
+    // Later: a pending record goes to the front, one already there to the end.
+    move(&S::toWaitWithAsset, {b});
+    after = move(&S::toWaitWithAsset, {c});
+    EXPECT_EQ(after[kWait], (S::InformationList{c, b}));
+    after = move(&S::toWaitWithAsset, {c});
+    EXPECT_EQ(after[kWait], (S::InformationList{b, c}));
+    EXPECT_EQ(after[kPending].size(), 2u);
+    // Delete takes the later entry over; back to pending drops it again.
+    after = move(&S::toRemoveAsset, {b});
+    EXPECT_EQ(after[kWait], S::InformationList{c});
+    EXPECT_EQ(after[kShouldDelete], S::InformationList{b});
+    EXPECT_EQ(fileEntries("waitDictionary.plist"), (std::map<std::string, std::string>{{idOf(c), c->asset->url}}));
+    EXPECT_EQ(fileEntries("shouldDeleteDictionary.plist"), (std::map<std::string, std::string>{{idOf(b), b->asset->url}}));
+    after = move(&S::toProcessAsset, {b});
+    EXPECT_EQ(after[kPending].front(), b);
+    EXPECT_TRUE(after[kShouldDelete].empty());
+    EXPECT_EQ(fileEntries("shouldDeleteDictionary.plist"), (std::map<std::string, std::string>{}));
+    // Back up and later both held: the query lists the photo as backed up only.
+    move(&S::toWaitWithAsset, {a});
+    const Five requery = query();
+    EXPECT_EQ(manualSizes(requery), (std::array<std::size_t, 5>{5, 3, 1, 1, 0}));
+
+    // A photo moved from delete to back up gets its task at once.
+    move(&S::toRemoveAsset, {b});
+    after = move(&S::toBackupAssets, {b});
+    EXPECT_EQ(after[kShouldDelete].size(), 0u);
+    EXPECT_TRUE(poll([&] { return taskCount() == 2; }));
+
+    // Another service of the same user reads the decisions back.
+    service_->workQueue()->sync([] {});
+    service_.reset();
+    makeService();
+    EXPECT_EQ(manualSizes(query()), (std::array<std::size_t, 5>{5, 2, 1, 2, 0}));
+}
+
+TEST_F(ManualBackupServiceTest, ABackedUpPhotoLeavesTheLaterAndDeleteDecisions) {
+    addPhotos(3);
+    setNetwork(platform::NetworkStatus::ReachableViaWWAN);
+    makeService();
+    const Five lists = query();
+    const auto a = lists[kPending][0], b = lists[kPending][1];
+    using S = PhotoManualBackupService;
+    move(&S::toRemoveAsset, {a});
+    move(&S::toWaitWithAsset, {a});
+    ASSERT_EQ(fileEntries("waitDictionary.plist")->count(idOf(a)), 1u);
+    ASSERT_EQ(fileEntries("shouldDeleteDictionary.plist")->count(idOf(a)), 1u);
+    setRecordStatus(a->asset, 1);
+    ASSERT_TRUE(platform::fs::removeItem(manualDirectory() + "/waitDictionary.plist"));
+    ASSERT_TRUE(platform::fs::removeItem(manualDirectory() + "/shouldDeleteDictionary.plist"));
+
+    const Five requery = query();
+    EXPECT_EQ(manualSizes(requery), (std::array<std::size_t, 5>{4, 4, 0, 0, 0}));
+    EXPECT_EQ(fileEntries("waitDictionary.plist"), (std::map<std::string, std::string>{}));
+    EXPECT_EQ(fileEntries("shouldDeleteDictionary.plist"), (std::map<std::string, std::string>{}));
+
+    // A task that ends with the photo backed up takes it out of the later list and map.
+    const auto waiting = requery[kPending][0];
+    Five after = move(&S::toWaitWithAsset, {waiting});
+    ASSERT_EQ(after[kWait].size(), 1u);
+    auto task = AutoBackupTask::create();
+    task->setAsset(waiting->asset);
+    auto rule = std::make_shared<AutoBackupRule>();
+    rule->taskState = 1;
+    service_->onTaskFinish(task, rule);
+    drainService();
+    ManualListsProbe probe;
+    service_->getPhotoBackupList(probe.block());
+    ASSERT_TRUE(poll([&] { return probe.count() == 1; }));
+    EXPECT_EQ(manualSizes(probe.last()), (std::array<std::size_t, 5>{3, 3, 0, 0, 0}));
+    EXPECT_EQ(waiting->backupState, 1);
+    EXPECT_EQ(fileEntries("waitDictionary.plist"), (std::map<std::string, std::string>{}));
+    // A task that ends without the photo backed up changes nothing.
+    move(&S::toWaitWithAsset, {b});
+    task->setAsset(b->asset);
+    rule->taskState = 0;
+    service_->onTaskFinish(task, rule);
+    drainService();
+    EXPECT_EQ(fileEntries("waitDictionary.plist")->count(idOf(b)), 1u);
 }
 
 }  // namespace
