@@ -366,4 +366,185 @@ TEST_F(ManualBackupServiceTest, ABackedUpPhotoLeavesTheLaterAndDeleteDecisions) 
     EXPECT_EQ(fileEntries("waitDictionary.plist")->count(idOf(b)), 1u);
 }
 
+TEST_F(ManualBackupServiceTest, TheFirstStateFollowsTheNetworkRuleAndThePauseState) {
+    using platform::NetworkStatus;
+    struct Case {
+        NetworkStatus network;
+        std::int64_t rule;
+        std::int64_t pause;
+        std::int64_t state;
+    };
+    for (const Case& c : {Case{NetworkStatus::ReachableViaWiFi, 0, 0, 1}, Case{NetworkStatus::ReachableViaWWAN, 0, 0, 2},
+                          Case{NetworkStatus::ReachableViaWWAN, 1, 0, 1}, Case{NetworkStatus::NotReachable, 1, 0, 2},
+                          Case{NetworkStatus::ReachableViaWiFi, 0, 1, 0}, Case{NetworkStatus::ReachableViaWWAN, 1, 1, 0}}) {
+        platform::UserDefaults::standard().setInteger(c.rule, "ManulBackupSupportNetWorkTypeKey_alice");
+        platform::UserDefaults::standard().setInteger(c.pause, "ManulBackupUserActionBackupState_alice");
+        setNetwork(c.network);
+        makeService();
+        EXPECT_EQ(state(), c.state) << static_cast<int>(c.network) << " rule " << c.rule << " pause " << c.pause;
+        service_->clearUserData();
+        drainService();
+        service_.reset();
+    }
+}
+
+TEST_F(ManualBackupServiceTest, NetworkChangesPauseAndResumeWithOneAnnouncementEachAndNoneWhenStopped) {
+    makeService();
+    ASSERT_EQ(state(), PhotoManualBackupService::BackingUp);
+    clearNotes();
+    setNetwork(platform::NetworkStatus::NotReachable);
+    drainService();
+    EXPECT_EQ(state(), PhotoManualBackupService::Waiting);
+    ASSERT_TRUE(poll([&] { return noteStates().size() == 1; }));
+    drainService();
+    EXPECT_EQ(noteStates(), std::vector<std::int64_t>{PhotoManualBackupService::Waiting});
+    // Mobile data is not allowed either: paused again, announced again.
+    setNetwork(platform::NetworkStatus::ReachableViaWWAN);
+    ASSERT_TRUE(poll([&] { return noteStates().size() == 2; }));
+    setNetwork(platform::NetworkStatus::ReachableViaWiFi);
+    ASSERT_TRUE(poll([&] { return noteStates().size() == 3; }));
+    EXPECT_EQ(state(), PhotoManualBackupService::BackingUp);
+    EXPECT_EQ(noteStates().back(), PhotoManualBackupService::BackingUp);
+
+    // Stopped by the user: network changes post nothing.
+    std::promise<std::int64_t> stopped;
+    service_->stopBackup([&](std::int64_t value) { stopped.set_value(value); });
+    EXPECT_EQ(stopped.get_future().get(), PhotoManualBackupService::Stopped);
+    EXPECT_EQ(platform::UserDefaults::standard().integerForKey("ManulBackupUserActionBackupState_alice"), 1);
+    clearNotes();
+    setNetwork(platform::NetworkStatus::NotReachable);
+    setNetwork(platform::NetworkStatus::ReachableViaWiFi);
+    drainService();
+    advanceAndRun(1);
+    drainService();
+    EXPECT_TRUE(noteStates().empty());
+    EXPECT_EQ(state(), PhotoManualBackupService::Stopped);
+
+    // Writing the rule while waiting on mobile data resumes backing up.
+    setNetwork(platform::NetworkStatus::ReachableViaWWAN);
+    std::promise<std::int64_t> started;
+    service_->startBackup([&](std::int64_t value) { started.set_value(value); });
+    EXPECT_EQ(started.get_future().get(), PhotoManualBackupService::Waiting);
+    service_->setSupportNetWorkType(1);
+    drainService();
+    EXPECT_EQ(state(), PhotoManualBackupService::BackingUp);
+}
+
+TEST_F(ManualBackupServiceTest, OnMobileDataWithTheWifiRuleNothingUploadsUntilWifi) {
+    addPhotos(1);
+    setNetwork(platform::NetworkStatus::ReachableViaWWAN);
+    makeService();
+    const Five lists = query();
+    const auto a = lists[kPending][0];
+    move(&PhotoManualBackupService::toBackupAssets, {a});
+    ASSERT_TRUE(poll([&] { return taskCount() == 1; }));
+    // Stopped, then started on mobile data: waiting, and the upload queue stays paused.
+    std::promise<std::int64_t> stopped, started;
+    service_->stopBackup([&](std::int64_t value) { stopped.set_value(value); });
+    EXPECT_EQ(stopped.get_future().get(), PhotoManualBackupService::Stopped);
+    service_->startBackup([&](std::int64_t value) { started.set_value(value); });
+    EXPECT_EQ(started.get_future().get(), PhotoManualBackupService::Waiting);
+    for (int i = 0; i < 6; ++i) advanceWhenIdle(0.5);
+    settle();
+    EXPECT_EQ(emulator().requestCount(kCreatePath), 0);
+    EXPECT_TRUE(manualQueue()->bPause());
+
+    // Wi-Fi: backing up; the photo is uploaded and the next query lists it as backed up.
+    clearNotes();
+    setNetwork(platform::NetworkStatus::ReachableViaWiFi);
+    ASSERT_TRUE(waitFor([&] { return emulator().requestCount(kCommitPath) == 1 && taskCount() == 0; }));
+    EXPECT_EQ(emulator().lastRequest(kCreatePath)->param("opertype"), "2");
+    ASSERT_TRUE(poll([&] { return recordOf(a->asset) && recordOf(a->asset)->status == 1; }));
+    drainService();
+    EXPECT_EQ(a->backupState, 1);
+    EXPECT_FALSE(noteStates().empty());
+    const Five requery = query();
+    EXPECT_EQ(manualSizes(requery), (std::array<std::size_t, 5>{2, 2, 0, 1, 0}));
+    EXPECT_EQ(requery[kShouldBackup][0]->backupState, 1);
+}
+
+TEST_F(ManualBackupServiceTest, DeletingAnswersOnceWithItsCodeAndForgetsOnlyDeletedPhotos) {
+    addPhotos(1);
+    setNetwork(platform::NetworkStatus::ReachableViaWWAN);
+    makeService();
+    const Five lists = query();
+    const auto a = lists[kPending][0], b = lists[kPending][1], c = lists[kPending][2];
+    using S = PhotoManualBackupService;
+    move(&S::toRemoveAsset, {a, b});
+    move(&S::toBackupAssets, {c});
+    setRecordStatus(a->asset, 0);
+
+    struct Answer {
+        std::mutex mutex;
+        std::vector<std::pair<std::int32_t, std::size_t>> codes;
+    };
+    const auto answer = std::make_shared<Answer>();
+    const auto remember = [answer](std::int32_t code, const S::InformationList& shouldDelete) {
+        std::lock_guard lock(answer->mutex);
+        answer->codes.emplace_back(code, shouldDelete.size());
+    };
+    const auto answers = [answer] {
+        std::lock_guard lock(answer->mutex);
+        return answer->codes;
+    };
+    using Codes = std::vector<std::pair<std::int32_t, std::size_t>>;
+
+    // No asset with a URL: 2.
+    service_->deleteAssets({std::make_shared<platform::Asset>()}, remember);
+    ASSERT_TRUE(poll([&] { return answers().size() == 1; }));
+    EXPECT_EQ(answers(), (Codes{{S::NothingDeleted, 2}}));
+    // One waits for the confirmation: another answers 1; a refusal answers 2 and keeps everything.
+    service_->deleteAssets({a->asset, c->asset}, remember);
+    ASSERT_TRUE(poll([] { return platform::PhotoLibrary::pendingDeletions().size() == 1; }));
+    service_->deleteAssets({b->asset}, remember);
+    ASSERT_TRUE(poll([&] { return answers().size() == 2; }));
+    EXPECT_EQ(answers().back(), (std::pair<std::int32_t, std::size_t>{S::AnotherDeletionRuns, 2}));
+    ASSERT_TRUE(platform::PhotoLibrary::answerPendingDeletion(false));
+    ASSERT_TRUE(poll([&] { return answers().size() == 3; }));
+    EXPECT_EQ(answers().back(), (std::pair<std::int32_t, std::size_t>{S::NothingDeleted, 2}));
+    EXPECT_EQ(fileEntries("shouldDeleteDictionary.plist")->size(), 2u);
+    EXPECT_TRUE(recordOf(a->asset));
+
+    // Confirmed: 0, the records and decisions of the deleted photos are gone.
+    service_->deleteAssets({a->asset, c->asset}, remember);
+    ASSERT_TRUE(poll([] { return platform::PhotoLibrary::pendingDeletions().size() == 1; }));
+    ASSERT_TRUE(platform::PhotoLibrary::answerPendingDeletion(true));
+    ASSERT_TRUE(poll([&] { return answers().size() == 4; }));
+    drainService();
+    EXPECT_EQ(answers().back(), (std::pair<std::int32_t, std::size_t>{S::Deleted, 1}));
+    EXPECT_EQ(answers().size(), 4u);
+    EXPECT_FALSE(recordOf(a->asset));
+    EXPECT_EQ(fileEntries("shouldDeleteDictionary.plist"), (std::map<std::string, std::string>{{idOf(b), b->asset->url}}));
+    EXPECT_EQ(fileEntries("shouldBackupDictionary.plist"), (std::map<std::string, std::string>{}));
+    EXPECT_EQ(manualSizes(query()), (std::array<std::size_t, 5>{1, 0, 0, 0, 1}));
+}
+
+TEST_F(ManualBackupServiceTest, SignOutStopsAndKeepsTheFilesForTheNextSignIn) {
+    setNetwork(platform::NetworkStatus::ReachableViaWWAN);
+    makeService();
+    const Five lists = query();
+    move(&PhotoManualBackupService::toBackupAssets, {lists[kPending][0]});
+    ASSERT_TRUE(poll([&] { return taskCount() == 1; }));
+
+    service_->clearUserData();
+    APIUtil::setUserInfo(nullptr);
+    EXPECT_EQ(state(), PhotoManualBackupService::Stopped);
+    EXPECT_FALSE(service_->isUserDataLoad());
+    EXPECT_EQ(taskCount(), 0u);
+    EXPECT_TRUE(platform::fs::exists(manualDirectory() + "/shouldBackupDictionary.plist"));
+    // Loading without a user loads nothing.
+    service_->initUserData();
+    drainService();
+    EXPECT_FALSE(service_->isUserDataLoad());
+    EXPECT_EQ(state(), PhotoManualBackupService::Stopped);
+
+    restoreSession();
+    service_->initUserData();
+    drainService();
+    EXPECT_TRUE(service_->isUserDataLoad());
+    EXPECT_EQ(state(), PhotoManualBackupService::Waiting);
+    EXPECT_EQ(manualSizes(query()), (std::array<std::size_t, 5>{2, 1, 0, 1, 0}));
+    EXPECT_TRUE(poll([&] { return taskCount() == 1; }));
+}
+
 }  // namespace
