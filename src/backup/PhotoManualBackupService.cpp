@@ -54,7 +54,8 @@ void manualListRemove(PhotoManualBackupService::InformationList& list, const Pho
 
 // One query with rescan: its completion, the open database lookups and the end of the enumeration.
 struct PhotoManualBackupService::Query {
-    ListsBlock resultBlock;
+    // Its own completion, after those of the queries it replaced.
+    std::vector<ListsBlock> resultBlocks;
     std::int64_t lookups = 0;
     bool finished = false;
     bool over = false;   // answered, cancelled or replaced: classifies and answers nothing more
@@ -282,11 +283,13 @@ void PhotoManualBackupService::runQuery(ListsBlock resultBlock) {
         });
         return;
     }
+    const auto query = std::make_shared<Query>();
+    // A query replaced while it runs answers with the one that replaces it.
+    if (currentQuery_ && !currentQuery_->over) query->resultBlocks = std::move(currentQuery_->resultBlocks);
+    if (resultBlock) query->resultBlocks.push_back(std::move(resultBlock));
     if (pendingQuery_) stopQueryPhotoBackupList();
     pendingQuery_ = true;
     clearAllCurrentList();
-    const auto query = std::make_shared<Query>();
-    query->resultBlock = std::move(resultBlock);
     currentQuery_ = query;
     const std::weak_ptr<PhotoManualBackupService> weak = weak_from_this();
     assetsWatcher_->enumWatchGroupAssets(
@@ -319,12 +322,12 @@ void PhotoManualBackupService::runQuery(ListsBlock resultBlock) {
 }
 
 void PhotoManualBackupService::finishTest(const std::shared_ptr<Query>& query) {
-    if (query->over || !query->finished || query->lookups != 0 || !query->resultBlock) return;
+    if (query->over || !query->finished || query->lookups != 0 || query->resultBlocks.empty()) return;
     query->over = true;
     if (currentQuery_ == query) currentQuery_.reset();
     pendingQuery_ = true;
     cancelQuery_ = false;
-    answerLists(query->resultBlock);
+    for (const auto& block : query->resultBlocks) answerLists(block);
 }
 
 void PhotoManualBackupService::didQueryAsssetInfo(std::optional<std::int64_t> status, const Asset& asset, const Group& group) {

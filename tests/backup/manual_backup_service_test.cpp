@@ -547,4 +547,37 @@ TEST_F(ManualBackupServiceTest, SignOutStopsAndKeepsTheFilesForTheNextSignIn) {
     EXPECT_TRUE(poll([&] { return taskCount() == 1; }));
 }
 
+TEST_F(ManualBackupServiceTest, OverlappingQueriesAnswerOnceEachAndACancelledQueryNever) {
+    addPhotos(3);
+    makeService();
+    ManualListsProbe first, second;
+    service_->queryPhotoBackupList(first.block(), true);
+    service_->queryPhotoBackupList(second.block(), true);
+    ASSERT_TRUE(poll([&] { return first.count() == 1 && second.count() == 1; }));
+    drainService();
+    advanceAndRun(3);
+    drainService();
+    EXPECT_EQ(first.count(), 1u);
+    EXPECT_EQ(second.count(), 1u);
+    EXPECT_EQ(manualSizes(first.last()), (std::array<std::size_t, 5>{5, 5, 0, 0, 0}));
+    EXPECT_EQ(manualSizes(second.last()), (std::array<std::size_t, 5>{5, 5, 0, 0, 0}));
+
+    ManualListsProbe cancelled;
+    service_->queryPhotoBackupList(cancelled.block(), true);
+    service_->cancelQueryPhotoBackupList();
+    drainService();
+    advanceAndRun(3);
+    drainService();
+    EXPECT_EQ(cancelled.count(), 0u);
+    // The next query answers, and the records of the last query are found by their assets.
+    const Five lists = query();
+    ASSERT_EQ(lists[kPending].size(), 5u);
+    auto stranger = std::make_shared<platform::Asset>();
+    stranger->url = "assets-library://asset/asset.JPG?id=stranger&ext=JPG";
+    std::promise<PhotoManualBackupService::InformationList> found;
+    service_->getInformationsForAssets({lists[kPending][2]->asset, stranger, lists[kPending][0]->asset},
+                                       [&](PhotoManualBackupService::InformationList records) { found.set_value(records); });
+    EXPECT_EQ(found.get_future().get(), (PhotoManualBackupService::InformationList{lists[kPending][2], lists[kPending][0]}));
+}
+
 }  // namespace
