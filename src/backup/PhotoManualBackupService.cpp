@@ -1,6 +1,7 @@
 #include "backup/PhotoManualBackupService.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "backup/BackupDatabaseRecords.h"
@@ -387,113 +388,92 @@ void PhotoManualBackupService::createBackupTask(const Asset& asset, const Group&
     });
 }
 
-void PhotoManualBackupService::toBackupAssets(InformationList assets, ListsBlock resultBlock) {
-    onQueue([this, assets = std::move(assets), resultBlock = std::move(resultBlock)] {
-        bool backupChanged = false;
-        bool deleteChanged = false;
-        bool waitChanged = false;
+void PhotoManualBackupService::moveRecords(InformationList assets, ListsBlock resultBlock, std::vector<MapKind> writeOrder,
+                                           MoveStep step) {
+    onQueue([this, assets = std::move(assets), resultBlock = std::move(resultBlock), writeOrder = std::move(writeOrder),
+             step = std::move(step)] {
+        std::set<MapKind> changed;
         for (const auto& info : assets) {
             if (!info) continue;
-            const auto assetId = manualAssetId(info->asset);
-            if (!assetId) continue;
-            manualListRemove(currentPendingList_, info);
-            if (!manualListHolds(currentShouldBakcupList_, info)) currentShouldBakcupList_.push_back(info);
-            if (shouldBackupDict_.contains(*assetId)) continue;
-            if (const auto it = shouldDeleteDict_.find(*assetId); it != shouldDeleteDict_.end()) {
-                shouldBackupDict_[*assetId] = it->second;
-                shouldDeleteDict_.erase(it);
-                manualListRemove(currentShouldDeleteList_, info);
-                backupChanged = deleteChanged = true;
-            } else {
-                if (waitDict_.erase(*assetId) > 0) {
-                    manualListRemove(currentWaitList_, info);
-                    waitChanged = true;
-                }
-                shouldBackupDict_[*assetId] = newDecision(info);
-                backupChanged = true;
-            }
-            // Every new back-up decision gets its task now, also one that was a delete decision.
-            createBackupTask(info->asset, info->group);
+            if (const auto assetId = manualAssetId(info->asset)) step(info, *assetId, changed);
         }
-        if (backupChanged) writeMap(MapKind::ShouldBackup);
-        if (deleteChanged) writeMap(MapKind::ShouldDelete);
-        if (waitChanged) writeMap(MapKind::Wait);
+        // Each changed map is written once per call.
+        for (const MapKind kind : writeOrder)
+            if (changed.contains(kind)) writeMap(kind);
         answerLists(resultBlock);
     });
+}
+
+void PhotoManualBackupService::toBackupAssets(InformationList assets, ListsBlock resultBlock) {
+    moveRecords(std::move(assets), std::move(resultBlock), {MapKind::ShouldBackup, MapKind::ShouldDelete, MapKind::Wait},
+                [this](const Information& info, const std::string& assetId, std::set<MapKind>& changed) {
+                    manualListRemove(currentPendingList_, info);
+                    if (!manualListHolds(currentShouldBakcupList_, info)) currentShouldBakcupList_.push_back(info);
+                    if (shouldBackupDict_.contains(assetId)) return;
+                    if (const auto it = shouldDeleteDict_.find(assetId); it != shouldDeleteDict_.end()) {
+                        shouldBackupDict_[assetId] = it->second;
+                        shouldDeleteDict_.erase(it);
+                        manualListRemove(currentShouldDeleteList_, info);
+                        changed.insert(MapKind::ShouldDelete);
+                    } else {
+                        if (waitDict_.erase(assetId) > 0) {
+                            manualListRemove(currentWaitList_, info);
+                            changed.insert(MapKind::Wait);
+                        }
+                        shouldBackupDict_[assetId] = newDecision(info);
+                    }
+                    changed.insert(MapKind::ShouldBackup);
+                    // Every new back-up decision gets its task now, also one that was a delete decision.
+                    createBackupTask(info->asset, info->group);
+                });
 }
 
 void PhotoManualBackupService::toWaitWithAsset(InformationList assets, ListsBlock resultBlock) {
-    onQueue([this, assets = std::move(assets), resultBlock = std::move(resultBlock)] {
-        bool waitChanged = false;
-        for (const auto& info : assets) {
-            if (!info) continue;
-            const auto assetId = manualAssetId(info->asset);
-            if (!assetId) continue;
-            manualListRemove(currentPendingList_, info);
-            if (manualListHolds(currentWaitList_, info)) {
-                manualListRemove(currentWaitList_, info);
-                currentWaitList_.push_back(info);
-            } else {
-                currentWaitList_.insert(currentWaitList_.begin(), info);
-            }
-            if (!waitDict_.contains(*assetId)) {
-                waitDict_[*assetId] = newDecision(info);
-                waitChanged = true;
-            }
-        }
-        if (waitChanged) writeMap(MapKind::Wait);
-        answerLists(resultBlock);
-    });
+    moveRecords(std::move(assets), std::move(resultBlock), {MapKind::Wait},
+                [this](const Information& info, const std::string& assetId, std::set<MapKind>& changed) {
+                    manualListRemove(currentPendingList_, info);
+                    if (manualListHolds(currentWaitList_, info)) {
+                        manualListRemove(currentWaitList_, info);
+                        currentWaitList_.push_back(info);
+                    } else {
+                        currentWaitList_.insert(currentWaitList_.begin(), info);
+                    }
+                    if (waitDict_.contains(assetId)) return;
+                    waitDict_[assetId] = newDecision(info);
+                    changed.insert(MapKind::Wait);
+                });
 }
 
 void PhotoManualBackupService::toProcessAsset(InformationList assets, ListsBlock resultBlock) {
-    onQueue([this, assets = std::move(assets), resultBlock = std::move(resultBlock)] {
-        bool waitChanged = false;
-        bool deleteChanged = false;
-        for (const auto& info : assets) {
-            if (!info) continue;
-            const auto assetId = manualAssetId(info->asset);
-            if (!assetId) continue;
-            if (!manualListHolds(currentPendingList_, info)) currentPendingList_.insert(currentPendingList_.begin(), info);
-            if (waitDict_.erase(*assetId) > 0) {
-                manualListRemove(currentWaitList_, info);
-                waitChanged = true;
-            } else if (shouldDeleteDict_.erase(*assetId) > 0) {
-                manualListRemove(currentShouldDeleteList_, info);
-                deleteChanged = true;
-            }
-        }
-        if (waitChanged) writeMap(MapKind::Wait);
-        if (deleteChanged) writeMap(MapKind::ShouldDelete);
-        answerLists(resultBlock);
-    });
+    moveRecords(std::move(assets), std::move(resultBlock), {MapKind::Wait, MapKind::ShouldDelete},
+                [this](const Information& info, const std::string& assetId, std::set<MapKind>& changed) {
+                    if (!manualListHolds(currentPendingList_, info)) currentPendingList_.insert(currentPendingList_.begin(), info);
+                    if (waitDict_.erase(assetId) > 0) {
+                        manualListRemove(currentWaitList_, info);
+                        changed.insert(MapKind::Wait);
+                    } else if (shouldDeleteDict_.erase(assetId) > 0) {
+                        manualListRemove(currentShouldDeleteList_, info);
+                        changed.insert(MapKind::ShouldDelete);
+                    }
+                });
 }
 
 void PhotoManualBackupService::toRemoveAsset(InformationList assets, ListsBlock resultBlock) {
-    onQueue([this, assets = std::move(assets), resultBlock = std::move(resultBlock)] {
-        bool waitChanged = false;
-        bool deleteChanged = false;
-        for (const auto& info : assets) {
-            if (!info) continue;
-            const auto assetId = manualAssetId(info->asset);
-            if (!assetId) continue;
-            manualListRemove(currentPendingList_, info);
-            if (!manualListHolds(currentShouldDeleteList_, info)) currentShouldDeleteList_.push_back(info);
-            if (shouldDeleteDict_.contains(*assetId)) continue;
-            if (const auto it = waitDict_.find(*assetId); it != waitDict_.end()) {
-                shouldDeleteDict_[*assetId] = it->second;
-                waitDict_.erase(it);
-                manualListRemove(currentWaitList_, info);
-                waitChanged = true;
-            } else {
-                shouldDeleteDict_[*assetId] = newDecision(info);
-            }
-            deleteChanged = true;
-        }
-        if (waitChanged) writeMap(MapKind::Wait);
-        if (deleteChanged) writeMap(MapKind::ShouldDelete);
-        answerLists(resultBlock);
-    });
+    moveRecords(std::move(assets), std::move(resultBlock), {MapKind::Wait, MapKind::ShouldDelete},
+                [this](const Information& info, const std::string& assetId, std::set<MapKind>& changed) {
+                    manualListRemove(currentPendingList_, info);
+                    if (!manualListHolds(currentShouldDeleteList_, info)) currentShouldDeleteList_.push_back(info);
+                    if (shouldDeleteDict_.contains(assetId)) return;
+                    if (const auto it = waitDict_.find(assetId); it != waitDict_.end()) {
+                        shouldDeleteDict_[assetId] = it->second;
+                        waitDict_.erase(it);
+                        manualListRemove(currentWaitList_, info);
+                        changed.insert(MapKind::Wait);
+                    } else {
+                        shouldDeleteDict_[assetId] = newDecision(info);
+                    }
+                    changed.insert(MapKind::ShouldDelete);
+                });
 }
 
 // --- Running.

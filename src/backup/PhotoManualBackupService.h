@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,10 @@ private:
     std::optional<std::string> cachePath(std::optional<std::string>& field, const char* fileName);
     std::shared_ptr<BackupPhotoInfo> newDecision(const Information& information) const;
     void createBackupTask(const Asset& asset, const Group& group);
+    // On the queue: `step` for each record with an asset id (it notes the maps it changed), then
+    // the changed maps written in `writeOrder`, then the lists answered.
+    using MoveStep = std::function<void(const Information& info, const std::string& assetId, std::set<MapKind>& changed)>;
+    void moveRecords(InformationList assets, ListsBlock resultBlock, std::vector<MapKind> writeOrder, MoveStep step);
 
     // Running (queue only unless noted).
     void loadUserData();
