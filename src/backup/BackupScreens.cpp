@@ -1,5 +1,6 @@
 #include "backup/BackupScreens.h"
 
+#include "CloudAPI/Classes/APIUtil.h"
 #include "platform/ui/navigation_controller.h"
 #include "storage/Util.h"
 
@@ -27,4 +28,13 @@ void openBackupScreen(BackupScreen screen) {
     else
         next = BackupedAssetListWorkerViewController::initAssetList();
     navigation->pushViewController(std::move(next), true);
+}
+
+bool openBackupScreenForLocalNotification(const platform::Dictionary& userInfo) {
+    const auto action = userInfo.at("LocalNotificationAction").toInt();
+    if (action != static_cast<int>(BackupScreen::PhotoBackUp) && action != static_cast<int>(BackupScreen::BackupedAssetList))
+        return false;
+    if (!APIUtil::getUserInfo()) return false;
+    openBackupScreen(static_cast<BackupScreen>(action));
+    return true;
 }

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "platform/foundation/value.h"
+
 #include "platform/ui/view_controller.h"
 
 class PhotoBackUpViewController : public platform::ui::ViewController {
@@ -28,3 +30,7 @@ enum class BackupScreen : int { PhotoBackUp = 1, BackupedAssetList = 2 };
 // Unless the top screen of the main navigation already is that screen: returns the main navigation
 // to its root (no animation) and pushes a new one, animated, on the root screen's navigation.
 void openBackupScreen(BackupScreen screen);
+
+// An opened local notification of the backup engine: for a signed-in user, "LocalNotificationAction"
+// 1 opens the backup home screen and 2 the list of backed-up photos. Whether it was one of them.
+bool openBackupScreenForLocalNotification(const platform::Dictionary& userInfo);

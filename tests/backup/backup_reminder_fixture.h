@@ -31,35 +31,29 @@ public:
     bool didFinishLaunching(const platform::Dictionary&) override { return true; }
 };
 
-class ReminderTest : public testsupport::ClockFixture {
-protected:
-    void SetUp() override {
-        ClockFixture::SetUp();
-        auto user = std::make_shared<CARespUserInfo>();
-        user->loginName = "alice@example.com";
-        APIUtil::setUserInfo(user);
-
+// The main window with a navigation stack, and the application launched and active.
+class BackupScreenStage {
+public:
+    BackupScreenStage() {
         platform::ui::Screen::main().selectDevice("phone");
-        window_ = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
-        navigation_ = std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
-        window_->setRootViewController(navigation_);
-        window_->makeKeyAndVisible();
+        window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
+        navigation = std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
         UtilUIHooks hooks;
-        hooks.mainWindow = [w = window_] { return w; };
+        hooks.mainWindow = [w = window] { return w; };
         Util::setUIHooks(std::move(hooks));
         platform::ui::ApplicationLoop::instance().reset();
         platform::ui::ApplicationLoop::instance().launch(std::make_shared<ReminderApp>());
     }
-
-    void TearDown() override {
+    ~BackupScreenStage() {
         Util::setUIHooks({});
-        window_->setHidden(true);
+        window->setHidden(true);
         platform::LocalNotificationCenter::cancelAllLocalNotifications();
         platform::ui::ApplicationLoop::instance().reset();
-        platform::PhotoLibrary::setDeviceFolder({});
-        APIUtil::setUserInfo(nullptr);
-        ClockFixture::TearDown();
     }
+    BackupScreenStage(const BackupScreenStage&) = delete;
+    BackupScreenStage& operator=(const BackupScreenStage&) = delete;
 
     static void setActive(bool active) {
         auto& app = platform::ui::ApplicationLoop::instance();
@@ -70,15 +64,46 @@ protected:
             app.enterBackground();
         }
     }
+    std::shared_ptr<platform::ui::ViewController> topScreen() const { return navigation->topViewController(); }
+
+    std::shared_ptr<platform::ui::Window> window;
+    std::shared_ptr<platform::ui::NavigationController> navigation;
+    platform::ui::UIDriver ui;
+};
+
+// Writes `count` small photos named IMG_<first + i>.JPG into the folder (`inAlbum` of them into its
+// album "Trip").
+inline void writeLibraryPhotos(const std::string& folder, int count, int first = 1000, int inAlbum = 0) {
+    platform::fs::createDirectory(folder + "/Trip");
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "IMG_" + std::to_string(first + i) + ".JPG";
+        std::ofstream(folder + (i < inAlbum ? "/Trip/" : "/") + name, std::ios::binary) << "photo " << first + i;
+    }
+}
+
+class ReminderTest : public testsupport::ClockFixture {
+protected:
+    void SetUp() override {
+        ClockFixture::SetUp();
+        auto user = std::make_shared<CARespUserInfo>();
+        user->loginName = "alice@example.com";
+        APIUtil::setUserInfo(user);
+        stage_ = std::make_unique<BackupScreenStage>();
+    }
+
+    void TearDown() override {
+        stage_.reset();
+        platform::PhotoLibrary::setDeviceFolder({});
+        APIUtil::setUserInfo(nullptr);
+        ClockFixture::TearDown();
+    }
+
+    static void setActive(bool active) { BackupScreenStage::setActive(active); }
 
     // A library folder of `count` photos (the saved photos), `inAlbum` of them in the album "Trip".
     std::string makeLibrary(int count, int inAlbum = 0) {
         const std::string folder = home() + "/Photos";
-        platform::fs::createDirectory(folder + "/Trip");
-        for (int i = 0; i < count; ++i) {
-            const std::string name = "IMG_" + std::to_string(1000 + i) + ".JPG";
-            std::ofstream(folder + (i < inAlbum ? "/Trip/" : "/") + name, std::ios::binary) << "photo " << i;
-        }
+        writeLibraryPhotos(folder, count, 1000, inAlbum);
         platform::PhotoLibrary::setDeviceFolder(folder);
         return folder;
     }
@@ -90,12 +115,11 @@ protected:
         return done();
     }
 
-    std::shared_ptr<platform::ui::ViewController> topScreen() const { return navigation_->topViewController(); }
+    std::shared_ptr<platform::ui::ViewController> topScreen() const { return stage_->topScreen(); }
     const std::string& home() const { return sandbox_.home(); }
 
     TemporarySandbox sandbox_;
-    std::shared_ptr<platform::ui::Window> window_;
-    std::shared_ptr<platform::ui::NavigationController> navigation_;
+    std::unique_ptr<BackupScreenStage> stage_;
     platform::ui::UIDriver ui;
 };
 

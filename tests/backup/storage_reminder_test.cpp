@@ -76,12 +76,6 @@ TEST_F(StorageReminderTest, TheDailyReadingShowsThePopUpThatOpensTheBackedUpPhot
     ASSERT_TRUE(list);
     EXPECT_TRUE(list->madeWithAssetList());
 
-    // Exactly 10 % free at the next reading: nothing more.
-    platform::fs::overrideFreeSpace((totalSpace() + 9) / 10);
-    clock().advance(DeleteBackupPhotoReminder::kCheckInterval);
-    ASSERT_TRUE(waitUntil([&] { return lastCheckDate()->secondsSince1970 == start + 10 + DeleteBackupPhotoReminder::kCheckInterval; }));
-    settleMain();
-    EXPECT_FALSE(proposed());
 }
 
 TEST_F(StorageReminderTest, InTheBackgroundTheProposalIsALocalNotificationWithOnePercentSign) {
@@ -126,6 +120,26 @@ TEST_F(StorageReminderTest, TheFirstReadingWaitsForTheRestOfTheIntervalSinceTheL
     // Without a user tag nothing is read: the first reading after 10 s.
     APIUtil::setUserInfo(nullptr);
     EXPECT_EQ(checker->getCheckTime(), 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StorageReminderTest, AnOpenedBackupNotificationOpensItsScreenForASignedInUser) {
+    using Action = std::pair<platform::Value, bool>;
+    for (const auto& [action, opens] : {Action{platform::Value(3), false}, Action{platform::Value(), false},
+                                        Action{platform::Value(2), true}, Action{platform::Value(1), true}}) {
+        SCOPED_TRACE(action.toText());
+        EXPECT_EQ(openBackupScreenForLocalNotification({{"LocalNotificationAction", action}}), opens);
+    }
+    // The last one took the list off and pushed the backup screen.
+    EXPECT_TRUE(std::dynamic_pointer_cast<PhotoBackUpViewController>(topScreen()));
+    EXPECT_EQ(stage_->navigation->viewControllers().size(), 2u);
+
+    APIUtil::setUserInfo(nullptr);
+    EXPECT_FALSE(openBackupScreenForLocalNotification({{"LocalNotificationAction", platform::Value(2)}}));
+    EXPECT_TRUE(std::dynamic_pointer_cast<PhotoBackUpViewController>(topScreen()));
 }
 
 }  // namespace

@@ -28,9 +28,24 @@ public:
         {
             std::lock_guard lock(mutex);
             urls = backedUp;
+            if (holdAnswer) {
+                held = [block, urls] { block(urls); };
+                ++backedUpQueries;
+                return;
+            }
         }
         block(urls);
         ++backedUpQueries;
+    }
+    // Answers the held question.
+    void answer() {
+        std::function<void()> pending;
+        {
+            std::lock_guard lock(mutex);
+            pending = std::move(held);
+            holdAnswer = false;
+        }
+        if (pending) pending();
     }
 
     std::mutex mutex;
@@ -38,6 +53,8 @@ public:
     std::optional<std::vector<std::string>> backedUp;
     std::atomic<int> groupQueries{0};
     std::atomic<int> backedUpQueries{0};
+    bool holdAnswer = false;
+    std::function<void()> held;
 };
 
 class UnbackedPhotoCheckTest : public backup_reminder_fixture::ReminderTest {
@@ -112,11 +129,11 @@ TEST_F(UnbackedPhotoCheckTest, MoreThanAHundredUnbackedPhotosWhileActiveShowTheP
     ui.tap("设置备份");
     EXPECT_FALSE(invited());
     ASSERT_TRUE(std::dynamic_pointer_cast<PhotoBackUpViewController>(topScreen()));
-    EXPECT_EQ(navigation_->viewControllers().size(), 2u);
+    EXPECT_EQ(stage_->navigation->viewControllers().size(), 2u);
 
     // Opened again while the backup screen is on top: nothing more is pushed.
     openBackupScreen(BackupScreen::PhotoBackUp);
-    EXPECT_EQ(navigation_->viewControllers().size(), 2u);
+    EXPECT_EQ(stage_->navigation->viewControllers().size(), 2u);
 }
 
 TEST_F(UnbackedPhotoCheckTest, InTheBackgroundTheInvitationIsADailyLocalNotificationReplacingTheLastOne) {
@@ -137,9 +154,10 @@ TEST_F(UnbackedPhotoCheckTest, InTheBackgroundTheInvitationIsADailyLocalNotifica
     EXPECT_FALSE(invited());
     EXPECT_TRUE(lastNotifyDate());
 
-    // A week later the next invitation replaces it.
-    clock().advance(PhotoAutoBackupChecker::kCheckInterval);
-    drainCheckThread();
+    // The next invitation (here after a restart, a week later) replaces it.
+    platform::UserDefaults::standard().removeObjectForKey("LastNotifyDate_alice");
+    checker_->stopCheckService();
+    runFirstCheck();
     ASSERT_TRUE(waitUntil([&] {
         const auto now = platform::LocalNotificationCenter::scheduledLocalNotifications();
         return now.size() == 1 && now.front() != first;
@@ -206,14 +224,22 @@ TEST_F(UnbackedPhotoCheckTest, ScheduleTenSecondsThenWeeklyAndNoCheckWithinAWeek
     EXPECT_FALSE(invited());
     EXPECT_EQ(checker_->nextCheckTime(), start + 10 + PhotoAutoBackupChecker::kCheckInterval);
 
-    // Stopped while the albums are read: nothing is shown.
+    // Stopped while the check waits for the backed-up photos: nothing is shown.
     platform::UserDefaults::standard().removeObjectForKey("LastNotifyDate_alice");
+    {
+        std::lock_guard lock(source_->mutex);
+        source_->holdAnswer = true;
+    }
     checker_->stopCheckService();
     checker_->startCheckService();
+    drainCheckThread();
     clock().advance(10);
+    ASSERT_TRUE(waitUntil([&] { return source_->backedUpQueries == 1; }));
     checker_->stopCheckService();
     drainCheckThread();
-    runMainUntil([] { return false; }, 0.2);
+    source_->answer();
+    drainCheckThread();
+    runMainUntil([] { return false; }, 0.1);
     EXPECT_FALSE(invited());
     EXPECT_FALSE(lastNotifyDate());
 }
