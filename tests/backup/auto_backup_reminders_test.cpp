@@ -3,6 +3,8 @@
 // switches itself off and asks for background refresh.
 #include <gtest/gtest.h>
 
+#include "CmnLib/CmnFunc.h"
+#include "backup/DeleteBackupPhotoReminder.h"
 #include "backup/PhotoAutoBackupService.h"
 #include "backup_reminder_fixture.h"
 #include "backup_upload_fixture.h"
@@ -37,6 +39,7 @@ protected:
         stage_.reset();
         platform::Battery::reset();
         platform::UrlSchemes::reset();
+        platform::fs::overrideFreeSpace(std::nullopt);
     }
 
     static PhotoAutoBackupService& service() { return PhotoAutoBackupService::instance(); }
@@ -68,6 +71,27 @@ TEST_F(AutoBackupRemindersTest, SwitchedOffWithMoreThanAHundredUnbackedPhotosThe
     service().setEnableAutoBackup(true);
     service().workThread().perform([] {}, true);
     EXPECT_FALSE(service().backupChecker()->nextCheckTime());
+}
+
+TEST_F(AutoBackupRemindersTest, SwitchedOnWithLittleFreeStorageTheServiceProposesDeletingBackedUpPhotos) {
+    const auto total = platform::fs::totalSpace(CmnFunc::getDocumentDirectory()).value_or(0);
+    ASSERT_GT(total, 1000u);
+    platform::fs::overrideFreeSpace(total * 99 / 1000);   // 9.9 % free
+    platform::UserDefaults::standard().removeObjectForKey("LastSpaceCheckDate_alice");
+    service().starWatchDefualtAssestGroup(16);
+    service().InitService();
+    ASSERT_TRUE(waitFor([&] { return service().deletePhotoReminder()->currentChecker()->nextCheckTime().has_value(); }, 40));
+    advanceWhenIdle(10);
+    const bool proposed = poll([&] { return ui().findByText("您的手机内存使用超过90%，") != nullptr; });
+    platform::fs::overrideFreeSpace(std::nullopt);
+    ASSERT_TRUE(proposed);
+    EXPECT_TRUE(ui().findByText("删除照片"));
+    EXPECT_TRUE(platform::UserDefaults::standard().dateForKey("LastSpaceCheckDate_alice"));
+
+    // Switching auto backup off stops the readings and closes the pop-up.
+    service().setEnableAutoBackup(false);
+    EXPECT_FALSE(ui().findByText("您的手机内存使用超过90%，"));
+    EXPECT_FALSE(service().deletePhotoReminder()->currentChecker()->isStarted());
 }
 
 TEST_F(AutoBackupRemindersTest, WithoutBackgroundRefreshBecomingActiveSwitchesOffAndAsksForIt) {
