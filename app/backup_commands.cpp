@@ -6,6 +6,7 @@
 
 #include "backup/PhotoAutoBackupService.h"
 #include "platform/device/battery.h"
+#include "platform/device/local_notification.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/application_delegate.h"
 
@@ -70,6 +71,39 @@ void backupStatus(const std::string& argument) {
               << service.ignoreAssetOption() << ", condition " << service.autoBackupCondition() << "\n";
 }
 
+// "notifications": the scheduled local notifications; "notifications open N": the user opens the
+// Nth (from 1), which hands its userInfo to the app.
+void backupNotifications(const std::string& argument) {
+    const auto scheduled = platform::LocalNotificationCenter::scheduledLocalNotifications();
+    std::istringstream words(argument);
+    std::string verb;
+    std::size_t number = 0;
+    words >> verb;
+    if (verb == "open") {
+        if (!(words >> number) || number < 1 || number > scheduled.size()) {
+            std::cout << "usage: notifications [open N] (N from 1 to " << scheduled.size() << ")\n";
+            return;
+        }
+        platform::ui::ApplicationLoop::instance().receiveLocalNotification(scheduled[number - 1]->userInfo);
+        platform::RunLoop::main().runUntilIdle();
+        std::cout << "opened notification " << number << "\n";
+        return;
+    }
+    if (!verb.empty()) {
+        std::cout << "usage: notifications [open N]\n";
+        return;
+    }
+    std::cout << "local notifications: " << scheduled.size() << "\n";
+    std::size_t index = 0;
+    for (const auto& notification : scheduled) {
+        std::cout << ++index << ". \"" << notification->alertBody << "\", action \"" << notification->alertAction
+                  << "\", sound " << (notification->soundName.empty() ? "none" : notification->soundName) << ", repeat "
+                  << (notification->repeatInterval == platform::LocalNotification::Repeat::Day ? "daily" : "none");
+        for (const auto& [key, value] : notification->userInfo) std::cout << ", " << key << " " << value.toText();
+        std::cout << "\n";
+    }
+}
+
 }  // namespace
 
 std::vector<host::Command> host::backupCommands() {
@@ -78,5 +112,7 @@ std::vector<host::Command> host::backupCommands() {
         {"active", "  active                  the app returns to the foreground and becomes active", backupBecomeActive},
         {"fetch", "  fetch                   a background fetch; prints its result", backupFetch},
         {"backup", "  backup [on|off]         the automatic backup: state, pending count, albums, settings", backupStatus},
+        {"notifications", "  notifications [open N]  the scheduled local notifications; open N: the user opens the Nth",
+         backupNotifications},
     };
 }

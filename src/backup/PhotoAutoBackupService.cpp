@@ -15,8 +15,11 @@
 #include "backup/BackupDatabaseRecords.h"
 #include "backup/BackupUploadManager.h"
 #include "backup/DeepSleepPreventerCenter.h"
+#include "backup/DeleteBackupPhotoReminder.h"
 #include "backup/PhotoBackupDataCenter.h"
 #include "platform/device/battery.h"
+#include "platform/device/device.h"
+#include "platform/device/url_schemes.h"
 #include "platform/device/photo_library.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/dispatch.h"
@@ -28,6 +31,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/application_delegate.h"
+#include "shell/base/IconTitleConfirmViewController.h"
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
 #include <cstdio>
@@ -94,6 +98,8 @@ void PhotoAutoBackupService::init() {
     taskManager_ = AutoBackupTaskManager::create();
     taskManager_->setBackupDelegate(weak_from_this());
     addNotify();
+    backupChecker_ = PhotoAutoBackupChecker::initWithWorkThread(workThread_.get(), weak_from_this());
+    deletePhotoReminder_ = DeleteBackupPhotoReminder::create();
 }
 
 PhotoAutoBackupService::~PhotoAutoBackupService() {
@@ -136,11 +142,13 @@ void PhotoAutoBackupService::didEnableAutoBackup(bool enable) {
     if (enable) {
         platform::Battery::setMonitoringEnabled(true);
         stopCheckUnBackupPhotos();
+        deletePhotoReminder_->startRemindService();
         if (serviceState_ == Stopped) StartServiceAfterWatchPrepare();
     } else {
         if (userActionBackupState() == 1) setUserActionBackupState(0);
         platform::Battery::setMonitoringEnabled(false);
         checkUnBackupPhotos();
+        deletePhotoReminder_->stopRemindService();
         if (serviceState_ != Stopped) StopService();
     }
     enableAutoBackupObservable_.set(enable);
@@ -267,7 +275,6 @@ void PhotoAutoBackupService::onUserInfoAnswer(bool success) {
 
 void PhotoAutoBackupService::delayStartService() {
     if (onWorkThread([this] { delayStartService(); })) {
-        std::fprintf(stderr, "delayStartService\n");
         return;
     }
     const double delay = ++nStartTimes_ < 3 ? 5 : 30;
@@ -280,7 +287,6 @@ void PhotoAutoBackupService::delayStartService() {
 
 void PhotoAutoBackupService::StartServiceAfterWatchPrepare() {
     if (onWorkThread([this] { StartServiceAfterWatchPrepare(); })) {
-        std::fprintf(stderr, "StartServiceAfterWatchPrepare\n");
         return;
     }
     if (bWatchPrepare_) {
@@ -383,8 +389,8 @@ void PhotoAutoBackupService::queryAutoBackupStateInfo() {
     platform::NotificationCenter::defaultCenter().post(PhotoAutoBackupUserActionStateChangeNotification, &set);
 }
 
-void PhotoAutoBackupService::checkUnBackupPhotos() {}
-void PhotoAutoBackupService::stopCheckUnBackupPhotos() {}
+void PhotoAutoBackupService::checkUnBackupPhotos() { backupChecker_->startCheckService(); }
+void PhotoAutoBackupService::stopCheckUnBackupPhotos() { backupChecker_->stopCheckService(); }
 
 void PhotoAutoBackupService::postCount(std::int64_t count) {
     platform::NotificationCenter::defaultCenter().post(UMPhotoAutoBackupChangeNotification, nullptr,
@@ -801,14 +807,26 @@ void PhotoAutoBackupService::checkBackgroundFetchEnable(std::function<void(bool)
     callback(available);
 }
 
-void PhotoAutoBackupService::setBackgroundFetchTipsPresenter(std::function<void()> presenter) {
-    tipsPresenter_ = std::move(presenter);
-}
-
 void PhotoAutoBackupService::showOpenBackgroundFetchTipsAlert() {
     if (platform::ui::ApplicationLoop::instance().state() != platform::ui::ApplicationState::Active) return;
     if (!APIUtil::getUserInfo()) return;
-    if (tipsPresenter_) tipsPresenter_();
+    if (!confirmCtrl_) {
+        confirmCtrl_ = IconTitleConfirmViewController::initWithConfirmTypeCancelTitleConfirmTitleCancelBlockConfirmBlock(
+            IconTitleConfirmViewController::IconTitleConfirmTypeIconTwoTitle, "取消", "设置", [] {}, [] {
+                // The background refresh page, else the general settings before system 8, else the
+                // app's own settings page.
+                constexpr const char* kRefreshSettings = "prefs:root=General&path=AUTO_CONTENT_DOWNLOAD";
+                if (platform::UrlSchemes::canOpenURL(kRefreshSettings))
+                    platform::UrlSchemes::openURL(kRefreshSettings);
+                else if (platform::Device::systemVersionNumber() < 8)
+                    platform::UrlSchemes::openURL("prefs:root=General");
+                else
+                    platform::UrlSchemes::openURL("app-settings:");   // the platform's settings page of the app
+            });
+        confirmCtrl_->setMainTitle("开启自动备份");
+        confirmCtrl_->setSubTitle("需要先设置开启\"后台应用程序刷新\"");
+    }
+    confirmCtrl_->popFillInView(Util::mainWindow());
 }
 
 void PhotoAutoBackupService::backgroundFetchStartService() {
@@ -820,6 +838,7 @@ void PhotoAutoBackupService::backgroundFetchStartService() {
         auto self = weak.lock();
         if (!self || !available) return;
         self->StartServiceAfterWatchPrepare();
+        self->deletePhotoReminder_->startRemindService();
     });
 }
 
@@ -1108,13 +1127,14 @@ void PhotoAutoBackupService::loginFinishedNotification() {
     ignoreAssetOption();
     autoBackupCondition();
     userActionBackupState();
-    enableAutoBackup();
+    if (enableAutoBackup()) deletePhotoReminder_->startRemindService();
     enableAutoBackupObservable_.set(bEnableAutoBackup_);
     platform::Battery::setMonitoringEnabled(bEnableAutoBackup_);
     if (canUseAutoBackup()) ResumeService();
 }
 
 void PhotoAutoBackupService::logoutFinishNotification() {
+    deletePhotoReminder_->stopRemindService();
     StopService();
     onWorkThread([this] { UnInitAssetsGroupWatch(); }) || (UnInitAssetsGroupWatch(), true);
     onWorkThread([this] { clearUserData(); }) || (clearUserData(), true);

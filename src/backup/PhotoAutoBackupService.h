@@ -19,6 +19,7 @@
 
 #include "backup/AssetsLibraryWatcher.h"
 #include "backup/BackupTaskManager.h"
+#include "backup/PhotoAutoBackupChecker.h"
 #include "platform/foundation/observable.h"
 #include "platform/foundation/value.h"
 
@@ -28,6 +29,8 @@ class CARespFile;
 class CARespListFiles;
 class CloudAPITask;
 class AutoBackupUploadManager;
+class DeleteBackupPhotoReminder;
+class IconTitleConfirmViewController;
 namespace platform {
 class Timer;
 namespace ui {
@@ -46,15 +49,6 @@ inline constexpr const char* UMCurWatchGroupsLoadFinishedNotification = "UMCurWa
 inline constexpr const char* UMNewPhotosNotification = "UMNewPhotosNotification";
 inline constexpr const char* UMWatchKey = "UMWatchKey";
 inline constexpr const char* UMDeleteKey = "UMDeleteKey";
-
-// What the unbacked-photo checker asks of the service.
-class PhotoAutoBackupDataSource {
-public:
-    virtual ~PhotoAutoBackupDataSource() = default;
-    virtual std::optional<std::vector<std::string>> currentPhotoAutoBackupAssetsGroupUrls() = 0;
-    virtual void getCurrentPhotoAutoBackupAssetUrls(
-        std::function<void(std::optional<std::vector<std::string>>)> resultBlock) = 0;
-};
 
 class PhotoAutoBackupService : public AssetsLibraryWatcherDelegate,
                                public BackupTaskDelegate,
@@ -129,8 +123,6 @@ public:
     bool hasBackingUpCheck() const;
     // How often the scanning check has asked for the task lists (tests).
     std::int64_t scanningCheckCount() const { return scanningChecks_; }
-    // The background-refresh alert's hook: shows the alert while active (set by the shell).
-    void setBackgroundFetchTipsPresenter(std::function<void()> presenter);
 
     // --- Watched albums.
     void starWatchDefualtAssestGroup(std::int64_t types);
@@ -180,6 +172,8 @@ public:
     const std::shared_ptr<AssetsLibraryWatcher>& watcher() const { return watcher_; }
     const std::shared_ptr<AutoBackupTaskManager>& taskManager() const { return taskManager_; }
     std::int64_t startAttempts() const { return nStartTimes_; }
+    const std::shared_ptr<PhotoAutoBackupChecker>& backupChecker() const { return backupChecker_; }
+    const std::shared_ptr<DeleteBackupPhotoReminder>& deletePhotoReminder() const { return deletePhotoReminder_; }
 
 private:
     PhotoAutoBackupService();
@@ -241,6 +235,8 @@ private:
     std::shared_ptr<AssetsLibraryWatcher> watcher_;
     std::shared_ptr<AutoBackupTaskManager> taskManager_;
     std::shared_ptr<AutoBackupUploadManager> uploadManager_;
+    std::shared_ptr<PhotoAutoBackupChecker> backupChecker_;
+    std::shared_ptr<DeleteBackupPhotoReminder> deletePhotoReminder_;
 
     std::atomic<std::int32_t> serviceState_{Stopped};
     std::atomic<std::int32_t> lastState_{Stopped};
@@ -277,7 +273,8 @@ private:
     mutable std::mutex mainTimersLock_;
     std::shared_ptr<platform::Timer> checkIsScaningTimer_;
     std::shared_ptr<platform::Timer> checkBackupingTimer_;
-    std::function<void()> tipsPresenter_;
+    // Main thread.
+    std::shared_ptr<IconTitleConfirmViewController> confirmCtrl_;
 
     mutable std::mutex lastPhotosLock_;
     std::optional<platform::Dictionary> lastPhotosCache_;

@@ -6,6 +6,7 @@
 #include "account/ImagePreLoadSignOut.h"
 #include "account/InAppSetting.h"
 #include "account/UserManager.h"
+#include "backup/BackupScreens.h"
 #include "backup/BackupUploadServices.h"
 #include "backup/PhotoAutoBackupService.h"
 #include "backup/PhotoManualBackupService.h"
@@ -203,4 +204,10 @@ void CloudVeltoServices::photoBackupDidEnterBackground() {
 int CloudVeltoServices::photoLibraryAuthorizationStatus() {
     AppDelegateServices::photoLibraryAuthorizationStatus();
     return platform::PhotoLibraryAuthorization::status();
+}
+
+// The backup engine's invitations; other local notifications are the message centre's.
+void CloudVeltoServices::processLocalNotification(const platform::Dictionary& notification) {
+    AppDelegateServices::processLocalNotification(notification);
+    openBackupScreenForLocalNotification(notification);
 }

@@ -40,4 +40,5 @@ public:
     void photoBackupDidBecomeActive() override;
     void photoBackupDidEnterBackground() override;
     int photoLibraryAuthorizationStatus() override;
+    void processLocalNotification(const platform::Dictionary& notification) override;
 };

@@ -244,7 +244,8 @@ TEST_F(NewestCloudPhotoTest, OneRequestForTheNewestPictureLandsInTheFolderCacheF
     EXPECT_EQ(service.getLastPhotosCachePath(folder), path);
     const auto before = folderRequests(folder).size();
     EXPECT_EQ(service.LoadNewImagesWithFolderId(folder, true), nullptr);
-    ASSERT_TRUE(waitFor([&] { return platform::fs::exists(path); }));
+    // The clock stays: a busy machine must not turn a slow answer into a time-out and a retry.
+    ASSERT_TRUE(poll([&] { return platform::fs::exists(path); }));
     const auto requests = folderRequests(folder);
     ASSERT_EQ(requests.size(), before + 1);
     const auto* request = &requests.back();

@@ -1,0 +1,102 @@
+// Scheduling the thumbnails of a 10,000-file list on Wi-Fi (the window in the middle, nothing
+// cached), side by side with a plain loop that builds and checks the same 10,000 cache paths; the
+// ratio of the two medians. The thumbnail addresses point at a closed loopback port, so the two
+// downloads a schedule starts fail at once and wait for their retry until the next schedule
+// cancels them.
+#include "bench_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "CmnLib/LocalURLCache.h"
+#include "photos/service/ImageUrlPreLoadManager.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/net/reachability.h"
+#include "storage/NetWorkManager.h"
+
+namespace {
+
+constexpr int kPreloadFiles = 10000;
+constexpr std::int64_t kWindowBegin = kPreloadFiles / 2 - 5;
+constexpr std::int64_t kWindowEnd = kPreloadFiles / 2 + 4;
+constexpr std::int64_t kPageSize = 30;
+
+const PreLoadFileList& preloadBenchFiles() {
+    static const PreLoadFileList files = [] {
+        PreLoadFileList list;
+        for (int i = 0; i < kPreloadFiles; ++i) {
+            auto file = std::make_shared<CARespFile>();
+            file->fileId = 100000 + i;
+            file->iconSmallUrl = "http://127.0.0.1:1/thumbnail/f" + std::to_string(i);
+            list.push_back(std::move(file));
+        }
+        return list;
+    }();
+    return files;
+}
+
+void BM_ScheduleTenThousandThumbnailsOnWifi(benchmark::State& state) {
+    const auto& files = preloadBenchFiles();
+    const auto loader = ImageUrlPreLoadManager::create();
+    for (auto _ : state) {
+        loader->resetImageSource(files, kWindowBegin, kWindowEnd, kPageSize);
+        loader->syncQueue();
+        state.PauseTiming();
+        loader->resetImageSource({}, 0, 0, kPageSize);   // cancels the two downloads and drops the lists
+        loader->syncQueue();
+        state.ResumeTiming();
+    }
+    loader->clearAll();
+    loader->syncQueue();
+}
+BENCHMARK(BM_ScheduleTenThousandThumbnailsOnWifi)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->Repetitions(5);
+
+void BM_BuildAndCheckCachePaths(benchmark::State& state) {
+    const auto& files = preloadBenchFiles();
+    auto& cache = LocalURLCache::sharedLocalURLCache();
+    for (auto _ : state) {
+        std::size_t missing = 0;
+        for (const auto& file : files) {
+            const auto addresses = ImageUrlPreLoadManager::addressesOf(*file);
+            if (addresses && !platform::fs::exists(cache.cachedFileWithURL(addresses->second))) ++missing;
+        }
+        benchmark::DoNotOptimize(missing);
+    }
+}
+BENCHMARK(BM_BuildAndCheckCachePaths)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->Repetitions(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::RunLoop::main();   // this thread is the main thread
+    if (!bench::initialize(argc, argv)) return 1;
+
+    char folder[] = "/tmp/thumbnail-preload-bench-XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    platform::Sandbox::setHome(platform::fs::join(folder, "home"));
+    LocalURLCache::sharedLocalURLCache().initCache();
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+    auto& network = NetWorkManager::instance();
+    int status = 1;
+    if (!platform::RunLoop::main().runUntil([&] { return network.networkStatus() == 1; }, 10)) {
+        std::fprintf(stderr, "the network did not report Wi-Fi\n");
+    } else {
+        bench::MedianRatioReporter reporter("BM_ScheduleTenThousandThumbnailsOnWifi", "BM_BuildAndCheckCachePaths",
+                                           "scheduling 10,000 thumbnails on Wi-Fi / building and checking their cache paths",
+                                           2, bench::MedianRatioReporter::Time::Real);
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        status = 0;
+    }
+    std::filesystem::remove_all(folder);
+    benchmark::Shutdown();
+    return status;
+}

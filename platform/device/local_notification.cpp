@@ -1,0 +1,45 @@
+#include "platform/device/local_notification.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+std::mutex& localNotificationLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<std::shared_ptr<const LocalNotification>>& localNotificationList() {
+    static auto* const list = new std::vector<std::shared_ptr<const LocalNotification>>;
+    return *list;
+}
+
+}  // namespace
+
+void LocalNotificationCenter::scheduleLocalNotification(const std::shared_ptr<const LocalNotification>& notification) {
+    if (!notification) return;
+    std::lock_guard lock(localNotificationLock());
+    auto& list = localNotificationList();
+    if (std::find(list.begin(), list.end(), notification) == list.end()) list.push_back(notification);
+}
+
+void LocalNotificationCenter::cancelLocalNotification(const std::shared_ptr<const LocalNotification>& notification) {
+    std::lock_guard lock(localNotificationLock());
+    auto& list = localNotificationList();
+    list.erase(std::remove(list.begin(), list.end(), notification), list.end());
+}
+
+void LocalNotificationCenter::cancelAllLocalNotifications() {
+    std::lock_guard lock(localNotificationLock());
+    localNotificationList().clear();
+}
+
+std::vector<std::shared_ptr<const LocalNotification>> LocalNotificationCenter::scheduledLocalNotifications() {
+    std::lock_guard lock(localNotificationLock());
+    return localNotificationList();
+}
+
+}  // namespace platform

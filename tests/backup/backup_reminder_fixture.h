@@ -1,0 +1,126 @@
+// The unbacked-photo invitation and the storage proposal outside the service: a sandbox on the
+// manual clock, "alice@example.com" signed in, a main window with a navigation stack, and a photo
+// library folder the test fills.
+#pragma once
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CARespUserInfo.h"
+#include "backup/BackupScreens.h"
+#include "platform/device/local_notification.h"
+#include "platform/device/photo_library.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/ui/application_delegate.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+#include "storage/Util.h"
+#include "storage/UtilUI.h"
+#include "support/clock_fixture.h"
+#include "support/sandbox_fixture.h"
+
+namespace backup_reminder_fixture {
+
+class ReminderApp : public platform::ui::ApplicationDelegate {
+public:
+    bool didFinishLaunching(const platform::Dictionary&) override { return true; }
+};
+
+// The main window with a navigation stack, and the application launched and active.
+class BackupScreenStage {
+public:
+    BackupScreenStage() {
+        platform::ui::Screen::main().selectDevice("phone");
+        window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
+        navigation = std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        UtilUIHooks hooks;
+        hooks.mainWindow = [w = window] { return w; };
+        Util::setUIHooks(std::move(hooks));
+        platform::ui::ApplicationLoop::instance().reset();
+        platform::ui::ApplicationLoop::instance().launch(std::make_shared<ReminderApp>());
+    }
+    ~BackupScreenStage() {
+        Util::setUIHooks({});
+        window->setHidden(true);
+        platform::LocalNotificationCenter::cancelAllLocalNotifications();
+        platform::ui::ApplicationLoop::instance().reset();
+    }
+    BackupScreenStage(const BackupScreenStage&) = delete;
+    BackupScreenStage& operator=(const BackupScreenStage&) = delete;
+
+    static void setActive(bool active) {
+        auto& app = platform::ui::ApplicationLoop::instance();
+        if (active) {
+            app.enterForeground();
+            app.becomeActive();
+        } else {
+            app.enterBackground();
+        }
+    }
+    std::shared_ptr<platform::ui::ViewController> topScreen() const { return navigation->topViewController(); }
+
+    std::shared_ptr<platform::ui::Window> window;
+    std::shared_ptr<platform::ui::NavigationController> navigation;
+    platform::ui::UIDriver ui;
+};
+
+// Writes `count` small photos named IMG_<first + i>.JPG into the folder (`inAlbum` of them into its
+// album "Trip").
+inline void writeLibraryPhotos(const std::string& folder, int count, int first = 1000, int inAlbum = 0) {
+    platform::fs::createDirectory(folder + "/Trip");
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "IMG_" + std::to_string(first + i) + ".JPG";
+        std::ofstream(folder + (i < inAlbum ? "/Trip/" : "/") + name, std::ios::binary) << "photo " << first + i;
+    }
+}
+
+class ReminderTest : public testsupport::ClockFixture {
+protected:
+    void SetUp() override {
+        ClockFixture::SetUp();
+        auto user = std::make_shared<CARespUserInfo>();
+        user->loginName = "alice@example.com";
+        APIUtil::setUserInfo(user);
+        stage_ = std::make_unique<BackupScreenStage>();
+    }
+
+    void TearDown() override {
+        stage_.reset();
+        platform::PhotoLibrary::setDeviceFolder({});
+        APIUtil::setUserInfo(nullptr);
+        ClockFixture::TearDown();
+    }
+
+    static void setActive(bool active) { BackupScreenStage::setActive(active); }
+
+    // A library folder of `count` photos (the saved photos), `inAlbum` of them in the album "Trip".
+    std::string makeLibrary(int count, int inAlbum = 0) {
+        const std::string folder = home() + "/Photos";
+        writeLibraryPhotos(folder, count, 1000, inAlbum);
+        platform::PhotoLibrary::setDeviceFolder(folder);
+        return folder;
+    }
+
+    // Runs the main loop in short turns until `done` holds (work on other threads wakes no main
+    // loop), 10 s of real time at most.
+    bool waitUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 500 && !done(); ++i) runMainUntil(done, 0.02);
+        return done();
+    }
+
+    std::shared_ptr<platform::ui::ViewController> topScreen() const { return stage_->topScreen(); }
+    const std::string& home() const { return sandbox_.home(); }
+
+    TemporarySandbox sandbox_;
+    std::unique_ptr<BackupScreenStage> stage_;
+    platform::ui::UIDriver ui;
+};
+
+}  // namespace backup_reminder_fixture
