@@ -16,6 +16,7 @@
 #include "UI/CommonUI/BaseListController/CloudListWorkerViewController.h"
 #include "UI/CommonUI/BaseListController/MultiSelectListWorkers.h"
 #include "platform/foundation/notification_center.h"
+#include "transfer/hub/TransferListManager.h"
 #include "transfer/screens/TransferListWorker.h"
 #include "transfer/screens/TransferRightMaskViewController.h"
 
