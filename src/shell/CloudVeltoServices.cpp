@@ -8,6 +8,7 @@
 #include "account/UserManager.h"
 #include "backup/BackupUploadServices.h"
 #include "backup/PhotoAutoBackupService.h"
+#include "backup/PhotoManualBackupService.h"
 #include "platform/device/photo_authorization.h"
 #include "platform/ui/application_delegate.h"
 #include "files/FileSystemManager.h"
@@ -164,6 +165,15 @@ void CloudVeltoServices::doLogin() {
     UserManager::instance().doLogin(nullptr);
 }
 
+void CloudVeltoServices::initManualBackupUserData() {
+    AppDelegateServices::initManualBackupUserData();
+    PhotoManualBackupService::instance().initUserData();
+}
+
+void CloudVeltoServices::clearManualBackupUserData() {
+    AppDelegateServices::clearManualBackupUserData();
+    PhotoManualBackupService::instance().clearUserData();
+}
 
 void CloudVeltoServices::initAutoBackupService() {
     AppDelegateServices::initAutoBackupService();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <future>
 
+#include "CloudAPI/Classes/CARespFile.h"
 #include "backup/ServicePhotoListManager.h"
 #include "backup/backup_upload_fixture.h"
 #include "platform/foundation/keyed_archive.h"
