@@ -28,7 +28,7 @@ public:
     std::int64_t autoServiceState() override { return autoState; }
     std::int64_t userActionBackupState() override { return userAction; }
     void setUserActionBackupState(std::int64_t state) override { userAction = state; }
-    void queryPhotoBackupTaskList(TaskListBlock block) override { block(manualTasks); }
+    void queryPhotoBackupTaskList(TaskListBlock block) override { block(static_cast<std::int64_t>(manualTasks.size())); }
     void getBackupState(StateBlock block) override { block(manualState); }
     void startBackup(StateBlock block) override {
         ++starts;

@@ -24,7 +24,8 @@ inline constexpr const char* kManualStateKey = "PhotoManualBackupStateKey";
 class TransferPhotoBackupInterface {
 public:
     using StateBlock = std::function<void(std::int64_t state)>;
-    using TaskListBlock = std::function<void(const platform::Array& tasks)>;
+    // The number of photos in the manual backup's task list.
+    using TaskListBlock = std::function<void(std::int64_t taskCount)>;
 
     virtual ~TransferPhotoBackupInterface() = default;
 
@@ -49,6 +50,11 @@ public:
     virtual bool manualCanUseNetWork() = 0;
     // 1: any network; otherwise Wi-Fi only.
     virtual std::int64_t manualSupportNetWorkType() = 0;
+    // The number of tasks in the list a task-list report carries (kManualTaskListKey).
+    virtual std::int64_t manualTaskCount(const platform::Value& taskList) {
+        const auto* tasks = taskList.asArray();
+        return tasks ? static_cast<std::int64_t>(tasks->size()) : 0;
+    }
 };
 
 namespace transfer_backup {

@@ -602,10 +602,9 @@ void TransferListWorkerViewController::loadPhotoManualBackupCount() {
     const std::weak_ptr<TransferListWorkerViewController> weak =
         std::static_pointer_cast<TransferListWorkerViewController>(shared_from_this());
     const std::weak_ptr<TransferPhotoBackupInterface> weakServices = services;
-    services->queryPhotoBackupTaskList([weak, weakServices](const platform::Array& tasks) {
+    services->queryPhotoBackupTaskList([weak, weakServices](std::int64_t count) {
         const auto backup = weakServices.lock();
         if (!backup) return;
-        const auto count = static_cast<std::int64_t>(tasks.size());
         backup->getBackupState([weak, count](std::int64_t state) {
             platform::RunLoop::main().post([weak, count, state] {
                 if (const auto self = weak.lock()) self->handleUpdateListWorkerForPhotoBackupDisplay(count, state);
@@ -615,9 +614,15 @@ void TransferListWorkerViewController::loadPhotoManualBackupCount() {
 }
 
 void TransferListWorkerViewController::precessPhotoManualBackupTaskListChangedNotification(const Notification& note) {
-    const auto* tasks = note.userInfo.at(transfer_backup::kManualTaskListKey).asArray();
-    handleUpdateListWorkerForPhotoBackupDisplay(tasks ? static_cast<std::int64_t>(tasks->size()) : 0,
-                                                note.userInfo.at(transfer_backup::kManualStateKey).toInt());
+    const auto& tasks = note.userInfo.at(transfer_backup::kManualTaskListKey);
+    const auto services = transfer_backup::photoBackup();
+    std::int64_t count = 0;
+    if (services) {
+        count = services->manualTaskCount(tasks);
+    } else if (const auto* list = tasks.asArray()) {
+        count = static_cast<std::int64_t>(list->size());
+    }
+    handleUpdateListWorkerForPhotoBackupDisplay(count, note.userInfo.at(transfer_backup::kManualStateKey).toInt());
 }
 
 void TransferListWorkerViewController::photoAutoBackupChangeNotification(const Notification&) {
