@@ -65,7 +65,7 @@ protected:
     std::weak_ptr<platform::ui::NavigationController> navigation_;
 };
 
-class TransferControl : public ShareBaseControl, public std::enable_shared_from_this<TransferControl> {
+class TransferControl : public ShareBaseControl {
 public:
     static constexpr double kQosHeight = 53;
     static constexpr std::int64_t kNoSegment = std::numeric_limits<std::int64_t>::max();
