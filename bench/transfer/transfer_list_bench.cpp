@@ -11,7 +11,7 @@
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "../bench_support.h"
-#include "platform/foundation/file_manager.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/screen.h"
