@@ -148,25 +148,22 @@ void TransferListContainerViewController::viewDidLoad() {
 void TransferListContainerViewController::initTransferFinishedTips() {
     const std::weak_ptr<TransferListContainerViewController> weak =
         std::static_pointer_cast<TransferListContainerViewController>(shared_from_this());
+    // A new unseen count: cleared at once while its page is shown, else shown on its badge.
+    auto follow = [weak](std::int64_t page, std::shared_ptr<TransferNumView> TransferListContainerViewController::*badge,
+                         void (TransferFinishedTips::*check)()) {
+        return [weak, page, badge, check](std::uint64_t count) {
+            const auto self = weak.lock();
+            if (!self) return;
+            if (self->segmentedViewController && self->segmentedViewController->curItemIndex() == page) {
+                if (self->transferFinishedTips) ((*self->transferFinishedTips).*check)();
+            } else if (const auto& shown = (*self).*badge) {
+                shown->setFinishedCount(count);
+            }
+        };
+    };
     transferFinishedTips = TransferTips::instance().getTransferFinishedTipDownloadedChangeBlock(
-        [weak](std::uint64_t count) {
-            const auto self = weak.lock();
-            if (!self) return;
-            if (self->segmentedViewController && self->segmentedViewController->curItemIndex() == 2) {
-                if (self->transferFinishedTips) self->transferFinishedTips->checkDownloadFinished();
-            } else if (self->downloadFinishedTipsBadge) {
-                self->downloadFinishedTipsBadge->setFinishedCount(count);
-            }
-        },
-        [weak](std::uint64_t count) {
-            const auto self = weak.lock();
-            if (!self) return;
-            if (self->segmentedViewController && self->segmentedViewController->curItemIndex() == 1) {
-                if (self->transferFinishedTips) self->transferFinishedTips->checkUploadFinished();
-            } else if (self->uploadFinishedTipsBadge) {
-                self->uploadFinishedTipsBadge->setFinishedCount(count);
-            }
-        });
+        follow(2, &TransferListContainerViewController::downloadFinishedTipsBadge, &TransferFinishedTips::checkDownloadFinished),
+        follow(1, &TransferListContainerViewController::uploadFinishedTipsBadge, &TransferFinishedTips::checkUploadFinished));
 }
 
 std::shared_ptr<TransferNumView> TransferListContainerViewController::makeBadge(double x) {

@@ -541,9 +541,9 @@ void TransferListWorkerViewController::downloadProgressNotification(const Notifi
     updateItemViewForTask(notedTask(note, TMDownloadTaskKey));
 }
 
-void TransferListWorkerViewController::uploadFinishNotification(const Notification& note) {
+void TransferListWorkerViewController::taskFinished(const Notification& note, const char* key) {
     if (isNormalState()) {
-        std::erase(dataListSource, notedTask(note, TMUploadTaskKey));
+        std::erase(dataListSource, notedTask(note, key));
         reloadData();
         changeEmptyView();
     } else {
@@ -552,15 +552,12 @@ void TransferListWorkerViewController::uploadFinishNotification(const Notificati
     platform::ui::ToastOverlay::makeToast(Util::mainWindow(), kFinishToast, 2.0, "bottom");
 }
 
+void TransferListWorkerViewController::uploadFinishNotification(const Notification& note) {
+    taskFinished(note, TMUploadTaskKey);
+}
+
 void TransferListWorkerViewController::downloadFinishNotification(const Notification& note) {
-    if (isNormalState()) {
-        std::erase(dataListSource, notedTask(note, TMDownloadTaskKey));
-        reloadData();
-        changeEmptyView();
-    } else {
-        CloudListWorkerViewController::reloadData();
-    }
-    platform::ui::ToastOverlay::makeToast(Util::mainWindow(), kFinishToast, 2.0, "bottom");
+    taskFinished(note, TMDownloadTaskKey);
 }
 
 void TransferListWorkerViewController::uploadErrorNotification(const Notification&) { redrawKeepingSelection(); }

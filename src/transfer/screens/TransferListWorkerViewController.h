@@ -154,6 +154,8 @@ protected:
     void removeNotedTasks(const platform::Notification& note, const char* key);
     // The task under the key, as the list's object.
     static ObjectPtr notedTask(const platform::Notification& note, const char* key);
+    // A finished task: its row goes (outside multi-select mode), then the finish toast.
+    void taskFinished(const platform::Notification& note, const char* key);
     // Table only in multi-select mode, else a rebuild.
     void redrawKeepingSelection();
     void createTopRightItems();
