@@ -12,6 +12,7 @@
 #include "platform/ui/window.h"
 #include "storage/Util.h"
 #include "transfer/hub/TransferListManager.h"
+#include "transfer/screens/TransferControl.h"
 #include "transfer/screens/TransferListContainerViewController.h"
 #include "transfer/screens/UploadListViewController_iPad.h"
 
@@ -28,12 +29,14 @@ std::shared_ptr<platform::ui::PopoverController>& transfersPopover() {
 }
 
 // Phones: the transfer management screen, as the transfer entry opens it.
-void showTransferManagement(platform::ui::Window& window, const std::shared_ptr<platform::ui::ViewController>& root) {
-    auto screen = std::make_shared<TransferListContainerViewController>();
-    if (const auto navigation = std::dynamic_pointer_cast<platform::ui::NavigationController>(root))
-        navigation->pushViewController(screen, false);
-    else
+void openTransferManagement(platform::ui::Window& window, const std::shared_ptr<platform::ui::ViewController>& root) {
+    std::shared_ptr<TransferListContainerViewController> screen;
+    if (const auto navigation = std::dynamic_pointer_cast<platform::ui::NavigationController>(root)) {
+        screen = TransferControl_iphone::instance().showTransferManagement(navigation, false);
+    } else {
+        screen = std::make_shared<TransferListContainerViewController>();
         root->presentViewController(std::make_shared<platform::ui::NavigationController>(screen), false);
+    }
     platform::RunLoop::main().runUntil([&] { return screen->transferNumView != nullptr; }, kTransfersSeconds);
     window.layoutIfNeeded();
     const auto size = screen->view()->bounds().size;
@@ -59,7 +62,7 @@ void transfers(const std::string& argument) {
     }
     const auto root = std::dynamic_pointer_cast<platform::ui::ViewController>(window->rootViewController());
     if (!platform::Device::isTablet()) {
-        showTransferManagement(*window, root);
+        openTransferManagement(*window, root);
         return;
     }
     std::shared_ptr<UploadListController> screen;

@@ -6,6 +6,7 @@
 #include "kesto/KestoSegmentedControl.h"
 #include "platform/ui/label.h"
 #include "transfer/screens/FinishedTransferListWorkerViewController.h"
+#include "transfer/screens/TransferControl.h"
 #include "transfer/screens/TransferListContainerViewController.h"
 #include "transfer/screens/TransferTips.h"
 #include "transfer_worker_list_support.h"
@@ -27,8 +28,16 @@ protected:
 TEST_F(TransferContainerTest, OpensOnTheInProgressPageWithItsToolButtonAndUnseenCounts) {
     TransferTips::instance().uncheckedDownloadedCount().set(5);
     TransferTips::instance().uncheckedUploadedCount().set(120);
-    const auto screen = show(std::make_shared<TransferListContainerViewController>());
+    // The phone entry pushes the screen; the phone switcher hands out no title view of its own.
+    auto navigation = std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
+    window()->setRootViewController(navigation);
+    const auto screen = TransferControl_iphone::instance().showTransferManagement(navigation, false);
+    platform::RunLoop::main().runUntilIdle();
+    ASSERT_EQ(navigation->viewControllers().back(), screen);
+    EXPECT_FALSE(TransferControl_iphone::instance().getTitleViewWithController(screen));
+    EXPECT_EQ(TransferControl_iphone::instance().getIndexByController(*screen->items()[2]->controller()), 2);
     EXPECT_EQ(screen->title(), "传输管理");
+    ASSERT_TRUE(ui().saveScreenshot(home() + "/transfer-management.png"));
     ASSERT_EQ(screen->items().size(), 3u);
     EXPECT_TRUE(std::dynamic_pointer_cast<TransferListWorkerViewController>(screen->items()[0]->controller()));
     EXPECT_EQ(std::dynamic_pointer_cast<FinishedUploadListWorkerViewController>(screen->items()[1]->controller())

@@ -108,6 +108,7 @@ TEST_F(FinishedListsTest, SelectingAPhotoPutsSaveToAlbumFirstOnTheBar) {
     screen->onSelectItem(path, true);
     EXPECT_EQ(typesOf(screen->getMutilSelectOperList()), (std::vector<std::uint64_t>{12, 101}));
     EXPECT_TRUE(ui().findByText("存本地"));
+    ASSERT_TRUE(ui().saveScreenshot(home() + "/finished-downloads-selection.png"));
     screen->selectable->selectItem(path, false);
     screen->onSelectItem(path, false);
     EXPECT_EQ(typesOf(screen->getMutilSelectOperList()), (std::vector<std::uint64_t>{101}));

@@ -153,6 +153,7 @@ TEST_F(TransferWorkerListTest, TheOperationsRowOpensUnderItsRowAndOffersWhatTheS
     for (const auto& oper : operRow->itemWorkerData->operList) types.push_back(oper->operType());
     EXPECT_EQ(types, (Types{103, 101}));
     EXPECT_EQ(screen->getSelectFiles(), (TransferTaskList{failed}));
+    ASSERT_TRUE(ui().saveScreenshot(home() + "/in-progress-failed-open-row.png"));
 
     tapArrow(*screen, 0, 0);   // the running upload: the first row closes
     EXPECT_EQ(table(*screen).numberOfRowsInSection(1), 1);
@@ -254,6 +255,7 @@ TEST_F(TransferWorkerListTest, TheToolButtonTogglesTheMenuWhichOffersPauseOrStar
     EXPECT_TRUE(menu->chooseBtn->isEnabled());
     EXPECT_FALSE(menu->pauseAllView.lock()->isHidden());
     EXPECT_TRUE(menu->startAllView.lock()->isHidden());
+    ASSERT_TRUE(ui().saveScreenshot(home() + "/tool-menu.png"));
     menu->buttonClick(*menu->pauseAllBtn);
     ASSERT_TRUE(waitFor([&] { return a->state() == 4 && b->state() == 4; }));
     screen->reloadDataSource();
@@ -369,6 +371,7 @@ TEST_F(TransferWorkerListTest, TheAutomaticRowStaysWhilePausedByTheUserAndNamesI
     EXPECT_FALSE(row->transBtn->isSelected());
     EXPECT_TRUE(row->progressLabel->isHidden());
     EXPECT_TRUE(rowCell<TransferListPhotoBackupCell>(*screen, 0, 1));   // the manual row last
+    ASSERT_TRUE(ui().saveScreenshot(home() + "/backup-rows.png"));
 
     ui().tap(*row->transBtn);   // resumes
     EXPECT_EQ(backup->userAction, 0);

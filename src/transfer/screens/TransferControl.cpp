@@ -18,6 +18,7 @@
 #include "transfer/screens/DonwLoadListController_iPad.h"
 #include "transfer/screens/FinishedTransferListWorkerViewController.h"
 #include "transfer/screens/TransferListBaseController.h"
+#include "transfer/screens/TransferListContainerViewController.h"
 #include "transfer/screens/TransferListWorkerViewController.h"
 #include "transfer/screens/UploadListController.h"
 #include "transfer/screens/UploadListViewController_iPad.h"
@@ -275,4 +276,11 @@ TransferControl_iphone& TransferControl_iphone::instance() {
 void TransferControl_iphone::drawWithOriginX(double x) {
     if (!indicator_ || !titleView_) return;
     indicator_->setFrame({(segmentWidth() - 65) / 2 + x, getSegmentTitleHeight() - 1, 65, 1});
+}
+
+std::shared_ptr<TransferListContainerViewController> TransferControl_iphone::showTransferManagement(
+    const std::shared_ptr<platform::ui::NavigationController>& navigation, bool animated) {
+    auto screen = std::make_shared<TransferListContainerViewController>();
+    if (navigation) navigation->pushViewController(screen, animated);
+    return screen;
 }

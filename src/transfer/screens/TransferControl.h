@@ -125,9 +125,16 @@ public:
     TransferControl_iPad() = default;
 };
 
+class TransferListContainerViewController;
+
 class TransferControl_iphone : public TransferControl {
 public:
     static TransferControl_iphone& instance();
+
+    // The entry's tap: the transfer management screen pushed on the phone stack (animated: the
+    // phone frame's transition 4).
+    std::shared_ptr<TransferListContainerViewController> showTransferManagement(
+        const std::shared_ptr<platform::ui::NavigationController>& navigation, bool animated = true);
 
     double getTitleViewOriginY() override { return 0; }
     double getSegmentTitleHeight() override { return 36; }
