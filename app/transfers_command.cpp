@@ -67,10 +67,15 @@ void transfers(const std::string& argument) {
     }
     std::shared_ptr<UploadListController> screen;
     {
-        auto page = std::make_shared<UploadListViewController_iPad>();
+        // The first page of the tablet segment control, as the tablet settings open it.
+        auto navigation = std::make_shared<platform::ui::NavigationController>();
+        auto page = std::dynamic_pointer_cast<UploadListViewController_iPad>(
+            TransferControl_iPad::instance().getFirstViewController(navigation));
+        if (!page) return;
+        navigation->setViewControllers({page}, false);
         auto& popover = transfersPopover();
         if (popover && popover->isPopoverVisible()) popover->dismissPopoverAnimated(false);
-        popover = std::make_shared<platform::ui::PopoverController>(std::make_shared<platform::ui::NavigationController>(page));
+        popover = std::make_shared<platform::ui::PopoverController>(navigation);
         popover->setPopoverContentSize(page->preferredContentSize());
         const auto bounds = window->bounds();
         popover->presentPopoverFromRect({bounds.size.width / 2, bounds.size.height / 2, 1, 1}, *window, 0, false);
