@@ -177,7 +177,7 @@ void TransferControl::createExternalSubviewForTitleView(const ViewPtr& titleView
 }
 
 void TransferControl::moveListTable(double dy) {
-    const auto list = std::dynamic_pointer_cast<TransferListBaseController>(curController);
+    const auto list = std::dynamic_pointer_cast<TransferListBaseController>(curController.lock());
     if (!list || !list->myTableView) return;
     Rect frame = list->myTableView->frame();
     frame.origin.y += dy;

@@ -100,7 +100,8 @@ public:
     std::shared_ptr<platform::ui::ImageView> qosImgView;
     std::shared_ptr<platform::ui::Label> qosLable;
     std::weak_ptr<platform::ui::View> tmpTitleView;
-    ControllerPtr curController;
+    // The screen that last asked for a title view (not kept alive by the switcher).
+    std::weak_ptr<platform::ui::ViewController> curController;
 
 protected:
     TransferControl() = default;
