@@ -11,6 +11,9 @@
 #include "platform/ui/popover_controller.h"
 #include "platform/ui/window.h"
 #include "storage/Util.h"
+#include "transfer/hub/TransferListManager.h"
+#include "transfer/screens/TransferControl.h"
+#include "transfer/screens/TransferListContainerViewController.h"
 #include "transfer/screens/UploadListViewController_iPad.h"
 
 namespace host {
@@ -23,6 +26,24 @@ constexpr double kTransfersSeconds = 5;   // the list's first load
 std::shared_ptr<platform::ui::PopoverController>& transfersPopover() {
     static auto* popover = new std::shared_ptr<platform::ui::PopoverController>;
     return *popover;
+}
+
+// Phones: the transfer management screen, as the transfer entry opens it.
+void openTransferManagement(platform::ui::Window& window, const std::shared_ptr<platform::ui::ViewController>& root) {
+    std::shared_ptr<TransferListContainerViewController> screen;
+    if (const auto navigation = std::dynamic_pointer_cast<platform::ui::NavigationController>(root)) {
+        screen = TransferControl_iphone::instance().showTransferManagement(navigation, false);
+    } else {
+        screen = std::make_shared<TransferListContainerViewController>();
+        root->presentViewController(std::make_shared<platform::ui::NavigationController>(screen), false);
+    }
+    platform::RunLoop::main().runUntil([&] { return screen->transferNumView != nullptr; }, kTransfersSeconds);
+    window.layoutIfNeeded();
+    const auto size = screen->view()->bounds().size;
+    auto& hub = TransferListManager::instance();
+    std::cout << "showing " << screen->className() << " (" << size.width << " x " << size.height
+              << "): " << hub.transferList().size() << " in progress, " << hub.finishedUploadList().size()
+              << " uploaded, " << hub.finishedDownloadList().size() << " downloaded\n";
 }
 
 void transfers(const std::string& argument) {
@@ -40,22 +61,25 @@ void transfers(const std::string& argument) {
         return;
     }
     const auto root = std::dynamic_pointer_cast<platform::ui::ViewController>(window->rootViewController());
+    if (!platform::Device::isTablet()) {
+        openTransferManagement(*window, root);
+        return;
+    }
     std::shared_ptr<UploadListController> screen;
-    if (platform::Device::isTablet()) {
-        auto page = std::make_shared<UploadListViewController_iPad>();
+    {
+        // The first page of the tablet segment control, as the tablet settings open it.
+        auto navigation = std::make_shared<platform::ui::NavigationController>();
+        auto page = std::dynamic_pointer_cast<UploadListViewController_iPad>(
+            TransferControl_iPad::instance().getFirstViewController(navigation));
+        if (!page) return;
+        navigation->setViewControllers({page}, false);
         auto& popover = transfersPopover();
         if (popover && popover->isPopoverVisible()) popover->dismissPopoverAnimated(false);
-        popover = std::make_shared<platform::ui::PopoverController>(std::make_shared<platform::ui::NavigationController>(page));
+        popover = std::make_shared<platform::ui::PopoverController>(navigation);
         popover->setPopoverContentSize(page->preferredContentSize());
         const auto bounds = window->bounds();
         popover->presentPopoverFromRect({bounds.size.width / 2, bounds.size.height / 2, 1, 1}, *window, 0, false);
         screen = page;
-    } else {
-        screen = std::make_shared<UploadListController>();
-        if (const auto navigation = std::dynamic_pointer_cast<platform::ui::NavigationController>(root))
-            navigation->pushViewController(screen, false);
-        else
-            root->presentViewController(std::make_shared<platform::ui::NavigationController>(screen), false);
     }
     platform::RunLoop::main().runUntil([&] { return screen->isViewLoaded() && !screen->reloading; }, kTransfersSeconds);
     window->layoutIfNeeded();
@@ -67,7 +91,7 @@ void transfers(const std::string& argument) {
 }  // namespace
 
 Command transfersCommand() {
-    return {"transfers", "  transfers               opens the upload list (a popover page on tablets)", transfers};
+    return {"transfers", "  transfers               opens the transfer management screen (the upload page on tablets)", transfers};
 }
 
 }  // namespace host

@@ -24,6 +24,7 @@
 #include "transfer/engine/AllowTransferCls.h"
 #include "transfer/engine/GeneralDownloadManager.h"
 #include "transfer/engine/NetworkMonitorManager.h"
+#include "transfer/engine/TransferPhotoBackupInterface.h"
 #include "transfer/engine/TempDownloadManager.h"
 #include "transfer/engine/UploadManager.h"
 #include "transfer/engine/UploadObject.h"
@@ -40,10 +41,42 @@ std::shared_ptr<UploadObject> findTask(const UploadObjectList& list, const void*
     return it == list.end() ? nullptr : *it;
 }
 
+// The photo backup services as the transfer list's backup rows ask them.
+class TransferListPhotoBackup final : public TransferPhotoBackupInterface {
+public:
+    void queryAutoBackupStateInfo() override { automatic().queryAutoBackupStateInfo(); }
+    bool enableAutoBackup() override { return automatic().enableAutoBackup(); }
+    bool autoShouldCharge() override { return automatic().shouldCharge(); }
+    bool autoCanUseNetWork() override { return automatic().canUseNetWork(); }
+    std::int64_t autoServiceState() override { return automatic().serviceState(); }
+    std::int64_t userActionBackupState() override { return automatic().userActionBackupState(); }
+    void setUserActionBackupState(std::int64_t state) override { automatic().setUserActionBackupState(state); }
+    void queryPhotoBackupTaskList(TaskListBlock block) override {
+        manual().queryPhotoBackupTaskList([block = std::move(block)](PhotoManualBackupService::TaskList tasks) {
+            if (block) block(static_cast<std::int64_t>(tasks.size()));
+        });
+    }
+    void getBackupState(StateBlock block) override { manual().getBackupState(std::move(block)); }
+    void startBackup(StateBlock block) override { manual().startBackup(std::move(block)); }
+    void stopBackup(StateBlock block) override { manual().stopBackup(std::move(block)); }
+    bool manualCanUseNetWork() override { return manual().canUseNetWork(); }
+    std::int64_t manualSupportNetWorkType() override { return manual().supportNetWorkType(); }
+    std::int64_t manualTaskCount(const platform::Value& taskList) override {
+        const auto list = taskList.asObject<PhotoManualBackupTaskList>();
+        return list ? static_cast<std::int64_t>(list->tasks.size()) : TransferPhotoBackupInterface::manualTaskCount(taskList);
+    }
+
+private:
+    static PhotoAutoBackupService& automatic() { return PhotoAutoBackupService::instance(); }
+    static PhotoManualBackupService& manual() { return PhotoManualBackupService::instance(); }
+};
+
 }  // namespace
 
 CloudVeltoServices::CloudVeltoServices() {
     installBackupUploadServices();
+    // The transfer list's backup rows reach both backup services through this.
+    transfer_backup::setPhotoBackup(std::make_shared<TransferListPhotoBackup>());
     // Uploads into the cloud photo folder ask the photo service hub for this month's folder.
     upload_services::setDefaultPhotoFolder(PhotoServiceCenter::sharedInstance());
     // Finished uploads with an album go into it; the transfer hub takes this one when it is made.

@@ -15,6 +15,7 @@
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/toolbar.h"
+#include "transfer/screens/TransferControl.h"
 
 CV_REGISTER_CLASS(TransferListBaseController, "TransferListBaseController", "FileBrowserController");
 
@@ -81,7 +82,12 @@ void TransferListBaseController::applyRightBarItems() {
     navigationItem()->setRightBarButtonItems(createRightItems());
 }
 
-std::shared_ptr<platform::ui::View> TransferListBaseController::getChangeView() { return nullptr; }
+std::shared_ptr<platform::ui::View> TransferListBaseController::getChangeView() {
+    // Tablets switch their transfer lists with the segment control; phones get no title view.
+    if (!platform::Device::isTablet()) return nullptr;
+    return TransferControl_iPad::instance().getTitleViewWithController(
+        std::static_pointer_cast<platform::ui::ViewController>(shared_from_this()));
+}
 
 void TransferListBaseController::myViewWillLayoutSubviews() {
     const auto change = getChangeView();

@@ -38,7 +38,7 @@ public:
 
     // The phone layout: the table below the title view of getChangeView.
     virtual void myViewWillLayoutSubviews();
-    // The transfer switcher's title view for this screen; none until that switcher exists.
+    // The transfer switcher's title view for this screen (tablets only).
     virtual std::shared_ptr<platform::ui::View> getChangeView();
     virtual double getSegmentHeight() { return 44; }
     // The switcher's title-bar height: 64 from system 7 on, else 44.

@@ -1,0 +1,286 @@
+#include "transfer/screens/TransferControl.h"
+
+#include <utility>
+
+#include "platform/device/device.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/button.h"
+#include "platform/ui/control.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/view_controller.h"
+#include "transfer/hub/QosCenter.h"
+#include "transfer/screens/DonwLoadListController_iPad.h"
+#include "transfer/screens/FinishedTransferListWorkerViewController.h"
+#include "transfer/screens/TransferListBaseController.h"
+#include "transfer/screens/TransferListContainerViewController.h"
+#include "transfer/screens/TransferListWorkerViewController.h"
+#include "transfer/screens/UploadListController.h"
+#include "transfer/screens/UploadListViewController_iPad.h"
+
+using platform::Color;
+using platform::Rect;
+using platform::ui::View;
+
+// --- ShareBaseControl
+
+ShareBaseControl::~ShareBaseControl() = default;
+
+double ShareBaseControl::segmentWidth() const {
+    if (!titleView_) return 0;
+    const auto count = const_cast<ShareBaseControl*>(this)->getTitleArray().size();
+    return count == 0 ? 0 : titleView_->bounds().width() / static_cast<double>(count);
+}
+
+void ShareBaseControl::drawWithOriginX(double x) {
+    if (!indicator_ || !titleView_) return;
+    indicator_->setFrame({x, titleView_->bounds().height() - 2, segmentWidth(), 2});
+}
+
+ShareBaseControl::ViewPtr ShareBaseControl::getTitleViewWithController(const ControllerPtr& controller) {
+    const auto titles = getTitleArray();
+    double width = platform::ui::Screen::main().bounds().width();
+    if (controller && controller->isViewLoaded()) width = controller->view()->bounds().width();
+    const double height = getSegmentTitleHeight();
+    auto title = std::make_shared<View>(Rect(0, getTitleViewOriginY(), width, height));
+    title->setBackgroundColor(Color::white());
+    title->setAutoresizingMask(View::FlexibleWidth);
+    titleView_ = title;
+    const double segment = titles.empty() ? 0 : width / static_cast<double>(titles.size());
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom,
+                                                             Rect(segment * static_cast<double>(i), 0, segment, height));
+        button->setTitle(titles[i]);
+        button->setTitleColor(i == static_cast<std::size_t>(selectedIndex_) ? Color::rgb(59, 143, 229) : Color::rgb(51, 51, 51));
+        button->setTag(static_cast<std::int64_t>(i));
+        button->addTarget(nullptr, "segmentAction:", platform::ui::ControlEvents::TouchUpInside,
+                          [this](platform::ui::Control& sender, auto*) { selectSegment(sender.tag()); });
+        title->addSubview(button);
+    }
+    indicator_ = std::make_shared<View>();
+    indicator_->setBackgroundColor(Color::rgb(59, 143, 229));
+    title->addSubview(indicator_);
+    drawWithOriginX(segment * static_cast<double>(selectedIndex_));
+    drawLineWithOriginX(0);
+    if (const auto external = getExternalSubviewForTitleView(title)) {
+        Rect frame = title->frame();
+        frame.size.height += external->frame().height();
+        title->setFrame(frame);
+        title->addSubview(external);
+    }
+    return title;
+}
+
+void ShareBaseControl::initSegmentWithNavCtr(const std::shared_ptr<platform::ui::NavigationController>& navigation) {
+    navigation_ = navigation;
+    selectedIndex_ = 0;
+    drawWithOriginX(0);
+}
+
+void ShareBaseControl::selectSegment(std::int64_t index) {
+    const auto screen = getViewControllerWithIndex(index);
+    const auto navigation = navigation_.lock();
+    if (!screen || !navigation) return;
+    selectedIndex_ = index;
+    auto stack = navigation->viewControllers();
+    if (stack.empty())
+        stack.push_back(screen);
+    else
+        stack.back() = screen;
+    navigation->setViewControllers(stack, false);
+}
+
+// --- TransferControl
+
+TransferControl::~TransferControl() = default;
+
+void TransferControl::setUp(std::vector<Segment> segments) {
+    loadingArray = std::move(segments);
+    if (bAddNty) return;
+    bAddNty = true;
+    qosToken_ = platform::NotificationCenter::defaultCenter().observe(
+        UMDidQosStateChangedNotification, nullptr, [this](const platform::Notification& note) {
+            if (platform::RunLoop::isMainThread()) {
+                qosStateChangedNotification(note);
+                return;
+            }
+            platform::RunLoop::main().post([this, note] { qosStateChangedNotification(note); });
+        });
+}
+
+std::vector<std::string> TransferControl::getTitleArray() {
+    std::vector<std::string> titles;
+    for (const auto& segment : loadingArray) titles.push_back(segment.title);
+    return titles;
+}
+
+ShareBaseControl::ControllerPtr TransferControl::getViewControllerWithIndex(std::int64_t index) {
+    if (index < 0 || index >= static_cast<std::int64_t>(loadingArray.size())) return nullptr;
+    return loadingArray[static_cast<std::size_t>(index)].make();
+}
+
+double TransferControl::gettitleArrayHeight() {
+    return !platform::Device::isTablet() && platform::Device::systemVersionAtLeast("7.0") ? 64 : 44;
+}
+
+double TransferControl::getTitleViewOriginY() {
+    if (platform::Device::isTablet() && !platform::Device::systemVersionAtLeast("7.0")) return 0;
+    return gettitleArrayHeight();
+}
+
+ShareBaseControl::ViewPtr TransferControl::getTitleViewWithController(const ControllerPtr& controller) {
+    curController = controller;
+    return ShareBaseControl::getTitleViewWithController(controller);
+}
+
+ShareBaseControl::ViewPtr TransferControl::getExternalSubviewForTitleView(const ViewPtr& titleView) {
+    tmpTitleView = titleView;
+    if (!QosCenter::instance().isQosStarted()) return nullptr;
+    if (!qosExternView) createExternalSubviewForTitleView(titleView);
+    Rect frame = qosExternView->frame();
+    frame.origin.y = titleView->bounds().maxY();
+    frame.size.width = titleView->bounds().width();
+    qosExternView->setFrame(frame);
+    return qosExternView;
+}
+
+void TransferControl::createExternalSubviewForTitleView(const ViewPtr& titleView) {
+    const Rect bounds = titleView->bounds();
+    qosExternView = std::make_shared<View>(Rect(bounds.x(), bounds.maxY(), bounds.width(), kQosHeight));
+    qosExternView->setBackgroundColor(Color::rgb(245, 245, 245));
+    qosExternView->setAutoresizingMask(View::FlexibleWidth);
+    auto top = std::make_shared<View>(Rect(0, 0, bounds.width(), 1));
+    top->setBackgroundColor(Color::rgb(209, 209, 209));
+    qosExternView->addSubview(top);
+    if (!qosImgView) {
+        qosImgView = std::make_shared<platform::ui::ImageView>();
+        qosImgView->setFrame({getQosImageLeftPadding(), 14, 31, 25});
+        qosImgView->setImage(platform::Image::named("qos_started.png"));
+    }
+    qosExternView->addSubview(qosImgView);
+    if (!qosLable) {
+        qosLable = std::make_shared<platform::ui::Label>(Rect(getQosLableLeftPadding(), 15, 180, 23));
+        qosLable->setFont(platform::Font::system(16));
+        qosLable->setBackgroundColor(Color::clear());
+        qosLable->setText("极速传输中...");
+        qosLable->setTextColor(Color::rgb(31, 148, 238));
+    }
+    qosExternView->addSubview(qosLable);
+    auto bottom = std::make_shared<View>(Rect(0, kQosHeight, bounds.width(), 1));
+    bottom->setBackgroundColor(Color::rgb(209, 209, 209));
+    qosExternView->addSubview(bottom);
+}
+
+void TransferControl::moveListTable(double dy) {
+    const auto list = std::dynamic_pointer_cast<TransferListBaseController>(curController.lock());
+    if (!list || !list->myTableView) return;
+    Rect frame = list->myTableView->frame();
+    frame.origin.y += dy;
+    frame.size.height -= dy;
+    list->myTableView->setFrame(frame);
+    list->updateTableHeight();
+}
+
+void TransferControl::qosStateChangedNotification(const platform::Notification& note) {
+    const auto title = tmpTitleView.lock();
+    if (!title) return;
+    const auto state = note.userInfo.at(UMQosStateKey).toInt();
+    const bool inside = qosExternView && qosExternView->superview() == title;
+    if (state == 1) {
+        if (!qosExternView) createExternalSubviewForTitleView(title);
+        if (inside) return;
+        Rect frame = title->frame();
+        Rect strip = qosExternView->frame();
+        strip.origin.y = frame.height();
+        strip.size.width = frame.width();
+        qosExternView->setFrame(strip);
+        frame.size.height += kQosHeight;
+        title->setFrame(frame);
+        title->addSubview(qosExternView);
+        moveListTable(kQosHeight);
+        return;
+    }
+    if (!qosExternView) return;
+    if (inside) {
+        Rect frame = title->frame();
+        frame.size.height -= kQosHeight;
+        title->setFrame(frame);
+        qosExternView->removeFromSuperview();
+        moveListTable(-kQosHeight);
+    } else {
+        qosExternView->removeFromSuperview();
+    }
+}
+
+ShareBaseControl::ControllerPtr TransferControl::getFirstViewController(
+    const std::shared_ptr<platform::ui::NavigationController>& navigation) {
+    initSegmentWithNavCtr(navigation);
+    return getViewControllerWithIndex(0);
+}
+
+std::int64_t TransferControl::getIndexByController(const platform::ui::ViewController& controller) const {
+    const auto name = controller.className();
+    for (std::size_t i = 0; i < loadingArray.size(); ++i)
+        if (loadingArray[i].className == name) return static_cast<std::int64_t>(i);
+    return kNoSegment;
+}
+
+// --- Variants
+
+TransferControl_iPad& TransferControl_iPad::instance() {
+    static auto* control = [] {
+        auto* made = new TransferControl_iPad();
+        made->setUp({{"UploadListViewController_iPad", "上传列表", [] { return std::make_shared<UploadListViewController_iPad>(); }},
+                     {"DonwLoadListController_iPad", "下载列表", [] { return std::make_shared<DonwLoadListController_iPad>(); }}});
+        return made;
+    }();
+    return *control;
+}
+
+void TransferControl_iPad::drawWithOriginX(double x) {
+    if (!indicator_ || !titleView_) return;
+    indicator_->setFrame({x, getSegmentTitleHeight() - 3, segmentWidth(), 2});
+}
+
+void TransferControl_iPad::drawLineWithOriginX(double x) {
+    if (!titleView_) return;
+    if (!bottomLine_) {
+        bottomLine_ = std::make_shared<View>();
+        bottomLine_->setBackgroundColor(Color::rgb(195, 195, 195));
+        bottomLine_->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleWidth | View::FlexibleRightMargin);
+    }
+    bottomLine_->setFrame({x, getSegmentTitleHeight() - 1, titleView_->bounds().width(), 1});
+    titleView_->addSubview(bottomLine_);
+    titleView_->bringSubviewToFront(bottomLine_.get());
+}
+
+TransferControl_iphone& TransferControl_iphone::instance() {
+    static auto* control = [] {
+        auto* made = new TransferControl_iphone();
+        made->setUp({{"TransferListWorkerViewController", "正在传输",
+                      [] { return std::make_shared<TransferListWorkerViewController>(); }},
+                     {"FinishedUploadListWorkerViewController", "已上传",
+                      [] { return FinishedUploadListWorkerViewController::initLoadFolderId(-30001, -30001); }},
+                     {"FinishedDownloadListWorkerViewController", "已下载",
+                      [] { return FinishedDownloadListWorkerViewController::initLoadFolderId(-30000, -30000); }}});
+        return made;
+    }();
+    return *control;
+}
+
+void TransferControl_iphone::drawWithOriginX(double x) {
+    if (!indicator_ || !titleView_) return;
+    indicator_->setFrame({(segmentWidth() - 65) / 2 + x, getSegmentTitleHeight() - 1, 65, 1});
+}
+
+std::shared_ptr<TransferListContainerViewController> TransferControl_iphone::showTransferManagement(
+    const std::shared_ptr<platform::ui::NavigationController>& navigation, bool animated) {
+    auto screen = std::make_shared<TransferListContainerViewController>();
+    if (navigation) navigation->pushViewController(screen, animated);
+    return screen;
+}
