@@ -165,6 +165,7 @@ void DateImageListMultiImageCell::setUpImageViews(std::vector<std::shared_ptr<In
     for (std::size_t i = 0; i < imageViewArray.size(); ++i) {
         const auto& view = imageViewArray[i];
         if (!view) continue;
+        designFrames_.push_back(view->frame());
         view->setBackgroundColor(Color::white(0.9));
         view->setHidden(true);
         view->setTag(static_cast<std::int64_t>(i));
@@ -176,6 +177,18 @@ void DateImageListMultiImageCell::setUpImageViews(std::vector<std::shared_ptr<In
         }));
         view->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleWidth | View::FlexibleRightMargin |
                                   View::FlexibleHeight);
+    }
+}
+
+void DateImageListMultiImageCell::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    const Rect bounds = contentView()->bounds();
+    if (bounds.width() <= 0 || bounds.height() <= 0) return;
+    const double sx = bounds.width() / 320;
+    const double sy = bounds.height() / kBaseHeight;
+    for (std::size_t i = 0; i < imageViewArray.size() && i < designFrames_.size(); ++i) {
+        const Rect& d = designFrames_[i];
+        if (imageViewArray[i]) imageViewArray[i]->setFrame(Rect(d.x() * sx, d.y() * sy, d.width() * sx, d.height() * sy));
     }
 }
 

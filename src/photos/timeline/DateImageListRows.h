@@ -98,6 +98,8 @@ public:
     std::shared_ptr<IndicatorImageView> getImageViewAtPositon(std::int64_t position) const;
     void tapOnImageView(std::int64_t tag);
     void prepareForReuse() override;
+    // The four views keep their share of the row as laid out in the interface description.
+    void layoutSubviews() override;
     const std::shared_ptr<LocalThumbnailManager>& locThumbManager();
 
     std::shared_ptr<IndicatorImageView> firstImageView, secondImageView, thirdImageView, fourthImageView;
@@ -107,6 +109,8 @@ public:
 
 private:
     std::shared_ptr<LocalThumbnailManager> locThumbManager_;
+    // Each view's frame in the description's 320 × 75 row.
+    std::vector<platform::Rect> designFrames_;
     // What each view was last asked to show.
     std::vector<ObjectPtr> shownRecords_;
 };

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "UI/CommonUI/BaseListController/BaseSelectUIController.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
+#include "UI/CommonUI/BaseListController/MutilSelectContainerCells.h"
 #include "files/FileOper.h"
 #include "files/browser/browser_test_support.h"
 #include "files/oper/CloudFileOperControl.h"
@@ -128,6 +131,56 @@ protected:
         std::vector<std::uint64_t> types;
         for (const auto& oper : screen->currentOperController()->toolOperList()) types.push_back(oper->operType());
         return types;
+    }
+
+    // The grid of two days rendered on a phone, in normal and multi-select mode; the pictures go
+    // to the sandbox (CV_KEEP_RENDERS names a folder to copy them to).
+    void checkGridOfTwoDays(double stripHeight, const std::string& name) {
+        const auto grid = openGrid(folderId("TwoDays"));
+        const auto table = grid->dataTableView();
+        ASSERT_TRUE(table);
+        const std::int64_t first = grid->dateImageListWorker->curSearchItemData() ? 1 : 0;
+        ASSERT_EQ(table->numberOfSections(), first + 2);
+        EXPECT_EQ(table->numberOfRowsInSection(first), 2);       // five photos of the newer day
+        EXPECT_EQ(table->numberOfRowsInSection(first + 1), 1);   // one of the older day
+        EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(platform::ui::IndexPath::forRow(0, first)).height(), stripHeight);
+        EXPECT_DOUBLE_EQ(table->rectForHeaderInSection(first).height(), 25);
+        const auto header = std::dynamic_pointer_cast<DateImageListHeaderView>(table->headerViewForSection(first + 1));
+        ASSERT_TRUE(header);
+        EXPECT_DOUBLE_EQ(header->firstDateLabel->frame().x(), 13);
+        // The second row of the newer day shows one photo.
+        const auto strip = std::dynamic_pointer_cast<DateImageListMultiImageCell>(
+            table->cellForRowAtIndexPath(platform::ui::IndexPath::forRow(1, first)));
+        ASSERT_TRUE(strip);
+        EXPECT_FALSE(strip->firstImageView->isHidden());
+        EXPECT_TRUE(strip->secondImageView->isHidden());
+        keepRender(name + "-grid.png");
+
+        chooseSelectRow();
+        grid->imageListSelectabel->selectIconItemPos(SelectIndex::icon(first, 0, 1), true);
+        grid->onSelectIconItem(SelectIndex::icon(first, 0, 1), true);
+        ui.advance(0.5);
+        const auto container = std::dynamic_pointer_cast<MutilSelectBaseIconContainerCell>(
+            table->cellForRowAtIndexPath(platform::ui::IndexPath::forRow(0, first)));
+        ASSERT_TRUE(container);
+        EXPECT_TRUE(container->isSelectedAt(1));
+        EXPECT_FALSE(container->isSelectedAt(0));
+        const auto selectHeader = std::dynamic_pointer_cast<MutilSelectIconHeaderView>(table->headerViewForSection(first));
+        ASSERT_TRUE(selectHeader);
+        const auto marked = std::dynamic_pointer_cast<DateImageListHeaderView>(selectHeader->currentDisplayHeaderView());
+        ASSERT_TRUE(marked);
+        EXPECT_DOUBLE_EQ(marked->firstDateLabel->frame().x(), 30);
+        ASSERT_TRUE(grid->opToolView.lock());
+        EXPECT_TRUE(grid->opToolView.lock()->window());
+        EXPECT_TRUE(ui.findByText("已选择1个"));
+        keepRender(name + "-select.png");
+    }
+    void keepRender(const std::string& name) {
+        const std::string path = platform::fs::join(sandbox->home(), name);
+        ASSERT_TRUE(ui.saveScreenshot(path));
+        if (const char* keep = std::getenv("CV_KEEP_RENDERS"))
+            std::filesystem::copy_file(path, std::filesystem::path(keep) / name,
+                                       std::filesystem::copy_options::overwrite_existing);
     }
 
     std::shared_ptr<DateImageListWorkerViewController> screen;
@@ -298,5 +351,17 @@ TEST_F(PhotoGridScreenTest, TheStateViewsShowWhenEmptyAndOnFailureOnce) {
     grid->loadFailureWithError(&success);
     EXPECT_FALSE(grid->loadErrorView->superview());
 }
+
+
+
+
+class PhotoGrid47Test : public PhotoGridScreenTest {
+protected:
+    const char* device() const override { return "phone-4.7"; }
+};
+
+TEST_F(PhotoGridScreenTest, AGridOfTwoDaysOnA320PointPhone) { checkGridOfTwoDays(75, "grid-320"); }
+
+TEST_F(PhotoGrid47Test, AGridOfTwoDaysOnA375PointPhone) { checkGridOfTwoDays(87.890625, "grid-375"); }
 
 }  // namespace
