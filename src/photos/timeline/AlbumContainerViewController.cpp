@@ -179,6 +179,8 @@ std::shared_ptr<View> AlbumContainerViewController::getTitleView() {
         titleView = TitleView::fromNib();
         titleView->setViewDelegate(std::dynamic_pointer_cast<TitleViewDelegate>(shared_from_this()));
         titleView->setTitle("照片");
+        // Found by this name by the UI driver whatever the title shows.
+        if (titleView->titleBtn) titleView->titleBtn->setAccessibilityLabel("titleClick");
     }
     return titleView;
 }
