@@ -6,6 +6,7 @@
 #include "UI/CommonUI/BaseListController/CustomSearchBarController.h"
 #include "photos/service/CloudPhotoDate.h"
 #include "photos/timeline/DateImageListRows.h"
+#include "platform/foundation/date.h"
 #include "storage/GroupSpaceDate.h"
 
 CV_REGISTER_CLASS(DateImageListWorker, "DateImageListWorker", "SearchBaseListWorker");
@@ -64,14 +65,19 @@ std::shared_ptr<ListWorkerData> DateImageListWorker::constructItemDataList() {
 void DateImageListWorker::rankImageFiles(const SourceList& list) {
     dateImagesList.clear();
     groupsByDay_.clear();
+    // Each record's day is formatted once; a day's date record is made from that text once.
+    const platform::DateFormatter dayFormat("yyyy-MM-dd", "en_US");
+    const std::string today = dayFormat.string(platform::currentDate());
+    const GroupSpaceDate undated(std::nullopt, std::nullopt);
     for (const auto& entry : list) {
         const auto file = std::dynamic_pointer_cast<CARespFile>(entry);
         if (!file) continue;
         const auto when = file->lastOpTime();
-        auto date = when ? std::make_shared<GroupSpaceDate>(*when)
-                         : std::make_shared<GroupSpaceDate>(std::nullopt, std::nullopt);
-        auto& group = groupsByDay_[dateImageDayKey(*date)];
+        std::string key = when ? dayFormat.string(*when) : dateImageDayKey(undated);
+        auto& group = groupsByDay_[key];
         if (!group) {
+            auto date = when ? std::make_shared<GroupSpaceDate>(std::string_view(key), today)
+                             : std::make_shared<GroupSpaceDate>(undated);
             group = std::make_shared<DateImages>(std::move(date));
             dateImagesList.push_back(group);
         }

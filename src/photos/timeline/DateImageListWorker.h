@@ -60,6 +60,6 @@ public:
     std::weak_ptr<DateImageListWorkerDelegate> lwDelegate;
 
 private:
-    // The groups by "yyyy-MM-dd", so that finding a record's day does not scan every day.
+    // The groups by "yyyy-MM-dd" (en_US), so that finding a record's day does not scan every day.
     std::unordered_map<std::string, std::shared_ptr<DateImages>> groupsByDay_;
 };

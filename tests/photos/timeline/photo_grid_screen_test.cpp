@@ -355,6 +355,29 @@ TEST_F(PhotoGridScreenTest, TheStateViewsShowWhenEmptyAndOnFailureOnce) {
 
 
 
+TEST_F(PhotoGridScreenTest, ThePreloaderFollowsThePhotoRowsOnScreen) {
+    const auto grid = openGrid(folderId("TwoDays"));
+    const std::int64_t first = grid->dateImageListWorker->curSearchItemData() ? 1 : 0;
+    ASSERT_EQ(first, 1);   // signed in: the search row leads
+    ASSERT_TRUE(grid->topIndex && grid->bottomIndex);
+    EXPECT_EQ(grid->topIndex->section, first);   // the search row is skipped
+    EXPECT_EQ(grid->topIndex->row, 0);
+    EXPECT_EQ(grid->bottomIndex->section, first + 1);
+    EXPECT_EQ(grid->bottomIndex->row, 0);
+
+    // With a search row, a grid showing a single row on screen gives no update.
+    const auto table = grid->dataTableView();
+    auto frame = table->frame();
+    frame.size.height = 30;
+    table->setFrame(frame);
+    table->setContentOffset({0, 0});
+    ui.advance(0.1);
+    grid->topIndex.reset();
+    grid->bottomIndex.reset();
+    grid->updateImageUrlPreload(true, true);
+    EXPECT_FALSE(grid->topIndex);
+}
+
 class PhotoGrid47Test : public PhotoGridScreenTest {
 protected:
     const char* device() const override { return "phone-4.7"; }

@@ -12,6 +12,9 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
+#include "UI/CommonUI/widgets/UIImageGIF.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/graphics/image.h"
 
 namespace {
 
@@ -22,6 +25,7 @@ protected:
     void SetUp() override {
         BrowserTest::SetUp();
         service = PhotoServiceCenter::create();
+        installedGif_ = UIImageGIF::enableGif();
     }
     void TearDown() override {
         if (root) navigation->popToRootViewController(false);
@@ -29,7 +33,13 @@ protected:
         root.reset();
         service->cancelAllTask();
         service.reset();
+        if (installedGif_) UIImageGIF::resetGifForTesting();
         BrowserTest::TearDown();
+    }
+    // The screen as drawn, kept in the sandbox; false when it could not be written.
+    bool render(const std::string& name) {
+        const std::string path = platform::fs::join(sandbox->home(), name);
+        return ui.saveScreenshot(path) && platform::fs::exists(path);
     }
 
     // The tab root shown on the navigation stack with the open state cached as `cached` (none: no cache).
@@ -57,6 +67,9 @@ protected:
 
     std::shared_ptr<PhotoServiceCenter> service;
     std::shared_ptr<AlbumContainerViewController> root;
+
+private:
+    bool installedGif_ = false;
 };
 
 TEST_F(PhotoTabRootTest, WaitsUntilTheServiceOpensThenFadesThePhotosPageInAndOpensTheMenu) {
@@ -69,7 +82,10 @@ TEST_F(PhotoTabRootTest, WaitsUntilTheServiceOpensThenFadesThePhotosPageInAndOpe
     EXPECT_FALSE(root->titleView->isUserInteractionEnabled());
     const auto waiting = std::dynamic_pointer_cast<AlbumDefaultViewController>(root->defalutViewController);
     ASSERT_TRUE(waiting);
-    EXPECT_TRUE(waiting->backgroundLoadingView->image());
+    // The waiting picture is the bundle's animated GIF.
+    EXPECT_TRUE(waiting->backgroundLoadingView->image().isAnimatedGIF());
+    EXPECT_GT(waiting->backgroundLoadingView->image().frameCount(), 1u);
+    EXPECT_TRUE(render("photo-tab-waiting.png"));
     ASSERT_TRUE(waitUntil([&] { return openQueries() == 1 && service->hasPendingRetry(); }));
 
     // The disabled switch ignores taps.
@@ -92,6 +108,9 @@ TEST_F(PhotoTabRootTest, WaitsUntilTheServiceOpensThenFadesThePhotosPageInAndOpe
     // Visible: the menu opens by itself and the first of eleven openings is used.
     EXPECT_TRUE(menuOpen());
     EXPECT_EQ(platform::UserDefaults::standard().integerForKey("AlbumOpenCount"), 1);
+    ui.advance(1);
+    EXPECT_TRUE(ui.findByText("全部照片"));
+    EXPECT_TRUE(render("photo-tab-menu.png"));
 
     // The albums button shows the albums page titled "相册".
     ui.advance(1);
