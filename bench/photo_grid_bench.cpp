@@ -20,13 +20,14 @@ constexpr int kGridBenchDays = 1000;
 BaseListWorker::SourceList gridBenchRecords(int count) {
     BaseListWorker::SourceList records;
     const double start = 1.7e9;
-    const int perDay = std::max(1, count / kGridBenchDays);
     for (int i = 0; i < count; ++i) {
         auto file = std::make_shared<CARespFile>();
         file->fileId = i + 1;
         file->fileName = "p" + std::to_string(i) + ".jpg";
         file->md5 = "m";
-        file->setLastOpTime(platform::Date{start - (i / perDay) * 86400.0 - (i % perDay) * 60.0});
+        // Newest first, spread evenly over the days.
+        const int day = static_cast<int>(static_cast<long long>(i) * kGridBenchDays / count);
+        file->setLastOpTime(platform::Date{start - day * 86400.0 - (i % 60) * 60.0});
         records.push_back(std::move(file));
     }
     return records;

@@ -55,6 +55,12 @@ void dateRowsOnMain(std::function<void()> work) {
         platform::RunLoop::main().post(std::move(work));
 }
 
+// The first top-level object of a row's interface description, as a cell.
+CellPtr dateRowsFirstCell(const std::string& nibName) {
+    const auto objects = platform::ui::Nib::load(nibName);
+    return objects.empty() ? nullptr : std::dynamic_pointer_cast<platform::ui::TableViewCell>(objects.front());
+}
+
 std::shared_ptr<platform::ui::TapGestureRecognizer> dateRowsTap(std::function<void()> action) {
     auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
     tap->addAction([action = std::move(action)](platform::ui::GestureRecognizer&) { action(); });
@@ -342,10 +348,7 @@ void DateImageListHeaderItemWorker::updateHeaderItem(const ViewPtr& view, const 
     header->selectDateBlock = model->selectDateBlock;
 }
 
-CellPtr DateImageListMultiImageItemWorker::newItemView(const IndexPath&) {
-    const auto objects = platform::ui::Nib::load(cellNibName());
-    return objects.empty() ? nullptr : std::dynamic_pointer_cast<platform::ui::TableViewCell>(objects.front());
-}
+CellPtr DateImageListMultiImageItemWorker::newItemView(const IndexPath&) { return dateRowsFirstCell(cellNibName()); }
 
 void DateImageListMultiImageItemWorker::updateItem(const ViewPtr& view, const ObjectPtr& data) {
     const auto cell = std::dynamic_pointer_cast<DateImageListMultiImageCell>(view);
@@ -355,10 +358,7 @@ void DateImageListMultiImageItemWorker::updateItem(const ViewPtr& view, const Ob
     cell->selectActionBlock = model->selectActionBlock;
 }
 
-CellPtr DateImageListSingleImageItemWorker::newItemView(const IndexPath&) {
-    const auto objects = platform::ui::Nib::load(cellNibName());
-    return objects.empty() ? nullptr : std::dynamic_pointer_cast<platform::ui::TableViewCell>(objects.front());
-}
+CellPtr DateImageListSingleImageItemWorker::newItemView(const IndexPath&) { return dateRowsFirstCell(cellNibName()); }
 
 void DateImageListSingleImageItemWorker::updateItem(const ViewPtr& view, const ObjectPtr& data) {
     const auto cell = std::dynamic_pointer_cast<DateImageListSingleImgaeCell>(view);

@@ -320,7 +320,7 @@ void DateImageListWorkerViewController::rightMaskSelectType(std::int64_t type) {
     CloudListWorkerViewController::reloadData();
 }
 
-void DateImageListWorkerViewController::onSelectIconItem(const SelectIndex& icon, bool) {
+void DateImageListWorkerViewController::showSelectionBars() {
     const auto bar = currentSelectUIController()->getSelectView();
     if (!bar->superview())
         if (const auto parent = getSelectViewParent()) parent->addSubview(bar);
@@ -329,18 +329,15 @@ void DateImageListWorkerViewController::onSelectIconItem(const SelectIndex& icon
     else
         removeOperToolView();
     CloudListWorkerViewController::reloadData();
+}
+
+void DateImageListWorkerViewController::onSelectIconItem(const SelectIndex& icon, bool) {
+    showSelectionBars();
     scrollToRowAtIndexPath(icon.indexPath(), platform::ui::TableView::ScrollPosition::None, true);
 }
 
 void DateImageListWorkerViewController::onSelectSection(std::int64_t section, bool) {
-    const auto bar = currentSelectUIController()->getSelectView();
-    if (!bar->superview())
-        if (const auto parent = getSelectViewParent()) parent->addSubview(bar);
-    if (!imageListSelectabel->getSelectedIndexs().empty())
-        addOperToolView();
-    else
-        removeOperToolView();
-    CloudListWorkerViewController::reloadData();
+    showSelectionBars();
     const auto first = firstVisibleIndexPath();
     if (first && first->section < section)
         scrollToRowAtIndexPath(IndexPath::forRow(0, section), platform::ui::TableView::ScrollPosition::None, true);

@@ -138,6 +138,10 @@ protected:
     void removeNotification() override;
 
 private:
+    // After a tick: the selection bar on its parent, the operation bar while anything is ticked,
+    // and the table redrawn.
+    void showSelectionBars();
+
     std::shared_ptr<MultiSelectBaseIconListWorker> iconListWorker_;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> gridObservers_;
 };
