@@ -24,11 +24,31 @@
 #include "platform/ui/button.h"
 #include "platform/ui/table_view.h"
 #include "shell/base/RightMaskViewController.h"
+#include "storage/KeptOfflineQueue.h"
 #include "viewers/CloudPhotoBrowser.h"
 
 namespace {
 
 constexpr const char* kGridListPath = "/listMediaFiles.action";
+
+// Records the downloads the grid starts.
+class RecordingGridDownloads : public KeptOfflineQueue {
+public:
+    TaskPtr GetDownloadTaskByFileId(std::int64_t) override { return nullptr; }
+    void RemoveDownload(const TaskPtr&) override {}
+    std::vector<TaskPtr> GetDownloadTaskList() override { return {}; }
+    std::vector<TaskPtr> GetDownloadTaskFinishedList() override { return {}; }
+    void addObjToDownloadList(TaskPtr) override {}
+    void InsertDownload(std::shared_ptr<CARespFile> file, std::uint64_t, bool savePhoto) override {
+        inserted.emplace_back(file->fileId, savePhoto);
+    }
+    TaskPtr makeDownloadTask(std::shared_ptr<CARespFile>, const std::string&) override { return nullptr; }
+    TaskPtr generalDownloadTaskByFileId(std::int64_t) override { return nullptr; }
+    void generalRemoveDownload(const TaskPtr&) override {}
+    void generalRemoveDownloadWithNoStop(const TaskPtr&) override {}
+
+    std::vector<std::pair<std::int64_t, bool>> inserted;
+};
 
 class PhotoGridScreenTest : public browsertest::BrowserTest {
 public:
@@ -376,6 +396,62 @@ TEST_F(PhotoGridScreenTest, ThePreloaderFollowsThePhotoRowsOnScreen) {
     grid->bottomIndex.reset();
     grid->updateImageUrlPreload(true, true);
     EXPECT_FALSE(grid->topIndex);
+}
+
+TEST_F(PhotoGridScreenTest, SavingFliesFromTheTickedThumbnailAndLargeDeletionsAreRefused) {
+    const auto grid = openGrid(folderId("TwoDays"));
+    const std::int64_t first = grid->dateImageListWorker->curSearchItemData() ? 1 : 0;
+    chooseSelectRow();
+    const auto icon = SelectIndex::icon(first, 0, 1);
+    grid->imageListSelectabel->selectIconItemPos(icon, true);
+    grid->onSelectIconItem(icon, true);
+    ui.advance(0.5);
+    const auto items = grid->getDownloadAnimationItemsForIndexPaths({icon, SelectIndex::icon(first + 5, 0, 0)});
+    ASSERT_EQ(items.size(), 1u);
+    const auto container = std::dynamic_pointer_cast<MutilSelectBaseContainerCell>(
+        grid->dataTableView()->cellForRowAtIndexPath(icon.indexPath()));
+    ASSERT_TRUE(container);
+    const auto strip = std::dynamic_pointer_cast<DateImageListMultiImageCell>(container->currentDisplayItemView());
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(items.front(), strip->secondImageView);
+
+    const auto saved = grid->getSelectFiles();
+    ASSERT_EQ(saved.size(), 1u);
+    const auto downloads = std::make_shared<RecordingGridDownloads>();
+    KeptOfflineQueue::registerQueue(downloads);
+    grid->didSelecteOper(FileOper::FileOperWithType(12));
+    ui.advance(1);
+    EXPECT_TRUE(ui.findByText("是否存本地?"));
+    answerSheet("确定");
+    KeptOfflineQueue::registerQueue(nullptr);
+    EXPECT_TRUE(grid->isNormalState());
+    EXPECT_EQ(downloads->inserted, (std::vector<std::pair<std::int64_t, bool>>{{saved.front()->fileId, true}}));
+    EXPECT_TRUE(grid->downloadSelects.empty());
+
+    // 201 photos ticked: refused at once with a toast, and the selection stays.
+    CAFileList many;
+    for (int i = 0; i < 201; ++i) {
+        auto record = std::make_shared<CARespFile>();
+        record->fileId = 900000 + i;
+        record->md5 = "m";
+        record->fileName = "many" + std::to_string(i) + ".jpg";
+        record->mediaType = 1;
+        record->setLastOpTime(platform::Date{1.7e9 - i * 3600.0});
+        many.push_back(std::move(record));
+    }
+    grid->processLoadFolderResponse(many, nullptr, false);
+    settle();
+    ASSERT_TRUE(runMainUntil([&] { return grid->dataListSource.size() == 201u; }));
+    chooseSelectRow();
+    grid->onSelectUIEvent(1);
+    ASSERT_EQ(grid->getSelectFiles().size(), 201u);
+    server().clearRequests();
+    grid->didSelecteOper(FileOper::FileOperWithType(3));
+    ui.advance(0.2);
+    EXPECT_TRUE(ui.findByText("单次最多只能删除200个文件哦~"));
+    EXPECT_FALSE(ui.findByClass("KestoActionSheet"));
+    EXPECT_EQ(grid->getSelectFiles().size(), 201u);
+    EXPECT_EQ(server().requestCount("/batchDeleteFile.action"), 0);
 }
 
 class PhotoGrid47Test : public PhotoGridScreenTest {
