@@ -91,17 +91,17 @@ protected:
     std::shared_ptr<DateImageListWorker> worker;
 };
 
-using Shape = std::vector<std::vector<std::vector<std::int64_t>>>;
+using DateGridShape = std::vector<std::vector<std::vector<std::int64_t>>>;
 
 TEST_F(DateImageGridTest, GroupsRecordsByDayInListOrderWithRowsOfFour) {
     std::vector<std::shared_ptr<CARespFile>> nine;
     for (int i = 1; i <= 9; ++i) nine.push_back(gridPhoto(i, 3));
     build(nine);
-    EXPECT_EQ(shape(), (Shape{{{1, 2, 3, 4}, {5, 6, 7, 8}, {9}}}));
+    EXPECT_EQ(shape(), (DateGridShape{{{1, 2, 3, 4}, {5, 6, 7, 8}, {9}}}));
 
     // Days A, B, A: A's section holds both of its photos and comes first.
     build({gridPhoto(1, 5), gridPhoto(2, 6), gridPhoto(3, 5)});
-    EXPECT_EQ(shape(), (Shape{{{1, 3}}, {{2}}}));
+    EXPECT_EQ(shape(), (DateGridShape{{{1, 3}}, {{2}}}));
     EXPECT_EQ(worker->dateImagesList.size(), 2u);
     EXPECT_EQ(headerTitle(0), "2026-03-05");
     EXPECT_EQ(headerTitle(1), "2026-03-04");
@@ -110,7 +110,7 @@ TEST_F(DateImageGridTest, GroupsRecordsByDayInListOrderWithRowsOfFour) {
 
     // Without lastOpTime a record goes by its createDate.
     build({gridPhoto(1, 40), gridPhoto(2, 40, false), gridPhoto(3, 41, false)});
-    EXPECT_EQ(shape(), (Shape{{{1, 2}}, {{3}}}));
+    EXPECT_EQ(shape(), (DateGridShape{{{1, 2}}, {{3}}}));
 
     // Today and yesterday are named; nothing gives no section, and a search row its own section only.
     build({gridPhoto(1, 0), gridPhoto(2, 1)});
