@@ -454,6 +454,30 @@ TEST_F(PhotoGridScreenTest, SavingFliesFromTheTickedThumbnailAndLargeDeletionsAr
     EXPECT_EQ(server().requestCount("/batchDeleteFile.action"), 0);
 }
 
+TEST_F(PhotoGridScreenTest, ALoadMoreAnswerKeepsTheTicksAndAnyOtherAnswerClearsThem) {
+    const auto grid = openGrid(folderId("Ninety"));
+    const std::int64_t first = grid->dateImageListWorker->curSearchItemData() ? 1 : 0;
+    chooseSelectRow();
+    const auto icon = SelectIndex::icon(first, 0, 2);
+    grid->imageListSelectabel->selectIconItemPos(icon, true);
+    grid->onSelectIconItem(icon, true);
+    const auto ticked = grid->getSelectFiles();
+    ASSERT_EQ(ticked.size(), 1u);
+
+    grid->moreloadTableViewDataSource();
+    waitLoaded();
+    ASSERT_EQ(grid->dataListSource.size(), 60u);
+    ASSERT_FALSE(grid->isNormalState());
+    const auto kept = grid->getSelectFiles();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.front()->fileId, ticked.front()->fileId);
+
+    grid->reloadFolder(true);
+    waitLoaded();
+    EXPECT_FALSE(grid->isNormalState());
+    EXPECT_TRUE(grid->getSelectFiles().empty());
+}
+
 class PhotoGrid47Test : public PhotoGridScreenTest {
 protected:
     const char* device() const override { return "phone-4.7"; }
