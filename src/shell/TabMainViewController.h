@@ -19,9 +19,6 @@ class Button;
 class View;
 }  // namespace platform::ui
 
-inline constexpr const char* SELECTCOUNTNOTIFICATION = "SELECTCOUNTNOTIFICATION";
-inline constexpr const char* SETTABBARHIDDENNOTIFICATION = "SETTABBARHIDDENNOTIFICATION";
-
 class TabMainViewController : public platform::ui::ViewController, public TabHolder {
 public:
     TabMainViewController();

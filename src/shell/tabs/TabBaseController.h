@@ -12,6 +12,11 @@ namespace platform::ui {
 class View;
 }
 
+// From the lists to the tab screen: the number of selected rows ("count"), and whether the tab bar
+// hides ("TabbarHiddenKey").
+inline constexpr const char* SELECTCOUNTNOTIFICATION = "SELECTCOUNTNOTIFICATION";
+inline constexpr const char* SETTABBARHIDDENNOTIFICATION = "SETTABBARHIDDENNOTIFICATION";
+
 class TabBaseController : public SlidingDragController {
 public:
     TabBaseController();
