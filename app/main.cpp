@@ -5,10 +5,12 @@
 #include "app/timeline_command.h"
 #include "app/transfers_command.h"
 #include "app/host.h"
+#include "app/photo_tab_command.h"
 
 int main(int argc, char** argv) {
     std::vector<host::Command> commands{host::browseCommand(), host::timelineCommand(), host::transfersCommand(),
                                         host::albumsCommand(), host::photoFolderCommand()};
     for (auto& command : host::backupCommands()) commands.push_back(std::move(command));
+    commands.push_back(host::photoTabCommand());
     return host::run(argc, argv, commands);
 }

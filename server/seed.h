@@ -15,4 +15,9 @@ void seedAccounts(Store& store, const std::string& json, std::int64_t now);
 // The demo account the default run uses.
 const char* demoAccountJson();
 
+// The demo account's camera pictures for the default run: twenty images in its "Photos" folder,
+// taken over the last five days (newest `now`), added once, when the demo account and its folder
+// exist. Returns the number of images added.
+int seedDemoPhotos(Store& store, std::int64_t now);
+
 }  // namespace emu

@@ -23,6 +23,8 @@ public:
 
     const std::shared_ptr<SearchControllerItemData>& curSearchItemData() const { return curSearchItemData_; }
     std::shared_ptr<SectionWorkerData> searchSec() const { return searchSec_.lock(); }
+    // The section a derived worker built around the search row (held weakly).
+    void setSearchSec(const std::shared_ptr<SectionWorkerData>& section) { searchSec_ = section; }
 
 private:
     std::shared_ptr<SearchControllerItemData> curSearchItemData_;

@@ -1,0 +1,106 @@
+#include "app/photo_tab_command.h"
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "CloudAPI/Classes/APIUtil.h"
+#include "photos/timeline/AlbumContainerViewController.h"
+#include "photos/timeline/DateImageListWorkerViewController.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/window.h"
+#include "storage/Util.h"
+
+namespace host {
+
+namespace {
+
+constexpr double kPhotoTabSeconds = 15;   // a screen's first answer
+
+std::weak_ptr<platform::ui::NavigationController>& photoTabStack() {
+    static std::weak_ptr<platform::ui::NavigationController> stack;
+    return stack;
+}
+
+void printPhotoTab(const AlbumContainerViewController& root) {
+    if (!root.currentCtrl()) {
+        std::cout << "photo tab: waiting for the cloud photo service\n";
+        return;
+    }
+    std::cout << "photo tab: " << (root.currentCtrl() == root.albumListCtrl ? "albums" : "photos") << " page, title \""
+              << (root.titleView ? root.titleView->titleLable->text() : std::string()) << "\"\n";
+}
+
+void showPhotoTab() {
+    if (const auto stack = photoTabStack().lock(); stack && stack->view()->window()) {
+        stack->popToRootViewController(false);
+        stack->setNavigationBarHidden(true);
+        if (const auto root = std::dynamic_pointer_cast<AlbumContainerViewController>(stack->viewControllers().front()))
+            printPhotoTab(*root);
+        return;
+    }
+    const auto host = std::dynamic_pointer_cast<platform::ui::ViewController>(Util::mainWindow()->rootViewController());
+    auto root = std::make_shared<AlbumContainerViewController>();
+    auto stack = std::make_shared<platform::ui::NavigationController>(root);
+    // The tab root draws its own top area.
+    stack->setNavigationBarHidden(true);
+    host->presentViewController(stack, false);
+    photoTabStack() = stack;
+    // The first answer of the open-state query, and the fade that follows it.
+    platform::RunLoop::main().runUntil([&] { return root->view()->window() && root->isLoadContent; }, kPhotoTabSeconds);
+    platform::RunLoop::main().runUntil([&] { return !root->defalutViewController; }, 2);
+    printPhotoTab(*root);
+}
+
+void showPhotoGrid() {
+    const auto stack = photoTabStack().lock();
+    if (!stack || !stack->view()->window()) {
+        std::cout << "no photo tab: run phototab first\n";
+        return;
+    }
+    auto grid = DateImageListWorkerViewController::initLoadFolderId(DateImageListWorkerViewController::kAllImagesFolderId,
+                                                                    DateImageListWorkerViewController::kImageSystemFolderId);
+    stack->setNavigationBarHidden(false);
+    stack->pushViewController(grid, false);
+    platform::RunLoop::main().runUntil(
+        [&] { return grid->view()->window() && grid->isDataLoaded && !grid->reloading; }, kPhotoTabSeconds);
+    std::cout << "photo grid \"" << grid->title() << "\": " << grid->dataListSource.size() << " photos over "
+              << (grid->dateImageListWorker ? grid->dateImageListWorker->dateImagesList.size() : 0) << " days\n";
+}
+
+void photoTab(const std::string& argument) {
+    const auto window = Util::mainWindow();
+    if (!window || !window->rootViewController()) {
+        std::cout << "no main screen to show the photo tab over\n";
+        return;
+    }
+    if (!APIUtil::getUserInfo()) {
+        std::cout << "nobody is signed in: log in first\n";
+        return;
+    }
+    if (argument.empty()) {
+        showPhotoTab();
+    } else if (argument == "grid") {
+        showPhotoGrid();
+    } else if (argument == "close") {
+        if (const auto stack = photoTabStack().lock(); stack && stack->presentingViewController())
+            stack->presentingViewController()->dismissViewController(false);
+        photoTabStack().reset();
+        std::cout << "photo tab closed\n";
+    } else {
+        std::cout << "usage: phototab [grid|close]\n";
+    }
+}
+
+}  // namespace
+
+Command photoTabCommand() {
+    return {"phototab",
+            "  phototab [grid|close]   shows the photo tab (its menu: tap the title), the grid of all images\n"
+            "                          on it, or closes it",
+            photoTab};
+}
+
+}  // namespace host

@@ -1,0 +1,153 @@
+#include "photos/timeline/DateImageListWorker.h"
+
+#include <utility>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "UI/CommonUI/BaseListController/CustomSearchBarController.h"
+#include "photos/service/CloudPhotoDate.h"
+#include "photos/timeline/DateImageListRows.h"
+#include "platform/foundation/date.h"
+#include "storage/GroupSpaceDate.h"
+
+CV_REGISTER_CLASS(DateImageListWorker, "DateImageListWorker", "SearchBaseListWorker");
+
+namespace {
+
+std::string dateImageDayKey(const GroupSpaceDate& date) {
+    return date.year.value_or("") + "-" + date.month.value_or("") + "-" + date.day.value_or("");
+}
+
+}  // namespace
+
+ItemWorkerMap DateImageListWorker::constructItemWorkerMap() {
+    return {
+        {BaseAutoTypeItemData::getDataType<DateImageListHeaderItemData>(), std::make_shared<DateImageListHeaderItemWorker>()},
+        {BaseAutoTypeItemData::getDataType<DateImageListItemData>(), std::make_shared<DateImageListMultiImageItemWorker>()},
+        {BaseAutoTypeItemData::getDataType<DateImageListSingleImageItemData>(),
+         std::make_shared<DateImageListSingleImageItemWorker>()},
+    };
+}
+
+std::shared_ptr<ListWorkerData> DateImageListWorker::constructItemDataList() {
+    rankImageFiles(sourceList());
+    auto data = std::make_shared<ListWorkerData>();
+    curListData = data;
+    if (const auto& search = curSearchItemData()) {
+        auto section = std::make_shared<SectionWorkerData>();
+        section->itemDataList.push_back(search);
+        setSearchSec(section);
+        data->sectionDataList.push_back(std::move(section));
+    }
+    const std::weak_ptr<DateImageListWorker> weak = weak_from_this();
+    for (const auto& group : dateImagesList) {
+        auto section = std::make_shared<SectionWorkerData>();
+        auto header = std::make_shared<DateImageListHeaderItemWorkerData>();
+        header->date = group->date;
+        section->headerData = std::make_shared<DateImageListHeaderItemData>(std::move(header));
+        std::vector<ObjectPtr> files;
+        if (group->imageFiles) {
+            files.reserve(group->imageFiles->size());
+            for (const auto& file : *group->imageFiles) files.push_back(file.object());
+        }
+        for (auto& row : constructCellData(files)) {
+            auto strip = std::make_shared<DateImageListItemWorkerData>();
+            strip->images = std::move(row);
+            strip->selectActionBlock = [weak](const std::shared_ptr<CARespFile>& file) {
+                if (const auto self = weak.lock()) self->didSelectedImageFile(file);
+            };
+            section->itemDataList.push_back(std::make_shared<DateImageListItemData>(std::move(strip)));
+        }
+        data->sectionDataList.push_back(std::move(section));
+    }
+    return data;
+}
+
+void DateImageListWorker::rankImageFiles(const SourceList& list) {
+    dateImagesList.clear();
+    groupsByDay_.clear();
+    // Each record's day is formatted once; a day's date record is made from that text once.
+    const platform::DateFormatter dayFormat("yyyy-MM-dd", "en_US");
+    const std::string today = dayFormat.string(platform::currentDate());
+    const GroupSpaceDate undated(std::nullopt, std::nullopt);
+    for (const auto& entry : list) {
+        const auto file = std::dynamic_pointer_cast<CARespFile>(entry);
+        if (!file) continue;
+        const auto when = file->lastOpTime();
+        std::string key = when ? dayFormat.string(*when) : dateImageDayKey(undated);
+        auto& group = groupsByDay_[key];
+        if (!group) {
+            auto date = when ? std::make_shared<GroupSpaceDate>(std::string_view(key), today)
+                             : std::make_shared<GroupSpaceDate>(undated);
+            group = std::make_shared<DateImages>(std::move(date));
+            dateImagesList.push_back(group);
+        }
+        group->addImageFile(platform::Value(file));
+    }
+}
+
+std::shared_ptr<DateImages> DateImageListWorker::FindDateImagesByRankDate(const GroupSpaceDate& date) const {
+    const auto found = groupsByDay_.find(dateImageDayKey(date));
+    return found == groupsByDay_.end() ? nullptr : found->second;
+}
+
+std::vector<std::vector<ObjectPtr>> DateImageListWorker::constructCellData(const std::vector<ObjectPtr>& files) {
+    std::vector<std::vector<ObjectPtr>> rows;
+    std::vector<ObjectPtr> row;
+    row.reserve(kRowWidth);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        row.push_back(files[i]);
+        if (i % kRowWidth == kRowWidth - 1) {
+            rows.push_back(std::move(row));
+            row = {};
+            row.reserve(kRowWidth);
+        }
+    }
+    if (!row.empty()) rows.push_back(std::move(row));
+    return rows;
+}
+
+std::shared_ptr<CARespFile> DateImageListWorker::getFileForIndex3D(std::int64_t section, std::int64_t row,
+                                                                  std::int64_t position) const {
+    const auto data = curListData.lock();
+    if (!data || section < 0 || row < 0 || position < 0) return nullptr;
+    if (section >= static_cast<std::int64_t>(data->sectionDataList.size())) return nullptr;
+    const auto& sec = data->sectionDataList[static_cast<std::size_t>(section)];
+    if (!sec || row >= static_cast<std::int64_t>(sec->itemDataList.size())) return nullptr;
+    const auto& item = sec->itemDataList[static_cast<std::size_t>(row)];
+    if (const auto strip = std::dynamic_pointer_cast<DateImageListItemData>(item)) {
+        const auto& images = strip->multiImageitemWorkerData->images;
+        if (position >= static_cast<std::int64_t>(images.size())) return nullptr;
+        return std::dynamic_pointer_cast<CARespFile>(images[static_cast<std::size_t>(position)]);
+    }
+    if (const auto single = std::dynamic_pointer_cast<DateImageListSingleImageItemData>(item))
+        return position == 0 ? single->singleImageItemWorkerData->imageFile : nullptr;
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<CARespFile>> DateImageListWorker::getFilesFromIndexes(
+    const std::vector<SelectIndex>& indexes) const {
+    std::vector<std::shared_ptr<CARespFile>> files;
+    for (const auto& index : indexes)
+        if (auto file = getFileForIndex3D(index)) files.push_back(std::move(file));
+    return files;
+}
+
+std::shared_ptr<CARespFile> DateImageListWorker::getFirstFileAtIndexPath(const IndexPath& indexPath) const {
+    return getFileForIndex3D(indexPath.section, indexPath.row, 0);
+}
+
+std::shared_ptr<CARespFile> DateImageListWorker::getLastFileAtIndexPath(const IndexPath& indexPath) const {
+    const auto data = curListData.lock();
+    if (!data || indexPath.section < 0 || indexPath.row < 0 ||
+        indexPath.section >= static_cast<std::int64_t>(data->sectionDataList.size()))
+        return nullptr;
+    const auto& sec = data->sectionDataList[static_cast<std::size_t>(indexPath.section)];
+    if (!sec || indexPath.row >= static_cast<std::int64_t>(sec->itemDataList.size())) return nullptr;
+    const auto strip = std::dynamic_pointer_cast<DateImageListItemData>(sec->itemDataList[static_cast<std::size_t>(indexPath.row)]);
+    if (!strip || strip->multiImageitemWorkerData->images.empty()) return nullptr;
+    return std::dynamic_pointer_cast<CARespFile>(strip->multiImageitemWorkerData->images.back());
+}
+
+void DateImageListWorker::didSelectedImageFile(const std::shared_ptr<CARespFile>& file) {
+    if (const auto delegate = lwDelegate.lock()) delegate->didSelectedImageFile(file);
+}

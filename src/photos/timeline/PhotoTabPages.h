@@ -1,0 +1,36 @@
+// The two pages of the photo tab in their least form: plain pages that stand in for the personal
+// photos page and the albums page until those are built. Each holds the tab root weakly, to ask it
+// for its right-top view, and lends none. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "UI/CommonUI/BaseListController/ComponentViewCreater.h"
+#include "platform/ui/view_controller.h"
+
+class NavigationRightTopProtocol;
+
+class PhotoTabPlaceholderPage : public platform::ui::ViewController, public ComponentViewCreater {
+public:
+    // `pageName` labels the page's view for accessibility.
+    explicit PhotoTabPlaceholderPage(std::string pageName);
+
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+
+    std::weak_ptr<NavigationRightTopProtocol> navigationRightTopDelegate;
+
+private:
+    std::string pageName_;
+};
+
+class PhotoListViewController : public PhotoTabPlaceholderPage {
+public:
+    PhotoListViewController() : PhotoTabPlaceholderPage("PhotoListViewController") {}
+};
+
+class AlbumListViewController : public PhotoTabPlaceholderPage {
+public:
+    AlbumListViewController() : PhotoTabPlaceholderPage("AlbumListViewController") {}
+};
