@@ -13,6 +13,7 @@
 #include "discovery/FlowMarketingGrant.h"
 #include "discovery/FlowMarketingManager.h"
 #include "files/screens/CloudRootViewController.h"
+#include "photos/timeline/AlbumContainerViewController.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
@@ -99,7 +100,7 @@ CloudMainController::CloudMainController() : SlidingMenuViewController("CloudMai
     tabs->exploreCtrl = std::make_shared<StandInTabRoot>("ExploreViewController", "发现");
     tabs->groupSpacesCtrl = std::make_shared<StandInTabRoot>("GroupSpacesRootViewController", "群空间");
     tabs->bckCtrl = std::make_shared<StandInTabRoot>("PhoneBackupViewController", "通讯录备份");
-    tabs->makeAlbumContainer = [] { return std::make_shared<StandInTabRoot>("AlbumContainerViewController", "相册"); };
+    tabs->makeAlbumContainer = [] { return std::make_shared<AlbumContainerViewController>(); };
     std::weak_ptr<TabMainViewController> weakTabs = tabs;
     const std::pair<std::shared_ptr<Button>, void (TabMainViewController::*)(const Button*)> tabActions[] = {
         {tabs->diskTab, &TabMainViewController::clickDisk},

@@ -52,7 +52,7 @@ void TabMainViewController::viewDidLoad() {
 
 bool TabMainViewController::groupSpacesTabShowsTips() const { return tipsMark_ && !tipsMark_->isHidden(); }
 
-void TabMainViewController::onTab(const Button* sender, const std::shared_ptr<TabBaseController>& root,
+void TabMainViewController::onTab(const Button* sender, const std::shared_ptr<platform::ui::ViewController>& root,
                                   const std::shared_ptr<Button>& button) {
     const auto bar = tabBarView.lock();
     if (!sender && bar && bar->isHidden()) setTabBarHidden(false);
@@ -72,7 +72,7 @@ void TabMainViewController::clickGroupSpacesTab(const Button* sender) {
     onTab(sender, groupSpacesCtrl, groupSpacesTab);
 }
 
-void TabMainViewController::showTabController(const std::shared_ptr<TabBaseController>& root,
+void TabMainViewController::showTabController(const std::shared_ptr<platform::ui::ViewController>& root,
                                               const std::shared_ptr<Button>& button) {
     if (!root || !button) return;
     auto current = curCtrl.lock();
@@ -85,7 +85,7 @@ void TabMainViewController::showTabController(const std::shared_ptr<TabBaseContr
     if (root != current) {
         // On screen, the leaving and the arriving roots are told of their appearance.
         const bool shown = isShown();
-        std::shared_ptr<TabBaseController> leaving;
+        std::shared_ptr<platform::ui::ViewController> leaving;
         if (current && current->isViewLoaded()) {
             leaving = current;
             if (shown) leaving->beginAppearanceTransition(false, false);
@@ -108,7 +108,7 @@ void TabMainViewController::showTabController(const std::shared_ptr<TabBaseContr
     } else {
         addChildViewController(current);
     }
-    current->loadCurrentView();
+    if (const auto tab = std::dynamic_pointer_cast<TabBaseController>(current)) tab->loadCurrentView();
 }
 
 void TabMainViewController::setTabBarHidden(bool hidden) {

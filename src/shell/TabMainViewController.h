@@ -31,7 +31,8 @@ public:
     void clickBck(const platform::ui::Button* sender);
     void clickDiscover(const platform::ui::Button* sender);
     void clickGroupSpacesTab(const platform::ui::Button* sender);
-    void showTabController(const std::shared_ptr<TabBaseController>& root,
+    // A root that is a TabBaseController is sent loadCurrentView each time it becomes current.
+    void showTabController(const std::shared_ptr<platform::ui::ViewController>& root,
                            const std::shared_ptr<platform::ui::Button>& button);
     void setTabBarHidden(bool hidden);
     void selectCountChange(const platform::Notification& notification);
@@ -39,25 +40,25 @@ public:
     void addNty();
     void removeNty();
 
-    std::shared_ptr<TabBaseController> currentTab() const override { return curCtrl.lock(); }
+    std::shared_ptr<platform::ui::ViewController> currentTab() const override { return curCtrl.lock(); }
     // The group-space tab's tips mark.
     bool groupSpacesTabShowsTips() const;
 
     // Outlets, filled by the main controller's interface description.
     std::shared_ptr<platform::ui::Button> diskTab, bckTab, discoverTab, groupSpacesTab;
     std::shared_ptr<platform::ui::View> contentView;
-    std::shared_ptr<TabBaseController> bckCtrl, exploreCtrl, groupSpacesCtrl, tabAppleCtrl, albumContainerCtrl;
+    std::shared_ptr<platform::ui::ViewController> bckCtrl, exploreCtrl, groupSpacesCtrl, tabAppleCtrl, albumContainerCtrl;
     std::shared_ptr<platform::ui::Button> curTab;
-    std::weak_ptr<TabBaseController> curCtrl;
+    std::weak_ptr<platform::ui::ViewController> curCtrl;
     std::weak_ptr<platform::ui::View> tabBarView;
     std::shared_ptr<TipsWatcher> groupSpaceTips;
     bool bAddNty = false;
     // Holds the tab bar until the view takes it; the photo root's maker (plain init, first use).
     std::shared_ptr<platform::ui::View> tabBarKeeper;
-    std::function<std::shared_ptr<TabBaseController>()> makeAlbumContainer;
+    std::function<std::shared_ptr<platform::ui::ViewController>()> makeAlbumContainer;
 
 private:
-    void onTab(const platform::ui::Button* sender, const std::shared_ptr<TabBaseController>& root,
+    void onTab(const platform::ui::Button* sender, const std::shared_ptr<platform::ui::ViewController>& root,
                const std::shared_ptr<platform::ui::Button>& button);
     std::shared_ptr<platform::ui::View> tipsMark_;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;

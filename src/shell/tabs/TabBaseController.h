@@ -48,9 +48,10 @@ public:
     long segCtrlState = 0;
 };
 
-// The tab screen as the lower folders see it: the root of the current tab.
+// The tab screen as the lower folders see it: the root of the current tab (a TabBaseController,
+// or a screen of a subsystem that draws its own top area).
 class TabHolder {
 public:
     virtual ~TabHolder() = default;
-    virtual std::shared_ptr<TabBaseController> currentTab() const = 0;
+    virtual std::shared_ptr<platform::ui::ViewController> currentTab() const = 0;
 };
