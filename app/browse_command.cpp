@@ -1,5 +1,7 @@
 #include "app/browse_command.h"
 
+#include "app/main_frame_browse.h"
+
 #include <charconv>
 #include <functional>
 #include <iostream>
@@ -94,6 +96,7 @@ void browse(const std::string& command) {
     }
     // Tablets show their file manager, phones the file list screen (or the table browser).
     if (!table && !platform::Device::isTablet()) {
+        if (folder == FileListWorkerViewController::kRootFolderId && browseCloudTab()) return;
         browseList(folder);
         return;
     }

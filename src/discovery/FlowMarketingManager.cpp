@@ -19,6 +19,24 @@ void FlowMarketingManager::clickAdvertisement(const std::shared_ptr<CARespAction
 
 void FlowMarketingManager::closeAdvertisement(const std::shared_ptr<CARespAction>& action) {
     calls_.push_back("close " + (action ? action->actionId : std::string()));
+    if (action) hidden_.push_back(action);
+}
+
+std::shared_ptr<CARespAction> FlowMarketingManager::currentStartAlertAdvertisementAction() const {
+    for (const auto& action : list_)
+        if (action && action->actionId == "advertisement2" && action->actionType == 6) return action;
+    return nullptr;
+}
+
+bool FlowMarketingManager::shouldHideAdvertisement(const std::shared_ptr<CARespAction>& action) const {
+    if (!action) return true;   // no advertisement: nothing to show
+    for (const auto& hidden : hidden_)
+        if (hidden == action) return true;
+    return false;
+}
+
+void FlowMarketingManager::shareAlertAction(const std::shared_ptr<CARespAction>& action, int shareType) {
+    calls_.push_back("share " + (action ? action->actionId : std::string()) + " " + std::to_string(shareType));
 }
 
 void FlowMarketingManager::setAdvertisementList(std::vector<std::shared_ptr<CARespAction>> list) {
@@ -29,4 +47,5 @@ void FlowMarketingManager::setAdvertisementList(std::vector<std::shared_ptr<CARe
 void FlowMarketingManager::reset() {
     list_.clear();
     calls_.clear();
+    hidden_.clear();
 }

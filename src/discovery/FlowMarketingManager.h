@@ -26,6 +26,12 @@ public:
     void clickAdvertisement(const std::shared_ptr<CARespAction>& action,
                             const std::shared_ptr<platform::ui::ViewController>& viewController);
     void closeAdvertisement(const std::shared_ptr<CARespAction>& action);
+    // The first alert advertisement (type 6) with the id "advertisement2", or null.
+    std::shared_ptr<CARespAction> currentStartAlertAdvertisementAction() const;
+    // Whether the advertisement must not show now: here, none at all, or once it was closed.
+    bool shouldHideAdvertisement(const std::shared_ptr<CARespAction>& action) const;
+    // Recorded as "share <id> <type>".
+    void shareAlertAction(const std::shared_ptr<CARespAction>& action, int shareType);
 
     // Replaces the list and posts ADVERTISEMENTLISTUPDATENOTIFICATION.
     void setAdvertisementList(std::vector<std::shared_ptr<CARespAction>> list);
@@ -38,4 +44,5 @@ private:
 
     std::vector<std::shared_ptr<CARespAction>> list_;
     std::vector<std::string> calls_;
+    std::vector<std::shared_ptr<CARespAction>> hidden_;
 };

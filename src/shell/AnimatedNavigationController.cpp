@@ -116,3 +116,32 @@ void AnimatedNavigationController::addTransition(std::int64_t transition) {
 void AnimatedNavigationController::scheduleSweep() {
     platform::RunLoop::main().postDelayed(kSweepDelay, [] { UIViewControllerNavigator::doNavigatorSweep(); });
 }
+
+namespace {
+
+// Applies the bar preference of the screen about to show.
+class AnimatedNavigationBarLayer : public platform::ui::NavigationControllerDelegate {
+public:
+    void navigationControllerWillShowViewController(platform::ui::NavigationController& navigationController,
+                                                    platform::ui::ViewController& controller, bool animated) override {
+        const auto* owner = dynamic_cast<AnimatedNavigationController*>(&navigationController);
+        if (owner) navigationController.setNavigationBarHidden(owner->prefersNavigationBarHidden(controller), animated);
+    }
+};
+
+}  // namespace
+
+void AnimatedNavigationController::setPrefersNavigationBarHidden(const std::shared_ptr<Controller>& controller) {
+    if (!controller || prefersNavigationBarHidden(*controller)) return;
+    prefersHiddenBar_.push_back(controller);
+    if (!barLayer_ && !delegate()) {
+        barLayer_ = std::make_shared<AnimatedNavigationBarLayer>();
+        setDelegate(barLayer_);
+    }
+}
+
+bool AnimatedNavigationController::prefersNavigationBarHidden(const Controller& controller) const {
+    for (const auto& weak : prefersHiddenBar_)
+        if (weak.lock().get() == &controller) return true;
+    return false;
+}

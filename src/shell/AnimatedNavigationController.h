@@ -59,7 +59,16 @@ public:
     unsigned supportedInterfaceOrientations() const override;
     bool shouldAutorotate() const override { return true; }
 
+    // The swipe-back layer's bar preference: while a screen that prefers a hidden navigation bar is
+    // about to show on top, the bar is hidden; any other screen about to show gets it back. It takes
+    // the controller's delegate slot when that is free.
+    void setPrefersNavigationBarHidden(const std::shared_ptr<Controller>& controller);
+    bool prefersNavigationBarHidden(const Controller& controller) const;
+
 private:
     void addTransition(std::int64_t transition);
     static void scheduleSweep();
+
+    std::vector<std::weak_ptr<Controller>> prefersHiddenBar_;
+    std::shared_ptr<platform::ui::NavigationControllerDelegate> barLayer_;
 };

@@ -26,7 +26,7 @@
 #include "shell/base/PopViewManager.h"
 #include "shell/SplashImageManager.h"
 #include "shell/SplashViewController.h"
-#include "shell/TopLeftControl.h"
+#include "shell/tabs/TopLeftControl.h"
 #include "shell/UIAlertViewMgr.h"
 #include "storage/Util.h"
 #include "storage/UtilUI.h"

@@ -16,7 +16,7 @@
 #include "shell/CloudVeltoAppDelegate.h"
 #include "shell/base/ConfirmMenuViewController.h"
 #include "shell/base/PopViewManager.h"
-#include "shell/TopLeftControl.h"
+#include "shell/tabs/TopLeftControl.h"
 #include "shell/UIAlertViewMgr.h"
 #include "storage/UtilUI.h"
 #include "support/clock_fixture.h"

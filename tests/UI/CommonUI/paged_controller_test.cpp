@@ -187,6 +187,11 @@ TEST_F(PagedControllerTest, RightwardSwipeOnTheFirstPageGoesToTheContainer) {
     ui.drag(*paged->childViewControllers()[0]->view(), {80, 0}, 0.3);
     EXPECT_TRUE(dragged);
     EXPECT_EQ(paged->currentIndex(), 0u);
+    // Released moving right, the container opened its left side; back to its content, the drag
+    // ends and the pages are free again.
+    EXPECT_TRUE(container->isLeftShow.value());
+    container->showContent();
+    advanceAndRun(0.1);
     EXPECT_FALSE(container->isLeftDragging.value());
     EXPECT_FALSE(paged->isLeftDragging());   // the container's drag end cleared it
 }

@@ -1,0 +1,81 @@
+#include "shell/StandInScreens.h"
+
+#include "platform/foundation/run_loop.h"
+#include "platform/graphics/color.h"
+#include "platform/graphics/text_layout.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/nib.h"
+#include "platform/ui/view.h"
+#include "shell/ShowNewMarkManager.h"
+
+namespace {
+
+std::vector<std::string>& standInOpened() {
+    static auto* list = new std::vector<std::string>();
+    return *list;
+}
+
+platform::ui::Nib::Objects buildStandInActivityMask(const std::shared_ptr<platform::Object>& owner) {
+    const auto [root, mask, panel] =
+        MaskLayerInfoViewController::makeCentredLayerViews(platform::Color::black(), 0.4, {260, 160});
+    panel->setBackgroundColor(platform::Color::white());
+    auto title = std::make_shared<platform::ui::Label>(platform::Rect(0, 30, 260, 30));
+    title->setText("签到成功");
+    title->setTextAlignment(platform::TextAlignment::Center);
+    panel->addSubview(title);
+    auto gift = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::System, platform::Rect(60, 100, 140, 40));
+    gift->setTitle(StandInActivityMask::kGiftTitle);
+    panel->addSubview(gift);
+    if (const auto layer = std::dynamic_pointer_cast<StandInActivityMask>(owner)) {
+        layer->setMaskView(mask);
+        layer->setInfoView(panel);
+        std::weak_ptr<StandInActivityMask> weak = layer;
+        gift->addAction("giftClick:", platform::ui::ControlEvents::TouchUpInside, [weak](auto&&...) {
+            auto self = weak.lock();
+            if (self && self->showGiftWebView) self->showGiftWebView(self->giftUrl);
+        });
+    }
+    return platform::ui::Nib::Objects{root};
+}
+
+CV_REGISTER_NIB("StandInActivityMask", buildStandInActivityMask);
+
+}  // namespace
+
+StandInScreen::StandInScreen(std::string name, std::string title, std::string detail)
+    : name_(std::move(name)), detail_(std::move(detail)) {
+    setTitle(std::move(title));
+    standInOpened().push_back(detail_.empty() ? name_ : name_ + " " + detail_);
+}
+
+void StandInScreen::viewDidLoad() {
+    CloudBaseController::viewDidLoad();
+    const auto& root = view();
+    root->setBackgroundColor(platform::Color::white());
+    auto label = std::make_shared<platform::ui::Label>(
+        platform::Rect(0, root->bounds().height() / 2 - 20, root->bounds().width(), 40));
+    label->setText(title());
+    label->setTextAlignment(platform::TextAlignment::Center);
+    root->addSubview(label);
+}
+
+const std::vector<std::string>& StandInScreen::opened() { return standInOpened(); }
+void StandInScreen::record(std::string call) { standInOpened().push_back(std::move(call)); }
+void StandInScreen::resetOpened() { standInOpened().clear(); }
+
+StandInActivityMask::StandInActivityMask() : MaskLayerInfoViewController("StandInActivityMask") {}
+
+StandInGuidePage::StandInGuidePage() : StandInScreen("GuidePageBackUpViewController", "自动备份") {}
+
+void StandInGuidePage::viewDidAppear(bool animated) {
+    StandInScreen::viewDidAppear(animated);
+    ShowNewMarkManager::instance().setShowMarkWithTag("PhotoAutoBackViewController", 1);
+    std::weak_ptr<StandInGuidePage> weak = std::static_pointer_cast<StandInGuidePage>(shared_from_this());
+    platform::RunLoop::main().post([weak] {
+        const auto self = weak.lock();
+        const auto navigation = self ? self->navigationController() : nullptr;
+        if (navigation && navigation->topViewController() == self) navigation->popViewController(false);
+    });
+}
