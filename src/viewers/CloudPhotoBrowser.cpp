@@ -22,12 +22,15 @@
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/toast_overlay.h"
+#include "platform/ui/floating_panel.h"
 #include "platform/ui/toolbar.h"
 #include "shell/base/ToastLayerViewController.h"
 #include "storage/FileSystemHelperNotifications.h"
 #include "storage/Util.h"
 #include "viewers/BrowserPhoto.h"
 #include "viewers/CloudPhotoBrowserExtensions.h"
+#include "viewers/GroupSpaceListManager.h"
+#include "CloudAPI/Classes/CAGroupSpaceRecords.h"
 #include "viewers/LargeImageManager.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
 
@@ -136,6 +139,7 @@ void CloudPhotoBrowser::addOperToolView() {
 void CloudPhotoBrowser::didSelecteOper(const std::shared_ptr<FileOper>& oper) {
     if (!oper) return;
     switch (oper->operType()) {
+    case 1: popShareOption(nullptr); break;
     case 3: deleteOriginImg(); break;
     case 12: saveAlbum(); break;
     case 13: downOriginImg(); break;
@@ -175,7 +179,9 @@ std::vector<std::shared_ptr<platform::ui::BarButtonItem>> CloudPhotoBrowser::get
     };
     const auto file = respFile();
     const bool starred = file && file->starLabel == 1;
-    shareItem = barButtonItemWithName("iPad_Share.png", "iPad_Share.png", 1, {});
+    shareItem = barButtonItemWithName("iPad_Share.png", "iPad_Share.png", 1, [weak] {
+        if (const auto self = weak.lock()) self->popShareOption(self->shareItem ? self->shareItem->customView() : nullptr);
+    });
     const auto save = barButtonItemWithName("op_tool_savePhoto_nor", "op_tool_savePhoto_sel", 3,
                                             run(&CloudPhotoBrowser::saveAlbum));
     starItem = barButtonItemWithName(starred ? "photoHearted_SetOff" : "photoHearted_SetOn",
@@ -615,3 +621,88 @@ void CloudPhotoBrowser::showOriginPhotoByCut(const std::shared_ptr<BrowserPhoto>
 void CloudPhotoBrowser::showOriginPhotoFailure(const std::shared_ptr<BrowserPhoto>& photo) {
     if (pageDisplayingPhoto(photo) && !isSaveLocal) cloudBrowserBottomToast("原图加载失败");
 }
+
+// --- Share
+
+void CloudPhotoBrowser::popShareOption(const std::shared_ptr<platform::ui::View>& sender) {
+    const auto file = respFile();
+    if (!file) {
+        cloudBrowserBottomToast("分享失败");
+        return;
+    }
+    auto& facade = FileSystemManager::instance();
+    const bool image = facade.getFileMediaType(*file) == 1;
+    std::string url, cache, icon;
+    if (image && !file->iconLargeUrl.empty()) {
+        url = file->iconLargeUrl;
+        cache = Util::iconCacheURLWithFileId(file->fileId, "max600");
+    } else if (image && !file->iconMediumUrl.empty()) {
+        url = file->iconMediumUrl;
+        cache = Util::iconCacheURLWithFileId(file->fileId, "iconMediumUrl");
+    } else {
+        icon = facade.getIconWithFile(*file, 0);
+    }
+    if (platform::Device::isTablet()) {
+        if (!cmnShareVct) cmnShareVct = ShareFooterViewController_iPad::initWithFileId({file}, icon, url, cache, {file});
+        popvCtl = std::make_shared<platform::ui::PopoverController>(cmnShareVct);
+        cmnShareVct->setPopoverCtr(popvCtl);
+        popvCtl->setDelegate(std::dynamic_pointer_cast<CloudPhotoBrowser>(shared_from_this()));
+        popvCtl->setPopoverContentSize({390, 483});
+        if (sender && toolbar)
+            popvCtl->presentPopoverFromRect(sender->frame(), *toolbar, platform::ui::PopoverArrowDirectionAny, true);
+        else
+            popvCtl->presentPopoverFromRect(view()->bounds(), *view(), platform::ui::PopoverArrowDirectionAny, true);
+        return;
+    }
+    if (const auto nav = navigationController())
+        nav->pushViewController(ShareMainViewController::initShareMainView(file, photos()), true);
+}
+
+void CloudPhotoBrowser::popoverControllerDidDismissPopover(platform::ui::PopoverController&) {
+    popvCtl.reset();
+    if (cmnShareVct) {
+        cmnShareVct->hidePopoverController();
+        cmnShareVct->setPopoverCtr(nullptr);
+    }
+    cmnShareVct.reset();
+}
+
+// --- Group-space rights, casting, the download prompt and the bubble tip
+
+void CloudPhotoBrowser::getCacheGroupSpaceList() {
+    std::weak_ptr<CloudPhotoBrowser> weak = std::dynamic_pointer_cast<CloudPhotoBrowser>(shared_from_this());
+    GroupSpaceListManager::instance().getGroupSpaceList([weak](std::shared_ptr<const GroupSpaceListManager::GroupSpaceList> list) {
+        const auto self = weak.lock();
+        const auto file = self ? self->respFile() : nullptr;
+        if (!file || !list) return;
+        for (const auto& space : *list)
+            if (space && space->groupSpaceId == file->groupSpaceId) {
+                self->rightStr = space->rights.value_or(std::string());
+                return;
+            }
+    });
+}
+
+void CloudPhotoBrowser::DlnaDeviceSelectedRes(const std::shared_ptr<platform::Object>&) {
+    if (floatingController) {
+        floatingController->dismissAnimated(false);
+        floatingController.reset();
+    }
+    const bool tablet = platform::Device::isTablet();
+    auto cast = std::make_shared<PhotoDlnaCtrViewController>(tablet ? "DlnaCtrViewController_iPad" : "DlnaCtrViewController");
+    if (const auto nav = navigationController()) nav->pushViewController(cast, true);
+}
+
+void CloudPhotoBrowser::favoriteAlertClickedAlertTag(FavoriteAlert& alert, std::int64_t tag) {
+    if (&alert != &FavoriteAlert::instance() || tag != FavoriteAlert::kDownloadTag) return;
+    const auto photo = myPhoto();
+    const auto file = respFile();
+    if (photo && file && file->md5.empty()) photo->getFileInfo();
+}
+
+void CloudPhotoBrowser::onClickView(BubbleTipView& tip) {
+    tip.dismissAnimated(false);
+    popShareOption(shareItem ? shareItem->customView() : nullptr);
+}
+
+void CloudPhotoBrowser::popTipViewWasDismissedByUser(BubbleTipView&) { popTipView.reset(); }
