@@ -16,6 +16,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/toast_overlay.h"
 #include "platform/ui/floating_panel.h"
 #include "platform/ui/toolbar.h"
+#include "shell/base/NavigationTitleLabel.h"
 #include "shell/base/ToastLayerViewController.h"
 #include "storage/FileSystemHelperNotifications.h"
 #include "storage/Util.h"
@@ -82,8 +84,18 @@ void CloudPhotoBrowser::viewDidLoad() {
     }
     navigationItem()->setRightBarButtonItem(std::make_shared<platform::ui::BarButtonItem>(
         std::make_shared<platform::ui::View>(platform::Rect{{0, 0}, {40, 44}})));
+    auto titleLabel = std::make_shared<NavigationTitleLabel>(platform::Rect{{0, 0}, {40, 40}});
+    titleLabel->setTextColor(Util::defaultNavigationTitleColor());
+    titleLabel->setFont(platform::Font::named("Helvetica", 20));
+    titleLabel->setTextAlignment(platform::TextAlignment::Center);
+    titleLabel->setLineBreakMode(platform::LineBreakMode::TruncateMiddle);
+    navigationItem()->setTitleView(titleLabel);
+    updateTitle();
     std::weak_ptr<CloudPhotoBrowser> weak = std::dynamic_pointer_cast<CloudPhotoBrowser>(shared_from_this());
     auto& center = platform::NotificationCenter::defaultCenter();
+    tokens_.push_back(center.observe(FSMRemoveFileNotification, nullptr, [weak](const platform::Notification& note) {
+        if (const auto self = weak.lock()) self->removeFileNotification(note);
+    }));
     tokens_.push_back(center.observe(SETSTARFILENOTIFICATION, nullptr, [weak](const platform::Notification& note) {
         if (const auto self = weak.lock()) self->setStarFileResult(note);
     }));
@@ -233,12 +245,34 @@ void CloudPhotoBrowser::showEmpty() {
     if (onShowEmpty) onShowEmpty();
 }
 
+void CloudPhotoBrowser::setTitle(std::string text) {
+    if (Util::isEmptyStr(text) && !Util::isEmptyStr(ViewController::title())) text = ViewController::title();
+    const auto label = std::dynamic_pointer_cast<platform::ui::Label>(navigationItem()->titleView());
+    if (!label) {
+        ViewController::setTitle(std::move(text));
+        return;
+    }
+    customTitle = text;
+    label->setText(text);
+    label->sizeToFit();
+}
+
 void CloudPhotoBrowser::updateTitle() {
     const auto file = respFile();
-    const std::string name = file ? file->fileName : std::string();
-    customTitle = Util::isEmptyStr(name) && !Util::isEmptyStr(title()) ? title() : name;
-    navigationItem()->setTitle(customTitle);
+    // Before the title label is made (the base's loading lays out once) the screen title stays.
+    if (std::dynamic_pointer_cast<platform::ui::Label>(navigationItem()->titleView()))
+        setTitle(file ? file->fileName : std::string());
     if (platform::Device::isTablet() && rightBtn) rightBtn->setTitle(counterText());
+}
+
+void CloudPhotoBrowser::removeFileNotification(const platform::Notification& note) {
+    if (!platform::Device::isTablet()) return;
+    const platform::Value& value = note.userInfo.at(FSMObjectKey);
+    if (value.isNull()) return;
+    std::weak_ptr<CloudPhotoBrowser> weak = std::dynamic_pointer_cast<CloudPhotoBrowser>(shared_from_this());
+    platform::DispatchQueue::main()->async([weak, fileId = value.toInt()] {
+        if (const auto self = weak.lock()) self->handleDeleteFileId(fileId);
+    });
 }
 
 // --- Layout

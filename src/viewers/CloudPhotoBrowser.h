@@ -74,8 +74,12 @@ public:
     std::string fullScreenTitle();
     void showEmpty();
 
-    // Title and counter.
+    // Title and counter. A blank title keeps the screen title; once the title label is in place the
+    // text goes there (customTitle) and the screen title stays as it was.
+    void setTitle(std::string title) override;
     virtual void updateTitle();
+    // A file removed elsewhere: its page leaves a tablet viewer (phones ignore it).
+    void removeFileNotification(const platform::Notification& note);
     std::string counterText();
 
     // Base steps replaced.
