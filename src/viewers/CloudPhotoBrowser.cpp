@@ -31,6 +31,7 @@
 #include "storage/Util.h"
 #include "viewers/BrowserPhoto.h"
 #include "viewers/CloudPhotoBrowserExtensions.h"
+#include "viewers/FullScreenViewController.h"
 #include "viewers/GroupSpaceListManager.h"
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
 #include "viewers/LargeImageManager.h"
@@ -235,9 +236,17 @@ void CloudPhotoBrowser::browserStateAction() {
     if (browserState == 1) {
         pageIndexBeforeRotation = currentIndex();
         setBrowserState(0);
+        if (fullScreenViewController) fullScreenViewController->normalActionSelector();
     } else {
         setBrowserState(1);
+        maxAction();
     }
+}
+
+void CloudPhotoBrowser::maxAction() {
+    if (!fullScreenViewController) fullScreenViewController = std::make_shared<FullScreenViewController>();
+    fullScreenViewController->fullViewController(std::dynamic_pointer_cast<platform::ui::ViewController>(shared_from_this()),
+                                                 fullScreenTitle());
 }
 
 void CloudPhotoBrowser::showEmpty() {

@@ -30,6 +30,7 @@ class FloatingPanelController;
 class View;
 }  // namespace platform::ui
 
+class FullScreenViewController;
 class WaitHub;
 
 class CloudPhotoBrowser : public platform::kits::PhotoBrowser,
@@ -72,6 +73,7 @@ public:
     void browserStateAction();
     // The full-screen title of maxAction.
     std::string fullScreenTitle();
+    void maxAction();
     void showEmpty();
 
     // Title and counter. A blank title keeps the screen title; once the title label is in place the
@@ -145,6 +147,7 @@ public:
     std::shared_ptr<platform::ui::BarButtonItem> shareItem;
     std::shared_ptr<platform::ui::View> opToolView;
     std::shared_ptr<platform::ui::FloatingPanelController> floatingController;
+    std::shared_ptr<FullScreenViewController> fullScreenViewController;
     std::shared_ptr<BubbleTipView> popTipView;
     std::shared_ptr<ShareFooterViewController_iPad> cmnShareVct;
     std::shared_ptr<platform::ui::PopoverController> popvCtl;
