@@ -31,16 +31,6 @@ bool renderNear(platform::Color a, platform::Color b, double tolerance = 0.08) {
            std::abs(a.blue - b.blue) <= tolerance;
 }
 
-class RenderPhotoSource : public platform::kits::PhotoBrowserDataSource {
-public:
-    std::vector<std::shared_ptr<platform::kits::PhotoBrowserPhoto>> photos;
-    std::uint64_t numberOfPhotosInPhotoBrowser(platform::kits::PhotoBrowser&) override { return photos.size(); }
-    std::shared_ptr<platform::kits::PhotoBrowserPhoto> photoBrowserPhotoAtIndex(platform::kits::PhotoBrowser&,
-                                                                               std::uint64_t index) override {
-        return photos[index];
-    }
-};
-
 const platform::Color kPictureColour{0.2, 0.4, 0.8, 1};   // the emulator's small.jpg
 
 class PhotoViewerRenderTest : public ViewerWindowFixture {
@@ -109,7 +99,7 @@ TEST_F(PhotoViewerRenderTest, TabletViewerDrawsTheToolBarAndTheCounter) {
 TEST_F(PhotoViewerRenderTest, SimpleViewerDimsTheWindowAndShowsItsCloseButton) {
     useDevice(false);
     window->setBackgroundColor(platform::Color::white());
-    const auto source = std::make_shared<RenderPhotoSource>();
+    const auto source = std::make_shared<ListPhotoSource>();
     source->photos.push_back(
         std::make_shared<platform::kits::PhotoBrowserPhoto>(platform::Image::fromColor({0.9, 0.1, 0.1, 1}, {100, 80})));
     const auto simple = std::make_shared<SimplePhotoBrowser>(std::static_pointer_cast<platform::kits::PhotoBrowserDataSource>(source));
