@@ -54,9 +54,7 @@ std::optional<std::int64_t> cloudBrowserErrorCode(const platform::Notification& 
 CloudPhotoBrowser::CloudPhotoBrowser(const std::vector<std::shared_ptr<BrowserPhoto>>& photos)
     : PhotoBrowser(cloudBrowserBaseList(photos)) {}
 
-CloudPhotoBrowser::~CloudPhotoBrowser() {
-    for (const auto& token : tokens_) platform::NotificationCenter::defaultCenter().remove(token);
-}
+CloudPhotoBrowser::~CloudPhotoBrowser() { removeNotification(); }
 
 std::shared_ptr<CARespFile> CloudPhotoBrowser::getFile(std::uint64_t index) const {
     if (index >= photos().size()) return nullptr;
@@ -92,7 +90,14 @@ void CloudPhotoBrowser::viewDidLoad() {
     titleLabel->setLineBreakMode(platform::LineBreakMode::TruncateMiddle);
     navigationItem()->setTitleView(titleLabel);
     updateTitle();
+    addNotification();
+    pagingScrollView()->setBounces(false);
+    enableCustomGestureRecognizer();
+}
+
+void CloudPhotoBrowser::addNotification() {
     std::weak_ptr<CloudPhotoBrowser> weak = std::dynamic_pointer_cast<CloudPhotoBrowser>(shared_from_this());
+    if (!tokens_.empty() || !std::dynamic_pointer_cast<platform::ui::NavigationController>(parentViewController())) return;
     auto& center = platform::NotificationCenter::defaultCenter();
     tokens_.push_back(center.observe(FSMRemoveFileNotification, nullptr, [weak](const platform::Notification& note) {
         if (const auto self = weak.lock()) self->removeFileNotification(note);
@@ -103,8 +108,11 @@ void CloudPhotoBrowser::viewDidLoad() {
     tokens_.push_back(center.observe(CANCELSTARFILENOTIFICATION, nullptr, [weak](const platform::Notification& note) {
         if (const auto self = weak.lock()) self->cancelStarFileResult(note);
     }));
-    pagingScrollView()->setBounces(false);
-    enableCustomGestureRecognizer();
+}
+
+void CloudPhotoBrowser::removeNotification() {
+    for (const auto& token : tokens_) platform::NotificationCenter::defaultCenter().remove(token);
+    tokens_.clear();
 }
 
 void CloudPhotoBrowser::enableCustomGestureRecognizer() { CloudPhotoBrowserExtensions::install(); }

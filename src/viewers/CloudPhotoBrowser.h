@@ -48,6 +48,9 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // The removal and star observers, registered only inside a navigation controller.
+    void addNotification();
+    void removeNotification();
     // Installs the viewers' gesture rule and page-view changes (once per process).
     static void enableCustomGestureRecognizer();
 

@@ -94,6 +94,13 @@ TEST_F(PhotoViewerScreenTest, AFileRemovedElsewhereLeavesOnlyATabletViewer) {
     EXPECT_EQ(tablet->numberOfPhotos(), 0u);
     EXPECT_EQ(tablet->browserState, 0);
     EXPECT_EQ(empties, 1);
+
+    // A viewer loaded outside a navigation controller observes nothing.
+    const auto loose = std::make_shared<CloudPhotoBrowser>(screenPhotos({"a.jpg", "b.jpg"}));
+    loose->view();
+    postRemoved(1);
+    ui.advance(1);
+    EXPECT_EQ(loose->numberOfPhotos(), 2u);
 }
 
 }  // namespace
