@@ -91,8 +91,17 @@ TEST_F(MediaOpenDispatchTest, PhonePicksTheViewerByFolderAndStartsAtTheLastMatch
     EXPECT_EQ(open(first, list, -10), nullptr);
     EXPECT_EQ(MediaOpenManager::requests().size(), 7u);
 
-    // A document opens no viewer.
+    // A document opens no viewer; music opens the play list with the list's music files.
     EXPECT_EQ(open(doc, list, 0), nullptr);
+    const auto song = list[3];
+    MediaOpenManager::openPreviewWithIndexPath(song, list, navigation, 7, -5, 0, "icon");
+    ui.advance(1);
+    const auto player = std::dynamic_pointer_cast<MusicPlayController>(navigation->topViewController());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->currentFile(), song);
+    EXPECT_EQ(player->receiveArray(), (std::vector<std::shared_ptr<CARespFile>>{song}));
+    EXPECT_EQ(player->folderId, 7);
+    EXPECT_EQ(player->systemFolderId, -5);
 }
 
 TEST_F(MediaOpenDispatchTest, TabletLeavesTheNavigationAlone) {
