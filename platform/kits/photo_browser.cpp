@@ -66,6 +66,15 @@ void PhotoZoomingView::displayImage() {
     setNeedsLayout();
 }
 
+void PhotoZoomingView::layoutSubviews() {
+    ScrollView::layoutSubviews();
+    const Size size = bounds().size;
+    Rect frame = photoImageView_->frame();
+    frame.origin.x = frame.size.width < size.width ? std::floor((size.width - frame.size.width) / 2) : 0;
+    frame.origin.y = frame.size.height < size.height ? std::floor((size.height - frame.size.height) / 2) : 0;
+    if (frame != photoImageView_->frame()) photoImageView_->setFrame(frame);
+}
+
 void PhotoZoomingView::displayImageFailure() {
     showsFailure_ = true;
     photoImageView_->setImage({});
@@ -222,7 +231,8 @@ void PhotoBrowser::reloadData() {
 
 void PhotoBrowser::performLayout() {
     performingLayout = true;
-    if (toolbar && displayActionButton && !toolbar->superview()) view()->addSubview(toolbar);
+    // An empty tool bar is not shown.
+    if (toolbar && displayActionButton && !toolbar->items().empty() && !toolbar->superview()) view()->addSubview(toolbar);
     pagingScrollView_->setFrame(frameForPagingScrollView());
     pagingScrollView_->setContentSize(contentSizeForPagingScrollView());
     pagingScrollView_->setContentOffset({frameForPageAtIndex(currentPageIndex_).origin.x - kPadding, 0});

@@ -79,6 +79,8 @@ protected:
 public:
 
     std::shared_ptr<ui::View> viewForZoomingInScrollView(ui::ScrollView& scrollView) override;
+    // Keeps a photo smaller than the page centred in it.
+    void layoutSubviews() override;
 
     std::shared_ptr<ui::View> captionView;
     std::shared_ptr<ui::View> playButton;

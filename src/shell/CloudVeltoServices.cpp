@@ -30,6 +30,7 @@
 #include "transfer/engine/UploadObject.h"
 #include "transfer/engine/UploadStateInfoCenter.h"
 #include "transfer/hub/TransferListManager.h"
+#include "viewers/PhotoViewerFactory.h"
 
 namespace {
 
@@ -82,6 +83,8 @@ CloudVeltoServices::CloudVeltoServices() {
     // Finished uploads with an album go into it; the transfer hub takes this one when it is made.
     upload_services::setAddPhotosToAlbum(AddPhotosToAlbumManager::create());
     installLocalThumbnailAssetLookup();
+    // A file tapped in a file list opens through the media dispatcher, which makes the photo viewers.
+    PhotoViewerFactory::install();
     image_preload_signout::setClearAll([] { ImageUrlPreLoadCenter::instance().clearAll(); });
     InAppSetting::instance().setClearAppData([] {
         FileSystemManager::instance().clearCache();

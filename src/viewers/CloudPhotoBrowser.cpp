@@ -16,18 +16,24 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/toast_overlay.h"
+#include "platform/ui/floating_panel.h"
 #include "platform/ui/toolbar.h"
+#include "shell/base/NavigationTitleLabel.h"
 #include "shell/base/ToastLayerViewController.h"
 #include "storage/FileSystemHelperNotifications.h"
 #include "storage/Util.h"
 #include "viewers/BrowserPhoto.h"
 #include "viewers/CloudPhotoBrowserExtensions.h"
+#include "viewers/FullScreenViewController.h"
+#include "viewers/GroupSpaceListManager.h"
+#include "CloudAPI/Classes/CAGroupSpaceRecords.h"
 #include "viewers/LargeImageManager.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
 
@@ -48,9 +54,7 @@ std::optional<std::int64_t> cloudBrowserErrorCode(const platform::Notification& 
 CloudPhotoBrowser::CloudPhotoBrowser(const std::vector<std::shared_ptr<BrowserPhoto>>& photos)
     : PhotoBrowser(cloudBrowserBaseList(photos)) {}
 
-CloudPhotoBrowser::~CloudPhotoBrowser() {
-    for (const auto& token : tokens_) platform::NotificationCenter::defaultCenter().remove(token);
-}
+CloudPhotoBrowser::~CloudPhotoBrowser() { removeNotification(); }
 
 std::shared_ptr<CARespFile> CloudPhotoBrowser::getFile(std::uint64_t index) const {
     if (index >= photos().size()) return nullptr;
@@ -79,16 +83,36 @@ void CloudPhotoBrowser::viewDidLoad() {
     }
     navigationItem()->setRightBarButtonItem(std::make_shared<platform::ui::BarButtonItem>(
         std::make_shared<platform::ui::View>(platform::Rect{{0, 0}, {40, 44}})));
+    auto titleLabel = std::make_shared<NavigationTitleLabel>(platform::Rect{{0, 0}, {40, 40}});
+    titleLabel->setTextColor(Util::defaultNavigationTitleColor());
+    titleLabel->setFont(platform::Font::named("Helvetica", 20));
+    titleLabel->setTextAlignment(platform::TextAlignment::Center);
+    titleLabel->setLineBreakMode(platform::LineBreakMode::TruncateMiddle);
+    navigationItem()->setTitleView(titleLabel);
+    updateTitle();
+    addNotification();
+    pagingScrollView()->setBounces(false);
+    enableCustomGestureRecognizer();
+}
+
+void CloudPhotoBrowser::addNotification() {
     std::weak_ptr<CloudPhotoBrowser> weak = std::dynamic_pointer_cast<CloudPhotoBrowser>(shared_from_this());
+    if (!tokens_.empty() || !std::dynamic_pointer_cast<platform::ui::NavigationController>(parentViewController())) return;
     auto& center = platform::NotificationCenter::defaultCenter();
+    tokens_.push_back(center.observe(FSMRemoveFileNotification, nullptr, [weak](const platform::Notification& note) {
+        if (const auto self = weak.lock()) self->removeFileNotification(note);
+    }));
     tokens_.push_back(center.observe(SETSTARFILENOTIFICATION, nullptr, [weak](const platform::Notification& note) {
         if (const auto self = weak.lock()) self->setStarFileResult(note);
     }));
     tokens_.push_back(center.observe(CANCELSTARFILENOTIFICATION, nullptr, [weak](const platform::Notification& note) {
         if (const auto self = weak.lock()) self->cancelStarFileResult(note);
     }));
-    pagingScrollView()->setBounces(false);
-    enableCustomGestureRecognizer();
+}
+
+void CloudPhotoBrowser::removeNotification() {
+    for (const auto& token : tokens_) platform::NotificationCenter::defaultCenter().remove(token);
+    tokens_.clear();
 }
 
 void CloudPhotoBrowser::enableCustomGestureRecognizer() { CloudPhotoBrowserExtensions::install(); }
@@ -136,6 +160,7 @@ void CloudPhotoBrowser::addOperToolView() {
 void CloudPhotoBrowser::didSelecteOper(const std::shared_ptr<FileOper>& oper) {
     if (!oper) return;
     switch (oper->operType()) {
+    case 1: popShareOption(nullptr); break;
     case 3: deleteOriginImg(); break;
     case 12: saveAlbum(); break;
     case 13: downOriginImg(); break;
@@ -175,7 +200,9 @@ std::vector<std::shared_ptr<platform::ui::BarButtonItem>> CloudPhotoBrowser::get
     };
     const auto file = respFile();
     const bool starred = file && file->starLabel == 1;
-    shareItem = barButtonItemWithName("iPad_Share.png", "iPad_Share.png", 1, {});
+    shareItem = barButtonItemWithName("iPad_Share.png", "iPad_Share.png", 1, [weak] {
+        if (const auto self = weak.lock()) self->popShareOption(self->shareItem ? self->shareItem->customView() : nullptr);
+    });
     const auto save = barButtonItemWithName("op_tool_savePhoto_nor", "op_tool_savePhoto_sel", 3,
                                             run(&CloudPhotoBrowser::saveAlbum));
     starItem = barButtonItemWithName(starred ? "photoHearted_SetOff" : "photoHearted_SetOn",
@@ -217,9 +244,17 @@ void CloudPhotoBrowser::browserStateAction() {
     if (browserState == 1) {
         pageIndexBeforeRotation = currentIndex();
         setBrowserState(0);
+        if (fullScreenViewController) fullScreenViewController->normalActionSelector();
     } else {
         setBrowserState(1);
+        maxAction();
     }
+}
+
+void CloudPhotoBrowser::maxAction() {
+    if (!fullScreenViewController) fullScreenViewController = std::make_shared<FullScreenViewController>();
+    fullScreenViewController->fullViewController(std::dynamic_pointer_cast<platform::ui::ViewController>(shared_from_this()),
+                                                 fullScreenTitle());
 }
 
 void CloudPhotoBrowser::showEmpty() {
@@ -227,12 +262,34 @@ void CloudPhotoBrowser::showEmpty() {
     if (onShowEmpty) onShowEmpty();
 }
 
+void CloudPhotoBrowser::setTitle(std::string text) {
+    if (Util::isEmptyStr(text) && !Util::isEmptyStr(ViewController::title())) text = ViewController::title();
+    const auto label = std::dynamic_pointer_cast<platform::ui::Label>(navigationItem()->titleView());
+    if (!label) {
+        ViewController::setTitle(std::move(text));
+        return;
+    }
+    customTitle = text;
+    label->setText(text);
+    label->sizeToFit();
+}
+
 void CloudPhotoBrowser::updateTitle() {
     const auto file = respFile();
-    const std::string name = file ? file->fileName : std::string();
-    customTitle = Util::isEmptyStr(name) && !Util::isEmptyStr(title()) ? title() : name;
-    navigationItem()->setTitle(customTitle);
+    // Before the title label is made (the base's loading lays out once) the screen title stays.
+    if (std::dynamic_pointer_cast<platform::ui::Label>(navigationItem()->titleView()))
+        setTitle(file ? file->fileName : std::string());
     if (platform::Device::isTablet() && rightBtn) rightBtn->setTitle(counterText());
+}
+
+void CloudPhotoBrowser::removeFileNotification(const platform::Notification& note) {
+    if (!platform::Device::isTablet()) return;
+    const platform::Value& value = note.userInfo.at(FSMObjectKey);
+    if (value.isNull()) return;
+    std::weak_ptr<CloudPhotoBrowser> weak = std::dynamic_pointer_cast<CloudPhotoBrowser>(shared_from_this());
+    platform::DispatchQueue::main()->async([weak, fileId = value.toInt()] {
+        if (const auto self = weak.lock()) self->handleDeleteFileId(fileId);
+    });
 }
 
 // --- Layout
@@ -615,3 +672,88 @@ void CloudPhotoBrowser::showOriginPhotoByCut(const std::shared_ptr<BrowserPhoto>
 void CloudPhotoBrowser::showOriginPhotoFailure(const std::shared_ptr<BrowserPhoto>& photo) {
     if (pageDisplayingPhoto(photo) && !isSaveLocal) cloudBrowserBottomToast("原图加载失败");
 }
+
+// --- Share
+
+void CloudPhotoBrowser::popShareOption(const std::shared_ptr<platform::ui::View>& sender) {
+    const auto file = respFile();
+    if (!file) {
+        cloudBrowserBottomToast("分享失败");
+        return;
+    }
+    auto& facade = FileSystemManager::instance();
+    const bool image = facade.getFileMediaType(*file) == 1;
+    std::string url, cache, icon;
+    if (image && !file->iconLargeUrl.empty()) {
+        url = file->iconLargeUrl;
+        cache = Util::iconCacheURLWithFileId(file->fileId, "max600");
+    } else if (image && !file->iconMediumUrl.empty()) {
+        url = file->iconMediumUrl;
+        cache = Util::iconCacheURLWithFileId(file->fileId, "iconMediumUrl");
+    } else {
+        icon = facade.getIconWithFile(*file, 0);
+    }
+    if (platform::Device::isTablet()) {
+        if (!cmnShareVct) cmnShareVct = ShareFooterViewController_iPad::initWithFileId({file}, icon, url, cache, {file});
+        popvCtl = std::make_shared<platform::ui::PopoverController>(cmnShareVct);
+        cmnShareVct->setPopoverCtr(popvCtl);
+        popvCtl->setDelegate(std::dynamic_pointer_cast<CloudPhotoBrowser>(shared_from_this()));
+        popvCtl->setPopoverContentSize({390, 483});
+        if (sender && toolbar)
+            popvCtl->presentPopoverFromRect(sender->frame(), *toolbar, platform::ui::PopoverArrowDirectionAny, true);
+        else
+            popvCtl->presentPopoverFromRect(view()->bounds(), *view(), platform::ui::PopoverArrowDirectionAny, true);
+        return;
+    }
+    if (const auto nav = navigationController())
+        nav->pushViewController(ShareMainViewController::initShareMainView(file, photos()), true);
+}
+
+void CloudPhotoBrowser::popoverControllerDidDismissPopover(platform::ui::PopoverController&) {
+    popvCtl.reset();
+    if (cmnShareVct) {
+        cmnShareVct->hidePopoverController();
+        cmnShareVct->setPopoverCtr(nullptr);
+    }
+    cmnShareVct.reset();
+}
+
+// --- Group-space rights, casting, the download prompt and the bubble tip
+
+void CloudPhotoBrowser::getCacheGroupSpaceList() {
+    std::weak_ptr<CloudPhotoBrowser> weak = std::dynamic_pointer_cast<CloudPhotoBrowser>(shared_from_this());
+    GroupSpaceListManager::instance().getGroupSpaceList([weak](std::shared_ptr<const GroupSpaceListManager::GroupSpaceList> list) {
+        const auto self = weak.lock();
+        const auto file = self ? self->respFile() : nullptr;
+        if (!file || !list) return;
+        for (const auto& space : *list)
+            if (space && space->groupSpaceId == file->groupSpaceId) {
+                self->rightStr = space->rights.value_or(std::string());
+                return;
+            }
+    });
+}
+
+void CloudPhotoBrowser::DlnaDeviceSelectedRes(const std::shared_ptr<platform::Object>&) {
+    if (floatingController) {
+        floatingController->dismissAnimated(false);
+        floatingController.reset();
+    }
+    const bool tablet = platform::Device::isTablet();
+    auto cast = std::make_shared<PhotoDlnaCtrViewController>(tablet ? "DlnaCtrViewController_iPad" : "DlnaCtrViewController");
+    if (const auto nav = navigationController()) nav->pushViewController(cast, true);
+}
+
+void CloudPhotoBrowser::favoriteAlertClickedAlertTag(FavoriteAlert& alert, std::int64_t tag) {
+    if (&alert != &FavoriteAlert::instance() || tag != FavoriteAlert::kDownloadTag) return;
+    const auto photo = myPhoto();
+    const auto file = respFile();
+    if (photo && file && file->md5.empty()) photo->getFileInfo();
+}
+
+void CloudPhotoBrowser::onClickView(BubbleTipView& tip) {
+    tip.dismissAnimated(false);
+    popShareOption(shareItem ? shareItem->customView() : nullptr);
+}
+
+void CloudPhotoBrowser::popTipViewWasDismissedByUser(BubbleTipView&) { popTipView.reset(); }

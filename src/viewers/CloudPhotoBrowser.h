@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "UI/CommonUI/controls/BubbleTipView.h"
 #include "files/OperDelegate.h"
+#include "files/browser/FavoriteAlert.h"
 #include "platform/foundation/error.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/kits/photo_browser.h"
+#include "platform/ui/popover_controller.h"
 #include "viewers/OriginImageBrowser.h"
+#include "viewers/ViewerSharingScreens.h"
 
 class BrowserPhoto;
 class CARespFile;
@@ -22,12 +26,20 @@ class FileOper;
 namespace platform::ui {
 class ActivityIndicatorView;
 class BarButtonItem;
+class FloatingPanelController;
 class View;
 }  // namespace platform::ui
 
+class FullScreenViewController;
 class WaitHub;
 
-class CloudPhotoBrowser : public platform::kits::PhotoBrowser, public OperDelegate, public OriginImageBrowser {
+class CloudPhotoBrowser : public platform::kits::PhotoBrowser,
+                          public OperDelegate,
+                          public OriginImageBrowser,
+                          public FavoriteAlertDelegate,
+                          public BubbleTipViewDelegate,
+                          public platform::ui::PopoverControllerDelegate,
+                          public CADlnaDeviceDelegate {
 public:
     static constexpr double kOperBarHeight = 49;
 
@@ -36,6 +48,9 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // The removal and star observers, registered only inside a navigation controller.
+    void addNotification();
+    void removeNotification();
     // Installs the viewers' gesture rule and page-view changes (once per process).
     static void enableCustomGestureRecognizer();
 
@@ -61,10 +76,15 @@ public:
     void browserStateAction();
     // The full-screen title of maxAction.
     std::string fullScreenTitle();
+    void maxAction();
     void showEmpty();
 
-    // Title and counter.
+    // Title and counter. A blank title keeps the screen title; once the title label is in place the
+    // text goes there (customTitle) and the screen title stays as it was.
+    void setTitle(std::string title) override;
     virtual void updateTitle();
+    // A file removed elsewhere: its page leaves a tablet viewer (phones ignore it).
+    void removeFileNotification(const platform::Notification& note);
     std::string counterText();
 
     // Base steps replaced.
@@ -103,6 +123,19 @@ public:
     std::shared_ptr<platform::ui::ActivityIndicatorView> spinner;
     std::shared_ptr<WaitHub> t_WaitHub;
 
+    // Share: the tablet sheet in a popover from the button's view, the phone share screen otherwise.
+    void popShareOption(const std::shared_ptr<platform::ui::View>& sender);
+    void popoverControllerDidDismissPopover(platform::ui::PopoverController& popover) override;
+    // Reads the user's rights in the current file's group space into rightStr.
+    void getCacheGroupSpaceList();
+    // The device list chose a renderer: the casting screen opens.
+    void DlnaDeviceSelectedRes(const std::shared_ptr<platform::Object>& result) override;
+    // The download prompt's answer.
+    void favoriteAlertClickedAlertTag(FavoriteAlert& alert, std::int64_t tag) override;
+    // The bubble tip's answers.
+    void onClickView(BubbleTipView& tip) override;
+    void popTipViewWasDismissedByUser(BubbleTipView& tip) override;
+
     // Replaces the photo list (the base's reload follows) and leaves the viewer when it is empty.
     void replacePhotos(std::vector<std::shared_ptr<platform::kits::PhotoBrowserPhoto>> photos);
 
@@ -116,6 +149,11 @@ public:
     std::shared_ptr<platform::ui::BarButtonItem> starItem;
     std::shared_ptr<platform::ui::BarButtonItem> shareItem;
     std::shared_ptr<platform::ui::View> opToolView;
+    std::shared_ptr<platform::ui::FloatingPanelController> floatingController;
+    std::shared_ptr<FullScreenViewController> fullScreenViewController;
+    std::shared_ptr<BubbleTipView> popTipView;
+    std::shared_ptr<ShareFooterViewController_iPad> cmnShareVct;
+    std::shared_ptr<platform::ui::PopoverController> popvCtl;
     std::string customTitle;
     // Called when the last page leaves a tablet viewer (the detail pane's empty tip).
     std::function<void()> onShowEmpty;

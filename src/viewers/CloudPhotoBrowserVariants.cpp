@@ -1,12 +1,18 @@
 #include "viewers/CloudPhotoBrowserVariants.h"
 
+#include <algorithm>
+
 #include "CloudAPI/Classes/CAPhotoRecords.h"
 #include "CloudAPI/Classes/CAPhotoTasks.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
+#include "UI/CommonUI/alerts/CloudActionSheet.h"
 #include "files/FileOper.h"
+#include "photos/service/CloudPhotosManager.h"
 #include "photos/service/PhotoAlbumManager.h"
 #include "photos/service/PhotoServiceCenter.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/window.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/toast_overlay.h"
@@ -28,6 +34,76 @@ void variantShowNavigationBar(CloudPhotoBrowser& viewer) {
 }
 
 void variantToast(const std::string& text) { platform::ui::ToastOverlay::makeToast(Util::mainWindow(), text, 1.5, "bottom"); }
+
+bool variantFailed(const std::optional<CloudAPIError>& error) { return error && error->code != 0; }
+
+void variantPresentFromRoot(std::shared_ptr<platform::ui::ViewController> screen) {
+    const auto window = Util::mainWindow();
+    const auto root = window ? std::dynamic_pointer_cast<platform::ui::ViewController>(window->rootViewController()) : nullptr;
+    if (root) root->presentViewController(std::move(screen), true);
+}
+
+// The add-to-album screen for the current photo, presented on the next main-queue turn.
+void variantAddPhotoToAlbum(CloudPhotoBrowser& viewer) {
+    const auto file = viewer.getFile(viewer.currentIndex());
+    platform::DispatchQueue::main()->async([file] {
+        auto screen = std::make_shared<AddPhotoToAlbumViewController>();
+        screen->setFileList(file ? std::vector<std::shared_ptr<CARespFile>>{file} : std::vector<std::shared_ptr<CARespFile>>{});
+        variantPresentFromRoot(screen);
+    });
+}
+
+// The new list becomes the photo list; the viewer leaves when it is empty.
+void variantSetListOrPop(CloudPhotoBrowser& viewer, std::vector<std::shared_ptr<platform::kits::PhotoBrowserPhoto>> list) {
+    const bool empty = list.empty();
+    viewer.setPhotos(std::move(list));
+    if (!empty) viewer.reloadData();
+    else if (const auto nav = viewer.navigationController()) nav->popViewController(true);
+}
+
+void variantReloadWithList(const std::weak_ptr<CloudPhotoBrowser>& weak, const CloudPhotoFileList& list) {
+    if (!platform::RunLoop::isMainThread()) {
+        platform::DispatchQueue::main()->async([weak, list] { variantReloadWithList(weak, list); });
+        return;
+    }
+    const auto viewer = weak.lock();
+    if (!viewer) return;
+    std::vector<std::shared_ptr<platform::kits::PhotoBrowserPhoto>> photos;
+    for (const auto& file : list)
+        if (file) photos.push_back(BrowserPhoto::photoWithFile(file));
+    variantSetListOrPop(*viewer, std::move(photos));
+}
+
+CloudPhotoFileList variantNoTimeFirst(const CloudPhotoFileList& haveTime, const CloudPhotoFileList& noTime) {
+    CloudPhotoFileList list = noTime;
+    list.insert(list.end(), haveTime.begin(), haveTime.end());
+    return list;
+}
+
+// Shows the shooting-time picker over the main window, or closes it when it is shown.
+void variantShowSetDateView(std::shared_ptr<PhotoSetDateMaskViewController>& picker,
+                            const std::shared_ptr<PhotoSetDateMaskViewDelegate>& delegate) {
+    if (!picker) {
+        picker = PhotoSetDateMaskViewController::initPhotoSetDateMaskView();
+        picker->setDelegate(delegate);
+    }
+    if (picker->isViewLoaded() && picker->view()->superview()) {
+        picker->dismissWithAnimate(true);
+        return;
+    }
+    const auto window = Util::mainWindow();
+    if (!window) return;
+    picker->view();
+    const platform::Rect bounds = window->bounds();
+    const platform::Size panel = picker->getInfoViewOriSize();
+    const platform::Rect info{{(bounds.size.width - panel.width) / 2, bounds.size.height - panel.height}, panel};
+    picker->pushInViewTransition(window, bounds, info, MaskLayerInfoViewController::EdgeBottom);
+}
+
+template <class Viewer>
+std::shared_ptr<Viewer> variantSelf(Viewer& viewer) {
+    return std::dynamic_pointer_cast<Viewer>(viewer.shared_from_this());
+}
 
 }  // namespace
 
@@ -75,8 +151,43 @@ std::vector<std::shared_ptr<FileOper>> CloudAlbumBrowser::getMutilSelectOperList
 }
 
 void CloudAlbumBrowser::didSelecteOper(const std::shared_ptr<FileOper>& oper) {
-    if (oper && oper->operType() == 30) return;   // the add-to-album screen comes with the album screens
+    if (oper && oper->operType() == 30) {
+        addPhotoToAlbum();
+        return;
+    }
     CloudPhotoBrowser::didSelecteOper(oper);
+}
+
+void CloudAlbumBrowser::addPhotoToAlbum() { variantAddPhotoToAlbum(*this); }
+
+void CloudAlbumBrowser::deleteOriginImg() {
+    const std::weak_ptr<CloudAlbumBrowser> weak = variantSelf(*this);
+    CloudActionSheet::showActionSheetWithNoteTitle(std::string("将同时删除云盘文件"), {}, "删除", [weak](std::int64_t index) {
+        const auto self = weak.lock();
+        const auto file = self ? std::dynamic_pointer_cast<CARespPhotoFile>(self->respFile()) : nullptr;
+        if (index != 0 || !file) return;
+        PhotoServiceCenter::instance().cloudPhotosManager()->deletePhotos(
+            {file}, 0, [weak, file](auto&&, auto&&, const CloudAPIError& error) {
+                platform::DispatchQueue::main()->async([weak, file, code = error.code] {
+                    if (code != 0) {
+                        variantToast("图片删除失败");
+                        return;
+                    }
+                    if (const auto viewer = weak.lock()) viewer->handleDeletePhotoFile(file);
+                    variantToast("图片删除成功");
+                });
+            });
+    });
+}
+
+void CloudAlbumBrowser::handleDeletePhotoFile(const std::shared_ptr<CARespFile>& file) {
+    auto list = photos();
+    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& photo) {
+        const auto record = std::dynamic_pointer_cast<BrowserPhoto>(photo);
+        return record && record->photoFile() == file;
+    });
+    if (it != list.end()) list.erase(it);
+    variantSetListOrPop(*this, std::move(list));
 }
 
 // --- One album
@@ -91,11 +202,86 @@ void AlbumPhotoBrowser::didSelecteOper(const std::shared_ptr<FileOper>& oper) {
     const auto file = std::dynamic_pointer_cast<CARespPhotoFile>(respFile());
     if (!oper || !file) return;
     switch (oper->operType()) {
+    case 3: removeFromAlbum(file); break;
     case 26: saveAlbum(); break;
     case 27: setAsCover(file); break;
-    case 1: CloudPhotoBrowser::didSelecteOper(oper); break;
-    default: break;
+    case 28: showSetDateView(); break;
+    case 29: moveToOtherAlbum(file); break;
+    default: CloudPhotoBrowser::didSelecteOper(oper); break;
     }
+}
+
+void AlbumPhotoBrowser::tellShouldReload() {
+    if (const auto target = shouldReloadDelegate.lock()) target->setShouldReload(true);
+}
+
+void AlbumPhotoBrowser::removeFromAlbum(const std::shared_ptr<CARespPhotoFile>& file) {
+    const std::weak_ptr<AlbumPhotoBrowser> weak = variantSelf(*this);
+    CloudActionSheet::showActionSheetWithNoteTitle(std::string("移除后可在云相册照片列表中找到"), {}, "删除", [weak, file](std::int64_t index) {
+        const auto self = weak.lock();
+        if (index != 0 || !self) return;
+        const std::int64_t albumId = self->albumInfo ? self->albumInfo->albumId : 0;
+        // The answer keeps the viewer until it ran.
+        PhotoServiceCenter::instance().photoAlbumManager()->removeAlbumPhotoList(
+            {file}, albumId, [self](std::optional<AlbumPhotoList> haveTime, std::optional<AlbumPhotoList> noTime,
+                                    std::optional<CloudAPIError> error) {
+                platform::DispatchQueue::main()->async([self, haveTime, noTime, failed = variantFailed(error)] {
+                    if (failed) {
+                        variantToast("删除图片失败");
+                        return;
+                    }
+                    variantToast("删除图片成功");
+                    self->tellShouldReload();
+                    self->handleHaveTimePhotoList(haveTime.value_or(AlbumPhotoList{}), noTime.value_or(AlbumPhotoList{}));
+                });
+            });
+    });
+}
+
+void AlbumPhotoBrowser::moveToOtherAlbum(const std::shared_ptr<CARespPhotoFile>& file) {
+    auto screen = std::make_shared<AddToAlbumViewController>();
+    screen->setFromAlbumId(albumInfo ? albumInfo->albumId : file->albumId);
+    screen->setFileList({file});
+    const std::weak_ptr<AlbumPhotoBrowser> weak = variantSelf(*this);
+    screen->setMoveToAlbumCallback([weak](CloudPhotoFileList haveTime, CloudPhotoFileList noTime,
+                                          std::optional<CloudAPIError> error) {
+        platform::DispatchQueue::main()->async([weak, haveTime, noTime, failed = variantFailed(error)] {
+            const auto self = weak.lock();
+            if (!self) return;
+            if (!failed) self->tellShouldReload();
+            self->handleHaveTimePhotoList(haveTime, noTime);
+        });
+    });
+    variantPresentFromRoot(screen);
+}
+
+void AlbumPhotoBrowser::showSetDateView() { variantShowSetDateView(photoSetDateView, variantSelf(*this)); }
+
+void AlbumPhotoBrowser::setPhotoDate(platform::Date date) {
+    const auto file = std::dynamic_pointer_cast<CARespPhotoFile>(respFile());
+    if (file) {
+        const auto self = variantSelf(*this);
+        PhotoServiceCenter::instance().cloudPhotosManager()->setShootTimeForPhotoList(
+            {file}, date, [self](CloudPhotoList, const CloudAPIError& error) {
+                platform::DispatchQueue::main()->async([self, code = error.code] {
+                    if (code != 0) {
+                        variantToast("设置时间失败");
+                        return;
+                    }
+                    variantToast("设置时间成功");
+                    self->tellShouldReload();
+                });
+            });
+    }
+    if (photoSetDateView) photoSetDateView->cancel_Click();
+}
+
+void AlbumPhotoBrowser::handleHaveTimePhotoList(const CloudPhotoFileList& haveTime, const CloudPhotoFileList& noTime) {
+    reloadDataWithList(variantNoTimeFirst(haveTime, noTime));
+}
+
+void AlbumPhotoBrowser::reloadDataWithList(const CloudPhotoFileList& list) {
+    variantReloadWithList(std::static_pointer_cast<CloudPhotoBrowser>(variantSelf(*this)), list);
 }
 
 void AlbumPhotoBrowser::setAsCover(const std::shared_ptr<CARespPhotoFile>& file) {
@@ -113,10 +299,62 @@ void AlbumPhotoBrowser::setAsCover(const std::shared_ptr<CARespPhotoFile>& file)
 std::vector<std::shared_ptr<FileOper>> NoTimePhotoBrowser::getMutilSelectOperList() { return variantOpers({1, 26, 30, 28, 3}); }
 
 void NoTimePhotoBrowser::didSelecteOper(const std::shared_ptr<FileOper>& oper) {
-    if (!oper || !std::dynamic_pointer_cast<CARespPhotoFile>(respFile())) return;
-    if (oper->operType() == 26) {
-        saveAlbum();
-        return;
+    const auto file = std::dynamic_pointer_cast<CARespPhotoFile>(respFile());
+    if (!oper || !file) return;
+    switch (oper->operType()) {
+    case 3: deleteFromCloud(file); break;
+    case 26: saveAlbum(); break;
+    case 28: showSetDateView(); break;
+    case 30: addPhotoToAlbum(); break;
+    default: CloudPhotoBrowser::didSelecteOper(oper); break;
     }
-    if (oper->operType() == 1) CloudPhotoBrowser::didSelecteOper(oper);
+}
+
+void NoTimePhotoBrowser::addPhotoToAlbum() { variantAddPhotoToAlbum(*this); }
+
+void NoTimePhotoBrowser::deleteFromCloud(const std::shared_ptr<CARespPhotoFile>& file) {
+    const std::weak_ptr<CloudPhotoBrowser> weak = std::static_pointer_cast<CloudPhotoBrowser>(variantSelf(*this));
+    CloudActionSheet::showActionSheetWithNoteTitle(std::string("将同时删除云盘文件"), {}, "删除", [weak, file](std::int64_t index) {
+        if (index != 0) return;
+        PhotoServiceCenter::instance().cloudPhotosManager()->deletePhotos(
+            {file}, 1, [weak](auto&&, std::optional<CloudPhotoList> remaining, const CloudAPIError& error) {
+                platform::DispatchQueue::main()->async([weak, remaining, code = error.code] {
+                    if (code != 0) {
+                        variantToast("图片删除失败");
+                        return;
+                    }
+                    variantReloadWithList(weak, remaining.value_or(CloudPhotoList{}));
+                    variantToast("图片删除成功");
+                });
+            });
+    });
+}
+
+void NoTimePhotoBrowser::showSetDateView() { variantShowSetDateView(photoSetDateView, variantSelf(*this)); }
+
+void NoTimePhotoBrowser::setPhotoDate(platform::Date date) {
+    const auto file = std::dynamic_pointer_cast<CARespPhotoFile>(respFile());
+    if (file) {
+        const std::weak_ptr<CloudPhotoBrowser> weak = std::static_pointer_cast<CloudPhotoBrowser>(variantSelf(*this));
+        PhotoServiceCenter::instance().cloudPhotosManager()->setShootTimeForPhotoList(
+            {file}, date, [weak](CloudPhotoList remaining, const CloudAPIError& error) {
+                platform::DispatchQueue::main()->async([weak, remaining, code = error.code] {
+                    if (code != 0) {
+                        variantToast("设置时间失败");
+                        return;
+                    }
+                    variantToast("设置时间成功");
+                    variantReloadWithList(weak, remaining);
+                });
+            });
+    }
+    if (photoSetDateView) photoSetDateView->cancel_Click();
+}
+
+void NoTimePhotoBrowser::handleHaveTimePhotoList(const CloudPhotoFileList& haveTime, const CloudPhotoFileList& noTime) {
+    reloadDataWithList(variantNoTimeFirst(haveTime, noTime));
+}
+
+void NoTimePhotoBrowser::reloadDataWithList(const CloudPhotoFileList& list) {
+    variantReloadWithList(std::static_pointer_cast<CloudPhotoBrowser>(variantSelf(*this)), list);
 }

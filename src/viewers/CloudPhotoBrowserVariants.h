@@ -5,10 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/value.h"
 #include "viewers/CloudPhotoBrowser.h"
+#include "viewers/ViewerAlbumScreens.h"
 
 class CARespAlbumInfo;
 class CARespPhotoFile;
+
+using CloudPhotoFileList = std::vector<std::shared_ptr<CARespPhotoFile>>;
 
 // The album screen told to reload after a change made in the viewer.
 class AlbumDetailSholdReloadProtocol {
@@ -36,32 +40,55 @@ public:
     std::vector<std::shared_ptr<FileOper>> getMutilSelectOperList() override;
 };
 
-// The day list of the timeline: adds "添加至相册".
+// The day list of the timeline: adds "添加至相册"; deletes through the cloud photo service.
 class CloudAlbumBrowser : public CloudPhotoBrowser {
 public:
     using CloudPhotoBrowser::CloudPhotoBrowser;
     std::vector<std::shared_ptr<FileOper>> getMutilSelectOperList() override;
     void didSelecteOper(const std::shared_ptr<FileOper>& oper) override;
+    void deleteOriginImg() override;
+    void addPhotoToAlbum();
+    // Takes the photo of that very record out; the viewer leaves when none is left.
+    void handleDeletePhotoFile(const std::shared_ptr<CARespFile>& file);
 };
 
 // The photos of one cloud album.
-class AlbumPhotoBrowser : public CloudPhotoBrowser {
+class AlbumPhotoBrowser : public CloudPhotoBrowser, public PhotoSetDateMaskViewDelegate {
 public:
     using CloudPhotoBrowser::CloudPhotoBrowser;
     std::vector<std::shared_ptr<FileOper>> getMutilSelectOperList() override;
     void didSelecteOper(const std::shared_ptr<FileOper>& oper) override;
+    void showSetDateView();
+    void setPhotoDate(platform::Date date) override;
+    // The photos without a shooting time first, then those with one.
+    void handleHaveTimePhotoList(const CloudPhotoFileList& haveTime, const CloudPhotoFileList& noTime);
+    void reloadDataWithList(const CloudPhotoFileList& list);
 
     std::shared_ptr<CARespAlbumInfo> albumInfo;
     std::weak_ptr<AlbumDetailSholdReloadProtocol> shouldReloadDelegate;
+    std::shared_ptr<PhotoSetDateMaskViewController> photoSetDateView;
 
 private:
     void setAsCover(const std::shared_ptr<CARespPhotoFile>& file);
+    void removeFromAlbum(const std::shared_ptr<CARespPhotoFile>& file);
+    void moveToOtherAlbum(const std::shared_ptr<CARespPhotoFile>& file);
+    void tellShouldReload();
 };
 
 // The photos without a shooting time.
-class NoTimePhotoBrowser : public CloudPhotoBrowser {
+class NoTimePhotoBrowser : public CloudPhotoBrowser, public PhotoSetDateMaskViewDelegate {
 public:
     using CloudPhotoBrowser::CloudPhotoBrowser;
     std::vector<std::shared_ptr<FileOper>> getMutilSelectOperList() override;
     void didSelecteOper(const std::shared_ptr<FileOper>& oper) override;
+    void addPhotoToAlbum();
+    void showSetDateView();
+    void setPhotoDate(platform::Date date) override;
+    void handleHaveTimePhotoList(const CloudPhotoFileList& haveTime, const CloudPhotoFileList& noTime);
+    void reloadDataWithList(const CloudPhotoFileList& list);
+
+    std::shared_ptr<PhotoSetDateMaskViewController> photoSetDateView;
+
+private:
+    void deleteFromCloud(const std::shared_ptr<CARespPhotoFile>& file);
 };

@@ -25,6 +25,7 @@
 #include "viewers/CloudPhotoBrowserExtensions.h"
 #include "UI/CommonUI/popups/WaitHub.h"
 #include "viewers/CloudPhotoBrowser.h"
+#include "viewers/FullScreenViewController.h"
 
 namespace viewertest {
 namespace {
@@ -107,9 +108,26 @@ TEST_F(CloudPhotoBrowserTest, TabletCounterToolBarAndFullScreenButton) {
     ui.advance(0);
     ASSERT_NE(root->leftBtn, nullptr);
     EXPECT_EQ(root->leftBtn->title(), "全屏");
+    root->setCurrentPhotoIndex(1);
     root->browserStateAction();
+    ui.advance(1);
     EXPECT_EQ(root->leftBtn->title(), "还原");
     EXPECT_EQ(root->browserState, 1);
+    // Full screen: the viewer moves into a navigation of its own over the window, titled "2 / 3".
+    ASSERT_NE(root->fullScreenViewController, nullptr);
+    const auto full = root->fullScreenViewController->fullNavigation();
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->title(), "2 / 3");
+    EXPECT_EQ(root->navigationController(), full);
+    EXPECT_EQ(rootNav->presentedViewController(), full);
+    EXPECT_TRUE(rootNav->viewControllers().empty());
+    // Back: the viewer returns to its own navigation.
+    root->browserStateAction();
+    ui.advance(1);
+    EXPECT_EQ(root->leftBtn->title(), "全屏");
+    EXPECT_EQ(root->navigationController(), rootNav);
+    EXPECT_EQ(rootNav->presentedViewController(), nullptr);
+    EXPECT_EQ(root->pageIndexBeforeRotation, 1u);
     window->setRootViewController(navigation);
 }
 

@@ -12,18 +12,9 @@
 #include "support/clock_fixture.h"
 #include "viewers/CloudPhotoBrowserExtensions.h"
 #include "viewers/SimplePhotoBrowser.h"
+#include "viewer_support.h"
 
 namespace {
-
-class SimpleViewerSource : public platform::kits::PhotoBrowserDataSource {
-public:
-    std::vector<std::shared_ptr<platform::kits::PhotoBrowserPhoto>> photos;
-    std::uint64_t numberOfPhotosInPhotoBrowser(platform::kits::PhotoBrowser&) override { return photos.size(); }
-    std::shared_ptr<platform::kits::PhotoBrowserPhoto> photoBrowserPhotoAtIndex(platform::kits::PhotoBrowser&,
-                                                                               std::uint64_t index) override {
-        return photos[index];
-    }
-};
 
 class SimplePhotoBrowserTest : public testsupport::ClockFixture {
 protected:
@@ -33,7 +24,7 @@ protected:
         platform::Device::setProfile({});
         window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
         window->makeKeyAndVisible();
-        source = std::make_shared<SimpleViewerSource>();
+        source = std::make_shared<viewertest::ListPhotoSource>();
     }
     void TearDown() override {
         viewer.reset();
@@ -55,7 +46,7 @@ protected:
     }
 
     std::shared_ptr<platform::ui::Window> window;
-    std::shared_ptr<SimpleViewerSource> source;
+    std::shared_ptr<viewertest::ListPhotoSource> source;
     std::shared_ptr<SimplePhotoBrowser> viewer;
     platform::ui::UIDriver ui;
 };

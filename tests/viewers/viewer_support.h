@@ -12,6 +12,8 @@
 #include "CmnLib/LocalURLCache.h"
 #include "platform/device/device.h"
 #include "platform/graphics/image.h"
+#include "platform/kits/photo_browser.h"
+#include "platform/kits/photo_browser_photo.h"
 #include "transfer/download_support.h"
 #include "transfer/engine/GeneralDownloadManager.h"
 #include "viewers/BrowserPhoto.h"
@@ -31,6 +33,17 @@ inline std::string jpegOf(int width, int height, platform::Color color = {0.2, 0
     const auto bytes = platform::Image::fromColor(color, platform::Size{double(width), double(height)}).encodeJPEG(0.8);
     return std::string(bytes.begin(), bytes.end());
 }
+
+// A data source over a fixed list of photos.
+class ListPhotoSource : public platform::kits::PhotoBrowserDataSource {
+public:
+    std::vector<std::shared_ptr<platform::kits::PhotoBrowserPhoto>> photos;
+    std::uint64_t numberOfPhotosInPhotoBrowser(platform::kits::PhotoBrowser&) override { return photos.size(); }
+    std::shared_ptr<platform::kits::PhotoBrowserPhoto> photoBrowserPhotoAtIndex(platform::kits::PhotoBrowser&,
+                                                                               std::uint64_t index) override {
+        return photos[index];
+    }
+};
 
 class RecordingBrowser : public OriginImageBrowser {
 public:

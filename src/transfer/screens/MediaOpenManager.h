@@ -1,10 +1,11 @@
-// The least forms of the viewer dispatcher and of the music player screen that the transfer lists
-// open finished files with, until the viewers and the players land: the dispatcher records each
-// request (tests and the host read them), the player screen keeps the file and the list it was
-// given. Main thread only.
+// The dispatcher that opens a file chosen in a list by its media type, the device kind and the
+// system folder of the list, and the least form of the music play list screen. The photo viewers
+// live in a library above this one: they are made through a factory installed at start-up. Every
+// call is recorded (tests and the host read the record). Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,23 @@ public:
         std::string icon;
     };
 
+    // The photo viewer a list opens, by its system folder.
+    enum class PhotoViewerKind { Cloud, ShareManger, NoTool, SpaceFooter, Security, GroupManager };
+
+    // What the photo viewer is made with: its kind, the image files in list order, the start page,
+    // the current folder, the chosen file (for the kinds that take it) and the group-space rights.
+    struct PhotoViewerOpening {
+        PhotoViewerKind kind = PhotoViewerKind::Cloud;
+        std::vector<std::shared_ptr<CARespFile>> photos;
+        std::uint64_t initialPageIndex = 0;
+        std::int64_t curFolder = 0;
+        std::shared_ptr<CARespFile> respFile;
+        bool hasRight = false;
+    };
+    // Makes the viewer; none when no viewer of that kind exists (nothing is pushed then).
+    using PhotoViewerFactory = std::function<std::shared_ptr<platform::ui::ViewController>(const PhotoViewerOpening&)>;
+    static void setPhotoViewerFactory(PhotoViewerFactory factory);
+
     // Opens the record by its media type; nothing without a record.
     static void openPreviewWithIndexPath(const std::shared_ptr<CARespFile>& file,
                                          const std::vector<std::shared_ptr<CARespFile>>& originalFiles,
@@ -42,6 +60,18 @@ public:
                                       const std::shared_ptr<platform::ui::NavigationController>& navigation,
                                       std::int64_t curFolder, std::int64_t musicSFolderId, std::int64_t docSFolderId,
                                       const std::string& previewDocumentControllerIcon);
+    // A group-space file: the group-space viewer with the rights on phones, else as above.
+    static void openGroupspacePreviewWithIndexPath(const std::shared_ptr<CARespFile>& file,
+                                                   const std::vector<std::shared_ptr<CARespFile>>& originalFiles,
+                                                   const std::shared_ptr<platform::ui::NavigationController>& navigation,
+                                                   std::int64_t curFolder, std::int64_t musicSFolderId,
+                                                   std::int64_t docSFolderId,
+                                                   const std::string& previewDocumentControllerIcon, bool hasRight);
+
+    // The viewer kind for a phone image of a list with that document folder.
+    static PhotoViewerKind photoViewerKind(const CARespFile& file, std::int64_t docSFolderId);
+    // The position of the last image with the file's id; 0 when none.
+    static std::uint64_t startIndex(const std::vector<std::shared_ptr<CARespFile>>& photos, const CARespFile& file);
 
     static std::vector<Request> requests();
     static void resetRequests();

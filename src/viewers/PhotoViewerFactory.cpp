@@ -1,0 +1,63 @@
+#include "viewers/PhotoViewerFactory.h"
+
+#include <memory>
+#include <vector>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "files/FileSystemManager.h"
+#include "files/browser/FileListWorkerViewController.h"
+#include "transfer/screens/MediaOpenManager.h"
+#include "viewers/BrowserPhoto.h"
+#include "viewers/CloudPhotoBrowser.h"
+#include "viewers/CloudPhotoBrowserVariants.h"
+
+namespace {
+
+std::shared_ptr<CloudPhotoBrowser> photoViewerOfKind(MediaOpenManager::PhotoViewerKind kind,
+                                                     const std::vector<std::shared_ptr<BrowserPhoto>>& photos) {
+    using Kind = MediaOpenManager::PhotoViewerKind;
+    switch (kind) {
+    case Kind::Cloud: return std::make_shared<CloudPhotoBrowser>(photos);
+    case Kind::ShareManger: return std::make_shared<ShareManger_CloudPhotoBrowser>(photos);
+    case Kind::NoTool: return std::make_shared<NoToolCloudPhotoBrowser>(photos);
+    // The group-space and private-space viewers come with their subsystems.
+    case Kind::SpaceFooter:
+    case Kind::Security:
+    case Kind::GroupManager: return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+namespace PhotoViewerFactory {
+
+void install() {
+    MediaOpenManager::setPhotoViewerFactory(
+        [](const MediaOpenManager::PhotoViewerOpening& opening) -> std::shared_ptr<platform::ui::ViewController> {
+            std::vector<std::shared_ptr<BrowserPhoto>> photos;
+            photos.reserve(opening.photos.size());
+            for (const auto& file : opening.photos) photos.push_back(BrowserPhoto::photoWithFile(file));
+            auto viewer = photoViewerOfKind(opening.kind, photos);
+            if (!viewer) return nullptr;
+            viewer->setCurrentFolderId(opening.curFolder);
+            viewer->setInitialPageIndex(opening.initialPageIndex);
+            return viewer;
+        });
+    FileListWorkerViewController::setFileOpener([](const std::shared_ptr<CARespFile>& file,
+                                                   FileListWorkerViewController& list) {
+        std::vector<std::shared_ptr<CARespFile>> files;
+        for (const auto& entry : list.dataListSource)
+            if (auto record = std::dynamic_pointer_cast<CARespFile>(entry)) files.push_back(std::move(record));
+        MediaOpenManager::openPreviewWithIndexPath(file, files, list.navigationController(), list.currentFolderId,
+                                                   list.currentSFolderId, list.currentSFolderId,
+                                                   FileSystemManager::instance().getIconWithFile(*file, list.currentSFolderId));
+    });
+}
+
+void uninstall() {
+    MediaOpenManager::setPhotoViewerFactory(nullptr);
+    FileListWorkerViewController::setFileOpener(nullptr);
+}
+
+}  // namespace PhotoViewerFactory

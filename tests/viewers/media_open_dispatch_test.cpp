@@ -1,0 +1,176 @@
+// Opening photos from lists: the viewer each list's folder gets, its start page, the finished-upload
+// images shown from their local addresses, and a photo tapped in a file list of the emulator.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "files/browser/FileListWorkerViewController.h"
+#include "platform/ui/navigation_controller.h"
+#include "files/FileSystemManager.h"
+#include "transfer/engine/UploadObject.h"
+#include "transfer/screens/MediaOpenManager.h"
+#include "viewer_support.h"
+#include "viewers/CloudPhotoBrowser.h"
+#include "viewers/CloudPhotoBrowserVariants.h"
+#include "viewers/PhotoViewerFactory.h"
+
+namespace viewertest {
+namespace {
+
+std::shared_ptr<CARespFile> modFile(std::int64_t id, const std::string& name) {
+    auto file = std::make_shared<CARespFile>();
+    file->fileId = id;
+    file->fileName = name;
+    return file;
+}
+
+class MediaOpenDispatchTest : public ViewerWindowFixture {
+protected:
+    void SetUp() override {
+        ViewerWindowFixture::SetUp();
+        PhotoViewerFactory::install();
+        MediaOpenManager::resetRequests();
+        // The media-type table loads on the file store's own thread.
+        ASSERT_TRUE(waitFor([] { return FileSystemManager::instance().getFileMediaTypeByName("a.jpg") == 1; }));
+    }
+    void TearDown() override {
+        PhotoViewerFactory::uninstall();
+        MediaOpenManager::resetRequests();
+        ViewerWindowFixture::TearDown();
+    }
+    std::shared_ptr<CloudPhotoBrowser> shownViewer() const {
+        return std::dynamic_pointer_cast<CloudPhotoBrowser>(navigation->topViewController());
+    }
+    // Opens `chosen` of `list` from a list with that document folder; the viewer pushed, if any.
+    std::shared_ptr<CloudPhotoBrowser> open(const std::shared_ptr<CARespFile>& chosen,
+                                            const std::vector<std::shared_ptr<CARespFile>>& list, std::int64_t docFolder) {
+        while (navigation->viewControllers().size() > 1) navigation->popViewController(false);
+        MediaOpenManager::openPreviewWithIndexPath(chosen, list, navigation, 7, docFolder, docFolder, "icon");
+        ui.advance(1);
+        return navigation->viewControllers().size() > 1 ? shownViewer() : nullptr;
+    }
+};
+
+TEST_F(MediaOpenDispatchTest, PhonePicksTheViewerByFolderAndStartsAtTheLastMatchingImage) {
+    useDevice(false);
+    const auto doc = modFile(1, "a.txt");
+    const auto first = modFile(2, "b.jpg");
+    const auto twin = modFile(3, "c.png");
+    const auto again = modFile(3, "d.jpg");   // the same id as `twin`: the later one wins
+    const std::vector<std::shared_ptr<CARespFile>> list{doc, first, twin, modFile(4, "e.mp3"), again};
+
+    struct Case {
+        std::int64_t folder;
+        const char* kind;
+    };
+    for (const Case& c : {Case{0, "cloud"}, Case{-10003, "share"}, Case{-10002, "share"}, Case{-30000, "notool"}}) {
+        SCOPED_TRACE(c.folder);
+        const auto viewer = open(twin, list, c.folder);
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->numberOfPhotos(), 3u);   // the images only, in list order
+        EXPECT_EQ(viewer->currentIndex(), 2u);
+        EXPECT_EQ(viewer->respFile(), again);
+        EXPECT_EQ(viewer->currentFolderId, 7);
+        const std::string kind = std::dynamic_pointer_cast<ShareManger_CloudPhotoBrowser>(viewer) ? "share"
+                                 : std::dynamic_pointer_cast<NoToolCloudPhotoBrowser>(viewer)    ? "notool"
+                                                                                                  : "cloud";
+        EXPECT_EQ(kind, c.kind);
+    }
+    // A chosen image the list does not hold opens the first page.
+    const auto viewer = open(modFile(99, "z.jpg"), list, 0);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->currentIndex(), 0u);
+
+    // Group-space and private-space images wait for their own viewers: nothing is pushed, the call is recorded.
+    auto grouped = modFile(5, "g.jpg");
+    grouped->groupSpaceId = 12;
+    EXPECT_EQ(open(grouped, {grouped}, 0), nullptr);
+    EXPECT_EQ(open(first, list, -10), nullptr);
+    EXPECT_EQ(MediaOpenManager::requests().size(), 7u);
+
+    // A document opens no viewer; music opens the play list with the list's music files.
+    EXPECT_EQ(open(doc, list, 0), nullptr);
+    const auto song = list[3];
+    MediaOpenManager::openPreviewWithIndexPath(song, list, navigation, 7, -5, 0, "icon");
+    ui.advance(1);
+    const auto player = std::dynamic_pointer_cast<MusicPlayController>(navigation->topViewController());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->currentFile(), song);
+    EXPECT_EQ(player->receiveArray(), (std::vector<std::shared_ptr<CARespFile>>{song}));
+    EXPECT_EQ(player->folderId, 7);
+    EXPECT_EQ(player->systemFolderId, -5);
+}
+
+TEST_F(MediaOpenDispatchTest, TabletLeavesTheNavigationAlone) {
+    useDevice(true);
+    const auto photo = modFile(2, "b.jpg");
+    MediaOpenManager::openPreviewWithIndexPath(photo, {photo}, navigation, 0, 0, 0, "icon");
+    ui.advance(1);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    ASSERT_EQ(MediaOpenManager::requests().size(), 1u);
+    EXPECT_EQ(MediaOpenManager::requests()[0].fileName, "b.jpg");
+}
+
+TEST_F(MediaOpenDispatchTest, FinishedUploadImagesOpenFromTheirLocalAddresses) {
+    useDevice(false);
+    const auto a = UploadObject::initWithURL("file:///tmp/up/a.jpg", -11, nullptr);
+    const auto note = UploadObject::initWithURL("file:///tmp/up/n.txt", -11, nullptr);
+    const auto b = UploadObject::initWithURL("file:///tmp/up/b.png", -11, nullptr);
+    const std::vector<std::shared_ptr<UploadObject>> uploads{a, note, b};
+
+    MediaOpenManager::openPreviewWithUpload(b, uploads, navigation, 3, -30001, -30001, "icon");
+    ui.advance(1);
+    const auto viewer = std::dynamic_pointer_cast<NoToolCloudPhotoBrowser>(navigation->topViewController());
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_EQ(viewer->numberOfPhotos(), 2u);
+    EXPECT_EQ(viewer->currentIndex(), 1u);
+    const auto file = viewer->getFile(1);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->fileName, "b.png");
+    EXPECT_EQ(file->fileId, 0);
+    for (const auto* url : {&file->icon600maxUrl, &file->iconLargeUrl, &file->iconMediumUrl, &file->iconSmallUrl})
+        EXPECT_EQ(*url, "file:///tmp/up/b.png");
+    navigation->popViewController(false);
+
+    // Another list's image, a document upload or a tablet open nothing here.
+    MediaOpenManager::openPreviewWithUpload(a, uploads, navigation, 3, -30000, -30000, "icon");
+    MediaOpenManager::openPreviewWithUpload(note, uploads, navigation, 3, -30001, -30001, "icon");
+    useDevice(true);
+    MediaOpenManager::openPreviewWithUpload(a, uploads, navigation, 3, -30001, -30001, "icon");
+    ui.advance(1);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(MediaOpenDispatchTest, APhotoTappedInTheFileListOpensTheViewerWhichPagesAndCloses) {
+    useDevice(false);
+    const auto list = FileListWorkerViewController::initLoadFolder(nullptr, 0);
+    navigation->pushViewController(list, false);
+    ui.advance(0);
+    // The rows of the emulator's root folder (the list's own loading is the file screens' business).
+    list->setDataArray({remoteFile("other.jpg"), remoteFile("small.jpg")});
+    list->reloadData();
+    ui.advance(0.1);
+    ui.advance(5);   // past any toast of the list's own loading
+    ui.tap("small.jpg");
+    ui.advance(1);
+    const auto viewer = shownViewer();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_EQ(viewer->numberOfPhotos(), 2u);
+    EXPECT_EQ(viewer->respFile()->fileName, "small.jpg");
+    EXPECT_EQ(viewer->currentFolderId, -11);
+    const std::uint64_t start = viewer->currentIndex();
+    EXPECT_EQ(start, 1u);
+    ui.swipe(*viewer->pagingScrollView(), start == 0 ? platform::ui::UIDriver::Direction::Left
+                                                     : platform::ui::UIDriver::Direction::Right);
+    ui.advance(1);
+    EXPECT_NE(viewer->currentIndex(), start);
+    ui.back();
+    ui.advance(1);
+    EXPECT_EQ(navigation->topViewController(), list);
+}
+
+}  // namespace
+}  // namespace viewertest
