@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "CloudAPI/Classes/CARespFile.h"
-#include "files/FileSystemManager.h"
-#include "files/browser/FileListWorkerViewController.h"
 #include "transfer/screens/MediaOpenManager.h"
 #include "viewers/BrowserPhoto.h"
 #include "viewers/CloudPhotoBrowser.h"
@@ -44,20 +42,10 @@ void install() {
             viewer->setInitialPageIndex(opening.initialPageIndex);
             return viewer;
         });
-    FileListWorkerViewController::setFileOpener([](const std::shared_ptr<CARespFile>& file,
-                                                   FileListWorkerViewController& list) {
-        std::vector<std::shared_ptr<CARespFile>> files;
-        for (const auto& entry : list.dataListSource)
-            if (auto record = std::dynamic_pointer_cast<CARespFile>(entry)) files.push_back(std::move(record));
-        MediaOpenManager::openPreviewWithIndexPath(file, files, list.navigationController(), list.currentFolderId,
-                                                   list.currentSFolderId, list.currentSFolderId,
-                                                   FileSystemManager::instance().getIconWithFile(*file, list.currentSFolderId));
-    });
 }
 
 void uninstall() {
     MediaOpenManager::setPhotoViewerFactory(nullptr);
-    FileListWorkerViewController::setFileOpener(nullptr);
 }
 
 }  // namespace PhotoViewerFactory

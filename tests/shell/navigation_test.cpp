@@ -18,11 +18,11 @@ using platform::ui::ViewController;
 
 namespace {
 
-// A screen class the hooks see (registered), and one of the container screens.
+// A screen class the hooks see (registered), and a kind of one of the container screens.
 class PlainScreen : public ViewController {};
-class TransferListContainerViewController : public ViewController {};
+class NavTestTransferContainer : public ViewController {};
 CV_REGISTER_CLASS(PlainScreen, "ShellTestPlainScreen", "UIViewController");
-CV_REGISTER_CLASS(TransferListContainerViewController, "TransferListContainerViewController", "UIViewController");
+CV_REGISTER_CLASS(NavTestTransferContainer, "NavTestTransferContainer", "TransferListContainerViewController");
 
 class NavigationTest : public shelltest::ShellTest {
 protected:
@@ -133,7 +133,7 @@ TEST_F(NavigationTest, ContainerScreensHideTheBarHairlineWhileVisible) {
     UIViewControllerCloudVeltoBase::load();
     const auto bar = navigation->navigationBar();
     EXPECT_TRUE(bar->shadowImage().isNull());
-    const auto container = std::make_shared<TransferListContainerViewController>();
+    const auto container = std::make_shared<NavTestTransferContainer>();
     navigation->pushViewController(container, false);
     advanceAndRun(0);
     EXPECT_FALSE(bar->shadowImage().isNull());   // an empty image: no hairline

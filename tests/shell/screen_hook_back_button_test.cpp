@@ -28,7 +28,7 @@ class BackHookTransferWorkerScreen : public ViewController {};
 CV_REGISTER_CLASS(BackHookPlainScreen, "BackHookPlainScreen", "UIViewController");
 CV_REGISTER_CLASS(BackHookShareScreen, "MyShareViewController", "UIViewController");
 CV_REGISTER_CLASS(BackHookShareSubScreen, "BackHookShareSubScreen", "MyShareViewController");
-CV_REGISTER_CLASS(BackHookTransferWorkerScreen, "TransferListWorkerViewController", "UIViewController");
+CV_REGISTER_CLASS(BackHookTransferWorkerScreen, "BackHookTransferWorkerScreen", "TransferListWorkerViewController");
 
 enum class BackHookScreen { Plain, Share, ShareSubclass, TransferWorker };
 
