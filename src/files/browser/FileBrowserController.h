@@ -19,6 +19,7 @@
 #include "files/browser/RenameViewController.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/progress_hud.h"
 #include "platform/ui/table_view.h"
 
 class CARespFile;
@@ -38,7 +39,8 @@ class FileBrowserController : public BaseFileController,
                               public PullRefreshFooterDelegate,
                               public RenameViewDelegate,
                               public platform::ui::AlertViewDelegate,
-                              public platform::ui::AnimationDelegate {
+                              public platform::ui::AnimationDelegate,
+                              public platform::ui::ProgressHUDDelegate {
 public:
     using FilePtr = std::shared_ptr<CARespFile>;
     using FileList = std::vector<FilePtr>;
@@ -89,7 +91,7 @@ public:
     virtual void refreshTableViewDataSource();
     virtual void moreloadTableViewDataSource();
     virtual void doneLoadingTableViewData(std::uint64_t count);
-    void setFooterControlView();
+    virtual void setFooterControlView();
 
     // --- The row model: a view over fileLists, row 0 the spacer (none).
     std::int64_t rowCount() const { return static_cast<std::int64_t>(fileLists.size()) + 1; }
@@ -153,7 +155,7 @@ public:
     void cancelGroupSpaceRecode(const Note& note);
     void renameFileAlreadyExit(const Note& note);
 
-    void setDataArray(const FileList& list);
+    virtual void setDataArray(const FileList& list);
     static FilePtr getSecurityFile();
     void addDataArray(const FileList& list);
     void addCellForFile(const FilePtr& file);
@@ -163,7 +165,7 @@ public:
     void upDateCells(const FileList& list);
     void reloadData();
     void updateCell(const std::shared_ptr<ShareFileCell>& cell, const IndexPath& indexPath);
-    void updateCell(const std::shared_ptr<ShareFileCell>& cell, const FilePtr& file);
+    virtual void updateCell(const std::shared_ptr<ShareFileCell>& cell, const FilePtr& file);
     void loadIconImg(const std::shared_ptr<ShareFileCell>& cell, const FilePtr& file);
     void loadThumbnailImageForCell(const std::shared_ptr<ShareFileCell>& cell, const FilePtr& file);
 
@@ -237,8 +239,9 @@ public:
     void cutFiles();
     void pasteFilesToFolder();
     void cancelPaste();
-    // Cuts the selection into the clipboard; the move-target screen is shown by presentMoveScreen.
+    // Cuts the selection into the clipboard and presents the move-target screen on the root folder.
     void moveFiles();
+    void presentMoveScreen();
     void saveMoveFiles(const FileList& files);
     virtual void deleteFiles();
     void renameFile();
@@ -254,8 +257,12 @@ public:
     void addDownloadAnimation();
     // Answers of the screen's questions: 0 the download prompt, 4001 delete.
     void alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, std::int64_t buttonIndex) override;
-    // Ends the waiting HUD of a long operation with a tip.
+    // The waiting progress of a long operation over the main window, in waitProgHub (a shown one
+    // is replaced in the field, not removed); the end shows the tip and hides it after 1 s.
+    virtual void showWaitProgressWithTip(const std::string& tip);
     void hideWaitProgressWithTip(const std::string& tip);
+    void hudWasHidden(platform::ui::ProgressHUD& hud) override;
+    std::shared_ptr<platform::ui::ProgressHUD> waitProgHub;
     // Copy or cut marks, by file id, for the paste that follows.
     void markCopyCut(const std::vector<std::int64_t>& fileIds);
     // The file ids of the selected rows, in selection order.
@@ -321,6 +328,9 @@ public:
     std::shared_ptr<LocalThumbnailManager> localThumbnailmgr();
 
 protected:
+    // A screen of another layout (the move screens).
+    FileBrowserController(std::string nibName, std::int64_t folderId, std::int64_t systemFolderId);
+    std::shared_ptr<FileBrowserController> self();
     // A short message at the bottom of the main window.
     void showBottomToast(const std::string& text, double seconds);
 
@@ -333,7 +343,6 @@ private:
     std::shared_ptr<LocalThumbnailManager> localThumbnailmgr_;
     std::shared_ptr<platform::ui::GestureRecognizer> swipeBack_;
 
-    std::shared_ptr<FileBrowserController> self();
     // Runs the work on the main thread now, or posts it there without waiting.
     void onMain(std::function<void(FileBrowserController&)> work);
     // A list request through the facade: the media list of a media system folder, else the folder

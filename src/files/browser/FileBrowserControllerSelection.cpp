@@ -8,6 +8,7 @@
 #include "files/FileSystemManager.h"
 #include "files/browser/FavoriteAlert.h"
 #include "files/browser/FileBrowserController.h"
+#include "files/browser/MoveFileViewController.h"
 #include "files/browser/ShareFileCell.h"
 #include "platform/device/device.h"
 #include "platform/foundation/notification_center.h"
@@ -24,7 +25,9 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/toast_overlay.h"
 #include "platform/ui/toolbar.h"
+#include "shell/base/CustomBarNavationController.h"
 #include "storage/Util.h"
+#include "UI/CommonUI/BaseListController/CloudListParts.h"
 
 namespace {
 
@@ -361,6 +364,15 @@ void FileBrowserController::moveFiles() {
         return;
     }
     saveMoveFiles(getSelectFiles());
+    presentMoveScreen();
+}
+
+void FileBrowserController::presentMoveScreen() {
+    auto move = MoveFileViewController::initLoadFolderId(kRootFolderId, currentSFolderId);
+    move->setTitleStr("Aurin云");
+    const auto navigation = CustomBarNavationController::load(self());
+    navigation->setViewControllers({move}, false);
+    if (const auto root = Util::rootViewController()) root->presentViewController(navigation, true);
 }
 
 void FileBrowserController::saveMoveFiles(const FileList& files) {
@@ -450,7 +462,7 @@ void FileBrowserController::lockFiles() {
         return;
     }
     bLockingFiles = true;
-    showWaitProgress("正在把文件放入私密空间");
+    showWaitProgressWithTip("正在把文件放入私密空间");
     const auto files = getSelectFiles();
     auto& facade = FileSystemManager::instance();
     const bool moved = facade.cutFiles(&files, currentFolderId, currentSFolderId) &&
@@ -462,9 +474,17 @@ void FileBrowserController::lockFiles() {
     markCopyCut(selectedFileIds());
 }
 
+void FileBrowserController::showWaitProgressWithTip(const std::string& tip) {
+    waitProgHub = CloudListParts::showProgress(tip, self());
+}
+
 void FileBrowserController::hideWaitProgressWithTip(const std::string& tip) {
-    hideWaitProgress();
-    showBottomToast(tip, 1.5);
+    if (waitProgHub) CloudListParts::hideProgressWithTip(*waitProgHub, tip);
+}
+
+void FileBrowserController::hudWasHidden(platform::ui::ProgressHUD& hud) {
+    hud.removeFromSuperview();
+    if (waitProgHub.get() == &hud) waitProgHub.reset();
 }
 
 void FileBrowserController::downloadFiles() { FavoriteAlert::instance().showWithFileId(getSelectFiles(), self()); }
