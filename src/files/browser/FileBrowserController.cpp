@@ -98,6 +98,7 @@ void FileBrowserController::viewDidLoad() {
     getCARespFile();
     view()->addSubview(progressInd());
     if (!renameviewCtrl) renameviewCtrl = RenameViewController::createController();
+    AddTapGestureRecognizer();
     reqPageNum = 1;
     currentPageNum = 1;
     if (const auto header = getHeaderView_iPhone()) getHeaderViewParent()->addSubview(header);

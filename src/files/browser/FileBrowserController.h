@@ -16,7 +16,9 @@
 
 #include "UI/CommonUI/BaseListController/PullRefreshHeaderView.h"
 #include "files/browser/BaseFileController.h"
+#include "files/browser/HandOffScreens.h"
 #include "files/browser/RenameViewController.h"
+#include "files/browser/RightPhotoUpMaskViewController.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/progress_hud.h"
@@ -24,11 +26,14 @@
 
 class CARespFile;
 class CloudAPITask;
+class IconTitleTipViewController;
 class LocalThumbnailManager;
 class ShareFileCell;
 
 namespace platform::ui {
+class ActionSheet;
 class ActivityIndicatorView;
+class FloatingPanelController;
 class Label;
 }  // namespace platform::ui
 
@@ -40,7 +45,11 @@ class FileBrowserController : public BaseFileController,
                               public RenameViewDelegate,
                               public platform::ui::AlertViewDelegate,
                               public platform::ui::AnimationDelegate,
-                              public platform::ui::ProgressHUDDelegate {
+                              public platform::ui::ProgressHUDDelegate,
+                              public AddContactDelegate,
+                              public CADlnaDeviceDelegate,
+                              public RightMaskViewDelegate,
+                              public RightPhotoUpMaskViewDelegate {
 public:
     using FilePtr = std::shared_ptr<CARespFile>;
     using FileList = std::vector<FilePtr>;
@@ -207,6 +216,11 @@ public:
     // Leaves multiple selection (state 0).
     void cancelAllSelect();
     virtual void clickSelectAtCell(ShareFileCell& cell, const IndexPath& indexPath);
+    // The select button of a row: toggles the row that holds it.
+    void clickSelect(platform::ui::Control& sender);
+    // In multiple selection a tap on a row outside its select button toggles the row.
+    void AddTapGestureRecognizer();
+    void handleTapGesture(platform::ui::GestureRecognizer& gesture);
     // Selects every row of a real entry (file id above 0); the state is not changed.
     virtual void selectAll();
     // "已选%lu项" with the count, or "取消" on a tablet's button when none is selected.
@@ -216,7 +230,6 @@ public:
     void setHideRefreshHeader();
     void setDisplayRefreshHeader();
     void setPasting(bool pasting);
-    virtual void openPreviewWithIndexPath(const IndexPath&) {}
     void favoriteButtonTapped(platform::ui::Control& sender);
 
     // --- Bars.
@@ -269,6 +282,53 @@ public:
     std::vector<std::int64_t> selectedFileIds() const;
     // Alert with no title, the message and the one button "确定".
     static void showPlainAlert(const std::string& message);
+
+    // --- Hand-offs: sharing, group spaces, casting, upload and viewing.
+    static constexpr std::int64_t kCreateGroupSpaceAlertTag = 5001;
+    static constexpr std::int64_t kCancelGroupSpaceAlertTag = 5002;
+    // The share panel of the first selected file (tablets, anchored at the touched view) or of the
+    // selection (phones).
+    void shareFile(const platform::ui::Event* event);
+    void shareFileWithSender(const std::shared_ptr<platform::ui::View>& sender);
+    void sharePopoverDidDismiss(platform::ui::PopoverController& popover);
+    void addShareFileController();
+    void AddContactResult(bool shared) override;
+    // Asks before making the folder a group space (tablets: the creation screen) or cancelling it.
+    void createGroupSpace();
+    void createGroupSpaceSure();
+    void cancelGroupSpaceSure();
+    // The renderer picker for the one selected file, in a floating panel.
+    void pushToDlna();
+    void DlnaDeviceSelectedRes(const platform::Dictionary& result) override;
+    void uploadFileAction() override;
+    // The phone's upload menu: nothing here.
+    virtual void showUploadSelect() {}
+    // 1 pictures, 2 camera, 3 new folder.
+    void operationWithTag(std::int64_t tag);
+    void imageUploadAction() override;
+    void cameraUploadAction() override;
+    void createUploadAction() override;
+    // Opens the row's file with the viewer dispatcher; nothing for rows without a record.
+    virtual void openPreviewWithIndexPath(const IndexPath& indexPath);
+    void openPreviewWithIndexPathWithGroupSpaceId(const IndexPath& indexPath, std::int64_t groupSpaceId);
+    // The base operation sheet (3003) for the selection and folder, and the upload sheet (3001).
+    std::shared_ptr<platform::ui::ActionSheet> selectActionSheet();
+    void showUploadSheet();
+    void baseSheetClickedButtonAtIndex(platform::ui::ActionSheet& sheet, std::int64_t index);
+    std::shared_ptr<ShareFooterViewController_iPad> cmnShareVct;
+    std::shared_ptr<platform::ui::PopoverController> popvCtl;
+    std::shared_ptr<platform::ui::FloatingPanelController> floatingController;
+    std::shared_ptr<IconTitleTipViewController> tipController;
+    // The tablet upload menu's content.
+    std::shared_ptr<platform::ui::ViewController> fileuploadViewController;
+
+    // --- Right-hand menus: shown, or hidden when on screen. Their choices do nothing here.
+    void showRightMaskView();
+    void showRightPhotoUpMaskView();
+    void rightMaskSelectType(std::int64_t) override {}
+    void PhotoUpType(std::int32_t) override {}
+    std::shared_ptr<RightMaskViewController> rightMaskView;
+    std::shared_ptr<RightPhotoUpMaskViewController> rightPhotoUpMaskView;
 
     // --- Tool-button and view switches of the navigation bar, as layer animation groups whose
     // start and end switch the views' visibility. Nothing happens when either view is null.
@@ -323,7 +383,7 @@ public:
     bool isDisplaySelectBtn = false;
     bool bLockingFiles = false;
     std::shared_ptr<platform::ui::View> loadViewControl;
-    std::vector<std::string> actionSheetTitles;
+    std::vector<ActionSheetData> actionSheetTitles;
     std::shared_ptr<RenameViewController> renameviewCtrl;
     std::shared_ptr<LocalThumbnailManager> localThumbnailmgr();
 
@@ -342,6 +402,7 @@ private:
     std::shared_ptr<platform::ui::View> foldTipView_;
     std::shared_ptr<LocalThumbnailManager> localThumbnailmgr_;
     std::shared_ptr<platform::ui::GestureRecognizer> swipeBack_;
+    std::shared_ptr<platform::ui::GestureRecognizer> rowTap_;
 
     // Runs the work on the main thread now, or posts it there without waiting.
     void onMain(std::function<void(FileBrowserController&)> work);
@@ -357,6 +418,20 @@ private:
     void onMainThreadDownloadStateChanged(std::int64_t fileId, std::int64_t state);
     void starResult(const Note& note, bool starred);
     void updateFoldTip();
+    struct SharePicture {
+        std::string image;
+        std::string url;
+        std::string cache;
+    };
+    // The panel's picture of the file: a picture's first icon address with its cache, else the
+    // facade's icon.
+    SharePicture sharePictureOf(const CARespFile& file) const;
+    void closeUploadMenu();
+    void pickFromLibrary();
+    void pickFromCamera();
+    class HandOffDelegate;
+    const std::shared_ptr<HandOffDelegate>& handOffDelegate();
+    std::shared_ptr<HandOffDelegate> handOffDelegate_;
     // Adds the group to the view's layer under the key: not reversed, kept when done, the screen
     // as delegate, beginning `delay` seconds from now.
     void startBrowserGroup(platform::ui::View& view, const std::shared_ptr<platform::ui::AnimationGroup>& group,

@@ -17,6 +17,7 @@
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
 #include "platform/foundation/value.h"
+#include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
@@ -112,6 +113,39 @@ void FileBrowserController::clickSelectAtCell(ShareFileCell& cell, const IndexPa
     if (selectedIndexPaths.empty())
         if (const auto leftItem = navigationItem()->leftBarButtonItem()) leftItem->setEnabled(true);
     selectSumCount();
+}
+
+void FileBrowserController::clickSelect(platform::ui::Control& sender) {
+    for (const auto& cell : myTableView->visibleCells()) {
+        if (!sender.isDescendantOfView(cell.get())) continue;
+        const auto row = std::dynamic_pointer_cast<ShareFileCell>(cell);
+        if (const auto path = myTableView->indexPathForCell(*cell); row && path) clickSelectAtCell(*row, *path);
+        return;
+    }
+}
+
+void FileBrowserController::AddTapGestureRecognizer() {
+    auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
+    tap->setCancelsTouchesInView(false);
+    const std::weak_ptr<FileBrowserController> weak = self();
+    tap->addAction([weak](platform::ui::GestureRecognizer& gesture) {
+        if (const auto screen = weak.lock()) screen->handleTapGesture(gesture);
+    });
+    myTableView->addGestureRecognizer(tap);
+    rowTap_ = tap;
+}
+
+void FileBrowserController::handleTapGesture(platform::ui::GestureRecognizer& gesture) {
+    if (fbState_ != 1 || gesture.state() != platform::ui::GestureState::Recognized) return;
+    const auto path = myTableView->indexPathForRowAtPoint(gesture.locationInView(myTableView.get()));
+    if (!path) return;
+    const auto file = getLegalFileWithIndex(path->row);
+    const auto cell = std::dynamic_pointer_cast<ShareFileCell>(myTableView->cellForRowAtIndexPath(*path));
+    if (!file || file->fileId <= 0 || !cell) return;
+    const platform::Point point = gesture.locationInView(cell.get());
+    if (cell->selectButton && cell->selectButton->frame().contains(point)) return;
+    clickSelectAtCell(*cell, *path);
+    if (selectedIndexPaths.empty()) _bTapToNormal = true;
 }
 
 void FileBrowserController::selectAll() {
@@ -258,7 +292,7 @@ void FileBrowserController::dismissPopoverWithAnimate(bool animated) {
     if (platform::Device::isTablet() && popController) popController->dismissPopoverAnimated(animated);
 }
 
-void FileBrowserController::toolbarItemClicked(std::int64_t tag, const platform::ui::Event*) {
+void FileBrowserController::toolbarItemClicked(std::int64_t tag, const platform::ui::Event* event) {
     switch (tag) {
     case kOpDelete:
         dismissPopoverWithAnimate(true);
@@ -299,6 +333,22 @@ void FileBrowserController::toolbarItemClicked(std::int64_t tag, const platform:
         break;
     case kOpDownload:
         downloadFiles();
+        break;
+    case kOpUpload:
+        uploadFileAction();
+        break;
+    case kOpDlna:
+        pushToDlna();
+        break;
+    case kOpShare:
+        shareFile(event);
+        break;
+    case kOpCreateGroupSpace:
+    case kOpCancelGroupSpace:
+        createGroupSpace();
+        break;
+    case kOpRightMenu:
+        showRightMaskView();
         break;
     default:
         break;
@@ -500,6 +550,10 @@ void FileBrowserController::alertViewClickedButtonAtIndex(platform::ui::AlertVie
         }
     } else if (alert.tag() == 4001 && buttonIndex == 1) {
         deleteFiles();
+    } else if (alert.tag() == kCreateGroupSpaceAlertTag && buttonIndex == 1) {
+        createGroupSpaceSure();
+    } else if (alert.tag() == kCancelGroupSpaceAlertTag && buttonIndex == 1) {
+        cancelGroupSpaceSure();
     }
 }
 

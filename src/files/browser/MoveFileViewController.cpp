@@ -9,6 +9,7 @@
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "UI/CommonUI/popups/UICustomModal.h"
+#include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "files/FileSystemManager.h"
 #include "files/browser/ShareFileCell.h"
 #include "platform/device/device.h"
