@@ -330,6 +330,20 @@ public:
     std::shared_ptr<RightMaskViewController> rightMaskView;
     std::shared_ptr<RightPhotoUpMaskViewController> rightPhotoUpMaskView;
 
+    // --- Title states: 0 expanded (navigation bar shown), 1 collapsed (hidden), animated over
+    // 0.2 s; on the personal-space root outside editing the top view is told through
+    // SETTOPVIEWHIDDENNOTIFICATION.
+    static constexpr const char* kTopViewHiddenNotification = "SETTOPVIEWHIDDENNOTIFICATION";
+    static constexpr double kTitleStateDuration = 0.2;
+    void setTitleState(std::int32_t state);
+    void changeTitleStateWithAnimate(bool animated);
+    void titleStateChangeAnimationInit();
+    void titleStateChangeAnimationStop();
+    // The header layout of the title state: nothing in this class.
+    virtual void setOpViewRect(bool) {}
+    // The custom view of the second left item when there are several, else of the left item.
+    std::shared_ptr<platform::ui::View> getCurLeftItemView();
+
     // --- Tool-button and view switches of the navigation bar, as layer animation groups whose
     // start and end switch the views' visibility. Nothing happens when either view is null.
     static constexpr const char* kShowToolKey = "show_toolbtn_key";
