@@ -34,6 +34,7 @@ namespace platform::ui {
 class ActionSheet;
 class ActivityIndicatorView;
 class FloatingPanelController;
+class GestureRecognizerDelegate;
 class Label;
 }  // namespace platform::ui
 
@@ -417,6 +418,7 @@ private:
     std::shared_ptr<LocalThumbnailManager> localThumbnailmgr_;
     std::shared_ptr<platform::ui::GestureRecognizer> swipeBack_;
     std::shared_ptr<platform::ui::GestureRecognizer> rowTap_;
+    std::shared_ptr<platform::ui::GestureRecognizerDelegate> rowTapGate_;
 
     // Runs the work on the main thread now, or posts it there without waiting.
     void onMain(std::function<void(FileBrowserController&)> work);

@@ -10,6 +10,9 @@
 #include "files/browser/FileBrowserController.h"
 #include "files/browser/MoveFileViewController.h"
 #include "files/browser/ShareFileCell.h"
+#include "files/browser/TransferControl_iphone.h"
+#include "UI/CommonUI/widgets/RemoteImageView.h"
+#include "platform/ui/nib.h"
 #include "platform/device/device.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/graphics/color.h"
@@ -124,9 +127,27 @@ void FileBrowserController::clickSelect(platform::ui::Control& sender) {
     }
 }
 
+namespace {
+
+// The row tap yields to a tap recognizer of the subclass's own on the same table.
+class BrowserRowTapGate : public platform::ui::GestureRecognizerDelegate {
+public:
+    bool gestureRecognizerShouldBegin(platform::ui::GestureRecognizer& recognizer) override {
+        if (!recognizer.view()) return true;
+        for (const auto& other : recognizer.view()->gestureRecognizers())
+            if (other.get() != &recognizer && dynamic_cast<platform::ui::TapGestureRecognizer*>(other.get()))
+                return false;
+        return true;
+    }
+};
+
+}  // namespace
+
 void FileBrowserController::AddTapGestureRecognizer() {
     auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
     tap->setCancelsTouchesInView(false);
+    rowTapGate_ = std::make_shared<BrowserRowTapGate>();
+    tap->setDelegate(rowTapGate_);
     const std::weak_ptr<FileBrowserController> weak = self();
     tap->addAction([weak](platform::ui::GestureRecognizer& gesture) {
         if (const auto screen = weak.lock()) screen->handleTapGesture(gesture);
@@ -557,8 +578,37 @@ void FileBrowserController::alertViewClickedButtonAtIndex(platform::ui::AlertVie
     }
 }
 
-// The fly-to-transfers animation views are not built yet: the rows are only forgotten.
+// The icons of the chosen rows still on screen fly to the transfer entry (phones only).
 void FileBrowserController::addDownloadAnimation() {
-    if (!platform::Device::isTablet()) resetViewsState();
+    if (platform::Device::isTablet()) {
+        downloadSelects.clear();
+        return;
+    }
+    std::vector<std::shared_ptr<platform::ui::View>> icons;
+    const auto visible = myTableView ? myTableView->indexPathsForVisibleRows() : std::vector<IndexPath>{};
+    for (const auto& path : downloadSelects) {
+        if (std::find(visible.begin(), visible.end(), path) == visible.end()) continue;
+        if (const auto cell = std::dynamic_pointer_cast<ShareFileCell>(myTableView->cellForRowAtIndexPath(path)))
+            icons.push_back(cell->iconView);
+    }
     downloadSelects.clear();
+    if (icons.empty()) return;
+    resetViewsState();
+    const auto destination = TransferControl_iphone::instance().getLastTransferEntranceView();
+    const auto root = Util::rootViewController();
+    if (!destination || !root) return;
+    const auto host = root->view();
+    if (icons.size() == 1) {
+        const auto layer =
+            platform::ui::Nib::instantiate<SingleDownloadAnimationLayerView>("SingleDownloadAnimationLayerView", self());
+        layer->setFrame(host->bounds());
+        host->addSubview(layer);
+        layer->beginDownloadAnimation(icons.front(), destination);
+    } else {
+        const auto layer =
+            platform::ui::Nib::instantiate<MutilDownloadAnimationLayerView>("MutilDownloadAnimationLayerView", self());
+        layer->setFrame(host->bounds());
+        host->addSubview(layer);
+        layer->beginDownloadsAnimation(icons, destination, true);
+    }
 }
