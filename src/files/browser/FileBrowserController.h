@@ -323,6 +323,19 @@ public:
     // The tablet upload menu's content.
     std::shared_ptr<platform::ui::ViewController> fileuploadViewController;
 
+    // --- Sort and filter menus.
+    // Segments 0, 1, 2 sort the loaded list by time, size, extension; nothing for an empty list.
+    void segmentItemSelected(std::int64_t index) override;
+    // The sorted list, from the store's worker: shown on the main thread.
+    virtual void sortFileListResult(const FileList& list);
+    // Sort buttons 0 name, 1 time, 2 size; a second tap on the same key reverses the order.
+    void SortMaskType(std::int64_t senderTag);
+    virtual void sortActionDelegate(std::int64_t sortType);
+    virtual std::optional<std::int64_t> getSoryTypeDelegate();
+    // Filter buttons: 1 the starred list; 0, 2, 3, 4, 5 all, pictures, music, video, documents.
+    void selectFunctionType(std::int64_t senderTag);
+    void filterActionDelegate(std::int64_t mediaType);
+
     // --- Right-hand menus: shown, or hidden when on screen. Their choices do nothing here.
     void showRightMaskView();
     void showRightPhotoUpMaskView();
@@ -445,6 +458,8 @@ private:
     void closeUploadMenu();
     void pickFromLibrary();
     void pickFromCamera();
+    class SortForwarder;
+    std::shared_ptr<SortForwarder> sortForwarder_;
     class HandOffDelegate;
     const std::shared_ptr<HandOffDelegate>& handOffDelegate();
     std::shared_ptr<HandOffDelegate> handOffDelegate_;
