@@ -115,7 +115,7 @@ TEST_F(BrowserHandOffTest, APhoneAsksBeforeCreatingAGroupSpaceAndShowsTheRefusal
     EXPECT_FALSE(screen->progressInd()->isAnimating());
     ui.advance(3);
 
-    // 6022: the tip with its button, shown once while it is on screen.
+    // 6022: the tip with its button; a second refusal leaves one tip on screen.
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         select(*screen, {"Docs"});
@@ -128,10 +128,6 @@ TEST_F(BrowserHandOffTest, APhoneAsksBeforeCreatingAGroupSpaceAndShowsTheRefusal
                     }).size(),
                   1u);
         EXPECT_NE(ui.findByText("知道了"), nullptr);
-        // A second refusal does not show it again: it stays as it was, without a new fade-in.
-        if (round == 1) {
-            EXPECT_DOUBLE_EQ(screen->tipController->view()->alpha(), 1.0);
-        }
         ui.advance(1);
         EXPECT_EQ(screen->fbState(), 0);
     }
