@@ -44,7 +44,10 @@ constexpr unsigned kBrowserFlexibleMargins = 1 | 4 | 8 | 32;
 FileBrowserController::FileBrowserController() : BaseFileController("BaseFileController") {}
 
 FileBrowserController::FileBrowserController(std::int64_t folderId, std::int64_t systemFolderId)
-    : FileBrowserController() {
+    : FileBrowserController("BaseFileController", folderId, systemFolderId) {}
+
+FileBrowserController::FileBrowserController(std::string nibName, std::int64_t folderId, std::int64_t systemFolderId)
+    : BaseFileController(std::move(nibName)) {
     currentFolderId = folderId;
     currentSFolderId = systemFolderId;
     parentFolderId = systemFolderId;
@@ -95,6 +98,7 @@ void FileBrowserController::viewDidLoad() {
     getCARespFile();
     view()->addSubview(progressInd());
     if (!renameviewCtrl) renameviewCtrl = RenameViewController::createController();
+    AddTapGestureRecognizer();
     reqPageNum = 1;
     currentPageNum = 1;
     if (const auto header = getHeaderView_iPhone()) getHeaderViewParent()->addSubview(header);

@@ -16,18 +16,25 @@
 
 #include "UI/CommonUI/BaseListController/PullRefreshHeaderView.h"
 #include "files/browser/BaseFileController.h"
+#include "files/browser/HandOffScreens.h"
 #include "files/browser/RenameViewController.h"
+#include "files/browser/RightPhotoUpMaskViewController.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/progress_hud.h"
 #include "platform/ui/table_view.h"
 
 class CARespFile;
 class CloudAPITask;
+class IconTitleTipViewController;
 class LocalThumbnailManager;
 class ShareFileCell;
 
 namespace platform::ui {
+class ActionSheet;
 class ActivityIndicatorView;
+class FloatingPanelController;
+class GestureRecognizerDelegate;
 class Label;
 }  // namespace platform::ui
 
@@ -38,7 +45,12 @@ class FileBrowserController : public BaseFileController,
                               public PullRefreshFooterDelegate,
                               public RenameViewDelegate,
                               public platform::ui::AlertViewDelegate,
-                              public platform::ui::AnimationDelegate {
+                              public platform::ui::AnimationDelegate,
+                              public platform::ui::ProgressHUDDelegate,
+                              public AddContactDelegate,
+                              public CADlnaDeviceDelegate,
+                              public RightMaskViewDelegate,
+                              public RightPhotoUpMaskViewDelegate {
 public:
     using FilePtr = std::shared_ptr<CARespFile>;
     using FileList = std::vector<FilePtr>;
@@ -89,7 +101,7 @@ public:
     virtual void refreshTableViewDataSource();
     virtual void moreloadTableViewDataSource();
     virtual void doneLoadingTableViewData(std::uint64_t count);
-    void setFooterControlView();
+    virtual void setFooterControlView();
 
     // --- The row model: a view over fileLists, row 0 the spacer (none).
     std::int64_t rowCount() const { return static_cast<std::int64_t>(fileLists.size()) + 1; }
@@ -153,7 +165,7 @@ public:
     void cancelGroupSpaceRecode(const Note& note);
     void renameFileAlreadyExit(const Note& note);
 
-    void setDataArray(const FileList& list);
+    virtual void setDataArray(const FileList& list);
     static FilePtr getSecurityFile();
     void addDataArray(const FileList& list);
     void addCellForFile(const FilePtr& file);
@@ -163,7 +175,7 @@ public:
     void upDateCells(const FileList& list);
     void reloadData();
     void updateCell(const std::shared_ptr<ShareFileCell>& cell, const IndexPath& indexPath);
-    void updateCell(const std::shared_ptr<ShareFileCell>& cell, const FilePtr& file);
+    virtual void updateCell(const std::shared_ptr<ShareFileCell>& cell, const FilePtr& file);
     void loadIconImg(const std::shared_ptr<ShareFileCell>& cell, const FilePtr& file);
     void loadThumbnailImageForCell(const std::shared_ptr<ShareFileCell>& cell, const FilePtr& file);
 
@@ -205,6 +217,11 @@ public:
     // Leaves multiple selection (state 0).
     void cancelAllSelect();
     virtual void clickSelectAtCell(ShareFileCell& cell, const IndexPath& indexPath);
+    // The select button of a row: toggles the row that holds it.
+    void clickSelect(platform::ui::Control& sender);
+    // In multiple selection a tap on a row outside its select button toggles the row.
+    void AddTapGestureRecognizer();
+    void handleTapGesture(platform::ui::GestureRecognizer& gesture);
     // Selects every row of a real entry (file id above 0); the state is not changed.
     virtual void selectAll();
     // "已选%lu项" with the count, or "取消" on a tablet's button when none is selected.
@@ -214,7 +231,6 @@ public:
     void setHideRefreshHeader();
     void setDisplayRefreshHeader();
     void setPasting(bool pasting);
-    virtual void openPreviewWithIndexPath(const IndexPath&) {}
     void favoriteButtonTapped(platform::ui::Control& sender);
 
     // --- Bars.
@@ -237,8 +253,9 @@ public:
     void cutFiles();
     void pasteFilesToFolder();
     void cancelPaste();
-    // Cuts the selection into the clipboard; the move-target screen is shown by presentMoveScreen.
+    // Cuts the selection into the clipboard and presents the move-target screen on the root folder.
     void moveFiles();
+    void presentMoveScreen();
     void saveMoveFiles(const FileList& files);
     virtual void deleteFiles();
     void renameFile();
@@ -254,14 +271,92 @@ public:
     void addDownloadAnimation();
     // Answers of the screen's questions: 0 the download prompt, 4001 delete.
     void alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, std::int64_t buttonIndex) override;
-    // Ends the waiting HUD of a long operation with a tip.
+    // The waiting progress of a long operation over the main window, in waitProgHub (a shown one
+    // is replaced in the field, not removed); the end shows the tip and hides it after 1 s.
+    virtual void showWaitProgressWithTip(const std::string& tip);
     void hideWaitProgressWithTip(const std::string& tip);
+    void hudWasHidden(platform::ui::ProgressHUD& hud) override;
+    std::shared_ptr<platform::ui::ProgressHUD> waitProgHub;
     // Copy or cut marks, by file id, for the paste that follows.
     void markCopyCut(const std::vector<std::int64_t>& fileIds);
     // The file ids of the selected rows, in selection order.
     std::vector<std::int64_t> selectedFileIds() const;
     // Alert with no title, the message and the one button "确定".
     static void showPlainAlert(const std::string& message);
+
+    // --- Hand-offs: sharing, group spaces, casting, upload and viewing.
+    static constexpr std::int64_t kCreateGroupSpaceAlertTag = 5001;
+    static constexpr std::int64_t kCancelGroupSpaceAlertTag = 5002;
+    // The share panel of the first selected file (tablets, anchored at the touched view) or of the
+    // selection (phones).
+    void shareFile(const platform::ui::Event* event);
+    void shareFileWithSender(const std::shared_ptr<platform::ui::View>& sender);
+    void sharePopoverDidDismiss(platform::ui::PopoverController& popover);
+    void addShareFileController();
+    void AddContactResult(bool shared) override;
+    // Asks before making the folder a group space (tablets: the creation screen) or cancelling it.
+    void createGroupSpace();
+    void createGroupSpaceSure();
+    void cancelGroupSpaceSure();
+    // The renderer picker for the one selected file, in a floating panel.
+    void pushToDlna();
+    void DlnaDeviceSelectedRes(const platform::Dictionary& result) override;
+    void uploadFileAction() override;
+    // The phone's upload menu: nothing here.
+    virtual void showUploadSelect() {}
+    // 1 pictures, 2 camera, 3 new folder.
+    void operationWithTag(std::int64_t tag);
+    void imageUploadAction() override;
+    void cameraUploadAction() override;
+    void createUploadAction() override;
+    // Opens the row's file with the viewer dispatcher; nothing for rows without a record.
+    virtual void openPreviewWithIndexPath(const IndexPath& indexPath);
+    void openPreviewWithIndexPathWithGroupSpaceId(const IndexPath& indexPath, std::int64_t groupSpaceId);
+    // The base operation sheet (3003) for the selection and folder, and the upload sheet (3001).
+    std::shared_ptr<platform::ui::ActionSheet> selectActionSheet();
+    void showUploadSheet();
+    void baseSheetClickedButtonAtIndex(platform::ui::ActionSheet& sheet, std::int64_t index);
+    std::shared_ptr<ShareFooterViewController_iPad> cmnShareVct;
+    std::shared_ptr<platform::ui::PopoverController> popvCtl;
+    std::shared_ptr<platform::ui::FloatingPanelController> floatingController;
+    std::shared_ptr<IconTitleTipViewController> tipController;
+    // The tablet upload menu's content.
+    std::shared_ptr<platform::ui::ViewController> fileuploadViewController;
+
+    // --- Sort and filter menus.
+    // Segments 0, 1, 2 sort the loaded list by time, size, extension; nothing for an empty list.
+    void segmentItemSelected(std::int64_t index) override;
+    // The sorted list, from the store's worker: shown on the main thread.
+    virtual void sortFileListResult(const FileList& list);
+    // Sort buttons 0 name, 1 time, 2 size; a second tap on the same key reverses the order.
+    void SortMaskType(std::int64_t senderTag);
+    virtual void sortActionDelegate(std::int64_t sortType);
+    virtual std::optional<std::int64_t> getSoryTypeDelegate();
+    // Filter buttons: 1 the starred list; 0, 2, 3, 4, 5 all, pictures, music, video, documents.
+    void selectFunctionType(std::int64_t senderTag);
+    void filterActionDelegate(std::int64_t mediaType);
+
+    // --- Right-hand menus: shown, or hidden when on screen. Their choices do nothing here.
+    void showRightMaskView();
+    void showRightPhotoUpMaskView();
+    void rightMaskSelectType(std::int64_t) override {}
+    void PhotoUpType(std::int32_t) override {}
+    std::shared_ptr<RightMaskViewController> rightMaskView;
+    std::shared_ptr<RightPhotoUpMaskViewController> rightPhotoUpMaskView;
+
+    // --- Title states: 0 expanded (navigation bar shown), 1 collapsed (hidden), animated over
+    // 0.2 s; on the personal-space root outside editing the top view is told through
+    // SETTOPVIEWHIDDENNOTIFICATION.
+    static constexpr const char* kTopViewHiddenNotification = "SETTOPVIEWHIDDENNOTIFICATION";
+    static constexpr double kTitleStateDuration = 0.2;
+    void setTitleState(std::int32_t state);
+    void changeTitleStateWithAnimate(bool animated);
+    void titleStateChangeAnimationInit();
+    void titleStateChangeAnimationStop();
+    // The header layout of the title state: nothing in this class.
+    virtual void setOpViewRect(bool) {}
+    // The custom view of the second left item when there are several, else of the left item.
+    std::shared_ptr<platform::ui::View> getCurLeftItemView();
 
     // --- Tool-button and view switches of the navigation bar, as layer animation groups whose
     // start and end switch the views' visibility. Nothing happens when either view is null.
@@ -316,11 +411,14 @@ public:
     bool isDisplaySelectBtn = false;
     bool bLockingFiles = false;
     std::shared_ptr<platform::ui::View> loadViewControl;
-    std::vector<std::string> actionSheetTitles;
+    std::vector<ActionSheetData> actionSheetTitles;
     std::shared_ptr<RenameViewController> renameviewCtrl;
     std::shared_ptr<LocalThumbnailManager> localThumbnailmgr();
 
 protected:
+    // A screen of another layout (the move screens).
+    FileBrowserController(std::string nibName, std::int64_t folderId, std::int64_t systemFolderId);
+    std::shared_ptr<FileBrowserController> self();
     // A short message at the bottom of the main window.
     void showBottomToast(const std::string& text, double seconds);
 
@@ -332,8 +430,9 @@ private:
     std::shared_ptr<platform::ui::View> foldTipView_;
     std::shared_ptr<LocalThumbnailManager> localThumbnailmgr_;
     std::shared_ptr<platform::ui::GestureRecognizer> swipeBack_;
+    std::shared_ptr<platform::ui::GestureRecognizer> rowTap_;
+    std::shared_ptr<platform::ui::GestureRecognizerDelegate> rowTapGate_;
 
-    std::shared_ptr<FileBrowserController> self();
     // Runs the work on the main thread now, or posts it there without waiting.
     void onMain(std::function<void(FileBrowserController&)> work);
     // A list request through the facade: the media list of a media system folder, else the folder
@@ -348,6 +447,22 @@ private:
     void onMainThreadDownloadStateChanged(std::int64_t fileId, std::int64_t state);
     void starResult(const Note& note, bool starred);
     void updateFoldTip();
+    struct SharePicture {
+        std::string image;
+        std::string url;
+        std::string cache;
+    };
+    // The panel's picture of the file: a picture's first icon address with its cache, else the
+    // facade's icon.
+    SharePicture sharePictureOf(const CARespFile& file) const;
+    void closeUploadMenu();
+    void pickFromLibrary();
+    void pickFromCamera();
+    class SortForwarder;
+    std::shared_ptr<SortForwarder> sortForwarder_;
+    class HandOffDelegate;
+    const std::shared_ptr<HandOffDelegate>& handOffDelegate();
+    std::shared_ptr<HandOffDelegate> handOffDelegate_;
     // Adds the group to the view's layer under the key: not reversed, kept when done, the screen
     // as delegate, beginning `delay` seconds from now.
     void startBrowserGroup(platform::ui::View& view, const std::shared_ptr<platform::ui::AnimationGroup>& group,

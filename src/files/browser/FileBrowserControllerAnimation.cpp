@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "files/browser/FileBrowserController.h"
+#include "files/browser/TransferControl_iphone.h"
 #include "platform/ui/control.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/view.h"
@@ -188,5 +189,6 @@ void FileBrowserController::resetViewsState() {
 }
 
 void FileBrowserController::processToptoolHide(bool show) {
-    if (transEntranceView) transEntranceView->setHidden(!show);
+    const auto entry = transEntranceView ? transEntranceView : TransferControl_iphone::instance().getLastTransferEntranceView();
+    if (entry) entry->setHidden(!show);
 }

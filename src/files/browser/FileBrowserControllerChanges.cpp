@@ -12,6 +12,7 @@
 #include "account/UserManagerNotifications.h"
 #include "files/FileSystemManager.h"
 #include "files/StarFileManager.h"
+#include "files/browser/GroupSpaceListManager.h"
 #include "files/browser/FileRowIcons.h"
 #include "files/browser/ShareFileCell.h"
 #include "platform/device/device.h"
@@ -27,10 +28,6 @@
 #include "transfer/engine/DownloadObject.h"
 
 namespace {
-
-// The group-space results, posted by the group spaces.
-constexpr const char* kBrowserNewGroupSpace = "NEWCREATEGROUPSPACENOTIFICATION";
-constexpr const char* kBrowserCancelGroupSpace = "CANCELGROUPSPACENOTIFICATION";
 
 std::int64_t browserInt(const platform::Notification& note, const char* key, std::int64_t fallback = 0) {
     return note.userInfo.at(key).toInt(fallback);
@@ -64,8 +61,8 @@ void FileBrowserController::addDefaultCenter() {
     BaseFileController::addDefaultCenter();
     observeAs<FileBrowserController>("SETSTARFILENOTIFICATION", &FileBrowserController::setStarFileResult);
     observeAs<FileBrowserController>("CANCELSTARFILENOTIFICATION", &FileBrowserController::cancelStarFileResult);
-    observeAs<FileBrowserController>(kBrowserNewGroupSpace, &FileBrowserController::createGroupSpaceRecode);
-    observeAs<FileBrowserController>(kBrowserCancelGroupSpace, &FileBrowserController::cancelGroupSpaceRecode);
+    observeAs<FileBrowserController>(NEWCREATEGROUPSPACENOTIFICATION, &FileBrowserController::createGroupSpaceRecode);
+    observeAs<FileBrowserController>(CANCELGROUPSPACENOTIFICATION, &FileBrowserController::cancelGroupSpaceRecode);
     observeAs<FileBrowserController>(FSFolderListIsChangeNotification, &FileBrowserController::setChangeFolderId);
     observeAs<FileBrowserController>(FSMRenameFileAlreadyExitNotification, &FileBrowserController::renameFileAlreadyExit);
     observeAs<FileBrowserController>(UMUserLogoutDidFinishedNotification, &FileBrowserController::logoutFinishedNotification);
@@ -320,10 +317,6 @@ void FileBrowserController::starResult(const Note& note, bool starred) {
     showOKToast(starred ? "添加心标文件成功" : "取消心标文件成功");
 }
 
-void FileBrowserController::createGroupSpaceRecode(const Note&) { progressInd()->stopAnimating(); }
-
-void FileBrowserController::cancelGroupSpaceRecode(const Note&) { progressInd()->stopAnimating(); }
-
 void FileBrowserController::renameFileAlreadyExit(const Note&) {
     const auto selected = getSelectFiles();
     const bool isFile = !selected.empty() && selected.front()->isFile();
@@ -373,7 +366,10 @@ void FileBrowserController::updateCell(const std::shared_ptr<ShareFileCell>& cel
         if (button->actionsForTarget(owner.get(), platform::ui::ControlEvents::TouchUpInside).empty())
             button->addTarget(owner, action, platform::ui::ControlEvents::TouchUpInside, handler);
     };
-    addOnce(cell->selectButton, "clickSelect:", [](platform::ui::Control&, const platform::ui::Event*) {});
+    addOnce(cell->selectButton, "clickSelect:",
+            [weak = std::weak_ptr<FileBrowserController>(owner)](platform::ui::Control& sender, const platform::ui::Event*) {
+                if (const auto screen = weak.lock()) screen->clickSelect(sender);
+            });
     if (cell->isFile) {
         cell->fileSizeLabel->setText(formatFileSize(file->fileSize).value_or(""));
         cell->fileSizeLabel->setHidden(false);

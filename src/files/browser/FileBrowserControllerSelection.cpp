@@ -8,7 +8,11 @@
 #include "files/FileSystemManager.h"
 #include "files/browser/FavoriteAlert.h"
 #include "files/browser/FileBrowserController.h"
+#include "files/browser/MoveFileViewController.h"
 #include "files/browser/ShareFileCell.h"
+#include "files/browser/TransferControl_iphone.h"
+#include "UI/CommonUI/widgets/RemoteImageView.h"
+#include "platform/ui/nib.h"
 #include "platform/device/device.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/graphics/color.h"
@@ -16,6 +20,7 @@
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
 #include "platform/foundation/value.h"
+#include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
@@ -24,7 +29,9 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/toast_overlay.h"
 #include "platform/ui/toolbar.h"
+#include "shell/base/CustomBarNavationController.h"
 #include "storage/Util.h"
+#include "UI/CommonUI/BaseListController/CloudListParts.h"
 
 namespace {
 
@@ -109,6 +116,57 @@ void FileBrowserController::clickSelectAtCell(ShareFileCell& cell, const IndexPa
     if (selectedIndexPaths.empty())
         if (const auto leftItem = navigationItem()->leftBarButtonItem()) leftItem->setEnabled(true);
     selectSumCount();
+}
+
+void FileBrowserController::clickSelect(platform::ui::Control& sender) {
+    for (const auto& cell : myTableView->visibleCells()) {
+        if (!sender.isDescendantOfView(cell.get())) continue;
+        const auto row = std::dynamic_pointer_cast<ShareFileCell>(cell);
+        if (const auto path = myTableView->indexPathForCell(*cell); row && path) clickSelectAtCell(*row, *path);
+        return;
+    }
+}
+
+namespace {
+
+// The row tap yields to a tap recognizer of the subclass's own on the same table.
+class BrowserRowTapGate : public platform::ui::GestureRecognizerDelegate {
+public:
+    bool gestureRecognizerShouldBegin(platform::ui::GestureRecognizer& recognizer) override {
+        if (!recognizer.view()) return true;
+        for (const auto& other : recognizer.view()->gestureRecognizers())
+            if (other.get() != &recognizer && dynamic_cast<platform::ui::TapGestureRecognizer*>(other.get()))
+                return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+void FileBrowserController::AddTapGestureRecognizer() {
+    auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
+    tap->setCancelsTouchesInView(false);
+    rowTapGate_ = std::make_shared<BrowserRowTapGate>();
+    tap->setDelegate(rowTapGate_);
+    const std::weak_ptr<FileBrowserController> weak = self();
+    tap->addAction([weak](platform::ui::GestureRecognizer& gesture) {
+        if (const auto screen = weak.lock()) screen->handleTapGesture(gesture);
+    });
+    myTableView->addGestureRecognizer(tap);
+    rowTap_ = tap;
+}
+
+void FileBrowserController::handleTapGesture(platform::ui::GestureRecognizer& gesture) {
+    if (fbState_ != 1 || gesture.state() != platform::ui::GestureState::Recognized) return;
+    const auto path = myTableView->indexPathForRowAtPoint(gesture.locationInView(myTableView.get()));
+    if (!path) return;
+    const auto file = getLegalFileWithIndex(path->row);
+    const auto cell = std::dynamic_pointer_cast<ShareFileCell>(myTableView->cellForRowAtIndexPath(*path));
+    if (!file || file->fileId <= 0 || !cell) return;
+    const platform::Point point = gesture.locationInView(cell.get());
+    if (cell->selectButton && cell->selectButton->frame().contains(point)) return;
+    clickSelectAtCell(*cell, *path);
+    if (selectedIndexPaths.empty()) _bTapToNormal = true;
 }
 
 void FileBrowserController::selectAll() {
@@ -255,7 +313,7 @@ void FileBrowserController::dismissPopoverWithAnimate(bool animated) {
     if (platform::Device::isTablet() && popController) popController->dismissPopoverAnimated(animated);
 }
 
-void FileBrowserController::toolbarItemClicked(std::int64_t tag, const platform::ui::Event*) {
+void FileBrowserController::toolbarItemClicked(std::int64_t tag, const platform::ui::Event* event) {
     switch (tag) {
     case kOpDelete:
         dismissPopoverWithAnimate(true);
@@ -296,6 +354,22 @@ void FileBrowserController::toolbarItemClicked(std::int64_t tag, const platform:
         break;
     case kOpDownload:
         downloadFiles();
+        break;
+    case kOpUpload:
+        uploadFileAction();
+        break;
+    case kOpDlna:
+        pushToDlna();
+        break;
+    case kOpShare:
+        shareFile(event);
+        break;
+    case kOpCreateGroupSpace:
+    case kOpCancelGroupSpace:
+        createGroupSpace();
+        break;
+    case kOpRightMenu:
+        showRightMaskView();
         break;
     default:
         break;
@@ -361,6 +435,15 @@ void FileBrowserController::moveFiles() {
         return;
     }
     saveMoveFiles(getSelectFiles());
+    presentMoveScreen();
+}
+
+void FileBrowserController::presentMoveScreen() {
+    auto move = MoveFileViewController::initLoadFolderId(kRootFolderId, currentSFolderId);
+    move->setTitleStr("Aurin云");
+    const auto navigation = CustomBarNavationController::load(self());
+    navigation->setViewControllers({move}, false);
+    if (const auto root = Util::rootViewController()) root->presentViewController(navigation, true);
 }
 
 void FileBrowserController::saveMoveFiles(const FileList& files) {
@@ -450,7 +533,7 @@ void FileBrowserController::lockFiles() {
         return;
     }
     bLockingFiles = true;
-    showWaitProgress("正在把文件放入私密空间");
+    showWaitProgressWithTip("正在把文件放入私密空间");
     const auto files = getSelectFiles();
     auto& facade = FileSystemManager::instance();
     const bool moved = facade.cutFiles(&files, currentFolderId, currentSFolderId) &&
@@ -462,9 +545,17 @@ void FileBrowserController::lockFiles() {
     markCopyCut(selectedFileIds());
 }
 
+void FileBrowserController::showWaitProgressWithTip(const std::string& tip) {
+    waitProgHub = CloudListParts::showProgress(tip, self());
+}
+
 void FileBrowserController::hideWaitProgressWithTip(const std::string& tip) {
-    hideWaitProgress();
-    showBottomToast(tip, 1.5);
+    if (waitProgHub) CloudListParts::hideProgressWithTip(*waitProgHub, tip);
+}
+
+void FileBrowserController::hudWasHidden(platform::ui::ProgressHUD& hud) {
+    hud.removeFromSuperview();
+    if (waitProgHub.get() == &hud) waitProgHub.reset();
 }
 
 void FileBrowserController::downloadFiles() { FavoriteAlert::instance().showWithFileId(getSelectFiles(), self()); }
@@ -480,11 +571,44 @@ void FileBrowserController::alertViewClickedButtonAtIndex(platform::ui::AlertVie
         }
     } else if (alert.tag() == 4001 && buttonIndex == 1) {
         deleteFiles();
+    } else if (alert.tag() == kCreateGroupSpaceAlertTag && buttonIndex == 1) {
+        createGroupSpaceSure();
+    } else if (alert.tag() == kCancelGroupSpaceAlertTag && buttonIndex == 1) {
+        cancelGroupSpaceSure();
     }
 }
 
-// The fly-to-transfers animation views are not built yet: the rows are only forgotten.
+// The icons of the chosen rows still on screen fly to the transfer entry (phones only).
 void FileBrowserController::addDownloadAnimation() {
-    if (!platform::Device::isTablet()) resetViewsState();
+    if (platform::Device::isTablet()) {
+        downloadSelects.clear();
+        return;
+    }
+    std::vector<std::shared_ptr<platform::ui::View>> icons;
+    const auto visible = myTableView ? myTableView->indexPathsForVisibleRows() : std::vector<IndexPath>{};
+    for (const auto& path : downloadSelects) {
+        if (std::find(visible.begin(), visible.end(), path) == visible.end()) continue;
+        if (const auto cell = std::dynamic_pointer_cast<ShareFileCell>(myTableView->cellForRowAtIndexPath(path)))
+            icons.push_back(cell->iconView);
+    }
     downloadSelects.clear();
+    if (icons.empty()) return;
+    resetViewsState();
+    const auto destination = TransferControl_iphone::instance().getLastTransferEntranceView();
+    const auto root = Util::rootViewController();
+    if (!destination || !root) return;
+    const auto host = root->view();
+    if (icons.size() == 1) {
+        const auto layer =
+            platform::ui::Nib::instantiate<SingleDownloadAnimationLayerView>("SingleDownloadAnimationLayerView", self());
+        layer->setFrame(host->bounds());
+        host->addSubview(layer);
+        layer->beginDownloadAnimation(icons.front(), destination);
+    } else {
+        const auto layer =
+            platform::ui::Nib::instantiate<MutilDownloadAnimationLayerView>("MutilDownloadAnimationLayerView", self());
+        layer->setFrame(host->bounds());
+        host->addSubview(layer);
+        layer->beginDownloadsAnimation(icons, destination, true);
+    }
 }

@@ -1,0 +1,149 @@
+// Least forms of the screens the file browser hands a selection or a folder to, until the sharing,
+// group-space, DLNA and photo-picker subsystems land: each keeps what it was given (the host and
+// the tests read it) and shows a plain view. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/object.h"
+#include "platform/foundation/value.h"
+#include "platform/ui/view_controller.h"
+
+class CARespFile;
+class CARespGetNewGroupSpaceInfo;
+
+namespace platform::ui {
+class PopoverController;
+}
+
+using HandOffFiles = std::vector<std::shared_ptr<CARespFile>>;
+
+// --- Sharing.
+class ShareFooterViewController : public platform::ui::ViewController {
+public:
+    ShareFooterViewController(HandOffFiles files, std::string image, std::string url, std::string cache,
+                              HandOffFiles totalFileList);
+    HandOffFiles files;
+    std::string image;   // the icon's name when no address is given
+    std::string url;
+    std::string cache;
+    HandOffFiles totalFileList;
+};
+
+class ShareFooterViewController_iPad : public ShareFooterViewController {
+public:
+    using ShareFooterViewController::ShareFooterViewController;
+    void setPopoverCtr(std::shared_ptr<platform::ui::PopoverController> popover) { popover_ = std::move(popover); }
+    const std::shared_ptr<platform::ui::PopoverController>& popoverCtr() const { return popover_; }
+    // Dismisses the popovers the panel shows itself (none in this form).
+    void hidePopoverController() { ++hideCount; }
+    int hideCount = 0;
+
+private:
+    std::shared_ptr<platform::ui::PopoverController> popover_;
+};
+
+class AddContactDelegate {
+public:
+    virtual ~AddContactDelegate() = default;
+    // Whether the files were shared.
+    virtual void AddContactResult(bool shared) = 0;
+};
+
+class AddContactController : public platform::ui::ViewController {
+public:
+    explicit AddContactController(HandOffFiles shareFile);
+    HandOffFiles shareFile;
+    std::weak_ptr<AddContactDelegate> delegate;
+};
+
+// --- Group spaces.
+class CreateGroupSpaceViewController_iPad : public platform::ui::ViewController {
+public:
+    CreateGroupSpaceViewController_iPad();
+    std::shared_ptr<CARespFile> resFile;
+    bool txtCanEdit = true;
+};
+
+class NewSetGroupSpaceViewController : public platform::ui::ViewController {
+public:
+    NewSetGroupSpaceViewController();
+    std::int64_t groupSpaceId = 0;
+    std::string gSpaceName;
+};
+
+class NewSpaceFileManageController : public platform::ui::ViewController {
+public:
+    explicit NewSpaceFileManageController(std::shared_ptr<CARespGetNewGroupSpaceInfo> listSpaceInfo);
+    std::shared_ptr<CARespGetNewGroupSpaceInfo> listSpaceInf;
+};
+
+class CreateSpaceSelectMemberViewController : public platform::ui::ViewController {
+public:
+    explicit CreateSpaceSelectMemberViewController(std::shared_ptr<CARespGetNewGroupSpaceInfo> space);
+    std::shared_ptr<CARespGetNewGroupSpaceInfo> space;
+};
+
+// --- DLNA.
+class CADlnaDeviceDelegate {
+public:
+    virtual ~CADlnaDeviceDelegate() = default;
+    // "DLNADATASOURCE" (the play list), "DLNACURINDEX" (the index), "DLNAMEDIACTR" (the renderer).
+    virtual void DlnaDeviceSelectedRes(const platform::Dictionary& result) = 0;
+};
+
+class DlnaDeviceViewController : public platform::ui::ViewController {
+public:
+    DlnaDeviceViewController(HandOffFiles dataSource, std::int64_t curIndex);
+    HandOffFiles dataSource;
+    std::int64_t curIndex = 0;
+    std::weak_ptr<CADlnaDeviceDelegate> delegate;
+    // A renderer chosen: the delegate gets the list, the index and the renderer.
+    void selectRenderer(platform::Value mediaController);
+};
+
+class DlnaCtrViewController : public platform::ui::ViewController {
+public:
+    DlnaCtrViewController(std::string nibName, HandOffFiles dataSource, std::int64_t curIndex,
+                          platform::Value mediaCtr);
+    std::string layoutName;   // the layout asked for
+    HandOffFiles dataSource;
+    std::int64_t curIndex = 0;
+    platform::Value mediaCtr;
+};
+
+class PhotoDlnaCtrViewController : public DlnaCtrViewController {
+public:
+    using DlnaCtrViewController::DlnaCtrViewController;
+};
+
+class MediaDlnaCtrViewController : public DlnaCtrViewController {
+public:
+    using DlnaCtrViewController::DlnaCtrViewController;
+};
+
+// --- The photo picker of uploads.
+class PickImageUpload {
+public:
+    static PickImageUpload& instance();
+    std::int64_t parentFolderId = 0;
+    // Whether the camera source is there (tests set it).
+    bool cameraAvailable = false;
+    bool canTakeMediaFromCamera() const { return cameraAvailable; }
+    // The picks asked for, in order: "library" or "camera", with the folder at that moment.
+    struct Pick {
+        std::string source;
+        std::int64_t folderId = 0;
+    };
+    std::vector<Pick> picks;
+    bool takeMediaFromPhotoLibrary(const std::shared_ptr<platform::ui::View>& anchor);
+    bool takeMediaFromCamera(const std::shared_ptr<platform::ui::View>& anchor);
+    void reset();
+
+private:
+    PickImageUpload() = default;
+};

@@ -1,0 +1,43 @@
+#include "files/browser/TransferControl_iphone.h"
+
+#include "platform/ui/nib.h"
+
+CV_REGISTER_CLASS(SingleDownloadAnimationLayerView, "SingleDownloadAnimationLayerView", "UIView");
+CV_REGISTER_CLASS(MutilDownloadAnimationLayerView, "MutilDownloadAnimationLayerView", "UIView");
+
+CV_REGISTER_NIB("SingleDownloadAnimationLayerView", [](const std::shared_ptr<platform::Object>&) {
+    return platform::ui::Nib::Objects{std::make_shared<SingleDownloadAnimationLayerView>()};
+});
+
+CV_REGISTER_NIB("MutilDownloadAnimationLayerView", [](const std::shared_ptr<platform::Object>&) {
+    return platform::ui::Nib::Objects{std::make_shared<MutilDownloadAnimationLayerView>()};
+});
+
+TransferControl_iphone& TransferControl_iphone::instance() {
+    static TransferControl_iphone control;
+    return control;
+}
+
+std::shared_ptr<platform::ui::View> TransferControl_iphone::createTransferEntranceView() {
+    if (!entrance_) entrance_ = std::make_shared<platform::ui::View>(platform::Rect(0, 0, 40, 40));
+    return entrance_;
+}
+
+void TransferControl_iphone::reset() {
+    entrance_.reset();
+    refreshCount = 0;
+    animations.clear();
+}
+
+void SingleDownloadAnimationLayerView::beginDownloadAnimation(const std::shared_ptr<platform::ui::View>& icon,
+                                                              const std::shared_ptr<platform::ui::View>& destination) {
+    if (icon && destination) TransferControl_iphone::instance().animations.push_back(1);
+    removeFromSuperview();
+}
+
+void MutilDownloadAnimationLayerView::beginDownloadsAnimation(const std::vector<std::shared_ptr<platform::ui::View>>& icons,
+                                                              const std::shared_ptr<platform::ui::View>& destination,
+                                                              bool) {
+    if (destination) TransferControl_iphone::instance().animations.push_back(icons.size());
+    removeFromSuperview();
+}

@@ -1,0 +1,91 @@
+// The fly-to-transfers animation after a confirmed download: the visible chosen rows' icons go to
+// the transfer entry on phones, one view for one icon and another for several; rows out of view,
+// a missing entry and tablets show nothing. The animation views take themselves away.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/browser/TransferControl_iphone.h"
+#include "files/browser/browser_test_support.h"
+#include "platform/ui/alert_view.h"
+
+namespace browsertest {
+namespace {
+
+CAFileList animationFiles(int count) {
+    CAFileList list;
+    for (int i = 0; i < count; ++i) {
+        auto file = std::make_shared<CARespFile>();
+        file->fileId = 950000 + i;
+        file->fileName = "d" + std::to_string(i) + ".txt";
+        file->md5 = "0123456789abcdef0123456789abcdef";
+        list.push_back(std::move(file));
+    }
+    return list;
+}
+
+// The download prompt's answer for the rows (1-based).
+void confirmDownloadOf(FileBrowserController& screen, std::initializer_list<std::int64_t> rows) {
+    screen.setFbState(1);
+    for (const auto row : rows) screen.selectedIndexPaths.push_back(FileBrowserController::getIndexPathWithIndex(row));
+    platform::ui::AlertView prompt("", "是否下载?", "取消");
+    prompt.setTag(0);
+    screen.alertViewClickedButtonAtIndex(prompt, 1);
+}
+
+class DownloadAnimationTest : public BrowserTest {
+protected:
+    void TearDown() override {
+        TransferControl_iphone::instance().reset();
+        BrowserTest::TearDown();
+    }
+
+    std::shared_ptr<FileBrowserController> showFiles(int count) {
+        const std::int64_t folder = folderId("Paged");
+        auto screen = show(folder);
+        postList(folder, 0, animationFiles(count));
+        settle();
+        return screen;
+    }
+
+    bool animationViewLeft() {
+        return ui.findByClass("SingleDownloadAnimationLayerView") || ui.findByClass("MutilDownloadAnimationLayerView");
+    }
+};
+
+TEST_F(DownloadAnimationTest, VisibleRowsFlyToTheEntryOnePictureOrSeveral) {
+    auto& control = TransferControl_iphone::instance();
+    const auto screen = showFiles(40);
+
+    confirmDownloadOf(*screen, {1, 2});   // no entry yet: nothing flies
+    EXPECT_TRUE(control.animations.empty());
+    EXPECT_EQ(screen->fbState(), 0);
+    EXPECT_TRUE(screen->downloadSelects.empty());
+
+    control.createTransferEntranceView();
+    confirmDownloadOf(*screen, {1, 2});
+    confirmDownloadOf(*screen, {3});
+    confirmDownloadOf(*screen, {40});   // out of view
+    EXPECT_EQ(control.animations, (std::vector<std::size_t>{2, 1}));
+    EXPECT_FALSE(animationViewLeft());
+    EXPECT_EQ(screen->fbState(), 0);
+}
+
+class TabletDownloadAnimationTest : public DownloadAnimationTest {
+protected:
+    const char* device() const override { return "tablet"; }
+};
+
+TEST_F(TabletDownloadAnimationTest, ATabletShowsNoAnimation) {
+    auto& control = TransferControl_iphone::instance();
+    control.createTransferEntranceView();
+    const auto screen = showFiles(3);
+    confirmDownloadOf(*screen, {1, 2});
+    EXPECT_TRUE(control.animations.empty());
+    EXPECT_TRUE(screen->downloadSelects.empty());
+    EXPECT_EQ(screen->fbState(), 0);
+}
+
+}  // namespace
+}  // namespace browsertest
