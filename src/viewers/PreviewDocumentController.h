@@ -1,0 +1,134 @@
+// The screen that shows one cloud file that is not played as media, from its kept-offline copy or
+// after a download through the download queues (with pause, resume and retry): a document or an
+// archive gets the open button, any other file "下载完成" and the hint to open it elsewhere.
+// Its views come from the interface description "PreviewDocumentController_new". Main thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/notification_center.h"
+#include "platform/graphics/color.h"
+#include "platform/kits/document_viewer.h"
+#include "shell/base/CloudBaseController.h"
+
+class CARespFile;
+class CloudAPIError;
+class DownloadManager;
+class FBProgressView;
+class GetFileInfoProcessor;
+
+namespace platform::ui {
+class Button;
+class ImageView;
+class Label;
+class LongPressGestureRecognizer;
+class ProgressView;
+class View;
+}  // namespace platform::ui
+
+// The item handed to the document viewer; never changed.
+class PreviewDocItem : public platform::kits::PreviewItem {
+public:
+    PreviewDocItem(std::string previewURL, std::string previewTitle)
+        : previewURL_(std::move(previewURL)), previewTitle_(std::move(previewTitle)) {}
+    const std::string& previewURL() const { return previewURL_; }
+    const std::string& previewTitle() const { return previewTitle_; }
+    std::string previewItemURL() const override { return previewURL_; }
+    std::string previewItemTitle() const override { return previewTitle_; }
+
+private:
+    std::string previewURL_;
+    std::string previewTitle_;
+};
+
+class PreviewDocumentController : public CloudBaseController {
+public:
+    static constexpr const char* kNibName = "PreviewDocumentController_new";
+    static constexpr const char* kFileDeletedText = "哦噢，文件已删除";
+    static constexpr const char* kGetFileFailedText = "获取文件失败";
+    static constexpr const char* kDownloadFinishedText = "下载完成";
+    static constexpr const char* kReloadText = "加载失败，点击屏幕重试";
+    static platform::Color barColor() { return platform::Color::rgb(59, 143, 239); }
+    static platform::Color errorBarColor() { return platform::Color::rgb(255, 0, 0); }
+
+    PreviewDocumentController();
+    ~PreviewDocumentController() override;
+
+    // Outlets of the interface description.
+    struct Outlets {
+        std::shared_ptr<platform::ui::View> myToolBar;
+        std::shared_ptr<platform::ui::ProgressView> downloadProgress;
+        std::shared_ptr<platform::ui::Label> errOutput;
+        std::shared_ptr<platform::ui::ImageView> fileIconView;
+        std::shared_ptr<platform::ui::Label> fileTitle;
+        std::shared_ptr<platform::ui::View> progressView;
+        std::shared_ptr<platform::ui::Button> openFileBtn;
+        std::shared_ptr<FBProgressView> downloadProgressView;
+        std::shared_ptr<platform::ui::Label> downloadPrecentLabel;
+        std::shared_ptr<platform::ui::Label> downloadedSizeLabel;
+        std::shared_ptr<platform::ui::Button> pauseDownloadButton;
+        std::shared_ptr<platform::ui::Button> resumeDownloadButton;
+        std::shared_ptr<platform::ui::Button> retryDownloadButton;
+        std::shared_ptr<platform::ui::Button> retryGetInfoBtn;
+        std::shared_ptr<platform::ui::Label> downloadStateLabel;
+        std::shared_ptr<platform::ui::Label> openWayTieLabel;
+    };
+    Outlets& outlets() { return outlets_; }
+
+    std::shared_ptr<CARespFile> respFile;
+    bool isOnlineContent = false;
+    std::int64_t currentFoldedId = -1;
+
+    void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
+
+    // The source of the file: the kept-offline copy, a download, or the record first.
+    void previewReloadData();
+    void previewFromPath(const std::string& path);
+    void handleCanNotOpenFile();
+    std::int64_t getMediaType() const;
+    std::string fileName() const;
+
+    // Download path.
+    void getFileInfoForFavorite(bool forFavorite);
+    void handleFileInfoResponse(const std::shared_ptr<CARespFile>& file, const CloudAPIError& error, bool forFavorite);
+    void retryGetInfoClick();
+    std::shared_ptr<DownloadManager> getTransferDownloadManager() const;
+    void downloadFile();
+    void updateProgressViewForProgress(float progress);
+    void onMainThreadDownloadProgress(std::int64_t fileId, float progress);
+    void onMainThreadDownloadStateChanged(std::int64_t fileId, std::int64_t state);
+    void handleDownloadFinisheded();
+    void handleDownloadError();
+    void pauseDownload();
+    void resumeDownload();
+    void retryDownload();
+
+    void showErrorTips(const std::string& text);
+    void showErrorToReload();
+
+    const std::shared_ptr<PreviewDocItem>& fileItem() const { return fileItem_; }
+    const std::string& fileSavePath() const { return fileSavePath_; }
+    std::shared_ptr<DownloadManager> downloadManager() const { return downloadManager_.lock(); }
+    // Whether the operation bar is on the screen (removed when the file is gone).
+    bool hasOperToolView() const { return operToolViewShown_; }
+    // The caches-folder path of the UTF-16 copy of a ".txt" file.
+    std::string textCopyPath() const;
+
+private:
+    void addNotification();
+    void removeNotification();
+
+    Outlets outlets_;
+    std::shared_ptr<PreviewDocItem> fileItem_;
+    std::string fileSavePath_;
+    std::weak_ptr<DownloadManager> downloadManager_;
+    std::shared_ptr<GetFileInfoProcessor> getFileInfoProcessor_;
+    std::shared_ptr<platform::ui::LongPressGestureRecognizer> maskShortPressGesture_;
+    std::vector<std::shared_ptr<platform::NotificationCenter::Token>> tokens_;
+    bool operToolViewShown_ = true;
+};
