@@ -1,0 +1,47 @@
+// The document preview's download path against the emulator: a file with its checksum is queued
+// in the general queue, and once finished it moves to the kept-offline queue and opens ready.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "files/FileSystemManager.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "storage/FileSystemHelper.h"
+#include "viewer_support.h"
+#include "viewers/PreviewDocumentController.h"
+
+namespace {
+
+class PreviewDownloadTest : public viewertest::ViewerWindowFixture {
+protected:
+    std::map<std::string, std::string> files() const override {
+        return {{"report.doc", downloadtest::randomBytes(96 * 1024, 48)}};
+    }
+    void SetUp() override {
+        ViewerWindowFixture::SetUp();
+        FileSystemManager::instance().helper()->loadMediaTypeOnThread();
+    }
+};
+
+TEST_F(PreviewDownloadTest, FinishedGeneralDownloadMovesToTheKeptOfflineQueueAndOpensReady) {
+    const auto file = remoteFile("report.doc");
+    ASSERT_FALSE(file->md5.empty());
+    auto screen = std::make_shared<PreviewDocumentController>();
+    screen->respFile = file;
+    navigation->pushViewController(screen, false);
+    screen->loadViewIfNeeded();
+    EXPECT_EQ(screen->downloadManager(), GeneralDownloadManager::instance());
+
+    ASSERT_TRUE(waitFor([&] { return !screen->outlets().openFileBtn->isHidden(); }));
+    EXPECT_TRUE(favorite->GetDownloadTaskByFileId(file->fileId));
+    EXPECT_FALSE(GeneralDownloadManager::instance()->_GetDownloadTaskByFileId(file->fileId));
+    EXPECT_EQ(contentsOf(screen->fileSavePath()), downloadtest::randomBytes(96 * 1024, 48));
+    EXPECT_TRUE(screen->outlets().downloadStateLabel->isHidden());
+    EXPECT_EQ(screen->outlets().downloadStateLabel->text(), "下载完成");
+}
+
+}  // namespace
