@@ -44,4 +44,35 @@ TEST_F(PreviewDownloadTest, FinishedGeneralDownloadMovesToTheKeptOfflineQueueAnd
     EXPECT_EQ(screen->outlets().downloadStateLabel->text(), "下载完成");
 }
 
+TEST_F(PreviewDownloadTest, GeneralDownloadIsPausedWhenTheScreenAttachesAndWhenItLeaves) {
+    const auto file = remoteFile("report.doc");
+    const auto general = GeneralDownloadManager::instance();
+    emulator().stallNextDownload(1024);
+    general->InsertDownload(file, 0, {});
+    ASSERT_TRUE(waitFor([&] {
+        const auto task = general->_GetDownloadTaskByFileId(file->fileId);
+        return task && task->current() == 1024;
+    }));
+    const auto task = general->_GetDownloadTaskByFileId(file->fileId);
+
+    auto screen = std::make_shared<PreviewDocumentController>();
+    screen->respFile = file;
+    navigation->pushViewController(screen, false);
+    screen->loadViewIfNeeded();
+    auto& o = screen->outlets();
+    EXPECT_EQ(screen->downloadManager(), general);
+    EXPECT_FALSE(o.resumeDownloadButton->isHidden());
+    EXPECT_TRUE(o.pauseDownloadButton->isHidden());
+    ASSERT_TRUE(waitFor([&] { return task->state() == DownloadObject::kStatePaused; }));
+
+    // Resumed on the screen, then paused again when the screen leaves.
+    emulator().stallNextDownload(1024);
+    screen->resumeDownload();
+    EXPECT_TRUE(o.resumeDownloadButton->isHidden());
+    ASSERT_TRUE(waitFor([&] { return task->state() == DownloadObject::kStateRunning; }));
+    navigation->popViewController(false);
+    ASSERT_TRUE(waitFor([&] { return task->state() == DownloadObject::kStatePaused; }));
+    emulator().releaseDownloads();
+}
+
 }  // namespace
