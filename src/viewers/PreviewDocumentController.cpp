@@ -32,6 +32,10 @@
 #include "transfer/engine/FavoriteDownloadManager.h"
 #include "transfer/engine/GeneralDownloadManager.h"
 #include "transfer/hub/TransferListManager.h"
+#include "UI/CommonUI/alerts/CloudActionSheet.h"
+#include "platform/device/device.h"
+#include "viewers/QQBrowerPreview.h"
+#include "viewers/WPSFilePreview.h"
 
 namespace {
 
@@ -344,6 +348,16 @@ void PreviewDocumentController::addNotification() {
                                              if (auto self = weak.lock()) self->onMainThreadDownloadStateChanged(*id, state);
                                          });
                                      }));
+    tokens_.push_back(center.observe(WpsExitLinkErrorNotification, nullptr, [weak](const platform::Notification&) {
+        const auto main = platform::DispatchQueue::main();
+        if (main->isCurrent()) {
+            if (auto self = weak.lock()) self->exitWPSFileBrowse();
+            return;
+        }
+        main->async([weak] {
+            if (auto self = weak.lock()) self->exitWPSFileBrowse();
+        });
+    }));
     tokens_.push_back(center.observe(DMDownloadErrorNotification, nullptr, [weak](const platform::Notification&) {
         platform::DispatchQueue::main()->async([weak] {
             if (auto self = weak.lock()) self->handleDownloadError();
@@ -465,4 +479,145 @@ void PreviewDocumentController::showErrorToReload() {
         });
     }
     view()->addGestureRecognizer(maskShortPressGesture_);
+}
+
+std::string PreviewDocumentController::openWayNote() const {
+    const std::string tail = "\"打开方式\"通过其他应用打开";
+    if (getMediaType() == 6) {
+        return platform::Device::isTablet() ? "无法打开压缩文件,请点击" + tail : "无法打开压缩文件,推荐使用\nQQ浏览器或点击" + tail;
+    }
+    return "无法打开文档,推荐使用\nWPS或点击" + tail;
+}
+
+std::vector<std::string> PreviewDocumentController::openWayEntries() const {
+    std::vector<std::string> entries{kChooseWayTitle, kViewDirectlyTitle};
+    if (getMediaType() == 6) {
+        if (!platform::Device::isTablet()) {
+            const bool browser = QQBrowerPreview::isQQBrowerInstalled() && QQBrowerPreview::isSupportFilePreview();
+            entries.insert(entries.begin(), browser ? "使用QQ浏览器打开" : "安装QQ浏览器");
+        }
+    } else {
+        entries.insert(entries.begin(), WPSFilePreview::instance().isWPSInstalled() ? "使用WPS打开" : "安装WPS");
+    }
+    return entries;
+}
+
+void PreviewDocumentController::showOpenWayMenuView() {
+    std::weak_ptr<PreviewDocumentController> weak =
+        std::dynamic_pointer_cast<PreviewDocumentController>(shared_from_this());
+    if (platform::Device::isTablet()) {
+        platform::Array titles;
+        for (const auto& entry : openWayEntries()) titles.push_back(platform::Value(entry));
+        const auto parent = outlets_.myToolBar->superview() ? outlets_.myToolBar->superview() : view();
+        CloudActionSheet::showActionSheetWithNoteTitle(openWayNote(), titles, "", outlets_.myToolBar->frame(), *parent,
+                                                       true, [weak](std::int64_t index) {
+                                                           if (auto self = weak.lock()) self->handleActionSheetClickedButtonAtIndex(index);
+                                                       });
+        return;
+    }
+    CloudActionSheet::showActionSheetWithNoteTitle(openWayNote(), openWayEntries(), "", [weak](std::int64_t index) {
+        if (auto self = weak.lock()) self->handleOpenWayChoice(index);
+    });
+}
+
+void PreviewDocumentController::handleOpenWayChoice(std::int64_t index) {
+    const bool archive = getMediaType() == 6;
+    switch (index) {
+        case 0:
+            if (!archive) {
+                openFileByWPS();
+            } else if (QQBrowerPreview::isQQBrowerInstalled() && QQBrowerPreview::isSupportFilePreview()) {
+                openFileByQQBrower();
+            } else {
+                QQBrowerPreview::doInstallQQBrower();
+            }
+            break;
+        case 1:
+            clickOpenFile();
+            break;
+        case 2:
+            openFileBySystemWay();
+            break;
+        default:
+            break;
+    }
+}
+
+void PreviewDocumentController::handleActionSheetClickedButtonAtIndex(std::int64_t index) {
+    if (!platform::Device::isTablet()) return;
+    const bool archive = getMediaType() == 6;
+    if (index == 1) {
+        archive ? clickOpenFile() : openFileByWPS();
+    } else if (index == 2) {
+        archive ? openFileBySystemWay() : clickOpenFile();
+    } else if (index == 3) {
+        openFileBySystemWay();
+    }
+}
+
+void PreviewDocumentController::openFileByWPS() {
+    auto& wps = WPSFilePreview::instance();
+    if (!wps.isWPSInstalled()) {
+        wps.downloadWPS();
+        return;
+    }
+    std::weak_ptr<PreviewDocumentController> weak =
+        std::dynamic_pointer_cast<PreviewDocumentController>(shared_from_this());
+    wps.openPreviewfile(fileSavePath_, [weak](const std::optional<platform::kits::OfficeHandoffError>& error) {
+        if (!error || error->code == 0) return;
+        platform::DispatchQueue::main()->async([weak] {
+            if (auto self = weak.lock()) self->showFailToast("文件打开失败");
+        });
+    });
+}
+
+void PreviewDocumentController::openFileByQQBrower() { QQBrowerPreview::openFile(fileSavePath_); }
+
+void PreviewDocumentController::openFileBySystemWay() {
+    if (fileItem_ && platform::kits::DocumentViewer::canPreviewItem(*fileItem_)) {
+        useQuickLookPreview();
+        return;
+    }
+    handleCanNotOpenFile();
+    showFailToast("该文件不支持直接查看");
+}
+
+void PreviewDocumentController::clickOpenFile() {
+    const auto path = respFile ? FavoritedFileCache::currentCache().cachePathForFileId(respFile->fileId) : std::nullopt;
+    const bool hasCopy = respFile && (FavoritedFileCache::currentCache().hasCacheForFileId(respFile->fileId) ||
+                                      (path && platform::fs::exists(*path)));
+    if (!hasCopy) {
+        Util::showAlertWithTitle("请先下载文档", std::nullopt);
+        return;
+    }
+    // The platform offers no other app to open the copy in.
+    Util::showAlertWithTitle("没有检测到可用的阅读器", std::nullopt);
+}
+
+void PreviewDocumentController::useQuickLookPreview() {
+    outlets_.progressView->setHidden(true);
+    if (previewController_ && previewController_->isViewLoaded()) previewController_->view()->removeFromSuperview();
+    previewController_ = std::make_shared<platform::kits::DocumentViewer>();
+    previewController_->setDataSource(std::dynamic_pointer_cast<PreviewDocumentController>(shared_from_this()));
+    const platform::Rect bounds = view()->bounds();
+    const double barHeight = outlets_.myToolBar->superview() ? outlets_.myToolBar->frame().size.height : 0;
+    previewController_->view()->setFrame({0, 0, bounds.size.width, bounds.size.height - barHeight});
+    previewController_->setCurrentPreviewItemIndex(0);
+    view()->addSubview(previewController_->view());
+    previewController_->reloadData();
+    if (outlets_.myToolBar->superview()) view()->bringSubviewToFront(outlets_.myToolBar.get());
+}
+
+void PreviewDocumentController::exitWPSFileBrowse() {
+    outlets_.pauseDownloadButton->setHidden(true);
+    outlets_.downloadProgressView->setHidden(true);
+}
+
+std::int64_t PreviewDocumentController::numberOfPreviewItemsInPreviewController(platform::kits::DocumentViewer&) {
+    return fileItem_ ? 1 : 0;
+}
+
+std::shared_ptr<platform::kits::PreviewItem> PreviewDocumentController::previewControllerPreviewItemAtIndex(
+    platform::kits::DocumentViewer&, std::int64_t) {
+    return fileItem_;
 }

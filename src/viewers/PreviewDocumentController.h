@@ -45,7 +45,7 @@ private:
     std::string previewTitle_;
 };
 
-class PreviewDocumentController : public CloudBaseController {
+class PreviewDocumentController : public CloudBaseController, public platform::kits::DocumentViewerDataSource {
 public:
     static constexpr const char* kNibName = "PreviewDocumentController_new";
     static constexpr const char* kFileDeletedText = "哦噢，文件已删除";
@@ -108,6 +108,28 @@ public:
     void resumeDownload();
     void retryDownload();
 
+    // Open with: the menu, the three ways of opening and the platform's open-in menu.
+    static constexpr const char* kChooseWayTitle = "选择打开方式";
+    static constexpr const char* kViewDirectlyTitle = "直接查看";
+    // The note and the entries of the open-with menu for the file on this device.
+    std::string openWayNote() const;
+    std::vector<std::string> openWayEntries() const;
+    void showOpenWayMenuView();
+    void handleOpenWayChoice(std::int64_t index);
+    void handleActionSheetClickedButtonAtIndex(std::int64_t index);
+    void openFileByWPS();
+    void openFileByQQBrower();
+    void openFileBySystemWay();
+    void clickOpenFile();
+    void useQuickLookPreview();
+    // The office app's link closed with an error.
+    void exitWPSFileBrowse();
+    const std::shared_ptr<platform::kits::DocumentViewer>& previewController() const { return previewController_; }
+
+    std::int64_t numberOfPreviewItemsInPreviewController(platform::kits::DocumentViewer& viewer) override;
+    std::shared_ptr<platform::kits::PreviewItem> previewControllerPreviewItemAtIndex(platform::kits::DocumentViewer& viewer,
+                                                                                     std::int64_t index) override;
+
     void showErrorTips(const std::string& text);
     void showErrorToReload();
 
@@ -129,6 +151,7 @@ private:
     std::weak_ptr<DownloadManager> downloadManager_;
     std::shared_ptr<GetFileInfoProcessor> getFileInfoProcessor_;
     std::shared_ptr<platform::ui::LongPressGestureRecognizer> maskShortPressGesture_;
+    std::shared_ptr<platform::kits::DocumentViewer> previewController_;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> tokens_;
     bool operToolViewShown_ = true;
 };

@@ -17,6 +17,10 @@
 #include "platform/ui/label.h"
 #include "viewer_support.h"
 #include "viewers/PreviewDocumentController.h"
+#include "platform/device/pasteboard.h"
+#include "platform/device/url_schemes.h"
+#include "platform/kits/office_handoff.h"
+#include "platform/ui/alert_view.h"
 
 namespace {
 
@@ -164,6 +168,74 @@ TEST_F(PreviewDocumentTest, OtherRecordFailureOffersRetry) {
     EXPECT_GE(labelsShowing("获取文件失败"), 1u);
     EXPECT_TRUE(screen->hasOperToolView());
     EXPECT_TRUE(screen->outlets().downloadStateLabel->isHidden());
+}
+
+class PreviewOpenWithTest : public PreviewDocumentTest {
+protected:
+    void TearDown() override {
+        for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+        platform::UrlSchemes::reset();
+        platform::Pasteboard::general().clear();
+        PreviewDocumentTest::TearDown();
+    }
+    // A screen showing the local copy of the file as ready.
+    std::shared_ptr<PreviewDocumentController> ready(const std::string& name, const std::string& bytes) {
+        const auto screen = push(nullptr);
+        screen->respFile = record(77, name, static_cast<std::int64_t>(bytes.size()));
+        screen->previewFromPath(writeLocal(name, bytes));
+        return screen;
+    }
+    void choose(const std::shared_ptr<PreviewDocumentController>& screen, const std::string& entry) {
+        screen->showOpenWayMenuView();
+        advanceAndRun(1);
+        ASSERT_TRUE(ui.findByText(entry)) << entry;
+        ui.tap(entry);
+        advanceAndRun(1);
+    }
+};
+
+TEST_F(PreviewOpenWithTest, PhoneMenuOfADocumentWithoutTheOfficeApp) {
+    platform::UrlSchemes::setInstalled("itms-apps", true);
+    const auto screen = push(nullptr);
+    screen->respFile = record(78, "plan.doc", 10);   // not downloaded
+    EXPECT_EQ(screen->openWayEntries(), (std::vector<std::string>{"安装WPS", "选择打开方式", "直接查看"}));
+    EXPECT_EQ(screen->openWayNote(), "无法打开文档,推荐使用\nWPS或点击\"打开方式\"通过其他应用打开");
+
+    choose(screen, "选择打开方式");
+    auto alerts = platform::ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->message(), "请先下载文档");
+    alerts[0]->dismissWithClickedButtonIndex(0, false);
+
+    choose(screen, "安装WPS");
+    ASSERT_FALSE(platform::UrlSchemes::openedURLs().empty());
+    EXPECT_EQ(platform::UrlSchemes::openedURLs().back(), platform::kits::OfficeHandoff::kStoreURL);
+}
+
+TEST_F(PreviewOpenWithTest, ViewDirectlyShowsTheViewerOrSaysItCannot) {
+    const auto text = ready("readme.txt", "first line\nsecond line");
+    choose(text, "直接查看");
+    ASSERT_TRUE(text->previewController());
+    EXPECT_EQ(text->previewController()->shownText(), "first line\nsecond line");
+    EXPECT_EQ(text->previewController()->shownTitle(), "readme.txt");
+    navigation->popViewController(false);
+
+    const auto other = ready("sheet.wps", "binary");
+    choose(other, "直接查看");
+    EXPECT_FALSE(other->previewController());
+    EXPECT_GE(labelsShowing("该文件不支持直接查看"), 1u);
+}
+
+TEST_F(PreviewOpenWithTest, ArchiveGoesToTheBrowserWhenItSupportsFiles) {
+    const auto screen = ready("photos.zip", "PK-archive");
+    EXPECT_EQ(screen->openWayEntries().front(), "安装QQ浏览器");
+    platform::UrlSchemes::setInstalled("mttbrowser", true);
+    platform::UrlSchemes::setInstalled("mttfilesupport", true);
+    EXPECT_EQ(screen->openWayEntries(), (std::vector<std::string>{"使用QQ浏览器打开", "选择打开方式", "直接查看"}));
+    choose(screen, "使用QQ浏览器打开");
+    EXPECT_EQ(platform::Pasteboard::general().stringForType(platform::preferredTypeIdentifierForMIMEType("MttFileName")),
+              "photos.zip");
+    EXPECT_EQ(platform::UrlSchemes::openedURLs().back(), "mttfilesupport://url=,backparm=cloudvelto://");
 }
 
 }  // namespace
