@@ -12,7 +12,11 @@
 #include "CmnLib/CmnFunc.h"
 #include "UI/CommonUI/widgets/ProgressViews.h"
 #include "files/FileSystemManager.h"
+#include "files/FileOper.h"
 #include "files/GetFileInfoProcessor.h"
+#include "files/oper/CloudFileOperControl.h"
+#include "platform/ui/alert_view.h"
+#include "storage/FileSystemHelperNotifications.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/text.h"
@@ -22,6 +26,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layer.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/progress_view.h"
 #include "platform/ui/view.h"
@@ -133,6 +138,7 @@ void PreviewDocumentController::viewDidLoad() {
     outlets_.openFileBtn->layer()->setCornerRadius(5);
     view()->setBackgroundColor(platform::Color::rgb(244, 245, 247));
     addNotification();
+    addOperToolView();
     outlets_.downloadProgressView->lineWidth = 2.5;
     outlets_.downloadProgressView->setBackgroundColor(platform::Color::rgb(209, 209, 209));
     outlets_.downloadProgressView->color = barColor();
@@ -265,8 +271,7 @@ void PreviewDocumentController::handleFileInfoResponse(const std::shared_ptr<CAR
         showFailToast(kFileDeletedText);
         outlets_.downloadStateLabel->setText(kFileDeletedText);
         outlets_.downloadStateLabel->setHidden(false);
-        outlets_.myToolBar->removeFromSuperview();
-        operToolViewShown_ = false;
+        removeOperToolView();
         return;
     }
     showFailToast(kGetFileFailedText);
@@ -357,6 +362,13 @@ void PreviewDocumentController::addNotification() {
         main->async([weak] {
             if (auto self = weak.lock()) self->exitWPSFileBrowse();
         });
+    }));
+    tokens_.push_back(center.observe(FSMDeleteFileDidFinishNotification, nullptr, [weak](const platform::Notification& n) {
+        const platform::Value& id = n.userInfo.at(FSMObjectKey);
+        if (id.isNull()) return;
+        const auto error = n.userInfo.at(FSMFileOperatorResultKey).asObject<FSMErrorObject>();
+        const std::int64_t code = error ? error->error.code : 0;
+        if (auto self = weak.lock()) self->deleteFileDidFinish(id.toInt(), code);
     }));
     tokens_.push_back(center.observe(DMDownloadErrorNotification, nullptr, [weak](const platform::Notification&) {
         platform::DispatchQueue::main()->async([weak] {
@@ -620,4 +632,81 @@ std::int64_t PreviewDocumentController::numberOfPreviewItemsInPreviewController(
 std::shared_ptr<platform::kits::PreviewItem> PreviewDocumentController::previewControllerPreviewItemAtIndex(
     platform::kits::DocumentViewer&, std::int64_t) {
     return fileItem_;
+}
+
+std::vector<std::shared_ptr<FileOper>> PreviewDocumentController::getMutilSelectOperList() {
+    return {FileOper::FileOperWithType(1), FileOper::FileOperWithType(11), FileOper::FileOperWithType(3)};
+}
+
+std::shared_ptr<CloudFileOperControl> PreviewDocumentController::currentOperController() {
+    if (!opCtrl_) {
+        opCtrl_ = std::make_shared<CloudFileOperControl>();
+        opCtrl_->setToolViewAdapter(BottomCloudFileOperToolController::initDefalutOper());
+        opCtrl_->setOperDelegate(std::dynamic_pointer_cast<PreviewDocumentController>(shared_from_this()));
+    }
+    return opCtrl_;
+}
+
+void PreviewDocumentController::addOperToolView() {
+    const auto control = currentOperController();
+    control->setOperList(getMutilSelectOperList());
+    if (opToolView_ && opToolView_->superview()) return;
+    opToolView_ = control->getToolView();
+    if (!opToolView_) return;
+    const platform::Rect bounds = view()->bounds();
+    opToolView_->setFrame({{0, bounds.size.height - kOperBarHeight}, {bounds.size.width, kOperBarHeight}});
+    opToolView_->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleTopMargin);
+    view()->addSubview(opToolView_);
+}
+
+void PreviewDocumentController::removeOperToolView() {
+    if (opToolView_) opToolView_->removeFromSuperview();
+}
+
+void PreviewDocumentController::didSelecteOper(const std::shared_ptr<FileOper>& oper) {
+    if (!oper) return;
+    switch (oper->operType()) {
+        case 3:
+            clickDelete();
+            break;
+        case 11:
+            showOpenWayMenuView();
+            break;
+        default:
+            break;
+    }
+}
+
+void PreviewDocumentController::clickDelete() {
+    std::weak_ptr<PreviewDocumentController> weak =
+        std::dynamic_pointer_cast<PreviewDocumentController>(shared_from_this());
+    if (platform::Device::isTablet()) {
+        auto alert = std::make_shared<platform::ui::AlertView>("", "是否确定删除文件", "取消");
+        alert->addButtonWithTitle("确定");
+        if (alert->showModal() != alert->cancelButtonIndex()) handleDelete();
+        return;
+    }
+    CloudActionSheet::showActionSheetWithNoteTitle(std::string("确认删除?"), {}, "删除", [weak](std::int64_t index) {
+        if (index != 0) return;
+        if (auto self = weak.lock()) self->handleDelete();
+    });
+}
+
+void PreviewDocumentController::handleDelete() {
+    if (rightStr == "read" || rightStr == "upload") {
+        showFailToast("权限不足");
+        return;
+    }
+    if (!respFile || !FileSystemManager::instance().deleteFiles({respFile}, currentFoldedId)) showFailToast("删除失败");
+}
+
+void PreviewDocumentController::deleteFileDidFinish(std::int64_t fileId, std::int64_t code) {
+    if (!respFile || fileId != respFile->fileId) return;
+    if (code != 0) {
+        showFailToast(code == 2106 ? "权限不足" : "删除失败");
+        return;
+    }
+    if (platform::Device::isTablet()) return;
+    showOKToast("删除成功");
+    if (const auto nav = navigationController()) nav->popViewController(true);
 }

@@ -13,10 +13,13 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/graphics/color.h"
 #include "platform/kits/document_viewer.h"
+#include "files/OperDelegate.h"
 #include "shell/base/CloudBaseController.h"
 
 class CARespFile;
 class CloudAPIError;
+class CloudFileOperControl;
+class FileOper;
 class DownloadManager;
 class FBProgressView;
 class GetFileInfoProcessor;
@@ -45,7 +48,9 @@ private:
     std::string previewTitle_;
 };
 
-class PreviewDocumentController : public CloudBaseController, public platform::kits::DocumentViewerDataSource {
+class PreviewDocumentController : public CloudBaseController,
+                                  public platform::kits::DocumentViewerDataSource,
+                                  public OperDelegate {
 public:
     static constexpr const char* kNibName = "PreviewDocumentController_new";
     static constexpr const char* kFileDeletedText = "哦噢，文件已删除";
@@ -136,8 +141,21 @@ public:
     const std::shared_ptr<PreviewDocItem>& fileItem() const { return fileItem_; }
     const std::string& fileSavePath() const { return fileSavePath_; }
     std::shared_ptr<DownloadManager> downloadManager() const { return downloadManager_.lock(); }
+    // The operation bar: share, open with, delete.
+    static constexpr double kOperBarHeight = 49;
+    virtual std::vector<std::shared_ptr<FileOper>> getMutilSelectOperList();
+    std::shared_ptr<CloudFileOperControl> currentOperController();
+    void addOperToolView();
+    void removeOperToolView();
+    void didSelecteOper(const std::shared_ptr<FileOper>& oper) override;
+    const std::shared_ptr<platform::ui::View>& opToolView() const { return opToolView_; }
     // Whether the operation bar is on the screen (removed when the file is gone).
-    bool hasOperToolView() const { return operToolViewShown_; }
+    bool hasOperToolView() const { return opToolView_ && opToolView_->superview(); }
+    // Delete: confirmed, then sent; the answer closes the screen on a phone.
+    std::string rightStr;
+    void clickDelete();
+    void handleDelete();
+    void deleteFileDidFinish(std::int64_t fileId, std::int64_t code);
     // The caches-folder path of the UTF-16 copy of a ".txt" file.
     std::string textCopyPath() const;
 
@@ -153,5 +171,6 @@ private:
     std::shared_ptr<platform::ui::LongPressGestureRecognizer> maskShortPressGesture_;
     std::shared_ptr<platform::kits::DocumentViewer> previewController_;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> tokens_;
-    bool operToolViewShown_ = true;
+    std::shared_ptr<CloudFileOperControl> opCtrl_;
+    std::shared_ptr<platform::ui::View> opToolView_;
 };

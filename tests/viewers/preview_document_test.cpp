@@ -144,7 +144,8 @@ TEST_F(PreviewDocumentTest, RecordWithoutChecksumIsFetchedOnceAndADeletedFileRem
     ASSERT_TRUE(runMainUntil([&] { return !screen->outlets().downloadStateLabel->isHidden(); }));
     EXPECT_EQ(screen->outlets().downloadStateLabel->text(), "哦噢，文件已删除");
     EXPECT_FALSE(screen->hasOperToolView());
-    EXPECT_FALSE(screen->outlets().myToolBar->superview());
+    ASSERT_TRUE(screen->opToolView());
+    EXPECT_FALSE(screen->opToolView()->superview());
     EXPECT_GE(labelsShowing("哦噢，文件已删除"), 2u);   // the toast and the state text
     std::size_t infoRequests = 0;
     for (const auto& request : emulator().requestLog()) {

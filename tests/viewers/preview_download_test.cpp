@@ -13,11 +13,25 @@
 #include "storage/FileSystemHelper.h"
 #include "viewer_support.h"
 #include "viewers/PreviewDocumentController.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/text_provider.h"
 
 namespace {
 
 class PreviewDownloadTest : public viewertest::ViewerWindowFixture {
 protected:
+    // Taps the delete sheet's own "删除", not the bar's.
+    void confirmDelete(const std::shared_ptr<PreviewDocumentController>& screen) {
+        for (const auto& v : ui.findAll([](const platform::ui::View& view) {
+                 const auto* text = dynamic_cast<const platform::ui::TextProvider*>(&view);
+                 return text && text->displayedText() == "删除";
+             })) {
+            if (v->isDescendantOfView(screen->opToolView().get())) continue;
+            ui.tap(*v);
+            return;
+        }
+        ADD_FAILURE() << "no delete button on the sheet";
+    }
     std::map<std::string, std::string> files() const override {
         return {{"report.doc", downloadtest::randomBytes(96 * 1024, 48)}};
     }
@@ -73,6 +87,35 @@ TEST_F(PreviewDownloadTest, GeneralDownloadIsPausedWhenTheScreenAttachesAndWhenI
     navigation->popViewController(false);
     ASSERT_TRUE(waitFor([&] { return task->state() == DownloadObject::kStatePaused; }));
     emulator().releaseDownloads();
+}
+
+TEST_F(PreviewDownloadTest, PhoneBarAndDeleteClosingOnlyAfterTheAnswer) {
+    const auto file = remoteFile("report.doc");
+    auto screen = std::make_shared<PreviewDocumentController>();
+    screen->respFile = file;
+    navigation->pushViewController(screen, false);
+    screen->loadViewIfNeeded();
+    advanceAndRun(1);
+    ASSERT_TRUE(screen->hasOperToolView());
+    for (const char* title : {"分享", "打开方式", "删除"}) {
+        EXPECT_TRUE(ui.findByText(title)) << title;
+    }
+
+    // Refused for rights: "权限不足", the screen stays.
+    emulator().failNextRequests("/batchDeleteFile.action", 1, "PermissionDenied");
+    screen->clickDelete();
+    advanceAndRun(1);
+    ASSERT_TRUE(ui.findByText("确认删除?"));
+    confirmDelete(screen);
+    ASSERT_TRUE(waitFor([&] { return ui.findByText("权限不足") != nullptr; }));
+    EXPECT_EQ(navigation->topViewController(), screen);
+
+    screen->clickDelete();
+    advanceAndRun(1);
+    confirmDelete(screen);
+    EXPECT_EQ(navigation->topViewController(), screen);   // not before the answer
+    ASSERT_TRUE(waitFor([&] { return navigation->topViewController() != screen; }));
+    EXPECT_TRUE(ui.findByText("删除成功"));
 }
 
 }  // namespace
