@@ -182,25 +182,27 @@ std::string PreviewDocumentController::textCopyPath() const {
     return CmnFunc::getCachesDirectory() + "/preview_text_" + std::to_string(respFile ? respFile->fileId : 0) + ".txt";
 }
 
+std::string PreviewDocumentController::previewURLForPath(const std::string& path) {
+    std::string url = platform::kits::fileURLOfPath(path);
+    if (previewDocExtension(path) != "txt") return url;
+    const auto bytes = platform::fs::readFile(path);
+    const auto text = bytes ? platform::text::gb18030ToUtf16(
+                                  std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))
+                            : std::nullopt;
+    // Not GB 18030 (or the copy failed): shown from the file itself.
+    if (!text) return url;
+    platform::Data utf16{0xFF, 0xFE};
+    for (const char16_t unit : *text) {
+        utf16.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        utf16.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    const std::string copy = textCopyPath();
+    return platform::fs::writeAtomically(copy, utf16) ? platform::kits::fileURLOfPath(copy) : url;
+}
+
 void PreviewDocumentController::previewFromPath(const std::string& path) {
     if (!platform::fs::exists(path)) return;
-    std::string url = platform::kits::fileURLOfPath(path);
-    if (previewDocExtension(path) == "txt") {
-        const auto bytes = platform::fs::readFile(path);
-        const auto text = bytes ? platform::text::gb18030ToUtf16(std::string_view(
-                                      reinterpret_cast<const char*>(bytes->data()), bytes->size()))
-                                : std::nullopt;
-        if (text) {
-            platform::Data utf16{0xFF, 0xFE};
-            for (const char16_t unit : *text) {
-                utf16.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-                utf16.push_back(static_cast<std::uint8_t>(unit >> 8));
-            }
-            const std::string copy = textCopyPath();
-            if (platform::fs::writeAtomically(copy, utf16)) url = platform::kits::fileURLOfPath(copy);
-        }
-        // Not GB 18030 (or the copy failed): shown from the downloaded file itself.
-    }
+    const std::string url = previewURLForPath(path);
     fileItem_ = std::make_shared<PreviewDocItem>(url, fileName());
     setTitle(fileItem_->previewTitle());
     const std::int64_t type = getMediaType();

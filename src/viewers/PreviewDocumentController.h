@@ -92,11 +92,13 @@ public:
     void viewWillDisappear(bool animated) override;
 
     // The source of the file: the kept-offline copy, a download, or the record first.
-    void previewReloadData();
-    void previewFromPath(const std::string& path);
-    void handleCanNotOpenFile();
-    std::int64_t getMediaType() const;
-    std::string fileName() const;
+    virtual void previewReloadData();
+    virtual void previewFromPath(const std::string& path);
+    // The URL the viewers get for a local file: a ".txt" in GB 18030 is shown from its UTF-16 copy.
+    std::string previewURLForPath(const std::string& path);
+    virtual void handleCanNotOpenFile();
+    virtual std::int64_t getMediaType() const;
+    virtual std::string fileName() const;
 
     // Download path.
     void getFileInfoForFavorite(bool forFavorite);
@@ -125,7 +127,7 @@ public:
     void openFileByWPS();
     void openFileByQQBrower();
     void openFileBySystemWay();
-    void clickOpenFile();
+    virtual void clickOpenFile();
     void useQuickLookPreview();
     // The office app's link closed with an error.
     void exitWPSFileBrowse();
@@ -157,15 +159,17 @@ public:
     void handleDelete();
     void deleteFileDidFinish(std::int64_t fileId, std::int64_t code);
     // The caches-folder path of the UTF-16 copy of a ".txt" file.
-    std::string textCopyPath() const;
+    virtual std::string textCopyPath() const;
+
+protected:
+    Outlets outlets_;
+    std::shared_ptr<PreviewDocItem> fileItem_;
+    std::string fileSavePath_;
 
 private:
     void addNotification();
     void removeNotification();
 
-    Outlets outlets_;
-    std::shared_ptr<PreviewDocItem> fileItem_;
-    std::string fileSavePath_;
     std::weak_ptr<DownloadManager> downloadManager_;
     std::shared_ptr<GetFileInfoProcessor> getFileInfoProcessor_;
     std::shared_ptr<platform::ui::LongPressGestureRecognizer> maskShortPressGesture_;
