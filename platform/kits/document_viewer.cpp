@@ -11,6 +11,7 @@
 #include <poppler-page.h>
 #include <unicode/unistr.h>
 
+#include "platform/device/url_schemes.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/image_view.h"
@@ -162,6 +163,18 @@ void DocumentViewer::show() {
     } else if (ext == "pdf") {
         pageView_->setImage(firstPageOfPDF(path, std::max(view()->bounds().size.width, 1.0)));
     }
+}
+
+bool DocumentViewer::tapLink(const std::string& url) {
+    const auto source = dataSource_.lock();
+    if (!source || currentIndex_ < 0 || currentIndex_ >= source->numberOfPreviewItemsInPreviewController(*this)) return false;
+    const auto item = source->previewControllerPreviewItemAtIndex(*this, currentIndex_);
+    if (!item) return false;
+    if (const auto delegate = delegate_.lock(); delegate && !delegate->previewControllerShouldOpenURL(*this, url, *item)) {
+        return false;
+    }
+    UrlSchemes::openURL(url);
+    return true;
 }
 
 std::string DocumentViewer::shownTitle() const { return titleLabel_ ? titleLabel_->text() : std::string(); }

@@ -40,6 +40,10 @@ class DocumentViewerDelegate {
 public:
     virtual ~DocumentViewerDelegate() = default;
     virtual void previewControllerDidDismiss(DocumentViewer& viewer) {}
+    // A link tapped in the shown item; false keeps it from opening.
+    virtual bool previewControllerShouldOpenURL(DocumentViewer& viewer, const std::string& url, const PreviewItem& item) {
+        return true;
+    }
 };
 
 class DocumentViewer : public ui::ViewController {
@@ -60,6 +64,10 @@ public:
     void setCurrentPreviewItemIndex(std::int64_t index);
     // Asks the data source again and shows the current item.
     void reloadData();
+
+    // A tap on a link in the shown item: the URL opens (through the URL schemes) when the delegate
+    // allows it. Answers whether it was opened.
+    bool tapLink(const std::string& url);
 
     // What is on show.
     std::string shownTitle() const;

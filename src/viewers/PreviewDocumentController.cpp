@@ -39,6 +39,7 @@
 #include "transfer/hub/TransferListManager.h"
 #include "UI/CommonUI/alerts/CloudActionSheet.h"
 #include "platform/device/device.h"
+#include "platform/device/url_schemes.h"
 #include "viewers/QQBrowerPreview.h"
 #include "viewers/WPSFilePreview.h"
 
@@ -613,6 +614,7 @@ void PreviewDocumentController::useQuickLookPreview() {
     if (previewController_ && previewController_->isViewLoaded()) previewController_->view()->removeFromSuperview();
     previewController_ = std::make_shared<platform::kits::DocumentViewer>();
     previewController_->setDataSource(std::dynamic_pointer_cast<PreviewDocumentController>(shared_from_this()));
+    previewController_->setDelegate(std::dynamic_pointer_cast<PreviewDocumentController>(shared_from_this()));
     const platform::Rect bounds = view()->bounds();
     const double barHeight = outlets_.myToolBar->superview() ? outlets_.myToolBar->frame().size.height : 0;
     previewController_->view()->setFrame({0, 0, bounds.size.width, bounds.size.height - barHeight});
@@ -711,4 +713,10 @@ void PreviewDocumentController::deleteFileDidFinish(std::int64_t fileId, std::in
     if (platform::Device::isTablet()) return;
     showOKToast("删除成功");
     if (const auto nav = navigationController()) nav->popViewController(true);
+}
+
+bool PreviewDocumentController::previewControllerShouldOpenURL(platform::kits::DocumentViewer&, const std::string& url,
+                                                               const platform::kits::PreviewItem&) {
+    const std::string scheme = platform::text::lowercase(platform::UrlSchemes::schemeOf(url));
+    return scheme == "http" || scheme == "https";
 }

@@ -50,6 +50,7 @@ private:
 
 class PreviewDocumentController : public CloudBaseController,
                                   public platform::kits::DocumentViewerDataSource,
+                                  public platform::kits::DocumentViewerDelegate,
                                   public OperDelegate {
 public:
     static constexpr const char* kNibName = "PreviewDocumentController_new";
@@ -136,6 +137,10 @@ public:
     std::int64_t numberOfPreviewItemsInPreviewController(platform::kits::DocumentViewer& viewer) override;
     std::shared_ptr<platform::kits::PreviewItem> previewControllerPreviewItemAtIndex(platform::kits::DocumentViewer& viewer,
                                                                                      std::int64_t index) override;
+
+    // Only web links open from inside a previewed document.
+    bool previewControllerShouldOpenURL(platform::kits::DocumentViewer& viewer, const std::string& url,
+                                        const platform::kits::PreviewItem& item) override;
 
     void showErrorTips(const std::string& text);
     void showErrorToReload();

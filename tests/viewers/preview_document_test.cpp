@@ -219,6 +219,15 @@ TEST_F(PreviewOpenWithTest, ViewDirectlyShowsTheViewerOrSaysItCannot) {
     ASSERT_TRUE(text->previewController());
     EXPECT_EQ(text->previewController()->shownText(), "first line\nsecond line");
     EXPECT_EQ(text->previewController()->shownTitle(), "readme.txt");
+
+    // Links inside the document: web links open, any other scheme (the app's own too) does not.
+    for (const char* refused : {"cloudvelto://login?x=1", "mttbrowser://", "file:///etc/passwd", "javascript:alert(1)"}) {
+        EXPECT_FALSE(text->previewController()->tapLink(refused)) << refused;
+    }
+    EXPECT_TRUE(platform::UrlSchemes::openedURLs().empty());
+    EXPECT_TRUE(text->previewController()->tapLink("HTTPS://example.com/a"));
+    EXPECT_TRUE(text->previewController()->tapLink("http://example.com/b"));
+    EXPECT_EQ(platform::UrlSchemes::openedURLs().size(), 2u);
     navigation->popViewController(false);
 
     const auto other = ready("sheet.wps", "binary");
