@@ -1,5 +1,6 @@
 // cloudvelto: runs the app the way a device simulator would.
 #include "app/album_commands.h"
+#include "app/apps_command.h"
 #include "app/backup_commands.h"
 #include "app/browse_command.h"
 #include "app/manual_backup_command.h"
@@ -11,7 +12,7 @@
 int main(int argc, char** argv) {
     std::vector<host::Command> commands{host::browseCommand(), host::timelineCommand(), host::transfersCommand(),
                                         host::albumsCommand(), host::photoFolderCommand(),
-                                        host::manualBackupCommand()};
+                                        host::manualBackupCommand(), host::appsCommand()};
     for (auto& command : host::backupCommands()) commands.push_back(std::move(command));
     commands.push_back(host::photoTabCommand());
     return host::run(argc, argv, commands);

@@ -13,7 +13,7 @@
 #include "shell/ShowNewMarkManager.h"
 #include "shell/SplashImageManager.h"
 #include "shell/UIAlertViewMgr.h"
-#include "shell/WPSFilePreview.h"
+#include "viewers/WPSFilePreview.h"
 #include "storage/Util.h"
 
 void AppDelegateServices::initAnimationBlocks() {

@@ -23,7 +23,7 @@
 #include "shell/base/PopViewManager.h"
 #include "shell/SharingSDKs.h"
 #include "shell/SplashImageManager.h"
-#include "shell/WPSFilePreview.h"
+#include "viewers/WPSFilePreview.h"
 #include "shell_fixture.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
@@ -134,7 +134,7 @@ TEST_F(LaunchTest, RunsTheLaunchStepsInOrderWithTheConfigurationChosenFirst) {
     EXPECT_EQ(WXApi::registeredAppId(), "wx3c7e52a9d14fb0e7");
     EXPECT_EQ(YXApi::registeredAppId(), "yx5b27f0e4ad8c1963b0f7a2e45d6c81fb");
     EXPECT_EQ(CloudVeltoAppDelegate::appKey(), "b2e9f1d7c8406af3e15b92dc");
-    EXPECT_TRUE(WPSFilePreview::instance().isRegistered());
+    EXPECT_TRUE(platform::kits::OfficeHandoff::sharedInstance().isRegistered());
     EXPECT_TRUE(std::dynamic_pointer_cast<AnimatedNavigationController>(delegate->window()->rootViewController()));
     EXPECT_EQ(ApplicationLoop::instance().state(), platform::ui::ApplicationState::Active);
     EXPECT_EQ(services->calls().back(), "PhotoAutoBackupService.precessApplicationDidBecomeActive:");

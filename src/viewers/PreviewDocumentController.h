@@ -1,0 +1,185 @@
+// The screen that shows one cloud file that is not played as media, from its kept-offline copy or
+// after a download through the download queues (with pause, resume and retry): a document or an
+// archive gets the open button, any other file "下载完成" and the hint to open it elsewhere.
+// Its views come from the interface description "PreviewDocumentController_new". Main thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/notification_center.h"
+#include "platform/graphics/color.h"
+#include "platform/kits/document_viewer.h"
+#include "files/OperDelegate.h"
+#include "shell/base/CloudBaseController.h"
+
+class CARespFile;
+class CloudAPIError;
+class CloudFileOperControl;
+class FileOper;
+class DownloadManager;
+class FBProgressView;
+class GetFileInfoProcessor;
+
+namespace platform::ui {
+class Button;
+class ImageView;
+class Label;
+class LongPressGestureRecognizer;
+class ProgressView;
+class View;
+}  // namespace platform::ui
+
+// The item handed to the document viewer; never changed.
+class PreviewDocItem : public platform::kits::PreviewItem {
+public:
+    PreviewDocItem(std::string previewURL, std::string previewTitle)
+        : previewURL_(std::move(previewURL)), previewTitle_(std::move(previewTitle)) {}
+    const std::string& previewURL() const { return previewURL_; }
+    const std::string& previewTitle() const { return previewTitle_; }
+    std::string previewItemURL() const override { return previewURL_; }
+    std::string previewItemTitle() const override { return previewTitle_; }
+
+private:
+    std::string previewURL_;
+    std::string previewTitle_;
+};
+
+class PreviewDocumentController : public CloudBaseController,
+                                  public platform::kits::DocumentViewerDataSource,
+                                  public platform::kits::DocumentViewerDelegate,
+                                  public OperDelegate {
+public:
+    static constexpr const char* kNibName = "PreviewDocumentController_new";
+    static constexpr const char* kFileDeletedText = "哦噢，文件已删除";
+    static constexpr const char* kGetFileFailedText = "获取文件失败";
+    static constexpr const char* kDownloadFinishedText = "下载完成";
+    static constexpr const char* kReloadText = "加载失败，点击屏幕重试";
+    static platform::Color barColor() { return platform::Color::rgb(59, 143, 239); }
+    static platform::Color errorBarColor() { return platform::Color::rgb(255, 0, 0); }
+
+    PreviewDocumentController();
+    ~PreviewDocumentController() override;
+
+    // Outlets of the interface description.
+    struct Outlets {
+        std::shared_ptr<platform::ui::View> myToolBar;
+        std::shared_ptr<platform::ui::ProgressView> downloadProgress;
+        std::shared_ptr<platform::ui::Label> errOutput;
+        std::shared_ptr<platform::ui::ImageView> fileIconView;
+        std::shared_ptr<platform::ui::Label> fileTitle;
+        std::shared_ptr<platform::ui::View> progressView;
+        std::shared_ptr<platform::ui::Button> openFileBtn;
+        std::shared_ptr<FBProgressView> downloadProgressView;
+        std::shared_ptr<platform::ui::Label> downloadPrecentLabel;
+        std::shared_ptr<platform::ui::Label> downloadedSizeLabel;
+        std::shared_ptr<platform::ui::Button> pauseDownloadButton;
+        std::shared_ptr<platform::ui::Button> resumeDownloadButton;
+        std::shared_ptr<platform::ui::Button> retryDownloadButton;
+        std::shared_ptr<platform::ui::Button> retryGetInfoBtn;
+        std::shared_ptr<platform::ui::Label> downloadStateLabel;
+        std::shared_ptr<platform::ui::Label> openWayTieLabel;
+    };
+    Outlets& outlets() { return outlets_; }
+
+    std::shared_ptr<CARespFile> respFile;
+    bool isOnlineContent = false;
+    std::int64_t currentFoldedId = -1;
+
+    void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
+
+    // The source of the file: the kept-offline copy, a download, or the record first.
+    virtual void previewReloadData();
+    virtual void previewFromPath(const std::string& path);
+    // The URL the viewers get for a local file: a ".txt" in GB 18030 is shown from its UTF-16 copy.
+    std::string previewURLForPath(const std::string& path);
+    virtual void handleCanNotOpenFile();
+    virtual std::int64_t getMediaType() const;
+    virtual std::string fileName() const;
+
+    // Download path.
+    void getFileInfoForFavorite(bool forFavorite);
+    void handleFileInfoResponse(const std::shared_ptr<CARespFile>& file, const CloudAPIError& error, bool forFavorite);
+    void retryGetInfoClick();
+    std::shared_ptr<DownloadManager> getTransferDownloadManager() const;
+    void downloadFile();
+    void updateProgressViewForProgress(float progress);
+    void onMainThreadDownloadProgress(std::int64_t fileId, float progress);
+    void onMainThreadDownloadStateChanged(std::int64_t fileId, std::int64_t state);
+    void handleDownloadFinisheded();
+    void handleDownloadError();
+    void pauseDownload();
+    void resumeDownload();
+    void retryDownload();
+
+    // Open with: the menu, the three ways of opening and the platform's open-in menu.
+    static constexpr const char* kChooseWayTitle = "选择打开方式";
+    static constexpr const char* kViewDirectlyTitle = "直接查看";
+    // The note and the entries of the open-with menu for the file on this device.
+    std::string openWayNote() const;
+    std::vector<std::string> openWayEntries() const;
+    void showOpenWayMenuView();
+    void handleOpenWayChoice(std::int64_t index);
+    void handleActionSheetClickedButtonAtIndex(std::int64_t index);
+    void openFileByWPS();
+    void openFileByQQBrower();
+    void openFileBySystemWay();
+    virtual void clickOpenFile();
+    void useQuickLookPreview();
+    // The office app's link closed with an error.
+    void exitWPSFileBrowse();
+    const std::shared_ptr<platform::kits::DocumentViewer>& previewController() const { return previewController_; }
+
+    std::int64_t numberOfPreviewItemsInPreviewController(platform::kits::DocumentViewer& viewer) override;
+    std::shared_ptr<platform::kits::PreviewItem> previewControllerPreviewItemAtIndex(platform::kits::DocumentViewer& viewer,
+                                                                                     std::int64_t index) override;
+
+    // Only web links open from inside a previewed document.
+    bool previewControllerShouldOpenURL(platform::kits::DocumentViewer& viewer, const std::string& url,
+                                        const platform::kits::PreviewItem& item) override;
+
+    void showErrorTips(const std::string& text);
+    void showErrorToReload();
+
+    const std::shared_ptr<PreviewDocItem>& fileItem() const { return fileItem_; }
+    const std::string& fileSavePath() const { return fileSavePath_; }
+    std::shared_ptr<DownloadManager> downloadManager() const { return downloadManager_.lock(); }
+    // The operation bar: share, open with, delete.
+    static constexpr double kOperBarHeight = 49;
+    virtual std::vector<std::shared_ptr<FileOper>> getMutilSelectOperList();
+    std::shared_ptr<CloudFileOperControl> currentOperController();
+    void addOperToolView();
+    void removeOperToolView();
+    void didSelecteOper(const std::shared_ptr<FileOper>& oper) override;
+    const std::shared_ptr<platform::ui::View>& opToolView() const { return opToolView_; }
+    // Whether the operation bar is on the screen (removed when the file is gone).
+    bool hasOperToolView() const { return opToolView_ && opToolView_->superview(); }
+    // Delete: confirmed, then sent; the answer closes the screen on a phone.
+    std::string rightStr;
+    void clickDelete();
+    void handleDelete();
+    void deleteFileDidFinish(std::int64_t fileId, std::int64_t code);
+    // The caches-folder path of the UTF-16 copy of a ".txt" file.
+    virtual std::string textCopyPath() const;
+
+protected:
+    Outlets outlets_;
+    std::shared_ptr<PreviewDocItem> fileItem_;
+    std::string fileSavePath_;
+
+private:
+    void addNotification();
+    void removeNotification();
+
+    std::weak_ptr<DownloadManager> downloadManager_;
+    std::shared_ptr<GetFileInfoProcessor> getFileInfoProcessor_;
+    std::shared_ptr<platform::ui::LongPressGestureRecognizer> maskShortPressGesture_;
+    std::shared_ptr<platform::kits::DocumentViewer> previewController_;
+    std::vector<std::shared_ptr<platform::NotificationCenter::Token>> tokens_;
+    std::shared_ptr<CloudFileOperControl> opCtrl_;
+    std::shared_ptr<platform::ui::View> opToolView_;
+};

@@ -1,0 +1,99 @@
+#include "viewers/PreviewDocumentVariants.h"
+
+#include <functional>
+#include <optional>
+
+#include "CmnLib/CmnFunc.h"
+#include "files/FileOper.h"
+#include "files/FileSystemManager.h"
+#include "platform/device/device.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/kits/document_viewer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/view.h"
+#include "storage/Util.h"
+#include "transfer/engine/UploadObject.h"
+
+void Uploaded_PreviewDocumentController::viewDidLoad() {
+    PreviewDocumentController::viewDidLoad();
+    setTitle(fileName());
+}
+
+std::vector<std::shared_ptr<FileOper>> Uploaded_PreviewDocumentController::getMutilSelectOperList() {
+    return {FileOper::FileOperWithType(11)};
+}
+
+std::string Uploaded_PreviewDocumentController::uploadPath() const {
+    const std::string url = uploadObj ? uploadObj->fileURL().value_or("") : std::string();
+    const std::string path = platform::kits::pathOfFileURL(url);
+    return path.empty() ? url : path;
+}
+
+void Uploaded_PreviewDocumentController::previewReloadData() { previewFromPath(uploadPath()); }
+
+void Uploaded_PreviewDocumentController::previewFromPath(const std::string& path) {
+    if (path.empty() || !platform::fs::exists(path)) {
+        outlets_.downloadProgressView->setHidden(true);
+        outlets_.downloadedSizeLabel->setHidden(true);
+        outlets_.downloadPrecentLabel->setHidden(true);
+        outlets_.pauseDownloadButton->setHidden(true);
+        outlets_.downloadStateLabel->setText(kFileMissingText);
+        outlets_.downloadStateLabel->setHidden(false);
+        return;
+    }
+    fileItem_ = std::make_shared<PreviewDocItem>(previewURLForPath(path), fileName());
+    setTitle(fileItem_->previewTitle());
+    if (getMediaType() != 4) {
+        handleCanNotOpenFile();
+        return;
+    }
+    if (platform::Device::isTablet()) {
+        if (platform::kits::DocumentViewer::canPreviewItem(*fileItem_)) {
+            useQuickLookPreview();
+        } else {
+            handleCanNotOpenFile();
+        }
+        return;
+    }
+    outlets_.downloadProgressView->setHidden(true);
+    outlets_.downloadedSizeLabel->setHidden(true);
+    outlets_.downloadPrecentLabel->setHidden(true);
+    outlets_.pauseDownloadButton->setHidden(true);
+    outlets_.downloadStateLabel->setHidden(true);
+    outlets_.openWayTieLabel->setHidden(false);
+    fileSavePath_ = path;
+    openFileByWPS();
+}
+
+void Uploaded_PreviewDocumentController::clickOpenFile() {
+    if (!fileItem_ || fileItem_->previewURL().empty()) return;
+    // The platform offers no other app to open the file in.
+    Util::showAlertWithTitle("没有检测到可用的阅读器", std::nullopt);
+}
+
+std::int64_t Uploaded_PreviewDocumentController::getMediaType() const {
+    return FileSystemManager::instance().getFileMediaTypeByName(fileName());
+}
+
+std::string Uploaded_PreviewDocumentController::fileName() const { return uploadObj ? uploadObj->fileName() : std::string(); }
+
+void Uploaded_PreviewDocumentController::handleCanNotOpenFile() {
+    PreviewDocumentController::handleCanNotOpenFile();
+    outlets_.downloadStateLabel->setText(kUploadFinishedText);
+}
+
+std::string Uploaded_PreviewDocumentController::textCopyPath() const {
+    // One copy per uploaded file, named after its path.
+    return CmnFunc::getCachesDirectory() + "/preview_text_upload_" + std::to_string(std::hash<std::string>{}(uploadPath())) +
+           ".txt";
+}
+
+std::vector<std::shared_ptr<FileOper>> ShareManger_PreviewDocumentController::getMutilSelectOperList() {
+    return {FileOper::FileOperWithType(11)};
+}
+
+void NoToolBarPreviewDocumentController::viewDidLoad() {
+    PreviewDocumentController::viewDidLoad();
+    outlets_.myToolBar->setHidden(true);
+}
