@@ -32,7 +32,8 @@
 #include "viewers/BrowserPhoto.h"
 #include "viewers/CloudPhotoBrowserExtensions.h"
 #include "viewers/FullScreenViewController.h"
-#include "viewers/GroupSpaceListManager.h"
+#include "files/browser/GroupSpaceListManager.h"
+#include "files/browser/HandOffScreens.h"
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
 #include "viewers/LargeImageManager.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
@@ -734,13 +735,19 @@ void CloudPhotoBrowser::getCacheGroupSpaceList() {
     });
 }
 
-void CloudPhotoBrowser::DlnaDeviceSelectedRes(const std::shared_ptr<platform::Object>&) {
+void CloudPhotoBrowser::DlnaDeviceSelectedRes(const platform::Dictionary& result) {
     if (floatingController) {
         floatingController->dismissAnimated(false);
         floatingController.reset();
     }
     const bool tablet = platform::Device::isTablet();
-    auto cast = std::make_shared<PhotoDlnaCtrViewController>(tablet ? "DlnaCtrViewController_iPad" : "DlnaCtrViewController");
+    HandOffFiles list;
+    if (const auto* array = result.at("DLNADATASOURCE").asArray())
+        for (const auto& item : *array)
+            if (auto file = item.asObject<CARespFile>()) list.push_back(std::move(file));
+    auto cast = std::make_shared<PhotoDlnaCtrViewController>(tablet ? "DlnaCtrViewController_iPad" : "DlnaCtrViewController",
+                                                             std::move(list), result.at("DLNACURINDEX").toInt(),
+                                                             result.at("DLNAMEDIACTR"));
     if (const auto nav = navigationController()) nav->pushViewController(cast, true);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/kits/photo_browser.h"
 #include "platform/ui/popover_controller.h"
 #include "viewers/OriginImageBrowser.h"
+#include "files/browser/HandOffScreens.h"
 #include "viewers/ViewerSharingScreens.h"
 
 class BrowserPhoto;
@@ -129,7 +130,7 @@ public:
     // Reads the user's rights in the current file's group space into rightStr.
     void getCacheGroupSpaceList();
     // The device list chose a renderer: the casting screen opens.
-    void DlnaDeviceSelectedRes(const std::shared_ptr<platform::Object>& result) override;
+    void DlnaDeviceSelectedRes(const platform::Dictionary& result) override;
     // The download prompt's answer.
     void favoriteAlertClickedAlertTag(FavoriteAlert& alert, std::int64_t tag) override;
     // The bubble tip's answers.

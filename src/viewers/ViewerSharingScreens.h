@@ -1,5 +1,6 @@
-// The least forms of the share screens and the casting screen the photo viewers open, until the
-// sharing and media subsystems land: each keeps what it was made with. Main thread only.
+// The least form of the phone share screen the photo viewers open, until the sharing subsystem
+// lands: it keeps what it was made with; the tablet sheet and the casting screens are the file
+// browser's hand-off screens. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,6 @@ class CARespFile;
 namespace platform::kits {
 class PhotoBrowserPhoto;
 }
-namespace platform::ui {
-class PopoverController;
-}
 
 // The phone share screen of one file.
 class ShareMainViewController : public platform::ui::ViewController {
@@ -26,39 +24,4 @@ public:
 
     std::shared_ptr<CARespFile> file;
     std::vector<std::shared_ptr<platform::kits::PhotoBrowserPhoto>> dataSources;
-};
-
-// The tablet share sheet shown in a popover.
-class ShareFooterViewController_iPad : public platform::ui::ViewController {
-public:
-    static std::shared_ptr<ShareFooterViewController_iPad> initWithFileId(
-        std::vector<std::shared_ptr<CARespFile>> files, std::string img, std::string url, std::string cache,
-        std::vector<std::shared_ptr<CARespFile>> totalFileList);
-
-    void setPopoverCtr(std::shared_ptr<platform::ui::PopoverController> popover) { popoverCtr_ = std::move(popover); }
-    const std::shared_ptr<platform::ui::PopoverController>& popoverCtr() const { return popoverCtr_; }
-    // Dismisses the popover that holds the sheet, without animation.
-    void hidePopoverController();
-
-    std::vector<std::shared_ptr<CARespFile>> files;
-    std::string img;
-    std::string url;
-    std::string cache;
-    std::vector<std::shared_ptr<CARespFile>> totalFileList;
-
-private:
-    std::shared_ptr<platform::ui::PopoverController> popoverCtr_;
-};
-
-// The photo casting screen for the renderer chosen in the device list.
-class PhotoDlnaCtrViewController : public platform::ui::ViewController {
-public:
-    using ViewController::ViewController;
-};
-
-// The device list's answer: the renderer chosen.
-class CADlnaDeviceDelegate {
-public:
-    virtual ~CADlnaDeviceDelegate() = default;
-    virtual void DlnaDeviceSelectedRes(const std::shared_ptr<platform::Object>& result) = 0;
 };

@@ -18,7 +18,7 @@
 #include "storage/Util.h"
 #include "viewer_support.h"
 #include "viewers/CloudPhotoBrowser.h"
-#include "viewers/GroupSpaceListManager.h"
+#include "files/browser/GroupSpaceListManager.h"
 #include "viewers/ViewerSharingScreens.h"
 
 namespace viewertest {
@@ -97,7 +97,7 @@ TEST_F(PhotoViewerSharingTest, TabletSheetTakesTheLargeOrMediumPreviewOfAnImageE
         EXPECT_EQ(viewer->cmnShareVct->popoverCtr(), viewer->popvCtl);
         EXPECT_EQ(viewer->cmnShareVct->url, c.url);
         EXPECT_EQ(viewer->cmnShareVct->cache, c.suffix ? Util::iconCacheURLWithFileId(40, c.suffix) : std::string());
-        EXPECT_EQ(viewer->cmnShareVct->img.empty(), c.suffix != nullptr);
+        EXPECT_EQ(viewer->cmnShareVct->image.empty(), c.suffix != nullptr);
         ASSERT_EQ(viewer->cmnShareVct->files.size(), 1u);
         EXPECT_EQ(viewer->cmnShareVct->files[0], photo->photoFile());
         const auto sheet = viewer->cmnShareVct;
@@ -150,7 +150,7 @@ TEST_F(PhotoViewerSharingTest, AChosenRendererClosesTheDevicePanelAndOpensTheCas
         viewer->floatingController = std::make_shared<platform::ui::FloatingPanelController>();
         viewer->floatingController->showInView(viewer->view(), std::make_shared<platform::ui::ViewController>(), false);
         const auto panel = viewer->floatingController;
-        viewer->DlnaDeviceSelectedRes(nullptr);
+        viewer->DlnaDeviceSelectedRes(platform::Dictionary());
         ui.advance(1);
         EXPECT_FALSE(panel->isShowing());
         EXPECT_EQ(viewer->floatingController, nullptr);

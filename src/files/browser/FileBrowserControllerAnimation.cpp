@@ -3,7 +3,8 @@
 #include <numbers>
 
 #include "files/browser/FileBrowserController.h"
-#include "files/browser/TransferControl_iphone.h"
+#include "files/browser/DownloadAnimationLayerViews.h"
+#include "transfer/screens/TransferControl.h"
 #include "platform/ui/control.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/view.h"

@@ -5,6 +5,7 @@
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "CloudAPI/Classes/CloudAPITask.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/value.h"
@@ -56,4 +57,22 @@ void GroupSpaceListManager::newCreateGroupSpaceResponse(CloudAPITask&, std::shar
 void GroupSpaceListManager::cancelGroupSpaceResponse(CloudAPITask&, const platform::Value& context,
                                                      const CloudAPIError& error) {
     groupSpacePost(CANCELGROUPSPACENOTIFICATION, error, context);
+}
+
+void GroupSpaceListManager::getGroupSpaceList(std::function<void(std::shared_ptr<const GroupSpaceList>)> completion) {
+    platform::DispatchQueue::global()->async([this, completion = std::move(completion)] {
+        std::shared_ptr<const GroupSpaceList> list;
+        {
+            const std::lock_guard guard(listLock_);
+            list = cachedList_;
+        }
+        platform::DispatchQueue::main()->async([completion, list] {
+            if (completion) completion(list);
+        });
+    });
+}
+
+void GroupSpaceListManager::setCachedGroupSpaceList(std::shared_ptr<const GroupSpaceList> list) {
+    const std::lock_guard guard(listLock_);
+    cachedList_ = std::move(list);
 }

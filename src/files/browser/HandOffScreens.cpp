@@ -24,6 +24,17 @@ ShareFooterViewController::ShareFooterViewController(HandOffFiles files, std::st
       cache(std::move(cache)),
       totalFileList(std::move(totalFileList)) {}
 
+std::shared_ptr<ShareFooterViewController_iPad> ShareFooterViewController_iPad::initWithFileId(
+    HandOffFiles files, std::string image, std::string url, std::string cache, HandOffFiles totalFileList) {
+    return std::make_shared<ShareFooterViewController_iPad>(std::move(files), std::move(image), std::move(url),
+                                                            std::move(cache), std::move(totalFileList));
+}
+
+void ShareFooterViewController_iPad::hidePopoverController() {
+    ++hideCount;
+    if (popover_) popover_->dismissPopoverAnimated(false);
+}
+
 AddContactController::AddContactController(HandOffFiles shareFile)
     : shareFile(std::move(shareFile)) {}
 
@@ -52,7 +63,8 @@ void DlnaDeviceViewController::selectRenderer(platform::Value mediaController) {
 
 DlnaCtrViewController::DlnaCtrViewController(std::string nibName, HandOffFiles dataSource, std::int64_t curIndex,
                                              platform::Value mediaCtr)
-    : layoutName(std::move(nibName)),
+    : platform::ui::ViewController(nibName),
+      layoutName(std::move(nibName)),
       dataSource(std::move(dataSource)),
       curIndex(curIndex),
       mediaCtr(std::move(mediaCtr)) {}

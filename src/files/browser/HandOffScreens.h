@@ -37,10 +37,13 @@ public:
 class ShareFooterViewController_iPad : public ShareFooterViewController {
 public:
     using ShareFooterViewController::ShareFooterViewController;
+    static std::shared_ptr<ShareFooterViewController_iPad> initWithFileId(HandOffFiles files, std::string image,
+                                                                          std::string url, std::string cache,
+                                                                          HandOffFiles totalFileList);
     void setPopoverCtr(std::shared_ptr<platform::ui::PopoverController> popover) { popover_ = std::move(popover); }
     const std::shared_ptr<platform::ui::PopoverController>& popoverCtr() const { return popover_; }
-    // Dismisses the popovers the panel shows itself (none in this form).
-    void hidePopoverController() { ++hideCount; }
+    // Dismisses the popover that holds the sheet, without animation.
+    void hidePopoverController();
     int hideCount = 0;
 
 private:

@@ -284,3 +284,14 @@ std::shared_ptr<TransferListContainerViewController> TransferControl_iphone::sho
     if (navigation) navigation->pushViewController(screen, animated);
     return screen;
 }
+
+TransferControl::ViewPtr TransferControl_iphone::createTransferEntranceView() {
+    if (!entrance_) entrance_ = std::make_shared<platform::ui::View>(platform::Rect(0, 0, 40, 40));
+    return entrance_;
+}
+
+void TransferControl_iphone::resetEntrance() {
+    entrance_.reset();
+    refreshCount = 0;
+    animations.clear();
+}

@@ -8,6 +8,7 @@
 // its own pages). Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -143,5 +144,19 @@ public:
     // Phones show the pages of the management screen instead: no title view.
     ViewPtr getTitleViewWithController(const ControllerPtr&) override { return nullptr; }
 
+    // The entry of the phone's navigation bar, in its least form until the entry role lands: the
+    // view is made once and kept; a count refresh and each fly-in animation are only counted.
+    ViewPtr createTransferEntranceView();
+    // The entry view made last; none before.
+    ViewPtr getLastTransferEntranceView() const { return entrance_; }
+    void refreshTransCount() { ++refreshCount; }
+    int refreshCount = 0;
+    // The number of icons of each fly-in animation begun, in order.
+    std::vector<std::size_t> animations;
+    void resetEntrance();
+
     TransferControl_iphone() = default;
+
+private:
+    ViewPtr entrance_;
 };

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "files/browser/TransferControl_iphone.h"
+#include "files/browser/DownloadAnimationLayerViews.h"
+#include "transfer/screens/TransferControl.h"
 #include "files/browser/browser_test_support.h"
 #include "platform/ui/alert_view.h"
 
@@ -37,7 +38,7 @@ void confirmDownloadOf(FileBrowserController& screen, std::initializer_list<std:
 class DownloadAnimationTest : public BrowserTest {
 protected:
     void TearDown() override {
-        TransferControl_iphone::instance().reset();
+        TransferControl_iphone::instance().resetEntrance();
         BrowserTest::TearDown();
     }
 

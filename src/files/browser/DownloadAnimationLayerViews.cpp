@@ -1,4 +1,6 @@
-#include "files/browser/TransferControl_iphone.h"
+#include "files/browser/DownloadAnimationLayerViews.h"
+
+#include "transfer/screens/TransferControl.h"
 
 #include "platform/ui/nib.h"
 
@@ -12,22 +14,6 @@ CV_REGISTER_NIB("SingleDownloadAnimationLayerView", [](const std::shared_ptr<pla
 CV_REGISTER_NIB("MutilDownloadAnimationLayerView", [](const std::shared_ptr<platform::Object>&) {
     return platform::ui::Nib::Objects{std::make_shared<MutilDownloadAnimationLayerView>()};
 });
-
-TransferControl_iphone& TransferControl_iphone::instance() {
-    static TransferControl_iphone control;
-    return control;
-}
-
-std::shared_ptr<platform::ui::View> TransferControl_iphone::createTransferEntranceView() {
-    if (!entrance_) entrance_ = std::make_shared<platform::ui::View>(platform::Rect(0, 0, 40, 40));
-    return entrance_;
-}
-
-void TransferControl_iphone::reset() {
-    entrance_.reset();
-    refreshCount = 0;
-    animations.clear();
-}
 
 void SingleDownloadAnimationLayerView::beginDownloadAnimation(const std::shared_ptr<platform::ui::View>& icon,
                                                               const std::shared_ptr<platform::ui::View>& destination) {
