@@ -2,13 +2,15 @@
 #include "app/album_commands.h"
 #include "app/backup_commands.h"
 #include "app/browse_command.h"
+#include "app/manual_backup_command.h"
 #include "app/timeline_command.h"
 #include "app/transfers_command.h"
 #include "app/host.h"
 
 int main(int argc, char** argv) {
     std::vector<host::Command> commands{host::browseCommand(), host::timelineCommand(), host::transfersCommand(),
-                                        host::albumsCommand(), host::photoFolderCommand()};
+                                        host::albumsCommand(), host::photoFolderCommand(),
+                                        host::manualBackupCommand()};
     for (auto& command : host::backupCommands()) commands.push_back(std::move(command));
     return host::run(argc, argv, commands);
 }

@@ -107,8 +107,10 @@ public:
     // The library-changed notification of assetsLibrary().
     void assetsLibraryChanged(const platform::Notification& notification);
 
-private:
+protected:
     AssetsLibraryWatcher() = default;
+
+private:
     struct PreparePass;
 
     void enumAllGroupsAndAssetsForWatch();

@@ -9,6 +9,7 @@
 #include "backup/BackupScreens.h"
 #include "backup/BackupUploadServices.h"
 #include "backup/PhotoAutoBackupService.h"
+#include "backup/PhotoManualBackupService.h"
 #include "platform/device/photo_authorization.h"
 #include "platform/ui/application_delegate.h"
 #include "files/FileSystemManager.h"
@@ -165,6 +166,15 @@ void CloudVeltoServices::doLogin() {
     UserManager::instance().doLogin(nullptr);
 }
 
+void CloudVeltoServices::initManualBackupUserData() {
+    AppDelegateServices::initManualBackupUserData();
+    PhotoManualBackupService::instance().initUserData();
+}
+
+void CloudVeltoServices::clearManualBackupUserData() {
+    AppDelegateServices::clearManualBackupUserData();
+    PhotoManualBackupService::instance().clearUserData();
+}
 
 void CloudVeltoServices::initAutoBackupService() {
     AppDelegateServices::initAutoBackupService();

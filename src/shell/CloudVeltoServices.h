@@ -32,6 +32,8 @@ public:
     bool isTransientUpload(const void* task) override;
     std::string uploadTaskName(const void* task) override;
     void doLogin() override;
+    void initManualBackupUserData() override;
+    void clearManualBackupUserData() override;
     void initAutoBackupService() override;
     void starWatchDefaultAssetGroup(int groupType) override;
     void photoBackupPerformFetch(std::function<void(platform::ui::BackgroundFetchResult)> completion) override;
