@@ -7,6 +7,7 @@
 #include "CmnLib/AnimationBlocks.h"
 #include "backup/BackupScreens.h"
 #include "backup/PhotoAutoBackupService.h"
+#include "backup/screens/PhotoBackupSettingViewController.h"
 #include "platform/device/device.h"
 #include "platform/device/photo_library.h"
 #include "platform/foundation/dispatch.h"
@@ -14,6 +15,9 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/button.h"
+#include "platform/ui/navigation_bar.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -156,6 +160,21 @@ void PhotoBackUpViewController::viewWillAppear(bool animated) {
     setTitle("照片备份");
     checkPhotoBackupCount();
     addNotify();
+    buildRightItems();
+}
+
+void PhotoBackUpViewController::buildRightItems() {
+    auto settingView = std::make_shared<platform::ui::View>(platform::Rect{0, 0, 40, 40});
+    auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom);
+    button->setImage(platform::Image::named("backup_setting"));
+    button->setImage(platform::Image::named("backup_setting_hi"), platform::ui::ControlState::Highlighted);
+    button->setFrame(settingView->bounds());
+    std::weak_ptr<PhotoBackUpViewController> weak = std::static_pointer_cast<PhotoBackUpViewController>(shared_from_this());
+    button->addTarget(shared_from_this(), "clickSetting:", platform::ui::ControlEvents::TouchUpInside, [weak](auto&&...) {
+        if (auto self = weak.lock()) self->clickSetting();
+    });
+    settingView->addSubview(button);
+    navigationItem()->setRightBarButtonItems({std::make_shared<platform::ui::BarButtonItem>(settingView)});
 }
 
 void PhotoBackUpViewController::viewDidAppear(bool animated) {
@@ -463,6 +482,11 @@ void PhotoBackUpViewController::deleteBackupedLocalAssets() {
                 self.navigationController()->pushViewController(BackupedAssetListWorkerViewController::initAssetList(), true);
         },
         *this);
+}
+
+void PhotoBackUpViewController::clickSetting() {
+    if (const auto navigation = navigationController())
+        navigation->pushViewController(PhotoBackupSettingViewController::initSetting(false), true);
 }
 
 // --- Notifications.

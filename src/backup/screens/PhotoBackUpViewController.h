@@ -88,6 +88,7 @@ public:
 
     void autoBackupSwtich(platform::ui::Switch& sender);
     void deleteBackupedLocalAssets();
+    void clickSetting();
 
     void addNotify();
     void removeNotify();
@@ -127,6 +128,7 @@ public:
 private:
     void showTimeLine(std::optional<platform::Date> backupDate);
     void runRowAction(const std::string& selector);
+    void buildRightItems();
 
     std::optional<PhotoCellItem> autoBackupItem_, manulBackupItem_, checkBackupItem_, deleteBackupItem_;
     std::vector<std::shared_ptr<void>> notifyTokens_;
