@@ -6,8 +6,11 @@
 
 #include "backup/PhotoAutoBackupService.h"
 #include "backup/PhotoManualBackupService.h"
+#include "backup/screens/BackupGroupSelectViewController.h"
 #include "platform/device/device.h"
 #include "platform/ui/control.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/label.h"
 #include "platform/ui/switch.h"
 #include "platform/ui/view.h"
@@ -94,6 +97,11 @@ void PhotoBackupSettingViewController::loadView() {
     bind(switch2G, "swtich2GAction:", &PhotoBackupSettingViewController::swtich2GAction);
     bind(switchVideo, "switchVideoAction:", &PhotoBackupSettingViewController::switchVideoAction);
     bind(switchCharge, "switchChargeAction:", &PhotoBackupSettingViewController::switchChargeAction);
+    auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
+    tap->addTarget(shared_from_this(), [weak](platform::ui::GestureRecognizer&) {
+        if (auto self = weak.lock()) self->selectGroupAction();
+    });
+    DirView->addGestureRecognizer(tap);
 }
 
 void PhotoBackupSettingViewController::viewDidLoad() {
@@ -142,6 +150,11 @@ void PhotoBackupSettingViewController::adjustManualBackupSubview() {
         shrink(viewTop, rows);
         view2g->setFrame(DirView->frame());
     }
+}
+
+void PhotoBackupSettingViewController::selectGroupAction() {
+    if (const auto navigation = navigationController())
+        navigation->pushViewController(std::make_shared<BackupGroupSelectViewController>(), true);
 }
 
 void PhotoBackupSettingViewController::swtich2GAction(platform::ui::Switch& sender) {

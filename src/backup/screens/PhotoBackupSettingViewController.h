@@ -25,6 +25,7 @@ public:
     void swtich2GAction(platform::ui::Switch& sender);
     void switchVideoAction(platform::ui::Switch& sender);
     void switchChargeAction(platform::ui::Switch& sender);
+    void selectGroupAction();
     void adjustSubview();
     void adjustManualBackupSubview();
 
