@@ -1,6 +1,7 @@
 // cloudvelto: runs the app the way a device simulator would.
 #include "app/album_commands.h"
 #include "app/backup_commands.h"
+#include "app/backup_screen_command.h"
 #include "app/browse_command.h"
 #include "app/manual_backup_command.h"
 #include "app/timeline_command.h"
@@ -10,7 +11,7 @@
 int main(int argc, char** argv) {
     std::vector<host::Command> commands{host::browseCommand(), host::timelineCommand(), host::transfersCommand(),
                                         host::albumsCommand(), host::photoFolderCommand(),
-                                        host::manualBackupCommand()};
+                                        host::manualBackupCommand(), host::photoBackupScreenCommand()};
     for (auto& command : host::backupCommands()) commands.push_back(std::move(command));
     return host::run(argc, argv, commands);
 }

@@ -113,6 +113,8 @@ void BackupGroupSelectViewController::viewWillAppear(bool animated) {
     setTitle("选择要备份的相册");
     bCurGroupsLoad = false;
     addNotify();
+    Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(
+        std::static_pointer_cast<platform::ui::ViewController>(shared_from_this()), true, {}, Util::defaultNavigationBarImage());
     bGroupEnum = false;
     getAssetsGroup();
     PhotoAutoBackupService::instance().LoadCurWatchGroups();

@@ -155,6 +155,8 @@ void PhotoBackUpViewController::viewDidLoad() {
 
 void PhotoBackUpViewController::viewWillAppear(bool animated) {
     CloudBaseController::viewWillAppear(animated);
+    Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(std::static_pointer_cast<platform::ui::ViewController>(shared_from_this()), false, {},
+                                                                   Util::defaultNavigationBarImage());
     if (const auto navigation = navigationController(); navigation && navigation->topViewController().get() == this)
         navigation->setNavigationBarHidden(false, false);
     setTitle("照片备份");
@@ -169,6 +171,7 @@ void PhotoBackUpViewController::buildRightItems() {
     button->setImage(platform::Image::named("backup_setting"));
     button->setImage(platform::Image::named("backup_setting_hi"), platform::ui::ControlState::Highlighted);
     button->setFrame(settingView->bounds());
+    button->setAccessibilityLabel("设置");
     std::weak_ptr<PhotoBackUpViewController> weak = std::static_pointer_cast<PhotoBackUpViewController>(shared_from_this());
     button->addTarget(shared_from_this(), "clickSetting:", platform::ui::ControlEvents::TouchUpInside, [weak](auto&&...) {
         if (auto self = weak.lock()) self->clickSetting();

@@ -111,6 +111,8 @@ void PhotoBackupSettingViewController::viewDidLoad() {
 
 void PhotoBackupSettingViewController::viewWillAppear(bool animated) {
     CloudBaseController::viewWillAppear(animated);
+    Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(
+        std::static_pointer_cast<platform::ui::ViewController>(shared_from_this()), false, {}, Util::defaultNavigationBarImage());
     auto& service = PhotoAutoBackupService::instance();
     switch2G->setOn(service.supportNetWorkType() == 1, false);
     switchVideo->setOn((service.ignoreAssetOption() & 1U) == 0, false);
