@@ -2,6 +2,7 @@
 #include "app/album_commands.h"
 #include "app/apps_command.h"
 #include "app/backup_commands.h"
+#include "app/backup_screen_command.h"
 #include "app/browse_command.h"
 #include "app/manual_backup_command.h"
 #include "app/timeline_command.h"
@@ -12,7 +13,8 @@
 int main(int argc, char** argv) {
     std::vector<host::Command> commands{host::browseCommand(), host::timelineCommand(), host::transfersCommand(),
                                         host::albumsCommand(), host::photoFolderCommand(),
-                                        host::manualBackupCommand(), host::appsCommand()};
+                                        host::manualBackupCommand(), host::appsCommand(),
+                                        host::photoBackupScreenCommand()};
     for (auto& command : host::backupCommands()) commands.push_back(std::move(command));
     commands.push_back(host::photoTabCommand());
     return host::run(argc, argv, commands);

@@ -49,7 +49,7 @@ void SegmentedControl::insert(Segment segment, std::int64_t index) {
     addSubview(segment.imageView);
     addSubview(segment.label);
     segments_.insert(segments_.begin() + at, std::move(segment));
-    if (selected_ != kNoSegment && selected_ >= at) ++selected_;
+    if (selected_ != kNoSegment && selected_ >= at) assignSelected(selected_ + 1);
     refresh();
 }
 
@@ -73,9 +73,9 @@ void SegmentedControl::removeSegmentAtIndex(std::int64_t index, bool) {
     at->imageView->removeFromSuperview();
     segments_.erase(at);
     if (selected_ == index)
-        selected_ = kNoSegment;
+        assignSelected(kNoSegment);
     else if (selected_ > index)
-        --selected_;
+        assignSelected(selected_ - 1);
     refresh();
 }
 
@@ -128,8 +128,13 @@ double SegmentedControl::widthForSegmentAtIndex(std::int64_t index) const {
 void SegmentedControl::setSelectedSegmentIndex(std::int64_t index) {
     CV_ASSERT_MAIN_THREAD();
     if (index != kNoSegment && !valid(index)) return;
-    selected_ = index;
+    assignSelected(index);
     refresh();
+}
+
+void SegmentedControl::assignSelected(std::int64_t index) {
+    selected_ = index;
+    selectedIndex_.set(index);
 }
 
 void SegmentedControl::setMomentary(bool momentary) {

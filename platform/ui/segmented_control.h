@@ -1,6 +1,7 @@
 // Segmented controls: a row of segments, each a title or an image, at most one selected. A tap on
 // an enabled segment selects it and sends value-changed (when the selection changed, or always
-// for a momentary control, which then shows no selection again). Selecting in code sends nothing.
+// for a momentary control, which then shows no selection again). Selecting in code sends no
+// action; the observable selected index tells every change.
 // Each segment's title is a label inside the control, so the outline lists it and the UI driver
 // finds it. Main thread only.
 #pragma once
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/observable.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
@@ -58,6 +60,9 @@ public:
     // kNoSegment or an index; others are ignored.
     std::int64_t selectedSegmentIndex() const { return selected_; }
     void setSelectedSegmentIndex(std::int64_t index);
+    // The selected index, told on every change: a tap, a change in code, or a segment inserted or
+    // removed before it.
+    Observable<std::int64_t, ObserveMode::OnChange>& selectedSegmentIndexProperty() { return selectedIndex_; }
     bool isMomentary() const { return momentary_; }
     void setMomentary(bool momentary);
 
@@ -93,9 +98,11 @@ private:
     void insert(Segment segment, std::int64_t index);
     bool valid(std::int64_t index) const { return index >= 0 && index < numberOfSegments(); }
     void refresh();
+    void assignSelected(std::int64_t index);
 
     std::vector<Segment> segments_;
     std::int64_t selected_ = kNoSegment;
+    Observable<std::int64_t, ObserveMode::OnChange> selectedIndex_{kNoSegment};
     bool momentary_ = false;
     Font titleFont_ = Font::system(13);
     std::optional<Color> normalTitleColor_, selectedTitleColor_;

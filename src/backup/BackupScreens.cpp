@@ -4,7 +4,14 @@
 #include "platform/ui/navigation_controller.h"
 #include "storage/Util.h"
 
-PhotoBackUpViewController::PhotoBackUpViewController() { setTitle("相册备份"); }
+namespace {
+PhotoBackUpScreenMaker& photoBackUpScreenMaker() {
+    static PhotoBackUpScreenMaker maker;
+    return maker;
+}
+}  // namespace
+
+void setPhotoBackUpScreenMaker(PhotoBackUpScreenMaker maker) { photoBackUpScreenMaker() = std::move(maker); }
 
 std::shared_ptr<BackupedAssetListWorkerViewController> BackupedAssetListWorkerViewController::initAssetList() {
     auto list = std::make_shared<BackupedAssetListWorkerViewController>();
@@ -14,8 +21,9 @@ std::shared_ptr<BackupedAssetListWorkerViewController> BackupedAssetListWorkerVi
 
 void openBackupScreen(BackupScreen screen) {
     const auto isShown = [screen](const std::shared_ptr<platform::ui::ViewController>& top) {
-        return screen == BackupScreen::PhotoBackUp ? std::dynamic_pointer_cast<PhotoBackUpViewController>(top) != nullptr
-                                                   : std::dynamic_pointer_cast<BackupedAssetListWorkerViewController>(top) != nullptr;
+        if (!top) return false;
+        if (screen == BackupScreen::PhotoBackUp) return photoBackUpScreenMaker().isOne && photoBackUpScreenMaker().isOne(*top);
+        return std::dynamic_pointer_cast<BackupedAssetListWorkerViewController>(top) != nullptr;
     };
     if (isShown(Util::rootViewBaseController())) return;
     Util::popToRootViewController(false);
@@ -23,10 +31,12 @@ void openBackupScreen(BackupScreen screen) {
     const auto navigation = base ? base->navigationController() : nullptr;
     if (!navigation) return;
     std::shared_ptr<platform::ui::ViewController> next;
-    if (screen == BackupScreen::PhotoBackUp)
-        next = std::make_shared<PhotoBackUpViewController>();
-    else
+    if (screen == BackupScreen::PhotoBackUp) {
+        if (photoBackUpScreenMaker().make) next = photoBackUpScreenMaker().make();
+    } else {
         next = BackupedAssetListWorkerViewController::initAssetList();
+    }
+    if (!next) return;
     navigation->pushViewController(std::move(next), true);
 }
 

@@ -1,19 +1,23 @@
-// The photo backup home screen and the list of backed-up photos, in the least form the backup
-// engine needs until the backup screens land: plain screens that note how they were made. The
-// invitation, the storage proposal and an opened local notification open them on the main
-// navigation. Main thread.
+// The backup screens the backup engine opens: the photo backup home screen, made by the screens
+// library above this one through the maker it installs at start, and the list of backed-up photos
+// (a least form that notes how it was made). The invitation, the storage proposal and an opened
+// local notification open them on the main navigation. Main thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/foundation/value.h"
 
 #include "platform/ui/view_controller.h"
 
-class PhotoBackUpViewController : public platform::ui::ViewController {
-public:
-    PhotoBackUpViewController();
+// Makes the photo backup home screen, and tells whether a screen is one.
+struct PhotoBackUpScreenMaker {
+    std::function<std::shared_ptr<platform::ui::ViewController>()> make;
+    std::function<bool(const platform::ui::ViewController&)> isOne;
 };
+// Installed by the screens library at start; empty makers (the default) make no home screen.
+void setPhotoBackUpScreenMaker(PhotoBackUpScreenMaker maker);
 
 class BackupedAssetListWorkerViewController : public platform::ui::ViewController {
 public:

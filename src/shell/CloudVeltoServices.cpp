@@ -10,6 +10,7 @@
 #include "backup/BackupUploadServices.h"
 #include "backup/PhotoAutoBackupService.h"
 #include "backup/PhotoManualBackupService.h"
+#include "backup/screens/BackupScreensSetup.h"
 #include "platform/device/photo_authorization.h"
 #include "platform/ui/application_delegate.h"
 #include "files/FileSystemManager.h"
@@ -78,6 +79,8 @@ CloudVeltoServices::CloudVeltoServices() {
     installBackupUploadServices();
     // The transfer list's backup rows reach both backup services through this.
     transfer_backup::setPhotoBackup(std::make_shared<TransferListPhotoBackup>());
+    // The backup engine opens the photo backup home screen through this maker.
+    installBackupScreens();
     // Uploads into the cloud photo folder ask the photo service hub for this month's folder.
     upload_services::setDefaultPhotoFolder(PhotoServiceCenter::sharedInstance());
     // Finished uploads with an album go into it; the transfer hub takes this one when it is made.

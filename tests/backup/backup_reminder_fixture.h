@@ -11,6 +11,8 @@
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "backup/BackupScreens.h"
+#include "backup/screens/BackupScreensSetup.h"
+#include "backup/screens/PhotoBackUpViewController.h"
 #include "platform/device/local_notification.h"
 #include "platform/device/photo_library.h"
 #include "platform/foundation/file_manager.h"
@@ -36,6 +38,7 @@ class BackupScreenStage {
 public:
     BackupScreenStage() {
         platform::ui::Screen::main().selectDevice("phone");
+        installBackupScreens();
         window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
         navigation = std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
         window->setRootViewController(navigation);
@@ -48,6 +51,7 @@ public:
     }
     ~BackupScreenStage() {
         Util::setUIHooks({});
+        setPhotoBackUpScreenMaker({});
         window->setHidden(true);
         platform::LocalNotificationCenter::cancelAllLocalNotifications();
         platform::ui::ApplicationLoop::instance().reset();

@@ -1,0 +1,11 @@
+// The host's "photobackup": opens the photo backup home screen on the main navigation, as a backup
+// reminder does. Main thread.
+#pragma once
+
+#include "app/host.h"
+
+namespace host {
+
+Command photoBackupScreenCommand();
+
+}  // namespace host

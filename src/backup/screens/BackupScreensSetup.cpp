@@ -1,0 +1,13 @@
+#include "backup/screens/BackupScreensSetup.h"
+
+#include <memory>
+
+#include "backup/BackupScreens.h"
+#include "backup/screens/PhotoBackUpViewController.h"
+
+void installBackupScreens() {
+    setPhotoBackUpScreenMaker({[] { return std::make_shared<PhotoBackUpViewController>(); },
+                               [](const platform::ui::ViewController& screen) {
+                                   return dynamic_cast<const PhotoBackUpViewController*>(&screen) != nullptr;
+                               }});
+}
