@@ -78,15 +78,18 @@ TEST_F(FavoritedListTest, KeptFilesSortByNameAndADeletedRecordLosesItsDownloadAn
     EXPECT_EQ(screen->fileLists.size(), 2u);
     EXPECT_TRUE(FavoritedFileCache::currentCache().hasCacheForFileId(keptA->fileId));
 
-    // "确定": the record, its row, its favourite download and its local file go at once.
+    // "确定": the record, its row, its favourite download and its local file go.
     platform::RunLoop::main().post([this] { ui().tap("确定"); });
     screen->toolbarItemClicked(FavoritedListController_old::kTagDelete, nullptr);
     ASSERT_EQ(screen->fileLists.size(), 1u);
     EXPECT_EQ(screen->fileLists.front()->fileName, "b.bin");
     EXPECT_EQ(screen->myTableView->numberOfRowsInSection(0), 2);
-    EXPECT_FALSE(FavoritedFileCache::currentCache().hasCacheForFileId(keptA->fileId));
-    EXPECT_FALSE(hub().favoriteDownloadManager()->_GetDownloadTaskByFileId(keptA->fileId));
-    EXPECT_FALSE(platform::fs::exists(*path));
+    // The record, the download and its file go with the download's own report, which reaches the main
+    // thread after the question closed.
+    EXPECT_TRUE(runMainUntil([&] {
+        return !FavoritedFileCache::currentCache().hasCacheForFileId(keptA->fileId) &&
+               !hub().favoriteDownloadManager()->_GetDownloadTaskByFileId(keptA->fileId) && !platform::fs::exists(*path);
+    }));
     EXPECT_EQ(screen->fbState(), 0);
 }
 
