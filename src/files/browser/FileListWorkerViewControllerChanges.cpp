@@ -17,6 +17,9 @@
 #include "files/StarFileManager.h"
 #include "files/browser/CloudFileItem.h"
 #include "files/browser/FileListWorkerViewController.h"
+#include "CloudAPI/Classes/CAGroupSpaceRecords.h"
+#include "files/browser/GroupSpaceListManager.h"
+#include "files/browser/HandOffScreens.h"
 #include "files/browser/SecurityFileListWorkerViewController.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -30,10 +33,6 @@
 
 namespace {
 
-// The results of creating and cancelling a folder's group space.
-constexpr const char* kFileListNewGroupSpace = "NEWCREATEGROUPSPACENOTIFICATION";
-constexpr const char* kFileListCancelGroupSpace = "CANCELGROUPSPACENOTIFICATION";
-constexpr const char* kFileListGroupSpaceError = "GROUPSPACEERROR";
 constexpr const char* kFileListSafeQuestionPage = "https://m.cloudvelto.example/toSetQuestion.action";
 
 std::int64_t fileListErrorCode(const platform::Notification& note, const char* key) {
@@ -84,8 +83,8 @@ void FileListWorkerViewController::addNotification() {
         {FSMCancelFileListNotification, &FileListWorkerViewController::cancelFileListNotification},
         {SETSTARFILENOTIFICATION, &FileListWorkerViewController::setStarFileResult},
         {CANCELSTARFILENOTIFICATION, &FileListWorkerViewController::cancelStarFileResult},
-        {kFileListNewGroupSpace, &FileListWorkerViewController::createGroupSpaceRecode},
-        {kFileListCancelGroupSpace, &FileListWorkerViewController::cancelGroupSpaceRecode},
+        {NEWCREATEGROUPSPACENOTIFICATION, &FileListWorkerViewController::createGroupSpaceRecode},
+        {CANCELGROUPSPACENOTIFICATION, &FileListWorkerViewController::cancelGroupSpaceRecode},
         {FSMRenameFileAlreadyExitNotification, &FileListWorkerViewController::renameFileAlreadyExit},
         {FSMRenameFileTextAuditErrorNotification, &FileListWorkerViewController::renameFileTextAuditError},
     };
@@ -235,8 +234,14 @@ void FileListWorkerViewController::cancelStarFileResult(const platform::Notifica
 
 void FileListWorkerViewController::createGroupSpaceRecode(const platform::Notification& note) {
     hideWaitProgress();
-    switch (fileListErrorCode(note, kFileListGroupSpaceError)) {
+    switch (fileListErrorCode(note, GROUPSPACEERROR)) {
     case 0:
+        // The new group space's file screen, then its member picker over it.
+        if (const auto navigation = navigationController()) {
+            const auto space = note.userInfo.at(GROUPSPACEVALUE).asObject<CARespGetNewGroupSpaceInfo>();
+            navigation->pushViewController(std::make_shared<NewSpaceFileManageController>(space), false);
+            navigation->pushViewController(std::make_shared<CreateSpaceSelectMemberViewController>(space), true);
+        }
         break;
     case 6000:
         showFailToast("创建群空间数目超出限制");
@@ -258,7 +263,7 @@ void FileListWorkerViewController::createGroupSpaceRecode(const platform::Notifi
 
 void FileListWorkerViewController::cancelGroupSpaceRecode(const platform::Notification& note) {
     hideWaitProgress();
-    if (fileListErrorCode(note, kFileListGroupSpaceError) != 0) {
+    if (fileListErrorCode(note, GROUPSPACEERROR) != 0) {
         fileListBottomToast("取消群空间失败");
         return;
     }

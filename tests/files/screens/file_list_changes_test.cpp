@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CAGroupSpaceRecords.h"
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
@@ -20,6 +21,7 @@
 #include "files/StarFileManager.h"
 #include "files/browser/CloudFileItem.h"
 #include "files/browser/FileListWorkerViewController.h"
+#include "files/browser/HandOffScreens.h"
 #include "files/browser/SecurityFileListWorkerViewController.h"
 #include "files/screens/oper_screens_support.h"
 #include "platform/foundation/notification_center.h"
@@ -296,6 +298,24 @@ TEST_F(FileListChangesTest, NameAndGroupSpaceResultsShowTheirMessages) {
         EXPECT_NE(ui.findByText(c.text), nullptr);
         ui.advance(3);
     }
+    // Created: the group space's file screen, then its member picker on top.
+    const auto navigation = screen->navigationController();
+    ASSERT_TRUE(navigation);
+    const auto space = std::make_shared<CARespGetNewGroupSpaceInfo>();
+    space->groupSpaceId = 31;
+    screen->showWaitProgress("正在创建群空间");
+    platform::NotificationCenter::defaultCenter().post("NEWCREATEGROUPSPACENOTIFICATION", nullptr,
+                                                       {{"GROUPSPACEVALUE", space}});
+    EXPECT_FALSE(screen->isWaitProgressShown());
+    const auto screens = navigation->viewControllers();
+    ASSERT_GE(screens.size(), 3u);
+    const auto picker = std::dynamic_pointer_cast<CreateSpaceSelectMemberViewController>(screens.back());
+    const auto files = std::dynamic_pointer_cast<NewSpaceFileManageController>(screens[screens.size() - 2]);
+    ASSERT_TRUE(picker && files);
+    EXPECT_EQ(picker->space, space);
+    EXPECT_EQ(files->listSpaceInf, space);
+    navigation->popToViewController(*screen, false);
+    ui.advance(0.5);
 
     // Cancelling the open folder's group space clears its mark.
     openOperations(*screen, 0);
