@@ -4,10 +4,13 @@
 
 #include "backup/BackupScreens.h"
 #include "backup/screens/PhotoBackUpViewController.h"
+#include "photos/timeline/DateImageListWorkerViewController.h"
 
 void installBackupScreens() {
     setPhotoBackUpScreenMaker({[] { return std::make_shared<PhotoBackUpViewController>(); },
                                [](const platform::ui::ViewController& screen) {
                                    return dynamic_cast<const PhotoBackUpViewController*>(&screen) != nullptr;
                                }});
+    // The photo grid's empty state opens the same home screen.
+    DateImageListWorkerViewController::setBackupHomeFactory([] { return std::make_shared<PhotoBackUpViewController>(); });
 }

@@ -1,4 +1,5 @@
-// Installs the makers through which the backup engine below reaches the backup screens.
+// Installs the makers through which the backup engine and the photo grid below reach the backup
+// screens.
 #pragma once
 
 void installBackupScreens();

@@ -7,6 +7,7 @@
 
 #include "../backup_reminder_fixture.h"
 #include "backup/PhotoAutoBackupService.h"
+#include "backup/screens/BackupScreensSetup.h"
 #include "backup/screens/PhotoBackUpViewController.h"
 #include "platform/device/battery.h"
 #include "platform/foundation/date.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/switch.h"
+#include "photos/timeline/DateImageListWorkerViewController.h"
 
 namespace {
 
@@ -192,6 +194,19 @@ TEST_F(PhotoBackUpHomeTest, TurningTheSwitchOnWithoutBackgroundRefreshLeavesItOf
     EXPECT_FALSE(toggle->isOn());
     // The rows were built again: the manual row stays.
     EXPECT_EQ(rowTitles().size(), 4U);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BackupScreensSetupTest, ThePhotoGridsEmptyStateOpensTheHomeScreen) {
+    DateImageListWorkerViewController::setBackupHomeFactory(nullptr);
+    EXPECT_EQ(DateImageListWorkerViewController::makeBackupHome(), nullptr);
+    installBackupScreens();
+    EXPECT_NE(std::dynamic_pointer_cast<PhotoBackUpViewController>(DateImageListWorkerViewController::makeBackupHome()),
+              nullptr);
+    DateImageListWorkerViewController::setBackupHomeFactory(nullptr);
 }
 
 }  // namespace
