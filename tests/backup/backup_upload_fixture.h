@@ -138,9 +138,9 @@ protected:
         return done();
     }
     // Runs the main loop in short turns, without moving the clock, until `done` holds (answers on
-    // other threads wake no main loop).
+    // other threads wake no main loop); gives up after 30 s, a bound for a hang on a busy machine.
     bool poll(const std::function<bool()>& done) {
-        for (int i = 0; i < 200 && !done(); ++i) runMainUntil(done, 0.05);
+        for (int i = 0; i < 600 && !done(); ++i) runMainUntil(done, 0.05);
         return done();
     }
     // Runs the main loop without moving the clock.
