@@ -6,6 +6,7 @@
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespFile.h"
 #include "UI/CommonUI/BaseListController/BaseListWorkerAdapter.h"
+#include "UI/CommonUI/BaseListController/MultiSelectScreenEvents.h"
 #include "files/FileSystemManager.h"
 #include "files/browser/CloudFileItem.h"
 #include "files/browser/CloudFileListWorker.h"
@@ -195,34 +196,10 @@ std::vector<platform::ui::IndexPath> FileListWorkerViewController::getSelectPath
 }
 
 void FileListWorkerViewController::onSelectItem(const platform::ui::IndexPath& indexPath, bool) {
-    if (!selectable->getSelectedIndexs().empty())
-        addOperToolView();
-    else
-        removeOperToolView();
-    scrollToRowAtIndexPath(indexPath, platform::ui::TableView::ScrollPosition::None, true);
+    followMultiSelection(*this, indexPath);
 }
 
-void FileListWorkerViewController::onSelectUIEvent(std::int64_t event) {
-    switch (event) {
-    case 0:
-        cancelMutilSelect();
-        break;
-    case 1:
-        selectable->selectAllItem(true);
-        if (!selectable->getSelectedIndexs().empty()) {
-            addOperToolView();
-            CloudListWorkerViewController::reloadData();
-        }
-        break;
-    case 2:
-        selectable->selectAllItem(false);
-        removeOperToolView();
-        CloudListWorkerViewController::reloadData();
-        break;
-    default:
-        break;
-    }
-}
+void FileListWorkerViewController::onSelectUIEvent(std::int64_t event) { routeMultiSelectEvent(*this, event); }
 
 void FileListWorkerViewController::didMoveToParentViewController(platform::ui::ViewController* parent) {
     CloudListWorkerViewController::didMoveToParentViewController(parent);

@@ -5,6 +5,7 @@
 
 #include "UI/CommonUI/BaseListController/BackgroundScaleButton.h"
 #include "UI/CommonUI/BaseListController/BaseListWorkerAdapter.h"
+#include "UI/CommonUI/BaseListController/MultiSelectScreenEvents.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "UI/CommonUI/alerts/CloudActionSheet.h"
 #include "files/FileOper.h"
@@ -430,34 +431,10 @@ void TransferListWorkerViewController::didClickAutoBackupIcon(const std::shared_
 }
 
 void TransferListWorkerViewController::onSelectItem(const IndexPath& indexPath, bool) {
-    if (!selectable->getSelectedIndexs().empty())
-        addOperToolView();
-    else
-        removeOperToolView();
-    scrollToRowAtIndexPath(indexPath, platform::ui::TableView::ScrollPosition::None, true);
+    followMultiSelection(*this, indexPath);
 }
 
-void TransferListWorkerViewController::onSelectUIEvent(std::int64_t event) {
-    switch (event) {
-    case 0:
-        cancelMutilSelect();
-        break;
-    case 1:
-        selectable->selectAllItem(true);
-        if (!selectable->getSelectedIndexs().empty()) {
-            addOperToolView();
-            CloudListWorkerViewController::reloadData();
-        }
-        break;
-    case 2:
-        selectable->selectAllItem(false);
-        removeOperToolView();
-        CloudListWorkerViewController::reloadData();
-        break;
-    default:
-        break;
-    }
-}
+void TransferListWorkerViewController::onSelectUIEvent(std::int64_t event) { routeMultiSelectEvent(*this, event); }
 
 // --- Hub notifications
 
