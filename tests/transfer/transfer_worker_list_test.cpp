@@ -7,6 +7,8 @@
 
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "UI/CommonUI/BaseListController/SingleSelectItem.h"
+#include "UI/CommonUI/widgets/AsyncImageView.h"
+#include "CmnLib/LocalURLCache.h"
 #include "files/FileOper.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -14,6 +16,7 @@
 #include "transfer/engine/DownloadObject.h"
 #include "transfer/screens/TransferListPhotoBackupRows.h"
 #include "transfer/screens/TransferRightMaskViewController.h"
+#include "transfer/screens/UploadListCell.h"
 #include "transfer_worker_list_support.h"
 
 using Types = std::vector<std::uint64_t>;
@@ -394,6 +397,64 @@ TEST_F(TransferWorkerListTest, TheAutomaticRowStaysWhilePausedByTheUserAndNamesI
     backup->autoEnabled = false;
     postAutoReport(0, 0, 0);
     EXPECT_FALSE(screen->emptyTipView()->isHidden());
+}
+
+TEST_F(TransferWorkerListTest, AnUploadRowShowsTheLibraryAssetOnlyWhenTheTaskHasNoPictureOfItsOwn) {
+    struct Shown {
+        std::string url;
+        std::shared_ptr<AsyncImageView> view;
+        bool preLoad = false, withDefault = true, thumbnail = false;
+    };
+    std::vector<Shown> shown;
+    const auto worker = std::make_shared<TransferListItemWorker>(nullptr);
+    const auto cachedAsset = std::string("assets-library://asset/asset.JPG?id=C2&ext=JPG");
+    const auto picture = platform::Image::fromColor({1, 0, 0, 1}, platform::Size{8, 6});
+    const auto png = picture.encodePNG();
+    ASSERT_FALSE(png.empty());
+    LocalURLCache::sharedLocalURLCache().cacheDataWithURL(platform::Data(png.begin(), png.end()),
+                                                          cachedAsset + "&thumbnail=YES");
+    struct Case {
+        std::string url;
+        bool presenter;
+        bool expectAsset;
+    };
+    for (const Case& one : {Case{"assets-library://asset/asset.JPG?id=B1&ext=JPG", true, true},
+                            Case{cachedAsset, true, false},
+                            Case{"file://" + home() + "/plain.jpg", true, false},
+                            Case{"assets-library://asset/asset.JPG?id=B1&ext=JPG", false, false}}) {
+        SCOPED_TRACE(one.url + (one.presenter ? "" : " (no presenter)"));
+        shown.clear();
+        if (one.presenter) {
+            TransferListItemWorker::setLocalAssetPresenter(
+                [&shown](const std::string& url, const std::shared_ptr<AsyncImageView>& view, bool preLoad,
+                         const platform::Image& defaultImage, bool thumbnail) {
+                    shown.push_back({url, view, preLoad, static_cast<bool>(defaultImage), thumbnail});
+                });
+        } else {
+            TransferListItemWorker::setLocalAssetPresenter(nullptr);
+        }
+        const auto task = UploadObject::initWithURL(one.url, 0, nullptr);
+        const auto row = std::make_shared<TransferListItemWorkerData>();
+        row->transferTask = task;
+        const auto cell = std::dynamic_pointer_cast<UploadListCell>(worker->newItemView({}));
+        ASSERT_TRUE(cell);
+        worker->updateItem(cell, row);
+        if (!one.expectAsset) {
+            EXPECT_TRUE(shown.empty());
+            // The task's own thumbnail, or its file-type icon.
+            const auto icon = one.url == cachedAsset ? picture : task->getThumbnail();
+            EXPECT_EQ(cell->iconView->image().pixelWidth(), icon.pixelWidth());
+            EXPECT_EQ(cell->iconView->image().pixelHeight(), icon.pixelHeight());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].url, one.url);
+        EXPECT_EQ(shown[0].view, cell->iconView);
+        EXPECT_TRUE(shown[0].preLoad);
+        EXPECT_FALSE(shown[0].withDefault);
+        EXPECT_TRUE(shown[0].thumbnail);
+    }
+    TransferListItemWorker::setLocalAssetPresenter(nullptr);
 }
 
 }  // namespace workerlisttest
