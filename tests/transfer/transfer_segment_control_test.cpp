@@ -68,6 +68,8 @@ TEST_F(TransferSegmentControlTest, TheSettingsOpenTheUploadListFirstAndTheStripM
     postQos(1);
     EXPECT_EQ(title->frame().height(), titleHeight + 53);
     EXPECT_TRUE(ui().findByText("极速传输中..."));
+    ASSERT_TRUE(control.qosImgView);
+    EXPECT_EQ(control.qosImgView->image().pixelWidth(), 62);   // 31 points at twice the scale
     EXPECT_EQ(page->myTableView->frame().y(), table.y() + 53);
     EXPECT_EQ(page->myTableView->frame().height(), table.height() - 53);
     postQos(1);   // already shown

@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "CmnLib/LocalURLCache.h"
+#include "UI/CommonUI/BaseListController/BackgroundScaleButton.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "UI/CommonUI/BaseListController/SingleSelectItem.h"
 #include "UI/CommonUI/widgets/AsyncImageView.h"
-#include "CmnLib/LocalURLCache.h"
 #include "files/FileOper.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -50,6 +51,17 @@ TEST(TransferListRowsTest, StateTextsPercentAndOperationsFollowTheTaskState) {
                             Case{false, 4, {103, 101}}, Case{true, 1, {101}}})
         EXPECT_EQ(TransferListWorker::transferOperTypes(one.download, one.state), one.operations)
             << (one.download ? "download " : "upload ") << one.state;
+}
+
+TEST_F(TransferWorkerListFixture, EveryStateAndOptionBarIconIsAResource) {
+    using W = TransferListItemWorker;
+    std::vector<std::string> names{"toolbar_trans_start", "toolbar_trans_pause", "toolbar_selectall", "toolbar_cancel",
+                                   "toolbar_trans_del"};
+    for (std::int64_t state = 0; state <= 7; ++state) {
+        for (const auto& name : {W::stateImageForUploadState(state), W::stateImageForDownloadState(state, std::nullopt)})
+            if (name) names.push_back(*name);
+    }
+    for (const auto& name : names) EXPECT_TRUE(platform::Image::named(name)) << name;
 }
 
 class TransferWorkerListTest : public TransferWorkerListFixture {
@@ -243,6 +255,9 @@ TEST_F(TransferWorkerListTest, TheMenuReportsItsTagsAndZeroForAnyOther) {
 TEST_F(TransferWorkerListTest, TheToolButtonTogglesTheMenuWhichOffersPauseOrStartAll) {
     const auto screen = showList();
     ASSERT_EQ(screen->getTopRightBarItems().size(), 2u);
+    // The button's icon and background come from the app's resources.
+    EXPECT_EQ(screen->topToolBtn->image().pixelWidth(), 44);
+    EXPECT_TRUE(screen->topToolBtn->scaleBgImgView()->image());
     screen->toolbarItemClicked(TransferListWorkerViewController::kToolButtonTag);
     const auto menu = screen->rightMaskView();
     ASSERT_TRUE(menu->view()->superview());
