@@ -426,6 +426,7 @@ TEST_F(TransferWorkerListTest, AnUploadRowShowsTheLibraryAssetOnlyWhenTheTaskHas
     const auto picture = platform::Image::fromColor({1, 0, 0, 1}, platform::Size{8, 6});
     const auto png = picture.encodePNG();
     ASSERT_FALSE(png.empty());
+    LocalURLCache::sharedLocalURLCache().initCache();   // in this test's sandbox
     LocalURLCache::sharedLocalURLCache().cacheDataWithURL(platform::Data(png.begin(), png.end()),
                                                           cachedAsset + "&thumbnail=YES");
     struct Case {
