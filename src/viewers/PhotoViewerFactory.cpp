@@ -5,6 +5,7 @@
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "transfer/screens/MediaOpenManager.h"
+#include "transfer/screens/TransferListWorker.h"
 #include "viewers/BrowserPhoto.h"
 #include "viewers/CloudPhotoBrowser.h"
 #include "viewers/CloudPhotoBrowserVariants.h"
@@ -31,6 +32,7 @@ std::shared_ptr<CloudPhotoBrowser> photoViewerOfKind(MediaOpenManager::PhotoView
 namespace PhotoViewerFactory {
 
 void install() {
+    TransferListItemWorker::setLocalAssetPresenter(&BrowserPhoto::showLocalAsset);
     MediaOpenManager::setPhotoViewerFactory(
         [](const MediaOpenManager::PhotoViewerOpening& opening) -> std::shared_ptr<platform::ui::ViewController> {
             std::vector<std::shared_ptr<BrowserPhoto>> photos;
@@ -46,6 +48,7 @@ void install() {
 
 void uninstall() {
     MediaOpenManager::setPhotoViewerFactory(nullptr);
+    TransferListItemWorker::setLocalAssetPresenter(nullptr);
 }
 
 }  // namespace PhotoViewerFactory

@@ -63,11 +63,18 @@ TEST_F(TransferSegmentControlTest, TheSettingsOpenTheUploadListFirstAndTheStripM
     EXPECT_EQ(control.indicator()->frame().width(), title->bounds().width() / 2);
     EXPECT_TRUE(ui().findByText("上传列表"));
 
+    // The title view sits below the navigation bar, the table below the title view.
+    const auto bar = navigation->navigationBar();
+    EXPECT_EQ(title->frame().y(), bar->convertRectToView(bar->bounds(), page->view().get()).maxY());
+    EXPECT_EQ(page->myTableView->frame().y(), title->frame().maxY());
+    EXPECT_EQ(page->myTableView->frame().maxY(), page->view()->bounds().height());
     const double titleHeight = title->frame().height();
     const auto table = page->myTableView->frame();
     postQos(1);
     EXPECT_EQ(title->frame().height(), titleHeight + 53);
     EXPECT_TRUE(ui().findByText("极速传输中..."));
+    ASSERT_TRUE(control.qosImgView);
+    EXPECT_EQ(control.qosImgView->image().pixelWidth(), 62);   // 31 points at twice the scale
     EXPECT_EQ(page->myTableView->frame().y(), table.y() + 53);
     EXPECT_EQ(page->myTableView->frame().height(), table.height() - 53);
     postQos(1);   // already shown
@@ -81,8 +88,8 @@ TEST_F(TransferSegmentControlTest, TheSettingsOpenTheUploadListFirstAndTheStripM
     EXPECT_EQ(page->myTableView->frame().height(), table.height());
     EXPECT_FALSE(ui().findByText("极速传输中..."));
 
-    // The other segment replaces the page.
-    control.selectSegment(1);
+    // Tapping the other segment's title replaces the page.
+    ui().tapAt(*title, {title->bounds().width() * 3 / 4, title->bounds().height() / 2});
     EXPECT_EQ(control.selectedIndex(), 1);
     ASSERT_FALSE(navigation->viewControllers().empty());
     EXPECT_EQ(navigation->viewControllers().back()->className(), "DonwLoadListController_iPad");

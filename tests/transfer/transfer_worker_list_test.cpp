@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "CmnLib/LocalURLCache.h"
+#include "UI/CommonUI/BaseListController/BackgroundScaleButton.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "UI/CommonUI/BaseListController/SingleSelectItem.h"
+#include "UI/CommonUI/widgets/AsyncImageView.h"
 #include "files/FileOper.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -14,6 +17,7 @@
 #include "transfer/engine/DownloadObject.h"
 #include "transfer/screens/TransferListPhotoBackupRows.h"
 #include "transfer/screens/TransferRightMaskViewController.h"
+#include "transfer/screens/UploadListCell.h"
 #include "transfer_worker_list_support.h"
 
 using Types = std::vector<std::uint64_t>;
@@ -47,6 +51,17 @@ TEST(TransferListRowsTest, StateTextsPercentAndOperationsFollowTheTaskState) {
                             Case{false, 4, {103, 101}}, Case{true, 1, {101}}})
         EXPECT_EQ(TransferListWorker::transferOperTypes(one.download, one.state), one.operations)
             << (one.download ? "download " : "upload ") << one.state;
+}
+
+TEST_F(TransferWorkerListFixture, EveryStateAndOptionBarIconIsAResource) {
+    using W = TransferListItemWorker;
+    std::vector<std::string> names{"toolbar_trans_start", "toolbar_trans_pause", "toolbar_selectall", "toolbar_cancel",
+                                   "toolbar_trans_del"};
+    for (std::int64_t state = 0; state <= 7; ++state) {
+        for (const auto& name : {W::stateImageForUploadState(state), W::stateImageForDownloadState(state, std::nullopt)})
+            if (name) names.push_back(*name);
+    }
+    for (const auto& name : names) EXPECT_TRUE(platform::Image::named(name)) << name;
 }
 
 class TransferWorkerListTest : public TransferWorkerListFixture {
@@ -240,6 +255,9 @@ TEST_F(TransferWorkerListTest, TheMenuReportsItsTagsAndZeroForAnyOther) {
 TEST_F(TransferWorkerListTest, TheToolButtonTogglesTheMenuWhichOffersPauseOrStartAll) {
     const auto screen = showList();
     ASSERT_EQ(screen->getTopRightBarItems().size(), 2u);
+    // The button's icon and background come from the app's resources.
+    EXPECT_EQ(screen->topToolBtn->image().pixelWidth(), 44);
+    EXPECT_TRUE(screen->topToolBtn->scaleBgImgView()->image());
     screen->toolbarItemClicked(TransferListWorkerViewController::kToolButtonTag);
     const auto menu = screen->rightMaskView();
     ASSERT_TRUE(menu->view()->superview());
@@ -394,6 +412,65 @@ TEST_F(TransferWorkerListTest, TheAutomaticRowStaysWhilePausedByTheUserAndNamesI
     backup->autoEnabled = false;
     postAutoReport(0, 0, 0);
     EXPECT_FALSE(screen->emptyTipView()->isHidden());
+}
+
+TEST_F(TransferWorkerListTest, AnUploadRowShowsTheLibraryAssetOnlyWhenTheTaskHasNoPictureOfItsOwn) {
+    struct Shown {
+        std::string url;
+        std::shared_ptr<AsyncImageView> view;
+        bool preLoad = false, withDefault = true, thumbnail = false;
+    };
+    std::vector<Shown> shown;
+    const auto worker = std::make_shared<TransferListItemWorker>(nullptr);
+    const auto cachedAsset = std::string("assets-library://asset/asset.JPG?id=C2&ext=JPG");
+    const auto picture = platform::Image::fromColor({1, 0, 0, 1}, platform::Size{8, 6});
+    const auto png = picture.encodePNG();
+    ASSERT_FALSE(png.empty());
+    LocalURLCache::sharedLocalURLCache().initCache();   // in this test's sandbox
+    LocalURLCache::sharedLocalURLCache().cacheDataWithURL(platform::Data(png.begin(), png.end()),
+                                                          cachedAsset + "&thumbnail=YES");
+    struct Case {
+        std::string url;
+        bool presenter;
+        bool expectAsset;
+    };
+    for (const Case& one : {Case{"assets-library://asset/asset.JPG?id=B1&ext=JPG", true, true},
+                            Case{cachedAsset, true, false},
+                            Case{"file://" + home() + "/plain.jpg", true, false},
+                            Case{"assets-library://asset/asset.JPG?id=B1&ext=JPG", false, false}}) {
+        SCOPED_TRACE(one.url + (one.presenter ? "" : " (no presenter)"));
+        shown.clear();
+        if (one.presenter) {
+            TransferListItemWorker::setLocalAssetPresenter(
+                [&shown](const std::string& url, const std::shared_ptr<AsyncImageView>& view, bool preLoad,
+                         const platform::Image& defaultImage, bool thumbnail) {
+                    shown.push_back({url, view, preLoad, static_cast<bool>(defaultImage), thumbnail});
+                });
+        } else {
+            TransferListItemWorker::setLocalAssetPresenter(nullptr);
+        }
+        const auto task = UploadObject::initWithURL(one.url, 0, nullptr);
+        const auto row = std::make_shared<TransferListItemWorkerData>();
+        row->transferTask = task;
+        const auto cell = std::dynamic_pointer_cast<UploadListCell>(worker->newItemView({}));
+        ASSERT_TRUE(cell);
+        worker->updateItem(cell, row);
+        if (!one.expectAsset) {
+            EXPECT_TRUE(shown.empty());
+            // The task's own thumbnail, or its file-type icon.
+            const auto icon = one.url == cachedAsset ? picture : task->getThumbnail();
+            EXPECT_EQ(cell->iconView->image().pixelWidth(), icon.pixelWidth());
+            EXPECT_EQ(cell->iconView->image().pixelHeight(), icon.pixelHeight());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].url, one.url);
+        EXPECT_EQ(shown[0].view, cell->iconView);
+        EXPECT_TRUE(shown[0].preLoad);
+        EXPECT_FALSE(shown[0].withDefault);
+        EXPECT_TRUE(shown[0].thumbnail);
+    }
+    TransferListItemWorker::setLocalAssetPresenter(nullptr);
 }
 
 }  // namespace workerlisttest

@@ -7,7 +7,11 @@
 #include "storage/Util.h"
 #include "storage/UtilUI.h"
 #include "support/sandbox_fixture.h"
+#include "transfer/engine/UploadObject.h"
+#include "transfer/screens/TransferListWorker.h"
+#include "transfer/screens/UploadListCell.h"
 #include "viewers/BrowserPhoto.h"
+#include "viewers/PhotoViewerFactory.h"
 
 namespace {
 
@@ -83,6 +87,18 @@ TEST_F(ShowLocalAssetTest, MissingOrRefusedPhotosShowTheDefaultAndTheirToastUnle
     platform::PhotoLibrary::setDeviceFolder(platform::fs::join(sandbox.home(), "no-library"));
     ASSERT_TRUE(showAndWait(assetURL, false, fallback, false));
     EXPECT_TRUE(ui.findByText(BrowserPhoto::kLocalPhotoErrorText));
+}
+
+TEST_F(ShowLocalAssetTest, InstalledViewersShowTheLibraryPhotoOfAnUploadRow) {
+    PhotoViewerFactory::install();
+    const auto worker = std::make_shared<TransferListItemWorker>(nullptr);
+    const auto cell = std::dynamic_pointer_cast<UploadListCell>(worker->newItemView({}));
+    ASSERT_TRUE(cell);
+    const auto row = std::make_shared<TransferListItemWorkerData>();
+    row->transferTask = UploadObject::initWithURL(assetURL, 0, nullptr);
+    worker->updateItem(cell, row);
+    EXPECT_TRUE(runMainUntil([&] { return cell->iconView->image().pixelWidth() == 40; }, 30));
+    PhotoViewerFactory::uninstall();
 }
 
 }  // namespace

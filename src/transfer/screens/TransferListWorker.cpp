@@ -6,6 +6,7 @@
 
 #include "CmnLib/UIUtil.h"
 #include "UI/CommonUI/BaseListController/SingleSelectItem.h"
+#include "UI/CommonUI/widgets/AsyncImageView.h"
 #include "UI/CommonUI/widgets/ProgressViews.h"
 #include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "files/FileOper.h"
@@ -153,6 +154,35 @@ void TransferListItemWorker::setDownloadIconView(const std::shared_ptr<platform:
     cell->iconView->setImage(platform::Image::named(files.getIconWithFile(task, 0)));
 }
 
+namespace {
+
+TransferListItemWorker::LocalAssetPresenter& transferListLocalAssetPresenter() {
+    static TransferListItemWorker::LocalAssetPresenter presenter;
+    return presenter;
+}
+
+}  // namespace
+
+void TransferListItemWorker::setLocalAssetPresenter(LocalAssetPresenter presenter) {
+    transferListLocalAssetPresenter() = std::move(presenter);
+}
+
+void TransferListItemWorker::setUploadIconView(const std::shared_ptr<platform::ui::TableViewCell>& view,
+                                               const UploadObject& task) {
+    const auto cell = std::dynamic_pointer_cast<UploadListCell>(view);
+    if (!cell || !cell->iconView) return;
+    const auto thumbnail = task.getThumbnail();
+    cell->iconView->setImage(thumbnail);
+    const auto url = task.fileURL();
+    const auto& present = transferListLocalAssetPresenter();
+    if (!present || !url || !url->starts_with(std::string(RemoteImageView::kAssetsLibraryScheme) + ":")) return;
+    // getThumbnail falls back to the file-type icon when the task has no picture of its own.
+    const auto typeIcon = platform::Image::named(FileSystemManager::instance().getIconByName(task.fileName()));
+    if (thumbnail && !thumbnail.isSame(typeIcon)) return;
+    if (const auto imageView = std::dynamic_pointer_cast<AsyncImageView>(cell->iconView))
+        present(*url, imageView, true, platform::Image{}, true);
+}
+
 void TransferListItemWorker::updateItem(const ViewPtr& view, const ObjectPtr& data) {
     const auto cell = std::dynamic_pointer_cast<UploadListCell>(view);
     const auto model = std::dynamic_pointer_cast<TransferListItemWorkerData>(data);
@@ -199,7 +229,7 @@ void TransferListItemWorker::updateItem(const ViewPtr& view, const ObjectPtr& da
         created = download->createDownloadDate();
     } else if (const auto upload = std::dynamic_pointer_cast<UploadObject>(model->transferTask)) {
         cell->selectButton->setHidden(false);
-        cell->iconView->setImage(upload->getThumbnail());
+        setUploadIconView(cell, *upload);
         state = upload->state();
         text = stateTextForUploadState(state, upload->uploadError());
         textColor = textColorForUploadState(state);

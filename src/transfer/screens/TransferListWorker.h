@@ -17,8 +17,10 @@
 #include "files/OperDelegate.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/geometry.h"
+#include "platform/graphics/image.h"
 #include "platform/ui/table_view_cell.h"
 
+class AsyncImageView;
 class DownloadObject;
 class SingleSelectItemData;
 class SingleSelectItemWorkerData;
@@ -126,6 +128,16 @@ public:
     static std::string sizeText(std::int64_t current, std::int64_t size);
 
     void setDownloadIconView(const std::shared_ptr<platform::ui::TableViewCell>& cell, const DownloadObject& task);
+
+    // Shows a photo-library asset in an image view: address, view, pre-load flag, default image
+    // (none: empty), thumbnail flag. Installed by the viewers at start; without one, upload rows of
+    // library photos keep the task's own thumbnail.
+    using LocalAssetPresenter = std::function<void(const std::string& url, const std::shared_ptr<AsyncImageView>& view,
+                                                   bool preLoad, const platform::Image& defaultImage, bool showThumbnail)>;
+    static void setLocalAssetPresenter(LocalAssetPresenter presenter);
+    // An upload row's icon: the task's thumbnail, or the library asset when the task has no picture
+    // of its own (only the file-type icon) and its source is an "assets-library" address.
+    static void setUploadIconView(const std::shared_ptr<platform::ui::TableViewCell>& cell, const UploadObject& task);
 
     std::weak_ptr<TransferListItemWorkerDelegate> iwDelegate;
     platform::Size fileNameSize;

@@ -1,15 +1,18 @@
 // What the two tablet transfer pages share: 450 × 400 in a popover, 60-point rows, the light blue
 // background, the empty tip 450 wide, the tablet row layout, the switcher's title view (when the
-// transfer switcher gives one) above the table, and the select toggle that also shows or hides the
-// operation view. `Base` is the list the page shows. Main thread only.
+// transfer switcher gives one) under the navigation bar and above the table, and the select toggle
+// that also shows or hides the operation view. `Base` is the list the page shows. Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "platform/graphics/color.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/view.h"
@@ -45,14 +48,17 @@ public:
         Base::viewDidAppear(animated);
         const auto switcher = this->getChangeView();
         if (!switcher) return;
+        // The switcher keeps the top the control gave it (the title bar's height), and never goes
+        // under a shown navigation bar the page's view runs beneath.
         platform::Rect top = switcher->frame();
-        top.origin.y = 0;
+        top.origin.y = std::max(top.origin.y, navigationBarBottom());
         switcher->setFrame(top);
         this->view()->addSubview(switcher);
+        // The table starts under the switcher and keeps its bottom.
         platform::Rect frame = this->myTableView->frame();
-        const double height = switcher->frame().size.height;
-        frame.origin.y = height;
-        frame.size.height -= height;
+        const double shift = top.maxY() - frame.origin.y;
+        frame.origin.y = top.maxY();
+        frame.size.height = std::max(0.0, frame.size.height - shift);
         this->myTableView->setFrame(frame);
         this->tableHeight = frame.size.height;
     }
@@ -72,4 +78,14 @@ public:
     std::string cellIdentifierAndNibName() override { return "UploadListCell_iPad"; }
 
     std::shared_ptr<platform::ui::View> titleView;
+
+private:
+    // The bottom of the shown navigation bar in the page's view; 0 when there is none.
+    double navigationBarBottom() {
+        const auto navigation = this->navigationController();
+        if (!navigation || !navigation->isViewLoaded()) return 0;
+        const auto& bar = navigation->navigationBar();
+        if (!bar || bar->isHidden() || !bar->superview()) return 0;
+        return std::max(0.0, bar->convertRectToView(bar->bounds(), this->view().get()).maxY());
+    }
 };

@@ -1,5 +1,6 @@
 #include "transfer/screens/UploadListCell.h"
 
+#include "UI/CommonUI/widgets/AsyncImageView.h"
 #include "UI/CommonUI/widgets/ProgressViews.h"
 #include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "platform/device/device.h"
@@ -41,7 +42,7 @@ std::shared_ptr<UploadListCell> uploadCellBuild(const std::string& identifier, d
     cell->selectButton->setImage(platform::Image::named("mutil_selected"), platform::ui::ControlState::Selected);
     cell->selectButton->setHidden(true);
     content.addSubview(cell->selectButton);
-    cell->iconView = std::make_shared<RemoteImageView>(Rect(40, 10, 40, 40));
+    cell->iconView = std::make_shared<AsyncImageView>(Rect(40, 10, 40, 40));
     cell->iconView->awakeFromNib();
     content.addSubview(cell->iconView);
     cell->oriNameLabelTop = 8;
