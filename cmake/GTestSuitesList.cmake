@@ -53,9 +53,9 @@ macro(add_entry)
     "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] TIMEOUT ${TIMEOUT} COST ${cost} LABELS ${exe_name})\n")
 endmacro()
 
-# Suites that assert on process-wide singletons another suite may have started (the network
-# monitor, the backup upload queues): each runs in a process of its own.
-set(alone_suites "^(NetWorkManagerTest|BackupUploadsTest)$")
+# Suites that assert on process-wide state another suite may have started (the network monitor,
+# the backup upload queues, the shell services' sign-in): each runs in a process of its own.
+set(alone_suites "^(NetWorkManagerTest|BackupUploadsTest|ListScreenPagingTest)$")
 
 set(group "")
 set(group_cost 0)
