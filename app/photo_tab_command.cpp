@@ -60,6 +60,12 @@ void showPhotoGrid() {
         std::cout << "no photo tab: run phototab first\n";
         return;
     }
+    // The menu covers the window while open: a person closes it before leaving the tab's page.
+    if (const auto root = std::dynamic_pointer_cast<AlbumContainerViewController>(stack->viewControllers().front());
+        root && root->albumMenuCtrl && root->albumMenuCtrl->view()->superview()) {
+        root->switchAlbumMenu();
+        platform::RunLoop::main().runUntil([&] { return !root->albumMenuCtrl->view()->superview(); }, 2);
+    }
     auto grid = DateImageListWorkerViewController::initLoadFolderId(DateImageListWorkerViewController::kAllImagesFolderId,
                                                                     DateImageListWorkerViewController::kImageSystemFolderId);
     stack->setNavigationBarHidden(false);
