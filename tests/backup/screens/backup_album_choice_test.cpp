@@ -2,6 +2,8 @@
 // announces, and the pop-up when photo access is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -96,19 +98,16 @@ TEST_F(BackupAlbumChoiceTest, TheCameraRollComesFirstAndSwitchesFollowTheWatched
     auto removed = platform::NotificationCenter::defaultCenter().observe(UMDidRemoveAssetsGroupFinishedNotification, nullptr,
                                                                         record("remove"));
     auto added = platform::NotificationCenter::defaultCenter().observe(UMDidAddAssetsGroupNotification, nullptr, record("add"));
+    // Each call posts its kind (a removal may be announced more than once, and late).
+    const auto count = [&](const std::string& what) {
+        std::lock_guard lock(mutex);
+        return std::count(posted.begin(), posted.end(), what);
+    };
     screen->setLibrarySelectAlbum(screen->fileList.back());
-    {
-        std::lock_guard lock(mutex);
-        ASSERT_FALSE(posted.empty());
-        EXPECT_EQ(posted.front(), "remove");
-        posted.clear();
-    }
+    EXPECT_GE(count("remove"), 1);
+    EXPECT_EQ(count("add"), 0);
     screen->setLibrarySelectAlbum(screen->fileList.front());
-    {
-        std::lock_guard lock(mutex);
-        ASSERT_FALSE(posted.empty());
-        EXPECT_EQ(posted.front(), "add");
-    }
+    EXPECT_EQ(count("add"), 1);
     removed.reset();
     added.reset();
 
