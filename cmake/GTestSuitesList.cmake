@@ -54,9 +54,9 @@ macro(add_entry)
 endmacro()
 
 # Suites that assert on process-wide state another suite may have started (the network monitor,
-# the backup upload queues and services, the shell services' sign-in): each runs in a process of
+# the upload and backup queues and services, the shell services' sign-in): each runs in a process of
 # its own.
-set(alone_suites "^(NetWorkManagerTest|BackupUploadsTest|ListScreenPagingTest|NewestCloudPhotoTest)$")
+set(alone_suites "^(NetWorkManagerTest|BackupUploadsTest|ListScreenPagingTest|NewestCloudPhotoTest|UploadListTest)$")
 
 set(group "")
 set(group_cost 0)
