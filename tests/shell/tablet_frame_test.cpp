@@ -136,6 +136,7 @@ TEST_F(TabletFrameTest, TheFrameIsTheDetailOwnerAtTheRootAndStartsOnThePersonalS
     EXPECT_EQ(master()->detailViewController, detail());
     EXPECT_TRUE(std::dynamic_pointer_cast<FileManagerViewController_iPad>(content()));
     EXPECT_EQ(tipShown(), "uploadTip");
+    EXPECT_DOUBLE_EQ(detail()->foldTipView->subviews().front()->frame().width(), 120);   // the bundle's picture
     EXPECT_TRUE(detail()->isNavigationBarHidden());
     EXPECT_EQ(titleAlphas(), highlighted(0));
     EXPECT_EQ(master()->toolView->curTabButton(), master()->cloudBtn);
