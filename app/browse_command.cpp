@@ -100,6 +100,7 @@ void browse(const std::string& command) {
         browseList(folder);
         return;
     }
+    if (!table && folder == FileBrowserController::kRootFolderId && browseCloudSection()) return;
     std::shared_ptr<FileBrowserController> screen;
     if (platform::Device::isTablet())
         screen = FileManagerViewController_iPad::initLoadFolderId(folder, 0);

@@ -4,11 +4,15 @@
 #include <memory>
 
 #include "files/screens/CloudRootViewController.h"
+#include "files/screens/FileManagerViewController_iPad.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/window.h"
 #include "shell/CloudMainController.h"
+#include "shell/CloudVeltoViewController_iPad.h"
+#include "shell/MainViewController_iPad.h"
+#include "UI/CommonUI/popups/ToolView.h"
 #include "shell/TabMainViewController.h"
 #include "storage/Util.h"
 
@@ -38,6 +42,29 @@ bool browseCloudTab() {
     const auto table = list->dataTableView();
     std::cout << ": " << list->dataListSource.size() << " entries"
               << (table && table->tableFooterView() ? ", more to load" : "") << "\n";
+    return true;
+}
+
+bool browseCloudSection() {
+    const auto window = Util::mainWindow();
+    const auto frame =
+        window ? std::dynamic_pointer_cast<CloudVeltoViewController_iPad>(window->rootViewController()) : nullptr;
+    if (!frame || !frame->rootViewController_ipad) return false;
+    if (frame->presentedViewController()) frame->dismissViewController(false);
+    const auto master = frame->rootViewController_ipad;
+    master->click_clound();
+    master->toolView->changTabBtn(master->cloudBtn);
+    const auto list = std::dynamic_pointer_cast<FileManagerViewController_iPad>(
+        master->nav ? master->nav->topViewController() : nullptr);
+    if (!list) return false;
+    // The list asks for its folder once it has appeared; then its answer.
+    auto& loop = platform::RunLoop::main();
+    loop.runUntil([&] { return list->reloading || list->curListTask || !list->fileLists.empty(); }, kCloudTabSeconds);
+    loop.runUntil([&] { return !list->reloading && !list->curListTask; }, kCloudTabSeconds);
+    std::cout << "browsing folder " << FileListWorkerViewController::kRootFolderId;
+    if (!list->title().empty()) std::cout << " \"" << list->title() << "\"";
+    std::cout << ": " << list->fileLists.size() << " entries"
+              << (list->myTableView->tableFooterView() ? ", more to load" : "") << "\n";
     return true;
 }
 

@@ -156,7 +156,7 @@ void CloudService::install(httplib::Server& server) {
         {"POST", "/searchFile.action", Access::session, op(&CloudService::searchFile)},
     };
     for (auto family : {shareListRoutes, groupRoutes, groupMemberRoutes, photoRoutes, contactsRoutes, fileChangeRoutes,
-                        transferRoutes, recycleBinRoutes, shareRoutes, previewRoutes, messageRoutes, rewardRoutes, userActionRoutes, microblogRoutes, clientRoutes, splashRoutes}) {
+                        transferRoutes, recycleBinRoutes, shareRoutes, previewRoutes, messageRoutes, rewardRoutes, userActionRoutes, microblogRoutes, clientRoutes, splashRoutes, promotionRoutes}) {
         std::vector<Route> more = family(*this);
         routes.insert(routes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }
@@ -227,7 +227,8 @@ void CloudService::handle(const httplib::Request& request, httplib::Response& re
         response.status = 500;
         answer = errorAnswer("InternalError", error.what());
     }
-    if (!answer.empty()) response.set_content(answer, kXmlType);
+    if (!answer.empty())
+        response.set_content(answer, response.status == 200 && !route.contentType.empty() ? route.contentType : kXmlType);
 }
 
 void CloudService::record(const httplib::Request& request) {
@@ -402,12 +403,12 @@ std::string CloudService::getUserInfo(Call& call) {
         .finish();
 }
 
-std::string CloudService::profileAnswer(const User& user) {
+std::string CloudService::profileAnswer(const User& user, const Call& call) {
     const Profile& p = user.profile;
     return XmlWriter()
         .open("userExt")
         .text("loginName", user.loginName)
-        .text("headPortraitUrl", p.headPortraitUrl)
+        .text("headPortraitUrl", hostAddress(call, p.headPortraitUrl))
         .text("nickname", p.nickname)
         .text("gender", p.gender)
         .text("birthday", p.birthday)
@@ -421,7 +422,7 @@ std::string CloudService::profileAnswer(const User& user) {
 }
 
 std::string CloudService::getUserInfoExt(Call& call) {
-    return profileAnswer(currentUser(call));
+    return profileAnswer(currentUser(call), call);
 }
 
 std::string CloudService::updateUserInfoExt(Call& call) {
@@ -442,7 +443,7 @@ std::string CloudService::updateUserInfoExt(Call& call) {
         profile.safeMobile = std::move(*mobile);
     }
     store_.setProfile(user.id, profile);
-    return profileAnswer(user);
+    return profileAnswer(user, call);
 }
 
 std::string CloudService::getBatchUserInfo(Call& call) {
@@ -455,7 +456,7 @@ std::string CloudService::getBatchUserInfo(Call& call) {
             xml.open("user")
                 .text("userAccount", user->loginName)
                 .text("nickname", user->profile.nickname)
-                .text("headPortraitUrl", user->profile.headPortraitUrl)
+                .text("headPortraitUrl", hostAddress(call, user->profile.headPortraitUrl))
                 .close();
         }
         start = end + 1;

@@ -71,6 +71,7 @@ struct Route {
     Access access;
     std::function<std::string(Call&)> operation;
     bool clientFacts = true;  // the fixed client parameters are required (not for streamed bodies)
+    std::string contentType{};  // of a successful answer; empty: XML
 };
 
 // The families of operations beyond sign-in, user information and listing, one file each.
@@ -91,6 +92,12 @@ std::vector<Route> microblogRoutes(CloudService& service);     // microblog bind
 std::vector<Route> clientRoutes(CloudService& service);        // client, splash, version and miscellaneous operations
 
 std::vector<Route> splashRoutes(CloudService& service);      // the splash publication
+std::vector<Route> promotionRoutes(CloudService& service);   // head pictures, promotion pages, advertisement icon (with the splash)
+
+// A PNG of `width` × `height` in one RGB colour, with a white band across the middle when `band`.
+std::string plainPng(int width, int height, std::uint8_t red, std::uint8_t green, std::uint8_t blue, bool band);
+// An address the service hands out: a path ("/...") becomes an address on the host the request came to.
+std::string hostAddress(const Call& call, const std::string& address);
 
 // The operator's web sign-in page ("/client/tobraLogin.action"); before any handler of every path.
 using WebSignIn = std::function<std::optional<SessionGrant>(const std::string& loginName, const std::string& password)>;
@@ -159,7 +166,7 @@ private:
     std::string getUserInfoExt(Call& call);
     std::string updateUserInfoExt(Call& call);
     std::string getBatchUserInfo(Call& call);
-    static std::string profileAnswer(const User& user);
+    static std::string profileAnswer(const User& user, const Call& call);
     // Files and folders (cloud_files.cpp).
     std::string listFiles(Call& call);
     std::string listMediaFiles(Call& call);

@@ -1,6 +1,8 @@
-// The service's splash publication on its web host: the configuration document
+// The service's publications on its web host: the splash configuration document
 // "/include/splash/splashconfig.xml", one image document per entry, and the splash images (PNGs
-// drawn here) with their MD5 digests. Addresses in the documents name the host the request came to.
+// drawn here) with their MD5 digests; the accounts' head pictures ("/include/portrait/<login>.png"),
+// the two promotion pages the phone frame opens (free traffic, the 10 TB offer) and the icon of the
+// start-up advertisement. Addresses in the documents name the host the request came to.
 #include "server/cloud_service.h"
 
 #include <httplib.h>
@@ -129,6 +131,15 @@ std::string md5Hex(const std::string& bytes) {
 
 std::string hostUrl(const Call& call) { return "http://" + call.request.get_header_value("Host"); }
 
+constexpr const char* kPromotionHtmlType = "text/html; charset=utf-8";
+constexpr const char* kPromotionPngType = "image/png";
+
+std::string promotionPage(const char* title, const char* text) {
+    return std::string("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") + title +
+           "</title></head>\n<body><h1>" + title + "</h1><p>" + text + "</p></body></html>\n";
+}
+
+
 std::string configDocument(Call& call) {
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<splashconfigs>\n  <lastupdated>") + kStamp +
            "</lastupdated>\n  <splashconfig>\n    <url>" + hostUrl(call) +
@@ -146,6 +157,32 @@ std::string imageDocument(Call& call) {
 
 }  // namespace
 
+std::string plainPng(int width, int height, std::uint8_t red, std::uint8_t green, std::uint8_t blue, bool band) {
+    std::string raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);   // no filter
+        const bool white = band && y > height * 2 / 5 && y < height * 3 / 5;
+        for (int x = 0; x < width; ++x) {
+            raw.push_back(static_cast<char>(white ? 255 : red));
+            raw.push_back(static_cast<char>(white ? 255 : green));
+            raw.push_back(static_cast<char>(white ? 255 : blue));
+        }
+    }
+    std::string png{"\x89PNG\r\n\x1a\n", 8};
+    std::string header;
+    put32(header, static_cast<std::uint32_t>(width));
+    put32(header, static_cast<std::uint32_t>(height));
+    header += std::string{"\x08\x02\x00\x00\x00", 5};   // 8-bit RGB
+    chunk(png, "IHDR", header);
+    chunk(png, "IDAT", zlibStored(raw));
+    chunk(png, "IEND", {});
+    return png;
+}
+
+std::string hostAddress(const Call& call, const std::string& address) {
+    return address.starts_with('/') ? hostUrl(call) + address : address;
+}
+
 std::vector<Route> splashRoutes(CloudService&) {
     std::vector<Route> routes{
         {"GET", "/include/splash/splashconfig.xml", Access::open, configDocument, false},
@@ -155,6 +192,23 @@ std::vector<Route> splashRoutes(CloudService&) {
         routes.push_back({"GET", std::string("/include/splash/images/") + kImages[i].key + ".png", Access::open,
                           [i](Call&) { return png(i); }, false});
     return routes;
+}
+
+std::vector<Route> promotionRoutes(CloudService&) {
+    return {
+        {"GET", "/include/portrait/demo.png", Access::open,
+         [](Call&) { return plainPng(96, 96, 240, 150, 60, false); }, false, kPromotionPngType},
+        {"GET", "/include/portrait/friend.png", Access::open,
+         [](Call&) { return plainPng(96, 96, 90, 170, 110, false); }, false, kPromotionPngType},
+        {"GET", "/include/ad/advertisement2.png", Access::open,
+         [](Call&) { return plainPng(100, 100, 230, 70, 60, true); }, false, kPromotionPngType},
+        {"GET", "/zhuanti/liuliang2014/wap/index.html", Access::open,
+         [](Call&) { return promotionPage("赠送流量", "分享云盘给好友，双方都可获赠手机流量。"); }, false,
+         kPromotionHtmlType},
+        {"GET", "/zhuanti/10T/index.jsp", Access::open,
+         [](Call&) { return promotionPage("10T免费空间", "登录客户端即可领取10T免费空间。"); }, false,
+         kPromotionHtmlType},
+    };
 }
 
 }  // namespace emu

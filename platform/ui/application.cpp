@@ -7,6 +7,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/autorotation.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/main_thread.h"
 #include "platform/ui/screen.h"
@@ -116,7 +117,11 @@ void Application::windowShown(Window& window) {
     windows.insert(at, &window);
     if (!state_->orientationAnnounced) {
         state_->orientationAnnounced = true;
-        RunLoop::main().post([] { NotificationCenter::defaultCenter().post(kDeviceOrientationDidChangeNotification); });
+        // The root hears the orientation question once the device reports how it is held.
+        RunLoop::main().post([] {
+            deviceDidTurn(Screen::main().orientation());
+            NotificationCenter::defaultCenter().post(kDeviceOrientationDidChangeNotification);
+        });
     }
 }
 

@@ -17,11 +17,11 @@
 #include "platform/graphics/color.h"
 #include "platform/net/reachability_monitor.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/split_view_controller.h"
 #include "platform/ui/window.h"
 #include "shell/AnimatedNavigationController.h"
 #include "shell/AppDelegateServices.h"
 #include "shell/CloudMainController.h"
+#include "shell/CloudVeltoViewController_iPad.h"
 #include "shell/base/IconTitleConfirmViewController.h"
 #include "shell/base/PopViewManager.h"
 #include "shell/SplashImageManager.h"
@@ -160,10 +160,7 @@ void CloudVeltoAppDelegate::loadMainInterface() {
     window_->setBackgroundColor(platform::Color::white());
     if (viewController_) return;
     if (isTablet()) {
-        auto split = std::make_shared<platform::ui::SplitViewController>();
-        split->setViewControllers({std::make_shared<platform::ui::ViewController>(),
-                                   std::make_shared<platform::ui::ViewController>()});
-        viewController_ = std::move(split);
+        viewController_ = CloudVeltoViewController_iPad::load();
     } else {
         viewController_ = std::make_shared<AnimatedNavigationController>(std::make_shared<CloudMainController>());
     }

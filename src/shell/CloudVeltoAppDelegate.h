@@ -68,7 +68,7 @@ public:
     static std::string channelId();
 
     // The main interface: the window at the screen's bounds and its root, on phones an animated
-    // navigation controller over the main controller, on tablets a split controller.
+    // navigation controller over the main controller, on tablets the split frame.
     void loadMainInterface();
 
     // ApplicationDelegate.

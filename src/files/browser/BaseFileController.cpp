@@ -64,7 +64,9 @@ CV_REGISTER_NIB("BaseFileController", [](const std::shared_ptr<platform::Object>
     auto bg = std::make_shared<platform::ui::View>(Rect(0, 0, bounds.size.width, kBaseFileHeaderHeight));
     bg->setBackgroundColor(Color::clear());
     bg->setUserInteractionEnabled(false);
+    bg->setAutoresizingMask(platform::ui::View::FlexibleWidth);   // as wide as the screen's view
     auto bgContent = std::make_shared<platform::ui::View>(bg->bounds());
+    bgContent->setAutoresizingMask(platform::ui::View::FlexibleWidth);
     bg->addSubview(bgContent);
     auto filter = std::make_shared<platform::ui::ImageView>();
     filter->setFrame({(bounds.size.width - 100) / 2, 160, 100, 100});
