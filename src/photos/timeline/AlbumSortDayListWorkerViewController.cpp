@@ -140,6 +140,8 @@ void AlbumSortDayListWorkerViewController::getCurrentDisplaySectionsResultBlock(
     std::vector<AlbumUpdateDataInfo> ranges;
     const auto table = dataTableView();
     if (table) {
+        // Rows reloaded just now are placed first.
+        table->layoutIfNeeded();
         for (const auto& path : table->indexPathsForVisibleRows()) {
             if (!ranges.empty() && ranges.back().sectionIndex == path.section) {
                 ranges.back().indexEnd = path.row * 4 + 3;
