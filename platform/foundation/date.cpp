@@ -1,6 +1,8 @@
 #include "platform/foundation/date.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -197,6 +199,68 @@ int Calendar::daysInMonth(Date date) const {
     cal->setTime(toUDate(date), status);
     const int days = cal->getActualMaximum(UCAL_DATE, status);
     return U_SUCCESS(status) ? days : 0;
+}
+
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+UCalendarDateFields calendarField(CalendarUnit unit) {
+    switch (unit) {
+    case CalendarUnit::Year: return UCAL_YEAR;
+    case CalendarUnit::Month: return UCAL_MONTH;
+    case CalendarUnit::WeekOfYear: return UCAL_WEEK_OF_YEAR;
+    case CalendarUnit::Day: return UCAL_DATE;
+    }
+    return UCAL_DATE;
+}
+
+}  // namespace
+
+void Calendar::setFirstWeekday(int weekday) {
+    if (weekday >= 1 && weekday <= 7) firstWeekday_ = weekday;
+}
+
+int Calendar::weekOfYear(Date date) const {
+    auto* cal = calendar(resolvedZone(zone_));
+    if (!cal) return 0;
+    cal->setFirstDayOfWeek(static_cast<UCalendarDaysOfWeek>(firstWeekday_));
+    UErrorCode status = U_ZERO_ERROR;
+    cal->setTime(toUDate(date), status);
+    const int week = cal->get(UCAL_WEEK_OF_YEAR, status);
+    cal->setFirstDayOfWeek(UCAL_SUNDAY);
+    return U_SUCCESS(status) ? week : 0;
+}
+
+Date Calendar::adding(Date date, CalendarUnit unit, std::int64_t amount) const {
+    auto* cal = calendar(resolvedZone(zone_));
+    if (!cal || amount == 0) return date;
+    if (amount > INT32_MAX || amount < INT32_MIN) return date;
+    const UDate start = toUDate(date);
+    UErrorCode status = U_ZERO_ERROR;
+    cal->setTime(start, status);
+    // A week is seven days, whatever the first weekday.
+    if (unit == CalendarUnit::WeekOfYear)
+        cal->add(UCAL_DATE, static_cast<int32_t>(amount * 7), status);
+    else
+        cal->add(calendarField(unit), static_cast<int32_t>(amount), status);
+    const UDate moved = cal->getTime(status);
+    return U_SUCCESS(status) ? fromUDate(start + (moved - std::floor(start))) : date;
+}
+
+std::int64_t Calendar::difference(Date from, Date to, CalendarUnit unit) const {
+    auto* cal = calendar(resolvedZone(zone_));
+    if (!cal) return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    cal->setTime(toUDate(from), status);
+    std::int64_t result = 0;
+    if (unit == CalendarUnit::WeekOfYear) {
+        result = cal->fieldDifference(toUDate(to), UCAL_DATE, status) / 7;
+    } else {
+        result = cal->fieldDifference(toUDate(to), calendarField(unit), status);
+    }
+    return U_SUCCESS(status) ? result : 0;
 }
 
 }  // namespace platform

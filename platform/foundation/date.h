@@ -2,6 +2,7 @@
 // Gregorian calendar of the device zone, and the HTTP "Date" header form.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,10 +53,19 @@ struct DateComponents {
     int weekday = 0;   // 1 = Sunday ... 7 = Saturday; ignored when making a date
 };
 
-// The Gregorian calendar in a zone (empty: the process default zone at each use).
+enum class CalendarUnit { Year, Month, WeekOfYear, Day };
+
+// The Gregorian calendar in a zone (empty: the process default zone at each use). Weeks start on
+// `firstWeekday` (1 = Sunday, the default); the first week of a year is the one holding 1 January.
+// A calendar object is not synchronised: set its first weekday before sharing it between threads.
 class Calendar {
 public:
     explicit Calendar(std::string zoneId = {});
+
+    const std::string& zone() const { return zone_; }
+    int firstWeekday() const { return firstWeekday_; }
+    // Values outside 1 ... 7 are ignored.
+    void setFirstWeekday(int weekday);
 
     DateComponents components(Date date) const;
     // Out-of-range fields carry over (day 32 of January is 1 February). nullopt when ICU refuses them.
@@ -66,9 +76,17 @@ public:
     bool isSameDay(Date a, Date b) const;
     // The number of days of the month the date falls in (28 ... 31); 0 when ICU refuses the zone.
     int daysInMonth(Date date) const;
+    // The week of the year (1 ... 53) by the first weekday; 0 when ICU refuses the zone.
+    int weekOfYear(Date date) const;
+    // `amount` whole units later (earlier when negative), keeping the wall-clock time; a day past
+    // the end of the new month is clamped (31 January + 1 month is 28 or 29 February).
+    Date adding(Date date, CalendarUnit unit, std::int64_t amount) const;
+    // Whole units from `from` to `to`: positive when `to` is later, truncated towards zero.
+    std::int64_t difference(Date from, Date to, CalendarUnit unit) const;
 
 private:
     std::string zone_;
+    int firstWeekday_ = 1;
 };
 
 }  // namespace platform

@@ -126,6 +126,12 @@ std::vector<std::shared_ptr<KestoLayoutConstraint>> KestoLayout::constraints(con
     return *list;
 }
 
+bool KestoLayout::remove(const View& owner, const std::shared_ptr<KestoLayoutConstraint>& constraint) {
+    auto* list = table().find(owner);
+    if (!list || !constraint) return false;
+    return std::erase(*list, constraint) > 0;
+}
+
 std::shared_ptr<KestoLayoutConstraint> KestoLayout::find(const View& owner, std::string_view identifier) {
     for (const auto& c : constraints(owner))
         if (c->identifier == identifier) return c;

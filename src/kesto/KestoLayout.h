@@ -42,6 +42,8 @@ public:
     // The owner's constraints, in the order added; constraints whose views are gone are dropped.
     static std::shared_ptr<KestoLayoutConstraint> add(const platform::ui::View& owner, KestoLayoutConstraint constraint);
     static std::vector<std::shared_ptr<KestoLayoutConstraint>> constraints(const platform::ui::View& owner);
+    // Takes the constraint (this very object) off the owner; false when the owner does not hold it.
+    static bool remove(const platform::ui::View& owner, const std::shared_ptr<KestoLayoutConstraint>& constraint);
     // The owner's first constraint with this identifier, or null.
     static std::shared_ptr<KestoLayoutConstraint> find(const platform::ui::View& owner, std::string_view identifier);
     // Places the views the owner's constraints name: sizes first (a "≥" size is at least the

@@ -6,7 +6,6 @@
 #include "platform/graphics/color.h"
 #include "platform/ui/view.h"
 
-CV_REGISTER_CLASS(PhotoListViewController, "PhotoListViewController", "UIViewController");
 CV_REGISTER_CLASS(AlbumListViewController, "AlbumListViewController", "UIViewController");
 
 PhotoTabPlaceholderPage::PhotoTabPlaceholderPage(std::string pageName) : pageName_(std::move(pageName)) {}

@@ -1,5 +1,5 @@
-// The two pages of the photo tab in their least form: plain pages that stand in for the personal
-// photos page and the albums page until those are built. Each holds the tab root weakly, to ask it
+// The albums page of the photo tab in its least form, a plain page until it is built; the photos
+// page is PhotoListViewController. Each holds the tab root weakly, to ask it
 // for its right-top view, and lends none. Main thread only.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "UI/CommonUI/BaseListController/ComponentViewCreater.h"
+#include "photos/timeline/PhotoListViewController.h"
 #include "platform/ui/view_controller.h"
 
 class NavigationRightTopProtocol;
@@ -23,11 +24,6 @@ public:
 
 private:
     std::string pageName_;
-};
-
-class PhotoListViewController : public PhotoTabPlaceholderPage {
-public:
-    PhotoListViewController() : PhotoTabPlaceholderPage("PhotoListViewController") {}
 };
 
 class AlbumListViewController : public PhotoTabPlaceholderPage {

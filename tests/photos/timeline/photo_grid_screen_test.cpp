@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "UI/CommonUI/widgets/ProgressViews.h"
+#include "photos/service/CloudPhotoDate.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "UI/CommonUI/BaseListController/BaseSelectUIController.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"

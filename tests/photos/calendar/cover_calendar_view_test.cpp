@@ -1,0 +1,102 @@
+// The cover calendar on its own: months from the data source (deduplicated, newest first), the day
+// grid of each month from Monday, covers by day, which days can be tapped, and scrolling to a month.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "photos/calendar/CalendarExtension.h"
+#include "photos/calendar/CoverCalendarView.h"
+#include "platform/foundation/date.h"
+#include "platform/ui/collection_view.h"
+
+namespace {
+
+class CoverCalendarSource : public CoverCalendarDataSource, public CoverCalendarDelegate {
+public:
+    std::vector<platform::Date> monthDatasForCalendar(CoverCalendarView&) override { return months; }
+    bool implementsImagesForMonth() const override { return true; }
+    std::optional<CoverCalendarImages> calendarImagesForMonth(CoverCalendarView&, platform::Date month) override {
+        CoverCalendarImages found;
+        for (const auto& cover : covers)
+            if (cal_isEqualToDateForMonth(cover->date, month)) found.push_back(cover);
+        if (found.empty()) return std::nullopt;
+        return found;
+    }
+    void calendarDidSelectDate(CoverCalendarView&, platform::Date date) override { selected.push_back(date); }
+    std::vector<platform::Date> months;
+    CoverCalendarImages covers;
+    std::vector<platform::Date> selected;
+};
+
+class CoverCalendarViewTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::setDefaultTimeZone(GetParam()));
+        calendar = CoverCalendarView::create(platform::Rect(0, 0, 320, 504));
+        calendar->dataSource = source;
+        calendar->delegate = source;
+    }
+    void TearDown() override {
+        calendar.reset();
+        cal_sharedCalendar().setFirstWeekday(1);
+        platform::setDefaultTimeZone("");
+    }
+    static platform::Date stamp(int y, int m, int d) { return cal_dateWithYearMonthDay(y, m, d); }
+
+    std::shared_ptr<CoverCalendarSource> source = std::make_shared<CoverCalendarSource>();
+    std::shared_ptr<CoverCalendarView> calendar;
+};
+
+TEST_P(CoverCalendarViewTest, MonthsAreListedOnceNewestFirstWithDayGridsFromMonday) {
+    source->months = {stamp(2015, 3, 9), stamp(2021, 2, 1), stamp(2015, 3, 20)};
+    calendar->reloadMonthDatas();
+    ASSERT_EQ(calendar->monthDatas.size(), 2u);
+    EXPECT_EQ(calendar->monthDatas[0], stamp(2021, 2, 1));
+    EXPECT_EQ(calendar->monthDatas[1], stamp(2015, 3, 9));   // the first date of a month wins
+    EXPECT_EQ(calendar->numberOfItemsInSection(0), 28);      // February 2021 starts on a Monday
+    EXPECT_EQ(calendar->numberOfItemsInSection(1), 42);      // March 2015 starts on a Sunday
+    for (int item = 0; item < 6; ++item)
+        EXPECT_EQ(dayDescription(*calendar->getDateForIndexPath({1, item})), "2015-2-" + std::to_string(23 + item));
+    EXPECT_EQ(calendar->indexPathForDate(stamp(2015, 3, 7)), platform::ui::IndexPath::forItem(12, 1));
+    EXPECT_FALSE(calendar->scrollToDate(stamp(2016, 1, 1), false));
+    EXPECT_TRUE(calendar->scrollToDate(stamp(2015, 3, 15), false));
+
+    calendar->setMonthSortType(1);
+    EXPECT_EQ(calendar->monthDatas[0], stamp(2015, 3, 9));
+}
+
+TEST_P(CoverCalendarViewTest, CoveredDaysCanBeTappedAndAnEmptyAnswerClearsTheMonth) {
+    source->months = {stamp(2015, 3, 1)};
+    source->covers = {CoverCalendarCellImage::imageWithName("", stamp(2015, 3, 7))};
+    calendar->reloadMonthDatas();
+    calendar->reloadDataForMonth(stamp(2015, 3, 1));
+    EXPECT_TRUE(calendar->getImageForDate(stamp(2015, 3, 7)));
+    EXPECT_FALSE(calendar->getImageForDate(stamp(2015, 3, 8)));
+    calendar->layoutIfNeeded();
+    const auto grid = calendar->collectionView.lock();
+    grid->layoutIfNeeded();
+    const auto covered = grid->cellForItemAtIndexPath(*calendar->indexPathForDate(stamp(2015, 3, 7)));
+    const auto bare = grid->cellForItemAtIndexPath(*calendar->indexPathForDate(stamp(2015, 3, 8)));
+    const auto outside = std::dynamic_pointer_cast<CoverCalendarCell>(grid->cellForItemAtIndexPath({0, 0}));   // 23 February
+    ASSERT_TRUE(covered && bare && outside);
+    EXPECT_FALSE(outside->date);   // cleared: no day, no cover
+    EXPECT_EQ(outside->contentView()->backgroundColor(), platform::Color::white());
+    auto& bridge = dynamic_cast<platform::ui::CollectionViewDelegate&>(*grid->delegate());
+    EXPECT_FALSE(bridge.collectionViewShouldSelectItemAtIndexPath(*grid, {0, 0}));
+    EXPECT_FALSE(bridge.collectionViewShouldSelectItemAtIndexPath(*grid, *calendar->indexPathForDate(stamp(2015, 3, 8))));
+    ASSERT_TRUE(bridge.collectionViewShouldSelectItemAtIndexPath(*grid, *calendar->indexPathForDate(stamp(2015, 3, 7))));
+    bridge.collectionViewDidSelectItemAtIndexPath(*grid, *calendar->indexPathForDate(stamp(2015, 3, 7)));
+    EXPECT_EQ(source->selected, std::vector<platform::Date>{stamp(2015, 3, 7)});
+
+    source->covers.clear();
+    calendar->reloadDataForMonth(stamp(2015, 3, 20));
+    EXPECT_FALSE(calendar->getImageForDate(stamp(2015, 3, 7)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, CoverCalendarViewTest, ::testing::Values("Asia/Shanghai", "America/New_York"),
+                         [](const auto& info) { return std::string(info.param[1] == 's' ? "East" : "West"); });
+
+}  // namespace
