@@ -206,9 +206,8 @@ void AlbumContainerViewController::initController() {
     const std::weak_ptr<NavigationRightTopProtocol> self =
         std::dynamic_pointer_cast<NavigationRightTopProtocol>(shared_from_this());
     auto photos = std::make_shared<PhotoListViewController>();
-    auto albums = std::make_shared<AlbumListViewController>();
+    auto albums = makeAlbumsPage(self);
     photos->navigationRightTopDelegate = self;
-    albums->navigationRightTopDelegate = self;
     photoListCtrl = photos;
     albumListCtrl = albums;
     addChildViewController(photoListCtrl);
