@@ -391,6 +391,8 @@ void AlbumSettingListWorkerViewController::viewDidLoad() {
 }
 
 void AlbumSettingListWorkerViewController::viewWillAppear(bool animated) {
+    // The screen loads by itself below, not through the list base's first load.
+    isDataLoaded = true;
     CloudListWorkerViewController::viewWillAppear(animated);
     hideWaitProgress();
     if (const auto navigation = navigationController();
