@@ -121,8 +121,8 @@ void AlbumCoverListImageCell::awakeFromNib() {
         image->setUserInteractionEnabled(true);
         image->setContentMode(platform::ui::ContentMode::ScaleAspectFill);
         image->setAccessibilityLabel(i == 0 ? "albumCoverLeft" : "albumCoverRight");
-        image->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleWidth | View::FlexibleRightMargin |
-                                   View::FlexibleHeight);
+        // The slots share the row's width; the row's height is fixed.
+        image->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleWidth | View::FlexibleRightMargin);
         auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
         tap->addAction([weak, i](platform::ui::GestureRecognizer&) {
             if (const auto self = weak.lock()) self->tapOnImageView(static_cast<std::int64_t>(i));
