@@ -485,4 +485,26 @@ std::optional<std::int64_t> Emulator::addPhoto(const std::string& loginName, con
     return id;
 }
 
+std::optional<std::int64_t> Emulator::addAlbum(const std::string& loginName, const std::string& name,
+                                               const std::vector<std::int64_t>& photos, std::int64_t created,
+                                               const std::string& memo) {
+    if (!impl_->openedService()) return std::nullopt;
+    Store store(impl_->options.dataDir);
+    const auto user = store.userByLogin(loginName);
+    if (!user) return std::nullopt;
+    std::int64_t id = 0;
+    store.transaction([&] {
+        auto next = store.prepare("SELECT MAX(id) FROM photo_albums");
+        next.step();
+        constexpr std::int64_t kFirstSeededAlbumId = 20000000001;
+        id = std::max(next.integer(0) + 1, kFirstSeededAlbumId);
+        store.prepare("INSERT INTO photo_albums(id, user_id, name, memo, created) VALUES(?, ?, ?, ?, ?)")
+            .bind(id, user->id, name, memo, created)
+            .step();
+        for (const std::int64_t photo : photos)
+            store.prepare("INSERT OR IGNORE INTO photo_album_files(album_id, file_id) VALUES(?, ?)").bind(id, photo).step();
+    });
+    return id;
+}
+
 }  // namespace emu

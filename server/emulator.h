@@ -124,6 +124,11 @@ public:
     std::optional<std::int64_t> addPhoto(const std::string& loginName, const std::string& name, std::int64_t created,
                                          std::optional<std::int64_t> shootTime,
                                          std::optional<std::string> content = std::nullopt);
+    // Stores a cloud album of the user holding `photos` (file ids of the user's pictures), created
+    // at `created`; its id, or none for an unknown login name.
+    std::optional<std::int64_t> addAlbum(const std::string& loginName, const std::string& name,
+                                         const std::vector<std::int64_t>& photos, std::int64_t created,
+                                         const std::string& memo = {});
 
     // The open status "/photo/getPhotoOpenLog.action" answers for the user (2, open, until set);
     // false for an unknown login name.

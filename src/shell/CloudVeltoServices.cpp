@@ -11,6 +11,7 @@
 #include "backup/PhotoAutoBackupService.h"
 #include "backup/PhotoManualBackupService.h"
 #include "backup/screens/BackupScreensSetup.h"
+#include "photos/albums/AlbumScreensSetup.h"
 #include "platform/device/photo_authorization.h"
 #include "platform/ui/application_delegate.h"
 #include "files/FileSystemManager.h"
@@ -81,6 +82,8 @@ CloudVeltoServices::CloudVeltoServices() {
     transfer_backup::setPhotoBackup(std::make_shared<TransferListPhotoBackup>());
     // The backup engine opens the photo backup home screen through this maker.
     installBackupScreens();
+    // The photo tab's albums page and the album screens it opens.
+    installAlbumScreens();
     // Uploads into the cloud photo folder ask the photo service hub for this month's folder.
     upload_services::setDefaultPhotoFolder(PhotoServiceCenter::sharedInstance());
     // Finished uploads with an album go into it; the transfer hub takes this one when it is made.

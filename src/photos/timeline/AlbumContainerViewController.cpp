@@ -206,9 +206,8 @@ void AlbumContainerViewController::initController() {
     const std::weak_ptr<NavigationRightTopProtocol> self =
         std::dynamic_pointer_cast<NavigationRightTopProtocol>(shared_from_this());
     auto photos = std::make_shared<PhotoListViewController>();
-    auto albums = std::make_shared<AlbumListViewController>();
+    auto albums = makeAlbumsPage(self);
     photos->navigationRightTopDelegate = self;
-    albums->navigationRightTopDelegate = self;
     photoListCtrl = photos;
     albumListCtrl = albums;
     addChildViewController(photoListCtrl);
@@ -325,13 +324,22 @@ void AlbumContainerViewController::switchPage(Button& button) {
     } else {
         return;
     }
+    const auto previousCtrl = currentCtrl_;
     const auto previous = currentCtrl_->view();
     const auto host = previous->superview();
+    // The pages are told that they go and come, so that a page loads and shows its tools.
+    const bool shown = isShown() && previousCtrl != chosen;
+    if (shown) previousCtrl->beginAppearanceTransition(false, false);
     setCurrentCtrl(chosen);
     previous->removeFromSuperview();
     if (host) {
         chosen->view()->setFrame(host->bounds());
         host->addSubview(chosen->view());
+    }
+    if (shown) {
+        previousCtrl->endAppearanceTransition();
+        chosen->beginAppearanceTransition(true, false);
+        chosen->endAppearanceTransition();
     }
     if (titleView) titleView->setTitle(title);
     albumMenuCtrl->dismissWithAnimate(true);

@@ -6,7 +6,7 @@
 #include "platform/graphics/color.h"
 #include "platform/ui/view.h"
 
-CV_REGISTER_CLASS(AlbumListViewController, "AlbumListViewController", "UIViewController");
+CV_REGISTER_CLASS(AlbumListPlaceholderPage, "AlbumListPlaceholderPage", "UIViewController");
 
 PhotoTabPlaceholderPage::PhotoTabPlaceholderPage(std::string pageName) : pageName_(std::move(pageName)) {}
 
@@ -21,4 +21,23 @@ void PhotoTabPlaceholderPage::loadView() {
 void PhotoTabPlaceholderPage::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     if (const auto root = navigationRightTopDelegate.lock()) root->updateComponetViews();
+}
+
+namespace {
+
+AlbumsPageFactory& photoTabAlbumsPageFactory() {
+    static AlbumsPageFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+void setAlbumsPageFactory(AlbumsPageFactory factory) { photoTabAlbumsPageFactory() = std::move(factory); }
+
+std::shared_ptr<platform::ui::ViewController> makeAlbumsPage(std::weak_ptr<NavigationRightTopProtocol> root) {
+    if (const auto& factory = photoTabAlbumsPageFactory())
+        if (auto page = factory(root)) return page;
+    auto page = std::make_shared<AlbumListPlaceholderPage>();
+    page->navigationRightTopDelegate = std::move(root);
+    return page;
 }

@@ -3,6 +3,7 @@
 // for its right-top view, and lends none. Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,7 +27,14 @@ private:
     std::string pageName_;
 };
 
-class AlbumListViewController : public PhotoTabPlaceholderPage {
+// The albums page until the album screens install theirs.
+class AlbumListPlaceholderPage : public PhotoTabPlaceholderPage {
 public:
-    AlbumListViewController() : PhotoTabPlaceholderPage("AlbumListViewController") {}
+    AlbumListPlaceholderPage() : PhotoTabPlaceholderPage("AlbumListViewController") {}
 };
+
+// Makes the albums page for the tab root; installed by the album screens (none: the plain page).
+using AlbumsPageFactory =
+    std::function<std::shared_ptr<platform::ui::ViewController>(std::weak_ptr<NavigationRightTopProtocol>)>;
+void setAlbumsPageFactory(AlbumsPageFactory factory);
+std::shared_ptr<platform::ui::ViewController> makeAlbumsPage(std::weak_ptr<NavigationRightTopProtocol> root);

@@ -20,6 +20,8 @@
 #include "files/browser/browser_test_support.h"
 #include "files/oper/CloudFileOperControl.h"
 #include "files/screens/oper_screens_support.h"
+#include "UI/CommonUI/widgets/ProgressViews.h"
+#include "photos/service/CloudPhotoDate.h"
 #include "photos/timeline/DateImageListRows.h"
 #include "photos/timeline/DateImageListWorkerViewController.h"
 #include "platform/foundation/notification_center.h"
