@@ -1,6 +1,7 @@
 #include "shell/AnimatedNavigationController.h"
 
 #include "platform/device/device.h"
+#include "platform/foundation/interceptors.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/screen.h"
@@ -58,9 +59,14 @@ AnimatedNavigationController::popViewControllerAnimatedWithTransition(std::int64
 
 std::shared_ptr<AnimatedNavigationController::Controller> AnimatedNavigationController::_popViewControllerAnimated(
     bool animated) {
-    auto popped = NavigationController::popViewController(animated);
-    scheduleSweep();
-    return popped;
+    return platform::Interceptors::run<std::shared_ptr<Controller>(NavigationController&, bool)>(
+        className(), kPlainPopHook,
+        [](NavigationController& self, bool a) {
+            auto popped = static_cast<AnimatedNavigationController&>(self).NavigationController::popViewController(a);
+            scheduleSweep();
+            return popped;
+        },
+        *this, animated);
 }
 
 std::vector<std::shared_ptr<AnimatedNavigationController::Controller>> AnimatedNavigationController::popToViewController(

@@ -39,7 +39,9 @@ public:
     // Code 0: the platform pop, animated; another code: the pop without animation and the code's
     // transition on the view's layer. The popped controller, or null.
     std::shared_ptr<Controller> popViewControllerAnimatedWithTransition(std::int64_t transition);
-    // The platform operations, each followed by a sweep 0.5 s later.
+    // The platform operations, each followed by a sweep 0.5 s later. The plain pop step runs through
+    // the hook kPlainPopHook (signature shared_ptr<ViewController>(NavigationController&, bool)).
+    static constexpr const char* kPlainPopHook = "AnimatedNavigationController::_popViewControllerAnimated";
     std::shared_ptr<Controller> _popViewControllerAnimated(bool animated);
     std::vector<std::shared_ptr<Controller>> popToViewController(const Controller& controller, bool animated) override;
     std::vector<std::shared_ptr<Controller>> popToRootViewControllerAnimated(bool animated);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/base/TabletDetailPane.h"
 #include "CloudAPI/Classes/CARespFile.h"
 #include "UI/CommonUI/alerts/CloudActionSheet.h"
 #include "files/FileOper.h"
@@ -260,7 +261,11 @@ void CloudPhotoBrowser::maxAction() {
 
 void CloudPhotoBrowser::showEmpty() {
     if (browserState == 1) browserStateAction();
-    if (onShowEmpty) onShowEmpty();
+    if (onShowEmpty) {
+        onShowEmpty();
+    } else if (const auto pane = TabletDetailPane::current()) {
+        pane->showCurrentTipViewType();
+    }
 }
 
 void CloudPhotoBrowser::setTitle(std::string text) {

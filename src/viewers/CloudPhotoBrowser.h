@@ -159,9 +159,11 @@ public:
     // Called when the last page leaves a tablet viewer (the detail pane's empty tip).
     std::function<void()> onShowEmpty;
 
+protected:
+    void toastOnView(const std::string& text, bool ok);
+
 private:
     void starResult(const platform::Notification& note, bool starred);
-    void toastOnView(const std::string& text, bool ok);
     void setSaveButtonEnabled(bool enabled);
 
     std::shared_ptr<CloudFileOperControl> opCtrl_;

@@ -10,6 +10,8 @@
 #include "platform/kits/photo_browser.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
 #include "viewers/BrowserPhoto.h"
 #include "viewers/CloudPhotoBrowser.h"
 
@@ -57,6 +59,13 @@ void setZoomScales(platform::kits::PhotoZoomingView& page) {
     page.setZoomScale(minScale);
 }
 
+void showBarsBeforePop(platform::ui::NavigationController& navigation) {
+    const auto viewer = std::dynamic_pointer_cast<CloudPhotoBrowser>(navigation.visibleViewController());
+    if (!viewer || !viewer->isInteractivePopEnabled()) return;
+    platform::ui::Screen::main().setStatusBarHidden(false);
+    navigation.setNavigationBarHidden(false, false);
+}
+
 void install() {
     using platform::Interceptors;
     using platform::kits::PhotoZoomingView;
@@ -81,6 +90,14 @@ void install() {
                 photo && (!photo->underlyingImage() || photo->picSuffix() == 3))
                 return;
             next(page, touch);
+        }));
+    using Popped = std::shared_ptr<platform::ui::ViewController>;
+    ids.push_back(Interceptors::install<Popped(platform::ui::NavigationController&, bool)>(
+        "AnimatedNavigationController", "AnimatedNavigationController::_popViewControllerAnimated",
+        Interceptors::Scope::ClassAndSubclasses,
+        [](platform::ui::NavigationController& navigation, bool animated, const auto& next) {
+            showBarsBeforePop(navigation);
+            return next(navigation, animated);
         }));
 }
 

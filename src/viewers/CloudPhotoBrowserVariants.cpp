@@ -358,3 +358,11 @@ void NoTimePhotoBrowser::handleHaveTimePhotoList(const CloudPhotoFileList& haveT
 void NoTimePhotoBrowser::reloadDataWithList(const CloudPhotoFileList& list) {
     variantReloadWithList(std::static_pointer_cast<CloudPhotoBrowser>(variantSelf(*this)), list);
 }
+
+void GroupManager_PhotoBrowserViewController::deleteOriginImg() {
+    if (!hasRight_) {
+        toastOnView("权限不足", false);
+        return;
+    }
+    CloudPhotoBrowser::deleteOriginImg();
+}

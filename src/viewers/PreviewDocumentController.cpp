@@ -16,6 +16,12 @@
 #include "files/GetFileInfoProcessor.h"
 #include "files/oper/CloudFileOperControl.h"
 #include "platform/ui/alert_view.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/activity_indicator.h"
+#include "platform/ui/bar_button_item.h"
+#include "CloudAPI/Classes/CAPreviewTasks.h"
+#include "files/StarFileManager.h"
 #include "storage/FileSystemHelperNotifications.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
@@ -91,6 +97,26 @@ std::shared_ptr<platform::ui::Button> previewDocButton(const platform::Rect& fra
         o.openFileBtn = previewDocButton({60, 300, 200, 40}, "打开");
         o.progressView = std::make_shared<platform::ui::View>(platform::Rect{0, 0, 320, 568});
         o.myToolBar = std::make_shared<platform::ui::View>(platform::Rect{0, 519, 320, 49});
+        o.myWebView = std::make_shared<platform::web::WebView>(platform::Rect{0, 0, 320, 519});
+        o.myWebView->setHidden(true);
+        o.onlineProgress = std::make_shared<platform::ui::ActivityIndicatorView>(platform::ui::ActivityIndicatorViewStyle::Gray);
+        o.onlineProgress->setCenter({160, 260});
+        o.progressView->addSubview(o.onlineProgress);
+        const auto barButton = [](const std::string& image) {
+            auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, platform::Rect{0, 0, 40, 40});
+            button->setImage(platform::Image::named(image), platform::ui::ControlState::Normal);
+            return button;
+        };
+        const auto shareButton = barButton("preview_share.png");
+        const auto favButton = barButton("scanPhotoHeart.png");
+        const auto openButton = barButton("preview_open.png");
+        o.shareItem = std::make_shared<platform::ui::BarButtonItem>(shareButton);
+        o.favItem = std::make_shared<platform::ui::BarButtonItem>(favButton);
+        o.openWithItem = std::make_shared<platform::ui::BarButtonItem>(openButton);
+        shareButton->setFrame({40, 4, 40, 40});
+        favButton->setFrame({140, 4, 40, 40});
+        openButton->setFrame({240, 4, 40, 40});
+        for (const auto& button : {shareButton, favButton, openButton}) o.myToolBar->addSubview(button);
         o.resumeDownloadButton->setHidden(true);
         o.retryDownloadButton->setHidden(true);
         o.retryGetInfoBtn->setHidden(true);
@@ -101,7 +127,7 @@ std::shared_ptr<platform::ui::Button> previewDocButton(const platform::Rect& fra
                  o.fileIconView, o.fileTitle, o.downloadProgress, o.downloadProgressView, o.downloadPrecentLabel,
                  o.downloadedSizeLabel, o.downloadStateLabel, o.openWayTieLabel, o.errOutput, o.pauseDownloadButton,
                  o.resumeDownloadButton, o.retryDownloadButton, o.retryGetInfoBtn, o.openFileBtn, o.progressView,
-                 o.myToolBar}) {
+                 o.myWebView, o.myToolBar}) {
             root->addSubview(v);
         }
         if (auto screen = std::dynamic_pointer_cast<PreviewDocumentController>(owner)) {
@@ -119,6 +145,13 @@ std::shared_ptr<platform::ui::Button> previewDocButton(const platform::Rect& fra
             act(o.resumeDownloadButton, "resumeDownload:", [](PreviewDocumentController& s) { s.resumeDownload(); });
             act(o.retryDownloadButton, "retryDownload:", [](PreviewDocumentController& s) { s.retryDownload(); });
             act(o.retryGetInfoBtn, "retryGetInfoClick:", [](PreviewDocumentController& s) { s.retryGetInfoClick(); });
+            act(o.openFileBtn, "openFile_Clcik:", [](PreviewDocumentController& s) { s.showOpenWayMenuView(); });
+            act(std::static_pointer_cast<platform::ui::Button>(o.shareItem->customView()), "clickShare:",
+                [](PreviewDocumentController& s) { s.clickShare(s.outlets().shareItem->customView()); });
+            act(std::static_pointer_cast<platform::ui::Button>(o.favItem->customView()), "clickFavorite:",
+                [](PreviewDocumentController& s) { s.clickFavorite(); });
+            act(std::static_pointer_cast<platform::ui::Button>(o.openWithItem->customView()), "openFile_Clcik:",
+                [](PreviewDocumentController& s) { s.showOpenWayMenuView(); });
             screen->outlets() = o;
         }
         return platform::ui::Nib::Objects{root};
@@ -133,6 +166,7 @@ PreviewDocumentController::~PreviewDocumentController() { removeNotification(); 
 void PreviewDocumentController::viewDidLoad() {
     CloudBaseController::viewDidLoad();
     setTitle(fileName());
+    outlets_.fileIconView->setImage(platform::Image::named(fileIcon()));
     outlets_.fileTitle->setText(fileName());
     outlets_.openFileBtn->setHidden(true);
     outlets_.openFileBtn->layer()->setMasksToBounds(true);
@@ -143,6 +177,9 @@ void PreviewDocumentController::viewDidLoad() {
     outlets_.downloadProgressView->lineWidth = 2.5;
     outlets_.downloadProgressView->setBackgroundColor(platform::Color::rgb(209, 209, 209));
     outlets_.downloadProgressView->color = barColor();
+    outlets_.shareItem->setEnabled(true);
+    const platform::Rect bar = outlets_.myToolBar->frame();
+    outlets_.myToolBar->setFrame({bar.origin.x, bar.origin.y - 16, bar.size.width, 60});
     previewReloadData();
 }
 
@@ -169,13 +206,40 @@ void PreviewDocumentController::previewReloadData() {
     if (!respFile) return;
     const auto path = FavoritedFileCache::currentCache().cachePathForFileId(respFile->fileId);
     const bool copyExists = path && platform::fs::exists(*path);
+    if (!isOnlineContent) {
+        if (copyExists) {
+            previewFromPath(*path);
+        } else if (respFile->fileSize != 0 && !respFile->md5.empty()) {
+            downloadFile();
+        } else {
+            getFileInfoForFavorite(false);
+        }
+        outlets_.onlineProgress->setHidden(true);
+        return;
+    }
     if (copyExists) {
         previewFromPath(*path);
-    } else if (respFile->fileSize != 0 && !respFile->md5.empty()) {
-        downloadFile();
     } else {
-        getFileInfoForFavorite(false);
+        outlets_.progressView->setHidden(false);
+        outlets_.onlineProgress->setHidden(false);
+        outlets_.onlineProgress->startAnimating();
+        std::weak_ptr<PreviewDocumentController> weak =
+            std::dynamic_pointer_cast<PreviewDocumentController>(shared_from_this());
+        // A failed request leaves the loading area, and the reload display, to the screen.
+        taskOnlineContent_ = CAFilePreviewBlock().filePreviewApi(
+            respFile->fileId, [weak](const std::optional<std::string>& url, const CloudAPIError& error) {
+                platform::DispatchQueue::main()->async([weak, url, failed = error.code != 0] {
+                    const auto self = weak.lock();
+                    if (!self) return;
+                    if (failed) {
+                        self->showErrorToReload();
+                        return;
+                    }
+                    self->onMainThreadPreviewOnlineContent(url && !url->empty() ? url : std::nullopt);
+                });
+            });
     }
+    outlets_.downloadProgress->setHidden(true);
 }
 
 std::string PreviewDocumentController::textCopyPath() const {
@@ -202,7 +266,11 @@ std::string PreviewDocumentController::previewURLForPath(const std::string& path
 }
 
 void PreviewDocumentController::previewFromPath(const std::string& path) {
-    if (!platform::fs::exists(path)) return;
+    if (!platform::fs::exists(path)) {
+        outlets_.openWithItem->setEnabled(false);
+        outlets_.shareItem->setEnabled(true);
+        return;
+    }
     const std::string url = previewURLForPath(path);
     fileItem_ = std::make_shared<PreviewDocItem>(url, fileName());
     setTitle(fileItem_->previewTitle());
@@ -220,6 +288,8 @@ void PreviewDocumentController::previewFromPath(const std::string& path) {
     outlets_.downloadStateLabel->setHidden(true);
     outlets_.openWayTieLabel->setHidden(true);
     fileSavePath_ = path;
+    outlets_.openWithItem->setEnabled(true);
+    outlets_.shareItem->setEnabled(true);
 }
 
 void PreviewDocumentController::handleCanNotOpenFile() {
@@ -372,6 +442,17 @@ void PreviewDocumentController::addNotification() {
         const auto error = n.userInfo.at(FSMFileOperatorResultKey).asObject<FSMErrorObject>();
         const std::int64_t code = error ? error->error.code : 0;
         if (auto self = weak.lock()) self->deleteFileDidFinish(id.toInt(), code);
+    }));
+    tokens_.push_back(center.observe(SETSTARFILENOTIFICATION, nullptr, [weak](const platform::Notification& n) {
+        if (auto self = weak.lock()) self->setStarFileResult(n);
+    }));
+    tokens_.push_back(center.observe(CANCELSTARFILENOTIFICATION, nullptr, [weak](const platform::Notification& n) {
+        if (auto self = weak.lock()) self->cancelStarFileResult(n);
+    }));
+    tokens_.push_back(center.observe(FSMRemoveFileNotification, nullptr, [weak](const platform::Notification&) {
+        platform::DispatchQueue::main()->async([weak] {
+            if (auto self = weak.lock()) self->removeFileNotification();
+        });
     }));
     tokens_.push_back(center.observe(DMDownloadErrorNotification, nullptr, [weak](const platform::Notification&) {
         platform::DispatchQueue::main()->async([weak] {
@@ -605,8 +686,7 @@ void PreviewDocumentController::clickOpenFile() {
         Util::showAlertWithTitle("请先下载文档", std::nullopt);
         return;
     }
-    // The platform offers no other app to open the copy in.
-    Util::showAlertWithTitle("没有检测到可用的阅读器", std::nullopt);
+    presentOpenInMenu();
 }
 
 void PreviewDocumentController::useQuickLookPreview() {
@@ -627,6 +707,8 @@ void PreviewDocumentController::useQuickLookPreview() {
 void PreviewDocumentController::exitWPSFileBrowse() {
     outlets_.pauseDownloadButton->setHidden(true);
     outlets_.downloadProgressView->setHidden(true);
+    // Coming back from the office app does not ask for Touch ID.
+    platform::UserDefaults::standard().setObject(platform::Value(std::string("NO")), "CanTouchID");
 }
 
 std::int64_t PreviewDocumentController::numberOfPreviewItemsInPreviewController(platform::kits::DocumentViewer&) {
@@ -676,6 +758,13 @@ void PreviewDocumentController::didSelecteOper(const std::shared_ptr<FileOper>& 
         case 11:
             showOpenWayMenuView();
             break;
+        case 1:
+            clickShare(nullptr);
+            break;
+        case 6:
+        case 7:
+            clickFavorite();
+            break;
         default:
             break;
     }
@@ -701,7 +790,11 @@ void PreviewDocumentController::handleDelete() {
         showFailToast("权限不足");
         return;
     }
-    if (!respFile || !FileSystemManager::instance().deleteFiles({respFile}, currentFoldedId)) showFailToast("删除失败");
+    if (!respFile || !FileSystemManager::instance().deleteFiles({respFile}, currentFoldedId)) {
+        showFailToast("删除失败");
+        return;
+    }
+    if (platform::Device::isTablet()) showEmpty();
 }
 
 void PreviewDocumentController::deleteFileDidFinish(std::int64_t fileId, std::int64_t code) {

@@ -14,22 +14,38 @@
 #include "platform/graphics/color.h"
 #include "platform/kits/document_viewer.h"
 #include "files/OperDelegate.h"
+#include "files/browser/FavoriteAlert.h"
+#include "files/browser/HandOffScreens.h"
+#include "platform/ui/popover_controller.h"
+#include "platform/web/web_view.h"
 #include "shell/base/CloudBaseController.h"
+#include "shell/base/MaskLayerInfoViewController.h"
 
 class CARespFile;
 class CloudAPIError;
+class CloudAPITask;
 class CloudFileOperControl;
 class FileOper;
 class DownloadManager;
 class FBProgressView;
 class GetFileInfoProcessor;
+class FullScreenViewController;
+class PreviewFileInfoMaskViewController;
+
+namespace platform::kits {
+class DocumentInteractionController;
+}
 
 namespace platform::ui {
+class ActivityIndicatorView;
+class BarButtonItem;
 class Button;
+class FloatingPanelController;
 class ImageView;
 class Label;
 class LongPressGestureRecognizer;
 class ProgressView;
+class TapGestureRecognizer;
 class View;
 }  // namespace platform::ui
 
@@ -51,7 +67,11 @@ private:
 class PreviewDocumentController : public CloudBaseController,
                                   public platform::kits::DocumentViewerDataSource,
                                   public platform::kits::DocumentViewerDelegate,
-                                  public OperDelegate {
+                                  public OperDelegate,
+                                  public platform::web::WebViewDelegate,
+                                  public platform::ui::PopoverControllerDelegate,
+                                  public FavoriteAlertDelegate,
+                                  public CADlnaDeviceDelegate {
 public:
     static constexpr const char* kNibName = "PreviewDocumentController_new";
     static constexpr const char* kFileDeletedText = "哦噢，文件已删除";
@@ -82,6 +102,12 @@ public:
         std::shared_ptr<platform::ui::Button> retryGetInfoBtn;
         std::shared_ptr<platform::ui::Label> downloadStateLabel;
         std::shared_ptr<platform::ui::Label> openWayTieLabel;
+        std::shared_ptr<platform::web::WebView> myWebView;
+        std::shared_ptr<platform::ui::ActivityIndicatorView> onlineProgress;
+        // The bottom tool bar's items; favItem's custom view is a button showing the star state.
+        std::shared_ptr<platform::ui::BarButtonItem> shareItem;
+        std::shared_ptr<platform::ui::BarButtonItem> favItem;
+        std::shared_ptr<platform::ui::BarButtonItem> openWithItem;
     };
     Outlets& outlets() { return outlets_; }
 
@@ -90,7 +116,28 @@ public:
     std::int64_t currentFoldedId = -1;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+
+    // The icon the creator gives is kept but not shown: the screen shows getFileIcon().
+    void setFileIcon(std::string icon) { givenFileIcon_ = std::move(icon); }
+    const std::string& givenFileIcon() const { return givenFileIcon_; }
+    std::string fileIcon() const { return getFileIcon(); }
+    // The file-type image: by extension, else by media type, else the "other" image.
+    std::string getFileIcon() const;
+    virtual bool checkFileIsFile() const;
+
+    // Online preview: a server-made address shown in the document viewer or the web view.
+    void onMainThreadPreviewOnlineContent(const std::optional<std::string>& url);
+    // Answers of the conversion and download-address requests (any thread).
+    void getDocumentOnlineContentResponse(const std::optional<std::string>& onlineUrl);
+    void getFileDownloadUrlResponse(const std::optional<std::string>& downloadUrl);
+    void processDownloadURL(const std::optional<std::string>& url);
+    void useWebViewPreview();
+    void didStartLoad(platform::web::WebView& webView) override;
+    void didFinishLoad(platform::web::WebView& webView) override;
+    void didFailLoad(platform::web::WebView& webView, const platform::Error& error) override;
+    static constexpr const char* kUnsupportedFormatText = "不支持此格式";
 
     // The source of the file: the kept-offline copy, a download, or the record first.
     virtual void previewReloadData();
@@ -166,6 +213,57 @@ public:
     // The caches-folder path of the UTF-16 copy of a ".txt" file.
     virtual std::string textCopyPath() const;
 
+    // Phone right bar items: a fixed space and the information button.
+    virtual std::vector<std::shared_ptr<platform::ui::BarButtonItem>> createRightItems();
+    void showFileInfoMaskView();
+    const std::shared_ptr<PreviewFileInfoMaskViewController>& fileInfoMaskView() const { return fileInfoMaskView_; }
+
+    // Share: the tablet sheet in a popover, the phone share screen, or by phone number and e-mail.
+    void clickShare(const std::shared_ptr<platform::ui::View>& sender);
+    void popoverControllerDidDismissPopover(platform::ui::PopoverController& popover) override;
+    void shareFile();
+    std::shared_ptr<ShareFooterViewController_iPad> cmnShareVct;
+    std::shared_ptr<platform::ui::PopoverController> popvCtl;
+
+    // The platform's open-in menu for the local copy.
+    void setupDocumentControllerWithURL(const std::string& url);
+    const std::shared_ptr<platform::kits::DocumentInteractionController>& docInteractionController() const {
+        return docInteractionController_;
+    }
+    // Presents the open-in menu for the shown item; the alert when no app takes it.
+    void presentOpenInMenu();
+
+    // Star and unstar; the screen changes when the result names this file.
+    void clickFavorite();
+    void setStarFileResult(const platform::Notification& note);
+    void cancelStarFileResult(const platform::Notification& note);
+
+    // Tablet: any file removed from a cached list leaves full screen and shows the pane's tip.
+    void removeFileNotification();
+    void showEmpty();
+    std::function<void()> onShowEmpty;
+    void getCacheGroupSpaceList();
+
+    // The download prompt.
+    void clickDownload();
+    void favoriteAlertClickedAlertTag(FavoriteAlert& alert, std::int64_t tag) override;
+
+    // Casting.
+    void pushToDlna();
+    void DlnaDeviceSelectedRes(const platform::Dictionary& result) override;
+    std::shared_ptr<platform::ui::FloatingPanelController> floatingController;
+
+    // Tablet full screen.
+    std::shared_ptr<platform::ui::BarButtonItem> normalItem();
+    void maxAction();
+    std::shared_ptr<FullScreenViewController> fullScreenViewController;
+    std::weak_ptr<FullScreenViewController> weakfullScreenViewController;
+
+    // Tool bar toggle by a double tap.
+    void createTapGestureRecognizer();
+    void handleTapFrom();
+    bool hiddedToolBar = false;
+
 protected:
     Outlets outlets_;
     std::shared_ptr<PreviewDocItem> fileItem_;
@@ -182,4 +280,24 @@ private:
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> tokens_;
     std::shared_ptr<CloudFileOperControl> opCtrl_;
     std::shared_ptr<platform::ui::View> opToolView_;
+    std::string givenFileIcon_;
+    std::shared_ptr<CloudAPITask> taskOnlineContent_;
+    std::shared_ptr<PreviewFileInfoMaskViewController> fileInfoMaskView_;
+    std::shared_ptr<platform::kits::DocumentInteractionController> docInteractionController_;
+    std::shared_ptr<platform::ui::TapGestureRecognizer> tapRecognizer_;
+};
+
+// The file-information panel: the name, size and creation date, in the top right corner.
+class PreviewFileInfoMaskViewController : public MaskLayerInfoViewController {
+public:
+    static constexpr double kPanelWidth = 240;
+    static constexpr double kPanelHeight = 120;
+    PreviewFileInfoMaskViewController();
+    void viewWillAppear(bool animated) override;
+    // The name, size and creation date of `respfile`.
+    void fillLabels();
+    std::shared_ptr<CARespFile> respfile;
+    std::shared_ptr<platform::ui::Label> fileNameLebel;
+    std::shared_ptr<platform::ui::Label> fileSizeLabel;
+    std::shared_ptr<platform::ui::Label> fileDateLebel;
 };

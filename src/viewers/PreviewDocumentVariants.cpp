@@ -9,6 +9,7 @@
 #include "platform/device/device.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/kits/document_viewer.h"
+#include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view.h"
@@ -40,10 +41,14 @@ void Uploaded_PreviewDocumentController::previewFromPath(const std::string& path
         outlets_.pauseDownloadButton->setHidden(true);
         outlets_.downloadStateLabel->setText(kFileMissingText);
         outlets_.downloadStateLabel->setHidden(false);
+        outlets_.openWithItem->setEnabled(false);
+        outlets_.shareItem->setEnabled(true);
         return;
     }
     fileItem_ = std::make_shared<PreviewDocItem>(previewURLForPath(path), fileName());
     setTitle(fileItem_->previewTitle());
+    outlets_.openWithItem->setEnabled(true);
+    outlets_.shareItem->setEnabled(true);
     if (getMediaType() != 4) {
         handleCanNotOpenFile();
         return;
@@ -66,10 +71,27 @@ void Uploaded_PreviewDocumentController::previewFromPath(const std::string& path
     openFileByWPS();
 }
 
-void Uploaded_PreviewDocumentController::clickOpenFile() {
-    if (!fileItem_ || fileItem_->previewURL().empty()) return;
-    // The platform offers no other app to open the file in.
-    Util::showAlertWithTitle("没有检测到可用的阅读器", std::nullopt);
+void Uploaded_PreviewDocumentController::clickOpenFile() { presentOpenInMenu(); }
+
+namespace {
+
+// A fixed space and an empty 40 × 40 view where the information button would be.
+std::vector<std::shared_ptr<platform::ui::BarButtonItem>> previewVariantsEmptyRightItems() {
+    auto holder = std::make_shared<platform::ui::View>(platform::Rect{0, 0, 40, 40});
+    holder->setBackgroundColor(platform::Color::clear());
+    return {platform::ui::BarButtonItem::fixedSpace(-16), std::make_shared<platform::ui::BarButtonItem>(holder)};
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<platform::ui::BarButtonItem>> Uploaded_PreviewDocumentController::createRightItems() {
+    return previewVariantsEmptyRightItems();
+}
+
+bool Uploaded_PreviewDocumentController::checkFileIsFile() const { return true; }
+
+std::vector<std::shared_ptr<platform::ui::BarButtonItem>> ShareManger_PreviewDocumentController::createRightItems() {
+    return previewVariantsEmptyRightItems();
 }
 
 std::int64_t Uploaded_PreviewDocumentController::getMediaType() const {

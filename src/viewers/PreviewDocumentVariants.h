@@ -1,6 +1,6 @@
 // Variants of the document preview screen: a file of the finished-upload list (the local file
-// that was uploaded; never downloads), a file opened from the share lists (open with only), and
-// the screen without its bottom tool bar.
+// that was uploaded; never downloads), a file opened from the share lists (open with only, no
+// information button), and the screen without its bottom tool bar.
 #pragma once
 
 #include <memory>
@@ -23,6 +23,8 @@ public:
     void previewReloadData() override;
     void previewFromPath(const std::string& path) override;
     void clickOpenFile() override;
+    std::vector<std::shared_ptr<platform::ui::BarButtonItem>> createRightItems() override;
+    bool checkFileIsFile() const override;
     std::int64_t getMediaType() const override;
     std::string fileName() const override;
     void handleCanNotOpenFile() override;
@@ -34,7 +36,14 @@ public:
 class ShareManger_PreviewDocumentController : public PreviewDocumentController {
 public:
     std::vector<std::shared_ptr<FileOper>> getMutilSelectOperList() override;
+    std::vector<std::shared_ptr<platform::ui::BarButtonItem>> createRightItems() override;
 };
+
+// The least forms of the private-space and group-space previews, until their subsystems land:
+// the base screen, told apart by kind.
+class Security_PreviewDocumentController : public PreviewDocumentController {};
+
+class GroupSpace_PreviewDocumentController : public PreviewDocumentController {};
 
 class NoToolBarPreviewDocumentController : public PreviewDocumentController {
 public:

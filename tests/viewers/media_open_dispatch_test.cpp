@@ -9,6 +9,7 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "files/browser/FileListWorkerViewController.h"
 #include "platform/ui/navigation_controller.h"
+#include "shell/base/TabletDetailPane.h"
 #include "files/FileSystemManager.h"
 #include "transfer/engine/UploadObject.h"
 #include "transfer/screens/MediaOpenManager.h"
@@ -84,15 +85,17 @@ TEST_F(MediaOpenDispatchTest, PhonePicksTheViewerByFolderAndStartsAtTheLastMatch
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->currentIndex(), 0u);
 
-    // Group-space and private-space images wait for their own viewers: nothing is pushed, the call is recorded.
+    // Group-space, private-space and activity-list images open their own viewers.
     auto grouped = modFile(5, "g.jpg");
     grouped->groupSpaceId = 12;
-    EXPECT_EQ(open(grouped, {grouped}, 0), nullptr);
-    EXPECT_EQ(open(first, list, -10), nullptr);
-    EXPECT_EQ(MediaOpenManager::requests().size(), 7u);
+    EXPECT_NE(std::dynamic_pointer_cast<GroupManager_PhotoBrowserViewController>(open(grouped, {grouped}, 0)), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<Security_PhotoBrowser>(open(first, list, -10)), nullptr);
+    const auto footer = std::dynamic_pointer_cast<SpaceFooterPhotoBrowser>(open(first, list, -1));
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->chosenFile(), first);
+    EXPECT_EQ(MediaOpenManager::requests().size(), 8u);
 
-    // A document opens no viewer; music opens the play list with the list's music files.
-    EXPECT_EQ(open(doc, list, 0), nullptr);
+    // Music opens the play list with the list's music files.
     const auto song = list[3];
     MediaOpenManager::openPreviewWithIndexPath(song, list, navigation, 7, -5, 0, "icon");
     ui.advance(1);
@@ -104,14 +107,74 @@ TEST_F(MediaOpenDispatchTest, PhonePicksTheViewerByFolderAndStartsAtTheLastMatch
     EXPECT_EQ(player->systemFolderId, -5);
 }
 
-TEST_F(MediaOpenDispatchTest, TabletLeavesTheNavigationAlone) {
+// The detail column of a tablet frame, recording what it is asked to open.
+class DispatchRecordingPane : public TabletDetailPane {
+public:
+    struct Opened {
+        std::vector<std::shared_ptr<CARespFile>> files;
+        std::shared_ptr<CARespFile> curFile;
+        std::int64_t folderId, systemFolderId, mediaType;
+        std::string icon;
+    };
+    std::vector<Opened> opened;
+    void openPreviewWithFiles(const std::vector<std::shared_ptr<CARespFile>>& files,
+                              const std::shared_ptr<CARespFile>& curFile, std::int64_t folderId,
+                              std::int64_t systemFolderId, std::int64_t mediaType, const std::string& icon) override {
+        opened.push_back({files, curFile, folderId, systemFolderId, mediaType, icon});
+    }
+    void showCurrentTipViewType() override {}
+    std::shared_ptr<platform::ui::NavigationController> paneNavigation() override { return nullptr; }
+};
+
+class DispatchPaneRoot : public platform::ui::ViewController, public TabletDetailPaneOwner {
+public:
+    std::shared_ptr<DispatchRecordingPane> pane = std::make_shared<DispatchRecordingPane>();
+    std::shared_ptr<TabletDetailPane> detailPane() const override { return pane; }
+};
+
+TEST_F(MediaOpenDispatchTest, TabletHandsEachFileToTheDetailPane) {
     useDevice(true);
+    const auto root = std::make_shared<DispatchPaneRoot>();
+    window->setRootViewController(root);
     const auto photo = modFile(2, "b.jpg");
-    MediaOpenManager::openPreviewWithIndexPath(photo, {photo}, navigation, 0, 0, 0, "icon");
-    ui.advance(1);
+    const auto song = modFile(3, "s.mp3");
+    const auto doc = modFile(4, "a.doc");
+    const auto video = modFile(5, "v.mp4");
+    const auto other = modFile(6, "x.bin");
+    const std::vector<std::shared_ptr<CARespFile>> list{photo, song, doc, modFile(7, "c.png"), video, other};
+    struct Case {
+        std::shared_ptr<CARespFile> file;
+        std::vector<std::shared_ptr<CARespFile>> files;
+        std::int64_t systemFolder, mediaType;
+    } cases[] = {
+        {photo, {photo, list[3]}, -20, 1},   // the list's images, not photo records
+        {song, {song}, -5, 2},               // the music folder
+        {doc, {doc}, -20, 4},
+        {video, {video}, -20, 3},
+        {other, {other}, -20, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file->fileName);
+        root->pane->opened.clear();
+        MediaOpenManager::openPreviewWithIndexPath(c.file, list, navigation, 9, -5, -20, "icon.png");
+        ASSERT_EQ(root->pane->opened.size(), 1u);
+        const auto& opened = root->pane->opened.front();
+        EXPECT_EQ(opened.files, c.files);
+        EXPECT_EQ(opened.curFile, c.file);
+        EXPECT_EQ(opened.folderId, 9);
+        EXPECT_EQ(opened.systemFolderId, c.systemFolder);
+        EXPECT_EQ(opened.mediaType, c.mediaType);
+        EXPECT_EQ(opened.icon, "icon.png");
+    }
+    // A group-space image goes the same way; the rights are not passed on.
+    auto grouped = modFile(8, "g.jpg");
+    grouped->groupSpaceId = 4;
+    root->pane->opened.clear();
+    MediaOpenManager::openGroupspacePreviewWithIndexPath(grouped, {grouped}, navigation, 9, -5, -20, "icon.png", true);
+    ASSERT_EQ(root->pane->opened.size(), 1u);
+    EXPECT_EQ(root->pane->opened.front().mediaType, 1);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
-    ASSERT_EQ(MediaOpenManager::requests().size(), 1u);
-    EXPECT_EQ(MediaOpenManager::requests()[0].fileName, "b.jpg");
+    window->setRootViewController(navigation);
 }
 
 TEST_F(MediaOpenDispatchTest, FinishedUploadImagesOpenFromTheirLocalAddresses) {
@@ -135,10 +198,12 @@ TEST_F(MediaOpenDispatchTest, FinishedUploadImagesOpenFromTheirLocalAddresses) {
         EXPECT_EQ(*url, "file:///tmp/up/b.png");
     navigation->popViewController(false);
 
-    // Another list's image, a document upload or a tablet open nothing here.
+    // Another list's image, or any upload on a tablet, opens nothing.
     MediaOpenManager::openPreviewWithUpload(a, uploads, navigation, 3, -30000, -30000, "icon");
-    MediaOpenManager::openPreviewWithUpload(note, uploads, navigation, 3, -30001, -30001, "icon");
+    ui.advance(1);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
     useDevice(true);
+    MediaOpenManager::openPreviewWithUpload(note, uploads, navigation, 3, -30001, -30001, "icon");
     MediaOpenManager::openPreviewWithUpload(a, uploads, navigation, 3, -30001, -30001, "icon");
     ui.advance(1);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);

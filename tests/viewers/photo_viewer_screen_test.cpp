@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "CloudAPI/Classes/CARespFile.h"
+#include "platform/foundation/interceptors.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/ui/screen.h"
+#include "viewers/CloudPhotoBrowserExtensions.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
@@ -101,6 +104,44 @@ TEST_F(PhotoViewerScreenTest, AFileRemovedElsewhereLeavesOnlyATabletViewer) {
     postRemoved(1);
     ui.advance(1);
     EXPECT_EQ(loose->numberOfPhotos(), 2u);
+}
+
+// The phone frame's plain pop step runs through its hook: with a viewer on top that keeps the
+// swipe-back gesture, the status bar and the navigation bar come back before the pop.
+TEST_F(PhotoViewerScreenTest, PlainPopOfAViewerBringsTheBarsBack) {
+    useDevice(false);
+    CloudPhotoBrowserExtensions::install();
+    using Popped = std::shared_ptr<platform::ui::ViewController>;
+    const auto plainPop = [&] {
+        return platform::Interceptors::run<Popped(platform::ui::NavigationController&, bool)>(
+            "AnimatedNavigationController", "AnimatedNavigationController::_popViewControllerAnimated",
+            [](platform::ui::NavigationController& nav, bool animated) { return nav.popViewController(animated); },
+            *navigation, false);
+    };
+    struct Case {
+        bool viewer;
+        bool swipeBack;
+        bool barsBack;
+    } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.viewer) + std::to_string(c.swipeBack));
+        std::shared_ptr<platform::ui::ViewController> top;
+        if (c.viewer) {
+            top = push(screenPhotos({"one.jpg"}));
+        } else {
+            top = std::make_shared<platform::ui::ViewController>();
+            navigation->pushViewController(top, false);
+            ui.advance(0);
+        }
+        top->setInteractivePopEnabled(c.swipeBack);
+        platform::ui::Screen::main().setStatusBarHidden(true);
+        navigation->setNavigationBarHidden(true, false);
+        EXPECT_EQ(plainPop(), top);
+        EXPECT_EQ(platform::ui::Screen::main().isStatusBarHidden(), !c.barsBack);
+        EXPECT_EQ(navigation->isNavigationBarHidden(), !c.barsBack);
+    }
+    platform::ui::Screen::main().setStatusBarHidden(false);
+    navigation->setNavigationBarHidden(false, false);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "files/FileSystemManager.h"
 #include "platform/device/device.h"
 #include "platform/ui/navigation_controller.h"
+#include "shell/base/TabletDetailPane.h"
 #include "transfer/engine/UploadObject.h"
 
 namespace {
@@ -31,6 +32,16 @@ MediaOpenManager::PhotoViewerFactory& mediaOpenFactory() {
     return *factory;
 }
 
+MediaOpenManager::PreviewFactory& mediaOpenPreviewFactory() {
+    static auto* factory = new MediaOpenManager::PreviewFactory;
+    return *factory;
+}
+
+// The lists that are not a folder of the user's own space: shares, downloads, several folders.
+bool mediaOpenIsShareListFolder(std::int64_t docSFolderId) {
+    return docSFolderId == -10003 || docSFolderId == -10002 || docSFolderId == -30000 || docSFolderId == -1;
+}
+
 bool mediaOpenInGroupSpace(const CARespFile& file) { return file.groupSpaceId > 0 || file.groupSpaceIdUseForDownload != 0; }
 
 // Makes the viewer through the installed factory and pushes it; nothing when none is made.
@@ -44,6 +55,15 @@ void mediaOpenPushViewer(const MediaOpenManager::PhotoViewerOpening& opening,
 }  // namespace
 
 void MediaOpenManager::setPhotoViewerFactory(PhotoViewerFactory factory) { mediaOpenFactory() = std::move(factory); }
+
+void MediaOpenManager::setPreviewFactory(PreviewFactory factory) { mediaOpenPreviewFactory() = std::move(factory); }
+
+void MediaOpenManager::pushPreview(const PreviewOpening& opening,
+                                   const std::shared_ptr<platform::ui::NavigationController>& navigation) {
+    const auto& factory = mediaOpenPreviewFactory();
+    if (!factory || !navigation) return;
+    if (auto screen = factory(opening)) navigation->pushViewController(screen, true);
+}
 
 MediaOpenManager::PhotoViewerKind MediaOpenManager::photoViewerKind(const CARespFile& file, std::int64_t docSFolderId) {
     switch (docSFolderId) {
@@ -71,10 +91,20 @@ void MediaOpenManager::openPreviewWithIndexPath(const std::shared_ptr<CARespFile
     if (!file) return;
     mediaOpenAppend({"openPreviewWithIndexPath", file->fileName, originalFiles.size(), curFolder, musicSFolderId,
                      docSFolderId, icon});
-    // Tablets hand the choice to the detail pane, which comes with the main frames; phones only below.
-    if (platform::Device::isTablet()) return;
     auto& facade = FileSystemManager::instance();
     const std::int64_t mediaType = facade.getFileMediaType(*file);
+    // Tablets hand the choice to the detail pane; the navigation is not used.
+    if (platform::Device::isTablet()) {
+        const auto pane = TabletDetailPane::current();
+        if (!pane) return;
+        if (mediaType == 1 || mediaType == 2) {
+            pane->openPreviewWithFiles(facade.filterFileList(originalFiles, mediaType), file, curFolder,
+                                       mediaType == 2 ? musicSFolderId : docSFolderId, mediaType, icon);
+        } else {
+            pane->openPreviewWithFiles({file}, file, curFolder, docSFolderId, mediaType, icon);
+        }
+        return;
+    }
     if (mediaType == 1) {
         PhotoViewerOpening opening;
         opening.photos = facade.filterFileList(originalFiles, 1);
@@ -83,14 +113,34 @@ void MediaOpenManager::openPreviewWithIndexPath(const std::shared_ptr<CARespFile
         opening.curFolder = curFolder;
         if (opening.kind == PhotoViewerKind::SpaceFooter || opening.kind == PhotoViewerKind::Cloud) opening.respFile = file;
         mediaOpenPushViewer(opening, navigation);
-    } else if (mediaType == 2 && navigation) {
+    } else if (mediaType == 2) {
+        if (!navigation) return;
         auto player = MusicPlayController::initLoadFolderId(curFolder, musicSFolderId);
         player->setCurrentFile(file);
         player->setReceiveArray(facade.filterFileList(originalFiles, 2));
         navigation->pushViewController(player, true);
+    } else if (mediaType == 3) {
+        MediaPlayManager::instance().showFromRect({}, nullptr, {file}, 3, navigation);
+    } else {
+        PreviewOpening opening;
+        opening.respFile = file;
+        opening.fileIcon = facade.getIconWithFile(*file, docSFolderId);
+        if (mediaOpenIsShareListFolder(docSFolderId)) {
+            opening.kind = PreviewKind::ShareManger;
+        } else if (docSFolderId == -10) {
+            opening.kind = PreviewKind::Security;
+            opening.fileIcon = facade.getIconWithFile(*file, -10);
+        } else if (file->groupSpaceId >= 1) {
+            opening.kind = PreviewKind::GroupSpace;
+        } else if (mediaType == 4) {
+            // Documents of the user's own folders go through the media player manager.
+            MediaPlayManager::instance().showFromRect({}, nullptr, {file}, 4, navigation);
+            return;
+        }
+        // A document of a share list gets no title; every other preview is titled with the name.
+        if (!(mediaType == 4 && opening.kind == PreviewKind::ShareManger)) opening.title = file->fileName;
+        pushPreview(opening, navigation);
     }
-    // Video, documents and other kinds go to the media player and the preview screens, which come
-    // with their own subsystems: the record above is all for now.
 }
 
 void MediaOpenManager::openGroupspacePreviewWithIndexPath(
@@ -124,7 +174,19 @@ void MediaOpenManager::openPreviewWithUpload(const std::shared_ptr<UploadObject>
                      docSFolderId, icon});
     if (platform::Device::isTablet()) return;
     auto& facade = FileSystemManager::instance();
-    if (facade.getFileMediaTypeByName(upload->fileName()) != 1 || docSFolderId != -30001) return;
+    const std::int64_t mediaType = facade.getFileMediaTypeByName(upload->fileName());
+    if (mediaType == 0 || mediaType == 4) {
+        PreviewOpening opening;
+        opening.kind = PreviewKind::Uploaded;
+        opening.upload = upload;
+        pushPreview(opening, navigation);
+        return;
+    }
+    if (mediaType == 3) {
+        MediaPlayManager::instance().showFromRectUploadList({}, nullptr, {upload}, 3, navigation);
+        return;
+    }
+    if (mediaType != 1 || docSFolderId != -30001) return;
     // The finished uploads' images, shown from their local file URLs (the records carry no file id).
     PhotoViewerOpening opening;
     opening.kind = PhotoViewerKind::NoTool;
@@ -166,4 +228,37 @@ std::shared_ptr<MusicPlayController> MusicPlayController::initLoadFolderId(std::
 void MusicPlayController::viewDidLoad() {
     ViewController::viewDidLoad();
     setTitle(currentFile_ ? currentFile_->fileName : std::string("音乐"));
+}
+
+MediaPlayManager& MediaPlayManager::instance() {
+    static auto* manager = new MediaPlayManager;
+    return *manager;
+}
+
+void MediaPlayManager::showFromRect(const platform::Rect&, const std::shared_ptr<platform::ui::View>&,
+                                    const std::vector<std::shared_ptr<CARespFile>>& fileList, std::int64_t mediaType,
+                                    const std::shared_ptr<platform::ui::NavigationController>& navigation) {
+    Presentation shown{{}, mediaType, false};
+    for (const auto& file : fileList)
+        if (file) shown.fileNames.push_back(file->fileName);
+    presentations_.push_back(std::move(shown));
+    if (mediaType != 4 || fileList.empty() || !fileList.front()) return;
+    const auto& file = fileList.front();
+    MediaOpenManager::PreviewOpening opening;
+    opening.respFile = file;
+    opening.fileIcon = FileSystemManager::instance().getIconWithFile(*file, 0);
+    opening.title = file->fileName;
+    opening.isOnlineContent = false;
+    MediaOpenManager::pushPreview(opening, navigation);
+}
+
+void MediaPlayManager::showFromRectUploadList(const platform::Rect&, const std::shared_ptr<platform::ui::View>&,
+                                              const std::vector<std::shared_ptr<UploadObject>>& uploadList,
+                                              std::int64_t mediaType,
+                                              const std::shared_ptr<platform::ui::NavigationController>&) {
+    if (uploadList.empty()) return;
+    Presentation shown{{}, mediaType, true};
+    for (const auto& upload : uploadList)
+        if (upload) shown.fileNames.push_back(upload->fileName());
+    presentations_.push_back(std::move(shown));
 }

@@ -1,15 +1,18 @@
 // The dispatcher that opens a file chosen in a list by its media type, the device kind and the
-// system folder of the list, and the least form of the music play list screen. The photo viewers
-// live in a library above this one: they are made through a factory installed at start-up. Every
-// call is recorded (tests and the host read the record). Main thread only.
+// system folder of the list, and the least forms of the music play list screen and the media
+// player manager. The photo viewers and the document preview screens live in a library above this
+// one: they are made through factories installed at start-up. Every call is recorded (tests and the
+// host read the record). Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/graphics/geometry.h"
 #include "platform/ui/view_controller.h"
 
 class CARespFile;
@@ -17,7 +20,8 @@ class UploadObject;
 
 namespace platform::ui {
 class NavigationController;
-}
+class View;
+}  // namespace platform::ui
 
 class MediaOpenManager {
 public:
@@ -47,6 +51,23 @@ public:
     // Makes the viewer; none when no viewer of that kind exists (nothing is pushed then).
     using PhotoViewerFactory = std::function<std::shared_ptr<platform::ui::ViewController>(const PhotoViewerOpening&)>;
     static void setPhotoViewerFactory(PhotoViewerFactory factory);
+
+    // The document preview screen a file opens in.
+    enum class PreviewKind { Plain, ShareManger, Security, GroupSpace, Uploaded };
+    // What the preview screen is made with; a title only where one is given.
+    struct PreviewOpening {
+        PreviewKind kind = PreviewKind::Plain;
+        std::shared_ptr<CARespFile> respFile;
+        std::shared_ptr<UploadObject> upload;
+        std::string fileIcon;
+        std::optional<std::string> title;
+        bool isOnlineContent = false;
+    };
+    using PreviewFactory = std::function<std::shared_ptr<platform::ui::ViewController>(const PreviewOpening&)>;
+    static void setPreviewFactory(PreviewFactory factory);
+    // Makes the preview screen and pushes it (animated); nothing without a factory or navigation.
+    static void pushPreview(const PreviewOpening& opening,
+                            const std::shared_ptr<platform::ui::NavigationController>& navigation);
 
     // Opens the record by its media type; nothing without a record.
     static void openPreviewWithIndexPath(const std::shared_ptr<CARespFile>& file,
@@ -94,4 +115,29 @@ public:
 private:
     std::shared_ptr<CARespFile> currentFile_;
     std::vector<std::shared_ptr<CARespFile>> receiveArray_;
+};
+
+// The least form of the media player manager: it records what it is asked to present; a document
+// (media type 4) opens the preview screen of its first file, offline, with the icon of system
+// folder 0 and the file name as title. Main thread only.
+class MediaPlayManager {
+public:
+    struct Presentation {
+        std::vector<std::string> fileNames;
+        std::int64_t mediaType = 0;
+        bool uploads = false;
+    };
+    static MediaPlayManager& instance();
+    void showFromRect(const platform::Rect& rect, const std::shared_ptr<platform::ui::View>& view,
+                      const std::vector<std::shared_ptr<CARespFile>>& fileList, std::int64_t mediaType,
+                      const std::shared_ptr<platform::ui::NavigationController>& navigation);
+    void showFromRectUploadList(const platform::Rect& rect, const std::shared_ptr<platform::ui::View>& view,
+                                const std::vector<std::shared_ptr<UploadObject>>& uploadList, std::int64_t mediaType,
+                                const std::shared_ptr<platform::ui::NavigationController>& navigation);
+    std::vector<Presentation> presentations() const { return presentations_; }
+    void reset() { presentations_.clear(); }
+
+private:
+    MediaPlayManager() = default;
+    std::vector<Presentation> presentations_;
 };

@@ -1,0 +1,159 @@
+// Opening files that are not photos: the preview screen each list and media type gets (with its
+// icon and title), documents of the user's own folders through the media player manager, videos
+// handed to it, finished uploads opened from their local files, and a document tapped in a list.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <typeinfo>
+#include <string>
+#include <vector>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "files/FileSystemManager.h"
+#include "storage/FileSystemHelper.h"
+#include "transfer/engine/UploadObject.h"
+#include "transfer/screens/MediaOpenManager.h"
+#include "viewer_support.h"
+#include "viewers/PhotoViewerFactory.h"
+#include "viewers/PreviewDocumentController.h"
+#include "viewers/PreviewDocumentVariants.h"
+
+namespace viewertest {
+namespace {
+
+std::shared_ptr<CARespFile> modDocFile(std::int64_t id, const std::string& name, std::int64_t groupSpace = 0) {
+    auto file = std::make_shared<CARespFile>();
+    file->fileId = id;
+    file->fileName = name;
+    file->groupSpaceId = groupSpace;
+    return file;
+}
+
+class MediaOpenDocumentsTest : public ViewerWindowFixture {
+protected:
+    void SetUp() override {
+        ViewerWindowFixture::SetUp();
+        FileSystemManager::instance().helper()->loadMediaTypeOnThread();
+        PhotoViewerFactory::install();
+        MediaPlayManager::instance().reset();
+    }
+    void TearDown() override {
+        PhotoViewerFactory::uninstall();
+        MediaPlayManager::instance().reset();
+        ViewerWindowFixture::TearDown();
+    }
+    // The openings the dispatcher asks the preview factory for, in place of the installed one.
+    void recordOpenings() {
+        auto openings = std::make_shared<std::vector<MediaOpenManager::PreviewOpening>>();
+        recorded_ = openings;
+        MediaOpenManager::setPreviewFactory([openings](const MediaOpenManager::PreviewOpening& opening) {
+            openings->push_back(opening);
+            return std::make_shared<platform::ui::ViewController>();
+        });
+    }
+    std::shared_ptr<std::vector<MediaOpenManager::PreviewOpening>> recorded_;
+};
+
+TEST_F(MediaOpenDocumentsTest, PhonePicksThePreviewByFolderAndMediaType) {
+    useDevice(false);
+    recordOpenings();
+    using Kind = MediaOpenManager::PreviewKind;
+    struct Case {
+        const char* name;
+        std::int64_t folder;
+        std::int64_t groupSpace;
+        std::optional<Kind> kind;   // none: handed to the media player manager
+        bool titled;
+        std::int64_t iconFolder;
+    } cases[] = {
+        {"a.doc", 0, 0, std::nullopt, false, 0},           // own folder: through the player manager
+        {"x.bin", 0, 0, Kind::Plain, true, 0},             // any other kind: the preview at once
+        {"a.doc", -30000, 0, Kind::ShareManger, false, -30000},   // a share-list document: no title
+        {"x.bin", -10003, 0, Kind::ShareManger, true, -10003},
+        {"a.doc", -1, 0, Kind::ShareManger, false, -1},
+        {"a.doc", -10, 0, Kind::Security, true, -10},
+        {"page.html", 0, 3, Kind::GroupSpace, true, 0},
+        {"a.doc", 5, 3, Kind::GroupSpace, true, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(c.folder));
+        recorded_->clear();
+        MediaPlayManager::instance().reset();
+        const auto file = modDocFile(9, c.name, c.groupSpace);
+        MediaOpenManager::openPreviewWithIndexPath(file, {file}, navigation, 4, -2, c.folder, "icon");
+        if (!c.kind) {
+            ASSERT_EQ(MediaPlayManager::instance().presentations().size(), 1u);
+            EXPECT_EQ(MediaPlayManager::instance().presentations()[0].mediaType, 4);
+        } else {
+            EXPECT_TRUE(MediaPlayManager::instance().presentations().empty());
+        }
+        ASSERT_EQ(recorded_->size(), 1u);
+        const auto& opening = recorded_->front();
+        EXPECT_EQ(opening.kind, c.kind.value_or(Kind::Plain));
+        EXPECT_EQ(opening.respFile, file);
+        EXPECT_FALSE(opening.isOnlineContent);
+        // The player manager titles its preview itself.
+        EXPECT_EQ(opening.title.has_value(), c.titled || !c.kind);
+        if (opening.title) {
+            EXPECT_EQ(*opening.title, c.name);
+        }
+        EXPECT_EQ(opening.fileIcon, FileSystemManager::instance().getIconWithFile(*file, c.kind ? c.iconFolder : 0));
+    }
+    // A video goes to the player manager, which pushes nothing here.
+    recorded_->clear();
+    MediaPlayManager::instance().reset();
+    const auto video = modDocFile(10, "v.mp4");
+    MediaOpenManager::openPreviewWithIndexPath(video, {video}, navigation, 4, -2, 0, "icon");
+    EXPECT_TRUE(recorded_->empty());
+    ASSERT_EQ(MediaPlayManager::instance().presentations().size(), 1u);
+    EXPECT_EQ(MediaPlayManager::instance().presentations()[0].mediaType, 3);
+    EXPECT_EQ(MediaPlayManager::instance().presentations()[0].fileNames, std::vector<std::string>{"v.mp4"});
+}
+
+TEST_F(MediaOpenDocumentsTest, UploadsOpenTheUploadedPreviewOrThePlayerOnPhonesOnly) {
+    useDevice(false);
+    const auto doc = UploadObject::initWithURL("file:///tmp/up/r.doc", -11, nullptr);
+    const auto bin = UploadObject::initWithURL("file:///tmp/up/x.bin", -11, nullptr);
+    const auto video = UploadObject::initWithURL("file:///tmp/up/v.mp4", -11, nullptr);
+    const auto song = UploadObject::initWithURL("file:///tmp/up/s.mp3", -11, nullptr);
+    const std::vector<std::shared_ptr<UploadObject>> uploads{doc, bin, video, song};
+    for (const auto& upload : {doc, bin}) {
+        MediaOpenManager::openPreviewWithUpload(upload, uploads, navigation, 3, -30001, -30001, "icon");
+        const auto screen = std::dynamic_pointer_cast<Uploaded_PreviewDocumentController>(navigation->topViewController());
+        ASSERT_NE(screen, nullptr) << upload->fileName();
+        EXPECT_EQ(screen->uploadObj, upload);
+        navigation->popViewController(false);
+        ui.advance(1);
+    }
+    MediaOpenManager::openPreviewWithUpload(video, uploads, navigation, 3, -30001, -30001, "icon");
+    MediaOpenManager::openPreviewWithUpload(song, uploads, navigation, 3, -30001, -30001, "icon");
+    ui.advance(1);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    ASSERT_EQ(MediaPlayManager::instance().presentations().size(), 1u);
+    EXPECT_TRUE(MediaPlayManager::instance().presentations()[0].uploads);
+    EXPECT_EQ(MediaPlayManager::instance().presentations()[0].mediaType, 3);
+
+    useDevice(true);
+    MediaOpenManager::openPreviewWithUpload(doc, uploads, navigation, 3, -30001, -30001, "icon");
+    ui.advance(1);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(MediaOpenDocumentsTest, ADocumentOfTheUserOpensThePreviewScreenTitledWithItsName) {
+    useDevice(false);
+    const auto file = remoteFile("small.jpg");
+    file->fileName = "report.doc";
+    file->mediaType = 4;
+    MediaOpenManager::openPreviewWithIndexPath(file, {file}, navigation, -11, -11, -11, "icon");
+    ui.advance(1);
+    const auto screen = std::dynamic_pointer_cast<PreviewDocumentController>(navigation->topViewController());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(typeid(*screen), typeid(PreviewDocumentController));
+    EXPECT_EQ(screen->respFile, file);
+    EXPECT_EQ(screen->title(), "report.doc");
+    EXPECT_EQ(screen->givenFileIcon(), FileSystemManager::instance().getIconWithFile(*file, 0));
+}
+
+}  // namespace
+}  // namespace viewertest

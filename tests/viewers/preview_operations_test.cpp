@@ -1,0 +1,273 @@
+// The document preview's operations: star results naming their file, the file-information panel
+// and its second tap, share and casting on a phone and a tablet, the platform's open-in menu,
+// the file icon, and the online preview with its reload display.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/CloudAPIError.h"
+#include "files/FileSystemManager.h"
+#include "files/StarFileManager.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/graphics/image.h"
+#include "platform/kits/document_interaction.h"
+#include "platform/kits/document_viewer.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/floating_panel.h"
+#include "platform/ui/label.h"
+#include "storage/FileSystemHelper.h"
+#include "storage/FileSystemHelperNotifications.h"
+#include "transfer/engine/UploadObject.h"
+#include "viewer_support.h"
+#include "viewers/PreviewDocumentController.h"
+#include "viewers/PreviewDocumentVariants.h"
+#include "viewers/ViewerSharingScreens.h"
+
+namespace {
+
+class PreviewOperationsTest : public viewertest::ViewerWindowFixture {
+protected:
+    void SetUp() override {
+        ViewerWindowFixture::SetUp();
+        FileSystemManager::instance().helper()->loadMediaTypeOnThread();
+    }
+    void TearDown() override {
+        for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+        platform::kits::OpenInApps::reset();
+        ViewerWindowFixture::TearDown();
+    }
+    template <typename Screen = PreviewDocumentController>
+    std::shared_ptr<Screen> push(std::shared_ptr<CARespFile> file) {
+        auto screen = std::make_shared<Screen>();
+        screen->respFile = std::move(file);
+        navigation->pushViewController(screen, false);
+        ui.advance(0.5);
+        return screen;
+    }
+    static std::shared_ptr<CARespFile> record(std::int64_t id, const std::string& name) {
+        auto file = std::make_shared<CARespFile>();
+        file->fileId = id;
+        file->fileName = name;
+        file->fileSize = 5;
+        file->md5 = "0123456789abcdef";
+        return file;
+    }
+    std::string writeLocal(const std::string& name, const std::string& bytes) {
+        const std::string dir = home() + "/local";
+        platform::fs::createDirectory(dir);
+        const std::string path = dir + "/" + name;
+        EXPECT_TRUE(platform::fs::writeAtomically(path, platform::Data(bytes.begin(), bytes.end())));
+        return path;
+    }
+    std::size_t labelsShowing(const std::string& text) {
+        return ui.findAll([&](const platform::ui::View& v) {
+                     const auto* label = dynamic_cast<const platform::ui::Label*>(&v);
+                     return label && label->text() == text;
+                 }).size();
+    }
+    static void postStar(const char* name, std::optional<std::int64_t> fileId, std::int64_t code) {
+        platform::Dictionary info;
+        if (fileId) info.set(STARFILEVALUE, platform::Value(*fileId));
+        CloudAPIError error;
+        error.code = code;
+        info.set(STARFILEERROR, platform::Value(std::make_shared<FSMErrorObject>(error)));
+        platform::NotificationCenter::defaultCenter().post(name, nullptr, info);
+    }
+};
+
+TEST_F(PreviewOperationsTest, StarResultsApplyOnlyToTheirFile) {
+    const auto screen = push(record(501, "plan.doc"));
+    screen->clickFavorite();
+    ASSERT_TRUE(runMainUntil([&] {
+        for (const auto& request : emulator().requestLog())
+            if (request.path == "/setStarFile.action") return true;
+        return false;
+    }));
+    EXPECT_EQ(screen->respFile->starLabel, 0);   // nothing changes before the answer
+    struct Case {
+        const char* notification;
+        std::optional<std::int64_t> fileId;
+        std::int64_t code;
+        std::int32_t starLabel;   // afterwards
+        const char* toast;        // nullptr: none
+    } cases[] = {
+        {SETSTARFILENOTIFICATION, 999, 0, 0, nullptr},               // another file's success
+        {SETSTARFILENOTIFICATION, 501, 2106, 0, "添加心标文件失败"},
+        {SETSTARFILENOTIFICATION, std::nullopt, 0, 0, "添加心标文件失败"},
+        {SETSTARFILENOTIFICATION, 501, 0, 1, "添加心标文件成功"},
+        {CANCELSTARFILENOTIFICATION, 999, 0, 1, nullptr},
+        {CANCELSTARFILENOTIFICATION, 501, 0, 0, "取消心标文件成功"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.notification) + " " + std::to_string(c.fileId.value_or(-1)));
+        ui.advance(5);   // earlier toasts gone
+        postStar(c.notification, c.fileId, c.code);
+        ui.advance(0.1);
+        EXPECT_EQ(screen->respFile->starLabel, c.starLabel);
+        for (const char* text : {"添加心标文件失败", "添加心标文件成功", "取消心标文件成功"})
+            EXPECT_EQ(ui.findByText(text) != nullptr, c.toast && std::string(c.toast) == text) << text;
+    }
+}
+
+TEST_F(PreviewOperationsTest, InformationPanelShowsTheFileAndASecondTapReopensIt) {
+    auto file = record(502, "budget.xls");
+    file->fileSize = 3 * 1024 * 1024;
+    const auto screen = push(file);
+    ASSERT_TRUE(ui.findByLabel("文件信息"));
+    ui.tap("文件信息");
+    ui.advance(1);
+    const auto panel = screen->fileInfoMaskView();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(panel->view()->superview());
+    EXPECT_EQ(panel->view()->window(), window);
+    EXPECT_EQ(panel->fileNameLebel->text(), "budget.xls");
+    EXPECT_EQ(panel->fileSizeLabel->text(), "3.00M");
+    // Top right corner of the window.
+    const auto frame = panel->infoView()->frame();
+    EXPECT_DOUBLE_EQ(frame.origin.y, 0);
+    EXPECT_DOUBLE_EQ(frame.origin.x + frame.size.width, window->bounds().size.width);
+
+    // The open panel's mask covers the button: a second call closes and reopens the same panel.
+    screen->showFileInfoMaskView();
+    ui.advance(1);
+    EXPECT_EQ(screen->fileInfoMaskView(), panel);
+    EXPECT_TRUE(panel->view()->superview());
+    EXPECT_EQ(panel->fileNameLebel->text(), "budget.xls");
+
+    // The share-list and upload variants keep the space but show no information button.
+    const auto shared = push<ShareManger_PreviewDocumentController>(record(503, "s.doc"));
+    EXPECT_FALSE(ui.findByLabel("文件信息"));
+}
+
+TEST_F(PreviewOperationsTest, ShareAndCastOnPhoneAndTablet) {
+    const auto file = record(504, "deck.ppt");
+    const auto screen = push(file);
+    ui.tap("分享");
+    ui.advance(1);
+    const auto share = std::dynamic_pointer_cast<ShareMainViewController>(navigation->topViewController());
+    ASSERT_NE(share, nullptr);
+    EXPECT_EQ(share->file, file);
+    navigation->popViewController(false);
+    ui.advance(1);
+
+    screen->pushToDlna();
+    ui.advance(1);
+    ASSERT_TRUE(screen->floatingController);
+    const auto picker = std::dynamic_pointer_cast<DlnaDeviceViewController>(screen->floatingController->contentViewController());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->dataSource, (HandOffFiles{file}));
+    EXPECT_EQ(picker->curIndex, 0);
+    picker->selectRenderer(platform::Value(std::string("renderer-1")));
+    ui.advance(1);
+    EXPECT_FALSE(screen->floatingController);
+    const auto cast = std::dynamic_pointer_cast<MediaDlnaCtrViewController>(navigation->topViewController());
+    ASSERT_NE(cast, nullptr);
+    EXPECT_EQ(cast->layoutName, "DlnaCtrViewController");
+    EXPECT_EQ(cast->dataSource, (HandOffFiles{file}));
+    navigation->popViewController(false);
+    navigation->popViewController(false);
+    ui.advance(1);
+
+    useDevice(true);
+    const auto tablet = push(record(505, "deck.ppt"));
+    tablet->clickShare(nullptr);
+    ui.advance(1);
+    ASSERT_TRUE(tablet->popvCtl);
+    EXPECT_TRUE(tablet->popvCtl->isPopoverVisible());
+    ASSERT_TRUE(tablet->cmnShareVct);
+    EXPECT_EQ(tablet->cmnShareVct->files, (HandOffFiles{tablet->respFile}));
+    EXPECT_EQ(tablet->cmnShareVct->image, FileSystemManager::instance().getIconWithFile(*tablet->respFile, 0));
+    // The tablet has the full-screen item instead of the information button.
+    EXPECT_FALSE(ui.findByLabel("文件信息"));
+    ASSERT_TRUE(ui.findByText("全屏"));
+}
+
+TEST_F(PreviewOperationsTest, OpenInMenuListsTheAppsThatTakeTheFile) {
+    const std::string path = writeLocal("r.pdf", "%PDF-1.4");
+    const auto upload = UploadObject::initWithURL(platform::kits::fileURLOfPath(path), -11, nullptr);
+    auto screen = std::make_shared<Uploaded_PreviewDocumentController>();
+    screen->uploadObj = upload;
+    navigation->pushViewController(screen, false);
+    ui.advance(0.5);
+
+    // No app takes a PDF: the alert.
+    platform::kits::OpenInApps::install("Sheets", {"xls"});
+    screen->clickOpenFile();
+    ui.advance(1);
+    auto alerts = platform::ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->message(), "没有检测到可用的阅读器");
+    alerts[0]->dismissWithClickedButtonIndex(0, false);
+    ui.advance(1);
+
+    platform::kits::OpenInApps::install("Reader", {"PDF"});
+    platform::kits::OpenInApps::install("Anything", {});
+    screen->clickOpenFile();
+    ui.advance(1);
+    ASSERT_TRUE(screen->docInteractionController());
+    EXPECT_EQ(screen->docInteractionController()->menuApps(), (std::vector<std::string>{"Reader", "Anything"}));
+    ui.tap("Reader");
+    ui.advance(1);
+    EXPECT_EQ(platform::kits::OpenInApps::handedFiles(), std::vector<std::string>{"Reader:" + path});
+    EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().empty());
+}
+
+TEST_F(PreviewOperationsTest, FileIconFallsBackByMediaTypeThenToOther) {
+    const auto screen = push(nullptr);
+    struct Case {
+        const char* name;
+        const char* md5;
+        const char* icon;
+    } cases[] = {
+        {"a.docx", "m", "preview_file_document.png"}, {"b.zip", "m", "preview_file_zip.png"},
+        {"c.html", "m", "preview_file_html.png"},     {"d.bin", "m", "preview_file_other.png"},
+        {"e.doc", "", "preview_file_other.png"},      // not a file yet (no checksum)
+    };
+    for (const auto& c : cases) {
+        auto file = record(506, c.name);
+        file->md5 = c.md5;
+        screen->respFile = file;
+        screen->setFileIcon("given.png");
+        // No type image of the extension is bundled: the media type's image, else "other".
+        const std::string expected = platform::Image::named(c.icon) ? c.icon : "preview_file_other.png";
+        EXPECT_EQ(screen->fileIcon(), expected) << c.name;
+    }
+}
+
+TEST_F(PreviewOperationsTest, OnlinePreviewLoadsTheServerAddressAndFailureOffersReload) {
+    const auto file = remoteFile("small.jpg");
+    file->fileName = "slides.ppt";
+    const auto screen = push(file);
+    screen->isOnlineContent = true;
+    screen->previewReloadData();
+    ASSERT_TRUE(runMainUntil([&] { return screen->fileItem() != nullptr; }));
+    EXPECT_EQ(screen->fileItem()->previewURL().rfind("http://", 0), 0u);
+    EXPECT_NE(screen->fileItem()->previewURL().find("/preview/" + std::to_string(file->fileId)), std::string::npos);
+    EXPECT_FALSE(screen->outlets().myWebView->isHidden());
+    EXPECT_TRUE(screen->outlets().progressView->isHidden());
+
+    // A failed web load shows the unsupported text, except for a load handed to a plug-in.
+    screen->outlets().errOutput->setText("");
+    screen->didFailLoad(*screen->outlets().myWebView, platform::Error{"WebKit", 204, {}});
+    EXPECT_EQ(screen->outlets().errOutput->text(), "");
+    screen->didFailLoad(*screen->outlets().myWebView, platform::Error{"WebKit", 102, {}});
+    EXPECT_EQ(screen->outlets().errOutput->text(), "不支持此格式");
+
+    // No address: the reload display, and the first touch reloads.
+    screen->onMainThreadPreviewOnlineContent(std::nullopt);
+    EXPECT_EQ(screen->outlets().errOutput->text(), "加载失败，点击屏幕重试");
+    const auto previewRequests = [&] {
+        std::size_t count = 0;
+        for (const auto& request : emulator().requestLog()) count += request.path == "/filePreview.action";
+        return count;
+    };
+    emulator().failNextRequests("/filePreview.action", 1, "FileNotFound");
+    ui.longPress(*screen->view(), 0.1);
+    EXPECT_TRUE(runMainUntil([&] { return previewRequests() == 2; }));
+    EXPECT_TRUE(runMainUntil([&] { return screen->outlets().errOutput->text() == "加载失败，点击屏幕重试"; }));
+}
+
+}  // namespace
