@@ -11,6 +11,7 @@
 #include "photos/albums/AlbumDetailViewController.h"
 #include "photos/service/PhotoAlbumManager.h"
 #include "photos/service/PhotoServiceCenter.h"
+#include "photos/timeline/AlbumContainerViewController.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
@@ -70,6 +71,12 @@ void openAlbum(const std::string& name) {
     if (!album) {
         std::cout << "no album is named " << name << "\n";
         return;
+    }
+    // The tab's menu covers the window while open: a person closes it before leaving the tab's page.
+    if (const auto tab = std::dynamic_pointer_cast<AlbumContainerViewController>(stack->viewControllers().front());
+        tab && tab->albumMenuCtrl && tab->albumMenuCtrl->view()->superview()) {
+        tab->switchAlbumMenu();
+        platform::RunLoop::main().runUntil([&] { return !tab->albumMenuCtrl->view()->superview(); }, 2);
     }
     auto screen = AlbumDetailViewController::initWithAlbumInfo(album);
     stack->setNavigationBarHidden(false);

@@ -409,6 +409,104 @@ TEST_F(AlbumDetailScreenTest, CoverAndRemoveFromTheAlbum) {
     EXPECT_TRUE(screen->isNormalState());
 }
 
+class AlbumSetDateRecorder : public PhotoSetDateMaskViewDelegate {
+public:
+    void setPhotoDate(platform::Date date) override { dates.push_back(date); }
+    std::vector<platform::Date> dates;
+};
+
+TEST_F(AlbumDetailScreenTest, ThePanelHandsTheDateOverAndStaysOpen) {
+    const auto recorder = std::make_shared<AlbumSetDateRecorder>();
+    std::shared_ptr<PhotoSetDateMaskViewController> panel;
+    PhotoSetDateMaskViewController::showSetDateView(panel, recorder);
+    ui.advance(1);
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->view()->superview(), window);
+    const platform::Date day = *platform::Calendar().date({.year = 1999, .month = 12, .day = 31});
+    panel->datePicker->setDate(day);
+    ui.tap(*panel->confirmBtn);
+    ui.advance(1);
+    EXPECT_EQ(recorder->dates, (std::vector<platform::Date>{day}));
+    EXPECT_EQ(panel->view()->superview(), window);
+    // Nothing before 1970 nor after the present.
+    panel->datePicker->setDate(platform::Date{-86400});
+    EXPECT_EQ(panel->datePicker->date(), platform::Date{0});
+    panel->datePicker->setDate(platform::Date{platform::currentDate().secondsSince1970 + 86400});
+    EXPECT_EQ(panel->datePicker->date(), *panel->datePicker->maximumDate());
+    PhotoSetDateMaskViewController::showSetDateView(panel, recorder);
+    ui.advance(1);
+    EXPECT_FALSE(panel->view()->superview());
+}
+
+TEST_F(AlbumDetailScreenTest, LoadErrorsShowTheirToast) {
+    const auto album = seedAlbum("Errors", 1, {});
+    openAlbum(album);
+    for (const auto& [code, text] : std::vector<std::pair<std::int64_t, std::string>>{
+             {3000, "网络异常"}, {3003, "网络异常"}, {3004, "含有无法识别的文件名，列表打开失败"}, {4000, "加载失败,请重试"}}) {
+        SCOPED_TRACE(code);
+        screen->processLoadAlbumPhotoResponse({}, CloudAPIError::errorWithCode(code), false);
+        EXPECT_TRUE(toastShown(text));
+        EXPECT_EQ(screen->dataListSource.size(), 1u);   // the grid keeps what it showed
+        ui.advance(3);
+    }
+}
+
+TEST_F(AlbumDetailScreenTest, AnEmptyAlbumInvitesToAddPhotosAndATapOpensTheViewerAtThePhoto) {
+    int menus = 0;
+    AlbumDetailHooks::showAddPhotoMenu = [&](const std::shared_ptr<AlbumDetailViewController>&) { ++menus; };
+    openAlbum(seedAlbum("Empty", 0, {}));
+    EXPECT_TRUE(ui.findByText("您的相册中没有照片哦，快来添加吧！"));
+    const auto button = ui.findByText("添加照片");
+    ASSERT_TRUE(button);
+    ui.tap(*button);
+    EXPECT_EQ(menus, 1);
+    screen->showRightMaskView();
+    ui.advance(1);
+    screen->rightMaskSelectType(2);   // "选择" with nothing to select
+    ui.advance(1);
+    EXPECT_TRUE(screen->isNormalState());
+    screen->rightMaskSelectType(1);   // "添加照片" of the menu
+    EXPECT_EQ(menus, 2);
+    AlbumDetailHooks::showAddPhotoMenu = nullptr;
+    navigation->popToRootViewController(false);
+    ui.advance(1);
+
+    openAlbum(seedAlbum("Viewer", 2, {{1, 2}}));
+    // The second dated photo is the fourth of the album, the undated ones counted first.
+    const auto tapped = std::dynamic_pointer_cast<CARespFile>(screen->dataListSource[3]);
+    ASSERT_TRUE(tapped);
+    screen->didSelectedPhotoFile(tapped);
+    ui.advance(1);
+    const auto viewer = std::dynamic_pointer_cast<AlbumPhotoBrowser>(navigation->topViewController());
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->currentIndex(), 3u);
+    EXPECT_EQ(viewer->albumInfo, screen->albumInfo);
+}
+
+TEST_F(AlbumDetailScreenTest, DatedPagesFollowTheListAndCatchUpAfterRemovals) {
+    const auto album = seedAlbum("Pages", 0, {{1, 30}, {2, 30}, {3, 10}});
+    openAlbum(album);
+    ASSERT_EQ(screen->haveTimePhotoList.size(), 30u);
+    screen->moreloadTableViewDataSource();
+    waitLoaded();
+    ASSERT_EQ(screen->haveTimePhotoList.size(), 60u);
+    EXPECT_FALSE(screen->hasNoMore);
+    // Ten photos left the album meanwhile: everything up to page 3 in one request.
+    auto fifty = screen->haveTimePhotoList;
+    fifty.resize(50);
+    screen->justRelaodWithNoTimePhotoList({}, fifty);
+    ui.advance(0.5);
+    server().clearRequests();
+    screen->moreloadTableViewDataSource();
+    waitLoaded();
+    auto request = server().lastRequest(kAlbumListPath);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->param("pageNum"), "1");
+    EXPECT_EQ(request->param("pageSize"), "90");
+    EXPECT_EQ(screen->haveTimePhotoList.size(), 70u);
+    EXPECT_TRUE(screen->hasNoMore);   // 70 is below three pages
+}
+
 // The upload rows need the transfer hub to hold the add-to-album manager from its creation, so this
 // suite runs in a process of its own.
 class AlbumDetailUploadRowsTest : public AlbumDetailScreenTest {
