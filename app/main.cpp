@@ -1,5 +1,6 @@
 // cloudvelto: runs the app the way a device simulator would.
 #include "app/album_commands.h"
+#include "app/album_detail_command.h"
 #include "app/apps_command.h"
 #include "app/backup_commands.h"
 #include "app/backup_screen_command.h"
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
                                         host::photoBackupScreenCommand()};
     for (auto& command : host::backupCommands()) commands.push_back(std::move(command));
     commands.push_back(host::photoTabCommand());
+    commands.push_back(host::albumDetailCommand());
     return host::run(argc, argv, commands);
 }

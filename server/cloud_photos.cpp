@@ -2,6 +2,7 @@
 // pictures and videos below the root folder; albums, their members, shooting times and the photo
 // service's opening are kept in tables of their own.
 #include "server/cloud_listing.h"
+#include "server/seed.h"
 #include "server/store_statement.h"
 #include "server/xml_writer.h"
 
@@ -143,14 +144,6 @@ Timed readTimelineType(const Call& call) {
     return static_cast<Timed>(type);
 }
 
-// The kind of album photos wanted: 0 any, else pictures (1) or videos (3) only.
-int readPhotoType(const Call& call) {
-    const std::int64_t type = call.number("phType", 0);
-    if (type != 0 && type != kPicture && type != kVideo)
-        throw ApiError{"InvalidArgument", "parameter phType names no kind of photo"};
-    return static_cast<int>(type);
-}
-
 class PhotoService {
 public:
     explicit PhotoService(Store& store) : store_(store) {}
@@ -260,12 +253,15 @@ public:
 
     std::string listAlbumFile(Call& call) {
         const Album album = this->album(call, "albumId");
-        const int type = readPhotoType(call);
+        const Timed type = readTimelineType(call);
         const Range range = readRange(call);
         const Photos all = photos(call.session.userId);
         std::vector<Entry> members = this->members(album.id, all);
+        // As the timeline's lists: those with a shoot time by it, those without by their upload.
         std::erase_if(members, [&](const Entry& e) {
-            return (type != 0 && e.mediaType != type) || !range.contains(all.timeOf(e));
+            const auto shot = all.shootTimeOf(e);
+            if (type == Timed::withShootTime) return !shot || !range.contains(*shot);
+            return shot.has_value() || !range.contains(e.created);
         });
         XmlWriter xml;
         xml.open("albumFileList").number("count", static_cast<std::int64_t>(members.size()));
@@ -540,6 +536,42 @@ private:
 };
 
 }  // namespace
+
+int seedDemoAlbum(Store& store, std::int64_t now) {
+    const auto user = store.userByLogin("demo");
+    const auto photos = user ? store.child(user->id, kRootFolder, "Photos") : std::nullopt;
+    if (!photos) return 0;
+    store.execute(kPhotoSchema);
+    auto existing = store.prepare("SELECT 1 FROM photo_albums WHERE user_id = ?");
+    existing.bind(user->id);
+    if (existing.step()) return 0;
+    // Names of the camera pictures: "IMG_<day><n>.png".
+    const char* const undated[] = {"IMG_00.png", "IMG_01.png", "IMG_02.png"};
+    const char* const dated[] = {"IMG_30.png", "IMG_31.png", "IMG_40.png", "IMG_41.png"};
+    int added = 0;
+    store.transaction([&] {
+        auto next = store.prepare("SELECT MAX(id) FROM photo_albums");
+        next.step();
+        const Id album = std::max(next.integer(0) + 1, kFirstAlbumId);
+        store.prepare("INSERT INTO photo_albums(id, user_id, name, memo, cover_file_id, created) VALUES(?, ?, ?, ?, 0, ?)")
+            .bind(album, user->id, std::string("旅行"), std::string(""), now)
+            .step();
+        const auto addMember = [&](const char* name) -> std::optional<Entry> {
+            auto photo = store.child(user->id, photos->id, name);
+            if (!photo) return std::nullopt;
+            store.prepare("INSERT OR IGNORE INTO photo_album_files(album_id, file_id) VALUES(?, ?)").bind(album, photo->id).step();
+            ++added;
+            return photo;
+        };
+        for (const char* name : undated) addMember(name);
+        for (const char* name : dated)
+            if (const auto photo = addMember(name))
+                store.prepare("INSERT OR REPLACE INTO photo_shoot_times(user_id, file_id, shoot_time) VALUES(?, ?, ?)")
+                    .bind(user->id, photo->id, photo->modified)
+                    .step();
+    });
+    return added;
+}
 
 std::vector<Route> photoRoutes(CloudService& service) {
     service.store().execute(kPhotoSchema);

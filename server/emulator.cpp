@@ -189,7 +189,10 @@ struct Emulator::Impl {
         auto opened = std::make_unique<Store>(options.dataDir);
         seedAccounts(*opened, options.seedFile.empty() ? demoAccountJson() : readFile(options.seedFile),
                      std::time(nullptr));
-        if (options.demoPhotos) seedDemoPhotos(*opened, std::time(nullptr));
+        if (options.demoPhotos) {
+            seedDemoPhotos(*opened, std::time(nullptr));
+            seedDemoAlbum(*opened, std::time(nullptr));
+        }
         service = std::make_unique<CloudService>(*opened, options.log);
         transfers = std::make_unique<TransferData>(options.dataDir);
         store = std::move(opened);

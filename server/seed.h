@@ -20,4 +20,8 @@ const char* demoAccountJson();
 // exist. Returns the number of images added.
 int seedDemoPhotos(Store& store, std::int64_t now);
 
+// The demo account's album "旅行" for the default run, made once from its camera pictures: three
+// without a shoot time and four shot on two days. Returns the number of photos put in it.
+int seedDemoAlbum(Store& store, std::int64_t now);
+
 }  // namespace emu

@@ -191,10 +191,26 @@ void DatePicker::endTracking(const Touch* touch, const Event*) {
 // --- Drawing and text ---
 
 std::string DatePicker::text(Component component, int value) const {
+    if (locale_ == "zh_CN" && mode_ != DatePickerMode::CountDownTimer) {
+        switch (component) {
+            case Component::Year: return std::to_string(value) + "年";
+            case Component::Month: return std::to_string(value) + "月";
+            case Component::Day: return std::to_string(value) + "日";
+            default: break;
+        }
+    }
     if (component == Component::Year) return std::to_string(value);
     if (component == Component::Hour && mode_ == DatePickerMode::CountDownTimer) return std::to_string(value);
     return twoDigits(value);
 }
+
+void DatePicker::setLocale(std::string localeId) {
+    if (locale_ == localeId) return;
+    locale_ = std::move(localeId);
+    setNeedsDisplay();
+}
+
+std::string DatePicker::wheelText(Component component) const { return text(component, valueOfComponent(component)); }
 
 void DatePicker::draw(GraphicsContext& context, const Rect&) {
     const Rect b = bounds();

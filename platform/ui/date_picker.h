@@ -40,6 +40,9 @@ public:
     // Empty: the process default zone.
     const std::string& timeZone() const { return timeZone_; }
     void setTimeZone(std::string zoneId);
+    // Empty: numbers only. "zh_CN": the year, month and day wheels read "2026年", "12月", "14日".
+    const std::string& locale() const { return locale_; }
+    void setLocale(std::string localeId);
     // Minutes step by this (1 .. 30, a divisor of 60; others are ignored).
     int minuteInterval() const { return minuteInterval_; }
     void setMinuteInterval(int interval);
@@ -52,6 +55,8 @@ public:
     Rect rectForComponent(std::size_t index) const;
     // The value a column shows (the year, the month 1-12, ...; hours and minutes of a count-down).
     int valueOfComponent(Component component) const;
+    // The selected row's text of a column, as the wheel draws it.
+    std::string wheelText(Component component) const;
     // Turns a wheel by `rows` as a person would: the date kept within the limits, value-changed
     // sent when it changed.
     void turn(Component component, int rows);
@@ -72,6 +77,7 @@ private:
     Date date_;
     std::optional<Date> minimumDate_, maximumDate_;
     std::string timeZone_;
+    std::string locale_;
     int minuteInterval_ = 1;
     double countDownDuration_ = 0;
 };

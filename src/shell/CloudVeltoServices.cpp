@@ -19,6 +19,7 @@
 #include "photos/service/ImageUrlPreLoadManager.h"
 #include "photos/service/LocalThumbnailAssets.h"
 #include "photos/service/PhotoServiceCenter.h"
+#include "photos/timeline/PhotoSetDateMaskViewController.h"
 #include "platform/foundation/error.h"
 #include "platform/ui/view.h"
 #include "security/TouchIDManager.h"
@@ -91,6 +92,8 @@ CloudVeltoServices::CloudVeltoServices() {
     installLocalThumbnailAssetLookup();
     // A file tapped in a file list opens through the media dispatcher, which makes the photo viewers.
     PhotoViewerFactory::install();
+    // The photo viewers' shooting-time panel is the photo screens' one.
+    PhotoSetDateMaskViewController::install();
     image_preload_signout::setClearAll([] { ImageUrlPreLoadCenter::instance().clearAll(); });
     InAppSetting::instance().setClearAppData([] {
         FileSystemManager::instance().clearCache();

@@ -81,12 +81,10 @@ CloudPhotoFileList variantNoTimeFirst(const CloudPhotoFileList& haveTime, const 
 }
 
 // Shows the shooting-time picker over the main window, or closes it when it is shown.
-void variantShowSetDateView(std::shared_ptr<PhotoSetDateMaskViewController>& picker,
+void variantShowSetDateView(std::shared_ptr<MaskLayerInfoViewController>& picker,
                             const std::shared_ptr<PhotoSetDateMaskViewDelegate>& delegate) {
-    if (!picker) {
-        picker = PhotoSetDateMaskViewController::initPhotoSetDateMaskView();
-        picker->setDelegate(delegate);
-    }
+    if (!picker) picker = makePhotoSetDatePanel(delegate);
+    if (!picker) return;
     if (picker->isViewLoaded() && picker->view()->superview()) {
         picker->dismissWithAnimate(true);
         return;
@@ -273,7 +271,7 @@ void AlbumPhotoBrowser::setPhotoDate(platform::Date date) {
                 });
             });
     }
-    if (photoSetDateView) photoSetDateView->cancel_Click();
+    if (photoSetDateView) photoSetDateView->dismissWithAnimate(true);
 }
 
 void AlbumPhotoBrowser::handleHaveTimePhotoList(const CloudPhotoFileList& haveTime, const CloudPhotoFileList& noTime) {
@@ -348,7 +346,7 @@ void NoTimePhotoBrowser::setPhotoDate(platform::Date date) {
                 });
             });
     }
-    if (photoSetDateView) photoSetDateView->cancel_Click();
+    if (photoSetDateView) photoSetDateView->dismissWithAnimate(true);
 }
 
 void NoTimePhotoBrowser::handleHaveTimePhotoList(const CloudPhotoFileList& haveTime, const CloudPhotoFileList& noTime) {

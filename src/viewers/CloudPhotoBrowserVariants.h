@@ -66,7 +66,7 @@ public:
 
     std::shared_ptr<CARespAlbumInfo> albumInfo;
     std::weak_ptr<AlbumDetailSholdReloadProtocol> shouldReloadDelegate;
-    std::shared_ptr<PhotoSetDateMaskViewController> photoSetDateView;
+    std::shared_ptr<MaskLayerInfoViewController> photoSetDateView;
 
 private:
     void setAsCover(const std::shared_ptr<CARespPhotoFile>& file);
@@ -87,7 +87,7 @@ public:
     void handleHaveTimePhotoList(const CloudPhotoFileList& haveTime, const CloudPhotoFileList& noTime);
     void reloadDataWithList(const CloudPhotoFileList& list);
 
-    std::shared_ptr<PhotoSetDateMaskViewController> photoSetDateView;
+    std::shared_ptr<MaskLayerInfoViewController> photoSetDateView;
 
 private:
     void deleteFromCloud(const std::shared_ptr<CARespPhotoFile>& file);

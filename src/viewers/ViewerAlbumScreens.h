@@ -1,6 +1,6 @@
 // The least forms of the album screens the photo viewers open, until the cloud photo screens land:
-// the add-to-album and move-to-album screens keep what they were given, and the shooting-time
-// picker is a bottom panel that reports a chosen date to its delegate. Main thread only.
+// the add-to-album and move-to-album screens keep what they were given. The shooting-time panel
+// is made by the photo screens through an installed maker. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -47,22 +47,11 @@ public:
     virtual void setPhotoDate(platform::Date date) = 0;
 };
 
-// The shooting-time picker panel.
-class PhotoSetDateMaskViewController : public MaskLayerInfoViewController {
-public:
-    static constexpr double kPanelWidth = 320;
-    static constexpr double kPanelHeight = 260;
-
-    PhotoSetDateMaskViewController();
-    static std::shared_ptr<PhotoSetDateMaskViewController> initPhotoSetDateMaskView();
-
-    void setDelegate(const std::shared_ptr<PhotoSetDateMaskViewDelegate>& delegate) { delegate_ = delegate; }
-    std::shared_ptr<PhotoSetDateMaskViewDelegate> delegate() const { return delegate_.lock(); }
-    // Closes the picker.
-    void cancel_Click();
-    // The date chosen: told to the delegate.
-    void chooseDate(platform::Date date);
-
-private:
-    std::weak_ptr<PhotoSetDateMaskViewDelegate> delegate_;
-};
+// The shooting-time panel belongs to the photo screens above this library, which install its
+// maker; until then no panel opens.
+using PhotoSetDatePanelMaker =
+    std::function<std::shared_ptr<MaskLayerInfoViewController>(const std::shared_ptr<PhotoSetDateMaskViewDelegate>&)>;
+void installPhotoSetDatePanelMaker(PhotoSetDatePanelMaker maker);
+// A new panel reporting to the delegate; none without a maker.
+std::shared_ptr<MaskLayerInfoViewController> makePhotoSetDatePanel(
+    const std::shared_ptr<PhotoSetDateMaskViewDelegate>& delegate);

@@ -85,11 +85,18 @@ protected:
         return info.record;
     }
 
+    // The album's photos without a shoot time, then those with one.
     std::vector<std::string> albumPhotoNames(std::int64_t albumId) {
-        const auto photos = await<CAAlbumFileList>(
-            [&](auto block) { CAListAlbumFileBlock().getListAlbumFile({.albumId = albumId}, std::move(block)); });
-        EXPECT_EQ(photos.error.code, 0);
-        return photos.record ? photoNamesOf(photos.record->albumFileList) : std::vector<std::string>{};
+        std::vector<std::string> names;
+        for (const std::int64_t type : {1, 0}) {
+            const auto photos = await<CAAlbumFileList>([&](auto block) {
+                CAListAlbumFileBlock().getListAlbumFile({.albumId = albumId, .phType = type}, std::move(block));
+            });
+            EXPECT_EQ(photos.error.code, 0);
+            if (!photos.record) continue;
+            for (auto& name : photoNamesOf(photos.record->albumFileList)) names.push_back(std::move(name));
+        }
+        return names;
     }
 };
 
@@ -152,7 +159,8 @@ TEST_F(PhotosE2ETest, AlbumsAreCreatedFilledEditedAndDeleted) {
               0);
     EXPECT_THAT(albumPhotoNames(trip->albumId), ElementsAre("beach.jpg"));
     const auto page = await<CAAlbumFileList>([&](auto block) {
-        CAListAlbumFileBlock().getListAlbumFile({.albumId = other->albumId, .pageNum = 2, .pageSize = 1}, std::move(block));
+        CAListAlbumFileBlock().getListAlbumFile({.albumId = other->albumId, .phType = 1, .pageNum = 2, .pageSize = 1},
+                                                std::move(block));
     });
     ASSERT_TRUE(page.record);
     EXPECT_EQ(page.record->count, 2);

@@ -9,6 +9,8 @@
 
 #include "CloudAPI/Classes/CAPhotoRecords.h"
 #include "files/FileOper.h"
+#include "photos/timeline/PhotoSetDateMaskViewController.h"
+#include "platform/ui/date_picker.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
 #include "viewer_support.h"
@@ -29,6 +31,7 @@ protected:
     void SetUp() override {
         ViewerWindowFixture::SetUp();
         useDevice(false);
+        PhotoSetDateMaskViewController::install();
     }
     // The emulator's pictures as cloud photo records without a shooting time.
     std::vector<std::shared_ptr<CARespPhotoFile>> cloudPhotos() {
@@ -162,7 +165,10 @@ TEST_F(PhotoViewerAlbumOpsTest, ShootingTimePickerTogglesAndADatedPhotoLeavesThe
     viewer->showSetDateView();
     ui.advance(1);
     emulator().clearRequests();
-    picker->chooseDate(platform::Date{1.5e9});
+    const auto realPicker = std::dynamic_pointer_cast<PhotoSetDateMaskViewController>(picker);
+    ASSERT_NE(realPicker, nullptr);
+    realPicker->datePicker->setDate(platform::Date{1.5e9});
+    realPicker->confirm_Click();
     ui.advance(1);
     EXPECT_EQ(picker->view()->superview(), nullptr);   // closed as soon as the request is sent
     ASSERT_TRUE(toastShown("设置时间成功"));

@@ -1,16 +1,11 @@
 #include "photos/albums/AlbumScreensSetup.h"
 
+#include "photos/albums/AlbumDetailViewController.h"
 #include "photos/albums/AlbumListViewController.h"
 #include "photos/albums/AlbumSettingListWorkerViewController.h"
 #include "photos/timeline/PhotoTabPages.h"
 #include "platform/ui/navigation_controller.h"
 
-// The album detail screen comes with its own change; once it is in this folder the list opens it
-// and its "设置" entry opens the settings.
-#if __has_include("photos/albums/AlbumDetailViewController.h")
-#include "photos/albums/AlbumDetailViewController.h"
-#define CV_ALBUM_DETAIL_SCREEN 1
-#endif
 
 void installAlbumScreens() {
     setAlbumsPageFactory([](std::weak_ptr<NavigationRightTopProtocol> root) {
@@ -18,7 +13,7 @@ void installAlbumScreens() {
         page->navigationRightTopDelegate = std::move(root);
         return std::static_pointer_cast<platform::ui::ViewController>(page);
     });
-#ifdef CV_ALBUM_DETAIL_SCREEN
+    // The list opens the detail screen, whose "设置" entry opens the settings.
     AlbumListViewController::setAlbumDetailFactory([](const std::shared_ptr<CARespAlbumInfo>& album) {
         return std::static_pointer_cast<platform::ui::ViewController>(AlbumDetailViewController::initWithAlbumInfo(album));
     });
@@ -27,5 +22,4 @@ void installAlbumScreens() {
         if (const auto navigation = screen->navigationController())
             navigation->pushViewController(AlbumSettingListWorkerViewController::initAlbumSetting(screen->albumInfo), true);
     };
-#endif
 }

@@ -215,3 +215,20 @@ TEST_F(ValueControlsTest, DatePickerTurnsItsWheelsWithinTheLimits) {
     picker->turn(DatePicker::Component::Hour, -2);
     EXPECT_EQ(picker->countDownDuration(), 23 * 3600 + 30 * 60);
 }
+
+TEST_F(ValueControlsTest, DatePickerInTheChineseLocaleLabelsItsDateWheels) {
+    platform::Calendar calendar("Asia/Shanghai");
+    auto picker = addSubview<DatePicker>(*window, {0, 100, 320, DatePicker::kHeight});
+    picker->setTimeZone("Asia/Shanghai");
+    picker->setDatePickerMode(platform::ui::DatePickerMode::Date);
+    picker->setDate(*calendar.date({.year = 2026, .month = 3, .day = 9}));
+    EXPECT_EQ(picker->wheelText(DatePicker::Component::Month), "03");
+    picker->setLocale("zh_CN");
+    EXPECT_EQ(picker->wheelText(DatePicker::Component::Year), "2026年");
+    EXPECT_EQ(picker->wheelText(DatePicker::Component::Month), "3月");
+    EXPECT_EQ(picker->wheelText(DatePicker::Component::Day), "9日");
+    // The value read back does not change with the labels.
+    EXPECT_EQ(picker->displayedText(), "2026-03-09");
+    picker->setDatePickerMode(platform::ui::DatePickerMode::DateAndTime);
+    EXPECT_EQ(picker->wheelText(DatePicker::Component::Hour), "00");
+}

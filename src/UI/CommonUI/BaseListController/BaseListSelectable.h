@@ -90,7 +90,7 @@ public:
     virtual void resetSelectItemData();
     virtual void updateSelectItemData();
     // Tells the bar the count and whether all is selected.
-    void updateSelectUI();
+    virtual void updateSelectUI();
 
     bool isSelectable(const IndexPath& indexPath) override;
     bool isAllSelected() override;
