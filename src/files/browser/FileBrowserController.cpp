@@ -143,8 +143,11 @@ void FileBrowserController::viewWillAppear(bool animated) {
 
 void FileBrowserController::viewDidAppear(bool animated) {
     BaseFileController::viewDidAppear(animated);
-    if (const auto navigation = navigationController())
-        navigation->setDelegate(std::static_pointer_cast<platform::ui::NavigationControllerDelegate>(self()));
+    if (const auto navigation = navigationController()) {
+        const auto mine = std::static_pointer_cast<platform::ui::NavigationControllerDelegate>(self());
+        if (const auto former = navigation->delegate(); former != mine) formerNavDelegate_ = former;
+        navigation->setDelegate(mine);
+    }
 }
 
 void FileBrowserController::viewWillDisappear(bool animated) {

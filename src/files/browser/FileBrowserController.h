@@ -106,7 +106,8 @@ public:
 
     // --- Hand-off along the navigation stack: while on screen the browser is its navigation
     // controller's delegate; a screen about to be shown that takes the state (the file managers)
-    // gets it (tablets: only pasting), so that a paste continues in the folder opened.
+    // gets it (tablets: only pasting), so that a paste continues in the folder opened. The
+    // delegate the browser took over gets its place back, and hears that show too.
     virtual bool takesHandedOnState() const { return false; }
     void navigationControllerWillShowViewController(platform::ui::NavigationController& navigationController,
                                                    platform::ui::ViewController& controller, bool animated) override;
@@ -473,6 +474,7 @@ protected:
 
 private:
     bool viewLoaded_ = false;
+    std::weak_ptr<platform::ui::NavigationControllerDelegate> formerNavDelegate_;
     std::int32_t fbState_ = 0;
     std::shared_ptr<platform::ui::ActivityIndicatorView> progressInd_;
     std::shared_ptr<platform::ui::Label> foldTipLabel_;

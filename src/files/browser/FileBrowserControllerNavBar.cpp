@@ -225,12 +225,16 @@ void FileBrowserController::setRectExchange(const Rect& rect, bool toolBarShow) 
 // --- Hand-off
 
 void FileBrowserController::navigationControllerWillShowViewController(platform::ui::NavigationController& navigationController,
-                                                                       platform::ui::ViewController& controller, bool) {
+                                                                       platform::ui::ViewController& controller,
+                                                                       bool animated) {
     if (auto* next = dynamic_cast<FileBrowserController*>(&controller); next && next != this && next->takesHandedOnState()) {
         if (!platform::Device::isTablet())
             next->setFbState(fbState_);
         else if (fbState_ == 2)
             next->setFbState(2);
     }
-    navigationController.setDelegate(nullptr);
+    const auto former = formerNavDelegate_.lock();
+    formerNavDelegate_.reset();
+    navigationController.setDelegate(former);
+    if (former) former->navigationControllerWillShowViewController(navigationController, controller, animated);
 }

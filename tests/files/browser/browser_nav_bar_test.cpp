@@ -278,13 +278,32 @@ TEST_F(BrowserNavBarTest, PastingGoesOnInTheFolderOpenedAndEndsForTheOpenerToo) 
     EXPECT_EQ(navigation->delegate(), root);
 }
 
-TEST_F(BrowserNavBarTest, AScreenThatIsNoFileManagerKeepsItsOwnState) {
+// The navigation controller's own delegate (the frame's bar layer, say) while a browser borrows it.
+class NavBarShowRecorder : public platform::ui::NavigationControllerDelegate {
+public:
+    void navigationControllerWillShowViewController(platform::ui::NavigationController&,
+                                                    platform::ui::ViewController& controller, bool) override {
+        shown.push_back(&controller);
+    }
+    std::vector<platform::ui::ViewController*> shown;
+};
+
+TEST_F(BrowserNavBarTest, AScreenThatIsNoFileManagerKeepsItsOwnStateAndTheFormerDelegateComesBack) {
+    const auto recorder = std::make_shared<NavBarShowRecorder>();
+    navigation->setDelegate(recorder);
     const auto plain = show(folderId("Paged"));
+    EXPECT_EQ(navigation->delegate(), plain);
     plain->setFbState(2);
-    push(FileBrowserController::initLoadFolderId(folderId("Thirty"), 0));
-    const auto next = std::dynamic_pointer_cast<FileBrowserController>(navigation->topViewController());
-    ASSERT_NE(next, nullptr);
+    const auto next = push(FileBrowserController::initLoadFolderId(folderId("Thirty"), 0));
     EXPECT_EQ(next->fbState(), 0);
+    // The recorder heard the show it missed while the browser held its place, and holds it again
+    // once the next browser gives it back.
+    ASSERT_FALSE(recorder->shown.empty());
+    EXPECT_EQ(recorder->shown.back(), next.get());
+    EXPECT_EQ(navigation->delegate(), next);
+    navigation->popViewController(false);
+    ui.advance(0);
+    EXPECT_EQ(recorder->shown.back(), plain.get());
 }
 
 TEST_F(TabletBrowserNavBarTest, ATabletHasNoTitleLabelAndAnUploadItem) {
