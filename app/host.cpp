@@ -11,11 +11,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CmnLib/CLWorkingThread.h"
@@ -486,12 +488,36 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     std::cout << "cloudvelto: home " << platform::Sandbox::home() << ", server " << CloudAPI::instance().serverUrl()
               << ", log " << (verbose ? std::string("on standard error") : logFile) << "; type help for the commands"
               << std::endl;
-    for (std::string line; std::getline(input, line);) {
+    // A tap that puts up a question waiting in a nested run loop (a modal alert) lets the next
+    // lines run from inside that wait, so that they can look at it and answer it.
+    bool stopped = false;
+    std::vector<std::size_t> tapAlerts;   // per running tap: the alerts on screen when it began
+    std::function<bool()> runNext = [&] {
+        std::string line;
+        if (stopped || !std::getline(input, line)) {
+            stopped = true;
+            return false;
+        }
         if (!script.empty()) std::cout << "> " << line << "\n";
-        if (!runCommand(line, *delegate, extra)) break;
+        const bool tap = line.rfind("tap ", 0) == 0 || line == "tap";
+        if (tap) tapAlerts.push_back(platform::ui::AlertView::visibleAlerts().size());
+        const bool go = runCommand(line, *delegate, extra);
+        if (tap) tapAlerts.pop_back();
         platform::RunLoop::main().runUntilIdle();
         std::cout.flush();
+        if (!go) stopped = true;
+        return go;
+    };
+    const auto questionPump = platform::RunLoop::main().scheduleTimer(0.05, true, [&](platform::Timer&) {
+        if (tapAlerts.empty() || platform::ui::AlertView::visibleAlerts().size() <= tapAlerts.back()) return;
+        runNext();
+        // An ended script leaves no question waiting.
+        if (stopped)
+            for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismiss();
+    });
+    while (runNext()) {
     }
+    questionPump->invalidate();
     platform::ui::ApplicationLoop::instance().terminate();
     SplashImageManager::instance().performOnWorker([] {}, true);
     std::cout.flush();

@@ -129,7 +129,7 @@ public:
     // --- Operation view.
     void showTView();
     void showToolView(bool show);
-    void setRectExchange(const platform::Rect& rect, bool toolBarShow);
+    virtual void setRectExchange(const platform::Rect& rect, bool toolBarShow);
     virtual double getViewRectHeight();
     platform::Rect getToolViewRect();
     void setToolViewHidden(bool hidden);

@@ -63,7 +63,7 @@ std::shared_ptr<FileBrowserController> FileBrowserController::initLoadFolderId(s
 }
 
 std::shared_ptr<FileBrowserController> FileBrowserController::getFileBrowserController(const CARespFile& folder) {
-    return initLoadFolderId(folder.fileId, currentSFolderId);
+    return makeFolderScreen(folder.fileId, currentSFolderId);
 }
 
 std::shared_ptr<FileBrowserController> FileBrowserController::self() {
@@ -111,6 +111,11 @@ void FileBrowserController::viewWillAppear(bool animated) {
     myTableView->addSubview(foldTipLabel());
     myTableView->addSubview(foldTipView());
     isDisplaySelectBtn = showSelectButton();
+    if (auto item = createDoubleRightItem())
+        navigationItem()->setRightBarButtonItem(std::move(item));
+    else
+        navigationItem()->setRightBarButtonItems(createRightItems());
+    if (const auto leftItem = navigationItem()->leftBarButtonItem()) leftItem->setEnabled(true);
     if (fbState_ != 2) {
         if (!fileLists.empty()) {
             resetCurrentPage();
@@ -119,6 +124,12 @@ void FileBrowserController::viewWillAppear(bool animated) {
             currentPageNum = 1;
         }
         reloadTableViewDataSource(false);
+    } else if (fileLists.empty() && !reloading && APIUtil::getUserInfo()) {
+        // A folder opened while pasting still lists its entries; the paste goes on.
+        reqPageNum = 1;
+        currentPageNum = 1;
+        reloading = true;
+        reloadFolder(false);
     }
     if (const auto nav = navigationController(); nav && nav->topViewController().get() == this)
         nav->setNavigationBarHidden(false, false);
@@ -127,9 +138,17 @@ void FileBrowserController::viewWillAppear(bool animated) {
     if (bgHeaderView) view()->bringSubviewToFront(bgHeaderView.get());
     setTableviewRect();
     delAnimateView(false);
+    if (transEntranceView) transEntranceView->setHidden(false);
 }
 
-void FileBrowserController::viewDidAppear(bool animated) { BaseFileController::viewDidAppear(animated); }
+void FileBrowserController::viewDidAppear(bool animated) {
+    BaseFileController::viewDidAppear(animated);
+    if (const auto navigation = navigationController()) {
+        const auto mine = std::static_pointer_cast<platform::ui::NavigationControllerDelegate>(self());
+        if (const auto former = navigation->delegate(); former != mine) formerNavDelegate_ = former;
+        navigation->setDelegate(mine);
+    }
+}
 
 void FileBrowserController::viewWillDisappear(bool animated) {
     if (fbState_ == 1) setFbState(0);

@@ -21,14 +21,17 @@
 #include "files/browser/RightPhotoUpMaskViewController.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_hud.h"
 #include "platform/ui/table_view.h"
 
+class BackgroundScaleButton;
 class CARespFile;
 class CloudAPITask;
 class IconTitleTipViewController;
 class LocalThumbnailManager;
 class ShareFileCell;
+class TransparentToolbar;
 
 namespace platform::ui {
 class ActionSheet;
@@ -50,7 +53,8 @@ class FileBrowserController : public BaseFileController,
                               public AddContactDelegate,
                               public CADlnaDeviceDelegate,
                               public RightMaskViewDelegate,
-                              public RightPhotoUpMaskViewDelegate {
+                              public RightPhotoUpMaskViewDelegate,
+                              public platform::ui::NavigationControllerDelegate {
 public:
     using FilePtr = std::shared_ptr<CARespFile>;
     using FileList = std::vector<FilePtr>;
@@ -68,6 +72,11 @@ public:
     static std::shared_ptr<FileBrowserController> initLoadFolderId(std::int64_t folderId, std::int64_t systemFolderId);
     // A new screen of the receiver's kind for the folder, in the receiver's system folder.
     virtual std::shared_ptr<FileBrowserController> getFileBrowserController(const CARespFile& folder);
+    // The screen getFileBrowserController makes: a subclass that opens sub-folders in its own kind
+    // answers one of its kind.
+    virtual std::shared_ptr<FileBrowserController> makeFolderScreen(std::int64_t folderId, std::int64_t systemFolderId) {
+        return initLoadFolderId(folderId, systemFolderId);
+    }
 
     // --- Answers that subclasses change.
     virtual std::string nibFileName() { return "BaseFileController"; }
@@ -94,6 +103,14 @@ public:
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void didMoveToParentViewController(platform::ui::ViewController* parent) override;
+
+    // --- Hand-off along the navigation stack: while on screen the browser is its navigation
+    // controller's delegate; a screen about to be shown that takes the state (the file managers)
+    // gets it (tablets: only pasting), so that a paste continues in the folder opened. The
+    // delegate the browser took over gets its place back, and hears that show too.
+    virtual bool takesHandedOnState() const { return false; }
+    void navigationControllerWillShowViewController(platform::ui::NavigationController& navigationController,
+                                                   platform::ui::ViewController& controller, bool animated) override;
 
     // --- Loading.
     virtual void reloadTableViewDataSource(bool force);
@@ -144,6 +161,8 @@ public:
     void pullRefreshFooterDidTriggerRefresh(PullRefreshHeaderView&) override;
     bool pullRefreshFooterDataSourceIsLoading(PullRefreshHeaderView&) override { return reloading; }
     void setTableviewRect();
+    // The table's height around the tool view (shown or not) and the tool view's frame.
+    void setRectExchange(const platform::Rect& rect, bool toolBarShow) override;
     void addGestureForFileList();
 
     // --- Change notifications and rows.
@@ -247,6 +266,37 @@ public:
     void toolbarItemClicked(std::int64_t tag, const platform::ui::Event* event) override;
     void dismissPopoverWithAnimate(bool animated);
     BarItemPtr shareItem;
+
+    // --- Navigation bar. Phones: a white title label, and on the right the top tool button (tag
+    // 31, with its hidden exit button, tag 32) and the transfer entry; tablets: no title view and
+    // the upload item (tag 2).
+    std::shared_ptr<platform::ui::View> getTitleView() override;
+    BarItemPtr createDoubleRightItem() override;
+    BarItemPtr createUploadButtonItem();
+    // Empty on tablets and once topRightTools holds the tools.
+    virtual BarItems createRightItems();
+    BarItemPtr createTopToolButtonItem();
+    BarItemPtr createTransferEntranceItem();
+    std::shared_ptr<BackgroundScaleButton> createTopToolButtonWithImageName(const std::string& imageName,
+                                                                           const std::string& clickBgImageName,
+                                                                           std::int64_t tag);
+    // The transfer entry and the top tool item in a small tool bar, for screens hosting this one.
+    std::shared_ptr<platform::ui::View> getRightTopView() override;
+    // Bar items from parallel lists (an element without a tag or a name is left out): separated by
+    // 1-point fixed spaces, or by flexible spaces with one at each end.
+    BarItems rightBarButtonItemImageNameArray(const std::vector<std::string>& imageNames,
+                                              const std::vector<std::int64_t>& tags);
+    BarItems rightBarButtonItemImageNameArray(const std::vector<std::string>& imageNames,
+                                              const std::vector<std::string>& highImageNames,
+                                              const std::vector<std::int64_t>& tags);
+    BarItems BarButtonItemImageNameArray(const std::vector<std::string>& imageNames,
+                                         const std::vector<std::int64_t>& tags);
+    BarItems rightBarButtonItemTitleNameArray(const std::vector<std::string>& titles,
+                                              const std::vector<std::int64_t>& tags);
+    static constexpr std::int64_t kOpCloseTopTools = 32;
+    std::shared_ptr<BackgroundScaleButton> topToolBtn;
+    std::shared_ptr<BackgroundScaleButton> topToolExitBtn;
+    std::shared_ptr<TransparentToolbar> topRightTools;
 
     // --- Operations on the selection and the folder.
     void copyFiles();
@@ -424,6 +474,7 @@ protected:
 
 private:
     bool viewLoaded_ = false;
+    std::weak_ptr<platform::ui::NavigationControllerDelegate> formerNavDelegate_;
     std::int32_t fbState_ = 0;
     std::shared_ptr<platform::ui::ActivityIndicatorView> progressInd_;
     std::shared_ptr<platform::ui::Label> foldTipLabel_;

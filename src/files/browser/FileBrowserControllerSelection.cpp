@@ -30,6 +30,8 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/toast_overlay.h"
 #include "platform/ui/toolbar.h"
+#include "platform/ui/view.h"
+#include "UI/CommonUI/popups/UICustomModal.h"
 #include "shell/base/CustomBarNavationController.h"
 #include "storage/Util.h"
 #include "UI/CommonUI/BaseListController/CloudListParts.h"
@@ -243,16 +245,26 @@ BaseFileController::BarItems FileBrowserController::toolbarEditingItems() {
 }
 
 BaseFileController::BarItems FileBrowserController::optionToolbarItems() {
-    static const std::pair<const char*, std::int64_t> kItems[] = {
-        {"toolbar_share.png", kOpShare},          {"toolbar_download.png", kOpDownload},
-        {"toolbar_insecurity.png", kOpLock},      {"toolbar_outsecurity.png", kOpUnlock},
-        {"toolbar_move.png", kOpMove},            {"toolbar_rename.png", kOpRename},
-        {"groupspace_normal.png", kOpCreateGroupSpace}, {"cancelgroupspace_normal.png", kOpCancelGroupSpace},
-        {"toolbar_delete.png", kOpDelete},
+    struct OptionItem {
+        const char* image;
+        std::int64_t tag;
+        const char* label;   // for assistive access: the items show images only
+    };
+    static const OptionItem kItems[] = {
+        {"toolbar_share.png", kOpShare, "分享"},
+        {"toolbar_download.png", kOpDownload, "下载"},
+        {"toolbar_insecurity.png", kOpLock, "放入私密空间"},
+        {"toolbar_outsecurity.png", kOpUnlock, "移出私密空间"},
+        {"toolbar_move.png", kOpMove, "移动"},
+        {"toolbar_rename.png", kOpRename, "重命名"},
+        {"groupspace_normal.png", kOpCreateGroupSpace, "创建群空间"},
+        {"cancelgroupspace_normal.png", kOpCancelGroupSpace, "取消群空间"},
+        {"toolbar_delete.png", kOpDelete, "删除"},
     };
     BarItems items;
-    for (const auto& [image, tag] : kItems) {
+    for (const auto& [image, tag, label] : kItems) {
         auto item = optionItemWithImageName(std::string(image), std::nullopt, tag);
+        if (const auto& view = item->customView()) view->setAccessibilityLabel(label);
         if (tag == kOpShare) shareItem = item;
         items.push_back(std::move(item));
     }
@@ -440,11 +452,22 @@ void FileBrowserController::moveFiles() {
 }
 
 void FileBrowserController::presentMoveScreen() {
-    auto move = MoveFileViewController::initLoadFolderId(kRootFolderId, currentSFolderId);
+    const bool tablet = platform::Device::isTablet();
+    std::shared_ptr<MoveFileViewController> move;
+    if (tablet)
+        move = std::make_shared<MoveFileViewController_iPad>(kRootFolderId, currentSFolderId);
+    else
+        move = MoveFileViewController::initLoadFolderId(kRootFolderId, currentSFolderId);
     move->setTitleStr("Aurin云");
     const auto navigation = CustomBarNavationController::load(self());
     navigation->setViewControllers({move}, false);
-    if (const auto root = Util::rootViewController()) root->presentViewController(navigation, true);
+    // Tablets show the flow as a custom modal centred at the screen's popover size.
+    if (tablet) {
+        navigation->setPreferredContentSize(move->preferredContentSize());
+        CustomModal::showCustomModal(navigation, true, false);
+    } else if (const auto root = Util::rootViewController()) {
+        root->presentViewController(navigation, true);
+    }
 }
 
 void FileBrowserController::saveMoveFiles(const FileList& files) {

@@ -32,6 +32,9 @@ public:
     // --- Answers of the browser.
     std::string nibFileName() override { return kMoveNibName; }
     BarItemPtr createDoubleRightItem() override { return nullptr; }
+    BarItems createRightItems() override { return {}; }
+    // The navigation item's own title shows titleStr.
+    std::shared_ptr<platform::ui::View> getTitleView() override { return nullptr; }
     bool adjustTitleStateWhileScrolling() override { return false; }
     std::string cellIdentifierAndNibName() override;
     double getFirstCellHeight() override { return 64; }

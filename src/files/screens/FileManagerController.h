@@ -81,6 +81,11 @@ public:
     virtual void createFolder() { ++createFolderCalls; }
     // The navigation bar's right side; none here.
     BarItemPtr createDoubleRightItem() override { return nullptr; }
+    // The browser hands its state on to this screen, and opens sub-folders in this kind.
+    bool takesHandedOnState() const override { return true; }
+    std::shared_ptr<FileBrowserController> makeFolderScreen(std::int64_t folderId, std::int64_t systemFolderId) override {
+        return initLoadFolderId(folderId, systemFolderId);
+    }
     // Every row with a file id above 0 selected (marks shown), then setBarItemEnable.
     void selectAll();
     // Every mark cleared and the selection emptied; the state stays.

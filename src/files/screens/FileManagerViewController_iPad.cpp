@@ -392,6 +392,7 @@ void FileManagerViewController_iPad::moveFiles() {
         for (const auto& file : files) ids.push_back(file->fileId);
         return ids;
     }());
+    presentMoveScreen();
 }
 
 // The tablet row: the phone row, whose parts take the tablet's widths themselves.

@@ -90,6 +90,7 @@ void CloudBaseController::setTitle(std::string title) {
         ViewController::setTitle({});
         return;
     }
+    customTitle_ = title;
     ViewController::setTitle(std::move(title));
 }
 

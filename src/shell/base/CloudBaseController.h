@@ -41,7 +41,8 @@ public:
     // Into the label title view (the platform title then empty) or the platform title; an empty
     // title keeps the platform title held.
     void setTitle(std::string title) override;
-    // The text last written into the label title view.
+    // The title last given: the label title view's text, or the platform title of a screen
+    // without one.
     const std::string& title() const { return customTitle_; }
 
     // Shows the wait pop-up over the screen's view, or changes its message.

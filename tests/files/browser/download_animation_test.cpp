@@ -58,8 +58,9 @@ protected:
 TEST_F(DownloadAnimationTest, VisibleRowsFlyToTheEntryOnePictureOrSeveral) {
     auto& control = TransferControl_iphone::instance();
     const auto screen = showFiles(40);
+    control.resetEntrance();   // the navigation bar's entry made by the screen taken away
 
-    confirmDownloadOf(*screen, {1, 2});   // no entry yet: nothing flies
+    confirmDownloadOf(*screen, {1, 2});   // no entry: nothing flies
     EXPECT_TRUE(control.animations.empty());
     EXPECT_EQ(screen->fbState(), 0);
     EXPECT_TRUE(screen->downloadSelects.empty());
