@@ -663,6 +663,34 @@ bool PhotoLibrary::waitForPendingDeletion(double seconds) {
     return pending.added.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return !pending.queue.empty(); });
 }
 
+std::optional<std::vector<std::string>> PhotoLibrary::importFolder(const std::string& folder, const std::string& source,
+                                                                   const std::string& album, Error* error) {
+    if (!fs::isDirectory(source)) {
+        setError(error, dataUnavailable("no such folder: " + source));
+        return std::nullopt;
+    }
+    if (!album.empty() && (!fs::isSafeName(album) || isHidden(album))) {
+        setError(error, dataUnavailable("not an album name: " + album));
+        return std::nullopt;
+    }
+    std::vector<std::string> urls;
+    const std::string target = album.empty() ? folder : folder + "/" + album;
+    for (const auto& name : fs::contentsOfDirectory(source)) {
+        const std::string path = source + "/" + name;
+        if (isHidden(name) || name.ends_with(kSidecarExtension) || fs::isDirectory(path)) continue;
+        // The sidecar goes first, so that the asset is dated by it from the start.
+        const std::string sidecar = path + std::string(kSidecarExtension);
+        const std::string targetSidecar = target + "/" + name + std::string(kSidecarExtension);
+        const bool copiedSidecar = fs::exists(sidecar) && !fs::exists(target + "/" + name) && !fs::exists(targetSidecar) &&
+                                   fs::createDirectory(target) && fs::copyItem(sidecar, targetSidecar);
+        if (auto url = importPhoto(folder, path, album))
+            urls.push_back(std::move(*url));
+        else if (copiedSidecar)
+            fs::removeItem(targetSidecar);
+    }
+    return urls;
+}
+
 std::optional<std::string> PhotoLibrary::importPhoto(const std::string& folder, const std::string& file,
                                                      const std::string& album, Error* error) {
     const std::string name = fs::lastComponent(file);

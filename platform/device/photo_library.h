@@ -200,6 +200,11 @@ public:
     // asset's address.
     static std::optional<std::string> importPhoto(const std::string& folder, const std::string& file,
                                                   const std::string& album = {}, Error* error = nullptr);
+    // Imports every photo and video of the folder `source` (not its subfolders), each with its
+    // sidecar, in name order; other files are skipped. The new assets' addresses; nothing, with
+    // `error` set, when `source` cannot be read.
+    static std::optional<std::vector<std::string>> importFolder(const std::string& folder, const std::string& source,
+                                                                const std::string& album = {}, Error* error = nullptr);
     // Creates an album folder with its type in the manifest; false when it exists or cannot be made.
     static bool createAlbum(const std::string& folder, const std::string& name,
                             AssetsGroup::Type type = AssetsGroup::Album);

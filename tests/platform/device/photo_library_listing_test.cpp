@@ -131,4 +131,29 @@ TEST_F(PhotoLibraryListingTest, FullScreenImageFitsTheScreenWithoutEnlarging) {
         }
 }
 
+TEST_F(PhotoLibraryListingTest, AFolderImportTakesEachPictureWithItsDate) {
+    const std::string source = home() + "/camera";
+    ASSERT_TRUE(fs::createDirectory(source + "/nested"));
+    ASSERT_TRUE(platform::Image::fromColor(platform::Color::black(), {8, 8}).writePNG(source + "/a.png"));
+    ASSERT_TRUE(fs::writeAtomically(source + "/a.png.json", std::string_view(R"({"date": "2015-12-31T10:00:00Z"})")));
+    ASSERT_TRUE(platform::Image::fromColor(platform::Color::black(), {8, 8}).writePNG(source + "/b.png"));
+    ASSERT_TRUE(platform::Image::fromColor(platform::Color::black(), {8, 8}).writePNG(source + "/nested/c.png"));
+    ASSERT_TRUE(fs::writeAtomically(source + "/notes.txt", std::string_view("not a picture")));
+
+    const auto urls = PhotoLibrary::importFolder(folder, source, "Trip");
+    ASSERT_TRUE(urls);
+    EXPECT_EQ(urls->size(), 2u);
+    const auto groups = PhotoLibrary(folder).groups();
+    ASSERT_EQ(groups.size(), 2u);
+    ASSERT_EQ(groups[1]->assets.size(), 2u);
+    EXPECT_EQ(groups[1]->assets[0]->defaultRepresentation->filename, "a.png");
+    EXPECT_EQ(groups[1]->assets[0]->date.secondsSince1970, 1451556000);
+    EXPECT_FALSE(fs::exists(folder + "/Trip/notes.txt"));
+    // Again: everything is there already, nothing is added or replaced.
+    EXPECT_TRUE(PhotoLibrary::importFolder(folder, source, "Trip")->empty());
+    platform::Error error;
+    EXPECT_FALSE(PhotoLibrary::importFolder(folder, source + "/missing", {}, &error));
+    EXPECT_EQ(error.code, platform::kAssetsLibraryDataUnavailableError);
+}
+
 }  // namespace
