@@ -43,6 +43,8 @@ public:
 
     std::shared_ptr<ListWorker> CreateListWorker() override;
     std::shared_ptr<BaseListWorkerAdapter> createListWorkerAdapter() override;
+    // No pull-to-refresh header: the list is read from the library once.
+    std::shared_ptr<platform::ui::ScrollView> refreshableScrollView() override { return nullptr; }
     void reloadData() override;
     std::shared_ptr<platform::ui::View> getTitleView() override;
     void viewDidLoad() override;
