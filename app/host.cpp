@@ -41,6 +41,7 @@
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
 #include "app/photo_commands.h"
+#include "app/photo_list_command.h"
 #include "app/screen_commands.h"
 #include "account/sso/AurinAccountSettings.h"
 #include "server/account_service.h"
@@ -358,7 +359,7 @@ bool runCommand(const std::string& line, CloudVeltoAppDelegate& delegate, const 
 
 int usage() {
     std::cerr << "usage: cloudvelto [--device phone|phone-4.7|phone-5.5|tablet] [--home DIR] [--server URL] "
-                 "[--script FILE] [--verbose]\n";
+                 "[--script FILE] [--photos DIR] [--verbose]\n";
     return 2;
 }
 
@@ -415,7 +416,7 @@ struct EmbeddedServer {
 }  // namespace
 
 int host::run(int argc, char** argv, const std::vector<Command>& extra) {
-    std::string home, script, server, device = "phone";
+    std::string home, script, server, device = "phone", photos;
     bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -432,6 +433,8 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
             server = argv[++i];
         else if (option == "--device")
             device = argv[++i];
+        else if (option == "--photos")
+            photos = argv[++i];
         else
             return usage();
     }
@@ -443,6 +446,7 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
         return 1;
     }
     host::preparePhotoLibrary();
+    if (!photos.empty()) host::importPhotoFolder(photos);
     std::ifstream scriptFile;
     if (!script.empty()) {
         scriptFile.open(script);

@@ -9,6 +9,7 @@
 #include "app/timeline_command.h"
 #include "app/transfers_command.h"
 #include "app/host.h"
+#include "app/photo_list_command.h"
 #include "app/photo_tab_command.h"
 
 int main(int argc, char** argv) {
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
     for (auto& command : host::backupCommands()) commands.push_back(std::move(command));
     commands.push_back(host::photoTabCommand());
     commands.push_back(host::albumDetailCommand());
+    commands.push_back(host::photoListCommand());
     return host::run(argc, argv, commands);
 }

@@ -190,10 +190,19 @@ void photosCommand(const std::string& argument) {
 void importCommand(const std::string& argument) {
     const auto words = photoWords(argument);
     if (words.empty() || words.size() > 2) {
-        std::cout << "usage: import FILE [ALBUM]\n";
+        std::cout << "usage: import FILE|FOLDER [ALBUM]\n";
         return;
     }
     platform::Error error;
+    if (platform::fs::isDirectory(words[0])) {
+        const auto urls = platform::PhotoLibrary::importFolder(photoLibraryFolder(), words[0], words.size() > 1 ? words[1] : "", &error);
+        if (urls)
+            std::cout << "imported: " << urls->size() << " photos from " << words[0] << "\n";
+        else
+            std::cout << "not imported: " << error.localizedDescription() << "\n";
+        settlePhotoLibrary();
+        return;
+    }
     const auto url =
         platform::PhotoLibrary::importPhoto(photoLibraryFolder(), words[0], words.size() > 1 ? words[1] : "", &error);
     if (url)
@@ -241,6 +250,7 @@ const char* host::photoCommandsHelp() {
            "  photos confirm yes|no   answers the deletion of photos that waits for the user\n"
            "  photos watch ALBUM...   runs the backup's library watcher on these albums, printing its reports\n"
            "  photos delete NAME...   asks the watcher to delete these photos (\"name\" or \"album/name\")\n"
-           "  import FILE [ALBUM]     copies a photo or video into the library (into the album, made when missing)\n"
+           "  import FILE [ALBUM]     copies a photo or video into the library (into the album, made when missing);\n"
+           "                          a FOLDER: each of its photos and videos with its sidecar\n"
            "  unimport NAME           removes a photo (\"name\" or \"album/name\") or an album from the library\n";
 }

@@ -70,7 +70,8 @@ constexpr std::array<TypePair, 8> kMimeTypes{{
     {"public.3gpp", "video/3gpp"},
 }};
 
-constexpr double kThumbnailSide = 256;
+constexpr double kAspectThumbnailSide = 256;
+constexpr std::string_view kRecentlyDeletedFolder = ".RecentlyDeleted";
 
 std::atomic<bool> accessRefused{false};
 
@@ -164,6 +165,7 @@ std::shared_ptr<const Asset> makeAsset(const std::string& folder, const std::str
     representation->uti = std::string(kind->uti);
     representation->size = fs::fileSize(path).value_or(0);
     representation->path = path;
+    representation->posterPath = asset->posterPath;
     asset->defaultRepresentation = std::move(representation);
     return asset;
 }
@@ -403,8 +405,39 @@ Image Asset::aspectRatioThumbnail() const {
     const Image image = Image::fromFile(source);
     if (!image) return {};
     const Size size = image.size();
-    const double factor = std::min(1.0, kThumbnailSide / std::max(size.width, size.height));
+    const double factor = std::min(1.0, kAspectThumbnailSide / std::max(size.width, size.height));
     return image.scaled({std::max(1.0, std::round(size.width * factor)), std::max(1.0, std::round(size.height * factor))});
+}
+
+Image Asset::thumbnail() const {
+    const std::string source = type == Type::Video ? posterPath : defaultRepresentation ? defaultRepresentation->path : "";
+    if (source.empty()) return {};
+    const Image image = Image::fromFile(source);
+    if (!image) return {};
+    const Size size = image.size();
+    const double side = std::min(size.width, size.height);
+    if (side <= 0) return {};
+    const Image middle = image.cropped(Rect((size.width - side) / 2, (size.height - side) / 2, side, side));
+    return middle ? middle.scaled({kThumbnailSide, kThumbnailSide}) : Image{};
+}
+
+Image AssetRepresentation::fullScreenImage(Size screenPixels) const {
+    const std::string& source = !posterPath.empty() ? posterPath : path;
+    if (source.empty() || screenPixels.width <= 0 || screenPixels.height <= 0) return {};
+    const Image image = Image::fromFile(source);
+    if (!image) return {};
+    const Size size = image.size();
+    const double factor = std::min({1.0, screenPixels.width / size.width, screenPixels.height / size.height});
+    if (factor >= 1.0) return image;
+    return image.scaled({std::max(1.0, std::round(size.width * factor)), std::max(1.0, std::round(size.height * factor))});
+}
+
+Image AssetsGroup::posterImage() const {
+    return assets.empty() || !assets.back() ? Image{} : assets.back()->thumbnail();
+}
+
+std::string PhotoLibrary::recentlyDeletedFolder(const std::string& folder) {
+    return fs::join(folder, kRecentlyDeletedFolder);
 }
 
 void PhotoLibrary::setDeviceFolder(std::string folder) {
@@ -494,13 +527,21 @@ Dictionary changeInfo(const std::vector<std::string>& updatedAssets, const std::
 std::optional<Error> removeAssets(const std::string& folder, const std::vector<std::shared_ptr<const Asset>>& assets) {
     std::vector<std::string> urls, groups;
     std::optional<Error> failure;
+    const std::string bin = PhotoLibrary::recentlyDeletedFolder(folder);
     for (const auto& asset : assets) {
         const std::string& path = asset->defaultRepresentation->path;
-        if (!fs::removeItem(path)) {
+        // Into the recently-deleted album under the same relative path; an older file of that
+        // name there gives way.
+        const std::string target = fs::join(bin, relativePathOf(folder, *asset));
+        const std::string sidecar = path + std::string(kSidecarExtension);
+        fs::createDirectory(fs::deletingLastComponent(target));
+        fs::removeItem(target);
+        if (!fs::moveItem(path, target)) {
             if (!failure) failure = dataUnavailable("the asset's file cannot be removed");
             continue;
         }
-        fs::removeItem(path + std::string(kSidecarExtension));
+        fs::removeItem(target + std::string(kSidecarExtension));
+        if (fs::exists(sidecar) && !fs::moveItem(sidecar, target + std::string(kSidecarExtension))) fs::removeItem(sidecar);
         urls.push_back(asset->url);
         for (auto& url : holdingGroupUrls(relativePathOf(folder, *asset)))
             if (std::find(groups.begin(), groups.end(), url) == groups.end()) groups.push_back(std::move(url));
@@ -540,15 +581,23 @@ void PhotoLibrary::enumerateGroupsWithTypes(unsigned types, GroupsBlock block, F
 }
 
 void PhotoLibrary::enumerateAssets(std::shared_ptr<const AssetsGroup> group, AssetsBlock block, Failure failure) const {
-    queue_->async([group = std::move(group), block = std::move(block), failure = std::move(failure)] {
+    enumerateAssetsWithOptions(std::move(group), 0, std::move(block), std::move(failure));
+}
+
+void PhotoLibrary::enumerateAssetsWithOptions(std::shared_ptr<const AssetsGroup> group, unsigned options,
+                                              AssetsBlock block, Failure failure) const {
+    queue_->async([group = std::move(group), options, block = std::move(block), failure = std::move(failure)] {
         if (accessRefused) {
             if (failure) failure(accessDenied());
             return;
         }
         bool stop = false;
-        if (group)
-            for (std::size_t i = 0; i < group->assets.size() && !stop; ++i)
-                if (block) block(group->assets[i], i, &stop);
+        const std::size_t count = group ? group->assets.size() : 0;
+        const bool reverse = (options & EnumerationReverse) != 0;
+        for (std::size_t n = 0; n < count && !stop; ++n) {
+            const std::size_t i = reverse ? count - 1 - n : n;
+            if (block) block(group->assets[i], i, &stop);
+        }
         if (block) block(nullptr, kNotFound, &stop);
     });
 }
@@ -612,6 +661,34 @@ bool PhotoLibrary::waitForPendingDeletion(double seconds) {
     auto& pending = pendingDeletionQueue();
     std::unique_lock lock(pending.mutex);
     return pending.added.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return !pending.queue.empty(); });
+}
+
+std::optional<std::vector<std::string>> PhotoLibrary::importFolder(const std::string& folder, const std::string& source,
+                                                                   const std::string& album, Error* error) {
+    if (!fs::isDirectory(source)) {
+        setError(error, dataUnavailable("no such folder: " + source));
+        return std::nullopt;
+    }
+    if (!album.empty() && (!fs::isSafeName(album) || isHidden(album))) {
+        setError(error, dataUnavailable("not an album name: " + album));
+        return std::nullopt;
+    }
+    std::vector<std::string> urls;
+    const std::string target = album.empty() ? folder : folder + "/" + album;
+    for (const auto& name : fs::contentsOfDirectory(source)) {
+        const std::string path = source + "/" + name;
+        if (isHidden(name) || name.ends_with(kSidecarExtension) || fs::isDirectory(path)) continue;
+        // The sidecar goes first, so that the asset is dated by it from the start.
+        const std::string sidecar = path + std::string(kSidecarExtension);
+        const std::string targetSidecar = target + "/" + name + std::string(kSidecarExtension);
+        const bool copiedSidecar = fs::exists(sidecar) && !fs::exists(target + "/" + name) && !fs::exists(targetSidecar) &&
+                                   fs::createDirectory(target) && fs::copyItem(sidecar, targetSidecar);
+        if (auto url = importPhoto(folder, path, album))
+            urls.push_back(std::move(*url));
+        else if (copiedSidecar)
+            fs::removeItem(targetSidecar);
+    }
+    return urls;
 }
 
 std::optional<std::string> PhotoLibrary::importPhoto(const std::string& folder, const std::string& file,

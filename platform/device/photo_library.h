@@ -33,6 +33,7 @@
 
 #include "platform/foundation/error.h"
 #include "platform/foundation/value.h"
+#include "platform/graphics/geometry.h"
 
 namespace platform {
 
@@ -70,6 +71,12 @@ struct AssetRepresentation {
     // Reads up to buffer.size() bytes from `offset`; the count read. 0 with `error` set (when
     // given) when the file cannot be read; 0 without an error at or past the end.
     std::size_t getBytes(std::span<std::uint8_t> buffer, std::int64_t offset, Error* error = nullptr) const;
+    // The picture fitted within `screenPixels` (never enlarged), from the photo or from a video's
+    // poster (set by the asset); null when there is nothing to decode.
+    Image fullScreenImage(Size screenPixels = kFullScreenPixels) const;
+
+    static constexpr Size kFullScreenPixels{1080, 1920};
+    std::string posterPath;   // videos only: the poster picture's file, or empty
 };
 
 struct Asset {
@@ -92,6 +99,11 @@ struct Asset {
     // photo or from a video's poster; null for a video without a poster and for pictures that cannot
     // be decoded.
     Image aspectRatioThumbnail() const;
+    // A square thumbnail (kThumbnailSide pixels), the middle of the picture scaled to fill it; made
+    // from the photo or from a video's poster; null as above.
+    Image thumbnail() const;
+
+    static constexpr double kThumbnailSide = 150;
 };
 
 struct AssetsGroup {
@@ -110,6 +122,9 @@ struct AssetsGroup {
     std::string name;
     Type type = Album;
     std::vector<std::shared_ptr<const Asset>> assets;   // oldest first
+
+    // The square thumbnail of the group's newest asset; null for an empty group.
+    Image posterImage() const;
 };
 
 // The change under way inside PhotoLibrary::performChanges (library thread only).
@@ -165,11 +180,18 @@ public:
     // On the library's thread: the group's assets (as it was looked up), oldest first; `failure`
     // while access is refused.
     void enumerateAssets(std::shared_ptr<const AssetsGroup> group, AssetsBlock block, Failure failure) const;
+    // The same with options: with `reverse` the newest asset comes first; each asset keeps its
+    // index in the group.
+    enum EnumerationOptions : unsigned { EnumerationReverse = 1u << 1 };
+    void enumerateAssetsWithOptions(std::shared_ptr<const AssetsGroup> group, unsigned options, AssetsBlock block,
+                                    Failure failure) const;
 
     // One change on the library's thread: `changes` runs with the change; deletions it asks for wait
     // for the user's confirmation (answerPendingDeletion), then happen. `completion` runs on the
     // library's thread with the success flag and, on failure, the error (access refused, confirmation
     // declined, a file that cannot be removed). A change asking for nothing succeeds at once.
+    // Deleted files move, with their sidecars, to the recently-deleted album (recentlyDeletedFolder),
+    // which is no group of the library.
     void performChanges(std::function<void(PhotoLibraryChange&)> changes, ChangeCompletion completion) const;
 
     // Changes of the folder for tests and the host, each posting the notification to every library
@@ -178,11 +200,19 @@ public:
     // asset's address.
     static std::optional<std::string> importPhoto(const std::string& folder, const std::string& file,
                                                   const std::string& album = {}, Error* error = nullptr);
+    // Imports every photo and video of the folder `source` (not its subfolders), each with its
+    // sidecar, in name order; other files are skipped. The new assets' addresses; nothing, with
+    // `error` set, when `source` cannot be read.
+    static std::optional<std::vector<std::string>> importFolder(const std::string& folder, const std::string& source,
+                                                                const std::string& album = {}, Error* error = nullptr);
     // Creates an album folder with its type in the manifest; false when it exists or cannot be made.
     static bool createAlbum(const std::string& folder, const std::string& name,
                             AssetsGroup::Type type = AssetsGroup::Album);
     // Removes a photo ("name" or "album/name", with its sidecar) or a whole album ("album").
     static bool removeItem(const std::string& folder, const std::string& relativePath, Error* error = nullptr);
+    // Where deleted files go: the hidden folder ".RecentlyDeleted" of the library's folder, each file
+    // under its path in the library.
+    static std::string recentlyDeletedFolder(const std::string& folder);
     // Posts the notification without userInfo, as after a change the library cannot describe.
     static void notifyWholeChange(const std::string& folder);
 

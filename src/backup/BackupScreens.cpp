@@ -9,35 +9,29 @@ PhotoBackUpScreenMaker& photoBackUpScreenMaker() {
     static PhotoBackUpScreenMaker maker;
     return maker;
 }
+PhotoBackUpScreenMaker& backupedAssetListScreenMaker() {
+    static PhotoBackUpScreenMaker maker;
+    return maker;
+}
 }  // namespace
 
 void setPhotoBackUpScreenMaker(PhotoBackUpScreenMaker maker) { photoBackUpScreenMaker() = std::move(maker); }
 
-std::shared_ptr<BackupedAssetListWorkerViewController> BackupedAssetListWorkerViewController::initAssetList() {
-    auto list = std::make_shared<BackupedAssetListWorkerViewController>();
-    list->madeWithAssetList_ = true;
-    return list;
-}
+void setBackupedAssetListScreenMaker(PhotoBackUpScreenMaker maker) { backupedAssetListScreenMaker() = std::move(maker); }
 
 void openBackupScreen(BackupScreen screen) {
-    const auto isShown = [screen](const std::shared_ptr<platform::ui::ViewController>& top) {
-        if (!top) return false;
-        if (screen == BackupScreen::PhotoBackUp) return photoBackUpScreenMaker().isOne && photoBackUpScreenMaker().isOne(*top);
-        return std::dynamic_pointer_cast<BackupedAssetListWorkerViewController>(top) != nullptr;
+    const auto& maker = screen == BackupScreen::PhotoBackUp ? photoBackUpScreenMaker() : backupedAssetListScreenMaker();
+    const auto isShown = [&maker](const std::shared_ptr<platform::ui::ViewController>& top) {
+        return top && maker.isOne && maker.isOne(*top);
     };
     if (isShown(Util::rootViewBaseController())) return;
     Util::popToRootViewController(false);
     const auto base = Util::rootViewBaseController();
     const auto navigation = base ? base->navigationController() : nullptr;
     if (!navigation) return;
-    std::shared_ptr<platform::ui::ViewController> next;
-    if (screen == BackupScreen::PhotoBackUp) {
-        if (photoBackUpScreenMaker().make) next = photoBackUpScreenMaker().make();
-    } else {
-        next = BackupedAssetListWorkerViewController::initAssetList();
-    }
+    const auto next = maker.make ? maker.make() : nullptr;
     if (!next) return;
-    navigation->pushViewController(std::move(next), true);
+    navigation->pushViewController(next, true);
 }
 
 bool openBackupScreenForLocalNotification(const platform::Dictionary& userInfo) {

@@ -1,7 +1,7 @@
-// The backup screens the backup engine opens: the photo backup home screen, made by the screens
-// library above this one through the maker it installs at start, and the list of backed-up photos
-// (a least form that notes how it was made). The invitation, the storage proposal and an opened
-// local notification open them on the main navigation. Main thread.
+// The backup screens the backup engine opens: the photo backup home screen and the list of
+// backed-up photos, made by the screens library above this one through the makers it installs at
+// start. The invitation, the storage proposal and an opened local notification open them on the
+// main navigation. Main thread.
 #pragma once
 
 #include <functional>
@@ -19,14 +19,8 @@ struct PhotoBackUpScreenMaker {
 // Installed by the screens library at start; empty makers (the default) make no home screen.
 void setPhotoBackUpScreenMaker(PhotoBackUpScreenMaker maker);
 
-class BackupedAssetListWorkerViewController : public platform::ui::ViewController {
-public:
-    static std::shared_ptr<BackupedAssetListWorkerViewController> initAssetList();
-    bool madeWithAssetList() const { return madeWithAssetList_; }
-
-private:
-    bool madeWithAssetList_ = false;
-};
+// The same for the list of backed-up photos.
+void setBackupedAssetListScreenMaker(PhotoBackUpScreenMaker maker);
 
 // What the "LocalNotificationAction" value of a backup notification opens.
 enum class BackupScreen : int { PhotoBackUp = 1, BackupedAssetList = 2 };

@@ -5,6 +5,7 @@
 #include "CmnLib/CmnFunc.h"
 #include "backup/DeleteBackupPhotoReminder.h"
 #include "backup/SpaceChecker.h"
+#include "backup/screens/BackupedAssetListWorkerViewController.h"
 #include "backup_reminder_fixture.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date.h"
@@ -74,7 +75,8 @@ TEST_F(StorageReminderTest, TheDailyReadingShowsThePopUpThatOpensTheBackedUpPhot
     EXPECT_FALSE(proposed());
     const auto list = std::dynamic_pointer_cast<BackupedAssetListWorkerViewController>(topScreen());
     ASSERT_TRUE(list);
-    EXPECT_TRUE(list->madeWithAssetList());
+    list->loadViewIfNeeded();
+    EXPECT_EQ(list->title(), "删除已备份照片");
 
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "backup/BackupScreens.h"
+#include "backup/screens/BackupedAssetListWorkerViewController.h"
 #include "backup/screens/PhotoBackUpViewController.h"
 #include "photos/timeline/DateImageListWorkerViewController.h"
 
@@ -11,6 +12,10 @@ void installBackupScreens() {
                                [](const platform::ui::ViewController& screen) {
                                    return dynamic_cast<const PhotoBackUpViewController*>(&screen) != nullptr;
                                }});
+    setBackupedAssetListScreenMaker({[] { return BackupedAssetListWorkerViewController::initAssetList(); },
+                                     [](const platform::ui::ViewController& screen) {
+                                         return dynamic_cast<const BackupedAssetListWorkerViewController*>(&screen) != nullptr;
+                                     }});
     // The photo grid's empty state opens the same home screen.
     DateImageListWorkerViewController::setBackupHomeFactory([] { return std::make_shared<PhotoBackUpViewController>(); });
 }

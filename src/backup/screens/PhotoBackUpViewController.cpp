@@ -6,6 +6,7 @@
 
 #include "CmnLib/AnimationBlocks.h"
 #include "backup/BackupScreens.h"
+#include "backup/screens/BackupedAssetListWorkerViewController.h"
 #include "backup/PhotoAutoBackupService.h"
 #include "backup/screens/PhotoBackupSettingViewController.h"
 #include "platform/device/device.h"

@@ -259,6 +259,11 @@ TEST_F(PhotoLibraryChangesTest, DeletionWaitsForTheConfirmation) {
     EXPECT_FALSE(deleteError);
     EXPECT_FALSE(fs::exists(folder + "/Trip/a.jpg"));
     EXPECT_FALSE(fs::exists(folder + "/Trip/a.jpg.json"));
+    // Moved, sidecar and all, into the recently-deleted album, which the library does not list.
+    const std::string bin = PhotoLibrary::recentlyDeletedFolder(folder);
+    EXPECT_TRUE(fs::exists(bin + "/Trip/a.jpg"));
+    EXPECT_TRUE(fs::exists(bin + "/Trip/a.jpg.json"));
+    for (const auto& group : library.groups()) EXPECT_TRUE(group->assets.empty()) << group->name;
     const auto infos = changes.waitFor(1);
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_EQ(changesTexts(infos[0].at(platform::kAssetLibraryUpdatedAssetsKey)), std::vector<std::string>{*url});
