@@ -14,6 +14,9 @@
 #include "platform/device/photo_authorization.h"
 #include "platform/ui/application_delegate.h"
 #include "files/FileSystemManager.h"
+#include "files/browser/FileListWorkerViewController.h"
+#include "files/screens/FileListHandOffsSetup.h"
+#include "viewers/ViewerSharingScreens.h"
 #include "photos/service/AddPhotosToAlbumManager.h"
 #include "photos/service/ImageUrlPreLoadManager.h"
 #include "photos/service/LocalThumbnailAssets.h"
@@ -81,6 +84,16 @@ CloudVeltoServices::CloudVeltoServices() {
     transfer_backup::setPhotoBackup(std::make_shared<TransferListPhotoBackup>());
     // The backup engine opens the photo backup home screen through this maker.
     installBackupScreens();
+    // The file lists' move and new-folder operations open the chooser and the new-folder screen;
+    // their share operation opens the share screen.
+    installFileListHandOffs();
+    {
+        FileListHandOffs handOffs = FileListHandOffs::installed();
+        handOffs.shareScreen = [](std::shared_ptr<CARespFile> file, std::vector<std::shared_ptr<CARespFile>>) {
+            return std::static_pointer_cast<platform::ui::ViewController>(ShareMainViewController::initShareMainView(file, {}));
+        };
+        FileListHandOffs::install(std::move(handOffs));
+    }
     // Uploads into the cloud photo folder ask the photo service hub for this month's folder.
     upload_services::setDefaultPhotoFolder(PhotoServiceCenter::sharedInstance());
     // Finished uploads with an album go into it; the transfer hub takes this one when it is made.

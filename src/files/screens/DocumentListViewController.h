@@ -13,7 +13,7 @@
 
 class MediaFileListWorker;
 
-class DocumentListViewController : public MainSearchListWorkerViewController, public RightMaskViewDelegate {
+class DocumentListViewController : public MainSearchListWorkerViewController {
 public:
     static constexpr std::int64_t kDocumentSystemFolderId = -20004;
 

@@ -15,6 +15,17 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 #include "transfer/hub/QosCenter.h"
+#include "transfer/hub/TransferListManager.h"
+#include "transfer/engine/DownloadObject.h"
+#include "transfer/engine/UploadObject.h"
+#include "transfer/screens/AppMessageManager.h"
+#include "transfer/screens/TransferEntranceView.h"
+#include "transfer/screens/TransferTips.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/ui/nib.h"
+#include "storage/Util.h"
+#include <algorithm>
+#include <optional>
 #include "transfer/screens/DonwLoadListController_iPad.h"
 #include "transfer/screens/FinishedTransferListWorkerViewController.h"
 #include "transfer/screens/TransferListBaseController.h"
@@ -268,6 +279,7 @@ TransferControl_iphone& TransferControl_iphone::instance() {
                       [] { return FinishedUploadListWorkerViewController::initLoadFolderId(-30001, -30001); }},
                      {"FinishedDownloadListWorkerViewController", "已下载",
                       [] { return FinishedDownloadListWorkerViewController::initLoadFolderId(-30000, -30000); }}});
+        made->addTransferObservers();
         return made;
     }();
     return *control;
@@ -285,13 +297,137 @@ std::shared_ptr<TransferListContainerViewController> TransferControl_iphone::sho
     return screen;
 }
 
-TransferControl::ViewPtr TransferControl_iphone::createTransferEntranceView() {
-    if (!entrance_) entrance_ = std::make_shared<platform::ui::View>(platform::Rect(0, 0, 40, 40));
-    return entrance_;
+// --- The entry role
+
+void TransferControl_iphone::addTransferObservers() {
+    if (bAddTransNty) return;
+    bAddTransNty = true;
+    AppMessageManager::instance();
+    countWorker_ = platform::DispatchQueue::serial("TransferControl_iphone");
+    auto& center = platform::NotificationCenter::defaultCenter();
+    for (const char* name :
+         {TMTransferReloadListDoneNotification, TMUploadListRefreshNotification, TMUploadListInsertedNotification,
+          TMUploadListRemovedNotification, TMUploadStateChangeNotification, TMUploadFinishNotification,
+          TMUploadErrorNotification, TMDownloadListRefreshNotification, TMDownloadListInsertedNotification,
+          TMDownloadListRemovedNotification, TMDownloadStateChangeNotification, TMDownloadFinishNotification,
+          TMDownloadErrorNotification})
+        transObservers_.push_back(
+            center.observe(name, nullptr, [this](const platform::Notification& note) { transferChanged(note); }));
+    transObservers_.push_back(center.observe(AppMessageCountChangeNotification, nullptr,
+                                             [this](const platform::Notification& note) {
+                                                 if (platform::RunLoop::isMainThread()) {
+                                                     appMessageCountChanged(note);
+                                                     return;
+                                                 }
+                                                 platform::RunLoop::main().post([this, note] { appMessageCountChanged(note); });
+                                             }));
+    transferFinishedTips = TransferTips::instance().getTransferFinishedTipDownloadedChangeBlock(
+        [this](std::uint64_t count) {
+            platform::RunLoop::main().post([this, count] {
+                if (downloadFinishedTipsBadge) downloadFinishedTipsBadge->setFinishedCount(count);
+            });
+        },
+        [this](std::uint64_t count) {
+            platform::RunLoop::main().post([this, count] {
+                if (uploadFinishedTipsBadge) uploadFinishedTipsBadge->setFinishedCount(count);
+            });
+        });
+}
+
+std::shared_ptr<TransferEntranceView> TransferControl_iphone::createTransferEntranceView() {
+    auto entrance = platform::ui::Nib::instantiate<TransferEntranceView>("TransferEntranceView");
+    entrance->viewDelegate = this;
+    return entrance;
+}
+
+std::shared_ptr<TransferEntranceView> TransferControl_iphone::getLastTransferEntranceView() const {
+    return transEntranceViews.empty() ? nullptr : transEntranceViews.back();
+}
+
+void TransferControl_iphone::refreshTransCount() {
+    TransferListManager::instance().reqTransferCountsWithBlock([](const platform::Dictionary& counts) {
+        platform::NotificationCenter::defaultCenter().post(TransferTaskListCountChangedNotification, nullptr, counts);
+    });
+}
+
+void TransferControl_iphone::transferChanged(const platform::Notification& note) {
+    // One serial worker keeps the events in order; the counts come on the hub's thread.
+    countWorker_->async([this, note] {
+        TransferListManager::instance().reqTransferCountsWithBlock(
+            [this, note](const platform::Dictionary& counts) { processTransferCounts(note, counts); });
+    });
+}
+
+void TransferControl_iphone::processTransferCounts(const platform::Notification& note, const platform::Dictionary& counts) {
+    const std::string& name = note.name;
+    if (name == TMUploadStateChangeNotification || name == TMUploadFinishNotification) {
+        const auto task = note.userInfo.at(TMUploadTaskKey).asObject<UploadObject>();
+        if (task && task->state() == 1 && counts.at(TMTransferingCountKey).toInt() == 0) showStatusMessage(std::nullopt);
+    } else if (name == TMDownloadStateChangeNotification || name == TMDownloadFinishNotification) {
+        const auto task = note.userInfo.at(TMDownloadTaskKey).asObject<DownloadObject>();
+        if (task && task->state() == 1 && counts.at(TMTransferingCountKey).toInt() == 0) showStatusMessage(std::nullopt);
+    } else if (name == TMUploadErrorNotification) {
+        const auto task = note.userInfo.at(TMUploadTaskKey).asObject<UploadObject>();
+        if (task && task->uploadError() != 0)
+            showStatusMessage(task->uploadError() == 4 ? "网络异常" : "上传/下载失败");
+    } else if (name == TMDownloadErrorNotification) {
+        const auto task = note.userInfo.at(TMDownloadTaskKey).asObject<DownloadObject>();
+        if (task && task->downloadError() != 0)
+            showStatusMessage(task->downloadError() == 3 ? "网络异常" : "上传/下载失败");
+    }
+    platform::NotificationCenter::defaultCenter().post(TransferTaskListCountChangedNotification, nullptr, counts);
+}
+
+TransferStatusBarOverlay& TransferControl_iphone::statusBarOverlay() {
+    if (!transStatBarOverlay) transStatBarOverlay = std::make_shared<TransferStatusBarOverlay>();
+    return *transStatBarOverlay;
+}
+
+void TransferControl_iphone::showStatusMessage(std::optional<std::string> error) {
+    // The overlay is a window: made and touched on the main thread.
+    platform::RunLoop::main().post([this, error = std::move(error)] {
+        if (error)
+            statusBarOverlay().setTransferError(*error);
+        else
+            showStatusMessage(std::nullopt);
+    });
+}
+
+void TransferControl_iphone::appMessageCountChanged(const platform::Notification& note) {
+    if (transEntranceViews.empty()) return;
+    const auto t = note.userInfo.at(AMCTransferCount).toInt();
+    const auto e = note.userInfo.at(AMCTransferErrCount).toInt();
+    const auto p = note.userInfo.at(AMCTransPauseCount).toInt();
+    const auto n = note.userInfo.at(kAMCAppMsgCount).toInt();
+    for (const auto& entrance : std::vector(transEntranceViews)) entrance->setTransferingCount(t, e, p, n);
+}
+
+void TransferControl_iphone::updateTransferFinishTipNumText() {
+    if (!transferFinishedTips) return;
+    if (const auto count = transferFinishedTips->uncheckedDownloadedCount(); count != 0 && downloadFinishedTipsBadge)
+        downloadFinishedTipsBadge->setFinishedCount(count);
+    if (const auto count = transferFinishedTips->uncheckedUploadedCount(); count != 0 && uploadFinishedTipsBadge)
+        uploadFinishedTipsBadge->setFinishedCount(count);
+}
+
+void TransferControl_iphone::onClickEntrance(TransferEntranceView&) {
+    const auto child = Util::rootViewBaseController();
+    const auto navigation = child ? child->navigationController() : nullptr;
+    if (navigation && navigation->className() == "AnimatedNavigationController") showTransferManagement(navigation, true);
+    updateTransferFinishTipNumText();
+}
+
+void TransferControl_iphone::onAdd(TransferEntranceView& entrance) {
+    onRemove(entrance);
+    transEntranceViews.push_back(std::static_pointer_cast<TransferEntranceView>(entrance.shared_from_this()));
+}
+
+void TransferControl_iphone::onRemove(TransferEntranceView& entrance) {
+    std::erase_if(transEntranceViews, [&](const auto& view) { return view.get() == &entrance; });
 }
 
 void TransferControl_iphone::resetEntrance() {
-    entrance_.reset();
-    refreshCount = 0;
-    animations.clear();
+    transEntranceViews.clear();
+    downloadFinishedTipsBadge.reset();
+    uploadFinishedTipsBadge.reset();
 }
