@@ -15,7 +15,9 @@
 #include "platform/ui/application_delegate.h"
 #include "files/FileSystemManager.h"
 #include "files/browser/FileListWorkerViewController.h"
+#include "files/screens/CloudRootViewController.h"
 #include "files/screens/FileListHandOffsSetup.h"
+#include "photos/timeline/DateImageListWorkerViewController.h"
 #include "viewers/ViewerSharingScreens.h"
 #include "photos/service/AddPhotosToAlbumManager.h"
 #include "photos/service/ImageUrlPreLoadManager.h"
@@ -94,6 +96,11 @@ CloudVeltoServices::CloudVeltoServices() {
         };
         FileListHandOffs::install(std::move(handOffs));
     }
+    // The cloud tab's photo type shows the photo grid of the whole space.
+    CloudRootViewController::installChildMaker(1, [](std::shared_ptr<CARespFile>) {
+        return std::static_pointer_cast<platform::ui::ViewController>(DateImageListWorkerViewController::initLoadFolderId(
+            DateImageListWorkerViewController::kAllImagesFolderId, DateImageListWorkerViewController::kImageSystemFolderId));
+    });
     // Uploads into the cloud photo folder ask the photo service hub for this month's folder.
     upload_services::setDefaultPhotoFolder(PhotoServiceCenter::sharedInstance());
     // Finished uploads with an album go into it; the transfer hub takes this one when it is made.

@@ -15,7 +15,6 @@
 #include "UI/CommonUI/BaseListController/CloudListWorkerViewController.h"
 #include "UI/CommonUI/BaseListController/BaseSelectUIController.h"
 #include "UI/CommonUI/BaseListController/MultiSelectListWorkers.h"
-#include "UI/CommonUI/BaseListController/ComponentViewCreater.h"
 #include "files/browser/CloudFileListWorker.h"
 #include "files/browser/RenameViewController.h"
 #include "files/browser/RightPhotoUpMaskViewController.h"
@@ -77,8 +76,6 @@ class FileListWorkerViewController : public CloudListWorkerViewController,
                                      public CloudFileListWorkerDelegate,
                                      public MultiSelectListWorkerDelegate,
                                      public SelectUIDelegate,
-                                     public ComponentViewCreater,
-                                     public RightMaskViewDelegate,
                                      public RightPhotoUpMaskViewDelegate,
                                      public RenameViewDelegate {
 public:
@@ -264,14 +261,15 @@ public:
     virtual double transferSpaceWidth();
     virtual bool needSpaceBetweenTitleAndRightItem() { return true; }
     // The tools for a container that shows them itself; the screen then shows no right items.
-    std::shared_ptr<platform::ui::View> getRightTopView() override;
+    virtual std::shared_ptr<platform::ui::View> getRightTopView();
     void toolItemsAction(platform::ui::Button& button);
     // 3 rename, 4 into the private space, 13 share, 19 new folder, 26/27 group space, 30 move,
     // 31 the tool menu.
     virtual void toolbarItemClicked(std::int64_t tag);
     virtual void dismissPopoverWithAnimate(bool) {}
     virtual void showRightMaskView();
-    void rightMaskSelectType(std::int64_t type) override;
+    // The tool menu's choice (the menu's delegate forwards it here).
+    virtual void rightMaskSelectType(std::int64_t type);
     std::shared_ptr<RightMaskViewController> rightMaskView();
     void showRightPhotoUpMaskView() { showRightPhotoUpMaskView(false); }
     virtual void showRightPhotoUpMaskView(bool uploadPhotoOnly);
@@ -285,6 +283,7 @@ public:
     std::shared_ptr<TransferEntranceView> transEntranceView;
     std::shared_ptr<platform::ui::Button> topToolBtn;
     std::shared_ptr<RightMaskViewController> rightMaskView_;
+    std::shared_ptr<RightMaskViewDelegate> rightMaskForwarder_;
     std::shared_ptr<RightPhotoUpMaskViewController> rightPhotoUpMaskView;
 
     std::shared_ptr<CloudFileListSelectable> selectable;

@@ -1,6 +1,7 @@
 // The file list screen's navigation-bar tools: the transfer entry and the tool button, the tool
 // menu (upload, new folder, sort, select), the upload panel and the sort switch.
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,19 @@ namespace {
 constexpr double kFileListToolSize = 40;
 
 bool fileListToolShown(platform::ui::ViewController& menu) { return menu.isViewLoaded() && menu.view()->superview(); }
+
+// The tool menu's delegate: hands the choice to the screen (subclasses may be menu delegates of
+// their own).
+class FileListToolMenuForwarder : public RightMaskViewDelegate {
+public:
+    explicit FileListToolMenuForwarder(std::weak_ptr<FileListWorkerViewController> screen) : screen_(std::move(screen)) {}
+    void rightMaskSelectType(std::int64_t type) override {
+        if (const auto screen = screen_.lock()) screen->rightMaskSelectType(type);
+    }
+
+private:
+    std::weak_ptr<FileListWorkerViewController> screen_;
+};
 
 }  // namespace
 
@@ -144,7 +158,9 @@ void FileListWorkerViewController::toolbarItemClicked(std::int64_t tag) {
 std::shared_ptr<RightMaskViewController> FileListWorkerViewController::rightMaskView() {
     if (!rightMaskView_) {
         rightMaskView_ = RightMaskViewController::initRightMaskView();
-        rightMaskView_->setDelegate(std::dynamic_pointer_cast<RightMaskViewDelegate>(shared_from_this()));
+        rightMaskForwarder_ = std::make_shared<FileListToolMenuForwarder>(
+            std::static_pointer_cast<FileListWorkerViewController>(shared_from_this()));
+        rightMaskView_->setDelegate(rightMaskForwarder_);
     }
     return rightMaskView_;
 }

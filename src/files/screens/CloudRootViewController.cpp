@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "CloudAPI/Classes/CARespFile.h"
+#include "UI/CommonUI/BaseListController/ComponentViewCreater.h"
 #include "files/screens/DocumentListViewController.h"
 #include "files/screens/StarFileListWorkerViewController.h"
 #include "platform/foundation/run_loop.h"
@@ -132,9 +133,11 @@ void CloudRootViewController::removeSegmentChildController(const std::shared_ptr
 void CloudRootViewController::updateComponetViews() {
     if (curRightTop) curRightTop->removeFromSuperview();
     curRightTop.reset();
-    const auto creator = std::dynamic_pointer_cast<ComponentViewCreater>(curController_);
-    if (!creator || !rightTopViewContainer) return;
-    curRightTop = creator->getRightTopView();
+    if (!rightTopViewContainer) return;
+    if (const auto creator = std::dynamic_pointer_cast<ComponentViewCreater>(curController_))
+        curRightTop = creator->getRightTopView();
+    else if (const auto list = std::dynamic_pointer_cast<FileListWorkerViewController>(curController_))
+        curRightTop = list->getRightTopView();
     if (!curRightTop) return;
     curRightTop->setFrame(rightTopViewContainer->bounds());
     rightTopViewContainer->addSubview(curRightTop);

@@ -13,7 +13,7 @@
 
 class MediaFileListWorker;
 
-class DocumentListViewController : public MainSearchListWorkerViewController {
+class DocumentListViewController : public MainSearchListWorkerViewController, public RightMaskViewDelegate {
 public:
     static constexpr std::int64_t kDocumentSystemFolderId = -20004;
 

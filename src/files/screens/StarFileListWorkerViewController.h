@@ -12,7 +12,7 @@
 
 class StarFileListWorker;
 
-class StarFileListWorkerViewController : public MainSearchListWorkerViewController {
+class StarFileListWorkerViewController : public MainSearchListWorkerViewController, public RightMaskViewDelegate {
 public:
     using MainSearchListWorkerViewController::MainSearchListWorkerViewController;
     ~StarFileListWorkerViewController() override;

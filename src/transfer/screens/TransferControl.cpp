@@ -358,23 +358,34 @@ void TransferControl_iphone::transferChanged(const platform::Notification& note)
     });
 }
 
-void TransferControl_iphone::processTransferCounts(const platform::Notification& note, const platform::Dictionary& counts) {
-    const std::string& name = note.name;
-    if (name == TMUploadStateChangeNotification || name == TMUploadFinishNotification) {
-        const auto task = note.userInfo.at(TMUploadTaskKey).asObject<UploadObject>();
-        if (task && task->state() == 1 && counts.at(TMTransferingCountKey).toInt() == 0) showStatusMessage(std::nullopt);
-    } else if (name == TMDownloadStateChangeNotification || name == TMDownloadFinishNotification) {
-        const auto task = note.userInfo.at(TMDownloadTaskKey).asObject<DownloadObject>();
-        if (task && task->state() == 1 && counts.at(TMTransferingCountKey).toInt() == 0) showStatusMessage(std::nullopt);
-    } else if (name == TMUploadErrorNotification) {
-        const auto task = note.userInfo.at(TMUploadTaskKey).asObject<UploadObject>();
-        if (task && task->uploadError() != 0)
-            showStatusMessage(task->uploadError() == 4 ? "网络异常" : "上传/下载失败");
-    } else if (name == TMDownloadErrorNotification) {
-        const auto task = note.userInfo.at(TMDownloadTaskKey).asObject<DownloadObject>();
-        if (task && task->downloadError() != 0)
-            showStatusMessage(task->downloadError() == 3 ? "网络异常" : "上传/下载失败");
+std::optional<TransferControl_iphone::StatusMessage> TransferControl_iphone::statusMessageFor(
+    const std::string& name, std::int64_t state, std::int64_t error, std::int64_t transfering) {
+    const bool upload = name == TMUploadStateChangeNotification || name == TMUploadFinishNotification;
+    const bool download = name == TMDownloadStateChangeNotification || name == TMDownloadFinishNotification;
+    if (upload || download) {
+        if (state == 1 && transfering == 0) return StatusMessage{};
+        return std::nullopt;
     }
+    const bool uploadError = name == TMUploadErrorNotification;
+    if (!uploadError && name != TMDownloadErrorNotification) return std::nullopt;
+    if (error == 0) return std::nullopt;
+    // Upload error 4 and download error 3 are request time-outs.
+    const bool timedOut = error == (uploadError ? 4 : 3);
+    return StatusMessage{std::string(timedOut ? "网络异常" : "上传/下载失败")};
+}
+
+void TransferControl_iphone::processTransferCounts(const platform::Notification& note, const platform::Dictionary& counts) {
+    std::int64_t state = 0;
+    std::int64_t error = 0;
+    if (const auto upload = note.userInfo.at(TMUploadTaskKey).asObject<UploadObject>()) {
+        state = upload->state();
+        error = upload->uploadError();
+    } else if (const auto download = note.userInfo.at(TMDownloadTaskKey).asObject<DownloadObject>()) {
+        state = download->state();
+        error = download->downloadError();
+    }
+    if (const auto message = statusMessageFor(note.name, state, error, counts.at(TMTransferingCountKey).toInt()))
+        showStatusMessage(message->error);
     platform::NotificationCenter::defaultCenter().post(TransferTaskListCountChangedNotification, nullptr, counts);
 }
 
@@ -389,7 +400,7 @@ void TransferControl_iphone::showStatusMessage(std::optional<std::string> error)
         if (error)
             statusBarOverlay().setTransferError(*error);
         else
-            showStatusMessage(std::nullopt);
+            statusBarOverlay().setTransferDone();
     });
 }
 

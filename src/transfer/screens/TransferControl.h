@@ -174,6 +174,13 @@ public:
 
     // A hub event: the counts are asked for on the serial worker, in the order the events came.
     void transferChanged(const platform::Notification& note);
+    // The status-bar message an event calls for: the done message (no error text) when a task
+    // finished and nothing else transfers, the error's text for a failed task, else none.
+    struct StatusMessage {
+        std::optional<std::string> error;
+    };
+    static std::optional<StatusMessage> statusMessageFor(const std::string& name, std::int64_t state,
+                                                         std::int64_t error, std::int64_t transfering);
     // On the hub's thread: the message the event calls for, then the counts posted.
     void processTransferCounts(const platform::Notification& note, const platform::Dictionary& counts);
     void appMessageCountChanged(const platform::Notification& note);
