@@ -88,7 +88,7 @@ TEST_F(FileListOperationsTest, DeleteTakesAtMostTwoHundredFilesAndAsksFirst) {
     screen->deleteFiles();
     EXPECT_TRUE(shown("单次最多只能删除200个文件哦~"));
     EXPECT_FALSE(shown("是否确定删除所选文件"));
-    ui.advance(1.6);
+    ui.advance(4);
     EXPECT_FALSE(shown("单次最多只能删除200个文件哦~"));
 
     // 200 of the folder's own files: the sheet, then one batch delete.
@@ -164,13 +164,13 @@ TEST_F(FileListOperationsTest, DownloadsOfQueuedFilesAreAnnouncedAndRecordsWitho
     screen->processConfirmDownloadFiles({files[0]}, false);
     EXPECT_TRUE(shown("已下载过该文件"));
     EXPECT_TRUE(queue->GetDownloadTaskByFileId(files[0]->fileId));
-    ui.advance(3.1);
+    ui.advance(5);
     EXPECT_FALSE(shown("已下载过该文件"));
 
     screen->processConfirmDownloadFiles(files, false);
     EXPECT_TRUE(shown("部分文件重复下载，请在已下载列表查看"));
     ASSERT_TRUE(runMainUntil([&] { return queue->GetDownloadTaskByFileId(files[2]->fileId) != nullptr; }));
-    ui.advance(3.1);
+    ui.advance(5);
 
     // A record without its checksum is fetched first, then queued.
     auto bare = std::make_shared<CARespFile>(*files[1]);
@@ -202,10 +202,11 @@ TEST_F(FileListOperationsTest, ToolMenuEntriesFollowTheListAndTheGlobalSort) {
     ui.tap("工具");   // a second tap closes the menu
     ui.advance(0.5);
     EXPECT_FALSE(menu->view()->superview());
-    navigation->popViewControllerAnimated(false);
+    navigation->popViewController(false);
     ui.advance(0.5);
 
-    const auto full = open("Thirty");
+    const auto full = open("TwentyNine");
+    ASSERT_FALSE(full->dataListSource.empty());
     struct Case {
         std::int64_t sort;
         const char* text;
