@@ -8,6 +8,7 @@
 #include "files/screens/StarFileListWorkerViewController.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/value.h"
+#include "platform/ui/button.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 #include "storage/Util.h"
@@ -107,6 +108,8 @@ std::shared_ptr<platform::ui::View> CloudRootViewController::getTitleView() {
         titleView = TitleView::fromNib();
         titleView->setViewDelegate(std::dynamic_pointer_cast<TitleViewDelegate>(shared_from_this()));
         titleView->setTitle("云盘");
+        // Reached by this label from the host (the tab bar has a "云盘" of its own).
+        if (titleView->titleBtn) titleView->titleBtn->setAccessibilityLabel("切换类型");
     }
     return titleView;
 }
