@@ -15,6 +15,11 @@
 #include "platform/device/photo_authorization.h"
 #include "platform/ui/application_delegate.h"
 #include "files/FileSystemManager.h"
+#include "files/browser/FileListWorkerViewController.h"
+#include "files/screens/CloudRootViewController.h"
+#include "files/screens/FileListHandOffsSetup.h"
+#include "photos/timeline/DateImageListWorkerViewController.h"
+#include "viewers/ViewerSharingScreens.h"
 #include "photos/service/AddPhotosToAlbumManager.h"
 #include "photos/service/ImageUrlPreLoadManager.h"
 #include "photos/service/LocalThumbnailAssets.h"
@@ -85,6 +90,21 @@ CloudVeltoServices::CloudVeltoServices() {
     installBackupScreens();
     // The photo tab's albums page and the album screens it opens.
     installAlbumScreens();
+    // The file lists' move and new-folder operations open the chooser and the new-folder screen;
+    // their share operation opens the share screen.
+    installFileListHandOffs();
+    {
+        FileListHandOffs handOffs = FileListHandOffs::installed();
+        handOffs.shareScreen = [](std::shared_ptr<CARespFile> file, std::vector<std::shared_ptr<CARespFile>>) {
+            return std::static_pointer_cast<platform::ui::ViewController>(ShareMainViewController::initShareMainView(file, {}));
+        };
+        FileListHandOffs::install(std::move(handOffs));
+    }
+    // The cloud tab's photo type shows the photo grid of the whole space.
+    CloudRootViewController::installChildMaker(1, [](std::shared_ptr<CARespFile>) {
+        return std::static_pointer_cast<platform::ui::ViewController>(DateImageListWorkerViewController::initLoadFolderId(
+            DateImageListWorkerViewController::kAllImagesFolderId, DateImageListWorkerViewController::kImageSystemFolderId));
+    });
     // Uploads into the cloud photo folder ask the photo service hub for this month's folder.
     upload_services::setDefaultPhotoFolder(PhotoServiceCenter::sharedInstance());
     // Finished uploads with an album go into it; the transfer hub takes this one when it is made.

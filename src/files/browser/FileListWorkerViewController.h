@@ -16,6 +16,9 @@
 #include "UI/CommonUI/BaseListController/BaseSelectUIController.h"
 #include "UI/CommonUI/BaseListController/MultiSelectListWorkers.h"
 #include "files/browser/CloudFileListWorker.h"
+#include "files/browser/RenameViewController.h"
+#include "files/browser/RightPhotoUpMaskViewController.h"
+#include "shell/base/RightMaskViewController.h"
 #include "platform/foundation/notification_center.h"
 
 class CARespFile;
@@ -27,6 +30,43 @@ class CloudAPIError;
 class CloudAPITask;
 class FileListManager;
 class IconTitleTipViewController;
+class IconTitleConfirmViewController;
+class GetFileInfoProcessor;
+class TransferEntranceView;
+
+namespace platform::ui {
+class BarButtonItem;
+class Button;
+class NavigationController;
+class ViewController;
+}  // namespace platform::ui
+
+// Screens of the file operations that live above the browser library (the folder chooser and the
+// new-folder screen), installed at start-up. Without them the operations open nothing.
+struct FileListHandOffs {
+    using FolderBlock = std::function<void(std::shared_ptr<CARespFile>)>;
+    struct PathPick {
+        std::shared_ptr<platform::ui::ViewController> viewController;
+        std::string prefix;
+        std::string buttonText;
+        std::string title;
+        std::string selectNum;
+        // The chooser starts at the first folder of this navigation's folder stack.
+        std::shared_ptr<platform::ui::NavigationController> navigation;
+    };
+    std::function<void(const PathPick&, FolderBlock)> pickPath;
+    // The new-folder screen over the view controller, creating inside the parent record.
+    std::function<void(const std::shared_ptr<platform::ui::ViewController>&, std::shared_ptr<CARespFile>, FolderBlock)>
+        newFolder;
+    // The share screen of the file; `sameType` holds the list's rows of its media type (photos,
+    // music and video only).
+    std::function<std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<CARespFile> file,
+                                                                std::vector<std::shared_ptr<CARespFile>> sameType)>
+        shareScreen;
+
+    static FileListHandOffs& installed();
+    static void install(FileListHandOffs handOffs);
+};
 
 namespace platform::ui {
 class SearchBar;
@@ -35,8 +75,12 @@ class SearchBar;
 class FileListWorkerViewController : public CloudListWorkerViewController,
                                      public CloudFileListWorkerDelegate,
                                      public MultiSelectListWorkerDelegate,
-                                     public SelectUIDelegate {
+                                     public SelectUIDelegate,
+                                     public RightPhotoUpMaskViewDelegate,
+                                     public RenameViewDelegate {
 public:
+    // Batch operations take at most this many files.
+    static constexpr std::size_t kBatchLimit = 200;
     static constexpr std::int64_t kNotFound = std::numeric_limits<std::int64_t>::max();
     static constexpr std::int64_t kRootFolderId = -11;
     static constexpr std::int64_t kPrivateSpaceId = -10;
@@ -168,6 +212,80 @@ public:
     std::weak_ptr<CARespFile> singleSelectFile;
     std::optional<platform::ui::IndexPath> singleSelectIndex;
     const std::shared_ptr<CloudFileListWorker>& cloudFileListWorker() const { return listWorker_; }
+    // --- Operations on the chosen files (the operation bar and the operations row).
+    // 1 share, 2 download, 3 delete, 4 into the private space, 6 star, 7 unstar, 8 move, 10 rename,
+    // 14 and 15 group space; any other type does nothing.
+    void onClickOper(std::uint64_t type) override;
+    virtual void shareFile();
+    void downloadFiles() { downloadFilesAndSavePhoto(false); }
+    virtual void downloadFilesAndSavePhoto(bool savePhoto);
+    // Files the favourite queue has already are announced and still handed on; a record without
+    // its checksum is fetched first.
+    virtual void processConfirmDownloadFiles(const std::vector<std::shared_ptr<CARespFile>>& files, bool savePhoto);
+    virtual void processDownloadAnimation();
+    virtual std::vector<std::shared_ptr<platform::ui::View>> getDownloadAnimationItemsForIndexPaths(
+        const std::vector<platform::ui::IndexPath>& indexPaths);
+    virtual bool downloadsCenterAnimate() { return true; }
+    void addDownloadAnimation();
+    virtual void deleteFiles();
+    virtual void processFileLock() { lockFiles(); }
+    virtual void lockFiles();
+    virtual void setFileStar();
+    virtual void cancelFileStar();
+    virtual void moveFiles();
+    void saveMoveFiles(const std::vector<std::shared_ptr<CARespFile>>& files);
+    // The chooser's button text for n files: "移动（n）", "移动（99+）" from 100.
+    static std::string moveButtonText(std::size_t count);
+    virtual void renameFile();
+    void RenameViewReturn(bool confirmed) override;
+    virtual void processGroupSpaceAction();
+    void createGroupSpaceSure();
+    void cancelGroupSpaceSure();
+    virtual void createFolder();
+    void processCreateFolder(const std::shared_ptr<CARespFile>& folder);
+
+    std::shared_ptr<RenameViewController> renameviewCtrl;
+    std::shared_ptr<IconTitleConfirmViewController> createOrCancelGroupSpaceConfirmView;
+    std::shared_ptr<GetFileInfoProcessor> getFileInfoProcessor;
+    std::vector<platform::ui::IndexPath> downloadSelects;
+    // The files a group-space action acts on (the selection ends before its answer comes).
+    std::shared_ptr<CARespFile> groupSpaceFolder;
+
+    // --- Navigation-bar tools: the transfer entry, the tool menu, the upload panel and sorting.
+    std::vector<std::shared_ptr<platform::ui::BarButtonItem>> createRightItems() override;
+    virtual std::vector<std::shared_ptr<platform::ui::BarButtonItem>> createTopRightItems();
+    virtual std::shared_ptr<platform::ui::View> createTopRightTools();
+    // Nothing removes the transfer entry (the tool button) from the strip.
+    virtual std::shared_ptr<platform::ui::BarButtonItem> createTransferEntranceItem();
+    virtual std::shared_ptr<platform::ui::BarButtonItem> createTopToolButtonItem();
+    virtual double transferSpaceWidth();
+    virtual bool needSpaceBetweenTitleAndRightItem() { return true; }
+    // The tools for a container that shows them itself; the screen then shows no right items.
+    virtual std::shared_ptr<platform::ui::View> getRightTopView();
+    void toolItemsAction(platform::ui::Button& button);
+    // 3 rename, 4 into the private space, 13 share, 19 new folder, 26/27 group space, 30 move,
+    // 31 the tool menu.
+    virtual void toolbarItemClicked(std::int64_t tag);
+    virtual void dismissPopoverWithAnimate(bool) {}
+    virtual void showRightMaskView();
+    // The tool menu's choice (the menu's delegate forwards it here).
+    virtual void rightMaskSelectType(std::int64_t type);
+    std::shared_ptr<RightMaskViewController> rightMaskView();
+    void showRightPhotoUpMaskView() { showRightPhotoUpMaskView(false); }
+    virtual void showRightPhotoUpMaskView(bool uploadPhotoOnly);
+    void PhotoUpType(std::int32_t type) override;
+    virtual void cameraUploadAction();
+    virtual void imageUploadAction();
+    virtual void videoUploadAction();
+    virtual void sortActionDelegate(std::int64_t sortType);
+
+    std::shared_ptr<platform::ui::View> topRightTools;
+    std::shared_ptr<TransferEntranceView> transEntranceView;
+    std::shared_ptr<platform::ui::Button> topToolBtn;
+    std::shared_ptr<RightMaskViewController> rightMaskView_;
+    std::shared_ptr<RightMaskViewDelegate> rightMaskForwarder_;
+    std::shared_ptr<RightPhotoUpMaskViewController> rightPhotoUpMaskView;
+
     std::shared_ptr<CloudFileListSelectable> selectable;
     std::shared_ptr<BaseSelectUIController> selectUiCtrl;
     std::shared_ptr<CloudFileOperControl> opCtrl;

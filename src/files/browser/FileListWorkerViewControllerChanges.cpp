@@ -268,8 +268,10 @@ void FileListWorkerViewController::cancelGroupSpaceRecode(const platform::Notifi
         return;
     }
     fileListBottomToast("取消群空间成功");
-    const auto selected = getSelectFiles();
-    if (!selected.empty()) selected.front()->groupSpaceId = 0;
+    // The folder the confirmation named (the selection may have ended since), else the chosen one.
+    auto target = groupSpaceFolder;
+    if (const auto selected = getSelectFiles(); !target && !selected.empty()) target = selected.front();
+    if (target) target->groupSpaceId = 0;
     reloadData();
 }
 

@@ -85,6 +85,12 @@ bool PickImageUpload::takeMediaFromCamera(const std::shared_ptr<platform::ui::Vi
     return true;
 }
 
+void PickImageUpload::pickImage(std::int64_t folderId, const std::string&,
+                                const std::shared_ptr<platform::ui::NavigationController>&, std::int32_t pickType) {
+    parentFolderId = folderId;
+    picks.push_back({pickType == 1 ? "video" : "photos", folderId});
+}
+
 void PickImageUpload::reset() {
     parentFolderId = 0;
     cameraAvailable = false;

@@ -17,6 +17,7 @@ class CARespFile;
 class CARespGetNewGroupSpaceInfo;
 
 namespace platform::ui {
+class NavigationController;
 class PopoverController;
 }
 
@@ -145,6 +146,9 @@ public:
     std::vector<Pick> picks;
     bool takeMediaFromPhotoLibrary(const std::shared_ptr<platform::ui::View>& anchor);
     bool takeMediaFromCamera(const std::shared_ptr<platform::ui::View>& anchor);
+    // The album picker that uploads into the folder: pick type 0 photos ("photos"), 1 video ("video").
+    void pickImage(std::int64_t folderId, const std::string& folderName,
+                   const std::shared_ptr<platform::ui::NavigationController>& navigation, std::int32_t pickType);
     void reset();
 
 private:

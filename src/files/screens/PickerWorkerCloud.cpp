@@ -91,11 +91,15 @@ void PickerWorkerCloud::listFilesResponse(CloudAPITask&, std::int64_t folderId, 
         const auto folder = found->first.lock();
         const auto callback = found->second.lock();
         self->pending_.erase(found);
+        // A late answer for a folder the user has left is dropped, so that no listing lands on a
+        // folder it was not asked for.
+        const auto& stack = self->folderStack_;
+        if (std::find(stack.begin(), stack.end(), folder) == stack.end()) return;
+        folder->fileList = listFiles && listFiles->fileList ? *listFiles->fileList : CAFileList{};
         if (error.code != 0) {
             if (callback) callback->onError(error);
             return;
         }
-        folder->fileList = listFiles && listFiles->fileList ? *listFiles->fileList : CAFileList{};
         PathPickerDisplayList rows;
         for (const auto& entry : folder->fileList) rows.push_back(pickerDisplayDataOf(*entry));
         if (callback) callback->listPathResult(rows);

@@ -25,7 +25,7 @@ public:
     void updateSearchBar(const std::shared_ptr<platform::ui::SearchBar>& searchBar) override;
     void reloadFolder(bool force) override;
     void refreshTableViewDataSource() override;
-    void sortActionDelegate(std::int64_t sortType);
+    void sortActionDelegate(std::int64_t sortType) override;
     void didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemWorkerData>& data,
                                     const platform::ui::IndexPath& indexPath) override;
     void showRightMaskView() override;

@@ -15,6 +15,17 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 #include "transfer/hub/QosCenter.h"
+#include "transfer/hub/TransferListManager.h"
+#include "transfer/engine/DownloadObject.h"
+#include "transfer/engine/UploadObject.h"
+#include "transfer/screens/AppMessageManager.h"
+#include "transfer/screens/TransferEntranceView.h"
+#include "transfer/screens/TransferTips.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/ui/nib.h"
+#include "storage/Util.h"
+#include <algorithm>
+#include <optional>
 #include "transfer/screens/DonwLoadListController_iPad.h"
 #include "transfer/screens/FinishedTransferListWorkerViewController.h"
 #include "transfer/screens/TransferListBaseController.h"
@@ -268,6 +279,7 @@ TransferControl_iphone& TransferControl_iphone::instance() {
                       [] { return FinishedUploadListWorkerViewController::initLoadFolderId(-30001, -30001); }},
                      {"FinishedDownloadListWorkerViewController", "已下载",
                       [] { return FinishedDownloadListWorkerViewController::initLoadFolderId(-30000, -30000); }}});
+        made->addTransferObservers();
         return made;
     }();
     return *control;
@@ -285,13 +297,148 @@ std::shared_ptr<TransferListContainerViewController> TransferControl_iphone::sho
     return screen;
 }
 
-TransferControl::ViewPtr TransferControl_iphone::createTransferEntranceView() {
-    if (!entrance_) entrance_ = std::make_shared<platform::ui::View>(platform::Rect(0, 0, 40, 40));
-    return entrance_;
+// --- The entry role
+
+void TransferControl_iphone::addTransferObservers() {
+    if (bAddTransNty) return;
+    bAddTransNty = true;
+    AppMessageManager::instance();
+    countWorker_ = platform::DispatchQueue::serial("TransferControl_iphone");
+    auto& center = platform::NotificationCenter::defaultCenter();
+    for (const char* name :
+         {TMTransferReloadListDoneNotification, TMUploadListRefreshNotification, TMUploadListInsertedNotification,
+          TMUploadListRemovedNotification, TMUploadStateChangeNotification, TMUploadFinishNotification,
+          TMUploadErrorNotification, TMDownloadListRefreshNotification, TMDownloadListInsertedNotification,
+          TMDownloadListRemovedNotification, TMDownloadStateChangeNotification, TMDownloadFinishNotification,
+          TMDownloadErrorNotification})
+        transObservers_.push_back(
+            center.observe(name, nullptr, [this](const platform::Notification& note) { transferChanged(note); }));
+    transObservers_.push_back(center.observe(AppMessageCountChangeNotification, nullptr,
+                                             [this](const platform::Notification& note) {
+                                                 if (platform::RunLoop::isMainThread()) {
+                                                     appMessageCountChanged(note);
+                                                     return;
+                                                 }
+                                                 platform::RunLoop::main().post([this, note] { appMessageCountChanged(note); });
+                                             }));
+    transferFinishedTips = TransferTips::instance().getTransferFinishedTipDownloadedChangeBlock(
+        [this](std::uint64_t count) {
+            platform::RunLoop::main().post([this, count] {
+                if (downloadFinishedTipsBadge) downloadFinishedTipsBadge->setFinishedCount(count);
+            });
+        },
+        [this](std::uint64_t count) {
+            platform::RunLoop::main().post([this, count] {
+                if (uploadFinishedTipsBadge) uploadFinishedTipsBadge->setFinishedCount(count);
+            });
+        });
+}
+
+std::shared_ptr<TransferEntranceView> TransferControl_iphone::createTransferEntranceView() {
+    auto entrance = platform::ui::Nib::instantiate<TransferEntranceView>("TransferEntranceView");
+    entrance->viewDelegate = this;
+    return entrance;
+}
+
+std::shared_ptr<TransferEntranceView> TransferControl_iphone::getLastTransferEntranceView() const {
+    return transEntranceViews.empty() ? nullptr : transEntranceViews.back();
+}
+
+void TransferControl_iphone::refreshTransCount() {
+    TransferListManager::instance().reqTransferCountsWithBlock([](const platform::Dictionary& counts) {
+        platform::NotificationCenter::defaultCenter().post(TransferTaskListCountChangedNotification, nullptr, counts);
+    });
+}
+
+void TransferControl_iphone::transferChanged(const platform::Notification& note) {
+    // One serial worker keeps the events in order; the counts come on the hub's thread.
+    countWorker_->async([this, note] {
+        TransferListManager::instance().reqTransferCountsWithBlock(
+            [this, note](const platform::Dictionary& counts) { processTransferCounts(note, counts); });
+    });
+}
+
+std::optional<TransferControl_iphone::StatusMessage> TransferControl_iphone::statusMessageFor(
+    const std::string& name, std::int64_t state, std::int64_t error, std::int64_t transfering) {
+    const bool upload = name == TMUploadStateChangeNotification || name == TMUploadFinishNotification;
+    const bool download = name == TMDownloadStateChangeNotification || name == TMDownloadFinishNotification;
+    if (upload || download) {
+        if (state == 1 && transfering == 0) return StatusMessage{};
+        return std::nullopt;
+    }
+    const bool uploadError = name == TMUploadErrorNotification;
+    if (!uploadError && name != TMDownloadErrorNotification) return std::nullopt;
+    if (error == 0) return std::nullopt;
+    // Upload error 4 and download error 3 are request time-outs.
+    const bool timedOut = error == (uploadError ? 4 : 3);
+    return StatusMessage{std::string(timedOut ? "网络异常" : "上传/下载失败")};
+}
+
+void TransferControl_iphone::processTransferCounts(const platform::Notification& note, const platform::Dictionary& counts) {
+    std::int64_t state = 0;
+    std::int64_t error = 0;
+    if (const auto upload = note.userInfo.at(TMUploadTaskKey).asObject<UploadObject>()) {
+        state = upload->state();
+        error = upload->uploadError();
+    } else if (const auto download = note.userInfo.at(TMDownloadTaskKey).asObject<DownloadObject>()) {
+        state = download->state();
+        error = download->downloadError();
+    }
+    if (const auto message = statusMessageFor(note.name, state, error, counts.at(TMTransferingCountKey).toInt()))
+        showStatusMessage(message->error);
+    platform::NotificationCenter::defaultCenter().post(TransferTaskListCountChangedNotification, nullptr, counts);
+}
+
+TransferStatusBarOverlay& TransferControl_iphone::statusBarOverlay() {
+    if (!transStatBarOverlay) transStatBarOverlay = std::make_shared<TransferStatusBarOverlay>();
+    return *transStatBarOverlay;
+}
+
+void TransferControl_iphone::showStatusMessage(std::optional<std::string> error) {
+    // The overlay is a window: made and touched on the main thread.
+    platform::RunLoop::main().post([this, error = std::move(error)] {
+        if (error)
+            statusBarOverlay().setTransferError(*error);
+        else
+            statusBarOverlay().setTransferDone();
+    });
+}
+
+void TransferControl_iphone::appMessageCountChanged(const platform::Notification& note) {
+    if (transEntranceViews.empty()) return;
+    const auto t = note.userInfo.at(AMCTransferCount).toInt();
+    const auto e = note.userInfo.at(AMCTransferErrCount).toInt();
+    const auto p = note.userInfo.at(AMCTransPauseCount).toInt();
+    const auto n = note.userInfo.at(kAMCAppMsgCount).toInt();
+    for (const auto& entrance : std::vector(transEntranceViews)) entrance->setTransferingCount(t, e, p, n);
+}
+
+void TransferControl_iphone::updateTransferFinishTipNumText() {
+    if (!transferFinishedTips) return;
+    if (const auto count = transferFinishedTips->uncheckedDownloadedCount(); count != 0 && downloadFinishedTipsBadge)
+        downloadFinishedTipsBadge->setFinishedCount(count);
+    if (const auto count = transferFinishedTips->uncheckedUploadedCount(); count != 0 && uploadFinishedTipsBadge)
+        uploadFinishedTipsBadge->setFinishedCount(count);
+}
+
+void TransferControl_iphone::onClickEntrance(TransferEntranceView&) {
+    const auto child = Util::rootViewBaseController();
+    const auto navigation = child ? child->navigationController() : nullptr;
+    if (navigation && navigation->className() == "AnimatedNavigationController") showTransferManagement(navigation, true);
+    updateTransferFinishTipNumText();
+}
+
+void TransferControl_iphone::onAdd(TransferEntranceView& entrance) {
+    onRemove(entrance);
+    transEntranceViews.push_back(std::static_pointer_cast<TransferEntranceView>(entrance.shared_from_this()));
+}
+
+void TransferControl_iphone::onRemove(TransferEntranceView& entrance) {
+    std::erase_if(transEntranceViews, [&](const auto& view) { return view.get() == &entrance; });
 }
 
 void TransferControl_iphone::resetEntrance() {
-    entrance_.reset();
-    refreshCount = 0;
-    animations.clear();
+    transEntranceViews.clear();
+    downloadFinishedTipsBadge.reset();
+    uploadFinishedTipsBadge.reset();
 }

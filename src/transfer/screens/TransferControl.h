@@ -12,12 +12,14 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/view.h"
+#include "transfer/screens/TransferEntranceView.h"
 
 namespace platform::ui {
 class Button;
@@ -128,8 +130,20 @@ public:
 };
 
 class TransferListContainerViewController;
+class TransferEntranceView;
+class TransferFinishedTips;
+class TransferNumView;
+class TransferStatusBarOverlay;
 
-class TransferControl_iphone : public TransferControl {
+namespace platform {
+class DispatchQueue;
+}
+
+// The phone variant also runs the transfer entry: it hands out the entry buttons, keeps the list of
+// those on screen and their badges current, flips the status-bar message in and feeds the count
+// chain (a hub event, the hub's counts, TransferTaskListCountChangedNotification, the message
+// counter, AppMessageCountChangeNotification, the badges).
+class TransferControl_iphone : public TransferControl, public TransferEntranceViewDelegate {
 public:
     static TransferControl_iphone& instance();
 
@@ -144,19 +158,48 @@ public:
     // Phones show the pages of the management screen instead: no title view.
     ViewPtr getTitleViewWithController(const ControllerPtr&) override { return nullptr; }
 
-    // The entry of the phone's navigation bar, in its least form until the entry role lands: the
-    // view is made once and kept; a count refresh and each fly-in animation are only counted.
-    ViewPtr createTransferEntranceView();
-    // The entry view made last; none before.
-    ViewPtr getLastTransferEntranceView() const { return entrance_; }
-    void refreshTransCount() { ++refreshCount; }
-    int refreshCount = 0;
-    // The number of icons of each fly-in animation begun, in order.
-    std::vector<std::size_t> animations;
+    // A new entry button owned by this control; the caller places it, then calls refreshTransCount.
+    std::shared_ptr<TransferEntranceView> createTransferEntranceView();
+    // The button added last that is still on screen; none otherwise.
+    std::shared_ptr<TransferEntranceView> getLastTransferEntranceView() const;
+    // The hub's counts, posted as TransferTaskListCountChangedNotification from the hub's thread.
+    void refreshTransCount();
+    void updateTransferFinishTipNumText();
+    // Forgets the buttons and the count views (a new session, the tests).
     void resetEntrance();
+
+    void onClickEntrance(TransferEntranceView& entrance) override;
+    void onRemove(TransferEntranceView& entrance) override;
+    void onAdd(TransferEntranceView& entrance) override;
+
+    // A hub event: the counts are asked for on the serial worker, in the order the events came.
+    void transferChanged(const platform::Notification& note);
+    // The status-bar message an event calls for: the done message (no error text) when a task
+    // finished and nothing else transfers, the error's text for a failed task, else none.
+    struct StatusMessage {
+        std::optional<std::string> error;
+    };
+    static std::optional<StatusMessage> statusMessageFor(const std::string& name, std::int64_t state,
+                                                         std::int64_t error, std::int64_t transfering);
+    // On the hub's thread: the message the event calls for, then the counts posted.
+    void processTransferCounts(const platform::Notification& note, const platform::Dictionary& counts);
+    void appMessageCountChanged(const platform::Notification& note);
+    // Main thread: the overlay, made on first use.
+    TransferStatusBarOverlay& statusBarOverlay();
+    // From any thread: the done message, or the error text, flipped in on the main thread.
+    void showStatusMessage(std::optional<std::string> error);
+
+    bool bAddTransNty = false;
+    std::vector<std::shared_ptr<TransferEntranceView>> transEntranceViews;
+    std::shared_ptr<TransferStatusBarOverlay> transStatBarOverlay;
+    std::shared_ptr<TransferNumView> downloadFinishedTipsBadge;
+    std::shared_ptr<TransferNumView> uploadFinishedTipsBadge;
+    std::shared_ptr<TransferFinishedTips> transferFinishedTips;
 
     TransferControl_iphone() = default;
 
 private:
-    ViewPtr entrance_;
+    void addTransferObservers();
+    std::shared_ptr<platform::DispatchQueue> countWorker_;
+    std::vector<std::shared_ptr<platform::NotificationCenter::Token>> transObservers_;
 };

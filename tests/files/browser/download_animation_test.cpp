@@ -1,11 +1,13 @@
 // The fly-to-transfers animation after a confirmed download: the visible chosen rows' icons go to
 // the transfer entry on phones, one view for one icon and another for several; rows out of view,
-// a missing entry and tablets show nothing. The animation views take themselves away.
+// a missing entry and tablets show nothing. The animation views take themselves away once the icons
+// have arrived.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "CmnLib/AnimationBlocks.h"
 #include "files/browser/DownloadAnimationLayerViews.h"
 #include "transfer/screens/TransferControl.h"
 #include "files/browser/browser_test_support.h"
@@ -37,6 +39,11 @@ void confirmDownloadOf(FileBrowserController& screen, std::initializer_list<std:
 
 class DownloadAnimationTest : public BrowserTest {
 protected:
+    void SetUp() override {
+        BrowserTest::SetUp();
+        CAAnimationBlocks::initBlocks();
+    }
+
     void TearDown() override {
         TransferControl_iphone::instance().resetEntrance();
         BrowserTest::TearDown();
@@ -53,25 +60,38 @@ protected:
     bool animationViewLeft() {
         return ui.findByClass("SingleDownloadAnimationLayerView") || ui.findByClass("MutilDownloadAnimationLayerView");
     }
+
+    // An entry button on screen, as a navigation bar holds it.
+    std::shared_ptr<TransferEntranceView> placeEntry() {
+        auto entry = TransferControl_iphone::instance().createTransferEntranceView();
+        entry->setFrame({270, 24, 40, 40});
+        window->addSubview(entry);
+        return entry;
+    }
 };
 
 TEST_F(DownloadAnimationTest, VisibleRowsFlyToTheEntryOnePictureOrSeveral) {
-    auto& control = TransferControl_iphone::instance();
     const auto screen = showFiles(40);
-    control.resetEntrance();   // the navigation bar's entry made by the screen taken away
+    TransferControl_iphone::instance().resetEntrance();   // the navigation bar\'s own entry forgotten
 
-    confirmDownloadOf(*screen, {1, 2});   // no entry: nothing flies
-    EXPECT_TRUE(control.animations.empty());
+    confirmDownloadOf(*screen, {1, 2});   // no entry on screen: nothing flies
+    EXPECT_FALSE(animationViewLeft());
     EXPECT_EQ(screen->fbState(), 0);
     EXPECT_TRUE(screen->downloadSelects.empty());
 
-    control.createTransferEntranceView();
+    const auto entry = placeEntry();
     confirmDownloadOf(*screen, {1, 2});
+    EXPECT_TRUE(ui.findByClass("MutilDownloadAnimationLayerView"));
+    ui.advance(1);
+    EXPECT_FALSE(animationViewLeft());
     confirmDownloadOf(*screen, {3});
+    EXPECT_TRUE(ui.findByClass("SingleDownloadAnimationLayerView"));
+    ui.advance(1);
+    EXPECT_FALSE(animationViewLeft());
     confirmDownloadOf(*screen, {40});   // out of view
-    EXPECT_EQ(control.animations, (std::vector<std::size_t>{2, 1}));
     EXPECT_FALSE(animationViewLeft());
     EXPECT_EQ(screen->fbState(), 0);
+    entry->removeFromSuperview();
 }
 
 class TabletDownloadAnimationTest : public DownloadAnimationTest {
@@ -80,11 +100,10 @@ protected:
 };
 
 TEST_F(TabletDownloadAnimationTest, ATabletShowsNoAnimation) {
-    auto& control = TransferControl_iphone::instance();
-    control.createTransferEntranceView();
+    const auto entry = placeEntry();
     const auto screen = showFiles(3);
     confirmDownloadOf(*screen, {1, 2});
-    EXPECT_TRUE(control.animations.empty());
+    EXPECT_FALSE(animationViewLeft());
     EXPECT_TRUE(screen->downloadSelects.empty());
     EXPECT_EQ(screen->fbState(), 0);
 }

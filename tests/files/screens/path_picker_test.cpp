@@ -253,6 +253,44 @@ TEST(PickerWorkerCloudTest, AddFolderAndEnterFolderFollowTheCurrentList) {
     EXPECT_EQ(worker->addFolder(fresh), PickerWorker::kNotFound);
 }
 
+TEST_F(PathPickerTest, ALateListingOfAFolderTheUserLeftIsDropped) {
+    struct Answer : ListPathCallback {
+        void listPathResult(const PathPickerDisplayList& rows) override { results.push_back(rows.size()); }
+        void onError(const platform::Error&) override { ++errors; }
+        std::vector<std::size_t> results;
+        int errors = 0;
+    };
+    auto worker = std::static_pointer_cast<PickerWorkerCloud>(PickerWorker::pickerWorker(nullptr));
+    const auto rootAnswer = std::make_shared<Answer>();
+    worker->refresh(rootAnswer);
+    settle();
+    const auto root = worker->getCurrentFolderObject();
+    ASSERT_EQ(rootAnswer->results.size(), 1u);
+    std::int64_t index = -1;
+    for (std::size_t i = 0; i < root->fileList.size(); ++i)
+        if (root->fileList[i]->fileId == alpha) index = static_cast<std::int64_t>(i);
+    ASSERT_TRUE(worker->enterFolder(index));
+    const auto left = worker->getCurrentFolderObject();
+
+    // Alpha is asked for, then left before its answer comes: the answer lands nowhere.
+    const auto late = std::make_shared<Answer>();
+    worker->refresh(late);
+    worker->goBack();
+    settle();
+    EXPECT_TRUE(late->results.empty());
+    EXPECT_TRUE(left->fileList.empty());
+    EXPECT_EQ(worker->getCurrentFolderObject(), root);
+
+    // Asked for while current, Alpha keeps its sub-folders.
+    ASSERT_TRUE(worker->enterFolder(index));
+    const auto answer = std::make_shared<Answer>();
+    worker->refresh(answer);
+    settle();
+    ASSERT_EQ(answer->results.size(), 1u);
+    EXPECT_GE(answer->results[0], 2u);
+    EXPECT_EQ(left->fileList.size(), answer->results[0]);
+}
+
 TEST_F(TabletPathPickerTest, TheChooserWalksDownAndConfirmsOnTheTablet) {
     open();
     tapRow("Alpha");
