@@ -72,7 +72,7 @@ protected:
 
 TEST_F(DownloadAnimationTest, VisibleRowsFlyToTheEntryOnePictureOrSeveral) {
     const auto screen = showFiles(40);
-    TransferControl_iphone::instance().resetEntrance();   // the navigation bar\'s own entry forgotten
+    TransferControl_iphone::instance().resetEntrance();   // the navigation bar's own entry forgotten
 
     confirmDownloadOf(*screen, {1, 2});   // no entry on screen: nothing flies
     EXPECT_FALSE(animationViewLeft());
