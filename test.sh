@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds every test suite (Debug with line tables only, AddressSanitizer + UndefinedBehaviorSanitizer) and runs them.
+# Builds every test suite (clang, Debug with line tables only, AddressSanitizer + UndefinedBehaviorSanitizer)
+# and runs them.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 jobs=$(nproc)
-cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCV_SANITIZE=ON -DCV_TESTS=ON -DCV_WERROR=ON >/dev/null
+cmake -S . -B build/debug -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCV_SANITIZE=ON -DCV_TESTS=ON -DCV_WERROR=ON >/dev/null
 cmake --build build/debug -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -68,7 +68,8 @@ struct KeyedArchiver::State {
         const std::string name(object->className());
         // The dynamic type itself must be registered: an unregistered subclass would read back as another class.
         const auto& registry = ClassRegistry::instance();
-        if (!archivable || registry.nameOf(typeid(*object)).empty() || !registry.canCreate(name)) {
+        const auto& dynamicObject = *object;
+        if (!archivable || registry.nameOf(typeid(dynamicObject)).empty() || !registry.canCreate(name)) {
             failed = true;
             return 0;
         }

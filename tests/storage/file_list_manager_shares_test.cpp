@@ -161,7 +161,7 @@ TEST_F(FileListSharesTest, AShareListPageReplacesTheListAndAnEmptyOneKeepsIt) {
         file->fileId = id;
         return file;
     };
-    const auto save = [this](CAFileList page) {
+    const auto save = [](CAFileList page) {
         FileListSaveRequest request;
         request.folderId = request.systemFolderId = kSharedFolderId;
         request.fileList = std::move(page);

@@ -149,7 +149,8 @@ TEST_F(MediaOpenDocumentsTest, ADocumentOfTheUserOpensThePreviewScreenTitledWith
     ui.advance(1);
     const auto screen = std::dynamic_pointer_cast<PreviewDocumentController>(navigation->topViewController());
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(typeid(*screen), typeid(PreviewDocumentController));
+    const auto& shown = *screen;
+    EXPECT_EQ(typeid(shown), typeid(PreviewDocumentController));
     EXPECT_EQ(screen->respFile, file);
     EXPECT_EQ(screen->title(), "report.doc");
     EXPECT_EQ(screen->givenFileIcon(), FileSystemManager::instance().getIconWithFile(*file, 0));

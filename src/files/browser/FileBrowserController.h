@@ -85,10 +85,10 @@ public:
     virtual bool loadListRecursive() { return false; }
     virtual bool isReloadFinish() { return true; }
     virtual std::int64_t getMediaType();
-    virtual double getFirstCellHeight() { return 64; }
+    double getFirstCellHeight() override { return 64; }
     virtual std::shared_ptr<platform::ui::View> getHeaderView_iPhone() { return bgHeaderView; }
     virtual std::shared_ptr<platform::ui::View> getHeaderViewParent() { return view(); }
-    virtual std::shared_ptr<platform::ui::ScrollView> refreshableScrollView();
+    std::shared_ptr<platform::ui::ScrollView> refreshableScrollView() override;
     virtual void delAnimateView(bool) {}
     virtual bool showSelectButton() { return false; }
     virtual bool shouldDisplayAdvertisement() { return false; }
@@ -387,7 +387,7 @@ public:
     void filterActionDelegate(std::int64_t mediaType);
 
     // --- Right-hand menus: shown, or hidden when on screen. Their choices do nothing here.
-    void showRightMaskView();
+    void showRightMaskView() override;
     void showRightPhotoUpMaskView();
     void rightMaskSelectType(std::int64_t) override {}
     void PhotoUpType(std::int32_t) override {}

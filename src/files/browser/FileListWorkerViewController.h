@@ -267,7 +267,7 @@ public:
     // 31 the tool menu.
     virtual void toolbarItemClicked(std::int64_t tag);
     virtual void dismissPopoverWithAnimate(bool) {}
-    virtual void showRightMaskView();
+    void showRightMaskView() override;
     // The tool menu's choice (the menu's delegate forwards it here).
     virtual void rightMaskSelectType(std::int64_t type);
     std::shared_ptr<RightMaskViewController> rightMaskView();

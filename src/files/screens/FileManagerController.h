@@ -87,7 +87,7 @@ public:
         return initLoadFolderId(folderId, systemFolderId);
     }
     // Every row with a file id above 0 selected (marks shown), then setBarItemEnable.
-    void selectAll();
+    void selectAll() override;
     // Every mark cleared and the selection emptied; the state stays.
     void setEditingChangeCustomSelected();
     // The count on the header's count button ("已选%lu项", or "取消" for none).

@@ -58,7 +58,7 @@ public:
     void setBarItemEnable() override;
     // The overflow popover's bar: a flexible space, then each overflow item followed by one.
     std::vector<std::shared_ptr<platform::ui::BarButtonItem>> moreBarButtons();
-    void setFileOperMarkViewHiden();
+    void setFileOperMarkViewHiden() override;
 
     // --- State and selection.
     void setFbState(std::int32_t state) override;
@@ -74,7 +74,7 @@ public:
 
     // --- Operations.
     void starFileClick();
-    void deleteFiles();
+    void deleteFiles() override;
     // The 200-file limit, then the selection is cut onto the clipboard with its rows remembered.
     void moveFiles();
 

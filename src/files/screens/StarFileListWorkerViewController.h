@@ -33,10 +33,10 @@ public:
     void rightMaskSelectType(std::int64_t type) override;
 
     void getStarFileListResult(const platform::Notification& note);
-    void cancelStarFileResult(const platform::Notification& note);
+    void cancelStarFileResult(const platform::Notification& note) override;
     void deleteFileDidFinishNotification(const platform::Notification&) {}
-    void logoutFinishedNotification(const platform::Notification& note);
-    void loginFinishedNotification(const platform::Notification& note);
+    void logoutFinishedNotification(const platform::Notification& note) override;
+    void loginFinishedNotification(const platform::Notification& note) override;
 
     std::int64_t reqPageSize = 30;
     std::int64_t reqPageNum = 1;

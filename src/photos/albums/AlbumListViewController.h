@@ -46,7 +46,7 @@ public:
     bool loadListRecursive() override { return false; }
     void updateSearchBar(const std::shared_ptr<platform::ui::SearchBar>&) override {}
 
-    virtual void createFolder();
+    void createFolder() override;
     void didSelectedAlbum(const std::shared_ptr<CARespAlbumInfo>& album) override;
 
     std::string stateEmptyTip() override { return "您的Aurin云中没有相册，快来创建吧！"; }

@@ -301,7 +301,9 @@ void ImageUrlPreLoadManager::urlPreloadTaskFinish(const std::shared_ptr<UrlPreLo
     workingQueue_->async([weak = weak_from_this(), task] {
         auto self = weak.lock();
         if (!self) return;
-        const bool known = iuplRemove(self->loadingTasks_, task) | iuplRemove(self->preloadingTasks_, task);
+        const bool wasLoading = iuplRemove(self->loadingTasks_, task);
+        const bool wasPreloading = iuplRemove(self->preloadingTasks_, task);
+        const bool known = wasLoading || wasPreloading;
         if (const auto it = self->taskDict_.find(task->loadUrl()); it != self->taskDict_.end() && it->second == task)
             self->taskDict_.erase(it);
         if (known && task->block) {

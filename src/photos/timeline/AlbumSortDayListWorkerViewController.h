@@ -59,7 +59,7 @@ public:
     std::vector<std::shared_ptr<FileOper>> getMutilSelectOperList() override;
     void didSelecteOper(const std::shared_ptr<FileOper>& oper) override;
     void addPhotoToAlbum();
-    void deleteFiles();
+    void deleteFiles() override;
     void confirmToDeletePhotos(const std::vector<std::shared_ptr<CARespFile>>& files);
 
     // AlbumListWorkerDelegate.

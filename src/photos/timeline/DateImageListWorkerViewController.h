@@ -63,7 +63,7 @@ public:
     std::int64_t pageSize() override { return kPageSize; }
     std::int64_t getMediaType() override { return 1; }
     bool loadListRecursive() override { return true; }
-    virtual bool downloadsCenterAnimate() { return false; }
+    bool downloadsCenterAnimate() override { return false; }
     bool isNormalState() override;
     std::vector<std::shared_ptr<FileOper>> getMutilSelectOperList() override;
     // The right-top tools: the tool button that opens the tool menu.
@@ -99,10 +99,10 @@ public:
     void didSelecteOper(const std::shared_ptr<FileOper>& oper) override;
     void savePhotos();
     // Asks, then downloads the selection (saving photos to the device when `savePhoto`).
-    void downloadFilesAndSavePhoto(bool savePhoto);
+    void downloadFilesAndSavePhoto(bool savePhoto) override;
     // Asks, then deletes the selection (at most 200) from the folder.
-    void deleteFiles();
-    void processDownloadAnimation();
+    void deleteFiles() override;
+    void processDownloadAnimation() override;
     std::vector<std::shared_ptr<platform::ui::View>> getDownloadAnimationItemsForIndexPaths(
         const std::vector<SelectIndex>& indexes);
 
@@ -117,7 +117,7 @@ public:
     void scrollViewDidEndScrollingAnimation(platform::ui::ScrollView& scrollView) override;
 
     // A finished batch delete of this folder: the deleted rows go.
-    void batchDeleteFileDidFinishNotification(const platform::Notification& note);
+    void batchDeleteFileDidFinishNotification(const platform::Notification& note) override;
 
     // What the empty state's button opens: the backup home screen, made by the backup screens
     // when they are present; none: nothing.

@@ -47,7 +47,7 @@ public:
     // No custom title view, no right bar buttons, no phone header; editing keeps header and bar.
     std::shared_ptr<platform::ui::View> getTitleView() override { return nullptr; }
     BarItemPtr createDoubleRightItem() override { return nullptr; }
-    virtual BarItems createRightItems() { return {}; }
+    BarItems createRightItems() override { return {}; }
     std::shared_ptr<platform::ui::View> getHeaderView_iPhone() override { return nullptr; }
     void setHeadViewAndNavigtaionBarWithEditing(bool) override {}
     void setFileOperMarkViewHiden() override;

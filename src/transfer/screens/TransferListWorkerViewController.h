@@ -80,7 +80,7 @@ public:
 
     // --- Tool button and menu.
     void toolbarItemClicked(std::int64_t tag);
-    void showRightMaskView();
+    void showRightMaskView() override;
     bool checkHasTransferingTask() const;
     void rightMaskSelectType(std::int64_t type) override;
     void startMutilSelect();

@@ -163,7 +163,7 @@ TEST_F(BackedUpListTest, ToDeleteListOpensAllTickedAndPutsPhotosBack) {
     scriptToDelete(&toDelete);
     InformationList handedBack;
     BackedUpListServices::current().getInformationsForAssets =
-        [this](std::vector<AssetPtr> assets, std::function<void(InformationList)> block) {
+        [](std::vector<AssetPtr> assets, std::function<void(InformationList)> block) {
             InformationList list;
             for (const auto& each : assets) {
                 auto info = std::make_shared<BackupAssetInformation>();

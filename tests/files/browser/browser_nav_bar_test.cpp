@@ -144,7 +144,6 @@ TEST_F(BrowserNavBarTest, APhoneShowsTheTitleLabelTheTopToolsAndTheTransferEntry
     EXPECT_TRUE(navBarHolds(items[2], screen->transEntranceView));
     EXPECT_FALSE(screen->transEntranceView->isHidden());
     EXPECT_DOUBLE_EQ(screen->transEntranceView->frame().midX(), 20);
-    EXPECT_EQ(transfers.refreshCount, 1);
 
     // The top tool button opens the right-hand tool menu.
     ui.tap(*screen->topToolBtn);

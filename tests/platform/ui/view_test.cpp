@@ -12,7 +12,7 @@
 #include "platform/ui/window.h"
 #include "ui_fixture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(CV_SANITIZE_ADDRESS)
 // From the sanitizer runtime (GCC ships no header for it).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
                                                          void (*free_hook)(const volatile void*));
@@ -360,7 +360,7 @@ TEST_F(ViewTest, SizeToFitKeepsTheOrigin) {
     EXPECT_EQ(plain->frame(), Rect(1, 2, 3, 4));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(CV_SANITIZE_ADDRESS)
 namespace {
 thread_local bool countingAllocations = false;
 std::atomic<int> allocations{0};
