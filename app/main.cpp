@@ -12,6 +12,13 @@
 #include "app/photo_list_command.h"
 #include "app/photo_tab_command.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#if defined(CV_SANITIZE_ADDRESS)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 int main(int argc, char** argv) {
     std::vector<host::Command> commands{host::browseCommand(), host::timelineCommand(), host::transfersCommand(),
                                         host::albumsCommand(), host::photoFolderCommand(),
@@ -21,5 +28,12 @@ int main(int argc, char** argv) {
     commands.push_back(host::photoTabCommand());
     commands.push_back(host::albumDetailCommand());
     commands.push_back(host::photoListCommand());
-    return host::run(argc, argv, commands);
+    const int status = host::run(argc, argv, commands);
+    // Worker threads may still be in a transfer: leave without running exit handlers and static
+    // destructors under them (OpenSSL's would free its state in the middle of a handshake).
+#if defined(CV_SANITIZE_ADDRESS)
+    if (__lsan_do_recoverable_leak_check() != 0) std::_Exit(EXIT_FAILURE);
+#endif
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

@@ -5,6 +5,7 @@
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "photos/service/ImageUrlPreLoadManager.h"
+#include "photos/timeline/DateImageListRows.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
@@ -26,14 +27,6 @@ namespace {
 
 constexpr double kAlbumStripThumb = 77.5;
 constexpr double kAlbumStripGap = 2;
-
-// Runs `work` on the main thread: at once there, else posted.
-void albumRowsOnMain(std::function<void()> work) {
-    if (platform::RunLoop::isMainThread())
-        work();
-    else
-        platform::RunLoop::main().post(std::move(work));
-}
 
 // Four square thumbnails across a 320 × 80 row; the more button lies over the fourth.
 platform::ui::Nib::Objects buildAlbumDetailStrip(const std::shared_ptr<platform::Object>&) {
@@ -157,24 +150,16 @@ void AlbumDetailListImageCell::refreshWithImages() {
         shownRecords_[tag] = record;
         const auto file = std::dynamic_pointer_cast<CARespFile>(record);
         if (!file) continue;
-        locThumbManager()->getLocalImage(file, [weak, view, file](platform::Image image) {
-            albumRowsOnMain([weak, view, file, image] {
+        requestStripThumbnail(
+            *locThumbManager(), file,
+            [weak, view, file] {
                 const auto self = weak.lock();
-                // A local answer for a record this view no longer shows is dropped.
-                if (!self || self->shownRecords_[static_cast<std::size_t>(view->tag())] != file) return;
-                if (image) {
-                    view->setImage(image);
-                    return;
-                }
-                const auto loader = ImageUrlPreLoadCenter::instance().currentActiveManager();
-                if (!loader) return;
-                loader->getImageData(file, [weak, view, file](std::optional<platform::Data> data) {
-                    albumRowsOnMain([weak, view, file, data = std::move(data)] {
-                        if (const auto cell = weak.lock()) cell->setImageData(data, view, file);
-                    });
-                });
+                return self && self->shownRecords_[static_cast<std::size_t>(view->tag())] == file;
+            },
+            [view](platform::Image image) { view->setImage(std::move(image)); }, [] {},
+            [weak, view, file](std::optional<platform::Data> data) {
+                if (const auto cell = weak.lock()) cell->setImageData(data, view, file);
             });
-        });
     }
     handleShowMore();
 }

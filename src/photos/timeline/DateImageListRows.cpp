@@ -225,25 +225,42 @@ void DateImageListMultiImageCell::refreshWithImages() {
         shownRecords_[tag] = record;
         const auto file = std::dynamic_pointer_cast<CARespFile>(record);
         if (!file) continue;
-        locThumbManager()->getLocalImage(file, [weak, view, file](platform::Image image) {
-            dateRowsOnMain([weak, view, file, image] {
+        requestStripThumbnail(
+            *locThumbManager(), file,
+            [weak, view, file] {
                 const auto self = weak.lock();
-                if (!self || self->shownRecords_[static_cast<std::size_t>(view->tag())] != file) return;
-                if (image) {
-                    view->setImage(image);
-                    return;
-                }
-                view->setImage(dateRowsPlaceholderFor(*file));
-                const auto loader = ImageUrlPreLoadCenter::instance().currentActiveManager();
-                if (!loader) return;
-                loader->getImageData(file, [weak, view, file](std::optional<platform::Data> data) {
-                    dateRowsOnMain([weak, view, file, data = std::move(data)] {
-                        if (const auto cell = weak.lock()) cell->setImageData(data, view, file);
-                    });
+                return self && self->shownRecords_[static_cast<std::size_t>(view->tag())] == file;
+            },
+            [view](platform::Image image) { view->setImage(std::move(image)); },
+            [view, file] { view->setImage(dateRowsPlaceholderFor(*file)); },
+            [weak, view, file](std::optional<platform::Data> data) {
+                if (const auto cell = weak.lock()) cell->setImageData(data, view, file);
+            });
+    }
+}
+
+void requestStripThumbnail(LocalThumbnailManager& local, const std::shared_ptr<CARespFile>& file,
+                           std::function<bool()> shows, std::function<void(platform::Image)> showLocal,
+                           std::function<void()> noLocal, std::function<void(std::optional<platform::Data>)> showCloud) {
+    local.getLocalImage(file, [file, shows = std::move(shows), showLocal = std::move(showLocal),
+                               noLocal = std::move(noLocal), showCloud = std::move(showCloud)](platform::Image image) {
+        dateRowsOnMain([file, shows, showLocal, noLocal, showCloud, image = std::move(image)] {
+            // An answer for a record the view no longer shows is dropped.
+            if (!shows()) return;
+            if (image) {
+                showLocal(image);
+                return;
+            }
+            noLocal();
+            const auto loader = ImageUrlPreLoadCenter::instance().currentActiveManager();
+            if (!loader) return;
+            loader->getImageData(file, [shows, showCloud](std::optional<platform::Data> data) {
+                dateRowsOnMain([shows, showCloud, data = std::move(data)] {
+                    if (shows()) showCloud(data);
                 });
             });
         });
-    }
+    });
 }
 
 void DateImageListMultiImageCell::setImageData(const std::optional<platform::Data>& data,

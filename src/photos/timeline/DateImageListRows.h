@@ -24,6 +24,10 @@ class GroupSpaceDate;
 class IndicatorImageView;
 class LocalThumbnailManager;
 
+namespace platform {
+class Image;
+}  // namespace platform
+
 namespace platform::ui {
 class Label;
 class ImageView;
@@ -80,6 +84,12 @@ public:
 // --- Views
 
 // A strip of four thumbnail views; a view's tag is its position in `images`.
+// A strip's thumbnail of `file`: the local copy when there is one (`showLocal`), else `noLocal` and then the
+// cloud answer (`showCloud`). Each runs on the main thread, and only while `shows()` still holds.
+void requestStripThumbnail(LocalThumbnailManager& local, const std::shared_ptr<CARespFile>& file,
+                           std::function<bool()> shows, std::function<void(platform::Image)> showLocal,
+                           std::function<void()> noLocal, std::function<void(std::optional<platform::Data>)> showCloud);
+
 class DateImageListMultiImageCell : public platform::ui::TableViewCell {
 public:
     static constexpr double kBaseHeight = 75;
