@@ -80,10 +80,10 @@ protected:
 
 TEST_F(PreviewOperationsTest, StarResultsApplyOnlyToTheirFile) {
     const auto screen = push(record(501, "plan.doc"));
+    emulator().failNextRequests("/setStarFile.action", 1, "PermissionDenied");
     screen->clickFavorite();
-    // The emulator's own answer (the record is not on the server: a refusal) comes first; the table
-    // below posts results by hand.
-    ASSERT_TRUE(runMainUntil([&] { return ui.findByText("添加心标文件失败") || screen->respFile->starLabel == 1; }));
+    // The emulator's own answer (a refusal) comes first; the table below posts results by hand.
+    ASSERT_TRUE(runMainUntil([&] { return ui.findByText("添加心标文件失败") != nullptr; }));
     bool asked = false;
     for (const auto& request : emulator().requestLog()) asked = asked || request.path == "/setStarFile.action";
     EXPECT_TRUE(asked);
