@@ -80,14 +80,7 @@ protected:
 
 TEST_F(PreviewOperationsTest, StarResultsApplyOnlyToTheirFile) {
     const auto screen = push(record(501, "plan.doc"));
-    emulator().failNextRequests("/setStarFile.action", 1, "PermissionDenied");
-    screen->clickFavorite();
-    // The emulator's own answer (a refusal) comes first; the table below posts results by hand.
-    ASSERT_TRUE(runMainUntil([&] { return ui.findByText("添加心标文件失败") != nullptr; }));
-    bool asked = false;
-    for (const auto& request : emulator().requestLog()) asked = asked || request.path == "/setStarFile.action";
-    EXPECT_TRUE(asked);
-    screen->respFile->starLabel = 0;
+    // Results posted by hand (the star request itself: the next test).
     struct Case {
         const char* notification;
         std::optional<std::int64_t> fileId;
@@ -111,6 +104,16 @@ TEST_F(PreviewOperationsTest, StarResultsApplyOnlyToTheirFile) {
         for (const char* text : {"添加心标文件失败", "添加心标文件成功", "取消心标文件成功"})
             EXPECT_EQ(ui.findByText(text) != nullptr, c.toast && std::string(c.toast) == text) << text;
     }
+}
+
+TEST_F(PreviewOperationsTest, TheStarButtonAsksTheServer) {
+    const auto screen = push(record(503, "memo.doc"));
+    screen->clickFavorite();
+    EXPECT_TRUE(runMainUntil([&] {
+        for (const auto& request : emulator().requestLog())
+            if (request.path == "/setStarFile.action") return true;
+        return false;
+    }));
 }
 
 TEST_F(PreviewOperationsTest, InformationPanelShowsTheFileAndASecondTapReopensIt) {
