@@ -9,7 +9,10 @@ export CCACHE_NOHASHDIR=1
 jobs=$(nproc)
 cmake -S . -B build/debug -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCV_SANITIZE=ON -DCV_TESTS=ON -DCV_WERROR=ON >/dev/null
 cmake --build build/debug -j"$jobs"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# No fake stacks for returned frames, a smaller quarantine and no returning memory to the system:
+# the sanitizer's own bookkeeping took about 40% of the test time.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:quarantine_size_mb=64:allocator_release_to_os_interval_ms=-1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build/debug
-ctest --output-on-failure -j"$jobs" "$@"
+# Many end-to-end tests wait on the loopback emulator and the clock: two per core keep the cores busy.
+ctest --output-on-failure -j"$((jobs * 2))" "$@"

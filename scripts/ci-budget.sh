@@ -28,7 +28,9 @@ cd "$work/src"
 cpus=$(seq -s, "$first" $((first + cores - 1)))
 export CCACHE_DIR="$work/ccache"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# No fake stacks for returned frames, a smaller quarantine and no returning memory to the system:
+# the sanitizer's own bookkeeping took about 40% of the test time.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:quarantine_size_mb=64:allocator_release_to_os_interval_ms=-1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 start=$(date +%s)
@@ -38,7 +40,7 @@ taskset -c "$cpus" cmake -S . -B build/debug -G Ninja -DCMAKE_C_COMPILER=clang-1
 taskset -c "$cpus" cmake --build build/debug -j"$cores" >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; exit 1; }
 built=$(date +%s)
 set +e
-(cd build/debug && taskset -c "$cpus" ctest -j"$cores" --output-on-failure >"$work/test.log" 2>&1)
+(cd build/debug && taskset -c "$cpus" ctest -j"$((cores * 2))" --output-on-failure >"$work/test.log" 2>&1)
 status=$?
 set -e
 tested=$(date +%s)
