@@ -1,6 +1,8 @@
 // Photos through the two backup upload queues against the emulator: the queue files, the backup
 // operation type, the outcomes booked by the task managers, the errors the backup object handles
 // itself, twin uploads, and objects the queue refuses.
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "backup/BackupUploadServices.h"
@@ -102,11 +104,21 @@ TEST_F(BackupUploadsTest, QueueFilesAreNamedByTheUserTagAndAnUploadReadsBackWait
 TEST_F(BackupUploadsTest, AFinishedObjectReadBackIsRecordedByItsMd5) {
     const auto object = autoQueue()->UploadAsset(asset(0), album_, nullptr);
     ASSERT_TRUE(waitFor([&] { return object->UploadObject::state() == UploadObject::Finished; }));
-    settle();
-    const auto bytes = platform::fs::readFile(autoQueue()->taskInfoFilePath());
-    ASSERT_TRUE(bytes);
-    auto document = platform::XmlDocument::parse(std::string(bytes->begin(), bytes->end()));
-    ASSERT_TRUE(document);
+    // The list is written on the queue's own thread: wait for the copy that holds the finished task.
+    std::unique_ptr<platform::XmlDocument> document;
+    const auto savedFinished = [&] {
+        const auto bytes = platform::fs::readFile(autoQueue()->taskInfoFilePath());
+        if (!bytes) return false;
+        document = platform::XmlDocument::parse(std::string(bytes->begin(), bytes->end()));
+        if (!document || !document->root()) return false;
+        const auto saved = document->root()->children();
+        if (saved.size() != 1) return false;
+        const auto archive = dataWithBase64EncodedString(saved[0].text());
+        if (!archive) return false;
+        platform::KeyedUnarchiver coder(*archive, platform::ArchiveReading{});
+        return coder.decodeInt64("state") == UploadObject::Finished;
+    };
+    ASSERT_TRUE(waitFor(savedFinished));
     const auto tasks = document->root()->children();
     ASSERT_EQ(tasks.size(), 1u);
 
