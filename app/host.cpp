@@ -85,7 +85,7 @@ void printHelp(const std::vector<host::Command>& extra) {
                  "  logout                  signs out\n"
                  "  user NAME               signs in a user record with this login name (no session)\n"
               << host::screenCommandsHelp() << host::photoCommandsHelp()
-              << "  wait SECONDS            lets the app run that long\n"
+              << "  wait SECONDS [signedin] lets the app run that long (or until someone is signed in)\n"
                  "  open URL                hands a URL to the app, as another app does\n"
                  "                          (a file:// URL of a regular file is uploaded into the root folder)\n"
                  "  uploads                 the upload queue, once it has settled: file, state and progress,\n"
@@ -283,15 +283,24 @@ void lifeCycle(bool foreground) {
     std::cout << (foreground ? "in the foreground\n" : "in the background\n");
 }
 
-void wait(const std::string& seconds) {
+void wait(const std::string& argument) {
+    std::istringstream words(argument);
+    std::string seconds, until;
+    words >> seconds >> until;
     double value = 0;
     try {
         value = std::stod(seconds);
     } catch (const std::exception&) {
-        std::cout << "usage: wait SECONDS\n";
+        value = -1;
+    }
+    if (value < 0 || !(until.empty() || until == "signedin")) {
+        std::cout << "usage: wait SECONDS [signedin]\n";
         return;
     }
-    platform::RunLoop::main().runUntil([] { return false; }, value);
+    if (until.empty())
+        platform::RunLoop::main().runUntil([] { return false; }, value);
+    else if (!platform::RunLoop::main().runUntil([] { return APIUtil::getUserInfo() != nullptr; }, value))
+        std::cout << "nobody signed in after " << seconds << " s\n";
 }
 
 // Hands the URL to the app and says what became of it.
