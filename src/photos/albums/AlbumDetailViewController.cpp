@@ -162,6 +162,12 @@ std::shared_ptr<ListWorker> AlbumDetailViewController::CreateListWorker() {
     return wrapper;
 }
 
+void AlbumDetailViewController::userCurrListWorker() {
+    if (!dateImageListWorker) return;
+    dateImageListWorker->updateSourceList(dataListSource);
+    if (imageListSelectabel) imageListSelectabel->setListWorkerData(dateImageListWorker->currentListWokerData(), false);
+}
+
 // --- Loading
 
 std::shared_ptr<PhotoAlbumManager> AlbumDetailViewController::currentPhotoAlbumManager() {

@@ -63,6 +63,8 @@ public:
     // List set-up.
     std::shared_ptr<DateImageListWorker> createDateImageListWorker() override;
     std::shared_ptr<ListWorker> CreateListWorker() override;
+    // A rebuilt grid keeps the selection.
+    void userCurrListWorker() override;
     void updateSearchBar(const std::shared_ptr<platform::ui::SearchBar>&) override {}
     void onSelectCallback(std::int64_t) {}
 
