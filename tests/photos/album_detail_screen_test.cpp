@@ -20,6 +20,7 @@
 #include "files/browser/browser_test_support.h"
 #include "files/screens/oper_screens_support.h"
 #include "photos/albums/AlbumDetailListRows.h"
+#include "photos/albums/AlbumDetailMultiSelect.h"
 #include "photos/albums/AlbumDetailViewController.h"
 #include "photos/albums/UploadToAlbumRows.h"
 #include "photos/service/AddPhotosToAlbumManager.h"
@@ -259,6 +260,22 @@ TEST_F(AlbumDetailScreenTest, TheOperationsFollowTheSelection) {
     tick(1, 0, 1);
     EXPECT_EQ(offered(), (std::vector<std::uint64_t>{26, 29, 3}));
     ASSERT_TRUE(screen->opToolView.lock());
+    // Each select container lies over its thumbnail, with its mark inside the thumbnail.
+    const auto container = std::dynamic_pointer_cast<AlbumDetailMutilSelectBaseContainerCell>(
+        screen->dataTableView()->cellForRowAtIndexPath(platform::ui::IndexPath::forRow(0, 1)));
+    ASSERT_TRUE(container);
+    const auto strip = std::dynamic_pointer_cast<AlbumDetailListImageCell>(container->currentDisplayItemView());
+    ASSERT_TRUE(strip);
+    for (std::size_t p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        const auto slot = container->selectContainers[p].lock();
+        const auto mark = container->selectImages[p].lock();
+        ASSERT_TRUE(slot && mark);
+        EXPECT_FALSE(slot->isHidden());
+        EXPECT_EQ(slot->frame(), strip->imageViewArray[p]->frame());
+        EXPECT_LE(mark->frame().maxX(), slot->bounds().width());
+        EXPECT_LE(mark->frame().maxY(), slot->bounds().height());
+    }
     keepRender("album-detail-select.png");
 }
 
@@ -453,6 +470,18 @@ TEST_F(AlbumDetailScreenTest, LoadErrorsShowTheirToast) {
         EXPECT_EQ(screen->dataListSource.size(), 1u);   // the grid keeps what it showed
         ui.advance(3);
     }
+
+    // A failed first page of photos without shoot time stops the reload there.
+    server().clearRequests();
+    server().failNextRequests(kAlbumListPath, 1, "InternalError", 500);
+    screen->refreshTableViewDataSource();
+    waitLoaded();
+    std::vector<std::string> asked;
+    for (const auto& request : server().requestLog())
+        if (request.path == kAlbumListPath) asked.push_back(request.param("phType").value_or(""));
+    EXPECT_EQ(asked, std::vector<std::string>{"1"});
+    EXPECT_TRUE(toastShown("加载失败,请重试"));
+    EXPECT_EQ(screen->dataListSource.size(), 1u);
 }
 
 TEST_F(AlbumDetailScreenTest, AnEmptyAlbumInvitesToAddPhotosAndATapOpensTheViewerAtThePhoto) {

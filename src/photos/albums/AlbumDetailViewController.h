@@ -14,6 +14,7 @@
 
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "photos/albums/AlbumDetailListWorker.h"
+#include "photos/service/AddPhotosToAlbumManager.h"
 #include "photos/timeline/DateImageListWorkerViewController.h"
 #include "viewers/CloudPhotoBrowserVariants.h"
 #include "viewers/ViewerAlbumScreens.h"
@@ -145,6 +146,11 @@ private:
     void removeSelectedPhotos();
     void moveSelectedPhotos();
     void setSelectedPhotoAsCover();
+    // The answers of the add-to-album records: the upload rows updated on the main thread and the
+    // table redrawn, while the screen lives.
+    AddPhotosToAlbumManager::AlbumFailsBlock failRowsAnswer();
+    AddPhotosToAlbumManager::SuccessBlock arrivedRowAnswer();
+    void redrawUploadRows();
     static void toast(const std::string& message);
 
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> albumObservers_;
