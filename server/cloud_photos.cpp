@@ -2,6 +2,7 @@
 // pictures and videos below the root folder; albums, their members, shooting times and the photo
 // service's opening are kept in tables of their own.
 #include "server/cloud_listing.h"
+#include "server/cloud_pictures.h"
 #include "server/seed.h"
 #include "server/store_statement.h"
 #include "server/xml_writer.h"
@@ -265,9 +266,11 @@ public:
         });
         XmlWriter xml;
         xml.open("albumFileList").number("count", static_cast<std::int64_t>(members.size()));
+        const std::string host = call.request.get_header_value("Host");
         for (const Entry& photo : pageOf(std::move(members), call)) {
             xml.open("photoFile").number("albumId", album.id);
             writePhoto(xml, all, photo);
+            writeAlbumPhotoIcon(xml, host, photo);
             xml.close();
         }
         return xml.finish();
@@ -525,6 +528,14 @@ private:
         if (const auto it = all.shootTimes.find(photo.id); it != all.shootTimes.end())
             xml.text("shootTime", wireDate(it->second));
         xml.text("createTime", wireDate(photo.created));
+    }
+
+    // An album's picture carries its small thumbnail, as in the file lists.
+    static void writeAlbumPhotoIcon(XmlWriter& xml, const std::string& host, const Entry& photo) {
+        if (host.empty() || photo.mediaType != 1) return;
+        xml.open("icon")
+            .text("smallUrl", "http://" + host + kThumbnailPathPrefix + std::to_string(photo.id) + "-small/photo.png")
+            .close();
     }
 
     static void writePhoto(XmlWriter& xml, const Photos& all, const Entry& photo) {

@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "CloudAPI/Classes/CAPhotoRecords.h"
+#include "CmnLib/AnimationBlocks.h"
 #include "UI/CommonUI/BaseListController/BaseSelectUIController.h"
+#include "UI/CommonUI/BaseListController/MutilSelectContainerCells.h"
 #include "files/FileOper.h"
 #include "files/browser/browser_test_support.h"
 #include "files/screens/oper_screens_support.h"
 #include "photos/albums/AlbumDetailListRows.h"
+#include "photos/albums/AlbumDetailMultiSelect.h"
 #include "photos/albums/AlbumDetailViewController.h"
 #include "photos/albums/UploadToAlbumRows.h"
 #include "photos/service/AddPhotosToAlbumManager.h"
@@ -28,6 +31,8 @@
 #include "platform/ui/table_view.h"
 #include "server/store_statement.h"
 #include "shell/base/RightMaskViewController.h"
+#include "storage/KeptOfflineQueue.h"
+#include "transfer/screens/TransferControl.h"
 
 namespace {
 
@@ -155,15 +160,15 @@ protected:
             return ui.findByText(text) != nullptr;
         });
     }
-    // Taps the sheet's button of that title.
-    void answerSheet(const std::string& title) {
+    // Taps the sheet's button of that title, then lets `seconds` pass.
+    void answerSheet(const std::string& title, double seconds = 1) {
         const auto sheet = ui.findByClass("KestoActionSheet");
         ASSERT_TRUE(sheet);
         for (const auto& view : ui.views(title))
             for (auto up = view; up; up = up->superview())
                 if (up == sheet) {
                     ui.tap(*view);
-                    ui.advance(1);
+                    ui.advance(seconds);
                     return;
                 }
         FAIL() << "no \"" << title << "\" in the sheet";
@@ -255,6 +260,22 @@ TEST_F(AlbumDetailScreenTest, TheOperationsFollowTheSelection) {
     tick(1, 0, 1);
     EXPECT_EQ(offered(), (std::vector<std::uint64_t>{26, 29, 3}));
     ASSERT_TRUE(screen->opToolView.lock());
+    // Each select container lies over its thumbnail, with its mark inside the thumbnail.
+    const auto container = std::dynamic_pointer_cast<AlbumDetailMutilSelectBaseContainerCell>(
+        screen->dataTableView()->cellForRowAtIndexPath(platform::ui::IndexPath::forRow(0, 1)));
+    ASSERT_TRUE(container);
+    const auto strip = std::dynamic_pointer_cast<AlbumDetailListImageCell>(container->currentDisplayItemView());
+    ASSERT_TRUE(strip);
+    for (std::size_t p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        const auto slot = container->selectContainers[p].lock();
+        const auto mark = container->selectImages[p].lock();
+        ASSERT_TRUE(slot && mark);
+        EXPECT_FALSE(slot->isHidden());
+        EXPECT_EQ(slot->frame(), strip->imageViewArray[p]->frame());
+        EXPECT_LE(mark->frame().maxX(), slot->bounds().width());
+        EXPECT_LE(mark->frame().maxY(), slot->bounds().height());
+    }
     keepRender("album-detail-select.png");
 }
 
@@ -449,6 +470,18 @@ TEST_F(AlbumDetailScreenTest, LoadErrorsShowTheirToast) {
         EXPECT_EQ(screen->dataListSource.size(), 1u);   // the grid keeps what it showed
         ui.advance(3);
     }
+
+    // A failed first page of photos without shoot time stops the reload there.
+    server().clearRequests();
+    server().failNextRequests(kAlbumListPath, 1, "InternalError", 500);
+    screen->refreshTableViewDataSource();
+    waitLoaded();
+    std::vector<std::string> asked;
+    for (const auto& request : server().requestLog())
+        if (request.path == kAlbumListPath) asked.push_back(request.param("phType").value_or(""));
+    EXPECT_EQ(asked, std::vector<std::string>{"1"});
+    EXPECT_TRUE(toastShown("加载失败,请重试"));
+    EXPECT_EQ(screen->dataListSource.size(), 1u);
 }
 
 TEST_F(AlbumDetailScreenTest, AnEmptyAlbumInvitesToAddPhotosAndATapOpensTheViewerAtThePhoto) {
@@ -505,6 +538,106 @@ TEST_F(AlbumDetailScreenTest, DatedPagesFollowTheListAndCatchUpAfterRemovals) {
     EXPECT_EQ(request->param("pageSize"), "90");
     EXPECT_EQ(screen->haveTimePhotoList.size(), 70u);
     EXPECT_TRUE(screen->hasNoMore);   // 70 is below three pages
+}
+
+class AlbumDetailRecordingDownloads : public KeptOfflineQueue {
+public:
+    TaskPtr GetDownloadTaskByFileId(std::int64_t) override { return nullptr; }
+    void RemoveDownload(const TaskPtr&) override {}
+    std::vector<TaskPtr> GetDownloadTaskList() override { return {}; }
+    std::vector<TaskPtr> GetDownloadTaskFinishedList() override { return {}; }
+    void addObjToDownloadList(TaskPtr) override {}
+    void InsertDownload(std::shared_ptr<CARespFile> file, std::uint64_t, bool savePhoto) override {
+        if (savePhoto) saved.push_back(file->fileId);
+    }
+    TaskPtr makeDownloadTask(std::shared_ptr<CARespFile>, const std::string&) override { return nullptr; }
+    TaskPtr generalDownloadTaskByFileId(std::int64_t) override { return nullptr; }
+    void generalRemoveDownload(const TaskPtr&) override {}
+    void generalRemoveDownloadWithNoStop(const TaskPtr&) override {}
+
+    std::vector<std::int64_t> saved;
+};
+
+TEST_F(AlbumDetailScreenTest, SavingFliesTheTickedThumbnailsFromTheAlbumStripsToTheTransfersEntry) {
+    CAAnimationBlocks::initBlocks();
+    const auto album = seedAlbum("Fly", 2, {{1, 3}});
+    openAlbum(album);
+    const auto entry = TransferControl_iphone::instance().createTransferEntranceView();
+    entry->setFrame({270, 24, 40, 40});
+    window->addSubview(entry);
+    const auto downloads = std::make_shared<AlbumDetailRecordingDownloads>();
+    KeptOfflineQueue::registerQueue(downloads);
+    const auto flying = [&] {
+        return ui.findByClass("SingleDownloadAnimationLayerView") || ui.findByClass("MutilDownloadAnimationLayerView");
+    };
+
+    enterMultiSelect();
+    tick(1, 0, 2);
+    tick(0, 0, 1);
+    // The views are the album cell's thumbnails at the ticked positions.
+    const auto container = std::dynamic_pointer_cast<MutilSelectBaseContainerCell>(
+        screen->dataTableView()->cellForRowAtIndexPath(platform::ui::IndexPath::forRow(0, 1)));
+    ASSERT_TRUE(container);
+    const auto strip = std::dynamic_pointer_cast<AlbumDetailListImageCell>(container->currentDisplayItemView());
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(screen->getDownloadAnimationItemsForIndexPaths({SelectIndex::icon(1, 0, 2)}),
+              (std::vector<std::shared_ptr<platform::ui::View>>{strip->thirdImageView}));
+    screen->didSelecteOper(FileOper::FileOperWithType(26));
+    ui.advance(1);
+    EXPECT_TRUE(ui.findByText("是否存本地?"));
+    answerSheet("确定", 0);
+    EXPECT_TRUE(screen->isNormalState());
+    std::sort(downloads->saved.begin(), downloads->saved.end());
+    auto expected = std::vector<std::int64_t>{album.undated[1], album.dated[2]};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(downloads->saved, expected);
+    EXPECT_TRUE(ui.findByClass("MutilDownloadAnimationLayerView"));
+    ui.advance(1);
+    EXPECT_FALSE(flying());
+
+    enterMultiSelect();
+    tick(1, 0, 0);
+    screen->didSelecteOper(FileOper::FileOperWithType(26));
+    ui.advance(1);
+    answerSheet("确定", 0);
+    EXPECT_TRUE(ui.findByClass("SingleDownloadAnimationLayerView"));
+    ui.advance(1);
+    EXPECT_FALSE(flying());
+
+    // Without an entry on screen nothing flies, and the save still goes ahead.
+    TransferControl_iphone::instance().resetEntrance();
+    entry->removeFromSuperview();
+    enterMultiSelect();
+    tick(1, 0, 1);
+    screen->didSelecteOper(FileOper::FileOperWithType(26));
+    ui.advance(1);
+    answerSheet("确定");
+    EXPECT_FALSE(flying());
+    EXPECT_EQ(downloads->saved.size(), 4u);
+    EXPECT_TRUE(screen->downloadSelects.empty());
+    KeptOfflineQueue::registerQueue(nullptr);
+}
+
+TEST_F(AlbumDetailScreenTest, ARebuiltGridKeepsTheSelection) {
+    const auto album = seedAlbum("Keep", 2, {{1, 3}});
+    openAlbum(album);
+    enterMultiSelect();
+    tick(0, 0, 1);
+    tick(1, 0, 2);
+    ASSERT_EQ(screen->getSelectFiles().size(), 2u);
+    // As on coming back from another screen: the grid is rebuilt from the lists in memory.
+    const auto rowsBefore = screen->albumDetailListWorker->currentListWokerData();
+    screen->justRelaodWithNoTimePhotoList(screen->noTimePhotoList, screen->haveTimePhotoList);
+    ui.advance(0.5);
+    ASSERT_NE(screen->albumDetailListWorker->currentListWokerData(), rowsBefore);
+    EXPECT_FALSE(screen->isNormalState());
+    std::vector<std::int64_t> after;
+    for (const auto& file : screen->getSelectFiles()) after.push_back(file->fileId);
+    std::sort(after.begin(), after.end());
+    auto expected = std::vector<std::int64_t>{album.undated[1], album.dated[2]};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(offered(), (std::vector<std::uint64_t>{26, 28, 29, 3}));
 }
 
 // The upload rows need the transfer hub to hold the add-to-album manager from its creation, so this

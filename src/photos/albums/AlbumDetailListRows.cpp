@@ -4,9 +4,7 @@
 #include <utility>
 
 #include "CloudAPI/Classes/CARespFile.h"
-#include "photos/service/ImageUrlPreLoadManager.h"
 #include "photos/timeline/DateImageListRows.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/button.h"
@@ -14,7 +12,6 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/screen.h"
-#include "storage/LocalThumbnailManager.h"
 
 CV_REGISTER_CLASS(AlbumDetailListImageCell, "AlbumDetailListImageCell", "UITableViewCell");
 CV_REGISTER_CLASS(AlbumDetailListItemData, "AlbumDetailListItemData", "DateImageListItemData");
@@ -70,25 +67,7 @@ CV_REGISTER_NIB("AlbumDetailListImageCell", buildAlbumDetailStrip);
 
 void AlbumDetailListImageCell::awakeFromNib() {
     imageViewArray = {firstImageView, secondImageView, thirdImageView, fourthImageView};
-    shownRecords_.assign(imageViewArray.size(), nullptr);
-    designFrames_.clear();
-    const std::weak_ptr<AlbumDetailListImageCell> weak =
-        std::static_pointer_cast<AlbumDetailListImageCell>(shared_from_this());
-    for (std::size_t i = 0; i < imageViewArray.size(); ++i) {
-        const auto& view = imageViewArray[i];
-        designFrames_.push_back(view ? view->frame() : Rect());
-        if (!view) continue;
-        view->setBackgroundColor(Color::white(0.9));
-        view->setHidden(true);
-        view->setTag(static_cast<std::int64_t>(i));
-        view->setClipsToBounds(true);
-        view->setUserInteractionEnabled(true);
-        auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
-        tap->addAction([weak, tag = static_cast<std::int64_t>(i)](platform::ui::GestureRecognizer&) {
-            if (const auto self = weak.lock()) self->tapOnImageView(tag);
-        });
-        view->addGestureRecognizer(tap);
-    }
+    adoptStripViews(imageViewArray);
     handleShowMore();
 }
 
@@ -107,16 +86,6 @@ void AlbumDetailListImageCell::layoutSubviews() {
     if (moreBtn && fourthImageView) moreBtn->setFrame(fourthImageView->frame());
 }
 
-const std::shared_ptr<LocalThumbnailManager>& AlbumDetailListImageCell::locThumbManager() {
-    if (!locThumbManager_) locThumbManager_ = std::make_shared<LocalThumbnailManager>();
-    return locThumbManager_;
-}
-
-void AlbumDetailListImageCell::setImages(std::vector<ObjectPtr> records) {
-    images = std::move(records);
-    refreshWithImages();
-}
-
 void AlbumDetailListImageCell::setColors(std::vector<Color> list) {
     if (list.size() != 4) return;
     colors = std::move(list);
@@ -133,73 +102,14 @@ void AlbumDetailListImageCell::handleShowMore() {
     if (moreBtn) moreBtn->setHidden(!isShowMore);
 }
 
-void AlbumDetailListImageCell::refreshWithImages() {
-    const std::weak_ptr<AlbumDetailListImageCell> weak =
-        std::static_pointer_cast<AlbumDetailListImageCell>(shared_from_this());
-    for (const auto& view : imageViewArray) {
-        if (!view) continue;
-        const auto tag = static_cast<std::size_t>(view->tag());
-        view->setImage(platform::Image{});
-        if (tag >= images.size()) {
-            shownRecords_[tag] = nullptr;
-            view->setHidden(true);
-            continue;
-        }
-        view->setHidden(false);
-        const ObjectPtr record = images[tag];
-        shownRecords_[tag] = record;
-        const auto file = std::dynamic_pointer_cast<CARespFile>(record);
-        if (!file) continue;
-        requestStripThumbnail(
-            *locThumbManager(), file,
-            [weak, view, file] {
-                const auto self = weak.lock();
-                return self && self->shownRecords_[static_cast<std::size_t>(view->tag())] == file;
-            },
-            [view](platform::Image image) { view->setImage(std::move(image)); }, [] {},
-            [weak, view, file](std::optional<platform::Data> data) {
-                if (const auto cell = weak.lock()) cell->setImageData(data, view, file);
-            });
-    }
-    handleShowMore();
-}
-
-void AlbumDetailListImageCell::setImageData(const std::optional<platform::Data>& data,
-                                            const std::shared_ptr<platform::ui::ImageView>& view, const ObjectPtr& record) {
-    if (!view) return;
-    const auto tag = static_cast<std::size_t>(view->tag());
-    if (tag >= shownRecords_.size() || shownRecords_[tag] != record) return;
+void AlbumDetailListImageCell::showCloudData(const std::optional<platform::Data>& data, platform::ui::ImageView& view) {
     platform::Image image;
     if (data && !data->empty()) image = platform::Image::decode(std::span<const std::uint8_t>(data->data(), data->size()));
-    view->setImage(image ? std::move(image) : platform::Image::named(kUnloadImage));
-}
-
-std::shared_ptr<platform::ui::ImageView> AlbumDetailListImageCell::getImageViewAtPositon(std::int64_t position) const {
-    if (position < 0 || position >= static_cast<std::int64_t>(imageViewArray.size())) return nullptr;
-    return imageViewArray[static_cast<std::size_t>(position)];
-}
-
-void AlbumDetailListImageCell::tapOnImageView(std::int64_t tag) {
-    if (tag < 0 || tag >= static_cast<std::int64_t>(images.size()) || !selectActionBlock) return;
-    selectActionBlock(std::dynamic_pointer_cast<CARespFile>(images[static_cast<std::size_t>(tag)]));
+    view.setImage(image ? std::move(image) : platform::Image::named(kUnloadImage));
 }
 
 void AlbumDetailListImageCell::moreBtnOnClick() {
     if (selectMoreActionBlock) selectMoreActionBlock(moreData);
-}
-
-void AlbumDetailListImageCell::prepareForReuse() {
-    TableViewCell::prepareForReuse();
-    const auto loader = ImageUrlPreLoadCenter::instance().currentActiveManager();
-    for (const auto& view : imageViewArray) {
-        if (!view) continue;
-        view->setImage(platform::Image{});
-        const auto tag = static_cast<std::size_t>(view->tag());
-        shownRecords_[tag] = nullptr;
-        if (tag >= images.size()) continue;
-        if (const auto file = std::dynamic_pointer_cast<CARespFile>(images[tag]); file && loader)
-            loader->cancelGetImageData(file);
-    }
 }
 
 // --- Item workers

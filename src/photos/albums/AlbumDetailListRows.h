@@ -15,7 +15,6 @@
 #include "platform/graphics/geometry.h"
 
 class CARespFile;
-class LocalThumbnailManager;
 
 namespace platform::ui {
 class Button;
@@ -41,49 +40,38 @@ public:
     std::shared_ptr<AlbumDetailListItemWorkerData> albumWorkerData;
 };
 
-// Four thumbnails side by side; a view's tag is its position in `images`.
-class AlbumDetailListImageCell : public platform::ui::TableViewCell {
+// Four thumbnails side by side with placeholder colours per position and a more button over the
+// fourth; a view's tag is its position in `images`.
+class AlbumDetailListImageCell : public PhotoStripCell {
 public:
     static constexpr double kDesignWidth = 320;
     static constexpr double kDesignHeight = 80;
     // The picture shown for thumbnail data that is not an image.
     static constexpr const char* kUnloadImage = "unload_album_file";
 
-    using TableViewCell::TableViewCell;
+    using PhotoStripCell::PhotoStripCell;
 
     // Collects the four views and sets them up (called by the interface description).
     void awakeFromNib();
-    void setImages(std::vector<ObjectPtr> records);
     // Only a list of exactly four colours is taken.
     void setColors(std::vector<platform::Color> list);
     void setIsShowMore(bool show);
     void handleShowMore();
-    void refreshWithImages();
-    // Shows the data (or the unload picture) when the view still shows `record`.
-    void setImageData(const std::optional<platform::Data>& data, const std::shared_ptr<platform::ui::ImageView>& view,
-                      const ObjectPtr& record);
-    std::shared_ptr<platform::ui::ImageView> getImageViewAtPositon(std::int64_t position) const;
-    void tapOnImageView(std::int64_t tag);
     void moreBtnOnClick();
-    void prepareForReuse() override;
     void layoutSubviews() override;
-    const std::shared_ptr<LocalThumbnailManager>& locThumbManager();
 
     std::shared_ptr<platform::ui::ImageView> firstImageView, secondImageView, thirdImageView, fourthImageView;
     std::shared_ptr<platform::ui::Button> moreBtn;
     std::vector<std::shared_ptr<platform::ui::ImageView>> imageViewArray;
-    std::vector<ObjectPtr> images;
     std::vector<platform::Color> colors;
-    std::function<void(const std::shared_ptr<CARespFile>&)> selectActionBlock;
     std::function<void(const ObjectPtr&)> selectMoreActionBlock;
     bool isShowMore = false;
     ObjectPtr moreData;
 
-private:
-    std::shared_ptr<LocalThumbnailManager> locThumbManager_;
-    std::vector<platform::Rect> designFrames_;
-    // What each view was last asked to show.
-    std::vector<ObjectPtr> shownRecords_;
+protected:
+    // The decoded data, else the unload picture.
+    void showCloudData(const std::optional<platform::Data>& data, platform::ui::ImageView& view) override;
+    void didRefreshStrip() override { handleShowMore(); }
 };
 
 class AlbumDetailListMultiImageItemWorker : public RowItemWorker {

@@ -9,20 +9,12 @@
 #include "photos/albums/AlbumDetailListRows.h"
 #include "photos/albums/UploadToAlbumRows.h"
 #include "photos/service/CloudPhotoDate.h"
+#include "platform/foundation/date.h"
 #include "storage/GroupSpaceDate.h"
 #include "storage/Util.h"
 #include "transfer/engine/UploadInterfaces.h"
 
 CV_REGISTER_CLASS(AlbumDetailListWorker, "AlbumDetailListWorker", "DateImageListWorker");
-
-namespace {
-
-std::string albumDayKey(const GroupSpaceDate& date) {
-    return date.year.value_or("") + "-" + date.month.value_or("") + "-" + date.day.value_or("") + "|" +
-           (date.dateDescribe && *date.dateDescribe == kAlbumUnknownTimeTitle ? "unknown" : "");
-}
-
-}  // namespace
 
 ItemWorkerMap AlbumDetailListWorker::constructItemWorkerMap() {
     return {
@@ -36,64 +28,39 @@ ItemWorkerMap AlbumDetailListWorker::constructItemWorkerMap() {
 }
 
 void AlbumDetailListWorker::rankImageFiles(const SourceList& list) {
-    dateImagesList.clear();
-    albumGroupsByDay_.clear();
-    for (const auto& entry : list) {
-        const auto file = std::dynamic_pointer_cast<CARespFile>(entry);
-        if (!file) continue;
-        const auto photo = std::dynamic_pointer_cast<CARespPhotoFile>(file);
-        std::shared_ptr<GroupSpaceDate> date;
-        if (photo && photo->shootTime) {
-            date = std::make_shared<GroupSpaceDate>(*photo->shootTime);
-        } else {
-            date = std::make_shared<GroupSpaceDate>(std::nullopt, std::nullopt);
-            date->year = date->month = date->day = date->time = date->nowTime = std::string();
-            date->dateDescribe = std::string(kAlbumUnknownTimeTitle);
-        }
-        auto& group = albumGroupsByDay_[albumDayKey(*date)];
-        if (!group) {
-            group = std::make_shared<DateImages>(std::move(date));
-            dateImagesList.push_back(group);
-        }
-        group->addImageFile(platform::Value(file));
-    }
+    const platform::DateFormatter dayFormat("yyyy-MM-dd");
+    GroupSpaceDate unknown(std::nullopt, std::nullopt);
+    unknown.year = unknown.month = unknown.day = unknown.time = unknown.nowTime = std::string();
+    unknown.dateDescribe = std::string(kAlbumUnknownTimeTitle);
+    const std::string unknownKey = dayKeyOf(unknown);
+    const auto shootTimeOf = [](const CARespFile& file) {
+        const auto* photo = dynamic_cast<const CARespPhotoFile*>(&file);
+        return photo ? photo->shootTime : std::nullopt;
+    };
+    groupImageFilesByDay(
+        list,
+        [&](const CARespFile& file) {
+            const auto shot = shootTimeOf(file);
+            return shot ? dayFormat.string(*shot) : unknownKey;
+        },
+        [&](const CARespFile& file, const std::string&) {
+            const auto shot = shootTimeOf(file);
+            return shot ? std::make_shared<GroupSpaceDate>(*shot) : std::make_shared<GroupSpaceDate>(unknown);
+        });
 }
 
 std::shared_ptr<ListWorkerData> AlbumDetailListWorker::constructItemDataList() {
     rankImageFiles(sourceList());
-    auto data = std::make_shared<ListWorkerData>();
-    curListData = data;
-    if (const auto& search = curSearchItemData()) {
-        auto section = std::make_shared<SectionWorkerData>();
-        section->itemDataList.push_back(search);
-        setSearchSec(section);
-        data->sectionDataList.push_back(std::move(section));
-    }
-    if (curUploadTasksItemData) {
-        auto section = std::make_shared<SectionWorkerData>();
-        section->itemDataList.push_back(curUploadTasksItemData);
-        uploadTasksSec = section;
-        data->sectionDataList.insert(data->sectionDataList.begin(), std::move(section));
-    }
-    if (curUploadSuccessItemData) {
-        auto section = std::make_shared<SectionWorkerData>();
-        section->itemDataList.push_back(curUploadSuccessItemData);
-        uploadSuccessSec = section;
-        data->sectionDataList.insert(data->sectionDataList.begin(), std::move(section));
-    }
+    auto data = beginItemDataList();
+    // The kept upload rows go in front: arrived, then failed.
+    if (curUploadTasksItemData) uploadTasksSec = insertUploadSection(curUploadTasksItemData);
+    if (curUploadSuccessItemData) uploadSuccessSec = insertUploadSection(curUploadSuccessItemData);
     const std::weak_ptr<AlbumDetailListWorker> weak =
         std::static_pointer_cast<AlbumDetailListWorker>(shared_from_this());
     std::int64_t stripIndex = 0;
     for (const auto& group : dateImagesList) {
-        auto section = std::make_shared<SectionWorkerData>();
-        auto header = std::make_shared<DateImageListHeaderItemWorkerData>();
-        header->date = group->date;
-        section->headerData = std::make_shared<DateImageListHeaderItemData>(std::move(header));
-        std::vector<ObjectPtr> files;
-        if (group->imageFiles)
-            for (const auto& file : *group->imageFiles) files.push_back(file.object());
+        auto [section, strips] = daySectionAndStrips(*group);
         const bool unknownDay = group->date && group->date->dateDescribe == std::string(kAlbumUnknownTimeTitle);
-        auto strips = constructCellData(files);
         for (std::size_t i = 0; i < strips.size(); ++i) {
             auto strip = std::make_shared<AlbumDetailListItemWorkerData>();
             strip->images = std::move(strips[i]);

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "photos/timeline/DateImageListWorker.h"
@@ -73,6 +72,4 @@ private:
     // Takes the section out of the current list, wherever it is.
     void removeUploadSection(const std::shared_ptr<SectionWorkerData>& section);
     std::shared_ptr<SectionWorkerData> insertUploadSection(const ItemDataPtr& row);
-
-    std::unordered_map<std::string, std::shared_ptr<DateImages>> albumGroupsByDay_;
 };

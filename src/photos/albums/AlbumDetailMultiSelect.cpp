@@ -34,6 +34,8 @@ platform::Image albumSelectMark(bool selected) {
 platform::ui::Nib::Objects buildAlbumDetailSelectContainer(const std::shared_ptr<platform::Object>&) {
     auto cell = std::make_shared<AlbumDetailMutilSelectBaseContainerCell>("AlbumDetailMutilSelectBaseContainerCell");
     cell->setFrame(Rect(0, 0, 320, 80));
+    // The content view takes the row's size now, so that the containers are placed in a 320 × 80 row.
+    cell->layoutIfNeeded();
     const std::weak_ptr<AlbumDetailMutilSelectBaseContainerCell> weak = cell;
     for (int p = 0; p < AlbumDetailMutilSelectBaseContainerCell::kSlots; ++p) {
         auto slot = std::make_shared<View>(Rect(kAlbumSelectGap + p * (kAlbumSelectThumb + kAlbumSelectGap),

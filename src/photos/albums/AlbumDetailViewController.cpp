@@ -162,6 +162,12 @@ std::shared_ptr<ListWorker> AlbumDetailViewController::CreateListWorker() {
     return wrapper;
 }
 
+void AlbumDetailViewController::userCurrListWorker() {
+    if (!dateImageListWorker) return;
+    dateImageListWorker->updateSourceList(dataListSource);
+    if (imageListSelectabel) imageListSelectabel->setListWorkerData(dateImageListWorker->currentListWokerData(), false);
+}
+
 // --- Loading
 
 std::shared_ptr<PhotoAlbumManager> AlbumDetailViewController::currentPhotoAlbumManager() {
@@ -367,63 +373,50 @@ void AlbumDetailViewController::browsePhotos(std::vector<std::shared_ptr<Browser
 
 // --- Upload rows
 
-void AlbumDetailViewController::queryAddToPhotosFailInfo() {
-    auto* records = albumDetailUploadRecords();
-    if (!records) return;
+AddPhotosToAlbumManager::AlbumFailsBlock AlbumDetailViewController::failRowsAnswer() {
     const std::weak_ptr<AlbumDetailViewController> weak = self();
-    records->getFailInfos(albumId(), [weak](auto fails, auto retrying) {
-        albumDetailOnMain([weak, fails, retrying] {
+    return [weak](std::optional<AddPhotosToAlbumManager::InfoList> fails,
+                  std::optional<AddPhotosToAlbumManager::InfoList> retrying) {
+        albumDetailOnMain([weak, fails = std::move(fails), retrying = std::move(retrying)] {
             const auto screen = weak.lock();
             if (!screen || !screen->albumDetailListWorker) return;
             screen->albumDetailListWorker->setUploadTasksFailList(albumDetailInfos(fails), albumDetailInfos(retrying));
-            screen->setStateViewTopMargin(screen->albumDetailListWorker->stateViewMargin());
-            if (const auto table = screen->dataTableView()) table->reloadData();
+            screen->redrawUploadRows();
         });
-    });
+    };
 }
 
-void AlbumDetailViewController::queryAddToPhotosSuccessInfo() {
-    auto* records = albumDetailUploadRecords();
-    if (!records) return;
+AddPhotosToAlbumManager::SuccessBlock AlbumDetailViewController::arrivedRowAnswer() {
     const std::weak_ptr<AlbumDetailViewController> weak = self();
-    records->getSuccessInfos(albumId(), [weak](auto arrived) {
-        albumDetailOnMain([weak, arrived] {
+    return [weak](std::optional<AddPhotosToAlbumManager::InfoList> arrived) {
+        albumDetailOnMain([weak, arrived = std::move(arrived)] {
             const auto screen = weak.lock();
             if (!screen || !screen->albumDetailListWorker) return;
             screen->albumDetailListWorker->setUploadSuccessList(albumDetailInfos(arrived));
-            screen->setStateViewTopMargin(screen->albumDetailListWorker->stateViewMargin());
-            if (const auto table = screen->dataTableView()) table->reloadData();
+            screen->redrawUploadRows();
         });
-    });
+    };
+}
+
+void AlbumDetailViewController::redrawUploadRows() {
+    setStateViewTopMargin(albumDetailListWorker->stateViewMargin());
+    if (const auto table = dataTableView()) table->reloadData();
+}
+
+void AlbumDetailViewController::queryAddToPhotosFailInfo() {
+    if (auto* records = albumDetailUploadRecords()) records->getFailInfos(albumId(), failRowsAnswer());
+}
+
+void AlbumDetailViewController::queryAddToPhotosSuccessInfo() {
+    if (auto* records = albumDetailUploadRecords()) records->getSuccessInfos(albumId(), arrivedRowAnswer());
 }
 
 void AlbumDetailViewController::didClickRetryUpload(platform::ui::Control*) {
-    auto* records = albumDetailUploadRecords();
-    if (!records) return;
-    const std::weak_ptr<AlbumDetailViewController> weak = self();
-    records->retryFails(albumId(), [weak](auto fails, auto retrying) {
-        albumDetailOnMain([weak, fails, retrying] {
-            const auto screen = weak.lock();
-            if (!screen || !screen->albumDetailListWorker) return;
-            screen->albumDetailListWorker->setUploadTasksFailList(albumDetailInfos(fails), albumDetailInfos(retrying));
-            if (const auto table = screen->dataTableView()) table->reloadData();
-        });
-    });
+    if (auto* records = albumDetailUploadRecords()) records->retryFails(albumId(), failRowsAnswer());
 }
 
 void AlbumDetailViewController::didClickCloseUpload(platform::ui::Control*) {
-    auto* records = albumDetailUploadRecords();
-    if (!records) return;
-    const std::weak_ptr<AlbumDetailViewController> weak = self();
-    records->clearFailsInfos(albumId(), [weak](auto fails, auto retrying) {
-        albumDetailOnMain([weak, fails, retrying] {
-            const auto screen = weak.lock();
-            if (!screen || !screen->albumDetailListWorker) return;
-            screen->albumDetailListWorker->setUploadTasksFailList(albumDetailInfos(fails), albumDetailInfos(retrying));
-            screen->setStateViewTopMargin(screen->albumDetailListWorker->stateViewMargin());
-            if (const auto table = screen->dataTableView()) table->reloadData();
-        });
-    });
+    if (auto* records = albumDetailUploadRecords()) records->clearFailsInfos(albumId(), failRowsAnswer());
 }
 
 void AlbumDetailViewController::didClickRefreshUpload(platform::ui::Control*) {
@@ -437,18 +430,7 @@ void AlbumDetailViewController::didClickRefreshUpload(platform::ui::Control*) {
 }
 
 void AlbumDetailViewController::didClickCloseUploadSuccess(platform::ui::Control*) {
-    auto* records = albumDetailUploadRecords();
-    if (!records) return;
-    const std::weak_ptr<AlbumDetailViewController> weak = self();
-    records->clearSuccessInfos(albumId(), [weak](auto arrived) {
-        albumDetailOnMain([weak, arrived] {
-            const auto screen = weak.lock();
-            if (!screen || !screen->albumDetailListWorker) return;
-            screen->albumDetailListWorker->setUploadSuccessList(albumDetailInfos(arrived));
-            screen->setStateViewTopMargin(screen->albumDetailListWorker->stateViewMargin());
-            if (const auto table = screen->dataTableView()) table->reloadData();
-        });
-    });
+    if (auto* records = albumDetailUploadRecords()) records->clearSuccessInfos(albumId(), arrivedRowAnswer());
 }
 
 // --- Menus

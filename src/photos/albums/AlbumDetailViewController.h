@@ -14,6 +14,7 @@
 
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "photos/albums/AlbumDetailListWorker.h"
+#include "photos/service/AddPhotosToAlbumManager.h"
 #include "photos/timeline/DateImageListWorkerViewController.h"
 #include "viewers/CloudPhotoBrowserVariants.h"
 #include "viewers/ViewerAlbumScreens.h"
@@ -63,6 +64,8 @@ public:
     // List set-up.
     std::shared_ptr<DateImageListWorker> createDateImageListWorker() override;
     std::shared_ptr<ListWorker> CreateListWorker() override;
+    // A rebuilt grid keeps the selection.
+    void userCurrListWorker() override;
     void updateSearchBar(const std::shared_ptr<platform::ui::SearchBar>&) override {}
     void onSelectCallback(std::int64_t) {}
 
@@ -143,6 +146,11 @@ private:
     void removeSelectedPhotos();
     void moveSelectedPhotos();
     void setSelectedPhotoAsCover();
+    // The answers of the add-to-album records: the upload rows updated on the main thread and the
+    // table redrawn, while the screen lives.
+    AddPhotosToAlbumManager::AlbumFailsBlock failRowsAnswer();
+    AddPhotosToAlbumManager::SuccessBlock arrivedRowAnswer();
+    void redrawUploadRows();
     static void toast(const std::string& message);
 
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> albumObservers_;

@@ -165,22 +165,10 @@ void DateImageListMultiImageCell::setUpImageViews(std::vector<std::shared_ptr<In
     secondImageView = imageViewArray[1];
     thirdImageView = imageViewArray[2];
     fourthImageView = imageViewArray[3];
-    shownRecords_.assign(4, nullptr);
-    const std::weak_ptr<DateImageListMultiImageCell> weak =
-        std::static_pointer_cast<DateImageListMultiImageCell>(shared_from_this());
-    for (std::size_t i = 0; i < imageViewArray.size(); ++i) {
-        const auto& view = imageViewArray[i];
+    adoptStripViews({imageViewArray.begin(), imageViewArray.end()});
+    for (const auto& view : imageViewArray) {
         if (!view) continue;
-        designFrames_.push_back(view->frame());
-        view->setBackgroundColor(Color::white(0.9));
-        view->setHidden(true);
-        view->setTag(static_cast<std::int64_t>(i));
         view->layer()->setCornerRadius(0.05 * view->frame().width());
-        view->setClipsToBounds(true);
-        view->setUserInteractionEnabled(true);
-        view->addGestureRecognizer(dateRowsTap([weak, tag = static_cast<std::int64_t>(i)] {
-            if (const auto self = weak.lock()) self->tapOnImageView(tag);
-        }));
         view->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleWidth | View::FlexibleRightMargin |
                                   View::FlexibleHeight);
     }
@@ -198,22 +186,51 @@ void DateImageListMultiImageCell::layoutSubviews() {
     }
 }
 
-const std::shared_ptr<LocalThumbnailManager>& DateImageListMultiImageCell::locThumbManager() {
+void DateImageListMultiImageCell::showWithoutLocal(platform::ui::ImageView& view, const CARespFile& file) {
+    view.setImage(dateRowsPlaceholderFor(file));
+}
+
+void DateImageListMultiImageCell::showCloudData(const std::optional<platform::Data>& data, platform::ui::ImageView& view) {
+    if (auto image = dateRowsImageFromData(data)) view.setImage(std::move(image));
+}
+
+// --- PhotoStripCell
+
+void PhotoStripCell::adoptStripViews(std::vector<std::shared_ptr<platform::ui::ImageView>> views) {
+    stripViews_ = std::move(views);
+    shownRecords_.assign(stripViews_.size(), nullptr);
+    designFrames_.clear();
+    const std::weak_ptr<PhotoStripCell> weak = std::static_pointer_cast<PhotoStripCell>(shared_from_this());
+    for (std::size_t i = 0; i < stripViews_.size(); ++i) {
+        const auto& view = stripViews_[i];
+        designFrames_.push_back(view ? view->frame() : Rect());
+        if (!view) continue;
+        view->setBackgroundColor(Color::white(0.9));
+        view->setHidden(true);
+        view->setTag(static_cast<std::int64_t>(i));
+        view->setClipsToBounds(true);
+        view->setUserInteractionEnabled(true);
+        view->addGestureRecognizer(dateRowsTap([weak, tag = static_cast<std::int64_t>(i)] {
+            if (const auto self = weak.lock()) self->tapOnImageView(tag);
+        }));
+    }
+}
+
+const std::shared_ptr<LocalThumbnailManager>& PhotoStripCell::locThumbManager() {
     if (!locThumbManager_) locThumbManager_ = std::make_shared<LocalThumbnailManager>();
     return locThumbManager_;
 }
 
-void DateImageListMultiImageCell::setImages(std::vector<ObjectPtr> records) {
+void PhotoStripCell::setImages(std::vector<ObjectPtr> records) {
     images = std::move(records);
     refreshWithImages();
 }
 
-void DateImageListMultiImageCell::refreshWithImages() {
-    const std::weak_ptr<DateImageListMultiImageCell> weak =
-        std::static_pointer_cast<DateImageListMultiImageCell>(shared_from_this());
-    for (const auto& view : imageViewArray) {
+void PhotoStripCell::refreshWithImages() {
+    const std::weak_ptr<PhotoStripCell> weak = std::static_pointer_cast<PhotoStripCell>(shared_from_this());
+    for (std::size_t tag = 0; tag < stripViews_.size(); ++tag) {
+        const auto& view = stripViews_[tag];
         if (!view) continue;
-        const auto tag = static_cast<std::size_t>(view->tag());
         view->setImage(platform::Image{});
         if (tag >= images.size()) {
             shownRecords_[tag] = nullptr;
@@ -227,15 +244,50 @@ void DateImageListMultiImageCell::refreshWithImages() {
         if (!file) continue;
         requestStripThumbnail(
             *locThumbManager(), file,
-            [weak, view, file] {
+            [weak, tag, file] {
                 const auto self = weak.lock();
-                return self && self->shownRecords_[static_cast<std::size_t>(view->tag())] == file;
+                return self && self->shownRecords_[tag] == file;
             },
             [view](platform::Image image) { view->setImage(std::move(image)); },
-            [view, file] { view->setImage(dateRowsPlaceholderFor(*file)); },
+            [weak, view, file] {
+                if (const auto self = weak.lock()) self->showWithoutLocal(*view, *file);
+            },
             [weak, view, file](std::optional<platform::Data> data) {
-                if (const auto cell = weak.lock()) cell->setImageData(data, view, file);
+                if (const auto self = weak.lock()) self->setImageData(data, view, file);
             });
+    }
+    didRefreshStrip();
+}
+
+void PhotoStripCell::setImageData(const std::optional<platform::Data>& data,
+                                  const std::shared_ptr<platform::ui::ImageView>& view, const ObjectPtr& record) {
+    if (!view) return;
+    const auto tag = static_cast<std::size_t>(view->tag());
+    // A late answer for a record the view no longer shows is dropped.
+    if (tag >= shownRecords_.size() || stripViews_[tag] != view || shownRecords_[tag] != record) return;
+    showCloudData(data, *view);
+}
+
+std::shared_ptr<platform::ui::ImageView> PhotoStripCell::getImageViewAtPositon(std::int64_t position) const {
+    if (position < 0 || position >= static_cast<std::int64_t>(stripViews_.size())) return nullptr;
+    return stripViews_[static_cast<std::size_t>(position)];
+}
+
+void PhotoStripCell::tapOnImageView(std::int64_t tag) {
+    if (tag < 0 || tag >= static_cast<std::int64_t>(images.size()) || !selectActionBlock) return;
+    selectActionBlock(std::dynamic_pointer_cast<CARespFile>(images[static_cast<std::size_t>(tag)]));
+}
+
+void PhotoStripCell::prepareForReuse() {
+    TableViewCell::prepareForReuse();
+    const auto loader = ImageUrlPreLoadCenter::instance().currentActiveManager();
+    for (std::size_t tag = 0; tag < stripViews_.size(); ++tag) {
+        if (!stripViews_[tag]) continue;
+        stripViews_[tag]->setImage(platform::Image{});
+        shownRecords_[tag] = nullptr;
+        if (tag >= images.size()) continue;
+        if (const auto file = std::dynamic_pointer_cast<CARespFile>(images[tag]); file && loader)
+            loader->cancelGetImageData(file);
     }
 }
 
@@ -261,39 +313,6 @@ void requestStripThumbnail(LocalThumbnailManager& local, const std::shared_ptr<C
             });
         });
     });
-}
-
-void DateImageListMultiImageCell::setImageData(const std::optional<platform::Data>& data,
-                                               const std::shared_ptr<IndicatorImageView>& view, const ObjectPtr& record) {
-    if (!view) return;
-    const auto tag = static_cast<std::size_t>(view->tag());
-    // A late answer for a record the view no longer shows is dropped.
-    if (tag >= shownRecords_.size() || shownRecords_[tag] != record) return;
-    if (auto image = dateRowsImageFromData(data)) view->setImage(std::move(image));
-}
-
-std::shared_ptr<IndicatorImageView> DateImageListMultiImageCell::getImageViewAtPositon(std::int64_t position) const {
-    if (position < 0 || position >= static_cast<std::int64_t>(imageViewArray.size())) return nullptr;
-    return imageViewArray[static_cast<std::size_t>(position)];
-}
-
-void DateImageListMultiImageCell::tapOnImageView(std::int64_t tag) {
-    if (tag < 0 || tag >= static_cast<std::int64_t>(images.size()) || !selectActionBlock) return;
-    selectActionBlock(std::dynamic_pointer_cast<CARespFile>(images[static_cast<std::size_t>(tag)]));
-}
-
-void DateImageListMultiImageCell::prepareForReuse() {
-    TableViewCell::prepareForReuse();
-    const auto loader = ImageUrlPreLoadCenter::instance().currentActiveManager();
-    for (const auto& view : imageViewArray) {
-        if (!view) continue;
-        view->setImage(platform::Image{});
-        const auto tag = static_cast<std::size_t>(view->tag());
-        shownRecords_[tag] = nullptr;
-        if (tag >= images.size()) continue;
-        if (const auto file = std::dynamic_pointer_cast<CARespFile>(images[tag]); file && loader)
-            loader->cancelGetImageData(file);
-    }
 }
 
 // --- DateImageListSingleImgaeCell

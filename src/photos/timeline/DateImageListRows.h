@@ -83,46 +83,74 @@ public:
 
 // --- Views
 
-// A strip of four thumbnail views; a view's tag is its position in `images`.
 // A strip's thumbnail of `file`: the local copy when there is one (`showLocal`), else `noLocal` and then the
 // cloud answer (`showCloud`). Each runs on the main thread, and only while `shows()` still holds.
 void requestStripThumbnail(LocalThumbnailManager& local, const std::shared_ptr<CARespFile>& file,
                            std::function<bool()> shows, std::function<void(platform::Image)> showLocal,
                            std::function<void()> noLocal, std::function<void(std::optional<platform::Data>)> showCloud);
 
-class DateImageListMultiImageCell : public platform::ui::TableViewCell {
+// A strip of four thumbnail views; a view's tag is its position in `images`. A view shows its record's
+// local copy, else the cloud thumbnail, and an answer only while the view still shows the record it
+// was asked for; reuse cancels the cloud requests.
+class PhotoStripCell : public platform::ui::TableViewCell {
+public:
+    using TableViewCell::TableViewCell;
+
+    void setImages(std::vector<ObjectPtr> records);
+    void refreshWithImages();
+    // Shows cloud thumbnail data in the view when it still shows `record`.
+    void setImageData(const std::optional<platform::Data>& data, const std::shared_ptr<platform::ui::ImageView>& view,
+                      const ObjectPtr& record);
+    // The view at a position below four; none otherwise.
+    std::shared_ptr<platform::ui::ImageView> getImageViewAtPositon(std::int64_t position) const;
+    void tapOnImageView(std::int64_t tag);
+    void prepareForReuse() override;
+    const std::shared_ptr<LocalThumbnailManager>& locThumbManager();
+
+    std::vector<ObjectPtr> images;
+    std::function<void(const std::shared_ptr<CARespFile>&)> selectActionBlock;
+
+protected:
+    // Takes the four views in order: light grey, hidden, tagged with their position, a tap each.
+    void adoptStripViews(std::vector<std::shared_ptr<platform::ui::ImageView>> views);
+    // What a view shows while the cloud thumbnail of a record without a local copy is awaited.
+    virtual void showWithoutLocal(platform::ui::ImageView&, const CARespFile&) {}
+    // Cloud thumbnail data for a view that still shows its record.
+    virtual void showCloudData(const std::optional<platform::Data>& data, platform::ui::ImageView& view) = 0;
+    // After the views are redrawn.
+    virtual void didRefreshStrip() {}
+
+    // Each view's frame in the interface description.
+    std::vector<platform::Rect> designFrames_;
+
+private:
+    std::vector<std::shared_ptr<platform::ui::ImageView>> stripViews_;
+    std::shared_ptr<LocalThumbnailManager> locThumbManager_;
+    // What each view was last asked to show.
+    std::vector<ObjectPtr> shownRecords_;
+};
+
+class DateImageListMultiImageCell : public PhotoStripCell {
 public:
     static constexpr double kBaseHeight = 75;
 
-    using TableViewCell::TableViewCell;
+    using PhotoStripCell::PhotoStripCell;
     // 75 points, scaled by the shorter screen side / 320 on 4.7- and 5.5-inch phones.
     static double cellHeight();
 
     // Collects the four views and sets them up (called by the interface description).
     void setUpImageViews(std::vector<std::shared_ptr<IndicatorImageView>> views);
-    void setImages(std::vector<ObjectPtr> images);
-    void refreshWithImages();
-    // Shows the image in the view when it still shows `record`.
-    void setImageData(const std::optional<platform::Data>& data, const std::shared_ptr<IndicatorImageView>& view,
-                      const ObjectPtr& record);
-    std::shared_ptr<IndicatorImageView> getImageViewAtPositon(std::int64_t position) const;
-    void tapOnImageView(std::int64_t tag);
-    void prepareForReuse() override;
     // The four views keep their share of the row as laid out in the interface description.
     void layoutSubviews() override;
-    const std::shared_ptr<LocalThumbnailManager>& locThumbManager();
 
     std::shared_ptr<IndicatorImageView> firstImageView, secondImageView, thirdImageView, fourthImageView;
     std::vector<std::shared_ptr<IndicatorImageView>> imageViewArray;
-    std::vector<ObjectPtr> images;
-    std::function<void(const std::shared_ptr<CARespFile>&)> selectActionBlock;
 
-private:
-    std::shared_ptr<LocalThumbnailManager> locThumbManager_;
-    // Each view's frame in the description's 320 × 75 row.
-    std::vector<platform::Rect> designFrames_;
-    // What each view was last asked to show.
-    std::vector<ObjectPtr> shownRecords_;
+protected:
+    // The default picture of the record's kind until the cloud thumbnail arrives.
+    void showWithoutLocal(platform::ui::ImageView& view, const CARespFile& file) override;
+    // Only data that decodes replaces the picture.
+    void showCloudData(const std::optional<platform::Data>& data, platform::ui::ImageView& view) override;
 };
 
 class DateImageListSingleImgaeCell : public platform::ui::TableViewCell {

@@ -11,14 +11,6 @@
 
 CV_REGISTER_CLASS(DateImageListWorker, "DateImageListWorker", "SearchBaseListWorker");
 
-namespace {
-
-std::string dateImageDayKey(const GroupSpaceDate& date) {
-    return date.year.value_or("") + "-" + date.month.value_or("") + "-" + date.day.value_or("");
-}
-
-}  // namespace
-
 ItemWorkerMap DateImageListWorker::constructItemWorkerMap() {
     return {
         {BaseAutoTypeItemData::getDataType<DateImageListHeaderItemData>(), std::make_shared<DateImageListHeaderItemWorker>()},
@@ -30,26 +22,11 @@ ItemWorkerMap DateImageListWorker::constructItemWorkerMap() {
 
 std::shared_ptr<ListWorkerData> DateImageListWorker::constructItemDataList() {
     rankImageFiles(sourceList());
-    auto data = std::make_shared<ListWorkerData>();
-    curListData = data;
-    if (const auto& search = curSearchItemData()) {
-        auto section = std::make_shared<SectionWorkerData>();
-        section->itemDataList.push_back(search);
-        setSearchSec(section);
-        data->sectionDataList.push_back(std::move(section));
-    }
+    auto data = beginItemDataList();
     const std::weak_ptr<DateImageListWorker> weak = weak_from_this();
     for (const auto& group : dateImagesList) {
-        auto section = std::make_shared<SectionWorkerData>();
-        auto header = std::make_shared<DateImageListHeaderItemWorkerData>();
-        header->date = group->date;
-        section->headerData = std::make_shared<DateImageListHeaderItemData>(std::move(header));
-        std::vector<ObjectPtr> files;
-        if (group->imageFiles) {
-            files.reserve(group->imageFiles->size());
-            for (const auto& file : *group->imageFiles) files.push_back(file.object());
-        }
-        for (auto& row : constructCellData(files)) {
+        auto [section, strips] = daySectionAndStrips(*group);
+        for (auto& row : strips) {
             auto strip = std::make_shared<DateImageListItemWorkerData>();
             strip->images = std::move(row);
             strip->selectActionBlock = [weak](const std::shared_ptr<CARespFile>& file) {
@@ -62,31 +39,72 @@ std::shared_ptr<ListWorkerData> DateImageListWorker::constructItemDataList() {
     return data;
 }
 
+std::shared_ptr<ListWorkerData> DateImageListWorker::beginItemDataList() {
+    auto data = std::make_shared<ListWorkerData>();
+    curListData = data;
+    if (const auto& search = curSearchItemData()) {
+        auto section = std::make_shared<SectionWorkerData>();
+        section->itemDataList.push_back(search);
+        setSearchSec(section);
+        data->sectionDataList.push_back(std::move(section));
+    }
+    return data;
+}
+
+std::pair<std::shared_ptr<SectionWorkerData>, std::vector<std::vector<ObjectPtr>>> DateImageListWorker::daySectionAndStrips(
+    const DateImages& group) {
+    auto section = std::make_shared<SectionWorkerData>();
+    auto header = std::make_shared<DateImageListHeaderItemWorkerData>();
+    header->date = group.date;
+    section->headerData = std::make_shared<DateImageListHeaderItemData>(std::move(header));
+    std::vector<ObjectPtr> files;
+    if (group.imageFiles) {
+        files.reserve(group.imageFiles->size());
+        for (const auto& file : *group.imageFiles) files.push_back(file.object());
+    }
+    return {std::move(section), constructCellData(files)};
+}
+
 void DateImageListWorker::rankImageFiles(const SourceList& list) {
-    dateImagesList.clear();
-    groupsByDay_.clear();
     // Each record's day is formatted once; a day's date record is made from that text once.
     const platform::DateFormatter dayFormat("yyyy-MM-dd", "en_US");
     const std::string today = dayFormat.string(platform::currentDate());
     const GroupSpaceDate undated(std::nullopt, std::nullopt);
+    const std::string undatedKey = dayKeyOf(undated);
+    groupImageFilesByDay(
+        list,
+        [&](const CARespFile& file) {
+            const auto when = file.lastOpTime();
+            return when ? dayFormat.string(*when) : undatedKey;
+        },
+        [&](const CARespFile& file, const std::string& key) {
+            return file.lastOpTime() ? std::make_shared<GroupSpaceDate>(std::string_view(key), today)
+                                     : std::make_shared<GroupSpaceDate>(undated);
+        });
+}
+
+void DateImageListWorker::groupImageFilesByDay(const SourceList& list, const DayKeyOf& dayKey, const NewDayDate& newDate) {
+    dateImagesList.clear();
+    groupsByDay_.clear();
     for (const auto& entry : list) {
         const auto file = std::dynamic_pointer_cast<CARespFile>(entry);
         if (!file) continue;
-        const auto when = file->lastOpTime();
-        std::string key = when ? dayFormat.string(*when) : dateImageDayKey(undated);
+        const std::string key = dayKey(*file);
         auto& group = groupsByDay_[key];
         if (!group) {
-            auto date = when ? std::make_shared<GroupSpaceDate>(std::string_view(key), today)
-                             : std::make_shared<GroupSpaceDate>(undated);
-            group = std::make_shared<DateImages>(std::move(date));
+            group = std::make_shared<DateImages>(newDate(*file, key));
             dateImagesList.push_back(group);
         }
         group->addImageFile(platform::Value(file));
     }
 }
 
+std::string DateImageListWorker::dayKeyOf(const GroupSpaceDate& date) {
+    return date.year.value_or("") + "-" + date.month.value_or("") + "-" + date.day.value_or("");
+}
+
 std::shared_ptr<DateImages> DateImageListWorker::FindDateImagesByRankDate(const GroupSpaceDate& date) const {
-    const auto found = groupsByDay_.find(dateImageDayKey(date));
+    const auto found = groupsByDay_.find(dayKeyOf(date));
     return found == groupsByDay_.end() ? nullptr : found->second;
 }
 

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "UI/CommonUI/BaseListController/BaseListSelectable.h"
@@ -35,6 +37,8 @@ public:
     void rankImageFiles(const SourceList& list);
     // The group of the same day, or none.
     std::shared_ptr<DateImages> FindDateImagesByRankDate(const GroupSpaceDate& date) const;
+    // A day's key: "yyyy-MM-dd" of the date's parts ("--" for a date without a day).
+    static std::string dayKeyOf(const GroupSpaceDate& date);
     // Rows of at most four records, in order.
     static std::vector<std::vector<ObjectPtr>> constructCellData(const std::vector<ObjectPtr>& files);
 
@@ -59,7 +63,19 @@ public:
     std::weak_ptr<ListWorkerData> curListData;
     std::weak_ptr<DateImageListWorkerDelegate> lwDelegate;
 
+protected:
+    using DayKeyOf = std::function<std::string(const CARespFile&)>;
+    using NewDayDate = std::function<std::shared_ptr<GroupSpaceDate>(const CARespFile&, const std::string& key)>;
+    // Rebuilds `dateImagesList` from the records in list order, one group per day: `dayKey` names a
+    // record's day as dayKeyOf would; `newDate` makes the date record of a day not seen yet.
+    void groupImageFilesByDay(const SourceList& list, const DayKeyOf& dayKey, const NewDayDate& newDate);
+    // A new list, made current, holding the search row's section when there is one.
+    std::shared_ptr<ListWorkerData> beginItemDataList();
+    // A day's section headed by its date, without rows; the day's records cut into strips of four.
+    static std::pair<std::shared_ptr<SectionWorkerData>, std::vector<std::vector<ObjectPtr>>> daySectionAndStrips(
+        const DateImages& group);
+
 private:
-    // The groups by "yyyy-MM-dd" (en_US), so that finding a record's day does not scan every day.
+    // The groups by day key, so that finding a record's day does not scan every day.
     std::unordered_map<std::string, std::shared_ptr<DateImages>> groupsByDay_;
 };

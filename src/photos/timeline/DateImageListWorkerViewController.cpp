@@ -426,11 +426,22 @@ void DateImageListWorkerViewController::deleteFiles() {
 
 void DateImageListWorkerViewController::processDownloadAnimation() {
     downloadSelects = getSelectPaths();
+    // The file list base flies the rows it records; the positions within them are kept here.
+    auto& rows = FileListWorkerViewController::downloadSelects;
+    rows.clear();
+    for (const auto& index : downloadSelects)
+        if (std::find(rows.begin(), rows.end(), index.indexPath()) == rows.end()) rows.push_back(index.indexPath());
     cancelMutilSelect();
-    // The flight towards the transfers entrance belongs to the file list base, which does not
-    // animate yet: the views are only looked up, and the selection forgotten.
-    getDownloadAnimationItemsForIndexPaths(downloadSelects);
+    addDownloadAnimation();
     downloadSelects.clear();
+}
+
+std::vector<std::shared_ptr<View>> DateImageListWorkerViewController::getDownloadAnimationItemsForIndexPaths(
+    const std::vector<platform::ui::IndexPath>& rows) {
+    std::vector<SelectIndex> positions;
+    for (const auto& index : downloadSelects)
+        if (std::find(rows.begin(), rows.end(), index.indexPath()) != rows.end()) positions.push_back(index);
+    return getDownloadAnimationItemsForIndexPaths(positions);
 }
 
 std::vector<std::shared_ptr<View>> DateImageListWorkerViewController::getDownloadAnimationItemsForIndexPaths(
@@ -439,13 +450,14 @@ std::vector<std::shared_ptr<View>> DateImageListWorkerViewController::getDownloa
     const auto table = dataTableView();
     if (!table) return items;
     for (const auto& index : indexes) {
+        // Rows out of view have no cell.
         const auto cell = table->cellForRowAtIndexPath(index.indexPath());
         if (!cell) continue;
         // In multi-select the row's own cell sits in a container.
         std::shared_ptr<platform::ui::TableViewCell> row = cell;
         if (const auto container = std::dynamic_pointer_cast<MutilSelectBaseContainerCell>(cell))
             row = container->currentDisplayItemView();
-        if (const auto strip = std::dynamic_pointer_cast<DateImageListMultiImageCell>(row)) {
+        if (const auto strip = std::dynamic_pointer_cast<PhotoStripCell>(row)) {
             if (auto view = strip->getImageViewAtPositon(index.position)) items.push_back(std::move(view));
         } else if (const auto single = std::dynamic_pointer_cast<DateImageListSingleImgaeCell>(row)) {
             if (single->asynImageView) items.push_back(single);

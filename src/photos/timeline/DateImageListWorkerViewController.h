@@ -84,7 +84,8 @@ public:
     virtual std::shared_ptr<DateImageListWorker> createDateImageListWorker();
     std::shared_ptr<ListWorker> CreateListWorker() override;
     void reloadData() override;
-    void userCurrListWorker();
+    // Hands the list to the worker and its new rows to the selectable.
+    virtual void userCurrListWorker();
     void updateSearchBar(const std::shared_ptr<platform::ui::SearchBar>& searchBar) override;
 
     // Selection.
@@ -102,9 +103,14 @@ public:
     void downloadFilesAndSavePhoto(bool savePhoto) override;
     // Asks, then deletes the selection (at most 200) from the folder.
     void deleteFiles() override;
+    // Flies the recorded positions' thumbnails to the transfers entry.
     void processDownloadAnimation() override;
-    std::vector<std::shared_ptr<platform::ui::View>> getDownloadAnimationItemsForIndexPaths(
+    // The thumbnail views of the positions whose rows are in view.
+    virtual std::vector<std::shared_ptr<platform::ui::View>> getDownloadAnimationItemsForIndexPaths(
         const std::vector<SelectIndex>& indexes);
+    // The recorded positions in these rows.
+    std::vector<std::shared_ptr<platform::ui::View>> getDownloadAnimationItemsForIndexPaths(
+        const std::vector<platform::ui::IndexPath>& rows) override;
 
     // Viewing.
     void didSelectedImageFile(const std::shared_ptr<CARespFile>& file) override;
