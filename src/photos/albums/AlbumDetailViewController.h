@@ -64,7 +64,7 @@ public:
     std::shared_ptr<DateImageListWorker> createDateImageListWorker() override;
     std::shared_ptr<ListWorker> CreateListWorker() override;
     void updateSearchBar(const std::shared_ptr<platform::ui::SearchBar>&) override {}
-    void onSelectCallback(std::int64_t) {}
+    virtual void onSelectCallback(std::int64_t) {}
 
     // Loading.
     void reloadFolder(bool force) override;
@@ -96,8 +96,8 @@ public:
     void didSelectedMoreBtn(const ObjectPtr&) override { getMoreUnknownTimeAlbumPhotoList(); }
 
     // Upload rows.
-    void queryAddToPhotosFailInfo();
-    void queryAddToPhotosSuccessInfo();
+    virtual void queryAddToPhotosFailInfo();
+    virtual void queryAddToPhotosSuccessInfo();
     void didClickRetryUpload(platform::ui::Control* sender) override;
     void didClickCloseUpload(platform::ui::Control* sender) override;
     void didClickRefreshUpload(platform::ui::Control* sender) override;
