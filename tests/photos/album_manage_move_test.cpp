@@ -15,7 +15,7 @@ namespace albummanage {
 namespace {
 
 constexpr const char* kMovePath = "/photo/moveAlbumFile.action";
-constexpr const char* kAddPath = "/photo/addFileToAlbum.action";
+constexpr const char* kMoveAddPath = "/photo/addFileToAlbum.action";
 
 class AlbumManageMoveTest : public AlbumManageTest {
 protected:
@@ -130,7 +130,7 @@ TEST_F(AlbumManageMoveTest, AddingSendsOnlyPhotosWithIdsAndClosesEitherWay) {
     ASSERT_TRUE(screen->setupToAlbumId(target));
     screen->addToAlbum();
     ASSERT_TRUE(waitFor([&] { return ui_.findByText("添加至相册成功") != nullptr; }));
-    const auto sent = logged(kAddPath);
+    const auto sent = logged(kMoveAddPath);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent.at(0).param("phFileIdList"), std::to_string(first) + ";" + std::to_string(second));
     EXPECT_EQ(sent.at(0).param("albumId"), std::to_string(target));
@@ -146,12 +146,12 @@ TEST_F(AlbumManageMoveTest, AddingSendsOnlyPhotosWithIdsAndClosesEitherWay) {
     limit->addToAlbum();
     EXPECT_TRUE(ui_.findByText("单次最多只能添加200张照片哦~"));
     settle();
-    EXPECT_EQ(emulator().requestCount(kAddPath), 1);
+    EXPECT_EQ(emulator().requestCount(kMoveAddPath), 1);
     limit->fileList.pop_back();
-    emulator().failNextRequests(kAddPath, 1, "Error");
+    emulator().failNextRequests(kMoveAddPath, 1, "Error");
     limit->addToAlbum();
     ASSERT_TRUE(waitFor([&] { return ui_.findByText("添加至相册失败") != nullptr; }));
-    const auto ids = logged(kAddPath).back().param("phFileIdList").value_or("");
+    const auto ids = logged(kMoveAddPath).back().param("phFileIdList").value_or("");
     EXPECT_EQ(std::count(ids.begin(), ids.end(), ';'), 199);
     advanceAndRun(1);
     EXPECT_FALSE(navigation_->presentedViewController());
