@@ -1,6 +1,7 @@
 // cloudvelto: runs the app the way a device simulator would.
 #include "app/album_commands.h"
 #include "app/album_detail_command.h"
+#include "app/album_manage_command.h"
 #include "app/apps_command.h"
 #include "app/backup_commands.h"
 #include "app/backup_screen_command.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     for (auto& command : host::backupCommands()) commands.push_back(std::move(command));
     commands.push_back(host::photoTabCommand());
     commands.push_back(host::albumDetailCommand());
+    commands.push_back(host::albumMenuCommand());
     commands.push_back(host::photoListCommand());
     const int status = host::run(argc, argv, commands);
     // Worker threads may still be in a transfer: leave without running exit handlers and static

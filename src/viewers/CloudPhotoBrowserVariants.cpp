@@ -47,9 +47,8 @@ void variantPresentFromRoot(std::shared_ptr<platform::ui::ViewController> screen
 void variantAddPhotoToAlbum(CloudPhotoBrowser& viewer) {
     const auto file = viewer.getFile(viewer.currentIndex());
     platform::DispatchQueue::main()->async([file] {
-        auto screen = std::make_shared<AddPhotoToAlbumViewController>();
-        screen->setFileList(file ? std::vector<std::shared_ptr<CARespFile>>{file} : std::vector<std::shared_ptr<CARespFile>>{});
-        variantPresentFromRoot(screen);
+        auto screen = makeAddPhotoToAlbumScreen(file ? AlbumChooserFiles{file} : AlbumChooserFiles{});
+        if (screen) variantPresentFromRoot(std::move(screen));
     });
 }
 
@@ -237,20 +236,18 @@ void AlbumPhotoBrowser::removeFromAlbum(const std::shared_ptr<CARespPhotoFile>& 
 }
 
 void AlbumPhotoBrowser::moveToOtherAlbum(const std::shared_ptr<CARespPhotoFile>& file) {
-    auto screen = std::make_shared<AddToAlbumViewController>();
-    screen->setFromAlbumId(albumInfo ? albumInfo->albumId : file->albumId);
-    screen->setFileList({file});
     const std::weak_ptr<AlbumPhotoBrowser> weak = variantSelf(*this);
-    screen->setMoveToAlbumCallback([weak](CloudPhotoFileList haveTime, CloudPhotoFileList noTime,
-                                          std::optional<CloudAPIError> error) {
-        platform::DispatchQueue::main()->async([weak, haveTime, noTime, failed = variantFailed(error)] {
-            const auto self = weak.lock();
-            if (!self) return;
-            if (!failed) self->tellShouldReload();
-            self->handleHaveTimePhotoList(haveTime, noTime);
+    auto screen = makeMoveToAlbumScreen(
+        albumInfo ? albumInfo->albumId : file->albumId, {file},
+        [weak](CloudPhotoFileList haveTime, CloudPhotoFileList noTime, std::optional<CloudAPIError> error) {
+            platform::DispatchQueue::main()->async([weak, haveTime, noTime, failed = variantFailed(error)] {
+                const auto self = weak.lock();
+                if (!self) return;
+                if (!failed) self->tellShouldReload();
+                self->handleHaveTimePhotoList(haveTime, noTime);
+            });
         });
-    });
-    variantPresentFromRoot(screen);
+    if (screen) variantPresentFromRoot(screen);
 }
 
 void AlbumPhotoBrowser::showSetDateView() { variantShowSetDateView(photoSetDateView, variantSelf(*this)); }

@@ -1,6 +1,5 @@
-// The least forms of the album screens the photo viewers open, until the cloud photo screens land:
-// the add-to-album and move-to-album screens keep what they were given. The shooting-time panel
-// is made by the photo screens through an installed maker. Main thread only.
+// The album screens the photo viewers open: the add-to-album and move-to-album screens and the
+// shooting-time panel, made by the photo screens through installed makers. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -17,29 +16,20 @@
 class CARespFile;
 class CARespPhotoFile;
 
-// Adds the photos to an album the user chooses.
-class AddPhotoToAlbumViewController : public platform::ui::ViewController {
-public:
-    AddPhotoToAlbumViewController() : ViewController("AddToAlbumViewController") {}
-    void setFileList(std::vector<std::shared_ptr<CARespFile>> files) { fileList = std::move(files); }
-    std::vector<std::shared_ptr<CARespFile>> fileList;
-};
-
-// Moves the photos from one album to another the user chooses; calls back after a success only.
-class AddToAlbumViewController : public platform::ui::ViewController {
-public:
-    using PhotoList = std::vector<std::shared_ptr<CARespPhotoFile>>;
-    // (photos with a shooting time, photos without, error)
-    using MoveCallback = std::function<void(PhotoList, PhotoList, std::optional<CloudAPIError>)>;
-
-    void setFromAlbumId(std::int64_t albumId) { fromAlbumId = albumId; }
-    void setFileList(std::vector<std::shared_ptr<CARespFile>> files) { fileList = std::move(files); }
-    void setMoveToAlbumCallback(MoveCallback callback) { moveToAlbumCallback = std::move(callback); }
-
-    std::int64_t fromAlbumId = 0;
-    std::vector<std::shared_ptr<CARespFile>> fileList;
-    MoveCallback moveToAlbumCallback;
-};
+// The add-to-album and move-to-album screens belong to the album screens above this library,
+// which install their makers; until then nothing opens.
+using AlbumChooserFiles = std::vector<std::shared_ptr<CARespFile>>;
+using AlbumChooserPhotoList = std::vector<std::shared_ptr<CARespPhotoFile>>;
+// After a successful move: (photos with a shooting time, photos without, error) of the source album.
+using MoveToAlbumCallback = std::function<void(AlbumChooserPhotoList, AlbumChooserPhotoList, std::optional<CloudAPIError>)>;
+using AddToAlbumScreenMaker = std::function<std::shared_ptr<platform::ui::ViewController>(AlbumChooserFiles files)>;
+using MoveToAlbumScreenMaker = std::function<std::shared_ptr<platform::ui::ViewController>(
+    std::int64_t fromAlbumId, AlbumChooserFiles files, MoveToAlbumCallback callback)>;
+void installAlbumChooserMakers(AddToAlbumScreenMaker add, MoveToAlbumScreenMaker move);
+// The screen to present, or none.
+std::shared_ptr<platform::ui::ViewController> makeAddPhotoToAlbumScreen(AlbumChooserFiles files);
+std::shared_ptr<platform::ui::ViewController> makeMoveToAlbumScreen(std::int64_t fromAlbumId, AlbumChooserFiles files,
+                                                                    MoveToAlbumCallback callback);
 
 class PhotoSetDateMaskViewDelegate {
 public:

@@ -9,7 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "files/oper/UploadAssetOperTool.h"
+#include "photos/albums/AlbumDetailViewController.h"
+#include "photos/albums/AlbumListViewController.h"
+#include "photos/albums/AlbumScreensSetup.h"
+#include "photos/albums/AlbumSettingListWorkerViewController.h"
 #include "photos/service/PhotoAlbumManager.h"
+#include "photos/timeline/PhotoTabPages.h"
+#include "viewers/ViewerAlbumScreens.h"
 #include "photos/service/PhotoServiceCenter.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/navigation_controller.h"
@@ -33,7 +40,12 @@ protected:
         navigation_ = std::make_shared<platform::ui::NavigationController>(root_);
         window_->setRootViewController(navigation_);
         window_->makeKeyAndVisible();
-        Util::setUIHooks({.mainWindow = [w = std::weak_ptr(window_)] { return w.lock(); }});
+        maskWindow_ = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
+        maskWindow_->setUserInteractionEnabled(false);
+        maskWindow_->setWindowLevel(platform::ui::Window::kLevelAlert);
+        maskWindow_->setHidden(false);
+        Util::setUIHooks({.mainWindow = [w = std::weak_ptr(window_)] { return w.lock(); },
+                          .mainMaskWindow = [w = std::weak_ptr(maskWindow_)] { return w.lock(); }});
         advanceAndRun(0);
     }
     void TearDown() override {
@@ -43,6 +55,7 @@ protected:
         PhotoServiceCenter::instance().processLogout();
         Util::setUIHooks({});
         window_->setHidden(true);
+        maskWindow_->setHidden(true);
         advanceAndRun(5);
         TimelineTest::TearDown();
     }
@@ -69,9 +82,30 @@ protected:
     std::size_t shown(std::string_view text) { return ui_.views(text).size(); }
 
     std::shared_ptr<platform::ui::Window> window_;
+    std::shared_ptr<platform::ui::Window> maskWindow_;   // the menus' layer
     std::shared_ptr<AlbumProbeScreen> root_;
     std::shared_ptr<platform::ui::NavigationController> navigation_;
     platform::ui::UIDriver ui_;
+};
+
+// With the album screens installed as the app installs them; the hooks are taken away after.
+class AlbumManageScreensTest : public AlbumManageTest {
+protected:
+    void SetUp() override {
+        AlbumManageTest::SetUp();
+        installAlbumScreens();
+    }
+    void TearDown() override {
+        AlbumManageTest::TearDown();
+        setAlbumsPageFactory(nullptr);
+        AlbumListViewController::setAlbumDetailFactory(nullptr);
+        AlbumDetailHooks::showAddPhotoMenu = nullptr;
+        AlbumDetailHooks::openSettings = nullptr;
+        AlbumDetailHooks::makeMoveScreen = nullptr;
+        installAlbumChooserMakers(nullptr, nullptr);
+        AlbumSettingListWorkerViewController::setCoverPickerPopper(nullptr);
+        setUploadToAlbumBarMaker(nullptr);
+    }
 };
 
 }  // namespace albummanage

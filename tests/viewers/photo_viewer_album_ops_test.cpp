@@ -123,25 +123,35 @@ TEST_F(PhotoViewerAlbumOpsTest, MoveOpensTheAlbumChooserAndItsAnswerReloadsUndat
     viewer->albumInfo = std::make_shared<CARespAlbumInfo>();
     viewer->albumInfo->albumId = 55;
     viewer->shouldReloadDelegate = reload;
+    std::int64_t fromAlbumId = 0;
+    AlbumChooserFiles fileList;
+    MoveToAlbumCallback moveToAlbumCallback;
+    const auto chooser = std::make_shared<platform::ui::ViewController>();
+    installAlbumChooserMakers(nullptr, [&](std::int64_t from, AlbumChooserFiles given, MoveToAlbumCallback callback) {
+        fromAlbumId = from;
+        fileList = std::move(given);
+        moveToAlbumCallback = std::move(callback);
+        return chooser;
+    });
     viewer->didSelecteOper(FileOper::FileOperWithType(29));
     ui.advance(1);
-    const auto chooser = std::dynamic_pointer_cast<AddToAlbumViewController>(navigation->presentedViewController());
-    ASSERT_NE(chooser, nullptr);
-    EXPECT_EQ(chooser->fromAlbumId, 55);
-    ASSERT_EQ(chooser->fileList.size(), 1u);
-    EXPECT_EQ(chooser->fileList[0], files[0]);
+    installAlbumChooserMakers(nullptr, nullptr);
+    EXPECT_EQ(navigation->presentedViewController(), chooser);
+    EXPECT_EQ(fromAlbumId, 55);
+    ASSERT_EQ(fileList.size(), 1u);
+    EXPECT_EQ(fileList[0], files[0]);
 
     auto dated = std::make_shared<CARespPhotoFile>();
     dated->fileId = 77;
     dated->shootTime = platform::Date{1.6e9};
-    chooser->moveToAlbumCallback({dated}, {files[1]}, std::nullopt);
+    moveToAlbumCallback({dated}, {files[1]}, std::nullopt);
     ui.advance(1);
     EXPECT_EQ(reload->reloads, 1);
     ASSERT_EQ(viewer->numberOfPhotos(), 2u);
     EXPECT_EQ(viewer->getFile(0), files[1]);
     EXPECT_EQ(viewer->getFile(1), dated);
     // A failed answer still reloads the list, without telling the album screen.
-    chooser->moveToAlbumCallback({}, {files[1]}, CloudAPIError::errorWithCode(5));
+    moveToAlbumCallback({}, {files[1]}, CloudAPIError::errorWithCode(5));
     ui.advance(1);
     EXPECT_EQ(reload->reloads, 1);
     EXPECT_EQ(viewer->numberOfPhotos(), 1u);
@@ -192,13 +202,20 @@ TEST_F(PhotoViewerAlbumOpsTest, AddToAlbumPresentsTheChooserWithTheCurrentPhoto)
     const auto files = cloudPhotos();
     const auto viewer = push<CloudAlbumBrowser>(files);
     viewer->setCurrentPhotoIndex(1);
+    AlbumChooserFiles fileList;
+    const auto chooser = std::make_shared<platform::ui::ViewController>();
+    installAlbumChooserMakers(
+        [&](AlbumChooserFiles given) {
+            fileList = std::move(given);
+            return chooser;
+        },
+        nullptr);
     viewer->didSelecteOper(FileOper::FileOperWithType(30));
     ui.advance(1);
-    const auto chooser = std::dynamic_pointer_cast<AddPhotoToAlbumViewController>(navigation->presentedViewController());
-    ASSERT_NE(chooser, nullptr);
-    EXPECT_EQ(chooser->nibName(), "AddToAlbumViewController");
-    ASSERT_EQ(chooser->fileList.size(), 1u);
-    EXPECT_EQ(chooser->fileList[0], files[1]);
+    installAlbumChooserMakers(nullptr, nullptr);
+    EXPECT_EQ(navigation->presentedViewController(), chooser);
+    ASSERT_EQ(fileList.size(), 1u);
+    EXPECT_EQ(fileList[0], files[1]);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ public:
     // A rebuilt grid keeps the selection.
     void userCurrListWorker() override;
     void updateSearchBar(const std::shared_ptr<platform::ui::SearchBar>&) override {}
-    void onSelectCallback(std::int64_t) {}
+    virtual void onSelectCallback(std::int64_t) {}
 
     // Loading.
     void reloadFolder(bool force) override;
@@ -99,8 +99,8 @@ public:
     void didSelectedMoreBtn(const ObjectPtr&) override { getMoreUnknownTimeAlbumPhotoList(); }
 
     // Upload rows.
-    void queryAddToPhotosFailInfo();
-    void queryAddToPhotosSuccessInfo();
+    virtual void queryAddToPhotosFailInfo();
+    virtual void queryAddToPhotosSuccessInfo();
     void didClickRetryUpload(platform::ui::Control* sender) override;
     void didClickCloseUpload(platform::ui::Control* sender) override;
     void didClickRefreshUpload(platform::ui::Control* sender) override;

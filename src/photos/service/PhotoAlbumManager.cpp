@@ -223,7 +223,8 @@ std::optional<AlbumPhotoList> PhotoAlbumManager::getCachedAlbumPhotoList(std::in
 }
 
 bool PhotoAlbumManager::isAlbumPhotoListCached(std::int64_t albumId, std::int64_t phType) {
-    const platform::Value& saved =
+    // A copy: the dictionary read is a temporary.
+    const platform::Value saved =
         photocache::readDictionary(albumPhotoListCacheDatePath(), {}).at(listKey(albumId, phType));
     return pamIsFresh(saved.isDate() ? std::optional(saved.date()) : std::nullopt);
 }

@@ -289,9 +289,8 @@ void AlbumSortDayListWorkerViewController::addPhotoToAlbum() {
             platform::ui::ToastOverlay::makeToast(Util::mainWindow(), "单次最多只能添加200张照片哦~", 1.5, "bottom");
             return;
         }
-        auto chooser = std::make_shared<AddPhotoToAlbumViewController>();
-        chooser->setFileList(files);
-        Util::presentViewController(Util::rootViewController(), chooser, true);
+        if (auto chooser = makeAddPhotoToAlbumScreen(files))
+            Util::presentViewController(Util::rootViewController(), chooser, true);
         self->cancelMutilSelect();
     });
 }
