@@ -11,6 +11,7 @@
 #include "photos/calendar/CalendarExtension.h"
 #include "photos/timeline/AlbumContainerViewController.h"
 #include "photos/timeline/AlbumSortDayListWorkerViewController.h"
+#include "photos/timeline/UnknownPhotoViewController.h"
 #include "platform/foundation/observable.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
@@ -22,7 +23,6 @@
 
 CV_REGISTER_CLASS(PhotoListViewController, "PhotoListViewController", "CloudBaseController");
 CV_REGISTER_CLASS(PersonalPhotoViewController, "PersonalPhotoViewController", "CloudBaseController");
-CV_REGISTER_CLASS(UnknownPhotoViewController, "UnknownPhotoViewController", "CloudBaseController");
 
 using platform::Color;
 using platform::Rect;
@@ -170,18 +170,6 @@ std::shared_ptr<View> PhotoListViewController::getLeftTopView() {
 std::shared_ptr<View> PhotoListViewController::getRightTopView() {
     const auto page = std::dynamic_pointer_cast<ComponentViewCreater>(currentViewController.lock());
     return page ? page->getRightTopView() : nullptr;
-}
-
-// --- UnknownPhotoViewController
-
-UnknownPhotoViewController::UnknownPhotoViewController() = default;
-
-void UnknownPhotoViewController::loadView() {
-    auto page = std::make_shared<View>(Rect(0, 0, 320, 460));
-    page->setAutoresizingMask(kPhotoListFlexible);
-    page->setBackgroundColor(Color::white());
-    page->setAccessibilityLabel("UnknownPhotoViewController");
-    setView(std::move(page));
 }
 
 // --- PersonalPhotoViewController
