@@ -118,6 +118,8 @@ TEST_F(TabletTimelineTest, DaysAreGroupedNewestFirstWithRowsOfSeven) {
     EXPECT_EQ(cell->dataTabelView->numberOfCells(), 7);
     EXPECT_DOUBLE_EQ(cell->dataTabelView->contentSize().height, 119);
     EXPECT_DOUBLE_EQ(cell->dataTabelView->frame().width(), 768);
+    EXPECT_DOUBLE_EQ(cell->dataTabelView->frame().height(), 119);
+    EXPECT_DOUBLE_EQ(cell->tableExternView->frame().y(), 20);
     EXPECT_FALSE(cell->dataTabelView->visibleCells().empty());
     cell->didSelectCellAtIndexPath(*cell->dataTabelView, indexPathForRowInColumn(0, 2));
     ui.advance(1);

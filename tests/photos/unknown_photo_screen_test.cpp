@@ -18,7 +18,9 @@
 #include "files/browser/browser_test_support.h"
 #include "photos/albums/AlbumDetailListRows.h"
 #include "photos/service/PhotoServiceCenter.h"
+#include "photos/timeline/PhotoListViewController.h"
 #include "photos/timeline/PhotoSetDateMaskViewController.h"
+#include "UI/CommonUI/controls/CLSegmentedViewController.h"
 #include "photos/timeline/UnkonwnPhotoListWorker.h"
 #include "photos/timeline/UnknownPhotoViewController.h"
 #include "platform/foundation/interceptors.h"
@@ -388,6 +390,25 @@ TEST_F(UnknownPhotoScreenTest, LeavingInMultiSelectShowsTheTabBarAndLoadErrorsTo
         EXPECT_EQ(screen->dataListSource.size(), 3u);
         ui.advance(3);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UnknownPhotoScreenTest, TheSecondSegmentOfThePhotosPageShowsThePage) {
+    seedUndated("Segment", 2);
+    auto page = std::make_shared<PhotoListViewController>();
+    navigation->pushViewController(page, false);
+    ui.advance(1);
+    ASSERT_TRUE(page->segmentedViewController);
+    page->segmentedViewController->segmentAction(1);
+    ui.advance(1);
+    screen = std::dynamic_pointer_cast<UnknownPhotoViewController>(page->currentViewController.lock());
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->view()->window());
+    waitLoaded();
+    EXPECT_EQ(screen->dataListSource.size(), 2u);
 }
 
 }  // namespace

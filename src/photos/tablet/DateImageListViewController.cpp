@@ -418,9 +418,11 @@ void DateImageListViewController_iPad::uploadFileAction() {
 BaseFileController::BarItemPtr DateImageListViewController_iPad::createDoubleLeftItem() {
     const std::weak_ptr<DateImageListViewController_iPad> weak =
         std::static_pointer_cast<DateImageListViewController_iPad>(shared_from_this());
-    return barButtonItemWithImgNameAction("clickd", 0, [weak](BaseFileController&) {
+    auto item = barButtonItemWithImgNameAction("clickd", 0, [weak](BaseFileController&) {
         if (const auto screen = weak.lock()) screen->dismissSquare();
     });
+    if (item && item->customView()) item->customView()->setAccessibilityLabel("关闭");
+    return item;
 }
 
 void DateImageListViewController_iPad::dismissSquare() {

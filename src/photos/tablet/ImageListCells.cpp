@@ -34,6 +34,7 @@ bool imageListIsFolder(const CARespFile& entry) { return !entry.isFile(); }
 // A thumbnail cell: the image filling it and the selection mark, hidden, in the lower right corner.
 platform::ui::Nib::Objects buildImageListThumbCell(const char* identifier) {
     auto cell = std::make_shared<ImageListCell>(Rect(0, 0, kImageListCellSide, kImageListCellSide), 0, identifier);
+    cell->setClipsToBounds(true);
     auto image = std::make_shared<RemoteImageView>(cell->bounds());
     image->setBackgroundColor(platform::Color::rgb(225, 226, 230));
     image->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
@@ -184,14 +185,15 @@ void ImageListDateCell::setDateImages(const std::shared_ptr<DateImages>& day,
     if (!dataTabelView) return;
     dataTabelView->reloadData();
     const double height = dataTabelView->contentSize().height;
-    Rect frame = dataTabelView->frame();
-    frame.size.height = height;
-    dataTabelView->setFrame(frame);
+    // The container first: the grid follows its height, then takes its own.
     if (tableExternView) {
         Rect outer = tableExternView->frame();
         outer.size.height = height;
         tableExternView->setFrame(outer);
     }
+    Rect frame = dataTabelView->frame();
+    frame.size.height = height;
+    dataTabelView->setFrame(frame);
 }
 
 double ImageListDateCell::getCellSubImgSize() {
@@ -216,8 +218,8 @@ void ImageListDateCell::prepareForReuse() {
     contentView()->setFrame(bounds());
     if (tableExternView) {
         Rect outer = tableExternView->frame();
-        outer.origin.y = 46;
-        outer.size.height = 63;
+        outer.origin.y = headingHeight();
+        outer.size.height = 110 - 1 - headingHeight();
         tableExternView->setFrame(outer);
     }
 }

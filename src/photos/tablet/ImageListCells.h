@@ -74,6 +74,8 @@ public:
                        const std::vector<std::shared_ptr<DateImages>>& timeline, bool needShowDate);
     virtual double getCellSubImgSize();
     virtual double getCellSubSingleImgSize() { return getCellSubImgSize(); }
+    // The date heading above the grid's container.
+    virtual double headingHeight() const { return 46; }
     void prepareForReuse() override;
     void loadImageForCell(ImageListCell& cell, const std::shared_ptr<CARespFile>& file);
 
@@ -109,4 +111,5 @@ public:
     static constexpr double kThumbSide = 109;
     double getCellSubImgSize() override { return kThumbSide; }
     double getCellSubSingleImgSize() override { return kThumbSide; }
+    double headingHeight() const override { return 20; }
 };

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespFile.h"
 #include "files/FileSystemManager.h"
 #include "files/browser/HandOffScreens.h"
@@ -96,6 +97,7 @@ void ImageListViewController::toolbarItemClicked(std::int64_t tag, const platfor
 }
 
 void ImageListViewController::reloadTableViewDataSource(bool force) {
+    if (!APIUtil::getUserInfo()) return;
     reloading = true;
     cancelAllSelectFiles();
     reloadFolder(force);

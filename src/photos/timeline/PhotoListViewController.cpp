@@ -123,9 +123,19 @@ void PhotoListViewController::initItems() {
     unknown->selectionStateBlock = selectionState;
     items = {CLSegmentedItem::makeItemWithTitle("个人照片", personal), CLSegmentedItem::makeItemWithTitle("未知时间", unknown)};
     for (const auto& item : items)
-        item->toViewControllerBlock = [weak](std::int64_t, std::int64_t, const std::shared_ptr<CLSegmentedItem>&,
+        item->toViewControllerBlock = [weak](std::int64_t, std::int64_t, const std::shared_ptr<CLSegmentedItem>& from,
                                              const std::shared_ptr<CLSegmentedItem>& to) {
-            if (const auto screen = weak.lock()) screen->currentViewController = to->controller();
+            const auto screen = weak.lock();
+            if (!screen) return true;
+            screen->currentViewController = to->controller();
+            // A page switched while the photos page shows hears its appearance itself, so it loads.
+            if (screen->isViewLoaded() && screen->view()->window())
+                for (const auto& [page, appearing] : {std::pair{from ? from->controller() : nullptr, false},
+                                                      std::pair{to->controller(), true}})
+                    if (page) {
+                        page->beginAppearanceTransition(appearing, false);
+                        page->endAppearanceTransition();
+                    }
             return true;
         };
     currentViewController = personal;
