@@ -105,6 +105,18 @@ void DateImageListViewController::viewWillAppear(bool animated) {
     Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(timelineSelf(), true, platform::Image(),
                                                                  Util::defaultNavigationBarImage());
     if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
+    setGridsRangeView(view());
+}
+
+void DateImageListViewController::viewDidDisappear(bool animated) {
+    VideoPlayController::viewDidDisappear(animated);
+    setGridsRangeView(nullptr);
+}
+
+void DateImageListViewController::setGridsRangeView(const std::shared_ptr<platform::ui::View>& rangeView) {
+    std::erase_if(dayCells_, [](const auto& weak) { return weak.expired(); });
+    for (const auto& weak : dayCells_)
+        if (const auto day = weak.lock(); day && day->dataTabelView) day->dataTabelView->setVisibleRangeView(rangeView);
 }
 
 void DateImageListViewController::showEmptyState(bool shown) {
@@ -301,6 +313,8 @@ std::shared_ptr<platform::ui::TableViewCell> DateImageListViewController::tableV
     cell->cellDelegate = std::static_pointer_cast<CAImageTableViewDelegate>(timelineSelf());
     cell->initSubView();
     if (cell->dataTabelView) cell->dataTabelView->setVisibleRangeView(view());
+    if (std::none_of(dayCells_.begin(), dayCells_.end(), [&](const auto& weak) { return weak.lock() == cell; }))
+        dayCells_.push_back(cell);
     if (indexPath.row == 0) {
         cell->setBackgroundColor(Color::clear());
         cell->contentView()->setBackgroundColor(Color::clear());

@@ -39,6 +39,8 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // The day grids let go of the screen's view, which holds them.
+    void viewDidDisappear(bool animated) override;
 
     // Loading and the list notices.
     void reloadTableViewDataSource(bool force) override;
@@ -87,6 +89,9 @@ protected:
 
 private:
     void refreshVisibleGrids();
+    void setGridsRangeView(const std::shared_ptr<platform::ui::View>& rangeView);
+    // Every day row configured, on screen or waiting for reuse.
+    std::vector<std::weak_ptr<ImageListDateCell>> dayCells_;
 };
 
 class DateImageListViewController_iPad : public DateImageListViewController {
