@@ -2,6 +2,7 @@
 #include "app/album_commands.h"
 #include "app/album_detail_command.h"
 #include "app/album_manage_command.h"
+#include "app/image_list_command.h"
 #include "app/apps_command.h"
 #include "app/backup_commands.h"
 #include "app/backup_screen_command.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     commands.push_back(host::albumDetailCommand());
     commands.push_back(host::albumMenuCommand());
     commands.push_back(host::photoListCommand());
+    commands.push_back(host::imageListCommand());
     const int status = host::run(argc, argv, commands);
     // Worker threads may still be in a transfer: leave without running exit handlers and static
     // destructors under them (OpenSSL's would free its state in the middle of a handshake).

@@ -11,6 +11,7 @@
 #include "files/screens/FavoritedListController_iPad.h"
 #include "files/screens/FileManagerViewController_iPad.h"
 #include "files/screens/StarFileListController_iPad.h"
+#include "photos/tablet/DateImageListViewController.h"
 #include "platform/device/device.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
@@ -189,9 +190,7 @@ void MainViewController_iPad::presentSection(const std::shared_ptr<platform::ui:
 
 void MainViewController_iPad::click_photo() {
     setBtnTitleAplah(4);
-    presentSection(std::make_shared<StandInScreen>(
-        "DateImageListViewController_iPad", "照片",
-        std::to_string(kRootFolderId) + " " + std::to_string(kPhotoSystemFolderId)));
+    presentSection(DateImageListViewController_iPad::initLoadFolderId(kRootFolderId, kPhotoSystemFolderId));
 }
 
 void MainViewController_iPad::click_share() {

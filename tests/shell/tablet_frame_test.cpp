@@ -19,6 +19,7 @@
 #include "files/screens/FavoritedListController_iPad.h"
 #include "files/screens/FileManagerViewController_iPad.h"
 #include "files/screens/StarFileListController_iPad.h"
+#include "photos/tablet/DateImageListViewController.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -60,7 +61,8 @@ std::shared_ptr<CARespFile> tabletFile(std::int64_t id, const std::string& name,
 // The name of a stand-in, else empty.
 std::string tabletStandInName(const std::shared_ptr<platform::ui::ViewController>& screen) {
     const auto standIn = std::dynamic_pointer_cast<StandInScreen>(screen);
-    return standIn ? standIn->name() : std::string();
+    if (standIn) return standIn->name();
+    return screen ? std::string(screen->className()) : std::string();
 }
 
 class TabletFrameTest : public shelltest::TabletShellTest {
@@ -195,6 +197,9 @@ TEST_F(TabletFrameTest, PhotoAndActivitySectionsPresentAModalAndLeaveContentAndT
         const auto presented = std::dynamic_pointer_cast<platform::ui::NavigationController>(frame->presentedViewController());
         ASSERT_TRUE(presented);
         EXPECT_EQ(tabletStandInName(presented->topViewController()), name);
+        if (const auto timeline = std::dynamic_pointer_cast<DateImageListViewController_iPad>(presented->topViewController()))
+            EXPECT_EQ(std::make_pair(timeline->currentFolderId, timeline->currentSFolderId),
+                      std::make_pair(std::int64_t{-11}, std::int64_t{-20001}));
         EXPECT_EQ(presented->navigationBar()->barTintColor(), platform::Color::white());
         EXPECT_EQ(content(), list);
         EXPECT_EQ(tipShown(), "starTip");
@@ -202,7 +207,6 @@ TEST_F(TabletFrameTest, PhotoAndActivitySectionsPresentAModalAndLeaveContentAndT
         frame->dismissViewController(false);
         ui.advance(0.3);
     }
-    EXPECT_EQ(StandInScreen::opened()[StandInScreen::opened().size() - 2], "DateImageListViewController_iPad -11 -20001");
 
     ui.tap("设置");   // a popover; the content and the tip stay
     ui.advance(0.5);

@@ -11,6 +11,7 @@
 #include "photos/calendar/CalendarExtension.h"
 #include "photos/timeline/AlbumContainerViewController.h"
 #include "photos/timeline/AlbumSortDayListWorkerViewController.h"
+#include "photos/timeline/UnknownPhotoViewController.h"
 #include "platform/foundation/observable.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
@@ -22,7 +23,6 @@
 
 CV_REGISTER_CLASS(PhotoListViewController, "PhotoListViewController", "CloudBaseController");
 CV_REGISTER_CLASS(PersonalPhotoViewController, "PersonalPhotoViewController", "CloudBaseController");
-CV_REGISTER_CLASS(UnknownPhotoViewController, "UnknownPhotoViewController", "CloudBaseController");
 
 using platform::Color;
 using platform::Rect;
@@ -123,9 +123,19 @@ void PhotoListViewController::initItems() {
     unknown->selectionStateBlock = selectionState;
     items = {CLSegmentedItem::makeItemWithTitle("个人照片", personal), CLSegmentedItem::makeItemWithTitle("未知时间", unknown)};
     for (const auto& item : items)
-        item->toViewControllerBlock = [weak](std::int64_t, std::int64_t, const std::shared_ptr<CLSegmentedItem>&,
+        item->toViewControllerBlock = [weak](std::int64_t, std::int64_t, const std::shared_ptr<CLSegmentedItem>& from,
                                              const std::shared_ptr<CLSegmentedItem>& to) {
-            if (const auto screen = weak.lock()) screen->currentViewController = to->controller();
+            const auto screen = weak.lock();
+            if (!screen) return true;
+            screen->currentViewController = to->controller();
+            // A page switched while the photos page shows hears its appearance itself, so it loads.
+            if (screen->isViewLoaded() && screen->view()->window())
+                for (const auto& [page, appearing] : {std::pair{from ? from->controller() : nullptr, false},
+                                                      std::pair{to->controller(), true}})
+                    if (page) {
+                        page->beginAppearanceTransition(appearing, false);
+                        page->endAppearanceTransition();
+                    }
             return true;
         };
     currentViewController = personal;
@@ -170,18 +180,6 @@ std::shared_ptr<View> PhotoListViewController::getLeftTopView() {
 std::shared_ptr<View> PhotoListViewController::getRightTopView() {
     const auto page = std::dynamic_pointer_cast<ComponentViewCreater>(currentViewController.lock());
     return page ? page->getRightTopView() : nullptr;
-}
-
-// --- UnknownPhotoViewController
-
-UnknownPhotoViewController::UnknownPhotoViewController() = default;
-
-void UnknownPhotoViewController::loadView() {
-    auto page = std::make_shared<View>(Rect(0, 0, 320, 460));
-    page->setAutoresizingMask(kPhotoListFlexible);
-    page->setBackgroundColor(Color::white());
-    page->setAccessibilityLabel("UnknownPhotoViewController");
-    setView(std::move(page));
 }
 
 // --- PersonalPhotoViewController

@@ -55,15 +55,6 @@ private:
     std::shared_ptr<void> autoBackupObserver_;
 };
 
-// The photos without a shoot time: a plain page until that screen is built.
-class UnknownPhotoViewController : public CloudBaseController, public ComponentViewCreater {
-public:
-    UnknownPhotoViewController();
-    void loadView() override;
-    std::weak_ptr<NavigationRightTopProtocol> navigationRightTopDelegate;
-    std::function<void(bool)> selectionStateBlock;
-};
-
 class PersonalPhotoViewController : public CloudBaseController, public ComponentViewCreater, public PersonPhotoProtocol {
 public:
     PersonalPhotoViewController();

@@ -1,0 +1,62 @@
+#include "app/image_list_command.h"
+
+#include <charconv>
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "CloudAPI/Classes/APIUtil.h"
+#include "photos/tablet/ImageListViewController.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
+#include "storage/Util.h"
+
+namespace host {
+
+namespace {
+
+constexpr double kImageListSeconds = 15;
+
+void openImageList(const std::string& argument) {
+    if (!APIUtil::getUserInfo()) {
+        std::cout << "nobody is signed in: log in first\n";
+        return;
+    }
+    std::int64_t folder = -11, systemFolder = -20001;
+    if (!argument.empty()) {
+        const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), folder);
+        if (error != std::errc() || end != argument.data() + argument.size()) {
+            std::cout << "usage: imagelist [FOLDER-ID]\n";
+            return;
+        }
+        systemFolder = 0;
+    }
+    const auto root = Util::rootViewController();
+    if (!root) {
+        std::cout << "no main screen\n";
+        return;
+    }
+    auto screen = ImageListViewController::initLoadFolderId(folder, systemFolder);
+    auto stack = std::make_shared<platform::ui::NavigationController>(screen);
+    // A plain item closes it, as the tablet's section screens do.
+    const std::weak_ptr<platform::ui::NavigationController> weak = stack;
+    screen->navigationItem()->setLeftBarButtonItem(std::make_shared<platform::ui::BarButtonItem>(
+        "关闭", platform::ui::BarButtonItemStyle::Plain, [weak](auto&&...) {
+            if (const auto shown = weak.lock()) shown->dismissViewController(true);
+        }));
+    root->presentViewController(stack, false);
+    platform::RunLoop::main().runUntil([&] { return screen->view()->window() && !screen->reloading; }, kImageListSeconds);
+    std::cout << "image list \"" << screen->title() << "\" of folder " << folder << ": " << screen->fileLists.size()
+              << " entries\n";
+}
+
+}  // namespace
+
+Command imageListCommand() {
+    return {"imagelist", "  imagelist [FOLDER-ID]   the image list of a cloud folder (none: every image)", openImageList};
+}
+
+}  // namespace host
