@@ -6,7 +6,9 @@
 
 #include "CmnLib/AnimationBlocks.h"
 #include "backup/BackupScreens.h"
+#include "backup/screens/BackupDateImageListWorkerViewController.h"
 #include "backup/screens/BackupedAssetListWorkerViewController.h"
+#include "backup/screens/PhotoManualBackupViewController.h"
 #include "backup/PhotoAutoBackupService.h"
 #include "backup/screens/PhotoBackupSettingViewController.h"
 #include "platform/device/device.h"
@@ -33,6 +35,7 @@
 namespace {
 
 constexpr const char* kPhotoBackUpSimpleCell = "PhotoBackUpSimpleTableViewCell";
+constexpr std::int64_t kBackupImageSystemFolderId = -20001;
 constexpr const char* kPhotoBackUpSimple2Cell = "PhotoBackUpSimple2TableViewCell";
 
 CV_REGISTER_NIB(kPhotoBackUpSimpleCell, [](const auto&) {
@@ -305,7 +308,9 @@ void PhotoBackUpViewController::reload() {
 }
 
 void PhotoBackUpViewController::runRowAction(const std::string& selector) {
-    if (selector == "deleteBackupedLocalAssets:") deleteBackupedLocalAssets();
+    if (selector == "manualBackup:") manualBackup();
+    else if (selector == "enterPhotosFolder:") enterPhotosFolder();
+    else if (selector == "deleteBackupedLocalAssets:") deleteBackupedLocalAssets();
 }
 
 std::int64_t PhotoBackUpViewController::tableViewNumberOfRowsInSection(platform::ui::TableView&, std::int64_t) {
@@ -477,6 +482,24 @@ void PhotoBackUpViewController::autoBackupSwtich(platform::ui::Switch& sender) {
             self.reload();
         },
         *this, sender);
+}
+
+void PhotoBackUpViewController::manualBackup() {
+    platform::Interceptors::run<void(PhotoBackUpViewController&)>(
+        className(), "PhotoBackUpViewController::manualBackup:", [](PhotoBackUpViewController& self) {
+            const auto navigation = self.navigationController();
+            if (!navigation) return;
+            if (auto screen = PhotoManualBackupViewController::initManualBackupView(self.llPhotoFolderId,
+                                                                                   kBackupImageSystemFolderId))
+                navigation->pushViewController(std::move(screen), true);
+        },
+        *this);
+}
+
+void PhotoBackUpViewController::enterPhotosFolder() {
+    if (const auto navigation = navigationController())
+        navigation->pushViewController(
+            BackupDateImageListWorkerViewController::initLoadFolderId(llPhotoFolderId, kBackupImageSystemFolderId), true);
 }
 
 void PhotoBackUpViewController::deleteBackupedLocalAssets() {

@@ -87,6 +87,9 @@ public:
     void stopProgressAnimation();
 
     void autoBackupSwtich(platform::ui::Switch& sender);
+    void manualBackup();
+    void enterPhotosFolder();
+    void handleTapThumbnail() { enterPhotosFolder(); }
     void deleteBackupedLocalAssets();
     void clickSetting();
 
