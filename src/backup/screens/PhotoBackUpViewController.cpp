@@ -101,9 +101,11 @@ PhotoBackUpViewController::~PhotoBackUpViewController() = default;
 void PhotoBackUpViewController::loadView() {
     using namespace platform::ui;
     auto root = makeControllerView();
+    root->setBackgroundColor(platform::Color::rgb(242, 242, 242));
     contentScorllView = std::make_shared<ScrollView>(root->bounds());
     root->addSubview(contentScorllView);
     topContentView = std::make_shared<View>(platform::Rect{0, 0, root->bounds().size.width, 260});
+    topContentView->setBackgroundColor(platform::Color::white());
     contentScorllView->addSubview(topContentView);
 
     imgContainer = std::make_shared<View>(platform::Rect{(topContentView->frame().size.width - 200) / 2, 20, 200, 200});
