@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "../backup_reminder_fixture.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "UI/CommonUI/widgets/TransferNumMax999View.h"
+#include "backup/screens/AssetListWorker.h"
 #include "backup/screens/BackupedAssetListWorkerViewController.h"
 #include "backup/screens/ManualBackupDateImageListWorkerViewController.h"
 #include "backup/screens/PhotoBackupSettingViewController.h"
@@ -124,7 +126,7 @@ protected:
     }
 
     // A photo of `bytes` bytes whose picture is a small PNG of its own colour.
-    Information photo(int index, std::int64_t bytes = 1000) {
+    Information photo(int index, std::int64_t bytes = 1000, double date = 0) {
         const std::string path = home() + "/card" + std::to_string(index) + ".png";
         platform::Image::fromColor(platform::Color{0.1 * (index % 10), 0.4, 0.7, 1}, {60, 60}).writePNG(path);
         auto representation = std::make_shared<platform::AssetRepresentation>();
@@ -135,7 +137,7 @@ protected:
         representation->path = path;
         auto asset = std::make_shared<platform::Asset>();
         asset->url = representation->url;
-        asset->date = platform::Date{1.7e9 + index * 60.0};
+        asset->date = platform::Date{date != 0 ? date : 1.7e9 + index * 60.0};
         asset->defaultRepresentation = representation;
         auto information = std::make_shared<BackupAssetInformation>();
         information->asset = asset;
@@ -393,6 +395,32 @@ TEST_F(ManualBackupScreenTest, TheBarsActionsAndTheDeviceVariants) {
         EXPECT_EQ(!screen->downBtnView->isHidden(), c.bottomBar);
         EXPECT_EQ(screen->imageStackView->disableMoveDirection, c.firstSegmentLock);
     }
+}
+
+TEST_F(ManualBackupScreenTest, TheChosenPhotosListByDayInTheServicesOrderAndTheViewerOpensOnTheTappedPhoto) {
+    const double day = 86400;
+    const double noon = 1.7e9 - std::fmod(1.7e9, day) + day / 2;
+    service_->backup = {std::make_shared<BackupAssetInformation>(),   // no readable asset
+                        photo(0, 1000, noon), photo(1, 1000, noon + 60), photo(2, 1000, noon + 3 * day),
+                        photo(3, 1000, noon + 120)};
+    auto list = ManualBackupDateImageListWorkerViewController::initAssetList();
+    stage_->navigation->pushViewController(list, false);
+    ASSERT_TRUE(waitUntil([&] { return list->dataListSource.size() == 3; }));
+    EXPECT_EQ(list->title(), "手动备份照片");
+    EXPECT_EQ(service_->calls, std::vector<std::string>{"query"});
+    // Not sorted: the same day twice, around the other one.
+    std::vector<std::size_t> sizes;
+    for (const auto& row : list->dataListSource)
+        sizes.push_back(std::dynamic_pointer_cast<AssetDayGroup>(row)->assets().size());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{2, 1, 1}));
+    EXPECT_TRUE(!list->emptyTipView() || list->emptyTipView()->isHidden());
+
+    list->didSelectedImageFile(service_->backup[3]->asset);
+    settle();
+    const auto browser = std::dynamic_pointer_cast<NoToolCloudPhotoBrowser>(topScreen());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->numberOfPhotos(), 4u);
+    EXPECT_EQ(browser->currentIndex(), 2u);
 }
 
 TEST(TransferNumMax999ViewTest, TheBadgeWidensWithTheDigitsAndStopsAt999Plus) {
