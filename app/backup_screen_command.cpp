@@ -6,6 +6,8 @@
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "backup/BackupScreens.h"
+#include "backup/screens/GuidePageBackUpViewController.h"
+#include "backup/screens/MobileBackUpViewController.h"
 #include "backup/screens/PhotoBackUpViewController.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
@@ -37,7 +39,44 @@ void photoBackupScreenRun(const std::string& argument) {
                                          : "the photo backup home screen did not open\n");
 }
 
+// Pushes a new screen of class T on the main navigation, as the screens that open it do.
+template <class T>
+void pushBackupScreen(const std::string& argument, const char* usage, const char* name) {
+    if (!argument.empty()) {
+        std::cout << "usage: " << usage << "\n";
+        return;
+    }
+    if (!APIUtil::getUserInfo()) {
+        std::cout << "nobody is signed in: log in first\n";
+        return;
+    }
+    const auto base = Util::rootViewBaseController();
+    const auto navigation = base ? base->navigationController() : nullptr;
+    if (!navigation) {
+        std::cout << "the " << name << " did not open\n";
+        return;
+    }
+    navigation->pushViewController(std::make_shared<T>(), false);
+    const auto shown = [navigation] { return std::dynamic_pointer_cast<T>(navigation->topViewController()) != nullptr; };
+    platform::RunLoop::main().runUntil(shown, 5);
+    std::cout << (shown() ? "opened: the " : "did not open: the ") << name << "\n";
+}
+
 }  // namespace
+
+host::Command host::backupGuideCommand() {
+    return {"backupguide", "  backupguide             opens the first-run photo backup guide",
+            [](const std::string& argument) {
+                pushBackupScreen<GuidePageBackUpViewController>(argument, "backupguide", "photo backup guide");
+            }};
+}
+
+host::Command host::phoneAssistantCommand() {
+    return {"phoneassistant", "  phoneassistant          opens the phone-assistant page (photo and contacts backup)",
+            [](const std::string& argument) {
+                pushBackupScreen<MobileBackUpViewController>(argument, "phoneassistant", "phone-assistant page");
+            }};
+}
 
 host::Command host::photoBackupScreenCommand() {
     return {"photobackup", "  photobackup             opens the photo backup home screen", photoBackupScreenRun};

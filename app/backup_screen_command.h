@@ -7,5 +7,8 @@
 namespace host {
 
 Command photoBackupScreenCommand();
+// "backupguide" and "phoneassistant": the first-run guide and the phone-assistant page.
+Command backupGuideCommand();
+Command phoneAssistantCommand();
 
 }  // namespace host

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     std::vector<host::Command> commands{host::browseCommand(), host::timelineCommand(), host::transfersCommand(),
                                         host::albumsCommand(), host::photoFolderCommand(),
                                         host::manualBackupCommand(), host::appsCommand(),
-                                        host::photoBackupScreenCommand()};
+                                        host::photoBackupScreenCommand(),
+                                        host::backupGuideCommand(), host::phoneAssistantCommand()};
     for (auto& command : host::backupCommands()) commands.push_back(std::move(command));
     commands.push_back(host::photoTabCommand());
     commands.push_back(host::albumDetailCommand());

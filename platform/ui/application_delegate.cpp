@@ -40,6 +40,7 @@ void ApplicationLoop::enterForeground() {
     if (!delegate_ || state_ != ApplicationState::Background) return;
     state_ = ApplicationState::Inactive;
     delegate_->willEnterForeground();
+    NotificationCenter::defaultCenter().post(kApplicationWillEnterForegroundNotification);
 }
 
 void ApplicationLoop::becomeActive() {

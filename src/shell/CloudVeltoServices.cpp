@@ -11,6 +11,8 @@
 #include "backup/PhotoAutoBackupService.h"
 #include "backup/PhotoManualBackupService.h"
 #include "backup/screens/BackupScreensSetup.h"
+#include "backup/screens/GuidePageBackUpViewController.h"
+#include "backup/screens/MobileBackUpViewController.h"
 #include "photos/albums/AlbumScreensSetup.h"
 #include "platform/device/photo_authorization.h"
 #include "platform/ui/application_delegate.h"
@@ -28,7 +30,9 @@
 #include "platform/foundation/error.h"
 #include "platform/ui/view.h"
 #include "security/TouchIDManager.h"
+#include "shell/ShowNewMarkManager.h"
 #include "shell/SplashImageManager.h"
+#include "shell/StandInScreens.h"
 #include "transfer/engine/AllowTransferCls.h"
 #include "transfer/engine/GeneralDownloadManager.h"
 #include "transfer/engine/NetworkMonitorManager.h"
@@ -88,6 +92,13 @@ CloudVeltoServices::CloudVeltoServices() {
     transfer_backup::setPhotoBackup(std::make_shared<TransferListPhotoBackup>());
     // The backup engine opens the photo backup home screen through this maker.
     installBackupScreens();
+    // The backup guide keeps its seen mark with the new-mark manager; the phone-assistant page's
+    // contacts entry opens contacts backup's stand-in until that subsystem lands.
+    GuidePageBackUpViewController::setMarkSetter([](const std::string& tag, std::int64_t value) {
+        ShowNewMarkManager::instance().setShowMarkWithTag(tag, value);
+    });
+    MobileBackUpViewController::setContactsBackupMaker(
+        [] { return std::make_shared<StandInScreen>("BackupViewController", "通讯录备份"); });
     // The photo tab's albums page and the album screens it opens.
     installAlbumScreens();
     // The file lists' move and new-folder operations open the chooser and the new-folder screen;

@@ -6,7 +6,9 @@
 
 #include "CmnLib/AnimationBlocks.h"
 #include "backup/BackupScreens.h"
+#include "backup/screens/BackupDateImageListWorkerViewController.h"
 #include "backup/screens/BackupedAssetListWorkerViewController.h"
+#include "backup/screens/PhotoManualBackupViewController.h"
 #include "backup/PhotoAutoBackupService.h"
 #include "backup/screens/PhotoBackupSettingViewController.h"
 #include "platform/device/device.h"
@@ -28,11 +30,17 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/switch.h"
 #include "platform/ui/view.h"
+#include "UI/CommonUI/widgets/Buttons.h"
+#include "platform/ui/toolbar.h"
 #include "storage/Util.h"
+#include "storage/UtilUI.h"
+#include "transfer/screens/TransferControl.h"
+#include "transfer/screens/TransferEntranceView.h"
 
 namespace {
 
 constexpr const char* kPhotoBackUpSimpleCell = "PhotoBackUpSimpleTableViewCell";
+constexpr std::int64_t kBackupImageSystemFolderId = -20001;
 constexpr const char* kPhotoBackUpSimple2Cell = "PhotoBackUpSimple2TableViewCell";
 
 CV_REGISTER_NIB(kPhotoBackUpSimpleCell, [](const auto&) {
@@ -98,9 +106,11 @@ PhotoBackUpViewController::~PhotoBackUpViewController() = default;
 void PhotoBackUpViewController::loadView() {
     using namespace platform::ui;
     auto root = makeControllerView();
+    root->setBackgroundColor(platform::Color::rgb(242, 242, 242));
     contentScorllView = std::make_shared<ScrollView>(root->bounds());
     root->addSubview(contentScorllView);
     topContentView = std::make_shared<View>(platform::Rect{0, 0, root->bounds().size.width, 260});
+    topContentView->setBackgroundColor(platform::Color::white());
     contentScorllView->addSubview(topContentView);
 
     imgContainer = std::make_shared<View>(platform::Rect{(topContentView->frame().size.width - 200) / 2, 20, 200, 200});
@@ -167,18 +177,56 @@ void PhotoBackUpViewController::viewWillAppear(bool animated) {
 }
 
 void PhotoBackUpViewController::buildRightItems() {
+    using platform::ui::BarButtonItem;
+    const auto self = std::static_pointer_cast<PhotoBackUpViewController>(shared_from_this());
+    const std::weak_ptr<PhotoBackUpViewController> weak = self;
+
+    // The transfer list's entrance, made once per screen and moved into each new item.
+    auto transferView = std::make_shared<platform::ui::View>(platform::Rect{0, 0, 40, 40});
+    auto& transfers = TransferControl_iphone::instance();
+    if (transEntrance)
+        transEntrance->removeFromSuperview();
+    else
+        transEntrance = transfers.createTransferEntranceView();
+    std::shared_ptr<BarButtonItem> transferItem;
+    if (transEntrance) {
+        transEntrance->setHidden(false);
+        transEntrance->setCenter({20, 20});
+        transferView->addSubview(transEntrance);
+        transferItem = std::make_shared<BarButtonItem>(transferView);
+        transferItem->setStyle(platform::ui::BarButtonItemStyle::Bordered);
+        transfers.refreshTransCount();
+    }
+
     auto settingView = std::make_shared<platform::ui::View>(platform::Rect{0, 0, 40, 40});
     auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom);
     button->setImage(platform::Image::named("backup_setting"));
     button->setImage(platform::Image::named("backup_setting_hi"), platform::ui::ControlState::Highlighted);
+    button->setAdjustsImageWhenHighlighted(false);
+    button->setAdjustsImageWhenDisabled(false);
+    button->sizeToFit();
     button->setFrame(settingView->bounds());
     button->setAccessibilityLabel("设置");
-    std::weak_ptr<PhotoBackUpViewController> weak = std::static_pointer_cast<PhotoBackUpViewController>(shared_from_this());
-    button->addTarget(shared_from_this(), "clickSetting:", platform::ui::ControlEvents::TouchUpInside, [weak](auto&&...) {
-        if (auto self = weak.lock()) self->clickSetting();
+    button->addTarget(self, "clickSetting:", platform::ui::ControlEvents::TouchUpInside, [weak](auto&&...) {
+        if (auto screen = weak.lock()) screen->clickSetting();
     });
     settingView->addSubview(button);
-    navigationItem()->setRightBarButtonItems({std::make_shared<platform::ui::BarButtonItem>(settingView)});
+    auto settingItem = std::make_shared<BarButtonItem>(settingView);
+    settingItem->setStyle(platform::ui::BarButtonItemStyle::Bordered);
+
+    const double space = isRunningOniPhone6Plus() ? 18 : 15;
+    auto toolbar = std::make_shared<TransparentToolbar>(platform::Rect{0, 0, 80 + 3 * space, 40});
+    toolbar->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);
+    toolbar->setTintColor(Util::defaultNavigationBarColor());
+    std::vector<std::shared_ptr<BarButtonItem>> items{BarButtonItem::flexibleSpace(), BarButtonItem::fixedSpace(space),
+                                                      BarButtonItem::fixedSpace(space), BarButtonItem::flexibleSpace(),
+                                                      transferItem ? transferItem : BarButtonItem::fixedSpace(40),
+                                                      BarButtonItem::flexibleSpace(), BarButtonItem::fixedSpace(space),
+                                                      BarButtonItem::flexibleSpace(), settingItem,
+                                                      BarButtonItem::flexibleSpace()};
+    toolbar->setItems(std::move(items));
+    const double edge = platform::Device::systemVersionNumber() >= 7.0 ? -16 : -4;
+    navigationItem()->setRightBarButtonItems({BarButtonItem::fixedSpace(edge), std::make_shared<BarButtonItem>(toolbar)});
 }
 
 void PhotoBackUpViewController::viewDidAppear(bool animated) {
@@ -305,7 +353,9 @@ void PhotoBackUpViewController::reload() {
 }
 
 void PhotoBackUpViewController::runRowAction(const std::string& selector) {
-    if (selector == "deleteBackupedLocalAssets:") deleteBackupedLocalAssets();
+    if (selector == "manualBackup:") manualBackup();
+    else if (selector == "enterPhotosFolder:") enterPhotosFolder();
+    else if (selector == "deleteBackupedLocalAssets:") deleteBackupedLocalAssets();
 }
 
 std::int64_t PhotoBackUpViewController::tableViewNumberOfRowsInSection(platform::ui::TableView&, std::int64_t) {
@@ -477,6 +527,24 @@ void PhotoBackUpViewController::autoBackupSwtich(platform::ui::Switch& sender) {
             self.reload();
         },
         *this, sender);
+}
+
+void PhotoBackUpViewController::manualBackup() {
+    platform::Interceptors::run<void(PhotoBackUpViewController&)>(
+        className(), "PhotoBackUpViewController::manualBackup:", [](PhotoBackUpViewController& self) {
+            const auto navigation = self.navigationController();
+            if (!navigation) return;
+            if (auto screen = PhotoManualBackupViewController::initManualBackupView(self.llPhotoFolderId,
+                                                                                   kBackupImageSystemFolderId))
+                navigation->pushViewController(std::move(screen), true);
+        },
+        *this);
+}
+
+void PhotoBackUpViewController::enterPhotosFolder() {
+    if (const auto navigation = navigationController())
+        navigation->pushViewController(
+            BackupDateImageListWorkerViewController::initLoadFolderId(llPhotoFolderId, kBackupImageSystemFolderId), true);
 }
 
 void PhotoBackUpViewController::deleteBackupedLocalAssets() {

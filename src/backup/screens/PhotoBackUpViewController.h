@@ -24,6 +24,8 @@ class Switch;
 class View;
 }  // namespace platform::ui
 
+class TransferEntranceView;
+
 // One row of the home screen.
 struct PhotoCellItem {
     std::string cellName;   // "PhotoBackUpSimpleTableViewCell" or "PhotoBackUpSimple2TableViewCell"
@@ -87,6 +89,9 @@ public:
     void stopProgressAnimation();
 
     void autoBackupSwtich(platform::ui::Switch& sender);
+    void manualBackup();
+    void enterPhotosFolder();
+    void handleTapThumbnail() { enterPhotosFolder(); }
     void deleteBackupedLocalAssets();
     void clickSetting();
 
@@ -122,6 +127,7 @@ public:
 
     std::shared_ptr<platform::ui::BasicAnimation> progCirAnim;
     std::vector<std::shared_ptr<PhotoBackUpSimpleTableViewCell>> cellList;
+    std::shared_ptr<TransferEntranceView> transEntrance;
     std::int64_t llPhotoFolderId = -1;
     bool bAddNotify = false;
 

@@ -8,7 +8,13 @@
 #include "../backup_reminder_fixture.h"
 #include "backup/PhotoAutoBackupService.h"
 #include "backup/screens/BackupScreensSetup.h"
+#include "UI/CommonUI/widgets/Buttons.h"
 #include "backup/screens/PhotoBackUpViewController.h"
+#include "backup/screens/PhotoBackupSettingViewController.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/toolbar.h"
+#include "transfer/screens/TransferEntranceView.h"
 #include "platform/device/battery.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/user_defaults.h"
@@ -194,6 +200,31 @@ TEST_F(PhotoBackUpHomeTest, TurningTheSwitchOnWithoutBackgroundRefreshLeavesItOf
     EXPECT_FALSE(toggle->isOn());
     // The rows were built again: the manual row stays.
     EXPECT_EQ(rowTitles().size(), 4U);
+}
+
+TEST_F(PhotoBackUpHomeTest, TheBarCarriesTheTransferEntranceAndTheSettingsButtonKeptAcrossAppearances) {
+    stage_->navigation->pushViewController(screen_, false);
+    ui.advance(0.5);
+    const auto& items = screen_->navigationItem()->rightBarButtonItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_DOUBLE_EQ(items[0]->width(), -16);
+    const auto toolbar = std::dynamic_pointer_cast<TransparentToolbar>(items[1]->customView());
+    ASSERT_TRUE(toolbar);
+    EXPECT_DOUBLE_EQ(toolbar->frame().size.width, 80 + 3 * 15);
+    ASSERT_EQ(toolbar->items().size(), 10u);
+    const auto entrance = screen_->transEntrance;
+    ASSERT_TRUE(entrance);
+    EXPECT_EQ(toolbar->items()[4]->customView(), entrance->superview());
+    EXPECT_TRUE(toolbar->items()[8]->customView());
+
+    screen_->viewWillAppear(false);   // built again, the same entrance moved over
+    EXPECT_EQ(screen_->transEntrance, entrance);
+    EXPECT_EQ(std::dynamic_pointer_cast<TransparentToolbar>(screen_->navigationItem()->rightBarButtonItems()[1]->customView())
+                  ->items()[4]->customView(),
+              entrance->superview());
+    ui.tap("设置");
+    ui.advance(0.5);
+    EXPECT_TRUE(std::dynamic_pointer_cast<PhotoBackupSettingViewController>(topScreen()));
 }
 
 }  // namespace
