@@ -87,3 +87,7 @@ void FullScreenViewController::normalAction() {
 std::shared_ptr<platform::ui::NavigationController> FullScreenViewController::fullNavigation() const {
     return viewControllerToFull ? viewControllerToFull->navigationController() : nullptr;
 }
+
+bool FullScreenViewController::shouldAutorotateToInterfaceOrientation(platform::ui::InterfaceOrientation orientation) {
+    return Util::viewControllerShouldAutorotateToInterfaceOrientation(self(), orientation);
+}

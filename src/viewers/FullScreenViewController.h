@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/autorotation.h"
 #include "platform/ui/view_controller.h"
 
 namespace platform::ui {
@@ -14,7 +15,7 @@ class BarButtonItem;
 class NavigationController;
 }  // namespace platform::ui
 
-class FullScreenViewController : public platform::ui::ViewController {
+class FullScreenViewController : public platform::ui::ViewController, public platform::ui::AutorotationQuestion {
 public:
     static constexpr const char* kExitTitle = "还原";
     // The pause before coming back after a tap on the exit item.
@@ -39,6 +40,8 @@ public:
     void normalAction();
     void normalActionSelector() { normalAction(); }
     void animationViewControllerOrgSuperViewWithOriginalFrame() {}
+    // The app's rule for every screen.
+    bool shouldAutorotateToInterfaceOrientation(platform::ui::InterfaceOrientation orientation) override;
 
     bool isFullScreen() const { return viewControllerToFull != nullptr; }
     // The presented navigation the viewer tops while full screen.

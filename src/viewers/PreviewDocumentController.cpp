@@ -102,6 +102,7 @@ std::shared_ptr<platform::ui::Button> previewDocButton(const platform::Rect& fra
         o.openFileBtn->setTitleColor(platform::Color::white(), platform::ui::ControlState::Normal);
         o.progressView = std::make_shared<platform::ui::View>(platform::Rect{0, 0, 320, 568});
         const auto toolBar = std::make_shared<platform::ui::Toolbar>(platform::Rect{0, 519, 320, 49});
+        toolBar->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleTopMargin);
         o.myToolBar = toolBar;
         o.myWebView = std::make_shared<platform::web::WebView>(platform::Rect{0, 0, 320, 519});
         o.myWebView->setHidden(true);
