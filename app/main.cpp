@@ -13,6 +13,7 @@
 #include "app/host.h"
 #include "app/photo_list_command.h"
 #include "app/photo_tab_command.h"
+#include "app/row_command.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     commands.push_back(host::albumMenuCommand());
     commands.push_back(host::photoListCommand());
     commands.push_back(host::imageListCommand());
+    commands.push_back(host::rowCommand());
     const int status = host::run(argc, argv, commands);
     // Worker threads may still be in a transfer: leave without running exit handlers and static
     // destructors under them (OpenSSL's would free its state in the middle of a handshake).

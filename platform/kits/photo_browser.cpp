@@ -198,6 +198,8 @@ void PhotoBrowser::viewDidLoad() {
 
 void PhotoBrowser::viewWillAppear(bool) {
     viewIsActive = true;
+    // The navigation bar follows the bars' state, whatever the screen before left it at.
+    if (const auto nav = navigationController()) nav->setNavigationBarHidden(controlsHidden_, false);
 }
 
 void PhotoBrowser::viewWillDisappear(bool) {

@@ -33,8 +33,11 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/network_activity.h"
+#include "UI/CommonUI/controls/CustomNavigationBar.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/progress_view.h"
+#include "platform/ui/toolbar.h"
 #include "platform/ui/view.h"
 #include "storage/FavoritedFileCache.h"
 #include "storage/Util.h"
@@ -95,8 +98,12 @@ std::shared_ptr<platform::ui::Button> previewDocButton(const platform::Rect& fra
         o.retryDownloadButton = previewDocButton({120, 300, 80, 32}, "重试");
         o.retryGetInfoBtn = previewDocButton({120, 340, 80, 32}, "重试");
         o.openFileBtn = previewDocButton({60, 300, 200, 40}, "打开");
+        o.openFileBtn->setBackgroundColor(PreviewDocumentController::barColor());
+        o.openFileBtn->setTitleColor(platform::Color::white(), platform::ui::ControlState::Normal);
         o.progressView = std::make_shared<platform::ui::View>(platform::Rect{0, 0, 320, 568});
-        o.myToolBar = std::make_shared<platform::ui::View>(platform::Rect{0, 519, 320, 49});
+        const auto toolBar = std::make_shared<platform::ui::Toolbar>(platform::Rect{0, 519, 320, 49});
+        toolBar->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleTopMargin);
+        o.myToolBar = toolBar;
         o.myWebView = std::make_shared<platform::web::WebView>(platform::Rect{0, 0, 320, 519});
         o.myWebView->setHidden(true);
         o.onlineProgress = std::make_shared<platform::ui::ActivityIndicatorView>(platform::ui::ActivityIndicatorViewStyle::Gray);
@@ -113,10 +120,8 @@ std::shared_ptr<platform::ui::Button> previewDocButton(const platform::Rect& fra
         o.shareItem = std::make_shared<platform::ui::BarButtonItem>(shareButton);
         o.favItem = std::make_shared<platform::ui::BarButtonItem>(favButton);
         o.openWithItem = std::make_shared<platform::ui::BarButtonItem>(openButton);
-        shareButton->setFrame({40, 4, 40, 40});
-        favButton->setFrame({140, 4, 40, 40});
-        openButton->setFrame({240, 4, 40, 40});
-        for (const auto& button : {shareButton, favButton, openButton}) o.myToolBar->addSubview(button);
+        const auto space = [] { return platform::ui::BarButtonItem::flexibleSpace(); };
+        toolBar->setItems({space(), o.shareItem, space(), o.favItem, space(), o.openWithItem, space()});
         o.resumeDownloadButton->setHidden(true);
         o.retryDownloadButton->setHidden(true);
         o.retryGetInfoBtn->setHidden(true);
@@ -185,15 +190,23 @@ void PreviewDocumentController::viewDidLoad() {
 
 void PreviewDocumentController::viewWillDisappear(bool animated) {
     CloudBaseController::viewWillDisappear(animated);
-    const auto manager = downloadManager();
-    if (!manager || !respFile) return;
-    const auto favorite = getTransferDownloadManager();
-    if (favorite && manager == favorite) {
-        const auto task = manager->GetDownloadTaskByFileId(respFile->fileId);
-        if (task && DownloadManager::getDownloadState(task) != DownloadObject::kStateRunning) manager->ResumeDownload(task);
-    } else {
-        pauseDownload();
+    if (popTipView) popTipView->dismissAnimated(false);
+    if (const auto manager = downloadManager(); manager && respFile) {
+        const auto favorite = getTransferDownloadManager();
+        if (favorite && manager == favorite) {
+            const auto task = manager->GetDownloadTaskByFileId(respFile->fileId);
+            if (task && DownloadManager::getDownloadState(task) != DownloadObject::kStateRunning) manager->ResumeDownload(task);
+        } else {
+            pauseDownload();
+        }
     }
+    outlets_.myWebView->stop();
+    outlets_.myWebView->setDelegate({});
+    platform::ui::NetworkActivityIndicator::setVisible(false);
+    if (previewController_ && previewController_->isViewLoaded()) previewController_->viewWillDisappear(animated);
+    if (const auto nav = navigationController())
+        if (const auto bar = std::dynamic_pointer_cast<UserCustomNavigationBar>(nav->navigationBar()))
+            bar->setTitleColor(platform::Color::white());
 }
 
 std::int64_t PreviewDocumentController::getMediaType() const {

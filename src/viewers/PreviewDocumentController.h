@@ -16,7 +16,9 @@
 #include "files/OperDelegate.h"
 #include "files/browser/FavoriteAlert.h"
 #include "files/browser/HandOffScreens.h"
+#include "platform/ui/action_sheet.h"
 #include "platform/ui/popover_controller.h"
+#include "UI/CommonUI/controls/BubbleTipView.h"
 #include "platform/web/web_view.h"
 #include "shell/base/CloudBaseController.h"
 #include "shell/base/MaskLayerInfoViewController.h"
@@ -71,7 +73,9 @@ class PreviewDocumentController : public CloudBaseController,
                                   public platform::web::WebViewDelegate,
                                   public platform::ui::PopoverControllerDelegate,
                                   public FavoriteAlertDelegate,
-                                  public CADlnaDeviceDelegate {
+                                  public CADlnaDeviceDelegate,
+                                  public BubbleTipViewDelegate,
+                                  public platform::ui::ActionSheetDelegate {
 public:
     static constexpr const char* kNibName = "PreviewDocumentController_new";
     static constexpr const char* kFileDeletedText = "哦噢，文件已删除";
@@ -117,6 +121,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
     // The icon the creator gives is kept but not shown: the screen shows getFileIcon().
@@ -222,6 +227,12 @@ public:
     void clickShare(const std::shared_ptr<platform::ui::View>& sender);
     void popoverControllerDidDismissPopover(platform::ui::PopoverController& popover) override;
     void shareFile();
+    // The share-option sheet from a bar item: "手机或邮箱" shares by phone number or e-mail.
+    static constexpr const char* kShareByContactTitle = "手机或邮箱";
+    static constexpr const char* kShareByWeiboTitle = "新浪微博";
+    void popShareOption(const std::shared_ptr<platform::ui::BarButtonItem>& item);
+    void actionSheetClickedButtonAtIndex(platform::ui::ActionSheet& sheet, std::int64_t buttonIndex) override;
+    const std::shared_ptr<platform::ui::ActionSheet>& shareOptionSheet() const { return shareOptionSheet_; }
     std::shared_ptr<ShareFooterViewController_iPad> cmnShareVct;
     std::shared_ptr<platform::ui::PopoverController> popvCtl;
 
@@ -259,6 +270,15 @@ public:
     std::shared_ptr<FullScreenViewController> fullScreenViewController;
     std::weak_ptr<FullScreenViewController> weakfullScreenViewController;
 
+    // The bubble tip inviting the user to share, once per screen, 0.1 s after it appeared.
+    static constexpr const char* kGrantCoinTipText = "分享，送流量！";
+    static constexpr double kGrantCoinTipDelay = 0.1;
+    void setGrantCoinTip();
+    void onClickView(BubbleTipView& tip) override;
+    void popTipViewWasDismissedByUser(BubbleTipView& tip) override;
+    bool bShowGrantTip = false;
+    std::shared_ptr<BubbleTipView> popTipView;
+
     // Tool bar toggle by a double tap.
     void createTapGestureRecognizer();
     void handleTapFrom();
@@ -285,6 +305,7 @@ private:
     std::shared_ptr<PreviewFileInfoMaskViewController> fileInfoMaskView_;
     std::shared_ptr<platform::kits::DocumentInteractionController> docInteractionController_;
     std::shared_ptr<platform::ui::TapGestureRecognizer> tapRecognizer_;
+    std::shared_ptr<platform::ui::ActionSheet> shareOptionSheet_;
 };
 
 // The file-information panel: the name, size and creation date, in the top right corner.
@@ -292,6 +313,7 @@ class PreviewFileInfoMaskViewController : public MaskLayerInfoViewController {
 public:
     static constexpr double kPanelWidth = 240;
     static constexpr double kPanelHeight = 120;
+    static constexpr const char* kMaskLabel = "关闭文件信息";
     PreviewFileInfoMaskViewController();
     void viewWillAppear(bool animated) override;
     // The name, size and creation date of `respfile`.

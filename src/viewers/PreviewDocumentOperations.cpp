@@ -28,12 +28,14 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/network_activity.h"
 #include "platform/ui/nib.h"
+#include "platform/ui/toolbar.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 #include "storage/FileSystemHelperNotifications.h"
 #include "shell/base/TabletDetailPane.h"
 #include "storage/Util.h"
 #include "viewers/FullScreenViewController.h"
+#include "UI/CommonUI/controls/CustomNavigationBar.h"
 #include "viewers/PreviewDocumentController.h"
 #include "viewers/ViewerSharingScreens.h"
 
@@ -179,6 +181,11 @@ void PreviewDocumentController::didFailLoad(platform::web::WebView& webView, con
 void PreviewDocumentController::viewWillAppear(bool animated) {
     outlets_.myWebView->setDelegate(previewOpsSelf(*this));
     CloudBaseController::viewWillAppear(animated);
+    if (previewController() && previewController()->isViewLoaded()) previewController()->viewWillAppear(animated);
+    if (const auto toolBar = std::dynamic_pointer_cast<platform::ui::Toolbar>(outlets_.myToolBar)) {
+        toolBar->setTranslucent(true);
+        toolBar->setBarTintColor(platform::Color::white());
+    }
     const platform::Rect bounds = view()->bounds();
     if (opToolView_) {
         const platform::Rect bar = opToolView_->frame();
@@ -188,7 +195,10 @@ void PreviewDocumentController::viewWillAppear(bool animated) {
     const platform::Rect content{0, 0, bounds.size.width, bounds.size.height - barHeight};
     outlets_.myWebView->setFrame(content);
     if (previewController() && previewController()->isViewLoaded()) previewController()->view()->setFrame(content);
-    if (const auto nav = navigationController()) nav->setNavigationBarHidden(false, false);
+    if (const auto nav = navigationController()) {
+        nav->setNavigationBarHidden(false, false);
+        if (const auto bar = std::dynamic_pointer_cast<TransparentNavigationBar>(nav->navigationBar())) bar->setUnTransparent();
+    }
     if (platform::Device::isTablet()) {
         navigationItem()->setLeftBarButtonItem(normalItem());
     } else {
@@ -243,6 +253,8 @@ platform::ui::Nib::Objects buildPreviewFileInfoLayer(const std::shared_ptr<platf
     mask->setBackgroundColor(platform::Color::black());
     mask->setAlpha(0.3);
     mask->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);
+    // The mask covers the window: a tap on it closes the panel, so it is named for that.
+    mask->setAccessibilityLabel(Panel::kMaskLabel);
     auto panel = std::make_shared<platform::ui::View>(platform::Rect{320 - Panel::kPanelWidth, 0, Panel::kPanelWidth, Panel::kPanelHeight});
     panel->setBackgroundColor(platform::Color::white());
     root->addSubview(mask);
@@ -462,12 +474,13 @@ void PreviewDocumentController::DlnaDeviceSelectedRes(const platform::Dictionary
 std::shared_ptr<platform::ui::BarButtonItem> PreviewDocumentController::normalItem() {
     auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, platform::Rect{0, 0, 40, 40});
     button->setTitleColor(Util::defaultNavigationTitleColor(), platform::ui::ControlState::Normal);
-    if (fullScreenViewController && fullScreenViewController->fullNavigation()) {
-        button->setTitle("还原");
+    // The full-screen controller's view is loaded while it stands in for this screen.
+    if (fullScreenViewController && fullScreenViewController->isViewLoaded()) {
+        button->setTitle(FullScreenViewController::kExitTitle);
         std::weak_ptr<FullScreenViewController> full = fullScreenViewController;
-        button->addTarget(shared_from_this(), "normalAction:", platform::ui::ControlEvents::TouchUpInside,
+        button->addTarget(fullScreenViewController, "normalAction:", platform::ui::ControlEvents::TouchUpInside,
                           [full](platform::ui::Control&, const platform::ui::Event*) {
-                              if (auto host = full.lock()) host->normalActionSelector();
+                              if (auto host = full.lock()) host->normalAction(true);
                           });
         fullScreenViewController.reset();
     } else {

@@ -113,14 +113,16 @@ TEST_F(CloudPhotoBrowserTest, TabletCounterToolBarAndFullScreenButton) {
     ui.advance(1);
     EXPECT_EQ(root->leftBtn->title(), "还原");
     EXPECT_EQ(root->browserState, 1);
-    // Full screen: the viewer moves into a navigation of its own over the window, titled "2 / 3".
+    // Full screen: the viewer moves into a navigation of its own over the window, the full-screen
+    // controller takes its place.
+    EXPECT_EQ(root->fullScreenTitle(), "2 / 3");
     ASSERT_NE(root->fullScreenViewController, nullptr);
     const auto full = root->fullScreenViewController->fullNavigation();
     ASSERT_NE(full, nullptr);
-    EXPECT_EQ(full->title(), "2 / 3");
     EXPECT_EQ(root->navigationController(), full);
     EXPECT_EQ(rootNav->presentedViewController(), full);
-    EXPECT_TRUE(rootNav->viewControllers().empty());
+    EXPECT_EQ(rootNav->viewControllers(),
+              (std::vector<std::shared_ptr<platform::ui::ViewController>>{root->fullScreenViewController}));
     // Back: the viewer returns to its own navigation.
     root->browserStateAction();
     ui.advance(1);

@@ -145,4 +145,26 @@ TEST_F(PhotoViewerScreenTest, PlainPopOfAViewerBringsTheBarsBack) {
 }
 
 }  // namespace
-}  // namespace viewertest
+
+TEST_F(PhotoViewerScreenTest, ANavigationBarHiddenByTheScreenBeforeShowsWithTheViewerUnlessItsBarsAreHidden) {
+    // The tablet detail column hides its bar for its tip; a viewer put in its place shows it.
+    for (const bool tablet : {true, false}) {
+        SCOPED_TRACE(tablet);
+        useDevice(tablet);
+        navigation->setNavigationBarHidden(true, false);
+        const auto viewer = std::make_shared<CloudPhotoBrowser>(screenPhotos({"one.jpg"}));
+        navigation->setViewControllers({viewer});
+        ui.advance(0.5);
+        EXPECT_FALSE(navigation->isNavigationBarHidden());
+        // Bars hidden by a tap stay hidden when the viewer appears again.
+        if (!tablet) {
+            viewer->setControlsHidden(true, false, false);
+            viewer->viewWillAppear(false);
+            EXPECT_TRUE(navigation->isNavigationBarHidden());
+        }
+        navigation->setViewControllers({std::make_shared<platform::ui::ViewController>()});
+        ui.advance(0.5);
+    }
+}
+
+}  // namespace

@@ -118,4 +118,29 @@ TEST_F(PreviewDownloadTest, PhoneBarAndDeleteClosingOnlyAfterTheAnswer) {
     EXPECT_TRUE(ui.findByText("删除成功"));
 }
 
+TEST_F(PreviewDownloadTest, GroupSpaceRightsReadAndUploadRefuseTheDeleteWithoutARequest) {
+    const auto file = remoteFile("report.doc");
+    auto screen = std::make_shared<PreviewDocumentController>();
+    screen->respFile = file;
+    navigation->pushViewController(screen, false);
+    advanceAndRun(1);
+    for (const char* rights : {"read", "upload"}) {
+        SCOPED_TRACE(rights);
+        emulator().clearRequests();
+        screen->rightStr = rights;
+        screen->handleDelete();
+        EXPECT_TRUE(ui.findByText("权限不足"));
+        settle();
+        EXPECT_EQ(emulator().requestCount("/batchDeleteFile.action"), 0);
+        EXPECT_EQ(navigation->topViewController(), screen);
+        advanceAndRun(3);
+    }
+    // Other rights send the one delete.
+    emulator().clearRequests();
+    screen->rightStr = "write";
+    screen->handleDelete();
+    ASSERT_TRUE(waitFor([&] { return emulator().requestCount("/batchDeleteFile.action") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return navigation->topViewController() != screen; }));
+}
+
 }  // namespace

@@ -18,6 +18,10 @@
 #include "platform/ui/alert_view.h"
 #include "platform/ui/floating_panel.h"
 #include "platform/ui/label.h"
+#include "platform/ui/action_sheet.h"
+#include "platform/ui/network_activity.h"
+#include "discovery/FlowMarketingGrant.h"
+#include "files/browser/HandOffScreens.h"
 #include "storage/FileSystemHelper.h"
 #include "storage/FileSystemHelperNotifications.h"
 #include "transfer/engine/UploadObject.h"
@@ -226,18 +230,26 @@ TEST_F(PreviewOperationsTest, FileIconFallsBackByMediaTypeThenToOther) {
         const char* md5;
         const char* icon;
     } cases[] = {
-        {"a.docx", "m", "preview_file_document.png"}, {"b.zip", "m", "preview_file_zip.png"},
-        {"c.html", "m", "preview_file_html.png"},     {"d.bin", "m", "preview_file_other.png"},
-        {"e.doc", "", "preview_file_other.png"},      // not a file yet (no checksum)
+        // The extension's own image ("docx" read as "doc", and so on).
+        {"a.docx", "m", "preview_file_doc.png"},
+        {"s.PPTX", "m", "preview_file_ppt.png"},
+        {"t.xlsx", "m", "preview_file_xls.png"},
+        {"u.pdf", "m", "preview_file_pdf.png"},
+        // No image of the extension: the media type's.
+        {"r.rtf", "m", "preview_file_document.png"},
+        {"b.rar", "m", "preview_file_zip.png"},
+        {"c.htm", "m", "preview_file_html.png"},
+        {"d.bin", "m", "preview_file_other.png"},
+        {"noextension", "m", "preview_file_other.png"},
+        {"e.doc", "", "preview_file_other.png"},  // not a file yet (no checksum)
     };
     for (const auto& c : cases) {
         auto file = record(506, c.name);
         file->md5 = c.md5;
         screen->respFile = file;
         screen->setFileIcon("given.png");
-        // No type image of the extension is bundled: the media type's image, else "other".
-        const std::string expected = platform::Image::named(c.icon) ? c.icon : "preview_file_other.png";
-        EXPECT_EQ(screen->fileIcon(), expected) << c.name;
+        EXPECT_EQ(screen->fileIcon(), c.icon) << c.name;
+        EXPECT_TRUE(platform::Image::named(screen->fileIcon())) << c.name;
     }
 }
 
@@ -272,6 +284,97 @@ TEST_F(PreviewOperationsTest, OnlinePreviewLoadsTheServerAddressAndFailureOffers
     ui.longPress(*screen->view(), 0.1);
     EXPECT_TRUE(runMainUntil([&] { return previewRequests() == 2; }));
     EXPECT_TRUE(runMainUntil([&] { return screen->outlets().errOutput->text() == "加载失败，点击屏幕重试"; }));
+}
+
+TEST_F(PreviewOperationsTest, ShareOptionSheetSharesByContactOnlyForItsFirstChoice) {
+    const auto screen = push(record(520, "plan.doc"));
+    screen->popShareOption(screen->outlets().shareItem);
+    ui.advance(1);
+    ASSERT_TRUE(screen->shareOptionSheet());
+    EXPECT_TRUE(screen->shareOptionSheet()->isVisible());
+    EXPECT_EQ(screen->shareOptionSheet()->title(), "");
+    EXPECT_EQ(screen->shareOptionSheet()->buttonTitleAtIndex(screen->shareOptionSheet()->cancelButtonIndex()), "取消");
+    // "新浪微博" does nothing.
+    ui.tap("新浪微博");
+    ui.advance(1);
+    EXPECT_FALSE(navigation->presentedViewController());
+
+    screen->popShareOption(nullptr);
+    ui.advance(1);
+    ui.tap("手机或邮箱");
+    ui.advance(1);
+    const auto sheet = std::dynamic_pointer_cast<platform::ui::NavigationController>(navigation->presentedViewController());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->modalPresentationStyle(), platform::ui::ModalPresentationStyle::FormSheet);
+    const auto contacts = std::dynamic_pointer_cast<AddContactController>(sheet->topViewController());
+    ASSERT_TRUE(contacts);
+    EXPECT_EQ(contacts->shareFile, (HandOffFiles{screen->respFile}));
+    navigation->dismissViewController(false);
+    ui.advance(1);
+}
+
+TEST_F(PreviewOperationsTest, GrantCoinTipShowsOnceWhenTrafficIsGrantedAndGoesWithTheScreen) {
+    struct Restore {
+        ~Restore() { FlowMarketingGrant::setCanGrantCoin(false); }
+    } restore;
+    // No traffic to grant: no tip.
+    FlowMarketingGrant::setCanGrantCoin(false);
+    const auto none = push(record(521, "a.doc"));
+    ui.advance(1);
+    EXPECT_FALSE(none->popTipView);
+    EXPECT_FALSE(none->bShowGrantTip);
+    navigation->popViewController(false);
+    ui.advance(1);
+
+    FlowMarketingGrant::setCanGrantCoin(true);
+    const auto screen = push(record(522, "b.doc"));
+    ui.advance(0.2);
+    ASSERT_TRUE(screen->popTipView);
+    const auto tip = screen->popTipView;
+    EXPECT_TRUE(tip->window());
+    EXPECT_TRUE(ui.findByText("分享，送流量！"));
+    EXPECT_TRUE(tip->bCoverModal);
+    EXPECT_EQ(tip->intervalForAutoDimiss, 3);
+    // Once per screen.
+    screen->setGrantCoinTip();
+    EXPECT_EQ(screen->popTipView, tip);
+    // It dismisses itself after 3 s.
+    ui.advance(3.5);
+    EXPECT_FALSE(tip->window());
+    EXPECT_FALSE(screen->popTipView);
+    screen->setGrantCoinTip();
+    EXPECT_FALSE(screen->popTipView);
+    navigation->popViewController(false);
+    ui.advance(1);
+
+    // A hidden share item gets no tip; leaving the screen takes a shown tip away.
+    const auto hidden = push(record(523, "c.doc"));
+    hidden->outlets().shareItem->customView()->setHidden(true);
+    hidden->bShowGrantTip = false;
+    hidden->popTipView.reset();
+    hidden->setGrantCoinTip();
+    ASSERT_TRUE(hidden->popTipView);
+    EXPECT_FALSE(hidden->popTipView->window());
+    hidden->outlets().shareItem->customView()->setHidden(false);
+    hidden->bShowGrantTip = false;
+    hidden->setGrantCoinTip();
+    const auto shown = hidden->popTipView;
+    ASSERT_TRUE(shown && shown->window());
+    navigation->popViewController(false);
+    EXPECT_FALSE(shown->window());
+    ui.advance(1);
+}
+
+TEST_F(PreviewOperationsTest, LeavingTheScreenStopsTheWebViewAndLetsGoOfIt) {
+    const auto screen = push(record(524, "d.doc"));
+    const auto web = screen->outlets().myWebView;
+    EXPECT_EQ(web->delegate(), screen);
+    platform::ui::NetworkActivityIndicator::setVisible(true);
+    navigation->popViewController(false);
+    ui.advance(1);
+    EXPECT_FALSE(web->delegate());
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_FALSE(platform::ui::NetworkActivityIndicator::isVisible());
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#include "app/row_command.h"
+
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/ui/driver.h"
+#include "platform/ui/table_view_cell.h"
+#include "platform/ui/view.h"
+
+namespace host {
+namespace {
+
+// The cells of the visible rows showing the text, in the driver's order.
+std::vector<std::shared_ptr<platform::ui::TableViewCell>> rowCellsShowing(platform::ui::UIDriver& ui, const std::string& text) {
+    std::vector<std::shared_ptr<platform::ui::TableViewCell>> cells;
+    for (const auto& view : ui.views(text))
+        for (auto at = view; at; at = at->superview())
+            if (auto cell = std::dynamic_pointer_cast<platform::ui::TableViewCell>(at)) {
+                cells.push_back(std::move(cell));
+                break;
+            }
+    return cells;
+}
+
+void row(const std::string& argument) {
+    static platform::ui::UIDriver ui;
+    static const std::regex form("(.*\\S)(?:\\s+#(\\d+))?");
+    std::smatch match;
+    if (!std::regex_match(argument, match, form)) {
+        std::cout << "usage: row TEXT [#N]\n";
+        return;
+    }
+    const auto cells = rowCellsShowing(ui, match[1].str());
+    const std::size_t index = match[2].matched ? std::stoul(match[2].str()) : 1;
+    if (index < 1 || index > cells.size()) {
+        std::cout << "no row " << (match[2].matched ? "#" + match[2].str() + " " : std::string()) << "shows \""
+                  << match[1].str() << "\"\n";
+        return;
+    }
+    auto& cell = *cells[index - 1];
+    const std::string line = ui.outlineLine(cell);
+    try {
+        ui.tapAt(cell, {4, cell.bounds().height() / 2});
+        std::cout << "tapped row: " << line << "\n";
+    } catch (const std::exception& error) {
+        std::cout << "nothing done: " << error.what() << "\n";
+    }
+}
+
+}  // namespace
+
+Command rowCommand() {
+    return {"row", "  row TEXT [#N]           taps the list row showing TEXT at its leading edge", row};
+}
+
+}  // namespace host
