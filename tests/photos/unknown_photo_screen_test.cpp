@@ -28,6 +28,7 @@
 #include "server/store_statement.h"
 #include "shell/base/RightMaskViewController.h"
 #include "viewers/CloudPhotoBrowserVariants.h"
+#include "viewers/ViewerAlbumScreens.h"
 
 namespace {
 
@@ -307,6 +308,14 @@ TEST_F(UnknownPhotoScreenTest, TheOperationsRunThroughTheInterceptors) {
     std::vector<std::uint64_t> offered;
     for (const auto& oper : screen->getMutilSelectOperList()) offered.push_back(oper->operType());
     EXPECT_EQ(offered, (std::vector<std::uint64_t>{26, 30, 28, 3}));
+    AlbumChooserFiles handed;
+    const auto chooser = std::make_shared<platform::ui::ViewController>();
+    installAlbumChooserMakers(
+        [&](AlbumChooserFiles files) {
+            handed = std::move(files);
+            return chooser;
+        },
+        nullptr);
     std::vector<std::uint64_t> seen;
     using Oper = void(UnknownPhotoViewController&, const std::shared_ptr<FileOper>&);
     const auto hook = platform::Interceptors::install<Oper>(
@@ -327,11 +336,11 @@ TEST_F(UnknownPhotoScreenTest, TheOperationsRunThroughTheInterceptors) {
     screen->didSelecteOper(FileOper::FileOperWithType(30));
     ui.advance(1);
     EXPECT_TRUE(screen->isNormalState());
-    const auto chooser = std::dynamic_pointer_cast<AddPhotoToAlbumViewController>(navigation->presentedViewController());
-    ASSERT_TRUE(chooser);
-    ASSERT_EQ(chooser->fileList.size(), 1u);
-    EXPECT_EQ(chooser->fileList[0]->fileId, ids[0]);
+    EXPECT_EQ(navigation->presentedViewController(), chooser);
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0]->fileId, ids[0]);
     navigation->dismissViewController(false);
+    installAlbumChooserMakers(nullptr, nullptr);
     platform::Interceptors::remove(hook);
 }
 

@@ -308,9 +308,8 @@ void UnknownPhotoViewController::addPhotoToAlbum() {
             unknownToast("单次最多只能添加200张照片哦~");
             return;
         }
-        auto chooser = std::make_shared<AddPhotoToAlbumViewController>();
-        chooser->setFileList(files);
-        if (const auto root = Util::rootViewController()) root->presentViewController(chooser, true);
+        if (auto chooser = makeAddPhotoToAlbumScreen(AlbumChooserFiles(files.begin(), files.end())))
+            if (const auto root = Util::rootViewController()) root->presentViewController(chooser, true);
         screen->cancelMutilSelect();
     });
 }
