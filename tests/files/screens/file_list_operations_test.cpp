@@ -226,6 +226,31 @@ TEST_F(FileListOperationsTest, SharingAPhotoHandsOnTheListsPhotosAndADocumentNot
     }
 }
 
+TEST_F(FileListOperationsTest, ACreatedFolderOpensUnlessItsIdIsAlreadyListed) {
+    const auto screen = open("Paged");
+    std::shared_ptr<CARespFile> listed;
+    for (const auto& row : screen->dataListSource)
+        if (auto file = std::dynamic_pointer_cast<CARespFile>(row); file && !listed) listed = file;
+    ASSERT_TRUE(listed);
+    screen->processCreateFolder(std::make_shared<CARespFile>(*listed));
+    EXPECT_TRUE(shown("文件夹已存在"));
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(screen->lastAddFolder, nullptr);
+    ui.advance(3);
+
+    auto made = std::make_shared<CARespFile>();
+    made->fileId = 987654;
+    made->fileName = "Fresh";
+    made->parentFolderId = screen->currentFolderId;
+    screen->processCreateFolder(made);
+    ui.advance(0.5);
+    EXPECT_EQ(screen->lastAddFolder, made);
+    const auto opened = std::dynamic_pointer_cast<FileListWorkerViewController>(navigation->topViewController());
+    ASSERT_TRUE(opened);
+    EXPECT_NE(opened, screen);
+    EXPECT_EQ(opened->currentFolderId, made->fileId);
+}
+
 TEST_F(FileListOperationsTest, ToolMenuEntriesFollowTheListAndTheGlobalSort) {
     auto& facade = FileSystemManager::instance();
     const auto savedSort = facade.getFolderGlobalSortType();
