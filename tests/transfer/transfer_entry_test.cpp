@@ -10,6 +10,8 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/application.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view.h"
 #include "support/clock_fixture.h"
@@ -163,6 +165,7 @@ TEST_F(TransferEntryTest, CountViewsDrawFinishedAndTransferCounts) {
         if (view.isHidden()) continue;
         EXPECT_EQ(view.numLabel->text(), c.text);
         EXPECT_EQ(view.badgeImageName, c.image);
+        EXPECT_FALSE(view.numBg->image().isNull());   // the bundle has the artwork
         EXPECT_DOUBLE_EQ(view.numContainer->frame().width(), c.width);
         EXPECT_DOUBLE_EQ(view.numLabel->font().pointSize(), c.pointSize);
     }
