@@ -56,7 +56,7 @@ endmacro()
 # Suites that assert on process-wide state another suite may have started (the network monitor,
 # the upload and backup queues and services, the shell services' sign-in): each runs in a process of
 # its own.
-set(alone_suites "^(NetWorkManagerTest|BackupUploadsTest|ListScreenPagingTest|NewestCloudPhotoTest|UploadListTest|AlbumDetailUploadRowsTest|FileListOperationsTest|CloudRootTest)$")
+set(alone_suites "^(NetWorkManagerTest|BackupUploadsTest|ListScreenPagingTest|NewestCloudPhotoTest|UploadListTest|AlbumDetailUploadRowsTest)$")
 
 set(group "")
 set(group_cost 0)

@@ -32,6 +32,7 @@ struct Application::State {
     double lastTapTime = -std::numeric_limits<double>::infinity();
     Point lastTapPoint;
     int lastTapCount = 0;
+    std::int64_t iconBadgeNumber = 0;
 };
 
 namespace {
@@ -198,6 +199,13 @@ void Application::layoutIfNeeded() {
 void Application::receiveMemoryWarning() {
     NotificationCenter::defaultCenter().postOnMain(kApplicationDidReceiveMemoryWarningNotification);
 }
+
+void Application::setApplicationIconBadgeNumber(std::int64_t number) {
+    CV_ASSERT_MAIN_THREAD();
+    state_->iconBadgeNumber = number;
+}
+
+std::int64_t Application::applicationIconBadgeNumber() const { return state_->iconBadgeNumber; }
 
 // --- Touches ---
 

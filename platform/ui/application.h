@@ -53,6 +53,10 @@ public:
     // Posts the memory-warning notification (the host and tests play the system's part).
     void receiveMemoryWarning();
 
+    // The number on the application's icon (0: none).
+    void setApplicationIconBadgeNumber(std::int64_t number);
+    std::int64_t applicationIconBadgeNumber() const;
+
 private:
     friend class GestureRecognizer;
     friend class View;

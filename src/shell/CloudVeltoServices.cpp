@@ -21,6 +21,7 @@
 #include "files/screens/CloudRootViewController.h"
 #include "files/screens/FileListHandOffsSetup.h"
 #include "photos/timeline/DateImageListWorkerViewController.h"
+#include "viewers/BrowserPhoto.h"
 #include "viewers/ViewerSharingScreens.h"
 #include "photos/service/AddPhotosToAlbumManager.h"
 #include "photos/service/ImageUrlPreLoadManager.h"
@@ -106,8 +107,11 @@ CloudVeltoServices::CloudVeltoServices() {
     installFileListHandOffs();
     {
         FileListHandOffs handOffs = FileListHandOffs::installed();
-        handOffs.shareScreen = [](std::shared_ptr<CARespFile> file, std::vector<std::shared_ptr<CARespFile>>) {
-            return std::static_pointer_cast<platform::ui::ViewController>(ShareMainViewController::initShareMainView(file, {}));
+        handOffs.shareScreen = [](std::shared_ptr<CARespFile> file, std::vector<std::shared_ptr<CARespFile>> sameType) {
+            std::vector<std::shared_ptr<platform::kits::PhotoBrowserPhoto>> sources;
+            for (auto& record : sameType) sources.push_back(BrowserPhoto::photoWithFile(std::move(record)));
+            return std::static_pointer_cast<platform::ui::ViewController>(
+                ShareMainViewController::initShareMainView(file, std::move(sources)));
         };
         FileListHandOffs::install(std::move(handOffs));
     }

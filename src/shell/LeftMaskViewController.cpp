@@ -16,6 +16,7 @@
 #include "account/UserManager.h"
 #include "account/UserManagerNotifications.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
@@ -193,7 +194,14 @@ void LeftMaskViewController::viewDidLoad() {
     std::weak_ptr<LeftMaskViewController> weak = self();
     logoutObserver_ = platform::NotificationCenter::defaultCenter().observe(
         UMUserLogoutDidFinishedNotification, nullptr, [weak](const platform::Notification&) {
-            if (auto menu = weak.lock()) menu->avatar_.signOut(*menu->headImage);
+            // The avatar is a view: a sign-out heard on another thread is handled on the main thread.
+            auto signOut = [weak] {
+                if (auto menu = weak.lock()) menu->avatar_.signOut(*menu->headImage);
+            };
+            if (platform::RunLoop::isMainThread())
+                signOut();
+            else
+                platform::RunLoop::main().post(signOut);
         });
     if (auto block = menuView.lock())
         bTranMenuView = musicPlayingInfoView->frame().maxY() > block->frame().minY();

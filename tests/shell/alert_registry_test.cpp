@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/foundation/interceptors.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/alert_view.h"
 #include "shell/UIAlertViewMgr.h"
 #include "shell_fixture.h"
@@ -87,6 +88,18 @@ TEST_F(AlertRegistryTest, AShownAlertRegistersThroughTheShowHook) {
     ASSERT_EQ(registry.alertViews().size(), 1u);
     EXPECT_EQ(registry.alertViews()[0], shown);
     UIAlertViewMgr::dismissAll();
+}
+
+// A question waiting in showModal (the file browser's delete confirmation) ends as "取消" when every
+// alert is closed from outside, so no nested run loop waits for ever.
+TEST_F(AlertRegistryTest, DismissAllEndsAModalQuestionAsItsCancelButton) {
+    UIAlertViewMgr::InitMgr();
+    const auto question = std::make_shared<AlertView>("", "是否确定删除所选文件", "取消");
+    question->addButtonWithTitle("确定");
+    platform::RunLoop::main().post([] { UIAlertViewMgr::dismissAll(); });
+    EXPECT_EQ(question->showModal(), 0);
+    EXPECT_FALSE(question->isVisible());
+    EXPECT_TRUE(registry.alertViews().empty());
 }
 
 }  // namespace

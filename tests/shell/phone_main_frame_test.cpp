@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CAClientTasks.h"
@@ -213,6 +214,19 @@ TEST_F(PhoneMainFrameTest, AvatarIsCheckedEveryFiveSecondsUntilAnAddressIsKnown)
     EXPECT_EQ(button->avatar().shownImageName(), "man.png");
 
     post(UMUserLogoutDidFinishedNotification);
+    EXPECT_EQ(button->avatar().shownImageName(), "man.png");
+    EXPECT_FALSE(button->avatar().isChecking());
+
+    // A sign-out posted on another thread changes the avatar on the main thread only.
+    ext->headPortraitUrl = "about:blank";
+    button->updateIcon();
+    ASSERT_EQ(button->avatar().shownImageName(), "");
+    std::thread([] {
+        platform::NotificationCenter::defaultCenter().post(UMUserLogoutDidFinishedNotification, nullptr, {});
+    }).join();
+    EXPECT_TRUE(button->avatar().isChecking());
+    EXPECT_EQ(button->avatar().shownImageName(), "");
+    platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(button->avatar().shownImageName(), "man.png");
     EXPECT_FALSE(button->avatar().isChecking());
 }

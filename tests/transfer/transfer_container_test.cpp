@@ -8,6 +8,7 @@
 #include "transfer/screens/FinishedTransferListWorkerViewController.h"
 #include "transfer/screens/TransferControl.h"
 #include "transfer/screens/TransferListContainerViewController.h"
+#include "transfer/screens/TransferNumView.h"
 #include "transfer/screens/TransferTips.h"
 #include "transfer_worker_list_support.h"
 

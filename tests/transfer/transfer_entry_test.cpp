@@ -8,6 +8,10 @@
 
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/application.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view.h"
 #include "support/clock_fixture.h"
@@ -16,6 +20,7 @@
 #include "transfer/screens/AppMessageManager.h"
 #include "transfer/screens/TransferControl.h"
 #include "transfer/screens/TransferEntranceView.h"
+#include "transfer/screens/TransferNumView.h"
 
 namespace {
 
@@ -102,6 +107,68 @@ TEST_F(TransferEntryTest, CountsReachEveryBadgeThroughTheMessageCounter) {
         EXPECT_EQ(entry->badgeImageName, "numbg_pause.png");
     }
     EXPECT_EQ(AppMessageManager::instance().appMessageCount(), 3);
+    // The application icon wears the sum too, set on the main thread.
+    EXPECT_TRUE(runMainUntil([] { return platform::ui::Application::instance().applicationIconBadgeNumber() == 3; }));
+}
+
+TEST_F(TransferEntryTest, TheControlsCountViewFollowsTheCountsOnlyWhileAnEntryIsOnScreen) {
+    auto& control = TransferControl_iphone::instance();
+    control.transferNumView = std::make_shared<TransferNumView>();
+    const auto counts = [](std::int64_t t, std::int64_t e, std::int64_t p) {
+        return platform::Dictionary{{TMTransferingCountKey, t}, {TMErrorCountKey, e}, {TMPauseCountKey, p}};
+    };
+    // No entry on screen: the counts reach the counter but no view.
+    postFromWorker(TransferTaskListCountChangedNotification, counts(4, 0, 0));
+    ASSERT_TRUE(runMainUntil([] { return platform::ui::Application::instance().applicationIconBadgeNumber() == 4; }));
+    EXPECT_TRUE(control.transferNumView->isHidden());
+
+    const auto entry = placedEntry();
+    postFromWorker(TransferTaskListCountChangedNotification, counts(7, 1, 0));
+    ASSERT_TRUE(runMainUntil([&] { return entry->curCount == 7; }));
+    EXPECT_FALSE(control.transferNumView->isHidden());
+    EXPECT_EQ(control.transferNumView->numLabel->text(), "7");
+    EXPECT_EQ(control.transferNumView->badgeImageName, "numbg_err.png");
+    postFromWorker(TransferTaskListCountChangedNotification, counts(0, 0, 0));
+    ASSERT_TRUE(runMainUntil([&] { return entry->curCount == 0; }));
+    EXPECT_TRUE(control.transferNumView->isHidden());
+    EXPECT_EQ(platform::ui::Application::instance().applicationIconBadgeNumber(), 0);
+}
+
+TEST_F(TransferEntryTest, CountViewsDrawFinishedAndTransferCounts) {
+    struct Case {
+        bool finished;   // setFinishedCount with t, else setTransferingCount(t, e, p)
+        std::int64_t t, e, p;
+        const char* text;   // "" hidden
+        const char* image;
+        double width, pointSize;
+    };
+    const Case cases[] = {
+        {true, 0, 0, 0, "", "", 0, 0},
+        {true, 5, 0, 0, "5", "numbg_err.png", 12, 11},
+        {true, 42, 0, 0, "42", "numbg_err_l.png", 20, 11},
+        {true, 100, 0, 0, "99+", "numbg_err_l.png", 20, 10},
+        {false, 5, 0, 5, "5", "numbg_pause.png", 12, 11},
+        {false, 12, 0, 3, "12", "numbg_trans_l.png", 20, 11},
+        {false, 150, 1, 0, "99+", "numbg_err_l.png", 20, 11},
+        {false, 0, 0, 0, "", "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.finished ? "finished " : "transfers ") + std::to_string(c.t));
+        TransferNumView view;
+        view.setHidden(false);
+        if (c.finished)
+            view.setFinishedCount(static_cast<std::uint64_t>(c.t));
+        else
+            view.setTransferingCount(c.t, c.e, c.p);
+        EXPECT_EQ(view.isHidden(), std::string(c.text).empty());
+        EXPECT_FALSE(view.isUserInteractionEnabled());
+        if (view.isHidden()) continue;
+        EXPECT_EQ(view.numLabel->text(), c.text);
+        EXPECT_EQ(view.badgeImageName, c.image);
+        EXPECT_FALSE(view.numBg->image().isNull());   // the bundle has the artwork
+        EXPECT_DOUBLE_EQ(view.numContainer->frame().width(), c.width);
+        EXPECT_DOUBLE_EQ(view.numLabel->font().pointSize(), c.pointSize);
+    }
 }
 
 TEST_F(TransferEntryTest, StatusMessageRules) {

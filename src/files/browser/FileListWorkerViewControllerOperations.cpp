@@ -90,10 +90,11 @@ void FileListWorkerViewController::shareFile() {
     FileListOps sameType;
     const auto mediaType = FileSystemManager::instance().getFileMediaType(*file);
     if (mediaType >= 1 && mediaType <= 3) {
+        // Photos, music and video share with the list's rows of the file's own media type.
         FileListOps rows;
         for (const auto& row : dataListSource)
             if (auto record = std::dynamic_pointer_cast<CARespFile>(row)) rows.push_back(std::move(record));
-        sameType = FileSystemManager::getSpecifyTypeData(mediaType, rows);
+        sameType = FileSystemManager::getSpecifyTypeData(file->mediaType, rows);
     }
     const auto& make = FileListHandOffs::installed().shareScreen;
     const auto screen = make ? make(file, std::move(sameType)) : nullptr;

@@ -42,6 +42,10 @@ public:
     void viewDidDisappear(bool animated) override;
     void modifyOrderByType();
 
+    // Sub-folders open as tablet file manager screens too.
+    std::shared_ptr<FileBrowserController> makeFolderScreen(std::int64_t folderId, std::int64_t systemFolderId) override {
+        return initLoadFolderId(folderId, systemFolderId);
+    }
     std::string cellIdentifierAndNibName() override { return "FileListCell_iPad"; }
     double getFirstCellHeight() override { return 64; }
     BarItems toolbarNormalItems() override;

@@ -1,11 +1,13 @@
 #include "shell/tabs/TopLeftControl.h"
 
+#include <functional>
 #include <limits>
 #include <numbers>
 
 #include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "account/UserManagerNotifications.h"
 #include "platform/graphics/color.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/image_view.h"
@@ -78,18 +80,30 @@ void TopLeftViewController::viewDidLoad() {
 void TopLeftViewController::addNotification() {
     auto& center = platform::NotificationCenter::defaultCenter();
     std::weak_ptr<TopLeftViewController> weakSelf = std::static_pointer_cast<TopLeftViewController>(shared_from_this());
+    // Each handler touches views: one posted from another thread moves to the main thread.
+    auto onMain = [weakSelf](std::function<void(TopLeftViewController&, const platform::Notification&)> handle) {
+        return [weakSelf, handle = std::move(handle)](const platform::Notification& n) {
+            if (platform::RunLoop::isMainThread()) {
+                if (auto self = weakSelf.lock()) handle(*self, n);
+                return;
+            }
+            platform::RunLoop::main().post([weakSelf, handle, n] {
+                if (auto self = weakSelf.lock()) handle(*self, n);
+            });
+        };
+    };
     observers_.push_back(center.observe("APMAudioItemStateChangedNotification", nullptr,
-                                        [weakSelf](const platform::Notification& n) {
-                                            if (auto self = weakSelf.lock()) self->audioItemStateChangedNotification(n);
-                                        }));
+                                        onMain([](TopLeftViewController& self, const platform::Notification& n) {
+                                            self.audioItemStateChangedNotification(n);
+                                        })));
     observers_.push_back(center.observe(UMUserLogoutDidFinishedNotification, nullptr,
-                                        [weakSelf](const platform::Notification&) {
-                                            if (auto self = weakSelf.lock()) self->avatar_.signOut(*self->userIcon);
-                                        }));
+                                        onMain([](TopLeftViewController& self, const platform::Notification&) {
+                                            self.avatar_.signOut(*self.userIcon);
+                                        })));
     observers_.push_back(center.observe(UMUserLoginDidFinishedNotification, nullptr,
-                                        [weakSelf](const platform::Notification&) {
-                                            if (auto self = weakSelf.lock()) self->updateIcon();
-                                        }));
+                                        onMain([](TopLeftViewController& self, const platform::Notification&) {
+                                            self.updateIcon();
+                                        })));
     // The mark follows the tips watcher; these only keep the registration the message centre expects.
     for (const char* name : {"ADDONLYREMINDMSGNOTIFICATION", "DELONLYREMINDMSGNOTIFICATION", "MCUserMessagesNotification"})
         observers_.push_back(center.observe(name, nullptr, [](const platform::Notification&) {}));

@@ -1,7 +1,9 @@
 #include "transfer/screens/AppMessageManager.h"
 
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/value.h"
+#include "platform/ui/application.h"
 #include "transfer/hub/TransferListManager.h"
 
 AppMessageManager& AppMessageManager::instance() {
@@ -42,6 +44,8 @@ void AppMessageManager::postCounts() {
         info.set(AMCAutoBckupCount, autoBackupCount_);
         info.set(AMCManualBakcupCount, manualBackupCount_);
     }
+    const auto badge = info.at(kAMCAppMsgCount).toInt();
+    platform::RunLoop::main().post([badge] { platform::ui::Application::instance().setApplicationIconBadgeNumber(badge); });
     platform::NotificationCenter::defaultCenter().post(AppMessageCountChangeNotification, nullptr, std::move(info));
 }
 

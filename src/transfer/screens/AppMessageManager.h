@@ -28,7 +28,8 @@ class AppMessageManager {
 public:
     static AppMessageManager& instance();
 
-    // On the counter's queue: keeps the counts and posts AppMessageCountChangeNotification.
+    // On the counter's queue: keeps the counts, sets the application icon's badge to their sum (on
+    // the main thread) and posts AppMessageCountChangeNotification.
     void transferCountChanged(const platform::Notification& note);
     // The sum announced last (also the application icon's badge).
     std::int64_t appMessageCount() const;

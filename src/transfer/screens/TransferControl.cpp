@@ -30,6 +30,7 @@
 #include "transfer/screens/FinishedTransferListWorkerViewController.h"
 #include "transfer/screens/TransferListBaseController.h"
 #include "transfer/screens/TransferListContainerViewController.h"
+#include "transfer/screens/TransferNumView.h"
 #include "transfer/screens/TransferListWorkerViewController.h"
 #include "transfer/screens/UploadListController.h"
 #include "transfer/screens/UploadListViewController_iPad.h"
@@ -411,6 +412,7 @@ void TransferControl_iphone::appMessageCountChanged(const platform::Notification
     const auto p = note.userInfo.at(AMCTransPauseCount).toInt();
     const auto n = note.userInfo.at(kAMCAppMsgCount).toInt();
     for (const auto& entrance : std::vector(transEntranceViews)) entrance->setTransferingCount(t, e, p, n);
+    if (transferNumView) transferNumView->setTransferingCount(t, e, p);
 }
 
 void TransferControl_iphone::updateTransferFinishTipNumText() {
@@ -441,4 +443,5 @@ void TransferControl_iphone::resetEntrance() {
     transEntranceViews.clear();
     downloadFinishedTipsBadge.reset();
     uploadFinishedTipsBadge.reset();
+    transferNumView.reset();
 }

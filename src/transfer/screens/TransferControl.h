@@ -194,6 +194,8 @@ public:
     std::shared_ptr<TransferStatusBarOverlay> transStatBarOverlay;
     std::shared_ptr<TransferNumView> downloadFinishedTipsBadge;
     std::shared_ptr<TransferNumView> uploadFinishedTipsBadge;
+    // Optional: the pending transfers, drawn when present.
+    std::shared_ptr<TransferNumView> transferNumView;
     std::shared_ptr<TransferFinishedTips> transferFinishedTips;
 
     TransferControl_iphone() = default;

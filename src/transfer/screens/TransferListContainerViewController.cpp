@@ -15,6 +15,7 @@
 #include "transfer/hub/TransferListManager.h"
 #include "transfer/screens/FinishedTransferListWorkerViewController.h"
 #include "transfer/screens/TransferListWorkerViewController.h"
+#include "transfer/screens/TransferNumView.h"
 #include "transfer/screens/TransferTips.h"
 
 CV_REGISTER_CLASS(TransferListContainerViewController, "TransferListContainerViewController", "CloudBaseController");
@@ -44,29 +45,6 @@ CV_REGISTER_NIB("TransferListContainerViewController", [](const std::shared_ptr<
     }
     return platform::ui::Nib::Objects{root};
 });
-
-CV_REGISTER_NIB("TransferNumView", [](const std::shared_ptr<platform::Object>&) {
-    auto badge = std::make_shared<TransferNumView>();
-    badge->setFrame({0, 0, 24, 16});
-    badge->setBackgroundColor(Color::rgb(255, 59, 48));
-    badge->layer()->setCornerRadius(8);
-    badge->numLabel = std::make_shared<platform::ui::Label>(badge->bounds());
-    badge->numLabel->setFont(platform::Font::system(11));
-    badge->numLabel->setTextColor(Color::white());
-    badge->numLabel->setTextAlignment(platform::TextAlignment::Center);
-    badge->addSubview(badge->numLabel);
-    return platform::ui::Nib::Objects{badge};
-});
-
-// --- TransferNumView
-
-TransferNumView::TransferNumView() = default;
-
-void TransferNumView::setFinishedCount(std::uint64_t count) {
-    setHidden(count == 0);
-    if (count == 0 || !numLabel) return;
-    numLabel->setText(count < 100 ? std::to_string(count) : std::string("99+"));
-}
 
 // --- TransferListContainerViewController
 

@@ -1,6 +1,6 @@
 // The phone's transfer management screen "传输管理": the pages "正在传输", "已上传" and "已下载" in
 // one segmented container, with a badge over each page title: transfers in progress, and finished
-// uploads and downloads the user has not looked at. Also the badge view. Main thread only.
+// uploads and downloads the user has not looked at. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -14,19 +14,11 @@
 class CLSegmentedItem;
 class CLSegmentedViewController;
 class TransferFinishedTips;
+class TransferNumView;
 
 namespace platform::ui {
 class Label;
 }
-
-// A count badge: hidden for 0, the number below 100, "99+" from 100 on.
-class TransferNumView : public platform::ui::View {
-public:
-    TransferNumView();
-    void setFinishedCount(std::uint64_t count);
-
-    std::shared_ptr<platform::ui::Label> numLabel;
-};
 
 class TransferListContainerViewController : public CloudBaseController {
 public:

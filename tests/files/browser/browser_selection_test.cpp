@@ -7,7 +7,10 @@
 
 #include "files/browser/ShareFileCell.h"
 #include "files/browser/browser_test_support.h"
+#include "platform/graphics/image.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text_field.h"
 
 namespace browsertest {
@@ -94,6 +97,9 @@ TEST_F(BrowserSelectionTest, TheOperationBarShowsWhatTheSelectionAllowsInBarOrde
         EXPECT_TRUE(screen->isEditing());
         EXPECT_TRUE(screen->reloading);   // the refresh header is off while selecting
         EXPECT_EQ(screen->shownOptionTags(), c.shown);
+        for (const auto& item : screen->optionItems)   // every item wears its bar image
+            if (const auto button = std::dynamic_pointer_cast<platform::ui::Button>(item->customView()))
+                EXPECT_FALSE(button->image().isNull()) << button->tag();
         // Toggling every row off returns to normal browsing with the refresh header back.
         toggle(*screen, c.rows);
         EXPECT_EQ(screen->fbState(), 0);

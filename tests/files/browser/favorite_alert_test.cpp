@@ -48,10 +48,12 @@ class FavoriteAlertTest : public BrowserTest {
 protected:
     void SetUp() override {
         BrowserTest::SetUp();
+        saved_ = KeptOfflineQueue::registered();
         KeptOfflineQueue::registerQueue(queue);
     }
     void TearDown() override {
-        KeptOfflineQueue::registerQueue(nullptr);
+        // The transfer hub's queue comes back for the suites after this one.
+        KeptOfflineQueue::registerQueue(saved_);
         BrowserTest::TearDown();
     }
 
@@ -72,6 +74,7 @@ protected:
     }
 
     std::shared_ptr<FavAlertQueue> queue = std::make_shared<FavAlertQueue>();
+    std::shared_ptr<KeptOfflineQueue> saved_;
 };
 
 TEST_F(FavoriteAlertTest, OneFileAlreadyDownloadedIsWarnedAndStillQueued) {

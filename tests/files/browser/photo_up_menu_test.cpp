@@ -8,6 +8,7 @@
 
 #include "files/browser/RightPhotoUpMaskViewController.h"
 #include "files/browser/browser_test_support.h"
+#include "platform/graphics/image.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 
@@ -30,6 +31,10 @@ TEST_F(BrowserTest, ThePhotoUpMenuOffersPhotoAndVideoUploadsAndReportsTheChoice)
     for (const char* text : {"拍照上传", "照片上传", "视频上传"}) EXPECT_NE(ui.findByText(text), nullptr) << text;
     EXPECT_TRUE(menu->sortView->isHidden());
     EXPECT_EQ(menu->selectTooleView->frame(), menu->sortView->frame());   // three consecutive rows
+    for (const auto& button : {menu->upBtn, menu->createFolderBtn, menu->selectBtn}) {   // the rows' artwork
+        EXPECT_FALSE(button->image().isNull());
+        EXPECT_FALSE(button->image(platform::ui::ControlState::Highlighted).isNull());
+    }
     // Rendered: the panel stands at the right edge over the window.
     const auto picture = ui.screenshot();
     const double scale = static_cast<double>(picture.pixelWidth()) / window->bounds().width();

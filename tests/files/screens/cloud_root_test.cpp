@@ -16,6 +16,7 @@
 #include "files/screens/oper_screens_support.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "shell/tabs/TopLeftControl.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ protected:
     void TearDown() override {
         ADPlatformCenter::instance().setBannerAdView(nullptr);
         ScreensFixture::TearDown();
+        // The tab's shared top-left button goes with the frame, as after a sign-out.
+        TopLeftControl::clearTopLeftControl();
     }
 
     std::shared_ptr<CloudRootViewController> open() {

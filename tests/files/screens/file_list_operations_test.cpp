@@ -177,12 +177,78 @@ TEST_F(FileListOperationsTest, DownloadsOfQueuedFilesAreAnnouncedAndRecordsWitho
     bare->md5.clear();
     FavoritedFileCache::currentCache().removeCacheForFileId(files[1]->fileId);
     settle();
+    // The queue drops the task on its own thread: the record is fetched once it has gone.
+    ASSERT_TRUE(runMainUntil([&] { return queue->GetDownloadTaskByFileId(files[1]->fileId) == nullptr; }));
     screen->processConfirmDownloadFiles({bare}, false);
     settle();
     EXPECT_EQ(operscreens::lastParam(server(), "/getFileInfo.action", "fileId"), std::to_string(bare->fileId));
     EXPECT_TRUE(runMainUntil([&] { return queue->GetDownloadTaskByFileId(bare->fileId) != nullptr; }));
     for (const auto& file : files) FavoritedFileCache::currentCache().removeCacheForFileId(file->fileId);
     settle();
+}
+
+TEST_F(FileListOperationsTest, SharingAPhotoHandsOnTheListsPhotosAndADocumentNothingElse) {
+    const auto screen = open("Thirty");
+    std::shared_ptr<CARespFile> shared;
+    std::vector<std::int64_t> sameType;
+    const auto page = std::make_shared<platform::ui::ViewController>();
+    auto handOffs = FileListHandOffs::installed();
+    handOffs.shareScreen = [&](std::shared_ptr<CARespFile> file, std::vector<std::shared_ptr<CARespFile>> list) {
+        shared = std::move(file);
+        sameType.clear();
+        for (const auto& record : list) sameType.push_back(record->fileId);
+        return std::static_pointer_cast<platform::ui::ViewController>(page);
+    };
+    FileListHandOffs::install(handOffs);
+    const auto row = [](std::int64_t id, const char* name, std::int64_t mediaType) {
+        auto file = std::make_shared<CARespFile>();
+        file->fileId = id;
+        file->fileName = name;
+        file->mediaType = mediaType;
+        return file;
+    };
+    const auto a = row(9001, "a.jpg", 1), b = row(9002, "b.mp3", 2), c = row(9003, "c.jpg", 1), d = row(9004, "d.pdf", 4);
+    screen->dataListSource = {a, b, c, d};
+
+    struct Case {
+        std::shared_ptr<CARespFile> file;
+        std::vector<std::int64_t> sameType;
+    };
+    for (const auto& k : {Case{a, {9001, 9003}}, Case{b, {9002}}, Case{d, {}}}) {
+        SCOPED_TRACE(k.file->fileName);
+        screen->chosen = std::vector{k.file};
+        screen->shareFile();
+        EXPECT_EQ(shared, k.file);
+        EXPECT_EQ(sameType, k.sameType);
+        EXPECT_EQ(navigation->topViewController(), page);
+        navigation->popViewController(false);
+        ui.advance(0.5);
+    }
+}
+
+TEST_F(FileListOperationsTest, ACreatedFolderOpensUnlessItsIdIsAlreadyListed) {
+    const auto screen = open("Paged");
+    std::shared_ptr<CARespFile> listed;
+    for (const auto& row : screen->dataListSource)
+        if (auto file = std::dynamic_pointer_cast<CARespFile>(row); file && !listed) listed = file;
+    ASSERT_TRUE(listed);
+    screen->processCreateFolder(std::make_shared<CARespFile>(*listed));
+    EXPECT_TRUE(shown("文件夹已存在"));
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(screen->lastAddFolder, nullptr);
+    ui.advance(3);
+
+    auto made = std::make_shared<CARespFile>();
+    made->fileId = 987654;
+    made->fileName = "Fresh";
+    made->parentFolderId = screen->currentFolderId;
+    screen->processCreateFolder(made);
+    ui.advance(0.5);
+    EXPECT_EQ(screen->lastAddFolder, made);
+    const auto opened = std::dynamic_pointer_cast<FileListWorkerViewController>(navigation->topViewController());
+    ASSERT_TRUE(opened);
+    EXPECT_NE(opened, screen);
+    EXPECT_EQ(opened->currentFolderId, made->fileId);
 }
 
 TEST_F(FileListOperationsTest, ToolMenuEntriesFollowTheListAndTheGlobalSort) {

@@ -187,6 +187,24 @@ TEST_F(TabletFileManagerTest, SelectAllThenNoneAndTogglingRowsNeverLeavesMultipl
     EXPECT_TRUE(screen->bgHeaderView->isHidden());
 }
 
+TEST_F(TabletFileManagerTest, AFolderOpensAsATabletFileManagerOfThatFolder) {
+    const auto screen = openManager(FileBrowserController::kRootFolderId);
+    std::int64_t row = -1;
+    for (std::size_t i = 0; i < screen->fileLists.size(); ++i)
+        if (screen->fileLists[i]->fileName == "Thirty") row = static_cast<std::int64_t>(i) + 1;
+    ASSERT_GT(row, 0);
+    screen->tableViewDidSelectRowAtIndexPath(*screen->myTableView, FileBrowserController::getIndexPathWithIndex(row));
+    ui.advance(1);
+    settle();
+    const auto opened = std::dynamic_pointer_cast<FileManagerViewController_iPad>(navigation->topViewController());
+    ASSERT_NE(opened, nullptr) << navigation->topViewController()->className();
+    EXPECT_NE(opened, screen);
+    EXPECT_EQ(opened->currentFolderId, folderId("Thirty"));
+    EXPECT_EQ(opened->fileLists.size(), 30u);
+    // The tablet's own bar: its multi-select button is there.
+    EXPECT_TRUE(ui.findByTag(FileManagerViewController_iPad::kMultiSelectTag));
+}
+
 TEST_F(TabletFileManagerTest, DeleteRefusesNothingSelectedAndMoreThan200AndAsksForExactly200) {
     const auto screen = openManager(folderId("Thirty"));
     enterSelection(*screen);
