@@ -264,15 +264,20 @@ void AlbumContainerViewController::defaultViewControllerRemove() {
     page->setAlpha(0);
     host->addSubview(page);
     page->setFrame(host->bounds());
+    // The page comes after this screen appeared: it is told so itself, and its lists load.
+    const bool shown = isShown();
+    if (shown) photoListCtrl->beginAppearanceTransition(true, true);
     View::animate(
         kFadeDuration,
         [page, waiting] {
             page->setAlpha(1);
             waiting->setAlpha(0);
         },
-        [weak](bool) {
+        [weak, shown](bool) {
             const auto tab = weak.lock();
-            if (!tab || !tab->defalutViewController) return;
+            if (!tab) return;
+            if (shown) tab->photoListCtrl->endAppearanceTransition();
+            if (!tab->defalutViewController) return;
             tab->defalutViewController->view()->removeFromSuperview();
             tab->defalutViewController->removeFromParentViewController();
             tab->defalutViewController.reset();
