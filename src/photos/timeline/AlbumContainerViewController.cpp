@@ -15,6 +15,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/window.h"
 #include "storage/Util.h"
@@ -363,6 +364,8 @@ void AlbumContainerViewController::updateComponetViews() {
 void AlbumContainerViewController::viewWillAppear(bool animated) {
     CloudBaseController::viewWillAppear(animated);
     isViewVisible = true;
+    // The root draws its own top area; the calendars it pushes show the bar.
+    if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(true, animated);
     if (!serviceIsOpen()) {
         if (photoService) photoService->queryPhotoOpenStatus();
     } else if (!isLoadContent) {
