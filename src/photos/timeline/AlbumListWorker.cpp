@@ -79,7 +79,10 @@ void DateAlbumListHeaderItemWorker::updateHeaderItem(const ViewPtr& view, const 
     if (!header || !model) return;
     header->setBackgroundColor(Color::white());
     if (model->date) {
-        if (header->firstDateLabel) header->firstDateLabel->setText(Util::stringFromDate(model->date->date, "yyyy-MM-dd"));
+        if (header->firstDateLabel) {
+            header->firstDateLabel->setText(Util::stringFromDate(model->date->date, "yyyy-MM-dd"));
+            header->firstDateLabel->setAccessibilityLabel("dayHeaderTitle");
+        }
         if (header->rightLabel) header->rightLabel->setText(std::to_string(model->date->month()) + "月");
     }
     if (header->rightArrow) header->rightArrow->setHidden(false);
