@@ -181,7 +181,7 @@ TEST_P(PhotoTimelineScreensTest, YearOverviewFailuresToastExceptCancelledAndKeep
     }
 }
 
-TEST_P(PhotoTimelineScreensTest, AddingMoreThanTwoHundredPhotosToAnAlbumIsRefusedAndKeepsTheSelection) {
+TEST_P(PhotoTimelineScreensTest, AddingOrDeletingMoreThanTwoHundredPhotosIsRefusedAndKeepsTheSelection) {
     auto day = AlbumSortDayListWorkerViewController::initLoadFolderId(DateImageListWorkerViewController::kAllImagesFolderId,
                                                                       DateImageListWorkerViewController::kImageSystemFolderId);
     navigation->pushViewController(day, false);
@@ -208,6 +208,13 @@ TEST_P(PhotoTimelineScreensTest, AddingMoreThanTwoHundredPhotosToAnAlbumIsRefuse
     EXPECT_TRUE(ui.findByText("单次最多只能添加200张照片哦~"));
     EXPECT_EQ(day->getSelectFiles().size(), 201u);
     EXPECT_FALSE(Util::rootViewController()->presentedViewController());
+    // The limit covers deleting too: refused before the sheet.
+    ui.advance(3);
+    day->deleteFiles();
+    ui.advance(0.1);
+    EXPECT_TRUE(ui.findByText("单次最多只能删除200张照片哦~"));
+    EXPECT_FALSE(ui.findByText("是否确定删除所选照片"));
+    EXPECT_EQ(day->getSelectFiles().size(), 201u);
     day->cancelMutilSelect();
 }
 
