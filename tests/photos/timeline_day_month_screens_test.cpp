@@ -1,6 +1,6 @@
 // The day timeline and the month calendar against the emulator, in UTC+8 and west of UTC: days
 // drawn as placeholders and refilled when their page arrives, scrolling to a chosen day, the
-// header tap, and the month calendar's cover requests, retry, taps and empty state.
+// header tap, and the month calendar's cover requests, taps and empty state.
 #include <gtest/gtest.h>
 
 #include <atomic>
