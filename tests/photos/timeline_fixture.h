@@ -69,15 +69,17 @@ inline std::size_t placeholders(const CloudPhotoList& list) {
 
 class TimelineTest : public testsupport::ClockFixture {
 protected:
+    // The zone the process, the client and the emulator share.
+    virtual const char* zone() const { return kZone; }
     void SetUp() override {
         ClockFixture::SetUp();
         // The emulator reads dates in the process's zone, the client in the platform's default.
         platform::defaultTimeZone();
         const char* tz = std::getenv("TZ");
         savedTz_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-        ::setenv("TZ", kZone, 1);
+        ::setenv("TZ", zone(), 1);
         ::tzset();
-        ASSERT_TRUE(platform::setDefaultTimeZone(kZone));
+        ASSERT_TRUE(platform::setDefaultTimeZone(zone()));
         sandbox_.emplace();
         emulator_ = testsupport::startEmulatorForClient(sandbox_->home() + "/emulator");
         ASSERT_TRUE(emulator_);

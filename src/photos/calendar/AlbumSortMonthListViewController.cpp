@@ -5,12 +5,15 @@
 #include "CloudAPI/Classes/CAPhotoRecords.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "photos/calendar/CalendarExtension.h"
+#include "photos/calendar/CoverListBarItems.h"
 #include "photos/service/CloudPhotoDate.h"
 #include "photos/service/CloudPhotosManager.h"
 #include "photos/service/PhotoServiceCenter.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/interceptors.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 
 CV_REGISTER_CLASS(AlbumSortMonthListViewController, "AlbumSortMonthListViewController", "CloudListWorkerViewController");
@@ -45,6 +48,10 @@ void AlbumSortMonthListViewController::viewWillAppear(bool animated) {
     CloudListWorkerViewController::viewWillAppear(animated);
     visible_ = true;
     hideWaitProgress();
+    navigationItem()->setLeftBarButtonItems(createLeftItems());
+    // Over a tab root that draws its own top area, the bar shows for the back and close items.
+    if (const auto navigation = navigationController(); navigation && navigation->visibleViewController().get() == this)
+        navigation->setNavigationBarHidden(false);
     queryMonthDatas();
 }
 
@@ -163,4 +170,20 @@ void AlbumSortMonthListViewController::close() {
 
 void AlbumSortMonthListViewController::back() {
     if (const auto navigation = navigationController()) navigation->popViewController(true);
+}
+
+std::vector<std::shared_ptr<platform::ui::BarButtonItem>> AlbumSortMonthListViewController::createLeftItems() {
+    const std::weak_ptr<AlbumSortMonthListViewController> weak =
+        std::static_pointer_cast<AlbumSortMonthListViewController>(shared_from_this());
+    return {platform::ui::BarButtonItem::fixedSpace(-16), coverListBarItem(coverListTopToolButton("coverListBack", "coverListBack", [weak] {
+                if (const auto self = weak.lock()) self->back();
+            }))};
+}
+
+std::vector<std::shared_ptr<platform::ui::BarButtonItem>> AlbumSortMonthListViewController::createRightItems() {
+    const std::weak_ptr<AlbumSortMonthListViewController> weak =
+        std::static_pointer_cast<AlbumSortMonthListViewController>(shared_from_this());
+    return {platform::ui::BarButtonItem::fixedSpace(-10), coverListBarItem(coverListTopToolButton("coverListClose", "coverListClose", [weak] {
+                if (const auto self = weak.lock()) self->close();
+            }))};
 }

@@ -53,6 +53,8 @@ public:
     void queryMonthCoverForSections(const std::set<std::int64_t>& sections, bool refresh);
     void close();
     void back();
+    std::vector<std::shared_ptr<platform::ui::BarButtonItem>> createLeftItems();
+    std::vector<std::shared_ptr<platform::ui::BarButtonItem>> createRightItems() override;
 
     std::shared_ptr<CoverCalendarView> calendarView;
     // Day stamps of the first day of each month of the time structure, in its order.

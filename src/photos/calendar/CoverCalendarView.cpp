@@ -334,7 +334,8 @@ void CoverCalendarView::layoutSubviews() {
         grid->setFrame(Rect(1, 0, width - 2, height));
         grid->setContentInset({});
         if (const auto layout = collectionViewFlowLayout.lock()) {
-            const double side = (width - 2) / 7;
+            // Cut to a thousandth of a point, so that seven cells fit a row despite rounding.
+            const double side = std::floor((width - 2) / 7 * 1000) / 1000;
             if (layout->itemSize.width != side) {
                 layout->itemSize = {side, side};
                 grid->reloadData();

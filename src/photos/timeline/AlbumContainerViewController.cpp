@@ -15,6 +15,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/window.h"
 #include "storage/Util.h"
@@ -264,15 +265,20 @@ void AlbumContainerViewController::defaultViewControllerRemove() {
     page->setAlpha(0);
     host->addSubview(page);
     page->setFrame(host->bounds());
+    // The page comes after this screen appeared: it is told so itself, and its lists load.
+    const bool shown = isShown();
+    if (shown) photoListCtrl->beginAppearanceTransition(true, true);
     View::animate(
         kFadeDuration,
         [page, waiting] {
             page->setAlpha(1);
             waiting->setAlpha(0);
         },
-        [weak](bool) {
+        [weak, shown](bool) {
             const auto tab = weak.lock();
-            if (!tab || !tab->defalutViewController) return;
+            if (!tab) return;
+            if (shown) tab->photoListCtrl->endAppearanceTransition();
+            if (!tab->defalutViewController) return;
             tab->defalutViewController->view()->removeFromSuperview();
             tab->defalutViewController->removeFromParentViewController();
             tab->defalutViewController.reset();
@@ -358,6 +364,8 @@ void AlbumContainerViewController::updateComponetViews() {
 void AlbumContainerViewController::viewWillAppear(bool animated) {
     CloudBaseController::viewWillAppear(animated);
     isViewVisible = true;
+    // The root draws its own top area; the calendars it pushes show the bar.
+    if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(true, animated);
     if (!serviceIsOpen()) {
         if (photoService) photoService->queryPhotoOpenStatus();
     } else if (!isLoadContent) {

@@ -79,7 +79,10 @@ void DateAlbumListHeaderItemWorker::updateHeaderItem(const ViewPtr& view, const 
     if (!header || !model) return;
     header->setBackgroundColor(Color::white());
     if (model->date) {
-        if (header->firstDateLabel) header->firstDateLabel->setText(Util::stringFromDate(model->date->date, "yyyy-MM-dd"));
+        if (header->firstDateLabel) {
+            header->firstDateLabel->setText(Util::stringFromDate(model->date->date, "yyyy-MM-dd"));
+            header->firstDateLabel->setAccessibilityLabel("dayHeaderTitle");
+        }
         if (header->rightLabel) header->rightLabel->setText(std::to_string(model->date->month()) + "月");
     }
     if (header->rightArrow) header->rightArrow->setHidden(false);
@@ -313,13 +316,24 @@ void AlbumListWorker::updateImageFiles(const std::vector<ObjectPtr>& list, std::
             data->sectionDataList.erase(data->sectionDataList.begin() + index);
         return;
     }
-    const std::string wanted = albumListDayText(*date);
+    // One formatter for the call, and each day's text kept: a page compares against every day.
+    const platform::DateFormatter dayFormatter("yyyy-MM-dd", "en_US");
+    if (const auto zone = platform::defaultTimeZone(); zone != dayTextZone_) {
+        dayTextCache_.clear();
+        dayTextZone_ = zone;
+    }
+    const auto dayText = [&](platform::Date day) -> const std::string& {
+        auto found = dayTextCache_.find(day.secondsSince1970);
+        if (found == dayTextCache_.end()) found = dayTextCache_.emplace(day.secondsSince1970, dayFormatter.string(day)).first;
+        return found->second;
+    };
+    const std::string wanted = dayFormatter.string(*date);
     std::vector<platform::Value> entries;
     entries.reserve(list.size());
     for (const auto& entry : list) entries.emplace_back(entry ? platform::Value(entry) : platform::Value());
     for (std::size_t g = 0; g < dateGroupList.size(); ++g) {
         const auto& group = dateGroupList[g];
-        if (albumListDayText(group->photoDate->date) != wanted) continue;
+        if (dayText(group->photoDate->date) != wanted) continue;
         group->photoArray = entries;
         if (!data || g >= data->sectionDataList.size()) continue;
         auto& rows = data->sectionDataList[g]->itemDataList;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "photos/timeline/DateImageListRows.h"
@@ -135,6 +136,9 @@ public:
     std::weak_ptr<AlbumListWorkerDelegate> assetDelegate;
 
 private:
+    // "yyyy-MM-dd" of the days by instant, in the zone `dayTextZone_`.
+    std::unordered_map<double, std::string> dayTextCache_;
+    std::string dayTextZone_;
     std::shared_ptr<DateAlbumListItemWorkerData> makeStrip(std::int64_t curIndex, std::int64_t curDateIndex,
                                                            platform::Date day);
 };

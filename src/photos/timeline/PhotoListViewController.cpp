@@ -11,6 +11,7 @@
 #include "photos/calendar/CalendarExtension.h"
 #include "photos/timeline/AlbumContainerViewController.h"
 #include "photos/timeline/AlbumSortDayListWorkerViewController.h"
+#include "photos/timeline/AlbumSortYearListViewController.h"
 #include "photos/timeline/UnknownPhotoViewController.h"
 #include "platform/foundation/observable.h"
 #include "platform/graphics/color.h"
@@ -199,9 +200,11 @@ void PersonalPhotoViewController::initViewControllers() {
         DateImageListWorkerViewController::kAllImagesFolderId, DateImageListWorkerViewController::kImageSystemFolderId);
     albumSortDayListCtrl->selectionStateBlock = selectionStateBlock;
     albumSortMonthListCtrl = std::make_shared<AlbumSortMonthListViewController>();
+    albumSortYearListCtrl = std::make_shared<AlbumSortYearListViewController>();
     const auto self = std::dynamic_pointer_cast<PersonPhotoProtocol>(shared_from_this());
     albumSortDayListCtrl->setPersonPhotoDelegate(self);
     albumSortMonthListCtrl->setPersonPhotoDelegate(self);
+    albumSortYearListCtrl->setPersonPhotoDelegate(self);
     albumSortDayListCtrl->navigationRightTopDelegate = navigationRightTopDelegate;
     addChildViewController(albumSortDayListCtrl);
     albumSortDayListCtrl->view()->setFrame(view()->bounds());
@@ -230,8 +233,7 @@ void PersonalPhotoViewController::toAlbumSortMonthListCtrlWith(platform::Date da
 }
 
 void PersonalPhotoViewController::toAlbumSortYearListCtrlWith(platform::Date date) {
-    if (!albumSortYearListCtrl) return;
-    if (const auto sub = std::dynamic_pointer_cast<SubPersonPhotoProtocol>(albumSortYearListCtrl)) sub->setCurDate(date);
+    albumSortYearListCtrl->setCurDate(date);
     if (const auto navigation = navigationController()) navigation->pushViewController(albumSortYearListCtrl, true);
 }
 

@@ -70,7 +70,7 @@ public:
 
     std::shared_ptr<AlbumSortDayListWorkerViewController> albumSortDayListCtrl;
     std::shared_ptr<AlbumSortMonthListViewController> albumSortMonthListCtrl;
-    std::shared_ptr<platform::ui::ViewController> albumSortYearListCtrl;
+    std::shared_ptr<AlbumSortYearListViewController> albumSortYearListCtrl;
     std::weak_ptr<AlbumSortDayListWorkerViewController> curCtrl;
     std::weak_ptr<platform::ui::ViewController> currenControllerUnderNavi;
     std::weak_ptr<NavigationRightTopProtocol> navigationRightTopDelegate;

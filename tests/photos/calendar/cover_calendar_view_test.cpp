@@ -11,6 +11,7 @@
 #include "photos/calendar/CoverCalendarView.h"
 #include "platform/foundation/date.h"
 #include "platform/ui/collection_view.h"
+#include "platform/ui/collection_view_layout.h"
 
 namespace {
 
@@ -63,6 +64,16 @@ TEST_P(CoverCalendarViewTest, MonthsAreListedOnceNewestFirstWithDayGridsFromMond
     EXPECT_EQ(calendar->indexPathForDate(stamp(2015, 3, 7)), platform::ui::IndexPath::forItem(12, 1));
     EXPECT_FALSE(calendar->scrollToDate(stamp(2016, 1, 1), false));
     EXPECT_TRUE(calendar->scrollToDate(stamp(2015, 3, 15), false));
+
+    // Seven cells a row: Sunday 15 March 2015 shares its row with Monday the 9th.
+    calendar->layoutIfNeeded();
+    const auto layout = calendar->collectionViewFlowLayout.lock();
+    calendar->collectionView.lock()->layoutIfNeeded();
+    const auto monday = layout->layoutAttributesForItemAtIndexPath(*calendar->indexPathForDate(stamp(2015, 3, 9)));
+    const auto sunday = layout->layoutAttributesForItemAtIndexPath(*calendar->indexPathForDate(stamp(2015, 3, 15)));
+    ASSERT_TRUE(monday && sunday);
+    EXPECT_EQ(sunday->frame.y(), monday->frame.y());
+    EXPECT_GT(sunday->frame.x(), monday->frame.x());
 
     calendar->setMonthSortType(1);
     EXPECT_EQ(calendar->monthDatas[0], stamp(2015, 3, 9));

@@ -105,6 +105,8 @@ TEST_F(PhotoTabRootTest, WaitsUntilTheServiceOpensThenFadesThePhotosPageInAndOpe
     EXPECT_FALSE(root->defalutViewController);
     EXPECT_EQ(root->photoListCtrl->view()->superview(), root->contentView);
     EXPECT_DOUBLE_EQ(root->photoListCtrl->view()->alpha(), 1.0);
+    // The page came after the tab appeared: its day timeline is told so and asks for its days.
+    EXPECT_TRUE(waitUntil([&] { return server().requestCount("/photo/getTimeStructure.action") == 1; }));
     // Visible: the menu opens by itself and the first of eleven openings is used.
     EXPECT_TRUE(menuOpen());
     EXPECT_EQ(platform::UserDefaults::standard().integerForKey("AlbumOpenCount"), 1);
