@@ -108,6 +108,7 @@ void UIMultiImagePickerController::didReceiveMemoryWarning() {
 
 void LocalAlbumPickerController::viewDidLoad() {
     platform::ui::ViewController::viewDidLoad();
+    setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
     tableView = std::make_shared<platform::ui::TableView>(view()->bounds());
     tableView->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);
     view()->addSubview(tableView);
@@ -385,6 +386,7 @@ std::shared_ptr<LocalAssetPickerController> LocalAssetPickerController::initClus
 
 void LocalAssetPickerController::viewDidLoad() {
     platform::ui::ViewController::viewDidLoad();
+    setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
     tableView = std::make_shared<platform::ui::TableView>(view()->bounds());
     tableView->setClipsToBounds(false);
     tableView->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);

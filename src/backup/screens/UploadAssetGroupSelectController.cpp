@@ -104,6 +104,15 @@ void UploadAssetGroupSelectController::viewWillAppear(bool animated) {
     if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
     Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(
         std::static_pointer_cast<platform::ui::ViewController>(shared_from_this()), true, {}, Util::defaultNavigationBarImage());
+    // The view reaches under the bar: the list starts below it.
+    if (const auto navigation = navigationController(); navigation && navigation->navigationBar() && dataTableView) {
+        const auto bar = navigation->navigationBar()->frame();
+        const double top = bar.y() + bar.height();
+        if (dataTableView->contentInset().top != top) {
+            dataTableView->setContentInset({top, 0, 0, 0});
+            dataTableView->setContentOffset({0, -top});
+        }
+    }
     bGroupEnum = false;
     getAssetsGroup();
 }

@@ -42,11 +42,6 @@ CV_REGISTER_CLASS(UploadAssetOperToolController, "UploadAssetOperToolController"
 
 namespace {
 
-UploadAssetListWorkerViewController::AlbumBarMaker& uploadGridAlbumBarMaker() {
-    static auto* const maker = new UploadAssetListWorkerViewController::AlbumBarMaker;   // never destroyed
-    return *maker;
-}
-
 std::size_t uploadGridCount(const std::vector<ObjectPtr>& groups) {
     std::size_t count = 0;
     for (const auto& group : groups)
@@ -166,8 +161,6 @@ std::shared_ptr<platform::ui::View> UploadAssetOperToolController::getToolView()
 
 // --- UploadAssetListWorkerViewController
 
-void UploadAssetListWorkerViewController::setAlbumBarMaker(AlbumBarMaker maker) { uploadGridAlbumBarMaker() = std::move(maker); }
-
 std::shared_ptr<UploadAssetListWorkerViewController> UploadAssetListWorkerViewController::initWithFolderId(
     std::int64_t folderId, const std::string& folderName, const std::string& pathName) {
     auto grid = std::make_shared<UploadAssetListWorkerViewController>();
@@ -194,7 +187,7 @@ std::shared_ptr<UploadAssetOperToolProtocol> UploadAssetListWorkerViewController
         opToolCtrl = bar;
         return opToolCtrl;
     }
-    if (const auto& maker = uploadGridAlbumBarMaker()) opToolCtrl = maker(iconListSelectabel);
+    opToolCtrl = makeUploadToAlbumBar(iconListSelectabel);
     if (!opToolCtrl || !std::dynamic_pointer_cast<FileOperUIInterface>(opToolCtrl)) {
         auto bar = std::make_shared<UploadGridAlbumTextBar>();
         bar->currentSelectable = iconListSelectabel;
@@ -377,9 +370,11 @@ UploadAssetListWorkerContainerViewController::~UploadAssetListWorkerContainerVie
 
 void UploadAssetListWorkerContainerViewController::viewDidLoad() {
     CloudBaseController::viewDidLoad();
+    setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
     const auto root = view();
     const double width = root->bounds().width();
     autoBackupTipView = std::make_shared<platform::ui::View>(platform::Rect(0, 40, width, 36));
+    autoBackupTipView->setAccessibilityLabel("开启自动备份");
     autoBackupTipView->setAutoresizingMask(platform::ui::View::FlexibleWidth);
     autoBackupTipLabel = std::make_shared<platform::ui::Label>(platform::Rect(0, 0, width, 36));
     autoBackupTipLabel->setAutoresizingMask(platform::ui::View::FlexibleWidth);

@@ -15,6 +15,7 @@
 
 #include "backup/screens/AssetListWorkerViewController.h"
 #include "files/oper/CloudFileOperControl.h"
+#include "files/oper/UploadAssetOperTool.h"
 #include "platform/foundation/observable.h"
 #include "platform/ui/view_controller.h"
 #include "shell/base/CloudBaseController.h"
@@ -29,16 +30,6 @@ namespace platform::ui {
 class Button;
 class Label;
 }  // namespace platform::ui
-
-// What the grid asks of its bottom bar (the folder bar here, the album bar of the photo screens).
-class UploadAssetOperToolProtocol {
-public:
-    virtual ~UploadAssetOperToolProtocol() = default;
-    virtual void enableSelectPath(bool enable) = 0;
-    virtual void updateSelectCount() = 0;
-    virtual void setMutilSelectable(const std::shared_ptr<Selectable>& selectable) = 0;
-    virtual void setPathLabelText(const std::string& text) = 0;
-};
 
 class UploadAssetOperToolController : public platform::ui::ViewController,
                                       public FileOperUIInterface,
@@ -80,15 +71,12 @@ class UploadAssetListWorker : public AssetListWorker {};
 
 class UploadAssetListWorkerViewController : public MutilSelectAssetListWorkerViewController {
 public:
-    // The album bar of the photo screens; without one installed, a bar with the album text is used.
-    using AlbumBarMaker = std::function<std::shared_ptr<UploadAssetOperToolProtocol>(const std::shared_ptr<Selectable>&)>;
-    static void setAlbumBarMaker(AlbumBarMaker maker);
-
     static std::shared_ptr<UploadAssetListWorkerViewController> initWithFolderId(std::int64_t folderId,
                                                                                  const std::string& folderName,
                                                                                  const std::string& pathName);
 
     std::shared_ptr<AssetListWorker> createAssetListWorker() override;
+    // The folder bar, or in album mode the album screens' bar (a text bar until they are installed).
     std::shared_ptr<UploadAssetOperToolProtocol> currentOperToolCtrl();
     double getOperToolHeight() override { return 80; }
     std::shared_ptr<platform::ui::View> getSelectViewParent() override;
