@@ -1,9 +1,12 @@
 #include "app/camera_command.h"
 
 #include <cctype>
+#include <cstdint>
+#include <exception>
 #include <iostream>
 #include <string>
 
+#include "backup/screens/PickImageUpload.h"
 #include "platform/device/camera.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/ui/image_picker_controller.h"
@@ -49,7 +52,32 @@ void camera(const std::string& argument) {
     std::cout << "captured " << (movie ? "movie " : "picture ") << argument << "\n";
 }
 
+// Presents the multi-photo picker as the file browser's library upload does, into the folder.
+void picker(const std::string& argument) {
+    auto& starter = PickImageUpload::instance();
+    std::int64_t folder = -11;   // the personal space's root
+    if (!argument.empty()) {
+        try {
+            folder = std::stoll(argument);
+        } catch (const std::exception&) {
+            std::cout << "usage: picker [FOLDER_ID]\n";
+            return;
+        }
+    }
+    starter.setParentFolderId(folder);
+    std::cout << (starter.takeMediaFromPhotoLibrary(nullptr) ? "showing the photo picker for folder " + std::to_string(folder)
+                                                              : std::string("the photo picker cannot be shown"))
+              << "\n";
+}
+
 }  // namespace
+
+Command pickerCommand() {
+    return {"picker",
+            "  picker [FOLDER_ID]      the multi-photo picker over the main screen, uploading into the folder\n"
+            "                          (the root by default), as the file browser's library upload shows it",
+            picker};
+}
 
 Command cameraCommand() {
     return {"camera",

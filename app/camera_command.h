@@ -10,4 +10,7 @@ namespace host {
 // "camera cancel" closes it without one.
 Command cameraCommand();
 
+// "picker [FOLDER_ID]": presents the multi-photo picker uploading into the folder (the root by default).
+Command pickerCommand();
+
 }  // namespace host

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     commands.push_back(host::albumDetailCommand());
     commands.push_back(host::photoListCommand());
     commands.push_back(host::cameraCommand());
+    commands.push_back(host::pickerCommand());
     const int status = host::run(argc, argv, commands);
     // Worker threads may still be in a transfer: leave without running exit handlers and static
     // destructors under them (OpenSSL's would free its state in the middle of a handshake).

@@ -312,7 +312,7 @@ bool PickImageUpload::takeMediaFromPhotoLibrary(const std::shared_ptr<platform::
     picker->setDelegate(std::shared_ptr<platform::ui::NavigationControllerDelegate>(shared_from_this()));
     if (anchor) {
         auto popover = std::make_shared<platform::ui::PopoverController>(picker);
-        popover->setPopoverContentSize(picker->preferredContentSize());
+        popover->setPopoverContentSize(UIMultiImagePickerController::contentSizeForViewInPopover());
         if (popController) popController->dismissPopoverAnimated(true);
         popController = popover;
         if (const auto parent = anchor->superview())

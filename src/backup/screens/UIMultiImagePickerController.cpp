@@ -5,6 +5,7 @@
 #include <future>
 #include <utility>
 
+#include "UI/CommonUI/BaseListController/MutilSelectContainerCells.h"
 #include "UI/CommonUI/controls/CustomNavigationBar.h"
 #include "backup/screens/PickImageUpload.h"
 #include "backup/screens/UploadAssetListWorkerViewController.h"
@@ -64,7 +65,7 @@ std::shared_ptr<const platform::AssetsGroup> pickerAllAssets(const std::shared_p
 
 // --- UIMultiImagePickerController
 
-UIMultiImagePickerController::UIMultiImagePickerController() { setPreferredContentSize({320, 480}); }
+UIMultiImagePickerController::UIMultiImagePickerController() = default;
 
 void UIMultiImagePickerController::makeRoot() {
     auto albums = std::make_shared<LocalAlbumPickerController>();
@@ -239,7 +240,9 @@ void LocalAlbumPickerController::openGroup(const Group& group) {
 
 // --- LocalAssetView
 
-LocalAssetView::LocalAssetView(PickerAsset asset) : View(platform::Rect{}), asset(std::move(asset)) {}
+LocalAssetView::LocalAssetView(PickerAsset asset) : View(platform::Rect{}), asset(std::move(asset)) {
+    if (this->asset && this->asset->defaultRepresentation) setAccessibilityLabel(this->asset->defaultRepresentation->filename);
+}
 
 bool LocalAssetView::selected() const { return hasBackUpTag && !hasBackUpTag->isHidden(); }
 
@@ -273,7 +276,9 @@ void LocalAssetView::createOverlayView() {
 }
 
 void LocalAssetView::createHasBackTag() {
-    hasBackUpTag = std::make_shared<platform::ui::ImageView>(Util::imageWithName("iPad_checked"));
+    auto mark = Util::imageWithName("iPad_checked");
+    if (mark.isNull()) mark = platform::Image::named(kMutilSelectedImage);   // the lists' tick until the bundle has its own
+    hasBackUpTag = std::make_shared<platform::ui::ImageView>(mark);
     auto frame = hasBackUpTag->frame();
     if (frame.width() <= 0 || frame.height() <= 0) frame.size = {22, 22};
     const auto b = bounds();
@@ -403,11 +408,18 @@ void LocalAssetPickerController::viewDidLoad() {
     auto frame = tableView->frame();
     frame.size.height -= 59;
     tableView->setFrame(frame);
-    auto bar = std::make_shared<platform::ui::View>(platform::Rect(0, 518, frame.width(), 60));
-    bar->setBackgroundColor(platform::Color::white());
-    bar->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleTopMargin);
-    bar->addSubview(createSureBtn());
-    view()->addSubview(bar);
+    sureBar_ = std::make_shared<platform::ui::View>(platform::Rect(0, 518, frame.width(), 60));
+    sureBar_->setBackgroundColor(platform::Color::white());
+    sureBar_->addSubview(createSureBtn());
+    view()->addSubview(sureBar_);
+}
+
+void LocalAssetPickerController::viewDidLayoutSubviews() {
+    platform::ui::ViewController::viewDidLayoutSubviews();
+    // The bar keeps to the bottom of the sheet the grid is shown in, the table above it.
+    const auto bounds = view()->bounds();
+    if (tableView) tableView->setFrame({0, 0, bounds.width(), bounds.height() - 59});
+    if (sureBar_) sureBar_->setFrame({0, bounds.height() - 60, bounds.width(), 60});
 }
 
 void LocalAssetPickerController::viewWillAppear(bool animated) {

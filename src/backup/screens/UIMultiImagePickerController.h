@@ -44,6 +44,8 @@ public:
     // As made from its interface description: the bar is styled too.
     static std::shared_ptr<UIMultiImagePickerController> initWithCoder();
 
+    // The popover's size when the starter shows the picker in one.
+    static platform::Size contentSizeForViewInPopover() { return {320, 480}; }
     void cancelImagePicker();
     void selectedAssets(const std::vector<PickerAsset>& assets);
     void didReceiveMemoryWarning() override;
@@ -131,6 +133,7 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
     // Reads the album newest first (background thread).
     void preparePhotos();
@@ -165,6 +168,7 @@ protected:
 
 private:
     bool inWindow_ = false;
+    std::shared_ptr<platform::ui::View> sureBar_;
 };
 
 class LocalAssetPickerController_iPad : public LocalAssetPickerController {
