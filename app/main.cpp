@@ -7,6 +7,7 @@
 #include "app/backup_commands.h"
 #include "app/backup_screen_command.h"
 #include "app/browse_command.h"
+#include "app/camera_command.h"
 #include "app/manual_backup_command.h"
 #include "app/timeline_command.h"
 #include "app/transfers_command.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     commands.push_back(host::photoListCommand());
     commands.push_back(host::imageListCommand());
     commands.push_back(host::rowCommand());
+    commands.push_back(host::cameraCommand());
+    commands.push_back(host::pickerCommand());
     const int status = host::run(argc, argv, commands);
     // Worker threads may still be in a transfer: leave without running exit handlers and static
     // destructors under them (OpenSSL's would free its state in the middle of a handshake).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <mutex>
 
 #include "platform/device/photo_library.h"
@@ -34,9 +35,9 @@ std::optional<std::string> extensionFor(const Data& bytes) {
 }
 
 // Stores the bytes as the next "IMG_<n>.<ext>" of the album folder and finds the new asset's address.
-std::pair<std::optional<std::string>, std::optional<Error>> store(const Data& bytes) {
+std::pair<std::optional<std::string>, std::optional<Error>> store(const Data& bytes,
+                                                                  std::optional<std::string> extension) {
     if (const std::int64_t code = refusedCode.load()) return {std::nullopt, libraryError(code)};
-    const auto extension = extensionFor(bytes);
     if (!extension) return {std::nullopt, libraryError(-3302)};   // invalid data
     const std::string folder = PhotoLibrary::deviceFolder();
     std::lock_guard lock(writeMutex());
@@ -57,8 +58,8 @@ std::pair<std::optional<std::string>, std::optional<Error>> store(const Data& by
     return {std::nullopt, libraryError(kAssetsLibraryWriteFailedError)};
 }
 
-void finish(const Data& bytes, PhotoAlbumWriter::Completion completion) {
-    auto [url, error] = store(bytes);
+void finish(const Data& bytes, std::optional<std::string> extension, PhotoAlbumWriter::Completion completion) {
+    auto [url, error] = store(bytes, std::move(extension));
     if (completion)
         DispatchQueue::main()->async([completion = std::move(completion), url, error] { completion(url, error); });
 }
@@ -67,10 +68,30 @@ void finish(const Data& bytes, PhotoAlbumWriter::Completion completion) {
 
 void PhotoAlbumWriter::writeImage(const Image& image, ImageOrientation orientation, Completion completion) {
     const auto png = image.withOrientation(orientation).normalized().encodePNG();
-    finish(Data(png.begin(), png.end()), std::move(completion));
+    const Data bytes(png.begin(), png.end());
+    finish(bytes, extensionFor(bytes), std::move(completion));
 }
 
-void PhotoAlbumWriter::writeImageData(const Data& bytes, Completion completion) { finish(bytes, std::move(completion)); }
+void PhotoAlbumWriter::writeImageData(const Data& bytes, Completion completion) {
+    finish(bytes, extensionFor(bytes), std::move(completion));
+}
+
+void PhotoAlbumWriter::writeVideoAtPath(const std::string& path, Completion completion) {
+    const auto dot = path.rfind('.');
+    std::string extension = dot == std::string::npos ? std::string{} : path.substr(dot + 1);
+    for (auto& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::optional<std::string> stored;
+    if (extension == "MOV" || extension == "MP4") stored = extension;
+    auto bytes = stored ? fs::readFile(path) : std::optional<Data>(Data{});
+    if (!bytes) {
+        if (completion)
+            DispatchQueue::main()->async([completion = std::move(completion)] {
+                completion(std::nullopt, libraryError(kAssetsLibraryWriteFailedError));
+            });
+        return;
+    }
+    finish(*bytes, stored, std::move(completion));
+}
 
 void PhotoAlbumWriter::failWrites(std::optional<std::int64_t> code) { refusedCode.store(code.value_or(0)); }
 

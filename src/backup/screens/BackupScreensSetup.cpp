@@ -5,6 +5,7 @@
 #include "backup/BackupScreens.h"
 #include "backup/screens/BackupedAssetListWorkerViewController.h"
 #include "backup/screens/PhotoBackUpViewController.h"
+#include "backup/screens/PickImageUpload.h"
 #include "photos/timeline/DateImageListWorkerViewController.h"
 
 void installBackupScreens() {
@@ -18,4 +19,6 @@ void installBackupScreens() {
                                      }});
     // The photo grid's empty state opens the same home screen.
     DateImageListWorkerViewController::setBackupHomeFactory([] { return std::make_shared<PhotoBackUpViewController>(); });
+    // Every upload from the device goes through the upload starter.
+    UploadStarter::install(&PickImageUpload::instance());
 }

@@ -354,19 +354,20 @@ void FileBrowserController::createUploadAction() {
 }
 
 void FileBrowserController::pickFromLibrary() {
-    auto& picker = PickImageUpload::instance();
-    picker.parentFolderId = currentFolderId;
-    picker.takeMediaFromPhotoLibrary(nullptr);
+    auto* picker = UploadStarter::installed();
+    if (!picker) return;
+    picker->setParentFolderId(currentFolderId);
+    picker->takeMediaFromPhotoLibrary(nullptr);
 }
 
 void FileBrowserController::pickFromCamera() {
-    auto& picker = PickImageUpload::instance();
-    if (!picker.canTakeMediaFromCamera()) {
+    auto* picker = UploadStarter::installed();
+    if (!picker || !picker->canTakeMediaFromCamera()) {
         showPlainAlert("照相机不可用");
         return;
     }
-    picker.parentFolderId = currentFolderId;
-    picker.takeMediaFromCamera(nullptr);
+    picker->setParentFolderId(currentFolderId);
+    picker->takeMediaFromCamera(0);
 }
 
 // --- Viewing

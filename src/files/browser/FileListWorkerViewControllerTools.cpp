@@ -256,10 +256,9 @@ void FileListWorkerViewController::PhotoUpType(std::int32_t type) {
 }
 
 void FileListWorkerViewController::cameraUploadAction() {
-    auto& picker = PickImageUpload::instance();
-    if (picker.canTakeMediaFromCamera()) {
-        picker.parentFolderId = currentFolderId;
-        picker.takeMediaFromCamera(nullptr);
+    if (auto* picker = UploadStarter::installed(); picker && picker->canTakeMediaFromCamera()) {
+        picker->setParentFolderId(currentFolderId);
+        picker->takeMediaFromCamera(0);
         return;
     }
     auto alert = std::make_shared<platform::ui::AlertView>("", "照相机不可用", "确定");
@@ -267,11 +266,11 @@ void FileListWorkerViewController::cameraUploadAction() {
 }
 
 void FileListWorkerViewController::imageUploadAction() {
-    PickImageUpload::instance().pickImage(currentFolderId, title(), navigationController(), 0);
+    if (auto* picker = UploadStarter::installed()) picker->pickImage(currentFolderId, title(), navigationController(), 0);
 }
 
 void FileListWorkerViewController::videoUploadAction() {
-    PickImageUpload::instance().pickImage(currentFolderId, title(), navigationController(), 1);
+    if (auto* picker = UploadStarter::installed()) picker->pickImage(currentFolderId, title(), navigationController(), 1);
 }
 
 // --- Sorting

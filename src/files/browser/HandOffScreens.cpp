@@ -1,6 +1,8 @@
 // The least hand-off screens: they keep what they were given.
 #include "files/browser/HandOffScreens.h"
 
+#include <atomic>
+
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
 #include "CloudAPI/Classes/CARespFile.h"
 #include "platform/ui/popover_controller.h"
@@ -69,30 +71,10 @@ DlnaCtrViewController::DlnaCtrViewController(std::string nibName, HandOffFiles d
       curIndex(curIndex),
       mediaCtr(std::move(mediaCtr)) {}
 
-PickImageUpload& PickImageUpload::instance() {
-    static PickImageUpload picker;
-    return picker;
+namespace {
+std::atomic<UploadStarter*> installedUploadStarter{nullptr};
 }
 
-bool PickImageUpload::takeMediaFromPhotoLibrary(const std::shared_ptr<platform::ui::View>&) {
-    picks.push_back({"library", parentFolderId});
-    return true;
-}
+UploadStarter* UploadStarter::installed() { return installedUploadStarter.load(); }
 
-bool PickImageUpload::takeMediaFromCamera(const std::shared_ptr<platform::ui::View>&) {
-    if (!cameraAvailable) return false;
-    picks.push_back({"camera", parentFolderId});
-    return true;
-}
-
-void PickImageUpload::pickImage(std::int64_t folderId, const std::string&,
-                                const std::shared_ptr<platform::ui::NavigationController>&, std::int32_t pickType) {
-    parentFolderId = folderId;
-    picks.push_back({pickType == 1 ? "video" : "photos", folderId});
-}
-
-void PickImageUpload::reset() {
-    parentFolderId = 0;
-    cameraAvailable = false;
-    picks.clear();
-}
+void UploadStarter::install(UploadStarter* starter) { installedUploadStarter.store(starter); }

@@ -130,27 +130,23 @@ public:
     using DlnaCtrViewController::DlnaCtrViewController;
 };
 
-// --- The photo picker of uploads.
-class PickImageUpload {
+// --- The upload starter, as the browser reaches it: the photo backup screens install theirs at
+// start-up; until then (and in tests that install none) there is none.
+class UploadStarter {
 public:
-    static PickImageUpload& instance();
-    std::int64_t parentFolderId = 0;
-    // Whether the camera source is there (tests set it).
-    bool cameraAvailable = false;
-    bool canTakeMediaFromCamera() const { return cameraAvailable; }
-    // The picks asked for, in order: "library" or "camera", with the folder at that moment.
-    struct Pick {
-        std::string source;
-        std::int64_t folderId = 0;
-    };
-    std::vector<Pick> picks;
-    bool takeMediaFromPhotoLibrary(const std::shared_ptr<platform::ui::View>& anchor);
-    bool takeMediaFromCamera(const std::shared_ptr<platform::ui::View>& anchor);
-    // The album picker that uploads into the folder: pick type 0 photos ("photos"), 1 video ("video").
-    void pickImage(std::int64_t folderId, const std::string& folderName,
-                   const std::shared_ptr<platform::ui::NavigationController>& navigation, std::int32_t pickType);
-    void reset();
+    virtual ~UploadStarter() = default;
+    virtual bool canTakeMediaFromCamera() = 0;
+    // The folder that camera captures and library picks go to.
+    virtual void setParentFolderId(std::int64_t folderId) = 0;
+    // Media kind 1: photos only, 3: videos only, other values: every kind. Whether the camera showed.
+    virtual bool takeMediaFromCamera(std::int32_t mediaKind) = 0;
+    // Whether the multi-photo picker showed.
+    virtual bool takeMediaFromPhotoLibrary(const std::shared_ptr<platform::ui::View>& anchor) = 0;
+    // Pushes the album chooser: pick type 0 photos, 1 videos. Whether it was pushed.
+    virtual bool pickImage(std::int64_t folderId, const std::string& folderName,
+                           const std::shared_ptr<platform::ui::NavigationController>& navigation, std::int64_t pickType) = 0;
 
-private:
-    PickImageUpload() = default;
+    static UploadStarter* installed();
+    // Not owned; lives for the process.
+    static void install(UploadStarter* starter);
 };

@@ -11,6 +11,7 @@
 #include "files/browser/ShareFileCell.h"
 #include "files/browser/browser_test_support.h"
 #include "platform/ui/action_sheet.h"
+#include "files/recording_upload_starter.h"
 #include "platform/ui/alert_view.h"
 #include "UI/CommonUI/popups/UICustomModal.h"
 #include "platform/ui/floating_panel.h"
@@ -34,7 +35,6 @@ std::shared_ptr<CARespFile> handRecord(std::int64_t id, const std::string& name,
 class BrowserHandOffTest : public BrowserTest {
 protected:
     void TearDown() override {
-        PickImageUpload::instance().reset();
         MediaOpenManager::resetRequests();
         BrowserTest::TearDown();
     }
@@ -263,7 +263,7 @@ TEST_F(BrowserHandOffTest, SharingCastingUploadAndViewingHandOverTheSelection) {
     ui.advance(1);
 
     // Upload sheet: pictures into the folder; the camera only when there is one.
-    auto& images = PickImageUpload::instance();
+    RecordingUploadStarter images;
     const auto sheet = screen->uploadActionWithDelegate(nullptr, screen->view());
     screen->baseSheetClickedButtonAtIndex(*sheet, 0);
     screen->baseSheetClickedButtonAtIndex(*sheet, 1);

@@ -12,6 +12,7 @@
 #include "files/FileSystemManager.h"
 #include "files/browser/FileListWorkerViewController.h"
 #include "files/browser/HandOffScreens.h"
+#include "files/recording_upload_starter.h"
 #include "files/screens/FileListHandOffsSetup.h"
 #include "files/screens/oper_screens_support.h"
 #include "platform/foundation/run_loop.h"
@@ -56,7 +57,6 @@ protected:
     }
     void TearDown() override {
         FileListHandOffs::install(saved_);
-        PickImageUpload::instance().reset();
         ScreensFixture::TearDown();
     }
 
@@ -299,8 +299,7 @@ TEST_F(FileListOperationsTest, ToolMenuEntriesFollowTheListAndTheGlobalSort) {
 
 TEST_F(FileListOperationsTest, UploadPanelChoicesReachThePicker) {
     const auto screen = open("Thirty");
-    auto& picker = PickImageUpload::instance();
-    picker.reset();
+    RecordingUploadStarter picker;
     screen->PhotoUpType(1);
     EXPECT_TRUE(shown("照相机不可用"));
     EXPECT_TRUE(picker.picks.empty());

@@ -89,4 +89,32 @@ TEST_F(PhotoAlbumWriterTest, RefusedAndInvalidWritesAnswerWithTheLibraryError) {
     EXPECT_FALSE(fs::exists(album) && !fs::contentsOfDirectory(album).empty());
 }
 
+TEST_F(PhotoAlbumWriterTest, MoviesAreCopiedInAsVideosAndOtherFilesAreRefused) {
+    const std::string movie = fs::join(sandbox.home(), "clip.mov");
+    ASSERT_TRUE(fs::writeAtomically(movie, std::string("movie bytes")));
+    Answer stored;
+    platform::PhotoAlbumWriter::writeVideoAtPath(movie, collect(stored));
+    ASSERT_TRUE(runMainUntil([&] { return stored.done; }));
+    ASSERT_TRUE(stored.url) << (stored.error ? stored.error->code : 0);
+    EXPECT_EQ(fs::readFile(fs::join(album, "IMG_1.MOV")), fs::readFile(movie));
+    const auto groups = platform::PhotoLibrary(album).groups();
+    ASSERT_FALSE(groups.empty());
+    ASSERT_EQ(groups.front()->assets.size(), 1u);
+    EXPECT_EQ(groups.front()->assets.front()->type, platform::Asset::Type::Video);
+
+    const std::string text = fs::join(sandbox.home(), "notes.txt");
+    ASSERT_TRUE(fs::writeAtomically(text, std::string("text")));
+    const std::pair<std::string, std::int64_t> refused[] = {{text, -3302},
+                                                            {fs::join(sandbox.home(), "missing.mp4"), -3300}};
+    for (const auto& [path, code] : refused) {
+        Answer answer;
+        platform::PhotoAlbumWriter::writeVideoAtPath(path, collect(answer));
+        ASSERT_TRUE(runMainUntil([&] { return answer.done; }));
+        EXPECT_FALSE(answer.url) << path;
+        ASSERT_TRUE(answer.error) << path;
+        EXPECT_EQ(answer.error->code, code) << path;
+    }
+    EXPECT_EQ(platform::PhotoLibrary(album).groups().front()->assets.size(), 1u);
+}
+
 }  // namespace

@@ -58,6 +58,7 @@ Nib::Objects iconContainer(const char* name, double width, double icon, double g
         auto mark = std::make_shared<ImageView>(Rect(icon - 24, icon - 24, 22, 22));
         mark->setImage(tickImage(false));
         auto button = std::make_shared<Button>(platform::ui::ButtonType::Custom, Rect(0, 0, icon, icon));
+        button->setAccessibilityLabel("勾选");
         button->addAction("clickSelect:", ControlEvents::TouchUpInside, [weak, p](auto&, auto*) {
             if (const auto self = weak.lock()) self->clickSelectAt(p);
         });
@@ -88,6 +89,7 @@ CV_REGISTER_NIB("MutilSelectAlbumBaseIconContainerCell", [](const auto&) {
 Nib::Objects iconHeader(double height) {
     auto header = std::make_shared<MutilSelectIconHeaderView>(Rect(0, 0, 320, height));
     auto button = tickButton({0, 0, MutilSelectIconHeaderView::kDisplayInset, height});
+    button->setAccessibilityLabel("勾选整组");
     button->setAutoresizingMask(View::FlexibleHeight);
     header->addSubview(button);
     header->selectButton = button;
