@@ -8,6 +8,7 @@
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "files/browser/browser_test_support.h"
+#include "files/recording_upload_starter.h"
 #include "photos/tablet/ImageListViewController.h"
 #include "viewers/CloudPhotoBrowser.h"
 
@@ -15,8 +16,8 @@ namespace {
 
 class ImageListScreenTest : public browsertest::BrowserTest {
 protected:
+    RecordingUploadStarter starter;
     void TearDown() override {
-        PickImageUpload::instance().reset();
         for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
         if (screen) navigation->popToRootViewController(false);
         ui.advance(1);
@@ -99,7 +100,7 @@ TEST_F(ImageListScreenTest, AnAddedFileJoinsTheListBeforeItsCellAndTheCameraMayB
     EXPECT_EQ(screen->fileLists.back(), added);
     EXPECT_EQ(screen->listView->numberOfCells(), 4);
 
-    auto& picker = PickImageUpload::instance();
+    auto& picker = starter;
     picker.cameraAvailable = false;
     screen->toolbarItemClicked(ImageListViewController::kCameraTag, nullptr);
     const auto alerts = platform::ui::AlertView::visibleAlerts();

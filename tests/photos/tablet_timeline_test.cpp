@@ -11,6 +11,7 @@
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "files/browser/browser_test_support.h"
+#include "files/recording_upload_starter.h"
 #include "photos/service/CloudPhotoDate.h"
 #include "photos/tablet/DateImageListViewController.h"
 #include "platform/foundation/date.h"
@@ -20,10 +21,10 @@ namespace {
 
 class TabletTimelineTest : public browsertest::BrowserTest {
 protected:
+    RecordingUploadStarter starter;
     const char* device() const override { return "tablet"; }
 
     void TearDown() override {
-        PickImageUpload::instance().reset();
         for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
         if (screen) navigation->popToRootViewController(false);
         ui.advance(1);
@@ -146,8 +147,8 @@ TEST_F(TabletTimelineTest, AnEmptyLoadShowsTheTipAndForeignNoticesChangeNothing)
     }
     // The empty state's button picks device photos into the photo upload folder.
     ui.tap(*ui.findByLabel("cloudPhotoTip.png"));
-    ASSERT_EQ(PickImageUpload::instance().picks.size(), 1u);
-    EXPECT_EQ(PickImageUpload::instance().picks[0].source, "library");
+    ASSERT_EQ(starter.picks.size(), 1u);
+    EXPECT_EQ(starter.picks[0].source, "library");
 
     // A failure with nothing loaded: the tip asks to pull, and the empty state goes.
     announce({}, -20001, -11, 3001);
@@ -162,7 +163,7 @@ TEST_F(TabletTimelineTest, AnEmptyLoadShowsTheTipAndForeignNoticesChangeNothing)
 TEST_F(TabletTimelineTest, WithoutACameraTheCameraButtonOnlyAlerts) {
     showTimeline();
     ASSERT_TRUE(screen->uploadBtn);
-    auto& picker = PickImageUpload::instance();
+    auto& picker = starter;
     picker.cameraAvailable = false;
     ui.tap(*screen->uploadBtn);
     const auto alerts = platform::ui::AlertView::visibleAlerts();

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "CloudAPI/Classes/CAPhotoTasks.h"
+#include "photos/service/CloudPhotoDate.h"
 
 namespace timelinetest {
 namespace {

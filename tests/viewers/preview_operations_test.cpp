@@ -84,6 +84,9 @@ protected:
 
 TEST_F(PreviewOperationsTest, StarResultsApplyOnlyToTheirFile) {
     const auto screen = push(record(501, "plan.doc"));
+    // The emulator has no such file: let its download fail first, so that its page does not arrive
+    // in the middle of the table.
+    ASSERT_TRUE(waitFor([&] { return ui.findByText("哦噢，文件已删除") != nullptr; }));
     // Results posted by hand (the star request itself: the next test).
     struct Case {
         const char* notification;

@@ -11,6 +11,7 @@
 #include "backup/PhotoAutoBackupService.h"
 #include "backup/screens/PhotoBackUpViewController.h"
 #include "backup/screens/PickImageUpload.h"
+#include "photos/service/CloudPhotoDate.h"
 #include "files/FileOper.h"
 #include "files/screens/FolderTracker.h"
 #include "files/screens/PathPickerViewController.h"

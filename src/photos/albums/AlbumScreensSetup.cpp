@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CloudAPI/Classes/CAPhotoRecords.h"
+#include "backup/screens/PickImageUpload.h"
 #include "files/browser/HandOffScreens.h"
 #include "files/oper/UploadAssetOperTool.h"
 #include "photos/albums/AddToAlbumFromCloudViewController.h"
@@ -44,7 +45,8 @@ struct AlbumSetupAddMenu : AddAlbumPhotoRightMaskDelegate {
             Util::presentViewController(Util::rootViewController(), add, true);
             return;
         }
-        PickImageUpload::instance().takeMediaFromPhotoLibrary(nullptr);
+        // The library's photos, picked through the album chooser, join this album.
+        PickImageUpload::instance().pickImageToCloudPhotoAlbumWithAlbum(album->albumInfo, album->navigationController());
     }
 };
 

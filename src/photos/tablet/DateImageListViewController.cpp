@@ -373,9 +373,10 @@ void DateImageListViewController::refreshVisibleGrids() {
 // --- Uploads
 
 void DateImageListViewController::pressed_Upload() {
-    auto& picker = PickImageUpload::instance();
-    picker.parentFolderId = FileSystemManager::instance().longLiveFolderId(true);
-    picker.takeMediaFromPhotoLibrary(nullptr);
+    auto* picker = UploadStarter::installed();
+    if (!picker) return;
+    picker->setParentFolderId(FileSystemManager::instance().longLiveFolderId(true));
+    picker->takeMediaFromPhotoLibrary(nullptr);
 }
 
 // --- DateImageListViewController_iPad
@@ -419,10 +420,9 @@ void DateImageListViewController_iPad::viewWillAppear(bool animated) {
 }
 
 void DateImageListViewController_iPad::uploadFileAction() {
-    auto& picker = PickImageUpload::instance();
-    if (picker.canTakeMediaFromCamera()) {
-        picker.parentFolderId = FileSystemManager::instance().longLiveFolderId(false);
-        picker.takeMediaFromCamera(nullptr);
+    if (auto* picker = UploadStarter::installed(); picker && picker->canTakeMediaFromCamera()) {
+        picker->setParentFolderId(FileSystemManager::instance().longLiveFolderId(false));
+        picker->takeMediaFromCamera(0);
         return;
     }
     auto alert = std::make_shared<platform::ui::AlertView>("", "照相机不可用", "确定");

@@ -85,15 +85,15 @@ BaseFileController::BarItemPtr ImageListViewController::createDoubleRightItem() 
 
 void ImageListViewController::toolbarItemClicked(std::int64_t tag, const platform::ui::Event*) {
     if (tag != kCameraTag) return;
-    auto& picker = PickImageUpload::instance();
-    if (!picker.canTakeMediaFromCamera()) {
+    auto* picker = UploadStarter::installed();
+    if (!picker || !picker->canTakeMediaFromCamera()) {
         auto alert = std::make_shared<platform::ui::AlertView>("", "照相机不可用", "确定");
         alert->show();
         return;
     }
     FileSystemManager::instance().longLiveFolderId(true);
-    picker.parentFolderId = currentFolderId;
-    picker.takeMediaFromCamera(nullptr);
+    picker->setParentFolderId(currentFolderId);
+    picker->takeMediaFromCamera(0);
 }
 
 void ImageListViewController::reloadTableViewDataSource(bool force) {

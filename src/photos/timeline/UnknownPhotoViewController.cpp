@@ -217,9 +217,8 @@ void UnknownPhotoViewController::rightMaskSelectType(std::int64_t type) {
 }
 
 void UnknownPhotoViewController::cameraUploadAction() {
-    auto& picker = PickImageUpload::instance();
-    if (picker.canTakeMediaFromCamera()) {
-        picker.takeMediaFromCamera(nullptr);
+    if (auto* picker = UploadStarter::installed(); picker && picker->canTakeMediaFromCamera()) {
+        picker->takeMediaFromCamera(0);
         return;
     }
     auto alert = std::make_shared<platform::ui::AlertView>("", "照相机不可用", "确定");
@@ -227,7 +226,7 @@ void UnknownPhotoViewController::cameraUploadAction() {
 }
 
 void UnknownPhotoViewController::imageUploadAction() {
-    PickImageUpload::instance().takeMediaFromPhotoLibrary(nullptr);
+    if (auto* picker = UploadStarter::installed()) picker->takeMediaFromPhotoLibrary(nullptr);
 }
 
 // --- Multi-select
