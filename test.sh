@@ -14,5 +14,4 @@ cmake --build build/debug -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:quarantine_size_mb=64:allocator_release_to_os_interval_ms=-1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build/debug
-# Many end-to-end tests wait on the loopback emulator and the clock: two per core keep the cores busy.
-ctest --output-on-failure -j"$((jobs * 2))" "$@"
+ctest --output-on-failure -j"$jobs" "$@"

@@ -368,7 +368,7 @@ bool runCommand(const std::string& line, CloudVeltoAppDelegate& delegate, const 
 
 int usage() {
     std::cerr << "usage: cloudvelto [--device phone|phone-4.7|phone-5.5|tablet] [--home DIR] [--server URL] "
-                 "[--script FILE] [--photos DIR] [--verbose]\n";
+                 "[--script FILE] [--photos DIR] [--free-space BYTES] [--verbose]\n";
     return 2;
 }
 
@@ -444,7 +444,13 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
             device = argv[++i];
         else if (option == "--photos")
             photos = argv[++i];
-        else
+        else if (option == "--free-space") {
+            // The free space the app sees on its device, whatever the machine's disk holds.
+            const std::string bytes = argv[++i];
+            if (bytes.empty() || bytes.find_first_not_of("0123456789") != std::string::npos || bytes.size() > 18)
+                return usage();
+            platform::fs::overrideFreeSpace(std::stoull(bytes));
+        } else
             return usage();
     }
 

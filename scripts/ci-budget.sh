@@ -40,7 +40,7 @@ taskset -c "$cpus" cmake -S . -B build/debug -G Ninja -DCMAKE_C_COMPILER=clang-1
 taskset -c "$cpus" cmake --build build/debug -j"$cores" >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; exit 1; }
 built=$(date +%s)
 set +e
-(cd build/debug && taskset -c "$cpus" ctest -j"$((cores * 2))" --output-on-failure >"$work/test.log" 2>&1)
+(cd build/debug && taskset -c "$cpus" ctest -j"$cores" --output-on-failure >"$work/test.log" 2>&1)
 status=$?
 set -e
 tested=$(date +%s)

@@ -5,7 +5,9 @@
 host=$1 home=$2 script=$3
 shift 3
 rm -rf "$home" && mkdir -p "$home" || exit 1
-"$host" --home "$home" --script "$script" "$@"
+# The device's free space is pinned: a nearly full disk of the machine would bring up the app's
+# low-space reminder over the screens the script taps.
+"$host" --home "$home" --script "$script" --free-space 1000000000000 "$@"
 status=$?
 [ -f "$home/cloudvelto.log" ] && cat "$home/cloudvelto.log" >&2
 exit $status

@@ -165,12 +165,7 @@ void AlbumListViewController::processLoadAlbumCoverResponse(const std::optional<
     const std::int64_t code = error ? error->code : 0;
     const AlbumList albums = all.value_or(AlbumList{});
     if (code != 0) {
-        if (code >= 3000 && code <= 3003)
-            showFailToast("网络异常");
-        else if (code == 3004)
-            showFailToast("含有无法识别的文件名，列表打开失败");
-        else
-            showFailToast("加载失败,请重试");
+        showListLoadFailToast(code);
         doneLoadingFileList(static_cast<std::int64_t>(albums.size()));
         return;
     }

@@ -116,6 +116,15 @@ void CloudBaseController::showFailToast(const std::string& message) {
     CloudToast::makeFailToast(Util::mainWindow(), message);
 }
 
+void CloudBaseController::showListLoadFailToast(std::int64_t code) {
+    if (code >= 3000 && code <= 3003)
+        showFailToast("网络异常");
+    else if (code == 3004)
+        showFailToast("含有无法识别的文件名，列表打开失败");
+    else
+        showFailToast("加载失败,请重试");
+}
+
 void CloudBaseController::showNormalToast(const std::string& message, const std::string& iconName) {
     CloudToast::makeStateToast(Util::mainWindow(), message, iconName);
 }

@@ -4,6 +4,7 @@
 // its right-hand tool menu (showRightMaskView). Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,8 @@ public:
     // Toasts over the main window, centred, for 2 s; each replaces the one before.
     void showOKToast(const std::string& message);
     void showFailToast(const std::string& message);
+    // The fail toast of a list load that answered `code` (not 0): network, unreadable name or other.
+    void showListLoadFailToast(std::int64_t code);
     void showNormalToast(const std::string& message, const std::string& iconName);
     // The screen's toast pop-up, centred in the view; a tap on its mask hides it, then runs the block.
     void popToastTip(const std::string& tip, int toastType, const std::shared_ptr<platform::ui::View>& view,
