@@ -11,7 +11,7 @@
 class RecordingUploadStarter : public UploadStarter {
 public:
     struct Pick {
-        std::string source;   // "library", "camera", "photos" or "video"
+        std::string source;   // "library", "camera", "photos", "video", "cloud camera" or "cloud photos"
         std::int64_t folderId = 0;
     };
 
@@ -34,6 +34,15 @@ public:
     bool pickImage(std::int64_t folderId, const std::string&, const std::shared_ptr<platform::ui::NavigationController>&,
                    std::int64_t pickType) override {
         picks.push_back({pickType == 1 ? "video" : "photos", folderId});
+        return true;
+    }
+    bool takePhoto(bool toCloudPhoto) override {
+        if (!cameraAvailable) return false;
+        picks.push_back({toCloudPhoto ? "cloud camera" : "camera", parentFolderId});
+        return true;
+    }
+    bool pickImageToCloudPhotoAlbum(const std::shared_ptr<platform::ui::NavigationController>&) override {
+        picks.push_back({"cloud photos", parentFolderId});
         return true;
     }
 

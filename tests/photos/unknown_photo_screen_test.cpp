@@ -16,6 +16,7 @@
 #include "backup/screens/PhotoBackUpViewController.h"
 #include "files/FileOper.h"
 #include "files/browser/browser_test_support.h"
+#include "files/recording_upload_starter.h"
 #include "photos/albums/AlbumDetailListRows.h"
 #include "photos/service/PhotoServiceCenter.h"
 #include "photos/timeline/PhotoListViewController.h"
@@ -25,6 +26,7 @@
 #include "photos/timeline/UnknownPhotoViewController.h"
 #include "platform/foundation/interceptors.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/ui/alert_view.h"
 #include "server/store_statement.h"
 #include "shell/base/RightMaskViewController.h"
 #include "viewers/CloudPhotoBrowserVariants.h"
@@ -342,6 +344,23 @@ TEST_F(UnknownPhotoScreenTest, TheOperationsRunThroughTheInterceptors) {
     navigation->dismissViewController(false);
     installAlbumChooserMakers(nullptr, nullptr);
     platform::Interceptors::remove(hook);
+}
+
+TEST_F(UnknownPhotoScreenTest, UploadsGoToTheCloudPhotosAndTheCameraOnlyWhenThereIsOne) {
+    RecordingUploadStarter starter;
+    seedUndated("Uploads", 1);
+    openPage();
+    screen->cameraUploadAction();   // no camera: the alert, nothing started
+    ASSERT_EQ(platform::ui::AlertView::visibleAlerts().size(), 1u);
+    EXPECT_EQ(platform::ui::AlertView::visibleAlerts()[0]->message(), "照相机不可用");
+    platform::ui::AlertView::visibleAlerts()[0]->dismissWithClickedButtonIndex(0, false);
+    EXPECT_TRUE(starter.picks.empty());
+    starter.cameraAvailable = true;
+    screen->cameraUploadAction();
+    screen->imageUploadAction();
+    ASSERT_EQ(starter.picks.size(), 2u);
+    EXPECT_EQ(starter.picks[0].source, "cloud camera");
+    EXPECT_EQ(starter.picks[1].source, "cloud photos");
 }
 
 TEST_F(UnknownPhotoScreenTest, TheThirdOfFivePhotosOpensTheViewerAtIndexTwo) {

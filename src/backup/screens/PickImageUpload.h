@@ -61,7 +61,7 @@ public:
     bool canTakeMediaFromCamera() override;
     bool takeMediaFromCameraToCloudPhoto(std::int32_t mediaKind, bool toCloudPhoto);
     bool takeMediaFromCamera(std::int32_t mediaKind) override { return takeMediaFromCameraToCloudPhoto(mediaKind, false); }
-    bool takePhoto(bool toCloudPhoto) { return takeMediaFromCameraToCloudPhoto(1, toCloudPhoto); }
+    bool takePhoto(bool toCloudPhoto) override { return takeMediaFromCameraToCloudPhoto(1, toCloudPhoto); }
 
     // --- Library and album picks.
     bool takeMediaFromPhotoLibrary(const std::shared_ptr<platform::ui::View>& anchor) override;
@@ -69,7 +69,7 @@ public:
                    const std::shared_ptr<platform::ui::NavigationController>& navigation, std::int64_t pickType) override;
     bool pickImageToCloudPhotoAlbumWithAlbum(const std::shared_ptr<CARespAlbumInfo>& album,
                                              const std::shared_ptr<platform::ui::NavigationController>& navigation);
-    bool pickImageToCloudPhotoAlbum(const std::shared_ptr<platform::ui::NavigationController>& navigation) {
+    bool pickImageToCloudPhotoAlbum(const std::shared_ptr<platform::ui::NavigationController>& navigation) override {
         return pickImageToCloudPhotoAlbumWithAlbum(nullptr, navigation);
     }
     // Puts the navigation controller's stack back to the one recorded for it, then clears the record.

@@ -145,6 +145,10 @@ public:
     // Pushes the album chooser: pick type 0 photos, 1 videos. Whether it was pushed.
     virtual bool pickImage(std::int64_t folderId, const std::string& folderName,
                            const std::shared_ptr<platform::ui::NavigationController>& navigation, std::int64_t pickType) = 0;
+    // A photo taken and uploaded to the cloud photos (or to the parent folder). Whether the camera showed.
+    virtual bool takePhoto(bool toCloudPhoto) = 0;
+    // Pushes the album chooser whose picks go to the cloud photos. Whether it was pushed.
+    virtual bool pickImageToCloudPhotoAlbum(const std::shared_ptr<platform::ui::NavigationController>& navigation) = 0;
 
     static UploadStarter* installed();
     // Not owned; lives for the process.

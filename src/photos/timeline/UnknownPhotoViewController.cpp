@@ -213,7 +213,7 @@ void UnknownPhotoViewController::rightMaskSelectType(std::int64_t type) {
 
 void UnknownPhotoViewController::cameraUploadAction() {
     if (auto* picker = UploadStarter::installed(); picker && picker->canTakeMediaFromCamera()) {
-        picker->takeMediaFromCamera(0);
+        picker->takePhoto(true);
         return;
     }
     auto alert = std::make_shared<platform::ui::AlertView>("", "照相机不可用", "确定");
@@ -221,7 +221,7 @@ void UnknownPhotoViewController::cameraUploadAction() {
 }
 
 void UnknownPhotoViewController::imageUploadAction() {
-    if (auto* picker = UploadStarter::installed()) picker->takeMediaFromPhotoLibrary(nullptr);
+    if (auto* picker = UploadStarter::installed()) picker->pickImageToCloudPhotoAlbum(navigationController());
 }
 
 // --- Multi-select
