@@ -220,8 +220,9 @@ TEST_F(TabletBrowserTest, ATabletCreatesAGroupSpaceOnItsCreationScreenWithoutAQu
 TEST_F(BrowserHandOffTest, SharingCastingUploadAndViewingHandOverTheSelection) {
     const std::int64_t folder = folderId("Paged");
     auto picture = handRecord(701, "a.jpg", true, 1);
-    const auto screen = showList(folder, {picture, handRecord(702, "b.txt", true), handRecord(703, "c.mp3", true, 2),
-                                          handRecord(704, "d.jpg", true, 1)});
+    const CAFileList shown = {picture, handRecord(702, "b.txt", true), handRecord(703, "c.mp3", true, 2),
+                              handRecord(704, "d.jpg", true, 1)};
+    const auto screen = showList(folder, shown);
 
     // Share: nothing selected is refused; three files go to one share screen with the icon.
     screen->shareFileWithSender(nullptr);
@@ -279,7 +280,11 @@ TEST_F(BrowserHandOffTest, SharingCastingUploadAndViewingHandOverTheSelection) {
     sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
     ui.advance(1);
 
-    // Viewing: a file row in normal browsing goes to the viewer dispatcher with the list.
+    // Viewing: a file row in normal browsing goes to the viewer dispatcher with the list. The screen
+    // may have asked for the folder again on reappearing: its answer first, then the list shown.
+    settle();
+    postList(folder, 0, shown);
+    settle();
     screen->cancelAllSelect();
     MediaOpenManager::resetRequests();
     screen->tableViewDidSelectRowAtIndexPath(*screen->myTableView, FileBrowserController::getIndexPathWithIndex(2));
