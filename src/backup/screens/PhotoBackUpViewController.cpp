@@ -198,21 +198,9 @@ void PhotoBackUpViewController::buildRightItems() {
         transfers.refreshTransCount();
     }
 
-    auto settingView = std::make_shared<platform::ui::View>(platform::Rect{0, 0, 40, 40});
-    auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom);
-    button->setImage(platform::Image::named("backup_setting"));
-    button->setImage(platform::Image::named("backup_setting_hi"), platform::ui::ControlState::Highlighted);
-    button->setAdjustsImageWhenHighlighted(false);
-    button->setAdjustsImageWhenDisabled(false);
-    button->sizeToFit();
-    button->setFrame(settingView->bounds());
-    button->setAccessibilityLabel("设置");
-    button->addTarget(self, "clickSetting:", platform::ui::ControlEvents::TouchUpInside, [weak](auto&&...) {
+    auto settingItem = makeBackupSettingItem(self, "clickSetting:", [weak] {
         if (auto screen = weak.lock()) screen->clickSetting();
     });
-    settingView->addSubview(button);
-    auto settingItem = std::make_shared<BarButtonItem>(settingView);
-    settingItem->setStyle(platform::ui::BarButtonItemStyle::Bordered);
 
     const double space = isRunningOniPhone6Plus() ? 18 : 15;
     auto toolbar = std::make_shared<TransparentToolbar>(platform::Rect{0, 0, 80 + 3 * space, 40});
@@ -590,4 +578,24 @@ void PhotoBackUpViewController::removeNotify() {
     if (!bAddNotify) return;
     bAddNotify = false;
     notifyTokens_.clear();
+}
+
+std::shared_ptr<platform::ui::BarButtonItem> makeBackupSettingItem(const std::shared_ptr<platform::Object>& target,
+                                                                   const std::string& action, std::function<void()> tap) {
+    auto settingView = std::make_shared<platform::ui::View>(platform::Rect{0, 0, 40, 40});
+    auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom);
+    button->setImage(platform::Image::named("backup_setting"));
+    button->setImage(platform::Image::named("backup_setting_hi"), platform::ui::ControlState::Highlighted);
+    button->setAdjustsImageWhenHighlighted(false);
+    button->setAdjustsImageWhenDisabled(false);
+    button->sizeToFit();
+    button->setFrame(settingView->bounds());
+    button->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);
+    button->setAccessibilityLabel("设置");
+    button->addTarget(target, action, platform::ui::ControlEvents::TouchUpInside,
+                      [tap = std::move(tap)](auto&&...) { if (tap) tap(); });
+    settingView->addSubview(button);
+    auto item = std::make_shared<platform::ui::BarButtonItem>(settingView);
+    item->setStyle(platform::ui::BarButtonItemStyle::Bordered);
+    return item;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,15 @@ class View;
 }  // namespace platform::ui
 
 class TransferEntranceView;
+
+namespace platform::ui {
+class BarButtonItem;
+}
+
+// The backup screens' settings button ("设置", "backup_setting") in a bordered bar item, sent to
+// `target` as `action`; `tap` runs on a tap.
+std::shared_ptr<platform::ui::BarButtonItem> makeBackupSettingItem(const std::shared_ptr<platform::Object>& target,
+                                                                   const std::string& action, std::function<void()> tap);
 
 // One row of the home screen.
 struct PhotoCellItem {

@@ -7,6 +7,7 @@
 #include "UI/CommonUI/widgets/TransferNumMax999View.h"
 #include "backup/screens/BackupedAssetListWorkerViewController.h"
 #include "backup/screens/ManualBackupDateImageListWorkerViewController.h"
+#include "backup/screens/PhotoBackUpViewController.h"
 #include "backup/screens/PhotoBackupSettingViewController.h"
 #include "platform/device/device.h"
 #include "platform/device/photo_library.h"
@@ -192,23 +193,10 @@ void PhotoManualBackupViewController::viewDidLoad() {
     navigationItem()->setTitleView(segmentedControl());
 
     if (platform::Device::profile().model != "iPod touch") {
-        auto settingView = std::make_shared<platform::ui::View>(platform::Rect{0, 0, 40, 40});
-        auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom);
-        button->setImage(platform::Image::named("backup_setting"));
-        button->setImage(platform::Image::named("backup_setting_hi"), platform::ui::ControlState::Highlighted);
-        button->setAdjustsImageWhenHighlighted(false);
-        button->setAdjustsImageWhenDisabled(false);
-        button->sizeToFit();
-        button->setFrame(settingView->bounds());
-        button->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);
-        button->setAccessibilityLabel("设置");
-        button->addTarget(self, "clickSetting", platform::ui::ControlEvents::TouchUpInside, [weak](auto&&...) {
+        auto item = makeBackupSettingItem(self, "clickSetting", [weak] {
             if (const auto screen = weak.lock()) screen->clickSetting();
         });
-        settingView->addSubview(button);
         const double space = platform::Device::systemVersionNumber() >= 7.0 ? -16 : -4;
-        auto item = std::make_shared<platform::ui::BarButtonItem>(settingView);
-        item->setStyle(platform::ui::BarButtonItemStyle::Bordered);
         navigationItem()->setRightBarButtonItems({platform::ui::BarButtonItem::fixedSpace(space), item});
     }
 }
