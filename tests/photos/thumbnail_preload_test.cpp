@@ -142,7 +142,8 @@ TEST_F(ThumbnailPreloadTest, WifiLoadsTheWindowFirstThenTheListTwoAtATime) {
                   std::set<std::int64_t>(expected.begin(), expected.begin() + static_cast<long>(arrived)));
         emulator().releaseThumbnails();
     }
-    ASSERT_TRUE(untilPosted([&] { return cached(*list[99]) && cached(*list[0]); }));
+    // The last two downloads run side by side, so either can be the last stored.
+    ASSERT_TRUE(untilPosted([&] { return std::all_of(list.begin(), list.end(), [](const auto& f) { return cached(*f).has_value(); }); }));
     loader_->syncQueue();
     for (std::int64_t i = 0; i < 100; ++i) {
         EXPECT_EQ(emulator().requestCount(path(i)), 1) << i;

@@ -292,6 +292,33 @@ TEST_F(DownloadQueueTest, KeepingOfflineAFileTheOrdinaryQueueFetchesMovesItsTask
     EXPECT_FALSE(general->isTransfering());
 }
 
+// The viewer opens the kept copy as soon as the hand-over answers: the file must be there by then.
+TEST_F(DownloadQueueTest, AFinishedDownloadHandedOverIsInTheKeptFolderWhenTheHandOverAnswers) {
+    const auto file = remoteFile("a.bin");
+    auto general = GeneralDownloadManager::instance();
+    general->reloadDownloadList();
+    general->InsertDownload(file, 0, {});
+    ASSERT_TRUE(waitFor([&] { auto t = taskOf(*general, file); return t && t->state() == DownloadObject::kStateFinished; }));
+    const auto task = taskOf(*general, file);
+    const auto downloaded = task->getFilePath();
+    ASSERT_TRUE(downloaded && fs::exists(*downloaded));
+
+    std::atomic<bool> answered{false}, inPlace{false};
+    std::optional<std::string> keptPath;
+    favorite->addObjToDownloadListCompelete(task, [&](const DownloadObjectList&) {
+        keptPath = FavoritedFileCache::currentCache().cachePathForFileId(file->fileId);
+        inPlace = keptPath && fs::exists(*keptPath) && task->getFilePath() == keptPath;
+        answered = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return answered.load(); }));
+    general->RemoveDownloadWithNoStop(task);   // as the viewer does after the hand-over
+    ASSERT_TRUE(waitFor([&] { return !taskOf(*general, file); }));
+    EXPECT_TRUE(inPlace);
+    ASSERT_TRUE(keptPath);
+    EXPECT_FALSE(fs::exists(*downloaded));
+    EXPECT_EQ(contentsOf(*keptPath), contentA());
+}
+
 TEST_F(DownloadQueueTest, EachUserSeesTheirOwnFavouriteListAfterSigningInAgain) {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto fileA = remoteFile("a.bin");

@@ -2,6 +2,8 @@
 // name, the selection bar and deleting kept copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "UI/CommonUI/BaseListController/PullRefreshHeaderView.h"
 #include "files/browser/FavoritedListController_old.h"
 #include "platform/foundation/file_manager.h"
@@ -21,7 +23,16 @@ protected:
     // Keeps the files and waits until the cache holds them as finished.
     void keep(const std::vector<std::string>& names) {
         for (const auto& name : names) FavoritedFileCache::currentCache().startFavoriteWithFileObjectSavePhoto(remoteFile(name), false);
-        ASSERT_TRUE(waitFor([&] { return FavoritedFileCache::currentCache().haveDoneObject().size() == names.size(); }));
+        // Finished, and moved into the kept folder (which follows the finish in the background).
+        std::vector<std::int64_t> ids;
+        for (const auto& name : names) ids.push_back(remoteFile(name)->fileId);
+        ASSERT_TRUE(waitFor([&] {
+            auto& cache = FavoritedFileCache::currentCache();
+            return cache.haveDoneObject().size() == names.size() && std::all_of(ids.begin(), ids.end(), [&](std::int64_t id) {
+                       const auto path = cache.cachePathForFileId(id);
+                       return path && platform::fs::exists(*path);
+                   });
+        }));
     }
     std::shared_ptr<ShareFileCell> cell(FavoritedListController_old& screen, std::int64_t index) {
         return std::dynamic_pointer_cast<ShareFileCell>(

@@ -66,8 +66,12 @@ TEST_F(TransferHubTest, AFinishedDownloadFetchedAgainGoesOnTopAndARemovedUploadL
     advanceAndRun(1);
     PostCounter finished(TMDownloadFinishNotification);
     favorites.addObjToDownloadList(DownloadObject::initWithFile(*fileA, {}));
-    ASSERT_TRUE(waitFor([&] { return finished.count > 0; }));
-    hub().performAndWait([] {});
+    // b.bin's own finish report may still be on its way: wait for a.bin's.
+    ASSERT_TRUE(waitFor([&] {
+        hub().performAndWait([] {});
+        const auto list = hub().finishedDownloadList();
+        return finished.count > 0 && !list.empty() && list.front() == taskA;
+    }));
     const auto done = hub().finishedDownloadList();
     ASSERT_EQ(done.size(), 2u);
     EXPECT_EQ(done[0], taskA);

@@ -25,6 +25,16 @@ std::atomic<std::shared_ptr<FavoriteDownloadManager>>& currentQueue() {
     return *queue;
 }
 
+// Into the kept-offline folder, under the task's file name; a failed move leaves the file.
+void moveIntoKeptFolder(const DownloadObjectPtr& task) {
+    if (task->state() != DownloadObject::kStateFinished) return;
+    const auto kept = FavoritedFileCache::currentCache().cachePathForFileId(task->fileId);
+    if (!kept) return;
+    const auto present = task->getFilePath();
+    if (present && *present != *kept && fs::exists(*present) && !fs::exists(*kept) && fs::moveItem(*present, *kept))
+        task->changeFilePath(*kept);
+}
+
 }  // namespace
 
 FavoriteDownloadManager::FavoriteDownloadManager(std::weak_ptr<DownloadManagerDelegate> downloadDelegate,
@@ -122,6 +132,8 @@ void FavoriteDownloadManager::addDownloadBlockContainer(std::shared_ptr<Download
     processAddObjToDownloadList(container->task, [this](const DownloadObjectPtr& added) {
         if (const auto listener = downloadDelegate_.lock()) listener->onAddDownLoads({added});
     });
+    // A finished download handed over is in the kept folder by the time the caller hears back.
+    if (container->task) moveIntoKeptFolder(container->task);
     if (container->onResult) container->onResult(listCopy());
 }
 
@@ -182,12 +194,7 @@ void FavoriteDownloadManager::DownloadError(const DownloadObjectPtr& task) {
 void FavoriteDownloadManager::DownloadFinish(const DownloadObjectPtr& task) {
     auto self = std::static_pointer_cast<FavoriteDownloadManager>(shared_from_this());
     platform::DispatchQueue::global()->async([self, task] {
-        // Into the kept-offline folder, under the task's file name; a failed move leaves the file.
-        if (auto kept = FavoritedFileCache::currentCache().cachePathForFileId(task->fileId)) {
-            const auto present = task->getFilePath();
-            if (present && *present != *kept && fs::exists(*present) && !fs::exists(*kept) && fs::moveItem(*present, *kept))
-                task->changeFilePath(*kept);
-        }
+        moveIntoKeptFolder(task);
         platform::DispatchQueue::main()->async([self, task] {
             self->DownloadManager::DownloadFinish(task);
             if (const auto listener = self->downloadDelegate_.lock()) listener->onDownLoadFinish(task);
