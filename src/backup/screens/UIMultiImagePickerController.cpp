@@ -5,7 +5,6 @@
 #include <future>
 #include <utility>
 
-#include "UI/CommonUI/BaseListController/MutilSelectContainerCells.h"
 #include "UI/CommonUI/controls/CustomNavigationBar.h"
 #include "backup/screens/PickImageUpload.h"
 #include "backup/screens/UploadAssetListWorkerViewController.h"
@@ -276,9 +275,7 @@ void LocalAssetView::createOverlayView() {
 }
 
 void LocalAssetView::createHasBackTag() {
-    auto mark = Util::imageWithName("iPad_checked");
-    if (mark.isNull()) mark = platform::Image::named(kMutilSelectedImage);   // the lists' tick until the bundle has its own
-    hasBackUpTag = std::make_shared<platform::ui::ImageView>(mark);
+    hasBackUpTag = std::make_shared<platform::ui::ImageView>(Util::imageWithName("iPad_checked"));
     auto frame = hasBackUpTag->frame();
     if (frame.width() <= 0 || frame.height() <= 0) frame.size = {22, 22};
     const auto b = bounds();

@@ -84,6 +84,7 @@ TEST_F(UploadPickerTest, TheTabletGridShowsRowsOfSixAndHandsOverTheMarkedNewestF
     const auto row = grid->assetsForIndexPath(platform::ui::IndexPath::forRow(0, 0));
     for (const auto& thumb : row) thumb->layoutIfNeeded();
     ASSERT_NE(row[2]->hasBackUpTag, nullptr);
+    EXPECT_FALSE(row[2]->hasBackUpTag->image().isNull());   // the bundle's own mark
     row[2]->toggleSelection();
     row[0]->toggleSelection();
     row[0]->toggleSelection();

@@ -14,6 +14,7 @@
 #include "platform/graphics/image.h"
 #include "platform/ui/detail_progress_hud.h"
 #include "platform/ui/image_picker_controller.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "upload_fixture.h"
 
@@ -169,6 +170,9 @@ TEST_F(UploadStarterTest, TabletsCountTheConfirmationDownOnTheClock) {
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->labelText(), "添加到上传列表");
     EXPECT_EQ(hud->mode(), platform::ui::ProgressHUD::Mode::CustomView);
+    const auto tick = std::dynamic_pointer_cast<platform::ui::ImageView>(hud->customView());
+    ASSERT_NE(tick, nullptr);
+    EXPECT_FALSE(tick->image().isNull());
     std::vector<std::string> details{hud->detailsLabelText()};
     for (int second = 0; second < 2; ++second) {
         stage_->ui.advance(1);
