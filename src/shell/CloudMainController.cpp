@@ -9,6 +9,7 @@
 #include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "account/UserManager.h"
 #include "account/UserManagerNotifications.h"
+#include "backup/screens/GuidePageBackUpViewController.h"
 #include "discovery/CustomWebViewController.h"
 #include "discovery/FlowMarketingGrant.h"
 #include "discovery/FlowMarketingManager.h"
@@ -46,7 +47,7 @@ using platform::ui::View;
 namespace {
 
 constexpr double kMainTabBarHeight = 49;
-constexpr const char* kMainGuideTag = "PhotoAutoBackViewController";
+constexpr const char* kMainGuideTag = GuidePageBackUpViewController::kGuideMarkTag;
 
 Rect mainWindowBounds() {
     const auto window = Util::mainWindow();
@@ -474,7 +475,7 @@ void CloudMainController::viewWillDisappear(bool animated) {
 void CloudMainController::userLoginDidFinishedNotification(const platform::Notification& notification) {
     if (notification.object && !ShowNewMarkManager::instance().isMarkedWithTag(kMainGuideTag)) {
         if (auto navigation = navigationController())
-            navigation->pushViewController(std::make_shared<StandInGuidePage>(), false);
+            navigation->pushViewController(std::make_shared<GuidePageBackUpViewController>(), false);
     }
     makePromptChoice();
 }

@@ -1,14 +1,11 @@
 #include "shell/StandInScreens.h"
 
-#include "platform/foundation/run_loop.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/text_layout.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
-#include "platform/ui/navigation_controller.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/view.h"
-#include "shell/ShowNewMarkManager.h"
 
 namespace {
 
@@ -66,16 +63,3 @@ void StandInScreen::record(std::string call) { standInOpened().push_back(std::mo
 void StandInScreen::resetOpened() { standInOpened().clear(); }
 
 StandInActivityMask::StandInActivityMask() : MaskLayerInfoViewController("StandInActivityMask") {}
-
-StandInGuidePage::StandInGuidePage() : StandInScreen("GuidePageBackUpViewController", "自动备份") {}
-
-void StandInGuidePage::viewDidAppear(bool animated) {
-    StandInScreen::viewDidAppear(animated);
-    ShowNewMarkManager::instance().setShowMarkWithTag("PhotoAutoBackViewController", 1);
-    std::weak_ptr<StandInGuidePage> weak = std::static_pointer_cast<StandInGuidePage>(shared_from_this());
-    platform::RunLoop::main().post([weak] {
-        const auto self = weak.lock();
-        const auto navigation = self ? self->navigationController() : nullptr;
-        if (navigation && navigation->topViewController() == self) navigation->popViewController(false);
-    });
-}

@@ -30,15 +30,6 @@ private:
     std::string detail_;
 };
 
-// The photo-backup guide page until the backup screens land: shown, it counts as seen (the
-// new-feature mark "PhotoAutoBackViewController" is set) and leaves again on the next turn, as a
-// user who declines it would.
-class StandInGuidePage : public StandInScreen {
-public:
-    StandInGuidePage();
-    void viewDidAppear(bool animated) override;
-};
-
 // The daily sign-in's activity pop-up: a panel whose gift button hands the gift page's address on.
 class StandInActivityMask : public MaskLayerInfoViewController {
 public:

@@ -3,6 +3,7 @@
 // menu's records and sign-out confirmation, and the prompts after sign-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "account/UserManager.h"
 #include "account/UserManagerNotifications.h"
+#include "backup/screens/GuidePageBackUpViewController.h"
 #include "discovery/FlowMarketingGrant.h"
 #include "discovery/FlowMarketingManager.h"
 #include "files/screens/CloudRootViewController.h"
@@ -22,7 +24,9 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/switch.h"
 #include "shell/AnimatedNavigationController.h"
+#include "shell/CloudVeltoServices.h"
 #include "shell/CloudMainController.h"
 #include "shell/LeftMaskViewController.h"
 #include "shell/ShowNewMarkManager.h"
@@ -65,6 +69,7 @@ protected:
         FlowMarketingManager::instance().reset();
         FlowMarketingGrant::setCanGrantCoin(false);
         GroupSpaceTips::instance().reset();
+        GuidePageBackUpViewController::services() = {};
         ShellTest::TearDown();
     }
 
@@ -349,9 +354,55 @@ TEST_F(PhoneMainFrameTest, AdvertisementPanelIsAddedOnceAndSignInWithoutRecordPu
     auto user = std::make_shared<CARespUserInfo>();
     platform::NotificationCenter::defaultCenter().post(UMUserLoginDidFinishedNotification, user.get());
     ASSERT_EQ(navigation->viewControllers().size(), 2u);
-    const auto guide = std::dynamic_pointer_cast<StandInScreen>(navigation->topViewController());
+    EXPECT_TRUE(std::dynamic_pointer_cast<GuidePageBackUpViewController>(navigation->topViewController()));
+}
+
+TEST_F(PhoneMainFrameTest, TheBackupGuideFollowsSignInUntilAcceptedAndLeavingItAppliesItsSwitch) {
+    CloudVeltoServices services;   // the guide keeps its mark with the new-mark manager
+    std::vector<std::string> calls;
+    auto& scripted = GuidePageBackUpViewController::services();
+    scripted.starWatchDefualtAssestGroup = [&](std::int64_t types) { calls.push_back("watch " + std::to_string(types)); };
+    scripted.setEnableAutoBackup = [&](bool on) { calls.push_back(on ? "enable YES" : "enable NO"); };
+    scripted.InitService = [&] { calls.push_back("InitService"); };
+    auto& marks = ShowNewMarkManager::instance();
+    marks.setShowMarkWithTag(GuidePageBackUpViewController::kGuideMarkTag, 0);
+    CloudMainController::setGuideShow(false);
+    auto user = std::make_shared<CARespUserInfo>();
+    const auto signIn = [&] {
+        platform::NotificationCenter::defaultCenter().post(UMUserLoginDidFinishedNotification, user.get());
+        ui.advance(0.5);
+        return std::dynamic_pointer_cast<GuidePageBackUpViewController>(navigation->topViewController());
+    };
+
+    // Left another way with the switch off: backup goes off, the service starts, the guide stays unseen.
+    auto guide = signIn();
     ASSERT_TRUE(guide);
-    EXPECT_EQ(guide->name(), "GuidePageBackUpViewController");
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    ui.tap(*guide->switchPhotoAutoBackup);
+    ASSERT_FALSE(guide->switchPhotoAutoBackup->isOn());
+    navigation->popViewController(false);
+    ui.advance(0.5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"watch 16", "enable NO", "InitService"}));
+    EXPECT_EQ(navigation->topViewController(), main);
+    EXPECT_FALSE(marks.isMarkedWithTag(GuidePageBackUpViewController::kGuideMarkTag));
+    EXPECT_FALSE(CloudMainController::isGuideShow());
+
+    // Shown again at the next sign-in; accepted, it leads back to the main screen, which makes its
+    // once-per-device prompt choice.
+    calls.clear();
+    guide = signIn();
+    ASSERT_TRUE(guide);
+    ui.tap("进入云盘");
+    ui.advance(0.5);
+    EXPECT_EQ(navigation->topViewController(), main);
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    EXPECT_TRUE(marks.isMarkedWithTag(GuidePageBackUpViewController::kGuideMarkTag));
+    EXPECT_TRUE(CloudMainController::isGuideShow());
+    EXPECT_EQ(calls, (std::vector<std::string>{"watch 16", "enable YES", "InitService"}));
+
+    // Accepted once: no guide after later sign-ins.
+    EXPECT_FALSE(signIn());
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
 TEST_F(PhoneMainFrameTest, SignOutClosesTheMenuAndResetRebuildsAFreshFrame) {

@@ -16,6 +16,7 @@
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CloudAPI/Classes/TaskManagers.h"
 #include "account/UserManagerNotifications.h"
+#include "backup/screens/GuidePageBackUpViewController.h"
 #include "files/screens/FavoritedListController_iPad.h"
 #include "files/screens/FileManagerViewController_iPad.h"
 #include "files/screens/StarFileListController_iPad.h"
@@ -36,6 +37,7 @@
 #include "shell/CloudVeltoViewController_iPad.h"
 #include "shell/DetailShowViewController_iPad.h"
 #include "shell/MainViewController_iPad.h"
+#include "shell/ShowNewMarkManager.h"
 #include "shell/StandInScreens.h"
 #include "shell/base/TabletDetailPane.h"
 #include "shell_fixture.h"
@@ -237,8 +239,11 @@ TEST_F(TabletFrameTest, SignInNotificationSelectsThePersonalSpaceOnlyWithAUserRe
 
     ui.tap("群空间");
     APIUtil::setUserInfo(user);
+    // The backup guide follows a sign-in on phones only: none here while its mark is unset.
+    ShowNewMarkManager::instance().setShowMarkWithTag(GuidePageBackUpViewController::kGuideMarkTag, 0);
     center.post(UMUserLoginDidFinishedNotification, user.get());
     ui.advance(0.3);
+    EXPECT_FALSE(frame->presentedViewController());
     EXPECT_TRUE(std::dynamic_pointer_cast<FileManagerViewController_iPad>(content()));
     EXPECT_EQ(master()->toolView->curTabButton(), master()->cloudBtn);
     EXPECT_EQ(tipShown(), "uploadTip");
