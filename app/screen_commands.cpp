@@ -1,5 +1,6 @@
 #include "app/screen_commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <filesystem>
@@ -58,8 +59,13 @@ std::shared_ptr<View> named(const std::string& name) {
     }
     auto found = ui.views(name);
     if (!found.empty()) {
-        if (found.size() > 1)
-            std::cout << found.size() << " views show \"" << name << "\": the first is taken (add #N for another)\n";
+        // A button's own title label is the button: only views apart count as a choice.
+        const auto apart = std::count_if(found.begin(), found.end(), [&](const std::shared_ptr<View>& view) {
+            for (auto up = view->superview(); up; up = up->superview())
+                if (std::find(found.begin(), found.end(), up) != found.end()) return false;
+            return true;
+        });
+        if (apart > 1) std::cout << apart << " views show \"" << name << "\": the first is taken (add #N for another)\n";
         return found.front();
     }
     static const std::regex indexed("(.*\\S)\\s+#(\\d+)");
