@@ -17,6 +17,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/index_path.h"
+#include "platform/ui/navigation_bar.h"
 #include "platform/ui/responder.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
@@ -27,6 +28,7 @@
 namespace host {
 namespace {
 
+using platform::ui::NavigationBar;
 using platform::ui::UIDriver;
 using platform::ui::View;
 
@@ -174,8 +176,43 @@ void drag(const std::string& argument) {
     });
 }
 
+// The first button at or under the view, or null.
+std::shared_ptr<View> firstButton(const std::shared_ptr<View>& view) {
+    if (dynamic_cast<const platform::ui::Button*>(view.get())) return view;
+    for (const auto& subview : view->subviews())
+        if (auto button = firstButton(subview)) return button;
+    return nullptr;
+}
+
+// A pushed screen whose own left items take the place of the bar's back button goes back through
+// the first of them (after any spaces) when it is an image or "返回", as a person would tap it.
+std::shared_ptr<View> ownBackItem() {
+    auto& ui = driver();
+    for (const auto& found : ui.findAll([](const View& view) { return dynamic_cast<const NavigationBar*>(&view) != nullptr; })) {
+        const auto& bar = static_cast<const NavigationBar&>(*found);
+        const auto top = bar.topItem();
+        if (!top || !bar.backItem() || top->hidesBackButton()) continue;
+        for (const auto& item : top->leftBarButtonItems()) {
+            if (!item || item->isFixedSpace() || item->isFlexibleSpace()) continue;
+            const auto view = bar.viewForItem(*item);
+            if (!view) break;
+            auto button = firstButton(view);
+            if (!button) button = view;
+            // A titled item ("全选", "取消", ...) is an action of the screen, not its way back.
+            if (const auto titled = std::dynamic_pointer_cast<platform::ui::Button>(button);
+                titled && !titled->currentTitle().empty() && titled->currentTitle() != "返回")
+                break;
+            const View* shown = button.get();
+            if (!ui.findAll([shown](const View& v) { return &v == shown; }).empty()) return button;
+            break;
+        }
+    }
+    return nullptr;
+}
+
 void back() {
-    const auto button = driver().backButton();
+    std::shared_ptr<View> button = driver().backButton();
+    if (!button) button = ownBackItem();
     if (!button) {
         std::cout << "no navigation bar shows a back button\n";
         return;
@@ -269,7 +306,7 @@ const char* screenCommandsHelp() {
            "  type TEXT               types into the field being edited (tap it first)\n"
            "  swipe left|right|up|down [TEXT|LABEL [#N]]  a quick stroke on the view (or the screen's middle)\n"
            "  drag DX DY [TEXT|LABEL [#N]]  a touch moved by DX, DY points on the view (or the screen's middle)\n"
-           "  back                    taps the navigation bar's back button\n"
+           "  back                    taps the navigation bar's back button, or a pushed screen's own back item\n"
            "  scroll ROW | scroll SECTION ROW | scroll TEXT\n"
            "                          scrolls the table on the screen to that row (from 0) or to the row showing TEXT\n";
 }

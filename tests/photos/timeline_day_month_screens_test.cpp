@@ -25,6 +25,7 @@
 #include "photos/timeline/AlbumSortDayListWorkerViewController.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/collection_view.h"
 #include "platform/ui/table_view.h"
 #include "server/emulator.h"
@@ -106,6 +107,37 @@ protected:
         for (const auto& request : server().requestLog())
             if (request.path == kDayMonthCoverPath && request.param("timeType") == "1")
                 months.insert(request.param("beginDate").value_or("").substr(0, 7));
+        return months;
+    }
+    std::size_t monthCoverRequestCount() {
+        std::size_t count = 0;
+        for (const auto& request : server().requestLog())
+            count += request.path == kDayMonthCoverPath && request.param("timeType") == "1" ? 1 : 0;
+        return count;
+    }
+    // Pushes the month calendar with its calendar zero high, so that no day cell shows when the
+    // months arrive; answers the calendar's full frame.
+    platform::Rect pushMonthWithoutDayCells(const std::shared_ptr<AlbumSortMonthListViewController>& month) {
+        navigation->pushViewController(month, false);
+        navigation->view()->layoutIfNeeded();
+        const auto full = month->calendarView->frame();
+        month->calendarView->setFrame({full.x(), full.y(), full.width(), 0});
+        return full;
+    }
+    // The month cover requests logged before one asked now (for January 2014) has been answered,
+    // without letting the clock move; the log is emptied after.
+    std::set<std::string> monthCoverRequestsBeforeALaterOne() {
+        const auto answered = std::make_shared<std::atomic<bool>>(false);
+        PhotoServiceCenter::instance().cloudPhotosManager()->queryCoverListForMonth(
+            cal_localDateForDayStamp(cal_dateWithYearMonthDay(2014, 1, 1)), true,
+            [answered](std::optional<CloudCoverList>, std::optional<CloudAPIError>) {
+                platform::RunLoop::main().post([answered] { *answered = true; });
+            });
+        EXPECT_TRUE(runMainUntil([&] { return answered->load(); }, 60));
+        EXPECT_TRUE(monthCoverRequests().contains("2014-01"));
+        auto months = monthCoverRequests();
+        months.erase("2014-01");
+        server().clearRequests();
         return months;
     }
     // The months of the calendar's sections with day cells on screen.
@@ -239,6 +271,46 @@ TEST_P(TimelineDayMonthScreensTest, TheMonthCalendarAsksForEachVisibleMonthAndOp
     ASSERT_EQ(container->days.size(), 1u);
     EXPECT_EQ(dayDescription(container->days[0]), "2015-3-8");
 
+}
+
+TEST_P(TimelineDayMonthScreensTest, TheCoverRequestWaitsASecondAtATimeUntilDayCellsShow) {
+    seedPhotos();
+    loadTimeStructure();
+    server().clearRequests();
+    auto month = std::make_shared<AlbumSortMonthListViewController>();
+    const auto full = pushMonthWithoutDayCells(month);
+    ASSERT_TRUE(settleUntil([&] { return month->monthsDataSource.size() == 2; }));
+    month->calendarView->layoutIfNeeded();
+    ASSERT_TRUE(month->calendarView->currentDisplaySections().empty());
+
+    // The tries one and two seconds after the months arrived find no cells; from then on cells
+    // show, and no request is made before the next try.
+    ui.advance(2.05);
+    month->calendarView->setFrame(full);
+    ui.advance(0.85);
+    EXPECT_EQ(monthCoverRequestsBeforeALaterOne(), std::set<std::string>{});
+
+    // The try three seconds after the months asks once per visible month.
+    ui.advance(0.15);
+    ASSERT_TRUE(settleUntil([&] { return monthCoverRequests() == visibleMonths(*month); }));
+    EXPECT_EQ(monthCoverRequestCount(), visibleMonths(*month).size());
+}
+
+TEST_P(TimelineDayMonthScreensTest, TheCoverRetryStopsWhenTheMonthCalendarIsLeft) {
+    seedPhotos();
+    loadTimeStructure();
+    server().clearRequests();
+    auto month = std::make_shared<AlbumSortMonthListViewController>();
+    const auto full = pushMonthWithoutDayCells(month);
+    ASSERT_TRUE(settleUntil([&] { return month->monthsDataSource.size() == 2; }));
+    navigation->popViewController(false);
+
+    // Day cells would show now, but no try is left to see them.
+    month->calendarView->setFrame(full);
+    ui.advance(3);
+    month->calendarView->layoutIfNeeded();
+    ASSERT_FALSE(month->calendarView->currentDisplaySections().empty());
+    EXPECT_EQ(monthCoverRequestsBeforeALaterOne(), std::set<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, TimelineDayMonthScreensTest, ::testing::Values("Asia/Shanghai", "America/Phoenix"),

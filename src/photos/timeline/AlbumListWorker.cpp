@@ -1,6 +1,8 @@
 #include "photos/timeline/AlbumListWorker.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 #include <span>
 #include <utility>
 
@@ -37,6 +39,26 @@ constexpr const char* kAlbumListCrackImage = "crackImage";
 // "yyyy-MM-dd" in "en_US" and the device zone: the text by which days are compared.
 std::string albumListDayText(platform::Date date) {
     return platform::DateFormatter("yyyy-MM-dd", "en_US").string(date);
+}
+
+// Workers by the number their rows' callbacks carry: a callback holding a plain number is copied
+// without allocating, and finds nothing once its worker is gone.
+struct AlbumListWorkerRegistry {
+    std::mutex mutex;
+    std::uint64_t last = 0;
+    std::unordered_map<std::uint64_t, std::weak_ptr<AlbumListWorker>> workers;
+};
+
+AlbumListWorkerRegistry& albumListWorkerRegistry() {
+    static auto* registry = new AlbumListWorkerRegistry;
+    return *registry;
+}
+
+std::shared_ptr<AlbumListWorker> albumListWorkerNumbered(std::uint64_t number) {
+    auto& registry = albumListWorkerRegistry();
+    const std::lock_guard lock(registry.mutex);
+    const auto found = registry.workers.find(number);
+    return found == registry.workers.end() ? nullptr : found->second.lock();
 }
 
 void albumListOnMain(std::function<void()> work) {
@@ -231,9 +253,14 @@ void AlbumListWorker::rankImageFiles(const SourceList& list) {
 std::shared_ptr<DateImages> AlbumListWorker::structureShwoEmptyImage(const AlbumListDateGroup& group) {
     daysImagesList.clear();
     const auto& day = *group.photoDate;
+    // The day's "yyyy-MM-dd" parts, as a GroupSpaceDate of that text holds them.
     const auto two = [](std::int64_t value) { return (value < 10 ? "0" : "") + std::to_string(value); };
-    const std::string text = std::to_string(day.year()) + "-" + two(day.month()) + "-" + two(day.day());
-    auto images = std::make_shared<DateImages>(std::make_shared<GroupSpaceDate>(std::string_view(text), std::nullopt));
+    auto date = std::make_shared<GroupSpaceDate>(std::nullopt, std::nullopt);
+    date->year = std::to_string(day.year());
+    date->month = two(day.month());
+    date->day = two(day.day());
+    date->time.reset();
+    auto images = std::make_shared<DateImages>(std::move(date));
     images->imageFiles.emplace();
     if (!group.photoArray.empty())
         images->imageFiles = group.photoArray;
@@ -249,12 +276,27 @@ std::shared_ptr<DateImages> AlbumListWorker::FindDateImagesByRankDate(const Grou
     return nullptr;
 }
 
-std::shared_ptr<DateAlbumListItemWorkerData> AlbumListWorker::makeStrip(std::int64_t curIndex, std::int64_t curDateIndex,
-                                                                        platform::Date day) {
+AlbumListWorker::~AlbumListWorker() {
+    if (callbackId_ == 0) return;
+    auto& registry = albumListWorkerRegistry();
+    const std::lock_guard lock(registry.mutex);
+    registry.workers.erase(callbackId_);
+}
+
+std::uint64_t AlbumListWorker::callbackId() {
+    if (callbackId_ != 0) return callbackId_;
+    auto& registry = albumListWorkerRegistry();
+    const std::lock_guard lock(registry.mutex);
+    callbackId_ = ++registry.last;
+    registry.workers.emplace(callbackId_, std::static_pointer_cast<AlbumListWorker>(shared_from_this()));
+    return callbackId_;
+}
+
+std::shared_ptr<DateAlbumListItemWorkerData> AlbumListWorker::makeStrip(std::uint64_t worker, std::int64_t curIndex,
+                                                                        std::int64_t curDateIndex, platform::Date day) {
     auto strip = std::make_shared<DateAlbumListItemWorkerData>();
-    const std::weak_ptr<AlbumListWorker> weak = std::static_pointer_cast<AlbumListWorker>(shared_from_this());
-    strip->selectActionBlock = [weak](const std::shared_ptr<CARespFile>& file) {
-        const auto self = weak.lock();
+    strip->selectActionBlock = [worker](const std::shared_ptr<CARespFile>& file) {
+        const auto self = albumListWorkerNumbered(worker);
         if (!self) return;
         if (const auto delegate = self->assetDelegate.lock())
             delegate->didSelectedPhotoFile(file, self->getCurrentLoadedPhotoList());
@@ -269,15 +311,15 @@ std::shared_ptr<ListWorkerData> AlbumListWorker::constructItemDataList() {
     rankImageFiles(sourceList());
     auto data = std::make_shared<ListWorkerData>();
     curListData = data;
-    const std::weak_ptr<AlbumListWorker> weak = std::static_pointer_cast<AlbumListWorker>(shared_from_this());
+    const std::uint64_t worker = callbackId();
     std::int64_t counter = 0;
     data->sectionDataList.reserve(dateGroupList.size());
     for (const auto& group : dateGroupList) {
         auto section = std::make_shared<SectionWorkerData>();
         auto header = std::make_shared<DateAlbumListHeaderItemWorkerData>();
         header->date = group->photoDate;
-        header->selectDateBlock = [weak](const std::string& title) {
-            const auto self = weak.lock();
+        header->selectDateBlock = [worker](const std::string& title) {
+            const auto self = albumListWorkerNumbered(worker);
             if (!self) return;
             if (const auto delegate = self->assetDelegate.lock()) delegate->didSelectedDateHead(title);
         };
@@ -287,11 +329,16 @@ std::shared_ptr<ListWorkerData> AlbumListWorker::constructItemDataList() {
         const std::size_t strips = (entries.size() + kRowWidth - 1) / kRowWidth;
         section->itemDataList.reserve(strips);
         for (std::size_t k = 0; k < strips; ++k) {
-            auto strip = makeStrip(counter + static_cast<std::int64_t>(k), static_cast<std::int64_t>(k), group->photoDate->date);
+            auto strip = makeStrip(worker, counter + static_cast<std::int64_t>(k), static_cast<std::int64_t>(k),
+                                   group->photoDate->date);
             const std::size_t end = std::min(entries.size(), (k + 1) * kRowWidth);
-            strip->images.reserve(end - k * kRowWidth);
-            for (std::size_t i = k * kRowWidth; i < end; ++i)
-                strip->images.push_back(entries[i].isNull() ? nullptr : entries[i].object());
+            if (group->photoArray.empty()) {
+                strip->images.resize(end - k * kRowWidth);   // a day not loaded yet: placeholders only
+            } else {
+                strip->images.reserve(end - k * kRowWidth);
+                for (std::size_t i = k * kRowWidth; i < end; ++i)
+                    strip->images.push_back(entries[i].isNull() ? nullptr : entries[i].object());
+            }
             section->itemDataList.push_back(std::make_shared<DateImageListItemData>(std::move(strip)));
         }
         counter += static_cast<std::int64_t>(strips);
@@ -328,6 +375,7 @@ void AlbumListWorker::updateImageFiles(const std::vector<ObjectPtr>& list, std::
         return found->second;
     };
     const std::string wanted = dayFormatter.string(*date);
+    const std::uint64_t worker = callbackId();
     std::vector<platform::Value> entries;
     entries.reserve(list.size());
     for (const auto& entry : list) entries.emplace_back(entry ? platform::Value(entry) : platform::Value());
@@ -344,7 +392,7 @@ void AlbumListWorker::updateImageFiles(const std::vector<ObjectPtr>& list, std::
                 if (const auto last = std::dynamic_pointer_cast<DateImageListItemData>(rows.back()))
                     if (const auto strip = std::dynamic_pointer_cast<DateAlbumListItemWorkerData>(last->multiImageitemWorkerData))
                         next = strip->curIndex + 1;
-            rows.push_back(std::make_shared<DateImageListItemData>(makeStrip(next, 0, group->photoDate->date)));
+            rows.push_back(std::make_shared<DateImageListItemData>(makeStrip(worker, next, 0, group->photoDate->date)));
         }
         std::size_t at = 0;
         std::vector<ItemDataPtr> kept;

@@ -112,6 +112,7 @@ class AlbumListWorker : public DateImageListWorker {
 public:
     static constexpr std::int64_t kNotFound = INT64_MAX;
 
+    ~AlbumListWorker() override;
     static std::shared_ptr<AlbumListWorker> initAlbumListWorker(const std::vector<std::shared_ptr<CloudPhotoDate>>& days);
     // The day list as the worker's source list.
     static SourceList sourceListOf(const std::vector<std::shared_ptr<CloudPhotoDate>>& days);
@@ -139,6 +140,9 @@ private:
     // "yyyy-MM-dd" of the days by instant, in the zone `dayTextZone_`.
     std::unordered_map<double, std::string> dayTextCache_;
     std::string dayTextZone_;
-    std::shared_ptr<DateAlbumListItemWorkerData> makeStrip(std::int64_t curIndex, std::int64_t curDateIndex,
-                                                           platform::Date day);
+    // The number by which the rows' callbacks find this worker (0: none given yet).
+    std::uint64_t callbackId_ = 0;
+    std::uint64_t callbackId();
+    std::shared_ptr<DateAlbumListItemWorkerData> makeStrip(std::uint64_t worker, std::int64_t curIndex,
+                                                           std::int64_t curDateIndex, platform::Date day);
 };

@@ -165,6 +165,35 @@ TEST_F(AlbumListWorkerTest, TheViewerListHoldsTheLaterDayFirstAndTapsReachTheDel
     EXPECT_EQ(delegate->headers, (std::vector<std::string>{"2015-03-08"}));
 }
 
+TEST_F(AlbumListWorkerTest, RowCallbacksReachTheirOwnWorkerAndNothingOnceItIsGone) {
+    const auto other = AlbumListWorker::initAlbumListWorker({timelineDay(2016, 1, 2, 1)});
+    const auto otherDelegate = std::make_shared<RecordingTimelineDelegate>();
+    other->assetDelegate = otherDelegate;
+    other->rebuildDataList();
+    const auto firstStrip = [](const AlbumListWorker& list) {
+        return std::dynamic_pointer_cast<DateImageListItemData>(list.currentListWokerData()->sectionDataList[0]->itemDataList[0])
+            ->multiImageitemWorkerData->selectActionBlock;
+    };
+    const auto firstHeader = [](const AlbumListWorker& list) {
+        return std::dynamic_pointer_cast<DateAlbumListItemData>(list.currentListWokerData()->sectionDataList[0]->headerData)
+            ->headerWorkerData->selectDateBlock;
+    };
+    const auto strip = firstStrip(*worker);
+    const auto header = firstHeader(*worker);
+    firstStrip(*other)(timelinePhoto(7));
+    EXPECT_EQ(otherDelegate->tapped, (std::vector<std::int64_t>{7}));
+    EXPECT_TRUE(delegate->tapped.empty());
+
+    // A cell may keep the callbacks after the list is gone.
+    worker.reset();
+    strip(timelinePhoto(8));
+    header("2015-03-08");
+    EXPECT_TRUE(delegate->tapped.empty());
+    EXPECT_TRUE(delegate->headers.empty());
+    firstHeader(*other)("2016-01-02");
+    EXPECT_EQ(otherDelegate->headers, (std::vector<std::string>{"2016-01-02"}));
+}
+
 TEST(AlbumImageListStrip, NeighbouringStripsSwapTheirPlaceholderColoursPairwise) {
     for (std::int64_t tag = 0; tag < 4; ++tag)
         EXPECT_EQ(AlbumImageListMultiImageCell::placeholderColor(0, tag),
