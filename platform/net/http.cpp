@@ -217,6 +217,9 @@ public:
     }
     std::int64_t bodyLength() const { return bodyLength_; }   // -1: unknown
     std::int64_t lastActivity() const { return lastActivity_; }
+    // The time bytes moved in this round of the transfer engine: taken before the round, so a
+    // response handed on within the round is never older than the activity it caused.
+    void startRound() { roundStart_ = Clock::current().monotonicNanos(); }
     const std::optional<Error>& failure() const { return failure_; }
 
     // Opens the body's source and settles its length.
@@ -359,7 +362,7 @@ private:
         case CURLINFO_SSL_DATA_OUT: break;
         default: return;   // text about the transfer, not bytes on the wire
         }
-        lastActivity_ = Clock::current().monotonicNanos();
+        lastActivity_ = roundStart_;
     }
 
     const Request& request_;
@@ -367,6 +370,7 @@ private:
     Result& result_;
     const bool followsRedirects_;
     std::int64_t lastActivity_;
+    std::int64_t roundStart_ = lastActivity_;
     std::int64_t bodyLength_ = -1;
     std::int64_t sent_ = 0;
     std::int64_t received_ = 0;
@@ -558,6 +562,7 @@ Result Exchange::perform(const Request& request, const Handlers& handlers) {
     std::optional<Error> stopped;
     while (!outcome && !stopped) {
         int active = 0;
+        transfer.startRound();
         if (curl_multi_perform(multi, &active) != CURLM_OK) {
             stopped = makeError(kErrorUnknown, "the transfer engine failed", request.url);
             break;

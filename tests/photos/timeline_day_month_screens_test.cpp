@@ -115,13 +115,17 @@ protected:
             count += request.path == kDayMonthCoverPath && request.param("timeType") == "1" ? 1 : 0;
         return count;
     }
-    // Pushes the month calendar with its calendar zero high, so that no day cell shows when the
-    // months arrive; answers the calendar's full frame.
+    // Pushes the month calendar over the seeded photos with its calendar zero high, so that no day
+    // cell shows when the months arrive, and waits for the months; answers the calendar's full frame.
     platform::Rect pushMonthWithoutDayCells(const std::shared_ptr<AlbumSortMonthListViewController>& month) {
+        seedPhotos();
+        loadTimeStructure();
+        server().clearRequests();
         navigation->pushViewController(month, false);
         navigation->view()->layoutIfNeeded();
         const auto full = month->calendarView->frame();
         month->calendarView->setFrame({full.x(), full.y(), full.width(), 0});
+        EXPECT_TRUE(settleUntil([&] { return month->monthsDataSource.size() == 2; }));
         return full;
     }
     // The month cover requests logged before one asked now (for January 2014) has been answered,
@@ -274,12 +278,9 @@ TEST_P(TimelineDayMonthScreensTest, TheMonthCalendarAsksForEachVisibleMonthAndOp
 }
 
 TEST_P(TimelineDayMonthScreensTest, TheCoverRequestWaitsASecondAtATimeUntilDayCellsShow) {
-    seedPhotos();
-    loadTimeStructure();
-    server().clearRequests();
     auto month = std::make_shared<AlbumSortMonthListViewController>();
     const auto full = pushMonthWithoutDayCells(month);
-    ASSERT_TRUE(settleUntil([&] { return month->monthsDataSource.size() == 2; }));
+    ASSERT_EQ(month->monthsDataSource.size(), 2u);
     month->calendarView->layoutIfNeeded();
     ASSERT_TRUE(month->calendarView->currentDisplaySections().empty());
 
@@ -297,12 +298,9 @@ TEST_P(TimelineDayMonthScreensTest, TheCoverRequestWaitsASecondAtATimeUntilDayCe
 }
 
 TEST_P(TimelineDayMonthScreensTest, TheCoverRetryStopsWhenTheMonthCalendarIsLeft) {
-    seedPhotos();
-    loadTimeStructure();
-    server().clearRequests();
     auto month = std::make_shared<AlbumSortMonthListViewController>();
     const auto full = pushMonthWithoutDayCells(month);
-    ASSERT_TRUE(settleUntil([&] { return month->monthsDataSource.size() == 2; }));
+    ASSERT_EQ(month->monthsDataSource.size(), 2u);
     navigation->popViewController(false);
 
     // Day cells would show now, but no try is left to see them.
