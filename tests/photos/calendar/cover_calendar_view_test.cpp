@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "photos/calendar/CalendarExtension.h"
+#include "CloudAPI/Classes/CAPhotoRecords.h"
 #include "photos/calendar/CoverCalendarView.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/image_view.h"
+#include "storage/LocalThumbnailManager.h"
 #include "platform/foundation/date.h"
 #include "platform/ui/collection_view.h"
 #include "platform/ui/collection_view_layout.h"
@@ -105,6 +109,47 @@ TEST_P(CoverCalendarViewTest, CoveredDaysCanBeTappedAndAnEmptyAnswerClearsTheMon
     source->covers.clear();
     calendar->reloadDataForMonth(stamp(2015, 3, 20));
     EXPECT_FALSE(calendar->getImageForDate(stamp(2015, 3, 7)));
+}
+
+// The month in view is estimated from the offset at six rows a month: past the last month's end it
+// stays the last month.
+TEST_P(CoverCalendarViewTest, ScrollingPastTheEndKeepsTheLastMonthInView) {
+    source->months = {stamp(2015, 5, 1), stamp(2015, 4, 1), stamp(2015, 3, 1)};
+    calendar->reloadMonthDatas();
+    calendar->curMonth = calendar->monthDatas.front();
+    const auto grid = calendar->collectionView.lock();
+    ASSERT_TRUE(grid);
+    grid->setContentOffset({0, 100000});
+    ASSERT_TRUE(calendar->curMonth);
+    EXPECT_EQ(*calendar->curMonth, stamp(2015, 3, 1));
+}
+
+// A day cell reused for another day drops the cover that arrives late for the first one.
+TEST_P(CoverCalendarViewTest, ALateCoverForADayTheCellNoLongerShowsIsDropped) {
+    std::vector<LocalThumbnailManager::ResultBlock> asked;
+    LocalThumbnailManager::setSource([&](const std::shared_ptr<CARespFile>&, LocalThumbnailManager::ResultBlock block) {
+        asked.push_back(std::move(block));
+    });
+    auto coverOf = [](std::int64_t id, platform::Date day) {
+        auto file = std::make_shared<CARespPhotoCoverFile>();
+        file->fileId = id;
+        auto cover = CoverCalendarCellImage::imageWithFile(file, day);
+        cover->coverFile = file;
+        return cover;
+    };
+    auto cell = std::make_shared<CoverCalendarCell>();
+    cell->setCalendarImage(coverOf(7, stamp(2015, 3, 7)));
+    cell->setCalendarImage(coverOf(8, stamp(2015, 3, 8)));
+    ASSERT_EQ(asked.size(), 2u);
+    const auto red = platform::Image::fromColor(platform::Color::rgb(255, 0, 0), {4, 4});
+    const auto blue = platform::Image::fromColor(platform::Color::rgb(0, 0, 255), {4, 4});
+    const auto view = cell->imageView.lock();
+    ASSERT_TRUE(view);
+    asked[0](red);   // for 7 March, late
+    EXPECT_TRUE(view->image().isNull());
+    asked[1](blue);
+    EXPECT_FALSE(view->image().isNull());
+    LocalThumbnailManager::setSource({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, CoverCalendarViewTest, ::testing::Values("Asia/Shanghai", "America/New_York"),
