@@ -155,6 +155,14 @@ void KestoSegmentedControl::setSegBorderColor(Color color) {
     for (const auto& line : segLines_) line->setBackgroundColor(color);
 }
 
+void KestoSegmentedControl::setTintColors(Color tint, Color paper) {
+    setSelectSegBackGroudColor(tint);
+    setSelectTextColor(paper);
+    setUnSelectSegBackGroudColor(paper);
+    setUnSelectTextColor(tint);
+    setSegBorderColor(tint);
+}
+
 void KestoSegmentedControl::setSegLabelTouchColor(Color color) {
     segLabelTouchColor_ = color;
     for (const auto& label : segTittleLabels_) KestoLabel::setSingleTouchedColor(*label, color);

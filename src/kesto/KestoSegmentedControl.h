@@ -50,6 +50,9 @@ public:
     void setSegBorderColor(platform::Color color);
     // The background of a segment while a finger rests on it.
     void setSegLabelTouchColor(platform::Color color);
+    // The common two-colour look: the selected segment filled with `tint` and written in `paper`,
+    // the others the other way round, outlined in `tint`.
+    void setTintColors(platform::Color tint, platform::Color paper);
 
     const std::vector<std::string>& segTittles() const { return segTittles_; }
     const std::vector<std::shared_ptr<platform::ui::Label>>& segTittleLabels() const { return segTittleLabels_; }

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -49,14 +48,7 @@ class AlbumDetailScreenTest : public browsertest::BrowserTest {
 protected:
     void SetUp() override {
         BrowserTest::SetUp();
-        maskWindow = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
-        maskWindow->setUserInteractionEnabled(false);
-        maskWindow->setWindowLevel(platform::ui::Window::kLevelAlert);
-        maskWindow->setHidden(false);
-        UtilUIHooks hooks;
-        hooks.mainWindow = [w = std::weak_ptr<platform::ui::Window>(window)] { return w.lock(); };
-        hooks.mainMaskWindow = [w = std::weak_ptr<platform::ui::Window>(maskWindow)] { return w.lock(); };
-        Util::setUIHooks(hooks);
+        useMaskWindow();
     }
     void TearDown() override {
         AlbumDetailHooks::makeMoveScreen = nullptr;
@@ -185,16 +177,8 @@ protected:
         }
         return list;
     }
-    void keepRender(const std::string& name) {
-        const std::string path = platform::fs::join(sandbox->home(), name);
-        ASSERT_TRUE(ui.saveScreenshot(path));
-        if (const char* keep = std::getenv("CV_KEEP_RENDERS"))
-            std::filesystem::copy_file(path, std::filesystem::path(keep) / name,
-                                       std::filesystem::copy_options::overwrite_existing);
-    }
 
     std::shared_ptr<AlbumDetailViewController> screen;
-    std::shared_ptr<platform::ui::Window> maskWindow;
 };
 
 TEST_F(AlbumDetailScreenTest, UndatedPhotosAreAskedForFirstAndShownAboveTheDays) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,13 +73,6 @@ protected:
         std::vector<std::size_t> counts;
         for (const auto& group : screen->dateImagesList) counts.push_back(group->imageFiles ? group->imageFiles->size() : 0);
         return counts;
-    }
-    void keepRender(const std::string& name) {
-        const std::string path = platform::fs::join(sandbox->home(), name);
-        ASSERT_TRUE(ui.saveScreenshot(path));
-        if (const char* keep = std::getenv("CV_KEEP_RENDERS"))
-            std::filesystem::copy_file(path, std::filesystem::path(keep) / name,
-                                       std::filesystem::copy_options::overwrite_existing);
     }
 
     std::shared_ptr<DateImageListViewController_iPad> screen;

@@ -3,6 +3,8 @@
 // header tap, and the month calendar's cover requests, taps and empty state.
 #include <gtest/gtest.h>
 
+#include "photos/zoned_timeline_fixture.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -15,7 +17,6 @@
 
 #include "CloudAPI/Classes/CAPhotoRecords.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
-#include "files/browser/browser_test_support.h"
 #include "photos/calendar/AlbumSortMonthListViewController.h"
 #include "photos/calendar/CalendarExtension.h"
 #include "photos/service/CloudPhotosManager.h"
@@ -35,37 +36,12 @@ namespace {
 constexpr const char* kDayMonthCoverPath = "/photo/listPhotoCover.action";
 constexpr const char* kDayMonthListPath = "/photo/listPhotoFile.action";
 
-class DayMonthRecordingContainer : public PersonPhotoProtocol {
-public:
-    void toAlbumSortDayListCtrlWith(platform::Date date) override { days.push_back(date); }
-    void toAlbumSortMonthListCtrlWith(platform::Date date) override { months.push_back(date); }
-    void toAlbumSortYearListCtrlWith(platform::Date date) override { years.push_back(date); }
-    std::vector<platform::Date> days, months, years;
-};
-
-class TimelineDayMonthScreensTest : public browsertest::BrowserTest, public ::testing::WithParamInterface<const char*> {
+class TimelineDayMonthScreensTest : public zonedtimeline::ZonedTimelineTest {
 protected:
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        savedTz_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-        ::setenv("TZ", GetParam(), 1);
-        ::tzset();
-        ASSERT_TRUE(platform::setDefaultTimeZone(GetParam()));
-        BrowserTest::SetUp();
-        PhotoServiceCenter::instance().cloudPhotosManager()->timeStructureMgr()->reset();
-    }
     void TearDown() override {
         server().holdAnswers(kDayMonthListPath, false);
         server().releaseHeldRequests();
-        navigation->popToRootViewController(false);
-        ui.advance(2);
-        BrowserTest::TearDown();
-        platform::setDefaultTimeZone("");
-        if (savedTz_)
-            ::setenv("TZ", savedTz_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
+        ZonedTimelineTest::TearDown();
     }
     // Photos at 12:00 UTC, the same calendar day in both zones: 9 on 8 March 2015, 2 on 1 March,
     // 40 on 20 February; once for the suite's emulator.
@@ -84,22 +60,6 @@ protected:
                                               "d" + std::to_string(static_cast<std::int64_t>(day.secondsSince1970)) + "_" +
                                                   std::to_string(i) + ".jpg",
                                               1600000000, static_cast<std::int64_t>(day.secondsSince1970) + i));
-    }
-    static platform::Date local(int y, int m, int d) { return *platform::Calendar().date({y, m, d, 12, 0, 0, 0}); }
-    // Advances the clock in small steps until the condition holds, for at most 60 s of real time.
-    bool settleUntil(const std::function<bool()>& pred) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            ui.advance(0.05);
-            if (pred()) return true;
-        }
-        return false;
-    }
-    void loadTimeStructure() {
-        const auto answered = std::make_shared<std::atomic<bool>>(false);
-        PhotoServiceCenter::instance().cloudPhotosManager()->queryTimeStrutureListType(
-            0, [answered](CloudPhotosManager::TimeStructureLists, std::optional<CloudAPIError>) { *answered = true; });
-        ASSERT_TRUE(settleUntil([&] { return answered->load(); }));
     }
     // The months ("yyyy-MM" of beginDate) of the month cover requests (time type 1) logged so far.
     std::set<std::string> monthCoverRequests() {
@@ -177,10 +137,6 @@ protected:
         return rows.front();
     }
 
-    std::shared_ptr<DayMonthRecordingContainer> container = std::make_shared<DayMonthRecordingContainer>();
-
-private:
-    std::optional<std::string> savedTz_;
 };
 
 TEST_P(TimelineDayMonthScreensTest, DaysShowPlaceholdersUntilTheirPageArrivesAndAHeaderOpensTheMonth) {

@@ -33,6 +33,7 @@
 #include "support/clock_fixture.h"
 #include "support/emulator_client.h"
 #include "support/sandbox_fixture.h"
+#include "support/time_zone_fixture.h"
 
 namespace timelinetest {
 
@@ -75,11 +76,8 @@ protected:
         ClockFixture::SetUp();
         // The emulator reads dates in the process's zone, the client in the platform's default.
         platform::defaultTimeZone();
-        const char* tz = std::getenv("TZ");
-        savedTz_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-        ::setenv("TZ", zone(), 1);
-        ::tzset();
-        ASSERT_TRUE(platform::setDefaultTimeZone(zone()));
+        zone_.emplace(zone());
+        ASSERT_TRUE(zone_->isSet());
         sandbox_.emplace();
         emulator_ = testsupport::startEmulatorForClient(sandbox_->home() + "/emulator");
         ASSERT_TRUE(emulator_);
@@ -106,12 +104,7 @@ protected:
         if (emulator_) emulator_->stop();
         emulator_.reset();
         sandbox_.reset();
-        platform::setDefaultTimeZone("");
-        if (savedTz_)
-            ::setenv("TZ", savedTz_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
+        zone_.reset();
         ClockFixture::TearDown();
     }
 
@@ -192,7 +185,7 @@ protected:
     std::shared_ptr<CloudPhotosManager> manager_;
 
 private:
-    std::optional<std::string> savedTz_;
+    std::optional<testsupport::ScopedTimeZone> zone_;
     std::optional<TemporarySandbox> sandbox_;
     std::unique_ptr<emu::Emulator> emulator_;
 };

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -42,14 +41,7 @@ class UnknownPhotoScreenTest : public browsertest::BrowserTest {
 protected:
     void SetUp() override {
         BrowserTest::SetUp();
-        maskWindow = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
-        maskWindow->setUserInteractionEnabled(false);
-        maskWindow->setWindowLevel(platform::ui::Window::kLevelAlert);
-        maskWindow->setHidden(false);
-        UtilUIHooks hooks;
-        hooks.mainWindow = [w = std::weak_ptr<platform::ui::Window>(window)] { return w.lock(); };
-        hooks.mainMaskWindow = [w = std::weak_ptr<platform::ui::Window>(maskWindow)] { return w.lock(); };
-        Util::setUIHooks(hooks);
+        useMaskWindow();
         tabbarToken = platform::NotificationCenter::defaultCenter().observe(
             kSetTabbarHiddenNotification, nullptr, [this](const platform::Notification& note) {
                 tabbarHidden.push_back(note.userInfo.at(kTabbarHiddenKey).toBool());
@@ -157,16 +149,8 @@ protected:
         screen->justReloadWithNoTimePhotoList(std::move(list));
         ui.advance(0.5);
     }
-    void keepRender(const std::string& name) {
-        const std::string path = platform::fs::join(sandbox->home(), name);
-        ASSERT_TRUE(ui.saveScreenshot(path));
-        if (const char* keep = std::getenv("CV_KEEP_RENDERS"))
-            std::filesystem::copy_file(path, std::filesystem::path(keep) / name,
-                                       std::filesystem::copy_options::overwrite_existing);
-    }
 
     std::shared_ptr<UnknownPhotoViewController> screen;
-    std::shared_ptr<platform::ui::Window> maskWindow;
     std::shared_ptr<platform::NotificationCenter::Token> tabbarToken;
     std::vector<bool> tabbarHidden;
     std::vector<bool> selectionStates;

@@ -403,11 +403,7 @@ void UploadAssetListWorkerContainerViewController::viewDidLoad() {
         std::static_pointer_cast<platform::ui::ViewController>(shared_from_this()), controlContainer, contentContainer,
         objects, 0);
     if (const auto& control = segmentedViewController->controlView()) {
-        control->setSelectSegBackGroudColor(Util::colorFromHexRGB("3b8fe5"));
-        control->setSelectTextColor(Util::colorFromHexRGB("ffffff"));
-        control->setUnSelectSegBackGroudColor(Util::colorFromHexRGB("ffffff"));
-        control->setUnSelectTextColor(Util::colorFromHexRGB("3b8fe5"));
-        control->setSegBorderColor(Util::colorFromHexRGB("3b8fe5"));
+        control->setTintColors(Util::colorFromHexRGB("3b8fe5"), Util::colorFromHexRGB("ffffff"));
         control->setSegLabelTouchColor(platform::Color::clear());
     }
     autoBackupTipLabel->setBackgroundColor(Util::colorFromHexRGB("f5f5f5"));

@@ -82,15 +82,19 @@ std::shared_ptr<ListWorkerData> AlbumDetailListWorker::constructItemDataList() {
 }
 
 std::vector<std::vector<platform::Color>> AlbumDetailListWorker::defColorsArray() const {
-    static const char* const table[5][4] = {
+    return colorsFromHex({
         {"f0f0f0", "d3d4d8", "e6e6e6", "b4b5bc"},
         {"b4b5bc", "d3d4d8", "e6e6e6", "f0f0f0"},
         {"d3d4d8", "b4b5bc", "f0f0f0", "e6e6e6"},
         {"b4b5bc", "d3d4d8", "d6d1cd", "9ca0ac"},
         {"d6d1cd", "9ca0ac", "e6e6e6", "b4b5bc"},
-    };
+    });
+}
+
+std::vector<std::vector<platform::Color>> AlbumDetailListWorker::colorsFromHex(
+    std::initializer_list<std::array<const char*, 4>> rows) {
     std::vector<std::vector<platform::Color>> colors;
-    for (const auto& entry : table) {
+    for (const auto& entry : rows) {
         std::vector<platform::Color> row;
         for (const char* hex : entry) row.push_back(Util::colorFromHexRGB(hex));
         colors.push_back(std::move(row));

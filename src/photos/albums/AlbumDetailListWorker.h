@@ -4,7 +4,9 @@
 // upload rows survive rebuilds of the list. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +47,8 @@ public:
     void rankImageFiles(const SourceList& list);
     // The placeholder colours: entries of four colours, one per thumbnail position.
     virtual std::vector<std::vector<platform::Color>> defColorsArray() const;
+    // Such a table from hexadecimal RGB texts.
+    static std::vector<std::vector<platform::Color>> colorsFromHex(std::initializer_list<std::array<const char*, 4>> rows);
     // Entry k modulo the table's length.
     std::vector<platform::Color> getColorsWithIndex(std::int64_t k) const;
 

@@ -94,7 +94,7 @@ public:
 
     // Taps.
     void didSelectedPhotoFile(const std::shared_ptr<CARespFile>& file) override;
-    void browsePhotos(std::vector<std::shared_ptr<BrowserPhoto>> photos, std::uint64_t initialIndex);
+    virtual void browsePhotos(std::vector<std::shared_ptr<BrowserPhoto>> photos, std::uint64_t initialIndex);
     void setShouldReload(bool reload) override { reloadWhenAppear = reload; }
     void didSelectedMoreBtn(const ObjectPtr&) override { getMoreUnknownTimeAlbumPhotoList(); }
 

@@ -85,11 +85,7 @@ void PhotoListViewController::viewDidLoad() {
     std::vector<std::shared_ptr<platform::Object>> pages(items.begin(), items.end());
     segmentedViewController = CLSegmentedViewController::initWithParentViewController(self, controlView, contentView, pages);
     if (const auto& control = segmentedViewController->controlView()) {
-        control->setSelectSegBackGroudColor(Util::colorFromHexRGB("3b8fe5"));
-        control->setSelectTextColor(Util::colorFromHexRGB("ffffff"));
-        control->setUnSelectSegBackGroudColor(Util::colorFromHexRGB("ffffff"));
-        control->setUnSelectTextColor(Util::colorFromHexRGB("3b8fe5"));
-        control->setSegBorderColor(Util::colorFromHexRGB("3b8fe5"));
+        control->setTintColors(Util::colorFromHexRGB("3b8fe5"), Util::colorFromHexRGB("ffffff"));
         control->setSegLabelTouchColor(Color::clear());
     }
     autoBackupTipLabel->setBackgroundColor(Util::colorFromHexRGB("f5f5f5"));

@@ -340,20 +340,8 @@ void UnknownPhotoViewController::setPhotoDate(platform::Date date) {
 
 // --- Viewing
 
-void UnknownPhotoViewController::didSelectedPhotoFile(const std::shared_ptr<CARespFile>& file) {
-    std::vector<std::shared_ptr<BrowserPhoto>> photos;
-    std::uint64_t initial = 0;
-    for (const auto& entry : dataListSource) {
-        const auto photo = std::dynamic_pointer_cast<CARespPhotoFile>(entry);
-        if (!photo) continue;
-        if (file && photo.get() == file.get()) initial = photos.size();
-        photos.push_back(BrowserPhoto::photoWithFile(photo));
-    }
-    if (!photos.empty()) browsePhotosWithInitialIndex(std::move(photos), initial);
-}
-
-void UnknownPhotoViewController::browsePhotosWithInitialIndex(std::vector<std::shared_ptr<BrowserPhoto>> photos,
-                                                              std::uint64_t initialIndex) {
+// The photo list is the album screen's; the viewer is the one of photos without shoot time.
+void UnknownPhotoViewController::browsePhotos(std::vector<std::shared_ptr<BrowserPhoto>> photos, std::uint64_t initialIndex) {
     auto browser = std::make_shared<NoTimePhotoBrowser>(photos);
     browser->setInitialPageIndex(initialIndex);
     if (const auto navigation = navigationController()) navigation->pushViewController(browser, true);

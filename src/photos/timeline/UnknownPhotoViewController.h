@@ -61,8 +61,7 @@ public:
     void setPhotoDate(platform::Date date) override;
 
     // Viewing.
-    void didSelectedPhotoFile(const std::shared_ptr<CARespFile>& file) override;
-    void browsePhotosWithInitialIndex(std::vector<std::shared_ptr<BrowserPhoto>> photos, std::uint64_t initialIndex);
+    void browsePhotos(std::vector<std::shared_ptr<BrowserPhoto>> photos, std::uint64_t initialIndex) override;
 
     // The album's upload rows never show here.
     void didClickCloseUploadSuccess(platform::ui::Control*) override {}

@@ -3,7 +3,6 @@
 #include "photos/albums/AlbumDetailListRows.h"
 #include "photos/albums/UploadToAlbumRows.h"
 #include "photos/timeline/DateImageListRows.h"
-#include "storage/Util.h"
 
 CV_REGISTER_CLASS(UnkonwnPhotoListWorker, "UnkonwnPhotoListWorker", "AlbumDetailListWorker");
 
@@ -19,15 +18,8 @@ ItemWorkerMap UnkonwnPhotoListWorker::constructItemWorkerMap() {
 }
 
 std::vector<std::vector<platform::Color>> UnkonwnPhotoListWorker::defColorsArray() const {
-    static const char* const table[2][4] = {
+    return colorsFromHex({
         {"fdfaf3", "f7f3eb", "faf8f5", "fcf4ee"},
         {"f7f3eb", "faf8f5", "fcf4ee", "fdfaf3"},
-    };
-    std::vector<std::vector<platform::Color>> colors;
-    for (const auto& entry : table) {
-        std::vector<platform::Color> row;
-        for (const char* hex : entry) row.push_back(Util::colorFromHexRGB(hex));
-        colors.push_back(std::move(row));
-    }
-    return colors;
+    });
 }

@@ -113,11 +113,7 @@ void TransferListContainerViewController::viewDidLoad() {
         std::static_pointer_cast<platform::ui::ViewController>(shared_from_this()), controlView.lock(),
         contentView.lock(), pages);
     if (const auto& control = segmentedViewController->controlView()) {
-        control->setSelectSegBackGroudColor(Util::colorFromHexRGB("3b8fe5"));
-        control->setSelectTextColor(Util::colorFromHexRGB("ffffff"));
-        control->setUnSelectSegBackGroudColor(Util::colorFromHexRGB("ffffff"));
-        control->setUnSelectTextColor(Util::colorFromHexRGB("3b8fe5"));
-        control->setSegBorderColor(Util::colorFromHexRGB("3b8fe5"));
+        control->setTintColors(Util::colorFromHexRGB("3b8fe5"), Util::colorFromHexRGB("ffffff"));
     }
     initTransferFinishedTips();
     showTopRightItemsOf(items().front()->controller());

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -133,6 +134,25 @@ protected:
         return folder ? folder->id : 0;
     }
 
+    // A mask window above the main window (the menus' overlay), both handed to the app's window hooks.
+    void useMaskWindow() {
+        maskWindow = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
+        maskWindow->setUserInteractionEnabled(false);
+        maskWindow->setWindowLevel(platform::ui::Window::kLevelAlert);
+        maskWindow->setHidden(false);
+        UtilUIHooks hooks;
+        hooks.mainWindow = [w = std::weak_ptr<platform::ui::Window>(window)] { return w.lock(); };
+        hooks.mainMaskWindow = [w = std::weak_ptr<platform::ui::Window>(maskWindow)] { return w.lock(); };
+        Util::setUIHooks(hooks);
+    }
+    // Renders the screen into the sandbox; CV_KEEP_RENDERS names a folder to keep a copy in.
+    void keepRender(const std::string& name) {
+        const std::string path = platform::fs::join(sandbox->home(), name);
+        ASSERT_TRUE(ui.saveScreenshot(path));
+        if (const char* keep = std::getenv("CV_KEEP_RENDERS"))
+            std::filesystem::copy_file(path, std::filesystem::path(keep) / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
     void signIn() {
         const auto grant = server().openSession(kLogin);
         ASSERT_TRUE(grant);
@@ -220,6 +240,7 @@ protected:
 
     std::unique_ptr<TemporarySandbox> sandbox;
     std::shared_ptr<platform::ui::Window> window;
+    std::shared_ptr<platform::ui::Window> maskWindow;   // set by useMaskWindow()
     std::shared_ptr<platform::ui::NavigationController> navigation;
     platform::ui::UIDriver ui;
 

@@ -3,6 +3,8 @@
 // west of UTC.
 #include <gtest/gtest.h>
 
+#include "photos/zoned_timeline_fixture.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -16,7 +18,6 @@
 #include "CloudAPI/Classes/CAPhotoRecords.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "backup/PhotoAutoBackupService.h"
-#include "files/browser/browser_test_support.h"
 #include "photos/calendar/AlbumSortMonthListViewController.h"
 #include "photos/calendar/CalendarExtension.h"
 #include "photos/service/CloudPhotoDate.h"
@@ -35,61 +36,13 @@ namespace {
 
 constexpr const char* kScreensCoverPath = "/photo/listPhotoCover.action";
 
-class RecordingContainer : public PersonPhotoProtocol {
-public:
-    void toAlbumSortDayListCtrlWith(platform::Date date) override { days.push_back(date); }
-    void toAlbumSortMonthListCtrlWith(platform::Date date) override { months.push_back(date); }
-    void toAlbumSortYearListCtrlWith(platform::Date date) override { years.push_back(date); }
-    std::vector<platform::Date> days, months, years;
-};
-
-class PhotoTimelineScreensTest : public browsertest::BrowserTest, public ::testing::WithParamInterface<const char*> {
+class PhotoTimelineScreensTest : public zonedtimeline::ZonedTimelineTest {
 protected:
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        savedTz_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-        ::setenv("TZ", GetParam(), 1);
-        ::tzset();
-        ASSERT_TRUE(platform::setDefaultTimeZone(GetParam()));
-        BrowserTest::SetUp();
-        // Each test starts from an empty time structure.
-        PhotoServiceCenter::instance().cloudPhotosManager()->timeStructureMgr()->reset();
-    }
-    // The time structure loaded, as the day timeline does before the month view opens.
-    void loadTimeStructure() {
-        const auto answered = std::make_shared<std::atomic<bool>>(false);
-        PhotoServiceCenter::instance().cloudPhotosManager()->queryTimeStrutureListType(
-            0, [answered](CloudPhotosManager::TimeStructureLists, std::optional<CloudAPIError>) { *answered = true; });
-        ASSERT_TRUE(settleUntil([&] { return answered->load(); }));
-    }
-    void TearDown() override {
-        navigation->popToRootViewController(false);
-        ui.advance(2);
-        BrowserTest::TearDown();
-        platform::setDefaultTimeZone("");
-        if (savedTz_)
-            ::setenv("TZ", savedTz_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-    static platform::Date local(int y, int m, int d, int hour = 12) {
-        return *platform::Calendar().date({y, m, d, hour, 0, 0, 0});
-    }
     void addPhotos(int count, platform::Date shot) {
         for (int i = 0; i < count; ++i)
             ASSERT_TRUE(server().addPhoto(browsertest::kLogin, "s" + std::to_string(shot.secondsSince1970) + "_" +
                                                                    std::to_string(i) + ".jpg",
                                           1600000000, static_cast<std::int64_t>(shot.secondsSince1970) + i));
-    }
-    // Advances the clock in small steps until the condition holds, for at most 60 s of real time.
-    bool settleUntil(const std::function<bool()>& pred) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            ui.advance(0.05);
-            if (pred()) return true;
-        }
-        return false;
     }
     // Month cover requests (time type 1) logged so far.
     int monthCoverRequests() {
@@ -100,11 +53,6 @@ protected:
         }
         return count;
     }
-
-    std::shared_ptr<RecordingContainer> container = std::make_shared<RecordingContainer>();
-
-private:
-    std::optional<std::string> savedTz_;
 };
 
 TEST_P(PhotoTimelineScreensTest, TheTipBarFollowsTheAutomaticBackupSettingLive) {

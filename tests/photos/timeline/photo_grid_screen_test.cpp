@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,15 +78,7 @@ public:
 protected:
     void SetUp() override {
         BrowserTest::SetUp();
-        // The overlay window of the tool menu, above the main window.
-        maskWindow = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
-        maskWindow->setUserInteractionEnabled(false);
-        maskWindow->setWindowLevel(platform::ui::Window::kLevelAlert);
-        maskWindow->setHidden(false);
-        UtilUIHooks hooks;
-        hooks.mainWindow = [w = std::weak_ptr<platform::ui::Window>(window)] { return w.lock(); };
-        hooks.mainMaskWindow = [w = std::weak_ptr<platform::ui::Window>(maskWindow)] { return w.lock(); };
-        Util::setUIHooks(hooks);
+        useMaskWindow();
         tabbarToken_ = platform::NotificationCenter::defaultCenter().observe(
             kSetTabbarHiddenNotification, nullptr, [this](const platform::Notification& note) {
                 tabbarNotices.push_back(note.userInfo.at(kTabbarHiddenKey).toBool());
@@ -199,16 +190,8 @@ protected:
         EXPECT_TRUE(ui.findByText("已选择1个"));
         keepRender(name + "-select.png");
     }
-    void keepRender(const std::string& name) {
-        const std::string path = platform::fs::join(sandbox->home(), name);
-        ASSERT_TRUE(ui.saveScreenshot(path));
-        if (const char* keep = std::getenv("CV_KEEP_RENDERS"))
-            std::filesystem::copy_file(path, std::filesystem::path(keep) / name,
-                                       std::filesystem::copy_options::overwrite_existing);
-    }
 
     std::shared_ptr<DateImageListWorkerViewController> screen;
-    std::shared_ptr<platform::ui::Window> maskWindow;
     std::vector<bool> tabbarNotices;
 
 private:
