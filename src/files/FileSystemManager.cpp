@@ -61,7 +61,7 @@ FileSystemManager& FileSystemManager::instance() {
     return *manager;
 }
 
-FileSystemManager::FileSystemManager() : helper_(std::make_shared<FileSystemHelper>()) {}
+FileSystemManager::FileSystemManager() : helper_(FileSystemHelper::shared()) {}
 
 bool FileSystemManager::isMediaList(std::int64_t systemFolderId) {
     return systemFolderId >= kMediaListsFirstId && systemFolderId <= kMediaListsLastId;

@@ -39,7 +39,7 @@ class FileSystemManager {
 public:
     using TaskPtr = std::shared_ptr<CloudAPITask>;
 
-    // Created on first use, never destroyed; creates its store.
+    // Created on first use, never destroyed; stands on the shared store (FileSystemHelper::shared).
     static FileSystemManager& instance();
 
     FileSystemManager(const FileSystemManager&) = delete;

@@ -6,7 +6,6 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CAShareListTasks.h"
 #include "CloudAPI/Classes/CloudAPI.h"
-#include "files/FileSystemManager.h"
 #include "storage/FileSystemHelper.h"
 #include "storage/NetWorkManager.h"
 
@@ -41,7 +40,7 @@ CAReqListFile folderListRequest(std::int64_t folderId, std::int64_t pageNum, std
 
 FileListManager::~FileListManager() { cancelAllFileListTask(); }
 
-FileSystemHelper& FileListManager::helper() { return *FileSystemManager::instance().helper(); }
+FileSystemHelper& FileListManager::helper() { return *FileSystemHelper::shared(); }
 
 // --- Folder loads
 
@@ -111,7 +110,7 @@ FileListManager::TaskPtr FileListManager::loadFolder(std::int64_t folderId, std:
 }
 
 bool FileListManager::checkSortTypeChangeForFolder(std::int64_t folderId, bool forceReload) {
-    const std::int64_t sortType = FileSystemManager::instance().getFolderGlobalSortType();
+    const std::int64_t sortType = FileSystemHelper::getFolderGlobalOrderBy().at("sortType").toInt();
     const std::string orderBy = FileSystemHelper::sortTypeToOrderBy(sortType);
     const bool descending = sortTypeByAscType(sortType);
     const auto saved = FileSystemHelper::folderIndexGetOrderBy(folderId);
@@ -280,7 +279,7 @@ void saveShareList(std::int64_t listId, CAFileList shares, const CloudAPIError& 
     save.finishsavelistblock.onFinishSaveFileList = [error, result = std::move(result)](const CAFileList& list) {
         if (result) result(nullptr, list, error);
     };
-    FileSystemHelper& cache = *FileSystemManager::instance().helper();
+    FileSystemHelper& cache = *FileSystemHelper::shared();
     if (listId == kBeSharedFolderId)
         cache.saveBeShareListFile(std::move(save));
     else

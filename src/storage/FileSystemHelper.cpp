@@ -82,6 +82,11 @@ FileSystemHelper::FileSystemHelper() : workingThread_(std::make_unique<CLWorking
 
 FileSystemHelper::~FileSystemHelper() = default;
 
+const std::shared_ptr<FileSystemHelper>& FileSystemHelper::shared() {
+    static const auto* const store = new std::shared_ptr<FileSystemHelper>(std::make_shared<FileSystemHelper>());
+    return *store;
+}
+
 std::string FileSystemHelper::cacheDirectory() {
     std::string directory = Util::currentUserAppDataDirectory() + "/" + kCacheFolderName;
     platform::fs::createDirectory(directory, true);

@@ -114,6 +114,8 @@ public:
     // Starts the worker thread and places the loading of the media-type table on it.
     FileSystemHelper();
     ~FileSystemHelper() override;
+    // The store the cloud file facade and the list loaders share: made on first use, never destroyed.
+    static const std::shared_ptr<FileSystemHelper>& shared();
     FileSystemHelper(const FileSystemHelper&) = delete;
     FileSystemHelper& operator=(const FileSystemHelper&) = delete;
 
