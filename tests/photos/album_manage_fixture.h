@@ -98,6 +98,7 @@ protected:
     void TearDown() override {
         AlbumManageTest::TearDown();
         setAlbumsPageFactory(nullptr);
+        setUnknownTimePageFactory(nullptr);
         AlbumListViewController::setAlbumDetailFactory(nullptr);
         AlbumDetailHooks::showAddPhotoMenu = nullptr;
         AlbumDetailHooks::openSettings = nullptr;

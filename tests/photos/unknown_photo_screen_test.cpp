@@ -17,12 +17,14 @@
 #include "files/browser/browser_test_support.h"
 #include "files/recording_upload_starter.h"
 #include "photos/albums/AlbumDetailListRows.h"
+#include "photos/albums/AlbumScreensSetup.h"
 #include "photos/service/PhotoServiceCenter.h"
 #include "photos/timeline/PhotoListViewController.h"
+#include "photos/timeline/PhotoTabPages.h"
 #include "photos/timeline/PhotoSetDateMaskViewController.h"
 #include "UI/CommonUI/controls/CLSegmentedViewController.h"
-#include "photos/timeline/UnkonwnPhotoListWorker.h"
-#include "photos/timeline/UnknownPhotoViewController.h"
+#include "photos/albums/UnkonwnPhotoListWorker.h"
+#include "photos/albums/UnknownPhotoViewController.h"
 #include "platform/foundation/interceptors.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/alert_view.h"
@@ -47,8 +49,10 @@ protected:
                 tabbarHidden.push_back(note.userInfo.at(kTabbarHiddenKey).toBool());
             });
         datePhotosOfEarlierTests();
+        installUnknownTimePage();
     }
     void TearDown() override {
+        setUnknownTimePageFactory(nullptr);
         if (screen) {
             if (screen->photoSetDateView) screen->photoSetDateView->clear();
             screen->cancelMutilSelect();

@@ -13,6 +13,7 @@
 #include "photos/albums/AlbumDetailViewController.h"
 #include "photos/albums/AlbumListViewController.h"
 #include "photos/albums/AlbumSettingListWorkerViewController.h"
+#include "photos/albums/UnknownPhotoViewController.h"
 #include "photos/albums/UploadToAlbumOperToolController.h"
 #include "photos/timeline/PhotoTabPages.h"
 #include "platform/foundation/run_loop.h"
@@ -90,7 +91,17 @@ std::shared_ptr<AddToAlbumViewController> albumSetupMoveScreen(std::int64_t from
 
 }  // namespace
 
+void installUnknownTimePage() {
+    setUnknownTimePageFactory([](std::weak_ptr<NavigationRightTopProtocol> root, std::function<void(bool)> selectionState) {
+        auto page = std::make_shared<UnknownPhotoViewController>();
+        page->navigationRightTopDelegate = std::move(root);
+        page->selectionStateBlock = std::move(selectionState);
+        return std::static_pointer_cast<platform::ui::ViewController>(page);
+    });
+}
+
 void installAlbumScreens() {
+    installUnknownTimePage();
     setAlbumsPageFactory([](std::weak_ptr<NavigationRightTopProtocol> root) {
         auto page = std::make_shared<AlbumListViewController>();
         page->navigationRightTopDelegate = std::move(root);

@@ -12,7 +12,7 @@
 #include "photos/timeline/AlbumContainerViewController.h"
 #include "photos/timeline/AlbumSortDayListWorkerViewController.h"
 #include "photos/timeline/AlbumSortYearListViewController.h"
-#include "photos/timeline/UnknownPhotoViewController.h"
+#include "photos/timeline/PhotoTabPages.h"
 #include "platform/foundation/observable.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
@@ -115,9 +115,7 @@ void PhotoListViewController::initItems() {
     auto personal = std::make_shared<PersonalPhotoViewController>();
     personal->navigationRightTopDelegate = navigationRightTopDelegate;
     personal->selectionStateBlock = selectionState;
-    auto unknown = std::make_shared<UnknownPhotoViewController>();
-    unknown->navigationRightTopDelegate = navigationRightTopDelegate;
-    unknown->selectionStateBlock = selectionState;
+    auto unknown = makeUnknownTimePage(navigationRightTopDelegate, selectionState);
     items = {CLSegmentedItem::makeItemWithTitle("个人照片", personal), CLSegmentedItem::makeItemWithTitle("未知时间", unknown)};
     for (const auto& item : items)
         item->toViewControllerBlock = [weak](std::int64_t, std::int64_t, const std::shared_ptr<CLSegmentedItem>& from,

@@ -7,6 +7,7 @@
 #include "platform/ui/view.h"
 
 CV_REGISTER_CLASS(AlbumListPlaceholderPage, "AlbumListPlaceholderPage", "UIViewController");
+CV_REGISTER_CLASS(UnknownTimePlaceholderPage, "UnknownTimePlaceholderPage", "UIViewController");
 
 PhotoTabPlaceholderPage::PhotoTabPlaceholderPage(std::string pageName) : pageName_(std::move(pageName)) {}
 
@@ -30,6 +31,11 @@ AlbumsPageFactory& photoTabAlbumsPageFactory() {
     return factory;
 }
 
+UnknownTimePageFactory& photoTabUnknownTimePageFactory() {
+    static UnknownTimePageFactory factory;
+    return factory;
+}
+
 }  // namespace
 
 void setAlbumsPageFactory(AlbumsPageFactory factory) { photoTabAlbumsPageFactory() = std::move(factory); }
@@ -38,6 +44,17 @@ std::shared_ptr<platform::ui::ViewController> makeAlbumsPage(std::weak_ptr<Navig
     if (const auto& factory = photoTabAlbumsPageFactory())
         if (auto page = factory(root)) return page;
     auto page = std::make_shared<AlbumListPlaceholderPage>();
+    page->navigationRightTopDelegate = std::move(root);
+    return page;
+}
+
+void setUnknownTimePageFactory(UnknownTimePageFactory factory) { photoTabUnknownTimePageFactory() = std::move(factory); }
+
+std::shared_ptr<platform::ui::ViewController> makeUnknownTimePage(std::weak_ptr<NavigationRightTopProtocol> root,
+                                                                  std::function<void(bool)> selectionState) {
+    if (const auto& factory = photoTabUnknownTimePageFactory())
+        if (auto page = factory(root, std::move(selectionState))) return page;
+    auto page = std::make_shared<UnknownTimePlaceholderPage>();
     page->navigationRightTopDelegate = std::move(root);
     return page;
 }

@@ -38,3 +38,17 @@ using AlbumsPageFactory =
     std::function<std::shared_ptr<platform::ui::ViewController>(std::weak_ptr<NavigationRightTopProtocol>)>;
 void setAlbumsPageFactory(AlbumsPageFactory factory);
 std::shared_ptr<platform::ui::ViewController> makeAlbumsPage(std::weak_ptr<NavigationRightTopProtocol> root);
+
+// The photos page's "未知时间" segment until the album screens install theirs.
+class UnknownTimePlaceholderPage : public PhotoTabPlaceholderPage {
+public:
+    UnknownTimePlaceholderPage() : PhotoTabPlaceholderPage("UnknownPhotoViewController") {}
+};
+
+// Makes the "未知时间" segment of the photos page, which reports entering and leaving multi-select to
+// `selectionState`; installed by the album screens (none: the plain page).
+using UnknownTimePageFactory = std::function<std::shared_ptr<platform::ui::ViewController>(
+    std::weak_ptr<NavigationRightTopProtocol> root, std::function<void(bool)> selectionState)>;
+void setUnknownTimePageFactory(UnknownTimePageFactory factory);
+std::shared_ptr<platform::ui::ViewController> makeUnknownTimePage(std::weak_ptr<NavigationRightTopProtocol> root,
+                                                                  std::function<void(bool)> selectionState);

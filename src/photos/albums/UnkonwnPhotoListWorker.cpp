@@ -1,4 +1,4 @@
-#include "photos/timeline/UnkonwnPhotoListWorker.h"
+#include "photos/albums/UnkonwnPhotoListWorker.h"
 
 #include "photos/albums/AlbumDetailListRows.h"
 #include "photos/albums/UploadToAlbumRows.h"

@@ -1,4 +1,4 @@
-#include "photos/timeline/UnknownPhotoViewController.h"
+#include "photos/albums/UnknownPhotoViewController.h"
 
 #include <utility>
 
@@ -12,7 +12,7 @@
 #include "photos/service/PhotoServiceCenter.h"
 #include "photos/timeline/AlbumContainerViewController.h"
 #include "photos/timeline/PhotoSetDateMaskViewController.h"
-#include "photos/timeline/UnkonwnPhotoListWorker.h"
+#include "photos/albums/UnkonwnPhotoListWorker.h"
 #include "platform/foundation/interceptors.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
