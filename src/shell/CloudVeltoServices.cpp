@@ -43,6 +43,7 @@
 #include "transfer/engine/UploadObject.h"
 #include "transfer/engine/UploadStateInfoCenter.h"
 #include "transfer/hub/TransferListManager.h"
+#include "transfer/screens/BrowserTransferHooksSetup.h"
 #include "viewers/PhotoViewerFactory.h"
 
 namespace {
@@ -105,6 +106,8 @@ CloudVeltoServices::CloudVeltoServices() {
     // The file lists' move and new-folder operations open the chooser and the new-folder screen;
     // their share operation opens the share screen.
     installFileListHandOffs();
+    // The file browsers' transfer entry button and file opening.
+    installBrowserTransferHooks();
     {
         FileListHandOffs handOffs = FileListHandOffs::installed();
         handOffs.shareScreen = [](std::shared_ptr<CARespFile> file, std::vector<std::shared_ptr<CARespFile>> sameType) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "UI/CommonUI/BaseListController/PullRefreshHeaderView.h"
-#include "files/browser/FavoritedListController_old.h"
+#include "files/screens/FavoritedListController_old.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/segmented_control.h"

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "UI/CommonUI/widgets/ProgressViews.h"
+#include "files/browser/BrowserTransferHooks.h"
 #include "hub_support.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/table_view.h"
+#include "transfer/screens/BrowserTransferHooksSetup.h"
 #include "transfer/screens/MediaOpenManager.h"
 #include "transfer/screens/UploadListCell.h"
 #include "transfer/screens/UploadListController.h"
@@ -21,7 +23,12 @@ namespace tablestest {
 
 class TransferTablesFixture : public hubtest::HubFixture {
 protected:
+    void SetUp() override {
+        HubFixture::SetUp();
+        installBrowserTransferHooks();
+    }
     void TearDown() override {
+        BrowserTransferHooks::install({});
         window()->setRootViewController(std::make_shared<platform::ui::ViewController>());
         nav_.reset();
         MediaOpenManager::resetRequests();

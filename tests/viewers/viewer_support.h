@@ -19,12 +19,14 @@
 #include "viewers/BrowserPhoto.h"
 #include "viewers/OriginImageBrowser.h"
 #include "files/FileOper.h"
+#include "files/browser/BrowserTransferHooks.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "storage/Util.h"
 #include "storage/UtilUI.h"
+#include "transfer/screens/BrowserTransferHooksSetup.h"
 #include "viewers/CloudPhotoBrowserExtensions.h"
 
 namespace viewertest {
@@ -100,8 +102,10 @@ protected:
         UtilUIHooks hooks;
         hooks.mainWindow = [w = std::weak_ptr<platform::ui::Window>(window)] { return w.lock(); };
         Util::setUIHooks(hooks);
+        installBrowserTransferHooks();
     }
     void TearDown() override {
+        BrowserTransferHooks::install({});
         window->setRootViewController(nullptr);
         navigation.reset();
         window->setHidden(true);

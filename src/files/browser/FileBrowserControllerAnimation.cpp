@@ -2,9 +2,9 @@
 // start and end switch visibility (and the tool button's enabled state).
 #include <numbers>
 
+#include "files/browser/BrowserTransferHooks.h"
 #include "files/browser/FileBrowserController.h"
 #include "files/browser/DownloadAnimationLayerViews.h"
-#include "transfer/screens/TransferControl.h"
 #include "platform/ui/control.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/view.h"
@@ -190,6 +190,6 @@ void FileBrowserController::resetViewsState() {
 }
 
 void FileBrowserController::processToptoolHide(bool show) {
-    const auto entry = transEntranceView ? transEntranceView : TransferControl_iphone::instance().getLastTransferEntranceView();
+    const auto entry = transEntranceView ? transEntranceView : BrowserTransferHooks::transferEntranceAddedLast();
     if (entry) entry->setHidden(!show);
 }

@@ -6,6 +6,7 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "UI/CommonUI/popups/UICustomModal.h"
 #include "files/FileSystemManager.h"
+#include "files/browser/BrowserTransferHooks.h"
 #include "files/browser/FileBrowserController.h"
 #include "files/browser/GroupSpaceListManager.h"
 #include "files/browser/HandOffScreens.h"
@@ -30,7 +31,6 @@
 #include "shell/base/IconTitleTipViewController.h"
 #include "storage/FileSystemHelperNotifications.h"
 #include "storage/Util.h"
-#include "transfer/screens/MediaOpenManager.h"
 
 namespace {
 
@@ -375,7 +375,7 @@ void FileBrowserController::pickFromCamera() {
 void FileBrowserController::openPreviewWithIndexPath(const IndexPath& indexPath) {
     const auto file = getLegalFileWithIndex(indexPath.row);
     if (!file) return;
-    MediaOpenManager::openPreviewWithIndexPath(file, fileLists, navigationController(), currentFolderId,
+    BrowserTransferHooks::openFileOfList(file, fileLists, navigationController(), currentFolderId,
                                                currentSFolderId, currentSFolderId,
                                                FileSystemManager::instance().getIconWithFile(*file, currentSFolderId));
 }

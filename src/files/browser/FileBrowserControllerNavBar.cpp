@@ -6,6 +6,7 @@
 
 #include "UI/CommonUI/BaseListController/BackgroundScaleButton.h"
 #include "UI/CommonUI/widgets/Buttons.h"
+#include "files/browser/BrowserTransferHooks.h"
 #include "files/browser/FileBrowserController.h"
 #include "platform/device/device.h"
 #include "platform/graphics/font.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/view.h"
 #include "storage/Util.h"
-#include "transfer/screens/TransferControl.h"
 
 using platform::Rect;
 using platform::ui::BarButtonItem;
@@ -111,8 +111,7 @@ std::shared_ptr<BackgroundScaleButton> FileBrowserController::createTopToolButto
 
 BaseFileController::BarItemPtr FileBrowserController::createTransferEntranceItem() {
     auto container = std::make_shared<platform::ui::View>(Rect(0, 0, kNavBarToolSize, kNavBarToolSize));
-    auto& transfers = TransferControl_iphone::instance();
-    if (!transEntranceView) transEntranceView = transfers.createTransferEntranceView();
+    if (!transEntranceView) transEntranceView = BrowserTransferHooks::newTransferEntrance();
     if (transEntranceView) {
         transEntranceView->removeFromSuperview();
         transEntranceView->setHidden(false);
@@ -122,7 +121,7 @@ BaseFileController::BarItemPtr FileBrowserController::createTransferEntranceItem
         transEntranceView->setFrame(frame);
     }
     auto item = navBarContainerItem(container);
-    transfers.refreshTransCount();
+    BrowserTransferHooks::refreshTransferCounts();
     return item;
 }
 

@@ -6,12 +6,12 @@
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "files/FileSystemManager.h"
+#include "files/browser/BrowserTransferHooks.h"
 #include "files/browser/FavoriteAlert.h"
 #include "files/browser/FileBrowserController.h"
 #include "files/browser/MoveFileViewController.h"
 #include "files/browser/ShareFileCell.h"
 #include "files/browser/DownloadAnimationLayerViews.h"
-#include "transfer/screens/TransferControl.h"
 #include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "platform/ui/nib.h"
 #include "platform/device/device.h"
@@ -618,7 +618,7 @@ void FileBrowserController::addDownloadAnimation() {
     downloadSelects.clear();
     if (icons.empty()) return;
     resetViewsState();
-    const auto destination = TransferControl_iphone::instance().getLastTransferEntranceView();
+    const auto destination = BrowserTransferHooks::transferEntranceAddedLast();
     const auto root = Util::rootViewController();
     if (!destination || !root) return;
     const auto host = root->view();

@@ -32,7 +32,6 @@ class FileListManager;
 class IconTitleTipViewController;
 class IconTitleConfirmViewController;
 class GetFileInfoProcessor;
-class TransferEntranceView;
 
 namespace platform::ui {
 class BarButtonItem;
@@ -280,7 +279,7 @@ public:
     virtual void sortActionDelegate(std::int64_t sortType);
 
     std::shared_ptr<platform::ui::View> topRightTools;
-    std::shared_ptr<TransferEntranceView> transEntranceView;
+    std::shared_ptr<platform::ui::View> transEntranceView;
     std::shared_ptr<platform::ui::Button> topToolBtn;
     std::shared_ptr<RightMaskViewController> rightMaskView_;
     std::shared_ptr<RightMaskViewDelegate> rightMaskForwarder_;

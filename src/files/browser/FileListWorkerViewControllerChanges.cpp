@@ -15,6 +15,7 @@
 #include "account/UserManagerNotifications.h"
 #include "files/FileSystemManager.h"
 #include "files/StarFileManager.h"
+#include "files/browser/BrowserTransferHooks.h"
 #include "files/browser/CloudFileItem.h"
 #include "files/browser/FileListWorkerViewController.h"
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
@@ -29,7 +30,6 @@
 #include "shell/base/IconTitleTipViewController.h"
 #include "storage/FileSystemHelperNotifications.h"
 #include "storage/Util.h"
-#include "transfer/screens/MediaOpenManager.h"
 
 namespace {
 
@@ -336,7 +336,7 @@ void FileListWorkerViewController::openPreviewWithFile(const std::shared_ptr<CAR
     std::vector<std::shared_ptr<CARespFile>> rows;
     for (const auto& row : dataListSource)
         if (auto record = std::dynamic_pointer_cast<CARespFile>(row)) rows.push_back(std::move(record));
-    MediaOpenManager::openPreviewWithIndexPath(file, rows, navigationController(), currentFolderId, currentSFolderId,
+    BrowserTransferHooks::openFileOfList(file, rows, navigationController(), currentFolderId, currentSFolderId,
                                                currentSFolderId,
                                                FileSystemManager::instance().getIconWithFile(*file, currentSFolderId));
 }

@@ -15,6 +15,7 @@
 #include "UI/CommonUI/alerts/CloudActionSheet.h"
 #include "files/FileSystemManager.h"
 #include "files/GetFileInfoProcessor.h"
+#include "files/browser/BrowserTransferHooks.h"
 #include "files/browser/CloudFileItem.h"
 #include "files/browser/DownloadAnimationLayerViews.h"
 #include "files/browser/FileListWorkerViewController.h"
@@ -32,7 +33,6 @@
 #include "storage/Util.h"
 #include "transfer/engine/FavoriteDownloadManager.h"
 #include "transfer/hub/TransferListManager.h"
-#include "transfer/screens/TransferControl.h"
 
 namespace {
 
@@ -177,7 +177,7 @@ void FileListWorkerViewController::addDownloadAnimation() {
     const auto items = getDownloadAnimationItemsForIndexPaths(downloadSelects);
     downloadSelects.clear();
     std::shared_ptr<platform::ui::View> destination = transEntranceView;
-    if (!destination) destination = TransferControl_iphone::instance().getLastTransferEntranceView();
+    if (!destination) destination = BrowserTransferHooks::transferEntranceAddedLast();
     const auto root = Util::rootViewController();
     if (!destination || !root || items.empty()) return;
     const auto host = root->view();

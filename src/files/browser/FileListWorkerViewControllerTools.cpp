@@ -8,6 +8,7 @@
 #include "UI/CommonUI/BaseListController/BackgroundScaleButton.h"
 #include "UI/CommonUI/widgets/Buttons.h"
 #include "files/FileSystemManager.h"
+#include "files/browser/BrowserTransferHooks.h"
 #include "files/browser/FileListWorkerViewController.h"
 #include "files/browser/HandOffScreens.h"
 #include "platform/device/device.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/window.h"
 #include "storage/Util.h"
 #include "storage/UtilUI.h"
-#include "transfer/screens/TransferControl.h"
 
 using platform::Rect;
 
@@ -89,15 +89,16 @@ std::shared_ptr<platform::ui::View> FileListWorkerViewController::createTopRight
 std::shared_ptr<platform::ui::BarButtonItem> FileListWorkerViewController::createTransferEntranceItem() {
     auto container = std::make_shared<platform::ui::View>(Rect(0, 0, kFileListToolSize, kFileListToolSize));
     container->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);
-    auto& control = TransferControl_iphone::instance();
     if (transEntranceView)
         transEntranceView->removeFromSuperview();
     else
-        transEntranceView = control.createTransferEntranceView();
-    transEntranceView->setHidden(false);
-    transEntranceView->setCenter({kFileListToolSize / 2, kFileListToolSize / 2});
-    container->addSubview(transEntranceView);
-    control.refreshTransCount();
+        transEntranceView = BrowserTransferHooks::newTransferEntrance();
+    if (transEntranceView) {
+        transEntranceView->setHidden(false);
+        transEntranceView->setCenter({kFileListToolSize / 2, kFileListToolSize / 2});
+        container->addSubview(transEntranceView);
+    }
+    BrowserTransferHooks::refreshTransferCounts();
     return std::make_shared<platform::ui::BarButtonItem>(container);
 }
 

@@ -11,7 +11,7 @@
 #include "account/UserManagerNotifications.h"
 #include "files/FileSystemManager.h"
 #include "files/StarFileManager.h"
-#include "files/browser/FavoritedListController_old.h"
+#include "files/browser/BrowserTransferHooks.h"
 #include "files/browser/FileBrowserController.h"
 #include "files/browser/FileRowIcons.h"
 #include "files/browser/ShareFileCell.h"
@@ -28,7 +28,6 @@
 #include "platform/ui/toast_overlay.h"
 #include "storage/FileSystemHelperNotifications.h"
 #include "storage/Util.h"
-#include "transfer/screens/MediaOpenManager.h"
 
 CV_REGISTER_CLASS(StarFileListController, "StarFileListController", "KvoBaseController");
 
@@ -346,7 +345,9 @@ void StarFileListController::favoriteButtonTapped(platform::ui::Control& sender,
 }
 
 void StarFileListController::FavoritedListOldAction() {
-    if (const auto nav = navigationController()) nav->pushViewController(std::make_shared<FavoritedListController_old>(), true);
+    const auto nav = navigationController();
+    if (!nav) return;
+    if (auto list = BrowserTransferHooks::newDownloadedFilesList()) nav->pushViewController(std::move(list), true);
 }
 
 // --- Table
@@ -440,7 +441,7 @@ void StarFileListController::tableViewDidSelectRowAtIndexPath(TableView&, const 
     if (indexPath.row < 1 || indexPath.row > static_cast<std::int64_t>(starFileLists.size())) return;
     const auto& file = starFileLists[static_cast<std::size_t>(indexPath.row - 1)];
     if (file->isFile()) {
-        MediaOpenManager::openPreviewWithIndexPath(file, starFileLists, navigationController(), -1, -1, 0,
+        BrowserTransferHooks::openFileOfList(file, starFileLists, navigationController(), -1, -1, 0,
                                                    FileSystemManager::instance().getIconWithFile(*file, 0));
     } else {
         openFolder(file);

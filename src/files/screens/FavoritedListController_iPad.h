@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "files/browser/FavoritedListController_old.h"
+#include "files/screens/FavoritedListController_old.h"
 
 namespace platform::ui {
 class Event;

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "CloudAPI/Classes/CARespFile.h"
+#include "files/browser/BrowserTransferHooks.h"
 #include "files/browser/FileListWorkerViewController.h"
+#include "files/screens/FavoritedListController_old.h"
 #include "files/screens/FolderTracker.h"
 #include "files/screens/NewFolderViewController.h"
 #include "files/screens/PathPickerViewController.h"
@@ -31,4 +33,9 @@ void installFileListHandOffs() {
         NewFolder::newFolder(param, std::move(block));
     };
     FileListHandOffs::install(std::move(handOffs));
+    BrowserTransferHooks browserHooks = BrowserTransferHooks::installed();
+    browserHooks.makeDownloadedFilesList = [] {
+        return std::static_pointer_cast<platform::ui::ViewController>(std::make_shared<FavoritedListController_old>());
+    };
+    BrowserTransferHooks::install(std::move(browserHooks));
 }

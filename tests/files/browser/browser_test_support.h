@@ -20,6 +20,7 @@
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CloudAPI/Classes/TaskManagers.h"
 #include "files/FileSystemManager.h"
+#include "files/browser/BrowserTransferHooks.h"
 #include "files/browser/FileBrowserController.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/run_loop.h"
@@ -36,6 +37,7 @@
 #include "shell/base/PopViewManager.h"
 #include "storage/FileSystemHelper.h"
 #include "storage/FileSystemHelperNotifications.h"
+#include "transfer/screens/BrowserTransferHooksSetup.h"
 #include "platform/foundation/notification_center.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "storage/NetWorkManager.h"
@@ -97,6 +99,7 @@ protected:
         UtilUIHooks hooks;
         hooks.mainWindow = [w = std::weak_ptr<platform::ui::Window>(window)] { return w.lock(); };
         Util::setUIHooks(hooks);
+        installBrowserTransferHooks();
         signIn();
         setNetwork(platform::NetworkStatus::ReachableViaWiFi);
         server().clearRequests();
@@ -119,6 +122,7 @@ protected:
         APIUtil::setUserInfoExt(nullptr);
         CloudAPI::instance().setServerUrl({});
         Util::setUIHooks({});
+        BrowserTransferHooks::install({});
         advanceAndRun(5);
         sandbox.reset();
         platform::ui::Screen::main().selectDevice("phone");

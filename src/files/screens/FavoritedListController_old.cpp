@@ -1,4 +1,4 @@
-#include "files/browser/FavoritedListController_old.h"
+#include "files/screens/FavoritedListController_old.h"
 
 #include <algorithm>
 
