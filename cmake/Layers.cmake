@@ -48,8 +48,3 @@ cv_layer(cv_host host)
 cv_layer(cv_server host)            # the loopback emulator: only the host and the tests link it
 
 cv_layer(cv_test_support test-support)
-
-# Links still to be undone, let through until then.
-cv_layer_link_to_undo(cv_transfer cv_shell_base)
-cv_layer_link_to_undo(cv_account cv_shell_base)
-cv_layer_link_to_undo(cv_account cv_kesto)

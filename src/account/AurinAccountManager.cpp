@@ -14,9 +14,9 @@
 #include "account/sso/AurinAccountSettings.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/graphics/image.h"
 #include "platform/ui/navigation_controller.h"
-#include "shell/base/IconTitleConfirmViewController.h"
+#include "platform/ui/view_controller.h"
+#include "storage/EngineUIHooks.h"
 #include "storage/Util.h"
 
 namespace {
@@ -118,26 +118,29 @@ std::string AurinAccountManager::accountWebSiteHost() {
 // --- The sign-out confirmation.
 
 void AurinAccountManager::showLogoutAlertView() {
-    if (!logoutTitleMenuView_) {
-        logoutTitleMenuView_ = IconTitleConfirmViewController::initWithConfirmType(2, "取消", "确定");
-        logoutTitleMenuView_->setMainTitle("确认注销");
-        logoutTitleMenuView_->setSubTitle("注销将清除缓存文件");
+    const auto& ui = EngineUIHooks::installed();
+    if (!logoutTitleMenuView_ && ui.makeConfirmation) {
+        EngineUIHooks::Confirmation question;
+        question.type = EngineUIHooks::Confirmation::kIconTwoTitles;
+        question.cancelTitle = "取消";
+        question.confirmTitle = "确定";
+        question.title = "确认注销";
+        question.subTitle = "注销将清除缓存文件";
+        const std::weak_ptr<AurinAccountManager> weak = weak_from_this();
+        question.onConfirm = [weak] {
+            if (const auto self = weak.lock()) self->confirmToLogout();
+        };
+        logoutTitleMenuView_ = ui.makeConfirmation(question);
     }
+    if (!logoutTitleMenuView_) return;
     if (const auto& shown = logoutTitleMenuView_->viewIfLoaded(); shown && shown->superview()) {
-        logoutTitleMenuView_->dismissWithAnimate(true);
+        if (ui.dismissConfirmation) ui.dismissConfirmation(logoutTitleMenuView_, true);
         return;
     }
     const auto profile = APIUtil::getUserInfoExt();
-    if (profile && !profile->headPortraitUrl.empty()) {
-        logoutTitleMenuView_->setIconURL(profile->headPortraitUrl);
-    } else {
-        logoutTitleMenuView_->setIcon(platform::Image::named("man"));
-    }
-    const std::weak_ptr<AurinAccountManager> weak = weak_from_this();
-    logoutTitleMenuView_->setCancelBlock({}, [weak] {
-        if (const auto self = weak.lock()) self->confirmToLogout();
-    });
-    logoutTitleMenuView_->popFillInView(Util::mainWindow());
+    const bool portrait = profile && !profile->headPortraitUrl.empty();
+    if (ui.setConfirmationIcon) ui.setConfirmationIcon(logoutTitleMenuView_, portrait ? profile->headPortraitUrl : "", "man");
+    if (ui.showConfirmation) ui.showConfirmation(logoutTitleMenuView_);
 }
 
 void AurinAccountManager::confirmToLogout() { UserManager::instance().userLogout(); }

@@ -15,7 +15,9 @@
 #include "platform/foundation/object.h"
 
 class AurinAccountLoginInfo;
-class IconTitleConfirmViewController;
+namespace platform::ui {
+class ViewController;
+}
 
 // Every account-service answer, and every failed request of the client. Object: the client
 // (AurinAccount). User information: AAMTagKey (the request's tag), AAMResultKey (the answer; absent
@@ -81,7 +83,8 @@ public:
     // The sign-out confirmation: shows it, or hides it when it is on screen.
     void showLogoutAlertView();
     void confirmToLogout();
-    const std::shared_ptr<IconTitleConfirmViewController>& logoutTitleMenuView() const { return logoutTitleMenuView_; }
+    // The confirmation pop-up, made by the UI bases on first use (EngineUIHooks).
+    const std::shared_ptr<platform::ui::ViewController>& logoutTitleMenuView() const { return logoutTitleMenuView_; }
 
     // AurinAccountDelegate
     void aurinAccountDidAuthCallBack(const platform::Dictionary& callBack) override;
@@ -104,6 +107,6 @@ private:
     std::shared_ptr<AurinAccountLoginInfo> aurinAccoutLoginInfo_;
     LoginBlock authorizeLoginBlock_;
     LoginBlock aurinLoginBlock_;
-    std::shared_ptr<IconTitleConfirmViewController> logoutTitleMenuView_;
+    std::shared_ptr<platform::ui::ViewController> logoutTitleMenuView_;
     bool signingOut_ = false;   // the client's sign-out that this manager asked for is under way
 };

@@ -9,7 +9,7 @@
 #include "platform/foundation/date.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/value.h"
-#include "shell/base/ToastLayerViewController.h"
+#include "storage/EngineUIHooks.h"
 #include "storage/Util.h"
 
 namespace {
@@ -65,7 +65,7 @@ void SignManager::userSignResponse(CloudAPITask&, std::shared_ptr<CARespUserSign
     platform::DispatchQueue::main()->async([tip] { showSignResult(tip); });
     std::int64_t result = 0;
     if (error.code != CloudAPIError::kSuccess) {
-        platform::DispatchQueue::main()->async([] { CloudToast::makeFailToast(Util::mainWindow(), "签到失败"); });
+        platform::DispatchQueue::main()->async([] { EngineUIHooks::showToast(EngineUIHooks::ToastKind::Fail, "签到失败"); });
     } else {
         const std::int32_t sign = signResult ? signResult->signResult : 0;
         result = sign == 1 || sign == -1 ? 1 : 0;
@@ -81,7 +81,7 @@ void SignManager::userSignResponse(CloudAPITask&, std::shared_ptr<CARespUserSign
 
 void SignManager::showSignResult(const std::string& text) {
     if (text.empty()) return;
-    CloudToast::makeOKToast(Util::mainWindow(), text);
+    EngineUIHooks::showToast(EngineUIHooks::ToastKind::OK, text);
 }
 
 MasterSingleton& MasterSingleton::instance() {

@@ -15,7 +15,6 @@
 #include "account/HelpManager.h"
 #include "account/advisoryModel.h"
 #include "account/sso/AurinAccountLoginInfo.h"
-#include "kesto/KestoLoading.h"
 #include "platform/crypto/keychain.h"
 #include "platform/device/device.h"
 #include "platform/foundation/bundle.h"
@@ -32,6 +31,7 @@
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
+#include "storage/EngineUIHooks.h"
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
 
@@ -420,7 +420,7 @@ void UserManager::showWaitProgress(const std::optional<std::string>& message) {
         const auto self = weak.lock();
         const auto window = Util::mainWindow();
         if (!self || !window) return;
-        KestoLoading::showLoadingWithTextInParentView(message.value_or(""), window);
+        if (const auto& showWait = EngineUIHooks::installed().showWait) showWait(message.value_or(""), window);
         self->waitProgressShown_ = true;
     });
 }
@@ -431,7 +431,7 @@ void UserManager::hideWaitProgress() {
         const auto self = weak.lock();
         if (!self || !self->waitProgressShown_) return;
         self->waitProgressShown_ = false;
-        KestoLoading::dismiss();
+        if (const auto& hideWait = EngineUIHooks::installed().hideWait) hideWait();
     });
 }
 

@@ -7,7 +7,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/application_delegate.h"
-#include "shell/base/IconTitleConfirmViewController.h"
+#include "storage/EngineUIHooks.h"
 #include "storage/Util.h"
 
 std::shared_ptr<DeleteBackupPhotoReminder> DeleteBackupPhotoReminder::create() {
@@ -30,7 +30,8 @@ void DeleteBackupPhotoReminder::stopRemindService() {
     auto weak = weak_from_this();
     auto dismiss = [weak] {
         auto self = weak.lock();
-        if (self && self->confirmCtrl_) self->confirmCtrl_->dismissWithAnimate(false);
+        const auto& close = EngineUIHooks::installed().dismissConfirmation;
+        if (self && self->confirmCtrl_ && close) close(self->confirmCtrl_, false);
     };
     if (platform::RunLoop::isMainThread())
         dismiss();
@@ -64,13 +65,18 @@ void DeleteBackupPhotoReminder::remind() {
         platform::LocalNotificationCenter::scheduleLocalNotification(localNty_);
         return;
     }
-    if (!confirmCtrl_) {
-        confirmCtrl_ = IconTitleConfirmViewController::initWithConfirmTypeCancelTitleConfirmTitleCancelBlockConfirmBlock(
-            IconTitleConfirmViewController::IconTitleConfirmTypeLargeIconTitle, "取消", "删除照片", [] {},
-            [] { openBackupScreen(BackupScreen::BackupedAssetList); });
-        confirmCtrl_->setIcon(platform::Image::named("ic_release_space"));
-        confirmCtrl_->setMainTitle(kTitle);
-        confirmCtrl_->setSubTitle(kSubTitle);
+    const auto& ui = EngineUIHooks::installed();
+    if (!confirmCtrl_ && ui.makeConfirmation) {
+        EngineUIHooks::Confirmation question;
+        question.type = EngineUIHooks::Confirmation::kLargeIconTitles;
+        question.cancelTitle = "取消";
+        question.confirmTitle = "删除照片";
+        question.iconName = "ic_release_space";
+        question.title = kTitle;
+        question.subTitle = kSubTitle;
+        question.onCancel = [] {};
+        question.onConfirm = [] { openBackupScreen(BackupScreen::BackupedAssetList); };
+        confirmCtrl_ = ui.makeConfirmation(question);
     }
-    confirmCtrl_->popFillInView(Util::mainWindow());
+    if (confirmCtrl_ && ui.showConfirmation) ui.showConfirmation(confirmCtrl_);
 }

@@ -9,7 +9,9 @@
 
 #include "backup/SpaceChecker.h"
 
-class IconTitleConfirmViewController;
+namespace platform::ui {
+class ViewController;
+}
 namespace platform {
 struct LocalNotification;
 }
@@ -44,5 +46,5 @@ private:
     std::shared_ptr<SpaceChecker> currentChecker_;
     // Main thread.
     std::shared_ptr<const platform::LocalNotification> localNty_;
-    std::shared_ptr<IconTitleConfirmViewController> confirmCtrl_;
+    std::shared_ptr<platform::ui::ViewController> confirmCtrl_;
 };

@@ -13,7 +13,7 @@
 #include "platform/foundation/thread.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/application_delegate.h"
-#include "shell/base/IconTitleConfirmViewController.h"
+#include "storage/EngineUIHooks.h"
 #include "storage/Util.h"
 
 std::shared_ptr<PhotoAutoBackupChecker> PhotoAutoBackupChecker::initWithWorkThread(
@@ -31,7 +31,9 @@ std::shared_ptr<PhotoAutoBackupChecker> PhotoAutoBackupChecker::initWithWorkThre
 
 PhotoAutoBackupChecker::~PhotoAutoBackupChecker() {
     if (auto panel = confirmCtrl_) {
-        platform::RunLoop::main().post([panel] { panel->dismissWithAnimate(false); });
+        platform::RunLoop::main().post([panel] {
+            if (const auto& close = EngineUIHooks::installed().dismissConfirmation) close(panel, false);
+        });
     }
     std::lock_guard lock(lock_);
     cancelCheck_ = true;
@@ -172,14 +174,19 @@ void PhotoAutoBackupChecker::showBackupNotify(std::size_t unbackedCount) {
         platform::LocalNotificationCenter::scheduleLocalNotification(localNty_);
         return;
     }
-    if (!confirmCtrl_) {
-        confirmCtrl_ = IconTitleConfirmViewController::initWithConfirmTypeCancelTitleConfirmTitleCancelBlockConfirmBlock(
-            IconTitleConfirmViewController::IconTitleConfirmTypeIconTwoTitle, "取消", "设置备份", [] {},
-            [] { openBackupScreen(BackupScreen::PhotoBackUp); });
-        confirmCtrl_->setMainTitle(kTitle);
-        confirmCtrl_->setSubTitle(kBody);
+    const auto& ui = EngineUIHooks::installed();
+    if (!confirmCtrl_ && ui.makeConfirmation) {
+        EngineUIHooks::Confirmation question;
+        question.type = EngineUIHooks::Confirmation::kIconTwoTitles;
+        question.cancelTitle = "取消";
+        question.confirmTitle = "设置备份";
+        question.title = kTitle;
+        question.subTitle = kBody;
+        question.onCancel = [] {};
+        question.onConfirm = [] { openBackupScreen(BackupScreen::PhotoBackUp); };
+        confirmCtrl_ = ui.makeConfirmation(question);
     }
-    confirmCtrl_->popFillInView(Util::mainWindow());
+    if (confirmCtrl_ && ui.showConfirmation) ui.showConfirmation(confirmCtrl_);
 }
 
 std::optional<std::string> PhotoAutoBackupChecker::getUserTag() {

@@ -17,7 +17,9 @@
 
 class AssetsLibraryScanner;
 class CLWorkingThread;
-class IconTitleConfirmViewController;
+namespace platform::ui {
+class ViewController;
+}
 namespace platform {
 struct Asset;
 struct LocalNotification;
@@ -80,7 +82,7 @@ private:
     std::weak_ptr<PhotoAutoBackupDataSource> backupDataSource_;
     std::shared_ptr<AssetsLibraryScanner> assetsScanner_;
     // Main thread.
-    std::shared_ptr<IconTitleConfirmViewController> confirmCtrl_;
+    std::shared_ptr<platform::ui::ViewController> confirmCtrl_;
     std::shared_ptr<const platform::LocalNotification> localNty_;
     // Check thread (read under lock_ elsewhere).
     std::shared_ptr<platform::Timer> checkTimer_;

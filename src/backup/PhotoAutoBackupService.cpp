@@ -31,7 +31,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/application_delegate.h"
-#include "shell/base/IconTitleConfirmViewController.h"
+#include "storage/EngineUIHooks.h"
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
 #include <cstdio>
@@ -810,23 +810,29 @@ void PhotoAutoBackupService::checkBackgroundFetchEnable(std::function<void(bool)
 void PhotoAutoBackupService::showOpenBackgroundFetchTipsAlert() {
     if (platform::ui::ApplicationLoop::instance().state() != platform::ui::ApplicationState::Active) return;
     if (!APIUtil::getUserInfo()) return;
-    if (!confirmCtrl_) {
-        confirmCtrl_ = IconTitleConfirmViewController::initWithConfirmTypeCancelTitleConfirmTitleCancelBlockConfirmBlock(
-            IconTitleConfirmViewController::IconTitleConfirmTypeIconTwoTitle, "取消", "设置", [] {}, [] {
-                // The background refresh page, else the general settings before system 8, else the
-                // app's own settings page.
-                constexpr const char* kRefreshSettings = "prefs:root=General&path=AUTO_CONTENT_DOWNLOAD";
-                if (platform::UrlSchemes::canOpenURL(kRefreshSettings))
-                    platform::UrlSchemes::openURL(kRefreshSettings);
-                else if (platform::Device::systemVersionNumber() < 8)
-                    platform::UrlSchemes::openURL("prefs:root=General");
-                else
-                    platform::UrlSchemes::openURL("app-settings:");   // the platform's settings page of the app
-            });
-        confirmCtrl_->setMainTitle("开启自动备份");
-        confirmCtrl_->setSubTitle("需要先设置开启\"后台应用程序刷新\"");
+    const auto& ui = EngineUIHooks::installed();
+    if (!confirmCtrl_ && ui.makeConfirmation) {
+        EngineUIHooks::Confirmation question;
+        question.type = EngineUIHooks::Confirmation::kIconTwoTitles;
+        question.cancelTitle = "取消";
+        question.confirmTitle = "设置";
+        question.title = "开启自动备份";
+        question.subTitle = "需要先设置开启\"后台应用程序刷新\"";
+        question.onCancel = [] {};
+        question.onConfirm = [] {
+            // The background refresh page, else the general settings before system 8, else the
+            // app's own settings page.
+            constexpr const char* kRefreshSettings = "prefs:root=General&path=AUTO_CONTENT_DOWNLOAD";
+            if (platform::UrlSchemes::canOpenURL(kRefreshSettings))
+                platform::UrlSchemes::openURL(kRefreshSettings);
+            else if (platform::Device::systemVersionNumber() < 8)
+                platform::UrlSchemes::openURL("prefs:root=General");
+            else
+                platform::UrlSchemes::openURL("app-settings:");   // the platform's settings page of the app
+        };
+        confirmCtrl_ = ui.makeConfirmation(question);
     }
-    confirmCtrl_->popFillInView(Util::mainWindow());
+    if (confirmCtrl_ && ui.showConfirmation) ui.showConfirmation(confirmCtrl_);
 }
 
 void PhotoAutoBackupService::backgroundFetchStartService() {

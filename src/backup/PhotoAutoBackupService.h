@@ -30,7 +30,9 @@ class CARespListFiles;
 class CloudAPITask;
 class AutoBackupUploadManager;
 class DeleteBackupPhotoReminder;
-class IconTitleConfirmViewController;
+namespace platform::ui {
+class ViewController;
+}
 namespace platform {
 class Timer;
 namespace ui {
@@ -274,7 +276,7 @@ private:
     std::shared_ptr<platform::Timer> checkIsScaningTimer_;
     std::shared_ptr<platform::Timer> checkBackupingTimer_;
     // Main thread.
-    std::shared_ptr<IconTitleConfirmViewController> confirmCtrl_;
+    std::shared_ptr<platform::ui::ViewController> confirmCtrl_;
 
     mutable std::mutex lastPhotosLock_;
     std::optional<platform::Dictionary> lastPhotosCache_;

@@ -22,6 +22,7 @@
 #include "shell/AppDelegateServices.h"
 #include "shell/CloudMainController.h"
 #include "shell/CloudVeltoViewController_iPad.h"
+#include "shell/base/EngineUIHooksSetup.h"
 #include "shell/base/IconTitleConfirmViewController.h"
 #include "shell/base/PopViewManager.h"
 #include "shell/SplashImageManager.h"
@@ -148,6 +149,8 @@ void CloudVeltoAppDelegate::install(std::shared_ptr<CloudVeltoAppDelegate> deleg
             },
         .makeMainController = [] { return std::make_shared<CloudMainController>(); },
     });
+    // The engines' toasts, wait indicator and confirmation pop-ups.
+    installEngineUIHooks();
 }
 
 std::string CloudVeltoAppDelegate::weChatAppId() { return infoText("WeChatAppId"); }

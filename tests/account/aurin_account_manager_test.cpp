@@ -26,6 +26,7 @@
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 #include "server/account_service.h"
+#include "shell/base/EngineUIHooksSetup.h"
 #include "shell/base/IconTitleConfirmViewController.h"
 #include "storage/UtilUI.h"
 #include "support/clock_fixture.h"
@@ -71,6 +72,7 @@ protected:
         UtilUIHooks hooks;
         hooks.mainWindow = [w = window] { return w; };
         Util::setUIHooks(std::move(hooks));
+        installEngineUIHooks();
         manager = AurinAccountManager::create();
 
         auto& center = platform::NotificationCenter::defaultCenter();
@@ -94,6 +96,7 @@ protected:
         manager.reset();
         APIUtil::setEAccessToken(std::nullopt);
         Util::setUIHooks({});
+        uninstallEngineUIHooks();
         window->setHidden(true);
         AurinAccountSettings::setApiBaseUrls("", "");
         platform::Reachability::reset();
@@ -301,7 +304,7 @@ TEST_F(AurinAccountManagerTest, RegistrationAndPasswordPages) {
 
 TEST_F(AurinAccountManagerTest, LogoutConfirmationShowsThenHides) {
     manager->showLogoutAlertView();
-    const auto popUp = manager->logoutTitleMenuView();
+    const auto popUp = std::dynamic_pointer_cast<IconTitleConfirmViewController>(manager->logoutTitleMenuView());
     ASSERT_TRUE(popUp);
     EXPECT_EQ(popUp->view()->superview(), window);
     EXPECT_EQ(popUp->currentConfirmType(), IconTitleConfirmViewController::IconTitleConfirmTypeIconTwoTitle);

@@ -40,6 +40,7 @@
 #include "platform/ui/window.h"
 #include "server/account_service.h"
 #include "server/emulator.h"
+#include "shell/base/EngineUIHooksSetup.h"
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
 #include "storage/UtilUI.h"
@@ -94,6 +95,7 @@ protected:
         manager.reset();
         clearClientSession();
         Util::setUIHooks({});
+        uninstallEngineUIHooks();
         if (window) window->setHidden(true);
         KestoLoading::dismiss();
         services_.stop();
@@ -115,6 +117,7 @@ protected:
         UtilUIHooks hooks;
         hooks.mainWindow = [w = window] { return w; };
         Util::setUIHooks(std::move(hooks));
+        installEngineUIHooks();
         advanceAndRun(0);
     }
 

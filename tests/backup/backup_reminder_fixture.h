@@ -21,6 +21,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
+#include "shell/base/EngineUIHooksSetup.h"
 #include "storage/Util.h"
 #include "storage/UtilUI.h"
 #include "support/clock_fixture.h"
@@ -46,11 +47,13 @@ public:
         UtilUIHooks hooks;
         hooks.mainWindow = [w = window] { return w; };
         Util::setUIHooks(std::move(hooks));
+        installEngineUIHooks();
         platform::ui::ApplicationLoop::instance().reset();
         platform::ui::ApplicationLoop::instance().launch(std::make_shared<ReminderApp>());
     }
     ~BackupScreenStage() {
         Util::setUIHooks({});
+        uninstallEngineUIHooks();
         setPhotoBackUpScreenMaker({});
         window->setHidden(true);
         platform::LocalNotificationCenter::cancelAllLocalNotifications();

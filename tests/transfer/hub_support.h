@@ -12,6 +12,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
+#include "shell/base/EngineUIHooksSetup.h"
 #include "storage/NetWorkManager.h"
 #include "storage/UtilUI.h"
 #include "transfer/engine/AllowTransferCls.h"
@@ -50,10 +51,12 @@ public:
         UtilUIHooks hooks;
         hooks.mainWindow = [w = window] { return w; };
         Util::setUIHooks(std::move(hooks));
+        installEngineUIHooks();
     }
     ~ScreenStage() {
         NetworkMonitorManager::instance().reset();
         Util::setUIHooks({});
+        uninstallEngineUIHooks();
         window->setHidden(true);
     }
     std::shared_ptr<platform::ui::Window> window;

@@ -6,8 +6,9 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/object.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
-#include "shell/base/IconTitleConfirmViewController.h"
+#include "storage/EngineUIHooks.h"
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
 #include "storage/WeakReferenceObj.h"
@@ -78,26 +79,29 @@ void NetworkMonitorManager::showAlertView() {
     }
     if (nextShowAlertDate()) return;
     pauseAllTasks();
+    const auto& ui = EngineUIHooks::installed();
     if (alertConfirmView_) {
         const auto& shown = alertConfirmView_->viewIfLoaded();
         if (shown && shown->superview()) return;
-    } else {
-        alertConfirmView_ = IconTitleConfirmViewController::initWithConfirmType(
-            IconTitleConfirmViewController::IconTitleConfirmTypeIconTwoTitle, "取 消", "继 续");
-        alertConfirmView_->setMainTitle("正在使用非wifi网络");
-        alertConfirmView_->setSubTitle("是否继续?");
-        alertConfirmView_->setNoDimissForMaskClick(true);
-        alertConfirmView_->setCancelBlock([this] { didClickAlertCancelAction(); },
-                                          [this] {
-                                              {
-                                                  std::lock_guard lock(mutex_);
-                                                  nextShowAlertDate_ = platform::Date{platform::currentDate().secondsSince1970 +
-                                                                                      kMonitorSilenceSeconds};
-                                              }
-                                              keepOnAllTasks();
-                                          });
+    } else if (ui.makeConfirmation) {
+        EngineUIHooks::Confirmation question;
+        question.type = EngineUIHooks::Confirmation::kIconTwoTitles;
+        question.cancelTitle = "取 消";
+        question.confirmTitle = "继 续";
+        question.title = "正在使用非wifi网络";
+        question.subTitle = "是否继续?";
+        question.noDismissForMaskClick = true;
+        question.onCancel = [this] { didClickAlertCancelAction(); };
+        question.onConfirm = [this] {
+            {
+                std::lock_guard lock(mutex_);
+                nextShowAlertDate_ = platform::Date{platform::currentDate().secondsSince1970 + kMonitorSilenceSeconds};
+            }
+            keepOnAllTasks();
+        };
+        alertConfirmView_ = ui.makeConfirmation(question);
     }
-    alertConfirmView_->popFillInView(Util::mainWindow());
+    if (alertConfirmView_ && ui.showConfirmation) ui.showConfirmation(alertConfirmView_);
 }
 
 void NetworkMonitorManager::clearNextShowAlertDate() {
@@ -149,7 +153,8 @@ void NetworkMonitorManager::willEnterForeground() {
 void NetworkMonitorManager::closeAlert(bool animated) {
     if (!alertConfirmView_) return;
     const auto& shown = alertConfirmView_->viewIfLoaded();
-    if (shown && shown->superview()) alertConfirmView_->dismissWithAnimate(animated);
+    const auto& dismiss = EngineUIHooks::installed().dismissConfirmation;
+    if (shown && shown->superview() && dismiss) dismiss(alertConfirmView_, animated);
 }
 
 void NetworkMonitorManager::reset() {

@@ -21,7 +21,9 @@ namespace platform {
 class Object;
 }
 
-class IconTitleConfirmViewController;
+namespace platform::ui {
+class ViewController;
+}
 
 // The gate's observers; every operation is optional (the defaults do nothing).
 class NetworkMonitorManagerDelegete {
@@ -70,6 +72,6 @@ private:
     mutable std::mutex mutex_;   // the observer list and the date
     std::vector<std::shared_ptr<WeakReferenceObj>> observerObjArray_;
     std::optional<platform::Date> nextShowAlertDate_;
-    std::shared_ptr<IconTitleConfirmViewController> alertConfirmView_;   // main thread
+    std::shared_ptr<platform::ui::ViewController> alertConfirmView_;   // main thread
     std::shared_ptr<platform::NotificationCenter::Token> networkToken_;
 };

@@ -6,7 +6,7 @@
 #include "account/UserManagerNotifications.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/ui/window.h"
-#include "shell/base/ToastLayerViewController.h"
+#include "storage/EngineUIHooks.h"
 #include "storage/Util.h"
 #include "transfer/engine/SaveDownloadPhotosManager.h"
 #include "transfer/engine/TransferBaseTask.h"
@@ -425,7 +425,7 @@ void TransferListManager::onDownLoadError(const DownloadObjectPtr& task) {
     if (DownloadManager::getDownloadState(task) != kHubNoSpaceOrUploadFailed) return;
     platform::DispatchQueue::main()->async([queue = favoriteDownloadManager_] {
         queue->PauseAll();
-        CloudToast::makeWarningToast(Util::mainWindow(), "手机空间已满");
+        EngineUIHooks::showToast(EngineUIHooks::ToastKind::Warning, "手机空间已满");
     });
 }
 

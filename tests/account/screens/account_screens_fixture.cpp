@@ -26,6 +26,7 @@
 #include "platform/ui/window.h"
 #include "server/account_service.h"
 #include "server/emulator.h"
+#include "shell/base/EngineUIHooksSetup.h"
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
 #include "storage/UtilUI.h"
@@ -75,6 +76,7 @@ void AccountScreensFixture::TearDown() {
     KestoLoading::dismiss();
     AllowTransferCls::instance().setFinishedLogin(false);
     Util::setUIHooks({});
+    uninstallEngineUIHooks();
     if (window) window->setHidden(true);
     platform::UrlSchemes::reset();
     services_.stop();
@@ -95,6 +97,7 @@ void AccountScreensFixture::selectDevice(const char* device) {
     UtilUIHooks hooks;
     hooks.mainWindow = [w = window] { return w; };
     Util::setUIHooks(std::move(hooks));
+    installEngineUIHooks();
     advanceAndRun(0);
 }
 

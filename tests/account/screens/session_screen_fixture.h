@@ -25,6 +25,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
+#include "shell/base/EngineUIHooksSetup.h"
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
 #include "storage/UtilUI.h"
@@ -55,6 +56,7 @@ protected:
         UtilUIHooks hooks;
         hooks.mainWindow = [w = window] { return w; };
         Util::setUIHooks(std::move(hooks));
+        installEngineUIHooks();
         advanceAndRun(0);
     }
 
@@ -66,6 +68,7 @@ protected:
         if (root->presentedViewController()) root->dismissViewController(false);
         clearClientSession();
         Util::setUIHooks({});
+        uninstallEngineUIHooks();
         window->setHidden(true);
         services_.stop();
         advanceAndRun(5);
