@@ -1,6 +1,7 @@
 # The layer table (cmake/Layers.cmake) and its checks. cv_layer() records a library's layer;
-# cv_check_layer_table() fails the configure step for a library left out of the table; the link
-# graph itself is checked by scripts/check_layers.py on the graph `cmake --graphviz` writes.
+# cv_check_layer_table() fails the configure step for a library left out of the table and lists each
+# library's sources in layers/sources.txt of the build tree; scripts/check_layers.py checks the link
+# graph `cmake --graphviz` writes and the includes of those sources.
 
 # cv_layer(<library> <layer>)
 function(cv_layer library layer)
@@ -25,6 +26,7 @@ endfunction()
 function(cv_check_layer_table table)
   cv_layered_targets(targets ${CMAKE_SOURCE_DIR})
   set(missing "")
+  set(listed "")
   foreach(target IN LISTS targets)
     get_target_property(kind ${target} TYPE)
     if(kind MATCHES "^(STATIC|SHARED|MODULE|OBJECT|INTERFACE)_LIBRARY$")
@@ -32,8 +34,33 @@ function(cv_check_layer_table table)
       if(NOT layer)
         list(APPEND missing ${target})
       endif()
+      # Its sources in the checkout (not the batch files standing for them).
+      get_property(srcs GLOBAL PROPERTY CV_SOURCES_${target})
+      if(NOT srcs AND NOT kind STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(srcs ${target} SOURCES)
+      endif()
+      foreach(src IN LISTS srcs)
+        if(src MATCHES "\\$<")
+          continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${CMAKE_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
+        cmake_path(IS_PREFIX CMAKE_SOURCE_DIR ${path} NORMALIZE in_checkout)
+        cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${path} NORMALIZE in_build)
+        if(in_checkout AND NOT in_build)
+          file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${path})
+          string(APPEND listed "${target} ${rel}\n")
+        endif()
+      endforeach()
     endif()
   endforeach()
+  set(list_file ${CMAKE_BINARY_DIR}/layers/sources.txt)
+  set(before "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} before)
+  endif()
+  if(NOT before STREQUAL listed)
+    file(WRITE ${list_file} "${listed}")
+  endif()
   if(missing)
     list(JOIN missing ", " names)
     list(JOIN CV_LAYERS " " layers)
@@ -46,7 +73,3 @@ endfunction()
 # The graph options for `cmake --graphviz`: the project's libraries and executables only.
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/CMakeGraphVizOptions.cmake CONTENT
   "set(GRAPHVIZ_EXTERNAL_LIBS FALSE)\nset(GRAPHVIZ_GENERATE_PER_TARGET FALSE)\nset(GRAPHVIZ_GENERATE_DEPENDERS FALSE)\n")
-
-# cv_layer_link_to_undo(<library> <library it links>): read by the check script only.
-function(cv_layer_link_to_undo library linked)
-endfunction()

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The layer check on a small fixture tree (layers_fixture/), configured by CMake with links added.
+"""The layer check on a small fixture tree (layers_fixture/), configured by CMake with links and
+includes added.
 
     tests/scripts/check_layers_test.py [--cmake CMAKE]
 """
@@ -13,44 +14,71 @@ import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+CHECKOUT = os.path.normpath(os.path.join(HERE, "..", ".."))
 FIXTURE = os.path.join(HERE, "layers_fixture")
-SCRIPT = os.path.join(HERE, "..", "..", "scripts", "check_layers.py")
+SCRIPT = os.path.join(CHECKOUT, "scripts", "check_layers.py")
+LIBRARIES = ["cv_cmnlib", "cv_storage", "cv_files", "cv_shell_base", "cv_files_browser", "cv_transfer_screens",
+             "cv_host"]
 CMAKE = "cmake"
 
 
 class LayerCheckTest(unittest.TestCase):
-    # One build tree for every test: the compiler is looked at once, each test configures it again.
+    # One copy of the fixture, each library with a source and a header, and one build tree for
+    # every test: the compiler is looked at once, each test configures the tree again.
     @classmethod
     def setUpClass(cls):
-        cls.build = tempfile.mkdtemp(prefix="cv-layers-build-")
+        cls.tree = tempfile.mkdtemp(prefix="cv-layers-")
+        cls.source = os.path.join(cls.tree, "source")
+        cls.build = os.path.join(cls.tree, "build")
+        shutil.copytree(FIXTURE, cls.source)
+        for library in LIBRARIES:
+            os.makedirs(os.path.join(cls.source, library))
+            cls.write(library, ".h", f"int {library}(void);\n")
+            cls.write(library, ".c", f'#include "{library}.h"\nint {library}(void) {{ return 0; }}\n')
 
     @classmethod
     def tearDownClass(cls):
-        shutil.rmtree(cls.build, ignore_errors=True)
+        shutil.rmtree(cls.tree, ignore_errors=True)
+
+    @classmethod
+    def write(cls, library, suffix, text):
+        with open(os.path.join(cls.source, library, library + suffix), "w", encoding="utf-8") as file:
+            file.write(text)
 
     def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="cv-layers-")
+        self.dir = tempfile.mkdtemp(prefix="cv-layers-test-")
 
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def configure(self, links=(), extra=()):
         """(exit code, standard error with its lines joined, graph file) of configuring the fixture
-        with the links added."""
+        with the links and libraries added."""
         graph = os.path.join(self.dir, "targets.dot")
-        run = subprocess.run([CMAKE, "-S", FIXTURE, "-B", self.build, f"--graphviz={graph}",
-                              "-DFIXTURE_LINKS=" + ";".join(links), "-DFIXTURE_EXTRA=" + ";".join(extra)],
+        run = subprocess.run([CMAKE, "-S", self.source, "-B", self.build, f"--graphviz={graph}",
+                              f"-DCV_CHECKOUT={CHECKOUT}", "-DFIXTURE_LINKS=" + ";".join(links),
+                              "-DFIXTURE_EXTRA=" + ";".join(extra)],
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         return run.returncode, " ".join(run.stderr.split()), graph
 
-    def check(self, graph, table=os.path.join(FIXTURE, "Layers.cmake")):
-        run = subprocess.run([sys.executable, SCRIPT, "--table", table, graph], capture_output=True, text=True)
+    def check(self, graph, table=None):
+        table = table or os.path.join(self.source, "Layers.cmake")
+        run = subprocess.run([sys.executable, SCRIPT, "--table", table, "--root", self.source,
+                              "--sources", os.path.join(self.build, "layers", "sources.txt"), graph],
+                             capture_output=True, text=True)
         return run.returncode, run.stdout + run.stderr
 
     def checked(self, links=()):
         code, errors, graph = self.configure(links)
         self.assertEqual(code, 0, errors)
         return self.check(graph)
+
+    def table_edited(self, old, new):
+        table = os.path.join(self.dir, "Layers.cmake")
+        with open(os.path.join(self.source, "Layers.cmake"), encoding="utf-8") as full, \
+                open(table, "w", encoding="utf-8") as edited:
+            edited.write(full.read().replace(old, new))
+        return table
 
     def test_layered_tree_passes_silently(self):
         self.assertEqual(self.checked(), (0, ""))
@@ -73,36 +101,50 @@ class LayerCheckTest(unittest.TestCase):
         self.assertIn("libraries link in a circle: cv_cmnlib (engine) -> cv_files (engine) -> "
                       "cv_storage (engine) -> cv_cmnlib (engine)", out)
 
+    def test_an_include_of_a_higher_layer_is_refused_where_it_is(self):
+        try:
+            self.write("cv_storage", ".c", '#include "cv_storage.h"\n#include "cv_shell_base/cv_shell_base.h"\n')
+            self.write("cv_files", ".h", '#include "cv_files_browser/cv_files_browser.h"\n')
+            # Downward and within a layer: allowed.
+            self.write("cv_transfer_screens", ".c", '#include "cv_files_browser/cv_files_browser.h"\n'
+                                                     '#include "cv_storage/cv_storage.h"\n')
+            code, out = self.checked()
+        finally:
+            for library in ["cv_storage", "cv_files", "cv_transfer_screens"]:
+                self.write(library, ".h", f"int {library}(void);\n")
+                self.write(library, ".c", f'#include "{library}.h"\nint {library}(void) {{ return 0; }}\n')
+        self.assertEqual(code, 1)
+        self.assertIn("cv_storage/cv_storage.c:2: cv_storage (engine) includes cv_shell_base/cv_shell_base.h "
+                      "of cv_shell_base (ui-base), a higher layer", out)
+        self.assertIn("cv_files/cv_files.h:1: cv_files (engine) includes cv_files_browser/cv_files_browser.h "
+                      "of cv_files_browser (screens), a higher layer", out)
+        self.assertEqual(out.count("\n"), 2, out)
+
     def test_a_library_missing_from_the_table_fails_the_configure_step(self):
+        os.makedirs(os.path.join(self.source, "cv_sharing"), exist_ok=True)
+        self.write("cv_sharing", ".c", "int cv_sharing;\n")
         code, errors, _ = self.configure(extra=["cv_sharing"])
         self.assertNotEqual(code, 0)
         self.assertIn("Libraries without a layer: cv_sharing.", errors)
-        self.assertIn("cv_layer(<library> <layer>)", errors)
-        self.assertIn("Layers.cmake", errors)
+        self.assertIn("Add a line `cv_layer(<library> <layer>)` for each to Layers.cmake", errors)
 
     def test_a_library_missing_from_the_table_is_refused_by_the_script(self):
         code, errors, graph = self.configure()
         self.assertEqual(code, 0, errors)
-        table = os.path.join(self.dir, "Layers.cmake")
-        with open(os.path.join(FIXTURE, "Layers.cmake"), encoding="utf-8") as full, \
-                open(table, "w", encoding="utf-8") as short:
-            short.writelines(line for line in full if "cv_files_browser" not in line)
-        code, out = self.check(graph, table)
+        code, out = self.check(graph, self.table_edited("cv_layer(cv_files_browser screens)\n", ""))
         self.assertEqual(code, 1)
         self.assertIn("cv_files_browser has no layer: add a line `cv_layer(cv_files_browser <layer>)`", out)
 
     def test_a_table_line_naming_no_layer_is_refused(self):
         code, errors, graph = self.configure()
         self.assertEqual(code, 0, errors)
-        table = os.path.join(self.dir, "Layers.cmake")
-        with open(os.path.join(FIXTURE, "Layers.cmake"), encoding="utf-8") as full, \
-                open(table, "w", encoding="utf-8") as wrong:
-            wrong.write(full.read().replace("cv_layer(cv_files engine)", "cv_layer(cv_files engines)"))
-        code, out = self.check(graph, table)
+        code, out = self.check(graph, self.table_edited("cv_layer(cv_files engine)", "cv_layer(cv_files engines)"))
         self.assertEqual(code, 1)
         self.assertIn("cv_files is in layer engines, which is not one of", out)
 
     def test_a_file_that_is_not_a_graph_is_refused(self):
+        code, errors, _ = self.configure()
+        self.assertEqual(code, 0, errors)
         empty = os.path.join(self.dir, "empty.dot")
         open(empty, "w").close()
         code, out = self.check(empty)

@@ -1,1 +1,0 @@
-int cv_layers_fixture;
