@@ -53,18 +53,9 @@ macro(add_entry)
     "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] TIMEOUT ${TIMEOUT} COST ${cost} LABELS ${exe_name})\n")
 endmacro()
 
-# Suites that assert on process-wide state another suite may have started (the network monitor,
-# the upload and backup queues and services, the shell services' sign-in): each runs in a process of
-# its own.
-set(alone_suites "^(NetWorkManagerTest|BackupUploadsTest|ListScreenPagingTest|NewestCloudPhotoTest|UploadListTest|AlbumDetailUploadRowsTest)$")
-
 set(group "")
 set(group_cost 0)
 foreach(suite IN LISTS suites)
-  if(suite MATCHES "${alone_suites}")
-    add_entry(${suite})
-    continue()
-  endif()
   suite_weight("${suite}" weight)
   list(APPEND group ${suite})
   math(EXPR group_cost "${group_cost} + ${weight}")

@@ -106,6 +106,7 @@ std::string CloudService::getFileInfo(Call& call) {
     XmlWriter xml;
     xml.open("fileInfo");
     writeFields(xml, file);
+    writeIcons(xml, file, call.request.get_header_value("Host"));
     return xml.finish();
 }
 

@@ -21,18 +21,7 @@ namespace {
 // listing first), for the absolute addresses of the entries' icons.
 thread_local std::string listingRequestHost;
 
-// A listed picture (1) or video (3) has icons in three sizes: thumbnails of the emulator, keyed by
-// the file and the size.
-void writeIcons(XmlWriter& xml, const Entry& e) {
-    if (e.isFolder() || (e.mediaType != 1 && e.mediaType != 3) || listingRequestHost.empty()) return;
-    const std::string base = "http://" + listingRequestHost + kThumbnailPathPrefix + std::to_string(e.id) + "-";
-    const char* picture = e.mediaType == 1 ? "/photo.png" : "/photo.jpg";
-    xml.open("icon")
-        .text("smallUrl", base + "small" + picture)
-        .text("max600", base + "max600" + picture)
-        .text("largeUrl", base + "large" + picture)
-        .close();
-}
+void writeIcons(XmlWriter& xml, const Entry& e) { writeIcons(xml, e, listingRequestHost); }
 
 // Entries of a folder's own page carry their icons; the nested lists of a recursive answer do not.
 void writeListedEntry(XmlWriter& xml, const Store& store, Id user, const Entry& entry, const Listing& listing,
@@ -97,6 +86,18 @@ std::vector<Entry> page(std::vector<Entry> entries, const Listing& listing) {
         listing.pageNum - 1 > size / listing.pageSize ? size : (listing.pageNum - 1) * listing.pageSize;
     const std::int64_t last = first + std::min(listing.pageSize, size - first);
     return {entries.begin() + first, entries.begin() + last};
+}
+
+void writeIcons(XmlWriter& xml, const Entry& e, const std::string& host) {
+    if (e.isFolder() || (e.mediaType != 1 && e.mediaType != 3) || host.empty()) return;
+    const std::string base = "http://" + host + kThumbnailPathPrefix + std::to_string(e.id) + "-";
+    const char* picture = e.mediaType == 1 ? "/photo.png" : "/photo.jpg";
+    xml.open("icon")
+        .text("smallUrl", base + "small" + picture)
+        .text("mediumUrl", base + "medium" + picture)
+        .text("max600", base + "max600" + picture)
+        .text("largeUrl", base + "large" + picture)
+        .close();
 }
 
 void writeFields(XmlWriter& xml, const Entry& e) {

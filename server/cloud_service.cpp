@@ -22,6 +22,9 @@ constexpr std::int64_t kFileDiffSpan = 300;
 constexpr std::int64_t kUserInfoSpan = 3600;
 constexpr std::int64_t kSafeAccessLifetime = 600;  // the private space stays open this long
 constexpr std::int64_t kCodeLifetime = 300;        // verification codes
+// The space of an operator account the cloud first hears of.
+constexpr std::int64_t kNewSubscriberCapacity = 10LL << 30;
+constexpr std::int64_t kNewSubscriberMaxFilesize = 4LL << 30;
 
 constexpr const char* kXmlType = "text/xml;charset=UTF-8";
 
@@ -483,8 +486,20 @@ std::optional<SessionGrant> CloudService::openSessionWithPassword(const std::str
 
 bool CloudService::addAccessToken(const std::string& accessToken, const std::string& loginName) {
     std::lock_guard lock(mutex_);
-    const auto user = store_.userByLogin(loginName);
-    if (!user) return false;
+    if (loginName.empty()) return false;
+    auto user = store_.userByLogin(loginName);
+    if (!user) {
+        // An operator account the cloud has not seen (one just registered) gets an empty space of
+        // the standard size; it signs in with operator tokens only, so its password is random.
+        User fresh;
+        fresh.loginName = loginName;
+        fresh.capacity = kNewSubscriberCapacity;
+        fresh.maxFilesize = kNewSubscriberMaxFilesize;
+        fresh.profile.mobile = loginName;
+        store_.addUser(fresh, crypto::randomHex(32), std::time(nullptr));
+        user = store_.userByLogin(loginName);
+        if (!user) return false;
+    }
     store_.addAccessToken(accessToken, user->id);
     return true;
 }

@@ -33,7 +33,7 @@ bool detailIsShareList(std::int64_t systemFolderId) {
     return systemFolderId == kDetailSharedWithMe || systemFolderId == kDetailSharedByMe;
 }
 
-// A viewer whose subsystem has not landed: a recording stand-in under its class name.
+// A player whose subsystem has not landed: a recording stand-in under its class name.
 std::shared_ptr<platform::ui::ViewController> detailStandIn(const std::string& className, const std::string& title,
                                                             const std::string& detail) {
     return std::make_shared<StandInScreen>(className, title, detail);
@@ -122,13 +122,13 @@ std::shared_ptr<platform::ui::ViewController> DetailShowViewController_iPad::pho
     if (detailIsShareList(systemFolderId)) {
         viewer = std::make_shared<ShareManger_CloudPhotoBrowser>(photos);
     } else if (systemFolderId == kDetailGroupFeed) {
-        return detailStandIn("SpaceFooterPhotoBrowser", curFile ? curFile->fileName : std::string(),
-                             "start " + std::to_string(start));
+        auto footer = std::make_shared<SpaceFooterPhotoBrowser>(photos);
+        footer->setRespFile(curFile);
+        viewer = footer;
     } else if (systemFolderId == kDetailDownloaded) {
         viewer = std::make_shared<NoToolCloudPhotoBrowser>(photos);
     } else if (curFile && curFile->groupSpaceId >= 1) {
-        return detailStandIn("GroupManager_PhotoBrowserViewController", curFile->fileName,
-                             "start " + std::to_string(start));
+        viewer = std::make_shared<GroupManager_PhotoBrowserViewController>(photos);
     } else {
         viewer = std::make_shared<CloudPhotoBrowser>(photos);
     }
@@ -148,17 +148,18 @@ std::shared_ptr<platform::ui::ViewController> DetailShowViewController_iPad::doc
     const std::string name = curFile ? curFile->fileName : std::string();
     std::shared_ptr<PreviewDocumentController> preview;
     if (systemFolderId == kDetailPrivateSpace) {
-        return detailStandIn("Security_PreviewDocumentController", name, icon);
+        preview = std::make_shared<Security_PreviewDocumentController>();
     } else if (systemFolderId == kDetailGroupFeed || systemFolderId == kDetailDownloaded ||
                detailIsShareList(systemFolderId)) {
         preview = std::make_shared<ShareManger_PreviewDocumentController>();
     } else if (curFile && curFile->groupSpaceId >= 1) {
-        return detailStandIn("GroupSpace_PreviewDocumentController", name, icon);
+        preview = std::make_shared<GroupSpace_PreviewDocumentController>();
     } else {
         preview = std::make_shared<PreviewDocumentController>();
         if (mediaType == Document) preview->isOnlineContent = false;
     }
     preview->respFile = curFile;
+    preview->setFileIcon(icon);
     preview->setTitle(name);
     preview->currentFoldedId = folderId;
     return preview;

@@ -4,6 +4,7 @@
 
 #include "discovery/LocalWebViewController.h"
 #include "platform/foundation/bundle.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/reachability.h"
@@ -37,13 +38,15 @@ NetWorkManager& NetWorkManager::instance() {
     return **manager;
 }
 
-std::shared_ptr<NetWorkManager> NetWorkManager::create() {
-    std::shared_ptr<NetWorkManager> manager(new NetWorkManager());
+std::shared_ptr<NetWorkManager> NetWorkManager::create(platform::NotificationCenter* announceTo) {
+    std::shared_ptr<NetWorkManager> manager(
+        new NetWorkManager(announceTo ? *announceTo : platform::NotificationCenter::defaultCenter()));
     manager->start();
     return manager;
 }
 
-NetWorkManager::NetWorkManager() : hostName_(serviceHostName()) {}
+NetWorkManager::NetWorkManager(platform::NotificationCenter& announceTo)
+    : hostName_(serviceHostName()), announceTo_(announceTo) {}
 
 NetWorkManager::~NetWorkManager() {
     if (retestTimer_) retestTimer_->invalidate();
@@ -97,6 +100,8 @@ void NetWorkManager::updateNetwrokStatus(std::int32_t status) {
             retestTimer_ = platform::RunLoop::main().postDelayed(kRetestInterval, [weak] {
                 if (const auto self = weak.lock()) self->retest();
             });
+            retestDeadline_ = platform::Clock::current().monotonicNanos() +
+                              static_cast<std::int64_t>(kRetestInterval * 1'000'000'000);
         }
         if (isStartChange_) {
             isStartChange_ = false;   // the first result is recorded, never announced
@@ -106,7 +111,7 @@ void NetWorkManager::updateNetwrokStatus(std::int32_t status) {
             announce = true;
         }
     }
-    if (announce) platform::NotificationCenter::defaultCenter().post(kNetworkStatusChangeNotification);
+    if (announce) announceTo_.post(kNetworkStatusChangeNotification);
 }
 
 void NetWorkManager::retest() {
@@ -114,6 +119,7 @@ void NetWorkManager::retest() {
         std::lock_guard lock(mutex_);
         isAutoCounting_ = false;
         retestTimer_.reset();
+        retestDeadline_.reset();
     }
     if (networkStatus() == 0) checkReachable();
 }
@@ -131,6 +137,11 @@ bool NetWorkManager::isChecking() const {
 bool NetWorkManager::isAutoCounting() const {
     std::lock_guard lock(mutex_);
     return isAutoCounting_;
+}
+
+std::optional<std::int64_t> NetWorkManager::retestDeadline() const {
+    std::lock_guard lock(mutex_);
+    return retestDeadline_;
 }
 
 bool NetWorkManager::isStartChange() const {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/notification_center.h"
@@ -25,8 +26,9 @@ class NetWorkManager : public std::enable_shared_from_this<NetWorkManager> {
 public:
     // The process's instance, started on first use and never destroyed.
     static NetWorkManager& instance();
-    // A started instance of its own (tests); it stops when released.
-    static std::shared_ptr<NetWorkManager> create();
+    // A started instance of its own (tests); it stops when released. It announces its changes on
+    // `announceTo` (the default centre when none), which must outlive it.
+    static std::shared_ptr<NetWorkManager> create(platform::NotificationCenter* announceTo = nullptr);
     ~NetWorkManager();
 
     // Starts a test unless one is running.
@@ -41,6 +43,8 @@ public:
     bool isChecking() const;
     bool isAutoCounting() const;
     bool isStartChange() const;
+    // When the pending retest is due (clock monotonic nanoseconds), while one is pending.
+    std::optional<std::int64_t> retestDeadline() const;
 
     // The cloud service's host name that is tested: the host of "ServerUrl" in the bundle
     // configuration "Config_Distribution", else a built-in name.
@@ -50,12 +54,13 @@ public:
     std::shared_ptr<LocalWebViewController> getNetWorkErrorViewController() const;
 
 private:
-    NetWorkManager();
+    explicit NetWorkManager(platform::NotificationCenter& announceTo);
     void start();
     void updateNetwrokStatus(std::int32_t status);
     void retest();
 
     const std::string hostName_;
+    platform::NotificationCenter& announceTo_;
     std::atomic<std::int32_t> networkStatus_{0};
     mutable std::mutex mutex_;
     std::int32_t preNetworkStatus_ = 0;
@@ -63,5 +68,6 @@ private:
     bool isAutoCounting_ = false;
     bool isStartChange_ = false;
     std::shared_ptr<platform::Timer> retestTimer_;
+    std::optional<std::int64_t> retestDeadline_;
     std::shared_ptr<platform::NotificationCenter::Token> reachabilityObserver_;
 };

@@ -204,9 +204,11 @@ void PreviewDocumentController::viewWillDisappear(bool animated) {
     outlets_.myWebView->setDelegate({});
     platform::ui::NetworkActivityIndicator::setVisible(false);
     if (previewController_ && previewController_->isViewLoaded()) previewController_->viewWillDisappear(animated);
-    if (const auto nav = navigationController())
-        if (const auto bar = std::dynamic_pointer_cast<UserCustomNavigationBar>(nav->navigationBar()))
-            bar->setTitleColor(platform::Color::white());
+    const auto nav = navigationController();
+    const auto bar = nav ? nav->navigationBar() : appearNavigationBar.lock();
+    if (const auto custom = std::dynamic_pointer_cast<UserCustomNavigationBar>(bar))
+        custom->setTitleColor(platform::Color::white());
+    if (bar && oldTintColor) bar->setTintColor(*oldTintColor);
 }
 
 std::int64_t PreviewDocumentController::getMediaType() const {

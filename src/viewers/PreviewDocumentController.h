@@ -23,6 +23,10 @@
 #include "shell/base/CloudBaseController.h"
 #include "shell/base/MaskLayerInfoViewController.h"
 
+namespace platform::ui {
+class NavigationBar;
+}
+
 class CARespFile;
 class CloudAPIError;
 class CloudAPITask;
@@ -278,6 +282,11 @@ public:
     void popTipViewWasDismissedByUser(BubbleTipView& tip) override;
     bool bShowGrantTip = false;
     std::shared_ptr<BubbleTipView> popTipView;
+
+    // The navigation bar the screen appeared under and its tint colour then: the tint is given
+    // back when the screen goes, also when the navigation controller is gone by then.
+    std::weak_ptr<platform::ui::NavigationBar> appearNavigationBar;
+    std::optional<platform::Color> oldTintColor;
 
     // Tool bar toggle by a double tap.
     void createTapGestureRecognizer();

@@ -25,6 +25,7 @@
 #include "platform/ui/floating_panel.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/network_activity.h"
 #include "platform/ui/nib.h"
@@ -196,6 +197,10 @@ void PreviewDocumentController::viewWillAppear(bool animated) {
     outlets_.myWebView->setFrame(content);
     if (previewController() && previewController()->isViewLoaded()) previewController()->view()->setFrame(content);
     if (const auto nav = navigationController()) {
+        if (const auto bar = nav->navigationBar()) {
+            appearNavigationBar = bar;
+            oldTintColor = bar->tintColor();
+        }
         nav->setNavigationBarHidden(false, false);
         if (const auto bar = std::dynamic_pointer_cast<TransparentNavigationBar>(nav->navigationBar())) bar->setUnTransparent();
     }

@@ -624,14 +624,25 @@ TEST_F(AlbumDetailScreenTest, ARebuiltGridKeepsTheSelection) {
     EXPECT_EQ(offered(), (std::vector<std::uint64_t>{26, 28, 29, 3}));
 }
 
-// The upload rows need the transfer hub to hold the add-to-album manager from its creation, so this
-// suite runs in a process of its own.
+// The upload rows read the add-to-album manager installed in the process: the suite installs one of
+// its own and puts the earlier one back.
 class AlbumDetailUploadRowsTest : public AlbumDetailScreenTest {
 public:
     static void SetUpTestSuite() {
+        installedBefore() = upload_services::addPhotosToAlbum();
         records() = AddPhotosToAlbumManager::create();
         upload_services::setAddPhotosToAlbum(records());
         AlbumDetailScreenTest::SetUpTestSuite();
+    }
+    static void TearDownTestSuite() {
+        AlbumDetailScreenTest::TearDownTestSuite();
+        upload_services::setAddPhotosToAlbum(installedBefore());
+        installedBefore().reset();
+        records().reset();
+    }
+    static std::shared_ptr<AddPhotosToAlbumInterface>& installedBefore() {
+        static std::shared_ptr<AddPhotosToAlbumInterface> manager;
+        return manager;
     }
     static std::shared_ptr<AddPhotosToAlbumManager>& records() {
         static std::shared_ptr<AddPhotosToAlbumManager> manager;

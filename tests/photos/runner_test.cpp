@@ -77,8 +77,8 @@ TEST_F(RunnerTest, SixRequestsStartFiveAndTheSixthCancelsTheOldestStarted) {
         return std::any_of(requests.begin(), requests.end(), [](const auto& r) { return isPage(r, 6); });
     }));
 
-    // Its answer restarts the running ones in turn; in the end every other block gets its page,
-    // while the first, gone from the lists, is never started again.
+    // Every other block gets its page from its one exchange, while the first, gone from the lists,
+    // is never started again.
     emulator().holdAnswers(kListPath, false);
     emulator().releaseHeldRequests();
     ASSERT_TRUE(testsupport::runMainUntil([&] {
@@ -90,17 +90,22 @@ TEST_F(RunnerTest, SixRequestsStartFiveAndTheSixthCancelsTheOldestStarted) {
     }));
     settle();
     EXPECT_THAT(heardBy(1), ElementsAre(std::pair<int, std::int64_t>{1, 4000}));
+    const auto requests = logged(kListPath);
+    for (int page = 2; page <= 6; ++page)
+        EXPECT_EQ(std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return isPage(r, page); }), 1)
+            << "page " << page;
     EXPECT_TRUE(runner_->allTasks().empty());
     EXPECT_TRUE(runner_->runningTasks().empty());
 }
 
-TEST_F(RunnerTest, TheSamePageAskedTwiceKeepsOneEntryAndAnswersEachBlockOnce) {
+TEST_F(RunnerTest, TheSamePageAskedTwiceIsFetchedOnceAndAnswersEachBlockOnce) {
     emulator().holdAnswers(kListPath, true);
     ask(1, 1);
     ASSERT_TRUE(waitHeld(kListPath, 1));
     ask(2, 1);
-    ASSERT_TRUE(waitHeld(kListPath, 2));   // the new entry's own request
-    EXPECT_EQ(runner_->allTasks().size(), 1u);
+    // The second waits for the running exchange instead of starting its own.
+    ASSERT_TRUE(testsupport::runMainUntil([&] { return runner_->allTasks().size() == 1u; }));
+    EXPECT_EQ(runner_->runningTasks().size(), 1u);
     emulator().holdAnswers(kListPath, false);
     emulator().releaseHeldRequests();
     ASSERT_TRUE(heard_->waitFor(2));
@@ -108,31 +113,30 @@ TEST_F(RunnerTest, TheSamePageAskedTwiceKeepsOneEntryAndAnswersEachBlockOnce) {
     EXPECT_THAT(heardBy(1), ElementsAre(std::pair<int, std::int64_t>{1, 0}));
     EXPECT_THAT(heardBy(2), ElementsAre(std::pair<int, std::int64_t>{2, 0}));
     for (const Heard& h : heard_->items()) EXPECT_TRUE(h.reply);
+    EXPECT_EQ(logged(kListPath).size(), 1u);
     EXPECT_TRUE(runner_->allTasks().empty());
     EXPECT_TRUE(runner_->runningTasks().empty());
 }
 
-TEST_F(RunnerTest, WhenTheNewerAnswersFirstTheOlderHearsTheCancellationThenItsAnswer) {
+TEST_F(RunnerTest, WhenTheNewerAnswersFirstTheOlderKeepsRunningAndHearsOnlyItsAnswer) {
     emulator().holdAnswers(kListPath, true);
     ask(1, 1);   // A
     ASSERT_TRUE(waitHeld(kListPath, 1));
     ask(2, 2);   // B
     ASSERT_TRUE(waitHeld(kListPath, 2));
     ASSERT_TRUE(emulator().releaseHeldRequest(kListPath, [](const auto& r) { return isPage(r, 2); }));
-    // B's answer restarts A: A's first exchange ends with 4000 and a second one starts.
-    ASSERT_TRUE(heard_->waitFor(2));
-    ASSERT_TRUE(testsupport::runMainUntil([&] {
-        platform::RunLoop::main().post([] {});
-        return logged(kListPath).size() == 3;
-    }));
+    // B's answer leaves A's exchange running: no cancellation, no second request.
+    ASSERT_TRUE(heard_->waitFor(1));
     EXPECT_THAT(heardBy(2), ElementsAre(std::pair<int, std::int64_t>{2, 0}));
-    EXPECT_THAT(heardBy(1), ElementsAre(std::pair<int, std::int64_t>{1, 4000}));
-    EXPECT_TRUE(runner_->allTasks().empty());
+    EXPECT_EQ(pagesOf(runner_->runningTasks()), std::vector<std::int64_t>{1});
 
     emulator().holdAnswers(kListPath, false);
     emulator().releaseHeldRequests();
-    ASSERT_TRUE(heard_->waitFor(3));
-    EXPECT_THAT(heardBy(1), ElementsAre(std::pair<int, std::int64_t>{1, 4000}, std::pair<int, std::int64_t>{1, 0}));
+    ASSERT_TRUE(heard_->waitFor(2));
+    settle();
+    EXPECT_THAT(heardBy(1), ElementsAre(std::pair<int, std::int64_t>{1, 0}));
+    EXPECT_EQ(logged(kListPath).size(), 2u);
+    EXPECT_TRUE(runner_->allTasks().empty());
 }
 
 TEST_F(RunnerTest, AnErrorGivesNoReplyAndCancellingAllEmptiesTheLists) {

@@ -539,6 +539,25 @@ TEST_F(EmulatorTest, AnswersFolderAndFileRecordsByIdOrPath) {
     EXPECT_NE(file.body.find("<fileInfo><id>" + aFile + "</id>"), std::string::npos) << file.body;
     EXPECT_EQ(text(file.body, "size"), "4");
     EXPECT_EQ(text(get("/getFileInfo.action", "fileId=0&relativePath=Docs/Sub/deep.txt", s).body, "name"), "deep.txt");
+    EXPECT_EQ(file.body.find("<icon>"), std::string::npos);   // a text file has no icons
+
+    // A picture's record and listing carry its icon addresses in four sizes, each a picture.
+    const std::string pics = idOf("-11", "Pics", s);
+    const std::string picture = idOf(pics, "x.jpg", s);
+    const Answer info = get("/getFileInfo.action", "fileId=" + picture, s);
+    const Answer listing = get("/listFiles.action", "folderId=" + pics, s);
+    for (const char* size : {"smallUrl", "mediumUrl", "max600", "largeUrl"}) {
+        SCOPED_TRACE(size);
+        const std::string address = text(info.body, size).value_or("");
+        ASSERT_FALSE(address.empty()) << info.body;
+        EXPECT_THAT(texts(listing.body, size), testing::Contains(address));
+        const std::string path = address.substr(address.find("/thumbnail/"));
+        httplib::Client client("127.0.0.1", emulator_->port());
+        const auto answer = client.Get(path);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 200);
+        EXPECT_TRUE(answer->get_header_value("Content-Type").starts_with("image/"));
+    }
 
     const std::string bobFile = idOf("-11", "bob.txt", session("bob"));
     const struct {

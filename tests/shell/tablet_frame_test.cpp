@@ -267,13 +267,16 @@ TEST_F(TabletFrameTest, DetailColumnChoosesTheViewerBySystemFolderAndGroupSpace)
     const std::vector<Case> cases{
         {"downloaded picture", files[1], -30000, 1, exactly(static_cast<NoToolCloudPhotoBrowser*>(nullptr))},
         {"shared picture", files[1], -10002, 1, exactly(static_cast<ShareManger_CloudPhotoBrowser*>(nullptr))},
-        {"group feed picture", files[1], -1, 1, standIn("SpaceFooterPhotoBrowser")},
-        {"group-space picture", tabletFile(2, "b.jpg", 7), 0, 1, standIn("GroupManager_PhotoBrowserViewController")},
+        {"group feed picture", files[1], -1, 1, exactly(static_cast<SpaceFooterPhotoBrowser*>(nullptr))},
+        {"group-space picture", tabletFile(2, "b.jpg", 7), 0, 1,
+         exactly(static_cast<GroupManager_PhotoBrowserViewController*>(nullptr))},
         {"own picture", files[1], 0, 1, exactly(static_cast<CloudPhotoBrowser*>(nullptr))},
-        {"private document", tabletFile(9, "d.txt"), -10, 4, standIn("Security_PreviewDocumentController")},
+        {"private document", tabletFile(9, "d.txt"), -10, 4,
+         exactly(static_cast<Security_PreviewDocumentController*>(nullptr))},
         {"downloaded document", tabletFile(9, "d.txt"), -30000, 4,
          exactly(static_cast<ShareManger_PreviewDocumentController*>(nullptr))},
-        {"group-space document", tabletFile(9, "d.txt", 7), 0, 4, standIn("GroupSpace_PreviewDocumentController")},
+        {"group-space document", tabletFile(9, "d.txt", 7), 0, 4,
+         exactly(static_cast<GroupSpace_PreviewDocumentController*>(nullptr))},
         {"own document", tabletFile(9, "d.txt"), 0, 4, exactly(static_cast<PreviewDocumentController*>(nullptr))},
         {"unknown type", tabletFile(9, "d.bin"), 0, 0, exactly(static_cast<PreviewDocumentController*>(nullptr))},
         {"music", tabletFile(5, "song.mp3"), -20003, 2, standIn("MusicPlayController_iPad")},
@@ -294,6 +297,12 @@ TEST_F(TabletFrameTest, DetailColumnChoosesTheViewerBySystemFolderAndGroupSpace)
     EXPECT_EQ(preview->title(), "c.jpg");
     EXPECT_EQ(preview->currentFoldedId, -11);
     EXPECT_FALSE(preview->isOnlineContent);
+    EXPECT_EQ(preview->givenFileIcon(), "icon.png");
+    // The group feed's viewer keeps the chosen file.
+    detail()->openPreviewWithFiles(files, files[1], -11, -1, 1, "icon.png");
+    const auto footer = std::dynamic_pointer_cast<SpaceFooterPhotoBrowser>(detail()->topViewController());
+    ASSERT_TRUE(footer);
+    EXPECT_EQ(footer->chosenFile(), files[1]);
 }
 
 TEST_F(TabletFrameTest, PhotoViewerStartsAtTheLastPlaceOfTheFileAndFallsBackToTheTipWhenEmpty) {

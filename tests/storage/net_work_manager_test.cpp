@@ -22,12 +22,14 @@ namespace {
 using platform::NetworkStatus;
 using platform::Reachability;
 
+// Each test's manager announces on a centre of the test's own: the process's manager, which other
+// suites may have started, hears the same reachability changes and announces them too.
 class NetWorkManagerTest : public testsupport::ClockFixture {
 protected:
     void SetUp() override {
         ClockFixture::SetUp();
         Reachability::reset();
-        changeToken_ = platform::NotificationCenter::defaultCenter().observe(
+        changeToken_ = announced_.observe(
             kNetworkStatusChangeNotification, nullptr, [this](const platform::Notification& note) {
                 EXPECT_TRUE(platform::RunLoop::isMainThread());
                 EXPECT_EQ(note.object, nullptr);
@@ -43,9 +45,10 @@ protected:
         ClockFixture::TearDown();
     }
 
+    std::shared_ptr<NetWorkManager> makeManager() { return NetWorkManager::create(&announced_); }
     // A started manager whose first test has completed.
     void startManager() {
-        manager_ = NetWorkManager::create();
+        manager_ = makeManager();
         ASSERT_TRUE(testsupport::runMainUntil([&] { return !manager_->isStartChange() && !manager_->isChecking(); }));
     }
     // Sets the network state and lets the manager see the change.
@@ -56,6 +59,7 @@ protected:
         }));
     }
 
+    platform::NotificationCenter announced_;
     std::shared_ptr<NetWorkManager> manager_;
     std::shared_ptr<platform::NotificationCenter::Token> changeToken_;
     int changes_ = 0;
@@ -63,7 +67,7 @@ protected:
 
 TEST_F(NetWorkManagerTest, FirstResultIsNotAnnounced) {
     Reachability::setNetworkStatus(NetworkStatus::NotReachable);
-    manager_ = NetWorkManager::create();
+    manager_ = makeManager();
     EXPECT_TRUE(manager_->isStartChange());
     EXPECT_EQ(manager_->networkStatus(), 0);
     startManager();
@@ -75,7 +79,7 @@ TEST_F(NetWorkManagerTest, FirstResultIsNotAnnounced) {
 
 TEST_F(NetWorkManagerTest, RetestsEveryThirtySecondsWhileDown) {
     constexpr std::int64_t kThirtySeconds = 30'000'000'000;
-    const auto retestDue = [] { return platform::RunLoop::main().nextTimerDeadline(); };
+    const auto retestDue = [&] { return manager_->retestDeadline().value_or(0); };
     Reachability::setNetworkStatus(NetworkStatus::NotReachable);
     startManager();
     ASSERT_TRUE(manager_->isAutoCounting());
@@ -157,7 +161,7 @@ TEST_F(NetWorkManagerTest, TestsTheConfiguredServiceHost) {
         platform::Value(platform::Dictionary{
             {"Config_Distribution", platform::Dictionary{{"ServerUrl", "https://user@Cloud.Example.org:8443/api"}}}}));
     platform::Bundle::setMainPath(folder);
-    manager_ = NetWorkManager::create();
+    manager_ = makeManager();
     platform::Bundle::setMainPath(saved);
 
     EXPECT_EQ(manager_->hostName(), "Cloud.Example.org");

@@ -2,12 +2,16 @@
 // stop, front insertion, the task list file, the hand-over to the favourite queue, and two users.
 #include "download_support.h"
 
+#include <mutex>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "CmnLib/CmnFunc.h"
 #include "platform/foundation/xml.h"
 #include "storage/FavoritedFileCache.h"
 #include "storage/Util.h"
+#include "transfer/engine/UploadInterfaces.h"
 
 namespace downloadtest {
 namespace {
@@ -83,6 +87,46 @@ TEST_F(DownloadQueueTest, AWholeBodyAnsweredToARangeRestartsTheLocalFile) {
     favorite->ResumeDownload(task);
     ASSERT_TRUE(waitFor([&] { return task->state() == DownloadObject::kStateFinished && listener->finished > 0; }));
     EXPECT_EQ(contentsOf(*task->getFilePath()), contentA());
+}
+
+// The installed keep-awake service as the queues use it: what each requester asked, in order.
+class KeepAwakeRecorder : public KeepAwakeInterface {
+public:
+    void startPreventSleep(std::weak_ptr<const void> requester) override { note(requester, true); }
+    void stopPreventSleep(std::weak_ptr<const void> requester) override { note(requester, false); }
+    // The asks of one requester, repeats folded: "+" to keep awake, "-" to let go.
+    std::string asksOf(const void* requester) const {
+        std::lock_guard lock(mutex_);
+        std::string asks;
+        for (const auto& [who, start] : asks_)
+            if (who == requester && (asks.empty() || asks.back() != (start ? '+' : '-'))) asks += start ? '+' : '-';
+        return asks;
+    }
+
+private:
+    void note(const std::weak_ptr<const void>& requester, bool start) {
+        std::lock_guard lock(mutex_);
+        if (const auto held = requester.lock()) asks_.emplace_back(held.get(), start);
+    }
+    mutable std::mutex mutex_;
+    std::vector<std::pair<const void*, bool>> asks_;
+};
+
+TEST_F(DownloadQueueTest, ARunningDownloadKeepsTheDeviceAwakeThroughTheInstalledService) {
+    const auto awake = std::make_shared<KeepAwakeRecorder>();
+    upload_services::setKeepAwake(awake);
+    const auto file = remoteFile("b.bin");
+    favorite->InsertDownload(file, DownloadManager::kAtEnd, false, {});
+    EXPECT_TRUE(waitFor([&] {
+        const auto task = taskOf(*favorite, file);
+        return task && task->state() == DownloadObject::kStateFinished && !favorite->isTransfering() &&
+               awake->asksOf(favorite.get()).ends_with('-');
+    }));
+    // Kept awake while the task ran, let go once nothing was left to run.
+    const std::string asks = awake->asksOf(favorite.get());
+    ASSERT_NE(asks.find('+'), std::string::npos) << asks;
+    EXPECT_EQ(asks.substr(asks.find('+')), "+-");
+    upload_services::setKeepAwake(nullptr);
 }
 
 TEST_F(DownloadQueueTest, AnEmptyFileFinishesWithoutARequest) {

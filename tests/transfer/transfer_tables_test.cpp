@@ -15,11 +15,21 @@ namespace tablestest {
 
 class UploadListTest : public TransferTablesFixture {
 protected:
+    static constexpr const char* kDataPath = "/uploadFileData.action";
+
     std::map<std::string, std::string> files() const override { return {{"song.mp3", "ID3 not really"}, {"a.bin", "abc"}}; }
 
+    void TearDown() override {
+        emulator().holdAnswers(kDataPath, false);
+        emulator().releaseHeldRequests();
+        TransferTablesFixture::TearDown();
+    }
+
     // Three uploads without the clock moving: the first uploading, the second waiting, the third
-    // paused; all null when they do not get there.
+    // paused; all null when they do not get there. The data of every upload is held at the
+    // service, so the first stays uploading however slowly the test runs.
     std::array<std::shared_ptr<UploadObject>, 3> queueThree() {
+        emulator().holdAnswers(kDataPath, true);
         const auto a = queueUpload("a.txt", 300000);
         const auto b = queueUpload("b.txt", 3000);
         const auto c = queueUpload("c.txt", 3000);

@@ -117,6 +117,19 @@ TEST_F(PreviewDocumentTest, ReadyDisplayOpenButtonForDocumentsAndArchivesOnly) {
     }
 }
 
+TEST_F(PreviewDocumentTest, LeavingGivesTheNavigationBarItsTintBack) {
+    const auto bar = navigation->navigationBar();
+    bar->setTintColor(platform::Color::rgb(23, 107, 175));
+    const auto screen = push(record(7, "report.doc", 5));
+    ui.advance(0.5);
+    EXPECT_EQ(screen->appearNavigationBar.lock(), bar);
+    // What the preview's viewers do to the bar while it shows is undone when it goes.
+    bar->setTintColor(platform::Color::white());
+    navigation->popViewController(false);
+    ui.advance(0.5);
+    EXPECT_EQ(bar->tintColor(), platform::Color::rgb(23, 107, 175));
+}
+
 TEST_F(PreviewDocumentTest, Gb18030TextIsShownFromAUtf16CopyPerFile) {
     const auto screen = push(nullptr);
     screen->respFile = record(42, "notes.txt", 4);

@@ -282,6 +282,7 @@ void FileBrowserController::reloadTableViewDataSource(bool force) {
 void FileBrowserController::requestList(bool force, bool isReflesh, std::int64_t pageNum,
                                         std::optional<std::int64_t> fileTypeFilter) {
     _mediaType = getMediaType();
+    askedPageNum = std::max<std::int64_t>(1, pageNum);
     auto& facade = FileSystemManager::instance();
     if (_mediaType != 0) {
         curListTask = facade.listMediaFiles(currentFolderId, _mediaType, currentSFolderId, force, reqPageSize(), pageNum,
@@ -333,7 +334,10 @@ void FileBrowserController::doneLoadingTableViewData(std::uint64_t count) {
                  "pageSize:%ld, count:%ld\n",
                  isReloadFinish() ? 1 : 0, static_cast<long>(currentPageNum), static_cast<long>(reqPageSize()),
                  static_cast<long>(count));
-    if (static_cast<std::int64_t>(count) >= currentPageNum * reqPageSize()) {
+    // More entries may follow while the list fills every page asked so far; a page that came back
+    // short (also an empty one after a full page) ends the folder until the next refresh.
+    const std::int64_t pages = std::max(currentPageNum, askedPageNum);
+    if (static_cast<std::int64_t>(count) >= pages * reqPageSize()) {
         _noHasMore = false;
         setFooterControlView();
     } else {

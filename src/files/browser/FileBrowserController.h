@@ -452,6 +452,8 @@ public:
     std::int64_t currentMediaType = 0;
     std::int32_t titleState = 0;
     bool _noHasMore = false;
+    // The page the last list request asked for: a list shorter than its pages ends the folder.
+    std::int64_t askedPageNum = 1;
     std::int64_t _nVirtual = 0;
     bool _bTapToNormal = false;
     std::int64_t parentFolderId = 0;

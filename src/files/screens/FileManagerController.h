@@ -77,8 +77,6 @@ public:
     void sortFileListResult(const CAFileList& list) override;
 
     // --- What the browser's selection and operations provide, in least forms.
-    // Asks for a new folder's name: counted until the browser's name input is reached from here.
-    virtual void createFolder() { ++createFolderCalls; }
     // The navigation bar's right side; none here.
     BarItemPtr createDoubleRightItem() override { return nullptr; }
     // The browser hands its state on to this screen, and opens sub-folders in this kind.
@@ -101,8 +99,6 @@ public:
     std::shared_ptr<platform::ui::BarButtonItem> screenItem;
     std::shared_ptr<platform::ui::ActionSheet> filterSheet;
     std::shared_ptr<platform::ui::ActionSheet> uploadSheet;
-    // Each createFolder call.
-    std::int64_t createFolderCalls = 0;
 
 protected:
     std::shared_ptr<FileManagerController> selfManager();

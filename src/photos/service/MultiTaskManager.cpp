@@ -57,14 +57,17 @@ void MultiTaskManager::runNextTask() {
             },
             false))
         return;
-    if (curAllTasks_.empty()) return;
-    std::shared_ptr<TaskObject> front = curAllTasks_.front();
-    if (containsEqual(curRuningTasks_, *front)) {
-        CloudAPI::cancelTask(front->apiTask.lock());
-        removeEqual(curRuningTasks_, *front);
-    } else if (curRuningTasks_.size() >= kMaxRunning) {
-        CloudAPI::cancelTask(curRuningTasks_.front()->apiTask.lock());
+    // The newest entry that is not running yet; one equal to a running entry waits for its answer.
+    const auto next = std::find_if(curAllTasks_.begin(), curAllTasks_.end(),
+                                   [&](const auto& task) { return !containsEqual(curRuningTasks_, *task); });
+    if (next == curAllTasks_.end()) return;
+    const std::shared_ptr<TaskObject> front = *next;
+    if (curRuningTasks_.size() >= kMaxRunning) {
+        // The oldest started makes room; it leaves both lists and hears its cancellation.
+        const std::shared_ptr<TaskObject> oldest = curRuningTasks_.front();
         curRuningTasks_.erase(curRuningTasks_.begin());
+        std::erase(curAllTasks_, oldest);
+        CloudAPI::cancelTask(oldest->apiTask.lock());
     }
     front->apiTask = createNewTaskWithTaskObject(front);
     curRuningTasks_.push_back(front);
@@ -100,17 +103,26 @@ std::shared_ptr<CloudAPITask> MultiTaskManager::createNewTaskWithTaskObject(cons
     return nullptr;
 }
 
-void MultiTaskManager::finishTask(const std::shared_ptr<TaskObject>& task, const std::function<void()>& callBlock) {
+void MultiTaskManager::finishTask(const std::shared_ptr<TaskObject>& task, const Answer& answer) {
     std::weak_ptr<MultiTaskManager> weak = weak_from_this();
     if (workThread_->perform(
-            [weak, task, callBlock] {
-                if (auto self = weak.lock()) self->finishTask(task, callBlock);
+            [weak, task, answer] {
+                if (auto self = weak.lock()) self->finishTask(task, answer);
             },
             false))
         return;
-    callBlock();
-    removeEqual(curRuningTasks_, *task);
-    removeEqual(curAllTasks_, *task);
+    const bool answered = std::find(curRuningTasks_.begin(), curRuningTasks_.end(), task) != curRuningTasks_.end();
+    std::erase(curRuningTasks_, task);
+    std::erase(curAllTasks_, task);
+    answer(task);
+    if (answered) {
+        // Equal requests that came while this one ran share its answer.
+        std::vector<std::shared_ptr<TaskObject>> waiting;
+        for (const auto& held : curAllTasks_)
+            if (held->isEqual(*task)) waiting.push_back(held);
+        std::erase_if(curAllTasks_, [&](const auto& held) { return held->isEqual(*task); });
+        for (const auto& held : waiting) answer(held);
+    }
     runNextTask();
 }
 
@@ -136,8 +148,9 @@ std::shared_ptr<CloudAPITask> multiTaskStart(const std::shared_ptr<MultiTaskMana
         auto self = weak.lock();
         if (!self) return;
         if (!error.isSuccess()) reply = nullptr;
-        self->finishTask(entry, [entry, reply, error] {
-            if (entry->resultBlock) entry->resultBlock(reply, error);
+        self->finishTask(entry, [reply, error](const std::shared_ptr<TaskObject>& answered) {
+            const auto held = std::static_pointer_cast<Entry>(answered);
+            if (held->resultBlock) held->resultBlock(reply, error);
         });
     });
 }

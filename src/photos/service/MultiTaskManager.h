@@ -1,6 +1,7 @@
 // Runners of photo list and cover list requests: the newest request starts at once, at most five
-// run, a request equal to a pending one replaces it, and every answer goes to the block given
-// with its request. The lists belong to the runner's worker thread.
+// run, a request equal to a pending one replaces it, one equal to a running one waits for that
+// answer instead of starting again, and every answer goes to the block given with its request.
+// The lists belong to the runner's worker thread.
 #pragma once
 
 #include <cstdint>
@@ -53,9 +54,12 @@ public:
     // Snapshots of the lists (taken on the worker thread), newest first and oldest started first.
     std::vector<std::shared_ptr<TaskObject>> allTasks() const;
     std::vector<std::shared_ptr<TaskObject>> runningTasks() const;
-    // The answer of an entry's service task, moved to the worker thread: calls the entry's block
-    // (`callBlock`), drops the entry and every equal one from both lists, and starts the next.
-    void finishTask(const std::shared_ptr<TaskObject>& task, const std::function<void()>& callBlock);
+    // Calls the block of the entry it is given with the answer of a service task.
+    using Answer = std::function<void(const std::shared_ptr<TaskObject>&)>;
+    // The answer of an entry's service task, moved to the worker thread: drops the entry from both
+    // lists and answers it; when it was running, the equal entries that waited get the same answer
+    // and leave too. Then the next entry starts.
+    void finishTask(const std::shared_ptr<TaskObject>& task, const Answer& answer);
 
 protected:
     explicit MultiTaskManager(std::string name);

@@ -11,6 +11,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/xml.h"
 #include "transfer/engine/FavoriteDownloadManager.h"
+#include "transfer/engine/UploadInterfaces.h"
 #include "transfer/engine/TaskListFile.h"
 
 namespace fs = platform::fs;
@@ -20,24 +21,23 @@ namespace {
 constexpr const char* kListVersion = "1.0";
 constexpr double kFinishStateDelay = 0.1;
 
-// Stands in for the keep-awake centre until it is built: the queues registered while a task runs.
-void preventSleep(const DownloadManager* queue, bool prevent) {
-    static auto* const mutex = new std::mutex;             // never destroyed
-    static auto* const owners = new std::set<const void*>;  // never destroyed
-    std::lock_guard lock(*mutex);
-    if (prevent)
-        owners->insert(queue);
-    else
-        owners->erase(queue);
-}
-
 std::shared_ptr<DownloadManager> favoriteQueue() { return FavoriteDownloadManager::current(); }
 
 }  // namespace
 
 DownloadManager::DownloadManager(const std::string& threadName) : workingThread_(threadName) {}
 
-DownloadManager::~DownloadManager() { preventSleep(this, false); }
+DownloadManager::~DownloadManager() = default;
+
+void DownloadManager::preventSleep(bool prevent) {
+    // The keep-awake centre holds the queue weakly: a released queue no longer keeps the device awake.
+    const auto keepAwake = upload_services::keepAwake();
+    if (!keepAwake) return;
+    if (prevent)
+        keepAwake->startPreventSleep(weak_from_this());
+    else
+        keepAwake->stopPreventSleep(weak_from_this());
+}
 
 bool DownloadManager::perform(std::function<void()> fn) { return workingThread_.perform(std::move(fn), false); }
 
@@ -212,11 +212,11 @@ void DownloadManager::RunNextWaitingTask() {
             continue;
         curTask_ = task;
         transferring_ = true;
-        preventSleep(this, true);
+        preventSleep(true);
         task->BeginDownload(true);
         return;
     }
-    preventSleep(this, false);
+    preventSleep(false);
 }
 
 void DownloadManager::PauseDownload(DownloadObjectPtr task) {
@@ -396,7 +396,7 @@ void DownloadManager::removeFromList(const DownloadObjectPtr& task) {
 // --- Notifications
 
 void DownloadManager::postStateChanged(const DownloadObjectPtr& task) {
-    if (task->state() == DownloadObject::kStateRunning) preventSleep(this, true);
+    if (task->state() == DownloadObject::kStateRunning) preventSleep(true);
     platform::NotificationCenter::defaultCenter().postOnMain(
         DMDownloadStateChangedNotification, task.get(),
         {{DMDownloadStateKey, task->state()},

@@ -106,6 +106,8 @@ protected:
 
     // On the worker: false. Elsewhere: posts `fn` there and returns true.
     bool perform(std::function<void()> fn);
+    // Asks the installed keep-awake service to keep the device awake while a task runs, or lets go.
+    void preventSleep(bool prevent);
     bool isFavorite() const { return favorite_; }
     void setFavorite() { favorite_ = true; }
     virtual std::string listFileName() const = 0;

@@ -39,11 +39,16 @@ UploadManager::UploadManager() { observeSession(); }
 
 UploadManager::UploadManager(std::shared_ptr<UploadManagerDelegate> listener,
                              std::shared_ptr<AddPhotosToAlbumInterface> albums)
-    : uploadDelegate_(listener), addPhotosInterface_(std::move(albums)) {
+    : uploadDelegate_(listener), addPhotosInterface_(std::move(albums)), followsInstalledAlbums_(!addPhotosInterface_) {
     observeSession();
 }
 
 UploadManager::~UploadManager() = default;
+
+std::shared_ptr<AddPhotosToAlbumInterface> UploadManager::addPhotosInterface() const {
+    if (addPhotosInterface_ || !followsInstalledAlbums_) return addPhotosInterface_;
+    return upload_services::addPhotosToAlbum();
+}
 
 void UploadManager::observeSession() {
     auto& center = platform::NotificationCenter::defaultCenter();
@@ -94,8 +99,8 @@ std::shared_ptr<UploadObject> UploadManager::UploadAsset(const std::shared_ptr<c
         return nullptr;
     }
     auto task = UploadObject::initWithAsset(asset, shared_from_this(), uploadToCloudPhoto);
-    if (albumId && addPhotosInterface_ && task->createUploadDate())
-        addPhotosInterface_->markShoulodAddPhotoToAlbum(*albumId, *task->createUploadDate());
+    if (const auto albums = addPhotosInterface(); albumId && albums && task->createUploadDate())
+        albums->markShoulodAddPhotoToAlbum(*albumId, *task->createUploadDate());
     if (parentFolder) task->setParentFolderId(*parentFolder);
     task->setBCheckAuto(checkAuto);
     uploadObject(task, error);
@@ -113,8 +118,8 @@ bool UploadManager::UploadAssets(const std::vector<std::shared_ptr<const platfor
             if (!asset) continue;
             auto task = UploadObject::initWithAsset(asset, shared_from_this(), uploadToCloudPhoto);
             if (parentFolder) task->setParentFolderId(*parentFolder);
-            if (albumId && addPhotosInterface_ && task->createUploadDate())
-                addPhotosInterface_->markShoulodAddPhotoToAlbum(*albumId, *task->createUploadDate());
+            if (const auto albums = addPhotosInterface(); albumId && albums && task->createUploadDate())
+                albums->markShoulodAddPhotoToAlbum(*albumId, *task->createUploadDate());
             added.push_back(task);
         }
         uploadObjectList_->insert(uploadObjectList_->end(), added.begin(), added.end());
@@ -176,8 +181,8 @@ void UploadManager::RemoveUploads(const UploadObjectList& tasks) {
             }
         }
         task->RemoveUpload();
-        if (addPhotosInterface_ && task->createUploadDate())
-            addPhotosInterface_->cancelAddPhotoToAlbum(*task->createUploadDate());
+        if (const auto albums = addPhotosInterface(); albums && task->createUploadDate())
+            albums->cancelAddPhotoToAlbum(*task->createUploadDate());
     }
     if (uploadObjectList_)
         std::erase_if(*uploadObjectList_, [&](const auto& task) {
@@ -196,8 +201,8 @@ void UploadManager::RemoveUpload(const std::shared_ptr<UploadObject>& task) {
     task->RemoveUpload();
     SaveUploadList(true);
     taskStopped(task);
-    if (addPhotosInterface_ && task->createUploadDate())
-        addPhotosInterface_->cancelAddPhotoToAlbum(*task->createUploadDate());
+    if (const auto albums = addPhotosInterface(); albums && task->createUploadDate())
+        albums->cancelAddPhotoToAlbum(*task->createUploadDate());
     if (auto l = listener()) l->onRemoveUploads({task});
 }
 
@@ -447,9 +452,10 @@ void UploadManager::UploadFinish(const std::shared_ptr<UploadObject>& task) {
             if (auto l = self.listener()) l->onUploadFinish(finished);
             const auto file = finished->finishedFile();
             const auto key = finished->createUploadDate();
-            if (self.addPhotosInterface_ && file && key)
-                if (const auto info = self.addPhotosInterface_->getAddPhotoToAlbumInfo(*key); info && info->shouldAdd)
-                    self.addPhotosInterface_->addPhotoFile(file->fileId, *key, [](const CloudAPIError&) {});
+            const auto albums = self.addPhotosInterface();
+            if (albums && file && key)
+                if (const auto info = albums->getAddPhotoToAlbumInfo(*key); info && info->shouldAdd)
+                    albums->addPhotoFile(file->fileId, *key, [](const CloudAPIError&) {});
             if (finished->state() == UploadObject::Finished)
                 if (const auto url = finished->fileURL())
                     UploadStateInfoCenter::instance().setFinishUploadAssetUrl(

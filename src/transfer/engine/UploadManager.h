@@ -39,6 +39,7 @@ class UploadManager : public platform::Object,
                       public std::enable_shared_from_this<UploadManager> {
 public:
     UploadManager();
+    // With `albums` none, the add-to-album manager installed at the time of each use.
     UploadManager(std::shared_ptr<UploadManagerDelegate> listener, std::shared_ptr<AddPhotosToAlbumInterface> albums);
     ~UploadManager() override;
 
@@ -124,6 +125,8 @@ private:
 
     std::weak_ptr<UploadManagerDelegate> uploadDelegate_;
     std::shared_ptr<AddPhotosToAlbumInterface> addPhotosInterface_;
+    bool followsInstalledAlbums_ = false;
+    std::shared_ptr<AddPhotosToAlbumInterface> addPhotosInterface() const;
     std::unique_ptr<CLWorkingThread> internalWorkThread_;
     std::once_flag workThreadOnce_;
     mutable std::mutex tempListMutex_;

@@ -110,13 +110,13 @@ TransferListManager& TransferListManager::instance() {
 }
 
 TransferListManager::TransferListManager()
-    : workThread_(std::make_unique<CLWorkingThread>("TransferListManager")),
-      currentAddPhotosManager_(upload_services::addPhotosToAlbum()) {}
+    : workThread_(std::make_unique<CLWorkingThread>("TransferListManager")) {}
 
 TransferListManager::~TransferListManager() = default;
 
 void TransferListManager::setUp() {
-    uploadManager_ = std::make_shared<UploadManager>(shared_from_this(), currentAddPhotosManager_);
+    // The queue reaches the add-to-album manager installed at each use.
+    uploadManager_ = std::make_shared<UploadManager>(shared_from_this(), nullptr);
     savePhotoManager_ = std::make_shared<SaveDownloadPhotosManager>();
     favoriteDownloadManager_ = std::make_shared<FavoriteDownloadManager>(weak_from_this(), savePhotoManager_);
     favoriteDownloadManager_->addNotify();
@@ -217,7 +217,7 @@ void TransferListManager::stopGate() {
 
 void TransferListManager::reloadUploadList() {
     bReloadingUploadlist_ = true;
-    if (currentAddPhotosManager_) currentAddPhotosManager_->reloadAddPhotoToAlbumInfos();
+    if (const auto albums = addPhotosToAlbumManager()) albums->reloadAddPhotoToAlbumInfos();
     uploadManager_->reloadUploadList();
 }
 

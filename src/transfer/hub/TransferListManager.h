@@ -72,7 +72,8 @@ public:
 
     const std::shared_ptr<UploadManager>& uploadManager() const { return uploadManager_; }
     const std::shared_ptr<FavoriteDownloadManager>& favoriteDownloadManager() const { return favoriteDownloadManager_; }
-    const std::shared_ptr<AddPhotosToAlbumInterface>& addPhotosToAlbumManager() const { return currentAddPhotosManager_; }
+    // The add-to-album manager installed now (the application installs it at start).
+    std::shared_ptr<AddPhotosToAlbumInterface> addPhotosToAlbumManager() const { return upload_services::addPhotosToAlbum(); }
 
     // Copies of the lists taken under the hub lock (the elements are the live tasks).
     TransferTaskList transferList() const;
@@ -174,7 +175,6 @@ private:
     std::atomic<bool> bReloadingDownloadlist_{false};
     std::unique_ptr<CLWorkingThread> workThread_;
     std::shared_ptr<SaveDownloadPhotosManager> savePhotoManager_;
-    std::shared_ptr<AddPhotosToAlbumInterface> currentAddPhotosManager_;   // the installed one, or none
     std::shared_ptr<UploadManager> uploadManager_;
     std::shared_ptr<FavoriteDownloadManager> favoriteDownloadManager_;
     std::shared_ptr<platform::NotificationCenter::Token> logoutToken_;

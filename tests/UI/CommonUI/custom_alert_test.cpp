@@ -70,12 +70,37 @@ TEST_F(CustomAlertTest, ButtonThatDoesNotDismissKeepsTheAlertUntilClosedInCode) 
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"click 1"}));
     EXPECT_TRUE(styled->isVisible());
     EXPECT_EQ(alert->strongSelf(), alert);
+    // The tap is over: the alert answers the next tap.
+    EXPECT_FALSE(StyledAlertView::isAnimating());
+    ui.tap("确定");
+    advanceAndRun(1);
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"click 1", "click 1"}));
 
     alert->dismissWithClickedButtonIndex(1, true);
     advanceAndRun(1);
     EXPECT_FALSE(styled->isVisible());
-    EXPECT_EQ(recorder->calls.size(), 1u);
+    EXPECT_EQ(recorder->calls.size(), 2u);   // closing in code calls nobody
     EXPECT_EQ(alert->strongSelf(), nullptr);
+}
+
+TEST_F(CustomAlertTest, AfterAButtonThatDoesNotDismissTheNextAlertComesIn) {
+    auto first = makeAlert();
+    first->setIndexNotDismiss(1);
+    first->show();
+    advanceAndRun(1);
+    ui.tap("确定");
+    advanceAndRun(1);
+    const auto firstStyled = first->styledAlertView();
+    ASSERT_TRUE(firstStyled && firstStyled->isVisible());
+
+    auto second = std::make_shared<CustomAlertView>("删除", "", recorder, "取消", std::vector<std::string>{"删除"});
+    second->show();
+    advanceAndRun(2);
+    const auto secondStyled = second->styledAlertView();
+    ASSERT_TRUE(secondStyled);
+    EXPECT_TRUE(secondStyled->isVisible());
+    EXPECT_FALSE(firstStyled->isVisible());
+    EXPECT_EQ(StyledAlertView::currentAlertView(), secondStyled);
 }
 
 TEST_F(CustomAlertTest, CancelCallsOnlyDidDismissAndOthersCallAllThree) {

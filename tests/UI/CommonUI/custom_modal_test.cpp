@@ -81,7 +81,7 @@ TEST_F(CustomModalTest, TwoModalsCloseInReverseOrderCentredWithoutArrow) {
     EXPECT_TRUE(topWeak.expired());
 }
 
-TEST_F(CustomModalTest, OutsideTapClosesOnlyWhenAllowedAndTheStackKeepsTheEntry) {
+TEST_F(CustomModalTest, OutsideTapClosesOnlyWhenAllowedAndLeavesTheStack) {
     auto& manager = UICustomModalManager::instance();
     auto fixed = content({300, 200});
     CustomModal::showCustomModal(fixed, false, true);
@@ -95,11 +95,21 @@ TEST_F(CustomModalTest, OutsideTapClosesOnlyWhenAllowedAndTheStackKeepsTheEntry)
     auto loose = content({300, 200});
     CustomModal::showCustomModal(loose, true, true);
     advanceAndRun(1);
+    const std::weak_ptr<UICustomModalController> closed = manager.modalVCArr().back();
     ui.tapAt(*window, {20, 20});
     advanceAndRun(1);
-    ASSERT_EQ(manager.modalVCArr().size(), 1u);
-    EXPECT_FALSE(manager.modalVCArr().back()->popController->isPopoverVisible());
-    EXPECT_EQ(manager.modalVCArr().back()->selfController, nullptr);
-    CustomModal::dismissCustomModal();   // pops it without a visible effect
     EXPECT_TRUE(manager.modalVCArr().empty());
+    EXPECT_TRUE(closed.expired());
+
+    // Over a modal that stays, the closed one goes and the one below remains the top.
+    CustomModal::showCustomModal(content({300, 200}), false, true);
+    advanceAndRun(1);
+    const auto below = manager.modalVCArr().back();
+    CustomModal::showCustomModal(content({200, 100}), true, true);
+    advanceAndRun(1);
+    ui.tapAt(*window, {5, 5});
+    advanceAndRun(1);
+    ASSERT_EQ(manager.modalVCArr().size(), 1u);
+    EXPECT_EQ(manager.modalVCArr().back(), below);
+    EXPECT_TRUE(below->popController->isPopoverVisible());
 }

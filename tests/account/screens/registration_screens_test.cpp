@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CloudAPI/Classes/APIUtil.h"
 #include "account/UserManager.h"
 #include "account/screens/GetPasswordViewController.h"
 #include "account/screens/LoginViewController.h"
@@ -270,9 +271,14 @@ TEST_F(RegistrationScreensTest, RegistrationCreatesAnAccountThatSignsIn) {
     ui.typeText(*login_->text_UserName, kUnknownMobile);
     ui.typeText(*login_->text_Password, "new2026pw");
     ui.tap("登录");
-    // The operator account signs in with the new password (the cloud service knows only its seeded users).
+    // The operator account signs in with the new password, and the cloud opens a session for it.
     EXPECT_TRUE(serverSaw([&] { return issuedTo(kUnknownMobile); }));
-    EXPECT_TRUE(runMainUntil([&] { return !manager->isLoginLoading(); }));   // the attempt ends here
+    EXPECT_TRUE(runMainUntil([&] { return !manager->isLoginLoading(); }));
+    ASSERT_TRUE(runMainUntil([&] {
+        const auto user = APIUtil::getUserInfo();
+        return user && user->loginName == kUnknownMobile;
+    }));
+    EXPECT_TRUE(APIUtil::getSessionKey().has_value());
 }
 
 TEST_F(RegistrationScreensTest, PasswordResetLetsTheNewPasswordSignIn) {

@@ -90,16 +90,18 @@ TEST_F(BrowserTest, OpeningAFolderRowPushesItsScreenWithThisFolderAsParent) {
     EXPECT_EQ(navigation->topViewController(), root);
 }
 
-// A full first page keeps the footer and the next scroll asks for page 2; a short one ends the list.
+// A full first page keeps the footer and the next scroll asks for page 2; a short one ends the list,
+// and once it has ended further scrolls ask for nothing.
 TEST_F(BrowserTest, TheLoadingFooterStaysExactlyWhileAFullPageArrived) {
     struct Case {
         const char* folder;
         bool footerAfterFirstPage;
         int requestsAfterScroll;
         std::int64_t rowsAtEnd;
-        bool footerAtEnd;   // an empty second page leaves 30 entries, a full page again
+        bool footerAtEnd;
     };
-    for (const Case& c : {Case{"Thirty", true, 2, 31, true}, Case{"TwentyNine", false, 1, 30, false},
+    // An empty second page ends a folder of exactly 30 entries.
+    for (const Case& c : {Case{"Thirty", true, 2, 31, false}, Case{"TwentyNine", false, 1, 30, false},
                           Case{"Paged", true, 2, 46, false}}) {
         SCOPED_TRACE(c.folder);
         FileSystemManager::instance().clearCache();
@@ -118,6 +120,9 @@ TEST_F(BrowserTest, TheLoadingFooterStaysExactlyWhileAFullPageArrived) {
         }
         EXPECT_EQ(rows(*screen), c.rowsAtEnd);
         EXPECT_EQ(footerText(*screen), c.footerAtEnd ? "正在加载..." : "");
+        EXPECT_TRUE(screen->_noHasMore);
+        scrollToTheEnd(*screen);
+        EXPECT_EQ(server().requestCount("/listFiles.action"), c.requestsAfterScroll);
         navigation->popViewController(false);
         ui.advance(1);
     }

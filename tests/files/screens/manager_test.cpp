@@ -3,6 +3,7 @@
 // settings' order change and the starred filter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -50,7 +51,11 @@ std::vector<std::string> managerMenuTitles(const platform::ui::PopoverController
     return titles;
 }
 
-class FileManagerMenuTest : public BrowserTest {};
+class FileManagerMenuTest : public BrowserTest {
+public:
+    static void settleAll() { settle(); }
+    static std::int64_t folderOf(const std::string& name, std::int64_t parent) { return folderId(name, parent); }
+};
 
 TEST_F(FileManagerMenuTest, TheOperationMenuLeadsToTheSortAndFileTypeMenusInTheColouredPanel) {
     auto screen = managerOpen<FileManagerController>(*this, *navigation, ui, FileBrowserController::kRootFolderId);
@@ -103,7 +108,39 @@ TEST_F(FileManagerMenuTest, TheOperationMenuLeadsToTheSortAndFileTypeMenusInTheC
     InAppSetting::instance().resetSettingPushes();
 }
 
+// The more menu's "新建文件夹" asks for the name as the browser does and creates the folder, whose row
+// then shows (phone and tablet).
+template <class Screen, class Test>
+void newFolderFromTheMoreMenu(Test& test, platform::ui::NavigationController& navigation, platform::ui::UIDriver& ui,
+                              std::int64_t folder) {
+    const auto screen = managerOpen<Screen>(test, navigation, ui, folder);
+    Test::settleAll();
+    screen->moreActionWithTag(5);
+    ui.advance(1);
+    ASSERT_TRUE(screen->renameviewCtrl && screen->renameviewCtrl->textNewName);
+    EXPECT_EQ(screen->renameviewCtrl->actionSheetTag, 1);
+    ui.tap(*screen->renameviewCtrl->textNewName);
+    screen->renameviewCtrl->textNewName->setText("");
+    ui.typeText(*screen->renameviewCtrl->textNewName, "新的文件夹");
+    ui.tap("确定");
+    ASSERT_TRUE(testsupport::runMainUntil([&] {
+        return std::any_of(screen->fileLists.begin(), screen->fileLists.end(),
+                           [](const auto& file) { return file && file->fileName == "新的文件夹" && !file->isFile(); });
+    }));
+    ui.advance(1);
+    EXPECT_NE(ui.findByText("新的文件夹"), nullptr) << ui.outline();
+    EXPECT_NE(Test::folderOf("新的文件夹", folder), 0);   // the service has it
+}
+
+TEST_F(FileManagerMenuTest, NewFolderFromTheMoreMenuCreatesTheFolder) {
+    newFolderFromTheMoreMenu<FileManagerController>(*this, *navigation, ui, folderId("Music"));
+}
+
 class TabletFileManagerTest : public TabletBrowserTest {
+public:
+    static void settleAll() { settle(); }
+    static std::int64_t folderOf(const std::string& name, std::int64_t parent) { return folderId(name, parent); }
+
 protected:
     std::shared_ptr<FileManagerViewController_iPad> openManager(std::int64_t folder) {
         auto screen = managerOpen<FileManagerViewController_iPad>(*this, *navigation, ui, folder);
@@ -185,6 +222,10 @@ TEST_F(TabletFileManagerTest, SelectAllThenNoneAndTogglingRowsNeverLeavesMultipl
     EXPECT_EQ(screen->fbState(), 0);
     EXPECT_FALSE(navigation->isNavigationBarHidden());
     EXPECT_TRUE(screen->bgHeaderView->isHidden());
+}
+
+TEST_F(TabletFileManagerTest, NewFolderFromTheMoreMenuCreatesTheFolder) {
+    newFolderFromTheMoreMenu<FileManagerViewController_iPad>(*this, *navigation, ui, folderId("Music"));
 }
 
 TEST_F(TabletFileManagerTest, AFolderOpensAsATabletFileManagerOfThatFolder) {

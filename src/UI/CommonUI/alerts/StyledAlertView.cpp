@@ -325,11 +325,13 @@ platform::Image StyledAlertView::highlightedImage() {
 
 void StyledAlertView::buttonAction(Button& button) {
     setAnimating(true);
-    const auto index = static_cast<std::size_t>(button.tag());
-    if (index >= items_.size()) return;
-    const auto action = items_[index].action;
     const auto keep = self();
-    if (action) action(*this);
+    const auto index = static_cast<std::size_t>(button.tag());
+    if (index < items_.size())
+        if (const auto action = items_[index].action) action(*this);
+    // An action that leaves the alert up ends the tap: the alert takes taps again and the next
+    // alert can come in.
+    if (visible_ && !dismissing_) setAnimating(false);
 }
 
 void StyledAlertView::teardown() {
@@ -547,12 +549,14 @@ void StyledAlertView::dismissAnimated(bool animated, bool cleanup) {
     const auto keep = self();
     const bool wasVisible = visible_;
     if (wasVisible) {
+        dismissing_ = true;
         if (willDismissHandler) willDismissHandler(*this);
         postStyledAlertNotification(StyledAlertViewWillDismissNotification, *this);
     }
     auto completion = [keep, wasVisible, cleanup] {
         auto& state = styledAlertState();
         keep->visible_ = false;
+        keep->dismissing_ = false;
         keep->teardown();
         if (state.current == keep) state.current.reset();
         std::shared_ptr<StyledAlertView> next;

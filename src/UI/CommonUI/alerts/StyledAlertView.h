@@ -209,6 +209,8 @@ private:
     StyledAlertAppearance look_;
     std::shared_ptr<platform::ui::Window> oldKeyWindow_, alertWindow_;
     bool visible_ = false;
+    // Between the start of a dismissal and its completion.
+    bool dismissing_ = false;
     bool layoutDirty_ = false;
     std::shared_ptr<platform::ui::Label> titleLabel_, messageLabel_;
     std::shared_ptr<platform::ui::View> alertContentView_, containerView_;

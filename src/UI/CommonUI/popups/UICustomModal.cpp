@@ -1,5 +1,7 @@
 #include "UI/CommonUI/popups/UICustomModal.h"
 
+#include <algorithm>
+
 #include "platform/ui/layer.h"
 #include "storage/Util.h"
 
@@ -32,6 +34,12 @@ void UICustomModalController::dismissWithAnimated(bool) {
     selfController.reset();
 }
 
+void UICustomModalController::popoverControllerDidDismissPopover(PopoverController&) {
+    const auto keep = shared_from_this();
+    UICustomModalManager::instance().removeModal(this);
+    selfController.reset();
+}
+
 UICustomModalManager& UICustomModalManager::instance() {
     static auto* manager = new UICustomModalManager();
     return *manager;
@@ -47,8 +55,12 @@ void UICustomModalManager::showCustomModal(const std::shared_ptr<platform::ui::V
 void UICustomModalManager::dismissCustomModal() {
     if (modalVCArr_.empty()) return;
     const auto top = modalVCArr_.back();
-    top->dismissWithAnimated(true);
     modalVCArr_.pop_back();
+    top->dismissWithAnimated(true);
+}
+
+void UICustomModalManager::removeModal(const UICustomModalController* modal) {
+    std::erase_if(modalVCArr_, [modal](const auto& held) { return held.get() == modal; });
 }
 
 void CustomModal::showCustomModal(const std::shared_ptr<platform::ui::ViewController>& content, bool isClick,

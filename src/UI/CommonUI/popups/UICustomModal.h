@@ -23,7 +23,8 @@ public:
     bool popoverControllerShouldDismissPopover(platform::ui::PopoverController&) override {
         return outSideClickDisappear;
     }
-    void popoverControllerDidDismissPopover(platform::ui::PopoverController&) override { selfController.reset(); }
+    // Closed by an outside tap: it leaves the manager's stack and drops the self-reference.
+    void popoverControllerDidDismissPopover(platform::ui::PopoverController&) override;
 
     bool outSideClickDisappear = false;
     std::shared_ptr<platform::ui::PopoverController> popController;
@@ -38,6 +39,8 @@ public:
                          bool isClick, bool animated);
     // Closes the top modal and pops it; nothing with an empty stack.
     void dismissCustomModal();
+    // Takes a modal that closed by itself off the stack.
+    void removeModal(const UICustomModalController* modal);
 
     const std::vector<std::shared_ptr<UICustomModalController>>& modalVCArr() const { return modalVCArr_; }
 
