@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -134,13 +133,15 @@ std::optional<UIDriver::Direction> direction(const std::string& word) {
     return std::nullopt;
 }
 
-// Whether a view of the screen still slides, fades or moves: an animation of finite length
-// runs on its layer.
+// Whether a view of the screen still slides, fades or moves: a transition (an animation of at
+// most a second) runs on its layer. Longer ones (a message shown for a while, a spinner) are part
+// of the screen as it stands.
 bool animating(const View& view) {
+    constexpr double kTransitionSeconds = 1;
     const auto& layer = view.layer();
     for (const auto& key : layer->animationKeys())
         if (const auto animation = layer->animationForKey(key);
-            animation && animation->removedOnCompletion && std::isfinite(animation->activeDuration()))
+            animation && animation->removedOnCompletion && animation->activeDuration() <= kTransitionSeconds)
             return true;
     for (const auto& subview : view.subviews())
         if (animating(*subview)) return true;
