@@ -52,7 +52,11 @@ void backupFetch(const std::string&) {
         std::cout << "fetch: no answer yet\n";
         return;
     }
-    std::cout << "fetch: " << static_cast<int>(*result) << "\n";
+    const auto code = static_cast<int>(*result);
+    const char* said = *result == platform::ui::BackgroundFetchResult::NewData ? "new data"
+                       : *result == platform::ui::BackgroundFetchResult::NoData ? "no data"
+                                                                               : "failed";
+    std::cout << "fetch: " << said << " (" << code << ")\n";
 }
 
 void backupStatus(const std::string& argument) {

@@ -87,7 +87,8 @@ void printHelp(const std::vector<host::Command>& extra) {
               << host::screenCommandsHelp() << host::photoCommandsHelp()
               << "  wait SECONDS [signedin] lets the app run that long (or until someone is signed in)\n"
                  "  open URL                hands a URL to the app, as another app does\n"
-                 "                          (a file:// URL of a regular file is uploaded into the root folder)\n"
+                 "                          (a file:// URL of a regular file is uploaded into the root folder\n"
+                 "                          while someone is signed in)\n"
                  "  uploads                 the upload queue, once it has settled: file, state and progress,\n"
                  "                          then the transfer hub's in-progress and finished uploads\n"
                  "  uploads backup          the automatic and the manual photo backup queues: file, state, progress\n"
@@ -176,6 +177,10 @@ void logIn(const std::string& argument) {
         return;
     }
     for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismiss();
+    // After a sign-out the login screen comes once the sign-in decision has looked at the network:
+    // a person types into it, as at launch.
+    if (!APIUtil::getUserInfo() && !shownLoginScreen())
+        platform::RunLoop::main().runUntil([] { return shownLoginScreen() || APIUtil::getUserInfo(); }, kSettleSeconds);
     std::optional<bool> signedIn;
     const auto observer = platform::NotificationCenter::defaultCenter().observe(
         UMUserLoginDidFinishedNotification, nullptr,
@@ -307,6 +312,10 @@ void wait(const std::string& argument) {
 void openURL(const std::string& url, const CloudVeltoAppDelegate& delegate) {
     if (url.empty()) {
         std::cout << "usage: open URL\n";
+        return;
+    }
+    if (url.starts_with("/")) {
+        std::cout << "give a file:// URL: open file://" << url << "\n";
         return;
     }
     const bool claimed = platform::ui::ApplicationLoop::instance().openURL(url);
@@ -489,6 +498,10 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
             std::cout << "network changed: " << statusName(NetWorkManager::instance().networkStatus()) << "\n";
         });
 
+    // The launch's silent sign-in ends with its announcement: the frame builds its lists on it.
+    bool launchSignedIn = false;
+    const auto launchSignIn = platform::NotificationCenter::defaultCenter().observe(
+        UMUserLoginDidFinishedNotification, nullptr, [&](const platform::Notification&) { launchSignedIn = true; });
     UIViewControllerCloudVeltoBase::load();
     auto delegate = std::make_shared<CloudVeltoAppDelegate>(std::make_shared<CloudVeltoServices>());
     CloudVeltoAppDelegate::install(delegate);
@@ -502,7 +515,10 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     // The first network check, then the launch sign-in decision.
     platform::RunLoop::main().runUntil([&] { return !network.isStartChange(); }, kSettleSeconds);
     platform::RunLoop::main().runUntil(
-        [] { return UserManager::instance().isLoginViewLoaded() || APIUtil::getUserInfo(); }, kLoginSeconds);
+        [&] { return UserManager::instance().isLoginViewLoaded() || (APIUtil::getUserInfo() && launchSignedIn); },
+        kLoginSeconds);
+    platform::NotificationCenter::defaultCenter().remove(launchSignIn);
+    platform::RunLoop::main().runUntilIdle();
 
     std::cout << "cloudvelto: home " << platform::Sandbox::home() << ", server " << CloudAPI::instance().serverUrl()
               << ", log " << (verbose ? std::string("on standard error") : logFile) << "; type help for the commands"
@@ -527,9 +543,13 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
         if (!go) stopped = true;
         return go;
     };
+    // A line run from here that lets the loop run (show, wait) does not start the next line itself.
+    bool pumping = false;
     const auto questionPump = platform::RunLoop::main().scheduleTimer(0.05, true, [&](platform::Timer&) {
-        if (tapAlerts.empty() || platform::ui::AlertView::visibleAlerts().size() <= tapAlerts.back()) return;
+        if (pumping || tapAlerts.empty() || platform::ui::AlertView::visibleAlerts().size() <= tapAlerts.back()) return;
+        pumping = true;
         runNext();
+        pumping = false;
         // An ended script leaves no question waiting.
         if (stopped)
             for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismiss();

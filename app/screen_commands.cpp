@@ -14,16 +14,21 @@
 
 #include "platform/graphics/image.h"
 #include "platform/ui/application.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/button.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/layer.h"
 #include "platform/ui/index_path.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/responder.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/text_provider.h"
 #include "platform/ui/view.h"
+#include "platform/ui/window.h"
 
 namespace host {
 namespace {
@@ -51,8 +56,19 @@ std::string reason(const std::exception& error) {
     return text.starts_with(prefix) ? text.substr(prefix.size()) : text;
 }
 
+// Whether a touch at the middle of the view reaches it (or a view inside or around it): views
+// under a sheet, an alert or another screen do not take touches.
+bool takesTouches(View& view) {
+    const auto window = view.window();
+    if (!window) return false;
+    const auto bounds = view.bounds();
+    const auto at = window->convertPointToScreen(view.convertPointToView(bounds.center(), nullptr));
+    const auto hit = platform::ui::Application::instance().hitTest(at);
+    return hit && (hit->isDescendantOfView(&view) || view.isDescendantOfView(hit.get()));
+}
+
 // The view a command names: "TEXT|LABEL", or "TEXT|LABEL #N" for the Nth of several; null, with the
-// reason printed, when none.
+// reason printed, when none. Of several, those a touch reaches come first, as a person sees them.
 std::shared_ptr<View> named(const std::string& name) {
     auto& ui = driver();
     if (name.empty()) {
@@ -60,6 +76,7 @@ std::shared_ptr<View> named(const std::string& name) {
         return nullptr;
     }
     auto found = ui.views(name);
+    std::stable_partition(found.begin(), found.end(), [](const std::shared_ptr<View>& view) { return takesTouches(*view); });
     if (!found.empty()) {
         // A button's own title label is the button: only views apart count as a choice.
         const auto apart = std::count_if(found.begin(), found.end(), [&](const std::shared_ptr<View>& view) {
@@ -116,11 +133,40 @@ std::optional<UIDriver::Direction> direction(const std::string& word) {
     return std::nullopt;
 }
 
+// Whether a view of the screen still slides, fades or moves: a transition (an animation of at
+// most a second) runs on its layer. Longer ones (a message shown for a while, a spinner) are part
+// of the screen as it stands.
+bool animating(const View& view) {
+    constexpr double kTransitionSeconds = 1;
+    const auto& layer = view.layer();
+    for (const auto& key : layer->animationKeys())
+        if (const auto animation = layer->animationForKey(key);
+            animation && animation->removedOnCompletion && animation->activeDuration() <= kTransitionSeconds)
+            return true;
+    for (const auto& subview : view.subviews())
+        if (animating(*subview)) return true;
+    return false;
+}
+
+// Runs the app until the running animations have ended (at most kSettleSeconds), so that what
+// `show` prints and `render` draws is the screen a person sees once it stands still.
+void settle() {
+    constexpr double kSettleSeconds = 2;
+    platform::RunLoop::main().runUntil(
+        [] {
+            for (const auto& window : platform::ui::Application::instance().windows())
+                if (animating(*window)) return false;
+            return true;
+        },
+        kSettleSeconds);
+}
+
 void render(const std::string& file) {
     if (file.empty()) {
         std::cout << "usage: render FILE\n";
         return;
     }
+    settle();
     const auto image = driver().screenshot();
     if (!image.writePNG(file)) {
         std::cout << "cannot write " << file << "\n";
@@ -145,6 +191,18 @@ void type(const std::string& text) {
     } catch (const std::exception& error) {
         std::cout << "nothing typed: " << reason(error) << " (tap a text field first)\n";
     }
+}
+
+// Empties the field being edited, as its clear button does.
+void clear() {
+    const auto field = std::dynamic_pointer_cast<platform::ui::TextField>(platform::ui::Responder::firstResponder());
+    if (!field) {
+        std::cout << "nothing cleared: no text field is being edited (tap one first)\n";
+        return;
+    }
+    field->clearText();
+    platform::RunLoop::main().runUntilIdle();
+    std::cout << "cleared: " << driver().outlineLine(*field) << "\n";
 }
 
 void swipe(const std::string& argument) {
@@ -275,6 +333,7 @@ void scroll(const std::string& argument) {
 bool runScreenCommand(const std::string& command, const std::string& argument) {
     auto& ui = driver();
     if (command == "show") {
+        settle();
         std::cout << ui.outline();
     } else if (command == "render") {
         render(argument);
@@ -284,6 +343,8 @@ bool runScreenCommand(const std::string& command, const std::string& argument) {
         act("long-pressed", named(argument), [&](View& view) { ui.longPress(view); });
     } else if (command == "type") {
         type(argument);
+    } else if (command == "clear") {
+        clear();
     } else if (command == "swipe") {
         swipe(argument);
     } else if (command == "drag") {
@@ -299,11 +360,12 @@ bool runScreenCommand(const std::string& command, const std::string& argument) {
 }
 
 const char* screenCommandsHelp() {
-    return "  show                    the screen as a text outline\n"
-           "  render FILE             the screen as PNG\n"
+    return "  show                    the screen as a text outline, once its animations have ended\n"
+           "  render FILE             the screen as PNG, once its animations have ended\n"
            "  tap TEXT|LABEL [#N]     taps the view showing the text or with that label (#N: the Nth of several)\n"
            "  longpress TEXT|LABEL [#N]  holds a touch on it for a second\n"
-           "  type TEXT               types into the field being edited (tap it first)\n"
+           "  type TEXT               types into the field being edited (tap it first); appends to its text\n"
+           "  clear                   empties the field being edited, as its clear button does\n"
            "  swipe left|right|up|down [TEXT|LABEL [#N]]  a quick stroke on the view (or the screen's middle)\n"
            "  drag DX DY [TEXT|LABEL [#N]]  a touch moved by DX, DY points on the view (or the screen's middle)\n"
            "  back                    taps the navigation bar's back button, or a pushed screen's own back item\n"

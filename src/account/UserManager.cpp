@@ -171,7 +171,9 @@ void UserManager::checkQuickLogin() {
     const std::weak_ptr<UserManager> weak = weak_from_this();
     NetWorkManager::instance().checkReachable([weak](std::int32_t status) {
         const auto self = weak.lock();
-        if (!self) return;
+        // A sign-in begun while the network was looked at (a password typed after a sign-out)
+        // has taken over; the network identity would replace it.
+        if (!self || self->isLoginLoading_) return;
         if (status == 0) {
             self->processCannotQuickLogin();
             return;

@@ -11,6 +11,7 @@
 #include "platform/foundation/date.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/sandbox.h"
+#include "CloudAPI/Classes/APIUtil.h"
 #include "platform/foundation/text.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/stderr_redirect.h"
@@ -105,6 +106,22 @@ std::vector<std::filesystem::path> privateFolders() {
 
 // The system hands over only a copy of a regular file, so the URL must name one by an absolute path
 // (read the way the upload queue reads it), outside the app's own data, that can be read.
+// A path as one line: line breaks and tabs escaped.
+std::string oneLine(std::string_view path) {
+    std::string line;
+    for (const char c : path) {
+        if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else if (c == '\t')
+            line += "\\t";
+        else
+            line += c;
+    }
+    return line;
+}
+
 HandedOverFile checkHandedOverFile(std::string_view url) {
     constexpr std::string_view prefix = "file://";
     const auto decoded = url.starts_with(prefix) ? platform::text::percentDecode(url.substr(prefix.size()))
@@ -112,6 +129,9 @@ HandedOverFile checkHandedOverFile(std::string_view url) {
     if (!decoded || !decoded->starts_with('/') || decoded->find('\0') != std::string::npos)
         return {{}, "not a file URL with an absolute path: " + std::string(url)};
     const std::string& path = *decoded;
+    // A task list line and the service's file name take no line breaks: such a task never runs.
+    if (path.find_first_of("\n\r") != std::string::npos)
+        return {path, "the name holds a line break: " + oneLine(path)};
     std::error_code error;
     const auto resolved = std::filesystem::canonical(path, error);
     if (error == std::errc::no_such_file_or_directory) return {path, "no such file: " + path};
@@ -278,7 +298,9 @@ bool CloudVeltoAppDelegate::openURL(const std::string& url, const std::string&, 
 bool CloudVeltoAppDelegate::handleOpenURL(const std::string& url) {
     handedOverFile_.clear();
     if (isFileURL(url)) {
-        const auto file = checkHandedOverFile(url);
+        auto file = checkHandedOverFile(url);
+        // Only a signed-in user's queue takes files: a task queued before would never run.
+        if (file.refusal.empty() && !APIUtil::getUserInfo()) file.refusal = "sign in first: nobody is signed in";
         if (file.refusal.empty()) {
             services_->uploadFile(url, kRootFolderId);
             handedOverFile_ = "queued for upload: " + platform::fs::lastComponent(file.path);

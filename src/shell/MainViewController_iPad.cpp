@@ -229,6 +229,12 @@ void MainViewController_iPad::TranslateCurViewController(const std::shared_ptr<p
         // The list screens need their appearance calls: the navigation is always a child here.
         addChildViewController(nav);
         leftContentView->addSubview(nav->view());
+        // Made after the frame appeared (a relaunch signed in silently): the navigation appears
+        // with its view, or its screens never hear that they are shown and never load.
+        if (isShown()) {
+            nav->beginAppearanceTransition(true, false);
+            nav->endAppearanceTransition();
+        }
         nav->didMoveToParentViewController(this);
     }
     if (!controller) return;

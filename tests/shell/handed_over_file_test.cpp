@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CARespUserInfo.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/sandbox.h"
 #include "shell/AppDelegateServices.h"
@@ -24,7 +26,12 @@ protected:
     void SetUp() override {
         services_ = std::make_shared<AppDelegateServices>();
         delegate_ = std::make_shared<CloudVeltoAppDelegate>(services_);
+        auto user = std::make_shared<CARespUserInfo>();
+        user->loginName = "demo";
+        APIUtil::setUserInfo(user);
     }
+
+    void TearDown() override { APIUtil::setUserInfo(nullptr); }
 
     // Opens the URL as another app does; the message of what became of the file.
     std::string open(const std::string& url) {
@@ -104,6 +111,8 @@ TEST_F(HandedOverFileTest, EverythingButAReadableRegularFileOutsideTheAppsDataIs
          "refused: not a file URL with an absolute path: file://localhost" + inbox + "/kept.txt"},
         {"FILE://" + inbox + "/kept.txt", "refused: not a file URL with an absolute path: FILE://" + inbox + "/kept.txt"},
         {"file:", "refused: not a file URL with an absolute path: file:"},
+        // A name with a line break could never be uploaded; it is echoed on one line.
+        {"file://" + inbox + "/bad%0Aname.txt", "refused: the name holds a line break: " + inbox + "/bad\\nname.txt"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(open(c.url), c.message) << c.url;
@@ -111,6 +120,14 @@ TEST_F(HandedOverFileTest, EverythingButAReadableRegularFileOutsideTheAppsDataIs
         // Routing goes on to the SDKs.
         EXPECT_FALSE(services_->calls().empty()) << c.url;
     }
+}
+
+TEST_F(HandedOverFileTest, NothingIsQueuedWhileNobodyIsSignedIn) {
+    const std::string inbox = home() + "/Documents/Inbox";
+    write(inbox + "/hello.txt");
+    APIUtil::setUserInfo(nullptr);
+    EXPECT_EQ(open("file://" + inbox + "/hello.txt"), "refused: sign in first: nobody is signed in");
+    EXPECT_FALSE(queued());
 }
 
 }  // namespace

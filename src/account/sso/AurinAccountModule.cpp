@@ -102,7 +102,15 @@ void AurinAccountModule::login(std::int64_t loginType, bool wapSwitchAble, const
 }
 
 void AurinAccountModule::implicitAuthorizeLogin() {
-    requestWithURL("clientSuit/autoLogin.do", AurinAccountParam::getImpliciAutorizeLoginParam(), "POST", kAutoLoginTag);
+    replaceSignInRequest(requestWithURL("clientSuit/autoLogin.do", AurinAccountParam::getImpliciAutorizeLoginParam(),
+                                        "POST", kAutoLoginTag));
+}
+
+// One sign-in request at a time: the caller keeps a single callback for the sign-in under way, so
+// the answer of one that a later sign-in or a sign-out replaced must not reach it.
+void AurinAccountModule::replaceSignInRequest(std::shared_ptr<AurinAccountRequest> request) {
+    if (signInRequest_) signInRequest_->disconnect();
+    signInRequest_ = std::move(request);
 }
 
 bool AurinAccountModule::isClientAppInstalled() const { return platform::UrlSchemes::canOpenURL(kClientAppScheme); }
@@ -133,8 +141,8 @@ void AurinAccountModule::logIn(const std::string& timeStamp, bool wapSwitchAble,
 
 void AurinAccountModule::aurinLogin(const std::optional<std::string>& userName,
                                     const std::optional<std::string>& password) {
-    requestWithURL("clientSuit/sdkLogin.do", AurinAccountParam::aurinLogin(userName, password, appKey_), "POST",
-                   kAurinLoginTag);
+    replaceSignInRequest(requestWithURL("clientSuit/sdkLogin.do", AurinAccountParam::aurinLogin(userName, password, appKey_),
+                                        "POST", kAurinLoginTag));
 }
 
 std::optional<platform::Dictionary> AurinAccountModule::getCallBackInfo(const std::string& query) const {
@@ -181,6 +189,7 @@ bool AurinAccountModule::handleOpenURL(const std::string& url) {
 }
 
 void AurinAccountModule::authorizeLogOut() {
+    replaceSignInRequest(nullptr);
     AurinAccountParam::removeAuthParam();
     sendLogout();
 }

@@ -162,6 +162,7 @@ private:
     void sendAccountDidAuthCallBack(const platform::Dictionary& callBack);
     void sendFinishGetFeeOrFollow(const std::string& tag, const platform::Dictionary* answer);
     void sendLogout();
+    void replaceSignInRequest(std::shared_ptr<AurinAccountRequest> request);
 
     bool isThirdPart_ = false;
     std::weak_ptr<AurinAccount> account_;
@@ -177,6 +178,7 @@ private:
     std::int64_t loginType_ = 0;
     bool handOffPending_ = false;
     std::map<const AurinAccountRequest*, Pending> pending_;
+    std::shared_ptr<AurinAccountRequest> signInRequest_;   // the sign-in under way, until a later one
     LoginPagePresenter loginPagePresenter_;
     std::int64_t myPageType_ = 0;
     std::weak_ptr<platform::ui::ViewController> myPageControler_;
