@@ -53,6 +53,7 @@ Entry CloudService::reachablePathCreating(const Call& call, Id folder, const std
         const std::size_t end = std::min(path.find('/', start), path.size());
         if (end > start) {
             const std::string name = path.substr(start, end - start);
+            checkNameText(name);
             const auto child = store_.child(user, id, name);
             if (child && !child->isFolder()) throw ApiError{"FileAlreadyExists", "a file has that name"};
             id = child ? child->id : store_.addFolder(user, id, name, call.now);

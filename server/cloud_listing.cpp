@@ -22,15 +22,16 @@ namespace {
 thread_local std::string listingRequestHost;
 
 // A listed picture (1) or video (3) has icons in three sizes: thumbnails of the emulator, keyed by
-// the file and the size.
-void writeIcons(XmlWriter& xml, const Entry& e) {
+// the file, the size and the owner's token for the file.
+void writeIcons(XmlWriter& xml, const Store& store, Id owner, const Entry& e) {
     if (e.isFolder() || (e.mediaType != 1 && e.mediaType != 3) || listingRequestHost.empty()) return;
-    const std::string base = "http://" + listingRequestHost + kThumbnailPathPrefix + std::to_string(e.id) + "-";
-    const char* picture = e.mediaType == 1 ? "/photo.png" : "/photo.jpg";
+    const std::string base = "http://" + listingRequestHost;
+    const std::string token = store.pictureToken(owner, e.id);
+    const char* picture = e.mediaType == 1 ? "photo.png" : "photo.jpg";
     xml.open("icon")
-        .text("smallUrl", base + "small" + picture)
-        .text("max600", base + "max600" + picture)
-        .text("largeUrl", base + "large" + picture)
+        .text("smallUrl", base + storedThumbnailPath(token, e.id, "small", picture))
+        .text("max600", base + storedThumbnailPath(token, e.id, "max600", picture))
+        .text("largeUrl", base + storedThumbnailPath(token, e.id, "large", picture))
         .close();
 }
 
@@ -39,7 +40,7 @@ void writeListedEntry(XmlWriter& xml, const Store& store, Id user, const Entry& 
                       bool recursive, bool withIcons) {
     xml.open(entry.isFolder() ? "folder" : "file");
     writeFields(xml, entry);
-    if (withIcons) writeIcons(xml, entry);
+    if (withIcons) writeIcons(xml, store, user, entry);
     if (entry.isFolder() && recursive) {
         xml.open("fileList");
         for (const Entry& child : select(store.children(user, entry.id), listing))
