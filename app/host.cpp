@@ -24,6 +24,7 @@
 #include "CloudAPI/Classes/CAClientServices.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPI.h"
+#include "platform/crypto/keychain.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -230,10 +231,28 @@ const char* uploadStateName(int state) {
     }
 }
 
-// Lists the queue once the main loop has its latest snapshot and, while the network is up, no task
-// waits or uploads (or after kUploadSeconds).
+// Whether a user is signed in, or the stored sign-in of a relaunch is still to come or under way.
+bool signInExpected() {
+    if (APIUtil::getUserInfo() || UserManager::instance().isLoginLoading()) return true;
+    const auto name = UserManager::getSavedLoginName();
+    if (!name || name->empty()) return false;
+    return !APIUtil::getAccessToken(Util::getAccountPreStr(*name)).value_or("").empty() ||
+           !UserManager::instance().getSavedPassword().value_or("").empty();
+}
+
+// Lists the queue once the user's list has loaded (after a relaunch, once the stored sign-in has
+// run), the main loop has its latest snapshot and, while the network is up, no task waits or
+// uploads (or after kUploadSeconds).
 void listUploads() {
     const auto& queue = TransferListManager::instance().uploadManager();
+    if (signInExpected() &&
+        !platform::RunLoop::main().runUntil(
+            [&] {
+                return queue->isListLoaded() ||
+                       (!APIUtil::getUserInfo() && !UserManager::instance().isLoginLoading() && !signInExpected());
+            },
+            kUploadSeconds))
+        std::cout << "the upload queue has not loaded yet\n";
     // The worker posts each new snapshot to the main loop: once it has handed this marker on after
     // what it was asked before, and the main loop has run the marker, the snapshot is current.
     const auto current = std::make_shared<bool>(false);
@@ -523,6 +542,9 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     std::cout << "cloudvelto: home " << platform::Sandbox::home() << ", server " << CloudAPI::instance().serverUrl()
               << ", log " << (verbose ? std::string("on standard error") : logFile) << "; type help for the commands"
               << std::endl;
+    if (platform::Keychain::takeSetAsideNotice())
+        std::cout << "the stored sign-in could not be read: the keychain file was set aside as "
+                     "\".keychain/items.bin.damaged\"; sign in again" << std::endl;
     // A tap that puts up a question waiting in a nested run loop (a modal alert) lets the next
     // lines run from inside that wait, so that they can look at it and answer it.
     bool stopped = false;

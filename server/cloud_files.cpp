@@ -53,6 +53,7 @@ Entry CloudService::reachablePathCreating(const Call& call, Id folder, const std
         const std::size_t end = std::min(path.find('/', start), path.size());
         if (end > start) {
             const std::string name = path.substr(start, end - start);
+            checkNameText(name);
             const auto child = store_.child(user, id, name);
             if (child && !child->isFolder()) throw ApiError{"FileAlreadyExists", "a file has that name"};
             id = child ? child->id : store_.addFolder(user, id, name, call.now);
@@ -106,7 +107,7 @@ std::string CloudService::getFileInfo(Call& call) {
     XmlWriter xml;
     xml.open("fileInfo");
     writeFields(xml, file);
-    writeIcons(xml, file, call.request.get_header_value("Host"));
+    writeIcons(xml, store_, call.session.userId, file, call.request.get_header_value("Host"));
     return xml.finish();
 }
 

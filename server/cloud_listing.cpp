@@ -21,14 +21,13 @@ namespace {
 // listing first), for the absolute addresses of the entries' icons.
 thread_local std::string listingRequestHost;
 
-void writeIcons(XmlWriter& xml, const Entry& e) { writeIcons(xml, e, listingRequestHost); }
 
 // Entries of a folder's own page carry their icons; the nested lists of a recursive answer do not.
 void writeListedEntry(XmlWriter& xml, const Store& store, Id user, const Entry& entry, const Listing& listing,
                       bool recursive, bool withIcons) {
     xml.open(entry.isFolder() ? "folder" : "file");
     writeFields(xml, entry);
-    if (withIcons) writeIcons(xml, entry);
+    if (withIcons) writeIcons(xml, store, user, entry, listingRequestHost);
     if (entry.isFolder() && recursive) {
         xml.open("fileList");
         for (const Entry& child : select(store.children(user, entry.id), listing))
@@ -88,15 +87,16 @@ std::vector<Entry> page(std::vector<Entry> entries, const Listing& listing) {
     return {entries.begin() + first, entries.begin() + last};
 }
 
-void writeIcons(XmlWriter& xml, const Entry& e, const std::string& host) {
+void writeIcons(XmlWriter& xml, const Store& store, Id owner, const Entry& e, const std::string& host) {
     if (e.isFolder() || (e.mediaType != 1 && e.mediaType != 3) || host.empty()) return;
-    const std::string base = "http://" + host + kThumbnailPathPrefix + std::to_string(e.id) + "-";
-    const char* picture = e.mediaType == 1 ? "/photo.png" : "/photo.jpg";
+    const std::string base = "http://" + host;
+    const std::string token = store.pictureToken(owner, e.id);
+    const char* picture = e.mediaType == 1 ? "photo.png" : "photo.jpg";
     xml.open("icon")
-        .text("smallUrl", base + "small" + picture)
-        .text("mediumUrl", base + "medium" + picture)
-        .text("max600", base + "max600" + picture)
-        .text("largeUrl", base + "large" + picture)
+        .text("smallUrl", base + storedThumbnailPath(token, e.id, "small", picture))
+        .text("mediumUrl", base + storedThumbnailPath(token, e.id, "medium", picture))
+        .text("max600", base + storedThumbnailPath(token, e.id, "max600", picture))
+        .text("largeUrl", base + storedThumbnailPath(token, e.id, "large", picture))
         .close();
 }
 

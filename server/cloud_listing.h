@@ -51,8 +51,9 @@ std::vector<T> pageOf(std::vector<T> rows, const Call& call) {
 // The fields of a file or folder record.
 void writeFields(XmlWriter& xml, const Entry& e);
 // A picture (1) or video (3) has icons in four sizes: thumbnails of the emulator at `host`, keyed
-// by the file and the size ("icon" with smallUrl, mediumUrl, max600 and largeUrl).
-void writeIcons(XmlWriter& xml, const Entry& e, const std::string& host);
+// by the file, the size and the owner's token for the file ("icon" with smallUrl, mediumUrl, max600
+// and largeUrl).
+void writeIcons(XmlWriter& xml, const Store& store, Id owner, const Entry& e, const std::string& host);
 // A "file" or "folder" list entry; a recursive listing nests each folder's own list.
 void writeListed(XmlWriter& xml, const Store& store, Id user, const Entry& entry, const Listing& listing,
                  bool recursive);

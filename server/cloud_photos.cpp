@@ -270,7 +270,7 @@ public:
         for (const Entry& photo : pageOf(std::move(members), call)) {
             xml.open("photoFile").number("albumId", album.id);
             writePhoto(xml, all, photo);
-            writeAlbumPhotoIcon(xml, host, photo);
+            writeAlbumPhotoIcon(xml, host, call.session.userId, photo);
             xml.close();
         }
         return xml.finish();
@@ -531,10 +531,11 @@ private:
     }
 
     // An album's picture carries its small thumbnail, as in the file lists.
-    static void writeAlbumPhotoIcon(XmlWriter& xml, const std::string& host, const Entry& photo) {
+    void writeAlbumPhotoIcon(XmlWriter& xml, const std::string& host, Id owner, const Entry& photo) const {
         if (host.empty() || photo.mediaType != 1) return;
         xml.open("icon")
-            .text("smallUrl", "http://" + host + kThumbnailPathPrefix + std::to_string(photo.id) + "-small/photo.png")
+            .text("smallUrl", "http://" + host +
+                                  storedThumbnailPath(store_.pictureToken(owner, photo.id), photo.id, "small", "photo.png"))
             .close();
     }
 

@@ -268,17 +268,28 @@ static std::optional<std::int64_t> storedPictureId(std::string_view text) {
     return std::stoll(std::string(text));
 }
 
-std::optional<std::string> Pictures::scaledStoredPicture(std::int64_t fileId, const std::string& size) {
+std::optional<std::string> Pictures::scaledStoredPicture(std::int64_t fileId, const std::string& token,
+                                                         const std::string& size, bool& refused) {
     StoredPictureSource source;
     {
         std::lock_guard lock(mutex_);
         source = storedSource_;
     }
     const int side = storedPictureSide(size);
-    const auto stored = source && side > 0 ? source(fileId) : std::nullopt;
+    const auto stored = source && side > 0 ? source(fileId, token) : std::nullopt;
+    refused = side > 0 && !stored;
     const ScaledRgb scaled = stored ? decodeStoredJpeg(*stored, side) : ScaledRgb{};
     if (scaled.rgb.empty()) return std::nullopt;
     return encodeStoredJpeg(scaled, 85);
+}
+
+std::string storedThumbnailPath(const std::string& token, std::int64_t fileId, const std::string& size,
+                                const std::string& picture) {
+    return kThumbnailPathPrefix + std::to_string(fileId) + "-" + size + "-" + token + "/" + picture;
+}
+
+std::string storedPicturePathOf(const std::string& token, std::int64_t fileId, const std::string& size) {
+    return kStoredPicturePathPrefix + std::to_string(fileId) + "-" + token + "/" + size + ".jpg";
 }
 
 void Pictures::answerStoredPicture(const httplib::Request& request, httplib::Response& response) {
@@ -286,18 +297,21 @@ void Pictures::answerStoredPicture(const httplib::Request& request, httplib::Res
         std::lock_guard lock(mutex_);
         ++requestCounts_[request.path];
     }
-    // "<file id>/<size>.jpg"
+    // "<file id>-<token>/<size>.jpg"
     std::string_view rest(request.path);
     rest.remove_prefix(std::string_view(kStoredPicturePathPrefix).size());
     const auto slash = rest.find('/');
+    const auto dash = rest.substr(0, slash).find('-');
     std::optional<std::string> scaled;
-    if (slash != std::string_view::npos && rest.ends_with(".jpg")) {
+    bool refused = true;
+    if (slash != std::string_view::npos && dash != std::string_view::npos && rest.ends_with(".jpg")) {
         const std::string size(rest.substr(slash + 1, rest.size() - slash - 1 - 4));
-        if (const auto id = storedPictureId(rest.substr(0, slash))) scaled = scaledStoredPicture(*id, size);
+        const std::string token(rest.substr(dash + 1, slash - dash - 1));
+        if (const auto id = storedPictureId(rest.substr(0, dash))) scaled = scaledStoredPicture(*id, token, size, refused);
     }
     if (!scaled) {
-        response.status = 404;
-        response.set_content("Not Found", "text/plain");
+        response.status = refused ? 403 : 404;
+        response.set_content(refused ? "Forbidden" : "Not Found", "text/plain");
         return;
     }
     sendBody(response, *scaled, "image/jpeg");
@@ -371,16 +385,28 @@ void Pictures::answer(const httplib::Request& request, httplib::Response& respon
         return;
     }
     response.status = status > 0 ? status : 200;
-    // "<file id>-<size>": the stored picture scaled, when it is a JPEG.
+    // "<file id>-<size>-<token>": the stored picture scaled, when it is a JPEG; a stored picture's
+    // address without its own token is refused.
     std::string_view key(request.path);
     key.remove_prefix(std::string_view(kThumbnailPathPrefix).size());
     key = key.substr(0, key.find('/'));
     if (const auto dash = key.find('-'); dash != std::string_view::npos)
-        if (const auto id = storedPictureId(key.substr(0, dash)))
-            if (const auto scaled = scaledStoredPicture(*id, std::string(key.substr(dash + 1)))) {
+        if (const auto id = storedPictureId(key.substr(0, dash))) {
+            const std::string_view rest = key.substr(dash + 1);
+            const auto second = rest.find('-');
+            const std::string size(rest.substr(0, second));
+            const std::string token(second == std::string_view::npos ? std::string_view() : rest.substr(second + 1));
+            bool refused = false;
+            if (const auto scaled = scaledStoredPicture(*id, token, size, refused)) {
                 sendBody(response, *scaled, "image/jpeg");
                 return;
             }
+            if (refused) {
+                response.status = 403;
+                response.set_content("Forbidden", "text/plain");
+                return;
+            }
+        }
     sendBody(response, picture->bytes, picture->mimeType);
 }
 

@@ -27,6 +27,12 @@ inline constexpr const char* kThumbnailPathPrefix = "/thumbnail/";
 // addresses of listed pictures ("/thumbnail/<file id>-<size>/...") answer the same when the file is
 // a JPEG, else their fixed picture.
 inline constexpr const char* kStoredPicturePathPrefix = "/picture/";
+// The addresses of a user's stored picture carry the token the service issues for that user and
+// file (Store::pictureToken): "/thumbnail/<file id>-<size>-<token>/<picture>" and
+// "/picture/<file id>-<token>/<size>.jpg". Without it, or with another file's, they are refused.
+std::string storedThumbnailPath(const std::string& token, std::int64_t fileId, const std::string& size,
+                                const std::string& picture);
+std::string storedPicturePathOf(const std::string& token, std::int64_t fileId, const std::string& size);
 
 class Pictures {
 public:
@@ -41,8 +47,10 @@ public:
     // The encoded bytes of a picture name; empty for an unknown name.
     static const std::string& bytes(const std::string& picture);
 
-    // Reads the stored bytes of a user's file; none when there is no such file.
-    using StoredPictureSource = std::function<std::optional<std::string>(std::int64_t fileId)>;
+    // Reads the stored bytes of a user's file when the token is the one issued for it; none when
+    // there is no such file or the token is not its own.
+    using StoredPictureSource =
+        std::function<std::optional<std::string>(std::int64_t fileId, const std::string& token)>;
     void setStoredPictureSource(StoredPictureSource source);
     // While on, pictures are sent without "Content-Length" (chunked).
     void setOmitContentLength(bool on);
@@ -70,7 +78,9 @@ private:
     void answer(const httplib::Request& request, httplib::Response& response);
     void answerStoredPicture(const httplib::Request& request, httplib::Response& response);
     // The scaled JPEG of a stored JPEG file; none for another file or size.
-    std::optional<std::string> scaledStoredPicture(std::int64_t fileId, const std::string& size);
+    // `refused`: no such file, or the token is not its own.
+    std::optional<std::string> scaledStoredPicture(std::int64_t fileId, const std::string& token,
+                                                   const std::string& size, bool& refused);
     void sendBody(httplib::Response& response, const std::string& bytes, const char* mimeType);
     // Waits until the stalls of `generation` are released; false when the server is stopping.
     bool waitWhileStalled(std::uint64_t generation);

@@ -1,6 +1,8 @@
 #include "server/cloud_service.h"
 
 #include "server/crypto.h"
+#include "server/listener.h"
+#include "server/transfer_data.h"
 #include "server/xml_writer.h"
 
 #include <httplib.h>
@@ -57,14 +59,16 @@ bool isHttpDate(const std::string& text) {
     return false;
 }
 
-// Well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or code points past
-// U+10FFFF.
-bool isUtf8(std::string_view text) {
+// The code points of well-formed UTF-8 (no stray continuation bytes, overlong forms, surrogates or
+// code points past U+10FFFF), handed to `each`; false for text that is not UTF-8.
+template <class Each>
+bool eachCodePoint(std::string_view text, Each each) {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
         std::size_t length;
         char32_t point;
         if (lead < 0x80) {
+            each(char32_t(lead));
             ++i;
             continue;
         } else if (lead >= 0xC2 && lead <= 0xDF) {
@@ -85,9 +89,17 @@ bool isUtf8(std::string_view text) {
         if ((length == 3 && (point < 0x800 || (point >= 0xD800 && point <= 0xDFFF))) ||
             (length == 4 && (point < 0x10000 || point > 0x10FFFF)))
             return false;
+        each(point);
         i += length;
     }
     return true;
+}
+
+// A code point no name may hold: C0 and C1 controls, DEL, and the noncharacters (U+FDD0 to U+FDEF
+// and the last two of every plane), which XML cannot carry or the client cannot show.
+bool unfitInName(char32_t point) {
+    return point < 0x20 || (point >= 0x7F && point <= 0x9F) || (point >= 0xFDD0 && point <= 0xFDEF) ||
+           (point & 0xFFFE) == 0xFFFE;
 }
 
 std::string errorAnswer(const std::string& code, const std::string& message) {
@@ -192,7 +204,43 @@ void CloudService::install(httplib::Server& server) {
     }
 }
 
+bool CloudService::screenBody(const httplib::Request& request, httplib::Response& response) {
+    const std::string length = request.get_header_value("Content-Length");
+    const bool chunked = request.has_header("Transfer-Encoding");
+    if ((length.empty() || length == "0") && !chunked) return false;
+    if (request.method == "PUT" && request.path == kUploadDataPath) return false;  // streamed to disk, checked there
+    std::optional<ApiError> refusal;
+    const auto route = access_.find({request.method, request.path});
+    const bool commit = request.method == "POST" && request.path == kCommitUploadPath;
+    if (commit || (route != access_.end() &&
+                   (route->second == Access::session || route->second == Access::sessionUnsignedPath))) {
+        try {
+            std::lock_guard lock(mutex_);
+            signedSession(store_, request, commit || route->second == Access::session ? request.path : std::string(),
+                          std::time(nullptr));
+        } catch (const ApiError& error) {
+            refusal = error;
+        }
+    }
+    std::uint64_t size = 0;
+    const auto [end, ec] = std::from_chars(length.data(), length.data() + length.size(), size);
+    if (refusal) {
+    } else if (chunked || ec != std::errc() || end != length.data() + length.size()) {
+        refusal = ApiError{"InvalidArgument", "a request body needs its length", 411};
+    } else if (size > kMaxFormBody) {
+        refusal = ApiError{"InvalidArgument", "the request body is too large", 413};
+    }
+    if (!refusal) return false;
+    record(request);
+    response.status = refusal->status;
+    response.set_header("Connection", "close");
+    response.set_content(errorAnswer(refusal->code, refusal->message), kXmlType);
+    Listener::closeAfterAnswer();
+    return true;
+}
+
 void CloudService::route(httplib::Server& server, Route route) {
+    access_[{route.method, route.path}] = route.access;
     std::string pattern;
     for (const char c : route.path) {
         if (c == '.') pattern += '\\';
@@ -266,8 +314,10 @@ Session signedSession(const Store& store, const httplib::Request& request, const
 }
 
 void checkNameText(std::string_view name) {
-    if (!isUtf8(name) || name.find_first_of(std::string_view("\0\r\n", 3)) != std::string_view::npos)
-        throw ApiError{"InvalidArgument", "the name is not UTF-8 or holds a control character"};
+    bool unfit = false;
+    if (!eachCodePoint(name, [&unfit](char32_t point) { unfit = unfit || unfitInName(point); }) || unfit)
+        throw ApiError{"InvalidArgument", "the name is not UTF-8 or holds a control character or noncharacter"};
+    if (name == "." || name == "..") throw ApiError{"InvalidArgument", "the name \".\" or \"..\" is reserved"};
 }
 
 void CloudService::authenticate(Call& call, const std::string& signedPath) {

@@ -4,6 +4,7 @@
 #include "server/emulator.h"
 #include "server/store.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -53,8 +54,9 @@ class CloudService;
 Session signedSession(const Store& store, const httplib::Request& request, const std::string& signedPath,
                       std::int64_t now);
 
-// Refuses, as "InvalidArgument", the name of a file, folder, album or group space that is not UTF-8
-// or holds NUL, CR or LF: it could not stand in a well-formed listing.
+// Refuses, as "InvalidArgument", the name of a file, folder, album or group space that is not UTF-8,
+// holds a C0 or C1 control character or a noncharacter (XML cannot carry them, or the client cannot
+// show them), or is "." or "..".
 void checkNameText(std::string_view name);
 
 // How a request is admitted: sign-in operations only over TLS, the others with a signed session
@@ -118,6 +120,12 @@ public:
 
     // Adds the operations, the answer for unknown paths, the "Date" header and the request log.
     void install(httplib::Server& server);
+    // The pre-routing step for a request that carries a body, before any of it is read: refuses a
+    // body larger than its operation takes (every body but the upload data's is a small form),
+    // one without a length, and one of an operation that needs a session when the request's
+    // signature does not admit it. True when it answered (the connection then ends).
+    bool screenBody(const httplib::Request& request, httplib::Response& response);
+    static constexpr std::size_t kMaxFormBody = 4 * 1024 * 1024;
 
     std::optional<SessionGrant> openSession(const std::string& loginName);
     // Opens a session when the password is right (the web sign-in page); none otherwise.
@@ -176,6 +184,7 @@ private:
 
     Store& store_;
     const bool log_;
+    std::map<std::pair<std::string, std::string>, Access> access_;  // of each operation, by method and path
 
     mutable std::mutex mutex_;  // guards the store and the codes
     std::map<std::pair<Id, Purpose>, PendingCode> codes_;

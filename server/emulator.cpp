@@ -2,6 +2,7 @@
 
 #include "server/cloud_pictures.h"
 #include "server/cloud_service.h"
+#include "server/crypto.h"
 #include "server/listener.h"
 #include "server/outside_hosts.h"
 #include "server/seed.h"
@@ -68,6 +69,7 @@ public:
             response.set_content(it->second.body, "text/xml");
             // Answered before a form body was read: the connection must not serve another request.
             response.set_header("Connection", "close");
+            Listener::closeAfterAnswer();
             if (--it->second.count == 0) malformed_.erase(it);
             return true;
         }
@@ -202,11 +204,14 @@ struct Emulator::Impl {
         tls = makeTlsContext(std::filesystem::path(options.dataDir) / "tls");
         listener = std::make_unique<Listener>(tls.get(), options.headerTimeout);
         transfers->install(*listener);   // ahead of the operations' catch-all
-        pictures.setStoredPictureSource([dir = options.dataDir](std::int64_t fileId) -> std::optional<std::string> {
+        pictures.setStoredPictureSource([dir = options.dataDir](std::int64_t fileId,
+                                                                const std::string& token) -> std::optional<std::string> {
             Store store(dir);  // a connection of its own: the listener's threads read it
-            auto query = store.prepare("SELECT md5 FROM entries WHERE id = ? AND md5 IS NOT NULL AND md5 != '' LIMIT 1");
+            auto query = store.prepare(
+                "SELECT md5, user_id FROM entries WHERE id = ? AND md5 IS NOT NULL AND md5 != '' LIMIT 1");
             query.bind(fileId);
-            if (!query.step()) return std::nullopt;
+            if (!query.step() || !crypto::sameText(token, store.pictureToken(query.integer(1), fileId)))
+                return std::nullopt;
             std::ifstream in(store.contentPath(query.text(0)), std::ios::binary);
             if (!in) return std::nullopt;
             return std::string(std::istreambuf_iterator<char>(in), {});
@@ -215,7 +220,8 @@ struct Emulator::Impl {
         service->install(*listener);
         answers.setStopping(false);
         listener->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-            return answers.before(request, response) || transfers->intercept(request, response)
+            return service->screenBody(request, response) || answers.before(request, response) ||
+                           transfers->intercept(request, response)
                        ? httplib::Server::HandlerResponse::Handled
                        : httplib::Server::HandlerResponse::Unhandled;
         });
@@ -398,7 +404,10 @@ std::string Emulator::thumbnailUrl(const std::string& key, const std::string& pi
 }
 
 std::string Emulator::storedPicturePath(std::int64_t fileId, const std::string& size) const {
-    return kStoredPicturePathPrefix + std::to_string(fileId) + "/" + size + ".jpg";
+    Store store(impl_->options.dataDir);
+    auto owner = store.prepare("SELECT user_id FROM entries WHERE id = ? LIMIT 1");
+    const std::string token = owner.bind(fileId).step() ? store.pictureToken(owner.integer(0), fileId) : "";
+    return storedPicturePathOf(token, fileId, size);
 }
 
 std::string Emulator::storedPictureUrl(std::int64_t fileId, const std::string& size) const {

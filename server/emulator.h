@@ -155,7 +155,8 @@ public:
     // The address answers with this status and the picture as its body (0: 200 again).
     void answerThumbnailWithStatus(const std::string& path, int status);
     // Scaled JPEG images of a stored JPEG file, size "small", "medium", "max600" or "large" (the
-    // thumbnail addresses of listed JPEG files answer the same).
+    // thumbnail addresses of listed JPEG files answer the same), with the token the service issues
+    // for the file's owner.
     std::string storedPicturePath(std::int64_t fileId, const std::string& size) const;
     std::string storedPictureUrl(std::int64_t fileId, const std::string& size) const;
     // While on, pictures (thumbnails and scaled stored pictures) are sent without "Content-Length".

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace emu {
@@ -28,6 +29,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr unsigned char kTlsHandshake = 0x16;
+
+// Set by a handler that answered without reading the request's body.
+thread_local bool closeRequested = false;
 // Connections beyond this many wait for a thread to come free.
 constexpr std::size_t kMaxConnectionThreads = 512;
 
@@ -118,6 +122,8 @@ public:
     void expectHead(Clock::time_point deadline) {
         headDeadline_ = deadline;
         lastBytes_ = 0;
+        bodyStart_.reset();
+        bodyBytes_ = 0;
     }
 
     // Whether a first byte arrived in time; `tls`: it opens a TLS handshake.
@@ -159,7 +165,7 @@ public:
                     return -1;
                 }
             }
-            if (n > 0) noteHead(ptr, static_cast<size_t>(n));
+            if (n > 0) noteRead(ptr, static_cast<size_t>(n));
             return n;
         }
     }
@@ -194,11 +200,16 @@ public:
     }
 
 private:
-    // Waits for data for the read time-out, and no later than the head's deadline.
+    // Waits for data for the read time-out, and no later than the head's deadline or, in a body,
+    // than the time by which its bytes so far had to come.
     bool waitRead() const {
         int ms = milliseconds(owner_.read_timeout_sec_, owner_.read_timeout_usec_);
-        if (headDeadline_) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*headDeadline_ - Clock::now()).count();
+        std::optional<Clock::time_point> deadline = headDeadline_;
+        if (!deadline && bodyStart_)
+            deadline = *bodyStart_ + owner_.headerTimeout_ +
+                       std::chrono::microseconds(bodyBytes_ * 1000000 / kMinBodyRate);
+        if (deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
             if (left <= 0) return false;
             ms = static_cast<int>(std::min<std::int64_t>(ms, left));
         }
@@ -219,12 +230,17 @@ private:
         }
     }
 
-    // The head ends with the empty line; the body has no deadline of its own.
-    void noteHead(const char* bytes, size_t size) {
-        for (size_t i = 0; i < size && headDeadline_; ++i) {
+    // The head ends with the empty line; what follows is body.
+    void noteRead(const char* bytes, size_t size) {
+        size_t i = 0;
+        for (; i < size && headDeadline_; ++i) {
             lastBytes_ = lastBytes_ << 8 | static_cast<unsigned char>(bytes[i]);
-            if (lastBytes_ == 0x0D0A0D0A) headDeadline_.reset();
+            if (lastBytes_ == 0x0D0A0D0A) {
+                headDeadline_.reset();
+                bodyStart_ = Clock::now();
+            }
         }
+        if (!headDeadline_) bodyBytes_ += size - i;
     }
 
     const Listener& owner_;
@@ -232,6 +248,8 @@ private:
     SSL* ssl_ = nullptr;
     std::optional<Clock::time_point> headDeadline_;
     std::uint32_t lastBytes_ = 0;
+    std::optional<Clock::time_point> bodyStart_;
+    std::uint64_t bodyBytes_ = 0;
 };
 
 Listener::Listener(SSL_CTX* tls, std::chrono::milliseconds headerTimeout)
@@ -242,6 +260,8 @@ Listener::Listener(SSL_CTX* tls, std::chrono::milliseconds headerTimeout)
 }
 
 Listener::~Listener() {
+    for (const auto& [address, connections] : waiting_)
+        for (const Waiting& connection : connections) ::close(connection.sock);
     if (wake_ >= 0) ::close(wake_);
 }
 
@@ -263,7 +283,19 @@ void Listener::halt() {
         const ssize_t written = ::write(wake_, &one, sizeof one);
         static_cast<void>(written);  // a full counter has been signalled already
     }
+    std::map<std::string, std::vector<Waiting>> waiting;
+    {
+        std::lock_guard lock(addressesMutex_);
+        halted_ = true;
+        waiting.swap(waiting_);
+    }
+    for (const auto& [address, connections] : waiting)
+        for (const Waiting& connection : connections) ::close(connection.sock);
     stop();
+}
+
+void Listener::closeAfterAnswer() {
+    closeRequested = true;
 }
 
 bool Listener::wait(socket_t sock, short events, int ms) const {
@@ -275,32 +307,73 @@ bool Listener::wait(socket_t sock, short events, int ms) const {
 }
 
 bool Listener::process_and_close_socket(socket_t sock) {
+    Waiting next{sock, Clock::now()};
+    std::string address;
+    int port = 0;
+    addressOf(sock, true, address, port);
+    {
+        std::lock_guard lock(addressesMutex_);
+        if (halted_) {
+            ::close(sock);
+            return false;
+        }
+        if (serving_[address] >= kThreadsPerAddress) {
+            waiting_[address].push_back(next);
+            return true;
+        }
+        ++serving_[address];
+    }
+    for (;;) {
+        serveConnection(next.sock, next.came);
+        std::lock_guard lock(addressesMutex_);
+        const auto queue = waiting_.find(address);
+        if (halted_ || queue == waiting_.end() || queue->second.empty()) {
+            if (--serving_[address] == 0) serving_.erase(address);
+            if (queue != waiting_.end() && queue->second.empty()) waiting_.erase(queue);
+            return true;
+        }
+        next = queue->second.front();
+        queue->second.erase(queue->second.begin());
+    }
+}
+
+bool Listener::othersWaiting(const std::string& address) {
+    std::lock_guard lock(addressesMutex_);
+    const auto queue = waiting_.find(address);
+    return queue != waiting_.end() && !queue->second.empty();
+}
+
+void Listener::serveConnection(socket_t sock, Clock::time_point came) {
     ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);
     Connection connection(*this, sock);
-    connection.expectHead(Clock::now() + headerTimeout_);
-    bool served = false;
+    connection.expectHead(came + headerTimeout_);
+    std::string address;
+    int port = 0;
+    addressOf(sock, true, address, port);
     bool tls = false;
     if (connection.firstByte(tls)) {
         if (!tls) {
-            served = serve(connection, nullptr);
+            serve(connection, nullptr, address);
         } else if (std::unique_ptr<SSL, decltype(&SSL_free)> ssl(SSL_new(tls_), SSL_free);
                    ssl && connection.acceptTls(ssl.get())) {
-            served = serve(connection, ssl.get());
-            if (served) SSL_shutdown(ssl.get());
+            if (serve(connection, ssl.get(), address)) SSL_shutdown(ssl.get());
         }
     }
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
-    return served;
 }
 
-bool Listener::serve(Connection& connection, SSL* ssl) {
+bool Listener::serve(Connection& connection, SSL* ssl, const std::string& address) {
     const auto markTls = [ssl](httplib::Request& request) { request.ssl = ssl; };
     bool served = false;
     for (size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
         bool closed = false;
+        closeRequested = false;
         served = process_request(connection, left == 1, closed, markTls);
-        if (!served || closed || !connection.awaitNext()) break;
+        // A connection kept alive gives its thread up when others of its address wait for one.
+        if (!served || closed || std::exchange(closeRequested, false) || othersWaiting(address) ||
+            !connection.awaitNext())
+            break;
         connection.expectHead(Clock::now() + headerTimeout_);
     }
     return served;

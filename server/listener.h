@@ -1,38 +1,66 @@
 // An HTTP server that speaks HTTPS on the same port: the first byte a client sends decides
 // (0x16 opens a TLS handshake, anything else is plain HTTP). Requests that came over TLS carry
-// their connection in Request::ssl. Each connection has a thread of its own, and a request's
-// handshake, request line and headers must arrive within the header time-out: a client that sends
-// them slowly holds only its own thread, and not for long.
+// their connection in Request::ssl.
+//
+// A connection is served by a thread of its own, and one client address holds at most
+// kThreadsPerAddress of them: its further connections wait until one of its own ends (a kept-alive
+// one ends at once when others wait), so slow clients of one address delay no other address.
+// A request's handshake, request line and headers must arrive within the header time-out (counted
+// from the time the connection came, also while it waited), and its body must keep coming at
+// kMinBodyRate after that long again.
 #pragma once
 
 #include <httplib.h>
 
 #include <chrono>
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace emu {
 
 class Listener : public httplib::Server {
 public:
+    static constexpr std::size_t kThreadsPerAddress = 32;
+    static constexpr std::size_t kMinBodyRate = 16 * 1024;  // bytes a second
+
     // `tls` must outlive the listener.
     Listener(SSL_CTX* tls, std::chrono::milliseconds headerTimeout);
     ~Listener() override;
 
     // Accepts connections on the bound port until halt(); call on the thread that is to listen.
     bool listenUntilHalted();
-    // Ends idle connections at once and stops listening; the listening thread then returns.
+    // Ends idle and waiting connections at once and stops listening; the listening thread then returns.
     void halt();
+
+    // Called by a handler: the connection of the request being answered on this thread ends after
+    // the answer (its body may be left unread).
+    static void closeAfterAnswer();
 
 private:
     class Connection;
+    struct Waiting {
+        socket_t sock;
+        std::chrono::steady_clock::time_point came;
+    };
 
     bool process_and_close_socket(socket_t sock) override;
-    bool serve(Connection& connection, SSL* ssl);
+    void serveConnection(socket_t sock, std::chrono::steady_clock::time_point came);
+    bool serve(Connection& connection, SSL* ssl, const std::string& address);
+    bool othersWaiting(const std::string& address);
     // Waits until the socket has data or can take some, for at most `ms`; false on time-out or halt.
     bool wait(socket_t sock, short events, int ms) const;
 
     SSL_CTX* tls_;
     int wake_ = -1;  // signalled by halt()
     std::chrono::milliseconds headerTimeout_;
+
+    std::mutex addressesMutex_;  // guards the two below
+    std::map<std::string, std::size_t> serving_;             // threads serving each client address
+    std::map<std::string, std::vector<Waiting>> waiting_;    // connections waiting for one of them
+    bool halted_ = false;
 };
 
 }  // namespace emu

@@ -77,6 +77,8 @@ CREATE TABLE IF NOT EXISTS recycled(
     in_private INTEGER NOT NULL,
     PRIMARY KEY(user_id, id));
 CREATE INDEX IF NOT EXISTS recycled_by_top ON recycled(user_id, top_id);
+CREATE TABLE IF NOT EXISTS picture_key(secret TEXT NOT NULL);
+INSERT INTO picture_key(secret) SELECT lower(hex(randomblob(20))) WHERE NOT EXISTS (SELECT 1 FROM picture_key);
 )sql";
 
 constexpr const char* kUserColumns =
@@ -447,6 +449,12 @@ Id Store::nextEntryId() const {
 
 std::filesystem::path Store::contentPath(const std::string& md5) const {
     return contentDir_ / md5;
+}
+
+std::string Store::pictureToken(Id owner, Id fileId) const {
+    auto key = prepare("SELECT secret FROM picture_key LIMIT 1");
+    if (!key.step()) throw std::runtime_error("no picture key");
+    return crypto::hmacSha1Hex(key.text(0), std::to_string(owner) + "/" + std::to_string(fileId)).substr(0, 24);
 }
 
 }  // namespace emu

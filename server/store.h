@@ -120,6 +120,9 @@ public:
     std::vector<Id> purge(Id user, std::optional<Id> id);
 
     std::filesystem::path contentPath(const std::string& md5) const;
+    // The token in the addresses of the owner's stored picture: only the owner's answers hand it
+    // out, and it names that one file. The key behind it is made once per data folder.
+    std::string pictureToken(Id owner, Id fileId) const;
 
     // For the families of operations that keep tables of their own (created with
     // "CREATE TABLE IF NOT EXISTS" through execute()). See store_statement.h.

@@ -3,6 +3,7 @@
 #include "server/cloud_listing.h"
 #include "server/cloud_service.h"
 #include "server/crypto.h"
+#include "server/listener.h"
 #include "server/store_statement.h"
 #include "server/xml_writer.h"
 
@@ -40,6 +41,7 @@ std::optional<std::int64_t> uploadRangeStart(const std::string& header) {
 void refuse(httplib::Response& response, const ApiError& error) {
     response.status = error.status;
     response.set_header("Connection", "close");   // a body left unread must not be taken for a request
+    Listener::closeAfterAnswer();
     response.set_content(XmlWriter().open("error").text("code", error.code).text("message", error.message).finish(),
                          kXmlType);
 }
@@ -332,6 +334,10 @@ void TransferData::put(const httplib::Request& request, httplib::Response& respo
         offset = *start;
         if (offset != heldBytes(store_, target.id))
             throw ApiError{"UploadFileVerifyFailed", "the range does not start at the bytes held"};
+        // A body longer than what the upload still lacks is refused before any of it is read.
+        if (const auto length = parseNumber(request.get_header_value("Content-Length"));
+            length && *length > target.size - offset)
+            throw ApiError{"FileTooLarge", "more data than the upload's size"};
         if (!sending_.insert(target.id).second) throw ApiError{"UploadFileSaveFailed", "the upload is being sent"};
         cutAfter = std::exchange(cutUpload_, std::nullopt);
         // A digest goes on only from where it stopped; a part file begun before a restart is

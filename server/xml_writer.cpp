@@ -3,31 +3,70 @@
 namespace emu {
 namespace {
 
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// Whether XML 1.0 can carry the code point as a character.
+bool isXmlChar(char32_t point) {
+    return point == 0x9 || point == 0xA || point == 0xD || (point >= 0x20 && point <= 0xD7FF) ||
+           (point >= 0xE000 && point <= 0xFFFD) || (point >= 0x10000 && point <= 0x10FFFF);
+}
+
+// The length of the well-formed UTF-8 sequence at `i` and its code point; 0 when the bytes there
+// are not one.
+std::size_t utf8At(std::string_view text, std::size_t i, char32_t& point) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length;
+    if (lead < 0x80) {
+        point = lead;
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, point = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, point = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, point = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (text.size() - i < length) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        point = point << 6 | (next & 0x3F);
+    }
+    if ((length == 3 && (point < 0x800 || (point >= 0xD800 && point <= 0xDFFF))) ||
+        (length == 4 && (point < 0x10000 || point > 0x10FFFF)))
+        return 0;
+    return length;
+}
+
+// Escapes the markup characters; a byte sequence that is not UTF-8, or a code point XML 1.0 cannot
+// carry, becomes U+FFFD, so that no text can make the document ill-formed.
 void appendEscaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            case '\r':   // a raw one would be read back as a line feed
-                out += "&#13;";
-                break;
-            default:
-                // Control characters other than tab and line ends cannot appear in XML 1.0.
-                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n') out += c;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t point = 0;
+        const std::size_t length = utf8At(text, i, point);
+        if (length == 0) {
+            out += kReplacement;
+            ++i;
+            continue;
         }
+        if (!isXmlChar(point)) {
+            out += kReplacement;
+        } else if (length > 1) {
+            out.append(text.substr(i, length));
+        } else {
+            switch (text[i]) {
+                case '&': out += "&amp;"; break;
+                case '<': out += "&lt;"; break;
+                case '>': out += "&gt;"; break;
+                case '"': out += "&quot;"; break;
+                case '\'': out += "&apos;"; break;
+                case '\r': out += "&#13;"; break;  // a raw one would be read back as a line feed
+                default: out += text[i];
+            }
+        }
+        i += length;
     }
 }
 

@@ -77,18 +77,36 @@ std::optional<Data> loadKey(bool create) {
     return fresh;
 }
 
-// Everything stored; empty when nothing is, or when the file or the key is damaged.
-Items load() {
-    const auto key = loadKey(false);
-    const auto file = fs::readFile(itemsPath());
-    if (!key || !file || file->size() < kFormat.size() + kIvSize) return {};
-    const crypto::Bytes bytes(*file);
+// The items file could not be read and was set aside since the notice was last taken.
+bool gSetAside = false;
+
+// Everything in the items file; none when it cannot be read with the key.
+std::optional<Items> read(const std::optional<Data>& key, const Data& file) {
+    if (!key || file.size() < kFormat.size() + kIvSize) return std::nullopt;
+    const crypto::Bytes bytes(file);
     const crypto::Bytes format = crypto::bytesOf(kFormat);
-    if (!std::equal(format.begin(), format.end(), bytes.begin())) return {};
+    if (!std::equal(format.begin(), format.end(), bytes.begin())) return std::nullopt;
     const auto plain = crypto::aes256GcmOpen(*key, bytes.subspan(format.size(), kIvSize),
                                              bytes.subspan(format.size() + kIvSize), format);
-    if (!plain) return {};
-    return parse(*plain).value_or(Items{});
+    if (!plain) return std::nullopt;
+    return parse(*plain);
+}
+
+// Everything stored; empty when nothing is. A file that cannot be read (damaged, or its key lost)
+// is set aside with the suffix ".damaged", with a damaged key, before anything replaces them.
+Items load() {
+    const auto file = fs::readFile(itemsPath());
+    if (!file) return {};
+    const auto key = loadKey(false);
+    if (auto items = read(key, *file)) return std::move(*items);
+    fs::removeItem(itemsPath() + ".damaged");
+    if (!fs::moveItem(itemsPath(), itemsPath() + ".damaged")) fs::removeItem(itemsPath());
+    if (!key && fs::exists(keyPath())) {
+        fs::removeItem(keyPath() + ".damaged");
+        fs::moveItem(keyPath(), keyPath() + ".damaged");
+    }
+    gSetAside = true;
+    return {};
 }
 
 bool store(const Items& items) {
@@ -129,9 +147,16 @@ bool Keychain::deletePassword(const std::string& service, const std::string& acc
     return items.erase({service, account}) == 0 || store(items);
 }
 
+bool Keychain::takeSetAsideNotice() {
+    std::lock_guard lock(gMutex);
+    if (!gSetAside) load();   // the first read of this launch may not have come yet
+    return std::exchange(gSetAside, false);
+}
+
 void Keychain::resetForTests() {
     std::lock_guard lock(gMutex);
     fs::removeItem(folder());
+    gSetAside = false;
 }
 
 }  // namespace platform

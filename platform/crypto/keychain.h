@@ -1,6 +1,7 @@
 // The keychain: generic passwords (service, account -> data) in one encrypted 0600 file under the
 // sandbox home, outside the app's data folders, so items outlive the removal of the app data.
-// Thread-safe. A damaged file reads as empty and is replaced by the next write.
+// Thread-safe. A file that cannot be read (damaged, or its key lost) is set aside as
+// "items.bin.damaged" and reads as empty; the app is told once (takeSetAsideNotice).
 #pragma once
 
 #include <optional>
@@ -18,6 +19,10 @@ public:
     static bool setPassword(const std::string& service, const std::string& account, const Data& password);
     // True when the item is gone afterwards.
     static bool deletePassword(const std::string& service, const std::string& account);
+
+    // True once after a stored file that could not be read was set aside (reading it first when
+    // nothing has read it yet).
+    static bool takeSetAsideNotice();
 
     // Removes every item and the key (tests start from a fresh keychain).
     static void resetForTests();

@@ -4,7 +4,9 @@
 #include "support/sandbox_fixture.h"
 
 #include <httplib.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -90,9 +93,14 @@ std::vector<std::string> texts(const std::string& xml, const std::string& name) 
 // A client that sends a request's head to the emulator one byte at a time, on a raw connection.
 class SlowClient {
 public:
-    // `head`: the bytes to send, the last one again and again once they are spent.
-    SlowClient(int port, std::string head) : head_(std::move(head)) {
+    // `head`: the bytes to send, the last one again and again once they are spent; `from`: the
+    // loopback address the connection comes from.
+    SlowClient(int port, std::string head, const char* from = "127.0.0.1") : head_(std::move(head)) {
         sock_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &source.sin_addr);
+        ::bind(sock_, reinterpret_cast<sockaddr*>(&source), sizeof source);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -105,6 +113,10 @@ public:
 
     bool connected() const { return connected_; }
     int socket() const { return sock_; }
+    // Sends the bytes at once (a head that comes whole before a slow body).
+    bool sendAtOnce(const std::string& bytes) {
+        return ::send(sock_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
 
     // Sends the next byte; false once the server has closed the connection.
     bool sendNext() {
@@ -114,10 +126,11 @@ public:
         ++sent_;
         return !closed_;
     }
-    // Called when the socket is readable: the server answers no unfinished head, so it has closed.
+    // Called when the socket is readable: takes what the server sent; closed once it has closed.
     void noteReadable() {
-        char byte;
-        if (::recv(sock_, &byte, 1, MSG_DONTWAIT) <= 0) closed_ = true;
+        char bytes[4096];
+        const ssize_t n = ::recv(sock_, bytes, sizeof bytes, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) closed_ = true;
     }
     bool closed() const { return closed_; }
 
@@ -133,16 +146,22 @@ private:
 // watching for connections the server closes.
 template <class Stop>
 void trickle(std::vector<std::unique_ptr<SlowClient>>& clients, int ms, Stop stop) {
+    auto next = std::chrono::steady_clock::now();
     while (!stop()) {
         std::vector<pollfd> fds;
-        for (const auto& client : clients)
-            if (client->sendNext()) fds.push_back({client->socket(), POLLIN, 0});
+        std::vector<SlowClient*> open;
+        const bool due = std::chrono::steady_clock::now() >= next;
+        if (due) next += std::chrono::milliseconds(ms);
+        for (const auto& client : clients) {
+            if (client->closed() || (due && !client->sendNext())) continue;
+            fds.push_back({client->socket(), POLLIN, 0});
+            open.push_back(client.get());
+        }
         if (fds.empty()) return;
-        if (::poll(fds.data(), fds.size(), ms) > 0)
-            for (const auto& fd : fds)
-                if (fd.revents != 0)
-                    for (const auto& client : clients)
-                        if (client->socket() == fd.fd) client->noteReadable();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - std::chrono::steady_clock::now()).count();
+        if (::poll(fds.data(), fds.size(), static_cast<int>(std::max<std::int64_t>(left, 0))) > 0)
+            for (std::size_t i = 0; i < fds.size(); ++i)
+                if (fds[i].revents != 0) open[i]->noteReadable();
     }
 }
 
@@ -415,17 +434,21 @@ TEST_F(EmulatorTest, RefusesASignedRequestWithoutAReadableDate) {
     EXPECT_EQ(text(put->body, "code"), "InvalidSignature");
 }
 
-// A name that is not UTF-8 or holds NUL, CR or LF would make its folder's listing ill-formed.
+// A name that is not UTF-8, holds a control character or a noncharacter (which XML cannot carry or
+// the client cannot show), or is "." or "..", would make its folder's listing ill-formed or hide it.
 TEST_F(EmulatorTest, RefusesNamesThatCouldNotStandInAListing) {
     const Session s = session();
     const std::string docs = idOf("-11", "Docs", s);
     const std::string file = idOf(docs, "a.txt", s);
-    for (const char* bad : {"%FF", "a%00b", "a%0Db", "a%0Ab", "%C0%AF", "%ED%A0%80", "%F4%90%80%80", "a%E6%97"}) {
+    for (const char* bad : {"%FF", "a%00b", "a%0Db", "a%0Ab", "%C0%AF", "%ED%A0%80", "%F4%90%80%80", "a%E6%97",
+                            "note%EF%BF%BE.txt", "note%EF%BF%BF.txt", "a%01b", "a%1Bb", "a%7Fb", "a%C2%85b",
+                            "a%C2%9Fb", "a%EF%B7%90b", "a%F0%9F%BF%BEb", ".", ".."}) {
         const std::string name = bad;
         for (const auto& [path, params] : std::vector<std::pair<std::string, std::string>>{
                  {"/createFolder.action", "parentFolderId=" + docs + "&folderName=" + name},
                  {"/renameFile.action", "fileId=" + file + "&destFileName=" + name},
                  {"/createUploadFile.action", "parentFolderId=" + docs + "&fileName=" + name + "&size=1"},
+                 {"/createFolder.action", "parentFolderId=-12&relativePath=Camera/" + name + "&folderName=x"},
              }) {
             const Answer answer = post(path, params, s);
             EXPECT_EQ(answer.status, 400) << path << " " << name;
@@ -438,6 +461,63 @@ TEST_F(EmulatorTest, RefusesNamesThatCouldNotStandInAListing) {
     // Any other UTF-8 text is a name.
     EXPECT_EQ(post("/createFolder.action", "parentFolderId=" + docs + "&folderName=%E6%96%87%E4%BB%B6", s).status, 200);
     EXPECT_THAT(texts(get("/listFiles.action", "folderId=" + docs, s).body, "name"), testing::Contains("文件"));
+}
+
+// Names stored before they were refused are listed with U+FFFD in place of what XML cannot carry:
+// the folder's listing stays well-formed and keeps its other entries.
+TEST_F(EmulatorTest, ListingStaysWellFormedWhateverANameHolds) {
+    const Session s = session();
+    for (const std::string name : {"note\xEF\xBF\xBE.txt", "a\x01\x1B" "b.txt", "bad\xFF.txt", "ok.txt"})
+        ASSERT_TRUE(emulator().addPhoto("alice", name, 1700000000, std::nullopt));
+    const std::string photos = idOf("-11", "Photos", s);
+    const Answer listing = get("/listFiles.action", "folderId=" + photos, s);
+    ASSERT_EQ(listing.status, 200);
+    EXPECT_THAT(texts(listing.body, "name"), testing::UnorderedElementsAre("note\xEF\xBF\xBD.txt",
+                                                                            "a\xEF\xBF\xBD\xEF\xBF\xBD" "b.txt",
+                                                                            "bad\xEF\xBF\xBD.txt", "ok.txt"));
+    for (const char* unfit : {"\xEF\xBF\xBE", "\x01", "\x1B", "\xFF"})
+        EXPECT_EQ(listing.body.find(unfit), std::string::npos);
+}
+
+// The addresses of a stored picture carry the token the service issued with the owner's listing;
+// without it, with another file's or from another account, the picture is refused.
+TEST_F(EmulatorTest, StoredPicturesAreServedOnlyAtTheAddressesTheOwnersListingGives) {
+    const std::string jpeg = emu::Emulator::thumbnailBytes(emu::Emulator::kJpegThumbnail);
+    const auto alices = emulator().addPhoto("alice", "a.jpg", 1700000000, std::nullopt, jpeg);
+    const auto bobs = emulator().addPhoto("bob", "b.jpg", 1700000000, std::nullopt, jpeg);
+    ASSERT_TRUE(alices && bobs);
+    const auto iconOf = [&](const std::string& login) {
+        const Session s = session(login);
+        const Answer listing = get("/listFiles.action", "folderId=" + idOf("-11", "Photos", s), s);
+        const auto large = text(listing.body, "largeUrl");
+        EXPECT_TRUE(large) << listing.body;
+        const std::string prefix = "http://127.0.0.1:" + std::to_string(emulator().port());
+        return large && large->starts_with(prefix) ? large->substr(prefix.size()) : std::string();
+    };
+    const std::string alicePath = iconOf("alice");
+    const std::string bobPath = iconOf("bob");
+    const std::string aliceId = std::to_string(*alices), bobId = std::to_string(*bobs);
+    ASSERT_TRUE(alicePath.starts_with("/thumbnail/" + aliceId + "-large-")) << alicePath;
+
+    httplib::Client client("127.0.0.1", emulator().port());
+    const auto status = [&](const std::string& path) {
+        const auto answer = client.Get(path.c_str());
+        return answer ? answer->status : 0;
+    };
+    const auto served = client.Get(alicePath.c_str());
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->status, 200);
+    EXPECT_EQ(served->get_header_value("Content-Type"), "image/jpeg");
+    EXPECT_EQ(status(emulator().storedPicturePath(*alices, "large")), 200);
+
+    std::string borrowed = bobPath;   // Bob's token on Alice's file id
+    borrowed.replace(std::string("/thumbnail/").size(), bobId.size(), aliceId);
+    for (const std::string& path : {"/thumbnail/" + aliceId + "-large/photo.png", "/thumbnail/" + aliceId + "-large-0/photo.png",
+                                    borrowed, "/picture/" + aliceId + "/large.jpg", "/picture/" + aliceId + "-x/large.jpg"}) {
+        EXPECT_EQ(status(path), 403) << path;
+    }
+    // Addresses of other keys still serve the fixed test pictures.
+    EXPECT_EQ(status(emulator().thumbnailPath("any-key", emu::Emulator::kPngThumbnail)), 200);
 }
 
 TEST_F(EmulatorTest, LogoutEndsTheSessionAndKeepAliveAnswersEmpty) {
@@ -735,19 +815,17 @@ TEST_F(EmulatorTest, StopEndsIdleKeepAliveConnectionsAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));  // keep-alive lasts 5 s
 }
 
-// Each connection has a thread of its own: clients that send their heads one byte at a time delay
-// no other request.
+// Clients that send their heads one byte at a time delay no request of another address.
 TEST_F(EmulatorTest, AnswersWhileManyConnectionsSendTheirHeadsSlowly) {
     const Session s = session();
     std::vector<std::unique_ptr<SlowClient>> slow;
     for (int i = 0; i < 100; ++i) {
-        slow.push_back(std::make_unique<SlowClient>(emulator().port(), kEndlessHead));
+        slow.push_back(std::make_unique<SlowClient>(emulator().port(), kEndlessHead, "127.0.0.2"));
         ASSERT_TRUE(slow.back()->connected());
     }
     std::atomic<bool> done{false};
     std::thread attacker([&] { trickle(slow, 100, [&] { return done.load(); }); });
 
-    // Connections are taken in turn: once this one is answered, each slow one has been taken too.
     const Answer first = get("/listFiles.action", "folderId=-11", s);
     const auto start = std::chrono::steady_clock::now();
     const Answer listing = get("/listFiles.action", "folderId=-11", s);
@@ -758,6 +836,187 @@ TEST_F(EmulatorTest, AnswersWhileManyConnectionsSendTheirHeadsSlowly) {
     EXPECT_EQ(listing.status, 200);
     EXPECT_LT(took, std::chrono::seconds(1));
     for (const auto& client : slow) EXPECT_FALSE(client->closed());   // the header time-out is 10 s
+}
+
+// Raises the limit of open files for a test that holds many connections, and restores it.
+class OpenFileRoom {
+public:
+    explicit OpenFileRoom(rlim_t wanted) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit raised = saved_;
+        raised.rlim_cur = std::max(saved_.rlim_cur, std::min(wanted, saved_.rlim_max));
+        ::setrlimit(RLIMIT_NOFILE, &raised);
+        ::getrlimit(RLIMIT_NOFILE, &raised);
+        enough_ = raised.rlim_cur >= wanted;
+    }
+    ~OpenFileRoom() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    bool enough() const { return enough_; }
+
+private:
+    rlimit saved_{};
+    bool enough_ = false;
+};
+
+// The request signature of the test's clients, as headers of a raw request.
+std::string signedHeaders(const Session& s, const std::string& method, const std::string& path) {
+    const std::string date = httpDate();
+    return "Date: " + date + "\r\nsessionKey: " + s.key + "\r\nSignature: " +
+           hmacSha1Hex(s.secret, "SessionKey=" + s.key + "&Operate=" + method + "&RequestURI=" + path + "&Date=" + date) +
+           "\r\n";
+}
+
+// The answer on a raw connection, read until the server closes it or `ms` pass; the status line's
+// code, or 0 when none came.
+int rawStatus(int sock, int ms, bool* closed = nullptr) {
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    bool eof = false;
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd fd{sock, POLLIN, 0};
+        if (::poll(&fd, 1, 50) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = ::recv(sock, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n <= 0) {
+            eof = true;
+            break;
+        }
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (closed) *closed = eof;
+    return got.starts_with("HTTP/1.1 ") && got.size() >= 12 ? std::stoi(got.substr(9, 3)) : 0;
+}
+
+long residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// 600 connections sending their heads and 600 sending bodies one byte at a time (half of them
+// unsigned), from three other addresses: signed requests are still answered within a second, and the
+// unsigned bodies are refused unread and their connections cut.
+TEST_F(EmulatorTest, KeepsAnsweringSignedRequestsWhileSlowClientsAreConnected) {
+    OpenFileRoom room(6000);
+    if (!room.enough()) GTEST_SKIP() << "too few open files allowed";
+    const Session s = session();
+    std::vector<std::unique_ptr<SlowClient>> slowHeads, slowBodies;
+    const std::string form =
+        "Host: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 100000\r\n";
+    for (int i = 0; i < 600; ++i) {
+        slowHeads.push_back(std::make_unique<SlowClient>(emulator().port(), kEndlessHead, "127.0.0.2"));
+        const bool unsigned_ = i % 2 == 0;
+        slowBodies.push_back(std::make_unique<SlowClient>(emulator().port(), "a", unsigned_ ? "127.0.0.3" : "127.0.0.4"));
+        ASSERT_TRUE(slowHeads.back()->connected() && slowBodies.back()->connected());
+        ASSERT_TRUE(slowBodies.back()->sendAtOnce("POST /searchFile.action HTTP/1.1\r\n" + form +
+                                                  (unsigned_ ? "" : signedHeaders(s, "POST", "/searchFile.action")) +
+                                                  "\r\nfileName=a"));
+    }
+    std::atomic<bool> done{false};
+    std::thread heads([&] { trickle(slowHeads, 200, [&] { return done.load(); }); });
+    std::thread bodies([&] { trickle(slowBodies, 200, [&] { return done.load(); }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the slow clients are under way
+
+    std::vector<std::chrono::steady_clock::duration> took;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(get("/listFiles.action", "folderId=-11", s).status, 200);
+        took.push_back(std::chrono::steady_clock::now() - start);
+    }
+    // Every unsigned body is refused (its head came whole) and its connection closed.
+    const auto unsignedClosed = [&] {
+        for (std::size_t i = 0; i < slowBodies.size(); i += 2)
+            if (!slowBodies[i]->closed()) return false;
+        return true;
+    };
+    const auto waited = std::chrono::steady_clock::now();
+    while (!unsignedClosed() && std::chrono::steady_clock::now() - waited < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    done = true;
+    heads.join();
+    bodies.join();
+    for (const auto& t : took) EXPECT_LT(t, std::chrono::seconds(1));
+    EXPECT_TRUE(unsignedClosed());
+}
+
+// A body must come at a minimum rate once the header time-out has passed after its head; an
+// unsigned body, or one larger than its operation takes, is refused before any of it is read, and
+// the emulator's memory does not grow with the body it refused.
+TEST(EmulatorBodyLimitsTest, BoundsSlowBodiesAndRefusesLargeOrUnsignedOnesUnread) {
+    TemporarySandbox sandbox;
+    emu::Emulator::Options options;
+    options.dataDir = sandbox.home() + "/data";
+    options.headerTimeout = std::chrono::milliseconds(300);
+    emu::Emulator emulator(options);
+    ASSERT_TRUE(emulator.start());
+    const auto grant = emulator.openSession("demo");
+    ASSERT_TRUE(grant);
+    const Session s{grant->sessionKey, grant->sessionSecret};
+
+    // A signed body sent one byte every 50 ms is cut after the time-out: 20 bytes a second is far
+    // below the rate a body must keep.
+    {
+        std::vector<std::unique_ptr<SlowClient>> slow;
+        slow.push_back(std::make_unique<SlowClient>(emulator.port(), "a"));
+        ASSERT_TRUE(slow.back()->connected());
+        ASSERT_TRUE(slow.back()->sendAtOnce("POST /searchFile.action HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                                            signedHeaders(s, "POST", "/searchFile.action") +
+                                            "Content-Length: 100000\r\n\r\nfileName=a"));
+        const auto start = std::chrono::steady_clock::now();
+        trickle(slow, 50, [&] { return std::chrono::steady_clock::now() - start > std::chrono::seconds(8); });
+        EXPECT_TRUE(slow.back()->closed());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    }
+
+    struct Case {
+        const char* name;
+        std::string head;
+        int status;
+    };
+    const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
+    const std::vector<Case> cases = {
+        {"unsigned 1 GiB", "POST /searchFile.action HTTP/1.1\r\nHost: h\r\n" + form + "Content-Length: 1073741824\r\n\r\n", 400},
+        {"unknown path 1 GiB", "POST /nothing.action HTTP/1.1\r\nHost: h\r\n" + form + "Content-Length: 1073741824\r\n\r\n", 413},
+        {"signed 1 GiB", "POST /searchFile.action HTTP/1.1\r\nHost: h\r\n" + signedHeaders(s, "POST", "/searchFile.action") +
+                             form + "Content-Length: 1073741824\r\n\r\n", 413},
+        {"unsigned upload data", "PUT /uploadFileData.action HTTP/1.1\r\nHost: h\r\nContent-Length: 1073741824\r\n\r\n", 400},
+        {"no length", "POST /searchFile.action HTTP/1.1\r\nHost: h\r\n" + signedHeaders(s, "POST", "/searchFile.action") +
+                          form + "Transfer-Encoding: chunked\r\n\r\n", 411},
+    };
+    const long before = residentBytes();
+    long most = before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SlowClient client(emulator.port(), c.head);
+        ASSERT_TRUE(client.connected());
+        ASSERT_TRUE(client.sendAtOnce(c.head));
+        // Answered before any byte of the body, and the connection ends.
+        bool closed = false;
+        EXPECT_EQ(rawStatus(client.socket(), 3000, &closed), c.status);
+        EXPECT_TRUE(closed);
+        // The body the client pushes anyway is not taken in.
+        const std::string chunk(1 << 20, 'x');
+        std::int64_t sent = 0;
+        for (int i = 0; i < 1024; ++i) {
+            const ssize_t n = ::send(client.socket(), chunk.data(), chunk.size(), MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sent += n;
+            most = std::max(most, residentBytes());
+        }
+        EXPECT_LT(sent, std::int64_t(64) << 20);
+    }
+    EXPECT_LT(most - before, 100L << 20);
+    // Signed requests within their limits are answered as before.
+    httplib::Client client("127.0.0.1", emulator.port());
+    const std::string date = httpDate();
+    const auto found = client.Post(
+        "/searchFile.action",
+        {{"Date", date},
+         {"sessionKey", s.key},
+         {"Signature", hmacSha1Hex(s.secret, "SessionKey=" + s.key + "&Operate=POST&RequestURI=/searchFile.action&Date=" + date)}},
+        std::string("folderId=0&recursive=1&fileName=a&") + kClientFacts, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->status, 200) << found->body;
 }
 
 // A connection that has not sent a request's head in full within the header time-out is closed,

@@ -259,6 +259,7 @@ void UploadManager::resetAll() {
         curTask_.reset();
     }
     uploadObjectList_.reset();
+    listLoaded_ = false;
     updateTempList();
 }
 
@@ -339,6 +340,7 @@ TaskListFile UploadManager::listFile() const {
 
 void UploadManager::reloadUploadListOnThread() {
     if (uploadObjectList_) {
+        if (!std::exchange(listLoaded_, true)) updateTempList();
         if (auto l = listener()) l->onFinishReloadUploadlist(*uploadObjectList_);
         return;
     }
@@ -352,6 +354,7 @@ void UploadManager::reloadUploadListOnThread() {
         return true;
     });
     if (loaded.version && (!curVersion_ || *loaded.version > *curVersion_)) curVersion_ = loaded.version;
+    listLoaded_ = true;
     updateTempList();
     if (auto l = listener()) l->onFinishReloadUploadlist(*uploadObjectList_);
 }
@@ -376,12 +379,19 @@ void UploadManager::SaveUploadListOnThread() {
 
 void UploadManager::updateTempList() {
     UploadObjectList snapshot = uploadObjectList_.value_or(UploadObjectList{});
-    platform::RunLoop::main().post([weak = weak_from_this(), snapshot = std::move(snapshot)]() mutable {
-        if (auto self = weak.lock()) {
-            std::lock_guard lock(self->tempListMutex_);
-            self->tempList_ = std::move(snapshot);
-        }
-    });
+    platform::RunLoop::main().post(
+        [weak = weak_from_this(), snapshot = std::move(snapshot), loaded = listLoaded_ && uploadObjectList_]() mutable {
+            if (auto self = weak.lock()) {
+                std::lock_guard lock(self->tempListMutex_);
+                self->tempList_ = std::move(snapshot);
+                self->tempListLoaded_ = loaded;
+            }
+        });
+}
+
+bool UploadManager::isListLoaded() const {
+    std::lock_guard lock(tempListMutex_);
+    return tempListLoaded_;
 }
 
 // --- Reading.
@@ -489,6 +499,7 @@ std::string TempUploadManager::uploadDirectory() const {
 void TempUploadManager::reloadUploadListOnThread() {
     if (uploadObjectList_) return;
     uploadObjectList_.emplace();
+    listLoaded_ = true;
     updateTempList();
     platform::fs::removeItem(Util::currentUserAppDataDirectory() + "/temp");
 }

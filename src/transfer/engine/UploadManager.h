@@ -74,6 +74,9 @@ public:
 
     // --- Reading (the snapshot; main thread).
     UploadObjectList GetUploadTaskList() const;
+    // Whether the snapshot holds the user's list as loaded from its file (false before the load
+    // that follows a sign-in, and after a reset).
+    bool isListLoaded() const;
     UploadObjectList GetUploadTaskPendingList() const;
     // The same set as the pending list (tasks not finished).
     UploadObjectList GetUploadTaskFinishedList() const;
@@ -115,6 +118,7 @@ protected:
 
     // Worker thread only.
     std::optional<UploadObjectList> uploadObjectList_;
+    bool listLoaded_ = false;   // the list file was read since the last reset
     std::weak_ptr<UploadObject> curTask_;
     std::optional<std::string> curVersion_;
 
@@ -131,6 +135,7 @@ private:
     std::once_flag workThreadOnce_;
     mutable std::mutex tempListMutex_;
     UploadObjectList tempList_;
+    bool tempListLoaded_ = false;
     mutable std::mutex curTaskMutex_;
     std::vector<std::shared_ptr<void>> observers_;
 };

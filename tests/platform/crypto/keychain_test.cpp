@@ -71,7 +71,8 @@ TEST_F(KeychainTest, StoreIsEncryptedPrivateAndOutlivesTheAppData) {
     EXPECT_EQ(Keychain::password("cloudvelto.session", "alice"), bytes(secret));
 }
 
-TEST_F(KeychainTest, DamagedStoreReadsEmptyAndIsReplacedByTheNextWrite) {
+// A store that cannot be read is set aside as it was, and the app is told once.
+TEST_F(KeychainTest, DamagedStoreReadsEmptyIsSetAsideAndReplacedByTheNextWrite) {
     struct Case {
         const char* name;
         std::function<void()> damage;
@@ -92,14 +93,26 @@ TEST_F(KeychainTest, DamagedStoreReadsEmptyAndIsReplacedByTheNextWrite) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Keychain::setPassword("svc", "old", bytes("lost")));
+        EXPECT_FALSE(Keychain::takeSetAsideNotice());
         c.damage();
+        const auto damaged = fs::readFile(itemsPath());
         EXPECT_EQ(Keychain::password("svc", "old"), std::nullopt);
+        EXPECT_EQ(fs::readFile(itemsPath() + ".damaged"), damaged);
+        EXPECT_FALSE(fs::exists(itemsPath()));
 
         ASSERT_TRUE(Keychain::setPassword("svc", "new", bytes("kept")));
         EXPECT_EQ(Keychain::password("svc", "new"), bytes("kept"));
         EXPECT_EQ(Keychain::password("svc", "old"), std::nullopt);
+        EXPECT_EQ(fs::readFile(itemsPath() + ".damaged"), damaged);   // the next write leaves it
+        EXPECT_TRUE(Keychain::takeSetAsideNotice());
+        EXPECT_FALSE(Keychain::takeSetAsideNotice());
         Keychain::resetForTests();
     }
+    // The notice reads the store when nothing has read it yet in this launch.
+    ASSERT_TRUE(Keychain::setPassword("svc", "old", bytes("lost")));
+    ASSERT_TRUE(fs::writeAtomically(itemsPath(), bytes("damaged"), 0600));
+    EXPECT_TRUE(Keychain::takeSetAsideNotice());
+    EXPECT_TRUE(fs::exists(itemsPath() + ".damaged"));
 }
 
 TEST_F(KeychainTest, ConcurrentWritersLoseNothing) {
