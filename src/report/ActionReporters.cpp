@@ -173,12 +173,10 @@ void TransferFlowReport::initTransferFlowReport() {
     });
 }
 
-void TransferFlowReport::onUploadFlow(std::int64_t bytes) {
-    onQueue([this, bytes] { totalUploadSize_ += bytes; });
-}
+void TransferFlowReport::onUploadFlow(std::int64_t bytes) { totalUploadSize_.fetch_add(bytes, std::memory_order_relaxed); }
 
 void TransferFlowReport::onDownloadFlow(std::int64_t bytes) {
-    onQueue([this, bytes] { totalDownloadSize_ += bytes; });
+    totalDownloadSize_.fetch_add(bytes, std::memory_order_relaxed);
 }
 
 void TransferFlowReport::updateTransferFlowReport() {
@@ -187,24 +185,22 @@ void TransferFlowReport::updateTransferFlowReport() {
         // Bytes counted without a period start (after a clear) are reported over no time.
         const auto interval =
             startDate_ ? static_cast<std::int64_t>(now.secondsSince1970 - startDate_->secondsSince1970) : 0;
-        if (totalUploadSize_ > 0) {
+        if (const std::int64_t uploaded = totalUploadSize_.exchange(0); uploaded > 0) {
             auto flow = std::make_shared<UAUploadFlowInfo>();
-            flow->totalSize = totalUploadSize_;
+            flow->totalSize = uploaded;
             flow->totalTime = interval;
             flow->isQos = isQosStarted();
             flow->networkAccessMode = APIUtil::getNetworkAccessMode();
             flow->telecomsOperator = APIUtil::getTelecomsOperator();
-            totalUploadSize_ = 0;
             collector().addUploadFlowInfo(flow, now);
         }
-        if (totalDownloadSize_ > 0) {
+        if (const std::int64_t downloaded = totalDownloadSize_.exchange(0); downloaded > 0) {
             auto flow = std::make_shared<UADownloadFlowInfo>();
-            flow->totalSize = totalDownloadSize_;
+            flow->totalSize = downloaded;
             flow->totalTime = interval;
             flow->isQos = isQosStarted();
             flow->networkAccessMode = APIUtil::getNetworkAccessMode();
             flow->telecomsOperator = APIUtil::getTelecomsOperator();
-            totalDownloadSize_ = 0;
             collector().addDownloadFlowInfo(flow, now);
         }
         startDate_ = now;

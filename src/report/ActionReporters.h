@@ -3,6 +3,7 @@
 // is read at the call.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -86,8 +87,9 @@ public:
     static void setQosProbe(std::function<bool()> probe);
 
 private:
-    std::int64_t totalUploadSize_ = 0, totalDownloadSize_ = 0;
-    std::optional<platform::Date> startDate_;
+    // Added on the transfer threads for every chunk (no queue step per chunk); taken on the queue.
+    std::atomic<std::int64_t> totalUploadSize_{0}, totalDownloadSize_{0};
+    std::optional<platform::Date> startDate_;   // queue only
 };
 
 class TransferErrorReport {
