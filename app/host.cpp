@@ -59,6 +59,11 @@
 #include "storage/MEUserDefaults.h"
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
+#include "report/hooks/ReportHooks.h"
+#include "report/DataFlowReport.h"
+#include "report/DataReportManager.h"
+#include "report/UserActionReport.h"
+#include "ux/ApplicationUtil.h"
 
 namespace {
 
@@ -100,6 +105,23 @@ void printHelp(const std::vector<host::Command>& extra) {
     for (const auto& command : extra) std::cout << command.help << "\n";
 }
 
+// The usage reports: pending records and actions, the traffic report, the named events kept.
+void printReportStatus() {
+    auto& xml = DataReportManager::instance();
+    std::cout << "action records: " << xml.pendingCount() << " pending" << (xml.isSending() ? ", a report under way" : "")
+              << "\n";
+    auto& centre = UserActionReportCenter::instance();
+    std::cout << "user actions: " << UserActionReportManager::instance().pendingActions().size() << " pending, reports "
+              << (centre.isStarted() ? "running" : "stopped") << "\n";
+    auto& traffic = DataFlowReport::instance();
+    std::cout << "traffic report: " << (traffic.isReportInFlight() ? "in flight" : traffic.hasTimer() ? "next in 60 s" : "idle")
+              << ", " << traffic.uploadFileCount() << " upload(s), " << traffic.downloadFileCount() << " download(s)\n";
+    const auto events = ApplicationUtil::trackedEvents();
+    std::cout << "events: " << events.size();
+    for (const auto& event : events) std::cout << " " << event.name;
+    std::cout << "\n";
+}
+
 void printStatus(const CloudVeltoAppDelegate& delegate) {
     const auto& network = NetWorkManager::instance();
     const auto user = APIUtil::getUserInfo();
@@ -116,6 +138,7 @@ void printStatus(const CloudVeltoAppDelegate& delegate) {
               << "user app data: " << Util::currentUserAppDataDirectory() << "\n"
               << "user documents: " << Util::currentUserDocumentDirectory() << "\n"
               << "favorites: " << Util::favoriteDataDirectory() << "\n";
+    printReportStatus();
     const auto counts = TransferListManager::instance().getTransferCounts();
     std::cout << "transfers: " << counts.at(TMTransferingCountKey).toInt() << " in progress, "
               << counts.at(TMErrorCountKey).toInt() << " failed, " << counts.at(TMPauseCountKey).toInt() << " paused\n"
@@ -522,6 +545,7 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     const auto launchSignIn = platform::NotificationCenter::defaultCenter().observe(
         UMUserLoginDidFinishedNotification, nullptr, [&](const platform::Notification&) { launchSignedIn = true; });
     UIViewControllerCloudVeltoBase::load();
+    installReportHooks();
     auto delegate = std::make_shared<CloudVeltoAppDelegate>(std::make_shared<CloudVeltoServices>());
     CloudVeltoAppDelegate::install(delegate);
     platform::ui::ApplicationLoop::instance().launch(delegate);

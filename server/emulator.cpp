@@ -468,6 +468,48 @@ void Emulator::answerNotXmlNext(const std::string& path, int count) {
     impl_->answers.malformNext(path, count, "this answer is not XML <");
 }
 
+std::vector<Emulator::ActionReportRow> Emulator::actionReports() const {
+    std::vector<ActionReportRow> rows;
+    if (!impl_->openedService()) return rows;
+    Store store(impl_->options.dataDir);
+    auto query = store.prepare("SELECT user_id, body FROM cv_action_reports ORDER BY rowid");
+    while (query.step()) rows.push_back({query.integer(0), query.text(1)});
+    return rows;
+}
+
+std::vector<Emulator::UserActionReportRow> Emulator::userActionReports() const {
+    std::vector<UserActionReportRow> rows;
+    if (!impl_->openedService()) return rows;
+    Store store(impl_->options.dataDir);
+    auto query = store.prepare("SELECT user_id, actions, body FROM cv_user_action_reports ORDER BY rowid");
+    while (query.step()) rows.push_back({query.integer(0), query.integer(1), query.text(2)});
+    return rows;
+}
+
+std::vector<Emulator::DataflowReportRow> Emulator::dataflowReports() const {
+    std::vector<DataflowReportRow> rows;
+    if (!impl_->openedService()) return rows;
+    Store store(impl_->options.dataDir);
+    auto query = store.prepare("SELECT user_id, upload_files, download_files, upload_bytes, download_bytes,"
+                               " access_mode FROM cv_dataflow_reports ORDER BY rowid");
+    while (query.step())
+        rows.push_back({query.integer(0), query.integer(1), query.integer(2), query.integer(3), query.integer(4),
+                        query.text(5)});
+    return rows;
+}
+
+bool Emulator::setReportSettings(const ReportSettings& settings) {
+    if (!impl_->openedService()) return false;
+    Store store(impl_->options.dataDir);
+    store.prepare("INSERT OR REPLACE INTO cv_report_settings (id, report_switch, speed_sample_data_limit,"
+                  " transfer_error_data_limit, data_reporting_interval, speed_sample_interval)"
+                  " VALUES (1, ?1, ?2, ?3, ?4, ?5)")
+        .bind(settings.reportSwitch, settings.speedSampleDataLimit, settings.transferErrorDataLimit,
+              settings.dataReportingInterval, settings.speedSampleInterval)
+        .step();
+    return true;
+}
+
 bool Emulator::setPhotoOpenStatus(const std::string& loginName, std::int64_t status) {
     if (!impl_->openedService()) return false;
     Store store(impl_->options.dataDir);  // a connection of its own, as a second process would

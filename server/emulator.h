@@ -130,6 +130,36 @@ public:
                                          const std::vector<std::int64_t>& photos, std::int64_t created,
                                          const std::string& memo = {});
 
+    // The client's reports as the cloud service kept them, in the order they came (empty before
+    // start()): the XML action reports, the JSON user-action reports and the traffic reports.
+    struct ActionReportRow {
+        std::int64_t userId = 0;
+        std::string body;
+    };
+    struct UserActionReportRow {
+        std::int64_t userId = 0;
+        std::int64_t actions = 0;
+        std::string body;
+    };
+    struct DataflowReportRow {
+        std::int64_t userId = 0;
+        std::int64_t uploadFiles = 0, downloadFiles = 0, uploadBytes = 0, downloadBytes = 0;
+        std::string accessMode;
+    };
+    std::vector<ActionReportRow> actionReports() const;
+    std::vector<UserActionReportRow> userActionReports() const;
+    std::vector<DataflowReportRow> dataflowReports() const;
+    // The settings every JSON user-action report is answered with ("reportResponse").
+    struct ReportSettings {
+        std::int64_t reportSwitch = 1;
+        std::int64_t speedSampleDataLimit = 100;
+        std::int64_t transferErrorDataLimit = 50;
+        std::int64_t dataReportingInterval = 3600;
+        std::int64_t speedSampleInterval = 60;
+    };
+    // False before start().
+    bool setReportSettings(const ReportSettings& settings);
+
     // The open status "/photo/getPhotoOpenLog.action" answers for the user (2, open, until set);
     // false for an unknown login name.
     bool setPhotoOpenStatus(const std::string& loginName, std::int64_t status);

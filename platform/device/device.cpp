@@ -19,6 +19,7 @@ namespace platform {
 namespace {
 
 constexpr const char* kIdentifierFile = ".persistent_device_id";
+constexpr const char* kVendorIdentifierFile = ".vendor_id";
 
 struct State {
     std::mutex mutex;
@@ -26,6 +27,8 @@ struct State {
     // The identifier read or made for the file at `identifierPath` (the sandbox may move in tests).
     std::string identifierPath;
     std::string identifier;
+    std::string vendorPath;
+    std::string vendorIdentifier;
 };
 
 State& state() {
@@ -128,6 +131,24 @@ std::string Device::persistentIdentifier() {
     }
     s.identifierPath = path;
     s.identifier = identifier;
+    return identifier;
+}
+
+std::string Device::identifierForVendor() {
+    const std::string path = fs::join(Sandbox::library(), kVendorIdentifierFile);
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (path == s.vendorPath) return s.vendorIdentifier;
+    std::string identifier;
+    if (const auto stored = fs::readText(path); stored && isUuid(*stored)) {
+        identifier = *stored;
+    } else {
+        identifier = crypto::uuidString();
+        if (!fs::writeAtomically(path, identifier, 0600))
+            std::fprintf(stderr, "Device: cannot store the vendor identifier in %s\n", path.c_str());
+    }
+    s.vendorPath = path;
+    s.vendorIdentifier = identifier;
     return identifier;
 }
 

@@ -35,6 +35,8 @@ public:
     // A UUID made on first use and kept in a private file in the sandbox's Library, so it stays the
     // same across launches of the app.
     static std::string persistentIdentifier();
+    // The identifier of this app's vendor on the device: a UUID kept the same way, in a file of its own.
+    static std::string identifierForVendor();
 };
 
 }  // namespace platform

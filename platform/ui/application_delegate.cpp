@@ -33,6 +33,7 @@ void ApplicationLoop::enterBackground() {
     resignActive();
     state_ = ApplicationState::Background;
     delegate_->didEnterBackground();
+    NotificationCenter::defaultCenter().post(kApplicationDidEnterBackgroundNotification);
 }
 
 void ApplicationLoop::enterForeground() {

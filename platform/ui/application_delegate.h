@@ -19,6 +19,8 @@ enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
 inline constexpr const char* kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
 // Posted on the main thread once the delegate has been told the app leaves the background.
 inline constexpr const char* kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+// Posted on the main thread once the delegate has been told the app entered the background.
+inline constexpr const char* kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
 enum class BackgroundFetchResult { NewData = 0, NoData = 1, Failed = 2 };
 
 // The shortest interval the system allows between background fetches.

@@ -1,6 +1,7 @@
 #include "view_controller.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -106,6 +107,12 @@ ViewController::ViewController() {
 ViewController::ViewController(std::string nibName) : ViewController() { nibName_ = std::move(nibName); }
 
 ViewController::~ViewController() {
+    // First, with the identity and the class the controller had at load: a destructor's
+    // className() is the base's.
+    if (!loadedClassName_.empty())
+        Interceptors::run<void(std::uintptr_t, const std::string&)>(
+            loadedClassName_, "UIViewController::dealloc", [](std::uintptr_t, const std::string&) {},
+            reinterpret_cast<std::uintptr_t>(this), loadedClassName_);
     NotificationCenter::defaultCenter().remove(memoryWarningToken_);
     for (auto& child : children_) child->parent_ = nullptr;
     if (presentationContainer_) presentationContainer_->removeFromSuperview();
@@ -122,6 +129,7 @@ const std::shared_ptr<View>& ViewController::view() {
                          static_cast<int>(className().size()), className().data());
             setView(makeControllerView());
         }
+        loadedClassName_ = std::string(className());
         lifeCycle(*this, "UIViewController::viewDidLoad", &ViewController::viewDidLoad);
     }
     return view_;

@@ -96,7 +96,9 @@ public:
 
     // The life-cycle callbacks run through the hooks "UIViewController::<name>" (signature
     // void(ViewController&, args...)): loadView, viewDidLoad, the four appearance callbacks, the
-    // two layout callbacks and didReceiveMemoryWarning.
+    // two layout callbacks and didReceiveMemoryWarning; and "UIViewController::dealloc" (signature
+    // void(std::uintptr_t identity, const std::string& className)), run first in the destructor of a
+    // controller whose view was loaded, with the class name it had at load.
     // Appearance, in will/did pairs; a container passes them on to the children it shows.
     virtual void viewWillAppear(bool animated) {}
     virtual void viewDidAppear(bool animated) {}
@@ -254,6 +256,7 @@ private:
     unsigned edgesForExtendedLayout_ = RectEdgeAll;
     bool extendedLayoutIncludesOpaqueBars_ = false;
     std::shared_ptr<NotificationCenter::Token> memoryWarningToken_;
+    std::string loadedClassName_;   // className() when the view was loaded
     std::vector<std::shared_ptr<NotificationCenter::Token>> rotationTokens_;   // while a window's root
 };
 

@@ -42,6 +42,16 @@ void declareMethod(std::string_view operation) { declare(&Declared::methods, ope
 
 void declareClassMethod(std::string_view operation) { declare(&Declared::classMethods, operation); }
 
+bool declareMethods(std::initializer_list<std::string_view> operations) {
+    for (const auto operation : operations) declareMethod(operation);
+    return true;
+}
+
+bool declareClassMethods(std::initializer_list<std::string_view> operations) {
+    for (const auto operation : operations) declareClassMethod(operation);
+    return true;
+}
+
 bool respondsToMethod(std::string_view className, std::string_view operation) {
     return responds(&Declared::methods, className, operation);
 }

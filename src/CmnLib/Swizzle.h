@@ -8,26 +8,48 @@
 //         [](ViewController& self, bool animated, const auto& next) { record(self); next(self, animated); });
 #pragma once
 
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/foundation/interceptors.h"
+#include "platform/foundation/object.h"
 
 // Declares an instance (or class) operation, "DeclaringClass::operation", as run through Interceptors.
 void declareMethod(std::string_view operation);
 void declareClassMethod(std::string_view operation);
+// Both for several operations; true, for use in the registrars below.
+bool declareMethods(std::initializer_list<std::string_view> operations);
+bool declareClassMethods(std::initializer_list<std::string_view> operations);
+
+// Declares operations before main, at namespace scope in the declaring class's source file:
+//   CV_DECLARE_METHODS("UploadObject::createUpFile", "UploadObject::uploadError");
+#define CV_DECLARE_METHODS(...)                                                                     \
+    [[maybe_unused]] static const bool CV_REGISTRAR_CONCAT(cvMethodsDeclared_, __COUNTER__) =      \
+        declareMethods({__VA_ARGS__})
+#define CV_DECLARE_CLASS_METHODS(...)                                                               \
+    [[maybe_unused]] static const bool CV_REGISTRAR_CONCAT(cvClassMethodsDeclared_, __COUNTER__) = \
+        declareClassMethods({__VA_ARGS__})
 // Whether `className` has the operation, declared on itself or inherited from a registered superclass.
 bool respondsToMethod(std::string_view className, std::string_view operation);
 bool respondsToClassMethod(std::string_view className, std::string_view operation);
+
+// The installed hook's id (Interceptors::remove takes it off); none, installing nothing, when the
+// class lacks the operation or the hook is empty.
+template <class Signature>
+std::optional<platform::Interceptors::Id> swizzleMethodId(const std::string& className, const std::string& operation,
+                                                          platform::Interceptors::Wrapper<Signature> hook) {
+    if (!hook || !respondsToMethod(className, operation)) return std::nullopt;
+    return platform::Interceptors::install<Signature>(className, operation,
+                                                      platform::Interceptors::Scope::ClassAndSubclasses, std::move(hook));
+}
 
 // False, installing nothing, when the class lacks the operation or the hook is empty.
 template <class Signature>
 bool swizzleMethod(const std::string& className, const std::string& operation,
                    platform::Interceptors::Wrapper<Signature> hook) {
-    if (!hook || !respondsToMethod(className, operation)) return false;
-    platform::Interceptors::install<Signature>(className, operation,
-                                               platform::Interceptors::Scope::ClassAndSubclasses, std::move(hook));
-    return true;
+    return swizzleMethodId<Signature>(className, operation, std::move(hook)).has_value();
 }
 
 template <class Signature>

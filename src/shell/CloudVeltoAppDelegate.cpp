@@ -42,6 +42,9 @@
 #include <filesystem>
 #include <string_view>
 #include <vector>
+#include "CmnLib/Swizzle.h"
+
+CV_DECLARE_METHODS("CloudVeltoAppDelegate::userLoginDidFinishedNotification");
 
 CV_REGISTER_CLASS(CloudVeltoAppDelegate, "CloudVeltoAppDelegate", "NSObject");
 
@@ -347,6 +350,13 @@ void CloudVeltoAppDelegate::initUserModules() {
 }
 
 void CloudVeltoAppDelegate::userLoginDidFinishedNotification(const platform::Notification& notification) {
+    platform::Interceptors::run<void(CloudVeltoAppDelegate&, const platform::Notification&)>(
+        className(), "CloudVeltoAppDelegate::userLoginDidFinishedNotification",
+        [](CloudVeltoAppDelegate& self, const platform::Notification& n) { self.userLoginDidFinishedBody(n); }, *this,
+        notification);
+}
+
+void CloudVeltoAppDelegate::userLoginDidFinishedBody(const platform::Notification& notification) {
     auto& s = *services_;
     s.checkLoginTime();
     if (!notification.object) return;

@@ -104,6 +104,7 @@ public:
     void removeNotification();
     void initUserModules();
     void userLoginDidFinishedNotification(const platform::Notification& notification);
+    void userLoginDidFinishedBody(const platform::Notification& notification);   // wrapped by usage reporting
     void userLogoutDidFinishedNotification(const platform::Notification& notification);
     void uploadStateChangedNotification(const platform::Notification& notification);
     void reachabilityChangedNotification(const platform::Notification& notification);

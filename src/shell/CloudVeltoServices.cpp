@@ -30,6 +30,10 @@
 #include "photos/timeline/PhotoSetDateMaskViewController.h"
 #include "platform/foundation/error.h"
 #include "platform/ui/view.h"
+#include "report/DataFlowReport.h"
+#include "report/ReportManager.h"
+#include "report/UncaughtExceptionManager.h"
+#include "report/UserActionReport.h"
 #include "security/TouchIDManager.h"
 #include "shell/ShowNewMarkManager.h"
 #include "shell/SplashImageManager.h"
@@ -144,6 +148,26 @@ CloudVeltoServices::CloudVeltoServices() {
              UserManager::instance().doLaunchLogin(nullptr, snapshot);
          },
          .addSnapshot = nullptr});
+}
+
+void CloudVeltoServices::initPageView() {
+    AppDelegateServices::initPageView();
+    PageUsageReport::InitPageView();
+}
+
+void CloudVeltoServices::initExceptionHandler() {
+    AppDelegateServices::initExceptionHandler();
+    UncaughtExceptionManager::instance().initExceptionHandler();
+}
+
+void CloudVeltoServices::startDataFlowReport() {
+    AppDelegateServices::startDataFlowReport();
+    DataFlowReport::instance().start();
+}
+
+void CloudVeltoServices::startUserActionReport() {
+    AppDelegateServices::startUserActionReport();
+    UserActionReportCenter::instance().start();
 }
 
 void CloudVeltoServices::enableGif() {

@@ -13,6 +13,11 @@ public:
     CloudVeltoServices();
 
     void enableGif() override;
+    // Usage reporting: page visits, crash logs, the traffic and the JSON user-action reports.
+    void initPageView() override;
+    void initExceptionHandler() override;
+    void startDataFlowReport() override;
+    void startUserActionReport() override;
     void setFinishedLogin(bool finished) override;
     void setConfirmFlowAllow(bool allow) override;
     void uploadFile(const std::string& fileUrl, std::int64_t parentFolder) override;

@@ -36,6 +36,11 @@
 #include "storage/UtilUI.h"
 #include "transfer/screens/TransferControl.h"
 #include "transfer/screens/TransferEntranceView.h"
+#include "CmnLib/Swizzle.h"
+
+CV_REGISTER_CLASS(PhotoBackUpViewController, "PhotoBackUpViewController", "CloudBaseController");
+
+CV_DECLARE_METHODS("PhotoBackUpViewController::autoBackupSwtich", "PhotoBackUpViewController::manualBackup", "PhotoBackUpViewController::deleteBackupedLocalAssets");
 
 namespace {
 
@@ -500,7 +505,7 @@ void PhotoBackUpViewController::stopProgressAnimation() {
 
 void PhotoBackUpViewController::autoBackupSwtich(platform::ui::Switch& sender) {
     platform::Interceptors::run<void(PhotoBackUpViewController&, platform::ui::Switch&)>(
-        className(), "PhotoBackUpViewController::autoBackupSwtich:",
+        className(), "PhotoBackUpViewController::autoBackupSwtich",
         [](PhotoBackUpViewController& self, platform::ui::Switch& control) {
             auto& service = photoBackUpService();
             if (control.isOn()) {
@@ -519,7 +524,7 @@ void PhotoBackUpViewController::autoBackupSwtich(platform::ui::Switch& sender) {
 
 void PhotoBackUpViewController::manualBackup() {
     platform::Interceptors::run<void(PhotoBackUpViewController&)>(
-        className(), "PhotoBackUpViewController::manualBackup:", [](PhotoBackUpViewController& self) {
+        className(), "PhotoBackUpViewController::manualBackup", [](PhotoBackUpViewController& self) {
             const auto navigation = self.navigationController();
             if (!navigation) return;
             if (auto screen = PhotoManualBackupViewController::initManualBackupView(self.llPhotoFolderId,
@@ -537,7 +542,7 @@ void PhotoBackUpViewController::enterPhotosFolder() {
 
 void PhotoBackUpViewController::deleteBackupedLocalAssets() {
     platform::Interceptors::run<void(PhotoBackUpViewController&)>(
-        className(), "PhotoBackUpViewController::deleteBackupedLocalAssets:", [](PhotoBackUpViewController& self) {
+        className(), "PhotoBackUpViewController::deleteBackupedLocalAssets", [](PhotoBackUpViewController& self) {
             if (self.navigationController())
                 self.navigationController()->pushViewController(BackupedAssetListWorkerViewController::initAssetList(), true);
         },

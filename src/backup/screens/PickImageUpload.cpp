@@ -30,6 +30,9 @@
 #include "transfer/engine/UploadManager.h"
 #include "transfer/engine/UploadObject.h"
 #include "transfer/hub/TransferListManager.h"
+#include "CmnLib/Swizzle.h"
+
+CV_DECLARE_METHODS("PickImageUpload::UploadStateChanged");
 
 CV_REGISTER_CLASS(PickImageUpload, "PickImageUpload", "NSObject");
 
@@ -82,7 +85,7 @@ void PickImageUpload::start() {
         const auto self = weak.lock();
         if (!self) return;
         platform::Interceptors::run<void(PickImageUpload&, const platform::Notification&)>(
-            self->className(), "UploadStateChanged",
+            self->className(), "PickImageUpload::UploadStateChanged",
             [](PickImageUpload& receiver, const platform::Notification& n) { receiver.UploadStateChanged(n); }, *self,
             note);
     }));

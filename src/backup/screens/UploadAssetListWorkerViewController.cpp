@@ -34,6 +34,9 @@
 #include "transfer/engine/UploadManager.h"
 #include "transfer/engine/UploadStateInfoCenter.h"
 #include "transfer/hub/TransferListManager.h"
+#include "CmnLib/Swizzle.h"
+
+CV_DECLARE_METHODS("UploadAssetListWorkerViewController::processUploadAssets");
 
 CV_REGISTER_CLASS(UploadAssetListWorkerViewController, "UploadAssetListWorkerViewController",
                   "MutilSelectAssetListWorkerViewController");
@@ -318,7 +321,7 @@ void UploadAssetListWorkerViewController::processChooseUploadPath() {
 void UploadAssetListWorkerViewController::processUploadAssets(const std::shared_ptr<CARespFile>& folder) {
     const auto self = std::static_pointer_cast<UploadAssetListWorkerViewController>(shared_from_this());
     platform::Interceptors::run<void(UploadAssetListWorkerViewController&, const std::shared_ptr<CARespFile>&)>(
-        className(), "processUploadAssets",
+        className(), "UploadAssetListWorkerViewController::processUploadAssets",
         [](UploadAssetListWorkerViewController& grid, const std::shared_ptr<CARespFile>& target) {
             const auto assets = grid.selectedAssets();
             const std::int64_t folderId = target ? target->fileId : grid.curFolderId;

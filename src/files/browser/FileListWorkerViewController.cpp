@@ -22,6 +22,8 @@
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "platform/foundation/run_loop.h"
 
+CV_REGISTER_CLASS(FileListWorkerViewController, "FileListWorkerViewController", "CloudListWorkerViewController");
+
 FileListWorkerViewController::FileListWorkerViewController(std::shared_ptr<CARespFile> folderRecord,
                                                            std::int64_t systemFolderId)
     : folder(std::move(folderRecord)), currentSFolderId(systemFolderId) {

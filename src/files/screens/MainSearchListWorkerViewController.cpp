@@ -6,6 +6,9 @@
 #include "platform/ui/search_bar.h"
 #include "platform/ui/table_view.h"
 
+CV_REGISTER_CLASS(MainSearchListWorkerViewController, "MainSearchListWorkerViewController",
+                  "FileListWorkerViewController");
+
 MainSearchListWorkerViewController::~MainSearchListWorkerViewController() = default;
 
 std::shared_ptr<platform::ui::SearchBar> MainSearchListWorkerViewController::getSearchBar() {

@@ -16,6 +16,9 @@
 #include "platform/ui/toast_overlay.h"
 #include "platform/ui/window.h"
 #include "storage/Util.h"
+#include "CmnLib/Swizzle.h"
+
+CV_DECLARE_METHODS("AlbumDetailViewController::didSelecteOper");
 
 namespace {
 

@@ -13,6 +13,9 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
+#include "CmnLib/Swizzle.h"
+
+CV_DECLARE_METHODS("AlbumListViewController::didSelectedAlbum");
 
 CV_REGISTER_CLASS(AlbumListViewController, "AlbumListViewController", "AlbumStateViewController");
 
@@ -40,9 +43,7 @@ void AlbumListViewController::viewDidLoad() {
 }
 
 void AlbumListViewController::viewWillAppear(bool animated) {
-    platform::Interceptors::run<void(AlbumListViewController&, bool)>(
-        className(), "AlbumListViewController::viewWillAppear",
-        [](AlbumListViewController& self, bool a) { self.albumListWillAppear(a); }, *this, animated);
+    albumListWillAppear(animated);
 }
 
 void AlbumListViewController::albumListWillAppear(bool animated) {

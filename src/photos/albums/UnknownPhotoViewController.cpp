@@ -25,6 +25,9 @@
 #include "viewers/BrowserPhoto.h"
 #include "viewers/CloudPhotoBrowserVariants.h"
 #include "viewers/ViewerAlbumScreens.h"
+#include "CmnLib/Swizzle.h"
+
+CV_DECLARE_METHODS("UnknownPhotoViewController::didSelecteOper");
 
 CV_REGISTER_CLASS(UnknownPhotoViewController, "UnknownPhotoViewController", "AlbumDetailViewController");
 

@@ -10,6 +10,9 @@
 #include "platform/ui/layer.h"
 #include "platform/ui/nib.h"
 #include "storage/Util.h"
+#include "CmnLib/Swizzle.h"
+
+CV_DECLARE_METHODS("UploadToAlbumOperToolController::actionBtnOnClick");
 
 CV_REGISTER_CLASS(UploadToAlbumOperToolController, "UploadToAlbumOperToolController", "UIViewController");
 

@@ -42,9 +42,6 @@ void AlbumSortMonthListViewController::viewDidLoad() {
 }
 
 void AlbumSortMonthListViewController::viewWillAppear(bool animated) {
-    // Usage reporting records the switch to the month view.
-    platform::Interceptors::run<void(AlbumSortMonthListViewController&)>(
-        "AlbumSortMonthListViewController", "viewWillAppear", [](AlbumSortMonthListViewController&) {}, *this);
     CloudListWorkerViewController::viewWillAppear(animated);
     visible_ = true;
     hideWaitProgress();

@@ -17,6 +17,13 @@
 #include "platform/foundation/keyed_archive.h"
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
+#include "CmnLib/Swizzle.h"
+#include "platform/foundation/object.h"
+
+[[maybe_unused]] static const bool cloudPhotosManagerKnown =
+    platform::ClassRegistry::instance().add("CloudPhotosManager", "NSObject", typeid(CloudPhotosManager), {});
+
+CV_DECLARE_METHODS("CloudPhotosManager::processDeletePhotos");
 
 namespace {
 

@@ -10,6 +10,13 @@
 #include "platform/foundation/interceptors.h"
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
+#include "CmnLib/Swizzle.h"
+#include "platform/foundation/object.h"
+
+[[maybe_unused]] static const bool photoAlbumManagerKnown =
+    platform::ClassRegistry::instance().add("PhotoAlbumManager", "NSObject", typeid(PhotoAlbumManager), {});
+
+CV_DECLARE_METHODS("PhotoAlbumManager::createAlbum", "PhotoAlbumManager::processModifyAlbumResponse");
 
 namespace {
 

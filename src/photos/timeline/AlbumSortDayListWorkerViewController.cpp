@@ -27,6 +27,9 @@
 #include "viewers/BrowserPhoto.h"
 #include "viewers/CloudPhotoBrowserVariants.h"
 #include "viewers/ViewerAlbumScreens.h"
+#include "CmnLib/Swizzle.h"
+
+CV_DECLARE_METHODS("AlbumSortDayListWorkerViewController::didSelecteOper");
 
 CV_REGISTER_CLASS(AlbumSortDayListWorkerViewController, "AlbumSortDayListWorkerViewController",
                   "AlbumStateViewController");
@@ -265,7 +268,7 @@ std::vector<std::shared_ptr<FileOper>> AlbumSortDayListWorkerViewController::get
 void AlbumSortDayListWorkerViewController::didSelecteOper(const std::shared_ptr<FileOper>& oper) {
     // Usage reporting wraps this operation.
     platform::Interceptors::run<void(AlbumSortDayListWorkerViewController&, const std::shared_ptr<FileOper>&)>(
-        "AlbumSortDayListWorkerViewController", "didSelecteOper",
+        className(), "AlbumSortDayListWorkerViewController::didSelecteOper",
         [](AlbumSortDayListWorkerViewController& self, const std::shared_ptr<FileOper>& chosen) {
             if (!chosen) return;
             switch (chosen->operType()) {

@@ -54,8 +54,6 @@ AlbumSortYearListViewController::AlbumSortYearListViewController()
 
 void AlbumSortYearListViewController::viewWillAppear(bool animated) {
     // Usage reporting records the switch to the year view.
-    platform::Interceptors::run<void(AlbumSortYearListViewController&)>(
-        "AlbumSortYearListViewController", "viewWillAppear", [](AlbumSortYearListViewController&) {}, *this);
     CloudListWorkerViewController::viewWillAppear(animated);
     if (const auto root = navigationRightTopDelegate.lock()) root->updateComponetViews();
     navigationItem()->setLeftBarButtonItems(createLeftItems());

@@ -13,6 +13,10 @@
 #include "transfer/engine/FavoriteDownloadManager.h"
 #include "transfer/engine/UploadInterfaces.h"
 #include "transfer/engine/TaskListFile.h"
+#include "CmnLib/Swizzle.h"
+
+CV_REGISTER_CLASS(DownloadManager, "DownloadManager", "NSObject");
+CV_DECLARE_METHODS("DownloadManager::DownloadFinish");
 
 namespace fs = platform::fs;
 
@@ -431,6 +435,12 @@ void DownloadManager::DownloadResponse(const DownloadObjectPtr&) { SaveDownloadL
 void DownloadManager::DownloadData(const DownloadObjectPtr& task) { postProgress(task); }
 
 void DownloadManager::DownloadFinish(const DownloadObjectPtr& task) {
+    platform::Interceptors::run<void(DownloadManager&, const DownloadObjectPtr&)>(
+        className(), "DownloadManager::DownloadFinish",
+        [](DownloadManager& self, const DownloadObjectPtr& t) { self.DownloadFinishBody(t); }, *this, task);
+}
+
+void DownloadManager::DownloadFinishBody(const DownloadObjectPtr& task) {
     SaveDownloadList();
     postProgress(task);
     platform::DispatchQueue::main()->after(kFinishStateDelay, [self = shared_from_this(), task] { self->postStateChanged(task); });

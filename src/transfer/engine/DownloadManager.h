@@ -102,6 +102,8 @@ public:
     void DownloadError(const DownloadObjectPtr& task) override;
 
 protected:
+    void DownloadFinishBody(const DownloadObjectPtr& task);   // wrapped by usage reporting
+
     explicit DownloadManager(const std::string& threadName);
 
     // On the worker: false. Elsewhere: posts `fn` there and returns true.

@@ -19,6 +19,10 @@
 #include "storage/FavoritedFileCache.h"
 #include "storage/Util.h"
 #include "transfer/hub/QosCenter.h"
+#include "CmnLib/Swizzle.h"
+
+CV_DECLARE_METHODS("DownloadObject::processError", "DownloadObject::getFileDownloadUrlResponse",
+                   "DownloadObject::downloadFileDataDownloadUrlDidReceiveData");
 
 CV_REGISTER_CLASS(DownloadObject, "DownloadObject", "CARespFile");
 
@@ -254,7 +258,14 @@ void DownloadObject::RemoveFile() {
     current_ = 0;
 }
 
-void DownloadObject::processError(const CloudAPIError& error, CloudAPITask*) {
+void DownloadObject::processError(const CloudAPIError& error, CloudAPITask* task) {
+    platform::Interceptors::run<void(DownloadObject&, const CloudAPIError&, CloudAPITask*)>(
+        className(), "DownloadObject::processError",
+        [](DownloadObject& self, const CloudAPIError& e, CloudAPITask* t) { self.processErrorBody(e, t); }, *this, error,
+        task);
+}
+
+void DownloadObject::processErrorBody(const CloudAPIError& error, CloudAPITask*) {
     {
         std::lock_guard lock(mutex_);
         curError_ = error;
@@ -345,6 +356,17 @@ bool DownloadObject::isSharefile() const { std::lock_guard lock(mutex_); return 
 
 void DownloadObject::getFileDownloadUrlResponse(CloudAPITask& task, const std::optional<std::string>& downloadUrl,
                                                 const CloudAPIError& error) {
+    platform::Interceptors::run<void(DownloadObject&, CloudAPITask&, const std::optional<std::string>&,
+                                     const CloudAPIError&)>(
+        className(), "DownloadObject::getFileDownloadUrlResponse",
+        [](DownloadObject& self, CloudAPITask& t, const std::optional<std::string>& url, const CloudAPIError& e) {
+            self.getFileDownloadUrlResponseBody(t, url, e);
+        },
+        *this, task, downloadUrl, error);
+}
+
+void DownloadObject::getFileDownloadUrlResponseBody(CloudAPITask& task, const std::optional<std::string>& downloadUrl,
+                                                    const CloudAPIError& error) {
     if (state() == kStatePaused) return;
     if (!downloadUrl || downloadUrl->empty() || error.code != 0) {
         processError(error, &task);
@@ -381,8 +403,17 @@ bool DownloadObject::openFileLocked() {
     return fileHandle_ != nullptr;
 }
 
-void DownloadObject::downloadFileDataDownloadUrlDidReceiveData(CloudAPITask& task, const std::string&,
+void DownloadObject::downloadFileDataDownloadUrlDidReceiveData(CloudAPITask& task, const std::string& downloadUrl,
                                                               std::span<const std::uint8_t> data) {
+    platform::Interceptors::run<void(DownloadObject&, CloudAPITask&, const std::string&, std::span<const std::uint8_t>)>(
+        className(), "DownloadObject::downloadFileDataDownloadUrlDidReceiveData",
+        [](DownloadObject& self, CloudAPITask& t, const std::string& url, std::span<const std::uint8_t> bytes) {
+            self.downloadFileDataBody(t, url, bytes);
+        },
+        *this, task, downloadUrl, data);
+}
+
+void DownloadObject::downloadFileDataBody(CloudAPITask& task, const std::string&, std::span<const std::uint8_t> data) {
     {
         std::lock_guard lock(mutex_);
         if (&task != task_.get()) return;   // a late chunk of a stopped request

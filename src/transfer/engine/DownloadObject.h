@@ -117,6 +117,11 @@ public:
     void downloadFileDataResponse(CloudAPITask& task, const std::string& downloadUrl, const CloudAPIError& error) override;
 
 private:
+    // The bodies of the operations above that usage reporting wraps.
+    void processErrorBody(const CloudAPIError& error, CloudAPITask* task);
+    void getFileDownloadUrlResponseBody(CloudAPITask& task, const std::optional<std::string>& downloadUrl,
+                                        const CloudAPIError& error);
+    void downloadFileDataBody(CloudAPITask& task, const std::string& downloadUrl, std::span<const std::uint8_t> data);
     using Report = void (DownloadObjectDelegate::*)(const std::shared_ptr<DownloadObject>&);
     void performDelegate(Report report, std::int64_t state);
     void setFilePathLocked(std::optional<std::string> path);

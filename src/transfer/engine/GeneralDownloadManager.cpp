@@ -3,6 +3,8 @@
 #include "platform/foundation/file_manager.h"
 #include "storage/FavoritedFileCache.h"
 
+CV_REGISTER_CLASS(GeneralDownloadManager, "GeneralDownloadManager", "DownloadManager");
+
 std::shared_ptr<GeneralDownloadManager> GeneralDownloadManager::instance() {
     static auto* const queue = new std::shared_ptr<GeneralDownloadManager>(std::make_shared<GeneralDownloadManager>());
     return *queue;

@@ -3,6 +3,8 @@
 #include "platform/foundation/file_manager.h"
 #include "storage/Util.h"
 
+CV_REGISTER_CLASS(TempDownloadManager, "TempDownloadManager", "DownloadManager");
+
 std::shared_ptr<TempDownloadManager> TempDownloadManager::instance() {
     static auto* const queue = new std::shared_ptr<TempDownloadManager>(std::make_shared<TempDownloadManager>());
     return *queue;

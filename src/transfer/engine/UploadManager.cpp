@@ -17,6 +17,9 @@
 #include "transfer/engine/TaskListFile.h"
 #include "transfer/engine/UploadObject.h"
 #include "transfer/engine/UploadStateInfoCenter.h"
+#include "CmnLib/Swizzle.h"
+
+CV_DECLARE_METHODS("UploadManager::UploadFinish");
 
 CV_REGISTER_CLASS(UploadManager, "UploadManager", "NSObject");
 CV_REGISTER_CLASS(TempUploadManager, "TempUploadManager", "UploadManager");

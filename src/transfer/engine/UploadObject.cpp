@@ -24,6 +24,9 @@
 #include "transfer/engine/ALAssetInputStream.h"
 #include "transfer/engine/UploadStateInfoCenter.h"
 #include "transfer/hub/QosCenter.h"
+#include "CmnLib/Swizzle.h"
+
+CV_DECLARE_METHODS("UploadObject::createUpFile", "UploadObject::uploadFileDataUploadFileIdBytesWritten", "UploadObject::processError", "UploadObject::uploadError");
 
 CV_REGISTER_CLASS(UploadObject, "UploadObject", "NSObject");
 
@@ -291,6 +294,11 @@ std::optional<std::string> UploadObject::fileURL() const {
 std::string UploadObject::fileName() const {
     std::lock_guard lock(lock_);
     return fileName_;
+}
+
+std::string UploadObject::fileUploadUrl() const {
+    std::lock_guard lock(lock_);
+    return respUploadFile_ ? respUploadFile_->fileUploadUrl : std::string();
 }
 
 std::shared_ptr<CARespFile> UploadObject::finishedFile() const {

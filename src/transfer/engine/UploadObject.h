@@ -91,6 +91,8 @@ public:
     std::int64_t fileSize() const { return fileSize_; }
     std::optional<platform::Date> fileDate() const { return fileDate_; }
     std::string fileName() const;
+    // Where the data goes, from the create answer; empty before it.
+    std::string fileUploadUrl() const;
     std::optional<platform::Date> createUploadDate() const { return createUploadDate_; }
     std::int64_t parentFolderId() const { return parentFolderId_; }
     void setParentFolderId(std::int64_t folderId) { parentFolderId_ = folderId; }

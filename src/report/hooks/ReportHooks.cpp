@@ -1,0 +1,364 @@
+#include "report/hooks/ReportHooks.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+#include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CAPhotoTasks.h"
+#include "CloudAPI/Classes/CARespUserInfo.h"
+#include "CloudAPI/Classes/CloudAPIError.h"
+#include "CloudAPI/Classes/CloudAPITask.h"
+#include "CmnLib/Swizzle.h"
+#include "backup/screens/PhotoBackUpViewController.h"
+#include "backup/screens/PickImageUpload.h"
+#include "backup/screens/UploadAssetListWorkerViewController.h"
+#include "files/FileOper.h"
+#include "files/FileSystemManager.h"
+#include "photos/albums/AlbumDetailViewController.h"
+#include "photos/albums/AlbumListViewController.h"
+#include "photos/albums/UploadToAlbumOperToolController.h"
+#include "photos/service/CloudPhotosManager.h"
+#include "photos/service/PhotoAlbumManager.h"
+#include "photos/timeline/AlbumSortDayListWorkerViewController.h"
+#include "photos/timeline/UnknownPhotoViewController.h"
+#include "platform/foundation/date.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/switch.h"
+#include "platform/ui/view_controller.h"
+#include "report/ActionReporters.h"
+#include "report/DataReportManager.h"
+#include "report/ReportManager.h"
+#include "report/UserActionReport.h"
+#include "shell/CloudVeltoAppDelegate.h"
+#include "transfer/engine/DownloadManager.h"
+#include "transfer/engine/DownloadObject.h"
+#include "transfer/engine/UploadManager.h"
+#include "transfer/engine/UploadObject.h"
+#include "transfer/hub/QosCenter.h"
+
+namespace {
+
+using platform::ui::ViewController;
+
+std::atomic<bool> installedOnce{false};
+std::mutex namesMutex;
+std::vector<std::string> installedNames;
+std::vector<platform::Interceptors::Id> installedIds;
+
+// The platform's screen points that the load and appearance rows wrap.
+CV_DECLARE_METHODS("UIViewController::viewDidLoad", "UIViewController::viewWillAppear");
+
+template <class Signature>
+void hook(const char* className, const char* operation, platform::Interceptors::Wrapper<Signature> wrapper) {
+    const auto id = swizzleMethodId<Signature>(className, operation, std::move(wrapper));
+    if (!id) {
+        std::fprintf(stderr, "report hooks: %s has no operation %s\n", className, operation);
+        return;
+    }
+    std::lock_guard lock(namesMutex);
+    installedNames.push_back(std::string(className) + " " + operation);
+    installedIds.push_back(*id);
+}
+
+void event(const std::string& name) { ReportManager::instance().reportData(name); }
+
+void dailyEvent(const std::string& name) {
+    auto& reports = ReportManager::instance();
+    if (!reports.canReportUserNumber(name)) return;
+    reports.setReportDate(platform::currentDate(), name);
+    reports.reportData(name);
+}
+
+void action(const std::string& code) { DataReportManager::instance().addActionToList(code, "", "", "0", ""); }
+
+UserActionReportCenter& centre() { return UserActionReportCenter::instance(); }
+
+constexpr std::int64_t kCancelled = CloudAPIError::kUserCancelled;
+
+bool isPhotoDownload(const std::shared_ptr<FileOper>& oper) {
+    if (!oper) return false;
+    const auto type = oper->operType();
+    return type == 26 || type == 13 || type == 12;
+}
+
+std::int64_t mediaTypeOf(const std::string& fileName) {
+    return FileSystemManager::instance().getFileMediaTypeByName(fileName);
+}
+
+TransferFacts uploadFacts(const UploadObject& upload) {
+    return TransferFacts{upload.uploadFileId(), upload.fileUploadUrl(), mediaTypeOf(upload.fileName()), upload.fileSize()};
+}
+
+TransferFacts downloadFacts(const DownloadObject& download) {
+    return TransferFacts{download.fileId, download.downloadURL(), mediaTypeOf(download.fileName), download.fileSize};
+}
+
+std::int64_t statusOf(const CloudAPITask* task) { return task ? task->getLastStatusCode() : 0; }
+
+// --- The rows, by feature class.
+
+void pickImageUploadRows() {
+    // 3: a photo picked for upload changed to state 1.
+    hook<void(PickImageUpload&, const platform::Notification&)>(
+        "PickImageUpload", "PickImageUpload::UploadStateChanged",
+        [](PickImageUpload& self, const platform::Notification& n, const auto& next) {
+            if (n.userInfo.at(UMUploadStateKey).toInt(-1) == 1) action("backupPhoto");
+            next(self, n);
+        });
+    // 13: assets uploaded into a group space.
+    hook<void(UploadAssetListWorkerViewController&, const std::shared_ptr<CARespFile>&)>(
+        "UploadAssetListWorkerViewController", "UploadAssetListWorkerViewController::processUploadAssets",
+        [](UploadAssetListWorkerViewController& self, const std::shared_ptr<CARespFile>& folder, const auto& next) {
+            const auto& controllers = PickImageUpload::instance().preUploadControllers;
+            if (!controllers.empty() && controllers.back() &&
+                (controllers.back()->isKindOf("GroupSpaceFileManageController") ||
+                 controllers.back()->isKindOf("GroupSpaceSubFileListWorkerViewController")))
+                centre().uploadToGroupReport()->uploadFileToGroupWithFileCount(
+                    static_cast<std::int64_t>(self.selectedAssets().size()));
+            next(self, folder);
+        });
+}
+
+void photoBackupRows() {
+    // 12: backed-up local photos deleted.
+    hook<void(PhotoBackUpViewController&)>("PhotoBackUpViewController",
+                                           "PhotoBackUpViewController::deleteBackupedLocalAssets",
+                                           [](PhotoBackUpViewController& self, const auto& next) {
+                                               action("deleteBackupPhoto");
+                                               next(self);
+                                           });
+    // 17: automatic backup switched on, once a day per user.
+    hook<void(PhotoBackUpViewController&, platform::ui::Switch&)>(
+        "PhotoBackUpViewController", "PhotoBackUpViewController::autoBackupSwtich",
+        [](PhotoBackUpViewController& self, platform::ui::Switch& control, const auto& next) {
+            constexpr const char* kName = "picture_backup_per_day";
+            if (control.isOn() && ReportManager::instance().canReportUserNumber(kName)) {
+                event(kName);
+                ReportManager::instance().setReportDate(platform::currentDate(), kName);
+            }
+            next(self, control);
+        });
+    // 31: manual backup.
+    hook<void(PhotoBackUpViewController&)>("PhotoBackUpViewController", "PhotoBackUpViewController::manualBackup",
+                                           [](PhotoBackUpViewController& self, const auto& next) {
+                                               event("photo_manual_backup_click");
+                                               dailyEvent("photo_manual_backup");
+                                               next(self);
+                                           });
+}
+
+void screenRows() {
+    using Appear = void(ViewController&, bool);
+    // 4: the photo list.
+    hook<Appear>("PhotoListViewController", "UIViewController::viewWillAppear",
+                 [](ViewController& self, bool animated, const auto& next) {
+                     event("cloud_photos");
+                     dailyEvent("cloud_photos_per_day");
+                     next(self, animated);
+                 });
+    // 16 and 41: the month and year lists.
+    hook<Appear>("AlbumSortMonthListViewController", "UIViewController::viewWillAppear",
+                 [](ViewController& self, bool animated, const auto& next) {
+                     centre().cloudAlbumReport()->switchToMonthPhotos();
+                     next(self, animated);
+                 });
+    hook<Appear>("AlbumSortYearListViewController", "UIViewController::viewWillAppear",
+                 [](ViewController& self, bool animated, const auto& next) {
+                     centre().cloudAlbumReport()->switchToYearPhotos();
+                     next(self, animated);
+                 });
+    // 57: the album list and an album chosen.
+    hook<Appear>("AlbumListViewController", "UIViewController::viewWillAppear",
+                 [](ViewController& self, bool animated, const auto& next) {
+                     event("cloud_albumlist");
+                     centre().cloudAlbumReport()->clickCloudAlbum();
+                     dailyEvent("cloud_albumlist_per_day");
+                     next(self, animated);
+                 });
+    hook<void(AlbumListViewController&, const std::shared_ptr<CARespAlbumInfo>&)>(
+        "AlbumListViewController", "AlbumListViewController::didSelectedAlbum",
+        [](AlbumListViewController& self, const std::shared_ptr<CARespAlbumInfo>& album, const auto& next) {
+            event("click_album");
+            dailyEvent("click_album_per_day");
+            next(self, album);
+        });
+    // 11, 14 and 45: photos saved or opened full size from the day list, the unknown-time list and an album.
+    hook<void(AlbumSortDayListWorkerViewController&, const std::shared_ptr<FileOper>&)>(
+        "AlbumSortDayListWorkerViewController", "AlbumSortDayListWorkerViewController::didSelecteOper",
+        [](AlbumSortDayListWorkerViewController& self, const std::shared_ptr<FileOper>& oper, const auto& next) {
+            if (isPhotoDownload(oper))
+                centre().cloudAlbumReport()->downloadCloudPhoto(static_cast<std::int64_t>(self.getSelectFiles().size()));
+            next(self, oper);
+        });
+    hook<void(UnknownPhotoViewController&, const std::shared_ptr<FileOper>&)>(
+        "UnknownPhotoViewController", "UnknownPhotoViewController::didSelecteOper",
+        [](UnknownPhotoViewController& self, const std::shared_ptr<FileOper>& oper, const auto& next) {
+            if (isPhotoDownload(oper))
+                centre().cloudAlbumReport()->downloadCloudPhoto(static_cast<std::int64_t>(self.getSelectFiles().size()));
+            next(self, oper);
+        });
+    hook<void(AlbumDetailViewController&, const std::shared_ptr<FileOper>&)>(
+        "AlbumDetailViewController", "AlbumDetailViewController::didSelecteOper",
+        [](AlbumDetailViewController& self, const std::shared_ptr<FileOper>& oper, const auto& next) {
+            if (isPhotoDownload(oper))
+                centre().cloudAlbumReport()->downloadCloudPhoto(static_cast<std::int64_t>(self.getSelectFiles().size()));
+            next(self, oper);
+        });
+    // 52: photos uploaded into the cloud album.
+    hook<void(UploadToAlbumOperToolController&, platform::ui::Button*)>(
+        "UploadToAlbumOperToolController", "UploadToAlbumOperToolController::actionBtnOnClick",
+        [](UploadToAlbumOperToolController& self, platform::ui::Button* button, const auto& next) {
+            event("upload_cloud_photos");
+            std::int64_t count = 0;
+            if (const auto selectable = self.currentSelectable.lock())
+                count = static_cast<std::int64_t>(selectable->getSelectedIndexs().size());
+            centre().cloudAlbumReport()->uploadCloudPhoto(count);
+            next(self, button);
+        });
+}
+
+void photoServiceRows() {
+    // 46: albums created and changed.
+    hook<void(PhotoAlbumManager&, const CAReqCreateAlbum&, PhotoAlbumManager::CreateAlbumBlock)>(
+        "PhotoAlbumManager", "PhotoAlbumManager::createAlbum",
+        [](PhotoAlbumManager& self, const CAReqCreateAlbum& request, PhotoAlbumManager::CreateAlbumBlock block,
+           const auto& next) {
+            event("create_album");
+            next(self, request, std::move(block));
+        });
+    hook<void(PhotoAlbumManager&, const CloudAPIError&, const CAModifyAlbumInfoRequest&,
+              const PhotoAlbumManager::AlbumsErrorBlock&)>(
+        "PhotoAlbumManager", "PhotoAlbumManager::processModifyAlbumResponse",
+        [](PhotoAlbumManager& self, const CloudAPIError& error, const CAModifyAlbumInfoRequest& request,
+           const PhotoAlbumManager::AlbumsErrorBlock& block, const auto& next) {
+            const std::int64_t result = error.code == 0 ? 1 : 0;
+            const bool name = !APIUtil::isEmptyStr(request.name);
+            const bool memo = !APIUtil::isEmptyStr(request.memo);
+            if (name) centre().cloudAlbumReport()->renameAlbum(result);
+            if (memo) centre().cloudAlbumReport()->modifyAlbumMemo(result);
+            next(self, error, request, block);
+        });
+    // 59: cloud photos deleted.
+    hook<void(CloudPhotosManager&, const CloudPhotoList&, std::int64_t, const CloudAPIError&,
+              const CloudPhotosManager::DeleteResultBlock&)>(
+        "CloudPhotosManager", "CloudPhotosManager::processDeletePhotos",
+        [](CloudPhotosManager& self, const CloudPhotoList& photos, std::int64_t type, const CloudAPIError& error,
+           const CloudPhotosManager::DeleteResultBlock& block, const auto& next) {
+            centre().cloudAlbumReport()->deleteCloudPhotos(static_cast<std::int64_t>(photos.size()),
+                                                          error.code == 0 ? 1 : 0);
+            next(self, photos, type, error, block);
+        });
+}
+
+void transferRows() {
+    TransferFlowReport::setQosProbe([] { return QosCenter::instance().isQosStarted(); });
+    // 22: uploads.
+    hook<void(UploadObject&, const CAReqUploadFile&, std::uint64_t)>(
+        "UploadObject", "UploadObject::createUpFile",
+        [](UploadObject& self, const CAReqUploadFile& request, std::uint64_t generation, const auto& next) {
+            centre().transferFlowReporter()->initTransferFlowReport();
+            centre().uploadReporter()->startUpload(self.shared_from_this(), self.fileSize(),
+                                                   self.isKindOf("AutoBackupUploadObject") ? 3 : 1);
+            next(self, request, generation);
+        });
+    hook<void(UploadObject&, const CloudAPIError&, CloudAPITask*)>(
+        "UploadObject", "UploadObject::processError",
+        [](UploadObject& self, const CloudAPIError& error, CloudAPITask* task, const auto& next) {
+            if (error.code != kCancelled)
+                centre().transferErrorReporter()->onUploadError(error.code, statusOf(task), uploadFacts(self));
+            next(self, error, task);
+        });
+    hook<void(UploadObject&, const CloudAPIError&)>(
+        "UploadObject", "UploadObject::uploadError", [](UploadObject& self, const CloudAPIError& error, const auto& next) {
+            if (error.code != kCancelled) centre().uploadReporter()->endUpload(self.shared_from_this(), uploadFacts(self), error.code);
+            next(self, error);
+        });
+    hook<void(UploadObject&, std::int64_t, std::int64_t)>(
+        "UploadObject", "UploadObject::uploadFileDataUploadFileIdBytesWritten",
+        [](UploadObject& self, std::int64_t uploadFileId, std::int64_t bytes, const auto& next) {
+            centre().transferFlowReporter()->onUploadFlow(bytes);
+            next(self, uploadFileId, bytes);
+        });
+    // 26: an upload finished.
+    hook<void(UploadManager&, const std::shared_ptr<UploadObject>&)>(
+        "UploadManager", "UploadManager::UploadFinish",
+        [](UploadManager& self, const std::shared_ptr<UploadObject>& upload, const auto& next) {
+            if (upload) centre().uploadReporter()->endUpload(upload, uploadFacts(*upload), std::nullopt);
+            next(self, upload);
+        });
+    // 39: a download finished.
+    hook<void(DownloadManager&, const DownloadObjectPtr&)>(
+        "DownloadManager", "DownloadManager::DownloadFinish",
+        [](DownloadManager& self, const DownloadObjectPtr& download, const auto& next) {
+            if (download)
+                DataReportManager::instance().addActionToList("downloadFile", "", "", std::to_string(download->fileSize), "");
+            next(self, download);
+        });
+    // 56: downloads.
+    hook<void(DownloadObject&, CloudAPITask&, const std::optional<std::string>&, const CloudAPIError&)>(
+        "DownloadObject", "DownloadObject::getFileDownloadUrlResponse",
+        [](DownloadObject& self, CloudAPITask& task, const std::optional<std::string>& url, const CloudAPIError& error,
+           const auto& next) {
+            if (url && !url->empty() && error.code == 0) {
+                centre().transferFlowReporter()->initTransferFlowReport();
+                centre().downloadReporter()->startDownload(self.shared_from_this(), self.fileSize, 1);
+            }
+            next(self, task, url, error);
+        });
+    hook<void(DownloadObject&, const CloudAPIError&, CloudAPITask*)>(
+        "DownloadObject", "DownloadObject::processError",
+        [](DownloadObject& self, const CloudAPIError& error, CloudAPITask* task, const auto& next) {
+            if (error.code != kCancelled)
+                centre().transferErrorReporter()->onDownloadError(error.code, statusOf(task), downloadFacts(self));
+            next(self, error, task);
+        });
+    hook<void(DownloadObject&, CloudAPITask&, const std::string&, std::span<const std::uint8_t>)>(
+        "DownloadObject", "DownloadObject::downloadFileDataDownloadUrlDidReceiveData",
+        [](DownloadObject& self, CloudAPITask& task, const std::string& url, std::span<const std::uint8_t> data,
+           const auto& next) {
+            centre().transferFlowReporter()->onDownloadFlow(static_cast<std::int64_t>(data.size()));
+            next(self, task, url, data);
+        });
+}
+
+void shellRows() {
+    // 27: a sign-in with a user record and a login name sends the XML report.
+    hook<void(CloudVeltoAppDelegate&, const platform::Notification&)>(
+        "CloudVeltoAppDelegate", "CloudVeltoAppDelegate::userLoginDidFinishedNotification",
+        [](CloudVeltoAppDelegate& self, const platform::Notification& n, const auto& next) {
+            const auto user = APIUtil::getUserInfo();
+            if (n.object && user && !user->loginName.empty()) {
+                action("start");
+                DataReportManager::instance().reportData();
+            }
+            next(self, n);
+        });
+}
+
+}  // namespace
+
+void installReportHooks() {
+    if (installedOnce.exchange(true)) return;
+    pickImageUploadRows();
+    photoBackupRows();
+    screenRows();
+    photoServiceRows();
+    transferRows();
+    shellRows();
+}
+
+bool reportHooksInstalled() { return installedOnce.load(); }
+
+void removeReportHooks() {
+    std::lock_guard lock(namesMutex);
+    for (const auto id : installedIds) platform::Interceptors::remove(id);
+    installedIds.clear();
+    installedNames.clear();
+    installedOnce.store(false);
+}
+
+std::vector<std::string> installedReportHooks() {
+    std::lock_guard lock(namesMutex);
+    return installedNames;
+}

@@ -1,0 +1,269 @@
+// The reporting hooks over the features: the installed rows, each driven through the wrapped
+// operation with a real receiver and checked at the emulator or in the kept events; the page-visit
+// recorder and the daily gate.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "CloudAPI/Classes/CAPhotoTasks.h"
+#include "CloudAPI/Classes/CAUserActionTasks.h"
+#include "CloudAPI/Classes/CloudAPIError.h"
+#include "backup/AutoBackupUploadObject.h"
+#include "backup/screens/PhotoBackUpViewController.h"
+#include "photos/service/PhotoAlbumManager.h"
+#include "platform/foundation/date.h"
+#include "platform/foundation/interceptors.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/ui/switch.h"
+#include "platform/ui/view_controller.h"
+#include "report/ActionReporters.h"
+#include "report/DataReportManager.h"
+#include "report/ReportManager.h"
+#include "report/hooks/ReportHooks.h"
+#include "report/report_fixture.h"
+#include "shell/AppDelegateServices.h"
+#include "shell/CloudVeltoAppDelegate.h"
+#include "transfer/engine/DownloadObject.h"
+#include "transfer/engine/GeneralDownloadManager.h"
+#include "transfer/engine/UploadManager.h"
+#include "transfer/engine/UploadObject.h"
+
+// A stand-in for the music player screen of the media issue: only its class name matters here.
+class MusicPlayController_iPad : public platform::ui::ViewController {};
+CV_REGISTER_CLASS(MusicPlayController_iPad, "MusicPlayController_iPad", "UIViewController");
+
+namespace reporttest {
+namespace {
+
+using platform::Interceptors;
+
+class ReportHooksTest : public ReportFixture {
+protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        installReportHooks();
+        drainXml();
+    }
+    void TearDown() override {
+        removeReportHooks();
+        ReportFixture::TearDown();
+    }
+
+    // Runs only the hooks of an operation (the feature's own body is not this test's subject).
+    template <class Signature, class... Args>
+    static void runHooks(std::string_view className, std::string_view operation, Args&&... args) {
+        Interceptors::run<Signature>(className, operation, [](auto&&...) {}, std::forward<Args>(args)...);
+    }
+
+    std::vector<std::string> eventNames() {
+        std::vector<std::string> names;
+        for (const auto& e : ApplicationUtil::trackedEvents()) names.push_back(e.name);
+        return names;
+    }
+    std::vector<std::string> pendingKeys() {
+        ActionDataQueue::instance().drain();
+        std::vector<std::string> keys;
+        for (const auto& action : UserActionReportManager::instance().pendingActions()) keys.push_back(action->actionKey);
+        return keys;
+    }
+    std::shared_ptr<UAActionObject> pending(const std::string& key) {
+        ActionDataQueue::instance().drain();
+        for (const auto& action : UserActionReportManager::instance().pendingActions())
+            if (action->actionKey == key) return action;
+        return nullptr;
+    }
+    std::vector<std::string> xmlCodes() {
+        std::vector<std::string> codes;
+        for (const auto& record : DataReportManager::instance().pendingActions()) codes.push_back(record->code);
+        return codes;
+    }
+    void drainXml() {
+        auto& xml = DataReportManager::instance();
+        if (xml.pendingCount() == 0) return;
+        xml.reportData();
+        ASSERT_TRUE(eventually([&] { return xml.pendingCount() == 0 && !xml.isSending(); }));
+    }
+};
+
+TEST_F(ReportHooksTest, EveryBuiltRowIsInstalledOnItsDeclaredOperation) {
+    const std::vector<std::string> expected = {
+        "PickImageUpload PickImageUpload::UploadStateChanged",
+        "UploadAssetListWorkerViewController UploadAssetListWorkerViewController::processUploadAssets",
+        "PhotoBackUpViewController PhotoBackUpViewController::deleteBackupedLocalAssets",
+        "PhotoBackUpViewController PhotoBackUpViewController::autoBackupSwtich",
+        "PhotoBackUpViewController PhotoBackUpViewController::manualBackup",
+        "PhotoListViewController UIViewController::viewWillAppear",
+        "AlbumSortMonthListViewController UIViewController::viewWillAppear",
+        "AlbumSortYearListViewController UIViewController::viewWillAppear",
+        "AlbumListViewController UIViewController::viewWillAppear",
+        "AlbumListViewController AlbumListViewController::didSelectedAlbum",
+        "AlbumSortDayListWorkerViewController AlbumSortDayListWorkerViewController::didSelecteOper",
+        "UnknownPhotoViewController UnknownPhotoViewController::didSelecteOper",
+        "AlbumDetailViewController AlbumDetailViewController::didSelecteOper",
+        "UploadToAlbumOperToolController UploadToAlbumOperToolController::actionBtnOnClick",
+        "PhotoAlbumManager PhotoAlbumManager::createAlbum",
+        "PhotoAlbumManager PhotoAlbumManager::processModifyAlbumResponse",
+        "CloudPhotosManager CloudPhotosManager::processDeletePhotos",
+        "UploadObject UploadObject::createUpFile",
+        "UploadObject UploadObject::processError",
+        "UploadObject UploadObject::uploadError",
+        "UploadObject UploadObject::uploadFileDataUploadFileIdBytesWritten",
+        "UploadManager UploadManager::UploadFinish",
+        "DownloadManager DownloadManager::DownloadFinish",
+        "DownloadObject DownloadObject::getFileDownloadUrlResponse",
+        "DownloadObject DownloadObject::processError",
+        "DownloadObject DownloadObject::downloadFileDataDownloadUrlDidReceiveData",
+        "CloudVeltoAppDelegate CloudVeltoAppDelegate::userLoginDidFinishedNotification",
+    };
+    EXPECT_EQ(installedReportHooks(), expected);
+    installReportHooks();   // installed already: nothing more
+    EXPECT_EQ(installedReportHooks().size(), expected.size());
+    removeReportHooks();
+    EXPECT_TRUE(installedReportHooks().empty());
+}
+
+TEST_F(ReportHooksTest, UploadsReportTheirRecordsButACancelledOneNothing) {
+    using Created = void(UploadObject&, const CAReqUploadFile&, std::uint64_t);
+    using Failed = void(UploadObject&, const CloudAPIError&, CloudAPITask*);
+    using Ended = void(UploadObject&, const CloudAPIError&);
+    CloudAPIError cancelled;
+    cancelled.code = CloudAPIError::kUserCancelled;
+    CloudAPIError broken;
+    broken.code = CloudAPIError::kRequestConnectFail;
+
+    auto upload = std::make_shared<UploadObject>();
+    runHooks<Created>(upload->className(), "UploadObject::createUpFile", *upload, CAReqUploadFile{}, std::uint64_t{1});
+    runHooks<Failed>(upload->className(), "UploadObject::processError", *upload, cancelled, nullptr);
+    runHooks<Ended>(upload->className(), "UploadObject::uploadError", *upload, cancelled);
+    EXPECT_TRUE(pendingKeys().empty());
+
+    runHooks<Failed>(upload->className(), "UploadObject::processError", *upload, broken, nullptr);
+    runHooks<Ended>(upload->className(), "UploadObject::uploadError", *upload, broken);
+    EXPECT_EQ(pendingKeys(), (std::vector<std::string>{"uploadFileError", "uploadFile"}));
+    EXPECT_EQ(pending("uploadFile")->actionInfo.at("result").toInt(), 0);
+    EXPECT_EQ(pending("uploadFile")->actionInfo.at("opType").toInt(), 1);
+
+    // An automatic-backup upload is of type 3.
+    UserActionReportManager::instance().clearReport();
+    auto backup = std::make_shared<AutoBackupUploadObject>();
+    runHooks<Created>(backup->className(), "UploadObject::createUpFile", static_cast<UploadObject&>(*backup),
+                      CAReqUploadFile{}, std::uint64_t{1});
+    runHooks<void(UploadObject&, std::int64_t, std::int64_t)>(backup->className(),
+                                                             "UploadObject::uploadFileDataUploadFileIdBytesWritten",
+                                                             static_cast<UploadObject&>(*backup), std::int64_t{5},
+                                                             std::int64_t{4096});
+    auto uploads = TempUploadManager::instance();
+    runHooks<void(UploadManager&, const std::shared_ptr<UploadObject>&)>(
+        uploads->className(), "UploadManager::UploadFinish", static_cast<UploadManager&>(*uploads),
+        std::static_pointer_cast<UploadObject>(backup));
+    const auto done = pending("uploadFile");
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->actionInfo.at("opType").toInt(), 3);
+    EXPECT_EQ(done->actionInfo.at("result").toInt(), 1);
+    UserActionReportCenter::instance().transferFlowReporter()->updateTransferFlowReport();
+    EXPECT_EQ(pending("uploadFlow")->actionInfo.at("totalSize").toInt(), 4096);
+}
+
+TEST_F(ReportHooksTest, AutomaticBackupSwitchedOnTwiceInADaySendsTheDailyEventOnce) {
+    auto screen = std::make_shared<PhotoBackUpViewController>();
+    platform::ui::Switch control;
+    using Toggled = void(PhotoBackUpViewController&, platform::ui::Switch&);
+    control.setOn(false);
+    runHooks<Toggled>(screen->className(), "PhotoBackUpViewController::autoBackupSwtich", *screen, control);
+    EXPECT_TRUE(eventNames().empty());
+    control.setOn(true);
+    runHooks<Toggled>(screen->className(), "PhotoBackUpViewController::autoBackupSwtich", *screen, control);
+    runHooks<Toggled>(screen->className(), "PhotoBackUpViewController::autoBackupSwtich", *screen, control);
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"picture_backup_per_day"}));
+    // The next calendar day counts again.
+    clock().advance(24 * 3600);
+    runHooks<Toggled>(screen->className(), "PhotoBackUpViewController::autoBackupSwtich", *screen, control);
+    EXPECT_EQ(eventNames().size(), 2u);
+
+    runHooks<void(PhotoBackUpViewController&)>(screen->className(), "PhotoBackUpViewController::deleteBackupedLocalAssets",
+                                               *screen);
+    EXPECT_EQ(xmlCodes(), (std::vector<std::string>{"deleteBackupPhoto"}));
+}
+
+TEST_F(ReportHooksTest, NameAndMemoInOneAlbumRequestGiveRenameThenMemo) {
+    auto albums = PhotoAlbumManager::create();
+    using Modified = void(PhotoAlbumManager&, const CloudAPIError&, const CAModifyAlbumInfoRequest&,
+                          const PhotoAlbumManager::AlbumsErrorBlock&);
+    CAModifyAlbumInfoRequest request;
+    request.name = "Trip";
+    request.memo = "summer";
+    runHooks<Modified>("PhotoAlbumManager", "PhotoAlbumManager::processModifyAlbumResponse", *albums, CloudAPIError{},
+                       request, PhotoAlbumManager::AlbumsErrorBlock{});
+    EXPECT_EQ(pendingKeys(), (std::vector<std::string>{"RenameAlbumActivity", "ModifyAlbumMemoActivity"}));
+    CAModifyAlbumInfoRequest none;
+    runHooks<Modified>("PhotoAlbumManager", "PhotoAlbumManager::processModifyAlbumResponse", *albums, CloudAPIError{},
+                       none, PhotoAlbumManager::AlbumsErrorBlock{});
+    EXPECT_EQ(pendingKeys().size(), 2u);
+}
+
+TEST_F(ReportHooksTest, DownloadsReportTheirFlowAndAFinishedOneItsSize) {
+    auto download = std::make_shared<DownloadObject>();
+    download->fileSize = 1234567;
+    using UrlAnswer = void(DownloadObject&, CloudAPITask&, const std::optional<std::string>&, const CloudAPIError&);
+    using Data = void(DownloadObject&, CloudAPITask&, const std::string&, std::span<const std::uint8_t>);
+    CloudAPITask task;
+    runHooks<UrlAnswer>(download->className(), "DownloadObject::getFileDownloadUrlResponse", *download, task,
+                        std::optional<std::string>("http://dl.example.com/f"), CloudAPIError{});
+    const std::vector<std::uint8_t> chunk(16384, 7);
+    runHooks<Data>(download->className(), "DownloadObject::downloadFileDataDownloadUrlDidReceiveData", *download, task,
+                   std::string("http://dl.example.com/f"), std::span<const std::uint8_t>(chunk));
+    UserActionReportCenter::instance().transferFlowReporter()->updateTransferFlowReport();
+    EXPECT_EQ(pending("downloadFlow")->actionInfo.at("totalSize").toInt(), 16384);
+
+    auto manager = GeneralDownloadManager::instance();
+    runHooks<void(DownloadManager&, const DownloadObjectPtr&)>(manager->className(), "DownloadManager::DownloadFinish",
+                                                              static_cast<DownloadManager&>(*manager), download);
+    const auto records = DataReportManager::instance().pendingActions();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.front()->code, "downloadFile");
+    EXPECT_EQ(records.front()->flow, "1234567");
+}
+
+TEST_F(ReportHooksTest, ASignInWithAUserSendsTheXmlReportWithStart) {
+    auto appDelegate = std::make_shared<CloudVeltoAppDelegate>(std::make_shared<AppDelegateServices>());
+    using SignedIn = void(CloudVeltoAppDelegate&, const platform::Notification&);
+    runHooks<SignedIn>(appDelegate->className(), "CloudVeltoAppDelegate::userLoginDidFinishedNotification", *appDelegate,
+                       platform::Notification{"UMUserLoginDidFinishedNotification", nullptr, {}});
+    EXPECT_TRUE(xmlCodes().empty());   // no user record: nothing
+    const int marker = 0;
+    runHooks<SignedIn>(appDelegate->className(), "CloudVeltoAppDelegate::userLoginDidFinishedNotification", *appDelegate,
+                       platform::Notification{"UMUserLoginDidFinishedNotification", &marker, {}});
+    ASSERT_TRUE(eventually([&] { return !emulator().actionReports().empty() && !DataReportManager::instance().isSending(); }));
+    EXPECT_NE(emulator().actionReports().back().body.find("<entry key=\"code\">start</entry>"), std::string::npos);
+}
+
+TEST_F(ReportHooksTest, EachLoadOfTheTabletMusicPlayerAddsOnePlayRecord) {
+    PageUsageReport::InitPageView();
+    for (int i = 0; i < 2; ++i) {
+        auto player = std::make_shared<MusicPlayController_iPad>();
+        player->view();
+        player->view();   // loaded once
+    }
+    auto other = std::make_shared<platform::ui::ViewController>();
+    other->view();
+    EXPECT_EQ(xmlCodes(), (std::vector<std::string>{"onlinePlayMusic", "onlinePlayMusic"}));
+}
+
+TEST_F(ReportHooksTest, TheDailyGateIsPerUserTagAndCalendarDay) {
+    auto& reports = ReportManager::instance();
+    const std::string name = "cloud_photos_per_day";
+    EXPECT_TRUE(reports.canReportUserNumber(name));
+    reports.setReportDate(platform::currentDate(), name);
+    EXPECT_FALSE(reports.canReportUserNumber(name));
+    EXPECT_TRUE(platform::UserDefaults::standard().dateForKey(name + "_demo"));
+    signIn("friend");
+    EXPECT_TRUE(reports.canReportUserNumber(name));
+    signIn("demo");
+    clock().advance(24 * 3600);
+    EXPECT_TRUE(reports.canReportUserNumber(name));
+    reports.setReportDate(platform::currentDate(), "");   // no name: nothing stored
+    EXPECT_FALSE(reports.getReportDate(""));
+}
+
+}  // namespace
+}  // namespace reporttest
