@@ -21,7 +21,7 @@
 #include "photos/service/CloudPhotosManager.h"
 #include "photos/service/PhotoAlbumManager.h"
 #include "photos/timeline/AlbumSortDayListWorkerViewController.h"
-#include "photos/timeline/UnknownPhotoViewController.h"
+#include "photos/albums/UnknownPhotoViewController.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/switch.h"
