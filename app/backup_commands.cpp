@@ -84,8 +84,12 @@ void backupNotifications(const std::string& argument) {
     std::size_t number = 0;
     words >> verb;
     if (verb == "open") {
-        if (!(words >> number) || number < 1 || number > scheduled.size()) {
-            std::cout << "usage: notifications [open N] (N from 1 to " << scheduled.size() << ")\n";
+        if (!(words >> number) || number < 1) {
+            std::cout << "usage: notifications [open N]\n";
+            return;
+        }
+        if (number > scheduled.size()) {
+            std::cout << "there is no notification " << number << " (" << scheduled.size() << " scheduled)\n";
             return;
         }
         platform::ui::ApplicationLoop::instance().receiveLocalNotification(scheduled[number - 1]->userInfo);

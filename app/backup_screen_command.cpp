@@ -1,4 +1,5 @@
 #include "app/backup_screen_command.h"
+#include "app/screen_commands.h"
 
 #include <iostream>
 #include <memory>
@@ -23,9 +24,11 @@ bool photoBackupHomeShown() {
            nullptr;
 }
 
-void photoBackupScreenRun(const std::string& argument) {
+void photoBackupScreenRun(const std::string& given) {
+    std::string argument = given;
+    if (host::inTheWay(argument)) return;
     if (!argument.empty()) {
-        std::cout << "usage: photobackup\n";
+        std::cout << "usage: photobackup [--dismiss]\n";
         return;
     }
     if (!APIUtil::getUserInfo()) {
@@ -79,5 +82,5 @@ host::Command host::phoneAssistantCommand() {
 }
 
 host::Command host::photoBackupScreenCommand() {
-    return {"photobackup", "  photobackup             opens the photo backup home screen", photoBackupScreenRun};
+    return {"photobackup", "  photobackup [--dismiss] opens the photo backup home screen (--dismiss: closes an alert in the way)", photoBackupScreenRun};
 }

@@ -15,6 +15,8 @@
 #include "platform/graphics/image.h"
 #include "platform/ui/application.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/action_sheet.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/button.h"
 #include "platform/ui/driver.h"
@@ -328,7 +330,48 @@ void scroll(const std::string& argument) {
     std::cout << "scrolled to: " << (cell ? ui.outlineLine(*cell) : std::string("(the row shows no cell)")) << "\n";
 }
 
+template <class Box>
+std::string buttonsOf(const Box& box) {
+    std::string titles;
+    for (std::int64_t i = 0; i < box.numberOfButtons(); ++i)
+        titles += (i ? ", \"" : "\"") + box.buttonTitleAtIndex(i) + "\"";
+    return titles;
+}
+
 }  // namespace
+
+bool inTheWay(std::string& argument) {
+    std::istringstream words(argument);
+    std::string word, rest;
+    bool dismiss = false;
+    while (words >> word) {
+        if (word == "--dismiss")
+            dismiss = true;
+        else
+            rest += (rest.empty() ? "" : " ") + word;
+    }
+    argument = rest;
+    std::vector<std::shared_ptr<platform::ui::ActionSheet>> sheets;
+    for (const auto& view : driver().findAll([](const View& v) { return dynamic_cast<const platform::ui::ActionSheet*>(&v); }))
+        sheets.push_back(std::static_pointer_cast<platform::ui::ActionSheet>(view));
+    const auto alerts = platform::ui::AlertView::visibleAlerts();
+    if (alerts.empty() && sheets.empty()) return false;
+    for (const auto& alert : alerts) {
+        std::cout << (dismiss ? "closed" : "in the way") << ": the alert \"" << (alert->message().empty() ? alert->title() : alert->message()) << "\" ("
+                  << buttonsOf(*alert) << ")\n";
+        if (dismiss) alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+    }
+    for (const auto& sheet : sheets) {
+        std::cout << (dismiss ? "closed" : "in the way") << ": an action sheet (" << buttonsOf(*sheet) << ")\n";
+        if (dismiss) sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+    }
+    if (!dismiss) {
+        std::cout << "nothing opened: answer it first, or add --dismiss to close it\n";
+        return true;
+    }
+    settle();
+    return false;
+}
 
 bool runScreenCommand(const std::string& command, const std::string& argument) {
     auto& ui = driver();

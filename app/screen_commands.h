@@ -10,6 +10,11 @@ namespace host {
 // "swipe", "drag", "back", "scroll"); false for any other.
 bool runScreenCommand(const std::string& command, const std::string& argument);
 
+// For a command that opens a screen: takes a "--dismiss" word out of the argument; then, when an
+// alert or an action sheet is up, prints what is in the way (with its buttons) and answers true,
+// or with --dismiss closes it through its cancel button, as a person would, and answers false.
+bool inTheWay(std::string& argument);
+
 // Their lines of the help.
 const char* screenCommandsHelp();
 

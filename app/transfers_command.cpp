@@ -1,4 +1,5 @@
 #include "app/transfers_command.h"
+#include "app/screen_commands.h"
 
 #include <iostream>
 #include <memory>
@@ -46,9 +47,11 @@ void openTransferManagement(platform::ui::Window& window, const std::shared_ptr<
               << " uploaded, " << hub.finishedDownloadList().size() << " downloaded\n";
 }
 
-void transfers(const std::string& argument) {
+void transfers(const std::string& given) {
+    std::string argument = given;
+    if (inTheWay(argument)) return;
     if (!argument.empty()) {
-        std::cout << "usage: transfers\n";
+        std::cout << "usage: transfers [--dismiss]\n";
         return;
     }
     const auto window = Util::mainWindow();
@@ -91,7 +94,8 @@ void transfers(const std::string& argument) {
 }  // namespace
 
 Command transfersCommand() {
-    return {"transfers", "  transfers               opens the transfer management screen (the upload page on tablets)", transfers};
+    return {"transfers", "  transfers [--dismiss]   opens the transfer management screen (the upload page on tablets); with\n"
+                          "                          --dismiss an alert or sheet in the way is closed first", transfers};
 }
 
 }  // namespace host

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CmnLib/CmnFunc.h"
 #include "platform/foundation/file_manager.h"
@@ -240,8 +242,17 @@ TEST_F(LaunchTest, FileUrlIsQueuedForTheRootAndAnsweredNoUnlessAnSdkClaimsIt) {
     const std::string file = sandbox_->home() + "/Documents/Inbox/a.jpg";
     ASSERT_TRUE(platform::fs::createDirectory(sandbox_->home() + "/Documents/Inbox"));
     ASSERT_TRUE(platform::fs::writeAtomically(file, std::string_view("jpeg")));
+    // Nobody signed in: refused, nothing queued.
     services->clearCalls();
     EXPECT_FALSE(ApplicationLoop::instance().openURL("file://" + file, "com.other.app"));
+    EXPECT_EQ(services->calls(), (std::vector<std::string>{"BNShareManager.handleOpenURL:"}));
+
+    auto user = std::make_shared<CARespUserInfo>();
+    user->loginName = "demo";
+    APIUtil::setUserInfo(user);
+    services->clearCalls();
+    EXPECT_FALSE(ApplicationLoop::instance().openURL("file://" + file, "com.other.app"));
+    APIUtil::setUserInfo(nullptr);
     EXPECT_EQ(services->calls(), (std::vector<std::string>{"UploadManager.UploadFile:file://" + file + " parentFolder:-11",
                                                            "BNShareManager.handleOpenURL:"}));
 
