@@ -226,10 +226,14 @@ TEST_F(DownloadQueueTest, TaskListFileRoundTripsAndLoadsFromTheTemporaryFile) {
     reloaded->RemoveDownloads(reloaded->GetDownloadTaskFinishedList());
     ASSERT_TRUE(waitFor([&] { return reloaded->GetDownloadTaskFinishedList().empty(); }));
     settle();
-    const auto emptied = platform::XmlDocument::parse(*fs::readFile(listPath));
-    ASSERT_TRUE(emptied);
+    // The queue's worker writes the file after the list emptied: wait for what it wrote.
+    std::unique_ptr<platform::XmlDocument> emptied;
+    ASSERT_TRUE(waitFor([&] {
+        const auto bytes = fs::readFile(listPath);
+        emptied = bytes ? platform::XmlDocument::parse(*bytes) : nullptr;
+        return emptied && emptied->root()->children().empty();
+    }));
     EXPECT_EQ(emptied->root()->name(), "downloadlist");
-    EXPECT_TRUE(emptied->root()->children().empty());
 }
 
 // One byte of the middle task of the list file made 0xFF, and a temporary file such as a killed

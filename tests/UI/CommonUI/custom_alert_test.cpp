@@ -101,6 +101,15 @@ TEST_F(CustomAlertTest, AfterAButtonThatDoesNotDismissTheNextAlertComesIn) {
     EXPECT_TRUE(secondStyled->isVisible());
     EXPECT_FALSE(firstStyled->isVisible());
     EXPECT_EQ(StyledAlertView::currentAlertView(), secondStyled);
+
+    // Closing the second brings the first back; each is then closed in code.
+    second->dismissWithClickedButtonIndex(0, false);
+    advanceAndRun(2);
+    EXPECT_TRUE(firstStyled->isVisible());
+    first->dismissWithClickedButtonIndex(1, false);
+    advanceAndRun(2);
+    EXPECT_EQ(first->strongSelf(), nullptr);
+    EXPECT_EQ(second->strongSelf(), nullptr);
 }
 
 TEST_F(CustomAlertTest, CancelCallsOnlyDidDismissAndOthersCallAllThree) {

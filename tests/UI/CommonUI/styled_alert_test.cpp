@@ -205,7 +205,7 @@ TEST_F(StyledAlertTest, ShowingWhileComingInOnlyQueues) {
     EXPECT_EQ(StyledAlertView::sharedQueue(), (std::vector<std::shared_ptr<StyledAlertView>>{b}));
 }
 
-TEST_F(StyledAlertTest, ActionThatDoesNotDismissKeepsTheAlertAndQueuesOthers) {
+TEST_F(StyledAlertTest, ActionThatDoesNotDismissKeepsTheAlertAndLetsTheNextIn) {
     auto a = std::make_shared<StyledAlertView>("A", "");
     int taps = 0;
     a->addButtonWithTitle("留下", StyledAlertButtonTypeDefault, [&taps](StyledAlertView&) { ++taps; });
@@ -213,13 +213,13 @@ TEST_F(StyledAlertTest, ActionThatDoesNotDismissKeepsTheAlertAndQueuesOthers) {
     ui.tap("留下");
     EXPECT_EQ(taps, 1);
     EXPECT_TRUE(a->isVisible());
-    EXPECT_TRUE(StyledAlertView::isAnimating());
+    EXPECT_FALSE(StyledAlertView::isAnimating());
+    // The next alert comes in as over any shown alert.
     auto b = alertWith({StyledAlertButtonTypeDefault}, "B");
     present(b);
-    EXPECT_FALSE(b->isVisible());
-    a->dismissAnimated(true);
     advanceAndRun(2);
     EXPECT_TRUE(b->isVisible());
+    EXPECT_FALSE(a->isVisible());
 }
 
 TEST_F(StyledAlertTest, DismissingTheOnlyAlertFadesTheBackgroundWithTheTransition) {
