@@ -375,9 +375,9 @@ void FileBrowserController::pickFromCamera() {
 void FileBrowserController::openPreviewWithIndexPath(const IndexPath& indexPath) {
     const auto file = getLegalFileWithIndex(indexPath.row);
     if (!file) return;
-    BrowserTransferHooks::openFileOfList(file, fileLists, navigationController(), currentFolderId,
-                                               currentSFolderId, currentSFolderId,
-                                               FileSystemManager::instance().getIconWithFile(*file, currentSFolderId));
+    BrowserTransferHooks::openFileOfList(file, fileLists, navigationController(), currentFolderId, currentSFolderId,
+                                         currentSFolderId,
+                                         FileSystemManager::instance().getIconWithFile(*file, currentSFolderId));
 }
 
 void FileBrowserController::openPreviewWithIndexPathWithGroupSpaceId(const IndexPath& indexPath,

@@ -337,8 +337,8 @@ void FileListWorkerViewController::openPreviewWithFile(const std::shared_ptr<CAR
     for (const auto& row : dataListSource)
         if (auto record = std::dynamic_pointer_cast<CARespFile>(row)) rows.push_back(std::move(record));
     BrowserTransferHooks::openFileOfList(file, rows, navigationController(), currentFolderId, currentSFolderId,
-                                               currentSFolderId,
-                                               FileSystemManager::instance().getIconWithFile(*file, currentSFolderId));
+                                         currentSFolderId,
+                                         FileSystemManager::instance().getIconWithFile(*file, currentSFolderId));
 }
 
 // --- The private-space gate

@@ -442,7 +442,7 @@ void StarFileListController::tableViewDidSelectRowAtIndexPath(TableView&, const 
     const auto& file = starFileLists[static_cast<std::size_t>(indexPath.row - 1)];
     if (file->isFile()) {
         BrowserTransferHooks::openFileOfList(file, starFileLists, navigationController(), -1, -1, 0,
-                                                   FileSystemManager::instance().getIconWithFile(*file, 0));
+                                             FileSystemManager::instance().getIconWithFile(*file, 0));
     } else {
         openFolder(file);
     }
