@@ -154,13 +154,26 @@ std::optional<platform::Dictionary> readDictionary(const std::string& path, cons
     return std::move(root->dictionary());
 }
 
+std::optional<platform::Dictionary> readDictionarySettingAside(const std::string& path) {
+    std::size_t skipped = 0;
+    auto root = platform::KeyedUnarchiver::unarchiveFile(path, {{}, 1}, "root", &skipped);
+    const bool whole = root && root->isDictionary();
+    if ((!whole || skipped > 0) && platform::fs::exists(path)) {
+        const std::string aside = path + ".damaged";
+        platform::fs::removeItem(aside);
+        platform::fs::copyItem(path, aside);
+    }
+    if (!whole) return std::nullopt;
+    return std::move(root->dictionary());
+}
+
 bool writeDictionary(const std::string& path, const platform::Dictionary& dictionary) {
     return platform::KeyedArchiver::archiveToFile(path, dictionary);
 }
 
 bool changeDictionary(const std::string& path, const std::function<void(platform::Dictionary&)>& change) {
     std::lock_guard lock(indexFileMutex());
-    platform::Dictionary dictionary = readDictionary(path).value_or(platform::Dictionary{});
+    platform::Dictionary dictionary = readDictionarySettingAside(path).value_or(platform::Dictionary{});
     change(dictionary);
     return writeDictionary(path, dictionary);
 }

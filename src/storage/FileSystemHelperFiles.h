@@ -46,7 +46,11 @@ std::optional<double> modificationTime(const std::string& path);
 std::optional<platform::Dictionary> readDictionary(const std::string& path,
                                                    const platform::ArchiveReading& reading = {{}, 1});
 bool writeDictionary(const std::string& path, const platform::Dictionary& dictionary);
-// Reads the dictionary (empty when missing or unreadable), changes it and writes it back under one
+// readDictionary() of plain values for a reader that will write the file back: a file that cannot
+// be read, or whose damaged entries were left out, is first copied as it is to "<path>.damaged"
+// (replacing an older copy), so that the rewrite loses nothing that could still be looked at.
+std::optional<platform::Dictionary> readDictionarySettingAside(const std::string& path);
+// Reads the dictionary (empty when missing or unreadable; set aside as above), changes it and writes it back under one
 // process-wide lock, so that no change of another thread is lost. Returns whether it was written.
 // Files are replaced whole by a rename, so a reader without the lock never sees a torn file.
 bool changeDictionary(const std::string& path, const std::function<void(platform::Dictionary&)>& change);

@@ -32,7 +32,7 @@ ParentIndex& parentIndex() {
 std::unordered_map<std::int64_t, std::int64_t>& loadedTable(ParentIndex& index) {
     if (!index.loaded) {
         index.loaded = true;
-        if (const auto stored = fscache::readDictionary(fscache::indexFilePath(kParentIndexFile))) {
+        if (const auto stored = fscache::readDictionarySettingAside(fscache::indexFilePath(kParentIndexFile))) {
             for (const auto& [fileId, parent] : *stored)
                 index.table.insert_or_assign(platform::Value(fileId).toInt(), parent.toInt());
         }

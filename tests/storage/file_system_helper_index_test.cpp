@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <vector>
@@ -7,7 +8,9 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CloudAPITask.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/file_manager.h"
 #include "storage/FileSystemHelper.h"
+#include "storage/FileSystemHelperFiles.h"
 #include "storage/FileSystemHelperNotifications.h"
 #include "storage/file_list_test_support.h"
 #include "support/sandbox_fixture.h"
@@ -60,6 +63,36 @@ TEST_F(IndexTest, RevisionsAreKeptForFoldersWithAListFile) {
     EXPECT_EQ(helper_->getFolderCachedTime(5, 0), 9'000'000'000);
     FileSystemHelper::fileIndexRemoveLastRev(5);
     EXPECT_EQ(helper_->getFolderCachedTime(5, 0), 0);
+}
+
+// A change of an index file whose read left a damaged entry out, or that could not be read at all,
+// first sets the file aside as it was; the intact entries are written back.
+TEST_F(IndexTest, ADamagedIndexIsSetAsideBeforeAChangeRewritesIt) {
+    const std::string path = fscache::indexFilePath("fileLastRevIndex.plist");
+    const std::string aside = path + ".damaged";
+    ASSERT_TRUE(fscache::writeDictionary(path, platform::Dictionary{{"1", 11}, {"2", 22}, {"3", 33}}));
+    auto bytes = platform::fs::readFile(path);
+    ASSERT_TRUE(bytes);
+    // The integer 22 (marker 0x10, one byte) gets a marker no value has.
+    const platform::Data twentyTwo{0x10, 0x16};
+    const auto at = std::search(bytes->begin(), bytes->end(), twentyTwo.begin(), twentyTwo.end());
+    ASSERT_NE(at, bytes->end());
+    *at = 0x0F;
+    ASSERT_TRUE(platform::fs::writeAtomically(path, *bytes));
+    EXPECT_EQ(FileSystemHelper::fileIndexGetLastRev(1), 11);   // a read keeps the intact entries
+    EXPECT_FALSE(platform::fs::exists(aside));                  // and writes nothing
+
+    helper_->fileIndexSaveLastRev(44, 4);
+    EXPECT_EQ(platform::fs::readFile(aside), bytes);
+    EXPECT_EQ(fscache::readDictionary(path), (platform::Dictionary{{"1", 11}, {"3", 33}, {"4", 44}}));
+    helper_->fileIndexSaveLastRev(55, 5);   // an intact file is not set aside again
+    EXPECT_EQ(platform::fs::readFile(aside), bytes);
+
+    const platform::Data garbage{'n', 'o', 't', ' ', 'a', 'n', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e'};
+    ASSERT_TRUE(platform::fs::writeAtomically(path, garbage));
+    FileSystemHelper::fileIndexRemoveLastRev(1);
+    EXPECT_EQ(platform::fs::readFile(aside), garbage);
+    EXPECT_EQ(fscache::readDictionary(path), platform::Dictionary{});
 }
 
 TEST_F(IndexTest, AListShorterThanThePagesBeforeIsDropped) {
