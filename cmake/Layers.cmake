@@ -21,9 +21,11 @@ cv_layer(cv_discovery engine)       # its web pages stand on the platform's view
 cv_layer(cv_files engine)           # the cloud file facade; its screens are cv_files_browser and cv_files_screens
 cv_layer(cv_media engine)
 cv_layer(cv_photos engine)
+cv_layer(cv_report engine)          # usage reporting: the XML, JSON and traffic reports, events, crash logs
 cv_layer(cv_security engine)
 cv_layer(cv_storage engine)
 cv_layer(cv_transfer engine)
+cv_layer(cv_ux engine)              # the analytics agent's facade
 
 cv_layer(cv_commonui ui-base)       # the list framework
 cv_layer(cv_files_oper ui-base)     # the operation bar and its pop list, used by the list framework
@@ -43,6 +45,7 @@ cv_layer(cv_transfer_screens screens)
 cv_layer(cv_viewers screens)
 
 cv_layer(cv_shell shell)
+cv_layer(cv_report_hooks shell)     # the reporting hooks over the features of every layer
 
 cv_layer(cv_host host)
 cv_layer(cv_server host)            # the loopback emulator: only the host and the tests link it
