@@ -21,11 +21,11 @@ cv_layer(cv_discovery engine)       # its web pages stand on the platform's view
 cv_layer(cv_files engine)           # the cloud file facade; its screens are cv_files_browser and cv_files_screens
 cv_layer(cv_media engine)
 cv_layer(cv_photos engine)
-cv_layer(cv_report engine)         # usage reporting; its hooks into the features are cv_report_hooks
+cv_layer(cv_report engine)          # usage reporting: the XML, JSON and traffic reports, events, crash logs
 cv_layer(cv_security engine)
 cv_layer(cv_storage engine)
 cv_layer(cv_transfer engine)
-cv_layer(cv_ux engine)             # the analytics agent
+cv_layer(cv_ux engine)              # the analytics agent's facade
 
 cv_layer(cv_commonui ui-base)       # the list framework
 cv_layer(cv_files_oper ui-base)     # the operation bar and its pop list, used by the list framework
@@ -44,10 +44,18 @@ cv_layer(cv_photos_timeline screens)
 cv_layer(cv_transfer_screens screens)
 cv_layer(cv_viewers screens)
 
-cv_layer(cv_report_hooks shell)    # wraps operations of features of every layer
 cv_layer(cv_shell shell)
+cv_layer(cv_report_hooks shell)     # the reporting hooks over the features of every layer
 
 cv_layer(cv_host host)
 cv_layer(cv_server host)            # the loopback emulator: only the host and the tests link it
 
 cv_layer(cv_test_support test-support)
+
+# Links still to be undone, let through until then.
+cv_layer_link_to_undo(cv_storage cv_files)
+cv_layer_link_to_undo(cv_files_browser cv_transfer_screens)
+cv_layer_link_to_undo(cv_photos_timeline cv_photos_albums)
+cv_layer_link_to_undo(cv_transfer cv_shell_base)
+cv_layer_link_to_undo(cv_account cv_shell_base)
+cv_layer_link_to_undo(cv_account cv_kesto)
