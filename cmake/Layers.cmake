@@ -51,11 +51,3 @@ cv_layer(cv_host host)
 cv_layer(cv_server host)            # the loopback emulator: only the host and the tests link it
 
 cv_layer(cv_test_support test-support)
-
-# Links still to be undone, let through until then.
-cv_layer_link_to_undo(cv_storage cv_files)
-cv_layer_link_to_undo(cv_files_browser cv_transfer_screens)
-cv_layer_link_to_undo(cv_photos_timeline cv_photos_albums)
-cv_layer_link_to_undo(cv_transfer cv_shell_base)
-cv_layer_link_to_undo(cv_account cv_shell_base)
-cv_layer_link_to_undo(cv_account cv_kesto)
