@@ -30,6 +30,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr unsigned char kTlsHandshake = 0x16;
 
+// How often a kept-alive connection waiting for its next request looks whether others wait.
+constexpr int kYieldCheckMs = 50;
+
 // Set by a handler that answered without reading the request's body.
 thread_local bool closeRequested = false;
 // Connections beyond this many wait for a thread to come free.
@@ -193,10 +196,18 @@ public:
     void get_local_ip_and_port(std::string& ip, int& port) const override { addressOf(sock_, false, ip, port); }
     socket_t socket() const override { return sock_; }
 
-    // True when a further request may follow within the keep-alive time.
-    bool awaitNext() const {
-        return (ssl_ && SSL_pending(ssl_) > 0) ||
-               owner_.wait(sock_, POLLIN, milliseconds(owner_.keep_alive_timeout_sec_, 0));
+    // True when a further request may follow within the keep-alive time; false at once when
+    // `yield` says the thread is wanted for another connection.
+    template <class Yield>
+    bool awaitNext(Yield yield) const {
+        if (ssl_ && SSL_pending(ssl_) > 0) return true;
+        const auto end = Clock::now() + std::chrono::seconds(owner_.keep_alive_timeout_sec_);
+        for (;;) {
+            if (owner_.halting_ || yield()) return false;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0) return false;
+            if (owner_.wait(sock_, POLLIN, static_cast<int>(std::min<std::int64_t>(left, kYieldCheckMs)))) return true;
+        }
     }
 
 private:
@@ -278,6 +289,7 @@ bool Listener::listenUntilHalted() {
 }
 
 void Listener::halt() {
+    halting_ = true;
     if (wake_ >= 0) {
         const eventfd_t one = 1;
         const ssize_t written = ::write(wake_, &one, sizeof one);
@@ -371,8 +383,8 @@ bool Listener::serve(Connection& connection, SSL* ssl, const std::string& addres
         closeRequested = false;
         served = process_request(connection, left == 1, closed, markTls);
         // A connection kept alive gives its thread up when others of its address wait for one.
-        if (!served || closed || std::exchange(closeRequested, false) || othersWaiting(address) ||
-            !connection.awaitNext())
+        if (!served || closed || std::exchange(closeRequested, false) ||
+            !connection.awaitNext([&] { return othersWaiting(address); }))
             break;
         connection.expectHead(Clock::now() + headerTimeout_);
     }

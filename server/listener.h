@@ -4,7 +4,7 @@
 //
 // A connection is served by a thread of its own, and one client address holds at most
 // kThreadsPerAddress of them: its further connections wait until one of its own ends (a kept-alive
-// one ends at once when others wait), so slow clients of one address delay no other address.
+// one waiting for its next request ends when others wait), so slow clients of one address delay no other address.
 // A request's handshake, request line and headers must arrive within the header time-out (counted
 // from the time the connection came, also while it waited), and its body must keep coming at
 // kMinBodyRate after that long again.
@@ -12,6 +12,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <map>
@@ -23,7 +24,7 @@ namespace emu {
 
 class Listener : public httplib::Server {
 public:
-    static constexpr std::size_t kThreadsPerAddress = 32;
+    static constexpr std::size_t kThreadsPerAddress = 64;
     static constexpr std::size_t kMinBodyRate = 16 * 1024;  // bytes a second
 
     // `tls` must outlive the listener.
@@ -55,6 +56,7 @@ private:
 
     SSL_CTX* tls_;
     int wake_ = -1;  // signalled by halt()
+    std::atomic<bool> halting_{false};
     std::chrono::milliseconds headerTimeout_;
 
     std::mutex addressesMutex_;  // guards the two below

@@ -917,13 +917,9 @@ TEST_F(EmulatorTest, KeepsAnsweringSignedRequestsWhileSlowClientsAreConnected) {
     std::thread bodies([&] { trickle(slowBodies, 200, [&] { return done.load(); }); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the slow clients are under way
 
-    std::vector<std::chrono::steady_clock::duration> took;
-    for (int i = 0; i < 5; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(get("/listFiles.action", "folderId=-11", s).status, 200);
-        took.push_back(std::chrono::steady_clock::now() - start);
-    }
-    // Every unsigned body is refused (its head came whole) and its connection closed.
+    // Answered while the unsigned bodies are being refused, ...
+    EXPECT_EQ(get("/listFiles.action", "folderId=-11", s).status, 200);
+    // ... every unsigned body is refused (its head came whole) and its connection closed, ...
     const auto unsignedClosed = [&] {
         for (std::size_t i = 0; i < slowBodies.size(); i += 2)
             if (!slowBodies[i]->closed()) return false;
@@ -932,6 +928,14 @@ TEST_F(EmulatorTest, KeepsAnsweringSignedRequestsWhileSlowClientsAreConnected) {
     const auto waited = std::chrono::steady_clock::now();
     while (!unsignedClosed() && std::chrono::steady_clock::now() - waited < std::chrono::seconds(10))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // ... and within a second each while the slow heads and the signed slow bodies hold on.
+    std::vector<std::chrono::steady_clock::duration> took;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(get("/listFiles.action", "folderId=-11", s).status, 200);
+        took.push_back(std::chrono::steady_clock::now() - start);
+    }
+    for (std::size_t i = 1; i < slowBodies.size(); i += 2) EXPECT_FALSE(slowBodies[i]->closed());
     done = true;
     heads.join();
     bodies.join();
