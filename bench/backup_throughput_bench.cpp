@@ -17,6 +17,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CloudAPI/Classes/APIUtil.h"
@@ -86,12 +87,20 @@ double realSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Runs the main loop for a short real while, without moving the clock.
-void runMain(double seconds) { platform::RunLoop::main().runUntil([] { return false; }, seconds); }
+// Runs what the main loop holds for a short real while, without moving the clock (a wait on the
+// run loop would be bounded by the manual clock, which stands still).
+void runMain(double seconds) {
+    const double end = realSeconds() + seconds;
+    do {
+        platform::RunLoop::main().runUntilIdle();
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    } while (realSeconds() < end);
+}
 
-// Steps the clock once no request is under way.
+// Steps the clock once no request is under way (waiting at most 5 s of real time for that).
 void stepWhenIdle(platform::ManualClock& clock, double seconds) {
-    for (int i = 0; i < 400 && platform::http::exchangesInFlight() > 0; ++i) runMain(0.005);
+    const double end = realSeconds() + 5;
+    while (platform::http::exchangesInFlight() > 0 && realSeconds() < end) runMain(0.001);
     clock.advance(seconds);
     platform::RunLoop::main().runUntilIdle();
 }
@@ -100,7 +109,8 @@ template <class Done>
 bool waitFor(platform::ManualClock& clock, Done done, double stepSeconds, int rounds) {
     for (int i = 0; i < rounds && !done(); ++i) {
         stepWhenIdle(clock, stepSeconds);
-        platform::RunLoop::main().runUntil(done, 0.01);
+        const double end = realSeconds() + 0.02;
+        while (!done() && realSeconds() < end) runMain(0.001);
     }
     return done();
 }

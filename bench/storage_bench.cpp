@@ -130,7 +130,18 @@ std::vector<PlainRow> plainRead(const std::string& path) {
     if (!archive) return rows;
     plist_t objects = plist_dict_get_item(archive, "$objects");
     plist_t root = resolved(objects, plist_dict_get_item(plist_dict_get_item(archive, "$top"), "root"));
-    plist_t list = resolved(objects, plist_dict_get_item(root, "fileList"));
+    // The root is an archived dictionary: its keys and values stand in two arrays.
+    plist_t list = nullptr;
+    plist_t keys = plist_dict_get_item(root, "NS.keys");
+    plist_t values = plist_dict_get_item(root, "NS.objects");
+    for (uint32_t i = 0; keys && values && i < plist_array_get_size(keys); ++i) {
+        char* key = nullptr;
+        plist_t text = resolved(objects, plist_array_get_item(keys, i));
+        if (text && plist_get_node_type(text) == PLIST_STRING) plist_get_string_val(text, &key);
+        const bool found = key && std::string(key) == "fileList";
+        std::free(key);
+        if (found) list = resolved(objects, plist_array_get_item(values, i));
+    }
     plist_t items = plist_dict_get_item(list, "NS.objects");
     const uint32_t count = items ? plist_array_get_size(items) : 0;
     rows.reserve(count);
@@ -212,7 +223,8 @@ BENCHMARK(BM_MergePage)->UseRealTime()->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench::MedianRatioReporter reporter("BM_OpenCachedFolder/1/real_time", "BM_PlainParseAndSort/real_time",
+    bench::MedianRatioReporter reporter("BM_OpenCachedFolder/1/repeats:5/real_time",
+                                        "BM_PlainParseAndSort/repeats:5/real_time",
                                         "opening the cached folder newest first / plain libplist parse and sort", 3);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

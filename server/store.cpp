@@ -323,8 +323,10 @@ std::vector<Entry> Store::children(Id user, Id folder) const {
 namespace {
 
 // The filter of one kind of child: the partial indexes above carry exactly these terms.
-std::string childFilter(bool folders, int mediaType) {
-    std::string where = " FROM entries WHERE user_id = ? AND parent_id = ? AND md5 IS ";
+std::string childFilter(bool folders, int mediaType, const char* index = nullptr) {
+    std::string where = " FROM entries ";
+    if (index) where = where + "INDEXED BY " + index + " ";
+    where += "WHERE user_id = ? AND parent_id = ? AND md5 IS ";
     where += folders ? "NULL" : "NOT NULL";
     if (mediaType != 0) where += " AND media_type = ?";
     return where;
@@ -333,7 +335,9 @@ std::string childFilter(bool folders, int mediaType) {
 }  // namespace
 
 std::int64_t Store::childCount(Id user, Id folder, bool folders, int mediaType) const {
-    auto query = prepare(("SELECT count(*)" + childFilter(folders, mediaType)).c_str());
+    // Counted in the kind's own index: the rows of the other kind are not visited.
+    const char* index = folders ? "folders_by_name" : "files_by_name";
+    auto query = prepare(("SELECT count(*)" + childFilter(folders, mediaType, index)).c_str());
     query.bind(user, folder);
     if (mediaType != 0) query.bind(mediaType);
     query.step();
