@@ -1,7 +1,8 @@
 // The backup database with one album of 5,000 new assets: insertAssets:withGroup: (one album lookup,
-// one query per asset, the records and their links, one save) side by side with the same rows written
-// by hand with prepared SQLite statements in one transaction (the URLs archived alike, the same
-// tables, write-ahead log on both). Each run starts from an empty, already opened store.
+// one query per asset, the URLs archived, the records and their links, one save) side by side with
+// the plain SQLite statements alone writing the same rows in one transaction (the same tables,
+// write-ahead log on both; their archived URLs made before the runs). Each run starts from an empty,
+// already opened store. The archiving of the URLs, which only the store pays, is shown apart.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -97,6 +98,10 @@ const char* const kSchema =
 void BM_PlainPreparedStatements(benchmark::State& state) {
     auto& home = benchHome();
     const std::string path = home.home + "/plain.sqlite";
+    // The statements alone: the archived URLs are made once, before the runs.
+    const platform::Data groupUrl = archivedURLData(home.album->url);
+    std::vector<platform::Data> urls;
+    for (const auto& item : home.assets) urls.push_back(archivedURLData(item->url));
     for (auto _ : state) {
         state.PauseTiming();
         removeStore(path);
@@ -117,13 +122,11 @@ void BM_PlainPreparedStatements(benchmark::State& state) {
         sqlite3_prepare_v2(db, "INSERT INTO Z_ASSETINFO_BELONGTOGROUP (Z_SOURCE, Z_TARGET) VALUES (?, 1)", -1, &link,
                            nullptr);
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        const platform::Data groupUrl = archivedURLData(home.album->url);
         sqlite3_bind_blob(group, 1, groupUrl.data(), static_cast<int>(groupUrl.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(group, 2, home.album->name.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_step(group);
         std::int64_t pk = 1;
-        for (const auto& item : home.assets) {
-            const platform::Data url = archivedURLData(item->url);
+        for (const platform::Data& url : urls) {
             sqlite3_bind_int64(asset, 1, pk);
             sqlite3_bind_blob(asset, 2, url.data(), static_cast<int>(url.size()), SQLITE_TRANSIENT);
             sqlite3_step(asset);
@@ -176,7 +179,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (storeSeconds > 0 && handSeconds > 0) {
-        std::printf("insertAssets:withGroup: / plain statements = %.2fx (limit 3x)\n", storeSeconds / handSeconds);
+        std::printf("insertAssets:withGroup: / plain statements = %.2fx (limit 2x)\n", storeSeconds / handSeconds);
     }
     benchmark::Shutdown();
     return 0;

@@ -26,7 +26,8 @@ inline bool initialize(int argc, char** argv) {
     return !benchmark::ReportUnrecognizedArguments(count, args.data());
 }
 
-// The console report, then "<label>: <numerator median / denominator median> (target <= T)".
+// The console report, then "<label>: <numerator median / denominator median> (target <= T)". A side is
+// named by its function ("BM_X") or, where arguments tell runs apart, by its full name ("BM_X/1/real_time").
 class MedianRatioReporter : public benchmark::ConsoleReporter {
 public:
     enum class Time { Real, Cpu };
@@ -38,9 +39,11 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
-                medians_[run.run_name.function_name] =
-                    time_ == Time::Real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
+                const double time = time_ == Time::Real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+                medians_[run.run_name.function_name] = time;   // by the function's name,
+                medians_[run.run_name.str()] = time;           // and by the full name with its arguments
+            }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();

@@ -1,5 +1,6 @@
 // Signed folder listings through the client against plain libcurl GETs of the same address with the
-// same headers, both on the loopback emulator, one request at a time. Reports client / libcurl.
+// same headers on one kept-alive handle, both on the loopback emulator, one request at a time.
+// Reports client / libcurl (limit 1.3).
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
@@ -85,23 +86,25 @@ PlainRequest signedListRequest() {
 void BM_PlainCurlGet(benchmark::State& state) {
     const PlainRequest request = signedListRequest();
     std::int64_t failures = 0;
+    // One handle for every GET: its connection is kept alive, as the client keeps its own.
+    CURL* curl = curl_easy_init();
+    std::string body;
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, request.headers);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     for (auto _ : state) {
-        std::string body;
-        CURL* curl = curl_easy_init();
-        curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, request.headers);
-        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(curl, CURLOPT_PROXY, "");
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+        body.clear();
         long status = 0;
         if (curl_easy_perform(curl) != CURLE_OK ||
             curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200 ||
             body.find("<listFiles>") == std::string::npos)
             ++failures;
-        curl_easy_cleanup(curl);
     }
+    curl_easy_cleanup(curl);
     curl_slist_free_all(request.headers);
     if (failures) state.SkipWithError("a GET failed");
 }

@@ -1,8 +1,12 @@
-// Rebuilding the timeline's day, month and year lists from a 5,000-day time structure, against
-// formatting the same 5,000 dates once with one reused formatter.
+// Rebuilding the timeline's day, month and year lists from a 5,000-day time structure, against a
+// plain loop over the same records that groups them into plain day, month and year rows. Reports the
+// ratio of the medians (limit 2).
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
+
+#include "bench_support.h"
 
 #include "CloudAPI/Classes/CAPhotoRecords.h"
 #include "photos/service/TimeStructureManager.h"
@@ -34,21 +38,55 @@ void BM_RebuildDayMonthYearLists(benchmark::State& state) {
     }
     platform::setDefaultTimeZone("");
 }
-BENCHMARK(BM_RebuildDayMonthYearLists)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildDayMonthYearLists)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-void BM_FormatDatesOnce(benchmark::State& state) {
+// The plain loop a careful engineer writes over the same records: one calendar reading a day with one
+// reused calendar, and the day, month and year rows as plain structs, grouped as the days come
+// (newest first).
+struct PlainDay {
+    double date;
+    std::int64_t count;
+};
+struct PlainMonth {
+    std::int64_t year, month, count;
+};
+struct PlainYear {
+    std::int64_t year;
+    std::vector<std::size_t> months;
+};
+
+void BM_PlainLoopOverTheDays(benchmark::State& state) {
     platform::setDefaultTimeZone("Asia/Shanghai");
     const TimeStructureList records = photosBenchDays();
-    const platform::DateFormatter formatter("yyyy-MM-dd");
     for (auto _ : state) {
-        std::size_t length = 0;
-        for (const auto& record : records) length += formatter.string(*record->shootDate).size();
-        benchmark::DoNotOptimize(length);
+        const platform::Calendar calendar;
+        std::vector<PlainDay> days;
+        std::vector<PlainMonth> months;
+        std::vector<PlainYear> years;
+        for (const auto& record : records) {
+            if (!record || record->count == 0 || !record->shootDate) continue;
+            days.push_back({record->shootDate->secondsSince1970, record->count});
+            const platform::DateComponents parts = calendar.components(*record->shootDate);
+            if (months.empty() || months.back().year != parts.year || months.back().month != parts.month) {
+                months.push_back({parts.year, parts.month, 0});
+                if (years.empty() || years.back().year != parts.year) years.push_back({parts.year, {}});
+                years.back().months.push_back(months.size() - 1);
+            }
+            months.back().count += record->count;
+        }
+        benchmark::DoNotOptimize(days.size() + months.size() + years.size());
     }
     platform::setDefaultTimeZone("");
 }
-BENCHMARK(BM_FormatDatesOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoopOverTheDays)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (!bench::initialize(argc, argv)) return 1;
+    bench::MedianRatioReporter reporter("BM_RebuildDayMonthYearLists", "BM_PlainLoopOverTheDays",
+                                        "day, month and year lists / a plain loop over the days", 2);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,9 +1,15 @@
 // The folder list cache with a folder of 10,000 entries: opening it from its cache file (freshness
-// test, read into memory, sort, hand-over to the screen) side by side with the bare reading and
-// parsing of that file; and the merge of a 10,000-entry page.
+// test, read into memory, sort, hand-over to the screen) against what a careful engineer writes
+// without the cache: the same file parsed with libplist itself, each record's id, name, size and
+// time taken into a plain struct and the rows sorted newest first (limit 3 for the newest-first
+// open); and the merge of a 10,000-entry page.
 #include <benchmark/benchmark.h>
+#include <plist/plist.h>
 
 #include <stdlib.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +18,7 @@
 #include <string>
 
 #include "CloudAPI/Classes/CARespFile.h"
+#include "bench_support.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/keyed_archive.h"
@@ -93,16 +100,83 @@ void drain(FileSystemHelper& helper) {
     done.get_future().wait();
 }
 
-void BM_ReadAndParseCacheFile(benchmark::State& state) {
+// The plain way: libplist's own parser over the keyed archive, the rows as plain structs.
+struct PlainRow {
+    std::int64_t id = 0;
+    std::string name;
+    std::int64_t size = 0;
+    double lastOpTime = 0;
+};
+
+plist_t resolved(plist_t objects, plist_t node) {
+    uint64_t uid = 0;
+    if (!node || plist_get_node_type(node) != PLIST_UID) return node;
+    plist_get_uid_val(node, &uid);
+    return plist_array_get_item(objects, static_cast<uint32_t>(uid));
+}
+
+std::int64_t integerOf(plist_t node) {
+    uint64_t value = 0;
+    if (node && plist_get_node_type(node) == PLIST_UINT) plist_get_uint_val(node, &value);
+    return static_cast<std::int64_t>(value);
+}
+
+std::vector<PlainRow> plainRead(const std::string& path) {
+    std::vector<PlainRow> rows;
+    const auto bytes = platform::fs::readFile(path);
+    if (!bytes) return rows;
+    plist_t archive = nullptr;
+    plist_from_bin(reinterpret_cast<const char*>(bytes->data()), static_cast<uint32_t>(bytes->size()), &archive);
+    if (!archive) return rows;
+    plist_t objects = plist_dict_get_item(archive, "$objects");
+    plist_t root = resolved(objects, plist_dict_get_item(plist_dict_get_item(archive, "$top"), "root"));
+    // The root is an archived dictionary: its keys and values stand in two arrays.
+    plist_t list = nullptr;
+    plist_t keys = plist_dict_get_item(root, "NS.keys");
+    plist_t values = plist_dict_get_item(root, "NS.objects");
+    for (uint32_t i = 0; keys && values && i < plist_array_get_size(keys); ++i) {
+        char* key = nullptr;
+        plist_t text = resolved(objects, plist_array_get_item(keys, i));
+        if (text && plist_get_node_type(text) == PLIST_STRING) plist_get_string_val(text, &key);
+        const bool found = key && std::string(key) == "fileList";
+        std::free(key);
+        if (found) list = resolved(objects, plist_array_get_item(values, i));
+    }
+    plist_t items = plist_dict_get_item(list, "NS.objects");
+    const uint32_t count = items ? plist_array_get_size(items) : 0;
+    rows.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        plist_t record = resolved(objects, plist_array_get_item(items, i));
+        PlainRow row;
+        row.id = integerOf(plist_dict_get_item(record, "id"));
+        row.size = integerOf(plist_dict_get_item(record, "size"));
+        if (plist_t name = resolved(objects, plist_dict_get_item(record, "fileName"));
+            name && plist_get_node_type(name) == PLIST_STRING) {
+            char* text = nullptr;
+            plist_get_string_val(name, &text);
+            if (text) row.name = text;
+            std::free(text);
+        }
+        if (plist_t date = resolved(objects, plist_dict_get_item(record, "lastOpTime")))
+            if (plist_t time = plist_dict_get_item(date, "NS.time")) plist_get_real_val(time, &row.lastOpTime);
+        rows.push_back(std::move(row));
+    }
+    plist_free(archive);
+    return rows;
+}
+
+void BM_PlainParseAndSort(benchmark::State& state) {
     const std::string& path = cachedFolder().path();
     for (auto _ : state) {
-        const auto bytes = platform::fs::readFile(path);
-        auto root = platform::KeyedUnarchiver::unarchive(*bytes);
-        if (!root || (*root)["fileList"].asArray()->size() != kEntries) state.SkipWithError("unreadable cache");
-        benchmark::DoNotOptimize(root);
+        auto rows = plainRead(path);
+        std::sort(rows.begin(), rows.end(), [](const PlainRow& a, const PlainRow& b) {
+            return a.lastOpTime != b.lastOpTime ? a.lastOpTime > b.lastOpTime : a.id < b.id;
+        });
+        if (rows.size() != kEntries || rows.front().name.empty()) state.SkipWithError("unreadable cache");
+        benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_ReadAndParseCacheFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainParseAndSort)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // Sort type 1 is the default global sort (newest first), 2 the name order of the locale.
 void BM_OpenCachedFolder(benchmark::State& state) {
@@ -122,7 +196,7 @@ void BM_OpenCachedFolder(benchmark::State& state) {
         if (handover->wait() != kEntries) state.SkipWithError("incomplete list");
     }
 }
-BENCHMARK(BM_OpenCachedFolder)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCachedFolder)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_MergePage(benchmark::State& state) {
     cachedFolder();
@@ -146,4 +220,13 @@ BENCHMARK(BM_MergePage)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench::MedianRatioReporter reporter("BM_OpenCachedFolder/1/repeats:5/real_time",
+                                        "BM_PlainParseAndSort/repeats:5/real_time",
+                                        "opening the cached folder newest first / plain libplist parse and sort", 3);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,13 +1,15 @@
 // Scheduling the thumbnails of a 10,000-file list on Wi-Fi (the window in the middle, nothing
-// cached), side by side with a plain loop that builds and checks the same 10,000 cache paths; the
-// ratio of the two medians. The thumbnail addresses point at a closed loopback port, so the two
+// cached), side by side with a plain loop (OpenSSL MD5 of each file's key, one stat() of its path in
+// the cache folder) over the same 10,000 files; the ratio of the two medians (limit 2). The thumbnail addresses point at a closed loopback port, so the two
 // downloads a schedule starts fail at once and wait for their retry until the next schedule
 // cancels them.
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
 
+#include <openssl/evp.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -60,14 +62,23 @@ void BM_ScheduleTenThousandThumbnailsOnWifi(benchmark::State& state) {
 }
 BENCHMARK(BM_ScheduleTenThousandThumbnailsOnWifi)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->Repetitions(5);
 
+// The plain scan a careful engineer writes: each file's cache name as the MD5 of its key (OpenSSL),
+// and one stat() of that path in the cache folder.
 void BM_BuildAndCheckCachePaths(benchmark::State& state) {
     const auto& files = preloadBenchFiles();
-    auto& cache = LocalURLCache::sharedLocalURLCache();
+    const std::string folder = LocalURLCache::sharedLocalURLCache().dataPath();
     for (auto _ : state) {
         std::size_t missing = 0;
         for (const auto& file : files) {
-            const auto addresses = ImageUrlPreLoadManager::addressesOf(*file);
-            if (addresses && !platform::fs::exists(cache.cachedFileWithURL(addresses->second))) ++missing;
+            if (file->iconSmallUrl.empty()) continue;
+            const std::string key = std::to_string(file->fileId) + "smallUrl";
+            unsigned char digest[EVP_MAX_MD_SIZE];
+            unsigned int length = 0;
+            EVP_Digest(key.data(), key.size(), digest, &length, EVP_md5(), nullptr);
+            char name[2 * EVP_MAX_MD_SIZE + 1] = {};
+            for (unsigned int i = 0; i < length; ++i) std::snprintf(name + 2 * i, 3, "%02x", digest[i]);
+            struct stat info;
+            if (::stat((folder + "/" + name).c_str(), &info) != 0) ++missing;
         }
         benchmark::DoNotOptimize(missing);
     }

@@ -67,11 +67,12 @@ std::string CloudService::listFiles(Call& call) {
     const Entry folder = expect(reachable(call, call.requiredNumber("folderId")), true);
     const Listing listing = readListing(call);
     const bool recursive = call.number("recursive", 0) == 1;
-    const std::vector<Entry> entries = select(store_.children(call.session.userId, folder.id), listing);
+    std::int64_t count = 0;
+    const std::vector<Entry> entries = childPage(store_, call.session.userId, folder.id, listing, count);
     XmlWriter xml;
     xml.open("listFiles").number("lastRev", folder.rev).open("fileList");
-    xml.number("count", static_cast<std::int64_t>(entries.size()));
-    for (const Entry& entry : page(entries, listing))
+    xml.number("count", count);
+    for (const Entry& entry : entries)
         writeListed(xml, store_, call.session.userId, entry, listing, recursive);
     return xml.finish();
 }

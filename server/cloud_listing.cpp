@@ -100,6 +100,35 @@ void writeIcons(XmlWriter& xml, const Store& store, Id owner, const Entry& e, co
         .close();
 }
 
+std::vector<Entry> childPage(const Store& store, Id user, Id folder, const Listing& listing, std::int64_t& count) {
+    const Store::ChildOrder order = listing.orderBy == "lastOpTime" ? Store::ChildOrder::modified
+                                    : listing.orderBy == "filesize" ? Store::ChildOrder::size
+                                                                    : Store::ChildOrder::name;
+    // Folders come first; a media type is a file's, so it leaves no folder.
+    const bool wantFolders = listing.kind != Kind::files && listing.mediaType == 0;
+    const bool wantFiles = listing.kind != Kind::folders;
+    const std::int64_t folders = wantFolders ? store.childCount(user, folder, true, 0) : 0;
+    const std::int64_t files = wantFiles ? store.childCount(user, folder, false, listing.mediaType) : 0;
+    count = folders + files;
+    std::int64_t first = 0, limit = -1;
+    if (listing.pageSize > 0) {
+        first = listing.pageNum - 1 > count / listing.pageSize ? count : (listing.pageNum - 1) * listing.pageSize;
+        limit = std::min(listing.pageSize, count - first);
+    }
+    std::vector<Entry> rows;
+    if (first < folders) {
+        const std::int64_t take = limit < 0 ? -1 : std::min(limit, folders - first);
+        rows = store.childRange(user, folder, true, order, listing.descending, 0, first, take);
+    }
+    const std::int64_t taken = static_cast<std::int64_t>(rows.size());
+    if (wantFiles && (limit < 0 || taken < limit)) {
+        auto more = store.childRange(user, folder, false, order, listing.descending, listing.mediaType,
+                                     std::max<std::int64_t>(first - folders, 0), limit < 0 ? -1 : limit - taken);
+        rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    return rows;
+}
+
 void writeFields(XmlWriter& xml, const Entry& e) {
     xml.number("id", e.id).number("parentFolderId", e.parentId).text("name", e.name);
     if (!e.isFolder()) xml.number("size", e.size).text("md5", e.md5);

@@ -37,6 +37,9 @@ void sortEntries(std::vector<Entry>& entries, const Listing& listing);
 std::vector<Entry> select(std::vector<Entry> entries, const Listing& listing);
 // The listing's page of the entries.
 std::vector<Entry> page(std::vector<Entry> entries, const Listing& listing);
+// The same page of a folder's children, read through the store's indexes: its cost does not grow
+// with the folder. `count` receives the number of entries of all pages.
+std::vector<Entry> childPage(const Store& store, Id user, Id folder, const Listing& listing, std::int64_t& count);
 // The page of rows that "pageNum" and "pageSize" ask for ("pageNum" counts from 1; no size: all).
 template <class T>
 std::vector<T> pageOf(std::vector<T> rows, const Call& call) {

@@ -61,6 +61,12 @@ CREATE TABLE IF NOT EXISTS entries(
     media_type INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY(user_id, id));
 CREATE INDEX IF NOT EXISTS entries_by_parent ON entries(user_id, parent_id);
+CREATE INDEX IF NOT EXISTS folders_by_name ON entries(user_id, parent_id, lower(name), id) WHERE md5 IS NULL;
+CREATE INDEX IF NOT EXISTS files_by_name ON entries(user_id, parent_id, lower(name), id) WHERE md5 IS NOT NULL;
+CREATE INDEX IF NOT EXISTS folders_by_size ON entries(user_id, parent_id, size, id) WHERE md5 IS NULL;
+CREATE INDEX IF NOT EXISTS files_by_size ON entries(user_id, parent_id, size, id) WHERE md5 IS NOT NULL;
+CREATE INDEX IF NOT EXISTS folders_by_time ON entries(user_id, parent_id, modified, id) WHERE md5 IS NULL;
+CREATE INDEX IF NOT EXISTS files_by_time ON entries(user_id, parent_id, modified, id) WHERE md5 IS NOT NULL;
 CREATE TABLE IF NOT EXISTS recycled(
     user_id INTEGER NOT NULL REFERENCES users(id),
     id INTEGER NOT NULL,
@@ -311,6 +317,46 @@ std::vector<Entry> Store::children(Id user, Id folder) const {
         (std::string("SELECT ") + kEntryColumns + " FROM entries WHERE user_id = ? AND parent_id = ? ORDER BY id")
             .c_str());
     query.bind(user, folder);
+    std::vector<Entry> entries;
+    while (query.step()) entries.push_back(readEntry(query));
+    return entries;
+}
+
+namespace {
+
+// The filter of one kind of child: the partial indexes above carry exactly these terms.
+std::string childFilter(bool folders, int mediaType, const char* index = nullptr) {
+    std::string where = " FROM entries ";
+    if (index) where = where + "INDEXED BY " + index + " ";
+    where += "WHERE user_id = ? AND parent_id = ? AND md5 IS ";
+    where += folders ? "NULL" : "NOT NULL";
+    if (mediaType != 0) where += " AND media_type = ?";
+    return where;
+}
+
+}  // namespace
+
+std::int64_t Store::childCount(Id user, Id folder, bool folders, int mediaType) const {
+    // Counted in the kind's own index: the rows of the other kind are not visited.
+    const char* index = folders ? "folders_by_name" : "files_by_name";
+    auto query = prepare(("SELECT count(*)" + childFilter(folders, mediaType, index)).c_str());
+    query.bind(user, folder);
+    if (mediaType != 0) query.bind(mediaType);
+    query.step();
+    return query.integer(0);
+}
+
+std::vector<Entry> Store::childRange(Id user, Id folder, bool folders, ChildOrder order, bool descending,
+                                     int mediaType, std::int64_t offset, std::int64_t limit) const {
+    if (limit == 0) return {};
+    const char* key = order == ChildOrder::size ? "size" : order == ChildOrder::modified ? "modified" : "lower(name)";
+    const char* direction = descending ? " DESC" : "";
+    const std::string sql = std::string("SELECT ") + kEntryColumns + childFilter(folders, mediaType) + " ORDER BY " +
+                            key + direction + ", id" + direction + " LIMIT ? OFFSET ?";
+    auto query = prepare(sql.c_str());
+    query.bind(user, folder);
+    if (mediaType != 0) query.bind(mediaType);
+    query.bind(limit < 0 ? std::int64_t{-1} : limit, std::max<std::int64_t>(offset, 0));
     std::vector<Entry> entries;
     while (query.step()) entries.push_back(readEntry(query));
     return entries;

@@ -95,6 +95,12 @@ public:
 
     std::optional<Entry> entry(Id user, Id id) const;
     std::vector<Entry> children(Id user, Id folder) const;
+    // One kind of child (folders or files, of one media type unless 0) through its index: how many,
+    // and `limit` of them (-1: all) from `offset` on, by the key and then by id, both in one direction.
+    enum class ChildOrder { name, size, modified };  // name: ASCII letters compared without case
+    std::int64_t childCount(Id user, Id folder, bool folders, int mediaType) const;
+    std::vector<Entry> childRange(Id user, Id folder, bool folders, ChildOrder order, bool descending, int mediaType,
+                                  std::int64_t offset, std::int64_t limit) const;
     // The child of that name (the oldest one when several share it).
     std::optional<Entry> child(Id user, Id folder, const std::string& name) const;
     // Adding an entry raises the revision of its folder.

@@ -1,6 +1,7 @@
 // A 256 MiB file downloaded through the favourite queue against a plain libcurl GET of the same
-// address into a file, both from the loopback emulator in the same run. Reports the queue's time
-// over libcurl's and the peak resident size after each (which must not grow with the file).
+// address into a file, both from the loopback emulator in the same run, each writing a new file every
+// round. Reports both times (the queue's over libcurl's: limit 1.3) and the peak resident size after
+// each (which must not grow with the file).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -211,6 +212,10 @@ void BM_PlainCurlDownload(benchmark::State& state) {
     const std::string target = w.home + "/curl.bin";
     resetPeakResident();
     for (auto _ : state) {
+        // A fresh file each round, as the queue writes one (its last download is removed untimed).
+        state.PauseTiming();
+        std::filesystem::remove(target);
+        state.ResumeTiming();
         std::FILE* out = std::fopen(target.c_str(), "wb");
         CURL* curl = curl_easy_init();
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());

@@ -174,13 +174,27 @@ double CloudFileItemWorker::getChangeHeighForData(const CloudFileItemWorkerData&
         cell->layoutIfNeeded();
         fileNameSize = {cell->nameLabel->bounds().size.width, 63};
     }
-    const auto name = data.fileInf ? data.fileInf->fileName : std::string();
-    const double height = sizeForIOS7WithFont(name, platform::Font::named("Helvetica", 15), fileNameSize).height;
-    return height > 21 ? height - 20 : 1;
+    if (measuredAt_.width != fileNameSize.width || measuredAt_.height != fileNameSize.height) {
+        nameHeights_.clear();
+        measuredAt_ = fileNameSize;
+    }
+    static const std::string kNoName;
+    const std::string& name = data.fileInf ? data.fileInf->fileName : kNoName;
+    if (data.nameWidthMeasured == fileNameSize.width && data.nameMeasured == name) return data.nameExtraHeight;
+    const auto [slot, added] = nameHeights_.try_emplace(name, 0.0);
+    if (added) {
+        ++measuredNameCount_;
+        const double height = sizeForIOS7WithFont(name, platform::Font::named("Helvetica", 15), fileNameSize).height;
+        slot->second = height > 21 ? height - 20 : 1;
+    }
+    data.nameExtraHeight = slot->second;
+    data.nameMeasured = name;
+    data.nameWidthMeasured = fileNameSize.width;
+    return slot->second;
 }
 
 double CloudFileItemWorker::heightForItemData(const ObjectPtr& data) {
-    const auto model = std::dynamic_pointer_cast<CloudFileItemWorkerData>(data);
+    const auto* model = dynamic_cast<const CloudFileItemWorkerData*>(data.get());
     return oriCellHieght() + (model ? getChangeHeighForData(*model) : 1);
 }
 

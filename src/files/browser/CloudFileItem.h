@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <string>
 
 #include "UI/CommonUI/BaseListController/BaseListSelectable.h"
 #include "UI/CommonUI/BaseListController/BaseListWorker.h"
@@ -22,6 +24,12 @@ public:
     bool isLastCell = false;
     bool isSingleSelect = false;
     bool disableSingleSelect = false;
+
+    // The row's last height reading: the extra height of the name, for the name and the width it
+    // was found at (the table asks every row's height at each reload).
+    mutable double nameExtraHeight = 0;
+    mutable std::string nameMeasured;
+    mutable double nameWidthMeasured = -1;
 };
 
 class CloudFileItemData : public ModelItemData<CloudFileItemWorkerData> {
@@ -60,10 +68,19 @@ public:
     void adjustTimeLabelFrameFor(ShareFileCell& cell);
     double getChangeHeighForData(const CloudFileItemWorkerData& data);
     double oriCellHieght() const { return kOriCellHieght; }
+    // How many file names were laid out to find their rows' heights (each name once).
+    std::size_t measuredNameCount() const { return measuredNameCount_; }
 
     std::weak_ptr<CloudFileItemWorkerDelegate> iwDelegate;
     std::shared_ptr<LocalThumbnailManager> locThumbManager;
     platform::Size fileNameSize{};
+
+private:
+    // The extra height of each name laid out at fileNameSize: the table asks every row's height at
+    // each reload, and a name is laid out only once.
+    std::unordered_map<std::string, double> nameHeights_;
+    platform::Size measuredAt_{};
+    std::size_t measuredNameCount_ = 0;
 };
 
 class CloudFileListSelectable : public BaseListSelectable {

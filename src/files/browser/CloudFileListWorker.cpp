@@ -1,6 +1,7 @@
 #include "files/browser/CloudFileListWorker.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "UI/CommonUI/BaseListController/CustomSearchBarController.h"
@@ -91,17 +92,42 @@ std::shared_ptr<SingleSelectItemData> CloudFileListWorker::makeOperRow(const CAR
 }
 
 std::shared_ptr<ListWorkerData> CloudFileListWorker::constructItemDataList() {
+    // The file rows of the last build, in order: the records still in their places keep their rows,
+    // so a page appended to the list builds only its own rows.
+    std::vector<std::shared_ptr<CloudFileItemData>> previous;
+    if (const auto old = fileListSec.lock()) {
+        previous.reserve(old->itemDataList.size());
+        for (const auto& item : old->itemDataList) {
+            const ItemBaseData* row = item.get();
+            if (row && typeid(*row) == typeid(CloudFileItemData))
+                previous.push_back(std::static_pointer_cast<CloudFileItemData>(item));
+        }
+    }
+    std::size_t kept = 0;
     curListData = std::make_shared<ListWorkerData>();
     auto section = std::make_shared<SectionWorkerData>();
     fileListSec = section;
     sigSelItemData.reset();
     const auto openFile = lastSelIwData ? lastSelIwData->fileInf : nullptr;
+    section->itemDataList.reserve(sourceList().size() + 1);
     for (const auto& object : sourceList()) {
         const auto file = std::dynamic_pointer_cast<CARespFile>(object);
         if (!file) continue;
-        auto model = std::make_shared<CloudFileItemWorkerData>();
-        model->fileInf = file;
-        section->itemDataList.push_back(CloudFileItemData::initWithItemWorkerData(model));
+        std::shared_ptr<CloudFileItemData> row;
+        if (kept < previous.size() && previous[kept]->itemWorkerData && previous[kept]->itemWorkerData->fileInf == file) {
+            row = previous[kept++];
+            auto& model = *row->itemWorkerData;   // its flags as a new row starts
+            model.isLastCell = false;
+            model.isSingleSelect = false;
+            model.disableSingleSelect = false;
+        } else {
+            kept = previous.size();   // past the first change every row is new
+            auto model = std::make_shared<CloudFileItemWorkerData>();
+            model->fileInf = file;
+            row = CloudFileItemData::initWithItemWorkerData(std::move(model));
+        }
+        const auto& model = row->itemWorkerData;
+        section->itemDataList.push_back(row);
         // The same record object, not an equal one: a reload from the server closes the row.
         if (openFile && file == openFile) {
             model->isSingleSelect = true;

@@ -1,6 +1,7 @@
 #include "transfer/engine/UploadObject.h"
 
 #include <cstdio>
+#include <mutex>
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CloudAPI.h"
@@ -83,6 +84,20 @@ std::string pathOfFileURL(std::string_view url) {
         i += 2;
     }
     return path;
+}
+
+// Every upload task looks its asset up in one library: each library instance runs a thread of its
+// own, and a queue keeps its finished tasks, so a library per task would leave a thread per upload.
+std::shared_ptr<platform::PhotoLibrary> sharedLibrary() {
+    static std::mutex mutex;
+    static auto* shared = new std::weak_ptr<platform::PhotoLibrary>;
+    std::lock_guard lock(mutex);
+    auto library = shared->lock();
+    if (!library || library->folder() != platform::PhotoLibrary::deviceFolder()) {
+        library = std::make_shared<platform::PhotoLibrary>();
+        *shared = library;
+    }
+    return library;
 }
 
 void onMain(std::function<void()> fn) {
@@ -312,7 +327,7 @@ std::string UploadObject::cachedURL() const { return fileURL_.value_or("") + "&t
 
 std::shared_ptr<platform::PhotoLibrary> UploadObject::library() {
     std::lock_guard lock(lock_);
-    if (!library_) library_ = std::make_shared<platform::PhotoLibrary>();
+    if (!library_) library_ = sharedLibrary();
     return library_;
 }
 

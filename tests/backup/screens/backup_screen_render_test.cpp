@@ -18,6 +18,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/graphics/image.h"
 #include "platform/net/reachability.h"
+#include "platform/ui/image_view.h"
 
 namespace {
 

@@ -1,0 +1,231 @@
+// Automatic backup of 2,000 small photos (8 KB each) of one watched album through the backup task
+// manager and the automatic upload queue, against the loopback emulator, on a manual clock: the
+// queue's 2.0 s wait before a new upload begins and its one-at-a-time order are kept, and the clock
+// is stepped whenever no request is under way. Reports the photos per second of real time and of
+// clock time (the bound is one photo per 2.0 s of clock time), and the resident size and thread
+// count every 250 photos: their growth over the run must stay under 50 MiB and flat.
+#include <dirent.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CARespUserInfo.h"
+#include "CloudAPI/Classes/CloudAPI.h"
+#include "CmnLib/CLWorkingThread.h"
+#include "backup/BackupTaskManager.h"
+#include "backup/BackupUploadManager.h"
+#include "backup/PhotoBackupDataCenter.h"
+#include "files/FileSystemManager.h"
+#include "platform/device/photo_library.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/net/http.h"
+#include "platform/net/reachability.h"
+#include "server/emulator.h"
+#include "storage/NetWorkManager.h"
+
+namespace {
+
+constexpr std::size_t kPhotos = 2000;
+constexpr std::size_t kPhotoBytes = 8 * 1024;
+
+// Starts the next task whenever one ends, as the backup service does.
+class Chain : public BackupTaskDelegate {
+public:
+    std::weak_ptr<AutoBackupTaskManager> manager;
+    std::mutex mutex;
+    std::size_t finished = 0;
+
+    void onTaskFinish(const std::shared_ptr<AutoBackupTask>&, const std::shared_ptr<AutoBackupRule>&) override {
+        {
+            std::lock_guard lock(mutex);
+            ++finished;
+        }
+        if (const auto next = manager.lock()) next->startNextTask();
+    }
+    void onDiscardUploadError(const std::optional<platform::Error>&, const std::shared_ptr<AutoBackupTask>&) override {}
+    std::size_t count() {
+        std::lock_guard lock(mutex);
+        return finished;
+    }
+};
+
+long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+int threadCount() {
+    int count = 0;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(tasks))
+            if (entry->d_name[0] != '.') ++count;
+        ::closedir(tasks);
+    }
+    return count;
+}
+
+double realSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Runs what the main loop holds for a short real while, without moving the clock (a wait on the
+// run loop would be bounded by the manual clock, which stands still).
+void runMain(double seconds) {
+    const double end = realSeconds() + seconds;
+    do {
+        platform::RunLoop::main().runUntilIdle();
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    } while (realSeconds() < end);
+}
+
+// Steps the clock once no request is under way (waiting at most 5 s of real time for that).
+void stepWhenIdle(platform::ManualClock& clock, double seconds) {
+    const double end = realSeconds() + 5;
+    while (platform::http::exchangesInFlight() > 0 && realSeconds() < end) runMain(0.001);
+    clock.advance(seconds);
+    platform::RunLoop::main().runUntilIdle();
+}
+
+template <class Done>
+bool waitFor(platform::ManualClock& clock, Done done, double stepSeconds, int rounds) {
+    for (int i = 0; i < rounds && !done(); ++i) {
+        stepWhenIdle(clock, stepSeconds);
+        const double end = realSeconds() + 0.02;
+        while (!done() && realSeconds() < end) runMain(0.001);
+    }
+    return done();
+}
+
+int run(const std::string& home, platform::ManualClock& clock) {
+    emu::Emulator::Options options;
+    options.dataDir = home + "/emulator";
+    emu::Emulator emulator(options);
+    if (!emulator.start()) return 1;
+    CloudAPI::instance().setServerUrl(emulator.baseUrl());
+    platform::http::setExtraCAFile(emulator.caFile());
+    const auto grant = emulator.openSession("demo");
+    if (!grant) return 1;
+    APIUtil::setSessionKey(grant->sessionKey);
+    APIUtil::setSessionSecret(grant->sessionSecret);
+    auto user = std::make_shared<CARespUserInfo>();
+    user->loginName = "demo";
+    APIUtil::setUserInfo(user);
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+    waitFor(clock, [] {
+        auto& manager = NetWorkManager::instance();
+        if (manager.isChecking()) return false;
+        if (manager.networkStatus() != 0) return true;
+        manager.checkReachable();
+        return false;
+    }, 0.1, 100);
+
+    const std::string folder = home + "/Photos";
+    std::filesystem::create_directories(folder);
+    std::mt19937_64 random(65);
+    for (std::size_t i = 0; i < kPhotos; ++i) {
+        std::string bytes(kPhotoBytes, '\0');
+        for (char& c : bytes) c = static_cast<char>(random());
+        char name[32];
+        std::snprintf(name, sizeof name, "/IMG_%04zu.JPG", i);
+        std::ofstream(folder + name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    platform::PhotoLibrary::setDeviceFolder(folder);
+    const auto album = platform::PhotoLibrary(folder).groups().front();
+    if (album->assets.size() != kPhotos) return 1;
+
+    FileSystemManager::instance().longLiveFolderId(true);
+    if (!waitFor(clock, [] { return FileSystemManager::instance().longLiveFolderId(false) != -1; }, 0.5, 400)) {
+        std::fprintf(stderr, "the photo folder was not made\n");
+        return 1;
+    }
+    const auto queue = AutoBackupUploadManager::instance();
+    queue->reloadUploadList();
+    queue->resume();
+    queue->setGroupUrls({album->url});
+
+    const auto chain = std::make_shared<Chain>();
+    const auto manager = AutoBackupTaskManager::create();
+    manager->setBackupDelegate(chain);
+    chain->manager = manager;
+    std::promise<std::size_t> queued;
+    manager->createBackupTaskWithAssets(std::vector<BackupAsset>(album->assets.begin(), album->assets.end()), album,
+                                        [&](std::vector<std::string> urls) { queued.set_value(urls.size()); });
+    if (queued.get_future().get() != kPhotos) return 1;
+
+    runMain(0.2);
+    const long startKiB = residentKiB();
+    const int startThreads = threadCount();
+    long peakKiB = startKiB;
+    int peakThreads = startThreads;
+    std::printf("%zu photos of %zu KB queued: resident %.1f MiB, %d threads\n", kPhotos, kPhotoBytes / 1024,
+                startKiB / 1024.0, startThreads);
+    const double realStart = realSeconds();
+    const double clockStart = clock.now();
+    manager->startNextTask();
+    std::size_t reported = 0;
+    while (chain->count() < kPhotos) {
+        const std::size_t before = chain->count();
+        if (!waitFor(clock, [&] { return chain->count() > before; }, 0.5, 400)) {
+            std::fprintf(stderr, "stalled after %zu photos\n", before);
+            return 1;
+        }
+        peakKiB = std::max(peakKiB, residentKiB());
+        peakThreads = std::max(peakThreads, threadCount());
+        if (chain->count() / 250 > reported) {
+            reported = chain->count() / 250;
+            std::printf("%5zu photos: resident %.1f MiB, %d threads, %.1f s real, %.0f s clock\n", chain->count(),
+                        residentKiB() / 1024.0, threadCount(), realSeconds() - realStart, clock.now() - clockStart);
+            std::fflush(stdout);
+        }
+    }
+    const double real = realSeconds() - realStart;
+    const double clocked = clock.now() - clockStart;
+    std::printf("%zu photos backed up in %.1f s real (%.1f photos/s), %.0f s of clock time (%.3f photos/s; bound "
+                "0.5 photos/s, one per 2.0 s start wait)\n",
+                kPhotos, real, kPhotos / real, clocked, kPhotos / clocked);
+    std::printf("resident growth %.1f MiB at the peak (limit 50 MiB); threads %d at the start, %d at the peak, %d at "
+                "the end (limit: flat)\n",
+                (peakKiB - startKiB) / 1024.0, startThreads, peakThreads, threadCount());
+    manager->stopAllTask();
+    manager->taskQueue()->sync([] {});
+    queue->pause();
+    PhotoBackupDataCenter::instance().uniBackupUploadThread().perform([] {}, true);
+    runMain(0.2);
+    emulator.stop();
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    platform::RunLoop::main();   // this thread is the main thread
+    std::string home = (std::filesystem::temp_directory_path() / "cloudvelto-backup-bench-XXXXXX").string();
+    if (!::mkdtemp(home.data())) return 1;
+    platform::Sandbox::setHome(home);
+    platform::UserDefaults::standard().resetForTests();
+    const auto clock = std::make_shared<platform::ManualClock>();
+    platform::Clock::install(clock);
+    const int status = run(home, *clock);
+    platform::PhotoLibrary::setDeviceFolder({});
+    std::filesystem::remove_all(home);
+    return status;
+}

@@ -1,0 +1,187 @@
+// The phone file list screen paging through a folder of 10,000 entries on the loopback emulator, 30
+// entries a page, each further page asked as the list reaches its end: the app time of every page
+// (from the request to the redrawn table, on the main thread's CPU clock and on the wall clock),
+// the whole folder's total, and the last pages' cost against the first ones'. Then the folder is
+// opened again from its cache. A scaling check: the same screen against itself at another length;
+// the limit is a last page at most twice the first.
+#include <stdlib.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/CARespUserInfo.h"
+#include "CloudAPI/Classes/CloudAPI.h"
+#include "CloudAPI/Classes/TaskManagers.h"
+#include "files/FileSystemManager.h"
+#include "files/browser/FileListWorkerViewController.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/net/http.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/table_view.h"
+#include "server/emulator.h"
+#include "server/store.h"
+#include "storage/FileSystemHelper.h"
+#include "storage/NetWorkManager.h"
+
+namespace {
+
+constexpr int kEntries = 10'000;
+constexpr int kPageSize = 30;
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Runs the main loop until the screen shows more than `rows` rows and is done loading, then
+// redraws the table.
+bool waitForPage(FileListWorkerViewController& screen, std::size_t rows) {
+    const bool done = platform::RunLoop::main().runUntil(
+        [&] { return !screen.reloading && screen.dataListSource.size() > rows; },
+        60);
+    screen.dataTableView()->layoutIfNeeded();
+    return done;
+}
+
+struct Page {
+    double cpu = 0;
+    double wall = 0;
+};
+
+double average(const std::vector<Page>& pages, std::size_t from, std::size_t count, double Page::*field) {
+    double sum = 0;
+    for (std::size_t i = from; i < from + count; ++i) sum += pages[i].*field;
+    return sum / static_cast<double>(count);
+}
+
+int run(emu::Emulator& emulator, const std::string& dataDir) {
+    emu::Store store(dataDir);
+    const auto user = store.userByLogin("demo");
+    if (!user) return 1;
+    emu::Id folderId = 0;
+    store.transaction([&] {
+        const std::int64_t now = std::time(nullptr);
+        folderId = store.addFolder(user->id, emu::kRootFolder, "Ten thousand", now);
+        for (int i = 0; i < kEntries; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, i % 3 ? "IMG_%05d.jpg" : "Report of the year %05d.docx", i);
+            store.addFile(user->id, folderId, name, std::to_string(i), false, now - i);
+        }
+    });
+
+    const auto grant = emulator.openSession("demo");
+    if (!grant) return 1;
+    APIUtil::setSessionKey(grant->sessionKey);
+    APIUtil::setSessionSecret(grant->sessionSecret);
+    auto info = std::make_shared<CARespUserInfo>();
+    info->loginName = "demo";
+    APIUtil::setUserInfo(info);
+    CloudAPI::instance().setServerUrl(emulator.baseUrl());
+    platform::http::setExtraCAFile(emulator.caFile());
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+    platform::RunLoop::main().runUntil(
+        [] {
+            auto& manager = NetWorkManager::instance();
+            if (manager.isChecking()) return false;
+            if (manager.networkStatus() != 0) return true;
+            manager.checkReachable();
+            return false;
+        },
+        10);
+
+    platform::ui::Screen::main().selectDevice("phone");
+    auto record = std::make_shared<CARespFile>();
+    record->fileId = folderId;
+    record->fileName = "Ten thousand";
+
+    std::vector<Page> pages;
+    double totalCpu = 0, totalWall = 0;
+    {
+        const auto screen = FileListWorkerViewController::initLoadFolder(record, 0);
+        screen->view()->setFrame(platform::ui::Screen::main().bounds());
+        screen->view()->layoutIfNeeded();
+        double cpu = threadCpuSeconds(), wall = wallSeconds();
+        screen->reloadFolder(false);
+        if (!waitForPage(*screen, 0)) return 1;
+        pages.push_back({threadCpuSeconds() - cpu, wallSeconds() - wall});
+        while (!screen->hasNoMore && screen->dataListSource.size() < static_cast<std::size_t>(kEntries)) {
+            cpu = threadCpuSeconds();
+            wall = wallSeconds();
+            const std::size_t rows = screen->dataListSource.size();
+            screen->moreloadTableViewDataSource();
+            if (!waitForPage(*screen, rows)) return 1;
+            pages.push_back({threadCpuSeconds() - cpu, wallSeconds() - wall});
+        }
+        if (screen->dataListSource.size() != static_cast<std::size_t>(kEntries)) {
+            std::fprintf(stderr, "the screen shows %zu entries, not %d\n", screen->dataListSource.size(), kEntries);
+            return 1;
+        }
+        for (const Page& page : pages) {
+            totalCpu += page.cpu;
+            totalWall += page.wall;
+        }
+    }
+
+    // Opened again: the cached folder.
+    CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
+    const auto again = FileListWorkerViewController::initLoadFolder(record, 0);
+    again->view()->setFrame(platform::ui::Screen::main().bounds());
+    again->view()->layoutIfNeeded();
+    const double reopenStart = wallSeconds();
+    again->reloadFolder(false);
+    waitForPage(*again, 0);
+    const double reopen = wallSeconds() - reopenStart;
+
+    const std::size_t n = pages.size();
+    const std::size_t k = std::min<std::size_t>(10, n / 2);
+    std::printf("%zu pages of %d entries through the file list screen\n", n, kPageSize);
+    std::printf("app time: %.2f s on the main thread's CPU, %.2f s on the wall clock\n", totalCpu, totalWall);
+    std::printf("first %zu pages: %.2f ms CPU, %.2f ms wall a page; last %zu pages: %.2f ms CPU, %.2f ms wall a page\n",
+                k, 1e3 * average(pages, 1, k, &Page::cpu), 1e3 * average(pages, 1, k, &Page::wall), k,
+                1e3 * average(pages, n - k, k, &Page::cpu), 1e3 * average(pages, n - k, k, &Page::wall));
+    std::printf("last page / first page (CPU, means of %zu further pages): %.2f (limit 2)\n", k,
+                average(pages, n - k, k, &Page::cpu) / average(pages, 1, k, &Page::cpu));
+    std::printf("reopening the cached folder: %.3f s, %zu rows (limit 0.5 s)\n", reopen, again->dataListSource.size());
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    platform::RunLoop::main();   // this thread is the main thread, which owns the screens
+    std::string home = (std::filesystem::temp_directory_path() / "cloudvelto-paging-bench-XXXXXX").string();
+    if (!::mkdtemp(home.data())) return 1;
+    platform::Sandbox::setHome(home);
+    platform::UserDefaults::standard().resetForTests();
+    const std::string dataDir = home + "/emulator";
+    std::filesystem::create_directories(dataDir);
+    int status = 1;
+    {
+        emu::Emulator::Options options;
+        options.dataDir = dataDir;
+        emu::Emulator emulator(options);
+        if (emulator.start()) status = run(emulator, dataDir);
+        else std::fprintf(stderr, "the emulator did not start\n");
+        CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
+        emulator.stop();
+    }
+    std::filesystem::remove_all(home);
+    return status;
+}

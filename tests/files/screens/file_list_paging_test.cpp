@@ -1,0 +1,98 @@
+// Paging a long folder through the file list screen: each further page costs the same, whatever the
+// pages before it. Counted in work (names laid out to find the rows' heights), not in time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "files/browser/CloudFileItem.h"
+#include "files/browser/FileListWorkerViewController.h"
+#include "files/screens/oper_screens_support.h"
+#include "platform/foundation/run_loop.h"
+#include "server/store.h"
+
+namespace {
+
+class FileListPagingTest : public operscreens::ScreensFixture<> {
+protected:
+    static constexpr int kEntries = 240;   // eight pages of thirty
+
+    // A folder of kEntries files with names of several lengths, made once for the suite.
+    std::shared_ptr<CARespFile> longFolder() {
+        if (!folderId("Long")) {
+            emu::Store store(dataDir());
+            const auto user = store.userByLogin(browsertest::kLogin);
+            store.transaction([&] {
+                const auto folder = store.addFolder(user->id, emu::kRootFolder, "Long", 1'700'000'000);
+                for (int i = 0; i < kEntries; ++i) {
+                    char name[64];
+                    std::snprintf(name, sizeof name, i % 2 ? "IMG_%04d.jpg" : "A report with a longer name %04d.docx", i);
+                    store.addFile(user->id, folder, name, std::to_string(i), false, 1'700'000'000 + i);
+                }
+            });
+        }
+        auto record = std::make_shared<CARespFile>();
+        record->fileId = folderId("Long");
+        record->fileName = "Long";
+        return record;
+    }
+
+    void waitLoaded(FileListWorkerViewController& screen) {
+        settle();
+        EXPECT_TRUE(testsupport::runMainUntil([&] {
+            platform::RunLoop::main().post([] {});
+            return !screen.reloading;
+        }));
+        ui.advance(0.1);
+    }
+
+    static std::shared_ptr<CloudFileItemWorker> rowWorker(FileListWorkerViewController& screen) {
+        for (const auto& [type, worker] : screen.cloudFileListWorker()->itemWorkerMap())
+            if (auto rows = std::dynamic_pointer_cast<CloudFileItemWorker>(worker)) return rows;
+        return nullptr;
+    }
+};
+
+TEST_F(FileListPagingTest, EachFurtherPageLaysOutOnlyItsOwnRowsNames) {
+    const auto screen = std::make_shared<FileListWorkerViewController>(longFolder(), 0);
+    navigation->pushViewController(screen, false);
+    ui.advance(0);
+    waitLoaded(*screen);
+    ASSERT_EQ(screen->dataListSource.size(), 30u);
+    const auto worker = rowWorker(*screen);
+    ASSERT_NE(worker, nullptr);
+    EXPECT_EQ(worker->measuredNameCount(), 30u);
+
+    const auto rowsBuilt = [&] { return screen->cloudFileListWorker()->currentListWokerData()->sectionDataList.at(0)->itemDataList; };
+    std::vector<std::size_t> laidOutPerPage;
+    std::size_t before = worker->measuredNameCount();
+    while (!screen->hasNoMore && screen->dataListSource.size() < static_cast<std::size_t>(kEntries)) {
+        const std::size_t rows = screen->dataListSource.size();
+        const auto earlier = rowsBuilt();
+        screen->moreloadTableViewDataSource();
+        waitLoaded(*screen);
+        ASSERT_EQ(screen->dataListSource.size(), rows + 30) << "page " << laidOutPerPage.size() + 2;
+        laidOutPerPage.push_back(worker->measuredNameCount() - before);
+        before = worker->measuredNameCount();
+        // The rows of the earlier pages are kept, not built again; only the last one is the last cell.
+        const auto now = rowsBuilt();
+        ASSERT_EQ(now.size(), rows + 30);
+        EXPECT_TRUE(std::equal(earlier.begin(), earlier.end(), now.begin())) << "page " << laidOutPerPage.size() + 1;
+        EXPECT_FALSE(std::static_pointer_cast<CloudFileItemData>(now[rows - 1])->itemWorkerData->isLastCell);
+        EXPECT_TRUE(std::static_pointer_cast<CloudFileItemData>(now.back())->itemWorkerData->isLastCell);
+    }
+    EXPECT_EQ(screen->dataListSource.size(), static_cast<std::size_t>(kEntries));
+    // Every page lays out its own thirty names and none of the rows before it.
+    EXPECT_EQ(laidOutPerPage, std::vector<std::size_t>(kEntries / 30 - 1, 30));
+    // The table still has every row at its measured height, and redrawing it lays out nothing anew.
+    const auto table = screen->dataTableView();
+    EXPECT_EQ(table->numberOfRowsInSection(0), kEntries);
+    table->reloadData();
+    EXPECT_EQ(worker->measuredNameCount(), static_cast<std::size_t>(kEntries));
+}
+
+}  // namespace
