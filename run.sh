@@ -5,6 +5,6 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
-cmake -S . -B build/release -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=Release -DCV_TESTS=OFF >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=Release -DCV_TESTS=OFF -DCV_WERROR=ON >/dev/null
 cmake --build build/release -j"$(nproc)" --target cloudvelto
 exec build/release/bin/cloudvelto "$@"

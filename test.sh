@@ -7,7 +7,9 @@ cd "$(dirname "$0")"
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 jobs=$(nproc)
-cmake -S . -B build/debug -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCV_SANITIZE=ON -DCV_TESTS=ON -DCV_WERROR=ON >/dev/null
+cmake -S . -B build/debug -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCV_SANITIZE=ON -DCV_TESTS=ON -DCV_WERROR=ON --graphviz=build/debug/layers/targets.dot >/dev/null
+# The links between libraries against the layer table (cmake/Layers.cmake), before compiling.
+python3 scripts/check_layers.py build/debug/layers/targets.dot
 cmake --build build/debug -j"$jobs"
 # No fake stacks for returned frames, a smaller quarantine and no returning memory to the system:
 # the sanitizer's own bookkeeping took about 40% of the test time.

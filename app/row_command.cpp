@@ -37,8 +37,9 @@ void row(const std::string& argument) {
     const auto cells = rowCellsShowing(ui, match[1].str());
     const std::size_t index = match[2].matched ? std::stoul(match[2].str()) : 1;
     if (index < 1 || index > cells.size()) {
-        std::cout << "no row " << (match[2].matched ? "#" + match[2].str() + " " : std::string()) << "shows \""
-                  << match[1].str() << "\"\n";
+        std::cout << "no row ";
+        if (match[2].matched) std::cout << '#' << match[2].str() << ' ';
+        std::cout << "shows \"" << match[1].str() << "\"\n";
         return;
     }
     auto& cell = *cells[index - 1];

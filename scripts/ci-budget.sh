@@ -36,7 +36,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 start=$(date +%s)
 taskset -c "$cpus" cmake -S . -B build/debug -G Ninja -DCMAKE_C_COMPILER=clang-16 \
   -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-  -DCV_SANITIZE=ON -DCV_TESTS=ON -DCV_WERROR=ON >/dev/null
+  -DCV_SANITIZE=ON -DCV_TESTS=ON -DCV_WERROR=ON --graphviz=build/debug/layers/targets.dot >/dev/null
+python3 scripts/check_layers.py build/debug/layers/targets.dot
 taskset -c "$cpus" cmake --build build/debug -j"$cores" >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; exit 1; }
 built=$(date +%s)
 set +e

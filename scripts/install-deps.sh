@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential clang-16 libclang-rt-16-dev cmake ninja-build ccache mold pkg-config git
+  build-essential clang-16 libclang-rt-16-dev cmake ninja-build ccache mold pkg-config git python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libplist-dev libxml2-dev zlib1g-dev libsqlite3-dev nlohmann-json3-dev
   libssl-dev libcurl4-openssl-dev libcpp-httplib-dev

@@ -464,7 +464,10 @@ void recordChange(Layer& layer, std::string_view keyPath, const AnimationValue& 
     if (const LayerAnimations* animations = LayerAnimations::of(layer)) {
         const auto& running = animations->running;
         const auto same = std::find_if(running.begin(), running.end(), [&](const auto& r) { return r.key == key; });
-        if (same != running.end() && same->group == scope->group) key += "#" + std::to_string(++keySuffix);
+        if (same != running.end() && same->group == scope->group) {
+            key += '#';
+            key += std::to_string(++keySuffix);
+        }
     }
     LayerAnimations::add(layer, std::move(animation), std::move(key), scope->group);
 }

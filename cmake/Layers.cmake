@@ -1,0 +1,58 @@
+# Each library's layer, bottom to top; a library links only its own layer or lower, and never in a circle.
+set(CV_LAYERS platform engine ui-base screens shell host test-support)
+
+cv_layer(cv_platform platform)
+cv_layer(cv_platform_crypto platform)
+cv_layer(cv_platform_device platform)
+cv_layer(cv_platform_foundation platform)
+cv_layer(cv_platform_graphics platform)
+cv_layer(cv_platform_kits platform)
+cv_layer(cv_platform_net platform)
+cv_layer(cv_platform_store platform)
+cv_layer(cv_platform_ui platform)
+cv_layer(cv_platform_web platform)
+
+cv_layer(cv_account engine)
+cv_layer(cv_backup engine)
+cv_layer(cv_cloudapi engine)
+cv_layer(cv_cmnlib engine)
+cv_layer(cv_contacts engine)
+cv_layer(cv_discovery engine)       # its web pages stand on the platform's views alone
+cv_layer(cv_files engine)           # the cloud file facade; its screens are cv_files_browser and cv_files_screens
+cv_layer(cv_media engine)
+cv_layer(cv_photos engine)
+cv_layer(cv_security engine)
+cv_layer(cv_storage engine)
+cv_layer(cv_transfer engine)
+
+cv_layer(cv_commonui ui-base)       # the list framework
+cv_layer(cv_files_oper ui-base)     # the operation bar and its pop list, used by the list framework
+cv_layer(cv_kesto ui-base)
+cv_layer(cv_shell_base ui-base)
+cv_layer(cv_shell_tabs ui-base)     # the tab roots' bases and the top-left button that screens stand on
+
+cv_layer(cv_account_screens screens)
+cv_layer(cv_backup_screens screens)
+cv_layer(cv_files_browser screens)
+cv_layer(cv_files_screens screens)
+cv_layer(cv_photos_albums screens)
+cv_layer(cv_photos_calendar screens)
+cv_layer(cv_photos_tablet screens)
+cv_layer(cv_photos_timeline screens)
+cv_layer(cv_transfer_screens screens)
+cv_layer(cv_viewers screens)
+
+cv_layer(cv_shell shell)
+
+cv_layer(cv_host host)
+cv_layer(cv_server host)            # the loopback emulator: only the host and the tests link it
+
+cv_layer(cv_test_support test-support)
+
+# Links still to be undone, let through until then.
+cv_layer_link_to_undo(cv_storage cv_files)
+cv_layer_link_to_undo(cv_files_browser cv_transfer_screens)
+cv_layer_link_to_undo(cv_photos_timeline cv_photos_albums)
+cv_layer_link_to_undo(cv_transfer cv_shell_base)
+cv_layer_link_to_undo(cv_account cv_shell_base)
+cv_layer_link_to_undo(cv_account cv_kesto)

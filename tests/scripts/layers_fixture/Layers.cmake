@@ -1,0 +1,10 @@
+# The fixture's layer table.
+set(CV_LAYERS platform engine ui-base screens shell host test-support)
+cv_layer(cv_platform platform)
+cv_layer(cv_cmnlib engine)
+cv_layer(cv_storage engine)
+cv_layer(cv_files engine)
+cv_layer(cv_shell_base ui-base)
+cv_layer(cv_files_browser screens)
+cv_layer(cv_transfer_screens screens)
+cv_layer(cv_host host)
