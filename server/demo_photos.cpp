@@ -1,6 +1,7 @@
 // The demo account's pictures and documents, drawn with cairo at seed time from a fixed seed.
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <cmath>
 #include <csetjmp>
@@ -24,7 +25,7 @@ namespace demo_art {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr std::int64_t kDay = 86400;
-constexpr int kPhotoWidth = 800, kPhotoHeight = 600;
+constexpr int kPhotoWidth = 640, kPhotoHeight = 480;
 
 // A small generator of its own, so that every standard library draws the same pictures.
 class Dice {
@@ -212,14 +213,25 @@ void drawField(cairo_t* cr, Dice& dice, double w, double h) {
     }
 }
 
-void centredText(cairo_t* cr, const char* text, double size, double x, double y) {
-    cairo_select_font_face(cr, "Noto Sans CJK SC", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, text, &extents);
-    cairo_move_to(cr, x - extents.width / 2 - extents.x_bearing, y);
-    cairo_show_text(cr, text);
+// Text through pango (the fonts the app draws with); its baseline at y, starting at x or centred on it.
+void text(cairo_t* cr, const char* words, double size, double x, double y, bool bold, bool centred) {
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* font = pango_font_description_from_string(bold ? "Noto Sans CJK SC Bold" : "Noto Sans CJK SC");
+    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_text(layout, words, -1);
+    int width = 0, height = 0;
+    pango_layout_get_size(layout, &width, &height);
+    const double baseline = pango_layout_get_baseline(layout) / static_cast<double>(PANGO_SCALE);
+    cairo_move_to(cr, centred ? x - width / (2.0 * PANGO_SCALE) : x, y - baseline);
+    // As outlines: the PDF then embeds no font (cairo's font subsetting keeps memory it never frees).
+    pango_cairo_layout_path(cr, layout);
+    cairo_fill(cr);
+    pango_font_description_free(font);
+    g_object_unref(layout);
 }
+
+void centredText(cairo_t* cr, const char* words, double size, double x, double y) { text(cr, words, size, x, y, true, true); }
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_new_sub_path(cr);
@@ -429,17 +441,9 @@ std::string pdfDocument() {
         cairo_set_source_rgb(cr, 0.0, 0.48, 0.9);
         cairo_fill(cr);
         cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_select_font_face(cr, "Noto Sans CJK SC", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-        cairo_set_font_size(cr, 26);
-        cairo_move_to(cr, 40, 52);
-        cairo_show_text(cr, page[0]);
+        text(cr, page[0], 26, 40, 52, true, false);
         cairo_set_source_rgb(cr, 0.15, 0.15, 0.2);
-        cairo_select_font_face(cr, "Noto Sans CJK SC", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, 16);
-        for (int line = 1; line < 4; ++line) {
-            cairo_move_to(cr, 40, 120 + line * 34);
-            cairo_show_text(cr, page[line]);
-        }
+        for (int line = 1; line < 4; ++line) text(cr, page[line], 16, 40, 120 + line * 34, false, false);
         // A small bar chart.
         for (int bar = 0; bar < 6; ++bar) {
             const double height = 60 + 25 * ((bar * 7) % 5);

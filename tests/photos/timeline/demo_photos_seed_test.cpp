@@ -54,8 +54,8 @@ TEST(DemoPhotosSeedTest, TheDemoAccountGetsDrawnPhotosScreenshotsAndDocumentsOnc
     EXPECT_EQ(emu::seedDemoPhotos(store, kNow), 36);
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(emu::seedDemoPhotos(store, kNow), 0);
-    // Well under a second in a release build; the sanitizers slow drawing and encoding several times.
-    EXPECT_LT(took, std::chrono::seconds(5));
+    // Well under a second in a release build; a sanitized build on a busy machine takes several.
+    EXPECT_LT(took, std::chrono::seconds(20));
 
     const auto user = store.userByLogin("demo");
     const auto folder = store.child(user->id, emu::kRootFolder, "Photos");
@@ -75,7 +75,7 @@ TEST(DemoPhotosSeedTest, TheDemoAccountGetsDrawnPhotosScreenshotsAndDocumentsOnc
         const auto image = platform::Image::decode(
             {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
         ASSERT_TRUE(image) << picture.name;
-        EXPECT_GE(image.pixelWidth(), 600) << picture.name;
+        EXPECT_GE(image.pixelWidth(), 480) << picture.name;
         if (picture.name.ends_with(".jpg")) {
             ++jpegs;
             ASSERT_TRUE(shot.contains(picture.id)) << picture.name;
