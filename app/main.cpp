@@ -4,6 +4,7 @@
 #include "app/album_manage_command.h"
 #include "app/image_list_command.h"
 #include "app/apps_command.h"
+#include "app/audit_command.h"
 #include "app/backup_commands.h"
 #include "app/backup_screen_command.h"
 #include "app/browse_command.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     commands.push_back(host::rowCommand());
     commands.push_back(host::cameraCommand());
     commands.push_back(host::pickerCommand());
+    commands.push_back(host::auditCommand());
     const int status = host::run(argc, argv, commands);
     // Worker threads may still be in a transfer: leave without running exit handlers and static
     // destructors under them (OpenSSL's would free its state in the middle of a handshake).

@@ -270,9 +270,30 @@ std::shared_ptr<View> ownBackItem() {
     return nullptr;
 }
 
+// A screen whose bar has a close item ("关闭") and no back item is left through that item.
+std::shared_ptr<View> closeItem() {
+    auto& ui = driver();
+    for (const auto& found : ui.findAll([](const View& view) { return dynamic_cast<const NavigationBar*>(&view) != nullptr; })) {
+        const auto& bar = static_cast<const NavigationBar&>(*found);
+        const auto top = bar.topItem();
+        if (!top) continue;
+        for (const auto* items : {&top->leftBarButtonItems(), &top->rightBarButtonItems()})
+            for (const auto& item : *items) {
+                const auto view = item ? bar.viewForItem(*item) : nullptr;
+                if (!view) continue;
+                auto button = firstButton(view);
+                if (!button) button = view;
+                const auto titled = std::dynamic_pointer_cast<platform::ui::Button>(button);
+                if ((titled && titled->currentTitle() == "关闭") || button->accessibilityLabel() == "关闭") return button;
+            }
+    }
+    return nullptr;
+}
+
 void back() {
     std::shared_ptr<View> button = driver().backButton();
     if (!button) button = ownBackItem();
+    if (!button) button = closeItem();
     if (!button) {
         std::cout << "no navigation bar shows a back button\n";
         return;
@@ -411,7 +432,8 @@ const char* screenCommandsHelp() {
            "  clear                   empties the field being edited, as its clear button does\n"
            "  swipe left|right|up|down [TEXT|LABEL [#N]]  a quick stroke on the view (or the screen's middle)\n"
            "  drag DX DY [TEXT|LABEL [#N]]  a touch moved by DX, DY points on the view (or the screen's middle)\n"
-           "  back                    taps the navigation bar's back button, or a pushed screen's own back item\n"
+           "  back                    taps the navigation bar's back button, a pushed screen's own back item,\n"
+           "                          or the bar's close item (关闭) where there is no back item\n"
            "  scroll ROW | scroll SECTION ROW | scroll TEXT\n"
            "                          scrolls the table on the screen to that row (from 0) or to the row showing TEXT\n";
 }

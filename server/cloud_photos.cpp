@@ -549,6 +549,13 @@ private:
 
 }  // namespace
 
+void seedShootTime(Store& store, std::int64_t user, std::int64_t file, std::int64_t shot) {
+    store.execute(kPhotoSchema);
+    store.prepare("INSERT OR REPLACE INTO photo_shoot_times(user_id, file_id, shoot_time) VALUES(?, ?, ?)")
+        .bind(user, file, shot)
+        .step();
+}
+
 int seedDemoAlbum(Store& store, std::int64_t now) {
     const auto user = store.userByLogin("demo");
     const auto photos = user ? store.child(user->id, kRootFolder, "Photos") : std::nullopt;
@@ -557,9 +564,6 @@ int seedDemoAlbum(Store& store, std::int64_t now) {
     auto existing = store.prepare("SELECT 1 FROM photo_albums WHERE user_id = ?");
     existing.bind(user->id);
     if (existing.step()) return 0;
-    // Names of the camera pictures: "IMG_<day><n>.png".
-    const char* const undated[] = {"IMG_00.png", "IMG_01.png", "IMG_02.png"};
-    const char* const dated[] = {"IMG_30.png", "IMG_31.png", "IMG_40.png", "IMG_41.png"};
     int added = 0;
     store.transaction([&] {
         auto next = store.prepare("SELECT MAX(id) FROM photo_albums");
@@ -568,19 +572,12 @@ int seedDemoAlbum(Store& store, std::int64_t now) {
         store.prepare("INSERT INTO photo_albums(id, user_id, name, memo, cover_file_id, created) VALUES(?, ?, ?, ?, 0, ?)")
             .bind(album, user->id, std::string("旅行"), std::string(""), now)
             .step();
-        const auto addMember = [&](const char* name) -> std::optional<Entry> {
-            auto photo = store.child(user->id, photos->id, name);
-            if (!photo) return std::nullopt;
+        for (const auto& name : demoAlbumPhotoNames()) {
+            const auto photo = store.child(user->id, photos->id, name);
+            if (!photo) continue;
             store.prepare("INSERT OR IGNORE INTO photo_album_files(album_id, file_id) VALUES(?, ?)").bind(album, photo->id).step();
             ++added;
-            return photo;
-        };
-        for (const char* name : undated) addMember(name);
-        for (const char* name : dated)
-            if (const auto photo = addMember(name))
-                store.prepare("INSERT OR REPLACE INTO photo_shoot_times(user_id, file_id, shoot_time) VALUES(?, ?, ?)")
-                    .bind(user->id, photo->id, photo->modified)
-                    .step();
+        }
     });
     return added;
 }

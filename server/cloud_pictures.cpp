@@ -141,8 +141,9 @@ struct StoredJpegErrors {
 
 void storedJpegFail(j_common_ptr info) { longjmp(reinterpret_cast<StoredJpegErrors*>(info->err)->jump, 1); }
 
+ScaledRgb scaledRgb(const std::vector<std::uint8_t>& decoded, int w, int h, int side);
+
 ScaledRgb decodeStoredJpeg(const std::string& bytes, int side) {
-    ScaledRgb out;
     jpeg_decompress_struct info{};
     StoredJpegErrors errors{};
     info.err = jpeg_std_error(&errors.manager);
@@ -172,6 +173,26 @@ ScaledRgb decodeStoredJpeg(const std::string& bytes, int side) {
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+    return scaledRgb(decoded, w, h, side);
+}
+
+// A stored PNG (the screenshots of the demo account), its longer side at most `side`; empty when
+// the bytes are no PNG.
+ScaledRgb decodeStoredPng(const std::string& bytes, int side) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> decoded(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, decoded.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return {};
+    }
+    return scaledRgb(decoded, static_cast<int>(image.width), static_cast<int>(image.height), side);
+}
+
+ScaledRgb scaledRgb(const std::vector<std::uint8_t>& decoded, int w, int h, int side) {
+    ScaledRgb out;
     const double factor = std::min(1.0, static_cast<double>(side) / std::max(w, h));
     out.width = std::max(1, static_cast<int>(w * factor));
     out.height = std::max(1, static_cast<int>(h * factor));
@@ -278,7 +299,8 @@ std::optional<std::string> Pictures::scaledStoredPicture(std::int64_t fileId, co
     const int side = storedPictureSide(size);
     const auto stored = source && side > 0 ? source(fileId, token) : std::nullopt;
     refused = side > 0 && !stored;
-    const ScaledRgb scaled = stored ? decodeStoredJpeg(*stored, side) : ScaledRgb{};
+    ScaledRgb scaled;
+    if (stored) scaled = stored->starts_with("\x89PNG") ? decodeStoredPng(*stored, side) : decodeStoredJpeg(*stored, side);
     if (scaled.rgb.empty()) return std::nullopt;
     return encodeStoredJpeg(scaled, 85);
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace emu {
 
@@ -15,13 +16,23 @@ void seedAccounts(Store& store, const std::string& json, std::int64_t now);
 // The demo account the default run uses.
 const char* demoAccountJson();
 
-// The demo account's camera pictures for the default run: twenty images in its "Photos" folder,
-// taken over the last five days (newest `now`), added once, when the demo account and its folder
-// exist. Returns the number of images added.
+// The demo account's pictures and documents for the default run, drawn at seed time from a fixed
+// seed (the same pictures on every run; their times follow `now`): thirty camera photos (JPEG with their shoot time in EXIF and
+// in the photo service) taken over the last months (newest `now`), three screenshots (PNG, no shoot
+// time) in its "Photos" folder in place of the stand-in "pixel.png", and a text file, a PDF and a
+// spreadsheet in "Documents". Added once, when the demo account and its folders exist. Returns the
+// number of files added.
 int seedDemoPhotos(Store& store, std::int64_t now);
 
-// The demo account's album "旅行" for the default run, made once from its camera pictures: three
-// without a shoot time and four shot on two days. Returns the number of photos put in it.
+// The names of the demo photos the album "旅行" holds: three screenshots without a shoot time and
+// four photos shot on two days.
+std::vector<std::string> demoAlbumPhotoNames();
+
+// The demo account's album "旅行" for the default run, made once from its pictures. Returns the
+// number of photos put in it.
 int seedDemoAlbum(Store& store, std::int64_t now);
+
+// Records when a stored photo was taken, as the photo service knows it.
+void seedShootTime(Store& store, std::int64_t user, std::int64_t file, std::int64_t shot);
 
 }  // namespace emu

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 #include <jpeglib.h>   // after <cstdio>: it needs FILE
@@ -502,6 +503,36 @@ void Image::setScreenScale(double scale) {
     if (scale >= 1 && std::isfinite(scale)) screenScale = scale;
 }
 
+namespace {
+
+std::mutex missingMutex;
+std::set<std::string>& missingNames() {
+    static auto* names = new std::set<std::string>;
+    return *names;
+}
+
+}  // namespace
+
+std::vector<std::string> Image::takeMissingNames() {
+    std::lock_guard lock(missingMutex);
+    std::vector<std::string> names(missingNames().begin(), missingNames().end());
+    missingNames().clear();
+    return names;
+}
+
+bool Image::hasNamed(std::string_view name) {
+    const bool missedBefore = [&] {
+        std::lock_guard lock(missingMutex);
+        return missingNames().contains(std::string(name));
+    }();
+    const bool found = !named(name).isNull();
+    if (!found && !missedBefore) {
+        std::lock_guard lock(missingMutex);
+        missingNames().erase(std::string(name));
+    }
+    return found;
+}
+
 Image Image::named(std::string_view name) {
     if (name.empty()) return {};
     const int preferred = std::clamp(static_cast<int>(std::lround(screenScale.load())), 1, 3);
@@ -532,7 +563,11 @@ Image Image::named(std::string_view name) {
     Image image;
     for (const auto& candidate : candidates)
         if (auto path = Bundle::main().pathForResource(candidate, type); path && (image = decodeFile(*path))) break;
-    if (!image) return {};
+    if (!image) {
+        std::lock_guard lock(missingMutex);
+        missingNames().emplace(name);
+        return {};
+    }
     std::lock_guard lock(mutex);
     return cache->emplace(std::move(key), image).first->second;
 }

@@ -67,6 +67,11 @@ public:
     // The variant for the screen scale ("name@2x.png") is tried first, then the others, then the
     // plain name. Null when none exists.
     static Image named(std::string_view name);
+    // The names named() was asked for and found no image for since the last call, sorted, each once;
+    // the record is cleared.
+    static std::vector<std::string> takeMissingNames();
+    // Whether named() finds an image for the name; a probe with a fallback, which records no miss.
+    static bool hasNamed(std::string_view name);
     // The screen's pixels per point, which named() prefers (2 until set).
     static void setScreenScale(double scale);
     static Image fromColor(Color color, Size size, double scale = 1);

@@ -30,7 +30,7 @@ std::string lowerExtension(const std::string& fileName) {
     return dot == std::string::npos ? std::string() : lowerCased(fileName.substr(dot + 1));
 }
 
-bool imageExists(const std::string& name) { return !platform::Image::named(name).isNull(); }
+bool imageExists(const std::string& name) { return platform::Image::hasNamed(name); }
 
 const char* fileIconOfMediaType(std::int64_t mediaType) {
     switch (mediaType) {

@@ -55,6 +55,9 @@ void StandInScreen::viewDidLoad() {
         platform::Rect(0, root->bounds().height() / 2 - 20, root->bounds().width(), 40));
     label->setText(title());
     label->setTextAlignment(platform::TextAlignment::Center);
+    // Stays centred as the screen takes the size of the place it is shown in.
+    label->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleTopMargin |
+                               platform::ui::View::FlexibleBottomMargin);
     root->addSubview(label);
 }
 

@@ -76,7 +76,7 @@ std::string PreviewDocumentController::getFileIcon() const {
     if (extension == "xlsx") extension = "xls";
     if (!extension.empty()) {
         const std::string byExtension = "preview_file_" + extension + ".png";
-        if (platform::Image::named(byExtension)) return byExtension;
+        if (platform::Image::hasNamed(byExtension)) return byExtension;
     }
     std::string byType = other;
     switch (getMediaType()) {
@@ -85,7 +85,7 @@ std::string PreviewDocumentController::getFileIcon() const {
         case 5: byType = "preview_file_html.png"; break;
         default: break;
     }
-    return platform::Image::named(byType) ? byType : other;
+    return platform::Image::hasNamed(byType) ? byType : other;
 }
 
 // --- Online preview

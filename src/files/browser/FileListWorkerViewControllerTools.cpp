@@ -65,9 +65,10 @@ std::shared_ptr<platform::ui::View> FileListWorkerViewController::createTopRight
     toolbar->setTintColor(Util::defaultNavigationBarColor());
     using Item = platform::ui::BarButtonItem;
     std::vector<std::shared_ptr<Item>> items{Item::flexibleSpace()};
+    // The room kept clear of the title gives way where the bar is narrow: fixed, it pushed the
+    // tool button past the screen's edge (the toolbar keeps margins of its own).
     if (spaced) {
-        items.push_back(Item::fixedSpace(w));
-        items.push_back(Item::fixedSpace(w));
+        items.push_back(Item::flexibleSpace());
         items.push_back(Item::flexibleSpace());
     }
     if (const auto entry = createTransferEntranceItem())

@@ -1,5 +1,9 @@
 #include "files/browser/ShareFileCell.h"
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
 #include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "UI/CommonUI/widgets/ProgressViews.h"
 #include "platform/device/device.h"
@@ -199,6 +203,20 @@ void ShareFileCell::prepareForReuse() {
     }
 }
 
+namespace {
+
+// The left edge of the row's shown buttons right of the texts, else the content's right margin.
+double shareCellTextLimit(const platform::ui::View& content, double textLeft,
+                          std::initializer_list<const platform::ui::View*> buttons) {
+    double limit = content.bounds().width() - 8;
+    for (const auto* button : buttons)
+        if (button && !button->isHidden() && button->frame().minX() > textLeft)
+            limit = std::min(limit, button->frame().minX() - 4);
+    return limit;
+}
+
+}  // namespace
+
 void ShareFileCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
     if (prepTimeLabel) {
@@ -206,7 +224,36 @@ void ShareFileCell::layoutSubviews() {
         frame.origin.x = kShareCellTimeAnchor + constraintsForTimeLeftEdge;
         prepTimeLabel->setFrame(frame);
     }
+    placeTextLines();
     layoutSubviewsFrame();
+}
+
+void ShareFileCell::placeTextLines() {
+    if (!nameLabel || !prepTimeLabel || !fileSizeLabel) return;
+    const auto& content = *contentView();
+    const double limit = shareCellTextLimit(
+        content, nameLabel->frame().minX(),
+        {startFavorite.get(), downButton.get(), progressView.get(), singleSelBtn.lock().get()});
+    // The name ends before the buttons (it is truncated, never drawn under them).
+    Rect name = nameLabel->frame();
+    if (name.maxX() > limit) {
+        name.size.width = std::max(0.0, limit - name.minX());
+        nameLabel->setFrame(name);
+    }
+    // The time and size line sits under the name, however many lines the name takes.
+    const double top = std::max(kDetailTop, name.maxY() + 2);
+    Rect time = prepTimeLabel->frame();
+    time.origin.y = top;
+    if (!fileSizeLabel->isHidden() && !fileSizeLabel->text().empty()) {
+        // The size follows the time on its line.
+        const double timeWidth = std::min(time.width(), std::ceil(prepTimeLabel->sizeThatFits({0, 0}).width));
+        if (!prepTimeLabel->text().empty()) time.size.width = timeWidth;
+        Rect size = fileSizeLabel->frame();
+        size.origin = {prepTimeLabel->text().empty() || prepTimeLabel->isHidden() ? time.minX() : time.maxX() + 8, top};
+        size.size.width = std::max(0.0, std::min(kSizeWidth, limit - size.minX()));
+        fileSizeLabel->setFrame(size);
+    }
+    prepTimeLabel->setFrame(time);
 }
 
 void ShareFileCell::setEditing(bool editing, bool animated) {

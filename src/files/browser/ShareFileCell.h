@@ -45,6 +45,10 @@ public:
     void setHighlighted(bool highlighted, bool animated) override;
     // After every layout; nothing here.
     virtual void layoutSubviewsFrame() {}
+    // The name within the room left of the shown buttons, the time and size line under it.
+    void placeTextLines();
+    static constexpr double kDetailTop = 33;
+    static constexpr double kSizeWidth = 70;
 
     void setCustomSelected(bool selected);
     bool customSelected() const { return customSelected_; }

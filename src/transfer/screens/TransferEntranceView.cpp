@@ -79,6 +79,8 @@ TransferEntranceView::TransferEntranceView() : platform::ui::View(Rect(0, 0, 40,
     setAccessibilityLabel("传输列表");
     tansBg = std::make_shared<platform::ui::ImageView>();
     tansBg->setFrame(bounds());
+    // The small arrow stands in the middle of the entry at its own size.
+    tansBg->setContentMode(platform::ui::ContentMode::Center);
     tansBg->setImage(platform::Image::named("transport_uploading"));
     tansBg->setHighlightedImage(platform::Image::named("transport_downloading"));
     addSubview(tansBg);

@@ -25,9 +25,12 @@ std::shared_ptr<DefinePullRefreshHeaderView> makeRefreshHeader(View& host, platf
     header->DrawRectRectangleWithHeight(0);
     host.insertSubviewBelowSubview(header, &scrollView);
     header->setCenter({host.bounds().width() / 2, host.bounds().height() / 2});
-    const Rect placed = header->frame();
+    Rect placed = header->frame();
+    // Never wider than the view it stands in (a list made at the screen's width in a narrower column).
+    if (placed.width() > host.bounds().width()) placed = {0, placed.y(), host.bounds().width(), placed.height()};
     header->setFrame({placed.x(), s.y() + firstCellHeight, placed.width(), placed.height()});
-    header->setAutoresizingMask(1 | 4 | 32);   // flexible left, right and bottom margins
+    // Follows the list's width (a tablet column is narrower than the screen the list was made for).
+    header->setAutoresizingMask(2 | 32);   // flexible width and bottom margin
     header->setDelegate(delegate);
     return header;
 }

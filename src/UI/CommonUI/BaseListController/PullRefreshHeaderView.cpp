@@ -1,5 +1,7 @@
 #include "UI/CommonUI/BaseListController/PullRefreshHeaderView.h"
 
+#include <algorithm>
+
 #include <numbers>
 
 #include "platform/foundation/user_defaults.h"
@@ -195,6 +197,12 @@ DefinePullRefreshHeaderView::DefinePullRefreshHeaderView(const Rect& frame) : Pu
     lastUpdatedLabel()->setFont(Font::named("Helvetica", 10));
     arrowImage()->setHidden(true);
     activityView()->setHidden(true);
+    // The texts end at the header's right edge, not a header's width beyond their left edge.
+    for (const auto& label : {statusLabel(), lastUpdatedLabel()}) {
+        Rect text = label->frame();
+        text.size.width = std::max(0.0, frame.width() - text.x());
+        label->setFrame(text);
+    }
     const Rect status = statusLabel()->frame();
     progressView_ = std::make_shared<platform::ui::CircularProgressView>(Rect(status.x() - 50, 15, 30, 30));
     progressView_->setProgress(0);

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Draws the app's flat icons (scripts/draw_icons.cpp, cairo) into resources/ as @2x PNG.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+${CXX:-c++} -std=c++20 -O1 -o "$out/draw_icons" "$here/draw_icons.cpp" $(pkg-config --cflags --libs cairo)
+"$out/draw_icons" "$here/../resources"

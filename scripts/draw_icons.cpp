@@ -1,0 +1,517 @@
+// Draws the app's flat icons into resources/ as @2x PNG with cairo. Each icon is made from simple
+// shapes in the app's colours; run scripts/draw-icons.sh after changing a drawing.
+//   draw_icons RESOURCES-DIR
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kScale = 2;
+
+struct Rgb {
+    double r, g, b;
+};
+constexpr Rgb kBlue{0.0, 0.48, 0.9};      // the app's bar and accent blue
+constexpr Rgb kGrey{0.45, 0.47, 0.5};
+constexpr Rgb kLight{0.8, 0.82, 0.85};
+constexpr Rgb kWhite{1, 1, 1};
+constexpr Rgb kRed{0.92, 0.3, 0.26};
+constexpr Rgb kGreen{0.2, 0.68, 0.38};
+constexpr Rgb kOrange{0.98, 0.58, 0.16};
+constexpr Rgb kYellow{1.0, 0.76, 0.2};
+constexpr Rgb kPurple{0.55, 0.4, 0.85};
+
+void colour(cairo_t* cr, Rgb c, double alpha = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+void label(cairo_t* cr, const char* text, double size, double cx, double cy, Rgb c) {
+    cairo_select_font_face(cr, "Noto Sans CJK SC", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text, &e);
+    colour(cr, c);
+    cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
+    cairo_show_text(cr, text);
+}
+
+// A sheet with a folded corner and a coloured band naming the type: the file rows' icons (40 pt).
+void fileIcon(cairo_t* cr, double s, Rgb band, const char* text) {
+    const double x = s * 0.18, y = s * 0.06, w = s * 0.64, h = s * 0.88, fold = s * 0.2;
+    cairo_move_to(cr, x + 3, y);
+    cairo_line_to(cr, x + w - fold, y);
+    cairo_line_to(cr, x + w, y + fold);
+    cairo_line_to(cr, x + w, y + h - 3);
+    cairo_arc(cr, x + w - 3, y + h - 3, 3, 0, kPi / 2);
+    cairo_line_to(cr, x + 3, y + h);
+    cairo_arc(cr, x + 3, y + h - 3, 3, kPi / 2, kPi);
+    cairo_line_to(cr, x, y + 3);
+    cairo_arc(cr, x + 3, y + 3, 3, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+    colour(cr, kWhite);
+    cairo_fill_preserve(cr);
+    colour(cr, kLight);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_move_to(cr, x + w - fold, y);
+    cairo_line_to(cr, x + w - fold, y + fold);
+    cairo_line_to(cr, x + w, y + fold);
+    cairo_close_path(cr);
+    colour(cr, kLight);
+    cairo_fill(cr);
+    roundedRect(cr, x - s * 0.06, y + h * 0.52, w * 0.8, h * 0.26, 3);
+    colour(cr, band);
+    cairo_fill(cr);
+    label(cr, text, s * 0.15, x - s * 0.06 + w * 0.4, y + h * 0.65, kWhite);
+    for (int i = 0; i < 2; ++i) {
+        cairo_rectangle(cr, x + w * 0.15, y + h * (0.25 + i * 0.12), w * 0.55, 1.5);
+        colour(cr, kLight);
+        cairo_fill(cr);
+    }
+}
+
+// A folder, with an optional glyph drawn on its front.
+void folderIcon(cairo_t* cr, double s, Rgb body, const std::function<void(double cx, double cy, double r)>& glyph) {
+    const double x = s * 0.08, y = s * 0.18, w = s * 0.84, h = s * 0.66;
+    roundedRect(cr, x, y, w * 0.42, h * 0.3, 4);
+    colour(cr, {body.r * 0.85, body.g * 0.85, body.b * 0.85});
+    cairo_fill(cr);
+    roundedRect(cr, x, y + h * 0.14, w, h * 0.86, 5);
+    colour(cr, body);
+    cairo_fill(cr);
+    if (glyph) glyph(x + w / 2, y + h * 0.58, h * 0.24);
+}
+
+void strokeWidth(cairo_t* cr, double w) {
+    cairo_set_line_width(cr, w);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+}
+
+// Glyphs of the bar and row buttons, centred in a square of side s.
+void arrow(cairo_t* cr, double s, Rgb c, bool up) {
+    strokeWidth(cr, s * 0.09);
+    colour(cr, c);
+    const double top = s * 0.22, bottom = s * 0.78, mid = s / 2;
+    cairo_move_to(cr, mid, up ? bottom - s * 0.1 : top);
+    cairo_line_to(cr, mid, up ? top : bottom - s * 0.1);
+    cairo_stroke(cr);
+    const double tip = up ? top : bottom - s * 0.1, dir = up ? 1 : -1;
+    cairo_move_to(cr, mid - s * 0.2, tip + dir * s * 0.2);
+    cairo_line_to(cr, mid, tip);
+    cairo_line_to(cr, mid + s * 0.2, tip + dir * s * 0.2);
+    cairo_stroke(cr);
+    cairo_move_to(cr, s * 0.22, s * 0.84);
+    cairo_line_to(cr, s * 0.78, s * 0.84);
+    cairo_stroke(cr);
+}
+
+void heart(cairo_t* cr, double s, Rgb c, bool filled) {
+    const double cx = s / 2, top = s * 0.32;
+    cairo_move_to(cr, cx, s * 0.8);
+    cairo_curve_to(cr, s * 0.1, s * 0.5, s * 0.15, s * 0.12, cx, top);
+    cairo_curve_to(cr, s * 0.85, s * 0.12, s * 0.9, s * 0.5, cx, s * 0.8);
+    cairo_close_path(cr);
+    colour(cr, c);
+    if (filled) {
+        cairo_fill(cr);
+    } else {
+        strokeWidth(cr, s * 0.07);
+        cairo_stroke(cr);
+    }
+}
+
+void share(cairo_t* cr, double s, Rgb c) {
+    strokeWidth(cr, s * 0.07);
+    colour(cr, c);
+    const double p[3][2] = {{s * 0.7, s * 0.25}, {s * 0.3, s * 0.5}, {s * 0.7, s * 0.75}};
+    cairo_move_to(cr, p[0][0], p[0][1]);
+    cairo_line_to(cr, p[1][0], p[1][1]);
+    cairo_line_to(cr, p[2][0], p[2][1]);
+    cairo_stroke(cr);
+    for (const auto& q : p) {
+        cairo_arc(cr, q[0], q[1], s * 0.1, 0, 2 * kPi);
+        cairo_fill(cr);
+    }
+}
+
+void plus(cairo_t* cr, double s, Rgb c) {
+    strokeWidth(cr, s * 0.09);
+    colour(cr, c);
+    cairo_move_to(cr, s / 2, s * 0.22);
+    cairo_line_to(cr, s / 2, s * 0.78);
+    cairo_move_to(cr, s * 0.22, s / 2);
+    cairo_line_to(cr, s * 0.78, s / 2);
+    cairo_stroke(cr);
+}
+
+void cross(cairo_t* cr, double s, Rgb c) {
+    strokeWidth(cr, s * 0.08);
+    colour(cr, c);
+    cairo_move_to(cr, s * 0.28, s * 0.28);
+    cairo_line_to(cr, s * 0.72, s * 0.72);
+    cairo_move_to(cr, s * 0.72, s * 0.28);
+    cairo_line_to(cr, s * 0.28, s * 0.72);
+    cairo_stroke(cr);
+}
+
+void tick(cairo_t* cr, double s, Rgb c) {
+    strokeWidth(cr, s * 0.1);
+    colour(cr, c);
+    cairo_move_to(cr, s * 0.22, s * 0.52);
+    cairo_line_to(cr, s * 0.42, s * 0.72);
+    cairo_line_to(cr, s * 0.78, s * 0.3);
+    cairo_stroke(cr);
+}
+
+void chevron(cairo_t* cr, double s, Rgb c, double angle) {
+    cairo_save(cr);
+    cairo_translate(cr, s / 2, s / 2);
+    cairo_rotate(cr, angle);
+    strokeWidth(cr, s * 0.1);
+    colour(cr, c);
+    cairo_move_to(cr, -s * 0.1, -s * 0.25);
+    cairo_line_to(cr, s * 0.15, 0);
+    cairo_line_to(cr, -s * 0.1, s * 0.25);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void warning(cairo_t* cr, double s) {
+    cairo_move_to(cr, s / 2, s * 0.1);
+    cairo_line_to(cr, s * 0.92, s * 0.86);
+    cairo_line_to(cr, s * 0.08, s * 0.86);
+    cairo_close_path(cr);
+    colour(cr, kOrange);
+    cairo_fill(cr);
+    label(cr, "!", s * 0.5, s / 2, s * 0.58, kWhite);
+}
+
+void badge(cairo_t* cr, double s, Rgb c, const char* text) {
+    roundedRect(cr, s * 0.05, s * 0.22, s * 0.9, s * 0.56, s * 0.28);
+    colour(cr, c);
+    cairo_fill(cr);
+    label(cr, text, s * 0.34, s / 2, s / 2, kWhite);
+}
+
+void dot(cairo_t* cr, double s, Rgb c) {
+    cairo_arc(cr, s / 2, s / 2, s * 0.4, 0, 2 * kPi);
+    colour(cr, c);
+    cairo_fill(cr);
+}
+
+void camera(cairo_t* cr, double s, Rgb c) {
+    roundedRect(cr, s * 0.12, s * 0.3, s * 0.76, s * 0.5, s * 0.08);
+    colour(cr, c);
+    cairo_fill(cr);
+    cairo_rectangle(cr, s * 0.36, s * 0.2, s * 0.28, s * 0.12);
+    cairo_fill(cr);
+    cairo_arc(cr, s / 2, s * 0.55, s * 0.14, 0, 2 * kPi);
+    colour(cr, kBlue);
+    cairo_fill(cr);
+}
+
+void trash(cairo_t* cr, double s, Rgb c) {
+    strokeWidth(cr, s * 0.07);
+    colour(cr, c);
+    cairo_move_to(cr, s * 0.2, s * 0.28);
+    cairo_line_to(cr, s * 0.8, s * 0.28);
+    cairo_move_to(cr, s * 0.4, s * 0.28);
+    cairo_line_to(cr, s * 0.42, s * 0.18);
+    cairo_line_to(cr, s * 0.58, s * 0.18);
+    cairo_line_to(cr, s * 0.6, s * 0.28);
+    cairo_stroke(cr);
+    cairo_move_to(cr, s * 0.27, s * 0.34);
+    cairo_line_to(cr, s * 0.32, s * 0.82);
+    cairo_line_to(cr, s * 0.68, s * 0.82);
+    cairo_line_to(cr, s * 0.73, s * 0.34);
+    cairo_stroke(cr);
+}
+
+void pencil(cairo_t* cr, double s, Rgb c) {
+    strokeWidth(cr, s * 0.08);
+    colour(cr, c);
+    cairo_move_to(cr, s * 0.25, s * 0.75);
+    cairo_line_to(cr, s * 0.3, s * 0.58);
+    cairo_line_to(cr, s * 0.68, s * 0.2);
+    cairo_line_to(cr, s * 0.8, s * 0.32);
+    cairo_line_to(cr, s * 0.42, s * 0.7);
+    cairo_close_path(cr);
+    cairo_stroke(cr);
+}
+
+void eye(cairo_t* cr, double s, Rgb c) {
+    strokeWidth(cr, s * 0.07);
+    colour(cr, c);
+    cairo_move_to(cr, s * 0.12, s / 2);
+    cairo_curve_to(cr, s * 0.35, s * 0.2, s * 0.65, s * 0.2, s * 0.88, s / 2);
+    cairo_curve_to(cr, s * 0.65, s * 0.8, s * 0.35, s * 0.8, s * 0.12, s / 2);
+    cairo_stroke(cr);
+    cairo_arc(cr, s / 2, s / 2, s * 0.12, 0, 2 * kPi);
+    cairo_fill(cr);
+}
+
+void info(cairo_t* cr, double s, Rgb c) {
+    strokeWidth(cr, s * 0.07);
+    colour(cr, c);
+    cairo_arc(cr, s / 2, s / 2, s * 0.36, 0, 2 * kPi);
+    cairo_stroke(cr);
+    label(cr, "i", s * 0.42, s / 2, s / 2, c);
+}
+
+void logo(cairo_t* cr, double s) {
+    // A cloud on a rounded blue tile: the app's mark.
+    roundedRect(cr, s * 0.04, s * 0.04, s * 0.92, s * 0.92, s * 0.22);
+    colour(cr, kBlue);
+    cairo_fill(cr);
+    colour(cr, kWhite);
+    cairo_arc(cr, s * 0.38, s * 0.56, s * 0.16, 0, 2 * kPi);
+    cairo_arc(cr, s * 0.55, s * 0.46, s * 0.2, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_arc(cr, s * 0.68, s * 0.58, s * 0.13, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_rectangle(cr, s * 0.38, s * 0.56, s * 0.3, s * 0.15);
+    cairo_fill(cr);
+}
+
+struct Icon {
+    std::string name;   // the file is NAME@2x.png
+    double width, height;   // points
+    std::function<void(cairo_t*, double)> draw;   // draws in a square of the smaller side, centred
+};
+
+std::vector<Icon> icons() {
+    std::vector<Icon> all;
+    const auto add = [&all](std::string name, double w, double h, std::function<void(cairo_t*, double)> draw) {
+        all.push_back({std::move(name), w, h, std::move(draw)});
+    };
+    // The file rows' type icons (40 x 40 pt).
+    struct Type {
+        const char* name;
+        Rgb band;
+        const char* text;
+    };
+    for (const Type& t : {Type{"doc", kBlue, "DOC"}, {"xls", kGreen, "XLS"}, {"ppt", kOrange, "PPT"},
+                          {"pdf", kRed, "PDF"}, {"txt", kGrey, "TXT"}, {"zip", kPurple, "ZIP"},
+                          {"image", {0.16, 0.62, 0.85}, "IMG"}, {"music", {0.9, 0.35, 0.55}, "MP3"},
+                          {"video", {0.45, 0.35, 0.8}, "VID"}, {"document", kBlue, "DOC"},
+                          {"html", {0.1, 0.6, 0.6}, "HTML"}, {"other", kGrey, "?"}, {"apk", kGreen, "APK"}}) {
+        add(std::string("icon_file_") + t.name, 40, 40, [t](cairo_t* cr, double s) { fileIcon(cr, s, t.band, t.text); });
+    }
+    // Folders (40 x 40 pt).
+    const auto glyphText = [](const char* text) {
+        return [text](cairo_t* cr, double s) {
+            folderIcon(cr, s, kYellow, [cr, text](double cx, double cy, double r) { label(cr, text, r * 1.1, cx, cy, kWhite); });
+        };
+    };
+    add("icon_folder", 40, 40, [](cairo_t* cr, double s) { folderIcon(cr, s, kYellow, nullptr); });
+    add("folder_icon", 40, 40, [](cairo_t* cr, double s) { folderIcon(cr, s, kYellow, nullptr); });
+    add("icon_folder_image", 40, 40, glyphText("IMG"));
+    add("icon_folder_music", 40, 40, glyphText("♪"));
+    add("icon_folder_video", 40, 40, glyphText("▶"));
+    add("icon_folder_document", 40, 40, glyphText("DOC"));
+    add("icon_folder_app", 40, 40, glyphText("APP"));
+    add("icon_folder_sync", 40, 40, glyphText("⟳"));
+    add("icon_folder_encrypt", 40, 40, [](cairo_t* cr, double s) {
+        folderIcon(cr, s, kBlue, [cr](double cx, double cy, double r) {
+            roundedRect(cr, cx - r * 0.7, cy - r * 0.3, r * 1.4, r * 1.1, 2);
+            colour(cr, kWhite);
+            cairo_fill(cr);
+            strokeWidth(cr, 2);
+            cairo_arc(cr, cx, cy - r * 0.3, r * 0.45, kPi, 2 * kPi);
+            cairo_stroke(cr);
+        });
+    });
+    // Bar and row buttons (22 x 22 pt unless said).
+    add("toolbar_upload", 22, 22, [](cairo_t* cr, double s) { arrow(cr, s, kWhite, true); });
+    add("scanPhotoDownload", 22, 22, [](cairo_t* cr, double s) { arrow(cr, s, kWhite, false); });
+    add("scanPhotoDownload_click", 22, 22, [](cairo_t* cr, double s) { arrow(cr, s, kLight, false); });
+    add("photoHearted_SetOn", 22, 22, [](cairo_t* cr, double s) { heart(cr, s, kWhite, false); });
+    add("photoHearted_SetOn_click", 22, 22, [](cairo_t* cr, double s) { heart(cr, s, kLight, false); });
+    add("photoHearted_SetOff", 22, 22, [](cairo_t* cr, double s) { heart(cr, s, kRed, true); });
+    add("photoHearted_SetOff_click", 22, 22, [](cairo_t* cr, double s) { heart(cr, s, {0.75, 0.2, 0.18}, true); });
+    add("scanPhotoHeart", 22, 22, [](cairo_t* cr, double s) { heart(cr, s, kWhite, false); });
+    add("scanPhotoHearted", 22, 22, [](cairo_t* cr, double s) { heart(cr, s, kRed, true); });
+    add("scanPhotoOri", 22, 22, [](cairo_t* cr, double s) { label(cr, "原", s * 0.6, s / 2, s / 2, kWhite); });
+    add("scanPhotoOri_click", 22, 22, [](cairo_t* cr, double s) { label(cr, "原", s * 0.6, s / 2, s / 2, kLight); });
+    add("preview_share", 22, 22, [](cairo_t* cr, double s) { share(cr, s, kBlue); });
+    add("preview_open", 22, 22, [](cairo_t* cr, double s) { eye(cr, s, kBlue); });
+    add("preview_about_nor", 22, 22, [](cairo_t* cr, double s) { info(cr, s, kGrey); });
+    add("preview_about_sel", 22, 22, [](cairo_t* cr, double s) { info(cr, s, kBlue); });
+    add("nav_add", 22, 22, [](cairo_t* cr, double s) { plus(cr, s, kWhite); });
+    add("nav_add_click", 22, 22, [](cairo_t* cr, double s) { plus(cr, s, kLight); });
+    add("camera_white", 22, 22, [](cairo_t* cr, double s) { camera(cr, s, kWhite); });
+    add("iPad_Origin", 22, 22, [](cairo_t* cr, double s) { label(cr, "原", s * 0.6, s / 2, s / 2, kWhite); });
+    add("icon_warning", 16, 16, [](cairo_t* cr, double s) { warning(cr, s); });
+    add("blueArrow", 16, 32, [](cairo_t* cr, double s) { arrow(cr, s, kBlue, false); });
+    add("arrow", 12, 12, [](cairo_t* cr, double s) { chevron(cr, s, kGrey, 0); });
+    add("check_mark", 20, 20, [](cairo_t* cr, double s) { tick(cr, s, kBlue); });
+    add("redTip", 8, 8, [](cairo_t* cr, double s) { dot(cr, s, kRed); });
+    add("clickd_click", 22, 22, [](cairo_t* cr, double s) { dot(cr, s, kLight); });
+    add("signedInCloseNormal", 20, 20, [](cairo_t* cr, double s) { cross(cr, s, kGrey); });
+    add("signedInClosePress", 20, 20, [](cairo_t* cr, double s) { cross(cr, s, kLight); });
+    add("signedInNormal", 60, 26, [](cairo_t* cr, double s) { badge(cr, s, kOrange, "签到"); });
+    add("signedInPress", 60, 26, [](cairo_t* cr, double s) { badge(cr, s, {0.85, 0.48, 0.1}, "签到"); });
+    add("alreadySignedInNormal", 60, 26, [](cairo_t* cr, double s) { badge(cr, s, kLight, "已签"); });
+    add("alreadySignedInPress", 60, 26, [](cairo_t* cr, double s) { badge(cr, s, kGrey, "已签"); });
+    add("signedInPrompt", 40, 20, [](cairo_t* cr, double s) { badge(cr, s, kOrange, "签到"); });
+    add("VIP_green", 30, 15, [](cairo_t* cr, double s) { badge(cr, s, kGreen, "VIP"); });
+    add("VIP_orange", 30, 15, [](cairo_t* cr, double s) { badge(cr, s, kOrange, "VIP"); });
+    add("VIP_red", 30, 15, [](cairo_t* cr, double s) { badge(cr, s, kRed, "VIP"); });
+    add("VIP_no", 30, 15, [](cairo_t* cr, double s) { badge(cr, s, kLight, "VIP"); });
+    add("capatity_small", 16, 16, [](cairo_t* cr, double s) { dot(cr, s, kBlue); });
+    add("flowGuide_small", 16, 16, [](cairo_t* cr, double s) { dot(cr, s, kOrange); });
+    add("transport_autobackup", 22, 22, [](cairo_t* cr, double s) { arrow(cr, s, kBlue, true); });
+    add("backup_progress", 22, 22, [](cairo_t* cr, double s) { arrow(cr, s, kGreen, true); });
+    add("musicPlaying", 16, 16, [](cairo_t* cr, double s) {
+        colour(cr, kBlue);
+        for (int i = 0; i < 3; ++i) {
+            const double h = s * (0.3 + 0.2 * ((i * 2) % 3));
+            cairo_rectangle(cr, s * (0.18 + i * 0.24), s * 0.85 - h, s * 0.16, h);
+        }
+        cairo_fill(cr);
+    });
+    // The operation bars' items (24 x 24 pt): a glyph per operation, grey, blue when pressed or
+    // chosen, light when disabled.
+    struct Operation {
+        const char* name;
+        std::function<void(cairo_t*, double, Rgb)> glyph;
+    };
+    const auto text = [](const char* t) {
+        return [t](cairo_t* cr, double s, Rgb c) { label(cr, t, s * 0.5, s / 2, s / 2, c); };
+    };
+    const std::vector<Operation> operations{
+        {"share", [](cairo_t* cr, double s, Rgb c) { share(cr, s, c); }},
+        {"down", [](cairo_t* cr, double s, Rgb c) { arrow(cr, s, c, false); }},
+        {"saveLocal", [](cairo_t* cr, double s, Rgb c) { arrow(cr, s, c, false); }},
+        {"savePhoto", [](cairo_t* cr, double s, Rgb c) { arrow(cr, s, c, false); }},
+        {"delete", [](cairo_t* cr, double s, Rgb c) { trash(cr, s, c); }},
+        {"removeTrans", [](cairo_t* cr, double s, Rgb c) { trash(cr, s, c); }},
+        {"rename", [](cairo_t* cr, double s, Rgb c) { pencil(cr, s, c); }},
+        {"setPhotoTime", [](cairo_t* cr, double s, Rgb c) { pencil(cr, s, c); }},
+        {"star", [](cairo_t* cr, double s, Rgb c) { heart(cr, s, c, false); }},
+        {"openway", [](cairo_t* cr, double s, Rgb c) { eye(cr, s, c); }},
+        {"more", [](cairo_t* cr, double s, Rgb c) {
+             colour(cr, c);
+             for (int i = 0; i < 3; ++i) {
+                 cairo_arc(cr, s * (0.25 + i * 0.25), s / 2, s * 0.07, 0, 2 * kPi);
+                 cairo_fill(cr);
+             }
+         }},
+        {"move", [](cairo_t* cr, double s, Rgb c) { chevron(cr, s, c, 0); }},
+        {"moveToAlbum", [](cairo_t* cr, double s, Rgb c) { chevron(cr, s, c, 0); }},
+        {"addToPhotoAlbum", [](cairo_t* cr, double s, Rgb c) { plus(cr, s, c); }},
+        {"encrypt", text("密")},
+        {"decrypt", text("解")},
+        {"original", text("原")},
+        {"report", text("!")},
+        {"setCover", text("封")},
+        {"pauseTrans", [](cairo_t* cr, double s, Rgb c) {
+             colour(cr, c);
+             cairo_rectangle(cr, s * 0.3, s * 0.25, s * 0.12, s * 0.5);
+             cairo_rectangle(cr, s * 0.58, s * 0.25, s * 0.12, s * 0.5);
+             cairo_fill(cr);
+         }},
+        {"startTrans", [](cairo_t* cr, double s, Rgb c) {
+             colour(cr, c);
+             cairo_move_to(cr, s * 0.32, s * 0.22);
+             cairo_line_to(cr, s * 0.75, s / 2);
+             cairo_line_to(cr, s * 0.32, s * 0.78);
+             cairo_close_path(cr);
+             cairo_fill(cr);
+         }},
+    };
+    struct State {
+        const char* suffix;
+        Rgb colour;
+    };
+    // The states each operation's item is asked for in.
+    static const std::set<std::string> kUsed{"op_tool_addToPhotoAlbum_nor", "op_tool_addToPhotoAlbum_sel", "op_tool_decrypt_dis", "op_tool_decrypt_hi", "op_tool_decrypt_nor", "op_tool_delete_dis", "op_tool_delete_hi", "op_tool_delete_nor", "op_tool_down_dis", "op_tool_down_hi", "op_tool_down_nor", "op_tool_encrypt_dis", "op_tool_encrypt_hi", "op_tool_encrypt_nor", "op_tool_more_dis", "op_tool_more_hi", "op_tool_more_nor", "op_tool_moveToAlbum_nor", "op_tool_moveToAlbum_sel", "op_tool_move_dis", "op_tool_move_hi", "op_tool_move_nor", "op_tool_openway_nor", "op_tool_openway_sel", "op_tool_original_nor", "op_tool_original_sel", "op_tool_pauseTrans_dis", "op_tool_pauseTrans_nor", "op_tool_removeTrans_dis", "op_tool_removeTrans_nor", "op_tool_rename_nor", "op_tool_rename_sel", "op_tool_report_nor", "op_tool_saveLocal_nor", "op_tool_saveLocal_sel", "op_tool_savePhoto_nor", "op_tool_savePhoto_sel", "op_tool_setCover_nor", "op_tool_setCover_sel", "op_tool_setPhotoTime_nor", "op_tool_setPhotoTime_sel", "op_tool_share_dis", "op_tool_share_hi", "op_tool_share_nor", "op_tool_star_hi", "op_tool_star_nor", "op_tool_startTrans_dis", "op_tool_startTrans_nor"};
+    for (const auto& operation : operations)
+        for (const State& state : {State{"nor", {0.3, 0.32, 0.36}}, {"hi", kBlue}, {"sel", kBlue}, {"dis", kLight}})
+            if (kUsed.contains(std::string("op_tool_") + operation.name + "_" + state.suffix))
+                add(std::string("op_tool_") + operation.name + "_" + state.suffix, 24, 24,
+                [glyph = operation.glyph, c = state.colour](cairo_t* cr, double s) { glyph(cr, s, c); });
+    add("coverListBack", 20, 15, [](cairo_t* cr, double s) { chevron(cr, s, kWhite, kPi); });
+    add("coverListClose", 15, 15, [](cairo_t* cr, double s) { cross(cr, s, kWhite); });
+    add("setting_leftArrows", 12, 12, [](cairo_t* cr, double s) { chevron(cr, s, kGrey, 0); });
+    add("loginLogo", 80, 80, [](cairo_t* cr, double s) { logo(cr, s); });
+    // Backgrounds, drawn over their whole size (the square is the smaller side: fill around it).
+    add("LaunchImage", 320, 568, [](cairo_t* cr, double s) {
+        cairo_rectangle(cr, 0, -(568 * kScale - s) / 2, s, 568 * kScale);
+        colour(cr, kWhite);
+        cairo_fill(cr);
+        cairo_save(cr);
+        cairo_translate(cr, s * 0.35, s * 0.35);
+        logo(cr, s * 0.3);
+        cairo_restore(cr);
+    });
+    add("login_bg_iPad", 384, 512, [](cairo_t* cr, double s) {
+        cairo_rectangle(cr, -1000, -1000, 4000, 4000);
+        colour(cr, kWhite);
+        cairo_fill(cr);
+        cairo_save(cr);
+        cairo_translate(cr, s * 0.4, s * 0.4);
+        logo(cr, s * 0.2);
+        cairo_restore(cr);
+    });
+    const auto plain = [](Rgb top, Rgb bottom, double height) {
+        return [top, bottom, height](cairo_t* cr, double s) {
+            cairo_pattern_t* pattern = cairo_pattern_create_linear(0, -(height * kScale - s) / 2, 0, (height * kScale + s) / 2);
+            cairo_pattern_add_color_stop_rgb(pattern, 0, top.r, top.g, top.b);
+            cairo_pattern_add_color_stop_rgb(pattern, 1, bottom.r, bottom.g, bottom.b);
+            cairo_rectangle(cr, -1000, -1000, 4000, 4000);
+            cairo_set_source(cr, pattern);
+            cairo_fill(cr);
+            cairo_pattern_destroy(pattern);
+        };
+    };
+    add("nav_bar_gray_iOS6", 4, 44, plain({0.97, 0.97, 0.97}, {0.9, 0.9, 0.91}, 44));
+    add("photo_bg", 32, 32, plain({0.95, 0.95, 0.96}, {0.95, 0.95, 0.96}, 32));
+    add("video_bg", 32, 32, plain({0.08, 0.08, 0.1}, {0.08, 0.08, 0.1}, 32));
+    return all;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: draw_icons RESOURCES-DIR\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    int written = 0;
+    for (const auto& icon : icons()) {
+        const int w = static_cast<int>(std::lround(icon.width * kScale)), h = static_cast<int>(std::lround(icon.height * kScale));
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(surface);
+        const double side = std::min(w, h);
+        cairo_translate(cr, (w - side) / 2, (h - side) / 2);
+        icon.draw(cr, side);
+        cairo_destroy(cr);
+        const std::string path = dir + "/" + icon.name + "@2x.png";
+        if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            cairo_surface_destroy(surface);
+            return 1;
+        }
+        cairo_surface_destroy(surface);
+        ++written;
+    }
+    std::printf("drew %d icons into %s\n", written, dir.c_str());
+    return 0;
+}
