@@ -100,7 +100,10 @@ TEST_F(FileListRenderTest, AnOperationsRowOpensUnderItsFile) {
     const Rect operRect = listRenderOnScreen(*operRow);
     EXPECT_EQ(operRect.minY(), fileRect.maxY());
     EXPECT_EQ(operRect.size.height, 60);
-    const auto download = ui.findByText("下载");
+    // The operation's picture, found by its label (the rows' own download buttons share it).
+    std::shared_ptr<platform::ui::View> download;
+    for (const auto& view : ui.views("下载"))
+        if (!download && operRect.contains(listRenderOnScreen(*view))) download = view;
     ASSERT_NE(download, nullptr);
     const Rect downloadRect = listRenderOnScreen(*download);
     EXPECT_GE(downloadRect.minY(), operRect.minY());
@@ -139,7 +142,7 @@ TEST_F(FileListRenderTest, MultipleSelectionDrawsTheSelectionBarAndTheBottomBar)
     EXPECT_EQ(bottomRect.size.height, 60);
     EXPECT_EQ(bottomRect.maxY(), 667);
     // Two files: download, move and delete, drawn in the bar.
-    const auto move = ui.findByText("移动");
+    const auto move = ui.view("移动");
     ASSERT_NE(move, nullptr);
     EXPECT_TRUE(listRenderShowsInk(shot, listRenderOnScreen(*move), 0.8));
     EXPECT_GE(listRenderOnScreen(*move).minY(), bottomRect.minY());
