@@ -108,11 +108,25 @@ struct PlainRow {
     double lastOpTime = 0;
 };
 
-plist_t resolved(plist_t objects, plist_t node) {
+// The archive's objects by their number, read once (an array lookup by index walks the array).
+std::vector<plist_t> objectTable(plist_t objects) {
+    std::vector<plist_t> table;
+    plist_array_iter iter = nullptr;
+    plist_array_new_iter(objects, &iter);
+    for (plist_t item = nullptr;;) {
+        plist_array_next_item(objects, iter, &item);
+        if (!item) break;
+        table.push_back(item);
+    }
+    std::free(iter);
+    return table;
+}
+
+plist_t resolved(const std::vector<plist_t>& objects, plist_t node) {
     uint64_t uid = 0;
     if (!node || plist_get_node_type(node) != PLIST_UID) return node;
     plist_get_uid_val(node, &uid);
-    return plist_array_get_item(objects, static_cast<uint32_t>(uid));
+    return uid < objects.size() ? objects[uid] : nullptr;
 }
 
 std::int64_t integerOf(plist_t node) {
@@ -128,7 +142,7 @@ std::vector<PlainRow> plainRead(const std::string& path) {
     plist_t archive = nullptr;
     plist_from_bin(reinterpret_cast<const char*>(bytes->data()), static_cast<uint32_t>(bytes->size()), &archive);
     if (!archive) return rows;
-    plist_t objects = plist_dict_get_item(archive, "$objects");
+    const std::vector<plist_t> objects = objectTable(plist_dict_get_item(archive, "$objects"));
     plist_t root = resolved(objects, plist_dict_get_item(plist_dict_get_item(archive, "$top"), "root"));
     // The root is an archived dictionary: its keys and values stand in two arrays.
     plist_t list = nullptr;
@@ -143,10 +157,10 @@ std::vector<PlainRow> plainRead(const std::string& path) {
         if (found) list = resolved(objects, plist_array_get_item(values, i));
     }
     plist_t items = plist_dict_get_item(list, "NS.objects");
-    const uint32_t count = items ? plist_array_get_size(items) : 0;
-    rows.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        plist_t record = resolved(objects, plist_array_get_item(items, i));
+    const std::vector<plist_t> records = items ? objectTable(items) : std::vector<plist_t>{};
+    rows.reserve(records.size());
+    for (plist_t item : records) {
+        plist_t record = resolved(objects, item);
         PlainRow row;
         row.id = integerOf(plist_dict_get_item(record, "id"));
         row.size = integerOf(plist_dict_get_item(record, "size"));
