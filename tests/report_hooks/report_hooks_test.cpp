@@ -10,6 +10,10 @@
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "backup/AutoBackupUploadObject.h"
 #include "backup/screens/PhotoBackUpViewController.h"
+#include "photos/albums/AlbumDetailViewController.h"
+#include "photos/albums/AlbumListViewController.h"
+#include "photos/albums/UnknownPhotoViewController.h"
+#include "photos/albums/UploadToAlbumOperToolController.h"
 #include "photos/service/PhotoAlbumManager.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/interceptors.h"
@@ -86,6 +90,14 @@ protected:
 };
 
 TEST_F(ReportHooksTest, EveryBuiltRowIsInstalledOnItsDeclaredOperation) {
+    // No album screen is made in this process; naming their makers links their classes in, with the
+    // operations they declare, as the app's album screens do.
+    const std::vector<const void*> albumScreens = {
+        reinterpret_cast<const void*>(&std::make_shared<AlbumListViewController>),
+        reinterpret_cast<const void*>(&std::make_shared<UnknownPhotoViewController>),
+        reinterpret_cast<const void*>(&std::make_shared<AlbumDetailViewController>),
+        reinterpret_cast<const void*>(&std::make_shared<UploadToAlbumOperToolController>)};
+    ASSERT_EQ(std::count(albumScreens.begin(), albumScreens.end(), nullptr), 0);
     const std::vector<std::string> expected = {
         "PickImageUpload PickImageUpload::UploadStateChanged",
         "UploadAssetListWorkerViewController UploadAssetListWorkerViewController::processUploadAssets",
