@@ -80,6 +80,7 @@ std::shared_ptr<platform::ui::Button> SimplePhotoBrowser::closeBtn() {
         button->setImage(normal);
         button->setImage(platform::Image::named("signedInClosePress"), platform::ui::ControlState::Highlighted);
         button->setFrame({{14, 30}, normal.size()});
+        button->setAccessibilityLabel("关闭");
     } else {
         button->setTitle("关闭");
         button->setFrame({{18, 20}, {50, 50}});

@@ -10,6 +10,7 @@
 #include "UI/CommonUI/BaseListController/SingleSelectItem.h"
 #include "files/FileOper.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/ui/button.h"
 #include "transfer/engine/DownloadObject.h"
 #include "transfer/screens/FinishedTransferListWorkerViewController.h"
 #include "transfer_worker_list_support.h"
@@ -107,7 +108,8 @@ TEST_F(FinishedListsTest, SelectingAPhotoPutsSaveToAlbumFirstOnTheBar) {
     screen->selectable->selectItem(path, true);
     screen->onSelectItem(path, true);
     EXPECT_EQ(typesOf(screen->getMutilSelectOperList()), (std::vector<std::uint64_t>{12, 101}));
-    EXPECT_TRUE(ui().findByText("存本地"));
+    const auto save = std::dynamic_pointer_cast<platform::ui::Button>(ui().findByLabel("存本地"));
+    EXPECT_TRUE(save && !save->image().isNull());
     ASSERT_TRUE(ui().saveScreenshot(home() + "/finished-downloads-selection.png"));
     screen->selectable->selectItem(path, false);
     screen->onSelectItem(path, false);

@@ -71,7 +71,7 @@ TEST_F(CloudPhotoBrowserTest, PhoneBarHoldsThreeEntriesAndMoreWithTheStarInThePo
     const auto bounds = viewer->view()->bounds();
     EXPECT_EQ(viewer->opToolView->frame().size.height, 49);
     EXPECT_EQ(bounds.size.height - viewer->opToolView->frame().origin.y, 48);
-    EXPECT_NE(ui.findByText("更多"), nullptr);
+    EXPECT_NE(pictureButton(ui, "更多"), nullptr);
     // The second photo is starred: its pop list offers the unstar.
     viewer->setCurrentPhotoIndex(1);
     EXPECT_EQ(operTypes(control->popOperList()), (std::vector<std::uint64_t>{7, 13}));

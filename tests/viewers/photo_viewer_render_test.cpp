@@ -70,7 +70,7 @@ TEST_F(PhotoViewerRenderTest, PhoneViewerDrawsThePhotoAndTheOperationBar) {
     // The bar is opaque and light at the bottom of the screen, with its four entries.
     const double height = window->bounds().size.height;
     EXPECT_TRUE(renderNear(renderColorAt(shot, {5, height - 5}), platform::Color::white(), 0.15));
-    for (const char* text : {"分享", "存本地", "删除", "更多"}) EXPECT_NE(ui.findByText(text), nullptr) << text;
+    for (const char* text : {"分享", "存本地", "删除", "更多"}) EXPECT_NE(pictureButton(ui, text), nullptr) << text;
 }
 
 TEST_F(PhotoViewerRenderTest, TabletViewerDrawsTheToolBarAndTheCounter) {
@@ -113,9 +113,10 @@ TEST_F(PhotoViewerRenderTest, SimpleViewerDimsTheWindowAndShowsItsCloseButton) {
     EXPECT_TRUE(renderNear(renderColorAt(shot, middle), {0.9, 0.1, 0.1, 1}));
     EXPECT_TRUE(renderNear(renderColorAt(shot, {middle.x, 100}), platform::Color::black()));
     EXPECT_TRUE(renderNear(renderColorAt(shot, {middle.x, window->bounds().size.height - 5}), platform::Color::black()));
-    const auto close = ui.findByText("关闭");
+    const auto close = std::dynamic_pointer_cast<platform::ui::Button>(ui.findByLabel("关闭"));
     ASSERT_NE(close, nullptr);
-    EXPECT_EQ(close->frame(), (platform::Rect{{18, 20}, {50, 50}}));
+    ASSERT_TRUE(static_cast<bool>(close->image()));
+    EXPECT_EQ(close->frame(), (platform::Rect{{14, 30}, close->image().size()}));
     simple->view()->removeFromSuperview();
 }
 

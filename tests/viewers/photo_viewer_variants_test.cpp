@@ -73,8 +73,9 @@ TEST_F(PhotoViewerVariantsTest, PhoneBarsOfTheVariants) {
     }
     // The share viewer's bar reads 存本地 and 原图 only.
     push<ShareManger_CloudPhotoBrowser>();
-    EXPECT_NE(ui.findByText("存本地"), nullptr);
-    EXPECT_NE(ui.findByText("原图"), nullptr);
+    EXPECT_NE(pictureButton(ui, "存本地"), nullptr);
+    EXPECT_NE(pictureButton(ui, "原图"), nullptr);
+    EXPECT_EQ(ui.findByLabel("更多"), nullptr);
     EXPECT_EQ(ui.findByText("更多"), nullptr);
 }
 

@@ -98,7 +98,7 @@ TEST_F(PreviewDownloadTest, PhoneBarAndDeleteClosingOnlyAfterTheAnswer) {
     advanceAndRun(1);
     ASSERT_TRUE(screen->hasOperToolView());
     for (const char* title : {"分享", "打开方式", "删除"}) {
-        EXPECT_TRUE(ui.findByText(title)) << title;
+        EXPECT_TRUE(viewertest::pictureButton(ui, title)) << title;
     }
 
     // Refused for rights: "权限不足", the screen stays.

@@ -86,9 +86,11 @@ TEST_F(PreviewVariantsTest, ShareListScreenOffersOnlyOpenWith) {
     navigation->pushViewController(screen, false);
     screen->loadViewIfNeeded();
     advanceAndRun(1);
-    EXPECT_TRUE(ui.findByText("打开方式"));
-    EXPECT_FALSE(ui.findByText("删除"));
-    EXPECT_FALSE(ui.findByText("分享"));
+    EXPECT_TRUE(viewertest::pictureButton(ui, "打开方式"));
+    for (const char* name : {"删除", "分享"}) {
+        EXPECT_FALSE(ui.findByLabel(name)) << name;
+        EXPECT_FALSE(ui.findByText(name)) << name;
+    }
 }
 
 }  // namespace

@@ -54,8 +54,12 @@ protected:
 TEST_F(SimplePhotoBrowserTest, CloseButtonReadsCloseAtItsFrame) {
     open(1);
     const auto button = viewer->closeBtn();
-    EXPECT_EQ(button->title(), "关闭");
-    EXPECT_EQ(button->frame(), (platform::Rect{{18, 20}, {50, 50}}));
+    // The close picture, labelled for the driver and screen readers, at its drawn size.
+    EXPECT_EQ(button->accessibilityLabel(), "关闭");
+    const auto image = button->image();
+    ASSERT_TRUE(static_cast<bool>(image));
+    EXPECT_EQ(button->frame(), (platform::Rect{{14, 30}, image.size()}));
+    EXPECT_EQ(ui.findByLabel("关闭"), button);
     EXPECT_EQ(button->superview(), viewer->view());
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CloudAPI/Classes/CARespFile.h"
@@ -20,6 +21,7 @@
 #include "viewers/OriginImageBrowser.h"
 #include "files/FileOper.h"
 #include "files/browser/BrowserTransferHooks.h"
+#include "platform/ui/button.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -30,6 +32,13 @@
 #include "viewers/CloudPhotoBrowserExtensions.h"
 
 namespace viewertest {
+
+// The first visible button with this accessibility label that shows a picture; null when none.
+inline std::shared_ptr<platform::ui::Button> pictureButton(platform::ui::UIDriver& ui, std::string_view label) {
+    auto button = std::dynamic_pointer_cast<platform::ui::Button>(ui.findByLabel(label));
+    if (!button || button->image().isNull()) return nullptr;
+    return button;
+}
 
 inline std::string jpegOf(int width, int height, platform::Color color = {0.2, 0.4, 0.8, 1}) {
     const auto bytes = platform::Image::fromColor(color, platform::Size{double(width), double(height)}).encodeJPEG(0.8);

@@ -218,6 +218,7 @@ void StackView::presentModalImageOnView(const std::shared_ptr<View>& parent) {
         closeBtn->setImage(normal, platform::ui::ControlState::Normal);
         closeBtn->setImage(UIUtil::imageWithName("signedInClosePress"), platform::ui::ControlState::Highlighted);
         closeBtn->setFrame(Rect(14, 30, normal.size().width, normal.size().height));
+        closeBtn->setAccessibilityLabel("关闭");
     } else {
         closeBtn->setTitle("关闭", platform::ui::ControlState::Normal);
         closeBtn->titleLabel()->setFont(platform::Font::system(15));

@@ -14,6 +14,7 @@
 #include "backup/screens/BackupedAssetListWorkerViewController.h"
 #include "files/FileOper.h"
 #include "files/oper/CloudFileOperControl.h"
+#include "platform/ui/button.h"
 
 namespace {
 
@@ -25,6 +26,12 @@ protected:
     void TearDown() override {
         BackedUpListServices::current() = {};
         AssetListTest::TearDown();
+    }
+
+    // Whether the bar shows the operation's picture under its label.
+    bool showsOperation(const char* label) const {
+        const auto button = std::dynamic_pointer_cast<platform::ui::Button>(stage_->ui.findByLabel(label));
+        return button && !button->image().isNull();
     }
 
     // The library's assets by file name.
@@ -127,7 +134,7 @@ TEST_F(BackedUpListTest, DeletionAnswersDecideToastsTicksAndRereading) {
     // Another deletion runs: the two-line fail toast, the ticks stay.
     screen->iconListSelectabel->selectIconItemPos(SelectIndex::icon(1, 0, 0), true);
     screen->onSelectIconItem(SelectIndex::icon(1, 0, 0), true);
-    ASSERT_TRUE(stage_->ui.findByText("删除"));
+    ASSERT_TRUE(showsOperation("删除"));
     stage_->ui.tap("删除");
     EXPECT_EQ(deleted, std::vector<std::string>{asset("a.png")->url});
     ASSERT_TRUE(waitUntil([&] { return stage_->ui.findByText("正在进行其他照片删除处理\n请稍后再试") != nullptr; }));
@@ -188,8 +195,10 @@ TEST_F(BackedUpListTest, ToDeleteListOpensAllTickedAndPutsPhotosBack) {
     EXPECT_EQ(screen->title(), "待删除");
     EXPECT_EQ(screen->selectedAssets().size(), 3u);
     EXPECT_TRUE(screen->opToolView.lock());
-    EXPECT_TRUE(stage_->ui.findByText("删除"));
+    EXPECT_TRUE(showsOperation("删除"));
+    // No picture is drawn for the restore: its name stands in, under the same label.
     EXPECT_TRUE(stage_->ui.findByText("还原"));
+    EXPECT_TRUE(stage_->ui.findByLabel("还原"));
     EXPECT_TRUE(stage_->ui.screenshot());
 
     // Put back the day of 5 March only.
