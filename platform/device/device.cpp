@@ -21,14 +21,18 @@ namespace {
 constexpr const char* kIdentifierFile = ".persistent_device_id";
 constexpr const char* kVendorIdentifierFile = ".vendor_id";
 
+// An identifier kept in a file of the sandbox, remembered with the path it was read or made for (the
+// sandbox may move in tests).
+struct StoredIdentifier {
+    std::string path;
+    std::string value;
+};
+
 struct State {
     std::mutex mutex;
     DeviceProfile profile;
-    // The identifier read or made for the file at `identifierPath` (the sandbox may move in tests).
-    std::string identifierPath;
-    std::string identifier;
-    std::string vendorPath;
-    std::string vendorIdentifier;
+    StoredIdentifier device;
+    StoredIdentifier vendor;
 };
 
 State& state() {
@@ -70,6 +74,27 @@ std::vector<unsigned long> versionComponents(std::string_view text) {
         p = next + 1;
     }
     return parts;
+}
+
+// The identifier stored in `file` of the library, made and stored on first use or when the file
+// holds no identifier.
+std::string storedIdentifier(const char* file, StoredIdentifier State::*slot, const char* what) {
+    const std::string path = fs::join(Sandbox::library(), file);
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    StoredIdentifier& stored = s.*slot;
+    if (path == stored.path) return stored.value;
+    std::string identifier;
+    if (const auto text = fs::readText(path); text && isUuid(*text)) {
+        identifier = *text;
+    } else {
+        identifier = crypto::uuidString();
+        if (!fs::writeAtomically(path, identifier, 0600))
+            std::fprintf(stderr, "Device: cannot store the %s in %s\n", what, path.c_str());
+    }
+    stored.path = path;
+    stored.value = identifier;
+    return identifier;
 }
 
 }  // namespace
@@ -117,39 +142,11 @@ bool Device::systemVersionAtLeast(std::string_view version) {
 }
 
 std::string Device::persistentIdentifier() {
-    const std::string path = fs::join(Sandbox::library(), kIdentifierFile);
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    if (path == s.identifierPath) return s.identifier;
-    std::string identifier;
-    if (const auto stored = fs::readText(path); stored && isUuid(*stored)) {
-        identifier = *stored;
-    } else {
-        identifier = crypto::uuidString();
-        if (!fs::writeAtomically(path, identifier, 0600))
-            std::fprintf(stderr, "Device: cannot store the device identifier in %s\n", path.c_str());
-    }
-    s.identifierPath = path;
-    s.identifier = identifier;
-    return identifier;
+    return storedIdentifier(kIdentifierFile, &State::device, "device identifier");
 }
 
 std::string Device::identifierForVendor() {
-    const std::string path = fs::join(Sandbox::library(), kVendorIdentifierFile);
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    if (path == s.vendorPath) return s.vendorIdentifier;
-    std::string identifier;
-    if (const auto stored = fs::readText(path); stored && isUuid(*stored)) {
-        identifier = *stored;
-    } else {
-        identifier = crypto::uuidString();
-        if (!fs::writeAtomically(path, identifier, 0600))
-            std::fprintf(stderr, "Device: cannot store the vendor identifier in %s\n", path.c_str());
-    }
-    s.vendorPath = path;
-    s.vendorIdentifier = identifier;
-    return identifier;
+    return storedIdentifier(kVendorIdentifierFile, &State::vendor, "vendor identifier");
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "report/ActionReporters.h"
 
+#include <map>
 #include <mutex>
 
 #include "CloudAPI/Classes/APIUtil.h"
@@ -30,6 +31,75 @@ bool isQosStarted() {
     auto& qos = qosProbe();
     std::lock_guard lock(qos.mutex);
     return qos.probe && qos.probe();
+}
+
+using AddRecord = bool (UserActionReportManager::*)(std::shared_ptr<UAJsonModel>, ActionTime);
+using TransferKey = std::shared_ptr<const void>;
+template <class Info>
+using TransferRecords = std::map<TransferKey, std::shared_ptr<Info>>;
+
+// The fields every transfer record reports about the network it went over.
+template <class Info>
+void fillNetwork(Info& record) {
+    record.networkAccessMode = APIUtil::getNetworkAccessMode();
+    record.telecomsOperator = APIUtil::getTelecomsOperator();
+}
+
+template <class Info>
+void startTransfer(TransferRecords<Info>& records, TransferKey object, std::int64_t fileSize, std::int64_t opType) {
+    if (!object) return;
+    onQueue([&records, object, fileSize, opType] {
+        auto& record = records[object];
+        if (!record) record = std::make_shared<Info>();
+        record->fileSize = fileSize;
+        record->opType = opType;
+    });
+}
+
+template <class Info>
+void endTransfer(TransferRecords<Info>& records, std::int64_t Info::*fileId, AddRecord add, TransferKey object,
+                 const TransferFacts& facts, ReportedError error) {
+    if (!object) return;
+    const platform::Date now = platform::currentDate();
+    onQueue([&records, fileId, add, object, facts, error, now] {
+        const auto open = records.find(object);
+        if (open == records.end()) return;
+        auto record = open->second;
+        records.erase(open);
+        (*record).*fileId = facts.fileId;
+        record->serverHost = hostOfAddress(facts.address);
+        record->mediaType = facts.mediaType;
+        record->result = resultOf(error);
+        fillNetwork(*record);
+        (collector().*add)(record, now);
+    });
+}
+
+template <class Info>
+void reportTransferError(std::int64_t Info::*fileId, AddRecord add, std::int64_t errorCode, std::int64_t httpCode,
+                         const TransferFacts& facts) {
+    const platform::Date now = platform::currentDate();
+    onQueue([fileId, add, errorCode, httpCode, facts, now] {
+        auto record = std::make_shared<Info>();
+        (*record).*fileId = facts.fileId;
+        record->serverHost = hostOfAddress(facts.address);
+        record->statusCode = httpCode;
+        record->errorCode = errorCode;
+        fillNetwork(*record);
+        (collector().*add)(record, now);
+    });
+}
+
+// On the queue: a flow record of the bytes moved in the period, when any moved.
+template <class Info>
+void reportFlow(std::int64_t bytes, std::int64_t interval, AddRecord add, platform::Date now) {
+    if (bytes <= 0) return;
+    auto flow = std::make_shared<Info>();
+    flow->totalSize = bytes;
+    flow->totalTime = interval;
+    flow->isQos = isQosStarted();
+    fillNetwork(*flow);
+    (collector().*add)(flow, now);
 }
 
 }  // namespace
@@ -95,31 +165,12 @@ void VideoPlayActionReport::clearActionData() {
 // --- UploadActionReport and DownloadActionReport
 
 void UploadActionReport::startUpload(Key object, std::int64_t fileSize, std::int64_t opType) {
-    if (!object) return;
-    onQueue([this, object, fileSize, opType] {
-        auto& record = actionDataMap_[object];
-        if (!record) record = std::make_shared<UAUploadFileInfo>();
-        record->fileSize = fileSize;
-        record->opType = opType;
-    });
+    startTransfer(actionDataMap_, std::move(object), fileSize, opType);
 }
 
 void UploadActionReport::endUpload(Key object, const TransferFacts& facts, ReportedError error) {
-    if (!object) return;
-    const platform::Date now = platform::currentDate();
-    onQueue([this, object, facts, error, now] {
-        const auto open = actionDataMap_.find(object);
-        if (open == actionDataMap_.end()) return;
-        auto record = open->second;
-        actionDataMap_.erase(open);
-        record->uploadFileId = facts.fileId;
-        record->serverHost = hostOfAddress(facts.address);
-        record->mediaType = facts.mediaType;
-        record->result = resultOf(error);
-        record->networkAccessMode = APIUtil::getNetworkAccessMode();
-        record->telecomsOperator = APIUtil::getTelecomsOperator();
-        collector().addUploadFileInfo(record, now);
-    });
+    endTransfer(actionDataMap_, &UAUploadFileInfo::uploadFileId, &UserActionReportManager::addUploadFileInfo,
+                std::move(object), facts, error);
 }
 
 void UploadActionReport::clearActionData() {
@@ -127,31 +178,12 @@ void UploadActionReport::clearActionData() {
 }
 
 void DownloadActionReport::startDownload(Key object, std::int64_t fileSize, std::int64_t opType) {
-    if (!object) return;
-    onQueue([this, object, fileSize, opType] {
-        auto& record = actionDataMap_[object];
-        if (!record) record = std::make_shared<UADownloadFileInfo>();
-        record->fileSize = fileSize;
-        record->opType = opType;
-    });
+    startTransfer(actionDataMap_, std::move(object), fileSize, opType);
 }
 
 void DownloadActionReport::endUpload(Key object, const TransferFacts& facts, ReportedError error) {
-    if (!object) return;
-    const platform::Date now = platform::currentDate();
-    onQueue([this, object, facts, error, now] {
-        const auto open = actionDataMap_.find(object);
-        if (open == actionDataMap_.end()) return;
-        auto record = open->second;
-        actionDataMap_.erase(open);
-        record->fileId = facts.fileId;
-        record->serverHost = hostOfAddress(facts.address);
-        record->mediaType = facts.mediaType;
-        record->result = resultOf(error);
-        record->networkAccessMode = APIUtil::getNetworkAccessMode();
-        record->telecomsOperator = APIUtil::getTelecomsOperator();
-        collector().addDownloadFileInfo(record, now);
-    });
+    endTransfer(actionDataMap_, &UADownloadFileInfo::fileId, &UserActionReportManager::addDownloadFileInfo,
+                std::move(object), facts, error);
 }
 
 void DownloadActionReport::clearActionData() {
@@ -185,24 +217,10 @@ void TransferFlowReport::updateTransferFlowReport() {
         // Bytes counted without a period start (after a clear) are reported over no time.
         const auto interval =
             startDate_ ? static_cast<std::int64_t>(now.secondsSince1970 - startDate_->secondsSince1970) : 0;
-        if (const std::int64_t uploaded = totalUploadSize_.exchange(0); uploaded > 0) {
-            auto flow = std::make_shared<UAUploadFlowInfo>();
-            flow->totalSize = uploaded;
-            flow->totalTime = interval;
-            flow->isQos = isQosStarted();
-            flow->networkAccessMode = APIUtil::getNetworkAccessMode();
-            flow->telecomsOperator = APIUtil::getTelecomsOperator();
-            collector().addUploadFlowInfo(flow, now);
-        }
-        if (const std::int64_t downloaded = totalDownloadSize_.exchange(0); downloaded > 0) {
-            auto flow = std::make_shared<UADownloadFlowInfo>();
-            flow->totalSize = downloaded;
-            flow->totalTime = interval;
-            flow->isQos = isQosStarted();
-            flow->networkAccessMode = APIUtil::getNetworkAccessMode();
-            flow->telecomsOperator = APIUtil::getTelecomsOperator();
-            collector().addDownloadFlowInfo(flow, now);
-        }
+        reportFlow<UAUploadFlowInfo>(totalUploadSize_.exchange(0), interval,
+                                     &UserActionReportManager::addUploadFlowInfo, now);
+        reportFlow<UADownloadFlowInfo>(totalDownloadSize_.exchange(0), interval,
+                                       &UserActionReportManager::addDownloadFlowInfo, now);
         startDate_ = now;
     });
 }
@@ -218,31 +236,13 @@ void TransferFlowReport::clearActionData() {
 // --- TransferErrorReport
 
 void TransferErrorReport::onUploadError(std::int64_t errorCode, std::int64_t httpCode, const TransferFacts& facts) {
-    const platform::Date now = platform::currentDate();
-    onQueue([errorCode, httpCode, facts, now] {
-        auto record = std::make_shared<UAUploadFileErrorInfo>();
-        record->uploadFileId = facts.fileId;
-        record->serverHost = hostOfAddress(facts.address);
-        record->statusCode = httpCode;
-        record->errorCode = errorCode;
-        record->networkAccessMode = APIUtil::getNetworkAccessMode();
-        record->telecomsOperator = APIUtil::getTelecomsOperator();
-        collector().addUploadFileErrorInfo(record, now);
-    });
+    reportTransferError(&UAUploadFileErrorInfo::uploadFileId, &UserActionReportManager::addUploadFileErrorInfo,
+                        errorCode, httpCode, facts);
 }
 
 void TransferErrorReport::onDownloadError(std::int64_t errorCode, std::int64_t httpCode, const TransferFacts& facts) {
-    const platform::Date now = platform::currentDate();
-    onQueue([errorCode, httpCode, facts, now] {
-        auto record = std::make_shared<UADownloadFileErrorInfo>();
-        record->fileId = facts.fileId;
-        record->serverHost = hostOfAddress(facts.address);
-        record->statusCode = httpCode;
-        record->errorCode = errorCode;
-        record->networkAccessMode = APIUtil::getNetworkAccessMode();
-        record->telecomsOperator = APIUtil::getTelecomsOperator();
-        collector().addDownloadFileErrorInfo(record, now);
-    });
+    reportTransferError(&UADownloadFileErrorInfo::fileId, &UserActionReportManager::addDownloadFileErrorInfo,
+                        errorCode, httpCode, facts);
 }
 
 // --- Stateless reporters

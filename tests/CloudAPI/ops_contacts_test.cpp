@@ -4,34 +4,23 @@
 #include <cstring>
 
 #include "CloudAPI/Classes/CAContactsTasks.h"
+#include "report/ReportBodyStream.h"
 
 namespace {
 
-class Source : public APICustomInputStreamBase {
+class Source : public ReportBodyStream {
 public:
-    explicit Source(std::string bytes) : bytes_(std::move(bytes)) {}
+    using ReportBodyStream::ReportBodyStream;
     int opened = 0, closed = 0;
 
     void open() override {
         ++opened;
-        APICustomInputStreamBase::open();
+        ReportBodyStream::open();
     }
     void close() override {
         ++closed;
-        APICustomInputStreamBase::close();
+        ReportBodyStream::close();
     }
-
-protected:
-    std::int64_t _read(std::span<std::uint8_t> buffer) override {
-        const std::size_t count = std::min(buffer.size(), bytes_.size() - position_);
-        std::memcpy(buffer.data(), bytes_.data() + position_, count);
-        position_ += count;
-        return static_cast<std::int64_t>(count);
-    }
-
-private:
-    std::string bytes_;
-    std::size_t position_ = 0;
 };
 
 std::string readAll(VcardsInputStream& stream, std::size_t chunk) {
