@@ -121,8 +121,13 @@ TEST_F(TransferHubTest, AFavouriteDownloadOutOfDeviceSpacePausesTheQueueWithAWar
     ASSERT_TRUE(waitFor([&] { return ui().findByText("手机空间已满") != nullptr; }));
     platform::fs::overrideFreeSpace(std::nullopt);
     // The whole queue is paused, the task that ran out of space too.
-    const auto taskA = favorites._GetDownloadTaskByFileId(fileA->fileId);
-    const auto taskB = favorites._GetDownloadTaskByFileId(fileB->fileId);
+    // The warning may come while the second insertion is still on the queue's thread.
+    std::shared_ptr<DownloadObject> taskA, taskB;
+    ASSERT_TRUE(waitFor([&] {
+        taskA = favorites._GetDownloadTaskByFileId(fileA->fileId);
+        taskB = favorites._GetDownloadTaskByFileId(fileB->fileId);
+        return taskA && taskB;
+    }));
     EXPECT_TRUE(waitFor([&] {
         return taskA->state() == DownloadObject::kStatePaused && taskB->state() == DownloadObject::kStatePaused;
     }));
