@@ -8,6 +8,10 @@
 
 namespace emu {
 
+// The length of the well-formed UTF-8 sequence at `i` of `text` and its code point; 0 where the
+// bytes are not one (stray continuation bytes, overlong forms, surrogates, past U+10FFFF).
+std::size_t utf8At(std::string_view text, std::size_t i, char32_t& point);
+
 class XmlWriter {
 public:
     XmlWriter();
