@@ -217,8 +217,9 @@ public:
     }
     std::int64_t bodyLength() const { return bodyLength_; }   // -1: unknown
     std::int64_t lastActivity() const { return lastActivity_; }
-    // The time bytes moved in this round of the transfer engine: taken before the round, so a
-    // response handed on within the round is never older than the activity it caused.
+    // Bytes moved in a round of the transfer engine count from the round's start, so the activity
+    // is never newer than a response handed on within the round; a hand-over itself counts from
+    // the moment it happens, as a round can outlast the caller's reaction to it.
     void startRound() { roundStart_ = Clock::current().monotonicNanos(); }
     const std::optional<Error>& failure() const { return failure_; }
 
@@ -289,7 +290,10 @@ private:
             if (got < 0 || got > std::int64_t(want)) return abortWith(kErrorUnknown, "the body stream failed");
         }
         sent_ += got;
-        if (got > 0 && handlers_.onBodySent) handlers_.onBodySent(got, sent_, bodyLength_);
+        if (got > 0 && handlers_.onBodySent) {
+            handingOver();
+            handlers_.onBodySent(got, sent_, bodyLength_);
+        }
         return std::size_t(got);
     }
 
@@ -336,8 +340,11 @@ private:
         if (auto length = pending_.headers.value("Content-Length")) pending_.expectedLength = parseCount(*length).value_or(-1);
         delivered_ = true;
         result_.response = pending_;
+        handingOver();
         if (handlers_.onResponse) handlers_.onResponse(*result_.response);
     }
+
+    void handingOver() { lastActivity_ = std::max(lastActivity_, Clock::current().monotonicNanos()); }
 
     std::size_t write(const std::uint8_t* data, std::size_t size) {
         if (!delivered_) return size;   // the body of a response that is not the final one
@@ -346,8 +353,10 @@ private:
             failure_ = makeError(kErrorDataLengthExceedsMaximum, "the response body is larger than allowed", request_.url);
             return 0;
         }
-        if (handlers_.onData) handlers_.onData(std::span(data, size));
-        else result_.body.insert(result_.body.end(), data, data + size);
+        if (handlers_.onData) {
+            handingOver();
+            handlers_.onData(std::span(data, size));
+        } else result_.body.insert(result_.body.end(), data, data + size);
         return size;
     }
 
@@ -362,7 +371,7 @@ private:
         case CURLINFO_SSL_DATA_OUT: break;
         default: return;   // text about the transfer, not bytes on the wire
         }
-        lastActivity_ = roundStart_;
+        lastActivity_ = std::max(lastActivity_, roundStart_);
     }
 
     const Request& request_;
