@@ -434,8 +434,15 @@ void Pictures::answer(const httplib::Request& request, httplib::Response& respon
 
 bool Pictures::waitWhileStalled(std::uint64_t generation) {
     std::unique_lock lock(mutex_);
+    ++stalled_;
     released_.wait(lock, [&] { return releases_ != generation || stopping_; });
+    --stalled_;
     return !stopping_;
+}
+
+int Pictures::stalledCount() const {
+    std::lock_guard lock(mutex_);
+    return stalled_;
 }
 
 void Pictures::failNext(const std::string& path, int count) {

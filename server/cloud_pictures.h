@@ -61,6 +61,8 @@ public:
     void failNext(const std::string& path, int count);
     void stallNext(const std::string& path, int count);
     void releaseStalls();
+    // How many requests wait in a stall now.
+    int stalledCount() const;
     void answerNonPicture(const std::string& path, bool on);
     void answerStatus(const std::string& path, int status);   // 0 or 200: the normal answer
 
@@ -90,6 +92,7 @@ private:
     std::map<std::string, Controls> controls_;
     std::map<std::string, int> requestCounts_;
     std::uint64_t releases_ = 0;
+    int stalled_ = 0;
     bool stopping_ = false;
     bool omitContentLength_ = false;
     StoredPictureSource storedSource_;

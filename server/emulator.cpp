@@ -432,6 +432,8 @@ void Emulator::releaseThumbnails() {
     impl_->pictures.releaseStalls();
 }
 
+int Emulator::stalledThumbnails() const { return impl_->pictures.stalledCount(); }
+
 void Emulator::answerThumbnailWithNonPicture(const std::string& path, bool on) {
     impl_->pictures.answerNonPicture(path, on);
 }

@@ -180,6 +180,8 @@ public:
     // The next `count` requests wait without an answer until releaseThumbnails() or stop().
     void stallNextThumbnails(const std::string& path, int count);
     void releaseThumbnails();
+    // How many requests wait in such a stall now (a request is logged before it stalls).
+    int stalledThumbnails() const;
     // While on, the address answers 200 with an HTML page instead of the picture.
     void answerThumbnailWithNonPicture(const std::string& path, bool on);
     // The address answers with this status and the picture as its body (0: 200 again).

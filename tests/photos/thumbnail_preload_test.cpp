@@ -134,7 +134,8 @@ TEST_F(ThumbnailPreloadTest, WifiLoadsTheWindowFirstThenTheListTwoAtATime) {
     const PreLoadFileList list = files(100);
     loader_->resetImageSource(list, 10, 19, 30);
     for (std::size_t arrived = 2; arrived <= 100; arrived += 2) {
-        ASSERT_TRUE(untilPosted([&] { return arrivals().size() >= arrived; })) << arrived;
+        // Both must wait in their stall before the release, or a late one would miss it.
+        ASSERT_TRUE(untilPosted([&] { return arrivals().size() >= arrived && emulator().stalledThumbnails() == 2; })) << arrived;
         loader_->syncQueue();
         const auto order = arrivals();
         ASSERT_EQ(order.size(), arrived);   // never more than 2 at once
@@ -250,7 +251,7 @@ TEST_F(ThumbnailPreloadTest, SwitchingToCellularDropsWaitingPreloads) {
     emulator().stallNextThumbnails(path(10), 1);
     emulator().stallNextThumbnails(path(11), 1);
     loader_->resetImageSource(files(100), 10, 19, 30);
-    ASSERT_TRUE(untilPosted([&] { return arrivals().size() == 2; }));
+    ASSERT_TRUE(untilPosted([&] { return arrivals().size() == 2 && emulator().stalledThumbnails() == 2; }));
     setNetwork(platform::NetworkStatus::ReachableViaWWAN);
     loader_->syncQueue();
     emulator().releaseThumbnails();
