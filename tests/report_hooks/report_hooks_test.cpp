@@ -289,12 +289,21 @@ TEST_F(ReportHooksTest, OpeningMusicOrADocumentFromAListSendsItsEventOnce) {
 
 TEST_F(ReportHooksTest, TheFrameScreensReportTheirEntries) {
     using Loaded = void(platform::ui::ViewController&);
-    // The phone's tabs count as the main page only with their cloud tab.
+    // The phone's tabs count as the main page only with their cloud tab, and only for a signed-in user
+    // (the frame is also made behind the login screen).
     auto tabs = std::make_shared<TabMainViewController>();
-    runHooks<Loaded>(tabs->className(), "UIViewController::viewDidLoad", static_cast<platform::ui::ViewController&>(*tabs));
+    const auto load = [&] {
+        runHooks<Loaded>(tabs->className(), "UIViewController::viewDidLoad", static_cast<platform::ui::ViewController&>(*tabs));
+    };
+    load();
     EXPECT_TRUE(eventNames().empty());
     tabs->diskTab = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom);
-    runHooks<Loaded>(tabs->className(), "UIViewController::viewDidLoad", static_cast<platform::ui::ViewController&>(*tabs));
+    const auto user = APIUtil::getUserInfo();
+    APIUtil::setUserInfo(nullptr);
+    load();
+    APIUtil::setUserInfo(user);
+    EXPECT_TRUE(eventNames().empty());
+    load();
     EXPECT_EQ(eventNames(), (std::vector<std::string>{"enter_mainpage_after_login"}));
     EXPECT_TRUE(pending("LoginCloudMainListActivity"));
 

@@ -454,11 +454,13 @@ void viewerRows() {
 }
 
 void frameRows() {
-    // 40: the phone's main tabs after sign-in.
+    // 40: the phone's main tabs after sign-in. The frame is also made at launch and at sign-out,
+    // behind the login screen: nothing is reported while nobody is signed in.
     hook<void(ViewController&)>("TabMainViewController", "UIViewController::viewDidLoad",
                                 [](ViewController& self, const auto& next) {
                                     const auto* tabs = dynamic_cast<TabMainViewController*>(&self);
-                                    if (tabs && tabs->diskTab) {
+                                    const auto user = APIUtil::getUserInfo();
+                                    if (tabs && tabs->diskTab && user && !user->loginName.empty()) {
                                         event("enter_mainpage_after_login");
                                         centre().loginCloudMainListReport()->loginCloudMainList();
                                     }
