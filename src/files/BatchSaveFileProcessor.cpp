@@ -5,7 +5,12 @@
 #include "CloudAPI/Classes/CAFileChangeTasks.h"
 #include "CloudAPI/Classes/CAGroupFileTasks.h"
 #include "CloudAPI/Classes/CloudAPI.h"
+#include "CmnLib/Swizzle.h"
 #include "files/FileSystemManager.h"
+#include "platform/foundation/interceptors.h"
+
+CV_REGISTER_CLASS(BatchSaveFileProcessor, "BatchSaveFileProcessor", "NSObject");
+CV_DECLARE_METHODS("BatchSaveFileProcessor::processGroupBatchSaveFile");
 
 BatchSaveFileProcessor::~BatchSaveFileProcessor() {
     CloudAPI::cancelTask(taskId_);
@@ -43,6 +48,17 @@ bool BatchSaveFileProcessor::groupBatchSaveFile(const CAFileList& files, Block b
 
 bool BatchSaveFileProcessor::processGroupBatchSaveFile(const CAFileList& files,
                                                        std::optional<std::int64_t> destParentFolderId, Block block) {
+    return platform::Interceptors::run<bool(BatchSaveFileProcessor&, const CAFileList&, std::optional<std::int64_t>,
+                                            Block)>(
+        className(), "BatchSaveFileProcessor::processGroupBatchSaveFile",
+        [](BatchSaveFileProcessor& self, const CAFileList& f, std::optional<std::int64_t> dest, Block b) {
+            return self.groupBatchSaveFileBody(f, dest, std::move(b));
+        },
+        *this, files, destParentFolderId, std::move(block));
+}
+
+bool BatchSaveFileProcessor::groupBatchSaveFileBody(const CAFileList& files,
+                                                    std::optional<std::int64_t> destParentFolderId, Block block) {
     if (files.empty()) return false;
     GroupBatchSaveFileRequest request;
     request.fileIdList = FileSystemManager::fileIdListText(files);

@@ -10,15 +10,16 @@
 #include <optional>
 
 #include "CloudAPI/Classes/CAListTasks.h"
+#include "platform/foundation/object.h"
 
 class CloudAPITask;
 
-class BatchSaveFileProcessor {
+class BatchSaveFileProcessor : public platform::Object {
 public:
     using Block = std::function<void(const CloudAPIError& error)>;
 
     BatchSaveFileProcessor() = default;
-    ~BatchSaveFileProcessor();
+    ~BatchSaveFileProcessor() override;
     BatchSaveFileProcessor(const BatchSaveFileProcessor&) = delete;
     BatchSaveFileProcessor& operator=(const BatchSaveFileProcessor&) = delete;
 
@@ -34,6 +35,8 @@ public:
                                    Block block);
 
 private:
+    bool groupBatchSaveFileBody(const CAFileList& files, std::optional<std::int64_t> destParentFolderId, Block block);
+
     std::mutex mutex_;   // guards the two tasks
     std::shared_ptr<CloudAPITask> taskId_;
     std::shared_ptr<CloudAPITask> groupTaskId_;

@@ -61,6 +61,8 @@ FileSystemManager& FileSystemManager::instance() {
     return *manager;
 }
 
+CV_REGISTER_CLASS(FileSystemManager, "FileSystemManager", "NSObject");
+
 FileSystemManager::FileSystemManager() : helper_(FileSystemHelper::shared()) {}
 
 bool FileSystemManager::isMediaList(std::int64_t systemFolderId) {

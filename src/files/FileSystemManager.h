@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/object.h"
 #include "platform/foundation/value.h"
 
 class CADelegateFolderInfo;
@@ -35,7 +36,7 @@ inline constexpr std::int64_t kSyncFolderId = 0;
 inline constexpr std::int64_t kMediaListsFirstId = -20004;   // -20004 ... -20000: media lists
 inline constexpr std::int64_t kMediaListsLastId = -20000;
 
-class FileSystemManager {
+class FileSystemManager : public platform::Object {
 public:
     using TaskPtr = std::shared_ptr<CloudAPITask>;
 
@@ -203,6 +204,7 @@ public:
     static std::string fileIdListText(const CAFileList& files);
 
 private:
+    bool pasteFilesToFolderBody(std::int64_t folderId, std::int64_t systemFolderId);
     FileSystemManager();
     StarFileManager& starFileManager();
     // The media lists of the whole space, -20004 ... -20000.

@@ -14,9 +14,13 @@
 #include "CloudAPI/Classes/CloudAPITask.h"
 #include "files/FileSystemManager.h"
 #include "files/StarFileManager.h"
+#include "CmnLib/Swizzle.h"
+#include "platform/foundation/interceptors.h"
 #include "platform/foundation/notification_center.h"
 #include "storage/FileSystemHelper.h"
 #include "storage/FileSystemHelperNotifications.h"
+
+CV_DECLARE_METHODS("FileSystemManager::pasteFilesToFolder");
 
 namespace {
 
@@ -196,6 +200,15 @@ bool FileSystemManager::copyFiles(const CAFileList* files, std::int64_t folderId
 }
 
 bool FileSystemManager::pasteFilesToFolder(std::int64_t folderId, std::int64_t systemFolderId) {
+    return platform::Interceptors::run<bool(FileSystemManager&, std::int64_t, std::int64_t)>(
+        className(), "FileSystemManager::pasteFilesToFolder",
+        [](FileSystemManager& self, std::int64_t folder, std::int64_t systemFolder) {
+            return self.pasteFilesToFolderBody(folder, systemFolder);
+        },
+        *this, folderId, systemFolderId);
+}
+
+bool FileSystemManager::pasteFilesToFolderBody(std::int64_t folderId, std::int64_t systemFolderId) {
     if (!canPasteFilesToFolder(folderId, systemFolderId)) return false;
     const CAFileList files = helper_->acopyCutFileList();
     if (helper_->copyCutIsCutOperation()) {

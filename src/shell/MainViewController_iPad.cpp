@@ -5,6 +5,7 @@
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "CmnLib/CmnFunc.h"
+#include "CmnLib/Swizzle.h"
 #include "UI/CommonUI/controls/CustomNavigationBar.h"
 #include "UI/CommonUI/popups/ToolView.h"
 #include "account/UserManagerNotifications.h"
@@ -14,6 +15,7 @@
 #include "photos/tablet/DateImageListViewController.h"
 #include "platform/device/device.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/interceptors.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
@@ -63,6 +65,9 @@ const std::vector<std::string>& MainViewController_iPad::sectionTitles() {
                                                  "照片",     "我的分享", "活动",   "设置"};
     return titles;
 }
+
+CV_REGISTER_CLASS(MainViewController_iPad, "MainViewController_iPad", "UIViewController");
+CV_DECLARE_METHODS("MainViewController_iPad::alreadyDownload");
 
 MainViewController_iPad::MainViewController_iPad() = default;
 
@@ -169,6 +174,12 @@ void MainViewController_iPad::click_space() {
 void MainViewController_iPad::click_download() { alreadyDownload(); }
 
 void MainViewController_iPad::alreadyDownload() {
+    platform::Interceptors::run<void(MainViewController_iPad&)>(
+        className(), "MainViewController_iPad::alreadyDownload",
+        [](MainViewController_iPad& self) { self.alreadyDownloadBody(); }, *this);
+}
+
+void MainViewController_iPad::alreadyDownloadBody() {
     setBtnTitleAplah(3);
     showTip(DetailShowViewController_iPad::DownloadTip);
     TranslateCurViewController(std::make_shared<FavoritedListController_iPad>(kDownloadedFolderId, kDownloadedFolderId));

@@ -92,6 +92,7 @@ public:
     std::shared_ptr<platform::ui::PopoverController> settingPopover;
 
 private:
+    void alreadyDownloadBody();
     std::shared_ptr<MainViewController_iPad> self();
     std::vector<std::shared_ptr<platform::ui::Button>> sectionButtons() const;
     void showTip(std::int32_t type);

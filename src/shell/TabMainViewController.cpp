@@ -7,6 +7,8 @@
 #include "platform/ui/view.h"
 #include "shell/tabs/ShellTips.h"
 
+CV_REGISTER_CLASS(TabMainViewController, "TabMainViewController", "UIViewController");
+
 using platform::ui::Button;
 using platform::ui::View;
 

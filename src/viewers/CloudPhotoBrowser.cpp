@@ -53,6 +53,13 @@ std::optional<std::int64_t> cloudBrowserErrorCode(const platform::Notification& 
 
 }  // namespace
 
+CV_REGISTER_CLASS(CloudPhotoBrowser, "CloudPhotoBrowser", platform::kits::PhotoBrowser::kClassName);
+
+std::string_view CloudPhotoBrowser::className() const {
+    const auto name = platform::Object::className();
+    return name == platform::Object::kRootClassName ? PhotoBrowser::className() : name;
+}
+
 CloudPhotoBrowser::CloudPhotoBrowser(const std::vector<std::shared_ptr<BrowserPhoto>>& photos)
     : PhotoBrowser(cloudBrowserBaseList(photos)) {}
 

@@ -52,6 +52,10 @@ public:
     // The removal and star observers, registered only inside a navigation controller.
     void addNotification();
     void removeNotification();
+    // The registered name of the viewer's own class (the variants are registered); "PhotoBrowser"
+    // for a class that is not.
+    std::string_view className() const override;
+
     // Installs the viewers' gesture rule and page-view changes (once per process).
     static void enableCustomGestureRecognizer();
 

@@ -18,6 +18,20 @@
 #include "platform/ui/toast_overlay.h"
 #include "storage/Util.h"
 #include "viewers/BrowserPhoto.h"
+#include "CmnLib/Swizzle.h"
+#include "platform/foundation/interceptors.h"
+
+CV_REGISTER_CLASS(NoToolCloudPhotoBrowser, "NoToolCloudPhotoBrowser", "CloudPhotoBrowser");
+CV_REGISTER_CLASS(ShareManger_CloudPhotoBrowser, "ShareManger_CloudPhotoBrowser", "CloudPhotoBrowser");
+CV_REGISTER_CLASS(CloudAlbumBrowser, "CloudAlbumBrowser", "CloudPhotoBrowser");
+CV_REGISTER_CLASS(AlbumPhotoBrowser, "AlbumPhotoBrowser", "CloudPhotoBrowser");
+CV_REGISTER_CLASS(NoTimePhotoBrowser, "NoTimePhotoBrowser", "CloudPhotoBrowser");
+CV_REGISTER_CLASS(SpaceFooterPhotoBrowser, "SpaceFooterPhotoBrowser", "CloudPhotoBrowser");
+CV_REGISTER_CLASS(Security_PhotoBrowser, "Security_PhotoBrowser", "CloudPhotoBrowser");
+CV_REGISTER_CLASS(GroupManager_PhotoBrowserViewController, "GroupManager_PhotoBrowserViewController",
+                  "CloudPhotoBrowser");
+CV_DECLARE_METHODS("CloudAlbumBrowser::didSelecteOper", "AlbumPhotoBrowser::didSelecteOper",
+                   "NoTimePhotoBrowser::didSelecteOper");
 
 namespace {
 
@@ -148,11 +162,16 @@ std::vector<std::shared_ptr<FileOper>> CloudAlbumBrowser::getMutilSelectOperList
 }
 
 void CloudAlbumBrowser::didSelecteOper(const std::shared_ptr<FileOper>& oper) {
-    if (oper && oper->operType() == 30) {
-        addPhotoToAlbum();
-        return;
-    }
-    CloudPhotoBrowser::didSelecteOper(oper);
+    platform::Interceptors::run<void(CloudAlbumBrowser&, const std::shared_ptr<FileOper>&)>(
+        className(), "CloudAlbumBrowser::didSelecteOper",
+        [](CloudAlbumBrowser& self, const std::shared_ptr<FileOper>& chosen) {
+            if (chosen && chosen->operType() == 30) {
+                self.addPhotoToAlbum();
+                return;
+            }
+            self.CloudPhotoBrowser::didSelecteOper(chosen);
+        },
+        *this, oper);
 }
 
 void CloudAlbumBrowser::addPhotoToAlbum() { variantAddPhotoToAlbum(*this); }
@@ -196,16 +215,21 @@ std::vector<std::shared_ptr<FileOper>> AlbumPhotoBrowser::getMutilSelectOperList
 }
 
 void AlbumPhotoBrowser::didSelecteOper(const std::shared_ptr<FileOper>& oper) {
-    const auto file = std::dynamic_pointer_cast<CARespPhotoFile>(respFile());
-    if (!oper || !file) return;
-    switch (oper->operType()) {
-    case 3: removeFromAlbum(file); break;
-    case 26: saveAlbum(); break;
-    case 27: setAsCover(file); break;
-    case 28: showSetDateView(); break;
-    case 29: moveToOtherAlbum(file); break;
-    default: CloudPhotoBrowser::didSelecteOper(oper); break;
-    }
+    platform::Interceptors::run<void(AlbumPhotoBrowser&, const std::shared_ptr<FileOper>&)>(
+        className(), "AlbumPhotoBrowser::didSelecteOper",
+        [](AlbumPhotoBrowser& self, const std::shared_ptr<FileOper>& chosen) {
+            const auto file = std::dynamic_pointer_cast<CARespPhotoFile>(self.respFile());
+            if (!chosen || !file) return;
+            switch (chosen->operType()) {
+            case 3: self.removeFromAlbum(file); break;
+            case 26: self.saveAlbum(); break;
+            case 27: self.setAsCover(file); break;
+            case 28: self.showSetDateView(); break;
+            case 29: self.moveToOtherAlbum(file); break;
+            default: self.CloudPhotoBrowser::didSelecteOper(chosen); break;
+            }
+        },
+        *this, oper);
 }
 
 void AlbumPhotoBrowser::tellShouldReload() {
@@ -294,15 +318,20 @@ void AlbumPhotoBrowser::setAsCover(const std::shared_ptr<CARespPhotoFile>& file)
 std::vector<std::shared_ptr<FileOper>> NoTimePhotoBrowser::getMutilSelectOperList() { return variantOpers({1, 26, 30, 28, 3}); }
 
 void NoTimePhotoBrowser::didSelecteOper(const std::shared_ptr<FileOper>& oper) {
-    const auto file = std::dynamic_pointer_cast<CARespPhotoFile>(respFile());
-    if (!oper || !file) return;
-    switch (oper->operType()) {
-    case 3: deleteFromCloud(file); break;
-    case 26: saveAlbum(); break;
-    case 28: showSetDateView(); break;
-    case 30: addPhotoToAlbum(); break;
-    default: CloudPhotoBrowser::didSelecteOper(oper); break;
-    }
+    platform::Interceptors::run<void(NoTimePhotoBrowser&, const std::shared_ptr<FileOper>&)>(
+        className(), "NoTimePhotoBrowser::didSelecteOper",
+        [](NoTimePhotoBrowser& self, const std::shared_ptr<FileOper>& chosen) {
+            const auto file = std::dynamic_pointer_cast<CARespPhotoFile>(self.respFile());
+            if (!chosen || !file) return;
+            switch (chosen->operType()) {
+            case 3: self.deleteFromCloud(file); break;
+            case 26: self.saveAlbum(); break;
+            case 28: self.showSetDateView(); break;
+            case 30: self.addPhotoToAlbum(); break;
+            default: self.CloudPhotoBrowser::didSelecteOper(chosen); break;
+            }
+        },
+        *this, oper);
 }
 
 void NoTimePhotoBrowser::addPhotoToAlbum() { variantAddPhotoToAlbum(*this); }

@@ -51,6 +51,8 @@
 #include "platform/device/url_schemes.h"
 #include "viewers/QQBrowerPreview.h"
 #include "viewers/WPSFilePreview.h"
+#include "CmnLib/Swizzle.h"
+#include "platform/foundation/interceptors.h"
 
 namespace {
 
@@ -163,6 +165,9 @@ std::shared_ptr<platform::ui::Button> previewDocButton(const platform::Rect& fra
     });
 
 }  // namespace
+
+CV_REGISTER_CLASS(PreviewDocumentController, "PreviewDocumentController", "CloudBaseController");
+CV_DECLARE_METHODS("PreviewDocumentController::handleDownloadFinisheded", "PreviewDocumentController::showOpenWayMenuView");
 
 PreviewDocumentController::PreviewDocumentController() : CloudBaseController(kNibName) {}
 
@@ -524,6 +529,12 @@ void PreviewDocumentController::handleDownloadError() {
 }
 
 void PreviewDocumentController::handleDownloadFinisheded() {
+    platform::Interceptors::run<void(PreviewDocumentController&)>(
+        className(), "PreviewDocumentController::handleDownloadFinisheded",
+        [](PreviewDocumentController& self) { self.handleDownloadFinishededBody(); }, *this);
+}
+
+void PreviewDocumentController::handleDownloadFinishededBody() {
     if (!respFile) return;
     const auto general = GeneralDownloadManager::instance();
     const auto task = general->_GetDownloadTaskByFileId(respFile->fileId);
@@ -614,6 +625,12 @@ std::vector<std::string> PreviewDocumentController::openWayEntries() const {
 }
 
 void PreviewDocumentController::showOpenWayMenuView() {
+    platform::Interceptors::run<void(PreviewDocumentController&)>(
+        className(), "PreviewDocumentController::showOpenWayMenuView",
+        [](PreviewDocumentController& self) { self.showOpenWayMenuViewBody(); }, *this);
+}
+
+void PreviewDocumentController::showOpenWayMenuViewBody() {
     std::weak_ptr<PreviewDocumentController> weak =
         std::dynamic_pointer_cast<PreviewDocumentController>(shared_from_this());
     if (platform::Device::isTablet()) {

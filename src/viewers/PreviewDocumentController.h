@@ -299,6 +299,8 @@ protected:
     std::string fileSavePath_;
 
 private:
+    void handleDownloadFinishededBody();
+    void showOpenWayMenuViewBody();
     void addNotification();
     void removeNotification();
 

@@ -10,5 +10,8 @@ public:
     static bool isQQBrowerInstalled();
     static bool isSupportFilePreview();
     static void openFile(const std::string& path);
+    // A class operation run through Interceptors as "QQBrowerPreview::doInstallQQBrower".
     static void doInstallQQBrower();
+
+    static constexpr const char* kClassName = "QQBrowerPreview";
 };

@@ -3,10 +3,15 @@
 #include <cstdio>
 #include <map>
 
+#include "CmnLib/Swizzle.h"
 #include "platform/device/device.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/interceptors.h"
 #include "platform/foundation/notification_center.h"
+
+CV_REGISTER_CLASS(WPSFilePreview, "WPSFilePreview", "NSObject");
+CV_DECLARE_METHODS("WPSFilePreview::downloadWPS");
 
 class WPSFilePreview::SDKDelegate : public platform::kits::OfficeHandoffDelegate {
 public:
@@ -49,7 +54,11 @@ bool WPSFilePreview::isWPSInstalled() const {
     return sdk.isStoreEditionInstalled() || sdk.isEnterpriseEditionInstalled();
 }
 
-void WPSFilePreview::downloadWPS() { platform::kits::OfficeHandoff::sharedInstance().openStorePage(); }
+void WPSFilePreview::downloadWPS() {
+    platform::Interceptors::run<void(WPSFilePreview&)>(
+        className(), "WPSFilePreview::downloadWPS",
+        [](WPSFilePreview&) { platform::kits::OfficeHandoff::sharedInstance().openStorePage(); }, *this);
+}
 
 void WPSFilePreview::didEnterBackground() {
     if (platform::Device::isTablet()) return;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/object.h"
 #include "platform/foundation/value.h"
 #include "platform/kits/office_handoff.h"
 
@@ -18,7 +19,7 @@ inline constexpr const char* WpsExitStateNotification = "WpsExitStateNotificatio
 inline constexpr const char* WpsExitLinkErrorNotification = "WpsExitLinkErrorNotification";
 inline constexpr const char* WpsExitBGONotification = "WpsExitBGONotification";
 
-class WPSFilePreview {
+class WPSFilePreview : public platform::Object {
 public:
     static constexpr int kLocalPort = 3121;
     // The bundle setting holding the client's registration key.

@@ -8,16 +8,26 @@
 #include "CloudAPI/Classes/CAPhotoTasks.h"
 #include "CloudAPI/Classes/CAUserActionTasks.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
+#include "CmnLib/Swizzle.h"
+#include "account/screens/LoginViewController.h"
 #include "backup/AutoBackupUploadObject.h"
 #include "backup/screens/PhotoBackUpViewController.h"
+#include "files/BatchSaveFileProcessor.h"
+#include "files/FileOper.h"
+#include "files/FileSystemManager.h"
+#include "files/screens/FileSearchListWorkerViewController.h"
 #include "photos/albums/AlbumDetailViewController.h"
 #include "photos/albums/AlbumListViewController.h"
 #include "photos/albums/UnknownPhotoViewController.h"
 #include "photos/albums/UploadToAlbumOperToolController.h"
 #include "photos/service/PhotoAlbumManager.h"
+#include "platform/device/device.h"
+#include "platform/device/url_schemes.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/interceptors.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/kits/office_handoff.h"
+#include "platform/ui/button.h"
 #include "platform/ui/switch.h"
 #include "platform/ui/view_controller.h"
 #include "report/ActionReporters.h"
@@ -27,10 +37,19 @@
 #include "report/report_fixture.h"
 #include "shell/AppDelegateServices.h"
 #include "shell/CloudVeltoAppDelegate.h"
+#include "shell/MainViewController_iPad.h"
+#include "shell/TabMainViewController.h"
 #include "transfer/engine/DownloadObject.h"
 #include "transfer/engine/GeneralDownloadManager.h"
 #include "transfer/engine/UploadManager.h"
 #include "transfer/engine/UploadObject.h"
+#include "transfer/hub/TransferListManager.h"
+#include "transfer/screens/MediaOpenManager.h"
+#include "transfer/screens/TransferListContainerViewController.h"
+#include "viewers/CloudPhotoBrowserVariants.h"
+#include "viewers/PreviewDocumentVariants.h"
+#include "viewers/QQBrowerPreview.h"
+#include "viewers/WPSFilePreview.h"
 
 // A stand-in for the music player screen of the media issue: only its class name matters here.
 class MusicPlayController_iPad : public platform::ui::ViewController {};
@@ -122,16 +141,214 @@ TEST_F(ReportHooksTest, EveryBuiltRowIsInstalledOnItsDeclaredOperation) {
         "UploadObject UploadObject::uploadFileDataUploadFileIdBytesWritten",
         "UploadManager UploadManager::UploadFinish",
         "DownloadManager DownloadManager::DownloadFinish",
+        "TransferListManager TransferListManager::processDownLoadFinishOnThread",
         "DownloadObject DownloadObject::getFileDownloadUrlResponse",
         "DownloadObject DownloadObject::processError",
         "DownloadObject DownloadObject::downloadFileDataDownloadUrlDidReceiveData",
         "CloudVeltoAppDelegate CloudVeltoAppDelegate::userLoginDidFinishedNotification",
+        "FileSearchListWorkerViewController FileSearchListWorkerViewController::searchFiles",
+        "BatchSaveFileProcessor BatchSaveFileProcessor::processGroupBatchSaveFile",
+        "MediaOpenManager MediaOpenManager::openPreviewWithIndexPath",
+        "PreviewDocumentController UIViewController::viewDidLoad",
+        "PreviewDocumentController PreviewDocumentController::handleDownloadFinisheded",
+        "PreviewDocumentController PreviewDocumentController::showOpenWayMenuView",
+        "NoTimePhotoBrowser NoTimePhotoBrowser::didSelecteOper",
+        "CloudAlbumBrowser CloudAlbumBrowser::didSelecteOper",
+        "AlbumPhotoBrowser AlbumPhotoBrowser::didSelecteOper",
+        "WPSFilePreview WPSFilePreview::downloadWPS",
+        "QQBrowerPreview QQBrowerPreview::doInstallQQBrower",
+        "TabMainViewController UIViewController::viewDidLoad",
+        "MainViewController_iPad MainViewController_iPad::alreadyDownload",
+        "LoginViewController LoginViewController::click_register",
+        "LoginViewController LoginViewController::getPassword",
+        "TransferListContainerViewController TransferListContainerViewController::getIsTransferController",
+        "TransferListContainerViewController TransferListContainerViewController::getFinishedDownloadListController",
     };
     EXPECT_EQ(installedReportHooks(), expected);
+    // The group-file operations are declared for the hooks the group-file issue adds; none yet.
+    for (const auto& [className, operation] : std::vector<std::pair<std::string, std::string>>{
+             {"FileListWorkerViewController", "FileListWorkerViewController::batchMoveFileDidFinishNotification"},
+             {"FileSystemManager", "FileSystemManager::pasteFilesToFolder"},
+             {"PathPickerViewController", "PathPickerViewController::selectPath"}}) {
+        EXPECT_TRUE(respondsToMethod(className, operation)) << operation;
+        EXPECT_EQ(std::count(expected.begin(), expected.end(), className + " " + operation), 0);
+    }
     installReportHooks();   // installed already: nothing more
     EXPECT_EQ(installedReportHooks().size(), expected.size());
     removeReportHooks();
     EXPECT_TRUE(installedReportHooks().empty());
+}
+
+TEST_F(ReportHooksTest, TheDocumentPreviewReportsGroupPreviewsDownloadsAndTheOpenWayMenus) {
+    using Loaded = void(platform::ui::ViewController&);
+    auto plain = std::make_shared<PreviewDocumentController>();
+    auto group = std::make_shared<GroupSpace_PreviewDocumentController>();
+    runHooks<Loaded>(plain->className(), "UIViewController::viewDidLoad", static_cast<platform::ui::ViewController&>(*plain));
+    EXPECT_TRUE(eventNames().empty());
+    runHooks<Loaded>(group->className(), "UIViewController::viewDidLoad", static_cast<platform::ui::ViewController&>(*group));
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"group_file_preview"}));
+
+    ApplicationUtil::clearTrackedEvents();
+    plain->handleDownloadFinisheded();   // no file: the screen does nothing, the download is reported
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"doc_download"}));
+
+    // The open-with menu: an archive offers the browser app on a phone only, a document the office app.
+    const auto menu = [&](std::int64_t mediaType, bool tablet) {
+        ApplicationUtil::clearTrackedEvents();
+        plain->respFile = std::make_shared<CARespFile>();
+        plain->respFile->mediaType = mediaType;
+        platform::Device::setProfile({.idiom = tablet ? platform::DeviceIdiom::Pad : platform::DeviceIdiom::Phone});
+        runHooks<void(PreviewDocumentController&)>(plain->className(), "PreviewDocumentController::showOpenWayMenuView",
+                                                   *plain);
+        platform::Device::setProfile({});
+        return eventNames();
+    };
+    EXPECT_EQ(menu(6, false), (std::vector<std::string>{"qqBrower_dialog"}));
+    EXPECT_TRUE(menu(6, true).empty());
+    EXPECT_EQ(menu(4, false), (std::vector<std::string>{"wps_dialog"}));
+    EXPECT_EQ(menu(4, true), (std::vector<std::string>{"wps_dialog"}));
+}
+
+TEST_F(ReportHooksTest, TheOneFileViewersCountOnePhotoForEverySaveOrFullSizeImage) {
+    auto noTime = std::make_shared<NoTimePhotoBrowser>(std::vector<std::shared_ptr<BrowserPhoto>>{});
+    auto dayList = std::make_shared<CloudAlbumBrowser>(std::vector<std::shared_ptr<BrowserPhoto>>{});
+    auto album = std::make_shared<AlbumPhotoBrowser>(std::vector<std::shared_ptr<BrowserPhoto>>{});
+    const auto choose = [&](auto& viewer, const char* operation, std::uint64_t type) {
+        using Viewer = std::remove_reference_t<decltype(viewer)>;
+        runHooks<void(Viewer&, const std::shared_ptr<FileOper>&)>(viewer.className(), operation, viewer,
+                                                                  FileOper::FileOperWithType(type));
+    };
+    for (const std::uint64_t type : {12u, 13u, 26u, 3u, 2u}) {
+        choose(*noTime, "NoTimePhotoBrowser::didSelecteOper", type);
+        choose(*dayList, "CloudAlbumBrowser::didSelecteOper", type);
+        choose(*album, "AlbumPhotoBrowser::didSelecteOper", type);
+    }
+    ActionDataQueue::instance().drain();
+    std::vector<std::int64_t> counts;
+    for (const auto& action : UserActionReportManager::instance().pendingActions()) {
+        EXPECT_EQ(action->actionKey, "DownloadCloudPhotoActivity");
+        counts.push_back(action->actionInfo.at("fileCount").toInt());
+    }
+    EXPECT_EQ(counts, std::vector<std::int64_t>(9, 1));   // three types in three viewers; delete and download not
+
+    // The plain cloud viewer is named for its class, so that its load counts as an online photo preview.
+    PageUsageReport::InitPageView();
+    auto cloud = std::make_shared<CloudPhotoBrowser>(std::vector<std::shared_ptr<BrowserPhoto>>{});
+    for (const auto& viewer : std::vector<std::shared_ptr<platform::ui::ViewController>>{cloud, noTime})
+        runHooks<void(platform::ui::ViewController&)>(viewer->className(), "UIViewController::viewDidLoad", *viewer);
+    EXPECT_EQ(xmlCodes(), (std::vector<std::string>{"onlinePreviewPhoto"}));
+}
+
+TEST_F(ReportHooksTest, SearchesAndGroupSavesSendTheirEvents) {
+    auto search = std::make_shared<FileSearchListWorkerViewController>();
+    search->searchFiles();   // no search service: nothing is asked, the search is reported
+    BatchSaveFileProcessor saver;
+    EXPECT_FALSE(saver.groupBatchSaveFile({}, [](const CloudAPIError&) {}));   // the result passes through
+    EXPECT_FALSE(saver.batchSaveFile({}, [](const CloudAPIError&) {}));        // a save of shares: not a group file
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"cloud_search", "group_file_archive"}));
+}
+
+TEST_F(ReportHooksTest, AFinishedDownloadInTheHubEndsItsRecord) {
+    auto download = std::make_shared<DownloadObject>();
+    download->fileId = 77;
+    download->fileSize = 2048;
+    CloudAPITask task;
+    runHooks<void(DownloadObject&, CloudAPITask&, const std::optional<std::string>&, const CloudAPIError&)>(
+        download->className(), "DownloadObject::getFileDownloadUrlResponse", *download, task,
+        std::optional<std::string>("http://dl.example.com/f"), CloudAPIError{});
+    EXPECT_FALSE(pending("downloadFile"));   // started, not ended
+    auto& hub = TransferListManager::instance();
+    runHooks<void(TransferListManager&, const DownloadObjectPtr&)>(hub.className(), "TransferListManager::processDownLoadFinishOnThread",
+                                                                   hub, download);
+    const auto done = pending("downloadFile");
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->actionInfo.at("result").toInt(), 1);
+    EXPECT_EQ(done->actionInfo.at("fileSize").toInt(), 2048);
+}
+
+TEST_F(ReportHooksTest, OpeningMusicOrADocumentFromAListSendsItsEventOnce) {
+    const auto file = [](const std::string& name) {
+        auto record = std::make_shared<CARespFile>();
+        record->fileName = name;
+        return record;
+    };
+    ASSERT_EQ(FileSystemManager::instance().getFileMediaTypeByName("song.mp3"), 2);
+    ASSERT_EQ(FileSystemManager::instance().getFileMediaTypeByName("notes.doc"), 4);
+    for (const auto& name : {"song.mp3", "notes.doc", "photo.jpg", "clip.mp4"})
+        runHooks<MediaOpenManager::OpenPreviewSignature>(MediaOpenManager::kClassName,
+                                                         "MediaOpenManager::openPreviewWithIndexPath", file(name),
+                                                         std::vector<std::shared_ptr<CARespFile>>{}, nullptr,
+                                                         std::int64_t{0}, std::int64_t{0}, std::int64_t{0}, std::string());
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"open_music", "preview_office_doc"}));
+    // A group-space document goes through the plain entry, which reports it once.
+    ApplicationUtil::clearTrackedEvents();
+    MediaOpenManager::openGroupspacePreviewWithIndexPath(file("notes.doc"), {}, nullptr, 0, 0, 0, "", true);
+    MediaOpenManager::resetRequests();
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"preview_office_doc"}));
+}
+
+TEST_F(ReportHooksTest, TheFrameScreensReportTheirEntries) {
+    using Loaded = void(platform::ui::ViewController&);
+    // The phone's tabs count as the main page only with their cloud tab, and only for a signed-in user
+    // (the frame is also made behind the login screen).
+    auto tabs = std::make_shared<TabMainViewController>();
+    const auto load = [&] {
+        runHooks<Loaded>(tabs->className(), "UIViewController::viewDidLoad", static_cast<platform::ui::ViewController&>(*tabs));
+    };
+    load();
+    EXPECT_TRUE(eventNames().empty());
+    tabs->diskTab = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom);
+    const auto user = APIUtil::getUserInfo();
+    APIUtil::setUserInfo(nullptr);
+    load();
+    APIUtil::setUserInfo(user);
+    EXPECT_TRUE(eventNames().empty());
+    load();
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"enter_mainpage_after_login"}));
+    EXPECT_TRUE(pending("LoginCloudMainListActivity"));
+
+    ApplicationUtil::clearTrackedEvents();
+    auto tablet = std::make_shared<MainViewController_iPad>();
+    runHooks<void(MainViewController_iPad&)>(tablet->className(), "MainViewController_iPad::alreadyDownload", *tablet);
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"download_list"}));
+
+    // The phone's transfer management pages: the transfers and the downloaded files.
+    ApplicationUtil::clearTrackedEvents();
+    auto transfers = std::make_shared<TransferListContainerViewController>();
+    EXPECT_TRUE(transfers->getIsTransferController());
+    EXPECT_TRUE(transfers->getFinishedUploadListController());
+    EXPECT_TRUE(transfers->getFinishedDownloadListController());
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"transfer_list", "download_list"}));
+
+    auto login = std::make_shared<LoginViewController>(LoginViewController::kPhoneNibName);
+    runHooks<void(LoginViewController&)>(login->className(), "LoginViewController::click_register", *login);
+    runHooks<void(LoginViewController&)>(login->className(), "LoginViewController::getPassword", *login);
+    EXPECT_EQ(xmlCodes(), (std::vector<std::string>{"retrievePassword", "register"}));   // newest first
+}
+
+TEST_F(ReportHooksTest, TheStorePagesOfTheOfficeAndBrowserAppsSendTheirEvents) {
+    WPSFilePreview::instance().downloadWPS();
+    QQBrowerPreview::doInstallQQBrower();
+    platform::kits::OfficeHandoff::sharedInstance().reset();
+    platform::UrlSchemes::reset();
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"download_wps", "download_QQBrower"}));
+}
+
+TEST_F(ReportHooksTest, AWrapperOfTheDeclaredPasteRunsAroundIt) {
+    // The group-file hooks wrap the paste; declared now, it runs through what is installed.
+    std::vector<std::int64_t> seen;
+    const auto id = swizzleMethodId<bool(FileSystemManager&, std::int64_t, std::int64_t)>(
+        "FileSystemManager", "FileSystemManager::pasteFilesToFolder",
+        [&](FileSystemManager& self, std::int64_t folder, std::int64_t systemFolder, const auto& next) {
+            const bool pasted = next(self, folder, systemFolder);
+            seen = {folder, systemFolder, pasted ? 1 : 0};
+            return pasted;
+        });
+    ASSERT_TRUE(id);
+    FileSystemManager::instance().resetCopyCutFileList();
+    EXPECT_FALSE(FileSystemManager::instance().pasteFilesToFolder(42, -11));   // nothing copied
+    Interceptors::remove(*id);
+    EXPECT_EQ(seen, (std::vector<std::int64_t>{42, -11, 0}));
 }
 
 TEST_F(ReportHooksTest, UploadsReportTheirRecordsButACancelledOneNothing) {

@@ -5,6 +5,7 @@
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CmnLib/AnimationBlocks.h"
+#include "CmnLib/Swizzle.h"
 #include "CmnLib/UIUtil.h"
 #include "UI/CommonUI/widgets/UIColorButton.h"
 #include "transfer/engine/AllowTransferCls.h"
@@ -20,6 +21,7 @@
 #include "platform/device/url_schemes.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/interceptors.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/bar_button_item.h"
@@ -81,6 +83,9 @@ void LoginViewController::install() {
         return std::make_shared<LoginViewController>(nibName, manager);
     });
 }
+
+CV_REGISTER_CLASS(LoginViewController, "LoginViewController", "UIViewController");
+CV_DECLARE_METHODS("LoginViewController::click_register", "LoginViewController::getPassword");
 
 LoginViewController::LoginViewController(std::string nibName, std::weak_ptr<UserManager> manager)
     : ViewController(std::move(nibName)), manager_(std::move(manager)) {
@@ -482,9 +487,18 @@ std::shared_ptr<platform::ui::NavigationController> LoginViewController::present
     return navigation;
 }
 
-void LoginViewController::click_register() { presentInNavigation(std::make_shared<RegisterViewController>()); }
+void LoginViewController::click_register() {
+    platform::Interceptors::run<void(LoginViewController&)>(
+        className(), "LoginViewController::click_register",
+        [](LoginViewController& self) { self.presentInNavigation(std::make_shared<RegisterViewController>()); }, *this);
+}
 
-void LoginViewController::getPassword() { presentInNavigation(std::make_shared<RetrivePasswordViewController>()); }
+void LoginViewController::getPassword() {
+    platform::Interceptors::run<void(LoginViewController&)>(
+        className(), "LoginViewController::getPassword",
+        [](LoginViewController& self) { self.presentInNavigation(std::make_shared<RetrivePasswordViewController>()); },
+        *this);
+}
 
 void LoginViewController::openURLByWebBrowser(const std::string& url) {
     auto web = std::make_shared<CustomWebViewController>(CustomWebViewController::kNibName);

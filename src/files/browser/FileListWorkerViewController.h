@@ -296,6 +296,7 @@ protected:
     void removeNotification() override;
 
 private:
+    void batchMoveFileDidFinishBody(const platform::Notification& note);
     // Runs the handler on the main thread: at once there, else posted without waiting (a destroyed
     // screen drops it).
     void observeOnMain(const char* name, void (FileListWorkerViewController::*handler)(const platform::Notification&),

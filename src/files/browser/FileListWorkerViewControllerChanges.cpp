@@ -10,6 +10,8 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
+#include "CmnLib/Swizzle.h"
+#include "platform/foundation/interceptors.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "account/UserManager.h"
 #include "account/UserManagerNotifications.h"
@@ -30,6 +32,8 @@
 #include "shell/base/IconTitleTipViewController.h"
 #include "storage/FileSystemHelperNotifications.h"
 #include "storage/Util.h"
+
+CV_DECLARE_METHODS("FileListWorkerViewController::batchMoveFileDidFinishNotification");
 
 namespace {
 
@@ -131,6 +135,13 @@ void FileListWorkerViewController::batchDeleteFileDidFinishNotification(const pl
 }
 
 void FileListWorkerViewController::batchMoveFileDidFinishNotification(const platform::Notification& note) {
+    platform::Interceptors::run<void(FileListWorkerViewController&, const platform::Notification&)>(
+        className(), "FileListWorkerViewController::batchMoveFileDidFinishNotification",
+        [](FileListWorkerViewController& self, const platform::Notification& n) { self.batchMoveFileDidFinishBody(n); },
+        *this, note);
+}
+
+void FileListWorkerViewController::batchMoveFileDidFinishBody(const platform::Notification& note) {
     hideWaitProgress();
     if (note.userInfo.at(FSMParentFolderIdKey).toInt() != currentFolderId) return;
     const std::int64_t code = fileListErrorCode(note, FSMErrorKey);

@@ -7,12 +7,15 @@
 #include "files/SearchFileManager.h"
 #include "files/browser/CloudFileItem.h"
 #include "files/browser/FileListWorkerViewController.h"
+#include "CmnLib/Swizzle.h"
+#include "platform/foundation/interceptors.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
 #include "storage/Util.h"
 #include "transfer/screens/MediaOpenManager.h"
 
 CV_REGISTER_CLASS(FileSearchListWorkerViewController, "FileSearchListWorkerViewController", "CloudListWorkerViewController");
+CV_DECLARE_METHODS("FileSearchListWorkerViewController::searchFiles");
 CV_REGISTER_CLASS(FileSearchListWorker, "FileSearchListWorker", "BaseListWorker");
 
 // --- Rows
@@ -103,6 +106,12 @@ void FileSearchListWorkerViewController::resetCurrentPage() {
 }
 
 void FileSearchListWorkerViewController::searchFiles() {
+    platform::Interceptors::run<void(FileSearchListWorkerViewController&)>(
+        className(), "FileSearchListWorkerViewController::searchFiles",
+        [](FileSearchListWorkerViewController& self) { self.searchFilesBody(); }, *this);
+}
+
+void FileSearchListWorkerViewController::searchFilesBody() {
     if (!searchFileManager) return;
     reloading = true;
     const auto generation = ++searchGeneration_;

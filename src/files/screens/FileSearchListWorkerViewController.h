@@ -70,6 +70,7 @@ public:
     std::weak_ptr<platform::ui::ViewController> curParentCtrl;
 
 private:
+    void searchFilesBody();
     // Counts the searches sent; an answer of an earlier one is dropped.
     std::uint64_t searchGeneration_ = 0;
 };

@@ -8,6 +8,8 @@
 #include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "files/FileSystemManager.h"
 #include "files/screens/NewFolderViewController.h"
+#include "CmnLib/Swizzle.h"
+#include "platform/foundation/interceptors.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/animation.h"
@@ -23,6 +25,7 @@
 #include "storage/Util.h"
 
 CV_REGISTER_CLASS(PathPickerViewController, "PathPickerViewController", "UIViewController");
+CV_DECLARE_METHODS("PathPickerViewController::selectPath");
 CV_REGISTER_CLASS(PathPickerListController, "PathPickerListController", "CloudBaseController");
 CV_REGISTER_CLASS(PathPickerCell, "PathPickerCell", "UITableViewCell");
 CV_REGISTER_CLASS(PathPickerDisplayData, "PathPickerDisplayData", "NSObject");
@@ -385,14 +388,19 @@ void PathPickerViewController::hideOperatorView() {
 }
 
 void PathPickerViewController::selectPath() {
-    std::weak_ptr<PathPickerViewController> weak = std::static_pointer_cast<PathPickerViewController>(shared_from_this());
-    dismissViewController(true, [weak] {
-        const auto self = weak.lock();
-        if (!self || !self->resultBlock) return;
-        const auto block = std::move(self->resultBlock);
-        self->resultBlock = nullptr;
-        block(self->pickerWorker ? self->pickerWorker->getCurrentFolderObject() : nullptr);
-    });
+    platform::Interceptors::run<void(PathPickerViewController&)>(
+        className(), "PathPickerViewController::selectPath", [](PathPickerViewController& picker) {
+            std::weak_ptr<PathPickerViewController> weak =
+                std::static_pointer_cast<PathPickerViewController>(picker.shared_from_this());
+            picker.dismissViewController(true, [weak] {
+                const auto self = weak.lock();
+                if (!self || !self->resultBlock) return;
+                const auto block = std::move(self->resultBlock);
+                self->resultBlock = nullptr;
+                block(self->pickerWorker ? self->pickerWorker->getCurrentFolderObject() : nullptr);
+            });
+        },
+        *this);
 }
 
 void PathPickerViewController::cancelClicked() { dismissViewController(true); }

@@ -13,8 +13,11 @@
 #include "backup/screens/PhotoBackUpViewController.h"
 #include "backup/screens/PickImageUpload.h"
 #include "backup/screens/UploadAssetListWorkerViewController.h"
+#include "files/BatchSaveFileProcessor.h"
 #include "files/FileOper.h"
 #include "files/FileSystemManager.h"
+#include "files/screens/FileSearchListWorkerViewController.h"
+#include "account/screens/LoginViewController.h"
 #include "photos/albums/AlbumDetailViewController.h"
 #include "photos/albums/AlbumListViewController.h"
 #include "photos/albums/UploadToAlbumOperToolController.h"
@@ -22,6 +25,7 @@
 #include "photos/service/PhotoAlbumManager.h"
 #include "photos/timeline/AlbumSortDayListWorkerViewController.h"
 #include "photos/albums/UnknownPhotoViewController.h"
+#include "platform/device/device.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/switch.h"
@@ -31,11 +35,20 @@
 #include "report/ReportManager.h"
 #include "report/UserActionReport.h"
 #include "shell/CloudVeltoAppDelegate.h"
+#include "shell/MainViewController_iPad.h"
+#include "shell/TabMainViewController.h"
 #include "transfer/engine/DownloadManager.h"
 #include "transfer/engine/DownloadObject.h"
 #include "transfer/engine/UploadManager.h"
 #include "transfer/engine/UploadObject.h"
 #include "transfer/hub/QosCenter.h"
+#include "transfer/hub/TransferListManager.h"
+#include "transfer/screens/MediaOpenManager.h"
+#include "transfer/screens/TransferListContainerViewController.h"
+#include "viewers/CloudPhotoBrowserVariants.h"
+#include "viewers/PreviewDocumentController.h"
+#include "viewers/QQBrowerPreview.h"
+#include "viewers/WPSFilePreview.h"
 
 namespace {
 
@@ -59,6 +72,20 @@ void hook(const char* className, const char* operation, platform::Interceptors::
     std::lock_guard lock(namesMutex);
     installedNames.push_back(std::string(className) + " " + operation);
     installedIds.push_back(*id);
+}
+
+// A hook of a class operation (no receiver).
+template <class Signature>
+void classHook(const char* className, const char* operation, platform::Interceptors::Wrapper<Signature> wrapper) {
+    if (!respondsToClassMethod(className, operation)) {
+        std::fprintf(stderr, "report hooks: %s has no class operation %s\n", className, operation);
+        return;
+    }
+    const auto id = platform::Interceptors::install<Signature>(
+        className, operation, platform::Interceptors::Scope::ClassAndSubclasses, std::move(wrapper));
+    std::lock_guard lock(namesMutex);
+    installedNames.push_back(std::string(className) + " " + operation);
+    installedIds.push_back(id);
 }
 
 void event(const std::string& name) { ReportManager::instance().reportData(name); }
@@ -295,6 +322,13 @@ void transferRows() {
                 DataReportManager::instance().addActionToList("downloadFile", "", "", std::to_string(download->fileSize), "");
             next(self, download);
         });
+    // 32: a download finished, as the transfer hub hears it on its worker.
+    hook<void(TransferListManager&, const DownloadObjectPtr&)>(
+        "TransferListManager", "TransferListManager::processDownLoadFinishOnThread",
+        [](TransferListManager& self, const DownloadObjectPtr& download, const auto& next) {
+            if (download) centre().downloadReporter()->endUpload(download, downloadFacts(*download), std::nullopt);
+            next(self, download);
+        });
     // 56: downloads.
     hook<void(DownloadObject&, CloudAPITask&, const std::optional<std::string>&, const CloudAPIError&)>(
         "DownloadObject", "DownloadObject::getFileDownloadUrlResponse",
@@ -336,6 +370,134 @@ void shellRows() {
         });
 }
 
+void fileRows() {
+    // 5: a search in the cloud files.
+    hook<void(FileSearchListWorkerViewController&)>(
+        "FileSearchListWorkerViewController", "FileSearchListWorkerViewController::searchFiles",
+        [](FileSearchListWorkerViewController& self, const auto& next) {
+            event("cloud_search");
+            next(self);
+        });
+    // 8: group-space files saved into the user's cloud.
+    hook<bool(BatchSaveFileProcessor&, const CAFileList&, std::optional<std::int64_t>, BatchSaveFileProcessor::Block)>(
+        "BatchSaveFileProcessor", "BatchSaveFileProcessor::processGroupBatchSaveFile",
+        [](BatchSaveFileProcessor& self, const CAFileList& files, std::optional<std::int64_t> destination,
+           BatchSaveFileProcessor::Block block, const auto& next) {
+            event("group_file_archive");
+            return next(self, files, destination, std::move(block));
+        });
+    // 33: a file opened from a list (a class operation). The group-space entry hands every file but
+    // a phone's group picture to this one, which reports it; a picture names no event.
+    classHook<MediaOpenManager::OpenPreviewSignature>(
+        MediaOpenManager::kClassName, "MediaOpenManager::openPreviewWithIndexPath",
+        [](const std::shared_ptr<CARespFile>& file, const std::vector<std::shared_ptr<CARespFile>>& files,
+           const std::shared_ptr<platform::ui::NavigationController>& navigation, std::int64_t curFolder,
+           std::int64_t musicSFolderId, std::int64_t docSFolderId, const std::string& icon, const auto& next) {
+            if (file) {
+                const auto type = FileSystemManager::instance().getFileMediaType(*file);
+                if (type == 2) event("open_music");
+                else if (type == 4) event("preview_office_doc");
+            }
+            next(file, files, navigation, curFolder, musicSFolderId, docSFolderId, icon);
+        });
+}
+
+void viewerRows() {
+    // 2: the document preview.
+    hook<void(ViewController&)>("PreviewDocumentController", "UIViewController::viewDidLoad",
+                                [](ViewController& self, const auto& next) {
+                                    if (self.isKindOf("GroupSpace_PreviewDocumentController")) event("group_file_preview");
+                                    next(self);
+                                });
+    hook<void(PreviewDocumentController&)>("PreviewDocumentController",
+                                           "PreviewDocumentController::handleDownloadFinisheded",
+                                           [](PreviewDocumentController& self, const auto& next) {
+                                               event("doc_download");
+                                               next(self);
+                                           });
+    hook<void(PreviewDocumentController&)>("PreviewDocumentController", "PreviewDocumentController::showOpenWayMenuView",
+                                           [](PreviewDocumentController& self, const auto& next) {
+                                               if (self.getMediaType() != 6) event("wps_dialog");
+                                               else if (!platform::Device::isTablet()) event("qqBrower_dialog");
+                                               next(self);
+                                           });
+    // 10, 29 and 36: a photo saved or opened full size in the viewers of the photos without a time,
+    // of the day list and of an album: one photo.
+    hook<void(NoTimePhotoBrowser&, const std::shared_ptr<FileOper>&)>(
+        "NoTimePhotoBrowser", "NoTimePhotoBrowser::didSelecteOper",
+        [](NoTimePhotoBrowser& self, const std::shared_ptr<FileOper>& oper, const auto& next) {
+            if (isPhotoDownload(oper)) centre().cloudAlbumReport()->downloadCloudPhoto(1);
+            next(self, oper);
+        });
+    hook<void(CloudAlbumBrowser&, const std::shared_ptr<FileOper>&)>(
+        "CloudAlbumBrowser", "CloudAlbumBrowser::didSelecteOper",
+        [](CloudAlbumBrowser& self, const std::shared_ptr<FileOper>& oper, const auto& next) {
+            if (isPhotoDownload(oper)) centre().cloudAlbumReport()->downloadCloudPhoto(1);
+            next(self, oper);
+        });
+    hook<void(AlbumPhotoBrowser&, const std::shared_ptr<FileOper>&)>(
+        "AlbumPhotoBrowser", "AlbumPhotoBrowser::didSelecteOper",
+        [](AlbumPhotoBrowser& self, const std::shared_ptr<FileOper>& oper, const auto& next) {
+            if (isPhotoDownload(oper)) centre().cloudAlbumReport()->downloadCloudPhoto(1);
+            next(self, oper);
+        });
+    // 50 and 51: the office app's and the browser app's store pages.
+    hook<void(WPSFilePreview&)>("WPSFilePreview", "WPSFilePreview::downloadWPS",
+                                [](WPSFilePreview& self, const auto& next) {
+                                    event("download_wps");
+                                    next(self);
+                                });
+    classHook<void()>(QQBrowerPreview::kClassName, "QQBrowerPreview::doInstallQQBrower", [](const auto& next) {
+        event("download_QQBrower");
+        next();
+    });
+}
+
+void frameRows() {
+    // 40: the phone's main tabs after sign-in. The frame is also made at launch and at sign-out,
+    // behind the login screen: nothing is reported while nobody is signed in.
+    hook<void(ViewController&)>("TabMainViewController", "UIViewController::viewDidLoad",
+                                [](ViewController& self, const auto& next) {
+                                    const auto* tabs = dynamic_cast<TabMainViewController*>(&self);
+                                    const auto user = APIUtil::getUserInfo();
+                                    if (tabs && tabs->diskTab && user && !user->loginName.empty()) {
+                                        event("enter_mainpage_after_login");
+                                        centre().loginCloudMainListReport()->loginCloudMainList();
+                                    }
+                                    next(self);
+                                });
+    // 47: the tablet's downloaded-files section.
+    hook<void(MainViewController_iPad&)>("MainViewController_iPad", "MainViewController_iPad::alreadyDownload",
+                                         [](MainViewController_iPad& self, const auto& next) {
+                                             event("download_list");
+                                             next(self);
+                                         });
+    // 54: the sign-in screen's register and password links.
+    hook<void(LoginViewController&)>("LoginViewController", "LoginViewController::click_register",
+                                     [](LoginViewController& self, const auto& next) {
+                                         action("register");
+                                         next(self);
+                                     });
+    hook<void(LoginViewController&)>("LoginViewController", "LoginViewController::getPassword",
+                                     [](LoginViewController& self, const auto& next) {
+                                         action("retrievePassword");
+                                         next(self);
+                                     });
+    // 58: the pages of the phone's transfer management screen.
+    using Page = std::shared_ptr<ViewController>(TransferListContainerViewController&);
+    hook<Page>("TransferListContainerViewController", "TransferListContainerViewController::getIsTransferController",
+               [](TransferListContainerViewController& self, const auto& next) {
+                   event("transfer_list");
+                   return next(self);
+               });
+    hook<Page>("TransferListContainerViewController",
+               "TransferListContainerViewController::getFinishedDownloadListController",
+               [](TransferListContainerViewController& self, const auto& next) {
+                   event("download_list");
+                   return next(self);
+               });
+}
+
 }  // namespace
 
 void installReportHooks() {
@@ -346,6 +508,9 @@ void installReportHooks() {
     photoServiceRows();
     transferRows();
     shellRows();
+    fileRows();
+    viewerRows();
+    frameRows();
 }
 
 bool reportHooksInstalled() { return installedOnce.load(); }

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "CmnLib/CLWorkingThread.h"
+#include "CmnLib/Swizzle.h"
 #include "account/UserManagerNotifications.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/interceptors.h"
 #include "platform/ui/window.h"
 #include "storage/EngineUIHooks.h"
 #include "storage/Util.h"
@@ -12,6 +14,9 @@
 #include "transfer/engine/TransferBaseTask.h"
 #include "transfer/engine/UploadManager.h"
 #include "transfer/engine/UploadObject.h"
+
+CV_REGISTER_CLASS(TransferListManager, "TransferListManager", "NSObject");
+CV_DECLARE_METHODS("TransferListManager::processDownLoadFinishOnThread");
 
 namespace {
 
@@ -389,6 +394,13 @@ void TransferListManager::onUploadFinish(const std::shared_ptr<UploadObject>& ta
 
 void TransferListManager::onDownLoadFinish(const DownloadObjectPtr& task) {
     if (onWorker([self = shared_from_this(), task] { self->onDownLoadFinish(task); })) return;
+    platform::Interceptors::run<void(TransferListManager&, const DownloadObjectPtr&)>(
+        className(), "TransferListManager::processDownLoadFinishOnThread",
+        [](TransferListManager& self, const DownloadObjectPtr& t) { self.processDownLoadFinishOnThread(t); }, *this,
+        task);
+}
+
+void TransferListManager::processDownLoadFinishOnThread(const DownloadObjectPtr& task) {
     if (!task) return;
     if (task->state() == kHubFinished) {
         std::lock_guard lock(lock_);

@@ -130,6 +130,8 @@ public:
     ~TransferListManager() override;
 
 private:
+    // The worker-thread part of onDownLoadFinish.
+    void processDownLoadFinishOnThread(const DownloadObjectPtr& task);
     struct Split {
         UploadObjectList uploads;
         DownloadObjectList downloads;

@@ -3,7 +3,9 @@
 #include <mutex>
 
 #include "CloudAPI/Classes/CARespFile.h"
+#include "CmnLib/Swizzle.h"
 #include "files/FileSystemManager.h"
+#include "platform/foundation/interceptors.h"
 #include "platform/device/device.h"
 #include "platform/ui/navigation_controller.h"
 #include "shell/base/TabletDetailPane.h"
@@ -54,6 +56,11 @@ void mediaOpenPushViewer(const MediaOpenManager::PhotoViewerOpening& opening,
 
 }  // namespace
 
+// Only class operations: named for them, never made.
+[[maybe_unused]] static const bool mediaOpenManagerRegistered =
+    platform::ClassRegistry::instance().add(MediaOpenManager::kClassName, "NSObject", typeid(MediaOpenManager), nullptr);
+CV_DECLARE_CLASS_METHODS("MediaOpenManager::openPreviewWithIndexPath");
+
 void MediaOpenManager::setPhotoViewerFactory(PhotoViewerFactory factory) { mediaOpenFactory() = std::move(factory); }
 
 void MediaOpenManager::setPreviewFactory(PreviewFactory factory) { mediaOpenPreviewFactory() = std::move(factory); }
@@ -88,6 +95,16 @@ void MediaOpenManager::openPreviewWithIndexPath(const std::shared_ptr<CARespFile
                                                 const std::shared_ptr<platform::ui::NavigationController>& navigation,
                                                 std::int64_t curFolder, std::int64_t musicSFolderId,
                                                 std::int64_t docSFolderId, const std::string& icon) {
+    platform::Interceptors::run<OpenPreviewSignature>(kClassName, "MediaOpenManager::openPreviewWithIndexPath",
+                                                      &MediaOpenManager::openPreview, file, originalFiles, navigation,
+                                                      curFolder, musicSFolderId, docSFolderId, icon);
+}
+
+void MediaOpenManager::openPreview(const std::shared_ptr<CARespFile>& file,
+                                   const std::vector<std::shared_ptr<CARespFile>>& originalFiles,
+                                   const std::shared_ptr<platform::ui::NavigationController>& navigation,
+                                   std::int64_t curFolder, std::int64_t musicSFolderId, std::int64_t docSFolderId,
+                                   const std::string& icon) {
     if (!file) return;
     mediaOpenAppend({"openPreviewWithIndexPath", file->fileName, originalFiles.size(), curFolder, musicSFolderId,
                      docSFolderId, icon});

@@ -69,7 +69,11 @@ public:
     static void pushPreview(const PreviewOpening& opening,
                             const std::shared_ptr<platform::ui::NavigationController>& navigation);
 
-    // Opens the record by its media type; nothing without a record.
+    // Opens the record by its media type; nothing without a record. A class operation run through
+    // Interceptors as "MediaOpenManager::openPreviewWithIndexPath" with this signature.
+    using OpenPreviewSignature = void(const std::shared_ptr<CARespFile>&, const std::vector<std::shared_ptr<CARespFile>>&,
+                                      const std::shared_ptr<platform::ui::NavigationController>&, std::int64_t,
+                                      std::int64_t, std::int64_t, const std::string&);
     static void openPreviewWithIndexPath(const std::shared_ptr<CARespFile>& file,
                                          const std::vector<std::shared_ptr<CARespFile>>& originalFiles,
                                          const std::shared_ptr<platform::ui::NavigationController>& navigation,
@@ -96,6 +100,15 @@ public:
 
     static std::vector<Request> requests();
     static void resetRequests();
+
+    static constexpr const char* kClassName = "MediaOpenManager";
+
+private:
+    static void openPreview(const std::shared_ptr<CARespFile>& file,
+                            const std::vector<std::shared_ptr<CARespFile>>& originalFiles,
+                            const std::shared_ptr<platform::ui::NavigationController>& navigation,
+                            std::int64_t curFolder, std::int64_t musicSFolderId, std::int64_t docSFolderId,
+                            const std::string& icon);
 };
 
 class MusicPlayController : public platform::ui::ViewController {

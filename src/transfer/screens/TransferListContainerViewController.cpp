@@ -5,6 +5,8 @@
 
 #include "UI/CommonUI/controls/CLSegmentedViewController.h"
 #include "kesto/KestoSegmentedControl.h"
+#include "CmnLib/Swizzle.h"
+#include "platform/foundation/interceptors.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/label.h"
@@ -19,6 +21,8 @@
 #include "transfer/screens/TransferTips.h"
 
 CV_REGISTER_CLASS(TransferListContainerViewController, "TransferListContainerViewController", "CloudBaseController");
+CV_DECLARE_METHODS("TransferListContainerViewController::getIsTransferController",
+                   "TransferListContainerViewController::getFinishedDownloadListController");
 
 using platform::Color;
 using platform::Rect;
@@ -54,7 +58,12 @@ TransferListContainerViewController::TransferListContainerViewController()
 TransferListContainerViewController::~TransferListContainerViewController() { removeTransNty(); }
 
 std::shared_ptr<platform::ui::ViewController> TransferListContainerViewController::getIsTransferController() {
-    return std::make_shared<TransferListWorkerViewController>();
+    return platform::Interceptors::run<std::shared_ptr<platform::ui::ViewController>(TransferListContainerViewController&)>(
+        className(), "TransferListContainerViewController::getIsTransferController",
+        [](TransferListContainerViewController&) -> std::shared_ptr<platform::ui::ViewController> {
+            return std::make_shared<TransferListWorkerViewController>();
+        },
+        *this);
 }
 
 std::shared_ptr<platform::ui::ViewController> TransferListContainerViewController::getFinishedUploadListController() {
@@ -62,7 +71,12 @@ std::shared_ptr<platform::ui::ViewController> TransferListContainerViewControlle
 }
 
 std::shared_ptr<platform::ui::ViewController> TransferListContainerViewController::getFinishedDownloadListController() {
-    return FinishedDownloadListWorkerViewController::initLoadFolderId(-30000, -30000);
+    return platform::Interceptors::run<std::shared_ptr<platform::ui::ViewController>(TransferListContainerViewController&)>(
+        className(), "TransferListContainerViewController::getFinishedDownloadListController",
+        [](TransferListContainerViewController&) -> std::shared_ptr<platform::ui::ViewController> {
+            return FinishedDownloadListWorkerViewController::initLoadFolderId(-30000, -30000);
+        },
+        *this);
 }
 
 void TransferListContainerViewController::showTopRightItemsOf(const std::shared_ptr<platform::ui::ViewController>& page) {
