@@ -19,7 +19,7 @@
 #include "platform/net/reachability_monitor.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
-#include "shell/AnimatedNavigationController.h"
+#include "shell/base/AnimatedNavigationController.h"
 #include "shell/AppDelegateServices.h"
 #include "shell/CloudMainController.h"
 #include "shell/CloudVeltoViewController_iPad.h"

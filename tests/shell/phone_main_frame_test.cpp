@@ -25,7 +25,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/switch.h"
-#include "shell/AnimatedNavigationController.h"
+#include "shell/base/AnimatedNavigationController.h"
 #include "shell/CloudVeltoServices.h"
 #include "shell/CloudMainController.h"
 #include "shell/LeftMaskViewController.h"
