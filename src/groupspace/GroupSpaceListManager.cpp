@@ -43,12 +43,13 @@ void mergeGroups(GroupSpaceListManager::GroupList& into, const GroupSpaceListMan
 }  // namespace
 
 GroupSpaceListManager& GroupSpaceListManager::instance() {
-    static const std::shared_ptr<GroupSpaceListManager> manager = [] {
+    // Never destroyed: its timers and observers live as long as the process.
+    static const auto* const manager = new std::shared_ptr<GroupSpaceListManager>([] {
         std::shared_ptr<GroupSpaceListManager> made(new GroupSpaceListManager());
         made->start();
         return made;
-    }();
-    return *manager;
+    }());
+    return **manager;
 }
 
 std::shared_ptr<GroupSpaceListManager> GroupSpaceListManager::self() {

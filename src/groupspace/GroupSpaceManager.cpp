@@ -47,12 +47,13 @@ platform::Dictionary answer(const std::shared_ptr<platform::Object>& record, con
 }  // namespace
 
 GroupSpaceManager& GroupSpaceManager::instance() {
-    static const std::shared_ptr<GroupSpaceManager> manager = [] {
+    // Never destroyed: its timers and observers live as long as the process.
+    static const auto* const manager = new std::shared_ptr<GroupSpaceManager>([] {
         std::shared_ptr<GroupSpaceManager> made(new GroupSpaceManager());
         made->start();
         return made;
-    }();
-    return *manager;
+    }());
+    return **manager;
 }
 
 GroupSpaceManager::~GroupSpaceManager() {
@@ -278,6 +279,10 @@ void GroupSpaceManager::scheduleCheckDynamicCount() {
     checkDynamicCountTimer_ = platform::RunLoop::main().scheduleTimer(1.0, false, [weak](platform::Timer&) {
         if (auto self = weak.lock()) self->checkNewSpaceDynamicCount();
     });
+}
+
+bool GroupSpaceManager::checkDynamicCountScheduled() const {
+    return checkDynamicCountTimer_ && checkDynamicCountTimer_->isValid();
 }
 
 void GroupSpaceManager::addSpaceToCenter(const std::shared_ptr<CAResGroupSpaceFiles>& record) {

@@ -75,6 +75,8 @@ public:
                                     bool isNeed);
     bool getNew() const;
     void scheduleCheckDynamicCount();
+    // Whether the 1 s activity-count timer waits to fire (main thread).
+    bool checkDynamicCountScheduled() const;
     void checkNewSpaceDynamicCount() {}
     // Adds the "群动态:" message for the record's activity.
     void addSpaceToCenter(const std::shared_ptr<CAResGroupSpaceFiles>& record);

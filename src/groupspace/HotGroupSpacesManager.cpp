@@ -10,7 +10,8 @@
 #include "platform/foundation/run_loop.h"
 
 HotGroupSpacesManager& HotGroupSpacesManager::instance() {
-    static const std::shared_ptr<HotGroupSpacesManager> manager = [] {
+    // Never destroyed: its timers and observers live as long as the process.
+    static const auto* const manager = new std::shared_ptr<HotGroupSpacesManager>([] {
         std::shared_ptr<HotGroupSpacesManager> made(new HotGroupSpacesManager());
         std::weak_ptr<HotGroupSpacesManager> weak = made;
         made->logout_ = platform::NotificationCenter::defaultCenter().observe(
@@ -20,8 +21,8 @@ HotGroupSpacesManager& HotGroupSpacesManager::instance() {
                 });
             });
         return made;
-    }();
-    return *manager;
+    }());
+    return **manager;
 }
 
 void HotGroupSpacesManager::reset() {
