@@ -312,6 +312,14 @@ void GroupSpaceManager::getAllGroupSpaceFileRes(CloudAPITask& task, std::optiona
     if (allGroups) {
         const std::int64_t now = groupspace::nowMillis();
         const auto cached = getGroupSpaceInfo(kAllGroups, 0);
+        // The feed was read: the marker moves to now and the activity message goes (before the
+        // observers hear of it). A failure changes neither.
+        if (error.isSuccess()) {
+            auto marker = std::make_shared<CAResGroupSpaceFiles>();
+            marker->maxTimeStamp = now;
+            saveGroupSpaceList(marker, kNewestMarker, 0);
+            MsgManagerCenter::instance().deleteMessageWithMsg(kGroupActivityMessage);
+        }
         if (pageSize == 1) {
             const bool news = (cached ? cached->maxTimeStamp : 0) < (resFile ? resFile->maxTimeStamp : 0);
             platform::Dictionary info;
@@ -325,13 +333,6 @@ void GroupSpaceManager::getAllGroupSpaceFileRes(CloudAPITask& task, std::optiona
                 saveGroupSpaceList(resFile, kAllGroups, 0);
             }
             groupspace::post(GETALLGROUPSPACEINFONOTIFICATION, answer(resFile, error));
-        }
-        // The feed was read: the marker moves to now and the activity message goes.
-        if (error.isSuccess()) {
-            auto marker = std::make_shared<CAResGroupSpaceFiles>();
-            marker->maxTimeStamp = now;
-            saveGroupSpaceList(marker, kNewestMarker, 0);
-            MsgManagerCenter::instance().deleteMessageWithMsg(kGroupActivityMessage);
         }
     } else if (checkHas) {
         if (recordCount(resFile) > 0) addSpaceToCenter(resFile);

@@ -226,6 +226,9 @@ protected:
         return future.get();
     }
 
+    // The emulator's data folder (open a Store on it to read what the service keeps).
+    static std::string serverData() { return platform::fs::join(dataDir(), "data"); }
+
 private:
     static std::string& dataDir() {
         static std::string dir;
