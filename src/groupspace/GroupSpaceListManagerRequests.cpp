@@ -6,6 +6,7 @@
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "CloudAPI/Classes/CloudAPITask.h"
+#include "CmnLib/Swizzle.h"
 #include "discovery/MsgManagerCenter.h"
 #include "files/FileSystemManager.h"
 #include "groupspace/GroupSpaceListManager.h"
@@ -17,6 +18,8 @@
 
 CV_REGISTER_CLASS(GroupSpaceManager, "GroupSpaceManager", "NSObject");
 CV_REGISTER_CLASS(GroupSpaceListManager, "GroupSpaceListManager", "GroupSpaceManager");
+CV_DECLARE_METHODS("GroupSpaceListManager::newCreatGroupSpace", "GroupSpaceListManager::cancelGroupSpace_Manager",
+                   "GroupSpaceListManager::updategroup");
 
 namespace {
 
