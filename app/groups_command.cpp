@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CAGroupActivityTasks.h"
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
 #include "groupspace/GroupSpaceListManager.h"
@@ -38,10 +39,18 @@ void listGroups() {
     if (error && error->code != 0) std::cout << "groups: failed (" << error->code << ")\n";
     const auto groups = GroupSpaceListManager::groupsOf(info->at(GROUPSPACELISTKEY));
     std::cout << groups.size() << " group(s)\n";
-    for (const auto& group : groups)
-        std::cout << "  " << group->groupSpaceId << " #" << group->groupNumber.value_or("") << " "
-                  << group->groupName.value_or("") << " role " << group->role << " hasNew " << group->hasNew
-                  << " groupStatus " << group->groupStatus << "\n";
+    const auto user = APIUtil::getUserInfo();
+    for (const auto& group : groups) {
+        // The list does not carry the user's role: the group's member list does.
+        std::int64_t role = group->role;
+        const std::int64_t id = group->groupSpaceId;
+        if (ask(GETGROUPSPACEMEMBERLISTNOTIFICATION, [&manager, id] { manager.listGroupMember(id); }))
+            if (const auto members = manager.getSpaceMembersWithGroupId(id); members && members->allGroupMember && user)
+                for (const auto& member : *members->allGroupMember)
+                    if (member->userAccount == user->loginName) role = member->role;
+        std::cout << "  " << id << " #" << group->groupNumber.value_or("") << " " << group->groupName.value_or("")
+                  << " role " << role << " hasNew " << group->hasNew << " groupStatus " << group->groupStatus << "\n";
+    }
 }
 
 void listFeed() {
