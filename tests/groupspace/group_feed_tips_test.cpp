@@ -37,6 +37,7 @@ TEST_F(GroupFeedTest, TheCheckAsksFromTheMarkerAndArmsTheCountTimer) {
     ASSERT_TRUE(notes.waitFor(GETONEGROUPSPACEINFONOTIFICATION));
     const auto sent = requestsTo(kCheckPath);
     ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "GET");
     EXPECT_EQ(sent[0].param("timeStamp"), "");
     EXPECT_EQ(sent[0].param("loadType"), "0");
     EXPECT_EQ(sent[0].param("pageSize"), "1");
