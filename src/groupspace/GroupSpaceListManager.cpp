@@ -250,9 +250,9 @@ void GroupSpaceListManager::getListGroupSpacePageSize(bool isMsg, std::int64_t p
 
 void GroupSpaceListManager::getListGroupSpaceIsMsg(const CAReqNewListGroupSpace& request, bool isMsg) {
     replaceSlot(listTask_, nullptr);
-    auto task = CloudAPI::instance().getNewListGroupSpace(request, self(), isMsg);
+    // Held while sending: the reply waits until its task is in the slot.
     std::lock_guard lock(mutex_);
-    listTask_ = std::move(task);
+    listTask_ = CloudAPI::instance().getNewListGroupSpace(request, self(), isMsg);
 }
 
 void GroupSpaceListManager::cancelListGroupSpace() { replaceSlot(listTask_, nullptr); }
@@ -346,9 +346,9 @@ void GroupSpaceListManager::searchGroupSpaceWithPageNum(const std::string& text,
     request.groupSpaceType = 3;
     request.pageNum = pageNum;
     request.pageSize = pageSize;
-    auto task = CloudAPI::instance().searchGroupSpace(request, self());
+    // Held while sending: the reply waits until its task is in the slot.
     std::lock_guard lock(mutex_);
-    searchTaskId_ = std::move(task);
+    searchTaskId_ = CloudAPI::instance().searchGroupSpace(request, self());
 }
 
 void GroupSpaceListManager::searchGroupSpaceResponse(CloudAPITask& task, std::shared_ptr<CARespSearchGroupSpace> folder,

@@ -64,9 +64,9 @@ void GroupSpaceListManager::newCreatGroupSpace(const std::string& name, std::int
             request.groupIconId = 1;
             request.memo = intro;
             self.replaceSlot(self.createGroupSpaceTaskId_, nullptr);
-            auto task = CloudAPI::instance().groupSpaceCreateNew(request, self.self());
+            // Held while sending: the reply waits until its task is in the slot.
             std::lock_guard lock(self.mutex_);
-            self.createGroupSpaceTaskId_ = std::move(task);
+            self.createGroupSpaceTaskId_ = CloudAPI::instance().groupSpaceCreateNew(request, self.self());
         },
         *this, name, fid, memo);
 }
@@ -97,9 +97,9 @@ void GroupSpaceListManager::createGroupSpace(const std::string& name, std::int64
     request.memberList = "";
     request.rights = rights;
     replaceSlot(olderCreateTask_, nullptr);
-    auto task = CloudAPI::instance().createGroupSpace(request, self());
+    // Held while sending: the reply waits until its task is in the slot.
     std::lock_guard lock(mutex_);
-    olderCreateTask_ = std::move(task);
+    olderCreateTask_ = CloudAPI::instance().createGroupSpace(request, self());
 }
 
 void GroupSpaceListManager::createGroupSpaceResponse(CloudAPITask& task, std::shared_ptr<CARespCreateGroupSpace> folder,
@@ -123,9 +123,9 @@ void GroupSpaceListManager::cancelGroupSpace_Manager(const CAReqCancelGroupSpace
         className(), "GroupSpaceListManager::cancelGroupSpace_Manager",
         [](GroupSpaceListManager& self, const CAReqCancelGroupSpace& cancel, std::int64_t folderId) {
             self.replaceSlot(self.cancelGroupSpaceTaskId_, nullptr);
-            auto task = CloudAPI::instance().cancelGroupSpaceRequest(cancel, folderId, self.self());
+            // Held while sending: the reply waits until its task is in the slot.
             std::lock_guard lock(self.mutex_);
-            self.cancelGroupSpaceTaskId_ = std::move(task);
+            self.cancelGroupSpaceTaskId_ = CloudAPI::instance().cancelGroupSpaceRequest(cancel, folderId, self.self());
         },
         *this, request, fileId);
 }
@@ -148,9 +148,9 @@ void GroupSpaceListManager::cancelGroupSpaceResponse(CloudAPITask& task, const p
 
 void GroupSpaceListManager::exitGroupSpace_Manager(const CAReqExitGroupSpace& request) {
     replaceSlot(exitTask_, nullptr);
-    auto task = CloudAPI::instance().exitGroupSpaceRequest(request, self());
+    // Held while sending: the reply waits until its task is in the slot.
     std::lock_guard lock(mutex_);
-    exitTask_ = std::move(task);
+    exitTask_ = CloudAPI::instance().exitGroupSpaceRequest(request, self());
 }
 
 void GroupSpaceListManager::exitGroupSpaceResponse(CloudAPITask&, const CloudAPIError& error) {
@@ -162,9 +162,9 @@ void GroupSpaceListManager::joinGroup(std::int64_t groupSpaceId, const std::stri
     request.groupSpaceId = groupSpaceId;
     if (!joinMsg.empty()) request.joinMsg = joinMsg;
     replaceSlot(joinGroupSpaceTaskId_, nullptr);
-    auto task = CloudAPI::instance().newJoinGroupSpace(request, self());
+    // Held while sending: the reply waits until its task is in the slot.
     std::lock_guard lock(mutex_);
-    joinGroupSpaceTaskId_ = std::move(task);
+    joinGroupSpaceTaskId_ = CloudAPI::instance().newJoinGroupSpace(request, self());
 }
 
 void GroupSpaceListManager::joinGroupSpace(CloudAPITask& task, std::shared_ptr<CARespNewJoinGroupSpace> joinResult,
@@ -181,17 +181,17 @@ void GroupSpaceListManager::joinGroupSpace(CloudAPITask& task, std::shared_ptr<C
 
 void GroupSpaceListManager::joinGroupSpace_Manager(const CAReqJoinGroupSpace& request) {
     replaceSlot(tokenJoinTask_, nullptr);
-    auto task = CloudAPI::instance().joinGroupSpaceRequest(request, self());
+    // Held while sending: the reply waits until its task is in the slot.
     std::lock_guard lock(mutex_);
-    tokenJoinTask_ = std::move(task);
+    tokenJoinTask_ = CloudAPI::instance().joinGroupSpaceRequest(request, self());
 }
 
 void GroupSpaceListManager::getGroupSpaceJoinUrl_Manager(CAReqGetGroupSpaceJoinUrl request, std::int64_t persiom) {
     request.rights = persiom == 0 ? "read" : persiom == 1 ? "upload" : "write";
     replaceSlot(joinUrlTask_, nullptr);
-    auto task = CloudAPI::instance().getGroupSpaceJoinUrlRequest(request, self());
+    // Held while sending: the reply waits until its task is in the slot.
     std::lock_guard lock(mutex_);
-    joinUrlTask_ = std::move(task);
+    joinUrlTask_ = CloudAPI::instance().getGroupSpaceJoinUrlRequest(request, self());
 }
 
 // --- Information and settings.
@@ -200,25 +200,16 @@ void GroupSpaceListManager::NewGroupSpaceInfo(std::int64_t groupSpaceId) { NewGr
 
 void GroupSpaceListManager::NewGroupSpaceInfoGroupNumber(std::int64_t groupSpaceId, const std::string& groupNumber) {
     const InfoKey key{groupSpaceId, groupNumber};
-    {
-        std::lock_guard lock(mutex_);
-        for (const auto& entry : tempGetGroupInfoTasks_)
-            if (entry.first == key) return;
-        // Reserved before sending, so a second call while this one is sent is still one request.
-        tempGetGroupInfoTasks_.push_back({key, nullptr});
-    }
+    // Held while sending: a second call waits for the first's task, and so does the reply.
+    std::lock_guard lock(mutex_);
+    for (const auto& entry : tempGetGroupInfoTasks_)
+        if (entry.first == key) return;
     CAReqGetNewGroupSpaceInfo request;
     request.groupSpaceId = groupSpaceId;
     if (!groupNumber.empty()) request.groupNumber = groupNumber;
     request.needRole = true;
-    auto task = CloudAPI::instance().getNewGroupSpaceInfoRequest(request, self());
-    std::lock_guard lock(mutex_);
-    for (auto& entry : tempGetGroupInfoTasks_)
-        if (entry.first == key && !entry.second) {
-            entry.second = task;
-            break;
-        }
-    if (!task) std::erase_if(tempGetGroupInfoTasks_, [&](const auto& entry) { return entry.first == key && !entry.second; });
+    if (auto task = CloudAPI::instance().getNewGroupSpaceInfoRequest(request, self()))
+        tempGetGroupInfoTasks_.push_back({key, std::move(task)});
 }
 
 void GroupSpaceListManager::getNewGroupSpaceInfoResponse(CloudAPITask& task, std::shared_ptr<CARespGetNewGroupSpaceInfo> folder,
@@ -239,9 +230,9 @@ void GroupSpaceListManager::getNewGroupSpaceInfoResponse(CloudAPITask& task, std
 
 void GroupSpaceListManager::setGroupSpaceInfo(const CAReqSetGroupSpaceInfo& request, bool popMsg) {
     replaceSlot(setGroupInfoTaskId_, nullptr);
-    auto task = CloudAPI::instance().setGroupSpaceInfoRequest(request, self(), popMsg);
+    // Held while sending: the reply waits until its task is in the slot.
     std::lock_guard lock(mutex_);
-    setGroupInfoTaskId_ = std::move(task);
+    setGroupInfoTaskId_ = CloudAPI::instance().setGroupSpaceInfoRequest(request, self(), popMsg);
 }
 
 void GroupSpaceListManager::setGroupSpaceInfoResponse(CloudAPITask& task, const CloudAPIError& error) {
@@ -274,9 +265,9 @@ void GroupSpaceListManager::listGroupMember(std::int64_t groupSpaceId) {
     replaceSlot(getMemListTaskId_, nullptr);
     CAReqGetGroupSpaceMember request;
     request.groupSpaceId = groupSpaceId;
-    auto task = CloudAPI::instance().getGroupSpaceMemberList(request, self());
+    // Held while sending: the reply waits until its task is in the slot.
     std::lock_guard lock(mutex_);
-    getMemListTaskId_ = std::move(task);
+    getMemListTaskId_ = CloudAPI::instance().getGroupSpaceMemberList(request, self());
 }
 
 void GroupSpaceListManager::getGroupSpaceMember(CloudAPITask& task, std::shared_ptr<CARespGetGroupSpaceMember> folder,
@@ -304,9 +295,9 @@ void GroupSpaceListManager::updategroup(std::int64_t groupSpaceId, const std::ve
             request.groupSpaceId = group;
             request.addMemberList = joined(add);
             request.delMemberList = joined(remove);
-            auto task = CloudAPI::instance().updateGroupMember(request, add, remove, self.self());
+            // Held while sending: the reply waits until its task is in the slot.
             std::lock_guard lock(self.mutex_);
-            self.updateMemListTaskId_ = std::move(task);
+            self.updateMemListTaskId_ = CloudAPI::instance().updateGroupMember(request, add, remove, self.self());
         },
         *this, groupSpaceId, addMembers, deleteMembers);
 }
@@ -344,9 +335,9 @@ void GroupSpaceListManager::updateRole(std::int64_t groupSpaceId, const std::str
     request.groupSpaceId = groupSpaceId;
     request.userAccount = userAccount;
     request.role = role;
-    auto task = CloudAPI::instance().updateMemberRole(request, self());
+    // Held while sending: the reply waits until its task is in the slot.
     std::lock_guard lock(mutex_);
-    updateMemberRoleTaskId_ = std::move(task);
+    updateMemberRoleTaskId_ = CloudAPI::instance().updateMemberRole(request, self());
 }
 
 void GroupSpaceListManager::updateMemberRole(CloudAPITask& task, const CloudAPIError& error) {
@@ -415,17 +406,15 @@ void GroupSpaceListManager::updateGroupTopFile(std::int64_t groupSpaceId, const 
 void GroupSpaceListManager::transGroupSpaceFileOut(std::int64_t fileId, std::int64_t dstParentFolderId,
                                                    std::int64_t dstGroupSpaceId) {
     CAReqTransGroupSpaceFile request{fileId, dstParentFolderId, dstGroupSpaceId};
-    auto task = CloudAPI::instance().transGroupSpaceFileOut(request, self());
     std::lock_guard lock(mutex_);
-    if (task) transferTasks_.push_back(std::move(task));
+    if (auto task = CloudAPI::instance().transGroupSpaceFileOut(request, self())) transferTasks_.push_back(std::move(task));
 }
 
 void GroupSpaceListManager::transGroupSpaceFileIn(std::int64_t fileId, std::int64_t dstParentFolderId,
                                                   std::int64_t dstGroupSpaceId) {
     CAReqTransGroupSpaceFile request{fileId, dstParentFolderId, dstGroupSpaceId};
-    auto task = CloudAPI::instance().transGroupSpaceFileIn(request, self());
     std::lock_guard lock(mutex_);
-    if (task) transferTasks_.push_back(std::move(task));
+    if (auto task = CloudAPI::instance().transGroupSpaceFileIn(request, self())) transferTasks_.push_back(std::move(task));
 }
 
 void GroupSpaceListManager::transGroupSpaceFilesResponse(CloudAPITask& task, const CloudAPIError& error) {
@@ -441,9 +430,8 @@ void GroupSpaceListManager::transGroupSpaceFilesResponse(CloudAPITask& task, con
 
 void GroupSpaceListManager::groupSpaceReportData(std::int64_t groupSpaceId, std::int64_t fileId, std::int64_t opType) {
     CAReqRptOpGroupFile request{groupSpaceId, fileId, opType};
-    auto task = CloudAPI::instance().rptOpGroupFile(request, self());
     std::lock_guard lock(mutex_);
-    if (task) rptOpGroupFileTaskId_.push_back(std::move(task));
+    if (auto task = CloudAPI::instance().rptOpGroupFile(request, self())) rptOpGroupFileTaskId_.push_back(std::move(task));
 }
 
 void GroupSpaceListManager::rptOpGroupFile(CloudAPITask& task, const CloudAPIError& error) {

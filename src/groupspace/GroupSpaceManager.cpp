@@ -175,9 +175,9 @@ void GroupSpaceManager::getGroupSpaceDynamic(const std::string& timeStamp, std::
     request.loadType = loadType;
     request.pageSize = pageSize;
     replaceSlot(allGroupSpaceTask_, nullptr);
-    auto task = CloudAPI::instance().newGetAllGroupSpaceInfo(request, shared_from_this());
+    // Held while sending: the reply waits until its task is in the slot.
     std::lock_guard lock(mutex_);
-    allGroupSpaceTask_ = std::move(task);
+    allGroupSpaceTask_ = CloudAPI::instance().newGetAllGroupSpaceInfo(request, shared_from_this());
 }
 
 void GroupSpaceManager::getOneGroupSpaceDynamic(const std::string& timeStamp, std::int64_t loadType,
@@ -187,9 +187,9 @@ void GroupSpaceManager::getOneGroupSpaceDynamic(const std::string& timeStamp, st
     request.loadType = loadType;
     request.pageSize = pageSize;
     replaceSlot(oneOfAllGroupSpaceTask_, nullptr);
-    auto task = CloudAPI::instance().getAllGroupSpaceInfo(request, shared_from_this());
+    // Held while sending: the reply waits until its task is in the slot.
     std::lock_guard lock(mutex_);
-    oneOfAllGroupSpaceTask_ = std::move(task);
+    oneOfAllGroupSpaceTask_ = CloudAPI::instance().getAllGroupSpaceInfo(request, shared_from_this());
 }
 
 void GroupSpaceManager::checkNewGSInfo() {
@@ -206,9 +206,9 @@ void GroupSpaceManager::getSingleGroupSpaceDynimacTimeStamp(std::int64_t groupSp
     request.loadType = loadType;
     request.pageSize = pageSize;
     replaceSlot(singleDynamicTask_, nullptr);
-    auto task = CloudAPI::instance().getGroupSpaceDynimac(request, shared_from_this());
+    // Held while sending: the reply waits until its task is in the slot.
     std::lock_guard lock(mutex_);
-    singleDynamicTask_ = std::move(task);
+    singleDynamicTask_ = CloudAPI::instance().getGroupSpaceDynimac(request, shared_from_this());
 }
 
 void GroupSpaceManager::getSingleGroupSpaceDynimacPageNum(std::int64_t groupSpaceId, std::int64_t dynamicType,
@@ -219,9 +219,9 @@ void GroupSpaceManager::getSingleGroupSpaceDynimacPageNum(std::int64_t groupSpac
     request.pageNum = pageNum;
     request.pageSize = pageSize;
     replaceSlot(singleDynamicTask_, nullptr);
-    auto task = CloudAPI::instance().newGetOneGroupSpaceDynimac(request, shared_from_this());
+    // Held while sending: the reply waits until its task is in the slot.
     std::lock_guard lock(mutex_);
-    singleDynamicTask_ = std::move(task);
+    singleDynamicTask_ = CloudAPI::instance().newGetOneGroupSpaceDynimac(request, shared_from_this());
 }
 
 void GroupSpaceManager::getSingleGroupSpaceDynimacMoreLoad(std::int64_t groupSpaceId, std::int64_t dynamicType,
@@ -251,9 +251,9 @@ void GroupSpaceManager::getPersonGroupSpaceDynimac(const std::string& timeStamp,
         std::lock_guard lock(mutex_);
         needShow_ = isNeed;
     }
-    auto task = CloudAPI::instance().listCloudDynamic(request, shared_from_this());
+    // Held while sending: the reply waits until its task is in the slot.
     std::lock_guard lock(mutex_);
-    personalTask_ = std::move(task);
+    personalTask_ = CloudAPI::instance().listCloudDynamic(request, shared_from_this());
 }
 
 bool GroupSpaceManager::getNew() const {

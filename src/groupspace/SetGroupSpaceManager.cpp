@@ -14,9 +14,8 @@ void SetGroupSpaceManager::getGroupSpaceInfo_Manager(const CAReqgetGroupSpaceInf
         finishedBlock_ = std::move(block);
     }
     if (old) CloudAPI::cancelTask(old);
-    auto task = CloudAPI::instance().getGroupSpaceInfoRequest(request, shared_from_this());
-    std::lock_guard lock(mutex_);
-    getListLoadingTask_ = std::move(task);
+    std::lock_guard lock(mutex_);   // held while sending: the reply waits until its task is kept
+    getListLoadingTask_ = CloudAPI::instance().getGroupSpaceInfoRequest(request, shared_from_this());
 }
 
 void SetGroupSpaceManager::updateGroupSpaceInfo_Manager(const CARequpdateGroupSpaceInfo& request, Block block) {
@@ -27,9 +26,8 @@ void SetGroupSpaceManager::updateGroupSpaceInfo_Manager(const CARequpdateGroupSp
         setfinishBlock_ = std::move(block);
     }
     if (old) CloudAPI::cancelTask(old);
-    auto task = CloudAPI::instance().updateGroupSpaceInfoRequest(request, shared_from_this());
     std::lock_guard lock(mutex_);
-    fileListLoadingTask_ = std::move(task);
+    fileListLoadingTask_ = CloudAPI::instance().updateGroupSpaceInfoRequest(request, shared_from_this());
 }
 
 bool SetGroupSpaceManager::isSpaceCreater(const std::optional<std::string>& account) {

@@ -42,7 +42,7 @@ private:
     SetGroupSpaceManager() = default;
     void addMainGroup();
 
-    mutable std::mutex mutex_;
+    mutable std::recursive_mutex mutex_;
     std::shared_ptr<CARespGetGroupSpaceInfo> gSpaceInfo_;
     MemberList memberLists_;
     std::vector<Rows> fileList_;
