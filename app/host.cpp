@@ -452,6 +452,7 @@ struct EmbeddedServer {
         emu::Emulator::Options options;
         options.dataDir = platform::fs::join(platform::Sandbox::home(), "emulator");
         options.demoPhotos = true;
+        options.demoGroups = true;
         emulator = std::make_unique<emu::Emulator>(std::move(options));
         accounts = std::make_unique<emu::AccountService>(
             emu::AccountService::Options{.appSecret = AurinAccountSettings::appSecret()});

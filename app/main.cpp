@@ -9,6 +9,7 @@
 #include "app/backup_screen_command.h"
 #include "app/browse_command.h"
 #include "app/camera_command.h"
+#include "app/groups_command.h"
 #include "app/manual_backup_command.h"
 #include "app/timeline_command.h"
 #include "app/transfers_command.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     commands.push_back(host::cameraCommand());
     commands.push_back(host::pickerCommand());
     commands.push_back(host::auditCommand());
+    commands.push_back(host::groupsCommand());
     const int status = host::run(argc, argv, commands);
     // Worker threads may still be in a transfer: leave without running exit handlers and static
     // destructors under them (OpenSSL's would free its state in the middle of a handshake).

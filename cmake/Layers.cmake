@@ -18,7 +18,8 @@ cv_layer(cv_cloudapi engine)
 cv_layer(cv_cmnlib engine)
 cv_layer(cv_contacts engine)
 cv_layer(cv_discovery engine)       # its web pages stand on the platform's views alone
-cv_layer(cv_files engine)           # the cloud file facade; its screens are cv_files_browser and cv_files_screens
+cv_layer(cv_files engine)
+cv_layer(cv_groupspace engine)     # group spaces: request managers, feeds, tips; its screens are cv_groupspace_screens           # the cloud file facade; its screens are cv_files_browser and cv_files_screens
 cv_layer(cv_media engine)
 cv_layer(cv_photos engine)
 cv_layer(cv_report engine)          # usage reporting: the XML, JSON and traffic reports, events, crash logs
@@ -37,6 +38,7 @@ cv_layer(cv_account_screens screens)
 cv_layer(cv_backup_screens screens)
 cv_layer(cv_files_browser screens)
 cv_layer(cv_files_screens screens)
+cv_layer(cv_groupspace_screens screens)
 cv_layer(cv_photos_albums screens)
 cv_layer(cv_photos_calendar screens)
 cv_layer(cv_photos_tablet screens)

@@ -5,6 +5,7 @@
 //   group_activity_files(activity_id, file_id, name, parent_id, size, media_type, created)
 //   group_top_files(group_id, file_id, pinned)
 //   group_file_reports(group_id, file_id, user_id, op_type, created)
+//   group_entry_creators(owner_id, entry_id, user_id)   -- who made an entry of a group's tree
 #include "server/cloud_groups.h"
 #include "server/cloud_listing.h"
 #include "server/store_statement.h"
@@ -20,7 +21,9 @@ namespace {
 
 // Activity types as the older feeds name them; a member joining is its own kind, shown only by the
 // newer one-group feed (as 2).
+constexpr int kRenamed = 3;
 constexpr int kCopiedIn = 4;
+constexpr int kDeleted = 7;
 constexpr int kMemberJoined = 0;
 constexpr int kNewFeedJoined = 2;
 
@@ -51,6 +54,11 @@ CREATE TABLE IF NOT EXISTS group_top_files(
     file_id INTEGER NOT NULL,
     pinned INTEGER NOT NULL,
     PRIMARY KEY(group_id, file_id));
+CREATE TABLE IF NOT EXISTS group_entry_creators(
+    owner_id INTEGER NOT NULL,
+    entry_id INTEGER NOT NULL,
+    user_id INTEGER NOT NULL,
+    PRIMARY KEY(owner_id, entry_id));
 CREATE TABLE IF NOT EXISTS group_file_reports(
     group_id INTEGER NOT NULL,
     file_id INTEGER NOT NULL,
@@ -329,7 +337,188 @@ void writeTopEntry(XmlWriter& xml, const Entry& e) {
         .close();
 }
 
+
+// Who made the group entry: its recorded maker, else the group's owner.
+Id entryCreator(const Store& store, const GroupSpace& group, Id entry) {
+    auto query = store.prepare("SELECT user_id FROM group_entry_creators WHERE owner_id = ? AND entry_id = ?");
+    return query.bind(group.ownerId, entry).step() ? query.integer(0) : group.ownerId;
+}
+
+void recordCreator(Store& store, Id owner, Id entry, Id user) {
+    store.prepare("INSERT OR REPLACE INTO group_entry_creators(owner_id, entry_id, user_id) VALUES(?, ?, ?)")
+        .bind(owner, entry, user)
+        .step();
+}
+
+// A listed group entry with its maker ("creator": userAccount, nickname, icon).
+void writeGroupListed(XmlWriter& xml, const Store& store, const Call& call, const GroupSpace& group, const Entry& entry,
+                      const Listing& listing, bool recursive) {
+    xml.open(entry.isFolder() ? "folder" : "file");
+    writeFields(xml, entry);
+    writeIcons(xml, store, group.ownerId, entry, call.request.get_header_value("Host"));
+    const auto maker = store.user(entryCreator(store, group, entry.id));
+    xml.open("creator")
+        .text("userAccount", maker ? maker->loginName : "")
+        .text("nickname", maker ? maker->profile.nickname : "")
+        .text("icon", maker ? maker->profile.headPortraitUrl : "")
+        .close();
+    if (entry.isFolder() && recursive) {
+        xml.open("fileList");
+        for (const Entry& child : select(store.children(group.ownerId, entry.id), listing))
+            writeGroupListed(xml, store, call, group, child, listing, recursive);
+        xml.close();
+    }
+    xml.close();
+}
+
+// --- File operations in a folder of the caller's groups.
+
+enum class GroupFileOp { makeFolder, upload, rename, remove };
+
+struct GroupFileRoute {
+    const char* path;
+    GroupFileOp op;
+    const char* idParam;   // the entry acted on, or the parent of a new one
+};
+
+constexpr GroupFileRoute kGroupFileRoutes[] = {
+    {"/createFolder.action", GroupFileOp::makeFolder, "parentFolderId"},
+    {"/createUploadFile.action", GroupFileOp::upload, "parentFolderId"},
+    {"/renameFolder.action", GroupFileOp::rename, "folderId"},
+    {"/renameFile.action", GroupFileOp::rename, "fileId"},
+    {"/deleteFolder.action", GroupFileOp::remove, "folderId"},
+    {"/deleteFile.action", GroupFileOp::remove, "fileId"},
+    {"/batchDeleteFile.action", GroupFileOp::remove, "fileIdList"},
+};
+
+// The group holding the entry, when the caller does not own it but is a member of that group.
+std::optional<std::pair<GroupSpace, Entry>> foreignGroupEntry(const Store& store, Id caller, Id id) {
+    if (store.entry(caller, id)) return std::nullopt;
+    auto query = store.prepare("SELECT group_id FROM group_members WHERE user_id = ?");
+    query.bind(caller);
+    while (query.step()) {
+        const auto group = groupSpace(store, query.integer(0));
+        if (!group || group->ownerId == caller) continue;
+        if (const auto entry = findGroupEntry(store, *group, id)) return std::make_pair(*group, *entry);
+    }
+    return std::nullopt;
+}
+
+// The rules of members: a "read" member may not upload and only "write" makes folders; an
+// ordinary member renames and deletes only what it made.
+void checkGroupFileRight(const Store& store, const GroupSpace& group, const GroupMemberRow& member, GroupFileOp op,
+                         const Entry& entry) {
+    if (group.status == kGroupFrozen) throw ApiError{"GroupAlreadyFrozen", "the group space is frozen after a report"};
+    if (entry.id == group.folderId && (op == GroupFileOp::rename || op == GroupFileOp::remove))
+        throw ApiError{"PermissionDenied", "the group's root folder cannot be changed"};
+    switch (op) {
+    case GroupFileOp::makeFolder:
+        if (member.rights != "write") throw ApiError{"PermissionDenied", "only members who may write make folders"};
+        break;
+    case GroupFileOp::upload:
+        if (member.rights == "read") throw ApiError{"PermissionDenied", "the member may only read"};
+        break;
+    case GroupFileOp::rename:
+    case GroupFileOp::remove:
+        if (member.role == kGroupMember && entryCreator(store, group, entry.id) != member.userId)
+            throw ApiError{"PermissionDenied", "a member changes only its own entries"};
+        break;
+    }
+}
+
 }  // namespace
+
+std::vector<Route> withGroupFileAccess(CloudService& service, std::vector<Route> routes) {
+    for (Route& route : routes) {
+        const GroupFileRoute* rule = nullptr;
+        for (const GroupFileRoute& candidate : kGroupFileRoutes)
+            if (route.path == candidate.path) rule = &candidate;
+        if (!rule) continue;
+        route.operation = [&service, rule, operation = std::move(route.operation)](Call& call) -> std::string {
+            Store& store = service.store();
+            const Id caller = call.session.userId;
+            std::vector<Id> ids;
+            if (rule->op == GroupFileOp::remove && std::string_view(rule->idParam) == "fileIdList")
+                ids = idList(call.param("fileIdList").value_or(""), "fileIdList");
+            else if (const auto id = call.param(rule->idParam))
+                ids.push_back(call.requiredNumber(rule->idParam));
+            std::optional<std::pair<GroupSpace, Entry>> target;
+            for (const Id id : ids) {
+                auto found = foreignGroupEntry(store, caller, id);
+                if (!found) {
+                    if (target) throw ApiError{"InvalidArgument", "entries of a group and of the own space together"};
+                    continue;
+                }
+                if (target && target->first.id != found->first.id)
+                    throw ApiError{"InvalidArgument", "entries of several groups together"};
+                checkGroupFileRight(store, found->first, memberOf(store, found->first.id, caller), rule->op, found->second);
+                if (!target) target = found;
+            }
+            // Uploads are checked only: their data still reaches the caller's own tree alone.
+            if (!target || rule->op == GroupFileOp::upload) return operation(call);
+            // The entries stay under the group's owner: the operation runs on the owner's tree.
+            const GroupSpace group = target->first;
+            std::vector<Entry> before;
+            for (const Id id : ids)
+                if (const auto entry = store.entry(group.ownerId, id)) before.push_back(*entry);
+            call.session.userId = group.ownerId;
+            std::string answer;
+            try {
+                answer = operation(call);
+            } catch (...) {
+                call.session.userId = caller;
+                throw;
+            }
+            call.session.userId = caller;
+            switch (rule->op) {
+            case GroupFileOp::makeFolder:
+                if (const auto made = store.child(group.ownerId, target->second.id, call.param("folderName").value_or("")))
+                    recordCreator(store, group.ownerId, made->id, caller);
+                break;
+            case GroupFileOp::upload:
+                break;
+            case GroupFileOp::rename:
+                if (const auto renamed = store.entry(group.ownerId, target->second.id))
+                    addActivity(store, group.id, caller, kRenamed, renamed->parentId, {*renamed}, call.now);
+                break;
+            case GroupFileOp::remove:
+                if (!before.empty()) addActivity(store, group.id, caller, kDeleted, before.front().parentId, before, call.now);
+                break;
+            }
+            return answer;
+        };
+    }
+    return routes;
+}
+
+void seedDemoGroups(Store& store, std::int64_t now) {
+    ensureTables(store);
+    const auto demo = store.userByLogin("demo");
+    const auto other = store.userByLogin("friend");
+    if (!demo || !other) return;
+    auto held = store.prepare("SELECT 1 FROM group_spaces WHERE owner_id = ? LIMIT 1");
+    if (held.bind(demo->id).step()) return;
+    store.transaction([&] {
+        const GroupSpace family = addGroup(store, demo->id, "家庭相册", 2, now - 7200);
+        store.prepare("UPDATE group_spaces SET memo = ? WHERE id = ?").bind(std::string("一家人的照片和文件"), family.id).step();
+        addGroupMember(store, family.id, other->id, kGroupMember, "write", now - 7000);
+        const Id notes = store.addFile(demo->id, family.folderId, "聚会安排.txt", "周六中午十二点", false, now - 6000);
+        addActivity(store, family.id, demo->id, 1, family.folderId, {*store.entry(demo->id, notes)}, now - 6000);
+        const Id plan = store.addFile(demo->id, family.folderId, "旅行计划.txt", "七月去海边", false, now - 3000);
+        recordCreator(store, demo->id, plan, other->id);
+        addActivity(store, family.id, other->id, 1, family.folderId, {*store.entry(demo->id, plan)}, now - 3000);
+
+        const GroupSpace club = addGroup(store, demo->id, "读书会", 2, now - 5000);
+        store.prepare("INSERT INTO group_join_requests(group_id, user_id, message, created) VALUES(?, ?, ?, ?)")
+            .bind(club.id, other->id, std::string("我也想加入"), now - 1000)
+            .step();
+
+        const GroupSpace team = addGroup(store, other->id, "同事群", 1, now - 4000);
+        addGroupMember(store, team.id, demo->id, kGroupAdmin, "write", now - 3900);
+        const Id report = store.addFile(other->id, team.folderId, "周报.txt", "本周进展", false, now - 600);
+        addActivity(store, team.id, other->id, 1, team.folderId, {*store.entry(other->id, report)}, now - 600);
+    });
+}
 
 std::vector<Route> groupMemberRoutes(CloudService& service) {
     ensureTables(service.store());
@@ -454,7 +643,7 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
             .number("role", memberOf(store, group.id, call.session.userId).role)
             .open("fileList")
             .number("count", static_cast<std::int64_t>(entries.size()));
-        for (const Entry& entry : page(entries, listing)) writeListed(xml, store, group.ownerId, entry, listing, recursive);
+        for (const Entry& entry : page(entries, listing)) writeGroupListed(xml, store, call, group, entry, listing, recursive);
         return xml.finish();
     });
 
@@ -472,7 +661,7 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
             .number("role", memberOf(store, group.id, call.session.userId).role)
             .open("fileList")
             .number("count", static_cast<std::int64_t>(found.size()));
-        for (const Entry& entry : page(found, listing)) writeListed(xml, store, group.ownerId, entry, listing, false);
+        for (const Entry& entry : page(found, listing)) writeGroupListed(xml, store, call, group, entry, listing, false);
         return xml.finish();
     });
 
@@ -542,7 +731,7 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
         const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"));
         const Entry entry = groupEntry(store, group, call.requiredNumber("fileId"));
         const std::int64_t opType = call.requiredNumber("opType");
-        if (opType != 1) throw ApiError{"InvalidArgument", "parameter opType must be 1"};
+        if (opType < 1 || opType > 3) throw ApiError{"InvalidArgument", "parameter opType must be 1, 2 or 3"};
         store.prepare("INSERT INTO group_file_reports(group_id, file_id, user_id, op_type, created) VALUES(?, ?, ?, ?, ?)")
             .bind(group.id, entry.id, call.session.userId, opType, call.now)
             .step();

@@ -20,6 +20,7 @@ namespace {
 constexpr Id kFirstGroupId = (Id{1} << 53) + 1;
 constexpr std::int64_t kMaxMembers = 500;
 constexpr std::int64_t kDefaultQuota = std::int64_t{10} << 30;
+constexpr std::int64_t kDefaultGroupLimit = 100;   // groups a user may create
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS group_spaces(
@@ -48,6 +49,9 @@ CREATE TABLE IF NOT EXISTS group_members(
     joined INTEGER NOT NULL,
     PRIMARY KEY(group_id, user_id));
 CREATE INDEX IF NOT EXISTS group_members_by_user ON group_members(user_id);
+CREATE TABLE IF NOT EXISTS group_settings(
+    key TEXT PRIMARY KEY,
+    value TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS group_join_requests(
     id INTEGER PRIMARY KEY,
     group_id INTEGER NOT NULL REFERENCES group_spaces(id),
@@ -106,6 +110,42 @@ GroupMemberRow readMember(const Store::Statement& row) {
 
 void ensureGroupTables(Store& store) { store.execute(kSchema); }
 
+void setGroupSetting(Store& store, const std::string& key, const std::string& value) {
+    ensureGroupTables(store);
+    store.prepare("INSERT OR REPLACE INTO group_settings(key, value) VALUES(?, ?)").bind(key, value).step();
+}
+
+std::optional<std::string> groupSetting(const Store& store, const std::string& key) {
+    auto query = store.prepare("SELECT value FROM group_settings WHERE key = ?");
+    if (!query.bind(key).step()) return std::nullopt;
+    return query.text(0);
+}
+
+void checkGroupText(const Store& store, const std::string& text) {
+    const std::string words = groupSetting(store, kSensitiveWordsSetting).value_or("");
+    for (std::size_t start = 0; start < words.size();) {
+        const std::size_t end = std::min(words.find('\n', start), words.size());
+        const std::string word = words.substr(start, end - start);
+        start = end + 1;
+        if (!word.empty() && text.find(word) != std::string::npos)
+            throw ApiError{"TextAuditErrorCode", "the text did not pass the text audit"};
+    }
+}
+
+bool setGroupStatus(Store& store, Id group, int status) {
+    ensureGroupTables(store);
+    if (!groupSpace(store, group)) return false;
+    store.prepare("UPDATE group_spaces SET status = ? WHERE id = ?").bind(status, group).step();
+    return true;
+}
+
+bool setMemberHasNew(Store& store, Id group, Id user, int hasNew) {
+    ensureGroupTables(store);
+    if (!groupMember(store, group, user)) return false;
+    store.prepare("UPDATE group_members SET has_new = ? WHERE group_id = ? AND user_id = ?").bind(hasNew, group, user).step();
+    return true;
+}
+
 std::optional<GroupSpace> groupSpace(const Store& store, Id group) {
     auto query = store.prepare(sql("SELECT ", kGroupColumns, " FROM group_spaces WHERE id = ?").c_str());
     if (!query.bind(group).step()) return std::nullopt;
@@ -131,7 +171,7 @@ std::vector<GroupMemberRow> groupMembers(const Store& store, Id group) {
 GroupSpace memberGroup(const Store& store, const Call& call, Id group, int maxRole) {
     auto space = groupSpace(store, group);
     if (!space) throw ApiError{"FileNotFound", "no such group space"};
-    if (space->status == kGroupFrozen) throw ApiError{"GroupFrozenError", "the group space is frozen"};
+    if (space->status == kGroupFrozen) throw ApiError{"GroupAlreadyFrozen", "the group space is frozen after a report"};
     const auto member = groupMember(store, group, call.session.userId);
     if (!member || member->role > maxRole)
         throw ApiError{"GroupSpacePermitDenyErrorCode", "not allowed in this group space"};
@@ -310,6 +350,11 @@ Id nextGroupId(const Store& store) {
 // A group of `owner` over an existing folder of the owner's, or over a new folder of its own.
 GroupSpace createGroup(Store& store, const Call& call, std::optional<Id> folder, const std::string& name) {
     const Id owner = call.session.userId;
+    std::int64_t limit = kDefaultGroupLimit;
+    if (const auto set = groupSetting(store, kGroupLimitSetting)) limit = std::stoll(*set);
+    auto owned = store.prepare("SELECT COUNT(*) FROM group_spaces WHERE owner_id = ?");
+    owned.bind(owner).step();
+    if (owned.integer(0) >= limit) throw ApiError{"GroupSpaceNumberOverLimit", "the user has created too many groups"};
     GroupSpace group;
     if (folder) {
         const Entry entry = expect(store.entry(owner, *folder).value_or(Entry{}), true);
@@ -320,6 +365,7 @@ GroupSpace createGroup(Store& store, const Call& call, std::optional<Id> folder,
         group.name = entry.name;
     } else {
         group.name = checkedGroupName(name);
+        checkGroupText(store, group.name);
         group.folderId = store.addFolder(owner, 0, group.name, call.now);
     }
     group.id = nextGroupId(store);
@@ -340,6 +386,26 @@ void insertGroup(Store& store, const GroupSpace& group, std::int64_t now) {
         .step();
     addGroupMember(store, group.id, group.ownerId, kGroupCreator, "write", now);
 }
+
+}  // namespace
+
+GroupSpace addGroup(Store& store, Id owner, const std::string& name, int enterLevel, std::int64_t now) {
+    ensureGroupTables(store);
+    GroupSpace group;
+    group.name = name;
+    group.folderId = store.addFolder(owner, 0, name, now);
+    group.id = nextGroupId(store);
+    group.number = newGroupNumber(store);
+    group.ownerId = owner;
+    group.enterLevel = enterLevel;
+    group.quota = kDefaultQuota;
+    group.maxMembers = kMaxMembers;
+    group.created = group.lastOp = now;
+    insertGroup(store, group, now);
+    return group;
+}
+
+namespace {
 
 void deleteTree(Store& store, Id user, Id folder) {
     for (const Entry& child : store.children(user, folder)) {
@@ -413,6 +479,7 @@ std::vector<Route> groupRoutes(CloudService& service) {
                   writeUser(xml, store, group.ownerId);
                   xml.close().close().open("groupMemberList");
                   for (const GroupMemberRow& member : groupMembers(store, group.id)) {
+                      if (member.userId == group.ownerId) continue;   // the creator is given above
                       xml.open("groupMember")
                           .number("id", member.userId)
                           .text("rights", member.rights)
@@ -475,7 +542,7 @@ std::vector<Route> groupRoutes(CloudService& service) {
                       throw ApiError{"InvalidArgument", "unknown join token"};
                   const Id group = query.integer(0);
                   const auto space = groupSpace(store, group);
-                  if (space && space->status == kGroupFrozen) throw ApiError{"GroupFrozenError", "the group space is frozen"};
+                  if (space && space->status == kGroupFrozen) throw ApiError{"GroupAlreadyFrozen", "the group space is frozen after a report"};
                   addGroupMember(store, group, call.session.userId, kGroupMember, query.text(1), call.now);
                   noteGroupActivity(store, group, call.session.userId, call.now);
                   return std::string();
@@ -578,6 +645,8 @@ std::vector<Route> groupRoutes(CloudService& service) {
                   GroupSpace group = memberGroup(store, call, id, kGroupAdmin);
                   if (const auto name = call.param("groupName")) group.name = checkedGroupName(*name);
                   if (const auto memo = call.param("memo")) group.memo = *memo;
+                  checkGroupText(store, group.name);
+                  checkGroupText(store, group.memo);
                   group.iconId = call.number("groupIconId", group.iconId);
                   group.publicLevel = level(call, "publicLevel", group.publicLevel);
                   group.enterLevel = level(call, "enterLevel", group.enterLevel);
@@ -600,6 +669,7 @@ std::vector<Route> groupRoutes(CloudService& service) {
                   group.enterLevel = level(call, "enterLevel", group.enterLevel);
                   group.iconId = call.number("groupIconId", group.iconId);
                   group.memo = call.param("memo").value_or("");
+                  checkGroupText(store, group.memo);
                   insertGroup(store, group, call.now);
                   const int notice = level(call, "rejectGroupNotice", 2);
                   store.prepare("UPDATE group_members SET reject_notice = ? WHERE group_id = ? AND user_id = ?")
@@ -616,7 +686,7 @@ std::vector<Route> groupRoutes(CloudService& service) {
                   const Id id = call.requiredNumber("groupSpaceId");
                   const auto group = groupSpace(store, id);
                   if (!group) throw ApiError{"FileNotFound", "no such group space"};
-                  if (group->status == kGroupFrozen) throw ApiError{"GroupFrozenError", "the group space is frozen"};
+                  if (group->status == kGroupFrozen) throw ApiError{"GroupAlreadyFrozen", "the group space is frozen after a report"};
                   if (groupMember(store, id, call.session.userId))
                       throw ApiError{"GroupSpaceRejoin", "already a member of the group space"};
                   std::int64_t result = 2;

@@ -20,6 +20,12 @@
 namespace emu {
 
 struct Call;
+struct Route;
+class CloudService;
+
+// The file operations (folders, uploads, renames, deletes) also act in a folder of the caller's
+// groups: on the owner's tree, under the members' rules, recording who made what and the activity.
+std::vector<Route> withGroupFileAccess(CloudService& service, std::vector<Route> routes);
 
 // Member roles.
 inline constexpr int kGroupCreator = 1;
@@ -59,12 +65,24 @@ struct GroupMemberRow {
 // Creates the tables when they do not exist yet.
 void ensureGroupTables(Store& store);
 
+// Settings of the group rules: the number of groups a user may create (decimal; 100 when unset)
+// and the words the text audit refuses in group names and introductions (one a line).
+inline constexpr const char* kGroupLimitSetting = "groupLimit";
+inline constexpr const char* kSensitiveWordsSetting = "sensitiveWords";
+void setGroupSetting(Store& store, const std::string& key, const std::string& value);
+std::optional<std::string> groupSetting(const Store& store, const std::string& key);
+// Refused with "TextAuditErrorCode" when the text holds a sensitive word.
+void checkGroupText(const Store& store, const std::string& text);
+// Test controls; false for an unknown group or member.
+bool setGroupStatus(Store& store, Id group, int status);
+bool setMemberHasNew(Store& store, Id group, Id user, int hasNew);
+
 std::optional<GroupSpace> groupSpace(const Store& store, Id group);
 std::optional<GroupMemberRow> groupMember(const Store& store, Id group, Id user);
 // Creator first, then administrators, then members, each in joining order.
 std::vector<GroupMemberRow> groupMembers(const Store& store, Id group);
 
-// The group, refused with "FileNotFound" when it does not exist, with "GroupFrozenError" when it is
+// The group, refused with "FileNotFound" when it does not exist, with "GroupAlreadyFrozen" when it is
 // frozen, and with "GroupSpacePermitDenyErrorCode" unless the session's user is a member whose role
 // is `maxRole` or stronger (kGroupCreator strongest).
 GroupSpace memberGroup(const Store& store, const Call& call, Id group, int maxRole = kGroupMember);
@@ -73,6 +91,13 @@ GroupSpace memberGroup(const Store& store, const Call& call, Id group, int maxRo
 // "GroupSpaceRejoin" when the user is already in it) and drops the user's waiting join request.
 void addGroupMember(Store& store, Id group, Id user, int role, const std::string& rights, std::int64_t now);
 void removeGroupMember(Store& store, Id group, Id user);
+// A new group of the owner over a folder of its own, public, with the owner as creator (seeding).
+GroupSpace addGroup(Store& store, Id owner, const std::string& name, int enterLevel, std::int64_t now);
+// The demo account's groups of the default run: "家庭相册" (demo creates, friend writes, files by
+// both, activity), "读书会" (demo creates, friend's join request waits) and "同事群" (friend
+// creates, demo administers, unseen activity). Nothing when either account is missing or the
+// groups are there already.
+void seedDemoGroups(Store& store, std::int64_t now);
 
 // Records activity by `actor`: the group's last operation time becomes `now`, and every other
 // member has something new.

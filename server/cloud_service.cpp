@@ -1,4 +1,5 @@
 #include "server/cloud_service.h"
+#include "server/cloud_groups.h"
 
 #include "server/crypto.h"
 #include "server/listener.h"
@@ -153,6 +154,7 @@ void CloudService::install(httplib::Server& server) {
         std::vector<Route> more = family(*this);
         routes.insert(routes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }
+    routes = withGroupFileAccess(*this, std::move(routes));
     for (Route& r : routes) route(server, std::move(r));
     installWebSignIn(server, [this](const std::string& loginName, const std::string& password) {
         return openSessionWithPassword(loginName, password);

@@ -1,4 +1,5 @@
 #include "server/emulator.h"
+#include "server/cloud_groups.h"
 
 #include "server/cloud_pictures.h"
 #include "server/cloud_service.h"
@@ -195,6 +196,7 @@ struct Emulator::Impl {
             seedDemoPhotos(*opened, std::time(nullptr));
             seedDemoAlbum(*opened, std::time(nullptr));
         }
+        if (options.demoGroups) seedDemoGroups(*opened, std::time(nullptr));
         service = std::make_unique<CloudService>(*opened, options.log);
         transfers = std::make_unique<TransferData>(options.dataDir);
         store = std::move(opened);
@@ -510,6 +512,35 @@ bool Emulator::setReportSettings(const ReportSettings& settings) {
               settings.dataReportingInterval, settings.speedSampleInterval)
         .step();
     return true;
+}
+
+bool Emulator::setGroupLimit(std::int64_t limit) {
+    if (!impl_->openedService()) return false;
+    Store store(impl_->options.dataDir);  // a connection of its own, as a second process would
+    setGroupSetting(store, kGroupLimitSetting, std::to_string(limit));
+    return true;
+}
+
+bool Emulator::setSensitiveWords(const std::vector<std::string>& words) {
+    if (!impl_->openedService()) return false;
+    Store store(impl_->options.dataDir);
+    std::string lines;
+    for (const auto& word : words) lines += word + "\n";
+    setGroupSetting(store, kSensitiveWordsSetting, lines);
+    return true;
+}
+
+bool Emulator::freezeGroup(std::int64_t groupId, bool frozen) {
+    if (!impl_->openedService()) return false;
+    Store store(impl_->options.dataDir);
+    return setGroupStatus(store, groupId, frozen ? kGroupFrozen : 1);
+}
+
+bool Emulator::setGroupHasNew(std::int64_t groupId, const std::string& loginName, int hasNew) {
+    if (!impl_->openedService()) return false;
+    Store store(impl_->options.dataDir);
+    const auto user = store.userByLogin(loginName);
+    return user && setMemberHasNew(store, groupId, user->id, hasNew);
 }
 
 bool Emulator::setPhotoOpenStatus(const std::string& loginName, std::int64_t status) {

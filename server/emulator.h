@@ -45,6 +45,7 @@ public:
         std::string seedFile;  // accounts to add; empty: the built-in demo account
         bool log = false;      // one line per request on stderr (method, path, status)
         bool demoPhotos = false;   // also gives the demo account its camera pictures (seedDemoPhotos)
+        bool demoGroups = false;   // also gives the demo account its groups (seedDemoGroups)
         // How long a connection may take for a request's TLS handshake, request line and headers.
         std::chrono::milliseconds headerTimeout{10000};
     };
@@ -159,6 +160,14 @@ public:
     };
     // False before start().
     bool setReportSettings(const ReportSettings& settings);
+
+    // Group spaces. The number of groups a user may create (100 until set), the words the text
+    // audit refuses in group names and introductions, freezing a group after a report (status 3)
+    // and a member's unseen activity; each false before start() or for an unknown group or member.
+    bool setGroupLimit(std::int64_t limit);
+    bool setSensitiveWords(const std::vector<std::string>& words);
+    bool freezeGroup(std::int64_t groupId, bool frozen = true);
+    bool setGroupHasNew(std::int64_t groupId, const std::string& loginName, int hasNew);
 
     // The open status "/photo/getPhotoOpenLog.action" answers for the user (2, open, until set);
     // false for an unknown login name.

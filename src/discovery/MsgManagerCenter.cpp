@@ -20,13 +20,22 @@ void MsgManagerCenter::onMain(std::function<void()> fn) {
 
 void MsgManagerCenter::addMessageWithMsgType(std::int64_t msgType, std::string msgName, std::string msgDescription,
                                              platform::Value msgTipImg, platform::Value msgContent,
-                                             std::optional<platform::Date> date, std::function<void()> block) {
+                                             std::optional<platform::Date> date, Action block) {
     LocalMessage message{msgType,  std::move(msgName), std::move(msgDescription), std::move(msgTipImg),
                          std::move(msgContent), date, std::move(block)};
     onMain([this, message = std::move(message)]() mutable {
         std::lock_guard lock(mutex_);
         messages_.push_back(std::move(message));
     });
+}
+
+void MsgManagerCenter::addMessageWithMsgType(std::int64_t msgType, std::string msgName, std::string msgDescription,
+                                             platform::Value msgTipImg, platform::Value msgContent,
+                                             std::optional<platform::Date> date, std::function<void()> block) {
+    Action action;
+    if (block) action = [block = std::move(block)](const std::shared_ptr<platform::ui::ViewController>&) { block(); };
+    addMessageWithMsgType(msgType, std::move(msgName), std::move(msgDescription), std::move(msgTipImg),
+                          std::move(msgContent), date, std::move(action));
 }
 
 void MsgManagerCenter::deleteMessageWithMsg(std::int64_t msgType) {

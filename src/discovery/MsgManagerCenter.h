@@ -4,12 +4,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/value.h"
+
+namespace platform::ui {
+class ViewController;
+}
 
 class MsgManagerCenter {
 public:
@@ -20,9 +25,10 @@ public:
         platform::Value msgTipImg;
         platform::Value msgContent;
         std::optional<platform::Date> date;
-        // What tapping the message does.
-        std::function<void()> action;
+        // What tapping the message does, given the screen that presents the message list.
+        std::function<void(const std::shared_ptr<platform::ui::ViewController>&)> action;
     };
+    using Action = std::function<void(const std::shared_ptr<platform::ui::ViewController>&)>;
 
     // Created on first use, never destroyed.
     static MsgManagerCenter& instance();
@@ -32,6 +38,10 @@ public:
 
     // Creates a local message with the block as its action and adds it on the main thread (at once
     // when called there). Any thread.
+    void addMessageWithMsgType(std::int64_t msgType, std::string msgName, std::string msgDescription,
+                               platform::Value msgTipImg, platform::Value msgContent, std::optional<platform::Date> date,
+                               Action block);
+    // The same with an action that needs no presenting screen.
     void addMessageWithMsgType(std::int64_t msgType, std::string msgName, std::string msgDescription,
                                platform::Value msgTipImg, platform::Value msgContent, std::optional<platform::Date> date,
                                std::function<void()> block);

@@ -30,7 +30,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
-#include "shell/AnimatedNavigationController.h"
+#include "shell/base/AnimatedNavigationController.h"
 #include "shell/ShowNewMarkManager.h"
 #include "shell/StandInScreens.h"
 #include "shell/StandInTabRoot.h"

@@ -19,7 +19,8 @@
 #include "platform/net/reachability_monitor.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
-#include "shell/AnimatedNavigationController.h"
+#include "groupspace/screens/GroupSpaceUtil.h"
+#include "shell/base/AnimatedNavigationController.h"
 #include "shell/AppDelegateServices.h"
 #include "shell/CloudMainController.h"
 #include "shell/CloudVeltoViewController_iPad.h"
@@ -174,6 +175,7 @@ void CloudVeltoAppDelegate::install(std::shared_ptr<CloudVeltoAppDelegate> deleg
     });
     // The engines' toasts, wait indicator and confirmation pop-ups.
     installEngineUIHooks();
+    GroupSpaceScreens::install();
 }
 
 std::string CloudVeltoAppDelegate::weChatAppId() { return infoText("WeChatAppId"); }

@@ -4,6 +4,7 @@
 
 #include "UI/CommonUI/widgets/UIImageGIF.h"
 #include "account/ImagePreLoadSignOut.h"
+#include "groupspace/GroupSpaceManager.h"
 #include "account/InAppSetting.h"
 #include "account/UserManager.h"
 #include "backup/BackupScreens.h"
@@ -189,6 +190,11 @@ void CloudVeltoServices::uploadFile(const std::string& fileUrl, std::int64_t par
     AppDelegateServices::uploadFile(fileUrl, parentFolder);
     platform::Error ignored;
     uploads()->UploadFile(fileUrl, parentFolder, &ignored);
+}
+
+void CloudVeltoServices::getPersonGroupSpaceHasNew() {
+    AppDelegateServices::getPersonGroupSpaceHasNew();
+    GroupSpaceManager::instance().getPersonGroupSpaceHasNew();
 }
 
 void CloudVeltoServices::processPhotoLogout() {

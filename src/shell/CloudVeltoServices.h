@@ -34,6 +34,7 @@ public:
     void showFlowPrompt(bool resume) override;
     void clearUploadStateUserData() override;
     void processPhotoLogout() override;
+    void getPersonGroupSpaceHasNew() override;
     bool isTransientUpload(const void* task) override;
     std::string uploadTaskName(const void* task) override;
     void doLogin() override;

@@ -1,5 +1,6 @@
 #include "shell/TabMainViewController.h"
 
+#include "groupspace/GroupSpaceTips.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/button.h"

@@ -13,6 +13,7 @@
 #include "shell/tabs/TabBaseController.h"
 
 class TipsWatcher;
+class GroupSpaceCollectTips;
 
 namespace platform::ui {
 class Button;
@@ -51,7 +52,7 @@ public:
     std::shared_ptr<platform::ui::Button> curTab;
     std::weak_ptr<platform::ui::ViewController> curCtrl;
     std::weak_ptr<platform::ui::View> tabBarView;
-    std::shared_ptr<TipsWatcher> groupSpaceTips;
+    std::shared_ptr<GroupSpaceCollectTips> groupSpaceTips;
     bool bAddNty = false;
     // Holds the tab bar until the view takes it; the photo root's maker (plain init, first use).
     std::shared_ptr<platform::ui::View> tabBarKeeper;

@@ -33,7 +33,7 @@
 #include "viewers/BrowserPhoto.h"
 #include "viewers/CloudPhotoBrowserExtensions.h"
 #include "viewers/FullScreenViewController.h"
-#include "files/browser/GroupSpaceListManager.h"
+#include "groupspace/GroupSpaceListManager.h"
 #include "files/browser/HandOffScreens.h"
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
 #include "viewers/LargeImageManager.h"
@@ -735,13 +735,14 @@ void CloudPhotoBrowser::popoverControllerDidDismissPopover(platform::ui::Popover
 
 void CloudPhotoBrowser::getCacheGroupSpaceList() {
     std::weak_ptr<CloudPhotoBrowser> weak = std::dynamic_pointer_cast<CloudPhotoBrowser>(shared_from_this());
-    GroupSpaceListManager::instance().getGroupSpaceList([weak](std::shared_ptr<const GroupSpaceListManager::GroupSpaceList> list) {
+    // The cached group list's records carry no rights: a group found there leaves rightStr empty.
+    GroupSpaceListManager::instance().getGroupSpaceList([weak](platform::Value cached) {
         const auto self = weak.lock();
         const auto file = self ? self->respFile() : nullptr;
-        if (!file || !list) return;
-        for (const auto& space : *list)
-            if (space && space->groupSpaceId == file->groupSpaceId) {
-                self->rightStr = space->rights.value_or(std::string());
+        if (!file) return;
+        for (const auto& space : GroupSpaceListManager::groupsOf(cached))
+            if (space->groupSpaceId == file->groupSpaceId) {
+                self->rightStr.clear();
                 return;
             }
     });

@@ -11,7 +11,7 @@
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "files/FileSystemManager.h"
 #include "files/StarFileManager.h"
-#include "files/browser/GroupSpaceListManager.h"
+#include "groupspace/GroupSpaceListManager.h"
 #include "platform/device/device.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/text.h"
@@ -423,12 +423,13 @@ void PreviewDocumentController::showEmpty() {
 
 void PreviewDocumentController::getCacheGroupSpaceList() {
     std::weak_ptr<PreviewDocumentController> weak = previewOpsSelf(*this);
-    GroupSpaceListManager::instance().getGroupSpaceList([weak](std::shared_ptr<const GroupSpaceListManager::GroupSpaceList> list) {
+    // The cached group list's records carry no rights: a group found there leaves rightStr empty.
+    GroupSpaceListManager::instance().getGroupSpaceList([weak](platform::Value cached) {
         const auto self = weak.lock();
-        if (!self || !self->respFile || !list) return;
-        for (const auto& space : *list)
-            if (space && space->groupSpaceId == self->respFile->groupSpaceId) {
-                self->rightStr = space->rights.value_or(std::string());
+        if (!self || !self->respFile) return;
+        for (const auto& space : GroupSpaceListManager::groupsOf(cached))
+            if (space->groupSpaceId == self->respFile->groupSpaceId) {
+                self->rightStr.clear();
                 return;
             }
     });

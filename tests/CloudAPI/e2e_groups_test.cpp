@@ -229,10 +229,11 @@ TEST_F(GroupsE2ETest, OlderCreateJoinAddressExitAndDissolve) {
     info.groupSpaceId = group->groupSpaceId;
     api.getGroupSpaceInfoRequest(info, recorder);
     const auto read = recorder->nextRecord<CARespGetGroupSpaceInfo>("getGroupSpaceInfoResponse");
-    ASSERT_TRUE(read && read->receivers);
+    ASSERT_TRUE(read);
     EXPECT_EQ(read->quota, 1024);
-    ASSERT_EQ(read->receivers->size(), 1u);
-    EXPECT_EQ((*read->receivers)[0]->reced_userAccount, kDemoLogin);
+    // The creator is given as such, not among the receivers.
+    EXPECT_EQ(read->cret_userAccount, kDemoLogin);
+    EXPECT_TRUE(!read->receivers || read->receivers->empty());
 
     CAReqGetGroupSpaceJoinUrl link;
     link.groupSpaceId = group->groupSpaceId;

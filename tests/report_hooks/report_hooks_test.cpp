@@ -34,6 +34,7 @@
 #include "report/DataReportManager.h"
 #include "report/ReportManager.h"
 #include "report/hooks/ReportHooks.h"
+#include "groupspace/GroupSpaceListManager.h"
 #include "report/report_fixture.h"
 #include "shell/AppDelegateServices.h"
 #include "shell/CloudVeltoAppDelegate.h"
@@ -145,6 +146,9 @@ TEST_F(ReportHooksTest, EveryBuiltRowIsInstalledOnItsDeclaredOperation) {
         "DownloadObject DownloadObject::getFileDownloadUrlResponse",
         "DownloadObject DownloadObject::processError",
         "DownloadObject DownloadObject::downloadFileDataDownloadUrlDidReceiveData",
+        "GroupSpaceListManager GroupSpaceListManager::newCreatGroupSpace",
+        "GroupSpaceListManager GroupSpaceListManager::cancelGroupSpace_Manager",
+        "GroupSpaceListManager GroupSpaceListManager::updategroup",
         "CloudVeltoAppDelegate CloudVeltoAppDelegate::userLoginDidFinishedNotification",
         "FileSearchListWorkerViewController FileSearchListWorkerViewController::searchFiles",
         "BatchSaveFileProcessor BatchSaveFileProcessor::processGroupBatchSaveFile",
@@ -451,6 +455,23 @@ TEST_F(ReportHooksTest, DownloadsReportTheirFlowAndAFinishedOneItsSize) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records.front()->code, "downloadFile");
     EXPECT_EQ(records.front()->flow, "1234567");
+}
+
+TEST_F(ReportHooksTest, GroupChangesRecordTheirEventsBeforeRunning) {
+    using Accounts = std::vector<std::string>;
+    auto& groups = GroupSpaceListManager::instance();
+    runHooks<void(GroupSpaceListManager&, const std::string&, std::int64_t, const std::string&)>(
+        "GroupSpaceListManager", "GroupSpaceListManager::newCreatGroupSpace", groups, std::string("g"), std::int64_t{-1},
+        std::string());
+    runHooks<void(GroupSpaceListManager&, const CAReqCancelGroupSpace&, std::int64_t)>(
+        "GroupSpaceListManager", "GroupSpaceListManager::cancelGroupSpace_Manager", groups, CAReqCancelGroupSpace{7},
+        std::int64_t{9});
+    runHooks<void(GroupSpaceListManager&, std::int64_t, const Accounts&, const Accounts&)>(
+        "GroupSpaceListManager", "GroupSpaceListManager::updategroup", groups, std::int64_t{7}, Accounts{"a"}, Accounts{});
+    runHooks<void(GroupSpaceListManager&, std::int64_t, const Accounts&, const Accounts&)>(
+        "GroupSpaceListManager", "GroupSpaceListManager::updategroup", groups, std::int64_t{7}, Accounts{}, Accounts{"b", "c"});
+    EXPECT_EQ(eventNames(),
+              (std::vector<std::string>{"group_create", "group_cancel", "group_member_add", "group_member_remove"}));
 }
 
 TEST_F(ReportHooksTest, ASignInWithAUserSendsTheXmlReportWithStart) {

@@ -19,7 +19,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/split_view_controller.h"
 #include "platform/ui/window.h"
-#include "shell/AnimatedNavigationController.h"
+#include "shell/base/AnimatedNavigationController.h"
 #include "shell/AppDelegateServices.h"
 #include "shell/CloudVeltoAppDelegate.h"
 #include "shell/base/PopViewManager.h"

@@ -11,7 +11,7 @@
 #include "files/browser/FileListWorkerViewController.h"
 #include "files/screens/FolderTracker.h"
 #include "platform/ui/navigation_controller.h"
-#include "shell/AnimatedNavigationController.h"
+#include "shell/base/AnimatedNavigationController.h"
 #include "shell/CloudMainController.h"
 #include "shell/StandInScreens.h"
 #include "shell/TabMainViewController.h"

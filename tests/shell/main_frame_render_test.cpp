@@ -10,7 +10,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/image.h"
-#include "shell/AnimatedNavigationController.h"
+#include "shell/base/AnimatedNavigationController.h"
 #include "shell/CloudMainController.h"
 #include "shell/CloudVeltoViewController_iPad.h"
 #include "shell/LeftMaskViewController.h"

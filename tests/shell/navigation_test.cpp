@@ -8,9 +8,9 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/view_controller.h"
-#include "shell/AnimatedNavigationController.h"
+#include "shell/base/AnimatedNavigationController.h"
 #include "shell/UIViewControllerCloudVeltoBase.h"
-#include "shell/UIViewControllerNavigator.h"
+#include "shell/base/UIViewControllerNavigator.h"
 #include "shell_fixture.h"
 
 using platform::ui::Transition;

@@ -25,7 +25,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/switch.h"
-#include "shell/AnimatedNavigationController.h"
+#include "shell/base/AnimatedNavigationController.h"
 #include "shell/CloudVeltoServices.h"
 #include "shell/CloudMainController.h"
 #include "shell/LeftMaskViewController.h"
@@ -34,6 +34,7 @@
 #include "shell/StandInTabRoot.h"
 #include "shell/TabMainViewController.h"
 #include "shell/base/IconTitleConfirmViewController.h"
+#include "groupspace/GroupSpaceTips.h"
 #include "shell/tabs/ShellTips.h"
 #include "shell/tabs/TopLeftControl.h"
 #include "shell_fixture.h"
@@ -189,11 +190,15 @@ TEST_F(PhoneMainFrameTest, TabsSwitchAndTheCurrentTabReloadsWhenChosenAgain) {
     ui.tap("群空间");
     EXPECT_EQ(tabs()->currentTab()->className(), "GroupSpacesRootViewController");
 
-    // The group-space tab's mark follows the news watcher.
-    GroupSpaceTips::instance().news.setState(true);
-    EXPECT_TRUE(tabs()->groupSpacesTabShowsTips());
-    GroupSpaceTips::instance().news.setState(false);
-    EXPECT_FALSE(tabs()->groupSpacesTabShowsTips());
+    // The group-space tab's mark follows the groups with news.
+    auto feeder = GroupSpaceTips::instance().getGroupSpaceTips(nullptr);
+    auto group = std::make_shared<CARespGetNewGroupSpaceInfo>();
+    group->groupSpaceId = 5;
+    group->hasNew = 1;
+    feeder->updateGroupSpaceList({group});
+    EXPECT_TRUE(testsupport::runMainUntil([this] { return tabs()->groupSpacesTabShowsTips(); }));
+    feeder->checkedGroupSpace(group);
+    EXPECT_TRUE(testsupport::runMainUntil([this] { return !tabs()->groupSpacesTabShowsTips(); }));
 }
 
 TEST_F(PhoneMainFrameTest, AvatarIsCheckedEveryFiveSecondsUntilAnAddressIsKnown) {

@@ -18,7 +18,9 @@
 #include "storage/Util.h"
 #include "viewer_support.h"
 #include "viewers/CloudPhotoBrowser.h"
-#include "files/browser/GroupSpaceListManager.h"
+#include "groupspace/GroupSpaceListManager.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/keyed_archive.h"
 #include "viewers/ViewerSharingScreens.h"
 
 namespace viewertest {
@@ -31,7 +33,7 @@ protected:
         ASSERT_TRUE(waitFor([] { return FileSystemManager::instance().getFileMediaTypeByName("a.jpg") == 1; }));
     }
     void TearDown() override {
-        GroupSpaceListManager::instance().setCachedGroupSpaceList(nullptr);
+        platform::fs::removeItem(GroupSpaceListManager::getSpaceListPath());
         ViewerWindowFixture::TearDown();
     }
     static std::shared_ptr<BrowserPhoto> sharePhoto(std::int64_t id, const std::string& name) {
@@ -111,35 +113,30 @@ TEST_F(PhotoViewerSharingTest, TabletSheetTakesTheLargeOrMediumPreviewOfAnImageE
     }
 }
 
-TEST_F(PhotoViewerSharingTest, RightsComeFromTheCachedGroupSpaceOfTheFile) {
+TEST_F(PhotoViewerSharingTest, TheCachedGroupListCarriesNoRights) {
     useDevice(false);
-    auto spaces = std::make_shared<GroupSpaceListManager::GroupSpaceList>();
-    for (const auto& [id, rights] : std::vector<std::pair<std::int64_t, std::string>>{{4, "write"}, {5, "read"}}) {
-        auto space = std::make_shared<CARespListGroupSpace_GroupSpace>();
+    // The group list cache as the group manager writes it: its records have no rights.
+    platform::Array spaces;
+    for (const std::int64_t id : {4, 5}) {
+        auto space = std::make_shared<CARespGetNewGroupSpaceInfo>();
         space->groupSpaceId = id;
-        space->rights = rights;
-        spaces->push_back(space);
+        spaces.emplace_back(space);
     }
-    GroupSpaceListManager::instance().setCachedGroupSpaceList(spaces);
+    ASSERT_TRUE(platform::writeArrayToArchiveFile(GroupSpaceListManager::getSpaceListPath(), spaces));
     const auto photo = sharePhoto(1, "a.jpg");
     photo->photoFile()->groupSpaceId = 5;
     const auto viewer = push({photo});
-    EXPECT_EQ(viewer->rightStr, "");
+    viewer->rightStr = "read";
     viewer->getCacheGroupSpaceList();
-    ASSERT_TRUE(waitFor([&] { return !viewer->rightStr.empty(); }));
-    EXPECT_EQ(viewer->rightStr, "read");
+    ASSERT_TRUE(waitFor([&] { return viewer->rightStr.empty(); }));
+
+    // Rights that are known still rule the operations.
+    viewer->rightStr = "read";
     emulator().clearRequests();
     viewer->handleDelete();
     EXPECT_NE(ui.findByText("权限不足"), nullptr);
     settle();
     EXPECT_EQ(emulator().requestCount("/batchDeleteFile.action"), 0);
-
-    // A file of no cached space keeps the rights as they were.
-    photo->photoFile()->groupSpaceId = 9;
-    viewer->rightStr.clear();
-    viewer->getCacheGroupSpaceList();
-    settle();
-    EXPECT_EQ(viewer->rightStr, "");
 }
 
 TEST_F(PhotoViewerSharingTest, AChosenRendererClosesTheDevicePanelAndOpensTheCastingScreen) {

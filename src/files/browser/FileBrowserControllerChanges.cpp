@@ -12,7 +12,7 @@
 #include "account/UserManagerNotifications.h"
 #include "files/FileSystemManager.h"
 #include "files/StarFileManager.h"
-#include "files/browser/GroupSpaceListManager.h"
+#include "groupspace/GroupSpaceListManager.h"
 #include "files/browser/FileRowIcons.h"
 #include "files/browser/ShareFileCell.h"
 #include "platform/device/device.h"

@@ -8,7 +8,7 @@
 #include "files/FileSystemManager.h"
 #include "files/browser/BrowserTransferHooks.h"
 #include "files/browser/FileBrowserController.h"
-#include "files/browser/GroupSpaceListManager.h"
+#include "groupspace/GroupSpaceListManager.h"
 #include "files/browser/HandOffScreens.h"
 #include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "files/browser/ShareFileCell.h"

@@ -21,7 +21,7 @@
 #include "files/browser/CloudFileItem.h"
 #include "files/browser/FileListWorkerViewController.h"
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
-#include "files/browser/GroupSpaceListManager.h"
+#include "groupspace/GroupSpaceListManager.h"
 #include "files/browser/HandOffScreens.h"
 #include "files/browser/SecurityFileListWorkerViewController.h"
 #include "platform/foundation/notification_center.h"

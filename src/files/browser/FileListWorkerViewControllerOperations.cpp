@@ -19,7 +19,7 @@
 #include "files/browser/CloudFileItem.h"
 #include "files/browser/DownloadAnimationLayerViews.h"
 #include "files/browser/FileListWorkerViewController.h"
-#include "files/browser/GroupSpaceListManager.h"
+#include "groupspace/GroupSpaceListManager.h"
 #include "files/browser/ShareFileCell.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"

@@ -15,6 +15,7 @@
 #include "backup/screens/UploadAssetListWorkerViewController.h"
 #include "files/BatchSaveFileProcessor.h"
 #include "files/FileOper.h"
+#include "groupspace/GroupSpaceListManager.h"
 #include "files/FileSystemManager.h"
 #include "files/screens/FileSearchListWorkerViewController.h"
 #include "account/screens/LoginViewController.h"
@@ -356,6 +357,32 @@ void transferRows() {
         });
 }
 
+void groupSpaceRows() {
+    // 55: groups created and dissolved, members added and removed.
+    using Accounts = std::vector<std::string>;
+    hook<void(GroupSpaceListManager&, const std::string&, std::int64_t, const std::string&)>(
+        "GroupSpaceListManager", "GroupSpaceListManager::newCreatGroupSpace",
+        [](GroupSpaceListManager& self, const std::string& name, std::int64_t fid, const std::string& memo,
+           const auto& next) {
+            event("group_create");
+            next(self, name, fid, memo);
+        });
+    hook<void(GroupSpaceListManager&, const CAReqCancelGroupSpace&, std::int64_t)>(
+        "GroupSpaceListManager", "GroupSpaceListManager::cancelGroupSpace_Manager",
+        [](GroupSpaceListManager& self, const CAReqCancelGroupSpace& request, std::int64_t fileId, const auto& next) {
+            event("group_cancel");
+            next(self, request, fileId);
+        });
+    hook<void(GroupSpaceListManager&, std::int64_t, const Accounts&, const Accounts&)>(
+        "GroupSpaceListManager", "GroupSpaceListManager::updategroup",
+        [](GroupSpaceListManager& self, std::int64_t group, const Accounts& add, const Accounts& remove,
+           const auto& next) {
+            if (!add.empty()) event("group_member_add");
+            if (!remove.empty()) event("group_member_remove");
+            next(self, group, add, remove);
+        });
+}
+
 void shellRows() {
     // 27: a sign-in with a user record and a login name sends the XML report.
     hook<void(CloudVeltoAppDelegate&, const platform::Notification&)>(
@@ -507,6 +534,7 @@ void installReportHooks() {
     screenRows();
     photoServiceRows();
     transferRows();
+    groupSpaceRows();
     shellRows();
     fileRows();
     viewerRows();

@@ -26,8 +26,3 @@ MessageTips& MessageTips::instance() {
     static auto* tips = new MessageTips();
     return *tips;
 }
-
-GroupSpaceTips& GroupSpaceTips::instance() {
-    static auto* tips = new GroupSpaceTips();
-    return *tips;
-}

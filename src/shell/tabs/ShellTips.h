@@ -1,5 +1,5 @@
-// The unread-message and group-space news watchers as the phone frame uses them, in their least
-// form until the message centre and the group spaces land: a watcher calls its block with the
+// The unread-message watchers as the phone frame uses them, in their least form until the message
+// centre lands: a watcher calls its block with the
 // current state once soon after it is made (on the main queue) and again on every change, which
 // setState() makes. Main thread only.
 #pragma once
@@ -46,21 +46,4 @@ public:
     }
     TipsSource general;
     TipsSource center;
-};
-
-class GroupSpaceTips {
-public:
-    static GroupSpaceTips& instance();
-    // Starts the news check (recorded: checkCount()).
-    void checkHaveTips() { ++checks_; }
-    std::shared_ptr<TipsWatcher> getGroupSpaceTips(TipsWatcher::Block block) { return news.watch(std::move(block)); }
-    int checkCount() const { return checks_; }
-    TipsSource news;
-    void reset() {
-        checks_ = 0;
-        news.reset();
-    }
-
-private:
-    int checks_ = 0;
 };

@@ -97,7 +97,7 @@ TEST_F(SignManagerTest, TheCheckAsksTheServiceAndInvitesOnlyWhenNotCheckedIn) {
     // The invitation checks in; checked in, a check adds nothing.
     ASSERT_TRUE(messages[0].action);
     const std::size_t before = heard.size();
-    messages[0].action();
+    messages[0].action(nullptr);
     ASSERT_TRUE(runMainUntil([&] { return heard.size() > before; }));
     EXPECT_EQ(cloud().requestCount("/userSign.action"), 1);
     EXPECT_TRUE(invitations().empty());

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/browser/GroupSpaceListManager.h"
+#include "groupspace/GroupSpaceListManager.h"
 #include "files/browser/HandOffScreens.h"
 #include "files/browser/ShareFileCell.h"
 #include "files/browser/browser_test_support.h"

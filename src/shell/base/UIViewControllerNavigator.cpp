@@ -1,4 +1,4 @@
-#include "shell/UIViewControllerNavigator.h"
+#include "shell/base/UIViewControllerNavigator.h"
 
 #include <algorithm>
 #include <map>

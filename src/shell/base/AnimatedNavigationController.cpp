@@ -1,4 +1,4 @@
-#include "shell/AnimatedNavigationController.h"
+#include "shell/base/AnimatedNavigationController.h"
 
 #include "platform/device/device.h"
 #include "platform/foundation/interceptors.h"
@@ -6,7 +6,7 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
-#include "shell/UIViewControllerNavigator.h"
+#include "shell/base/UIViewControllerNavigator.h"
 
 CV_REGISTER_CLASS(AnimatedNavigationController, "AnimatedNavigationController", "UINavigationController");
 

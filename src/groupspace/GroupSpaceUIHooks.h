@@ -1,0 +1,27 @@
+// What the group engines show or push through the screens above them: the screens library installs
+// the table at start-up (GroupSpaceScreens::install); an empty entry does nothing. Each runs on the
+// main thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform::ui {
+class ViewController;
+}
+
+struct GroupSpaceUIHooks {
+    using Presenter = std::function<void(const std::shared_ptr<platform::ui::ViewController>& presenter)>;
+
+    std::function<void()> showSensitiveWordTip;                // once on the main window
+    std::function<void(const std::string&)> makeOKToast;       // on the main window
+    std::function<void(const std::string&)> makeFailToast;     // on the main window
+    // Push their screens when the presenter's navigation controller animates its transitions.
+    Presenter pushNewCreateGroup;
+    Presenter pushCreateGroupSpace;
+    Presenter pushSpaceFooter;
+};
+
+void setGroupSpaceUIHooks(GroupSpaceUIHooks hooks);
+GroupSpaceUIHooks groupSpaceUIHooks();

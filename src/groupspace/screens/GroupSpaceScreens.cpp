@@ -1,0 +1,95 @@
+// The group engines' screen hooks. The creation and recent-uploads screens have not landed yet:
+// until they do, their hooks push a titled stand-in under an animated navigation controller.
+#include <mutex>
+
+#include "groupspace/GroupSpaceUIHooks.h"
+#include "groupspace/screens/GroupSpaceUtil.h"
+#include "platform/graphics/color.h"
+#include "platform/ui/label.h"
+#include "platform/ui/view.h"
+#include "platform/ui/window.h"
+#include "shell/base/AnimatedNavigationController.h"
+#include "shell/base/CloudBaseController.h"
+#include "shell/base/IconTitleTipViewController.h"
+#include "shell/base/ToastLayerViewController.h"
+#include "storage/Util.h"
+
+namespace {
+
+std::mutex& pushedMutex() {
+    static auto* const mutex = new std::mutex();
+    return *mutex;
+}
+
+std::vector<std::string>& pushedList() {
+    static auto* const list = new std::vector<std::string>();
+    return *list;
+}
+
+// A screen that has not landed: its title in the middle.
+class GroupSpaceStandIn : public CloudBaseController {
+public:
+    explicit GroupSpaceStandIn(std::string title) { setTitle(std::move(title)); }
+    void viewDidLoad() override {
+        CloudBaseController::viewDidLoad();
+        const auto& root = view();
+        root->setBackgroundColor(platform::Color::white());
+        auto label = std::make_shared<platform::ui::Label>(
+            platform::Rect(0, root->bounds().height() / 2 - 20, root->bounds().width(), 40));
+        label->setText(title());
+        label->setTextAlignment(platform::TextAlignment::Center);
+        label->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleTopMargin |
+                                   platform::ui::View::FlexibleBottomMargin);
+        root->addSubview(label);
+    }
+};
+
+GroupSpaceUIHooks::Presenter pushing(std::string screen, std::string title) {
+    return [screen = std::move(screen), title = std::move(title)](const std::shared_ptr<platform::ui::ViewController>& presenter) {
+        if (!presenter) return;
+        auto navigation = std::dynamic_pointer_cast<AnimatedNavigationController>(presenter->navigationController());
+        if (!navigation) return;
+        {
+            std::lock_guard lock(pushedMutex());
+            pushedList().push_back(screen);
+        }
+        navigation->pushViewControllerAnimatedWithTransition(std::make_shared<GroupSpaceStandIn>(title), 3);
+    };
+}
+
+std::shared_ptr<IconTitleTipViewController>& sensitiveWordTip() {
+    static auto* const tip = new std::shared_ptr<IconTitleTipViewController>();
+    return *tip;
+}
+
+}  // namespace
+
+void GroupSpaceScreens::install() {
+    GroupSpaceUIHooks hooks;
+    hooks.showSensitiveWordTip = [] {
+        auto& tip = sensitiveWordTip();
+        if (!tip) {
+            tip = IconTitleTipViewController::initWithIconName("icon_warning", "输入敏感词啦，请更换");
+            tip->setSureBtnTitle("知道了");
+        }
+        const auto window = Util::mainWindow();
+        if (!window) return;
+        if (tip->isViewLoaded() && tip->view()->superview()) return;   // shown already
+        tip->popFillInView(window);
+    };
+    hooks.makeOKToast = [](const std::string& text) {
+        if (const auto window = Util::mainWindow()) CloudToast::makeOKToast(window, text);
+    };
+    hooks.makeFailToast = [](const std::string& text) {
+        if (const auto window = Util::mainWindow()) CloudToast::makeFailToast(window, text);
+    };
+    hooks.pushNewCreateGroup = pushing("NewCreateGroupViewController", "创建群");
+    hooks.pushCreateGroupSpace = pushing("CreateGroupSpaceViewController", "创建群空间");
+    hooks.pushSpaceFooter = pushing("SpaceFooterViewController", "群动态");
+    setGroupSpaceUIHooks(std::move(hooks));
+}
+
+std::vector<std::string> GroupSpaceScreens::pushed() {
+    std::lock_guard lock(pushedMutex());
+    return pushedList();
+}

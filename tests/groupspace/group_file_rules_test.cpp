@@ -1,0 +1,169 @@
+// What members may do to a group's files, as the emulator rules it: the operations act on the
+// owner's tree for members, under their roles and rights.
+#include "groupspace_fixture.h"
+
+#include "CloudAPI/Classes/CAFileChangeTasks.h"
+#include "CloudAPI/Classes/CATransferTasks.h"
+#include "groupspace/SetGroupSpaceManager.h"
+#include "server/store.h"
+#include "server/store_statement.h"
+
+namespace grouptest {
+namespace {
+
+// The error code of each file-change answer, in arrival order.
+class Answers : public CADelegateCreateFolder,
+                public CADelegateRenameFile,
+                public CADelegateDeleteFile,
+                public CADelegateDeleteFolder,
+                public CADelegateCreateUploadFile {
+public:
+    void createFolderResponse(CloudAPITask&, const std::string&, std::shared_ptr<CARespFile> folder, std::int64_t,
+                              const CloudAPIError& error) override {
+        std::lock_guard lock(mutex_);
+        if (folder) lastFolder = folder->fileId;
+        codes_.push_back(error.code);
+    }
+    void renameFileResponse(CloudAPITask&, std::int64_t, std::shared_ptr<CARespFile>, const CloudAPIError& error) override {
+        put(error.code);
+    }
+    void deleteFileResponse(CloudAPITask&, std::int64_t, const CloudAPIError& error) override { put(error.code); }
+    void deleteFolderResponse(CloudAPITask&, std::int64_t, const CloudAPIError& error) override { put(error.code); }
+    void createUploadFileResponse(CloudAPITask&, std::shared_ptr<CARespUploadFile>, const CloudAPIError& error) override {
+        put(error.code);
+    }
+    // Waits for the next answer's code.
+    std::int64_t next() {
+        const std::size_t wanted = ++taken_;
+        if (!poll([&] { return count() >= wanted; })) return -1;
+        std::lock_guard lock(mutex_);
+        return codes_[wanted - 1];
+    }
+    std::int64_t lastFolder = 0;
+
+private:
+    void put(std::int64_t code) {
+        std::lock_guard lock(mutex_);
+        codes_.push_back(code);
+    }
+    std::size_t count() {
+        std::lock_guard lock(mutex_);
+        return codes_.size();
+    }
+    std::mutex mutex_;
+    std::vector<std::int64_t> codes_;
+    std::size_t taken_ = 0;
+};
+
+class GroupFileRulesTest : public GroupSuite {};
+
+TEST_F(GroupFileRulesTest, MembersActUnderTheirRolesAndRights) {
+    signIn("rules");
+    const auto group = createGroup("Rules group");
+    ASSERT_TRUE(group);
+    const std::int64_t id = group->groupSpaceId;
+    ASSERT_EQ(addMembers(id, {"member", "reader", "third"}), 0);
+    Notes notes{UPDATEMEMBERROLENOTIFICATION, TRANFGROUPSPACENOTIFICATION};
+    GroupSpaceListManager::instance().updateRole(id, "third", 2);
+    ASSERT_TRUE(notes.waitFor(UPDATEMEMBERROLENOTIFICATION));
+    // "reader" may only read (the older settings update).
+    auto settings = SetGroupSpaceManager::create();
+    auto updated = std::make_shared<std::atomic<std::int64_t>>(-1);
+    CARequpdateGroupSpaceInfo change;
+    change.groupSpaceId = id;
+    change.modifyList = "reader:read;";
+    change.reminder = "欢迎";
+    change.quote = -1;
+    settings->updateGroupSpaceInfo_Manager(change, [updated](const CloudAPIError& error) { *updated = error.code; });
+    ASSERT_TRUE(poll([updated] { return *updated != -1; }));
+    ASSERT_EQ(*updated, 0);
+    // The owner's file in the group.
+    GroupSpaceListManager::instance().transGroupSpaceFileIn(personalFile("mine.txt"), -1, id);
+    ASSERT_TRUE(notes.waitFor(TRANFGROUPSPACENOTIFICATION));
+    std::int64_t ownersFile = 0;
+    {
+        emu::Store store(serverData());
+        const auto owner = store.userByLogin("rules");
+        const auto file = store.child(owner->id, group->folderId, "mine.txt");
+        ASSERT_TRUE(file);
+        ownersFile = file->id;
+    }
+
+    auto answers = std::make_shared<Answers>();
+    auto& api = CloudAPI::instance();
+    // A member's own folder.
+    signIn("member");
+    api.createFolder(group->folderId, std::nullopt, "member-made", answers);
+    ASSERT_EQ(answers->next(), 0);
+    const std::int64_t membersFolder = answers->lastFolder;
+    ASSERT_NE(membersFolder, 0);
+
+    struct Case {
+        const char* who;
+        const char* what;
+        std::function<void()> act;
+        std::int64_t code;
+    };
+    const std::vector<Case> cases = {
+        {"member", "deletes the owner's file", [&] { api.deleteFile(ownersFile, answers); }, 2106},
+        {"member", "renames the owner's file", [&] { api.renameFile(ownersFile, "taken.txt", answers); }, 2106},
+        {"reader", "makes a folder", [&] { api.createFolder(group->folderId, std::nullopt, "reader-made", answers); }, 2106},
+        {"reader", "uploads",
+         [&] {
+             CAReqUploadFile upload;
+             upload.parentFolderId = group->folderId;
+             upload.fileName = "up.txt";
+             upload.size = 2;
+             upload.md5 = "0123456789abcdef0123456789abcdef";
+             api.createUploadFile(upload, answers);
+         },
+         2106},
+        {"member", "deletes its own folder", [&] { api.deleteFolder(membersFolder, answers); }, 0},
+        {"third", "renames the owner's file as administrator", [&] { api.renameFile(ownersFile, "renamed.txt", answers); }, 0},
+    };
+    for (const Case& c : cases) {
+        signIn(c.who);
+        c.act();
+        EXPECT_EQ(answers->next(), c.code) << c.who << " " << c.what;
+    }
+    {
+        // Deletions and renames are the group's activity (7 and 3), by the member who acted.
+        emu::Store store(serverData());
+        auto query = store.prepare("SELECT type FROM group_activity WHERE group_id = ? AND type IN (3, 7) ORDER BY id");
+        query.bind(id);
+        std::vector<std::int64_t> types;
+        while (query.step()) types.push_back(query.integer(0));
+        EXPECT_EQ(types, (std::vector<std::int64_t>{7, 3}));
+    }
+
+    // A frozen group answers 6019.
+    ASSERT_TRUE(server().freezeGroup(id));
+    signIn("member");
+    api.createFolder(group->folderId, std::nullopt, "too-late", answers);
+    EXPECT_EQ(answers->next(), 6019);
+    Notes listed{GETGROUPSPACEMEMBERLISTNOTIFICATION};
+    GroupSpaceListManager::instance().listGroupMember(id);
+    ASSERT_TRUE(listed.waitFor(GETGROUPSPACEMEMBERLISTNOTIFICATION));
+    EXPECT_EQ(errorCode(listed.named(GETGROUPSPACEMEMBERLISTNOTIFICATION).back().userInfo), 6019);
+    server().freezeGroup(id, false);
+}
+
+TEST_F(GroupFileRulesTest, GroupLimitAndTextAudit) {
+    signIn("third");
+    server().setGroupLimit(0);
+    Notes notes{NEWCREATEGROUPSPACENOTIFICATION};
+    GroupSpaceListManager::instance().newCreatGroupSpace("Over the limit", -1, "");
+    ASSERT_TRUE(notes.waitFor(NEWCREATEGROUPSPACENOTIFICATION));
+    EXPECT_EQ(errorCode(notes.named(NEWCREATEGROUPSPACENOTIFICATION).back().userInfo), 6000);
+    server().setGroupLimit(100);
+    server().setSensitiveWords({"禁词"});
+    GroupSpaceListManager::instance().newCreatGroupSpace("有禁词的群", -1, "");
+    ASSERT_TRUE(notes.waitFor(NEWCREATEGROUPSPACENOTIFICATION, 2));
+    EXPECT_EQ(errorCode(notes.named(NEWCREATEGROUPSPACENOTIFICATION).back().userInfo), 6022);
+    GroupSpaceListManager::instance().newCreatGroupSpace("Clean name", -1, "介绍有禁词");
+    ASSERT_TRUE(notes.waitFor(NEWCREATEGROUPSPACENOTIFICATION, 3));
+    EXPECT_EQ(errorCode(notes.named(NEWCREATEGROUPSPACENOTIFICATION).back().userInfo), 6022);
+}
+
+}  // namespace
+}  // namespace grouptest

@@ -1,0 +1,71 @@
+// The address book stand-in: people in a stable order, kept in the sandbox's Library, read only
+// with access, and an access request answered later off the main thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/device/address_book.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
+#include "support/sandbox_fixture.h"
+
+namespace {
+
+using platform::AddressBook;
+
+class AddressBookTest : public SandboxFixture {
+protected:
+    void TearDown() override {
+        AddressBook::shared().removeAll();
+        AddressBook::shared().resetAuthorization();
+    }
+};
+
+TEST_F(AddressBookTest, PeopleKeepTheirOrderIdsAndLabelledNumbers) {
+    auto& book = AddressBook::shared();
+    book.setAuthorizationStatus(AddressBook::Authorized);
+    const auto first = book.addPerson({0, "王", "五", {{platform::kAddressBookMobileLabel, "138 0000 0001"}}});
+    const auto second = book.addPerson({0, "赵", "六", {{platform::kAddressBookWorkLabel, "010-8888"},
+                                                         {platform::kAddressBookHomeLabel, "010-9999"}}});
+    EXPECT_LT(first, second);
+    const auto people = book.people();
+    ASSERT_EQ(people.size(), 2u);
+    EXPECT_EQ(people[0].id, first);
+    EXPECT_EQ(people[0].lastName, "王");
+    EXPECT_EQ(people[1].phones.size(), 2u);
+    EXPECT_EQ(people[1].phones[0].label, platform::kAddressBookWorkLabel);
+    EXPECT_EQ(people[1].phones[1].number, "010-9999");
+    // Stored in the Library, outside the app's data.
+    EXPECT_TRUE(platform::fs::exists(platform::fs::join(platform::Sandbox::library(), "AddressBook/AddressBook.sqlitedb")));
+
+    book.setAuthorizationStatus(AddressBook::Denied);
+    EXPECT_TRUE(book.people().empty());
+}
+
+TEST_F(AddressBookTest, AnAccessRequestWaitsForTheAnswerAndHearsItOffTheMainThread) {
+    platform::RunLoop::main();   // this thread is the main one
+    auto& book = AddressBook::shared();
+    ASSERT_EQ(book.authorizationStatus(), AddressBook::NotDetermined);
+    std::atomic<int> answers{0};
+    std::atomic<bool> granted{false}, onMain{true};
+    book.requestAccess([&](bool yes) {
+        granted = yes;
+        onMain = platform::RunLoop::isMainThread();
+        ++answers;
+    });
+    EXPECT_EQ(book.pendingAccessRequests(), 1u);
+    EXPECT_EQ(answers, 0);
+    book.answerAccessRequest(true);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (answers == 0 && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(answers, 1);
+    EXPECT_TRUE(granted);
+    EXPECT_FALSE(onMain);
+    EXPECT_EQ(book.authorizationStatus(), AddressBook::Authorized);
+    EXPECT_EQ(book.pendingAccessRequests(), 0u);
+}
+
+}  // namespace
