@@ -67,8 +67,12 @@ void backupStatus(const std::string& argument) {
         std::cout << "usage: backup [on|off]\n";
         return;
     }
-    std::cout << "backup: " << backupStateName(service.serviceState()) << ", " << service.getPhotoBackupCount()
-              << " pending\nwatched albums:";
+    std::cout << "backup: " << backupStateName(service.serviceState());
+    if (const auto reason = service.stopReason(); reason && service.serviceState() == PhotoAutoBackupService::Stopped)
+        std::cout << " (" << *reason << ")";
+    std::cout << ", " << service.getPhotoBackupCount() << " pending";
+    if (service.isRebuilding()) std::cout << ", backed-up state being rebuilt from the cloud backup folder";
+    std::cout << "\nwatched albums:";
     for (const auto& url : service.watchGroups().value_or(std::vector<std::string>{})) std::cout << " " << url;
     std::cout << "\nsettings: auto backup " << (service.enableAutoBackup() ? "on" : "off") << ", network "
               << service.supportNetWorkType() << ", user pause " << service.userActionBackupState() << ", ignore "
