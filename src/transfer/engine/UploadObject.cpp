@@ -51,6 +51,28 @@ enum : std::int64_t {
     kInfoSecurityErrorCode = 6113,
 };
 
+// Hands a stream's bytes on and counts them.
+class CountingInputStream : public platform::InputStream {
+public:
+    explicit CountingInputStream(std::shared_ptr<platform::InputStream> inner) : inner_(std::move(inner)) {}
+    void open() override { inner_->open(); }
+    void close() override { inner_->close(); }
+    unsigned streamStatus() const override { return inner_->streamStatus(); }
+    std::int64_t read(std::span<std::uint8_t> buffer) override {
+        const std::int64_t n = inner_->read(buffer);
+        if (n > 0) bytesRead_ += n;
+        return n;
+    }
+    bool hasBytesAvailable() const override { return inner_->hasBytesAvailable(); }
+    platform::Value propertyForKey(std::string_view key) const override { return inner_->propertyForKey(key); }
+    bool setProperty(const platform::Value& value, std::string_view key) override { return inner_->setProperty(value, key); }
+    std::int64_t bytesRead() const { return bytesRead_; }
+
+private:
+    std::shared_ptr<platform::InputStream> inner_;
+    std::int64_t bytesRead_ = 0;
+};
+
 std::string fileURLWithPath(const std::string& path) {
     std::string url(kFileScheme);
     for (const char c : path) {
@@ -388,12 +410,19 @@ std::string UploadObject::genHashWithStream(platform::InputStream& stream) {
 
 void UploadObject::createUploadFileWithStream(std::shared_ptr<platform::InputStream> stream, std::uint64_t generation) {
     if (!stream) return failWith(SourceUnreadable);
-    stream->open();
-    const std::string md5 = stream->streamStatus() == platform::InputStream::Failed ? "" : genHashWithStream(*stream);
-    stream->close();
+    // Size and digest are taken together, from the bytes as they are when the upload starts: a
+    // size noted when the task was queued may belong to a file that was still being written.
+    CountingInputStream counted(stream);
+    counted.open();
+    const std::string md5 = counted.streamStatus() == platform::InputStream::Failed ? "" : genHashWithStream(counted);
+    counted.close();
     if (generation != generation_) return;
     // A source that could not be read has no hash: no create request with an empty one.
     if (md5.empty()) return failWith(SourceUnreadable);
+    {
+        std::lock_guard lock(lock_);
+        fileSize_ = counted.bytesRead();
+    }
 
     std::shared_ptr<CARespFile> existing;
     platform::RunLoop::main().postAndWait([&] {
@@ -582,6 +611,14 @@ void UploadObject::processError(const CloudAPIError& error, CloudAPITask* task) 
                 break;
             }
             case kUploadFileVerifyFailed:
+                // The source is read again (size and digest) for one fresh upload; a second
+                // mismatch fails the task with its reason instead of sending it again and again.
+                if (self.verifyRetried_.exchange(true)) {
+                    self.failWith(DigestMismatch);
+                    return self.uploadError(err);
+                }
+                self.startOver();
+                break;
             case kUploadFileNotFound:
             case kUploadFileSaveFailed: self.startOver(); break;
             case CloudAPIError::kRequestTimeOut: self.uploadError_ = TimedOut; break;
