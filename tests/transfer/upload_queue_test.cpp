@@ -255,6 +255,26 @@ TEST_F(UploadQueueTest, ADigestMismatchIsTriedOnceMoreThenFailsWithItsReason) {
     EXPECT_EQ(emulator().requestCount("/commitUploadFile.action"), 2);
 }
 
+// A file the service refuses (a name it cannot list, a size it does not take) fails at the first
+// refusal with its reason: no further create requests, nothing in the folder.
+TEST_F(UploadQueueTest, AFileTheServiceRefusesFailsOnceWithoutCopies) {
+    const std::string path = writeRandomFile("note\xEF\xBF\xBE.txt", 100);
+    queue = newQueue();
+    int failures = 0;
+    auto token = platform::NotificationCenter::defaultCenter().observe(
+        UMUploadStateChangedNotification, nullptr, [&](const platform::Notification& note) {
+            if (note.userInfo.at(UMUploadStateKey).toInt() == UploadObject::Failed) ++failures;
+        });
+    auto task = queue->UploadFile("file://" + path, kRoot, nullptr);
+    ASSERT_TRUE(waitForState(task, UploadObject::Failed));
+    EXPECT_EQ(task->uploadError(), UploadObject::ServiceRefused);
+    for (int i = 0; i < 20; ++i) advanceWhenIdle(0.5);
+    runMainUntil([] { return false; }, 0.2);
+    EXPECT_EQ(task->state(), UploadObject::Failed);
+    EXPECT_EQ(emulator().requestCount("/createUploadFile.action"), 1);
+    EXPECT_EQ(failures, 1);
+}
+
 TEST_F(UploadQueueTest, ContentRefusedEndsAtOnce) {
     const std::string path = writeRandomFile("refused.bin", 1000);
     queue = newQueue();

@@ -42,6 +42,8 @@ constexpr int kMaxRetries = 4;
 // Server codes the task acts on.
 enum : std::int64_t {
     kFileNotFound = 1001,
+    kFileTooLarge = 1002,
+    kInvalidArgument = 2001,
     kInvalidParentFolder = 2003,
     kInvalidSessionKey = 2004,
     kUploadFileVerifyFailed = 2008,
@@ -628,6 +630,14 @@ void UploadObject::processError(const CloudAPIError& error, CloudAPITask* task) 
                 self.failWith(NoSpace);
                 return self.uploadError(err);
             case kInfoSecurityErrorCode: self.uploadError_ = ContentRefused; break;
+            case kInvalidArgument:
+            case kFileTooLarge:
+                // The service refuses the file itself (its name, its size): sending it again
+                // cannot help, so the task fails at once and is reported once, with the reason.
+                std::fprintf(stderr, "upload %s refused: %s\n", self.fileName().c_str(),
+                             err.localizedDescription().c_str());
+                self.failWith(ServiceRefused);
+                return self.uploadError(err);
             default: break;
             }
             if (self.tryTimes_ > kMaxRetries || code == kInfoSecurityErrorCode) {
