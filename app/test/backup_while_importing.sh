@@ -15,7 +15,7 @@ for n in range(1, 13):
         out.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 320, 240, 8, 2, 0, 0, 0)) +
                   chunk(b'IDAT', zlib.compress(rows, 1)) + chunk(b'IEND', b''))
 PY
-printf 'login demo velto-demo-2026\ntap 开启自动备份 #2\ntap 进入云盘\nbattery 2 0.5\nbackup on\nwait 3\nimport %s\nwait 45\nbackup\nquit\n' \
+printf 'login demo velto-demo-2026\ntap 开启自动备份 #2\ntap 进入云盘\nbattery 2 0.5\nbackup on\nwait 3\nimport %s\nwait 2\nbackup\nquit\n' \
     "$home/import" > "$home/session.script"
 "$host" --home "$home" --script "$home/session.script" --free-space 1000000000000
 status=$?

@@ -682,7 +682,16 @@ void PhotoAutoBackupService::onStartChecking() {
     if (serviceState_ == Running && getPhotoBackupCount() == 0) postCount(0);
 }
 
-void PhotoAutoBackupService::onEndChecking() { onStartChecking(); }
+void PhotoAutoBackupService::onEndChecking() {
+    onStartChecking();
+    // A rebuilt database whose scan left nothing to settle has its backed-up state.
+    onWorkThread([weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self || !self->rebuilding_ || self->serviceState_ != Running || self->getPhotoBackupCount() != 0) return;
+        self->rebuilding_ = false;
+        PhotoBackupDataCenter::instance().finishRebuild();
+    });
+}
 
 // --- Conditions.
 
