@@ -4,6 +4,7 @@
 #include <optional>
 #include <sstream>
 
+#include "CloudAPI/Classes/APIUtil.h"
 #include "backup/PhotoAutoBackupService.h"
 #include "platform/device/battery.h"
 #include "platform/device/local_notification.h"
@@ -11,6 +12,9 @@
 #include "platform/ui/application_delegate.h"
 
 namespace {
+
+// How long `backup` lets a backup on its way settle.
+constexpr double kBackupSettleSeconds = 60;
 
 const char* backupStateName(std::int32_t state) {
     switch (state) {
@@ -67,8 +71,25 @@ void backupStatus(const std::string& argument) {
         std::cout << "usage: backup [on|off]\n";
         return;
     }
-    std::cout << "backup: " << backupStateName(service.serviceState()) << ", " << service.getPhotoBackupCount()
-              << " pending\nwatched albums:";
+    // Switched on for a signed-in user, the service is on its way while it starts, while it is
+    // stopped without a reason (its start is still to come), and while photos wait for their backup.
+    platform::RunLoop::main().runUntil(
+        [&service] {
+            if (!service.enableAutoBackup() || !APIUtil::getUserInfo()) return true;
+            switch (service.serviceState()) {
+            case PhotoAutoBackupService::Starting: return false;
+            case PhotoAutoBackupService::Stopped: return service.stopReason().has_value();
+            case PhotoAutoBackupService::Running: return service.getPhotoBackupCount() == 0 && !service.isRebuilding();
+            default: return true;
+            }
+        },
+        kBackupSettleSeconds);
+    std::cout << "backup: " << backupStateName(service.serviceState());
+    if (const auto reason = service.stopReason(); reason && service.serviceState() == PhotoAutoBackupService::Stopped)
+        std::cout << " (" << *reason << ")";
+    std::cout << ", " << service.getPhotoBackupCount() << " pending";
+    if (service.isRebuilding()) std::cout << ", backed-up state being rebuilt from the cloud backup folder";
+    std::cout << "\nwatched albums:";
     for (const auto& url : service.watchGroups().value_or(std::vector<std::string>{})) std::cout << " " << url;
     std::cout << "\nsettings: auto backup " << (service.enableAutoBackup() ? "on" : "off") << ", network "
               << service.supportNetWorkType() << ", user pause " << service.userActionBackupState() << ", ignore "
@@ -119,7 +140,8 @@ std::vector<host::Command> host::backupCommands() {
         {"battery", "  battery STATE LEVEL     sets the battery (state 0 to 3, level -1 or 0 to 1)", backupSetBattery},
         {"active", "  active                  the app returns to the foreground and becomes active", backupBecomeActive},
         {"fetch", "  fetch                   a background fetch; prints its result", backupFetch},
-        {"backup", "  backup [on|off]         the automatic backup: state, pending count, albums, settings", backupStatus},
+        {"backup", "  backup [on|off]         the automatic backup, once it has settled: state (a stop with its reason),\n"
+         "                          pending count, albums, settings", backupStatus},
         {"notifications", "  notifications [open N]  the scheduled local notifications; open N: the user opens the Nth",
          backupNotifications},
     };

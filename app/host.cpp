@@ -242,6 +242,21 @@ void logOut() {
     std::cout << "signed out\n";
 }
 
+// Why an upload failed, as the queue keeps it; none when it keeps no reason.
+const char* uploadErrorName(int error) {
+    switch (error) {
+    case UploadObject::SourceUnreadable: return "the file cannot be read";
+    case UploadObject::NoSpace: return "no space left in the cloud";
+    case UploadObject::AssetMissing: return "the photo is no longer in the library";
+    case UploadObject::TimedOut: return "timed out";
+    case UploadObject::ContentRefused: return "the content was refused";
+    case UploadObject::LibraryRefused: return "the photo library refused access";
+    case UploadObject::DigestMismatch: return "the data sent did not match the file";
+    case UploadObject::ServiceRefused: return "refused by the service";
+    default: return nullptr;
+    }
+}
+
 const char* uploadStateName(int state) {
     switch (state) {
     case UploadObject::Finished: return "finished";
@@ -293,9 +308,12 @@ void listUploads() {
         kUploadSeconds);
     const auto tasks = queue->GetUploadTaskList();
     if (tasks.empty()) std::cout << "no uploads\n";
-    for (const auto& task : tasks)
-        std::cout << task->fileName() << ": " << uploadStateName(task->state()) << ", "
-                  << static_cast<int>(task->getUploadProgress() * 100) << "%\n";
+    for (const auto& task : tasks) {
+        std::cout << task->fileName() << ": " << uploadStateName(task->state());
+        if (task->state() == UploadObject::Failed)
+            if (const char* reason = uploadErrorName(task->uploadError())) std::cout << " (" << reason << ")";
+        std::cout << ", " << static_cast<int>(task->getUploadProgress() * 100) << "%\n";
+    }
     // The hub hears of finished tasks through the main loop and then its worker thread: wait until
     // its lists have caught up with the queue.
     auto& hub = TransferListManager::instance();

@@ -97,6 +97,25 @@ std::string createUploadFile(CloudService& service, Call& call) {
     auto held = store.prepare("SELECT 1 FROM entries WHERE user_id = ? AND md5 = ? AND size = ? LIMIT 1");
     const bool dataExists =
         !md5.empty() && held.bind(user.id, md5, size).step() && std::filesystem::exists(store.contentPath(md5));
+    // The same file started again into the same place, before any of its data came, takes the
+    // upload already open for it: uploads restarted at their first step are not multiplied.
+    if (!md5.empty()) {
+        auto open = store.prepare(
+            "SELECT id, data_exists FROM transfer_uploads WHERE user_id = ? AND parent_id = ? AND base_file_id = ? "
+            "AND name = ? AND size = ? AND md5 = ? ORDER BY id");
+        open.bind(user.id, parent.id, baseFile, name, size, md5);
+        while (open.step()) {
+            const Id existing = open.integer(0);
+            if (open.integer(1) == 0 && heldBytes(store, existing) != 0) continue;
+            const bool exists = open.integer(1) != 0;
+            while (open.step()) {
+            }
+            XmlWriter xml;
+            xml.open("uploadFile");
+            writeUploadFile(xml, call, existing, exists);
+            return xml.finish();
+        }
+    }
     auto insert = store.prepare(
         "INSERT INTO transfer_uploads(user_id, parent_id, base_file_id, name, size, md5, data_exists, created) "
         "VALUES(?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");

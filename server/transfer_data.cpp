@@ -427,8 +427,14 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
             else
                 md5 = fileMd5(part);
             if (held != digests_.end()) digests_.erase(held);
-            if (!target.md5.empty() && md5 != target.md5)
+            if (!target.md5.empty() && md5 != target.md5) {
+                // The held data is complete and wrong: no later commit can take it, so the upload
+                // is removed instead of being left behind; the client starts a fresh one.
+                store_.prepare("DELETE FROM transfer_uploads WHERE id = ?").bind(target.id).step();
+                std::error_code ignored;
+                std::filesystem::remove(part, ignored);
                 throw ApiError{"UploadFileVerifyFailed", "the data does not match its MD5"};
+            }
         } else if (!std::filesystem::exists(store_.contentPath(md5))) {
             throw ApiError{"UploadFileNotFound", "the data is no longer held"};
         }

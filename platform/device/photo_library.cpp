@@ -713,7 +713,11 @@ std::optional<std::string> PhotoLibrary::importPhoto(const std::string& folder, 
         setError(error, dataUnavailable("the library already holds " + relativePath));
         return std::nullopt;
     }
-    if (!fs::createDirectory(albumFolder) || !fs::copyItem(file, albumFolder + "/" + name)) {
+    // Copied under a hidden name and then renamed: the library never shows a half-copied photo.
+    const std::string copying = albumFolder + "/." + name + ".importing";
+    if (!fs::createDirectory(albumFolder) || !fs::copyItem(file, copying) ||
+        !fs::moveItem(copying, albumFolder + "/" + name)) {
+        fs::removeItem(copying);
         setError(error, dataUnavailable("cannot write into the photo library"));
         return std::nullopt;
     }

@@ -35,7 +35,8 @@ void AutoBackupTask::setAsset(std::shared_ptr<const platform::Asset> asset) {
 }
 
 bool AutoBackupTask::start() {
-    const std::int32_t action = rule ? rule->taskAction : 0;
+    const auto current = getCurrentTaskRule();
+    const std::int32_t action = current ? current->taskAction : 0;
     const auto receiver = delegate.lock();
     if (!receiver) return true;
     const auto self = shared_from_this();
@@ -49,20 +50,24 @@ bool AutoBackupTask::start() {
 }
 
 void AutoBackupTask::updateRuleByAssetInfo(const std::shared_ptr<AssetInfo>& assetInfo) {
-    rule = std::make_shared<AutoBackupRule>();
-    if (!asset_ || !group) return;
-    const std::int32_t status = assetInfo ? assetInfo->status() : 0;
-    if (status == 0 || status == 2 || status == -1) {
-        const bool found = getFirstFileByHash(assetInfo ? assetInfo->fileHash() : std::nullopt, false) != nullptr;
-        rule->taskState = found ? 1 : 0;
-        rule->taskAction = found ? 2 : 1;
-    } else if (status == 1) {
-        rule->taskState = 1;
-        rule->taskAction = 0;
+    auto made = std::make_shared<AutoBackupRule>();
+    if (asset_ && group) {
+        const std::int32_t status = assetInfo ? assetInfo->status() : 0;
+        if (status == 0 || status == 2 || status == -1) {
+            const bool found = getFirstFileByHash(assetInfo ? assetInfo->fileHash() : std::nullopt, false) != nullptr;
+            made->taskState = found ? 1 : 0;
+            made->taskAction = found ? 2 : 1;
+        } else if (status == 1) {
+            made->taskState = 1;
+            made->taskAction = 0;
+        }
     }
+    std::lock_guard lock(ruleLock_);
+    rule = std::move(made);
 }
 
 std::shared_ptr<CARespFile> AutoBackupTask::getFirstFileByHash(const std::optional<std::string>& hash, bool refresh) {
+    std::lock_guard lock(ruleLock_);
     if (!refresh && (firstFile || bAlreadyQueryHash)) return firstFile;
     bAlreadyQueryHash = true;
     // An empty hash names no file: it would match every entry without a checksum (the folders).

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,7 +55,11 @@ public:
 
     // Tells the delegate the rule's action (no rule reads as action 0); always true.
     bool start();
-    std::shared_ptr<AutoBackupRule> getCurrentTaskRule() const { return rule; }
+    // The rule is made on the data centre's queue and read on the task manager's: both under a lock.
+    std::shared_ptr<AutoBackupRule> getCurrentTaskRule() const {
+        std::lock_guard lock(ruleLock_);
+        return rule;
+    }
     const std::optional<std::string>& getOriUrl() const { return oriUrl_; }
     // A new rule from the record's current content (none reads as status 0).
     void updateRuleByAssetInfo(const std::shared_ptr<AssetInfo>& assetInfo);
@@ -75,6 +80,7 @@ public:
     std::shared_ptr<CARespFile> firstFile;
 
 private:
+    mutable std::mutex ruleLock_;
     std::shared_ptr<const platform::Asset> asset_;
     std::optional<std::string> oriUrl_;
 };

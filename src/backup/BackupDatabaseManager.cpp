@@ -119,18 +119,88 @@ std::shared_ptr<platform::store::PersistentStoreCoordinator> BackupDatabaseManag
     const auto path = getSavePath();
     if (!path) return nullptr;
     if (!managedObjectModel_) managedObjectModel_ = photoAutoBackupModel();
-    auto coordinator = std::make_shared<platform::store::PersistentStoreCoordinator>(managedObjectModel_);
+    // A store file without a single byte was cut off while it was made: it would open as an empty
+    // store and silently forget what was backed up.
+    bool damaged = platform::fs::fileSize(*path).value_or(-1) == 0;
     platform::Error error;
-    if (!coordinator->addSQLiteStore(*path, &error)) {
+    std::shared_ptr<platform::store::PersistentStoreCoordinator> coordinator;
+    if (!damaged) {
+        coordinator = std::make_shared<platform::store::PersistentStoreCoordinator>(managedObjectModel_);
+        if (!coordinator->addSQLiteStore(*path, &error)) {
+            coordinator.reset();
+            damaged = error.code == kSQLiteCorrupt || error.code == kSQLiteNotADatabase;
+        }
+    }
+    if (damaged) {
+        const auto aside = setAsideDamagedStore(*path);
+        if (aside) {
+            coordinator = std::make_shared<platform::store::PersistentStoreCoordinator>(managedObjectModel_);
+            error = platform::Error();
+            if (!coordinator->addSQLiteStore(*path, &error)) coordinator.reset();
+        } else if (error.code == 0) {
+            error.domain = "BackupDatabase";
+            error.code = 1;
+            error.userInfo.set(platform::Error::kLocalizedDescriptionKey,
+                               platform::Value("the damaged backup database could not be set aside"));
+        }
+    }
+    if (!coordinator) {
         // Not kept: the next job tries again.
         std::fprintf(stderr, "BackupDatabaseManager: the backup database cannot be opened (%lld %s)\n",
                      static_cast<long long>(error.code), error.localizedDescription().c_str());
+        std::lock_guard stateLock(openStateMutex_);
+        openError_ = error;
         return nullptr;
     }
     persistentStoreCoordinator_ = std::move(coordinator);
+    {
+        std::lock_guard stateLock(openStateMutex_);
+        openError_.reset();
+    }
     std::lock_guard idLock(storeIdMutex_);
     storeId_ = persistentStoreCoordinator_->storeIdentifier();
     return persistentStoreCoordinator_;
+}
+
+std::optional<std::string> BackupDatabaseManager::setAsideDamagedStore(const std::string& path) {
+    const auto aside = platform::fs::setAside(path);
+    if (!aside) return std::nullopt;
+    // The journal and shared-memory files belong to the damaged store, not to the new one.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string companion = path + suffix;
+        if (platform::fs::exists(companion) && !platform::fs::moveItem(companion, *aside + suffix))
+            platform::fs::removeItem(companion);
+    }
+    // Stays until the backed-up state has been taken again from the cloud backup folder.
+    platform::fs::writeAtomically(rebuildMarkerPath(path), std::string_view(*aside));
+    std::fprintf(stderr, "BackupDatabaseManager: the backup database could not be read; set aside as %s\n",
+                 aside->c_str());
+    std::lock_guard stateLock(openStateMutex_);
+    setAsidePath_ = aside;
+    return aside;
+}
+
+std::string BackupDatabaseManager::rebuildMarkerPath(const std::string& storePath) { return storePath + ".rebuild"; }
+
+std::optional<platform::Error> BackupDatabaseManager::openError() const {
+    std::lock_guard stateLock(openStateMutex_);
+    return openError_;
+}
+
+std::optional<std::string> BackupDatabaseManager::takeSetAsideNotice() {
+    std::lock_guard stateLock(openStateMutex_);
+    auto aside = std::move(setAsidePath_);
+    setAsidePath_.reset();
+    return aside;
+}
+
+bool BackupDatabaseManager::needsRebuild() {
+    const auto path = getSavePath();
+    return path && platform::fs::exists(rebuildMarkerPath(*path));
+}
+
+void BackupDatabaseManager::finishRebuild() {
+    if (const auto path = getSavePath()) platform::fs::removeItem(rebuildMarkerPath(*path));
 }
 
 std::shared_ptr<ManagedObjectContext> BackupDatabaseManager::newManagedObjectContext() {
@@ -422,6 +492,10 @@ void BackupDatabaseManager::processLogout() {
     groupInfoList_.clear();
     sSavePath_.reset();
     sSaveDir_.reset();
+    {
+        std::lock_guard stateLock(openStateMutex_);
+        openError_.reset();
+    }
     std::lock_guard idLock(storeIdMutex_);
     storeId_.clear();
 }

@@ -71,7 +71,8 @@ public:
     std::optional<platform::Date> getLastModifyDateAfterCreate();
 
     // Opens the store on first use; none without a user, or when the store cannot be opened (then
-    // the next call tries again).
+    // the next call tries again). A store file that is not a database (or is empty) is set aside
+    // with the suffix ".damaged" and a new one made; the new one is marked as to be rebuilt.
     virtual std::shared_ptr<platform::store::ManagedObjectContext> getCurrentManagedObjectContext();
     std::shared_ptr<platform::store::ManagedObjectContext> newManagedObjectContext();
     std::shared_ptr<platform::store::PersistentStoreCoordinator> getPersistentStoreCoordinator();
@@ -84,6 +85,19 @@ public:
     virtual std::optional<std::string> genearateDetailsForAsset(const BackupAsset& asset);
     // Finds the album's record by persistent id, else inserts one; does not save.
     std::shared_ptr<GroupInfo> addContextGroup(const BackupAlbum& group);
+
+    // SQLite's codes for a damaged file and for one that is not a database.
+    static constexpr std::int64_t kSQLiteCorrupt = 11;
+    static constexpr std::int64_t kSQLiteNotADatabase = 26;
+    // Why the store could not be opened the last time it was tried; none once it is open.
+    std::optional<platform::Error> openError() const;
+    // The path a damaged store was set aside to, once (none afterwards, or when none was).
+    std::optional<std::string> takeSetAsideNotice();
+    // Whether the store replaced a damaged one and the backed-up state is still to be taken from
+    // the cloud (kept in a marker file beside the store, so that it survives a restart).
+    bool needsRebuild();
+    void finishRebuild();
+    static std::string rebuildMarkerPath(const std::string& storePath);
 
     // Drops the context, the store, the model and the paths; the next use opens the next user's.
     virtual void processLogout();
@@ -111,6 +125,7 @@ private:
                                               platform::Data archivedUrl);
     bool saveIfChanged(platform::store::ManagedObjectContext& context);
     bool save(platform::store::ManagedObjectContext& context);
+    std::optional<std::string> setAsideDamagedStore(const std::string& path);
 
     std::shared_ptr<const platform::store::ManagedObjectModel> managedObjectModel_;
     std::shared_ptr<platform::store::PersistentStoreCoordinator> persistentStoreCoordinator_;
@@ -123,6 +138,9 @@ private:
     // The open store's identifier, read by merges without waiting for a running operation.
     mutable std::mutex storeIdMutex_;
     std::string storeId_;
+    mutable std::mutex openStateMutex_;
+    std::optional<platform::Error> openError_;
+    std::optional<std::string> setAsidePath_;
 };
 
 // The message of a merge between threads.

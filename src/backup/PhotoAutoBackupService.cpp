@@ -42,6 +42,8 @@ constexpr double kProcInterval = 0.1;
 constexpr double kSaveInterval = 5;
 constexpr double kBackgroundCheckInterval = 5;
 constexpr double kFetchLimit = 29;
+// Told once when a damaged backup database was set aside and is rebuilt from the cloud.
+constexpr const char* kDataBaseRebuiltText = "备份记录无法读取，已根据云端备份重新整理";
 
 // The user-record answer, held by the service for as long as it waits.
 class AutoBackupUserInfoDelegate : public CADelegateGetUserInfo {
@@ -299,7 +301,84 @@ void PhotoAutoBackupService::StartServiceAfterWatchPrepare() {
     });
 }
 
-void PhotoAutoBackupService::InitServiceList() { ProcessServicePhotoListResponse({}); }
+// The backup database is opened first: one that cannot be opened stops the service with the
+// reason; one that replaced a damaged file takes the backed-up state from the cloud backup folder
+// (an upload whose MD5 the folder already holds finishes as that file) before the scan starts.
+void PhotoAutoBackupService::InitServiceList() {
+    PhotoBackupDataCenter::instance().openDataBase([weak = weak_from_this()](PhotoBackupDataCenter::OpenState state) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->workThread_->thread()->runLoop().post([weak, state = std::move(state)] {
+            if (auto self = weak.lock())
+                self->processDataBaseOpen(state.opened, state.error, state.setAsidePath, state.needsRebuild);
+        });
+    });
+}
+
+void PhotoAutoBackupService::processDataBaseOpen(bool opened, std::optional<platform::Error> error,
+                                                 std::optional<std::string> setAsidePath, bool needsRebuild) {
+    if (setAsidePath) {
+        std::fprintf(stderr, "PhotoAutoBackupService: the backup database was damaged and set aside as %s\n",
+                     setAsidePath->c_str());
+        platform::RunLoop::main().post([] {
+            if (const auto& toast = EngineUIHooks::installed().toast)
+                toast(EngineUIHooks::ToastKind::Warning, kDataBaseRebuiltText);
+        });
+    }
+    if (serviceState_ != Starting) return;
+    if (!opened) {
+        std::string reason = "the backup database cannot be opened";
+        if (error) reason += " (" + std::to_string(error->code) + " " + error->localizedDescription() + ")";
+        std::fprintf(stderr, "PhotoAutoBackupService: stopped: %s\n", reason.c_str());
+        setStopReason(std::move(reason));
+        serviceState_ = Stopped;
+        if (watcher_) watcher_->PauseWatch();
+        postCount(0);
+        return;
+    }
+    setStopReason(std::nullopt);
+    rebuilding_ = needsRebuild;
+    if (!needsRebuild) return ProcessServicePhotoListResponse({});
+    // The watched albums went with the damaged database: the saved photos are watched again, as
+    // when backup is first switched on.
+    const auto watched = watchGroups();
+    if ((!watched || watched->empty()) && watcher_) {
+        watcher_->assetsLibrary()->enumerateGroupsWithTypes(
+            platform::AssetsGroup::SavedPhotos,
+            [weak = weak_from_this()](std::shared_ptr<const platform::AssetsGroup> group, bool*) {
+                if (auto self = weak.lock(); self && group) self->addAssetsGroup(group);
+            },
+            [](const platform::Error&) {});
+    }
+    if (!servicePhotoList_) {
+        servicePhotoList_ = std::make_shared<ServicePhotoListManager>();
+        servicePhotoList_->setDelegate(std::static_pointer_cast<ServicePhotoListManagerDelegate>(shared_from_this()));
+    }
+    servicePhotoList_->StopServicePhotoList();
+    servicePhotoList_->prepareServicePhotoList();
+}
+
+void PhotoAutoBackupService::OnServicePhotoListResponse(const CAFileList& files) {
+    if (onWorkThread([this, files] { OnServicePhotoListResponse(files); })) return;
+    if (serviceState_ != Starting || !rebuilding_) return;
+    ProcessServicePhotoListResponse(files);
+}
+
+void PhotoAutoBackupService::ServicePhotoListStopWithError(const CloudAPIError&) {
+    AUTO_BACKUP_ON_WT(ServicePhotoListStopWithError(CloudAPIError()));
+    // The session key was refused: the next start (after a new sign-in) asks again.
+    if (serviceState_ == Starting && rebuilding_) PauseService();
+}
+
+std::optional<std::string> PhotoAutoBackupService::stopReason() const {
+    std::lock_guard lock(stopReasonLock_);
+    return stopReason_;
+}
+
+void PhotoAutoBackupService::setStopReason(std::optional<std::string> reason) {
+    std::lock_guard lock(stopReasonLock_);
+    stopReason_ = std::move(reason);
+}
 
 void PhotoAutoBackupService::ProcessServicePhotoListResponse(std::vector<std::shared_ptr<CARespFile>> list) {
     if (serviceState_ == Paused) return;
@@ -343,6 +422,8 @@ void PhotoAutoBackupService::StopService() {
     watchingAssets_ = 0;
     serviceState_ = Stopped;
     lastState_ = Stopped;
+    setStopReason(std::nullopt);
+    if (servicePhotoList_) servicePhotoList_->StopServicePhotoList();
     if (procTimer_) procTimer_->invalidate();
     if (checkNetTimer_) checkNetTimer_->invalidate();
     {
@@ -549,6 +630,11 @@ void PhotoAutoBackupService::processTaskFinish(const std::shared_ptr<AutoBackupT
     removePending(task, rule);
     if (rule && rule->taskState == 1) saveLastBackupDate();
     postPendingCount();
+    // A rebuilt database has its backed-up state once every photo found has been settled.
+    if (rebuilding_ && serviceState_ == Running && getPhotoBackupCount() == 0) {
+        rebuilding_ = false;
+        PhotoBackupDataCenter::instance().finishRebuild();
+    }
 }
 
 void PhotoAutoBackupService::onDiscardUploadError(const std::optional<platform::Error>& error,
@@ -596,7 +682,16 @@ void PhotoAutoBackupService::onStartChecking() {
     if (serviceState_ == Running && getPhotoBackupCount() == 0) postCount(0);
 }
 
-void PhotoAutoBackupService::onEndChecking() { onStartChecking(); }
+void PhotoAutoBackupService::onEndChecking() {
+    onStartChecking();
+    // A rebuilt database whose scan left nothing to settle has its backed-up state.
+    onWorkThread([weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self || !self->rebuilding_ || self->serviceState_ != Running || self->getPhotoBackupCount() != 0) return;
+        self->rebuilding_ = false;
+        PhotoBackupDataCenter::instance().finishRebuild();
+    });
+}
 
 // --- Conditions.
 

@@ -20,6 +20,7 @@
 #include "backup/AssetsLibraryWatcher.h"
 #include "backup/BackupTaskManager.h"
 #include "backup/PhotoAutoBackupChecker.h"
+#include "backup/ServicePhotoListManager.h"
 #include "platform/foundation/observable.h"
 #include "platform/foundation/value.h"
 
@@ -55,6 +56,7 @@ inline constexpr const char* UMDeleteKey = "UMDeleteKey";
 class PhotoAutoBackupService : public AssetsLibraryWatcherDelegate,
                                public BackupTaskDelegate,
                                public PhotoAutoBackupDataSource,
+                               public ServicePhotoListManagerDelegate,
                                public std::enable_shared_from_this<PhotoAutoBackupService> {
 public:
     enum State : std::int32_t { Stopped = 0, Running = 1, Paused = 2, Starting = 3 };
@@ -86,6 +88,12 @@ public:
     // --- States.
     std::int32_t serviceState() const { return serviceState_; }
     std::int32_t lastState() const { return lastState_; }
+    // Why the service stopped on its own (the backup database could not be opened); none while it
+    // runs or after a stop the user or a condition asked for.
+    std::optional<std::string> stopReason() const;
+    // Whether the backed-up state is being taken again from the cloud backup folder, after a
+    // damaged backup database was set aside.
+    bool isRebuilding() const { return rebuilding_; }
     void InitService();
     void StartService();
     void StopService();
@@ -164,6 +172,10 @@ public:
     void onEndChecking() override;
     void onStartChecking() override;
 
+    // ServicePhotoListManagerDelegate: the cloud backup folder's files, for a rebuilt database.
+    void OnServicePhotoListResponse(const CAFileList& files) override;
+    void ServicePhotoListStopWithError(const CloudAPIError& error) override;
+
     // BackupTaskDelegate (the task manager's queue).
     void onTaskFinish(const std::shared_ptr<AutoBackupTask>& task, const std::shared_ptr<AutoBackupRule>& rule) override;
     void onDiscardUploadError(const std::optional<platform::Error>& error,
@@ -193,6 +205,9 @@ private:
     void delayStartService();
     void onUserInfoAnswer(bool success);
     void InitServiceList();
+    void processDataBaseOpen(bool opened, std::optional<platform::Error> error, std::optional<std::string> setAsidePath,
+                             bool needsRebuild);
+    void setStopReason(std::optional<std::string> reason);
     void ProcessServicePhotoListResponse(std::vector<std::shared_ptr<CARespFile>> list);
     void postCount(std::int64_t count);
     void postPendingCount() { postCount(getPhotoBackupCount()); }
@@ -287,4 +302,10 @@ private:
 
     std::vector<std::shared_ptr<void>> observers_;
     std::shared_ptr<void> userInfoDelegate_;
+
+    mutable std::mutex stopReasonLock_;
+    std::optional<std::string> stopReason_;
+    std::atomic<bool> rebuilding_{false};
+    // The cloud backup folder's listing, made while a rebuilt database takes its state from it.
+    std::shared_ptr<ServicePhotoListManager> servicePhotoList_;
 };

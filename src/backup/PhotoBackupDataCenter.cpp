@@ -146,6 +146,22 @@ void PhotoBackupDataCenter::saveDataBaseContext() {
     submit([](BackupDatabaseManager& db) { db.saveContext(); });
 }
 
+void PhotoBackupDataCenter::openDataBase(std::function<void(OpenState)> resultBlock) {
+    if (!resultBlock) return;
+    submit([resultBlock = std::move(resultBlock)](BackupDatabaseManager& db) {
+        OpenState state;
+        state.opened = db.getCurrentManagedObjectContext() != nullptr;
+        if (!state.opened) state.error = db.openError();
+        state.setAsidePath = db.takeSetAsideNotice();
+        state.needsRebuild = state.opened && db.needsRebuild();
+        resultBlock(std::move(state));
+    });
+}
+
+void PhotoBackupDataCenter::finishRebuild() {
+    submit([](BackupDatabaseManager& db) { db.finishRebuild(); });
+}
+
 std::optional<platform::Date> PhotoBackupDataCenter::getLastModifyDateAfterCreate() {
     return dataBaseManager_->getLastModifyDateAfterCreate();
 }

@@ -61,6 +61,18 @@ public:
     // On the serial queue: the record by id to `change`, then a save when `saveContext` is set.
     void performAssetInfoChange(AssetInfoChange change, platform::store::ObjectID objectId, bool saveContext);
     void saveDataBaseContext();
+    // How opening the store went: opened, or the reason why not; the path a damaged store was set
+    // aside to (once); whether the backed-up state is still to be rebuilt from the cloud.
+    struct OpenState {
+        bool opened = false;
+        std::optional<platform::Error> error;
+        std::optional<std::string> setAsidePath;
+        bool needsRebuild = false;
+    };
+    // On the serial queue: opens the store (when not open yet) and answers there.
+    void openDataBase(std::function<void(OpenState)> resultBlock);
+    // On the serial queue: the backed-up state has been taken from the cloud.
+    void finishRebuild();
     // On the calling thread.
     std::optional<platform::Date> getLastModifyDateAfterCreate();
     // On the upload thread, then the serial queue: the manager's logout; both dictionaries emptied.

@@ -259,6 +259,44 @@ TEST_F(TransfersTest, ContentTheAccountHoldsNeedsNoDataAndReplacesABaseFile) {
     std::filesystem::remove_all(scratch);
 }
 
+// An upload whose data does not match its MD5 is removed when its commit is refused; the same file
+// started again before any data came takes the upload already open for it.
+TEST_F(TransfersTest, NoUploadIsLeftBehindByADigestMismatchOrARestart) {
+    std::filesystem::create_directories(scratch);
+    const std::string path = (scratch / "photo.bin").string();
+    writeRandomFile(path, 5000);
+    CAReqUploadFile request;
+    request.parentFolderId = kRootFolder;
+    request.fileName = "photo.bin";
+    request.size = 5000;
+    request.md5 = std::string(32, 'a');   // the digest of other bytes
+    CloudAPI::instance().createUploadFile(request, recorder);
+    const auto first = std::static_pointer_cast<CARespUploadFile>(recorder->next().record);
+    ASSERT_TRUE(first);
+    CloudAPI::instance().createUploadFile(request, recorder);
+    const auto again = std::static_pointer_cast<CARespUploadFile>(recorder->next().record);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->uploadFileId, first->uploadFileId);
+
+    ASSERT_TRUE(sendData(*first, path, 0, 5000).error.isSuccess());
+    // With data held, a restart gets an upload of its own.
+    CloudAPI::instance().createUploadFile(request, recorder);
+    const auto other = std::static_pointer_cast<CARespUploadFile>(recorder->next().record);
+    ASSERT_TRUE(other);
+    EXPECT_NE(other->uploadFileId, first->uploadFileId);
+
+    CAReqCommitUploadFile commit;
+    commit.uploadFileId = first->uploadFileId;
+    commit.setFileCommitUrl(first->fileCommitUrl());
+    CloudAPI::instance().commitUploadFile(commit, recorder);
+    EXPECT_EQ(recorder->next().error.code, CloudAPIError::errorWithStringCode("UploadFileVerifyFailed").code);
+    CloudAPI::instance().getUploadFileStatus(first->uploadFileId, recorder);
+    EXPECT_EQ(recorder->next().error.code, CloudAPIError::errorWithStringCode("UploadFileNotFound").code);
+    CloudAPI::instance().getUploadFileStatus(other->uploadFileId, recorder);
+    EXPECT_TRUE(recorder->next().error.isSuccess());
+    std::filesystem::remove_all(scratch);
+}
+
 TEST_F(TransfersTest, RangeIgnoredAndStalledDownloadAndInjectedErrors) {
     std::filesystem::create_directories(scratch);
     const std::string path = (scratch / "c.bin").string();

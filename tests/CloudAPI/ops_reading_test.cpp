@@ -69,6 +69,35 @@ TEST_F(AnswerReadingTest, FolderListNestsFoldersAndSkipsOtherEntries) {
     EXPECT_EQ(files[2]->fileSize, 9);
 }
 
+// A list with entries whose names XML 1.0 cannot carry (a noncharacter, a reference to a control
+// character, bytes that are not UTF-8) keeps its other entries; a damage outside every entry still
+// fails the whole answer.
+TEST_F(AnswerReadingTest, EntriesTheAnswerCannotCarryAreSkippedAndTheOthersKept) {
+    const std::string list = "<listFiles><lastRev>3</lastRev><fileList>"
+                             "<file><id>1</id><name>a.txt</name></file>"
+                             "<file><id>2</id><name>note\xEF\xBF\xBE.txt</name></file>"
+                             "<folder><id>3</id><name>Keep</name><fileList>"
+                             "<file><id>4</id><name>bad&#x1b;.txt</name></file>"
+                             "<file><id>5</id><name>inner.txt</name></file></fileList></folder>"
+                             "<file><id>6</id><name>\xFF\xFE.txt</name></file>"
+                             "<file><id>7</id><name>b.txt</name></file>"
+                             "</fileList></listFiles>";
+    auto listing = task(9, {{"folderId", 42}});
+    listing->dealWithResponse(platform::Data(list.begin(), list.end()), {});
+    const Heard heard = only();
+    EXPECT_EQ(heard.error.code, 0);
+    const auto record = std::dynamic_pointer_cast<CARespListFiles>(heard.record);
+    ASSERT_TRUE(record && record->fileList);
+    EXPECT_THAT(namesOf(*record->fileList), ElementsAre("a.txt", "Keep", "b.txt"));
+    EXPECT_THAT(namesOf((*record->fileList)[1]->fileList), ElementsAre("inner.txt"));
+
+    const std::string outside = "<listFiles><lastRev>3\xEF\xBF\xBF</lastRev><fileList>"
+                                "<file><id>1</id><name>a.txt</name></file></fileList></listFiles>";
+    recorder = std::make_shared<Recorder>();
+    task(9, {{"folderId", 42}})->dealWithResponse(platform::Data(outside.begin(), outside.end()), {});
+    EXPECT_EQ(only().error.code, CloudAPIError::kXMLTranslateError);
+}
+
 TEST_F(AnswerReadingTest, FolderListWithoutItsElementOrList) {
     struct Case {
         const char* xml;

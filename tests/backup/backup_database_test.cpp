@@ -175,6 +175,48 @@ TEST_F(BackupDatabaseTest, AStoreThatCannotBeOpenedIsReportedAndTriedAgainAtTheN
     EXPECT_EQ(storedAssets(), 1);
 }
 
+// A store file that is not a database, or that holds no byte, is set aside with its journal and a
+// new store made in its place, marked as to be rebuilt; the notice is given once.
+TEST_F(BackupDatabaseTest, ADamagedStoreIsSetAsideAndANewOneMarkedForRebuilding) {
+    const std::string path = storePathOf("alice");
+    const std::vector<std::pair<std::string, std::string>> damages{{"garbage", std::string(4096, 'x')}, {"empty", ""}};
+    for (const auto& [name, bytes] : damages) {
+        SCOPED_TRACE(name);
+        {
+            BackupDatabaseManager first;
+            ASSERT_NE(first.insertAsset(makeAsset("1"), makeAlbum("A1", "One"), true), nullptr);
+        }
+        ASSERT_TRUE(platform::fs::writeAtomically(path, std::string_view(bytes)));
+        ASSERT_TRUE(platform::fs::writeAtomically(path + "-wal", std::string_view("old journal")));
+        BackupDatabaseManager db;
+        EXPECT_FALSE(db.needsRebuild());
+        ASSERT_NE(db.insertAsset(makeAsset("2"), makeAlbum("A1", "One"), true), nullptr);
+        EXPECT_EQ(platform::fs::readText(path + ".damaged"), bytes);
+        EXPECT_NE(platform::fs::readText(path + "-wal"), "old journal");
+        EXPECT_EQ(db.queryAssetInfoList(nullptr).size(), 1u);
+        EXPECT_FALSE(db.openError());
+        EXPECT_EQ(db.takeSetAsideNotice(), path + ".damaged");
+        EXPECT_FALSE(db.takeSetAsideNotice());
+        EXPECT_TRUE(db.needsRebuild());
+        // The mark outlives the manager until the state has been rebuilt.
+        EXPECT_TRUE(BackupDatabaseManager().needsRebuild());
+        db.finishRebuild();
+        EXPECT_FALSE(db.needsRebuild());
+        platform::fs::removeItem(path + ".damaged");
+        platform::fs::removeItem(path + ".damaged-wal");
+        platform::fs::removeItem(path);
+        platform::fs::removeItem(path + "-wal");
+        platform::fs::removeItem(path + "-shm");
+    }
+    // A store that cannot be opened for another reason is left where it is, with the reason kept.
+    ASSERT_TRUE(platform::fs::createDirectory(path));
+    BackupDatabaseManager db;
+    EXPECT_EQ(db.getCurrentManagedObjectContext(), nullptr);
+    EXPECT_TRUE(db.openError());
+    EXPECT_FALSE(platform::fs::exists(path + ".damaged"));
+    EXPECT_FALSE(db.takeSetAsideNotice());
+}
+
 TEST_F(BackupDatabaseTest, AFailedSaveAnswersNoAndKeepsTheChangeForTheNextSave) {
     BackupDatabaseManager db;
     ASSERT_TRUE(db.addAssetsGroup(makeAlbum("A1", "One")));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -221,6 +222,57 @@ TEST_F(UploadQueueTest, TasksNotYetCreatedAreSavedWithIdMinusOneAndReload) {
     queue->resetAll();
     queue = newQueue();
     EXPECT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 2; }));
+}
+
+// A file still growing when it was queued: size and digest are taken when the upload starts, so the
+// cloud gets the whole file at the first try.
+TEST_F(UploadQueueTest, SizeAndDigestAreTakenWhenTheUploadStarts) {
+    const std::string path = writeRandomFile("growing.bin", 1000);
+    const std::string whole = writeRandomFile("whole.bin", 3000);
+    queue = newQueue();
+    auto task = queue->UploadFile("file://" + path, kRoot, nullptr);
+    ASSERT_EQ(task->fileSize(), 1000);
+    std::filesystem::copy_file(whole, path, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(waitForState(task, UploadObject::Finished));
+    const auto file = task->finishedFile();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->fileSize, 3000);
+    EXPECT_EQ(file->md5, md5Hex(path));
+    EXPECT_EQ(task->fileSize(), 3000);
+    EXPECT_EQ(emulator().requestCount("/createUploadFile.action"), 1);
+}
+
+// A commit refused for a digest mismatch reads the source again for one fresh upload; a second
+// refusal fails the task with its reason.
+TEST_F(UploadQueueTest, ADigestMismatchIsTriedOnceMoreThenFailsWithItsReason) {
+    const std::string path = writeRandomFile("mismatch.bin", 1000);
+    queue = newQueue();
+    emulator().failNextRequests("/commitUploadFile.action", 2, "UploadFileVerifyFailed");
+    auto task = queue->UploadFile("file://" + path, kRoot, nullptr);
+    ASSERT_TRUE(waitForState(task, UploadObject::Failed));
+    EXPECT_EQ(task->uploadError(), UploadObject::DigestMismatch);
+    EXPECT_EQ(emulator().requestCount("/createUploadFile.action"), 2);
+    EXPECT_EQ(emulator().requestCount("/commitUploadFile.action"), 2);
+}
+
+// A file the service refuses (a name it cannot list, a size it does not take) fails at the first
+// refusal with its reason: no further create requests, nothing in the folder.
+TEST_F(UploadQueueTest, AFileTheServiceRefusesFailsOnceWithoutCopies) {
+    const std::string path = writeRandomFile("note\xEF\xBF\xBE.txt", 100);
+    queue = newQueue();
+    int failures = 0;
+    auto token = platform::NotificationCenter::defaultCenter().observe(
+        UMUploadStateChangedNotification, nullptr, [&](const platform::Notification& note) {
+            if (note.userInfo.at(UMUploadStateKey).toInt() == UploadObject::Failed) ++failures;
+        });
+    auto task = queue->UploadFile("file://" + path, kRoot, nullptr);
+    ASSERT_TRUE(waitForState(task, UploadObject::Failed));
+    EXPECT_EQ(task->uploadError(), UploadObject::ServiceRefused);
+    for (int i = 0; i < 20; ++i) advanceWhenIdle(0.5);
+    runMainUntil([] { return false; }, 0.2);
+    EXPECT_EQ(task->state(), UploadObject::Failed);
+    EXPECT_EQ(emulator().requestCount("/createUploadFile.action"), 1);
+    EXPECT_EQ(failures, 1);
 }
 
 TEST_F(UploadQueueTest, ContentRefusedEndsAtOnce) {

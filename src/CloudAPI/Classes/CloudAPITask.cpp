@@ -1,6 +1,9 @@
 #include "CloudAPI/Classes/CloudAPITask.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 #include <utility>
 
 #include "CloudAPI/Classes/APIUtil.h"
@@ -27,6 +30,110 @@ std::string_view trimmedBody(const platform::Data& body) {
     auto first = std::ranges::find_if_not(body, isBlankByte);
     auto last = std::find_if_not(body.rbegin(), std::make_reverse_iterator(first), isBlankByte).base();
     return {reinterpret_cast<const char*>(std::to_address(first)), static_cast<std::size_t>(last - first)};
+}
+
+// Whether XML 1.0 can carry the code point.
+bool isXmlChar(std::uint32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Byte offsets of what XML 1.0 cannot carry: bytes that are not UTF-8, characters outside its
+// range, and character references to such characters.
+std::vector<std::size_t> unreadableOffsets(std::string_view text) {
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '&' && i + 2 < text.size() && text[i + 1] == '#') {
+            const bool hex = text[i + 2] == 'x';
+            std::size_t j = i + (hex ? 3 : 2);
+            std::uint64_t value = 0;
+            bool digits = false;
+            for (; j < text.size() && j < i + 16 && text[j] != ';'; ++j) {
+                const char d = text[j];
+                const int v = d >= '0' && d <= '9'                ? d - '0'
+                              : hex && d >= 'a' && d <= 'f'       ? d - 'a' + 10
+                              : hex && d >= 'A' && d <= 'F'       ? d - 'A' + 10
+                                                                  : -1;
+                if (v < 0) break;
+                value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(v);
+                digits = true;
+            }
+            if (digits && j < text.size() && text[j] == ';' && (value > 0x10FFFF || !isXmlChar(static_cast<std::uint32_t>(value))))
+                offsets.push_back(i);
+            ++i;
+            continue;
+        }
+        std::uint32_t c = byte;
+        std::size_t length = 1;
+        if (byte >= 0x80) {
+            length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 0;
+            c = length == 4 ? byte & 0x07u : length == 3 ? byte & 0x0Fu : byte & 0x1Fu;
+            bool valid = length != 0 && i + length <= text.size();
+            for (std::size_t k = 1; valid && k < length; ++k) {
+                const auto next = static_cast<unsigned char>(text[i + k]);
+                valid = (next & 0xC0u) == 0x80u;
+                c = (c << 6) | (next & 0x3Fu);
+            }
+            if (!valid) {
+                offsets.push_back(i);
+                ++i;
+                continue;
+            }
+        }
+        if (!isXmlChar(c)) offsets.push_back(i);
+        i += length;
+    }
+    return offsets;
+}
+
+// The answer without the file and folder entries that hold something XML 1.0 cannot carry, so
+// that one such entry does not cost the whole list; the ids of the entries left out go to
+// `skipped`. Empty when there is nothing to leave out, or such a character lies outside every
+// entry.
+std::string withoutUnreadableEntries(std::string_view text, std::vector<std::string>& skipped) {
+    const auto offsets = unreadableOffsets(text);
+    if (offsets.empty()) return {};
+    std::vector<std::pair<std::size_t, std::size_t>> cuts;
+    for (const std::size_t offset : offsets) {
+        if (!cuts.empty() && offset < cuts.back().second) continue;
+        // The innermost entry around the offset: the last entry start before it whose end follows it.
+        std::size_t begin = std::string_view::npos, end = std::string_view::npos;
+        for (const std::string_view tag : {"file", "folder"}) {
+            const std::string open = "<" + std::string(tag) + ">";
+            const std::string close = "</" + std::string(tag) + ">";
+            const std::size_t start = text.rfind(open, offset);
+            if (start == std::string_view::npos || (begin != std::string_view::npos && start < begin)) continue;
+            const std::size_t stop = text.find(close, offset);
+            if (stop == std::string_view::npos) continue;
+            // Another entry of the kind closing in between: the offset is not inside this one.
+            const std::size_t between = text.find(close, start);
+            if (between < offset) continue;
+            begin = start;
+            end = stop + close.size();
+        }
+        if (begin == std::string_view::npos) return {};
+        if (!cuts.empty() && begin < cuts.back().second) {
+            cuts.back().second = std::max(cuts.back().second, end);
+            continue;
+        }
+        cuts.emplace_back(begin, end);
+    }
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (const auto& [begin, end] : cuts) {
+        out.append(text.substr(from, begin - from));
+        const std::string_view entry = text.substr(begin, end - begin);
+        const std::size_t idStart = entry.find("<id>");
+        const std::size_t idEnd = entry.find("</id>");
+        skipped.emplace_back(idStart != std::string_view::npos && idEnd != std::string_view::npos && idEnd > idStart
+                                 ? std::string(entry.substr(idStart + 4, idEnd - idStart - 4))
+                                 : std::string("?"));
+        from = end;
+    }
+    out.append(text.substr(from));
+    return out;
 }
 
 }  // namespace
@@ -166,6 +273,17 @@ void CloudAPITask::dealWithResponse(const platform::Data& body, CloudAPIError er
     if (error.isSuccess()) {
         if (const auto text = trimmedBody(body); !text.empty()) {
             document = platform::XmlDocument::parse(text);
+            if (!document) {
+                // One entry the answer cannot carry leaves the others readable.
+                std::vector<std::string> skipped;
+                if (const auto repaired = withoutUnreadableEntries(text, skipped); !repaired.empty()) {
+                    document = platform::XmlDocument::parse(repaired);
+                    if (document)
+                        for (const auto& id : skipped)
+                            std::fprintf(stderr, "%s: skipped the entry %s: its name holds characters that cannot be read\n",
+                                         _getRequestURI().c_str(), id.c_str());
+                }
+            }
             if (document) root = document->root();
             if (root) {
                 error = getClientError(*root, error);

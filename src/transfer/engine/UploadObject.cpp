@@ -42,6 +42,8 @@ constexpr int kMaxRetries = 4;
 // Server codes the task acts on.
 enum : std::int64_t {
     kFileNotFound = 1001,
+    kFileTooLarge = 1002,
+    kInvalidArgument = 2001,
     kInvalidParentFolder = 2003,
     kInvalidSessionKey = 2004,
     kUploadFileVerifyFailed = 2008,
@@ -49,6 +51,28 @@ enum : std::int64_t {
     kUploadFileSaveFailed = 2010,
     kInsufficientStorageSpace = 6002,
     kInfoSecurityErrorCode = 6113,
+};
+
+// Hands a stream's bytes on and counts them.
+class CountingInputStream : public platform::InputStream {
+public:
+    explicit CountingInputStream(std::shared_ptr<platform::InputStream> inner) : inner_(std::move(inner)) {}
+    void open() override { inner_->open(); }
+    void close() override { inner_->close(); }
+    unsigned streamStatus() const override { return inner_->streamStatus(); }
+    std::int64_t read(std::span<std::uint8_t> buffer) override {
+        const std::int64_t n = inner_->read(buffer);
+        if (n > 0) bytesRead_ += n;
+        return n;
+    }
+    bool hasBytesAvailable() const override { return inner_->hasBytesAvailable(); }
+    platform::Value propertyForKey(std::string_view key) const override { return inner_->propertyForKey(key); }
+    bool setProperty(const platform::Value& value, std::string_view key) override { return inner_->setProperty(value, key); }
+    std::int64_t bytesRead() const { return bytesRead_; }
+
+private:
+    std::shared_ptr<platform::InputStream> inner_;
+    std::int64_t bytesRead_ = 0;
 };
 
 std::string fileURLWithPath(const std::string& path) {
@@ -388,12 +412,19 @@ std::string UploadObject::genHashWithStream(platform::InputStream& stream) {
 
 void UploadObject::createUploadFileWithStream(std::shared_ptr<platform::InputStream> stream, std::uint64_t generation) {
     if (!stream) return failWith(SourceUnreadable);
-    stream->open();
-    const std::string md5 = stream->streamStatus() == platform::InputStream::Failed ? "" : genHashWithStream(*stream);
-    stream->close();
+    // Size and digest are taken together, from the bytes as they are when the upload starts: a
+    // size noted when the task was queued may belong to a file that was still being written.
+    CountingInputStream counted(stream);
+    counted.open();
+    const std::string md5 = counted.streamStatus() == platform::InputStream::Failed ? "" : genHashWithStream(counted);
+    counted.close();
     if (generation != generation_) return;
     // A source that could not be read has no hash: no create request with an empty one.
     if (md5.empty()) return failWith(SourceUnreadable);
+    {
+        std::lock_guard lock(lock_);
+        fileSize_ = counted.bytesRead();
+    }
 
     std::shared_ptr<CARespFile> existing;
     platform::RunLoop::main().postAndWait([&] {
@@ -582,6 +613,14 @@ void UploadObject::processError(const CloudAPIError& error, CloudAPITask* task) 
                 break;
             }
             case kUploadFileVerifyFailed:
+                // The source is read again (size and digest) for one fresh upload; a second
+                // mismatch fails the task with its reason instead of sending it again and again.
+                if (self.verifyRetried_.exchange(true)) {
+                    self.failWith(DigestMismatch);
+                    return self.uploadError(err);
+                }
+                self.startOver();
+                break;
             case kUploadFileNotFound:
             case kUploadFileSaveFailed: self.startOver(); break;
             case CloudAPIError::kRequestTimeOut: self.uploadError_ = TimedOut; break;
@@ -591,6 +630,14 @@ void UploadObject::processError(const CloudAPIError& error, CloudAPITask* task) 
                 self.failWith(NoSpace);
                 return self.uploadError(err);
             case kInfoSecurityErrorCode: self.uploadError_ = ContentRefused; break;
+            case kInvalidArgument:
+            case kFileTooLarge:
+                // The service refuses the file itself (its name, its size): sending it again
+                // cannot help, so the task fails at once and is reported once, with the reason.
+                std::fprintf(stderr, "upload %s refused: %s\n", self.fileName().c_str(),
+                             err.localizedDescription().c_str());
+                self.failWith(ServiceRefused);
+                return self.uploadError(err);
             default: break;
             }
             if (self.tryTimes_ > kMaxRetries || code == kInfoSecurityErrorCode) {

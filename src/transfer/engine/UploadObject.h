@@ -44,6 +44,8 @@ public:
         TimedOut = 4,              // the last failure was a request time-out
         ContentRefused = 5,        // the information-security check refused the content (6113)
         LibraryRefused = 6,        // the photo library refused the lookup
+        DigestMismatch = 7,        // the data sent did not match its digest, also after the source was read again
+        ServiceRefused = 8,        // the service refused the upload for good
     };
 
     UploadObject() = default;
@@ -88,7 +90,10 @@ public:
     std::optional<std::string> fileURL() const;
     std::optional<std::string> fileURLPrefix() const { return fileURLPrefix_; }
     std::optional<std::string> fileURLSuffix() const { return fileURLSuffix_; }
-    std::int64_t fileSize() const { return fileSize_; }
+    std::int64_t fileSize() const {
+        std::lock_guard lock(lock_);
+        return fileSize_;
+    }
     std::optional<platform::Date> fileDate() const { return fileDate_; }
     std::string fileName() const;
     // Where the data goes, from the create answer; empty before it.
@@ -176,6 +181,8 @@ private:
     std::atomic<std::int64_t> uploadFileId_{-1};
     std::atomic<std::int64_t> current_{0};
     std::atomic<std::int32_t> tryTimes_{0};
+    // A commit refused for a digest mismatch has been answered by reading the source again.
+    std::atomic<bool> verifyRetried_{false};
     std::atomic<std::int64_t> parentFolderId_{-1};
     std::atomic<std::int64_t> photoFoldId_{-1};
     std::atomic<bool> bCheckAuto_{false};

@@ -1,0 +1,29 @@
+#!/bin/sh
+# Twelve photos of 230 KB imported while backup runs: each reaches the cloud backup folder exactly
+# once, byte-identical, and no upload is left open on the service.
+# Usage: backup_while_importing.sh HOST HOME
+host=$1 home=$2
+rm -rf "$home" && mkdir -p "$home/import" || exit 1
+python3 - "$home/import" <<'PY' || exit 1
+import random, struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
+for n in range(1, 13):
+    rng = random.Random(n)
+    rows = b''.join(b'\0' + bytes(rng.getrandbits(8) for _ in range(320 * 3)) for _ in range(240))
+    with open('%s/photo%02d.png' % (sys.argv[1], n), 'wb') as out:
+        out.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 320, 240, 8, 2, 0, 0, 0)) +
+                  chunk(b'IDAT', zlib.compress(rows, 1)) + chunk(b'IEND', b''))
+PY
+printf 'login demo velto-demo-2026\ntap 开启自动备份 #2\ntap 进入云盘\nbattery 2 0.5\nbackup on\nwait 3\nimport %s\nwait 2\nbackup\nquit\n' \
+    "$home/import" > "$home/session.script"
+"$host" --home "$home" --script "$home/session.script" --free-space 1000000000000
+status=$?
+db="$home/emulator/cloud.db"
+sqlite3 "$db" "SELECT md5 FROM entries WHERE parent_id = (SELECT id FROM entries WHERE name = 'iPhone相册')" | sort > "$home/cloud.md5"
+md5sum "$home"/import/*.png | cut -d' ' -f1 | sort > "$home/photos.md5"
+printf 'cloud backup folder: %s files\n' "$(wc -l < "$home/cloud.md5")"
+cmp -s "$home/cloud.md5" "$home/photos.md5" && echo "every photo once, byte-identical"
+printf 'open uploads: %s\n' "$(sqlite3 "$db" "SELECT COUNT(*) FROM transfer_uploads")"
+[ -f "$home/cloudvelto.log" ] && cat "$home/cloudvelto.log" >&2
+exit $status
