@@ -462,6 +462,26 @@ std::vector<Icon> icons() {
     add("coverListClose", 15, 15, [](cairo_t* cr, double s) { cross(cr, s, kWhite); });
     add("setting_leftArrows", 12, 12, [](cairo_t* cr, double s) { chevron(cr, s, kGrey, 0); });
     add("loginLogo", 80, 80, [](cairo_t* cr, double s) { logo(cr, s); });
+    add("login_logo", 60, 60, [](cairo_t* cr, double s) { logo(cr, s); });
+    // The downloaded-files list's empty state: a tray with an arrow dropping into it, in light grey.
+    add("fileMg_unDownFile", 100, 100, [](cairo_t* cr, double s) {
+        cairo_arc(cr, s / 2, s / 2, s * 0.46, 0, 2 * kPi);
+        colour(cr, {0.9, 0.91, 0.93});
+        cairo_fill(cr);
+        strokeWidth(cr, s * 0.05);
+        colour(cr, {0.68, 0.7, 0.74});
+        cairo_move_to(cr, s / 2, s * 0.22);
+        cairo_line_to(cr, s / 2, s * 0.56);
+        cairo_move_to(cr, s * 0.38, s * 0.45);
+        cairo_line_to(cr, s / 2, s * 0.57);
+        cairo_line_to(cr, s * 0.62, s * 0.45);
+        cairo_stroke(cr);
+        cairo_move_to(cr, s * 0.26, s * 0.56);
+        cairo_line_to(cr, s * 0.26, s * 0.72);
+        cairo_line_to(cr, s * 0.74, s * 0.72);
+        cairo_line_to(cr, s * 0.74, s * 0.56);
+        cairo_stroke(cr);
+    });
     // Backgrounds, drawn over their whole size (the square is the smaller side: fill around it).
     add("LaunchImage", 320, 568, [](cairo_t* cr, double s) {
         cairo_rectangle(cr, 0, -(568 * kScale - s) / 2, s, 568 * kScale);
