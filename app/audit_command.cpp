@@ -113,6 +113,7 @@ public:
         checkTexts();
         checkOverlaps();
         checkOutside();
+        checkRows();
         checkBlocker();
         return std::move(findings_);
     }
@@ -210,6 +211,25 @@ private:
         }
     }
 
+    // A row's drawn views stay inside the row: what reaches over its edge is drawn over the next row
+    // (or under it, where the next row covers it).
+    void checkRows() {
+        for (const auto& shown : shown_) {
+            View& view = *shown.view;
+            if (!drawsSomething(view) || dynamic_cast<const platform::ui::TableViewCell*>(&view)) continue;
+            const View* row = nullptr;
+            for (auto up = view.superview(); up && !row; up = up->superview())
+                if (dynamic_cast<const platform::ui::TableViewCell*>(up.get())) row = up.get();
+            if (!row) continue;
+            // What is drawn and not clipped away: a label's text, any other view's visible part.
+            Rect rect = shown.visible;
+            if (const auto* label = dynamic_cast<const Label*>(&view))
+                rect = text(*label).empty() ? Rect{} : label->convertRectToView(drawnText(*label), nullptr).intersection(rect);
+            if (area(rect) > 0 && !inset(row->convertRectToView(row->bounds(), nullptr), kSlack).contains(rect))
+                findings_.push_back("view drawn beyond its row: " + line(view));
+        }
+    }
+
     // A touch at the middle of the screen landing on a view that covers it, draws nothing, and has
     // nothing drawn in front of it: every tap is taken by something the user cannot see.
     void checkBlocker() {
@@ -235,7 +255,8 @@ std::vector<std::string> auditScreen() { return Audit().run(); }
 Command auditCommand() {
     return {"audit",
             "  audit                   lists what spoils the screen: missing images, cut or overlapping texts,\n"
-            "                          views outside the window, an invisible view taking taps; or \"audit: clean\"",
+            "                          views outside the window or beyond their row, an invisible view taking\n"
+            "                          taps; or \"audit: clean\"",
             [](const std::string&) {
                 const auto findings = auditScreen();
                 for (const auto& finding : findings) std::cout << "audit: " << finding << "\n";

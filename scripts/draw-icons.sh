@@ -4,5 +4,5 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-${CXX:-c++} -std=c++20 -O1 -o "$out/draw_icons" "$here/draw_icons.cpp" $(pkg-config --cflags --libs cairo)
+${CXX:-c++} -std=c++20 -O1 -I"$here/.." -o "$out/draw_icons" "$here/draw_icons.cpp" $(pkg-config --cflags --libs cairo)
 "$out/draw_icons" "$here/../resources"

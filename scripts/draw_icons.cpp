@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/cairo_shapes.h"
+
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using platform::cairo_shapes::kPi;
+using platform::cairo_shapes::roundedRect;
 constexpr double kScale = 2;
 
 struct Rgb {
@@ -29,15 +32,6 @@ constexpr Rgb kYellow{1.0, 0.76, 0.2};
 constexpr Rgb kPurple{0.55, 0.4, 0.85};
 
 void colour(cairo_t* cr, Rgb c, double alpha = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
 
 void label(cairo_t* cr, const char* text, double size, double cx, double cy, Rgb c) {
     cairo_select_font_face(cr, "Noto Sans CJK SC", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
@@ -446,10 +440,48 @@ std::vector<Icon> icons() {
             if (kUsed.contains(std::string("op_tool_") + operation.name + "_" + state.suffix))
                 add(std::string("op_tool_") + operation.name + "_" + state.suffix, 24, 24,
                 [glyph = operation.glyph, c = state.colour](cairo_t* cr, double s) { glyph(cr, s, c); });
+    // The file rows' single-select arrow: down while the row's operations are folded away, up
+    // (blue) while they show; and the rows' star toggle.
+    add("single_unselect", 22, 22, [](cairo_t* cr, double s) { chevron(cr, s, kGrey, kPi / 2); });
+    add("single_selected", 22, 22, [](cairo_t* cr, double s) { chevron(cr, s, kBlue, -kPi / 2); });
+    add("heart_normal", 22, 22, [](cairo_t* cr, double s) { heart(cr, s, kGrey, false); });
+    add("heart_press", 22, 22, [](cairo_t* cr, double s) { heart(cr, s, kRed, true); });
+    add("icon_folder_group", 40, 40, [](cairo_t* cr, double s) {
+        folderIcon(cr, s, kGreen, [cr](double cx, double cy, double r) {
+            // Two people: the group's members.
+            colour(cr, kWhite);
+            for (const double dx : {-0.45, 0.45}) {
+                cairo_arc(cr, cx + dx * r, cy - r * 0.35, r * 0.32, 0, 2 * kPi);
+                cairo_fill(cr);
+                cairo_arc(cr, cx + dx * r, cy + r * 0.65, r * 0.55, kPi, 2 * kPi);
+                cairo_fill(cr);
+            }
+        });
+    });
     add("coverListBack", 20, 15, [](cairo_t* cr, double s) { chevron(cr, s, kWhite, kPi); });
     add("coverListClose", 15, 15, [](cairo_t* cr, double s) { cross(cr, s, kWhite); });
     add("setting_leftArrows", 12, 12, [](cairo_t* cr, double s) { chevron(cr, s, kGrey, 0); });
     add("loginLogo", 80, 80, [](cairo_t* cr, double s) { logo(cr, s); });
+    add("login_logo", 60, 60, [](cairo_t* cr, double s) { logo(cr, s); });
+    // The downloaded-files list's empty state: a tray with an arrow dropping into it, in light grey.
+    add("fileMg_unDownFile", 100, 100, [](cairo_t* cr, double s) {
+        cairo_arc(cr, s / 2, s / 2, s * 0.46, 0, 2 * kPi);
+        colour(cr, {0.9, 0.91, 0.93});
+        cairo_fill(cr);
+        strokeWidth(cr, s * 0.05);
+        colour(cr, {0.68, 0.7, 0.74});
+        cairo_move_to(cr, s / 2, s * 0.22);
+        cairo_line_to(cr, s / 2, s * 0.56);
+        cairo_move_to(cr, s * 0.38, s * 0.45);
+        cairo_line_to(cr, s / 2, s * 0.57);
+        cairo_line_to(cr, s * 0.62, s * 0.45);
+        cairo_stroke(cr);
+        cairo_move_to(cr, s * 0.26, s * 0.56);
+        cairo_line_to(cr, s * 0.26, s * 0.72);
+        cairo_line_to(cr, s * 0.74, s * 0.72);
+        cairo_line_to(cr, s * 0.74, s * 0.56);
+        cairo_stroke(cr);
+    });
     // Backgrounds, drawn over their whole size (the square is the smaller side: fill around it).
     add("LaunchImage", 320, 568, [](cairo_t* cr, double s) {
         cairo_rectangle(cr, 0, -(568 * kScale - s) / 2, s, 568 * kScale);

@@ -14,6 +14,7 @@
 
 #include <jpeglib.h>   // after <cstdio>: it needs FILE
 
+#include "platform/graphics/cairo_shapes.h"
 #include "server/seed.h"
 #include "server/store.h"
 
@@ -23,7 +24,8 @@ namespace {
 // Named within, so that these helpers stand apart from the other sources of the same batch.
 namespace demo_art {
 
-constexpr double kPi = 3.14159265358979323846;
+using platform::cairo_shapes::kPi;
+using platform::cairo_shapes::roundedRect;
 constexpr std::int64_t kDay = 86400;
 constexpr int kPhotoWidth = 640, kPhotoHeight = 480;
 
@@ -232,15 +234,6 @@ void text(cairo_t* cr, const char* words, double size, double x, double y, bool 
 }
 
 void centredText(cairo_t* cr, const char* words, double size, double x, double y) { text(cr, words, size, x, y, true, true); }
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
 
 void drawCard(cairo_t* cr, Dice& dice, double w, double h, int index) {
     static const char* const kLines[][2] = {{"周末快乐", "Have a great weekend"},

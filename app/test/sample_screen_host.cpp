@@ -6,8 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "app/audit_command.h"
 #include "app/host.h"
 #include "platform/graphics/color.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/index_path.h"
 #include "platform/ui/label.h"
@@ -133,10 +136,65 @@ void showSample() {
     std::cout << "showing the sample screen\n";
 }
 
+// A screen with one of each fault the audit looks for: a missing image, a cut text, two texts over
+// each other, a view reaching out of the window, a row's view reaching into the next row, and a
+// clear view over everything that takes every tap.
+class FlawedScreen : public ViewController, public TableViewDataSource {
+public:
+    void viewDidLoad() override {
+        ViewController::viewDidLoad();
+        auto& root = *view();
+        root.setBackgroundColor(platform::Color::white());
+        root.addSubview(std::make_shared<ImageView>(platform::Image::named("no_such_sample_image")));
+        auto cut = std::make_shared<Label>(platform::Rect{20, 40, 60, 20});
+        cut->setText("A text far too long for its label");
+        cut->setLineBreakMode(platform::LineBreakMode::Clip);
+        root.addSubview(cut);
+        for (const double x : {20.0, 40.0}) {
+            auto over = std::make_shared<Label>(platform::Rect{x, 80, 120, 20});
+            over->setText("Over and over");
+            root.addSubview(over);
+        }
+        auto out = std::make_shared<View>(platform::Rect{280, 120, 80, 40});
+        out->setBackgroundColor(platform::Color::rgb(59, 143, 239));
+        root.addSubview(out);
+        auto table = std::make_shared<TableView>(platform::Rect{0, 200, 320, 200});
+        table->setDataSource(std::dynamic_pointer_cast<FlawedScreen>(shared_from_this()));
+        root.addSubview(table);
+        auto blocker = std::make_shared<View>(root.bounds());
+        blocker->setUserInteractionEnabled(true);
+        root.addSubview(blocker);
+    }
+
+    std::int64_t tableViewNumberOfRowsInSection(TableView&, std::int64_t) override { return 2; }
+
+    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView&, const IndexPath& at) override {
+        auto cell = std::make_shared<TableViewCell>(TableViewCell::Style::Default, "flawed");
+        if (at.row == 0) {
+            auto tall = std::make_shared<View>(platform::Rect{10, 10, 40, 60});
+            tall->setBackgroundColor(platform::Color::rgb(239, 81, 57));
+            cell->contentView()->addSubview(tall);
+        }
+        return cell;
+    }
+};
+
+void showFlawed() {
+    static std::shared_ptr<Window> window;
+    if (window) return;
+    window = std::make_shared<Window>(Screen::main().bounds());
+    window->setWindowLevel(Window::kLevelNormal + 2);
+    window->setRootViewController(std::make_shared<FlawedScreen>());
+    window->makeKeyAndVisible();
+    std::cout << "showing the flawed screen\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return host::run(argc, argv, {{"sample", "  sample                  shows the sample screen", [](const std::string&) {
-                                       showSample();
-                                   }}});
+    return host::run(argc, argv,
+                     {{"sample", "  sample                  shows the sample screen", [](const std::string&) { showSample(); }},
+                      {"flawed", "  flawed                  shows a screen with one of each fault the audit finds",
+                       [](const std::string&) { showFlawed(); }},
+                      host::auditCommand()});
 }

@@ -14,8 +14,10 @@
 #include "platform/device/url_schemes.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/text.h"
+#include "platform/graphics/text_layout.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/view.h"
 
 namespace platform::kits {
@@ -120,23 +122,39 @@ void DocumentViewer::setCurrentPreviewItemIndex(std::int64_t index) {
 }
 
 void DocumentViewer::loadView() {
-    auto root = std::make_shared<ui::View>(Rect{0, 0, 320, 480});
+    // The controller's own view kind: its layout calls viewDidLayoutSubviews.
+    auto root = makeControllerView();
     root->setBackgroundColor({1, 1, 1, 1});
     titleLabel_ = std::make_shared<ui::Label>();
+    titleLabel_->setFont(Font::boldSystem(17));
+    titleLabel_->setLineBreakMode(LineBreakMode::TruncateMiddle);
+    contentView_ = std::make_shared<ui::ScrollView>();
     textLabel_ = std::make_shared<ui::Label>();
+    textLabel_->setFont(Font::system(15));
     textLabel_->setNumberOfLines(0);
     pageView_ = std::make_shared<ui::ImageView>();
     root->addSubview(titleLabel_);
-    root->addSubview(textLabel_);
-    root->addSubview(pageView_);
+    root->addSubview(contentView_);
+    contentView_->addSubview(textLabel_);
+    contentView_->addSubview(pageView_);
     setView(root);
 }
 
 void DocumentViewer::viewDidLayoutSubviews() {
+    constexpr double kMargin = 10, kTitleHeight = 24, kTop = 36;
     const Rect b = view()->bounds();
-    titleLabel_->setFrame({10, 8, b.size.width - 20, 24});
-    textLabel_->setFrame({10, 36, b.size.width - 20, b.size.height - 44});
-    pageView_->setFrame({0, 36, b.size.width, b.size.height - 36});
+    titleLabel_->setFrame({kMargin, 8, std::max(b.size.width - 2 * kMargin, 0.0), kTitleHeight});
+    contentView_->setFrame({0, kTop, b.size.width, std::max(b.size.height - kTop, 0.0)});
+    // The text from the top, as tall as it is drawn; the page as wide as the view. Both scroll.
+    const double textWidth = std::max(b.size.width - 2 * kMargin, 0.0);
+    const double textHeight =
+        textLabel_->text().empty() ? 0 : textLabel_->sizeThatFits({textWidth, kUnbounded}).height;
+    textLabel_->setFrame({kMargin, 0, textWidth, textHeight});
+    const Image page = pageView_->image();
+    const double pageHeight =
+        page.isNull() || page.size().width <= 0 ? 0 : b.size.width * page.size().height / page.size().width;
+    pageView_->setFrame({0, 0, b.size.width, pageHeight});
+    contentView_->setContentSize({b.size.width, std::max(textHeight + kMargin, pageHeight)});
 }
 
 void DocumentViewer::reloadData() {
@@ -163,6 +181,7 @@ void DocumentViewer::show() {
     } else if (ext == "pdf") {
         pageView_->setImage(firstPageOfPDF(path, std::max(view()->bounds().size.width, 1.0)));
     }
+    view()->setNeedsLayout();
 }
 
 bool DocumentViewer::tapLink(const std::string& url) {

@@ -13,6 +13,7 @@
 namespace platform::ui {
 class ImageView;
 class Label;
+class ScrollView;
 }  // namespace platform::ui
 
 namespace platform::kits {
@@ -83,6 +84,7 @@ private:
     std::weak_ptr<DocumentViewerDelegate> delegate_;
     std::int64_t currentIndex_ = 0;
     std::shared_ptr<ui::Label> titleLabel_;
+    std::shared_ptr<ui::ScrollView> contentView_;
     std::shared_ptr<ui::Label> textLabel_;
     std::shared_ptr<ui::ImageView> pageView_;
 };

@@ -728,12 +728,15 @@ void PreviewDocumentController::useQuickLookPreview() {
     previewController_->setDataSource(std::dynamic_pointer_cast<PreviewDocumentController>(shared_from_this()));
     previewController_->setDelegate(std::dynamic_pointer_cast<PreviewDocumentController>(shared_from_this()));
     const platform::Rect bounds = view()->bounds();
-    const double barHeight = outlets_.myToolBar->superview() ? outlets_.myToolBar->frame().size.height : 0;
+    // Above the operation bar, which stays in front.
+    const bool bar = opToolView_ && opToolView_->superview();
+    const double barHeight = bar ? opToolView_->frame().size.height : 0;
     previewController_->view()->setFrame({0, 0, bounds.size.width, bounds.size.height - barHeight});
     previewController_->setCurrentPreviewItemIndex(0);
+    previewController_->viewWillAppear(true);
     view()->addSubview(previewController_->view());
     previewController_->reloadData();
-    if (outlets_.myToolBar->superview()) view()->bringSubviewToFront(outlets_.myToolBar.get());
+    if (bar) view()->bringSubviewToFront(opToolView_.get());
 }
 
 void PreviewDocumentController::exitWPSFileBrowse() {

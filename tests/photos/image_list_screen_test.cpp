@@ -59,6 +59,16 @@ TEST_F(ImageListScreenTest, GridPositionsAndTheBrowserOverPhotosOnly) {
     ASSERT_TRUE(screen->listView);
     EXPECT_EQ(screen->listView->numberOfCells(), 13);
     EXPECT_EQ(screen->title(), "云相册");
+    // Each thumbnail fills its own slot of the four columns: no tile reaches over another.
+    screen->listView->layoutIfNeeded();
+    const auto cells = screen->listView->visibleCells();
+    ASSERT_GE(cells.size(), 8u);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_LE(cells[i]->frame().width(), screen->widthForColumn(*screen->listView, 0).value_or(0) + 0.5);
+        EXPECT_LE(cells[i]->frame().height(), 79.5);   // rows are 79 high
+        for (std::size_t j = i + 1; j < cells.size(); ++j)
+            EXPECT_TRUE(cells[i]->frame().intersection(cells[j]->frame()).isEmpty()) << i << " " << j;
+    }
     // The tenth entry sits in row 2, column 1.
     screen->setEditing(true, false);
     screen->didSelectCellAtIndexPath(*screen->listView, indexPathForRowInColumn(2, 1));

@@ -232,6 +232,11 @@ TEST_F(PreviewOpenWithTest, ViewDirectlyShowsTheViewerOrSaysItCannot) {
     ASSERT_TRUE(text->previewController());
     EXPECT_EQ(text->previewController()->shownText(), "first line\nsecond line");
     EXPECT_EQ(text->previewController()->shownTitle(), "readme.txt");
+    // The text is on screen, above the operation bar, which stays in front of everything else.
+    EXPECT_TRUE(ui.findByText("first line\nsecond line"));
+    ASSERT_TRUE(text->hasOperToolView());
+    EXPECT_EQ(text->view()->subviews().back(), text->opToolView());
+    EXPECT_LE(text->previewController()->view()->frame().maxY(), text->opToolView()->frame().y());
 
     // Links inside the document: web links open, any other scheme (the app's own too) does not.
     for (const char* refused : {"cloudvelto://login?x=1", "mttbrowser://", "file:///etc/passwd", "javascript:alert(1)"}) {

@@ -33,7 +33,9 @@ bool imageListIsFolder(const CARespFile& entry) { return !entry.isFile(); }
 
 // A thumbnail cell: the image filling it and the selection mark, hidden, in the lower right corner.
 platform::ui::Nib::Objects buildImageListThumbCell(const char* identifier) {
-    auto cell = std::make_shared<ImageListCell>(Rect(0, 0, kImageListCellSide, kImageListCellSide), 0, identifier);
+    // Style 1, a cell of its own layout: the default style would resize it to the stock 100 x 120
+    // cell with a picture and a title of its own.
+    auto cell = std::make_shared<ImageListCell>(Rect(0, 0, kImageListCellSide, kImageListCellSide), 1, identifier);
     cell->setClipsToBounds(true);
     auto image = std::make_shared<RemoteImageView>(cell->bounds());
     image->setBackgroundColor(platform::Color::rgb(225, 226, 230));

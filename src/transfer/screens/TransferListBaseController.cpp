@@ -23,7 +23,9 @@ using platform::Rect;
 
 namespace {
 
-constexpr unsigned kTransferBaseFlexibleMargins = 1 | 4 | 32;
+// Flexible width and bottom margin: the header follows the list's width (a tablet column is
+// narrower than the screen the list was made for).
+constexpr unsigned kTransferBaseRefreshResizing = 2 | 32;
 
 }  // namespace
 
@@ -121,7 +123,7 @@ void TransferListBaseController::createRefreshView() {
     const Rect frame = scroll->frame();
     auto header = std::make_shared<DefinePullRefreshHeaderView>(Rect(frame.origin.x, y, frame.size.width, 60));
     header->DrawRectRectangleWithHeight(0);
-    header->setAutoresizingMask(kTransferBaseFlexibleMargins);
+    header->setAutoresizingMask(kTransferBaseRefreshResizing);
     view()->addSubview(header);
     view()->bringSubviewToFront(scroll.get());
     refreshHeaderView = std::move(header);

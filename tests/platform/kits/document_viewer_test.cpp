@@ -11,6 +11,8 @@
 #include <cairo.h>
 
 #include "platform/kits/document_viewer.h"
+#include "platform/ui/label.h"
+#include "platform/ui/view.h"
 #include "support/sandbox_fixture.h"
 
 namespace {
@@ -36,6 +38,14 @@ public:
         return items[static_cast<std::size_t>(index)];
     }
 };
+
+// The label showing `text` under `view`, or null.
+const platform::ui::Label* docViewerLabel(const platform::ui::View& view, const std::string& text) {
+    if (const auto* label = dynamic_cast<const platform::ui::Label*>(&view); label && label->text() == text) return label;
+    for (const auto& sub : view.subviews())
+        if (const auto* found = docViewerLabel(*sub, text)) return found;
+    return nullptr;
+}
 
 class DocumentViewerTest : public ::testing::Test {
 protected:
@@ -75,6 +85,21 @@ TEST_F(DocumentViewerTest, ShowsTitleAndFirstLinesOfUtf8AndUtf16Text) {
     const std::string shown = viewer->shownText();
     EXPECT_TRUE(shown.starts_with("line 0\nline 1\n"));
     EXPECT_TRUE(shown.ends_with("line 39"));
+
+    // Laid out in the frame its owner gives it: the title on top, the text from under it, top first,
+    // as tall as its lines, inside the view.
+    viewer->view()->setFrame({0, 0, 320, 440});
+    viewer->view()->layoutIfNeeded();
+    const auto* title = docViewerLabel(*viewer->view(), "notes 1.txt");
+    const auto* text = docViewerLabel(*viewer->view(), shown);
+    ASSERT_TRUE(title && text);
+    const auto titleRect = title->convertRectToView(title->bounds(), viewer->view().get());
+    const auto textRect = text->convertRectToView(text->bounds(), viewer->view().get());
+    EXPECT_GT(titleRect.height(), 0);
+    EXPECT_GT(titleRect.width(), 200);
+    EXPECT_GE(textRect.y(), titleRect.maxY());
+    EXPECT_GT(textRect.height(), 40 * 10.0);   // forty lines: taller than the view, scrolled
+    EXPECT_GT(textRect.width(), 200);
 
     // "中文" in UTF-16 little-endian with its byte-order mark.
     viewer = show(write("u16.txt", std::string("\xFF\xFE\x2D\x4E\x87\x65", 6)), "u16.txt");

@@ -51,6 +51,9 @@ template <class Cell>
 Nib::Objects iconContainer(const char* name, double width, double icon, double gap) {
     auto cell = std::make_shared<Cell>(name);
     cell->setFrame({0, 0, width, icon + gap});
+    // The content view follows the cell only at its next layout: sized now, so that the slots'
+    // flexible heights start from the row they are laid out in.
+    cell->contentView()->setFrame(cell->bounds());
     const std::weak_ptr<MutilSelectBaseIconContainerCell> weak = cell;
     for (int p = 0; p < MutilSelectBaseIconContainerCell::kSlots; ++p) {
         auto slot = std::make_shared<View>(Rect(gap + p * (icon + gap), gap / 2, icon, icon));
@@ -85,10 +88,12 @@ CV_REGISTER_NIB("MutilSelectAlbumBaseIconContainerCell", [](const auto&) {
     return iconContainer<MutilSelectBaseIconContainerCell>("MutilSelectAlbumBaseIconContainerCell", 320, 77, 3);
 });
 
-// A section header with the select-all button at its left edge.
+// A section header with the select-all button at its left edge: wide enough for its tick, which
+// reaches a little over the section's own header (whose text starts further in).
 Nib::Objects iconHeader(double height) {
+    constexpr double kButtonWidth = 28;
     auto header = std::make_shared<MutilSelectIconHeaderView>(Rect(0, 0, 320, height));
-    auto button = tickButton({0, 0, MutilSelectIconHeaderView::kDisplayInset, height});
+    auto button = tickButton({0, 0, kButtonWidth, height});
     button->setAccessibilityLabel("勾选整组");
     button->setAutoresizingMask(View::FlexibleHeight);
     header->addSubview(button);

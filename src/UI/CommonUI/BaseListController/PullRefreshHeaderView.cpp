@@ -251,6 +251,23 @@ void DefinePullRefreshHeaderView::updateprogressViewValue(float offset) {
     progressView_->setProgress(std::min(pulled / 80, 0.9));
 }
 
+void DefinePullRefreshHeaderView::layoutSubviews() {
+    PullRefreshHeaderView::layoutSubviews();
+    // The texts start a little left of the middle and end at the right edge; the progress stands
+    // before them.
+    const double w = bounds().width();
+    for (const auto& label : {statusLabel(), lastUpdatedLabel()}) {
+        Rect text = label->frame();
+        text.origin.x = w / 2 - 30;
+        text.size.width = std::max(0.0, w - text.x());
+        label->setFrame(text);
+    }
+    Rect progress = progressView_->frame();
+    progress.origin.x = statusLabel()->frame().x() - 50;
+    progressView_->setFrame(progress);
+    circularView_->setCenter(progressView_->center());
+}
+
 void DefinePullRefreshHeaderView::DrawRectRectangleWithHeight(double height) {
     const double w = bounds().width();
     platform::Path path;

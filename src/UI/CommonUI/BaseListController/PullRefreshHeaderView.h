@@ -102,6 +102,8 @@ public:
     void updateprogressViewValue(float offset);
     // Shows only the top `height` points of the view.
     void DrawRectRectangleWithHeight(double height);
+    // Keeps the texts and the progress where they stand when the header's width changes.
+    void layoutSubviews() override;
 
     const std::shared_ptr<platform::ui::CircularProgressView>& progressView() const { return progressView_; }
     const std::shared_ptr<platform::ui::ActivityIndicatorView>& circularView() const { return circularView_; }
