@@ -301,6 +301,8 @@ void FileListWorkerViewController::requestData(bool force, bool loadMore, std::i
 void FileListWorkerViewController::processLoadFolderResponse(const std::vector<std::shared_ptr<CARespFile>>& list,
                                                              const CloudAPIError* error, bool loadMore) {
     std::int64_t code = error ? error->code : 0;
+    lastLoadErrorCode = code == 4000 ? 0 : code;
+    lastLoadErrorText = lastLoadErrorCode != 0 ? error->localizedDescription() : std::string();
     if (code == 3000 || code == 3001 || code == 3002 || code == 3003) {
         showFailToast("网络异常");
     } else if (code == 3004) {

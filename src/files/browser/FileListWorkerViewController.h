@@ -204,6 +204,10 @@ public:
     std::shared_ptr<CARespFile> folder;
     std::int64_t currentFolderId = 0;
     std::int64_t currentSFolderId = 0;
+    // The failure of the last list load (code and the service's text); 0 and empty after a load
+    // that succeeded or was cancelled.
+    std::int64_t lastLoadErrorCode = 0;
+    std::string lastLoadErrorText;
     std::int64_t parentFolderId = 0;
     std::int64_t currentMediaType = 0;
     std::int64_t mediaType = 0;
