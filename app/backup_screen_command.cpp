@@ -10,6 +10,7 @@
 #include "backup/screens/GuidePageBackUpViewController.h"
 #include "backup/screens/MobileBackUpViewController.h"
 #include "backup/screens/PhotoBackUpViewController.h"
+#include "platform/device/device.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/view_controller.h"
@@ -35,11 +36,23 @@ void photoBackupScreenRun(const std::string& given) {
         std::cout << "nobody is signed in: log in first\n";
         return;
     }
+    // The app pushes the screen on the main navigation, from its root screen.
+    const auto base = Util::rootViewBaseController();
+    if (!base || !base->navigationController()) {
+        std::cout << "did not open: the photo backup home screen is pushed on the main navigation, which "
+                  << (platform::Device::isTablet() ? "the tablet frame does not have" : "is not there yet") << "\n";
+        return;
+    }
     openBackupScreen(BackupScreen::PhotoBackUp);
     // The push lands on the main loop.
-    platform::RunLoop::main().runUntil(photoBackupHomeShown, 5);
-    std::cout << (photoBackupHomeShown() ? "opened: the photo backup home screen\n"
-                                         : "the photo backup home screen did not open\n");
+    if (platform::RunLoop::main().runUntil(photoBackupHomeShown, 5)) {
+        std::cout << "opened: the photo backup home screen\n";
+        return;
+    }
+    const auto navigation = base->navigationController();
+    const auto top = navigation ? navigation->topViewController() : nullptr;
+    std::cout << "did not open: the photo backup home screen; on top of the main navigation: "
+              << (top ? std::string(top->className()) : std::string("nothing")) << "\n";
 }
 
 // Pushes a new screen of class T on the main navigation, as the screens that open it do.

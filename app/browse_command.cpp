@@ -35,12 +35,16 @@ void browseShow(const std::shared_ptr<platform::ui::ViewController>& screen, con
     if (const auto navigation = std::dynamic_pointer_cast<platform::ui::NavigationController>(root)) {
         navigation->pushViewController(screen, false);
     } else {
+        // The screen of an earlier browse gives way to this one.
+        if (std::dynamic_pointer_cast<platform::ui::NavigationController>(root->presentedViewController()))
+            root->dismissViewController(false);
         presented = std::make_shared<platform::ui::NavigationController>(screen);
         root->presentViewController(presented, false);
     }
-    platform::RunLoop::main().runUntil(
-        [&] { return screen->view()->window() && !(presented && presented->isBeingPresented()) && !loading(); },
-        kBrowseSeconds);
+    if (!platform::RunLoop::main().runUntil(
+            [&] { return screen->view()->window() && !(presented && presented->isBeingPresented()) && !loading(); },
+            kBrowseSeconds))
+        std::cout << "the list has not loaded after " << kBrowseSeconds << " s\n";
 }
 
 void browseStarred() {
@@ -58,11 +62,9 @@ void browseList(std::int64_t folder) {
     }
     auto screen = FileListWorkerViewController::initLoadFolder(record, 0);
     browseShow(screen, [&] { return !screen->isDataLoaded || screen->reloading; });
-    std::cout << "browsing folder " << folder;
-    if (!screen->title().empty()) std::cout << " \"" << screen->title() << "\"";
     const auto table = screen->dataTableView();
-    std::cout << ": " << screen->dataListSource.size() << " entries"
-              << (table && table->tableFooterView() ? ", more to load" : "") << "\n";
+    printBrowsed(folder, screen->title(), screen->dataListSource.size(), table && table->tableFooterView(),
+                 screen->lastLoadErrorCode, screen->lastLoadErrorText);
 }
 
 void browse(const std::string& command) {
@@ -107,10 +109,8 @@ void browse(const std::string& command) {
     else
         screen = FileBrowserController::initLoadFolderId(folder, 0);
     browseShow(screen, [&] { return screen->reloading || screen->curListTask; });
-    std::cout << "browsing folder " << folder;
-    if (!screen->title().empty()) std::cout << " \"" << screen->title() << "\"";
-    std::cout << ": " << screen->fileLists.size() << " entries"
-              << (screen->myTableView->tableFooterView() ? ", more to load" : "") << "\n";
+    printBrowsed(folder, screen->title(), screen->fileLists.size(), screen->myTableView->tableFooterView() != nullptr,
+                 screen->lastListErrorCode, screen->lastListErrorText);
 }
 
 }  // namespace

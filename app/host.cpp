@@ -56,6 +56,7 @@
 #include "transfer/hub/QosCenter.h"
 #include "transfer/hub/TransferListManager.h"
 #include "shell/SplashImageManager.h"
+#include "storage/FileSystemHelper.h"
 #include "storage/MEUserDefaults.h"
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
@@ -327,6 +328,13 @@ void listUploads() {
             return true;
         },
         kSettleSeconds);
+    // A finished upload's record enters its folder's lists on the local store's worker, which tells
+    // the lists on screen through the main loop: once a marker placed after that work has come back,
+    // the rows it adds are on the screen.
+    const auto added = std::make_shared<bool>(false);
+    FileSystemHelper::shared()->performSelectorOnWorkingThread(
+        [added] { platform::RunLoop::main().post([added] { *added = true; }); });
+    platform::RunLoop::main().runUntil([&] { return *added; }, kSettleSeconds);
     std::cout << "in progress:";
     for (const auto& task : hub.transferList())
         if (const auto upload = std::dynamic_pointer_cast<UploadObject>(task))

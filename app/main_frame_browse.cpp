@@ -22,6 +22,19 @@ namespace {
 constexpr double kCloudTabSeconds = 15;   // the root list and its answer
 }  // namespace
 
+void printBrowsed(std::int64_t folder, const std::string& title, std::size_t entries, bool more,
+                  std::int64_t errorCode, const std::string& errorText) {
+    if (errorCode != 0 && entries == 0) {
+        std::cout << "cannot list folder " << folder << ": " << errorText << " (error " << errorCode << ")\n";
+        return;
+    }
+    std::cout << "browsing folder " << folder;
+    if (!title.empty()) std::cout << " \"" << title << "\"";
+    std::cout << ": " << entries << " entries" << (more ? ", more to load" : "");
+    if (errorCode != 0) std::cout << ", from the cache: " << errorText << " (error " << errorCode << ")";
+    std::cout << "\n";
+}
+
 bool browseCloudTab() {
     const auto window = Util::mainWindow();
     const auto navigation =
@@ -35,13 +48,14 @@ bool browseCloudTab() {
     const auto root = std::dynamic_pointer_cast<CloudRootViewController>(tabs->currentTab());
     const auto list = root ? std::dynamic_pointer_cast<FileListWorkerViewController>(root->curController()) : nullptr;
     if (!list) return false;
+    // A list that appeared before the stored sign-in of a relaunch had ended has not asked for its
+    // folder on appearing: it is asked here. Either way the answer is what is waited for.
     if (!list->isDataLoaded) list->reloadTableViewDataSource(true);
-    platform::RunLoop::main().runUntil([&] { return list->isDataLoaded && !list->reloading; }, kCloudTabSeconds);
-    std::cout << "browsing folder " << FileListWorkerViewController::kRootFolderId;
-    if (!list->title().empty()) std::cout << " \"" << list->title() << "\"";
+    if (!platform::RunLoop::main().runUntil([&] { return !list->reloading; }, kCloudTabSeconds))
+        std::cout << "the list has not loaded after " << kCloudTabSeconds << " s\n";
     const auto table = list->dataTableView();
-    std::cout << ": " << list->dataListSource.size() << " entries"
-              << (table && table->tableFooterView() ? ", more to load" : "") << "\n";
+    printBrowsed(FileListWorkerViewController::kRootFolderId, list->title(), list->dataListSource.size(),
+                 table && table->tableFooterView(), list->lastLoadErrorCode, list->lastLoadErrorText);
     return true;
 }
 
@@ -60,11 +74,10 @@ bool browseCloudSection() {
     // The list asks for its folder once it has appeared; then its answer.
     auto& loop = platform::RunLoop::main();
     loop.runUntil([&] { return list->reloading || list->curListTask || !list->fileLists.empty(); }, kCloudTabSeconds);
-    loop.runUntil([&] { return !list->reloading && !list->curListTask; }, kCloudTabSeconds);
-    std::cout << "browsing folder " << FileListWorkerViewController::kRootFolderId;
-    if (!list->title().empty()) std::cout << " \"" << list->title() << "\"";
-    std::cout << ": " << list->fileLists.size() << " entries"
-              << (list->myTableView->tableFooterView() ? ", more to load" : "") << "\n";
+    if (!loop.runUntil([&] { return !list->reloading && !list->curListTask; }, kCloudTabSeconds))
+        std::cout << "the list has not loaded after " << kCloudTabSeconds << " s\n";
+    printBrowsed(FileListWorkerViewController::kRootFolderId, list->title(), list->fileLists.size(),
+                 list->myTableView->tableFooterView() != nullptr, list->lastListErrorCode, list->lastListErrorText);
     return true;
 }
 

@@ -2,7 +2,16 @@
 // section selected in place of a pushed list.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 namespace host {
+
+// What browse answers for a listed folder: its entries, or, when its list came with a failure and
+// no entries, that the folder could not be listed with the service's words.
+void printBrowsed(std::int64_t folder, const std::string& title, std::size_t entries, bool more,
+                  std::int64_t errorCode, const std::string& errorText);
 
 // When the window shows the phone main controller: goes back to it, selects the cloud tab, waits
 // for the root list and prints it as browse does; false (nothing done) otherwise.

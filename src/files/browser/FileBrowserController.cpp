@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespFile.h"
@@ -296,7 +297,10 @@ void FileBrowserController::requestList(bool force, bool isReflesh, std::int64_t
 
 void FileBrowserController::reloadFolder(bool force) {
     progressInd()->startAnimating();
+    const bool first = !std::exchange(firstLoadDone_, true);
     requestList(force, false, reqPageNum, std::nullopt);
+    // No request went out: the cached list is announced, and the refresh follows it.
+    refreshAfterCache_ = first && !curListTask && _mediaType == 0 && CmnFunc::checkCanUseNetwork();
 }
 
 void FileBrowserController::refreshTableViewDataSource() {

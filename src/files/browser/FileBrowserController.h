@@ -459,6 +459,10 @@ public:
     std::int64_t parentFolderId = 0;
     std::int64_t changedFolderId = 0;
     std::shared_ptr<CloudAPITask> curListTask;
+    // The failure the last list of this folder came with (code and the service's text); 0 and
+    // empty after a list without one.
+    std::int64_t lastListErrorCode = 0;
+    std::string lastListErrorText;
     bool isDeleteItem = false;
     bool isDisplaySelectBtn = false;
     bool bLockingFiles = false;
@@ -485,6 +489,11 @@ private:
     std::shared_ptr<platform::ui::GestureRecognizer> swipeBack_;
     std::shared_ptr<platform::ui::GestureRecognizer> rowTap_;
     std::shared_ptr<platform::ui::GestureRecognizerDelegate> rowTapGate_;
+    // The screen's first load: the facade may answer it from a cache file of an earlier launch,
+    // which lacks what changed since (an upload that ended then reaches the file only at its next
+    // write). Once that cached list is shown, it is refreshed from the service as a pull does.
+    bool firstLoadDone_ = false;
+    bool refreshAfterCache_ = false;
 
     // Runs the work on the main thread now, or posts it there without waiting.
     void onMain(std::function<void(FileBrowserController&)> work);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespFile.h"
@@ -95,9 +96,12 @@ void FileBrowserController::folderDidChangeNotification(const Note& note) {
         upDateCells(fileLists);
     }
     _nVirtual = std::count_if(fileLists.begin(), fileLists.end(), [](const FilePtr& file) { return file->fileId < 1; });
-    if (const auto code = browserErrorCode(note, FSMErrorKey); code && *code != 0 && *code != 2004 && *code != 4000)
-        foldTipLabel()->setText("网络异常");
+    const auto error = note.userInfo.at(FSMErrorKey).asObject<FSMErrorObject>();
+    lastListErrorCode = error && error->error.code != 4000 ? error->error.code : 0;
+    lastListErrorText = lastListErrorCode != 0 ? error->error.localizedDescription() : std::string();
+    if (lastListErrorCode != 0 && lastListErrorCode != 2004) foldTipLabel()->setText("网络异常");
     if (static_cast<std::int64_t>(list.size()) >= reqPageSize() && changedFolderId == 0) ++currentPageNum;
+    if (std::exchange(refreshAfterCache_, false) && fbState_ == 0 && !reloading) refreshTableViewDataSource();
 }
 
 void FileBrowserController::setDataArray(const FileList& list) {

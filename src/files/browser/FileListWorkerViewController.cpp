@@ -7,6 +7,7 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "UI/CommonUI/BaseListController/BaseListWorkerAdapter.h"
 #include "UI/CommonUI/BaseListController/MultiSelectScreenEvents.h"
+#include "UI/CommonUI/BaseListController/MutilSelectContainerCells.h"
 #include "files/FileSystemManager.h"
 #include "files/browser/CloudFileItem.h"
 #include "files/browser/CloudFileListWorker.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/search_bar.h"
+#include "platform/ui/table_view.h"
 #include "storage/FileListManager.h"
 #include "storage/FileSystemHelperNotifications.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
@@ -82,10 +84,17 @@ void FileListWorkerViewController::viewWillAppear(bool animated) {
         }
     }
     CloudListWorkerViewController::viewWillAppear(animated);
+    if (!isNormalState() && selectUiCtrl)
+        if (const auto parent = getSelectViewParent()) parent->addSubview(selectUiCtrl->getSelectView());
     if (lastAddFolder) {
         processDidAddFile(lastAddFolder);
         lastAddFolder.reset();
     }
+}
+
+void FileListWorkerViewController::viewWillDisappear(bool animated) {
+    CloudListWorkerViewController::viewWillDisappear(animated);
+    if (selectUiCtrl) selectUiCtrl->getSelectView()->removeFromSuperview();
 }
 
 bool FileListWorkerViewController::isNormalState() { return !selectable || !selectable->isSelectedState(); }
@@ -111,6 +120,16 @@ void FileListWorkerViewController::startMutilSelect() {
     if (const auto parent = getSelectViewParent()) parent->addSubview(currentSelectUIController()->getSelectView());
     setRefreshHeaderviewHidden(true);
     CloudListWorkerViewController::reloadData();
+}
+
+bool FileListWorkerViewController::tickRowInSelection(const platform::ui::IndexPath& indexPath) {
+    if (isNormalState()) return false;
+    if (const auto table = dataTableView()) {
+        table->deselectRowAtIndexPath(indexPath, true);
+        if (const auto container = std::dynamic_pointer_cast<MutilSelectBaseContainerCell>(table->cellForRowAtIndexPath(indexPath)))
+            container->clickSelect();
+    }
+    return true;
 }
 
 void FileListWorkerViewController::cancelMutilSelect() {
@@ -282,6 +301,8 @@ void FileListWorkerViewController::requestData(bool force, bool loadMore, std::i
 void FileListWorkerViewController::processLoadFolderResponse(const std::vector<std::shared_ptr<CARespFile>>& list,
                                                              const CloudAPIError* error, bool loadMore) {
     std::int64_t code = error ? error->code : 0;
+    lastLoadErrorCode = code == 4000 ? 0 : code;
+    lastLoadErrorText = lastLoadErrorCode != 0 ? error->localizedDescription() : std::string();
     if (code == 3000 || code == 3001 || code == 3002 || code == 3003) {
         showFailToast("网络异常");
     } else if (code == 3004) {

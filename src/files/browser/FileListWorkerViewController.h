@@ -99,6 +99,9 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // The selection bar lives on the main window: it goes while another screen covers this one and
+    // comes back with the screen while it is still selecting.
+    void viewWillDisappear(bool animated) override;
     // Shows or hides the empty tip and hands dataListSource to the list worker, which rebuilds the rows.
     void reloadData() override;
     // When signed in and not loading: marks the load and runs reloadFolder.
@@ -188,6 +191,9 @@ public:
     // that folder, a file its viewer.
     void didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemWorkerData>& data,
                                     const platform::ui::IndexPath& indexPath) override;
+    // In multi-selection a row tap flips the row's tick, as its tick button does, and opens nothing:
+    // true then. False in normal browsing.
+    bool tickRowInSelection(const platform::ui::IndexPath& indexPath);
     // The file in the viewer its media type asks for, over the rows of this list; nothing without one.
     virtual void openPreviewWithFile(const std::shared_ptr<CARespFile>& file);
     // Position of the record in dataListSource, kNotFound when absent.
@@ -198,6 +204,10 @@ public:
     std::shared_ptr<CARespFile> folder;
     std::int64_t currentFolderId = 0;
     std::int64_t currentSFolderId = 0;
+    // The failure of the last list load (code and the service's text); 0 and empty after a load
+    // that succeeded or was cancelled.
+    std::int64_t lastLoadErrorCode = 0;
+    std::string lastLoadErrorText;
     std::int64_t parentFolderId = 0;
     std::int64_t currentMediaType = 0;
     std::int64_t mediaType = 0;

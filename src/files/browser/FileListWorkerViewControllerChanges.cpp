@@ -306,6 +306,7 @@ void FileListWorkerViewController::showSensitiveWordTip() {
 
 void FileListWorkerViewController::didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemWorkerData>& data,
                                                               const platform::ui::IndexPath& indexPath) {
+    if (tickRowInSelection(indexPath)) return;
     if (const auto table = dataTableView()) table->deselectRowAtIndexPath(indexPath, true);
     const auto file = data ? data->fileInf : nullptr;
     const auto navigation = navigationController();

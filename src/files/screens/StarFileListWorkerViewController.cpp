@@ -179,6 +179,7 @@ void StarFileListWorkerViewController::loginFinishedNotification(const platform:
 
 void StarFileListWorkerViewController::didSelectCloudFileItemData(const std::shared_ptr<CloudFileItemWorkerData>& data,
                                                                   const platform::ui::IndexPath& indexPath) {
+    if (tickRowInSelection(indexPath)) return;
     if (const auto table = dataTableView()) table->deselectRowAtIndexPath(indexPath, true);
     const auto file = data ? data->fileInf : nullptr;
     if (!file || file->isFile()) {
