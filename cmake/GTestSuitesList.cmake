@@ -53,20 +53,9 @@ macro(add_entry)
     "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] TIMEOUT ${TIMEOUT} COST ${cost} LABELS ${exe_name})\n")
 endmacro()
 
-# A suite that cannot yet share its process runs in one of its own, with the reason:
-# ListScreenPagingTest — after the app services' launch in the same process, the folder screen's
-# loading footer does not show (the state left behind is not yet found).
-# NewestCloudPhotoTest, BackupUploadsTest — beside the other backup suites their uploads to the
-# emulator time out now and then (the shared state is not yet found).
-set(alone_suites "^(ListScreenPagingTest|NewestCloudPhotoTest|BackupUploadsTest)$")
-
 set(group "")
 set(group_cost 0)
 foreach(suite IN LISTS suites)
-  if(suite MATCHES "${alone_suites}")
-    add_entry(${suite})
-    continue()
-  endif()
   suite_weight("${suite}" weight)
   list(APPEND group ${suite})
   math(EXPR group_cost "${group_cost} + ${weight}")
