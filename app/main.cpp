@@ -3,6 +3,7 @@
 #include "app/album_detail_command.h"
 #include "app/album_manage_command.h"
 #include "app/image_list_command.h"
+#include "app/set_date_command.h"
 #include "app/apps_command.h"
 #include "app/audit_command.h"
 #include "app/backup_commands.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     commands.push_back(host::albumMenuCommand());
     commands.push_back(host::photoListCommand());
     commands.push_back(host::imageListCommand());
+    commands.push_back(host::setDateCommand());
     commands.push_back(host::rowCommand());
     commands.push_back(host::cameraCommand());
     commands.push_back(host::pickerCommand());

@@ -54,11 +54,9 @@ macro(add_entry)
 endmacro()
 
 # A suite that cannot yet share its process runs in one of its own, with the reason:
-# ListScreenPagingTest — after the app services' launch in the same process, the folder screen's
-# loading footer does not show (the state left behind is not yet found).
-# NewestCloudPhotoTest, BackupUploadsTest — beside the other backup suites their uploads to the
-# emulator time out now and then (the shared state is not yet found).
-set(alone_suites "^(ListScreenPagingTest|NewestCloudPhotoTest|BackupUploadsTest)$")
+# BackupUploadsTest — beside the other backup suites an upload now and then is committed at the
+# emulator while its task never hears that it finished (the shared state is not yet found).
+set(alone_suites "^(BackupUploadsTest)$")
 
 set(group "")
 set(group_cost 0)

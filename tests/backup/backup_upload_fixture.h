@@ -91,7 +91,10 @@ protected:
         emulator().releaseHeldRequests();
         CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
         runMainUntil([] { return false; }, 0.2);
-        // The sign-out: both queues forget the user.
+        // The sign-out: the file-system facade forgets the user's lists and remembered photo folder
+        // (else the next test's set-up reads this emulator's folder id before its own folder is
+        // made), and both queues forget the user.
+        FileSystemManager::instance().clearCache();
         platform::NotificationCenter::defaultCenter().post(UMUserLogoutDidFinishedNotification);
         PhotoBackupDataCenter::instance().processLogout();
         drainUploadThread();

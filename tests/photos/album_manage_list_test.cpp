@@ -4,6 +4,7 @@
 #include "album_manage_fixture.h"
 
 #include "CloudAPI/Classes/CAPhotoRecords.h"
+#include "photos/albums/AlbumCoverMultiSelect.h"
 #include "photos/albums/AlbumListViewController.h"
 #include "photos/albums/NewAlbumViewController.h"
 #include "platform/graphics/image.h"
@@ -144,6 +145,53 @@ TEST_F(AlbumManageListTest, ALateCoverIsShownOnlyWhileTheCellShowsItsAlbum) {
     EXPECT_FALSE(cell->imageViewArray[0]->image());
     cell->setImageData(picture, cell->imageViewArray[0], second);
     EXPECT_TRUE(cell->imageViewArray[0]->image());
+}
+
+
+TEST_F(AlbumManageListTest, SelectionModeMarksEachAlbumOfARowAndTheOddOneAlone) {
+    for (const char* name : {"S1", "S2", "S3"}) addAlbum(name);
+    open();
+    ASSERT_EQ(list_->dataListSource.size(), 3u);
+    list_->rightMaskSelectType(4);   // the tool menu's multi-select entry
+    ASSERT_TRUE(list_->imageListSelectabel->isSelectedState());
+
+    const auto table = list_->dataTableView();
+    const auto full = std::dynamic_pointer_cast<AlbumCoverMutilSelectBaseIconContainerCell>(
+        ui_.scrollToRow(*table, platform::ui::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(full);
+    EXPECT_TRUE(std::dynamic_pointer_cast<AlbumCoverListImageCell>(full->currentDisplayItemView()));
+    EXPECT_FALSE(full->selectContainer1st.lock()->isHidden());
+    EXPECT_FALSE(full->selectContainer2nd.lock()->isHidden());
+    const auto odd = std::dynamic_pointer_cast<AlbumCoverMutilSelectBaseIconContainerCell>(
+        ui_.scrollToRow(*table, platform::ui::IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(odd);
+    EXPECT_FALSE(odd->selectContainer1st.lock()->isHidden());
+    EXPECT_TRUE(odd->selectContainer2nd.lock()->isHidden());
+
+    // A tap on the right album's mark ticks that album alone, and a second tap clears it.
+    // (The tick redraws the table, so the row's container is looked up again.)
+    const auto rowZero = [&] {
+        return std::dynamic_pointer_cast<AlbumCoverMutilSelectBaseIconContainerCell>(
+            ui_.scrollToRow(*table, platform::ui::IndexPath::forRow(0, 0)));
+    };
+    ui_.tap("选择右侧相册");
+    EXPECT_EQ(list_->imageListSelectabel->getSelectedIndexs(), (std::vector<SelectIndex>{SelectIndex::icon(0, 0, 1)}));
+    ASSERT_TRUE(rowZero());
+    EXPECT_TRUE(rowZero()->isSelected2nd);
+    EXPECT_FALSE(rowZero()->isSelected1st);
+    EXPECT_TRUE(rowZero()->selectImage2nd.lock()->image().isSame(platform::Image::named("mutil_selected")));
+    ui_.tap("选择右侧相册");
+    EXPECT_FALSE(rowZero()->isSelected2nd);
+    EXPECT_TRUE(list_->imageListSelectabel->getSelectedIndexs().empty());
+
+    // Reuse clears the marks and hides both containers; positions other than 0 and 1 are ignored.
+    full->resetSelect(true, 0);
+    full->resetSelect(true, 2);
+    full->prepareForReuse();
+    EXPECT_FALSE(full->isSelected1st);
+    EXPECT_TRUE(full->selectContainer1st.lock()->isHidden());
+    EXPECT_TRUE(full->selectContainer2nd.lock()->isHidden());
+    EXPECT_FALSE(full->onMutilIconSelect);
 }
 
 }  // namespace

@@ -135,6 +135,10 @@ protected:
     }
 
     void TearDown() override {
+        if (emulator) {   // a check that failed while a page was held
+            emulator->holdAnswers("/listFiles.action", false);
+            emulator->releaseHeldRequests();
+        }
         mainWindow()->setRootViewController(nullptr);
         screen.reset();
         CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
@@ -180,9 +184,16 @@ TEST_F(ListScreenPagingTest, ScrollingToTheEndLoadsTheNextPageUntilTheFolderEnds
     EXPECT_EQ(emulator->requestCount("/listFiles.action"), 1);
     EXPECT_EQ(emulator->lastRequest("/listFiles.action")->param("pageNum"), "1");
 
+    // The second page's answer waits at the emulator while the footer is read: however long the
+    // drag's clock steps take in real time, the page cannot land before the check.
+    emulator->holdAnswers("/listFiles.action", true);
     scrollToTheEnd();
     ASSERT_EQ(screen->pagesAsked, (std::vector<std::int64_t>{1, 2}));
+    ASSERT_TRUE(runMainUntil([&] { return emulator->heldRequests("/listFiles.action").size() == 1; }));
+    EXPECT_TRUE(screen->reloading);
     EXPECT_NE(ui.findByText("正在加载..."), nullptr) << ui.outline();
+    emulator->holdAnswers("/listFiles.action", false);
+    emulator->releaseHeldRequests();
     ASSERT_TRUE(runMainUntil([&] { return !screen->reloading; }));
 
     // The second page holds the last 15: the list ends and the footer goes.

@@ -3,6 +3,7 @@
 #include "CloudAPI/Classes/CAPhotoRecords.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "CmnLib/UIUtil.h"
+#include "photos/albums/AlbumCoverMultiSelect.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "UI/CommonUI/BaseListController/MultiSelectListWorkers.h"
 #include "files/oper/CloudFileOperControl.h"
@@ -81,7 +82,7 @@ std::shared_ptr<ListWorker> AlbumListViewController::CreateListWorker() {
     dateImageListWorker = createDateImageListWorker();
     imageListSelectabel = std::make_shared<AlbumCoverListSelectabel>();
     imageListSelectabel->setSelectUi(currentSelectUIController());
-    auto wrapper = std::make_shared<MultiSelectBaseIconListWorker>(dateImageListWorker, imageListSelectabel);
+    auto wrapper = std::make_shared<AlbumCoverMultiSelectBaseIconListWorker>(dateImageListWorker, imageListSelectabel);
     wrapper->setIconSelectDelegate(std::dynamic_pointer_cast<MultiSelectIconListWorkerDelegate>(shared_from_this()));
     currentOperController()->setOperDelegate(std::dynamic_pointer_cast<OperDelegate>(shared_from_this()));
     return wrapper;

@@ -23,6 +23,8 @@
 #include "photos/service/CloudPhotoDate.h"
 #include "photos/timeline/DateImageListRows.h"
 #include "photos/timeline/DateImageListWorkerViewController.h"
+#include "photos/timeline/PhotoSetDateListWorkerViewController.h"
+#include "photos/timeline/PhotoSetDateMaskViewController.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/table_view.h"
@@ -469,6 +471,61 @@ class PhotoGrid47Test : public PhotoGridScreenTest {
 protected:
     const char* device() const override { return "phone-4.7"; }
 };
+
+TEST_F(PhotoGridScreenTest, TheShootTimeGridShowsOneRunOfStripsAndSendsTheTickedPhotosWithTheDate) {
+    const auto grid = openGrid<PhotoSetDateListWorkerViewController>(folderId("TwoDays"));
+    ASSERT_EQ(grid->dataListSource.size(), 6u);
+    ASSERT_EQ(grid->assetListWorker, grid->dateImageListWorker);
+    // Photos of two days form one group and one section without a header: strips of 4 and 2.
+    EXPECT_EQ(sectionSizes(*grid), (std::vector<std::int64_t>{6}));
+    const auto data = grid->assetListWorker->currentListWokerData();
+    ASSERT_EQ(data->sectionDataList.size(), 1u);
+    EXPECT_FALSE(data->sectionDataList[0]->headerData);
+    ASSERT_EQ(data->sectionDataList[0]->itemDataList.size(), 2u);
+    const auto strip = std::dynamic_pointer_cast<DateImageListItemWorkerData>(
+        data->sectionDataList[0]->itemDataList[0]->getItemData());
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->images.size(), 4u);
+    EXPECT_FALSE(strip->selectActionBlock);   // a tap outside selection opens nothing
+    const auto table = grid->dataTableView();
+    EXPECT_EQ(table->numberOfSections(), 1);
+    EXPECT_DOUBLE_EQ(table->rectForHeaderInSection(0).height(), 0);
+
+    chooseSelectRow();
+    for (const std::int64_t position : {0, 2}) {
+        grid->imageListSelectabel->selectIconItemPos(SelectIndex::icon(0, 0, position), true);
+        grid->onSelectIconItem(SelectIndex::icon(0, 0, position), true);
+    }
+    EXPECT_EQ(barOperations(), (std::vector<std::uint64_t>{12, 3, 11, 25}));
+    // Only the operation of type 11 reacts: it opens the panel, and again closes it.
+    for (const int type : {12, 3, 25}) grid->didSelecteOper(FileOper::FileOperWithType(type));
+    ui.advance(1);
+    EXPECT_FALSE(grid->photoSetDateView);
+    EXPECT_FALSE(ui.findByClass("KestoActionSheet"));   // no delete or save sheet
+    grid->didSelecteOper(FileOper::FileOperWithType(11));
+    ui.advance(1);
+    ASSERT_TRUE(grid->photoSetDateView);
+    EXPECT_TRUE(grid->photoSetDateView->view()->window());
+
+    server().clearRequests();
+    grid->photoSetDateView->confirm_Click();
+    ASSERT_TRUE(runMainUntil([&] {
+        settle();
+        return server().requestCount("/photo/setShootTime.action") == 1;
+    }));
+    const auto request = server().lastRequest("/photo/setShootTime.action");
+    const auto files = grid->getSelectFiles();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(request->param("phFileIdList"), std::to_string(files[0]->fileId) + ";" + std::to_string(files[1]->fileId));
+    EXPECT_EQ(request->param("shootTime").value_or("").size(), 19u);   // yyyy-MM-dd HH:mm:ss
+    // The panel, the ticks and the list stay.
+    EXPECT_TRUE(grid->photoSetDateView->view()->window());
+    EXPECT_FALSE(grid->isNormalState());
+    EXPECT_EQ(grid->getSelectPaths().size(), 2u);
+    grid->didSelecteOper(FileOper::FileOperWithType(11));
+    ui.advance(1);
+    EXPECT_FALSE(grid->photoSetDateView->view()->window());
+}
 
 TEST_F(PhotoGridScreenTest, AGridOfTwoDaysOnA320PointPhone) { checkGridOfTwoDays(75, "grid-320"); }
 
