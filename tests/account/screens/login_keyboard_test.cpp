@@ -150,7 +150,9 @@ TEST_F(LoginKeyboardTest, RendersThePhoneFormRaisedAndTheTabletLogin) {
     EXPECT_TRUE(near(pixel(shot, button.midX(), button.maxY() - 3), Color::rgb(59, 143, 229)));
     EXPECT_FALSE(tablet->logobgView->isHidden());
     const auto logo = tablet->logoIcon->convertRectToView(tablet->logoIcon->bounds(), nullptr);
-    EXPECT_TRUE(near(pixel(shot, logo.midX(), logo.midY()), Color::rgb(59, 143, 229)));
+    // The mark: a white cloud on a blue tile.
+    EXPECT_TRUE(near(pixel(shot, logo.x() + logo.width() * 0.12, logo.midY()), Color::rgb(0, 122, 230)));
+    EXPECT_TRUE(near(pixel(shot, logo.x() + logo.width() * 0.55, logo.y() + logo.height() * 0.55), Color::white()));
 }
 
 TEST_F(LoginKeyboardTest, VariantFramesItsRegisterAreaAndOpensTextMessageSignIn) {
