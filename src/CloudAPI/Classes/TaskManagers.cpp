@@ -6,7 +6,11 @@
 
 int CloudAPITaskManager::width() { return static_cast<int>(2 * CmnFunc::countCores() + 1); }
 
-CloudAPITaskManager::CloudAPITaskManager() : OperationQueue("CloudAPITaskManager", width()) {}
+// Requests are many and short: a thread kept a while serves the next one with its caches (date
+// formatters) warm instead of a new thread each.
+CloudAPITaskManager::CloudAPITaskManager() : OperationQueue("CloudAPITaskManager", width()) {
+    setIdleThreadLinger(std::chrono::seconds(2));
+}
 
 CloudAPITaskManager& CloudAPITaskManager::instance() {
     static CloudAPITaskManager* queue = new CloudAPITaskManager;
