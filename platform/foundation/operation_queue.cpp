@@ -1,7 +1,6 @@
 #include "platform/foundation/operation_queue.h"
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <stdexcept>
@@ -19,11 +18,6 @@ struct OperationQueueCore : std::enable_shared_from_this<OperationQueueCore> {
     int width = OperationQueue::kDefaultMaxConcurrentOperationCount;
     std::deque<std::shared_ptr<Operation>> waiting;     // in the order added
     std::vector<std::shared_ptr<Operation>> running;    // one thread each
-    // A thread that ran out of work waits this long for the next operation before it ends.
-    std::chrono::milliseconds idleLinger{0};
-    std::condition_variable wake;
-    std::size_t idleThreads = 0;
-    std::deque<std::shared_ptr<Operation>> handed;      // taken for an idle thread, not picked up yet
 
     std::size_t effectiveWidth() const {
         if (width >= 0) return static_cast<std::size_t>(width);
@@ -47,14 +41,9 @@ struct OperationQueueCore : std::enable_shared_from_this<OperationQueueCore> {
         return nullptr;
     }
 
-    // Starts what the width allows: on an idle thread if one waits, else on a new one. Under the lock.
+    // Starts threads for what the width allows. Under the lock.
     void startWhatFits() {
         while (auto operation = takeNext()) {
-            if (idleThreads > handed.size()) {
-                handed.push_back(std::move(operation));
-                wake.notify_one();
-                continue;
-            }
             std::thread([core = shared_from_this(), operation = std::move(operation), name = name]() mutable {
                 Thread::setCurrentName(name);
                 core->work(std::move(operation));
@@ -62,25 +51,8 @@ struct OperationQueueCore : std::enable_shared_from_this<OperationQueueCore> {
         }
     }
 
-    // Runs operations on this thread until none is left to start and none is handed over while it lingers.
+    // Runs operations on this thread until none is left to start.
     void work(std::shared_ptr<Operation> operation) {
-        do runUntilNoneFits(std::move(operation));
-        while ((operation = awaitHanded()));
-    }
-
-    std::shared_ptr<Operation> awaitHanded() {
-        std::unique_lock lock(mutex);
-        if (idleLinger.count() <= 0) return nullptr;
-        ++idleThreads;
-        wake.wait_for(lock, idleLinger, [&] { return !handed.empty() || idleLinger.count() <= 0; });
-        --idleThreads;
-        if (handed.empty()) return nullptr;
-        auto operation = std::move(handed.front());
-        handed.pop_front();
-        return operation;
-    }
-
-    void runUntilNoneFits(std::shared_ptr<Operation> operation) {
         while (operation) {
             operation->main();
             std::function<void()> completion;
@@ -220,12 +192,6 @@ void OperationQueue::setMaxConcurrentOperationCount(int width) {
     std::lock_guard lock(core_->mutex);
     core_->width = width < 0 ? kDefaultMaxConcurrentOperationCount : width;
     core_->startWhatFits();
-}
-
-void OperationQueue::setIdleThreadLinger(std::chrono::milliseconds linger) {
-    std::lock_guard lock(core_->mutex);
-    core_->idleLinger = linger;
-    if (linger.count() <= 0) core_->wake.notify_all();
 }
 
 void OperationQueue::addOperation(std::shared_ptr<Operation> operation) {

@@ -2,7 +2,6 @@
 // its own; waiting operations start by queue priority, then in the order they were added.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -71,9 +70,6 @@ public:
     void setName(std::string name);   // names the threads started afterwards
     int maxConcurrentOperationCount() const;
     void setMaxConcurrentOperationCount(int width);   // 0 starts nothing; negative: the default
-    // How long a thread out of work waits for the next operation before it ends (none by default):
-    // a queue of many short operations keeps its threads, and what they cache, instead of starting one each.
-    void setIdleThreadLinger(std::chrono::milliseconds linger);
 
     // Throws std::invalid_argument for a null operation or one already added to a queue.
     void addOperation(std::shared_ptr<Operation> operation);

@@ -6,11 +6,7 @@
 
 int CloudAPITaskManager::width() { return static_cast<int>(2 * CmnFunc::countCores() + 1); }
 
-// Requests are many and short: a thread kept a while serves the next one with its caches (date
-// formatters) warm instead of a new thread each.
-CloudAPITaskManager::CloudAPITaskManager() : OperationQueue("CloudAPITaskManager", width()) {
-    setIdleThreadLinger(std::chrono::seconds(2));
-}
+CloudAPITaskManager::CloudAPITaskManager() : OperationQueue("CloudAPITaskManager", width()) {}
 
 CloudAPITaskManager& CloudAPITaskManager::instance() {
     static CloudAPITaskManager* queue = new CloudAPITaskManager;

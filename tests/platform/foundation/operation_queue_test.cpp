@@ -10,7 +10,6 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -195,42 +194,6 @@ TEST(OperationQueueTest, WidthZeroHoldsOperationsUntilWidened) {
     queue.setMaxConcurrentOperationCount(1);
     queue.waitUntilAllOperationsAreFinished();
     EXPECT_TRUE(ran);
-}
-
-
-// A queue told to keep its idle threads runs the next operation on the thread that ran the last,
-// still as many at once as its width; told to keep none, the idle thread ends.
-TEST(OperationQueueTest, AnIdleThreadKeptAWhileRunsTheNextOperation) {
-    OperationQueue queue("linger", 2);
-    queue.setIdleThreadLinger(std::chrono::seconds(30));
-    std::mutex mutex;
-    std::vector<std::thread::id> threads;
-    const auto record = [&] {
-        std::lock_guard lock(mutex);
-        threads.push_back(std::this_thread::get_id());
-    };
-    queue.addOperation(record);
-    queue.waitUntilAllOperationsAreFinished();
-    queue.addOperation(record);
-    queue.waitUntilAllOperationsAreFinished();
-    ASSERT_EQ(threads.size(), 2u);
-    EXPECT_EQ(threads[0], threads[1]);
-
-    // Two at once: the idle thread takes one, a new thread the other, and both run together.
-    std::condition_variable changed;
-    int running = 0;
-    bool together = false;
-    const auto meet = [&] {
-        std::unique_lock lock(mutex);
-        ++running;
-        changed.notify_all();
-        together = changed.wait_for(lock, std::chrono::seconds(10), [&] { return running == 2; });
-    };
-    queue.addOperation(meet);
-    queue.addOperation(meet);
-    queue.waitUntilAllOperationsAreFinished();
-    EXPECT_TRUE(together);
-    queue.setIdleThreadLinger(std::chrono::milliseconds(0));   // the kept threads end now
 }
 
 }  // namespace
