@@ -305,8 +305,17 @@ public:
     }
 
     // Remembers a reading; `stamps` taken before it, so that a change made while it ran counts as later.
+    // File times move in coarse ticks: a folder changed within the last seconds may change again
+    // without a new time, so its reading is not kept.
     void remember(const std::string& folder, const std::vector<std::string>& albums, std::vector<double> stamps,
                   const std::vector<std::shared_ptr<const AssetsGroup>>& groups) {
+        const double settled = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() -
+                               kSettledSeconds;
+        if (std::any_of(stamps.begin(), stamps.end(), [&](double stamp) { return stamp > settled; })) {
+            std::lock_guard lock(mutex_);
+            folders_.erase(folder);
+            return;
+        }
         Reading reading{albums, std::move(stamps), {}};
         const std::string root = folder + "/";
         for (const auto& asset : groups.front()->assets) {
@@ -327,6 +336,7 @@ public:
     }
 
 private:
+    static constexpr double kSettledSeconds = 2;
     struct Reading {
         std::vector<std::string> albums;
         std::vector<double> stamps;

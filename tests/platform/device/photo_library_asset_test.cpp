@@ -1,6 +1,8 @@
 // Asset facts the uploads read: representation URLs, MIME type, thumbnails, lookups refused.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <future>
 
 #include "platform/device/photo_library.h"
@@ -77,6 +79,9 @@ TEST_F(PhotoLibraryAssetTest, LookupsFollowFilesAddedAndRemoved) {
     const PhotoLibrary library;
     const auto wide = asset("wide.png");
     ASSERT_TRUE(wide);
+    // A folder unchanged for an hour: its reading is kept, and every change below must show.
+    std::error_code ignored;
+    std::filesystem::last_write_time(folder, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1), ignored);
     EXPECT_EQ(lookUp(library, wide->url).first->url, wide->url);
     EXPECT_EQ(lookUp(library, wide->url).first->defaultRepresentation->path, folder + "/wide.png");
 
