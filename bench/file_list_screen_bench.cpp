@@ -1,6 +1,7 @@
-// The list-framework file list screen opening a cached folder of 10,000 entries, up to the redrawn
-// table (the list cache's hand-over, the result on the main thread, the worker's rebuild, the
-// selection reset and the visible rows laid out), against the list cache's own hand-over of that
+// The list-framework file list screen opening a cached folder of 10,000 entries, from its making up
+// to the redrawn table (its views loaded and laid out, the list cache's hand-over, the result on the
+// main thread, the worker's rebuild with every row's height, the selection reset and the visible rows
+// laid out), against the list cache's own hand-over of that
 // folder to a bare result block. Both sides find the folder as a new screen does: in its cache
 // file, not in memory. The ratio of the medians is printed; "cells" counts the row cells
 // the table holds after the redraw (only the visible ones are made).
@@ -116,11 +117,11 @@ void BM_ScreenOpensCachedFolder(benchmark::State& state) {
     }
     for (auto _ : state) {
         state.PauseTiming();
+        FileSystemManager::instance().helper()->clearCurFileListByKey(kFolder);   // as a new screen finds it
+        state.ResumeTiming();
         const auto screen = FileListWorkerViewController::initLoadFolder(folderRecord(), 0);
         screen->view()->setFrame(platform::ui::Screen::main().bounds());
         screen->view()->layoutIfNeeded();
-        FileSystemManager::instance().helper()->clearCurFileListByKey(kFolder);   // as a new screen finds it
-        state.ResumeTiming();
         screen->reloadFolder(false);
         platform::RunLoop::main().runUntilIdle();
         const auto table = screen->dataTableView();

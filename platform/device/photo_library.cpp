@@ -14,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include <libexif/exif-data.h>
 
@@ -278,6 +279,94 @@ std::shared_ptr<const Asset> findAsset(const std::vector<std::shared_ptr<const A
     return it == assets.end() ? nullptr : *it;
 }
 
+// Where the last full reading of each folder found its assets, by identifier, kept while the folder
+// and its album folders keep their modification times (a file added, removed or renamed changes
+// them): a lookup of one asset then reads that one file instead of the whole library.
+class AssetPaths {
+public:
+    static AssetPaths& instance() {
+        static auto* paths = new AssetPaths;   // never destroyed: library threads may outlive statics
+        return *paths;
+    }
+
+    // The asset of `id` from its remembered file; nothing when the folder changed since its reading
+    // (or was never read); a null asset when the reading did not find it.
+    std::optional<std::shared_ptr<const Asset>> find(const std::string& folder, const std::string& id) {
+        std::string relativePath;
+        {
+            std::lock_guard lock(mutex_);
+            const auto it = folders_.find(folder);
+            if (it == folders_.end() || stampsOf(folder, it->second.albums) != it->second.stamps) return std::nullopt;
+            const auto found = it->second.paths.find(id);
+            if (found == it->second.paths.end()) return std::shared_ptr<const Asset>();
+            relativePath = found->second;
+        }
+        return makeAsset(folder, relativePath);
+    }
+
+    // Remembers a reading; `stamps` taken before it, so that a change made while it ran counts as later.
+    // File times move in coarse ticks: a folder changed within the last seconds may change again
+    // without a new time, so its reading is not kept.
+    void remember(const std::string& folder, const std::vector<std::string>& albums, std::vector<double> stamps,
+                  const std::vector<std::shared_ptr<const AssetsGroup>>& groups) {
+        const double settled = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() -
+                               kSettledSeconds;
+        if (std::any_of(stamps.begin(), stamps.end(), [&](double stamp) { return stamp > settled; })) {
+            std::lock_guard lock(mutex_);
+            folders_.erase(folder);
+            return;
+        }
+        Reading reading{albums, std::move(stamps), {}};
+        const std::string root = folder + "/";
+        for (const auto& asset : groups.front()->assets) {
+            const auto id = identifierOf(asset->url, kAssetPrefix);
+            const auto& path = asset->defaultRepresentation->path;
+            if (id && path.starts_with(root)) reading.paths.emplace(*id, path.substr(root.size()));
+        }
+        std::lock_guard lock(mutex_);
+        folders_[folder] = std::move(reading);
+    }
+
+    static std::vector<double> stampsOf(const std::string& folder, const std::vector<std::string>& albums) {
+        std::vector<double> stamps;
+        stamps.push_back(fs::modificationDate(folder).value_or(Date{-1}).secondsSince1970);
+        for (const auto& album : albums)
+            stamps.push_back(fs::modificationDate(folder + "/" + album).value_or(Date{-1}).secondsSince1970);
+        return stamps;
+    }
+
+private:
+    static constexpr double kSettledSeconds = 2;
+    struct Reading {
+        std::vector<std::string> albums;
+        std::vector<double> stamps;
+        std::unordered_map<std::string, std::string> paths;
+    };
+    std::mutex mutex_;
+    std::unordered_map<std::string, Reading> folders_;
+};
+
+// The asset of `url` in `folder`: from its remembered file, else from a full reading (remembered).
+void findAssetForURL(const std::string& folder, const std::string& url,
+                     const std::function<void(std::shared_ptr<const Asset>)>& result,
+                     const std::function<void(const Error&)>& failure) {
+    const auto id = identifierOf(url, kAssetPrefix);
+    if (id && !accessRefused) {
+        if (auto known = AssetPaths::instance().find(folder, std::string(*id))) {
+            if (result) result(std::move(*known));
+            return;
+        }
+    }
+    std::vector<std::string> albums;
+    for (const auto& name : fs::contentsOfDirectory(folder))
+        if (!isHidden(name) && fs::isDirectory(folder + "/" + name)) albums.push_back(name);
+    auto stamps = AssetPaths::stampsOf(folder, albums);
+    const auto groups = readGroups(folder, failure);
+    if (!groups) return;
+    AssetPaths::instance().remember(folder, albums, std::move(stamps), *groups);
+    if (result) result(findAsset(*groups, url));
+}
+
 // What the registry knows of a library: its folder and thread, and its identity as the sender.
 struct LibraryRegistration {
     const PhotoLibrary* owner = nullptr;
@@ -475,9 +564,7 @@ std::vector<std::shared_ptr<const AssetsGroup>> PhotoLibrary::groups() const {
 
 void PhotoLibrary::assetForURL(std::string url, AssetResult result, Failure failure) const {
     queue_->async([folder = folder_, url = std::move(url), result = std::move(result), failure = std::move(failure)] {
-        const auto groups = readGroups(folder, failure);
-        if (!groups) return;
-        if (result) result(findAsset(*groups, url));
+        findAssetForURL(folder, url, result, failure);
     });
 }
 

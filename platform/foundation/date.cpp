@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
@@ -53,7 +54,7 @@ std::string resolvedZone(const std::string& zoneId) { return zoneId.empty() ? de
 
 icu::TimeZone* newZone(const std::string& zoneId) { return icu::TimeZone::createTimeZone(fromUtf8(zoneId)); }
 
-// ICU formatters and calendars are not safe to share between threads, so each thread keeps its own.
+// ICU calendars are not safe to share between threads, so each thread keeps its own.
 template <typename T, typename Make>
 T* cachedPerThread(std::unordered_map<std::string, std::unique_ptr<T>>& cache, std::string key, Make make) {
     if (auto it = cache.find(key); it != cache.end()) return it->second.get();
@@ -61,19 +62,65 @@ T* cachedPerThread(std::unordered_map<std::string, std::unique_ptr<T>>& cache, s
     return cache.emplace(std::move(key), make()).first->second.get();
 }
 
-icu::SimpleDateFormat* formatter(const std::string& pattern, const std::string& locale, const std::string& zone) {
-    thread_local std::unordered_map<std::string, std::unique_ptr<icu::SimpleDateFormat>> cache;
-    std::string key = pattern;
-    key.append(1, '\0').append(locale).append(1, '\0').append(zone);
-    return cachedPerThread(cache, std::move(key), [&]() -> std::unique_ptr<icu::SimpleDateFormat> {
+// Formatters by pattern, locale and zone, each lent to one thread at a time and kept for the next
+// borrower: threads come and go (a queue starts one for a burst of requests), and making a formatter
+// reads the locale's data, which costs more than the formatting.
+class FormatterPool {
+public:
+    static FormatterPool& instance() {
+        static auto* pool = new FormatterPool;   // never destroyed: threads may outlive statics
+        return *pool;
+    }
+
+    std::unique_ptr<icu::SimpleDateFormat> borrow(const std::string& key) {
+        std::lock_guard lock(mutex_);
+        auto it = idle_.find(key);
+        if (it == idle_.end() || it->second.empty()) return nullptr;
+        auto formatter = std::move(it->second.back());
+        it->second.pop_back();
+        return formatter;
+    }
+
+    void giveBack(const std::string& key, std::unique_ptr<icu::SimpleDateFormat> formatter) {
+        std::lock_guard lock(mutex_);
+        if (idle_.size() >= kMaxCachedPerThread && !idle_.contains(key)) idle_.clear();
+        auto& kept = idle_[key];
+        if (kept.size() < kMaxIdlePerKey) kept.push_back(std::move(formatter));
+    }
+
+private:
+    static constexpr std::size_t kMaxIdlePerKey = 16;
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::vector<std::unique_ptr<icu::SimpleDateFormat>>> idle_;
+};
+
+// A formatter lent from the pool for one use; given back when it goes.
+class LentFormatter {
+public:
+    LentFormatter(const std::string& pattern, const std::string& locale, const std::string& zone) {
+        key_ = pattern;
+        key_.append(1, '\0').append(locale).append(1, '\0').append(zone);
+        formatter_ = FormatterPool::instance().borrow(key_);
+        if (formatter_) return;
         UErrorCode status = U_ZERO_ERROR;
         auto made = std::make_unique<icu::SimpleDateFormat>(fromUtf8(pattern), icu::Locale(locale.c_str()), status);
-        if (U_FAILURE(status)) return nullptr;
+        if (U_FAILURE(status)) return;
         made->adoptTimeZone(newZone(zone));
         made->setLenient(false);
-        return made;
-    });
-}
+        formatter_ = std::move(made);
+    }
+    ~LentFormatter() {
+        if (formatter_) FormatterPool::instance().giveBack(key_, std::move(formatter_));
+    }
+    LentFormatter(const LentFormatter&) = delete;
+    LentFormatter& operator=(const LentFormatter&) = delete;
+
+    icu::SimpleDateFormat* get() const { return formatter_.get(); }
+
+private:
+    std::string key_;
+    std::unique_ptr<icu::SimpleDateFormat> formatter_;
+};
 
 icu::Calendar* calendar(const std::string& zone) {
     thread_local std::unordered_map<std::string, std::unique_ptr<icu::Calendar>> cache;
@@ -124,7 +171,8 @@ DateFormatter::DateFormatter(std::string pattern, std::string localeId, std::str
     : pattern_(std::move(pattern)), locale_(std::move(localeId)), zone_(std::move(zoneId)) {}
 
 std::string DateFormatter::string(Date date) const {
-    auto* icuFormatter = formatter(pattern_, resolvedLocale(locale_), resolvedZone(zone_));
+    const LentFormatter lent(pattern_, resolvedLocale(locale_), resolvedZone(zone_));
+    auto* icuFormatter = lent.get();
     if (!icuFormatter) return {};
     icu::UnicodeString out;
     icuFormatter->format(toUDate(date), out);
@@ -132,7 +180,8 @@ std::string DateFormatter::string(Date date) const {
 }
 
 std::optional<Date> DateFormatter::date(std::string_view text) const {
-    auto* icuFormatter = formatter(pattern_, resolvedLocale(locale_), resolvedZone(zone_));
+    const LentFormatter lent(pattern_, resolvedLocale(locale_), resolvedZone(zone_));
+    auto* icuFormatter = lent.get();
     if (!icuFormatter) return std::nullopt;
     const icu::UnicodeString input = fromUtf8(text);
     icu::ParsePosition position(0);

@@ -109,6 +109,9 @@ std::unique_ptr<Database> Database::open(const std::string& path, Error* error, 
         if (error) *error = db->lastError_;
         return nullptr;
     }
+    // Room for a large batch's pages: with the default 2 MiB a transaction of thousands of rows spills
+    // pages to the log before its commit and writes them again.
+    db->exec("PRAGMA cache_size=-8192");
     return db;
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <string>
 
@@ -68,7 +70,10 @@ public:
     void adjustTimeLabelFrameFor(ShareFileCell& cell);
     double getChangeHeighForData(const CloudFileItemWorkerData& data);
     double oriCellHieght() const { return kOriCellHieght; }
-    // How many file names were laid out to find their rows' heights (each name once).
+    // The height of a name in the name font on one line no wider than `width`, from its characters'
+    // widths alone; nothing when it may not fit (then only a layout tells).
+    static std::optional<double> oneLineNameHeight(std::string_view name, double width);
+    // How many file names were measured to find their rows' heights (each name once).
     std::size_t measuredNameCount() const { return measuredNameCount_; }
 
     std::weak_ptr<CloudFileItemWorkerDelegate> iwDelegate;

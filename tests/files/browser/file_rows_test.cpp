@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CloudAPI/Classes/CARespFile.h"
+#include "CmnLib/UIUtil.h"
 #include "CloudAPI/Classes/CAShareListTasks.h"
 #include "UI/CommonUI/BaseListController/CustomSearchBarController.h"
 #include "UI/CommonUI/BaseListController/NetWorkControllerItem.h"
@@ -23,6 +24,7 @@
 #include "files/browser/FileRowIcons.h"
 #include "storage/Util.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/graphics/font.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/nib.h"
 #include "CloudAPI/Classes/CAClientTasks.h"
@@ -160,6 +162,31 @@ TEST_F(RowsTest, ANameOnOneLineMakesARowOf66AndLongNamesGrowUpTo63PointsOfName) 
     EXPECT_GT(tall, 66);
     EXPECT_LE(tall, 65 + 63 - 20);
     EXPECT_EQ(worker->fileNameSize.width, measuredWidth);   // measured once
+}
+
+// A name's one-line height from its characters' widths, where given, is what a layout of it
+// finds; names of every length around the label's width, in narrow, wide, mixed and CJK characters.
+TEST_F(RowsTest, ANameMeasuredByItsCharactersGetsTheHeightALayoutGives) {
+    auto model = std::make_shared<CloudFileItemWorkerData>();
+    model->fileInf = rowRecord(1, "a.txt");
+    worker->heightForItemData(model);
+    const platform::Size box = worker->fileNameSize;
+    const auto font = platform::Font::named("Helvetica", 15);
+    int estimated = 0;
+    for (const std::string piece : {"i", "W", "IMG_0", "Report 01.docx ", "fi", "AVAV To ", "中文", "a中", "é", "🙂"}) {
+        std::string name;
+        for (int length = 1; length <= 40; ++length) {
+            name += piece;
+            const auto oneLine = CloudFileItemWorker::oneLineNameHeight(name, box.width);
+            if (!oneLine) continue;
+            ++estimated;
+            EXPECT_EQ(*oneLine, sizeForIOS7WithFont(name, font, box).height) << name;
+        }
+    }
+    EXPECT_GT(estimated, 40);   // the short names skip the layout
+    EXPECT_EQ(CloudFileItemWorker::oneLineNameHeight(std::string(300, 'w'), box.width), std::nullopt);
+    EXPECT_EQ(CloudFileItemWorker::oneLineNameHeight("", box.width), std::nullopt);
+    EXPECT_EQ(CloudFileItemWorker::oneLineNameHeight("bad \xC3", box.width), std::nullopt);
 }
 
 TEST_F(RowsTest, WhatACloudFileRowShowsByKind) {

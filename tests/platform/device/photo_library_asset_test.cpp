@@ -1,6 +1,8 @@
 // Asset facts the uploads read: representation URLs, MIME type, thumbnails, lookups refused.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <future>
 
 #include "platform/device/photo_library.h"
@@ -67,6 +69,36 @@ TEST_F(PhotoLibraryAssetTest, DeviceLibraryAnswersFoundNoneOrRefused) {
     EXPECT_EQ(none.second, 0);
     PhotoLibrary::setAccessRefused(true);
     EXPECT_EQ(lookUp(library, photo->url).second, kAssetsLibraryAccessUserDeniedError);
+    PhotoLibrary::setDeviceFolder({});
+}
+
+// One asset's lookup reads only its file while the folders stand as they were, and follows their
+// changes: a new album, a file added to it, a file removed.
+TEST_F(PhotoLibraryAssetTest, LookupsFollowFilesAddedAndRemoved) {
+    PhotoLibrary::setDeviceFolder(folder);
+    const PhotoLibrary library;
+    const auto wide = asset("wide.png");
+    ASSERT_TRUE(wide);
+    // A folder unchanged for an hour: its reading is kept, and every change below must show.
+    std::error_code ignored;
+    std::filesystem::last_write_time(folder, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1), ignored);
+    EXPECT_EQ(lookUp(library, wide->url).first->url, wide->url);
+    EXPECT_EQ(lookUp(library, wide->url).first->defaultRepresentation->path, folder + "/wide.png");
+
+    ASSERT_TRUE(fs::createDirectory(folder + "/Trip"));
+    ASSERT_TRUE(Image::fromColor(Color{0, 1, 0, 1}, Size{20, 10}).writePNG(folder + "/Trip/first.png"));
+    const auto first = asset("first.png");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(lookUp(library, first->url).first->url, first->url);
+    ASSERT_TRUE(Image::fromColor(Color{0, 0, 1, 1}, Size{20, 10}).writePNG(folder + "/Trip/second.png"));
+    const auto second = asset("second.png");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(lookUp(library, second->url).first->url, second->url);
+
+    ASSERT_TRUE(fs::removeItem(folder + "/wide.png"));
+    const auto gone = lookUp(library, wide->url);
+    EXPECT_FALSE(gone.first);
+    EXPECT_EQ(gone.second, 0);
     PhotoLibrary::setDeviceFolder({});
 }
 
