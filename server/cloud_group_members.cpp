@@ -458,6 +458,13 @@ std::vector<Route> withGroupFileAccess(CloudService& service, std::vector<Route>
             if (!target) return operation(call);
             // The entries stay under the group's owner: the operation runs on the owner's tree.
             const GroupSpace group = target->first;
+            // An upload replacing a file changes that file: it must be of the same group, and the
+            // member must be one who may change it.
+            if (const Id base = rule->op == GroupFileOp::upload ? call.number("baseFileId", 0) : 0; base != 0) {
+                const auto replaced = findGroupEntry(store, group, base);
+                if (!replaced) throw ApiError{"FileNotFound", "the replaced file is not in the group space"};
+                checkGroupFileRight(store, group, memberOf(store, group.id, caller), GroupFileOp::rename, *replaced);
+            }
             std::vector<Entry> before;
             for (const Id id : ids)
                 if (const auto entry = store.entry(group.ownerId, id)) before.push_back(*entry);

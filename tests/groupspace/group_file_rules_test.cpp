@@ -138,6 +138,8 @@ TEST_F(GroupFileRulesTest, MembersActUnderTheirRolesAndRights) {
         ASSERT_TRUE(file);
         ownersFile = file->id;
     }
+    const std::int64_t ownersOwnFile = personalFile("mine.txt");   // outside the group
+    ASSERT_NE(ownersOwnFile, 0);
 
     auto answers = std::make_shared<Answers>();
     auto& api = CloudAPI::instance();
@@ -148,6 +150,16 @@ TEST_F(GroupFileRulesTest, MembersActUnderTheirRolesAndRights) {
     const std::int64_t membersFolder = answers->lastFolder;
     ASSERT_NE(membersFolder, 0);
 
+    // An upload into the group folder that replaces `base`.
+    const auto replacing = [&](std::int64_t base) {
+        CAReqUploadFile upload;
+        upload.parentFolderId = group->folderId;
+        upload.baseFileId = base;
+        upload.fileName = "mine.txt";
+        upload.size = 2;
+        upload.md5 = "0123456789abcdef0123456789abcdef";
+        api.createUploadFile(upload, answers);
+    };
     struct Case {
         const char* who;
         const char* what;
@@ -168,6 +180,9 @@ TEST_F(GroupFileRulesTest, MembersActUnderTheirRolesAndRights) {
              api.createUploadFile(upload, answers);
          },
          2106},
+        {"member", "replaces the owner's file by an upload", [&] { replacing(ownersFile); }, 2106},
+        {"third", "replaces the owner's file outside the group", [&] { replacing(ownersOwnFile); },
+         CloudAPIError::errorWithStringCode("FileNotFound").code},
         {"member", "deletes its own folder", [&] { api.deleteFolder(membersFolder, answers); }, 0},
         {"third", "renames the owner's file as administrator", [&] { api.renameFile(ownersFile, "renamed.txt", answers); }, 0},
     };
