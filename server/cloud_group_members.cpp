@@ -21,6 +21,7 @@ namespace {
 
 // Activity types as the older feeds name them; a member joining is its own kind, shown only by the
 // newer one-group feed (as 2).
+constexpr int kUploaded = 1;
 constexpr int kRenamed = 3;
 constexpr int kCopiedIn = 4;
 constexpr int kDeleted = 7;
@@ -454,29 +455,38 @@ std::vector<Route> withGroupFileAccess(CloudService& service, std::vector<Route>
                 checkGroupFileRight(store, found->first, memberOf(store, found->first.id, caller), rule->op, found->second);
                 if (!target) target = found;
             }
-            // Uploads are checked only: their data still reaches the caller's own tree alone.
-            if (!target || rule->op == GroupFileOp::upload) return operation(call);
+            if (!target) return operation(call);
             // The entries stay under the group's owner: the operation runs on the owner's tree.
             const GroupSpace group = target->first;
+            // An upload replacing a file changes that file: it must be of the same group, and the
+            // member must be one who may change it.
+            if (const Id base = rule->op == GroupFileOp::upload ? call.number("baseFileId", 0) : 0; base != 0) {
+                const auto replaced = findGroupEntry(store, group, base);
+                if (!replaced) throw ApiError{"FileNotFound", "the replaced file is not in the group space"};
+                checkGroupFileRight(store, group, memberOf(store, group.id, caller), GroupFileOp::rename, *replaced);
+            }
             std::vector<Entry> before;
             for (const Id id : ids)
                 if (const auto entry = store.entry(group.ownerId, id)) before.push_back(*entry);
             call.session.userId = group.ownerId;
+            call.member = caller;
             std::string answer;
             try {
                 answer = operation(call);
             } catch (...) {
                 call.session.userId = caller;
+                call.member = 0;
                 throw;
             }
             call.session.userId = caller;
+            call.member = 0;
             switch (rule->op) {
             case GroupFileOp::makeFolder:
                 if (const auto made = store.child(group.ownerId, target->second.id, call.param("folderName").value_or("")))
                     recordCreator(store, group.ownerId, made->id, caller);
                 break;
             case GroupFileOp::upload:
-                break;
+                break;   // the member sends the data; the commit records the file (noteGroupUpload)
             case GroupFileOp::rename:
                 if (const auto renamed = store.entry(group.ownerId, target->second.id))
                     addActivity(store, group.id, caller, kRenamed, renamed->parentId, {*renamed}, call.now);
@@ -489,6 +499,19 @@ std::vector<Route> withGroupFileAccess(CloudService& service, std::vector<Route>
         };
     }
     return routes;
+}
+
+void noteGroupUpload(Store& store, Id owner, const Entry& file, bool isNew, Id member, std::int64_t now) {
+    ensureTables(store);
+    auto query = store.prepare("SELECT id FROM group_spaces WHERE owner_id = ? ORDER BY id");
+    query.bind(owner);
+    while (query.step()) {
+        const auto group = groupSpace(store, query.integer(0));
+        if (!group || !groupMember(store, group->id, member) || !findGroupEntry(store, *group, file.id)) continue;
+        if (isNew) recordCreator(store, owner, file.id, member);
+        addActivity(store, group->id, member, kUploaded, file.parentId, {file}, now);
+        return;
+    }
 }
 
 void seedDemoGroups(Store& store, std::int64_t now) {

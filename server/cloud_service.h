@@ -36,6 +36,8 @@ struct Call {
     std::int64_t now = 0;
     std::string sessionKey;
     Session session;  // set for operations that need a session
+    // The member acting in a group's tree while `session` stands for the group's owner (0: none).
+    Id member = 0;
 
     std::optional<std::string> param(const char* name) const;
     // Refused with "InvalidArgument" when absent.

@@ -94,6 +94,8 @@ std::string createUploadFile(CloudService& service, Call& call) {
     const std::string md5 = lowered(call.param("md5").value_or(""));
     if (!md5.empty() && !isMd5(md5)) throw ApiError{"InvalidArgument", "invalid md5"};
 
+    // A member uploading into a group's tree sends the data; the entry is made in the owner's tree.
+    const Id sender = call.member != 0 ? call.member : user.id;
     auto held = store.prepare("SELECT 1 FROM entries WHERE user_id = ? AND md5 = ? AND size = ? LIMIT 1");
     const bool dataExists =
         !md5.empty() && held.bind(user.id, md5, size).step() && std::filesystem::exists(store.contentPath(md5));
@@ -101,9 +103,9 @@ std::string createUploadFile(CloudService& service, Call& call) {
     // upload already open for it: uploads restarted at their first step are not multiplied.
     if (!md5.empty()) {
         auto open = store.prepare(
-            "SELECT id, data_exists FROM transfer_uploads WHERE user_id = ? AND parent_id = ? AND base_file_id = ? "
-            "AND name = ? AND size = ? AND md5 = ? ORDER BY id");
-        open.bind(user.id, parent.id, baseFile, name, size, md5);
+            "SELECT id, data_exists FROM transfer_uploads WHERE user_id = ? AND sender_id = ? AND parent_id = ? "
+            "AND base_file_id = ? AND name = ? AND size = ? AND md5 = ? ORDER BY id");
+        open.bind(user.id, sender, parent.id, baseFile, name, size, md5);
         while (open.step()) {
             const Id existing = open.integer(0);
             if (open.integer(1) == 0 && heldBytes(store, existing) != 0) continue;
@@ -117,9 +119,9 @@ std::string createUploadFile(CloudService& service, Call& call) {
         }
     }
     auto insert = store.prepare(
-        "INSERT INTO transfer_uploads(user_id, parent_id, base_file_id, name, size, md5, data_exists, created) "
-        "VALUES(?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
-    insert.bind(user.id, parent.id, baseFile, name, size, md5, dataExists ? 1 : 0, call.now).step();
+        "INSERT INTO transfer_uploads(user_id, sender_id, parent_id, base_file_id, name, size, md5, data_exists, created) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
+    insert.bind(user.id, sender, parent.id, baseFile, name, size, md5, dataExists ? 1 : 0, call.now).step();
     const Id upload = insert.integer(0);
     while (insert.step()) {
     }
@@ -132,7 +134,7 @@ std::string createUploadFile(CloudService& service, Call& call) {
 std::string getUploadFileStatus(CloudService& service, Call& call) {
     const Store& store = service.store();
     const Id upload = call.requiredNumber("uploadFileId");
-    auto query = store.prepare("SELECT size, data_exists FROM transfer_uploads WHERE id = ? AND user_id = ?");
+    auto query = store.prepare("SELECT size, data_exists FROM transfer_uploads WHERE id = ? AND sender_id = ?");
     if (!query.bind(upload, call.session.userId).step()) throw ApiError{"UploadFileNotFound", "no such upload"};
     const bool dataExists = query.integer(1) != 0;
     XmlWriter xml;

@@ -1,5 +1,6 @@
 #include "server/transfer_data.h"
 
+#include "server/cloud_groups.h"
 #include "server/cloud_listing.h"
 #include "server/cloud_service.h"
 #include "server/crypto.h"
@@ -53,6 +54,7 @@ Session admit(const Store& store, const httplib::Request& request) {
 
 struct Upload {
     Id id = 0;
+    Id owner = 0;   // whose tree the file lands in: the sender's own, or its group owner's
     Id parent = 0;
     Id baseFile = 0;
     std::string name;
@@ -61,11 +63,14 @@ struct Upload {
     bool dataExists = false;
 };
 
-Upload upload(const Store& store, Id user, Id id) {
+// The upload the user sends.
+Upload upload(const Store& store, Id sender, Id id) {
     auto query = store.prepare(
-        "SELECT parent_id, base_file_id, name, size, md5, data_exists FROM transfer_uploads WHERE id = ? AND user_id = ?");
-    if (!query.bind(id, user).step()) throw ApiError{"UploadFileNotFound", "no such upload"};
-    return {id, query.integer(0), query.integer(1), query.text(2), query.integer(3), query.text(4), query.integer(5) != 0};
+        "SELECT user_id, parent_id, base_file_id, name, size, md5, data_exists FROM transfer_uploads "
+        "WHERE id = ? AND sender_id = ?");
+    if (!query.bind(id, sender).step()) throw ApiError{"UploadFileNotFound", "no such upload"};
+    return {id,           query.integer(0), query.integer(1), query.integer(2), query.text(3),
+            query.integer(4), query.text(5),    query.integer(6) != 0};
 }
 
 using Md5Context = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
@@ -143,6 +148,18 @@ CREATE TABLE IF NOT EXISTS transfer_reports(
     created INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS transfer_qos_next(sn INTEGER NOT NULL);
 )sql");
+    // Who sends the data: the user itself, or a member uploading into its group owner's tree.
+    const auto hasSender = [&store] {
+        return store.prepare("SELECT 1 FROM pragma_table_info('transfer_uploads') WHERE name = 'sender_id'").step();
+    };
+    if (!hasSender()) {
+        try {
+            store.execute("ALTER TABLE transfer_uploads ADD COLUMN sender_id INTEGER;"
+                          "UPDATE transfer_uploads SET sender_id = user_id WHERE sender_id IS NULL;");
+        } catch (const std::exception&) {
+            if (!hasSender()) throw;   // another connection added it meanwhile
+        }
+    }
 }
 
 std::filesystem::path uploadPartPath(const Store& store, Id upload) {
@@ -441,22 +458,23 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
 
         const std::int64_t now = std::time(nullptr);
         Entry file;
+        const Id owner = target.owner;
         store_.transaction([&] {
-            const auto parent = store_.entry(session.userId, target.parent);
+            const auto parent = store_.entry(owner, target.parent);
             if (!parent || !parent->isFolder()) throw ApiError{"ParentNotFolder", "the folder no longer exists"};
             Id fileId = target.baseFile;
             if (fileId != 0) {
-                const auto base = store_.entry(session.userId, fileId);
+                const auto base = store_.entry(owner, fileId);
                 if (!base || base->isFolder()) throw ApiError{"FileNotFound", "the replaced file no longer exists"};
                 store_.prepare("UPDATE entries SET rev = rev + 1 WHERE user_id = ? AND id = ?")
-                    .bind(session.userId, fileId)
+                    .bind(owner, fileId)
                     .step();
             } else {
                 // The entry is made as an empty file (name checks, media type, folder revision), then given the data.
-                fileId = store_.addFile(session.userId, target.parent, target.name, {}, false, now);
+                fileId = store_.addFile(owner, target.parent, target.name, {}, false, now);
             }
             store_.prepare("UPDATE entries SET md5 = ?, size = ?, modified = ? WHERE user_id = ? AND id = ?")
-                .bind(md5, target.size, now, session.userId, fileId)
+                .bind(md5, target.size, now, owner, fileId)
                 .step();
             store_.prepare("DELETE FROM transfer_uploads WHERE id = ?").bind(target.id).step();
             if (!target.dataExists) {
@@ -466,7 +484,8 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
                 else
                     std::filesystem::rename(part, content);
             }
-            file = *store_.entry(session.userId, fileId);
+            file = *store_.entry(owner, fileId);
+            if (owner != session.userId) noteGroupUpload(store_, owner, file, target.baseFile == 0, session.userId, now);
         });
         XmlWriter xml;
         xml.open("file");

@@ -3,6 +3,7 @@
 #include "groupspace_fixture.h"
 
 #include "CloudAPI/Classes/CAFileChangeTasks.h"
+#include "CloudAPI/Classes/CAGroupFileTasks.h"
 #include "CloudAPI/Classes/CATransferTasks.h"
 #include "groupspace/SetGroupSpaceManager.h"
 #include "server/store.h"
@@ -55,6 +56,55 @@ private:
     std::size_t taken_ = 0;
 };
 
+// The steps of one upload and one listing, each kept as it arrives.
+class UploadSteps : public CADelegateCreateUploadFile,
+                    public CADelegateUploadFileData,
+                    public CADelegateCommitUploadFile,
+                    public CADelegateListFiles {
+public:
+    void createUploadFileResponse(CloudAPITask&, std::shared_ptr<CARespUploadFile> record,
+                                  const CloudAPIError& error) override {
+        std::lock_guard lock(mutex_);
+        created = record;
+        codes.push_back(error.code);
+    }
+    void uploadFileDataResponse(CloudAPITask&, std::int64_t, const CloudAPIError& error) override {
+        std::lock_guard lock(mutex_);
+        codes.push_back(error.code);
+    }
+    void commitUploadFileResponse(CloudAPITask&, std::int64_t, std::shared_ptr<CARespFile> file,
+                                  const CloudAPIError& error) override {
+        std::lock_guard lock(mutex_);
+        committed = file;
+        codes.push_back(error.code);
+    }
+    void listFilesResponse(CloudAPITask&, std::int64_t, std::shared_ptr<CARespListFiles> files, const platform::Value&,
+                           const CloudAPIError& error) override {
+        std::lock_guard lock(mutex_);
+        listed = files;
+        codes.push_back(error.code);
+    }
+    // Waits for the next step's code.
+    std::int64_t next() {
+        const std::size_t wanted = ++taken_;
+        if (!poll([&] {
+                std::lock_guard lock(mutex_);
+                return codes.size() >= wanted;
+            }))
+            return -1;
+        std::lock_guard lock(mutex_);
+        return codes[wanted - 1];
+    }
+    std::shared_ptr<CARespUploadFile> created;
+    std::shared_ptr<CARespFile> committed;
+    std::shared_ptr<CARespListFiles> listed;
+
+private:
+    std::mutex mutex_;
+    std::vector<std::int64_t> codes;
+    std::size_t taken_ = 0;
+};
+
 class GroupFileRulesTest : public GroupSuite {};
 
 TEST_F(GroupFileRulesTest, MembersActUnderTheirRolesAndRights) {
@@ -88,6 +138,8 @@ TEST_F(GroupFileRulesTest, MembersActUnderTheirRolesAndRights) {
         ASSERT_TRUE(file);
         ownersFile = file->id;
     }
+    const std::int64_t ownersOwnFile = personalFile("mine.txt");   // outside the group
+    ASSERT_NE(ownersOwnFile, 0);
 
     auto answers = std::make_shared<Answers>();
     auto& api = CloudAPI::instance();
@@ -98,6 +150,16 @@ TEST_F(GroupFileRulesTest, MembersActUnderTheirRolesAndRights) {
     const std::int64_t membersFolder = answers->lastFolder;
     ASSERT_NE(membersFolder, 0);
 
+    // An upload into the group folder that replaces `base`.
+    const auto replacing = [&](std::int64_t base) {
+        CAReqUploadFile upload;
+        upload.parentFolderId = group->folderId;
+        upload.baseFileId = base;
+        upload.fileName = "mine.txt";
+        upload.size = 2;
+        upload.md5 = "0123456789abcdef0123456789abcdef";
+        api.createUploadFile(upload, answers);
+    };
     struct Case {
         const char* who;
         const char* what;
@@ -118,6 +180,9 @@ TEST_F(GroupFileRulesTest, MembersActUnderTheirRolesAndRights) {
              api.createUploadFile(upload, answers);
          },
          2106},
+        {"member", "replaces the owner's file by an upload", [&] { replacing(ownersFile); }, 2106},
+        {"third", "replaces the owner's file outside the group", [&] { replacing(ownersOwnFile); },
+         CloudAPIError::errorWithStringCode("FileNotFound").code},
         {"member", "deletes its own folder", [&] { api.deleteFolder(membersFolder, answers); }, 0},
         {"third", "renames the owner's file as administrator", [&] { api.renameFile(ownersFile, "renamed.txt", answers); }, 0},
     };
@@ -125,6 +190,72 @@ TEST_F(GroupFileRulesTest, MembersActUnderTheirRolesAndRights) {
         signIn(c.who);
         c.act();
         EXPECT_EQ(answers->next(), c.code) << c.who << " " << c.what;
+    }
+
+    // A member who may write uploads into the group: the file lands in the owner's tree, made by the member.
+    signIn("member");
+    auto steps = std::make_shared<UploadSteps>();
+    CAReqUploadFile upload;
+    upload.parentFolderId = group->folderId;
+    upload.fileName = "member-up.txt";
+    upload.size = 2;
+    upload.md5 = "49f68a5c8493ec2c0bf489821c21fc3b";   // of "hi"
+    api.createUploadFile(upload, steps);
+    ASSERT_EQ(steps->next(), 0);
+    ASSERT_TRUE(steps->created);
+    EXPECT_EQ(steps->created->fileDataExists, 0);
+    CAReqUploadFileData data;
+    data.uploadFileId = steps->created->uploadFileId;
+    data.contentLength = 2;
+    data.inputStream = platform::Data{'h', 'i'};
+    data.fileUploadUrl = steps->created->fileUploadUrl;
+    api.uploadFileData(data, steps);
+    ASSERT_EQ(steps->next(), 0);
+    CAReqCommitUploadFile commit;
+    commit.uploadFileId = steps->created->uploadFileId;
+    commit.fileUploadUrl = steps->created->fileUploadUrl;
+    commit.setFileCommitUrl(steps->created->fileCommitUrl());
+    api.commitUploadFile(commit, steps);
+    ASSERT_EQ(steps->next(), 0);
+    ASSERT_TRUE(steps->committed);
+    EXPECT_EQ(steps->committed->fileName, "member-up.txt");
+    EXPECT_EQ(steps->committed->fileSize, 2);
+    const std::int64_t uploaded = steps->committed->fileId;
+    {
+        emu::Store store(serverData());
+        const auto owner = store.userByLogin("rules");
+        const auto member = store.userByLogin("member");
+        const auto file = store.child(owner->id, group->folderId, "member-up.txt");
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->id, uploaded);
+        EXPECT_FALSE(store.entry(member->id, uploaded));   // nothing in the member's own tree
+    }
+    CAReqGroupspaceListFile listing;
+    listing.folderId = group->folderId;
+    listing.groupSpaceId = id;
+    listing.pageNum = 1;
+    listing.pageSize = 30;
+    api.listGroupSpaceFiles(listing, steps);
+    ASSERT_EQ(steps->next(), 0);
+    ASSERT_TRUE(steps->listed && steps->listed->fileList);
+    std::shared_ptr<CARespFile> inList;
+    for (const auto& entry : *steps->listed->fileList)
+        if (entry->fileId == uploaded) inList = entry;
+    ASSERT_TRUE(inList);
+    ASSERT_TRUE(inList->creator);
+    EXPECT_EQ(inList->creator->userAccount, "member");
+    {
+        // The upload is the group's activity of type 1, by the member, naming the file.
+        emu::Store store(serverData());
+        auto query = store.prepare(
+            "SELECT a.user_id, f.file_id, f.name FROM group_activity a JOIN group_activity_files f ON f.activity_id = a.id "
+            "WHERE a.group_id = ? AND a.type = 1");
+        query.bind(id);
+        ASSERT_TRUE(query.step());
+        EXPECT_EQ(query.integer(0), store.userByLogin("member")->id);
+        EXPECT_EQ(query.integer(1), uploaded);
+        EXPECT_EQ(query.text(2), "member-up.txt");
+        EXPECT_FALSE(query.step());
     }
     {
         // Deletions and renames are the group's activity (7 and 3), by the member who acted.
