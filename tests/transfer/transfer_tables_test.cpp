@@ -111,13 +111,19 @@ TEST_F(UploadListTest, StartOrPauseShowsTheStateTheTaskGoesTo) {
     tapSelect(*screen, 3);   // paused
     tapOptionNow("toolbar_trans_start");
     EXPECT_EQ(screen->fbState(), 0);
+    const auto icon = [&](std::int64_t index, const char* name) {
+        return row(*screen, index)->stateImg->image().isSame(platform::Image::named(name));
+    };
     EXPECT_EQ(row(*screen, 3)->stateLabel->text(), "等待");
+    EXPECT_TRUE(icon(3, "transportM_wait"));
     ASSERT_TRUE(runMainUntil([&] { return c->state() == 3; }));   // the first upload still holds the line
     EXPECT_EQ(row(*screen, 3)->stateLabel->text(), "等待");
+    EXPECT_TRUE(icon(3, "transportM_wait"));
 
     tapSelect(*screen, 1);   // uploading
     tapOptionNow("toolbar_trans_pause");
     EXPECT_EQ(row(*screen, 1)->stateLabel->text(), "暂停");
+    EXPECT_TRUE(icon(1, "transportM_pause"));
     ASSERT_TRUE(runMainUntil([&] { return a->state() == 4; }));
     ASSERT_TRUE(runMainUntil([&] { return row(*screen, 1)->stateLabel->text() == "暂停"; }));
     // The waiting upload moves up once the first is paused; its row follows the queue.
