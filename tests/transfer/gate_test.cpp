@@ -90,6 +90,10 @@ TEST_F(MobileDataGateTest, CancelLeavesObserversPausedAndTheForegroundAsksAgain)
     ui().tap("取 消");
     EXPECT_FALSE(asking());
     EXPECT_EQ(observer->said, (std::vector<std::string>{"pause", "cancel"}));
+    // The user learns that transfers now wait for Wi-Fi.
+    EXPECT_TRUE(ui().findByText("传输已暂停，连接Wi-Fi后继续"));
+    EXPECT_TRUE(gate().declinedMobileData());
+    EXPECT_FALSE(gate().mayResumeTransfers());
 
     // Back in the foreground on cellular: asked again, also after "继 续".
     gate().willEnterForeground();
@@ -158,6 +162,42 @@ TEST_F(FlowPromptTest, SignInOn3GToastsAtMostOnceIn300SecondsAndResumesBothQueue
     advanceAndRun(200);
     AllowTransferCls::instance().showFlowPrompt(false);
     EXPECT_TRUE(toasted("已切换到2G/3G网络"));
+}
+
+TEST_F(FlowPromptTest, SignInResumesOnlyWhatTheNetworkAndTheUsersChoiceAllow) {
+    const auto upload = queueUpload("later.txt", 1000);
+    hub().pauseList({upload});
+    ASSERT_TRUE(waitFor([&] { return upload->state() == UploadObject::Paused && listed(upload); }));
+    const auto staysPaused = [&] {
+        runMainUntil([] { return false; }, 0.2);
+        return upload->state() == UploadObject::Paused;
+    };
+    const auto asking = [&] { return ui().findByText("正在使用非wifi网络") != nullptr; };
+
+    // Without network nothing resumes.
+    ASSERT_TRUE(switchNetwork(platform::NetworkStatus::NotReachable));
+    AllowTransferCls::instance().showFlowPrompt(true);
+    EXPECT_TRUE(staysPaused());
+
+    // On cellular the gate asks; a sign-in meanwhile resumes nothing behind the question.
+    ASSERT_TRUE(switchNetwork(platform::NetworkStatus::ReachableViaWWAN, "WCDMA"));
+    ASSERT_TRUE(runMainUntil(asking));
+    AllowTransferCls::instance().showFlowPrompt(true);
+    EXPECT_TRUE(staysPaused());
+    EXPECT_TRUE(asking());
+
+    // "取 消": the tasks wait for Wi-Fi, also across a sign-in, which asks nothing more.
+    ui().tap("取 消");
+    EXPECT_TRUE(ui().findByText("传输已暂停，连接Wi-Fi后继续"));
+    advanceAndRun(3);
+    AllowTransferCls::instance().showFlowPrompt(true);
+    EXPECT_TRUE(staysPaused());
+    EXPECT_FALSE(asking());
+
+    // Wi-Fi lets them go on.
+    ASSERT_TRUE(switchNetwork(platform::NetworkStatus::ReachableViaWiFi, std::nullopt));
+    EXPECT_TRUE(waitFor([&] { return upload->state() != UploadObject::Paused; }));
+    EXPECT_FALSE(NetworkMonitorManager::instance().declinedMobileData());
 }
 
 TEST_F(FlowPromptTest, WithoutTheSettingNoToastEverShows) {

@@ -95,6 +95,42 @@ TEST_F(UploadListTest, TheOptionBarFollowsTheSelectionAndTheFirstSelectedTask) {
     ASSERT_TRUE(runMainUntil([&] { return row(*screen, 1)->stateLabel->text() == "暂停"; }));
 }
 
+// Start and pause from the option bar: the row reads the state the task goes to at once, text and
+// icon alike, and the queue's report keeps it.
+TEST_F(UploadListTest, StartOrPauseShowsTheStateTheTaskGoesTo) {
+    const auto [a, b, c] = queueThree();
+    ASSERT_TRUE(a);
+    const auto screen = show(std::make_shared<UploadListController>());
+    ASSERT_EQ(screen->getDataArrayCount(), 3);
+    const auto tapOptionNow = [&](const char* image) {
+        const auto item = ui().findByLabel(image);
+        ASSERT_TRUE(item) << image;
+        ui().tap(*item);
+    };
+
+    tapSelect(*screen, 3);   // paused
+    tapOptionNow("toolbar_trans_start");
+    EXPECT_EQ(screen->fbState(), 0);
+    const auto icon = [&](std::int64_t index, const char* name) {
+        return row(*screen, index)->stateImg->image().isSame(platform::Image::named(name));
+    };
+    EXPECT_EQ(row(*screen, 3)->stateLabel->text(), "等待");
+    EXPECT_TRUE(icon(3, "transportM_wait"));
+    ASSERT_TRUE(runMainUntil([&] { return c->state() == 3; }));   // the first upload still holds the line
+    EXPECT_EQ(row(*screen, 3)->stateLabel->text(), "等待");
+    EXPECT_TRUE(icon(3, "transportM_wait"));
+
+    tapSelect(*screen, 1);   // uploading
+    tapOptionNow("toolbar_trans_pause");
+    EXPECT_EQ(row(*screen, 1)->stateLabel->text(), "暂停");
+    EXPECT_TRUE(icon(1, "transportM_pause"));
+    ASSERT_TRUE(runMainUntil([&] { return a->state() == 4; }));
+    ASSERT_TRUE(runMainUntil([&] { return row(*screen, 1)->stateLabel->text() == "暂停"; }));
+    // The waiting upload moves up once the first is paused; its row follows the queue.
+    ASSERT_TRUE(runMainUntil([&] { return b->state() == 2; }));
+    ASSERT_TRUE(runMainUntil([&] { return row(*screen, 2)->stateLabel->text() == "正在上传"; }));
+}
+
 TEST_F(UploadListTest, AFinishedUploadInTheSelectionOffersNeitherStartNorPause) {
     const auto done = queueUpload("done.txt", 2000);
     ASSERT_TRUE(waitFor([&] { return done->state() == 1; }));

@@ -6,6 +6,7 @@
 #include "storage/MEUserDefaults.h"
 #include "storage/Util.h"
 #include "transfer/engine/FavoriteDownloadManager.h"
+#include "transfer/engine/NetworkMonitorManager.h"
 #include "transfer/engine/UploadManager.h"
 #include "transfer/hub/TransferListManager.h"
 
@@ -44,6 +45,14 @@ void AllowTransferCls::showFlowPrompt(bool resume) {
 }
 
 void AllowTransferCls::resumeTransfers() {
+    // Only what the network and the user's choice allow: on cellular without "继 续" the gate asks
+    // (its "继 续" resumes the hub's queues), after "取 消" and without network the tasks wait for
+    // Wi-Fi, whose arrival resumes them through the gate.
+    auto& gate = NetworkMonitorManager::instance();
+    if (!gate.mayResumeTransfers()) {
+        if (gate.isNetworkViaWWAN() && gate.monitoring() && !gate.declinedMobileData()) gate.showAlertView();
+        return;
+    }
     auto& hub = TransferListManager::instance();
     hub.favoriteDownloadManager()->resumeAll();
     hub.uploadManager()->resumeAll();

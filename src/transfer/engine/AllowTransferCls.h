@@ -1,6 +1,6 @@
 // The sign-in side of the mobile-data gate: after sign-in, and after a network change, a short toast
 // on 2G/3G (at most once in 300 s, only when the user's setting allows it), and after sign-in the
-// user's favourite downloads and uploads resume whatever the network. The flags from any thread;
+// user's favourite downloads and uploads resume where the network and the mobile-data gate allow. The flags from any thread;
 // showFlowPrompt on the main thread.
 #pragma once
 

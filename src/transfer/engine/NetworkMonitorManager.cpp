@@ -6,6 +6,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/object.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/toast_overlay.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 #include "storage/EngineUIHooks.h"
@@ -15,6 +16,8 @@
 
 namespace {
 constexpr double kMonitorSilenceSeconds = 3600;
+constexpr double kWaitForWifiToastSeconds = 2.0;
+constexpr const char* kWaitForWifiNotice = "传输已暂停，连接Wi-Fi后继续";
 }
 
 NetworkMonitorManager& NetworkMonitorManager::instance() {
@@ -96,6 +99,7 @@ void NetworkMonitorManager::showAlertView() {
             {
                 std::lock_guard lock(mutex_);
                 nextShowAlertDate_ = platform::Date{platform::currentDate().secondsSince1970 + kMonitorSilenceSeconds};
+                declined_ = false;
             }
             keepOnAllTasks();
         };
@@ -107,6 +111,20 @@ void NetworkMonitorManager::showAlertView() {
 void NetworkMonitorManager::clearNextShowAlertDate() {
     std::lock_guard lock(mutex_);
     nextShowAlertDate_.reset();
+    declined_ = false;
+}
+
+bool NetworkMonitorManager::declinedMobileData() const {
+    std::lock_guard lock(mutex_);
+    return declined_;
+}
+
+bool NetworkMonitorManager::mayResumeTransfers() const {
+    switch (getCurNetworkStatus()) {
+    case 1: return true;
+    case 2: return nextShowAlertDate().has_value();
+    default: return false;
+    }
 }
 
 std::optional<platform::Date> NetworkMonitorManager::nextShowAlertDate() const {
@@ -137,6 +155,12 @@ void NetworkMonitorManager::keepOnAllTasks() {
 }
 
 void NetworkMonitorManager::didClickAlertCancelAction() {
+    {
+        std::lock_guard lock(mutex_);
+        declined_ = true;
+    }
+    if (const auto window = Util::mainWindow())
+        platform::ui::ToastOverlay::makeToast(window, kWaitForWifiNotice, kWaitForWifiToastSeconds, "bottom");
     for (const auto& observer : liveObservers()) observer->networkMonitorDidClickCancel();
 }
 
@@ -163,5 +187,6 @@ void NetworkMonitorManager::reset() {
     observerObjArray_.clear();
     monitoring_ = false;
     nextShowAlertDate_.reset();
+    declined_ = false;
     alertConfirmView_.reset();
 }

@@ -1,7 +1,7 @@
 // The mobile-data gate: objects that move data register while they do; on cellular the gate tells
 // them to pause and asks "正在使用非wifi网络" / "是否继续?". "继 续" lets them go on and silences the
-// question until Wi-Fi, no network or a return to the foreground clears the date; Wi-Fi lets
-// everyone go on and closes the question. Network changes and the pop-up on the main thread; the
+// question until Wi-Fi, no network or a return to the foreground clears the date; "取 消" leaves
+// them paused and says they wait for Wi-Fi. Wi-Fi lets everyone go on and closes the question. Network changes and the pop-up on the main thread; the
 // observer list from any thread.
 #pragma once
 
@@ -53,6 +53,10 @@ public:
     std::optional<platform::Date> nextShowAlertDate() const;
     // Within the hour after "继 续".
     bool canPerformTaskWithNoWifi() const;
+    // "取 消" was chosen and no network change or return to the foreground has cleared it since.
+    bool declinedMobileData() const;
+    // Whether paused transfers may resume now: on Wi-Fi, or on cellular after "继 续".
+    bool mayResumeTransfers() const;
     void pauseAllTasks();
     void keepOnAllTasks();
     void didClickAlertCancelAction();
@@ -72,6 +76,7 @@ private:
     mutable std::mutex mutex_;   // the observer list and the date
     std::vector<std::shared_ptr<WeakReferenceObj>> observerObjArray_;
     std::optional<platform::Date> nextShowAlertDate_;
+    bool declined_ = false;
     std::shared_ptr<platform::ui::ViewController> alertConfirmView_;   // main thread
     std::shared_ptr<platform::NotificationCenter::Token> networkToken_;
 };

@@ -396,11 +396,16 @@ void UploadListController::calMethod(Method method) {
 }
 
 void UploadListController::changeImageState(int state) {
+    // The row shows the state the command puts the task in, icon and text alike, until the queue
+    // reports it.
     if (selectedIndexPaths.size() == 1 && taskIDAtIndexPath(selectedIndexPaths.front())) {
         const auto cell = std::dynamic_pointer_cast<UploadListCell>(visibleRowCell(selectedIndexPaths.front()));
-        const bool download = uploadListAsDownload(taskIDAtIndexPath(selectedIndexPaths.front())) != nullptr;
-        const auto image = download ? stateImageForDownloadState(state, std::nullopt) : stateImageForUploadState(state);
+        const auto download = uploadListAsDownload(taskIDAtIndexPath(selectedIndexPaths.front()));
+        const auto code = download ? downloadErrorCode(*download) : std::nullopt;
+        const auto image = download ? stateImageForDownloadState(state, code) : stateImageForUploadState(state);
+        const auto text = download ? stateTextForDownloadState(state, code) : stateTextForUploadState(state);
         if (cell && cell->stateImg && image) cell->stateImg->setImage(platform::Image::named(*image));
+        if (cell && cell->stateLabel && text) cell->stateLabel->setText(*text);
     }
     setFbState(0);
 }
