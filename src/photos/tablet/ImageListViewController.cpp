@@ -17,6 +17,7 @@
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "storage/FileSystemHelperNotifications.h"
+#include "storage/Util.h"
 #include "viewers/BrowserPhoto.h"
 #include "viewers/CloudPhotoBrowser.h"
 
@@ -76,8 +77,15 @@ void ImageListViewController::viewDidLoad() {
     listView->setContentInset(platform::EdgeInsets{0, 2, 0, 2});
 }
 
+void ImageListViewController::viewWillAppear(bool animated) {
+    VideoPlayController::viewWillAppear(animated);
+    // The grid has no inset for the bar: it starts below the bar, not under it.
+    Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(imageListSelf(), false, platform::Image(),
+                                                                   Util::defaultNavigationBarImage());
+}
+
 BaseFileController::BarItemPtr ImageListViewController::createDoubleRightItem() {
-    const auto items = rightBarButtonItemImageNameArray({"camera_white.png"}, {kCameraTag});
+    const auto items = rightBarButtonItemImageNameArray({"camera_blue.png"}, {kCameraTag});
     for (const auto& item : items)
         if (item && item->tag() == kCameraTag) return item;
     return items.empty() ? nullptr : items.front();
