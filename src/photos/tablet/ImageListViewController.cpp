@@ -50,7 +50,7 @@ std::shared_ptr<UIListView> ImageListViewController::createGridView() {
         listView->setDelegate(std::dynamic_pointer_cast<platform::ui::ScrollViewDelegate>(self));
         listView->setListViewDelegate(self);
         listView->setAlwaysBounceVertical(true);
-        listView->setClipsToBounds(false);
+        listView->setClipsToBounds(true);   // the refresh header above the first row stays out of the bar
         listView->setAllowsMultiSelection(true);
         listView->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     }
