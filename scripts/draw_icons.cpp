@@ -208,14 +208,14 @@ void dot(cairo_t* cr, double s, Rgb c) {
     cairo_fill(cr);
 }
 
-void camera(cairo_t* cr, double s, Rgb c) {
+void camera(cairo_t* cr, double s, Rgb c, Rgb lens = kBlue) {
     roundedRect(cr, s * 0.12, s * 0.3, s * 0.76, s * 0.5, s * 0.08);
     colour(cr, c);
     cairo_fill(cr);
     cairo_rectangle(cr, s * 0.36, s * 0.2, s * 0.28, s * 0.12);
     cairo_fill(cr);
     cairo_arc(cr, s / 2, s * 0.55, s * 0.14, 0, 2 * kPi);
-    colour(cr, kBlue);
+    colour(cr, lens);
     cairo_fill(cr);
 }
 
@@ -349,6 +349,7 @@ std::vector<Icon> icons() {
     add("nav_add", 22, 22, [](cairo_t* cr, double s) { plus(cr, s, kWhite); });
     add("nav_add_click", 22, 22, [](cairo_t* cr, double s) { plus(cr, s, kLight); });
     add("camera_white", 22, 22, [](cairo_t* cr, double s) { camera(cr, s, kWhite); });
+    add("camera_blue", 22, 22, [](cairo_t* cr, double s) { camera(cr, s, kBlue, kWhite); });
     add("iPad_Origin", 22, 22, [](cairo_t* cr, double s) { label(cr, "原", s * 0.6, s / 2, s / 2, kWhite); });
     add("icon_warning", 16, 16, [](cairo_t* cr, double s) { warning(cr, s); });
     add("blueArrow", 16, 32, [](cairo_t* cr, double s) { arrow(cr, s, kBlue, false); });

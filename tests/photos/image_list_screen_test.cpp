@@ -2,7 +2,9 @@
 // multi-select, the camera button without a camera and an added file keeping the grid in step.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,9 @@
 #include "files/browser/browser_test_support.h"
 #include "files/recording_upload_starter.h"
 #include "photos/tablet/ImageListViewController.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/button.h"
+#include "platform/ui/navigation_bar.h"
 #include "viewers/CloudPhotoBrowser.h"
 
 namespace {
@@ -51,8 +56,47 @@ protected:
         return list;
     }
 
+    // The mean brightness (0..1) of an image's visible pixels, and their share of all pixels.
+    static std::pair<double, double> visibleBrightness(const platform::Image& image) {
+        const auto pixels = image.pixels();
+        double sum = 0;
+        std::size_t visible = 0;
+        for (std::size_t i = 0; i + 3 < pixels.rgba.size(); i += 4) {
+            const double alpha = pixels.rgba[i + 3];
+            if (alpha < 128) continue;
+            // Premultiplied: divide the alpha back out.
+            sum += (pixels.rgba[i] + pixels.rgba[i + 1] + pixels.rgba[i + 2]) / (3 * alpha);
+            ++visible;
+        }
+        const auto all = pixels.rgba.size() / 4;
+        return {visible ? sum / static_cast<double>(visible) : 0, all ? static_cast<double>(visible) / static_cast<double>(all) : 0};
+    }
+
     std::shared_ptr<ImageListViewController> screen;
 };
+
+TEST_F(ImageListScreenTest, TheGridStartsBelowTheBarAndTheCameraStandsOutOnIt) {
+    showList(folderId("Thirty"), entries(8, false));
+    screen->listView->layoutIfNeeded();
+    const auto& bar = navigation->navigationBar();
+    const auto barBottom = bar->convertRectToView(bar->bounds(), nullptr).maxY();
+    const auto cells = screen->listView->visibleCells();
+    ASSERT_FALSE(cells.empty());
+    for (const auto& cell : cells) EXPECT_GE(cell->convertRectToView(cell->bounds(), nullptr).minY(), barBottom - 0.5);
+
+    // The camera item's picture on the bar's background: a light bar wants a dark picture.
+    const auto item = screen->navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(item);
+    const auto button = std::dynamic_pointer_cast<platform::ui::Button>(item->customView());
+    ASSERT_TRUE(button);
+    const auto [icon, iconCover] = visibleBrightness(button->image());
+    ASSERT_GT(iconCover, 0.2);
+    const auto background = bar->backgroundImage(platform::ui::BarPosition::TopAttached, platform::ui::BarMetrics::Default);
+    ASSERT_FALSE(background.isNull());
+    const auto [barBrightness, barCover] = visibleBrightness(background);
+    ASSERT_GT(barCover, 0.9);
+    EXPECT_GT(std::abs(barBrightness - icon), 0.3) << "icon " << icon << " on bar " << barBrightness;
+}
 
 TEST_F(ImageListScreenTest, GridPositionsAndTheBrowserOverPhotosOnly) {
     showList(folderId("Thirty"), entries(12, true));

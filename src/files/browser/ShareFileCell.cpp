@@ -67,6 +67,7 @@ void shareCellBuildParts(Cell& cell) {
                                     15, Color::rgb(51, 51, 51));
     content.addSubview(cell.nameLabel);
     cell.prepTimeLabel = shareCellLabel({kShareCellTimeAnchor + 20, 33, 120, 18}, 12, Color::rgb(153, 153, 153));
+    cell.prepTimeLabel->setMinimumScaleFactor(0.6);
     content.addSubview(cell.prepTimeLabel);
     cell.fileSizeLabel = shareCellLabel({220, 33, 60, 18}, 12, Color::rgb(153, 153, 153));
     cell.fileSizeLabel->setAutoresizingMask(kShareCellFlexibleLeft);
@@ -245,12 +246,18 @@ void ShareFileCell::placeTextLines() {
     Rect time = prepTimeLabel->frame();
     time.origin.y = top;
     if (!fileSizeLabel->isHidden() && !fileSizeLabel->text().empty()) {
-        // The size follows the time on its line.
-        const double timeWidth = std::min(time.width(), std::ceil(prepTimeLabel->sizeThatFits({0, 0}).width));
-        if (!prepTimeLabel->text().empty()) time.size.width = timeWidth;
+        // The size follows the time on its line at its full width; where the line is short, the
+        // time gives up the room and shrinks its font to fit.
+        const bool timeShown = !prepTimeLabel->text().empty() && !prepTimeLabel->isHidden();
+        const double sizeWidth = std::min(kSizeWidth, std::ceil(fileSizeLabel->sizeThatFits({0, 0}).width));
+        if (timeShown) {
+            const double timeWidth = std::ceil(prepTimeLabel->sizeThatFits({0, 0}).width);
+            time.size.width = std::max(0.0, std::min(timeWidth, limit - kSizeGap - sizeWidth - time.minX()));
+            prepTimeLabel->setAdjustsFontSizeToFitWidth(time.width() < timeWidth);
+        }
         Rect size = fileSizeLabel->frame();
-        size.origin = {prepTimeLabel->text().empty() || prepTimeLabel->isHidden() ? time.minX() : time.maxX() + 8, top};
-        size.size.width = std::max(0.0, std::min(kSizeWidth, limit - size.minX()));
+        size.origin = {timeShown ? time.maxX() + kSizeGap : time.minX(), top};
+        size.size.width = std::max(0.0, std::min(sizeWidth, limit - size.minX()));
         fileSizeLabel->setFrame(size);
     }
     prepTimeLabel->setFrame(time);

@@ -49,6 +49,7 @@ public:
     void placeTextLines();
     static constexpr double kDetailTop = 33;
     static constexpr double kSizeWidth = 70;
+    static constexpr double kSizeGap = 6;
 
     void setCustomSelected(bool selected);
     bool customSelected() const { return customSelected_; }

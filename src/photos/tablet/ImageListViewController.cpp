@@ -17,6 +17,7 @@
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "storage/FileSystemHelperNotifications.h"
+#include "storage/Util.h"
 #include "viewers/BrowserPhoto.h"
 #include "viewers/CloudPhotoBrowser.h"
 
@@ -49,7 +50,7 @@ std::shared_ptr<UIListView> ImageListViewController::createGridView() {
         listView->setDelegate(std::dynamic_pointer_cast<platform::ui::ScrollViewDelegate>(self));
         listView->setListViewDelegate(self);
         listView->setAlwaysBounceVertical(true);
-        listView->setClipsToBounds(false);
+        listView->setClipsToBounds(true);   // the refresh header above the first row stays out of the bar
         listView->setAllowsMultiSelection(true);
         listView->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     }
@@ -76,8 +77,15 @@ void ImageListViewController::viewDidLoad() {
     listView->setContentInset(platform::EdgeInsets{0, 2, 0, 2});
 }
 
+void ImageListViewController::viewWillAppear(bool animated) {
+    VideoPlayController::viewWillAppear(animated);
+    // The grid has no inset for the bar: it starts below the bar, not under it.
+    Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(imageListSelf(), false, platform::Image(),
+                                                                   Util::defaultNavigationBarImage());
+}
+
 BaseFileController::BarItemPtr ImageListViewController::createDoubleRightItem() {
-    const auto items = rightBarButtonItemImageNameArray({"camera_white.png"}, {kCameraTag});
+    const auto items = rightBarButtonItemImageNameArray({"camera_blue.png"}, {kCameraTag});
     for (const auto& item : items)
         if (item && item->tag() == kCameraTag) return item;
     return items.empty() ? nullptr : items.front();

@@ -27,6 +27,7 @@ public:
     std::shared_ptr<UIListView> createGridView();
     std::shared_ptr<platform::ui::ScrollView> refreshableScrollView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     BarItemPtr createDoubleRightItem() override;
     void toolbarItemClicked(std::int64_t tag, const platform::ui::Event* event) override;
     void reloadTableViewDataSource(bool force) override;

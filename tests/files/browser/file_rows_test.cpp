@@ -3,6 +3,7 @@
 // rows, and the rename dialog on phones and tablets.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <thread>
 #include <string>
@@ -128,6 +129,29 @@ TEST_F(RowsTest, EditingHidesTheDownloadButtonExceptOnSystemFolders) {
         EXPECT_EQ(cell->downButton->isHidden(), id == -11 ? hiddenBefore : true) << id;
         cell->setEditing(false, false);
         EXPECT_EQ(cell->downButton->isHidden(), id == -11 ? hiddenBefore : false) << id;
+    }
+}
+
+TEST_F(RowsTest, TheSizeShowsInFullBesideTheTimeAndBeforeTheButtons) {
+    for (const char* sizeText : {"56 bytes", "2KB", "999.9 KB", "12.5 MB"}) {
+        auto cell = platform::ui::Nib::instantiate<ShareFileCell>("FileListCell");
+        cell->fileId = 5;
+        cell->nameLabel->setText("notes.md");
+        cell->prepTimeLabel->setText("2026-12-15 02:31:14");
+        cell->fileSizeLabel->setText(sizeText);
+        cell->fileSizeLabel->setHidden(false);
+        cell->startFavorite->setHidden(false);
+        cell->setNeedsLayout();
+        cell->layoutIfNeeded();
+        const auto size = cell->fileSizeLabel->frame();
+        const auto time = cell->prepTimeLabel->frame();
+        EXPECT_GE(size.width(), std::ceil(cell->fileSizeLabel->sizeThatFits({0, 0}).width)) << sizeText;
+        EXPECT_LE(size.maxX(), cell->startFavorite->frame().minX()) << sizeText;
+        EXPECT_LE(time.maxX(), size.minX()) << sizeText;
+        EXPECT_EQ(time.minY(), size.minY()) << sizeText;
+        // The time keeps at least the share of its width its smallest font needs.
+        EXPECT_GE(time.width(), cell->prepTimeLabel->sizeThatFits({0, 0}).width * cell->prepTimeLabel->minimumScaleFactor() - 1)
+            << sizeText;
     }
 }
 
