@@ -119,6 +119,10 @@ std::shared_ptr<platform::store::PersistentStoreCoordinator> BackupDatabaseManag
     const auto path = getSavePath();
     if (!path) return nullptr;
     if (!managedObjectModel_) managedObjectModel_ = photoAutoBackupModel();
+    // One opening at a time in the process: a store another manager is creating is empty until its
+    // opening writes it, and must not be taken for a cut-off one.
+    static std::mutex opening;
+    std::lock_guard openingLock(opening);
     // A store file without a single byte was cut off while it was made: it would open as an empty
     // store and silently forget what was backed up.
     bool damaged = platform::fs::fileSize(*path).value_or(-1) == 0;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "backup/AssetDetails.h"
 #include "backup/backup_store_fixture.h"
@@ -215,6 +216,28 @@ TEST_F(BackupDatabaseTest, ADamagedStoreIsSetAsideAndANewOneMarkedForRebuilding)
     EXPECT_TRUE(db.openError());
     EXPECT_FALSE(platform::fs::exists(path + ".damaged"));
     EXPECT_FALSE(db.takeSetAsideNotice());
+}
+
+TEST_F(BackupDatabaseTest, ManagersOpeningANewStoreAtOnceNeverTakeItForADamagedOne) {
+    // The data centre and the backup service each keep a manager; a store one of them is creating
+    // is empty for a moment.
+    const std::string path = storePathOf("alice");
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::unique_ptr<BackupDatabaseManager>> managers;
+        for (int i = 0; i < 4; ++i) managers.push_back(std::make_unique<BackupDatabaseManager>());
+        std::vector<std::thread> openers;
+        for (auto& manager : managers) openers.emplace_back([&manager] { manager->getPersistentStoreCoordinator(); });
+        for (auto& opener : openers) opener.join();
+        for (auto& manager : managers) {
+            EXPECT_FALSE(manager->openError());
+            EXPECT_FALSE(manager->takeSetAsideNotice());
+        }
+        EXPECT_FALSE(platform::fs::exists(path + ".damaged"));
+        EXPECT_GT(platform::fs::fileSize(path).value_or(0), 0);
+        managers.clear();
+        for (const char* suffix : {"", "-wal", "-shm", ".rebuild"}) platform::fs::removeItem(path + suffix);
+    }
 }
 
 TEST_F(BackupDatabaseTest, AFailedSaveAnswersNoAndKeepsTheChangeForTheNextSave) {
