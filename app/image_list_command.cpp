@@ -21,39 +21,47 @@ namespace {
 constexpr double kImageListSeconds = 15;
 
 void openImageList(const std::string& argument) {
-    if (!APIUtil::getUserInfo()) {
-        std::cout << "nobody is signed in: log in first\n";
-        return;
-    }
     std::int64_t folder = -11, systemFolder = -20001;
-    if (!argument.empty()) {
-        const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), folder);
-        if (error != std::errc() || end != argument.data() + argument.size()) {
-            std::cout << "usage: imagelist [FOLDER-ID]\n";
-            return;
-        }
-        systemFolder = 0;
-    }
-    const auto root = Util::rootViewController();
-    if (!root) {
-        std::cout << "no main screen\n";
-        return;
-    }
+    if (!readFolderArgument(argument, "usage: imagelist [FOLDER-ID]", folder, systemFolder)) return;
     auto screen = ImageListViewController::initLoadFolderId(folder, systemFolder);
-    auto stack = std::make_shared<platform::ui::NavigationController>(screen);
-    // A plain item closes it, as the tablet's section screens do.
-    const std::weak_ptr<platform::ui::NavigationController> weak = stack;
-    screen->navigationItem()->setLeftBarButtonItem(std::make_shared<platform::ui::BarButtonItem>(
-        "关闭", platform::ui::BarButtonItemStyle::Plain, [weak](auto&&...) {
-            if (const auto shown = weak.lock()) shown->dismissViewController(true);
-        }));
-    root->presentViewController(stack, false);
+    if (!presentClosable(screen)) return;
     platform::RunLoop::main().runUntil([&] { return screen->view()->window() && !screen->reloading; }, kImageListSeconds);
     std::cout << "image list \"" << screen->title() << "\" of folder " << folder << ": " << screen->fileLists.size()
               << " entries\n";
 }
 
 }  // namespace
+
+bool readFolderArgument(const std::string& argument, const char* usage, std::int64_t& folder, std::int64_t& systemFolder) {
+    if (!APIUtil::getUserInfo()) {
+        std::cout << "nobody is signed in: log in first\n";
+        return false;
+    }
+    if (argument.empty()) return true;
+    const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), folder);
+    if (error != std::errc() || end != argument.data() + argument.size()) {
+        std::cout << usage << "\n";
+        return false;
+    }
+    systemFolder = 0;
+    return true;
+}
+
+bool presentClosable(const std::shared_ptr<platform::ui::ViewController>& screen) {
+    const auto root = Util::rootViewController();
+    if (!root) {
+        std::cout << "no main screen\n";
+        return false;
+    }
+    auto stack = std::make_shared<platform::ui::NavigationController>(screen);
+    const std::weak_ptr<platform::ui::NavigationController> weak = stack;
+    screen->navigationItem()->setLeftBarButtonItem(std::make_shared<platform::ui::BarButtonItem>(
+        "关闭", platform::ui::BarButtonItemStyle::Plain, [weak](auto&&...) {
+            if (const auto shown = weak.lock()) shown->dismissViewController(true);
+        }));
+    root->presentViewController(stack, false);
+    return true;
+}
 
 Command imageListCommand() {
     return {"imagelist", "  imagelist [FOLDER-ID]   the image list of a cloud folder (none: every image)", openImageList};
