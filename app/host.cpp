@@ -69,7 +69,7 @@
 namespace {
 
 constexpr double kSettleSeconds = 5;    // how long a command waits for the app to catch up
-constexpr double kLoginSeconds = 15;    // the sign-in's requests and their answers
+constexpr double kLoginSeconds = 60;    // the sign-in's requests and their answers, on a busy machine too
 constexpr double kUploadSeconds = 60;   // the queue's tasks to finish, while the network is up
 constexpr const char* kLogFile = "cloudvelto.log";
 

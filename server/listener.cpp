@@ -211,8 +211,9 @@ public:
     }
 
 private:
-    // Waits for data for the read time-out, and no later than the head's deadline or, in a body,
-    // than the time by which its bytes so far had to come.
+    // Waits for data until the head's deadline; in a body for the read time-out, and no later than
+    // the time by which its bytes so far had to come. The head alone has a deadline, not each read:
+    // a busy client may pause longer than a read time-out within its TLS handshake.
     bool waitRead() const {
         int ms = milliseconds(owner_.read_timeout_sec_, owner_.read_timeout_usec_);
         std::optional<Clock::time_point> deadline = headDeadline_;
@@ -222,7 +223,7 @@ private:
         if (deadline) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
             if (left <= 0) return false;
-            ms = static_cast<int>(std::min<std::int64_t>(ms, left));
+            ms = headDeadline_ ? static_cast<int>(left) : static_cast<int>(std::min<std::int64_t>(ms, left));
         }
         return owner_.wait(sock_, POLLIN, ms);
     }

@@ -1,5 +1,6 @@
 #include "account/UserManager.h"
 
+#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -297,6 +298,8 @@ void UserManager::exchangeToken(const std::string& token) {
                     CloudAPI::instance().getUserInfo(self);
                     CloudAPI::instance().getUserInfoExt(self);
                 } else {
+                    std::fprintf(stderr, "UserManager: the access token was not exchanged: error %lld\n",
+                                 static_cast<long long>(error.code));
                     self->hideWaitProgress();
                     CloudAPI::instance().getUserInfo(self);
                 }
@@ -396,6 +399,7 @@ void UserManager::handleInvalidSessionKey() {
 
 void UserManager::showError(const platform::Error& error) {
     removeSnapshot();
+    std::fprintf(stderr, "UserManager: sign-in error %s %lld\n", error.domain.c_str(), static_cast<long long>(error.code));
     const std::string text = errorText(error.code);
     if (isLoginViewLoaded()) {
         Util::showAlertWithTitle(text, kLoginAlertTitle);
