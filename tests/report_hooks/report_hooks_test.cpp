@@ -167,6 +167,7 @@ TEST_F(ReportHooksTest, EveryBuiltRowIsInstalledOnItsDeclaredOperation) {
         "LoginViewController LoginViewController::getPassword",
         "TransferListContainerViewController TransferListContainerViewController::getIsTransferController",
         "TransferListContainerViewController TransferListContainerViewController::getFinishedDownloadListController",
+        "SquareViewController SquareViewController::selectMenuType",
     };
     EXPECT_EQ(installedReportHooks(), expected);
     // The group-file operations are declared for the hooks the group-file issue adds; none yet.
