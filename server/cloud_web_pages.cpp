@@ -5,15 +5,16 @@
 #include "server/crypto.h"
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 
 namespace emu {
 namespace {
 
-constexpr const char* kHtmlType = "text/html;charset=UTF-8";
+constexpr const char* kPageType = "text/html;charset=UTF-8";
 
-std::string escapeText(const std::string& text) {
+std::string escapePageText(const std::string& text) {
     std::string escaped;
     for (const char c : text) {
         switch (c) {
@@ -29,7 +30,7 @@ std::string escapeText(const std::string& text) {
 
 std::string page(const std::string& title, const std::string& body, const std::string& script = {}) {
     std::string html = "<!DOCTYPE html><html><head><meta charset=\"UTF-8\">";
-    if (!title.empty()) html += "<title>" + escapeText(title) + "</title>";
+    if (!title.empty()) html += "<title>" + escapePageText(title) + "</title>";
     if (!script.empty()) html += "<script>" + script + "</script>";
     return html + "</head><body>" + body + "</body></html>";
 }
@@ -49,13 +50,13 @@ void installServicePages(httplib::Server& server, ServicePages pages) {
         const std::string target = request.get_param_value("redirectUrl");
         if (key.empty() || !signedIn(key)) {
             response.status = 403;
-            response.set_content(page("登录已失效", "<p>session</p>"), kHtmlType);
+            response.set_content(page("登录已失效", "<p>session</p>"), kPageType);
             return;
         }
         response.set_header("Set-Cookie", "VeltoWebSession=" + crypto::sha256Hex("web:" + key).substr(0, 32) +
                                               "; Path=/; HttpOnly");
         if (target.empty() || (target.rfind("http://", 0) != 0 && target.rfind("https://", 0) != 0 && target[0] != '/')) {
-            response.set_content(page("活动", "<p>signed in</p>"), kHtmlType);
+            response.set_content(page("活动", "<p>signed in</p>"), kPageType);
             return;
         }
         response.set_redirect(target);
@@ -66,12 +67,12 @@ void installServicePages(httplib::Server& server, ServicePages pages) {
         response.set_content(page(signedIn ? "活动中心" : "",
                                   "<a href=\"/web/activity.html?id=7\">邀请好友得空间</a>"
                                   "<a href=\"/web/linked/first.html\">签到有礼</a>"),
-                             kHtmlType);
+                             kPageType);
     }));
     // A titled page ("?title=" gives the title; none without it).
     server.Get("/web/page.html", recordAnd([](const httplib::Request& request, httplib::Response& response) {
         response.set_content(page(request.get_param_value("title"), "<a href=\"/web/page.html?title=next\">next</a>"),
-                             kHtmlType);
+                             kPageType);
     }));
     // An activity page that gives its share options to the client and links onward.
     server.Get("/web/activity.html", recordAnd([](const httplib::Request& request, httplib::Response& response) {
@@ -79,26 +80,28 @@ void installServicePages(httplib::Server& server, ServicePages pages) {
         const std::string script =
             "var answer = (typeof nativeActionObject === 'undefined') ? null : nativeActionObject.runClientAction("
             "JSON.stringify({cmd: 'setShareOptions', params: {title: 'Invite', shareUrl: location.href, taskId: '" +
-            escapeText(id) + "'}}));"
+            escapePageText(id) + "'}}));"
             "document.title = answer ? '活动 ' + answer.ret.resultCode : '活动 no bridge';";
-        response.set_content(page("", "<a href=\"/web/linked/second.html\">活动规则</a>", script), kHtmlType);
+        response.set_content(page("", "<a href=\"/web/linked/second.html\">活动规则</a>", script), kPageType);
     }));
     // Linked pages, for a history.
     server.Get("/web/linked/first.html", recordAnd([](const httplib::Request&, httplib::Response& response) {
-        response.set_content(page("签到有礼", "<a href=\"second.html\">活动规则</a>"), kHtmlType);
+        response.set_content(page("签到有礼", "<a href=\"second.html\">活动规则</a>"), kPageType);
     }));
     server.Get("/web/linked/second.html", recordAnd([](const httplib::Request&, httplib::Response& response) {
-        response.set_content(page("活动规则", "<a href=\"first.html\">签到有礼</a>"), kHtmlType);
+        response.set_content(page("活动规则", "<a href=\"first.html\">签到有礼</a>"), kPageType);
     }));
     // A page whose script sends the command of "?cmd=" (a JSON text) and shows the answer as its title.
     server.Get("/web/bridge.html", recordAnd([](const httplib::Request& request, httplib::Response& response) {
+        // The command as a script string; "<" escaped so that it cannot end the script element.
+        std::string quoted = nlohmann::json(request.get_param_value("cmd")).dump();
+        for (std::size_t at = 0; (at = quoted.find('<', at)) != std::string::npos;) quoted.replace(at, 1, "\\u003c");
         const std::string script =
-            "var text = decodeURIComponent(location.search.replace(/^\\?cmd=/, ''));"
+            "var text = " + quoted + ";"
             "var answer = (typeof nativeActionObject === 'undefined') ? 'no bridge' : "
             "JSON.stringify(nativeActionObject.runClientAction(text));"
             "document.title = answer === undefined ? 'undefined' : answer;";
-        (void)request;
-        response.set_content(page("", "<p>bridge</p>", script), kHtmlType);
+        response.set_content(page("", "<p>bridge</p>", script), kPageType);
     }));
 }
 

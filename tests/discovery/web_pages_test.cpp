@@ -21,6 +21,7 @@
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/reachability.h"
+#include "platform/ui/button.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
@@ -117,7 +118,7 @@ protected:
         return path;
     }
 
-    testsupport::TemporarySandbox sandbox_;
+    TemporarySandbox sandbox_;
     std::unique_ptr<emu::Emulator> emulator_;
     std::shared_ptr<platform::ui::Window> window_;
     std::shared_ptr<ViewController> root_;
@@ -157,6 +158,10 @@ TEST_F(WebPagesTest, WifiOnlyPagesFailEveryRequestOnMobileDataAndReloadStartsAga
     plist.insert(plist.find(marker) + marker.size(), "\n\t\t<key>3GLimited</key>\n\t\t<true/>");
     std::ofstream(bundle / "Info.plist") << plist;
     platform::Bundle::setMainPath(bundle.string());
+    struct Restore {
+        std::string path;
+        ~Restore() { platform::Bundle::setMainPath(path); }
+    } restore{original};
     CmnFunc::setCurrentConfig("Config_Distribution");
 
     auto page = std::make_shared<CustomWebViewController>();
@@ -185,7 +190,6 @@ TEST_F(WebPagesTest, WifiOnlyPagesFailEveryRequestOnMobileDataAndReloadStartsAga
     ASSERT_TRUE(loaded(page));
     EXPECT_EQ(page->webView()->title(), "third");
     EXPECT_EQ(emulator_->lastRequest("/web/page.html")->param("title"), "third");
-    platform::Bundle::setMainPath(original);
 
     // A load cancelled by a newer one leaves the state as it was.
     page->showNormalState();

@@ -27,6 +27,7 @@ using platform::ui::View;
 // The page, the loading view with its rounded box, and the network-state view with its two lines.
 CV_REGISTER_NIB(CustomWebViewController::kNibName, [](const std::shared_ptr<platform::Object>& owner) {
     auto view = std::make_shared<View>(platform::ui::Screen::main().bounds());
+    view->setBackgroundColor(platform::Color::white());
     const Rect bounds = view->bounds();
     constexpr unsigned kFlexible = View::FlexibleWidth | View::FlexibleHeight;
     auto web = std::make_shared<platform::web::WebView>(bounds);

@@ -19,8 +19,11 @@ SquareViewController_iPad::SquareViewController_iPad() : CustomWebViewController
 void SquareViewController_iPad::viewDidLoad() {
     setShowPreLoadUI(true);
     CustomWebViewController::viewDidLoad();
-    if (platform::Device::systemVersionAtLeast("7"))
+    if (platform::Device::systemVersionAtLeast("7")) {
         if (const auto navigation = navigationController()) navigation->navigationBar()->setTranslucent(true);
+        // The page has no content insets of its own: it starts below the translucent bar.
+        setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
+    }
     navigationItem()->setTitleView(getTitleView());
     navigationItem()->setLeftBarButtonItem(createLeftItem());
     initUrl();
@@ -44,7 +47,7 @@ std::shared_ptr<platform::ui::View> SquareViewController_iPad::getTitleView() {
 std::shared_ptr<platform::ui::BarButtonItem> SquareViewController_iPad::createLeftItem() {
     auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom);
     button->setImage(platform::Image::named("clickd.png"), platform::ui::ControlState::Normal);
-    button->setAccessibilityLabel("返回");
+    button->setAccessibilityLabel("关闭");
     button->sizeToFit();
     std::weak_ptr<SquareViewController_iPad> weak =
         std::dynamic_pointer_cast<SquareViewController_iPad>(shared_from_this());
