@@ -144,6 +144,14 @@ TEST_F(WebPagesTest, CloseloadIsNeverRequestedAndTheOwnerIsNotAsked) {
     EXPECT_EQ(page->webView()->title(), "A");
     EXPECT_EQ(page->state(), 0);
     EXPECT_EQ(owner->states.back(), 0);
+
+    // A reload is not offered to the owner; with showLoading, the same path with another query is
+    // not a new page, another path is.
+    page->reload();
+    ASSERT_TRUE(loaded(page));
+    EXPECT_EQ(owner->asked.size(), 1u);
+    EXPECT_FALSE(page->isNewPage(url("/web/page.html?title=B#top")));
+    EXPECT_TRUE(page->isNewPage(url("/web/linked/first.html")));
 }
 
 TEST_F(WebPagesTest, WifiOnlyPagesFailEveryRequestOnMobileDataAndReloadStartsAgainFromTheFirstAddress) {
