@@ -17,7 +17,7 @@ cv_layer(cv_backup engine)
 cv_layer(cv_cloudapi engine)
 cv_layer(cv_cmnlib engine)
 cv_layer(cv_contacts engine)
-cv_layer(cv_discovery engine)       # its web pages stand on the platform's views alone
+cv_layer(cv_discovery engine)       # the message centre, marketing manager and page bridge; pages in cv_discovery_web
 cv_layer(cv_files engine)
 cv_layer(cv_groupspace engine)     # group spaces: request managers, feeds, tips; its screens are cv_groupspace_screens           # the cloud file facade; its screens are cv_files_browser and cv_files_screens
 cv_layer(cv_media engine)
@@ -29,6 +29,7 @@ cv_layer(cv_transfer engine)
 cv_layer(cv_ux engine)              # the analytics agent's facade
 
 cv_layer(cv_commonui ui-base)       # the list framework
+cv_layer(cv_discovery_web ui-base)  # the in-app web page bases
 cv_layer(cv_files_oper ui-base)     # the operation bar and its pop list, used by the list framework
 cv_layer(cv_kesto ui-base)
 cv_layer(cv_shell_base ui-base)
@@ -36,6 +37,7 @@ cv_layer(cv_shell_tabs ui-base)     # the tab roots' bases and the top-left butt
 
 cv_layer(cv_account_screens screens)
 cv_layer(cv_backup_screens screens)
+cv_layer(cv_discovery_screens screens) # the activity pages
 cv_layer(cv_files_browser screens)
 cv_layer(cv_files_screens screens)
 cv_layer(cv_groupspace_screens screens)

@@ -159,6 +159,12 @@ void CloudService::install(httplib::Server& server) {
     installWebSignIn(server, [this](const std::string& loginName, const std::string& password) {
         return openSessionWithPassword(loginName, password);
     });
+    installServicePages(server, {.signedIn = [this](const std::string& key) {
+                                     std::lock_guard lock(mutex_);
+                                     const auto session = store_.session(key);
+                                     return session && session->expires > std::time(nullptr);
+                                 },
+                                 .record = [this](const httplib::Request& request) { record(request); }});
 
     // Any other path or method: 404, as the service's web server answers.
     const auto unknown = [this](const httplib::Request& request, httplib::Response& response) {

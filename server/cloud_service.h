@@ -107,6 +107,13 @@ std::string hostAddress(const Call& call, const std::string& address);
 using WebSignIn = std::function<std::optional<SessionGrant>(const std::string& loginName, const std::string& password)>;
 void installWebSignIn(httplib::Server& server, WebSignIn signIn);
 
+// The service's mobile web pages (cloud_web_pages.cpp); before any handler of every path.
+struct ServicePages {
+    std::function<bool(const std::string& sessionKey)> signedIn;
+    std::function<void(const httplib::Request&)> record;
+};
+void installServicePages(httplib::Server& server, ServicePages pages);
+
 class CloudService {
 public:
     CloudService(Store& store, bool log);

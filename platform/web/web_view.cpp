@@ -42,6 +42,40 @@ struct ParsedPage {
     std::string title;
     std::vector<std::string> scripts;
     Array elements;   // those with an id
+    std::vector<WebView::Link> links;
+};
+
+constexpr double kLinkTop = 56;
+constexpr double kLinkHeight = 26;
+
+// One link of the page as a line of text; a tap follows it.
+class LinkView final : public ui::View, public ui::TextProvider {
+public:
+    LinkView(const Rect& frame, std::string text, std::function<void()> follow)
+        : ui::View(frame), text_(std::move(text)), follow_(std::move(follow)) {}
+
+    std::string displayedText() const override { return text_; }
+    void touchesBegan(const ui::Touches&, const ui::Event&) override {}
+    void touchesMoved(const ui::Touches&, const ui::Event&) override {}
+    void touchesCancelled(const ui::Touches&, const ui::Event&) override {}
+    void touchesEnded(const ui::Touches&, const ui::Event&) override {
+        if (const auto follow = follow_) follow();
+    }
+    void draw(GraphicsContext& context, const Rect&) override {
+        TextStyle style;
+        style.font = Font::system(14);
+        style.numberOfLines = 1;
+        style.color = Color{0.2, 0.45, 0.9, 1};
+        const Rect box = bounds();
+        drawText(context, text_, style, {box.x(), box.y() + 3, box.width(), box.height() - 6});
+        context.setStrokeColor(Color{0.2, 0.45, 0.9, 0.6});
+        context.setLineWidth(1);
+        context.strokeRect({box.x() + 0.5, box.y() + box.height() - 2.5, box.width() - 1, 0});
+    }
+
+private:
+    std::string text_;
+    std::function<void()> follow_;
 };
 
 std::string textOf(xmlNode* node) {
@@ -57,6 +91,10 @@ void collect(xmlNode* node, ParsedPage& page) {
         const std::string tag = reinterpret_cast<const char*>(node->name);
         if (tag == "title" && page.title.empty()) {
             page.title = textOf(node);
+        } else if (tag == "a") {
+            xmlChar* href = xmlGetProp(node, reinterpret_cast<const xmlChar*>("href"));
+            if (href) page.links.push_back({textOf(node), reinterpret_cast<const char*>(href)});
+            xmlFree(href);
         } else if (tag == "script") {
             // Only inline scripts: external ones are not fetched.
             xmlChar* src = xmlGetProp(node, reinterpret_cast<const xmlChar*>("src"));
@@ -110,7 +148,7 @@ struct WebView::Bridge {
 
 WebView::WebView(const Rect& frame)
     : ui::View(frame),
-      userAgent_(UserDefaults::standard().stringForKey("UserAgent").value_or("")),
+      userAgent_(UserDefaults::standard().stringForKey("UserAgent").value_or(kDefaultUserAgent)),
       bridge_(std::make_unique<Bridge>()),
       stepLimit_(kDefaultStepLimit),
       alive_(std::make_shared<bool>(true)) {}
@@ -139,6 +177,33 @@ void WebView::goBack() {
     if (!allows(previous, NavigationType::BackForward)) return;
     history_.pop_back();
     navigate(std::move(previous), NavigationType::BackForward, false);
+}
+
+void WebView::followLink(const std::string& href) {
+    URLRequest request{resolve(href, url_)};
+    if (current_) {
+        request.cachePolicy = current_->cachePolicy;
+        request.timeoutSeconds = current_->timeoutSeconds;
+    }
+    navigate(std::move(request), NavigationType::LinkClicked, true);
+}
+
+void WebView::showLinks() {
+    for (const auto& view : linkViews_) view->removeFromSuperview();
+    linkViews_.clear();
+    const Rect box = bounds();
+    double y = kLinkTop;
+    for (const Link& link : links_) {
+        std::weak_ptr<bool> alive = alive_;
+        auto view = std::make_shared<LinkView>(Rect{8, y, std::max(0.0, box.width() - 16), kLinkHeight}, link.text,
+                                               [this, alive, href = link.href] {
+                                                   if (!alive.expired()) followLink(href);
+                                               });
+        view->setAutoresizingMask(ui::View::FlexibleWidth);
+        addSubview(view);
+        linkViews_.push_back(std::move(view));
+        y += kLinkHeight;
+    }
 }
 
 void WebView::stop() {
@@ -228,7 +293,9 @@ void WebView::showPage(const std::string& html, const std::string& url, bool add
     ParsedPage page = parsePage(html, url);
     url_ = url;
     title_ = page.title;
+    links_ = std::move(page.links);
     if (addsToHistory) history_.push_back(load->request);
+    showLinks();
     setNeedsDisplay();
 
     ScriptContext::Host host;

@@ -57,7 +57,16 @@ public:
         NativeFunction function;
     };
 
-    // The user agent comes from the "UserAgent" default at creation.
+    // A link of the page shown: its text and its address as the page wrote it.
+    struct Link {
+        std::string text;
+        std::string href;
+    };
+
+    // The user agent comes from the "UserAgent" default (stored or registered) at creation, else
+    // it is kDefaultUserAgent.
+    static constexpr const char* kDefaultUserAgent =
+        "Mozilla/5.0 (Linux; CloudVelto) AppleWebKit/605.1.15 (KHTML, like Gecko) Mobile";
     explicit WebView(const Rect& frame = {});
     ~WebView() override;
 
@@ -73,6 +82,12 @@ public:
     bool canGoBack() const { return history_.size() > 1; }
     void goBack();
     bool isLoading() const;
+    // The page's links, in document order; each shows as a line of text under the address that a
+    // tap follows.
+    const std::vector<Link>& links() const { return links_; }
+    // Follows a link as a person's tap does (navigation type LinkClicked): resolved against the
+    // page's address, asked of the delegate, added to the history.
+    void followLink(const std::string& href);
 
     // The main frame's address (also of a page still running its scripts), its title.
     const std::string& url() const { return url_; }
@@ -120,6 +135,7 @@ private:
     // Script-initiated navigation (location, iframe src): asks the policy now, loads on the next turn.
     void scriptNavigation(const std::string& target);
     void reportException(const std::string& message) const;
+    void showLinks();
 
     std::weak_ptr<WebViewDelegate> delegate_;
     std::string userAgent_;
@@ -127,6 +143,8 @@ private:
     std::string title_;
     std::optional<URLRequest> current_;   // the page's request, for reload
     std::vector<URLRequest> history_;     // the last is the page shown
+    std::vector<Link> links_;
+    std::vector<std::shared_ptr<ui::View>> linkViews_;
     std::shared_ptr<Load> load_;          // the load under way
     std::unique_ptr<ScriptContext> context_;
     std::unique_ptr<Bridge> bridge_;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CAClientServices.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CmnLib/CmnFunc.h"
@@ -17,12 +18,13 @@
 
 namespace {
 
-// The cloud service's mobile web site, the maker's help site, and the host of the address the
-// feedback page loads when it is done.
-constexpr const char* kMobileWebSite = "https://m.cloudvelto.example";
-constexpr const char* kHelpWebSite = "https://help.cloudvelto.example";
+// The host of the address the feedback page loads when it is done.
 constexpr const char* kFeedbackBackAddress = "http://cloudveltoback/back.do";
 constexpr const char* kFeedbackProductId = "E4A19C07D2B35F8861C0AE7B39F4D215";
+
+// The cloud service's mobile web site and the maker's help site, from the configuration.
+std::string mobileWebSite() { return CAClientServices::url(CAOutsideService::MobileWeb); }
+std::string helpWebSite() { return CAClientServices::url(CAOutsideService::HelpWeb); }
 
 }  // namespace
 
@@ -73,12 +75,12 @@ void UserManager::logOutCurUser() { switchAccount(); }
 // --- Signed-in web addresses.
 
 std::string UserManager::ssoLogin(const std::string& targetUrl) const {
-    return std::string(kMobileWebSite) + "/ssoLogin.action?sessionKey=" + APIUtil::getSessionKey().value_or("") +
+    return mobileWebSite() + "/ssoLogin.action?sessionKey=" + APIUtil::getSessionKey().value_or("") +
            "&redirectUrl=" + CmnFunc::URLEncode(targetUrl) + "&" + APIUtil::generateRandomParam();
 }
 
 std::string UserManager::wapLnDex() const {
-    return std::string(kHelpWebSite) + "/feedback/wapIndex.do?accessToken=" + APIUtil::getEAccessToken().value_or("") +
+    return helpWebSite() + "/feedback/wapIndex.do?accessToken=" + APIUtil::getEAccessToken().value_or("") +
            "&pID=" + kFeedbackProductId + "&clientType=2&EInfo=" + getEInfo() + "&PVersion=" + Util::getAppVersion() +
            "&reURL=" + CmnFunc::URLEncode(wapLnDexBack()) + "&modeType=1";
 }
@@ -94,5 +96,5 @@ std::string UserManager::groupReportWithGroupNumber(const std::string& groupNumb
                                                     std::int64_t fileId, const std::string& fileName) const {
     const std::string query = "&fileId=" + std::to_string(fileId) + "&fileName=" + CmnFunc::URLEncode(fileName) +
                               "&groupNumber=" + groupNumber + "&groupName=" + CmnFunc::URLEncode(groupName);
-    return ssoLogin(std::string(kMobileWebSite) + "/toReportGroup.action?" + query);
+    return ssoLogin(mobileWebSite() + "/toReportGroup.action?" + query);
 }

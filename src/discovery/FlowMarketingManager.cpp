@@ -39,6 +39,10 @@ void FlowMarketingManager::shareAlertAction(const std::shared_ptr<CARespAction>&
     calls_.push_back("share " + (action ? action->actionId : std::string()) + " " + std::to_string(shareType));
 }
 
+void FlowMarketingManager::shareWebLinkWithWebShareType(const std::string& url, int webShareType) {
+    calls_.push_back("shareWebLink " + std::to_string(webShareType) + " " + url);
+}
+
 void FlowMarketingManager::setAdvertisementList(std::vector<std::shared_ptr<CARespAction>> list) {
     list_ = std::move(list);
     platform::NotificationCenter::defaultCenter().post(ADVERTISEMENTLISTUPDATENOTIFICATION);

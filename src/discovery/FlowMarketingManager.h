@@ -33,6 +33,9 @@ public:
     // Recorded as "share <id> <type>".
     void shareAlertAction(const std::shared_ptr<CARespAction>& action, int shareType);
 
+    // Sends the activity's link on the channel (5 to 8); recorded as "shareWebLink <type> <url>".
+    void shareWebLinkWithWebShareType(const std::string& url, int webShareType);
+
     // Replaces the list and posts ADVERTISEMENTLISTUPDATENOTIFICATION.
     void setAdvertisementList(std::vector<std::shared_ptr<CARespAction>> list);
     // "click" and "close" with the action's id, in call order.

@@ -10,7 +10,7 @@
 #include "account/UserManager.h"
 #include "account/UserManagerNotifications.h"
 #include "backup/screens/GuidePageBackUpViewController.h"
-#include "discovery/CustomWebViewController.h"
+#include "discovery/web/CustomWebViewController.h"
 #include "discovery/FlowMarketingGrant.h"
 #include "discovery/FlowMarketingManager.h"
 #include "files/screens/CloudRootViewController.h"

@@ -17,6 +17,8 @@
 #include "photos/albums/AlbumScreensSetup.h"
 #include "platform/device/photo_authorization.h"
 #include "platform/ui/application_delegate.h"
+#include "discovery/DiscoveryStorageHooks.h"
+#include "discovery/web/WebPagesSetup.h"
 #include "files/FileSystemManager.h"
 #include "files/browser/FileListWorkerViewController.h"
 #include "files/screens/CloudRootViewController.h"
@@ -95,6 +97,10 @@ private:
 
 CloudVeltoServices::CloudVeltoServices() {
     installBackupUploadServices();
+    // The local store announces received shares to the message centre; the network manager's
+    // error page is the web pages' local page.
+    installDiscoveryStorageHooks();
+    installWebPages();
     // The transfer list's backup rows reach both backup services through this.
     transfer_backup::setPhotoBackup(std::make_shared<TransferListPhotoBackup>());
     // The backup engine opens the photo backup home screen through this maker.

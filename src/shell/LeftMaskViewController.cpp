@@ -1,5 +1,7 @@
 #include "shell/LeftMaskViewController.h"
 
+#include "discovery/screens/SquareViewController.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -487,5 +489,7 @@ void LeftMaskViewController::signedIn_Click() {
 
 void LeftMaskViewController::showGiftWebView(const std::string& address) {
     const std::string url = leftMaskIsServiceHost(address) ? UserManager::instance().ssoLogin(address) : address;
-    leftMaskPush(std::make_shared<StandInScreen>("SquareViewController", "活动", url));
+    auto page = std::make_shared<SquareViewController>();
+    page->loadURL(url);
+    leftMaskPush(page);
 }

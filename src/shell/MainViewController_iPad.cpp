@@ -1,5 +1,7 @@
 #include "shell/MainViewController_iPad.h"
 
+#include "discovery/web/SquareViewController_iPad.h"
+
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPI.h"
@@ -212,7 +214,7 @@ void MainViewController_iPad::click_share() {
 
 void MainViewController_iPad::click_square() {
     setBtnTitleAplah(6);
-    presentSection(std::make_shared<StandInScreen>("SquareViewController_iPad", "活动"));
+    presentSection(std::make_shared<SquareViewController_iPad>());
 }
 
 void MainViewController_iPad::click_setting() {

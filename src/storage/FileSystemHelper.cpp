@@ -10,7 +10,6 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CmnLib/CLWorkingThread.h"
-#include "discovery/MsgManagerCenter.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
@@ -68,12 +67,21 @@ void announceNewReceivedShare(const CAFileList& shares) {
     const auto announced = MEUserDefaults::GetShareReceivedTime();
     if (announced && first->shareDate->secondsSince1970 <= announced->secondsSince1970) return;
     MEUserDefaults::SaveShareReceivedTime(first->shareDate);
-    MsgManagerCenter::instance().addMessageWithMsgType(kNewReceivedShareMsgType, {}, {}, {}, {}, std::nullopt, [] {});
+    if (const auto& announce = FileSystemHelper::newReceivedShareAnnouncer()) announce(kNewReceivedShareMsgType);
 }
 
 bool isFresh(double writtenAt) { return platform::Clock::current().now() - writtenAt <= FileSystemHelper::kFreshSeconds; }
 
 }  // namespace
+
+FileSystemHelper::MessageAnnouncer& FileSystemHelper::newReceivedShareAnnouncer() {
+    static auto* announcer = new MessageAnnouncer;
+    return *announcer;
+}
+
+void FileSystemHelper::setNewReceivedShareAnnouncer(MessageAnnouncer announcer) {
+    newReceivedShareAnnouncer() = std::move(announcer);
+}
 
 FileSystemHelper::FileSystemHelper() : workingThread_(std::make_unique<CLWorkingThread>("FileSystemHelper")) {
     performSelectorOnWorkingThread([this] { loadLongLiveFolders(); });

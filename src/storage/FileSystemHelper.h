@@ -122,6 +122,12 @@ public:
     // The per-user folder of the store's files (and of other services' caches), created when missing.
     static std::string cacheDirectory();
 
+    // Adds a local message of the type to the message centre: installed by the message centre at
+    // start; without it newly received shares are not announced.
+    using MessageAnnouncer = std::function<void(std::int64_t msgType)>;
+    static MessageAnnouncer& newReceivedShareAnnouncer();
+    static void setNewReceivedShareAnnouncer(MessageAnnouncer announcer);
+
     // --- Reading (caller's thread). A media system folder (-20004 ... -20001) selects the media
     // list of the pair (folder, system folder); any other system folder the folder's list.
 

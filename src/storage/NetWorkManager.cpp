@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "discovery/LocalWebViewController.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
@@ -149,9 +148,19 @@ bool NetWorkManager::isStartChange() const {
     return isStartChange_;
 }
 
-std::shared_ptr<LocalWebViewController> NetWorkManager::getNetWorkErrorViewController() const {
-    auto controller = std::make_shared<LocalWebViewController>();
-    controller->setTitle("网络无法连接");
-    controller->setHtmlPath(platform::Bundle::main().pathForResource("NetWorkError.html", "").value_or(""));
-    return controller;
+namespace {
+
+NetWorkManager::LocalPageMaker& localPageMaker() {
+    static auto* maker = new NetWorkManager::LocalPageMaker;
+    return *maker;
+}
+
+}  // namespace
+
+void NetWorkManager::setLocalPageMaker(LocalPageMaker maker) { localPageMaker() = std::move(maker); }
+
+std::shared_ptr<platform::ui::ViewController> NetWorkManager::getNetWorkErrorViewController() const {
+    const auto& maker = localPageMaker();
+    if (!maker) return nullptr;
+    return maker("网络无法连接", platform::Bundle::main().pathForResource("NetWorkError.html", "").value_or(""));
 }

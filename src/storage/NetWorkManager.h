@@ -14,10 +14,11 @@
 
 #include "platform/foundation/notification_center.h"
 
-class LocalWebViewController;
-
 namespace platform {
 class Timer;
+}
+namespace platform::ui {
+class ViewController;
 }
 
 inline constexpr const char* kNetworkStatusChangeNotification = "networkStatusChangeNotification";
@@ -50,8 +51,13 @@ public:
     // configuration "Config_Distribution", else a built-in name.
     const std::string& hostName() const { return hostName_; }
 
-    // The page shown while the network cannot be reached.
-    std::shared_ptr<LocalWebViewController> getNetWorkErrorViewController() const;
+    // The page shown while the network cannot be reached: the bundle's "NetWorkError.html" titled
+    // "网络无法连接", made by the local page maker; null while none is installed.
+    std::shared_ptr<platform::ui::ViewController> getNetWorkErrorViewController() const;
+    // The screen of a bundled HTML page (title, full path), installed by the web pages at start.
+    using LocalPageMaker =
+        std::function<std::shared_ptr<platform::ui::ViewController>(const std::string& title, const std::string& htmlPath)>;
+    static void setLocalPageMaker(LocalPageMaker maker);
 
 private:
     explicit NetWorkManager(platform::NotificationCenter& announceTo);

@@ -34,6 +34,7 @@
 #include "report/DataReportManager.h"
 #include "report/ReportManager.h"
 #include "report/hooks/ReportHooks.h"
+#include "discovery/screens/SquareViewController.h"
 #include "groupspace/GroupSpaceListManager.h"
 #include "report/report_fixture.h"
 #include "shell/AppDelegateServices.h"
@@ -167,6 +168,7 @@ TEST_F(ReportHooksTest, EveryBuiltRowIsInstalledOnItsDeclaredOperation) {
         "LoginViewController LoginViewController::getPassword",
         "TransferListContainerViewController TransferListContainerViewController::getIsTransferController",
         "TransferListContainerViewController TransferListContainerViewController::getFinishedDownloadListController",
+        "SquareViewController SquareViewController::selectMenuType",
     };
     EXPECT_EQ(installedReportHooks(), expected);
     // The group-file operations are declared for the hooks the group-file issue adds; none yet.
@@ -328,6 +330,22 @@ TEST_F(ReportHooksTest, TheFrameScreensReportTheirEntries) {
     runHooks<void(LoginViewController&)>(login->className(), "LoginViewController::click_register", *login);
     runHooks<void(LoginViewController&)>(login->className(), "LoginViewController::getPassword", *login);
     EXPECT_EQ(xmlCodes(), (std::vector<std::string>{"retrievePassword", "register"}));   // newest first
+}
+
+TEST_F(ReportHooksTest, ActivitySharesReportTheirShareIdAndChannel) {
+    auto page = std::make_shared<SquareViewController>();
+    runHooks<void(SquareViewController&, int)>(page->className(), "SquareViewController::selectMenuType", *page, 6);
+    EXPECT_FALSE(pending("ShareActivity"));   // the page gave no share id
+
+    WapModelManage manager;
+    manager.parsingCurrentDictionary(platform::Value::fromJson(R"({"cmd":"setShareOptions","params":{"taskId":"act-9"}})"));
+    page->jsCallNuboFunction(manager);
+    runHooks<void(SquareViewController&, int)>(page->className(), "SquareViewController::selectMenuType", *page, 6);
+    const auto shared = pending("ShareActivity");
+    ASSERT_TRUE(shared);
+    const std::string info = platform::Value(shared->actionInfo).toJson();
+    EXPECT_NE(info.find("\"act-9\""), std::string::npos) << info;
+    EXPECT_NE(info.find("\"WechatTLShare\""), std::string::npos) << info;
 }
 
 TEST_F(ReportHooksTest, TheStorePagesOfTheOfficeAndBrowserAppsSendTheirEvents) {

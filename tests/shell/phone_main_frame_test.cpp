@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "CloudAPI/Classes/APIUtil.h"
+#include "platform/ui/navigation_controller.h"
+#include "storage/Util.h"
 #include "CloudAPI/Classes/CAClientTasks.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/TaskManagers.h"
@@ -18,6 +20,7 @@
 #include "account/UserManagerNotifications.h"
 #include "backup/screens/GuidePageBackUpViewController.h"
 #include "discovery/FlowMarketingGrant.h"
+#include "discovery/screens/SquareViewController.h"
 #include "discovery/FlowMarketingManager.h"
 #include "files/screens/CloudRootViewController.h"
 #include "platform/foundation/notification_center.h"
@@ -294,13 +297,19 @@ TEST_F(PhoneMainFrameTest, UserMenuShowsTheRecordsAndAsksBeforeSignOut) {
 
 TEST_F(PhoneMainFrameTest, GiftPageIsSignedOnOnlyForTheServiceHosts) {
     const auto menu = main->leftMenu();
-    menu->showGiftWebView("https://m.cloudvelto.example/gift.html");
-    menu->showGiftWebView("https://elsewhere.example/gift.html");
-    menu->showGiftWebView("https://m.cloudvelto.example@elsewhere.example/gift.html");
-    const auto& opened = StandInScreen::opened();
-    ASSERT_EQ(opened.size(), 3u);
+    const auto navigation =
+        std::dynamic_pointer_cast<platform::ui::NavigationController>(Util::mainWindow()->rootViewController());
+    ASSERT_TRUE(navigation);
+    std::vector<std::string> opened;
+    for (const char* address : {"https://m.cloudvelto.example/gift.html", "https://elsewhere.example/gift.html",
+                                "https://m.cloudvelto.example@elsewhere.example/gift.html"}) {
+        menu->showGiftWebView(address);
+        const auto page = std::dynamic_pointer_cast<SquareViewController>(navigation->topViewController());
+        ASSERT_TRUE(page) << address;
+        opened.push_back(page->currentUrl());
+    }
     EXPECT_NE(opened[0].find("/ssoLogin.action?sessionKey="), std::string::npos);
-    EXPECT_EQ(opened[1], "SquareViewController https://elsewhere.example/gift.html");
+    EXPECT_EQ(opened[1], "https://elsewhere.example/gift.html");
     EXPECT_EQ(opened[2].find("sessionKey"), std::string::npos);
 }
 

@@ -15,6 +15,7 @@
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
 #include "CloudAPI/Classes/CAGroupSpaceTasks.h"
 #include "CloudAPI/Classes/CAShareListTasks.h"
+#include "discovery/DiscoveryStorageHooks.h"
 #include "discovery/MsgManagerCenter.h"
 #include "platform/foundation/thread.h"
 #include "server/cloud_share_lists.h"
@@ -41,8 +42,13 @@ std::size_t receivedShareMessages() {
 // (two files) and, later, its file "recipe.txt" with it.
 class FileListSharesTest : public filelisttest::EmulatorSuite {
 public:
+    static void TearDownTestSuite() {
+        removeDiscoveryStorageHooks();
+        EmulatorSuite::TearDownTestSuite();
+    }
     static void SetUpTestSuite() {
         EmulatorSuite::SetUpTestSuite();
+        installDiscoveryStorageHooks();
         emu::Store store(std::filesystem::temp_directory_path() / ("cloudvelto-filelist-" + std::to_string(::getpid())) /
                          "data");
         const auto now = static_cast<std::int64_t>(std::time(nullptr));

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "discovery/LocalWebViewController.h"
+#include "platform/ui/view_controller.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
@@ -171,13 +171,21 @@ TEST_F(NetWorkManagerTest, TestsTheConfiguredServiceHost) {
     EXPECT_EQ(changes_, 1);
 }
 
-TEST_F(NetWorkManagerTest, ErrorPageIsTheBundledPage) {
+TEST_F(NetWorkManagerTest, ErrorPageIsTheBundledPageOfTheInstalledMaker) {
     startManager();
-    const auto controller = manager_->getNetWorkErrorViewController();
-    ASSERT_NE(controller, nullptr);
-    EXPECT_EQ(controller->title(), "网络无法连接");
-    EXPECT_EQ(platform::fs::lastComponent(controller->htmlPath()), "NetWorkError.html");
-    EXPECT_TRUE(platform::fs::exists(controller->htmlPath()));
+    NetWorkManager::setLocalPageMaker(nullptr);
+    EXPECT_EQ(manager_->getNetWorkErrorViewController(), nullptr);
+    std::string title, path;
+    NetWorkManager::setLocalPageMaker([&](const std::string& t, const std::string& p) {
+        title = t;
+        path = p;
+        return std::make_shared<platform::ui::ViewController>();
+    });
+    EXPECT_NE(manager_->getNetWorkErrorViewController(), nullptr);
+    NetWorkManager::setLocalPageMaker(nullptr);
+    EXPECT_EQ(title, "网络无法连接");
+    EXPECT_EQ(platform::fs::lastComponent(path), "NetWorkError.html");
+    EXPECT_TRUE(platform::fs::exists(path));
 }
 
 TEST(UtilNetwork, InternetStatusFollowsTheNetwork) {

@@ -9,7 +9,7 @@ namespace {
 
 struct Overrides {
     std::mutex mutex;
-    std::array<std::string, 3> urls;
+    std::array<std::string, 5> urls;
 };
 
 Overrides& overrides() {
@@ -22,6 +22,8 @@ const char* configKey(CAOutsideService service) {
         case CAOutsideService::PlayUrl: return "PlayUrlServiceUrl";
         case CAOutsideService::DocumentConversion: return "ConvertServiceUrl";
         case CAOutsideService::ActionList: return "ConfigServiceUrl";
+        case CAOutsideService::MobileWeb: return "MobileWebUrl";
+        case CAOutsideService::HelpWeb: return "HelpWebUrl";
     }
     return "";
 }

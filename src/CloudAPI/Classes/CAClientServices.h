@@ -9,6 +9,8 @@ enum class CAOutsideService {
     PlayUrl,              // "PlayUrlServiceUrl": the video play-address service
     DocumentConversion,   // "ConvertServiceUrl": the document conversion service (port 8081)
     ActionList,           // "ConfigServiceUrl": the web host of the action-list configuration
+    MobileWeb,            // "MobileWebUrl": the service's mobile web site (signed-in pages, activities)
+    HelpWeb,              // "HelpWebUrl": the help site (feedback)
 };
 
 class CAClientServices {

@@ -14,7 +14,7 @@
 #include "account/screens/LoginViewControllerLayout.h"
 #include "account/screens/RegisterViewController.h"
 #include "account/screens/RetrivePasswordViewController.h"
-#include "discovery/CustomWebViewController.h"
+#include "discovery/web/CustomWebViewController.h"
 #include "kesto/KestoLayout.h"
 #include "kesto/KestoLoading.h"
 #include "platform/device/device.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "discovery/CustomWebViewController.h"
+#include "discovery/web/CustomWebViewController.h"
 
 class WebPopViewController : public CustomWebViewController {
 public:

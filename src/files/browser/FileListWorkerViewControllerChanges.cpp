@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "CloudAPI/Classes/CAClientServices.h"
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
@@ -37,7 +38,8 @@ CV_DECLARE_METHODS("FileListWorkerViewController::batchMoveFileDidFinishNotifica
 
 namespace {
 
-constexpr const char* kFileListSafeQuestionPage = "https://m.cloudvelto.example/toSetQuestion.action";
+// On the service's mobile web site.
+constexpr const char* kFileListSafeQuestionPath = "/toSetQuestion.action";
 
 std::int64_t fileListErrorCode(const platform::Notification& note, const char* key) {
     const auto error = note.userInfo.at(key).asObject<FSMErrorObject>();
@@ -356,7 +358,7 @@ void FileListWorkerViewController::openPreviewWithFile(const std::shared_ptr<CAR
 // --- The private-space gate
 
 std::string FileListWorkerViewController::safeQuestionAddress() {
-    return UserManager::instance().ssoLogin(kFileListSafeQuestionPage);
+    return UserManager::instance().ssoLogin(CAClientServices::url(CAOutsideService::MobileWeb) + kFileListSafeQuestionPath);
 }
 
 void FileListWorkerViewController::popToRoot() {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
-#include "discovery/LocalWebViewController.h"
+#include "platform/ui/view_controller.h"
 #include "files/browser/CloudFileListWorker.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/value.h"
@@ -88,10 +88,7 @@ void MainFileListWorkerViewController::netWorkCellOnClick(const ObjectPtr&) {
     const auto navigation = navigationController();
     const auto page = NetWorkManager::instance().getNetWorkErrorViewController();
     if (!navigation || !page) return;
-    // The local page's screen, titled as the page.
-    auto screen = std::make_shared<platform::ui::ViewController>();
-    screen->setTitle(page->title());
-    navigation->pushViewController(screen, true);
+    navigation->pushViewController(page, true);
 }
 
 void MainFileListWorkerViewController::reachabilityChangedNotification() { reloadData(); }

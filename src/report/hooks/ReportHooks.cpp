@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "CloudAPI/Classes/APIUtil.h"
+#include "discovery/screens/SquareViewController.h"
 #include "CloudAPI/Classes/CAPhotoTasks.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
@@ -525,6 +526,19 @@ void frameRows() {
                });
 }
 
+void activityRows() {
+    // 42: a share from the activity page, when the page gave its share id.
+    hook<void(SquareViewController&, int)>(
+        "SquareViewController", "SquareViewController::selectMenuType", [](SquareViewController& self, int type, const auto& next) {
+            if (!self.curShareId().empty()) {
+                const char* channel = type == 5 ? "WechatShare" : type == 6 ? "WechatTLShare"
+                                    : type == 7 ? "YixinShare" : type == 8 ? "YixinTLShare" : "";
+                centre().shareActivityReport()->ShareActivity(self.curShareId(), channel);
+            }
+            next(self, type);
+        });
+}
+
 }  // namespace
 
 void installReportHooks() {
@@ -539,6 +553,7 @@ void installReportHooks() {
     fileRows();
     viewerRows();
     frameRows();
+    activityRows();
 }
 
 bool reportHooksInstalled() { return installedOnce.load(); }

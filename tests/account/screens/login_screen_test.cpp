@@ -14,7 +14,7 @@
 #include "account/UserManagerNotifications.h"
 #include "account/screens/LoginViewController.h"
 #include "account/screens/WebPopViewController.h"
-#include "discovery/CustomWebViewController.h"
+#include "discovery/web/CustomWebViewController.h"
 #include "platform/device/url_schemes.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/navigation_bar.h"
@@ -262,8 +262,8 @@ TEST_F(LoginScreenTest, OperatorPagesHideTheirTitleBarInThePopUpWebScreen) {
         EXPECT_EQ(frame.y(), c.hidesTitleBar ? bounds.y() - 44 : bounds.y());
         EXPECT_EQ(frame.height(), c.hidesTitleBar ? bounds.height() + 44 : bounds.height());
     }
-    // Asked addresses: "closeload" is the page's own; others go to the delegate, none here.
-    EXPECT_TRUE(page->handleCustomURI("jscall://closeload"));
+    // Asked addresses: "#closeload" is the page's own; others go to the delegate, none here.
+    EXPECT_TRUE(page->handleCustomURI("jscall://page#closeload"));
     EXPECT_EQ(page->state(), 0);
     EXPECT_FALSE(page->handleCustomURI("https://passport.aurin.example/wap/register.do"));
     EXPECT_EQ(page->webView()->frame().y(), bounds.y() - 44);

@@ -12,7 +12,10 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/graphics/context.h"
 #include "platform/graphics/image.h"
+#include "platform/ui/driver.h"
 #include "platform/ui/renderer.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
 #include "platform/net/cookie_store.h"
 #include "platform/net/http.h"
 #include "platform/web/script_context.h"
@@ -59,6 +62,8 @@ protected:
         server_.set_keep_alive_max_count(1);
         page("/page", "<html><head><title>First page</title></head><body>hello</body></html>");
         page("/second", "<html><head><title>Second page</title></head></html>");
+        page("/links", "<html><head><title>Links</title></head><body><a href=\"second?x=1#top\">Onward</a>"
+                       "<p>text</p><a href=\"/page\">Back home</a></body></html>");
         server_.Get("/redirect", [this](const httplib::Request& request, httplib::Response& response) {
             count(request);
             response.set_redirect("/page");
@@ -362,6 +367,49 @@ TEST_F(WebViewTest, ElementsByIdAndHistory) {
                     document.title = document.getElementById('name').value + ':' +
                         document.getElementById('pass').value + ':' + document.getElementById('none');</script>)");
     EXPECT_EQ(view_->title(), "demo:secret:null");
+}
+
+TEST_F(WebViewTest, TappedLinksNavigateAsLinkClickedIntoTheHistory) {
+    auto window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
+    window->setHidden(false);
+    window->addSubview(view_);
+    ASSERT_TRUE(loadAndWait(url("/links")));
+    ASSERT_EQ(view_->links().size(), 2u);
+    EXPECT_EQ(view_->links()[0].text, "Onward");
+    EXPECT_EQ(view_->links()[0].href, "second?x=1#top");
+
+    platform::ui::UIDriver driver;
+    recorder_->events.clear();
+    driver.tap("Onward");
+    ASSERT_TRUE(runMainUntil([&] { return recorder_->finished == 2; }));
+    EXPECT_EQ(recorder_->events.front(), "should " + url("/second?x=1#top") + " 0");
+    EXPECT_EQ(view_->title(), "Second page");
+    EXPECT_EQ(hits("/second"), 1);
+    EXPECT_TRUE(view_->canGoBack());
+    EXPECT_EQ(driver.findByText("Onward"), nullptr);   // the old page's links are gone
+
+    view_->goBack();
+    ASSERT_TRUE(runMainUntil([&] { return recorder_->finished == 3; }));
+    recorder_->allow = [](const std::string&) { return false; };
+    driver.tap("Back home");   // refused: nothing fetched
+    EXPECT_FALSE(view_->isLoading());
+    EXPECT_EQ(hits("/page"), 0);
+    view_->removeFromSuperview();
+}
+
+TEST_F(WebViewTest, WithoutTheDefaultThePlatformsOwnUserAgentIsSent) {
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.removeObjectForKey("UserAgent");
+    auto plain = std::make_shared<WebView>(platform::Rect{0, 0, 100, 100});
+    EXPECT_EQ(plain->userAgent(), WebView::kDefaultUserAgent);
+    defaults.registerDefaults(platform::Dictionary{{"UserAgent", "Registered/2"}});
+    EXPECT_EQ(std::make_shared<WebView>()->userAgent(), "Registered/2");
+    defaults.registerDefaults(platform::Dictionary{{"UserAgent", platform::Value()}});
+    plain->setDelegate(recorder_);
+    recorder_->finished = 0;
+    plain->loadRequest(URLRequest{url("/echo")});
+    ASSERT_TRUE(runMainUntil([&] { return recorder_->finished == 1; }));
+    EXPECT_EQ(plain->title(), std::string("|") + WebView::kDefaultUserAgent);
 }
 
 TEST_F(WebViewTest, DrawsABoxWithTitleAndAddress) {

@@ -1,0 +1,108 @@
+// The service's mobile web pages: "/ssoLogin.action" signs a web session in from a cloud session
+// key and sends the browser on to "redirectUrl"; the promotions page "/include/market/index.jsp";
+// titled pages, linked pages for a history, and pages whose scripts call the client's page bridge.
+#include "server/cloud_service.h"
+#include "server/crypto.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace emu {
+namespace {
+
+constexpr const char* kPageType = "text/html;charset=UTF-8";
+
+std::string escapePageText(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string page(const std::string& title, const std::string& body, const std::string& script = {}) {
+    std::string html = "<!DOCTYPE html><html><head><meta charset=\"UTF-8\">";
+    if (!title.empty()) html += "<title>" + escapePageText(title) + "</title>";
+    if (!script.empty()) html += "<script>" + script + "</script>";
+    return html + "</head><body>" + body + "</body></html>";
+}
+
+}  // namespace
+
+void installServicePages(httplib::Server& server, ServicePages pages) {
+    const auto recordAnd = [record = pages.record](httplib::Server::Handler handler) {
+        return [record, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
+            record(request);
+            handler(request, response);
+        };
+    };
+    server.Get("/ssoLogin.action", recordAnd([signedIn = pages.signedIn](const httplib::Request& request,
+                                                                      httplib::Response& response) {
+        const std::string key = request.get_param_value("sessionKey");
+        const std::string target = request.get_param_value("redirectUrl");
+        if (key.empty() || !signedIn(key)) {
+            response.status = 403;
+            response.set_content(page("登录已失效", "<p>session</p>"), kPageType);
+            return;
+        }
+        response.set_header("Set-Cookie", "VeltoWebSession=" + crypto::sha256Hex("web:" + key).substr(0, 32) +
+                                              "; Path=/; HttpOnly");
+        if (target.empty() || (target.rfind("http://", 0) != 0 && target.rfind("https://", 0) != 0 && target[0] != '/')) {
+            response.set_content(page("活动", "<p>signed in</p>"), kPageType);
+            return;
+        }
+        response.set_redirect(target);
+    }));
+    // The promotions page: links to two activities, one of them with a history of its own.
+    server.Get("/include/market/index.jsp", recordAnd([](const httplib::Request& request, httplib::Response& response) {
+        const bool signedIn = request.get_header_value("Cookie").find("VeltoWebSession=") != std::string::npos;
+        response.set_content(page(signedIn ? "活动中心" : "",
+                                  "<a href=\"/web/activity.html?id=7\">邀请好友得空间</a>"
+                                  "<a href=\"/web/linked/first.html\">签到有礼</a>"),
+                             kPageType);
+    }));
+    // A titled page ("?title=" gives the title; none without it).
+    server.Get("/web/page.html", recordAnd([](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(page(request.get_param_value("title"), "<a href=\"/web/page.html?title=next\">next</a>"),
+                             kPageType);
+    }));
+    // An activity page that gives its share options to the client and links onward.
+    server.Get("/web/activity.html", recordAnd([](const httplib::Request& request, httplib::Response& response) {
+        const std::string id = request.get_param_value("id");
+        const std::string script =
+            "var answer = (typeof nativeActionObject === 'undefined') ? null : nativeActionObject.runClientAction("
+            "JSON.stringify({cmd: 'setShareOptions', params: {title: 'Invite', shareUrl: location.href, taskId: '" +
+            escapePageText(id) + "'}}));"
+            "document.title = answer ? '活动 ' + answer.ret.resultCode : '活动 no bridge';";
+        response.set_content(page("", "<a href=\"/web/linked/second.html\">活动规则</a>", script), kPageType);
+    }));
+    // Linked pages, for a history.
+    server.Get("/web/linked/first.html", recordAnd([](const httplib::Request&, httplib::Response& response) {
+        response.set_content(page("签到有礼", "<a href=\"second.html\">活动规则</a>"), kPageType);
+    }));
+    server.Get("/web/linked/second.html", recordAnd([](const httplib::Request&, httplib::Response& response) {
+        response.set_content(page("活动规则", "<a href=\"first.html\">签到有礼</a>"), kPageType);
+    }));
+    // A page whose script sends the command of "?cmd=" (a JSON text) and shows the answer as its title.
+    server.Get("/web/bridge.html", recordAnd([](const httplib::Request& request, httplib::Response& response) {
+        // The command as a script string; "<" escaped so that it cannot end the script element.
+        std::string quoted = nlohmann::json(request.get_param_value("cmd")).dump();
+        for (std::size_t at = 0; (at = quoted.find('<', at)) != std::string::npos;) quoted.replace(at, 1, "\\u003c");
+        const std::string script =
+            "var text = " + quoted + ";"
+            "var answer = (typeof nativeActionObject === 'undefined') ? 'no bridge' : "
+            "JSON.stringify(nativeActionObject.runClientAction(text));"
+            "document.title = answer === undefined ? 'undefined' : answer;";
+        response.set_content(page("", "<p>bridge</p>", script), kPageType);
+    }));
+}
+
+}  // namespace emu

@@ -1,0 +1,12 @@
+#include "discovery/DiscoveryStorageHooks.h"
+
+#include "discovery/MsgManagerCenter.h"
+#include "storage/FileSystemHelper.h"
+
+void installDiscoveryStorageHooks() {
+    FileSystemHelper::setNewReceivedShareAnnouncer([](std::int64_t msgType) {
+        MsgManagerCenter::instance().addMessageWithMsgType(msgType, {}, {}, {}, {}, std::nullopt, [] {});
+    });
+}
+
+void removeDiscoveryStorageHooks() { FileSystemHelper::setNewReceivedShareAnnouncer(nullptr); }
