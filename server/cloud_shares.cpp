@@ -217,10 +217,12 @@ std::string getShareFileDetails(CloudService& service, Call& call) {
     auto recipient = store.prepare("SELECT user_id FROM share_recipients WHERE share_id = ? ORDER BY user_id LIMIT 1");
     const std::optional<User> receiver =
         recipient.bind(found.id).step() ? store.user(recipient.integer(0)) : std::nullopt;
+    auto counts = store.prepare("SELECT views, downloads FROM share_counts WHERE share_id = ?");
+    const bool counted = counts.bind(found.id).step();
     XmlWriter xml;
     xml.open("shareFileDetails")
-        .number("viewCount", 0)
-        .number("downCount", 0)
+        .number("viewCount", counted ? counts.integer(0) : 0)
+        .number("downCount", counted ? counts.integer(1) : 0)
         .number("dumpCount", hasLink ? link.integer(2) : 0)
         .number("shareType", found.share.shareType)
         .number("status", found.share.status)
