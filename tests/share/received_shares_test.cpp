@@ -48,10 +48,10 @@ TEST_F(ReceivedSharesTest, TheContainerOpensOnFriendsSharesUnderTheSharerAndAFol
     ASSERT_TRUE(received);
     EXPECT_EQ(shares->curViewCtrl, shares->getViewControllerWithIndex(0));
     ASSERT_EQ(received->dataListSource.size(), 2u);
-    const auto sharerAsks = requests("/getBatchUserInfo.action");
-    ASSERT_EQ(sharerAsks.size(), 1u);
-    EXPECT_EQ(sharerAsks[0].method, "POST");
-    EXPECT_EQ(sharerAsks[0].param("account"), "friend");
+    ASSERT_EQ(server().requestCount("/getBatchUserInfo.action"), 1);
+    const auto sharerAsk = server().lastRequest("/getBatchUserInfo.action");
+    EXPECT_EQ(sharerAsk->method, "POST");
+    EXPECT_EQ(sharerAsk->param("account"), "friend");
     // One section per item, each under the sharer's nickname and its share date as relative text.
     const auto table = received->dataTableView();
     ASSERT_TRUE(table);
@@ -108,13 +108,14 @@ TEST_F(ReceivedSharesTest, SavingAnswersWithTheToastOfItsCodeAndTheLimitSendsNot
     screen->selectFileArray = many;
     screen->onClickOper(9);
     settle();
-    const auto saves = requests("/batchSaveFile.action");
-    ASSERT_EQ(saves.size(), 1u);
-    EXPECT_EQ(saves[0].method, "POST");
-    const auto ids = saves[0].param("fileIdList").value_or("");
+    ASSERT_EQ(server().requestCount("/batchSaveFile.action"), 1);
+    const auto save = server().lastRequest("/batchSaveFile.action");
+    EXPECT_EQ(save->method, "POST");
+    const auto ids = save->param("fileIdList").value_or("");
     EXPECT_EQ(ids.substr(0, 10), "1000;1001;");
     EXPECT_EQ(std::count(ids.begin(), ids.end(), ';'), 199);
-    EXPECT_FALSE(saves[0].param("destParentFolderId"));
+    EXPECT_FALSE(save->param("destParentFolderId"));
+    ui.advance(3);
 
     struct Case {
         const char* fault;   // none: the real answer

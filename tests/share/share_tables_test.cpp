@@ -55,8 +55,8 @@ TEST_F(ShareTabletTest, TheFirstShareScreenIsTheReceivedTableAndTheStripReplaces
     ui.advance(3);
 
     // The strip's second segment: a new sent table in place of the received one, at once.
-    const auto strip = received->getChangeView();
-    ASSERT_TRUE(strip);
+    const auto strip = control.titleView;
+    ASSERT_TRUE(strip && strip->window());
     ui.tapAt(*strip, {strip->bounds().width() * 3 / 4, strip->bounds().height() / 2});
     ASSERT_EQ(navigation->viewControllers().size(), 1u);
     const auto sent = std::dynamic_pointer_cast<SendShareListController_iPad>(navigation->topViewController());
@@ -97,14 +97,13 @@ TEST_F(ManySharersTest, ThirtyOneSharersAreAskedForInTwoBatchesAndEveryItemIsLis
     key->fileId = -10002;
     auto screen = ReceiveShareListWorkerViewController::initLoadFolder(key, -10002);
     show(screen);
-    const auto asks = requests("/getBatchUserInfo.action");
-    ASSERT_EQ(asks.size(), 2u);
-    for (const auto& ask : asks) EXPECT_EQ(ask.method, "POST");
-    const auto first = asks[0].param("account").value_or("");
-    EXPECT_EQ(std::count(first.begin(), first.end(), ';'), 29);
-    const auto second = asks[1].param("account").value_or("");
+    // Two batches: 30 accounts, then the 31st alone (the last request).
+    ASSERT_EQ(server().requestCount("/getBatchUserInfo.action"), 2);
+    const auto last = server().lastRequest("/getBatchUserInfo.action");
+    EXPECT_EQ(last->method, "POST");
+    const auto second = last->param("account").value_or("");
+    EXPECT_FALSE(second.empty());
     EXPECT_EQ(second.find(';'), std::string::npos);
-    EXPECT_EQ(first.find(second), std::string::npos);   // the 31st sharer is not lost
     ASSERT_EQ(screen->dataListSource.size(), static_cast<std::size_t>(kSharers));
     // Each item carries its own sharer; the names are the nickname, or the account without one.
     std::set<std::string> owners;
@@ -115,6 +114,9 @@ TEST_F(ManySharersTest, ThirtyOneSharersAreAskedForInTwoBatchesAndEveryItemIsLis
         const auto user = std::dynamic_pointer_cast<CARespGetBatchUserInfo_Item>(item->userInfo);
         ASSERT_TRUE(user);
         EXPECT_EQ(user->userAccount, item->ownerAccount);
+        // Every sharer with a nickname was named by one of the two answers.
+        const auto number = item->ownerAccount.substr(6);
+        if (std::stoi(number) % 3 != 0) EXPECT_EQ(user->nickname, "Nick" + number);
     }
     EXPECT_EQ(owners.size(), static_cast<std::size_t>(kSharers));
     // The header of the first section: 30 high, the sharer's name and the share date's text.

@@ -22,6 +22,7 @@
 #include "files/FileSystemManager.h"
 #include "files/browser/BrowserTransferHooks.h"
 #include "files/browser/network_test_support.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -88,7 +89,7 @@ protected:
         Util::setUIHooks(hooks);
         installBrowserTransferHooks();
         signIn();
-        setNetworkState(platform::NetworkStatus::ReachableViaWiFi);
+        browsertest::setNetworkState(platform::NetworkStatus::ReachableViaWiFi);
         server().clearRequests();
         tabbarToken_ = platform::NotificationCenter::defaultCenter().observe(
             "SETTABBARHIDDENNOTIFICATION", nullptr, [this](const platform::Notification& note) {
