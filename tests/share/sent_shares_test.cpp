@@ -152,6 +152,7 @@ TEST_F(SentSharesTest, SelectingTwoOffersOnlyCancelAndTheConfirmedCancelRemovesT
     answerLater("确定");
     screen->onClickOper(22);
     settle();
+    EXPECT_NE(askedScreen.find("是否需要取消分享该文件"), std::string::npos);
     EXPECT_EQ(server().requestCount("/cancelShareFile.action"), 2);
     const auto cancel = server().lastRequest("/cancelShareFile.action");
     ASSERT_TRUE(cancel);

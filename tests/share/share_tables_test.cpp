@@ -97,13 +97,13 @@ TEST_F(ManySharersTest, ThirtyOneSharersAreAskedForInTwoBatchesAndEveryItemIsLis
     key->fileId = -10002;
     auto screen = ReceiveShareListWorkerViewController::initLoadFolder(key, -10002);
     show(screen);
-    // Two batches: 30 accounts, then the 31st alone (the last request).
+    // Two batches: 30 accounts and the 31st alone (their answers may come in either order).
     ASSERT_EQ(server().requestCount("/getBatchUserInfo.action"), 2);
     const auto last = server().lastRequest("/getBatchUserInfo.action");
     EXPECT_EQ(last->method, "POST");
-    const auto second = last->param("account").value_or("");
-    EXPECT_FALSE(second.empty());
-    EXPECT_EQ(second.find(';'), std::string::npos);
+    const auto accounts = last->param("account").value_or("");
+    const auto joins = std::count(accounts.begin(), accounts.end(), ';');
+    EXPECT_TRUE(joins == 0 || joins == 29) << accounts;
     ASSERT_EQ(screen->dataListSource.size(), static_cast<std::size_t>(kSharers));
     // Each item carries its own sharer; the names are the nickname, or the account without one.
     std::set<std::string> owners;

@@ -166,6 +166,7 @@ protected:
     void answerLater(const std::string& button) {
         platform::RunLoop::main().post([this, button] {
             ui.advance(0.5);
+            askedScreen = ui.outline();
             ui.tap(button);
             ui.advance(0.5);
         });
@@ -201,6 +202,8 @@ protected:
     std::shared_ptr<platform::ui::NavigationController> navigation;
     platform::ui::UIDriver ui;
     std::vector<bool> tabbarHidden;
+    // The screen as it stood when the last blocking question was answered.
+    std::string askedScreen;
 
 private:
     static std::unique_ptr<emu::Emulator>& emulator() {

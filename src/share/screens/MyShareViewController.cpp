@@ -9,6 +9,8 @@
 #include "UI/CommonUI/controls/CustomNavigationBar.h"
 #include "kesto/KestoSegmentedControl.h"
 #include "platform/device/device.h"
+#include "platform/graphics/font.h"
+#include "platform/ui/label.h"
 #include "platform/foundation/interceptors.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/navigation_controller.h"
@@ -69,10 +71,20 @@ void MyShareViewController::initSegmentedView() {
     sentPage = SendShareListWorkerController::initLoadFolder(shareListFolder(sharescreens::kSentListId),
                                                              sharescreens::kSentListId);
     const std::weak_ptr<MyShareViewController> weak = std::static_pointer_cast<MyShareViewController>(shared_from_this());
-    auto onSwitch = [weak](std::int64_t, std::int64_t toIndex, const std::shared_ptr<CLSegmentedItem>&,
+    auto onSwitch = [weak](std::int64_t, std::int64_t toIndex, const std::shared_ptr<CLSegmentedItem>& fromItem,
                            const std::shared_ptr<CLSegmentedItem>& toItem) {
         const auto self = weak.lock();
         if (!self) return true;
+        // The pages load and follow their lists while shown: the leaving page disappears, the new
+        // one appears.
+        if (fromItem && fromItem->controller()) {
+            fromItem->controller()->beginAppearanceTransition(false, false);
+            fromItem->controller()->endAppearanceTransition();
+        }
+        if (toItem && toItem->controller()) {
+            toItem->controller()->beginAppearanceTransition(true, false);
+            toItem->controller()->endAppearanceTransition();
+        }
         self->curViewCtrl = toItem ? toItem->controller() : self->getViewControllerWithIndex(toIndex);
         self->navigationItem()->setRightBarButtonItems(self->createRightItems());
         return true;
@@ -90,6 +102,7 @@ void MyShareViewController::initSegmentedView() {
         control->setUnSelectTextColor(Util::colorFromHexRGB("3b8fe5"));
         control->setSegBorderColor(Util::colorFromHexRGB("3b8fe5"));
         control->setSegLabelTouchColor(platform::Color::clear());
+        for (const auto& label : control->segTittleLabels()) label->setFont(platform::Font::system(12));
     }
     curViewCtrl = getViewControllerWithIndex(0);
     navigationItem()->setRightBarButtonItems(createRightItems());

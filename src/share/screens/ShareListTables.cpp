@@ -83,10 +83,9 @@ platform::ui::Nib::Objects buildShareRow(const std::string& identifier) {
 platform::ui::Nib::Objects buildReceivedRow(const std::string& identifier) {
     auto objects = buildShareRow<ReceiveShareListCell>(identifier);
     const auto cell = std::static_pointer_cast<ReceiveShareListCell>(objects.front());
-    cell->userLabel = std::make_shared<platform::ui::Label>(Rect(76, 40, 200, 16));
+    cell->userLabel = std::make_shared<platform::ui::Label>(Rect(76, ShareFileCell::kDetailTop, 200, 18));
     cell->userLabel->setFont(platform::Font::system(11));
     cell->userLabel->setTextColor(Color::rgb(153, 153, 153));
-    cell->userLabel->setAutoresizingMask(platform::ui::View::FlexibleWidth);
     cell->contentView()->addSubview(cell->userLabel);
     return objects;
 }
@@ -94,7 +93,7 @@ platform::ui::Nib::Objects buildReceivedRow(const std::string& identifier) {
 platform::ui::Nib::Objects buildSentRow(const std::string& identifier) {
     auto objects = buildShareRow<MyShareListCell>(identifier);
     const auto cell = std::static_pointer_cast<MyShareListCell>(objects.front());
-    cell->cancelShareBtn = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, Rect(262, 15, 50, 30));
+    cell->cancelShareBtn = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, Rect(228, 15, 50, 30));
     cell->cancelShareBtn->setAutoresizingMask(platform::ui::View::FlexibleLeftMargin);
     cell->cancelShareBtn->setTitle("取消分享");
     cell->cancelShareBtn->titleLabel()->setFont(platform::Font::system(11));
@@ -186,7 +185,18 @@ void ReceiveShareListCell::prepareForReuse() {
 }
 
 void ReceiveShareListCell::layoutSubviewsFrame() {
-    if (userLabel) userLabel->setNumberOfLines(0);
+    if (!userLabel) return;
+    // On the time and size line, after whichever of them is shown.
+    double left = nameLabel ? nameLabel->frame().x() : 76;
+    double top = kDetailTop;
+    for (const auto& label : {prepTimeLabel, fileSizeLabel})
+        if (label && !label->isHidden() && !label->text().empty()) {
+            left = std::max(left, label->frame().maxX() + kSizeGap);
+            top = label->frame().y();
+        }
+    const double right = contentView()->bounds().width() - 8;
+    userLabel->setNumberOfLines(1);
+    userLabel->setFrame({left, top, std::max(0.0, right - left), 18});
 }
 
 MyShareListCell::MyShareListCell(std::string reuseIdentifier) : ShareFileCell(std::move(reuseIdentifier)) {}
@@ -196,6 +206,19 @@ void MyShareListCell::prepareForReuse() {
     const bool tablet = platform::Device::isTablet();
     setFrame({0, 0, tablet ? 257.0 : 320.0, 60});
     if (nameLabel) nameLabel->setFrame(tablet ? Rect(65, 10, 140, 20) : Rect(81, 12, 188, 21));
+}
+
+void MyShareListCell::layoutSubviewsFrame() {
+    if (!cancelShareBtn) return;
+    const double width = contentView()->bounds().width();
+    cancelShareBtn->setFrame({width - 58, 15, 50, 30});
+    const double limit = cancelShareBtn->isHidden() ? width - 8 : width - 62;
+    for (const auto& label : {nameLabel, prepTimeLabel, fileSizeLabel}) {
+        if (!label || label->frame().maxX() <= limit) continue;
+        Rect frame = label->frame();
+        frame.size.width = std::max(0.0, limit - frame.x());
+        label->setFrame(frame);
+    }
 }
 
 void MyShareListCell::setEditing(bool editing, bool animated) {
@@ -269,6 +292,8 @@ void ReceiveShareListController::updateCell(const std::shared_ptr<ShareFileCell>
     if (!row || !file) return;
     if (const auto received = std::dynamic_pointer_cast<CARespBeSharedFile>(file)) {
         if (received->shareDate) row->prepTimeLabel->setText(shortDateFormType(received->shareDate));
+        // A file of another user: no star of the user's own.
+        if (row->startFavorite) row->startFavorite->setHidden(true);
         if (row->userLabel) row->userLabel->setText("来自" + received->ownerAccount);
     } else {
         row->prepTimeLabel->setText(shortDateFormType(file->createDate));
@@ -458,6 +483,8 @@ void SendShareListController::updateCell(const std::shared_ptr<ShareFileCell>& c
     FileBrowserController::updateCell(cell, file);
     const auto row = std::dynamic_pointer_cast<MyShareListCell>(cell);
     if (!row || !row->cancelShareBtn) return;
+    // The star's place holds the cancel-share button.
+    if (row->startFavorite) row->startFavorite->setHidden(true);
     const auto owner = self();
     if (row->cancelShareBtn->actionsForTarget(owner.get(), platform::ui::ControlEvents::TouchUpInside).empty())
         row->cancelShareBtn->addTarget(owner, "clickCancelShare:", platform::ui::ControlEvents::TouchUpInside,

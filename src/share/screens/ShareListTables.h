@@ -48,6 +48,8 @@ public:
     void prepareForReuse() override;
     // The cancel-share button hides while the table is editing.
     void setEditing(bool editing, bool animated) override;
+    // The button at the right edge, the texts clear of it.
+    void layoutSubviewsFrame() override;
     std::shared_ptr<platform::ui::Button> cancelShareBtn;
 };
 
