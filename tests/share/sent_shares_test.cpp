@@ -111,7 +111,7 @@ TEST_F(SentSharesTest, SharesFallUnderTheirDateTextsAndAWaitingShareIsActivatedF
 
     openRow(*screen, "a.txt");
     EXPECT_EQ(rowOperations(*screen), (std::vector<std::uint64_t>{22, 21, 20}));
-    EXPECT_TRUE(ui.findByText("激活"));
+    EXPECT_TRUE(ui.findByLabel("激活"));
     keepRender("sent_list_phone.png");
     screen->onClickOper(21);
     settle();
