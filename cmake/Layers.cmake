@@ -33,6 +33,7 @@ cv_layer(cv_discovery_web ui-base)  # the in-app web page bases
 cv_layer(cv_files_oper ui-base)     # the operation bar and its pop list, used by the list framework
 cv_layer(cv_kesto ui-base)
 cv_layer(cv_shell_base ui-base)
+cv_layer(cv_share_base ui-base)     # the older title-bar segment switcher
 cv_layer(cv_shell_tabs ui-base)     # the tab roots' bases and the top-left button that screens stand on
 
 cv_layer(cv_account_screens screens)
@@ -45,6 +46,7 @@ cv_layer(cv_photos_albums screens)
 cv_layer(cv_photos_calendar screens)
 cv_layer(cv_photos_tablet screens)
 cv_layer(cv_photos_timeline screens)
+cv_layer(cv_share_screens screens)
 cv_layer(cv_transfer_screens screens)
 cv_layer(cv_viewers screens)
 

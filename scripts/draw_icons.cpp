@@ -447,6 +447,38 @@ std::vector<Icon> icons() {
     add("single_selected", 22, 22, [](cairo_t* cr, double s) { chevron(cr, s, kBlue, -kPi / 2); });
     add("heart_normal", 22, 22, [](cairo_t* cr, double s) { heart(cr, s, kGrey, false); });
     add("heart_press", 22, 22, [](cairo_t* cr, double s) { heart(cr, s, kRed, true); });
+    // My shares: the operations of a received item (save) and of a sent share (activate, details,
+    // cancel), grey and blue when chosen; the tool-bar items of the share tables; the sharer's
+    // placeholder portrait.
+    for (const auto& [name, glyph] : std::vector<std::pair<const char*, std::function<void(cairo_t*, double, Rgb)>>>{
+             {"unloading", [](cairo_t* cr, double s, Rgb c) { arrow(cr, s, c, false); }},
+             {"active", text("激")},
+             {"shareInfo", text("i")},
+             {"cancelShare", [](cairo_t* cr, double s, Rgb c) { cross(cr, s, c); }}}) {
+        add(name, 24, 24, [glyph = glyph](cairo_t* cr, double s) { glyph(cr, s, Rgb{0.3, 0.32, 0.36}); });
+        add(std::string(name) + "_sel", 24, 24, [glyph = glyph](cairo_t* cr, double s) { glyph(cr, s, kBlue); });
+    }
+    for (const auto& [name, glyph] : std::vector<std::pair<const char*, std::function<void(cairo_t*, double, Rgb)>>>{
+             {"ipad_shareTranfer", [](cairo_t* cr, double s, Rgb c) { arrow(cr, s, c, false); }},
+             {"ipad_shareDownload", [](cairo_t* cr, double s, Rgb c) { arrow(cr, s, c, false); }},
+             {"ipad_selectall", text("全")},
+             {"ipad_cancel", [](cairo_t* cr, double s, Rgb c) { cross(cr, s, c); }},
+             {"ipad_cancelShare", text("消")}}) {
+        add(name, 30, 30, [glyph = glyph](cairo_t* cr, double s) { glyph(cr, s, kGrey); });
+        add(std::string(name) + "_h", 30, 30, [glyph = glyph](cairo_t* cr, double s) { glyph(cr, s, kBlue); });
+    }
+    add("transfer", 24, 24, [](cairo_t* cr, double s) { arrow(cr, s, kGrey, false); });
+    add("toolbar_cancelshare", 24, 24, [](cairo_t* cr, double s) { cross(cr, s, kGrey); });
+    add("man", 40, 40, [](cairo_t* cr, double s) {
+        colour(cr, {0.85, 0.86, 0.88});
+        cairo_arc(cr, s / 2, s / 2, s / 2, 0, 2 * kPi);
+        cairo_fill(cr);
+        colour(cr, kWhite);
+        cairo_arc(cr, s / 2, s * 0.38, s * 0.17, 0, 2 * kPi);
+        cairo_fill(cr);
+        cairo_arc(cr, s / 2, s * 0.95, s * 0.33, kPi, 2 * kPi);
+        cairo_fill(cr);
+    });
     add("icon_folder_group", 40, 40, [](cairo_t* cr, double s) {
         folderIcon(cr, s, kGreen, [cr](double cx, double cy, double r) {
             // Two people: the group's members.

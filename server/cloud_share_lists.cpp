@@ -143,6 +143,10 @@ CREATE TABLE IF NOT EXISTS share_links(
     code TEXT UNIQUE,
     access_code TEXT NOT NULL DEFAULT '',
     saves INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS share_counts(
+    share_id INTEGER PRIMARY KEY REFERENCES shares(id),
+    views INTEGER NOT NULL DEFAULT 0,
+    downloads INTEGER NOT NULL DEFAULT 0);
 )sql");
 }
 
@@ -166,7 +170,7 @@ Id addShare(Store& store, const Share& share, const std::vector<Id>& recipients)
 
 void removeShare(Store& store, Id shareId) {
     for (const char* sql : {"DELETE FROM share_links WHERE share_id = ?", "DELETE FROM share_recipients WHERE share_id = ?",
-                            "DELETE FROM shares WHERE id = ?"})
+                            "DELETE FROM share_counts WHERE share_id = ?", "DELETE FROM shares WHERE id = ?"})
         store.prepare(sql).bind(shareId).step();
 }
 
@@ -179,6 +183,14 @@ void removeSharesOf(Store& store, Id owner, const std::vector<Id>& entries) {
         while (query.step()) shares.push_back(query.integer(0));
         for (const Id share : shares) removeShare(store, share);
     }
+}
+
+void setShareCounts(Store& store, Id shareId, std::int64_t views, std::int64_t downloads) {
+    createShareTables(store);
+    store.prepare("INSERT INTO share_counts(share_id, views, downloads) VALUES(?, ?, ?) "
+                  "ON CONFLICT(share_id) DO UPDATE SET views = excluded.views, downloads = excluded.downloads")
+        .bind(shareId, views, downloads)
+        .step();
 }
 
 std::vector<Route> shareListRoutes(CloudService& service) {

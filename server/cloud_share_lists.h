@@ -28,5 +28,7 @@ Id addShare(Store& store, const Share& share, const std::vector<Id>& recipients)
 void removeShare(Store& store, Id shareId);
 // Removes every share of these entries of the owner (entries removed for good).
 void removeSharesOf(Store& store, Id owner, const std::vector<Id>& entries);
+// The times the share was viewed and downloaded, as its details report them (0 until set).
+void setShareCounts(Store& store, Id shareId, std::int64_t views, std::int64_t downloads);
 
 }  // namespace emu

@@ -5,6 +5,7 @@
 #include "server/store_statement.h"
 #include "server/xml_writer.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,18 +143,33 @@ void countSave(Store& store, Id shareId) {
     store.prepare("UPDATE share_links SET saves = saves + 1 WHERE share_id = ?").bind(shareId).step();
 }
 
-// Saves the caller's received share of `fileId` (the shared entry) into `folderId`.
+// Whether the owner's entry is the shared entry or lies below it.
+bool insideShare(const Store& store, const Share& share, Id entryId) {
+    for (auto e = store.entry(share.owner, entryId); e;
+         e = e->parentId == 0 ? std::nullopt : store.entry(share.owner, e->parentId))
+        if (e->id == share.entry) return true;
+    return false;
+}
+
+// Saves the entry `fileId` of a share the caller received (the shared entry or an entry inside a
+// shared folder) into `folderId`.
 void saveReceived(CloudService& service, const Call& call, Id fileId, Id folderId) {
     const Id user = call.session.userId;
     auto query = service.store().prepare("SELECT " SHARE_COLUMNS " FROM shares s JOIN share_recipients r ON "
-                                         "r.share_id = s.id WHERE r.user_id = ? AND s.entry_id = ? LIMIT 1");
-    query.bind(user, fileId);
-    const auto shares = readShares(std::move(query));
-    if (shares.empty()) throw ApiError{"ShareInfoNotFound", "no such received share"};
+                                         "r.share_id = s.id WHERE r.user_id = ? ORDER BY s.id");
+    query.bind(user);
+    std::optional<Found> found;
+    for (const Found& share : readShares(std::move(query)))
+        if (insideShare(service.store(), share.share, fileId)) {
+            found = share;
+            break;
+        }
+    if (!found) throw ApiError{"ShareInfoNotFound", "no such received share"};
+    const auto entry = service.store().entry(found->share.owner, fileId);
+    if (!entry) throw ApiError{"ShareFileFindError", "the shared file is gone"};
     const Entry folder = expect(service.reachable(call, folderId), true);
-    copyInto(service.store(), shares.front().share, sharedEntry(service.store(), shares.front().share), user,
-             folder.id, call.now);
-    countSave(service.store(), shares.front().id);
+    copyInto(service.store(), found->share, *entry, user, folder.id, call.now);
+    countSave(service.store(), found->id);
 }
 
 // Saves a received share ("beSharedFileId") into "parentFolderId" or the root.
@@ -217,10 +233,12 @@ std::string getShareFileDetails(CloudService& service, Call& call) {
     auto recipient = store.prepare("SELECT user_id FROM share_recipients WHERE share_id = ? ORDER BY user_id LIMIT 1");
     const std::optional<User> receiver =
         recipient.bind(found.id).step() ? store.user(recipient.integer(0)) : std::nullopt;
+    auto counts = store.prepare("SELECT views, downloads FROM share_counts WHERE share_id = ?");
+    const bool counted = counts.bind(found.id).step();
     XmlWriter xml;
     xml.open("shareFileDetails")
-        .number("viewCount", 0)
-        .number("downCount", 0)
+        .number("viewCount", counted ? counts.integer(0) : 0)
+        .number("downCount", counted ? counts.integer(1) : 0)
         .number("dumpCount", hasLink ? link.integer(2) : 0)
         .number("shareType", found.share.shareType)
         .number("status", found.share.status)

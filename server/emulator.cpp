@@ -2,6 +2,7 @@
 #include "server/cloud_groups.h"
 
 #include "server/cloud_pictures.h"
+#include "server/cloud_share_lists.h"
 #include "server/cloud_service.h"
 #include "server/crypto.h"
 #include "server/listener.h"
@@ -570,6 +571,43 @@ std::optional<std::int64_t> Emulator::addPhoto(const std::string& loginName, con
                 .step();
     });
     return id;
+}
+
+std::optional<std::int64_t> Emulator::addShare(const ShareSeed& seed) {
+    if (!impl_->openedService()) return std::nullopt;
+    Store store(impl_->options.dataDir);
+    const auto owner = store.userByLogin(seed.owner);
+    if (!owner) return std::nullopt;
+    Id entry = kRootFolder;
+    for (std::size_t start = 0; start <= seed.path.size();) {
+        const std::size_t end = std::min(seed.path.find('/', start), seed.path.size());
+        const auto child = store.child(owner->id, entry, seed.path.substr(start, end - start));
+        if (!child) return std::nullopt;
+        entry = child->id;
+        start = end + 1;
+    }
+    std::vector<Id> receivers;
+    for (const auto& login : seed.receivers) {
+        const auto receiver = store.userByLogin(login);
+        if (!receiver) return std::nullopt;
+        receivers.push_back(receiver->id);
+    }
+    Id id = 0;
+    store.transaction([&] {
+        id = emu::addShare(store, Share{owner->id, entry, seed.shareType, seed.status, seed.reviewStatus, seed.shared},
+                           receivers);
+    });
+    return id;
+}
+
+bool Emulator::setShareCounts(std::int64_t shareId, std::int64_t views, std::int64_t downloads) {
+    if (!impl_->openedService()) return false;
+    Store store(impl_->options.dataDir);
+    createShareTables(store);
+    auto known = store.prepare("SELECT 1 FROM shares WHERE id = ?");
+    if (!known.bind(shareId).step()) return false;
+    emu::setShareCounts(store, shareId, views, downloads);
+    return true;
 }
 
 std::optional<std::int64_t> Emulator::addAlbum(const std::string& loginName, const std::string& name,

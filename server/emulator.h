@@ -131,6 +131,22 @@ public:
                                          const std::vector<std::int64_t>& photos, std::int64_t created,
                                          const std::string& memo = {});
 
+    // A share of the owner's entry at the "/"-separated path below its root, made at `shared`
+    // (seconds since 1970), with the receivers named; its share id, or none for an unknown account
+    // or path.
+    struct ShareSeed {
+        std::string owner;
+        std::string path;
+        std::int64_t shareType = 1;
+        std::int64_t status = 1;
+        std::int64_t reviewStatus = 1;
+        std::int64_t shared = 0;
+        std::vector<std::string> receivers;
+    };
+    std::optional<std::int64_t> addShare(const ShareSeed& share);
+    // The view and download counts the share's details report; false for an unknown share.
+    bool setShareCounts(std::int64_t shareId, std::int64_t views, std::int64_t downloads);
+
     // The client's reports as the cloud service kept them, in the order they came (empty before
     // start()): the XML action reports, the JSON user-action reports and the traffic reports.
     struct ActionReportRow {

@@ -1,4 +1,5 @@
 #include "shell/LeftMaskViewController.h"
+#include "share/screens/MyShareViewController.h"
 
 #include "discovery/screens/SquareViewController.h"
 
@@ -428,7 +429,7 @@ void leftMaskPush(const std::shared_ptr<platform::ui::ViewController>& screen) {
 }
 }  // namespace
 
-void LeftMaskViewController::clickShare() { leftMaskPush(std::make_shared<StandInScreen>("MyShareViewController", "我的分享")); }
+void LeftMaskViewController::clickShare() { leftMaskPush(MyShareViewController::initMyShareView()); }
 
 void LeftMaskViewController::clickMusic() {
     leftMaskPush(std::make_shared<StandInScreen>("MusicPlayListViewController", "音乐", "-11 -20003"));

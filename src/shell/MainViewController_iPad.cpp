@@ -1,4 +1,5 @@
 #include "shell/MainViewController_iPad.h"
+#include "share/screens/ShareListTables.h"
 
 #include "discovery/web/SquareViewController_iPad.h"
 
@@ -209,7 +210,8 @@ void MainViewController_iPad::click_photo() {
 void MainViewController_iPad::click_share() {
     setBtnTitleAplah(5);
     showTip(DetailShowViewController_iPad::ShareTip);
-    TranslateCurViewController(std::make_shared<StandInScreen>("ShareControl_iPad", "我的分享"));
+    TranslateCurViewController(nullptr);   // the section's navigation, made once
+    TranslateCurViewController(ShareControl_iPad::instance().getFirstViewController(nav));
 }
 
 void MainViewController_iPad::click_square() {

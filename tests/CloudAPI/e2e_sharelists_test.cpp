@@ -1,5 +1,6 @@
 // Share lists, end to end against the emulator. The demo account shares "Documents/welcome.txt"
-// as a link and the folder "Photos" publicly (waiting for activation); the account "friend" shares
+// as a link, the folder "Photos" publicly (waiting for activation) and "Documents/shopping-list.txt"
+// with "friend"; the account "friend" shares
 // "Trip" and "recipe.txt" with it, and "draft.txt" as a link only.
 #include "e2e_fixture.h"
 
@@ -129,15 +130,16 @@ TEST_F(ShareListsE2ETest, SentSharesCarryTheirShareFields) {
     EXPECT_EQ(heard.task, task.get());
     EXPECT_EQ(heard.error.code, 0);
     ASSERT_TRUE(heard.sent);
-    ASSERT_THAT(shareNamesOf(*heard.sent), ElementsAre("Photos", "welcome.txt"));   // newest share first
+    // Newest share first (made together: the last made first).
+    ASSERT_THAT(shareNamesOf(*heard.sent), ElementsAre("shopping-list.txt", "Photos", "welcome.txt"));
 
-    const CAResSendedFile& photos = *(*heard.sent)[0];
+    const CAResSendedFile& photos = *(*heard.sent)[1];
     EXPECT_FALSE(photos.isFile());
     EXPECT_EQ(photos.shareType, 2);
     EXPECT_EQ(photos.activeState, 2);   // the answer's "status"
     EXPECT_EQ(photos.reviewStatus, 1);
 
-    const CAResSendedFile& welcome = *(*heard.sent)[1];
+    const CAResSendedFile& welcome = *(*heard.sent)[2];
     EXPECT_TRUE(welcome.isFile());
     EXPECT_EQ(welcome.fileSize, 23);   // "Welcome to CloudVelto.\n"
     EXPECT_EQ(welcome.shareType, 1);
@@ -165,10 +167,11 @@ TEST_F(ShareListsE2ETest, SentListFollowsThePageAndTheFolderFlag) {
         bool pageSent;
     };
     const Case cases[] = {
-        {"whole list", {}, true, {"Photos", "welcome.txt"}, false},
-        {"files only", {}, false, {"welcome.txt"}, false},
-        {"second page of one", {.pageNum = 2, .pageSize = 1}, true, {"welcome.txt"}, true},
-        {"page number 0 sends no page", {.pageNum = 0, .pageSize = 20}, true, {"Photos", "welcome.txt"}, false},
+        {"whole list", {}, true, {"shopping-list.txt", "Photos", "welcome.txt"}, false},
+        {"files only", {}, false, {"shopping-list.txt", "welcome.txt"}, false},
+        {"second page of one", {.pageNum = 2, .pageSize = 1}, true, {"Photos"}, true},
+        {"page number 0 sends no page", {.pageNum = 0, .pageSize = 20}, true,
+         {"shopping-list.txt", "Photos", "welcome.txt"}, false},
         {"beyond the last page", {.pageNum = 3, .pageSize = 5}, false, {}, true},
     };
     for (const Case& c : cases) {
@@ -258,8 +261,8 @@ TEST_F(ShareListsE2ETest, SharedFolderOutsideTheCallersSharesIsRefused) {
     signIn();
     const auto share = trip();
     const auto sent = sentShares({}, true);
-    ASSERT_TRUE(sent.list && sent.list->size() == 2);
-    const auto& photos = *(*sent.list)[0];
+    ASSERT_TRUE(sent.list && sent.list->size() == 3);
+    const auto& photos = *(*sent.list)[1];
     struct Case {
         const char* name;
         std::int64_t folderId;

@@ -37,6 +37,8 @@
 #include "discovery/screens/SquareViewController.h"
 #include "groupspace/GroupSpaceListManager.h"
 #include "report/report_fixture.h"
+#include "share/screens/MyShareViewController.h"
+#include "share/screens/ReceiveShareListWorkerViewController.h"
 #include "shell/AppDelegateServices.h"
 #include "shell/CloudVeltoAppDelegate.h"
 #include "shell/MainViewController_iPad.h"
@@ -154,6 +156,9 @@ TEST_F(ReportHooksTest, EveryBuiltRowIsInstalledOnItsDeclaredOperation) {
         "FileSearchListWorkerViewController FileSearchListWorkerViewController::searchFiles",
         "BatchSaveFileProcessor BatchSaveFileProcessor::processGroupBatchSaveFile",
         "MediaOpenManager MediaOpenManager::openPreviewWithIndexPath",
+        "MyShareViewController MyShareViewController::getViewControllerWithIndex",
+        "ReceiveShareListWorkerViewController ReceiveShareListWorkerViewController::onClickOper",
+        "ReceiveShareListWorkerViewController ReceiveShareListWorkerViewController::didSelectCloudFileItemData",
         "PreviewDocumentController UIViewController::viewDidLoad",
         "PreviewDocumentController PreviewDocumentController::handleDownloadFinisheded",
         "PreviewDocumentController PreviewDocumentController::showOpenWayMenuView",
@@ -252,6 +257,48 @@ TEST_F(ReportHooksTest, SearchesAndGroupSavesSendTheirEvents) {
     EXPECT_FALSE(saver.groupBatchSaveFile({}, [](const CloudAPIError&) {}));   // the result passes through
     EXPECT_FALSE(saver.batchSaveFile({}, [](const CloudAPIError&) {}));        // a save of shares: not a group file
     EXPECT_EQ(eventNames(), (std::vector<std::string>{"cloud_search", "group_file_archive"}));
+}
+
+TEST_F(ReportHooksTest, MySharesReportTheirPagesAndTheReceivedItemsUsed) {
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        std::vector<std::string> events;
+    };
+    auto shares = MyShareViewController::initMyShareView();
+    auto received = ReceiveShareListWorkerViewController::initLoadFolder(nullptr, -10002);
+    const auto row = [](bool file) {
+        auto data = std::make_shared<CloudFileItemWorkerData>();
+        data->fileInf = std::make_shared<CARespFile>();
+        if (file) data->fileInf->md5 = "00";
+        return data;
+    };
+    using Row = std::shared_ptr<CloudFileItemWorkerData>;
+    const auto tap = [&](const Row& data) {
+        runHooks<void(ReceiveShareListWorkerViewController&, const Row&, const platform::ui::IndexPath&)>(
+            received->className(), "ReceiveShareListWorkerViewController::didSelectCloudFileItemData", *received, data,
+            platform::ui::IndexPath{0, 0});
+    };
+    const auto oper = [&](std::uint64_t type) {
+        runHooks<void(ReceiveShareListWorkerViewController&, std::uint64_t)>(
+            received->className(), "ReceiveShareListWorkerViewController::onClickOper", *received, type);
+    };
+    const std::vector<Case> cases = {
+        {"sent page", [&] { shares->getViewControllerWithIndex(1); }, {"share_click"}},
+        {"received page", [&] { shares->getViewControllerWithIndex(0); }, {"beshare_click"}},
+        {"no page", [&] { shares->getViewControllerWithIndex(2); }, {}},
+        {"save", [&] { oper(9); }, {"beshare_file_copy"}},
+        {"download", [&] { oper(2); }, {"beshare_file_download"}},
+        {"other operation", [&] { oper(3); }, {}},
+        {"file row", [&] { tap(row(true)); }, {"beshare_file_read"}},
+        {"folder row", [&] { tap(row(false)); }, {}},
+        {"no record", [&] { tap(std::make_shared<CloudFileItemWorkerData>()); }, {}},
+    };
+    for (const auto& c : cases) {
+        ApplicationUtil::clearTrackedEvents();
+        c.run();
+        EXPECT_EQ(eventNames(), c.events) << c.what;
+    }
 }
 
 TEST_F(ReportHooksTest, AFinishedDownloadInTheHubEndsItsRecord) {

@@ -1102,3 +1102,34 @@ TEST_F(EmulatorTest, AccelerationSessionsTakeTheNumberAskedForAndRefuseRepeatsAn
     EXPECT_EQ(post("/qos/startQos.action", "", s).errorCode(), "repeatQos");
     EXPECT_EQ(emulator().requestCount("/qos/startQos.action"), 4);
 }
+
+TEST_F(EmulatorTest, SharesMadeByTheTestsAreListedCountedAndSavedFromInsideAFolder) {
+    const Session alice = session();
+    const Session bob = session("bob");
+    const auto shareId = emulator().addShare({"alice", "Docs", 1, 2, 1, 1700000000, {"bob"}});
+    ASSERT_TRUE(shareId);
+    EXPECT_FALSE(emulator().addShare({"alice", "Docs/none.txt", 1, 1, 1, 1700000000, {}}));
+    EXPECT_FALSE(emulator().addShare({"alice", "Docs", 1, 1, 1, 1700000000, {"nobody"}}));
+
+    const Answer sent = get("/listShareFiles.action", "", alice);
+    EXPECT_THAT(texts(sent.body, "name"), ElementsAre("Docs"));
+    EXPECT_THAT(texts(sent.body, "status"), ElementsAre("2"));
+    // The details report the counts the test set, 0 before.
+    EXPECT_EQ(text(get("/getShareFileDetails.action", "shareId=" + std::to_string(*shareId), alice).body, "viewCount"), "0");
+    ASSERT_TRUE(emulator().setShareCounts(*shareId, 5, 2));
+    const Answer details = get("/getShareFileDetails.action", "shareId=" + std::to_string(*shareId), alice);
+    EXPECT_EQ(text(details.body, "viewCount"), "5");
+    EXPECT_EQ(text(details.body, "downCount"), "2");
+    EXPECT_THAT(texts(details.body, "nickname"), ElementsAre("Alice", "Bobby"));   // sharer, receiver
+    EXPECT_FALSE(emulator().setShareCounts(987654, 1, 1));
+
+    // The receiver saves an entry inside the shared folder; once only; nothing outside the share.
+    const std::string docs = idOf("-11", "Docs", alice);
+    const std::string inside = idOf(docs, "a.txt", alice);
+    EXPECT_EQ(post("/batchSaveFile.action", "fileIdList=" + inside, bob).status, 200);
+    EXPECT_FALSE(idOf("-11", "a.txt", bob).empty());
+    EXPECT_EQ(post("/batchSaveFile.action", "fileIdList=" + inside, bob).errorCode(), "FileAlreadyExists");
+    EXPECT_EQ(post("/batchSaveFile.action", "fileIdList=" + idOf("-11", "song.mp3", alice), bob).errorCode(),
+              "ShareInfoNotFound");
+    EXPECT_EQ(text(get("/getShareFileDetails.action", "shareId=" + std::to_string(*shareId), alice).body, "dumpCount"), "1");
+}

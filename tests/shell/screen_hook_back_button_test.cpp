@@ -12,6 +12,7 @@
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/view_controller.h"
+#include "share/screens/MyShareViewController.h"
 #include "shell/UIViewControllerCloudVeltoBase.h"
 #include "shell_fixture.h"
 
@@ -22,11 +23,10 @@ using platform::ui::ViewController;
 namespace {
 
 class BackHookPlainScreen : public ViewController {};
-class BackHookShareScreen : public ViewController {};
-class BackHookShareSubScreen : public BackHookShareScreen {};
+using BackHookShareScreen = MyShareViewController;
+class BackHookShareSubScreen : public MyShareViewController {};
 class BackHookTransferWorkerScreen : public ViewController {};
 CV_REGISTER_CLASS(BackHookPlainScreen, "BackHookPlainScreen", "UIViewController");
-CV_REGISTER_CLASS(BackHookShareScreen, "MyShareViewController", "UIViewController");
 CV_REGISTER_CLASS(BackHookShareSubScreen, "BackHookShareSubScreen", "MyShareViewController");
 CV_REGISTER_CLASS(BackHookTransferWorkerScreen, "BackHookTransferWorkerScreen", "TransferListWorkerViewController");
 

@@ -3,6 +3,8 @@
 // head picture after sign-in against the emulator.
 #include <gtest/gtest.h>
 
+#include "share/screens/ShareListTables.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -168,7 +170,8 @@ TEST_F(TabletFrameTest, EachSectionHighlightsItsTitleSetsItsTipAndFillsTheConten
         {"群空间", 2, "spaceTip", named("GroupSpacesViewController")},
         {"下载文件", 3, "downloadTip",
          [](const auto& s) { return bool(std::dynamic_pointer_cast<FavoritedListController_iPad>(s)); }},
-        {"我的分享", 5, "shareTip", named("ShareControl_iPad")},
+        {"我的分享", 5, "shareTip",
+         [](const auto& s) { return bool(std::dynamic_pointer_cast<ReceiveShareListController_iPad>(s)); }},
         {"个人空间", 0, "uploadTip",
          [](const auto& s) { return bool(std::dynamic_pointer_cast<FileManagerViewController_iPad>(s)); }},
     };

@@ -46,7 +46,7 @@ TEST_F(TransferSegmentControlTest, TheSettingsOpenTheUploadListFirstAndTheStripM
     const auto page = std::dynamic_pointer_cast<UploadListViewController_iPad>(first);
     ASSERT_TRUE(page);
     EXPECT_EQ(control.getIndexByController(*page), 0);
-    EXPECT_EQ(control.getIndexByController(platform::ui::ViewController()), TransferControl::kNoSegment);
+    EXPECT_EQ(control.getIndexByController(platform::ui::ViewController()), ShareBaseControl::kNoSegment);
     EXPECT_EQ(control.getTitleArray(), (std::vector<std::string>{"上传列表", "下载列表"}));
     EXPECT_EQ(control.gettitleArrayHeight(), 44);   // tablet
 
@@ -58,9 +58,9 @@ TEST_F(TransferSegmentControlTest, TheSettingsOpenTheUploadListFirstAndTheStripM
     const auto title = page->getChangeView();
     ASSERT_TRUE(title && title->superview());
     // The indicator sits under "上传列表", the first half.
-    EXPECT_EQ(control.selectedIndex(), 0);
-    EXPECT_EQ(control.indicator()->frame().x(), 0);
-    EXPECT_EQ(control.indicator()->frame().width(), title->bounds().width() / 2);
+    EXPECT_EQ(control.curIndex, 0);
+    EXPECT_EQ(control.shareScrollView->frame().x(), 0);
+    EXPECT_EQ(control.shareScrollView->frame().width(), title->bounds().width() / 2);
     EXPECT_TRUE(ui().findByText("上传列表"));
 
     // The title view sits below the navigation bar, the table below the title view.
@@ -90,7 +90,7 @@ TEST_F(TransferSegmentControlTest, TheSettingsOpenTheUploadListFirstAndTheStripM
 
     // Tapping the other segment's title replaces the page.
     ui().tapAt(*title, {title->bounds().width() * 3 / 4, title->bounds().height() / 2});
-    EXPECT_EQ(control.selectedIndex(), 1);
+    EXPECT_EQ(control.curIndex, 1);
     ASSERT_FALSE(navigation->viewControllers().empty());
     EXPECT_EQ(navigation->viewControllers().back()->className(), "DonwLoadListController_iPad");
 }

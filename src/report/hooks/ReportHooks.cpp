@@ -36,6 +36,8 @@
 #include "report/DataReportManager.h"
 #include "report/ReportManager.h"
 #include "report/UserActionReport.h"
+#include "share/screens/MyShareViewController.h"
+#include "share/screens/ReceiveShareListWorkerViewController.h"
 #include "shell/CloudVeltoAppDelegate.h"
 #include "shell/MainViewController_iPad.h"
 #include "shell/TabMainViewController.h"
@@ -430,6 +432,33 @@ void fileRows() {
         });
 }
 
+void shareRows() {
+    // 9: the pages of my shares.
+    using Page = std::shared_ptr<platform::ui::ViewController>(MyShareViewController&, std::int64_t);
+    hook<Page>("MyShareViewController", "MyShareViewController::getViewControllerWithIndex",
+               [](MyShareViewController& self, std::int64_t index, const auto& next) {
+                   if (index == 1) event("share_click");
+                   else if (index == 0) event("beshare_click");
+                   return next(self, index);
+               });
+    // 19: received items saved, downloaded and opened.
+    hook<void(ReceiveShareListWorkerViewController&, std::uint64_t)>(
+        "ReceiveShareListWorkerViewController", "ReceiveShareListWorkerViewController::onClickOper",
+        [](ReceiveShareListWorkerViewController& self, std::uint64_t type, const auto& next) {
+            if (type == 9) event("beshare_file_copy");
+            else if (type == 2) event("beshare_file_download");
+            next(self, type);
+        });
+    using Row = std::shared_ptr<CloudFileItemWorkerData>;
+    hook<void(ReceiveShareListWorkerViewController&, const Row&, const platform::ui::IndexPath&)>(
+        "ReceiveShareListWorkerViewController", "ReceiveShareListWorkerViewController::didSelectCloudFileItemData",
+        [](ReceiveShareListWorkerViewController& self, const Row& data, const platform::ui::IndexPath& path,
+           const auto& next) {
+            if (data && data->fileInf && data->fileInf->isFile()) event("beshare_file_read");
+            next(self, data, path);
+        });
+}
+
 void viewerRows() {
     // 2: the document preview.
     hook<void(ViewController&)>("PreviewDocumentController", "UIViewController::viewDidLoad",
@@ -551,6 +580,7 @@ void installReportHooks() {
     groupSpaceRows();
     shellRows();
     fileRows();
+    shareRows();
     viewerRows();
     frameRows();
     activityRows();

@@ -39,80 +39,14 @@ using platform::Color;
 using platform::Rect;
 using platform::ui::View;
 
-// --- ShareBaseControl
-
-ShareBaseControl::~ShareBaseControl() = default;
-
-double ShareBaseControl::segmentWidth() const {
-    if (!titleView_) return 0;
-    const auto count = const_cast<ShareBaseControl*>(this)->getTitleArray().size();
-    return count == 0 ? 0 : titleView_->bounds().width() / static_cast<double>(count);
-}
-
-void ShareBaseControl::drawWithOriginX(double x) {
-    if (!indicator_ || !titleView_) return;
-    indicator_->setFrame({x, titleView_->bounds().height() - 2, segmentWidth(), 2});
-}
-
-ShareBaseControl::ViewPtr ShareBaseControl::getTitleViewWithController(const ControllerPtr& controller) {
-    const auto titles = getTitleArray();
-    double width = platform::ui::Screen::main().bounds().width();
-    if (controller && controller->isViewLoaded()) width = controller->view()->bounds().width();
-    const double height = getSegmentTitleHeight();
-    auto title = std::make_shared<View>(Rect(0, getTitleViewOriginY(), width, height));
-    title->setBackgroundColor(Color::white());
-    title->setAutoresizingMask(View::FlexibleWidth);
-    titleView_ = title;
-    const double segment = titles.empty() ? 0 : width / static_cast<double>(titles.size());
-    for (std::size_t i = 0; i < titles.size(); ++i) {
-        auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom,
-                                                             Rect(segment * static_cast<double>(i), 0, segment, height));
-        button->setTitle(titles[i]);
-        button->setTitleColor(i == static_cast<std::size_t>(selectedIndex_) ? Color::rgb(59, 143, 229) : Color::rgb(51, 51, 51));
-        button->setTag(static_cast<std::int64_t>(i));
-        button->addTarget(nullptr, "segmentAction:", platform::ui::ControlEvents::TouchUpInside,
-                          [this](platform::ui::Control& sender, auto*) { selectSegment(sender.tag()); });
-        title->addSubview(button);
-    }
-    indicator_ = std::make_shared<View>();
-    indicator_->setBackgroundColor(Color::rgb(59, 143, 229));
-    title->addSubview(indicator_);
-    drawWithOriginX(segment * static_cast<double>(selectedIndex_));
-    drawLineWithOriginX(0);
-    if (const auto external = getExternalSubviewForTitleView(title)) {
-        Rect frame = title->frame();
-        frame.size.height += external->frame().height();
-        title->setFrame(frame);
-        title->addSubview(external);
-    }
-    return title;
-}
-
-void ShareBaseControl::initSegmentWithNavCtr(const std::shared_ptr<platform::ui::NavigationController>& navigation) {
-    navigation_ = navigation;
-    selectedIndex_ = 0;
-    drawWithOriginX(0);
-}
-
-void ShareBaseControl::selectSegment(std::int64_t index) {
-    const auto screen = getViewControllerWithIndex(index);
-    const auto navigation = navigation_.lock();
-    if (!screen || !navigation) return;
-    selectedIndex_ = index;
-    auto stack = navigation->viewControllers();
-    if (stack.empty())
-        stack.push_back(screen);
-    else
-        stack.back() = screen;
-    navigation->setViewControllers(stack, false);
-}
-
 // --- TransferControl
 
 TransferControl::~TransferControl() = default;
 
 void TransferControl::setUp(std::vector<Segment> segments) {
     loadingArray = std::move(segments);
+    classArray.clear();
+    for (const auto& segment : loadingArray) classArray.push_back(segment.className);
     if (bAddNty) return;
     bAddNty = true;
     qosToken_ = platform::NotificationCenter::defaultCenter().observe(
@@ -229,12 +163,6 @@ void TransferControl::qosStateChangedNotification(const platform::Notification& 
     }
 }
 
-ShareBaseControl::ControllerPtr TransferControl::getFirstViewController(
-    const std::shared_ptr<platform::ui::NavigationController>& navigation) {
-    initSegmentWithNavCtr(navigation);
-    return getViewControllerWithIndex(0);
-}
-
 std::int64_t TransferControl::getIndexByController(const platform::ui::ViewController& controller) const {
     const auto name = controller.className();
     for (std::size_t i = 0; i < loadingArray.size(); ++i)
@@ -255,20 +183,20 @@ TransferControl_iPad& TransferControl_iPad::instance() {
 }
 
 void TransferControl_iPad::drawWithOriginX(double x) {
-    if (!indicator_ || !titleView_) return;
-    indicator_->setFrame({x, getSegmentTitleHeight() - 3, segmentWidth(), 2});
+    if (!shareScrollView || !shareTitleView) return;
+    shareScrollView->setFrame({x, getSegmentTitleHeight() - 3, segMentedImgWidth, 2});
 }
 
 void TransferControl_iPad::drawLineWithOriginX(double x) {
-    if (!titleView_) return;
+    if (!shareTitleView) return;
     if (!bottomLine_) {
         bottomLine_ = std::make_shared<View>();
         bottomLine_->setBackgroundColor(Color::rgb(195, 195, 195));
         bottomLine_->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleWidth | View::FlexibleRightMargin);
     }
-    bottomLine_->setFrame({x, getSegmentTitleHeight() - 1, titleView_->bounds().width(), 1});
-    titleView_->addSubview(bottomLine_);
-    titleView_->bringSubviewToFront(bottomLine_.get());
+    bottomLine_->setFrame({x, getSegmentTitleHeight() - 1, shareTitleView->bounds().width(), 1});
+    shareTitleView->addSubview(bottomLine_);
+    shareTitleView->bringSubviewToFront(bottomLine_.get());
 }
 
 TransferControl_iphone& TransferControl_iphone::instance() {
@@ -287,8 +215,8 @@ TransferControl_iphone& TransferControl_iphone::instance() {
 }
 
 void TransferControl_iphone::drawWithOriginX(double x) {
-    if (!indicator_ || !titleView_) return;
-    indicator_->setFrame({(segmentWidth() - 65) / 2 + x, getSegmentTitleHeight() - 1, 65, 1});
+    if (!shareScrollView || !shareTitleView) return;
+    shareScrollView->setFrame({(segMentedImgWidth - 65) / 2 + x, getSegmentTitleHeight() - 1, 65, 1});
 }
 
 std::shared_ptr<TransferListContainerViewController> TransferControl_iphone::showTransferManagement(

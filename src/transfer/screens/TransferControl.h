@@ -1,7 +1,5 @@
-// The title-bar segment switcher of the transfer lists. ShareBaseControl is the shared switcher: a
-// row of segment titles in a title view, a sliding indicator under the chosen one, and on every
-// change the top screen of the navigation stack replaced by that segment's screen. TransferControl
-// adds the screen table, the lookup of a screen's segment by class name, the transfer title-bar
+// The title-bar segment switchers of the transfer lists, on the shared ShareBaseControl. TransferControl
+// adds the screen table (its class names are the switcher's classArray), the transfer title-bar
 // geometry and, while the acceleration session runs, the 53-point strip "极速传输中..." under the
 // title view, moving the list below down. TransferControl_iPad switches the tablet upload and
 // download lists; TransferControl_iphone hands out no title view (the phone management screen has
@@ -19,6 +17,7 @@
 
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/view.h"
+#include "share/base/ShareBaseControl.h"
 #include "transfer/screens/TransferEntranceView.h"
 
 namespace platform::ui {
@@ -29,49 +28,9 @@ class NavigationController;
 class ViewController;
 }  // namespace platform::ui
 
-class ShareBaseControl {
-public:
-    using ViewPtr = std::shared_ptr<platform::ui::View>;
-    using ControllerPtr = std::shared_ptr<platform::ui::ViewController>;
-
-    virtual ~ShareBaseControl();
-
-    virtual std::vector<std::string> getTitleArray() = 0;
-    // A new screen for the segment; none outside the table.
-    virtual ControllerPtr getViewControllerWithIndex(std::int64_t index) = 0;
-    virtual double gettitleArrayHeight() { return 44; }
-    virtual double getTitleViewOriginY() { return 0; }
-    virtual double getSegmentTitleHeight() { return 44; }
-    // A view hung under a new title view (which grows by its height); none here.
-    virtual ViewPtr getExternalSubviewForTitleView(const ViewPtr& titleView) { return nullptr; }
-    // The indicator under the segment starting at x; the bottom line (none here).
-    virtual void drawWithOriginX(double x);
-    virtual void drawLineWithOriginX(double x) {}
-
-    // A new title view: the segment titles, the indicator under the current segment.
-    virtual ViewPtr getTitleViewWithController(const ControllerPtr& controller);
-    // Remembers the navigation stack; segment 0 becomes current.
-    void initSegmentWithNavCtr(const std::shared_ptr<platform::ui::NavigationController>& navigation);
-    // The segment's screen replaces the top of the navigation stack; nothing for an index without one.
-    void selectSegment(std::int64_t index);
-
-    std::int64_t selectedIndex() const { return selectedIndex_; }
-    const ViewPtr& titleView() const { return titleView_; }
-    const ViewPtr& indicator() const { return indicator_; }
-    double segmentWidth() const;
-
-protected:
-    ViewPtr titleView_;
-    ViewPtr indicator_;
-    ViewPtr bottomLine_;
-    std::int64_t selectedIndex_ = 0;
-    std::weak_ptr<platform::ui::NavigationController> navigation_;
-};
-
 class TransferControl : public ShareBaseControl {
 public:
     static constexpr double kQosHeight = 53;
-    static constexpr std::int64_t kNoSegment = std::numeric_limits<std::int64_t>::max();
     using Factory = std::function<ControllerPtr()>;
     struct Segment {
         std::string className;
@@ -91,9 +50,8 @@ public:
     virtual double getQosImageLeftPadding() { return 99; }
     virtual double getQosLableLeftPadding() { return getQosImageLeftPadding() + 36; }
 
-    ControllerPtr getFirstViewController(const std::shared_ptr<platform::ui::NavigationController>& navigation);
     // The first segment whose screen class has the screen's class name; kNoSegment when none.
-    std::int64_t getIndexByController(const platform::ui::ViewController& controller) const;
+    std::int64_t getIndexByController(const platform::ui::ViewController& controller) const override;
     void qosStateChangedNotification(const platform::Notification& note);
     void createExternalSubviewForTitleView(const ViewPtr& titleView);
 
@@ -103,8 +61,6 @@ public:
     std::shared_ptr<platform::ui::ImageView> qosImgView;
     std::shared_ptr<platform::ui::Label> qosLable;
     std::weak_ptr<platform::ui::View> tmpTitleView;
-    // The screen that last asked for a title view (not kept alive by the switcher).
-    std::weak_ptr<platform::ui::ViewController> curController;
 
 protected:
     TransferControl() = default;
@@ -127,6 +83,9 @@ public:
     double getQosLableLeftPadding() override { return getQosImageLeftPadding() + 50; }
 
     TransferControl_iPad() = default;
+
+private:
+    ViewPtr bottomLine_;
 };
 
 class TransferListContainerViewController;
