@@ -101,6 +101,7 @@ protected:
     void SetUp() override {
         AgentFixture::SetUp();
         original_ = platform::Bundle::main().bundlePath();
+        complete_ = bundleMetaData();
         bundle_ = sandbox_->home() + "/bundle";
         std::filesystem::create_directories(bundle_);
         std::filesystem::copy_file(original_ + "/Info.plist", bundle_ + "/Info.plist");
@@ -113,7 +114,7 @@ protected:
         ASSERT_TRUE(platform::plist::writeFile(bundle_ + "/metaData.plist", platform::Value(std::move(meta))));
         platform::Bundle::setMainPath(bundle_);
     }
-    platform::Dictionary completeMetaData() { return bundleMetaData(); }
+    platform::Dictionary completeMetaData() const { return complete_; }
     void launch() {
         const int sent = ApiManager::handshakesSent();
         const int before = ApiManager::handshakesAnswered();
@@ -122,6 +123,7 @@ protected:
     }
 
     std::string original_, bundle_;
+    platform::Dictionary complete_;   // the app bundle's own resource
 };
 
 TEST_F(UXLaunchTest, ALaunchWithNetworkStartsTheAgentInstallsCrashCaptureAndOpensASession) {
