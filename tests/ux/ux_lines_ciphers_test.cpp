@@ -11,6 +11,7 @@
 #include "ux/Utilities/UXCiphers.h"
 #include "ux/Utilities/UXDateUtil.h"
 #include "ux/Utilities/UXDeviceUtil.h"
+#include "ux/Utilities/UXStr.h"
 #include "ux_fixture.h"
 
 namespace uxtest {
@@ -211,6 +212,34 @@ TEST_F(UXRsaTest, BlocksOfOneHundredSeventeenBytesUnderTheProductKey) {
     EXPECT_FALSE(UXRsaKeyWrapper::encrypt(platform::Data(10, 'p'), damaged));
     EXPECT_FALSE(UXRsaKeyWrapper::stripPublicKeyHeader({}));
     EXPECT_TRUE(UXRsaKeyWrapper::stripPublicKeyHeader(publicKey()));
+}
+
+}  // namespace
+}  // namespace uxtest
+
+namespace uxtest {
+namespace {
+
+TEST(UXStrTest, FlowTextsCaptionsNumbersAndDates) {
+    EXPECT_EQ(UXStr::flowToStringFromDouble(1024), "1024.00B");
+    EXPECT_EQ(UXStr::flowToStringFromDouble(1536), "1.50KB");
+    EXPECT_EQ(UXStr::flowToStringFromDouble(-2048), "-2.00KB");
+    EXPECT_EQ(UXStr::flowToStringFromDouble(0, 3.0 * 1024 * 1024 * 1024), "3GB");
+    const auto at = [](const char* text) { return *UXStr::getDateFromString(text, "yyyy-MM-dd HH:mm"); };
+    EXPECT_EQ(UXStr::getTimeCaption(at("2026-12-12 18:00")), "晚上");
+    EXPECT_EQ(UXStr::getTimeCaption(at("2026-12-12 11:59")), "早上");
+    EXPECT_EQ(UXStr::getTimeCaption(at("2026-12-12 12:00")), "下午");
+    EXPECT_EQ(UXStr::getTimeCaption(at("2026-12-12 03:00")), "晚上");
+    EXPECT_EQ(UXStr::stringToNSNumber(std::nullopt), 0.0);
+    EXPECT_EQ(UXStr::stringToNSNumber(std::string("12.5")), 12.5);
+    EXPECT_FALSE(UXStr::stringToNSNumber(std::string("12x")));
+    EXPECT_EQ(UXStr::stringToUTF8String("a b'(c)"), "a%20b%27%28c%29");
+    const auto day = UXStr::convertDateWithMonthStr("2026-12-", 5, "yyyy-MM-dd");
+    ASSERT_TRUE(day);
+    EXPECT_EQ(UXStr::getValueFromDate(*day, UXStr::kDay), 5);
+    EXPECT_EQ(UXStr::getValueFromDate(UXStr::addValue(1, UXStr::kMonth, *day), UXStr::kMonth), 1);
+    EXPECT_EQ(UXStr::getValueFromDate(UXStr::setValue(2030, UXStr::kYear, *day), UXStr::kYear), 2030);
+    EXPECT_EQ(UXStr::getValueFromDate(*day, 2), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Triple DES in CBC mode, RSA block encryption with PKCS #1 v1.5 padding, and the keychain's key items.
 #include <gtest/gtest.h>
 
+#include <openssl/encoder.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
@@ -67,9 +68,12 @@ TEST(RsaPkcs1Test, EncryptsOneBlockUnderEitherKeyForm) {
     // 118 bytes do not fit a 1024-bit block with its padding.
     EXPECT_FALSE(pc::rsaPkcs1Encrypt(spki, pc::bytesOf(std::string(118, 'b'))));
     // The bare PKCS #1 key (the SubjectPublicKeyInfo's bit string) works the same.
-    const RSA* rsa = EVP_PKEY_get0_RSA(key.key);
     unsigned char* der = nullptr;
-    const int length = i2d_RSAPublicKey(rsa, &der);
+    std::size_t length = 0;
+    OSSL_ENCODER_CTX* encoder =
+        OSSL_ENCODER_CTX_new_for_pkey(key.key, EVP_PKEY_PUBLIC_KEY, "DER", "type-specific", nullptr);
+    ASSERT_TRUE(encoder && OSSL_ENCODER_to_data(encoder, &der, &length) == 1);
+    OSSL_ENCODER_CTX_free(encoder);
     const platform::Data bare(der, der + length);
     OPENSSL_free(der);
     const auto sealedBare = pc::rsaPkcs1Encrypt(bare, pc::bytesOf("abc"));
