@@ -91,7 +91,7 @@ const char* statusName(std::int32_t status) {
 void printHelp(const std::vector<host::Command>& extra) {
     std::cout << "commands:\n"
                  "  help                    this list\n"
-                 "  status                  user, splash, network, sort type and directories\n"
+                 "  status                  user, splash, network, sort type, directories, reports, the analytics agent\n"
                  "  net none|wifi|mobile [TECH]  sets the network state; on mobile the radio technology\n"
                  "                          (default LTE; \"none\" for none)\n"
                  "  login NAME PASSWORD     signs in through the operator account service\n"
