@@ -46,6 +46,7 @@
 #include "app/screen_commands.h"
 #include "account/sso/AurinAccountSettings.h"
 #include "server/account_service.h"
+#include "platform/foundation/bundle.h"
 #include "server/emulator.h"
 #include "server/outside_hosts.h"
 #include "shell/CloudVeltoAppDelegate.h"
@@ -64,7 +65,12 @@
 #include "report/DataFlowReport.h"
 #include "report/DataReportManager.h"
 #include "report/UserActionReport.h"
+#include "server/analytics_collector.h"
+#include "ux/ApiManager.h"
 #include "ux/ApplicationUtil.h"
+#include "ux/UXAgentInternal.h"
+#include "ux/UXRecordCache.h"
+#include "ux/UedApplicationData.h"
 
 namespace {
 
@@ -85,7 +91,7 @@ const char* statusName(std::int32_t status) {
 void printHelp(const std::vector<host::Command>& extra) {
     std::cout << "commands:\n"
                  "  help                    this list\n"
-                 "  status                  user, splash, network, sort type and directories\n"
+                 "  status                  user, splash, network, sort type, directories, reports, the analytics agent\n"
                  "  net none|wifi|mobile [TECH]  sets the network state; on mobile the radio technology\n"
                  "                          (default LTE; \"none\" for none)\n"
                  "  login NAME PASSWORD     signs in through the operator account service\n"
@@ -117,10 +123,21 @@ void printReportStatus() {
     auto& traffic = DataFlowReport::instance();
     std::cout << "traffic report: " << (traffic.isReportInFlight() ? "in flight" : traffic.hasTimer() ? "next in 60 s" : "idle")
               << ", " << traffic.uploadFileCount() << " upload(s), " << traffic.downloadFileCount() << " download(s)\n";
-    const auto events = ApplicationUtil::trackedEvents();
+    const auto events = UXHarvestController::harvestableCustomEvents();
     std::cout << "events: " << events.size();
-    for (const auto& event : events) std::cout << " " << event.name;
+    for (const auto& event : events) std::cout << " " << event.eventId;
     std::cout << "\n";
+    // The analytics agent: its state, the session's upload strategy and the rows waiting in its cache.
+    std::cout << "analytics: " << ApplicationUtil::agentState() << ", upload strategy "
+              << UedApplicationData::getInstance().dataUploadStrategy().value_or("(none)") << "\n";
+    {
+        UXBaseDao cache;
+        std::cout << "analytics cache:";
+        for (const char* table : {"ub_cache", "ue_cache", "customevent_cache", "http_cache"})
+            std::cout << " " << table << " " << cache.rowCount(table);
+    }
+    ExceptionDao exceptions;
+    std::cout << " exception_cache " << exceptions.rowCount("exception_cache") << "\n";
 }
 
 void printStatus(const CloudVeltoAppDelegate& delegate) {
@@ -488,6 +505,13 @@ struct EmbeddedServer {
         return emulator->start() && emulator->outsideHosts().start() && accounts->start();
     }
 
+    // The analytics agent's collector address (a setting) and the cipher vector they share.
+    void connectAnalytics() {
+        auto& collector = emulator->analyticsCollector();
+        collector.setTripleDesIv(platform::Bundle::main().objectForInfoDictionaryKey("UXTripleDESIV").toText());
+        ApiManager::setCollectorUrl(collector.url());
+    }
+
     // Points the client at it (after the launch gave it the bundle's address).
     void connect() {
         auto& outside = emulator->outsideHosts();
@@ -578,6 +602,8 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     installReportHooks();
     auto delegate = std::make_shared<CloudVeltoAppDelegate>(std::make_shared<CloudVeltoServices>());
     CloudVeltoAppDelegate::install(delegate);
+    // The analytics agent's handshake goes out during the launch: it talks to the embedded collector.
+    if (server.empty()) embedded.connectAnalytics();
     platform::ui::ApplicationLoop::instance().launch(delegate);
     if (server.empty())
         embedded.connect();

@@ -26,7 +26,7 @@ cv_layer(cv_report engine)          # usage reporting: the XML, JSON and traffic
 cv_layer(cv_security engine)
 cv_layer(cv_storage engine)
 cv_layer(cv_transfer engine)
-cv_layer(cv_ux engine)              # the analytics agent's facade
+cv_layer(cv_ux engine)              # the analytics agent: handshake, records, cache, uploads
 
 cv_layer(cv_commonui ui-base)       # the list framework
 cv_layer(cv_discovery_web ui-base)  # the in-app web page bases

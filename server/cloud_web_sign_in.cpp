@@ -14,7 +14,7 @@ namespace emu {
 namespace {
 
 constexpr const char* kPagePath = "/client/tobraLogin.action";
-constexpr std::int64_t kKeepAlive = 600;   // as the REST sign-in gives it
+constexpr std::int64_t kWebSignInKeepAlive = 600;   // as the REST sign-in gives it
 constexpr const char* kHtmlType = "text/html;charset=UTF-8";
 
 std::string escapeHtml(const std::string& text) {
@@ -69,7 +69,7 @@ void installWebSignIn(httplib::Server& server, WebSignIn signIn) {
         }
         response.set_header("Set-Cookie", "TobraToken=" + crypto::randomHex(16) + "; Path=/; HttpOnly");
         response.set_redirect(std::string(kPagePath) + "?sessionKey=" + grant->sessionKey +
-                              "&sessionSecret=" + grant->sessionSecret + "&keepAlive=" + std::to_string(kKeepAlive) +
+                              "&sessionSecret=" + grant->sessionSecret + "&keepAlive=" + std::to_string(kWebSignInKeepAlive) +
                               "#session");
     });
 }

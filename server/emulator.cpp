@@ -7,6 +7,7 @@
 #include "server/crypto.h"
 #include "server/listener.h"
 #include "server/outside_hosts.h"
+#include "server/analytics_collector.h"
 #include "server/seed.h"
 #include "server/store.h"
 #include "server/store_statement.h"
@@ -181,6 +182,7 @@ struct Emulator::Impl {
     std::unique_ptr<TransferData> transfers;
     Pictures pictures;
     OutsideHosts outside;
+    AnalyticsCollector analytics;
     AnswerControls answers;
     SslContext tls;
     std::unique_ptr<Listener> listener;
@@ -238,11 +240,12 @@ struct Emulator::Impl {
         });
         // halt() only takes effect on a running listener.
         while (!listener->is_running() && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (!outside.start()) throw std::runtime_error("cannot start the outside services");
+        if (!outside.start() || !analytics.start()) throw std::runtime_error("cannot start the outside services");
     }
 
     void shutdown() {
         outside.stop();
+        analytics.stop();
         if (thread.joinable()) {
             transfers->stopping();
             pictures.stopping();
@@ -302,6 +305,8 @@ int Emulator::port() const {
 std::string Emulator::baseUrl() const {
     return "http://" + impl_->options.host + ":" + std::to_string(port());
 }
+
+AnalyticsCollector& Emulator::analyticsCollector() { return impl_->analytics; }
 
 OutsideHosts& Emulator::outsideHosts() {
     return impl_->outside;

@@ -30,6 +30,7 @@ struct RecordedRequest {
 };
 
 class OutsideHosts;
+class AnalyticsCollector;
 
 struct SessionGrant {
     std::string sessionKey;
@@ -66,6 +67,8 @@ public:
     std::string caFile() const;   // PEM of the CA that signed the server certificate
     // The play-address, document-conversion and configuration hosts, served while the emulator runs.
     OutsideHosts& outsideHosts();
+    // The analytics agent's collector, started and stopped with the outside hosts.
+    AnalyticsCollector& analyticsCollector();
 
     // Test controls; all thread-safe.
     // Sign-in without a request; none when the login name is unknown.

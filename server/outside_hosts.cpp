@@ -12,7 +12,7 @@
 namespace emu {
 namespace {
 
-constexpr const char* kXmlType = "text/xml;charset=UTF-8";
+constexpr const char* kOutsideXmlType = "text/xml;charset=UTF-8";
 
 constexpr const char* kDefaultActionList =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -94,7 +94,7 @@ struct OutsideHosts::Impl {
         const std::string source = request.get_param_value("video_res");
         if (request.get_param_value("cp_key") == kContentProviderKey && !source.empty())
             xml.text("play_url", source + "?video_id=" + request.get_param_value("video_id"));
-        response.set_content(xml.finish(), kXmlType);
+        response.set_content(xml.finish(), kOutsideXmlType);
     }
 
     // "<xml><output_url>": the converted document's address; empty without a source.
@@ -104,13 +104,13 @@ struct OutsideHosts::Impl {
         const std::string output =
             source.empty() ? std::string() : "http://" + request.get_header_value("Host") + "/converted?uri=" +
                                                  httplib::detail::encode_query_param(source);
-        response.set_content(XmlWriter().open("xml").text("output_url", output).finish(), kXmlType);
+        response.set_content(XmlWriter().open("xml").text("output_url", output).finish(), kOutsideXmlType);
     }
 
     void configs(const httplib::Request& request, httplib::Response& response) {
         record(request);
         std::lock_guard lock(mutex);
-        response.set_content(actionList, kXmlType);
+        response.set_content(actionList, kOutsideXmlType);
     }
 };
 

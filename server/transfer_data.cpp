@@ -22,7 +22,7 @@
 namespace emu {
 namespace {
 
-constexpr const char* kXmlType = "text/xml;charset=UTF-8";
+constexpr const char* kTransferXmlType = "text/xml;charset=UTF-8";
 constexpr std::size_t kChunk = 64 * 1024;
 
 std::optional<std::int64_t> parseNumber(std::string_view text) {
@@ -44,7 +44,7 @@ void refuse(httplib::Response& response, const ApiError& error) {
     response.set_header("Connection", "close");   // a body left unread must not be taken for a request
     Listener::closeAfterAnswer();
     response.set_content(XmlWriter().open("error").text("code", error.code).text("message", error.message).finish(),
-                         kXmlType);
+                         kTransferXmlType);
 }
 
 // The session of a signed request, as the cloud operations admit it.
@@ -491,7 +491,7 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
         xml.open("file");
         writeFields(xml, file);
         response.status = 200;
-        response.set_content(xml.finish(), kXmlType);
+        response.set_content(xml.finish(), kTransferXmlType);
     } catch (const ApiError& error) {
         refuse(response, error);
     } catch (const std::invalid_argument& error) {

@@ -1,10 +1,12 @@
 #include "crypto.h"
 
+#include <openssl/decoder.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/provider.h>
 #include <openssl/rand.h>
+#include <openssl/rsa.h>
 
 #include <climits>
 #include <cstdio>
@@ -145,6 +147,64 @@ std::optional<Data> desCbc(Direction direction, Bytes key8, Bytes iv8, Bytes inp
 
 std::optional<Data> tripleDesEcb(Direction direction, Bytes key24, Bytes input) {
     return runCipher(EVP_des_ede3_ecb(), direction, key24, {}, input, true);
+}
+
+std::optional<Data> tripleDesCbc(Direction direction, Bytes key24, Bytes iv8, Bytes input) {
+    if (iv8.size() != 8) return std::nullopt;
+    return runCipher(EVP_des_ede3_cbc(), direction, key24, iv8, input, true);
+}
+
+namespace {
+
+struct PkeyFree {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct PkeyCtxFree {
+    void operator()(EVP_PKEY_CTX* ctx) const { EVP_PKEY_CTX_free(ctx); }
+};
+using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
+
+// Reads DER as a SubjectPublicKeyInfo, else as a PKCS #1 RSAPublicKey; RSA keys only.
+Pkey rsaPublicKey(Bytes der) {
+    if (der.empty()) return nullptr;
+    for (const char* structure : {"SubjectPublicKeyInfo", "type-specific"}) {
+        EVP_PKEY* key = nullptr;
+        OSSL_DECODER_CTX* decoder = OSSL_DECODER_CTX_new_for_pkey(&key, "DER", structure, "RSA",
+                                                                  EVP_PKEY_PUBLIC_KEY, nullptr, nullptr);
+        if (!decoder) continue;
+        const unsigned char* data = der.data();
+        std::size_t length = der.size();
+        const bool decoded = OSSL_DECODER_from_data(decoder, &data, &length) == 1 && length == 0;
+        OSSL_DECODER_CTX_free(decoder);
+        if (decoded && key) return Pkey(key);
+        EVP_PKEY_free(key);
+    }
+    ERR_clear_error();
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::size_t> rsaKeySize(Bytes publicKeyDer) {
+    const Pkey key = rsaPublicKey(publicKeyDer);
+    if (!key) return std::nullopt;
+    return static_cast<std::size_t>(EVP_PKEY_get_size(key.get()));
+}
+
+std::optional<Data> rsaPkcs1Encrypt(Bytes publicKeyDer, Bytes block) {
+    const Pkey key = rsaPublicKey(publicKeyDer);
+    if (!key) return std::nullopt;
+    const auto size = static_cast<std::size_t>(EVP_PKEY_get_size(key.get()));
+    if (size < 11 || block.size() > size - 11) return std::nullopt;
+    std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
+    Data out(size);
+    std::size_t written = out.size();
+    if (!ctx || EVP_PKEY_encrypt_init(ctx.get()) != 1 ||
+        EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1 ||
+        EVP_PKEY_encrypt(ctx.get(), out.data(), &written, ptr(block), block.size()) != 1)
+        return failure();
+    out.resize(written);
+    return out;
 }
 
 std::optional<Data> aes256GcmSeal(Bytes key32, Bytes iv12, Bytes plaintext, Bytes associatedData) {

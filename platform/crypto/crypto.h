@@ -53,6 +53,16 @@ std::optional<Data> desEcbDecrypt(Bytes key8, Bytes input);
 std::optional<Data> desCbc(Direction direction, Bytes key8, Bytes iv8, Bytes input);
 // Three-key triple DES (EDE) in ECB mode with PKCS#7 padding, 24-byte key.
 std::optional<Data> tripleDesEcb(Direction direction, Bytes key24, Bytes input);
+// Three-key triple DES (EDE) in CBC mode with PKCS#7 padding, 24-byte key and 8-byte IV.
+std::optional<Data> tripleDesCbc(Direction direction, Bytes key24, Bytes iv8, Bytes input);
+
+// RSA encryption of one block with PKCS #1 v1.5 padding under a public key given as DER, either an
+// X.509 SubjectPublicKeyInfo or a PKCS #1 RSAPublicKey. The block holds at most the key size less
+// 11 bytes; the result is one key block. nullopt for an unreadable key, a key that is not RSA, or a
+// block that does not fit.
+std::optional<Data> rsaPkcs1Encrypt(Bytes publicKeyDer, Bytes block);
+// The key size in bytes of such a public key; nullopt when unreadable.
+std::optional<std::size_t> rsaKeySize(Bytes publicKeyDer);
 
 // AES-256-GCM with a 32-byte key and a 12-byte IV (never reuse an IV under one key). Sealing gives
 // the cipher text followed by the 16-byte tag; opening checks the tag.

@@ -147,6 +147,43 @@ bool Keychain::deletePassword(const std::string& service, const std::string& acc
     return items.erase({service, account}) == 0 || store(items);
 }
 
+namespace {
+// Key items live among the passwords under a service name no caller can give (it holds a zero byte).
+const std::string kKeyService("\0key", 4);
+const std::string kReferencePrefix = "keyref:";
+}  // namespace
+
+std::optional<Data> Keychain::addKey(const std::string& applicationTag, const Data& keyBits) {
+    std::lock_guard lock(gMutex);
+    Items items = load();
+    if (items.contains({kKeyService, applicationTag})) return std::nullopt;
+    items[{kKeyService, applicationTag}] = keyBits;
+    if (!store(items)) return std::nullopt;
+    const std::string reference = kReferencePrefix + applicationTag;
+    return Data(reference.begin(), reference.end());
+}
+
+std::optional<Data> Keychain::keyForPersistentReference(const Data& reference) {
+    const std::string text(reference.begin(), reference.end());
+    if (!text.starts_with(kReferencePrefix)) return std::nullopt;
+    return key(text.substr(kReferencePrefix.size()));
+}
+
+std::optional<Data> Keychain::key(const std::string& applicationTag) {
+    std::lock_guard lock(gMutex);
+    const Items items = load();
+    const auto it = items.find({kKeyService, applicationTag});
+    if (it == items.end()) return std::nullopt;
+    return it->second;
+}
+
+bool Keychain::deleteKey(const std::string& applicationTag) {
+    std::lock_guard lock(gMutex);
+    Items items = load();
+    if (items.erase({kKeyService, applicationTag}) == 0) return true;
+    return store(items);
+}
+
 bool Keychain::takeSetAsideNotice() {
     std::lock_guard lock(gMutex);
     if (!gSetAside) load();   // the first read of this launch may not have come yet

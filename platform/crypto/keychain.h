@@ -20,6 +20,15 @@ public:
     // True when the item is gone afterwards.
     static bool deletePassword(const std::string& service, const std::string& account);
 
+    // Key items: RSA public keys (their key bits) under an application tag, kept apart from the
+    // generic passwords. Adding gives the item's persistent reference; none when an item with that tag
+    // exists already or the item cannot be stored.
+    static std::optional<Data> addKey(const std::string& applicationTag, const Data& keyBits);
+    static std::optional<Data> keyForPersistentReference(const Data& reference);
+    static std::optional<Data> key(const std::string& applicationTag);
+    // True when no key item with the tag is left.
+    static bool deleteKey(const std::string& applicationTag);
+
     // True once after a stored file that could not be read was set aside (reading it first when
     // nothing has read it yet).
     static bool takeSetAsideNotice();

@@ -1,6 +1,10 @@
 #include "device.h"
 
 #include <sys/utsname.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
 
 #include <algorithm>
 #include <cctype>
@@ -147,6 +151,70 @@ std::string Device::persistentIdentifier() {
 
 std::string Device::identifierForVendor() {
     return storedIdentifier(kVendorIdentifierFile, &State::vendor, "vendor identifier");
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::optional<MemoryStatistics> Device::memoryStatistics() {
+    std::ifstream in("/proc/meminfo");
+    if (!in) return std::nullopt;
+    std::uint64_t total = 0, free = 0, active = 0, inactive = 0;
+    int found = 0;
+    std::string name;
+    std::uint64_t kilobytes = 0;
+    std::string unit;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        if (!(fields >> name >> kilobytes)) continue;
+        if (name == "MemTotal:") total = kilobytes, ++found;
+        else if (name == "MemFree:") free = kilobytes, ++found;
+        else if (name == "Active:") active = kilobytes, ++found;
+        else if (name == "Inactive:") inactive = kilobytes, ++found;
+    }
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (found != 4 || page <= 0) return std::nullopt;
+    MemoryStatistics stats;
+    stats.pageSize = static_cast<std::uint64_t>(page);
+    const auto pages = [&](std::uint64_t kb) { return kb * 1024 / stats.pageSize; };
+    stats.freePages = pages(free);
+    stats.activePages = pages(active);
+    stats.inactivePages = pages(inactive);
+    const std::uint64_t used = free + active + inactive;
+    stats.wiredPages = total > used ? pages(total - used) : 0;
+    return stats;
+}
+
+std::optional<std::uint64_t> Device::residentBytes() {
+    std::ifstream in("/proc/self/statm");
+    std::uint64_t size = 0, resident = 0;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (!(in >> size >> resident) || page <= 0) return std::nullopt;
+    return resident * static_cast<std::uint64_t>(page);
+}
+
+std::optional<double> Device::processCpuPercent() {
+    std::ifstream statFile("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(statFile)), {});
+    const auto close = stat.rfind(')');
+    std::ifstream uptimeFile("/proc/uptime");
+    double uptime = 0;
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    if (close == std::string::npos || !(uptimeFile >> uptime) || ticks <= 0) return std::nullopt;
+    // Fields after the name: state is the 3rd of the line, utime the 14th, stime the 15th, starttime the 22nd.
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    double utime = 0, stime = 0, start = 0;
+    for (int index = 3; index <= 22 && fields >> field; ++index) {
+        if (index == 14) utime = std::strtod(field.c_str(), nullptr);
+        if (index == 15) stime = std::strtod(field.c_str(), nullptr);
+        if (index == 22) start = std::strtod(field.c_str(), nullptr);
+    }
+    const double elapsed = uptime - start / double(ticks);
+    if (elapsed <= 0) return 0.0;
+    return (utime + stime) / double(ticks) / elapsed * 100.0;
 }
 
 }  // namespace platform

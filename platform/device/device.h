@@ -1,6 +1,8 @@
 // Device facts, from a profile the host chooses at start (and tests replace).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,19 @@ struct DeviceProfile {
     std::string machine;          // empty: the host's machine identifier (uname), such as "x86_64"
     std::string name;             // empty: the model
     unsigned processorCount = 0;  // 0: the host's hardware concurrency
+    // The SIM's carrier: its name and mobile network code; empty without a SIM.
+    std::string carrierName;
+    std::string mobileNetworkCode;
+};
+
+// The host's memory in pages, from /proc/meminfo: free, in active and inactive use, and held by the
+// kernel (the rest of the total).
+struct MemoryStatistics {
+    std::uint64_t pageSize = 0;
+    std::uint64_t freePages = 0;
+    std::uint64_t activePages = 0;
+    std::uint64_t inactivePages = 0;
+    std::uint64_t wiredPages = 0;
 };
 
 class Device {
@@ -37,6 +52,13 @@ public:
     static std::string persistentIdentifier();
     // The identifier of this app's vendor on the device: a UUID kept the same way, in a file of its own.
     static std::string identifierForVendor();
+
+    // Load figures read at each call; none when the system does not tell.
+    static std::optional<MemoryStatistics> memoryStatistics();
+    // The process's resident size in bytes.
+    static std::optional<std::uint64_t> residentBytes();
+    // The process's processor time since it started, as percent of one core.
+    static std::optional<double> processCpuPercent();
 };
 
 }  // namespace platform

@@ -76,6 +76,24 @@ int LocationManager::alwaysAuthorizationRequests() {
     return s.requests;
 }
 
+int LocationManager::deliverLocation(Location location) {
+    std::vector<std::shared_ptr<LocationManager>> live;
+    {
+        auto& s = locationState();
+        std::lock_guard lock(s.lock);
+        if (!s.enabled || s.status != kLocationAuthorizedAlways) return 0;
+        for (const auto& weak : s.managers)
+            if (auto manager = weak.lock(); manager && manager->isUpdatingLocation()) live.push_back(std::move(manager));
+    }
+    int told = 0;
+    for (const auto& manager : live)
+        if (auto delegate = manager->delegate()) {
+            delegate->locationManagerDidUpdateLocations({location});
+            ++told;
+        }
+    return told;
+}
+
 void LocationManager::requestAlwaysAuthorization() {
     auto& s = locationState();
     std::lock_guard lock(s.lock);

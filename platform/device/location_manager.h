@@ -2,11 +2,14 @@
 // (0 not determined, 1 restricted, 2 denied, 3 always, 4 when in use) and services switch, the
 // request for authorisation at all times, and starting and stopping updates. The host and tests
 // play the system: they set the switch and answer requests by changing the status, which every
-// live manager's delegate hears on the calling thread. No fixes are produced.
+// live manager's delegate hears on the calling thread. Fixes come from the host and tests too: a
+// delivered fix reaches the delegates of the managers that are updating, while location services
+// are on and the app is authorised at all times.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/error.h"
 
@@ -24,9 +27,15 @@ enum LocationAuthorizationStatus : int {
 inline constexpr double kLocationAccuracyBestForNavigation = -2;
 inline constexpr double kLocationDistanceFilterNone = -1;
 
+struct Location {
+    double latitude = 0;
+    double longitude = 0;
+};
+
 class LocationManagerDelegate {
 public:
     virtual ~LocationManagerDelegate() = default;
+    virtual void locationManagerDidUpdateLocations(const std::vector<Location>&) {}
     virtual void locationManagerDidFailWithError(const Error&) {}
     virtual void locationManagerDidChangeAuthorizationStatus(int status) = 0;
 };
@@ -44,6 +53,8 @@ public:
     static void reset();
     // How many requests for authorisation at all times were made since the last reset.
     static int alwaysAuthorizationRequests();
+    // The system's side: a new fix; the number of managers told.
+    static int deliverLocation(Location location);
 
     void setDelegate(std::weak_ptr<LocationManagerDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<LocationManagerDelegate> delegate() const { return delegate_.lock(); }

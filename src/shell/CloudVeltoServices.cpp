@@ -1,4 +1,5 @@
 #include "shell/CloudVeltoServices.h"
+#include "ux/ApplicationUtil.h"
 
 #include <algorithm>
 
@@ -175,6 +176,12 @@ void CloudVeltoServices::startDataFlowReport() {
 void CloudVeltoServices::startUserActionReport() {
     AppDelegateServices::startUserActionReport();
     UserActionReportCenter::instance().start();
+}
+
+void CloudVeltoServices::startAnalytics() {
+    AppDelegateServices::startAnalytics();
+    ApplicationUtil::didFinishLaunchingWithOptions();
+    ApplicationUtil::setIsUXLogEnable(false);
 }
 
 void CloudVeltoServices::enableGif() {

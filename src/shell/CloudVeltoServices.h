@@ -18,6 +18,8 @@ public:
     void initExceptionHandler() override;
     void startDataFlowReport() override;
     void startUserActionReport() override;
+    // The analytics agent's launch sequence, then its debug log off.
+    void startAnalytics() override;
     void setFinishedLogin(bool finished) override;
     void setConfirmFlowAllow(bool allow) override;
     void uploadFile(const std::string& fileUrl, std::int64_t parentFolder) override;

@@ -1,25 +1,51 @@
-// The analytics agent's facade, as far as the client's own reports use it: custom events are kept
-// in the order they were tracked until the agent takes them.
+// The analytics agent's front door: the process-wide switches, the product key, the launch sequence
+// that starts the agent, the handshake and the crash capture, and the custom events, exceptions,
+// user id, pages and touches the host hands in. Class operations only.
 #pragma once
 
-#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "platform/foundation/value.h"
+#include "ux/Utilities/UXStringUtil.h"
+
+struct UXException;
 
 class ApplicationUtil {
 public:
-    struct CustomEvent {
-        std::string name;
-        platform::Dictionary props;
-    };
+    // The launch sequence.
+    static void didFinishLaunchingWithOptions();
+    static void didFinishLaunchingWithOptionsAppId(const UXText& appKey);
 
-    // Keeps the event; an empty name is refused. Any thread.
-    static void trackCustomKeyValueEvent(const std::string& name, const platform::Dictionary& props = {});
+    static void setIsUXLogEnable(bool on);
+    static bool isUXLogEnable();
+    static void setIsInstallUncaughtExceptionHandler(bool on);
+    static void setUXURLConnectionTrace(bool on);
+    static void setIsUxRunning(bool on);
+    static bool isUXRunning();
+    static void setUXViewControllerTrace(bool) {}
+    static void setUXNotificationBackground(bool) {}
 
-    // The events kept so far, oldest first, and their removal.
-    static std::vector<CustomEvent> trackedEvents();
-    static std::size_t trackedEventCount();
-    static void clearTrackedEvents();
+    static void startUX();
+    static void stopUXRunLoop();
+
+    static std::string getAppVersion();
+    // The product key file's values, read at each call.
+    static UXText getAppKey();
+    static UXText getAppChannel();
+    static UXText getAppId();
+
+    static void upException(const UXException* exception);
+    static void trackCustomKeyValueEvent(const UXText& eventId, const platform::Dictionary& props = {});
+    static void trackCustomKeyValueEventBegin(const UXText& eventId, const platform::Dictionary& props = {});
+    static void trackCustomKeyValueEventEnd(const UXText& eventId, const platform::Dictionary& props = {});
+    static void setUserId(const UXText& userId);
+
+    static void viewWillAppear(const UXText& pageMark, const UXText& pageName);
+    static void viewWillDisappear();
+    static void touchesBegan(double x, double y);
+
+    // "off" (no agent), "started" (no session yet, or stopped by a failed handshake), "running".
+    static std::string agentState();
+    // Switches back to their initial values (tests).
+    static void resetForTests();
 };

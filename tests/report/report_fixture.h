@@ -21,7 +21,8 @@
 #include "support/clock_fixture.h"
 #include "support/emulator_client.h"
 #include "support/sandbox_fixture.h"
-#include "ux/ApplicationUtil.h"
+#include "ux/UXAgentInternal.h"
+#include "ux/UedApplicationData.h"
 
 namespace reporttest {
 
@@ -53,12 +54,15 @@ protected:
         signIn("demo");
         UserActionReportCenter::instance().resetForTests();
         DataFlowReport::instance().resetForTests();
-        ApplicationUtil::clearTrackedEvents();
+        // Named events reach the analytics agent only while it holds a session.
+        UedApplicationData::getInstance().setSessionId("report-tests");
+        UXHarvestController::clearHarvestableCustomEvents();
     }
     void TearDown() override {
         UserActionReportCenter::instance().resetForTests();
         DataFlowReport::instance().resetForTests();
-        ApplicationUtil::clearTrackedEvents();
+        UXHarvestController::clearHarvestableCustomEvents();
+        UedApplicationData::getInstance().resetForTests();
         platform::NetworkInterfaces::setProvider({});
         APIUtil::setSessionKey(std::nullopt);
         APIUtil::setSessionSecret(std::nullopt);

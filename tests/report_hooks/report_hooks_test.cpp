@@ -84,7 +84,7 @@ protected:
 
     std::vector<std::string> eventNames() {
         std::vector<std::string> names;
-        for (const auto& e : ApplicationUtil::trackedEvents()) names.push_back(e.name);
+        for (const auto& e : UXHarvestController::harvestableCustomEvents()) names.push_back(e.eventId);
         return names;
     }
     std::vector<std::string> pendingKeys() {
@@ -199,13 +199,13 @@ TEST_F(ReportHooksTest, TheDocumentPreviewReportsGroupPreviewsDownloadsAndTheOpe
     runHooks<Loaded>(group->className(), "UIViewController::viewDidLoad", static_cast<platform::ui::ViewController&>(*group));
     EXPECT_EQ(eventNames(), (std::vector<std::string>{"group_file_preview"}));
 
-    ApplicationUtil::clearTrackedEvents();
+    UXHarvestController::clearHarvestableCustomEvents();
     plain->handleDownloadFinisheded();   // no file: the screen does nothing, the download is reported
     EXPECT_EQ(eventNames(), (std::vector<std::string>{"doc_download"}));
 
     // The open-with menu: an archive offers the browser app on a phone only, a document the office app.
     const auto menu = [&](std::int64_t mediaType, bool tablet) {
-        ApplicationUtil::clearTrackedEvents();
+        UXHarvestController::clearHarvestableCustomEvents();
         plain->respFile = std::make_shared<CARespFile>();
         plain->respFile->mediaType = mediaType;
         platform::Device::setProfile({.idiom = tablet ? platform::DeviceIdiom::Pad : platform::DeviceIdiom::Phone});
@@ -334,7 +334,7 @@ TEST_F(ReportHooksTest, OpeningMusicOrADocumentFromAListSendsItsEventOnce) {
                                                          std::int64_t{0}, std::int64_t{0}, std::int64_t{0}, std::string());
     EXPECT_EQ(eventNames(), (std::vector<std::string>{"open_music", "preview_office_doc"}));
     // A group-space document goes through the plain entry, which reports it once.
-    ApplicationUtil::clearTrackedEvents();
+    UXHarvestController::clearHarvestableCustomEvents();
     MediaOpenManager::openGroupspacePreviewWithIndexPath(file("notes.doc"), {}, nullptr, 0, 0, 0, "", true);
     MediaOpenManager::resetRequests();
     EXPECT_EQ(eventNames(), (std::vector<std::string>{"preview_office_doc"}));
@@ -360,13 +360,13 @@ TEST_F(ReportHooksTest, TheFrameScreensReportTheirEntries) {
     EXPECT_EQ(eventNames(), (std::vector<std::string>{"enter_mainpage_after_login"}));
     EXPECT_TRUE(pending("LoginCloudMainListActivity"));
 
-    ApplicationUtil::clearTrackedEvents();
+    UXHarvestController::clearHarvestableCustomEvents();
     auto tablet = std::make_shared<MainViewController_iPad>();
     runHooks<void(MainViewController_iPad&)>(tablet->className(), "MainViewController_iPad::alreadyDownload", *tablet);
     EXPECT_EQ(eventNames(), (std::vector<std::string>{"download_list"}));
 
     // The phone's transfer management pages: the transfers and the downloaded files.
-    ApplicationUtil::clearTrackedEvents();
+    UXHarvestController::clearHarvestableCustomEvents();
     auto transfers = std::make_shared<TransferListContainerViewController>();
     EXPECT_TRUE(transfers->getIsTransferController());
     EXPECT_TRUE(transfers->getFinishedUploadListController());

@@ -215,8 +215,7 @@ std::string APIUtil::getNetworkAccessMode() {
     return wifi ? "WIFI" : "MOBILE";
 }
 
-// The platform reports no cellular provider.
-std::string APIUtil::getTelecomsOperator() { return {}; }
+std::string APIUtil::getTelecomsOperator() { return platform::Device::profile().carrierName; }
 
 std::optional<std::string> APIUtil::getTelecomsOperatorAccessTechnology() {
     return platform::Reachability::radioAccessTechnology();

@@ -53,7 +53,11 @@ TEST(SilentAudioPlayerTest, MakesThePlaybackSessionActiveAndStartsAndStopsRepeat
 class RecordingLocationDelegate : public platform::LocationManagerDelegate {
 public:
     void locationManagerDidChangeAuthorizationStatus(int status) override { statuses.push_back(status); }
+    void locationManagerDidUpdateLocations(const std::vector<platform::Location>& locations) override {
+        fixes.insert(fixes.end(), locations.begin(), locations.end());
+    }
     std::vector<int> statuses;
+    std::vector<platform::Location> fixes;
 };
 
 TEST(LocationManagerTest, StatusChangesReachLiveManagersAndRequestsAreCounted) {
@@ -75,6 +79,33 @@ TEST(LocationManagerTest, StatusChangesReachLiveManagersAndRequestsAreCounted) {
     EXPECT_FALSE(platform::LocationManager::locationServicesEnabled());
     platform::LocationManager::reset();
     EXPECT_EQ(platform::LocationManager::alwaysAuthorizationRequests(), 0);
+}
+
+TEST(LocationManagerTest, FixesReachUpdatingManagersOnlyWhenAuthorisedAtAllTimes) {
+    platform::LocationManager::reset();
+    auto delegate = std::make_shared<RecordingLocationDelegate>();
+    auto manager = platform::LocationManager::create();
+    manager->setDelegate(delegate);
+    manager->startUpdatingLocation();
+    const struct {
+        int status;
+        bool enabled;
+        bool delivered;
+    } cases[] = {{platform::kLocationNotDetermined, true, false},
+                 {platform::kLocationAuthorizedWhenInUse, true, false},
+                 {platform::kLocationAuthorizedAlways, false, false},
+                 {platform::kLocationAuthorizedAlways, true, true}};
+    for (const auto& c : cases) {
+        platform::LocationManager::setAuthorizationStatus(c.status);
+        platform::LocationManager::setLocationServicesEnabled(c.enabled);
+        delegate->fixes.clear();
+        EXPECT_EQ(platform::LocationManager::deliverLocation({31.5, 121.25}), c.delivered ? 1 : 0) << c.status;
+        ASSERT_EQ(delegate->fixes.size(), c.delivered ? 1u : 0u);
+    }
+    EXPECT_DOUBLE_EQ(delegate->fixes[0].latitude, 31.5);
+    manager->stopUpdatingLocation();   // a manager that stopped hears no more fixes
+    EXPECT_EQ(platform::LocationManager::deliverLocation({1, 2}), 0);
+    platform::LocationManager::reset();
 }
 
 }  // namespace audio_location_test

@@ -126,3 +126,20 @@ TEST_F(DeviceTest, UnreadableStoredIdentifierIsReplaced) {
     std::getline(in, stored);
     EXPECT_EQ(stored, id);
 }
+
+TEST_F(DeviceTest, LoadFiguresComeFromProcAndTheCarrierFromTheProfile) {
+    const auto memory = platform::Device::memoryStatistics();
+    ASSERT_TRUE(memory);
+    EXPECT_GT(memory->pageSize, 0u);
+    EXPECT_GT(memory->freePages + memory->activePages + memory->inactivePages + memory->wiredPages, memory->freePages);
+    const auto resident = platform::Device::residentBytes();
+    ASSERT_TRUE(resident);
+    EXPECT_GT(*resident, 1024u * 1024u);   // this process holds more than a megabyte
+    const auto cpu = platform::Device::processCpuPercent();
+    ASSERT_TRUE(cpu);
+    EXPECT_GE(*cpu, 0.0);
+    EXPECT_EQ(platform::Device::profile().carrierName, "");
+    platform::Device::setProfile({.carrierName = "Velto Mobile", .mobileNetworkCode = "02"});
+    EXPECT_EQ(platform::Device::profile().carrierName, "Velto Mobile");
+    EXPECT_EQ(platform::Device::profile().mobileNetworkCode, "02");
+}

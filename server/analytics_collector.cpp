@@ -1,0 +1,400 @@
+#include "server/analytics_collector.h"
+
+#include "server/crypto.h"
+
+#include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+#include <zlib.h>
+
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace emu {
+namespace {
+
+// The private key matching the public key of the app bundle's "metaData" resource.
+constexpr const char* kPrivateKeyPem = R"(-----BEGIN PRIVATE KEY-----
+MIICeAIBADANBgkqhkiG9w0BAQEFAASCAmIwggJeAgEAAoGBAMSv4fgSV0WXZgoQ
+Fy6mwIJbO8SC96FOFlbalOpCrfxCDcvVo4svo6Q5E1n1mMMRiabcC9GneZkfvw/Z
+ziRm9O0lVG9BFiuUaBNWnj57XsYZcsWeAaBDIgacwpO7eBtCy6UBBhMVASmB15Ss
+vvASLtvSCOVMAVBJECBrus7sxavvAgMBAAECgYEAmXF9oMLuQuRyPrd+3m5JEWmL
+nyttdPIui2PLeVa71WjSyorJI/TufVfpuOzZWJV+Bib1MYKuYr9Zl0wcflm0CU2T
+4f/WbHwv+d04By51XC2gHhJryxjXAyUzP733F/e3kDAFLQbsVcyXhL7CehnWrcZj
+clR+HlD2o5ttJ9tVR8ECQQD+PA02kmzUuyf0mEi7AObfgLS80FrWeSjD2iJezqPA
+2uB0FVX1hdrOqNy0F44X6vWsLhya2/wb/lTHsddhj91DAkEAxg2HoqV9ryZhSGC0
+oJ6MvERxe5mroABUZJeqHZ6AcjNhxhLr7aUQAdOVc4zw9QOSC1TKvDL5VTigkeK8
+nlTV5QJBAL6jWykbvV37hWeFNax8baMVCPI4rpT6v1W1YWaEPwijWAHT6eQ03jFv
+MCgfLZ7Dwjq9TRfWc4KuQPaJZb8zuK8CQFbxZZOvFqenL5m4alMAh0O2wCLEaSVK
+P8IRGmr6Q+TeTZPIhq3Cgm5q1fbt7nGA6cHzrTRFJFOXElY4tRjEoUkCQQD6dXZV
+fGhL+afrcY5WR3QMOzqPwv3tcrehS+DMwq3q7ugvGftPK/5flkQFRLE8h+BWIZIW
+5jjusOe/twkPZ10s
+-----END PRIVATE KEY-----
+)";
+
+constexpr const char* kJson = "application/json;charset=UTF-8";
+const char* const kUploadPaths[] = {"/api/appReportRest/userBehavior", "/api/appReportRest/userEvent",
+                                    "/api/appReportRest/customEvent", "/api/appReportRest/errorReport",
+                                    "/api/appReportRest/httpRecord"};
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<std::string> percentDecoded(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out.push_back(text[i]);
+            continue;
+        }
+        if (i + 2 >= text.size() || hexValue(text[i + 1]) < 0 || hexValue(text[i + 2]) < 0) return std::nullopt;
+        out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+        i += 2;
+    }
+    return out;
+}
+
+// UTF-8 text of characters below 256 back to their Latin-1 bytes.
+std::optional<std::string> latin1Bytes(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
+            out.push_back(static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F)));
+        } else {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> gunzip(const std::string& bytes) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 31) != Z_OK) return std::nullopt;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    std::string out;
+    int result = Z_OK;
+    char buffer[16384];
+    while (result == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - stream.avail_out);
+        if (result == Z_BUF_ERROR) break;
+    }
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END) return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> base64(const std::string& text) {
+    try {
+        return crypto::base64Decode(text);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::string unhex(const std::string& hex) {
+    std::string out;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<char>(std::max(hexValue(hex[i]), 0) * 16 + std::max(hexValue(hex[i + 1]), 0)));
+    return out;
+}
+
+std::optional<std::string> tripleDesDecrypt(const std::string& cipher, const std::string& keyHex, const std::string& ivHex) {
+    const std::string key = unhex(keyHex), iv = unhex(ivHex);
+    if (key.size() < 24 || iv.size() != 8) return std::nullopt;
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    std::string out(cipher.size() + 8, '\0');
+    int written = 0, last = 0;
+    const bool ok =
+        ctx &&
+        EVP_DecryptInit_ex(ctx, EVP_des_ede3_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+                           reinterpret_cast<const unsigned char*>(iv.data())) == 1 &&
+        EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &written,
+                          reinterpret_cast<const unsigned char*>(cipher.data()), static_cast<int>(cipher.size())) == 1 &&
+        EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + written, &last) == 1;
+    EVP_CIPHER_CTX_free(ctx);
+    if (!ok) return std::nullopt;
+    out.resize(static_cast<std::size_t>(written + last));
+    return out;
+}
+
+std::optional<std::string> rsaDecrypt(const std::string& cipher) {
+    BIO* bio = BIO_new_mem_buf(kPrivateKeyPem, -1);
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    if (!key) return std::nullopt;
+    const auto block = static_cast<std::size_t>(EVP_PKEY_get_size(key));
+    std::optional<std::string> plain = std::string();
+    if (cipher.empty() || cipher.size() % block != 0) plain.reset();
+    for (std::size_t offset = 0; plain && offset < cipher.size(); offset += block) {
+        EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key, nullptr);
+        std::string out(block, '\0');
+        std::size_t length = out.size();
+        const bool ok = ctx && EVP_PKEY_decrypt_init(ctx) == 1 && EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) == 1 &&
+                        EVP_PKEY_decrypt(ctx, reinterpret_cast<unsigned char*>(out.data()), &length,
+                                         reinterpret_cast<const unsigned char*>(cipher.data()) + offset, block) == 1;
+        EVP_PKEY_CTX_free(ctx);
+        if (!ok) {
+            plain.reset();
+            break;
+        }
+        plain->append(out.data(), length);
+    }
+    EVP_PKEY_free(key);
+    return plain;
+}
+
+// The pairs of a form body, values left escaped.
+std::map<std::string, std::string> formFields(const std::string& body) {
+    std::map<std::string, std::string> fields;
+    std::size_t start = 0;
+    while (start <= body.size()) {
+        auto end = body.find('&', start);
+        if (end == std::string::npos) end = body.size();
+        const std::string pair = body.substr(start, end - start);
+        if (const auto eq = pair.find('='); eq != std::string::npos) fields[pair.substr(0, eq)] = pair.substr(eq + 1);
+        start = end + 1;
+    }
+    return fields;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+RecordedRequest recordedRequest(const httplib::Request& request) {
+    RecordedRequest out;
+    out.method = request.method;
+    out.path = request.path;
+    out.body = request.body;
+    out.headers.assign(request.headers.begin(), request.headers.end());
+    for (const auto& [name, value] : formFields(request.body)) out.params.emplace_back(name, value);
+    return out;
+}
+
+}  // namespace
+
+struct AnalyticsCollector::Impl {
+    std::mutex lifecycle;
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    int port = 0;
+
+    mutable std::mutex mutex;   // guards everything below
+    std::string iv;
+    std::optional<SessionAnswer> nextAnswer;
+    std::map<std::string, std::string> sessions;   // session id -> key
+    std::map<std::string, std::pair<int, int>> failures;   // path -> (count, status)
+    std::map<std::string, std::vector<std::string>> lines;
+    std::map<std::string, int> requests;
+    std::map<std::string, int> unreadable;
+    std::map<std::string, RecordedRequest> last;
+
+    // Counts the request; true when it is to fail (the response is then set).
+    bool arrive(const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(mutex);
+        ++requests[request.path];
+        last[request.path] = recordedRequest(request);
+        auto it = failures.find(request.path);
+        if (it == failures.end() || it->second.first <= 0) return false;
+        --it->second.first;
+        if (it->second.second > 0) {
+            response.status = it->second.second;
+            response.set_content("{\"code\":\"500\"}", kJson);
+        } else {
+            // A head promising a body that never comes: the client sees the connection drop.
+            response.set_content_provider(64, "text/plain", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+        }
+        return true;
+    }
+
+    void refuse(const std::string& path, httplib::Response& response) {
+        {
+            std::lock_guard lock(mutex);
+            ++unreadable[path];
+        }
+        response.status = 400;
+        response.set_content("{\"code\":\"1\"}", kJson);
+    }
+
+    void session(const httplib::Request& request, httplib::Response& response) {
+        if (arrive(request, response)) return;
+        const auto fields = formFields(request.body);
+        const auto data = fields.count("data") ? percentDecoded(fields.at("data")) : std::nullopt;
+        const auto cipher = data ? base64(*data) : std::nullopt;
+        const auto line = cipher ? rsaDecrypt(*cipher) : std::nullopt;
+        if (!line) return refuse(request.path, response);
+        SessionAnswer answer;
+        {
+            std::lock_guard lock(mutex);
+            lines[request.path].push_back(*line);
+            if (nextAnswer) {
+                answer = *nextAnswer;
+                nextAnswer.reset();
+            }
+        }
+        if (answer.code) {
+            response.set_content("{\"code\":\"" + *answer.code + "\"}", kJson);
+            return;
+        }
+        if (answer.sessionId.empty()) answer.sessionId = crypto::randomHex(16);
+        if (answer.key.empty()) answer.key = crypto::randomHex(24);
+        {
+            std::lock_guard lock(mutex);
+            sessions[answer.sessionId] = answer.key;
+        }
+        response.set_content("{\"code\":0,\"msg\":\"ok\",\"sessionid\":\"" + answer.sessionId + "\",\"key\":\"" +
+                                 answer.key + "\",\"dataUploadStrategy\":" + std::to_string(answer.dataUploadStrategy) + "}",
+                             kJson);
+    }
+
+    std::string keyOf(const std::string& sessionId) const {
+        std::lock_guard lock(mutex);
+        const auto it = sessions.find(sessionId);
+        return it == sessions.end() ? std::string() : it->second;
+    }
+
+    std::string ivHex() const {
+        std::lock_guard lock(mutex);
+        return iv;
+    }
+
+    void upload(const httplib::Request& request, httplib::Response& response) {
+        if (arrive(request, response)) return;
+        const auto fields = formFields(request.body);
+        const std::string key = fields.count("sid") ? keyOf(fields.at("sid")) : std::string();
+        const auto text = fields.count("data") ? percentDecoded(fields.at("data")) : std::nullopt;
+        const auto packed = text ? latin1Bytes(*text) : std::nullopt;
+        const auto unpacked = packed ? gunzip(*packed) : std::nullopt;
+        const auto cipher = unpacked ? base64(*unpacked) : std::nullopt;
+        const auto plain = cipher && !key.empty() ? tripleDesDecrypt(*cipher, key, ivHex()) : std::nullopt;
+        if (!plain) return refuse(request.path, response);
+        {
+            std::lock_guard lock(mutex);
+            auto& kept = lines[request.path];
+            for (auto& line : splitLines(*plain)) kept.push_back(std::move(line));
+        }
+        response.set_content("{\"code\":0,\"msg\":\"ok\"}", kJson);
+    }
+
+    void screenshot(const httplib::Request& request, httplib::Response& response) {
+        if (arrive(request, response)) return;
+        const std::string key = keyOf(request.get_header_value("sid"));
+        const auto cipher = base64(request.get_header_value("data"));
+        const auto plain = cipher && !key.empty() ? tripleDesDecrypt(*cipher, key, ivHex()) : std::nullopt;
+        if (!plain || request.body.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return refuse(request.path, response);
+        {
+            std::lock_guard lock(mutex);
+            lines[request.path].push_back(*plain);
+        }
+        response.set_content("{\"code\":0,\"msg\":\"ok\"}", kJson);
+    }
+};
+
+AnalyticsCollector::AnalyticsCollector() : impl_(std::make_unique<Impl>()) {}
+
+AnalyticsCollector::~AnalyticsCollector() { stop(); }
+
+bool AnalyticsCollector::start() {
+    std::lock_guard lock(impl_->lifecycle);
+    if (impl_->server) return true;
+    Impl& impl = *impl_;
+    auto server = std::make_unique<httplib::Server>();
+    server->Post(kSessionPath, [&impl](const auto& rq, auto& rs) { impl.session(rq, rs); });
+    for (const char* path : kUploadPaths) server->Post(path, [&impl](const auto& rq, auto& rs) { impl.upload(rq, rs); });
+    server->Post("/api/appReportRest/screenshot", [&impl](const auto& rq, auto& rs) { impl.screenshot(rq, rs); });
+    server->set_keep_alive_max_count(1);
+    const int port = server->bind_to_any_port("127.0.0.1");
+    if (port <= 0) return false;
+    impl.server = std::move(server);
+    impl.port = port;
+    impl.thread = std::thread([&impl] { impl.server->listen_after_bind(); });
+    while (!impl.server->is_running()) std::this_thread::yield();
+    return true;
+}
+
+void AnalyticsCollector::stop() {
+    std::lock_guard lock(impl_->lifecycle);
+    if (!impl_->server) return;
+    impl_->server->stop();
+    if (impl_->thread.joinable()) impl_->thread.join();
+    impl_->server.reset();
+    impl_->port = 0;
+}
+
+std::string AnalyticsCollector::url() const {
+    return impl_->port > 0 ? "http://127.0.0.1:" + std::to_string(impl_->port) : std::string();
+}
+
+void AnalyticsCollector::setTripleDesIv(const std::string& hex) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->iv = hex;
+}
+
+void AnalyticsCollector::setNextSessionAnswer(SessionAnswer answer) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->nextAnswer = std::move(answer);
+}
+
+void AnalyticsCollector::failNextRequests(const std::string& path, int count, int status) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->failures[path] = {count, status};
+}
+
+std::vector<std::string> AnalyticsCollector::lines(const std::string& path) const {
+    std::lock_guard lock(impl_->mutex);
+    const auto it = impl_->lines.find(path);
+    return it == impl_->lines.end() ? std::vector<std::string>() : it->second;
+}
+
+int AnalyticsCollector::requestCount(const std::string& path) const {
+    std::lock_guard lock(impl_->mutex);
+    const auto it = impl_->requests.find(path);
+    return it == impl_->requests.end() ? 0 : it->second;
+}
+
+int AnalyticsCollector::unreadableCount(const std::string& path) const {
+    std::lock_guard lock(impl_->mutex);
+    const auto it = impl_->unreadable.find(path);
+    return it == impl_->unreadable.end() ? 0 : it->second;
+}
+
+std::optional<RecordedRequest> AnalyticsCollector::lastRequest(const std::string& path) const {
+    std::lock_guard lock(impl_->mutex);
+    const auto it = impl_->last.find(path);
+    if (it == impl_->last.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string AnalyticsCollector::sessionKey(const std::string& sessionId) const { return impl_->keyOf(sessionId); }
+
+void AnalyticsCollector::clear() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->lines.clear();
+    impl_->requests.clear();
+    impl_->unreadable.clear();
+    impl_->last.clear();
+    impl_->failures.clear();
+}
+
+}  // namespace emu

@@ -1,0 +1,132 @@
+// The record cache and its batch uploads against the collector.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/store/sqlite.h"
+#include "ux/UXRecordCache.h"
+#include "ux_fixture.h"
+
+namespace uxtest {
+namespace {
+
+class UXCacheTest : public AgentFixture {
+protected:
+    void SetUp() override {
+        AgentFixture::SetUp();
+        openSession();
+    }
+
+    // Rows a few milliseconds apart: a flush keys its rows by their insertion time.
+    static void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(3)); }
+
+    static std::string line(const std::string& kind, int n) {
+        CustomEvent event;
+        event.eventId = kind + "-" + std::to_string(n);
+        return event.description();
+    }
+};
+
+TEST_F(UXCacheTest, HttpRowsWaitForTwentyAndLeaveInOneBatch) {
+    HttpDao dao;
+    ASSERT_TRUE(dao.isOpen());
+    for (int i = 0; i < 19; ++i) {
+        dao.insertHttpRecord(UXHttpModel().description() + std::to_string(i));
+        pause();
+    }
+    dao.uploadAllHttpRecord();
+    EXPECT_EQ(collector_.requestCount(kHttp), 0);
+    EXPECT_EQ(dao.rowCount("http_cache"), 19);
+    dao.insertHttpRecord(UXHttpModel().description() + "19");
+    dao.uploadAllHttpRecord();
+    EXPECT_EQ(collector_.requestCount(kHttp), 1);
+    const auto request = collector_.lastRequest(kHttp);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->param("v"), "v1.3");
+    EXPECT_EQ(request->param("batch"), "1");
+    EXPECT_EQ(request->param("sid"), UedApplicationData::getInstance().sessionId());
+    EXPECT_EQ(request->param("SDKVersion"), "1.4.3");
+    EXPECT_EQ(collector_.lines(kHttp).size(), 20u);
+    EXPECT_EQ(dao.rowCount("http_cache"), 0);
+}
+
+TEST_F(UXCacheTest, PageVisitsLeaveInFlushesOfTwentyAndQuotesAreStoredAsValues) {
+    UBDao dao;
+    for (int i = 0; i < 44; ++i) {
+        dao.insertUBRecord(line("page", i));
+        pause();
+    }
+    dao.insertUBRecord("it's a page'); drop table ub_cache; --");
+    std::vector<std::size_t> batches;
+    for (int flush = 0; flush < 4; ++flush) {
+        const std::size_t before = collector_.lines(kPages).size();
+        dao.uploadAllUBRecord();
+        batches.push_back(collector_.lines(kPages).size() - before);
+    }
+    EXPECT_EQ(batches, (std::vector<std::size_t>{20, 20, 5, 0}));
+    EXPECT_EQ(dao.rowCount("ub_cache"), 0);
+    const auto lines = collector_.lines(kPages);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "it's a page'); drop table ub_cache; --"), lines.end());
+    // An empty table makes no request.
+    const int requests = collector_.requestCount(kPages);
+    dao.uploadAllUBRecord();
+    EXPECT_EQ(collector_.requestCount(kPages), requests);
+}
+
+TEST_F(UXCacheTest, ARefusedOrLostUploadKeepsItsRows) {
+    CustomEventDao dao;
+    dao.insertCustomEventRecord(line("event", 1));
+    for (const int status : {500, 0}) {   // refused, then the connection dropped
+        collector_.failNextRequests(kCustomEvents, 1, status);
+        dao.uploadAllCustomEventRecord();
+        EXPECT_EQ(dao.rowCount("customevent_cache"), 1) << status;
+    }
+    ExceptionDao exceptions;
+    exceptions.insertExceptionRecord(AppException().description());
+    collector_.failNextRequests(kErrors, 1, 503);
+    exceptions.uploadAllExceptionRecord();
+    EXPECT_EQ(exceptions.rowCount("exception_cache"), 1);
+    // Without a session key the batch cannot be encrypted: nothing goes out, the rows stay.
+    const int requests = collector_.requestCount(kCustomEvents);
+    UedApplicationData::getInstance().setKey(std::nullopt);
+    dao.uploadAllCustomEventRecord();
+    EXPECT_EQ(collector_.requestCount(kCustomEvents), requests);
+    EXPECT_EQ(dao.rowCount("customevent_cache"), 1);
+    // The next good flush sends them.
+    openSession();
+    dao.uploadAllCustomEventRecord();
+    exceptions.uploadAllExceptionRecord();
+    EXPECT_EQ(dao.rowCount("customevent_cache"), 0);
+    EXPECT_EQ(exceptions.rowCount("exception_cache"), 0);
+    EXPECT_EQ(collector_.lines(kCustomEvents).size(), 1u);
+    EXPECT_EQ(collector_.unreadableCount(kCustomEvents), 0);
+}
+
+TEST_F(UXCacheTest, AnInsertWaitsForAnotherConnectionsLock) {
+    CustomEventDao holder;
+    holder.insertCustomEventRecord(line("event", 0));
+    // A second connection holds the write lock for a moment while the insert comes.
+    std::atomic<bool> inserted{false};
+    {
+        platform::Error error;
+        auto db = platform::sqlite::Database::open(UXBaseDao::databasePathName(), &error);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->begin());
+        std::thread writer([&] {
+            CustomEventDao dao;
+            dao.insertCustomEventRecord(line("event", 1));
+            inserted = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(inserted);
+        EXPECT_TRUE(db->commit());
+        writer.join();
+    }
+    EXPECT_TRUE(inserted);
+    EXPECT_EQ(holder.rowCount("customevent_cache"), 2);
+}
+
+}  // namespace
+}  // namespace uxtest
