@@ -20,6 +20,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "groupspace/screens/GroupSpaceUtil.h"
+#include "groupspace/GroupSpaceListManager.h"
 #include "shell/base/AnimatedNavigationController.h"
 #include "shell/AppDelegateServices.h"
 #include "shell/CloudMainController.h"
@@ -176,6 +177,7 @@ void CloudVeltoAppDelegate::install(std::shared_ptr<CloudVeltoAppDelegate> deleg
     // The engines' toasts, wait indicator and confirmation pop-ups.
     installEngineUIHooks();
     GroupSpaceScreens::install();
+    installGroupSpaceSignInCalls();
 }
 
 std::string CloudVeltoAppDelegate::weChatAppId() { return infoText("WeChatAppId"); }
