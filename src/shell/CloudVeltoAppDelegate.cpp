@@ -20,6 +20,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "groupspace/screens/GroupSpaceUtil.h"
+#include "discovery/MsgManagerCenter.h"
 #include "groupspace/GroupSpaceListManager.h"
 #include "shell/base/AnimatedNavigationController.h"
 #include "shell/AppDelegateServices.h"
@@ -177,7 +178,11 @@ void CloudVeltoAppDelegate::install(std::shared_ptr<CloudVeltoAppDelegate> deleg
     // The engines' toasts, wait indicator and confirmation pop-ups.
     installEngineUIHooks();
     GroupSpaceScreens::install();
-    installGroupSpaceSignInCalls();
+    // The message centre's sign-in calls follow the running delegate.
+    if (running())
+        installGroupSpaceSignInCalls();
+    else
+        MsgManagerCenter::setSignInCalls({});
 }
 
 std::string CloudVeltoAppDelegate::weChatAppId() { return infoText("WeChatAppId"); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "discovery/MsgManagerCenter.h"
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CAClientTasks.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
@@ -49,6 +50,8 @@ class PhoneMainFrameTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        // Its sign-ins carry a user record without a session: the group engines stay out of them.
+        MsgManagerCenter::setSignInCalls({});
         FlowMarketingManager::instance().reset();
         StandInScreen::resetOpened();
         main = std::make_shared<CloudMainController>();

@@ -142,6 +142,8 @@ protected:
     }
 
     static emu::Emulator& server() { return suite()->server(); }
+    // The emulator's data folder (open an emu::Store on it to read or change what the service keeps).
+    static std::string serverData() { return suite()->dataDir(); }
     static FileSystemHelper& cache() { return *FileSystemManager::instance().helper(); }
 
     static void setNetwork(platform::NetworkStatus status) { testsupport::setNetworkState(status); }
@@ -153,7 +155,7 @@ protected:
     }
 
     static std::int64_t folderId(const std::string& name) {
-        emu::Store store(suite()->dataDir());
+        emu::Store store(serverData());
         const auto user = store.userByLogin(kLogin);
         const auto folder = store.child(user->id, emu::kRootFolder, name);
         return folder ? folder->id : 0;
@@ -161,7 +163,7 @@ protected:
 
     // A new file in the folder on the server, which raises the folder's revision.
     static void addFileOnServer(std::int64_t folder, const std::string& name) {
-        emu::Store store(suite()->dataDir());
+        emu::Store store(serverData());
         const auto user = store.userByLogin(kLogin);
         store.transaction([&] { store.addFile(user->id, folder, name, name, false, std::time(nullptr)); });
     }

@@ -31,17 +31,10 @@ void MarkOverCoverIconListWorker::updateItem(const IndexPath& indexPath, const C
     const auto& selectable = iconSelectabel();
     const auto container = std::dynamic_pointer_cast<MarkOverCoverContainerCell>(cell);
     if (!selectable->isSelectableForCellIndexPath(indexPath) || !container) {
-        listWorker()->updateItem(indexPath, cell);
-        processEnableMutilSelect(cell, selectable->isSelectedState());
+        updatePlainItem(indexPath, cell);
         return;
     }
-    const std::weak_ptr<BaseIconListSelectabel> weakSelectable = selectable;
-    const std::weak_ptr<MultiSelectIconListWorkerDelegate> weakDelegate = iconSelectDelegate();
-    container->updateMutilIconSelectBlock([weakSelectable, weakDelegate, indexPath](bool selected, std::int64_t position) {
-        const auto icon = SelectIndex::icon(indexPath.section, indexPath.row, position);
-        if (const auto target = weakSelectable.lock()) target->selectIconItemPos(icon, selected);
-        if (const auto delegate = weakDelegate.lock()) delegate->onSelectIconItem(icon, selected);
-    });
+    container->updateMutilIconSelectBlock(iconSelectBlock(indexPath));
     const std::int64_t count = selectable->iconCountForCellIndexPath(indexPath);
     container->setSelectableIconCount(count);
     prepareContainer(container, indexPath);
