@@ -3,11 +3,46 @@
 #include <algorithm>
 #include <utility>
 
+#include "account/UserManagerNotifications.h"
 #include "platform/foundation/run_loop.h"
+
+namespace {
+
+std::mutex& signInCallsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+MsgManagerCenter::SignInCalls& signInCalls() {
+    static auto* const calls = new MsgManagerCenter::SignInCalls();   // never destroyed
+    return *calls;
+}
+
+}  // namespace
+
+void MsgManagerCenter::setSignInCalls(SignInCalls calls) {
+    std::lock_guard lock(signInCallsMutex());
+    signInCalls() = std::move(calls);
+}
 
 MsgManagerCenter& MsgManagerCenter::instance() {
     static auto* const center = new MsgManagerCenter();   // never destroyed
     return *center;
+}
+
+MsgManagerCenter::MsgManagerCenter()
+    : loginObserver_(platform::NotificationCenter::defaultCenter().observe(UMUserLoginDidFinishedNotification, nullptr,
+                                                                          &MsgManagerCenter::loginFinished)) {}
+
+void MsgManagerCenter::loginFinished(const platform::Notification& note) {
+    if (!note.object) return;
+    SignInCalls calls;
+    {
+        std::lock_guard lock(signInCallsMutex());
+        calls = signInCalls();
+    }
+    if (calls.getListGroupSpace) calls.getListGroupSpace(true);
+    if (calls.checkNewSpaceDynamicCount) calls.checkNewSpaceDynamicCount();
 }
 
 void MsgManagerCenter::onMain(std::function<void()> fn) {

@@ -1,5 +1,7 @@
 // The message centre, in the form its callers need so far: local messages are added and removed on
-// the main thread and kept in order.
+// the main thread and kept in order; at each sign-in it asks the group engines for the user's groups
+// (for its "创建一个群:" message) and for their activity count, through calls the group library
+// installs at start.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
 
 namespace platform::ui {
@@ -30,7 +33,15 @@ public:
     };
     using Action = std::function<void(const std::shared_ptr<platform::ui::ViewController>&)>;
 
-    // Created on first use, never destroyed.
+    // What the centre asks of the group engines after each sign-in, in this order; empty entries do
+    // nothing. Installed at start by the group library (installGroupSpaceSignInCalls).
+    struct SignInCalls {
+        std::function<void(bool isMsg)> getListGroupSpace;   // the first page of the user's groups
+        std::function<void()> checkNewSpaceDynamicCount;
+    };
+    static void setSignInCalls(SignInCalls calls);
+
+    // Created on first use with its sign-in observer, never destroyed.
     static MsgManagerCenter& instance();
 
     MsgManagerCenter(const MsgManagerCenter&) = delete;
@@ -51,10 +62,13 @@ public:
     std::vector<LocalMessage> messages() const;
 
 private:
-    MsgManagerCenter() = default;
+    MsgManagerCenter();
+    // A sign-in that ended with a user (the notification's object) starts the group calls.
+    static void loginFinished(const platform::Notification& note);
     // Runs `fn` on the main thread: at once when called there.
     static void onMain(std::function<void()> fn);
 
     mutable std::mutex mutex_;
     std::vector<LocalMessage> messages_;
+    std::shared_ptr<platform::NotificationCenter::Token> loginObserver_;
 };

@@ -42,6 +42,13 @@ void mergeGroups(GroupSpaceListManager::GroupList& into, const GroupSpaceListMan
 
 }  // namespace
 
+void installGroupSpaceSignInCalls() {
+    MsgManagerCenter::setSignInCalls({
+        .getListGroupSpace = [](bool isMsg) { GroupSpaceListManager::instance().GetListGroupSpace(isMsg); },
+        .checkNewSpaceDynamicCount = [] { GroupSpaceManager::instance().checkNewSpaceDynamicCount(); },
+    });
+}
+
 GroupSpaceListManager& GroupSpaceListManager::instance() {
     // Never destroyed: its timers and observers live as long as the process.
     static const auto* const manager = new std::shared_ptr<GroupSpaceListManager>([] {
@@ -249,10 +256,7 @@ void GroupSpaceListManager::getListGroupSpacePageSize(bool isMsg, std::int64_t p
 }
 
 void GroupSpaceListManager::getListGroupSpaceIsMsg(const CAReqNewListGroupSpace& request, bool isMsg) {
-    replaceSlot(listTask_, nullptr);
-    // Held while sending: the reply waits until its task is in the slot.
-    std::lock_guard lock(mutex_);
-    listTask_ = CloudAPI::instance().getNewListGroupSpace(request, self(), isMsg);
+    sendInSlot(listTask_, [&] { return CloudAPI::instance().getNewListGroupSpace(request, self(), isMsg); });
 }
 
 void GroupSpaceListManager::cancelListGroupSpace() { replaceSlot(listTask_, nullptr); }
@@ -340,15 +344,12 @@ void GroupSpaceListManager::searchGroupSpaceWithPageSize(const std::string& text
 
 void GroupSpaceListManager::searchGroupSpaceWithPageNum(const std::string& text, std::int64_t pageNum,
                                                         std::int64_t pageSize) {
-    replaceSlot(searchTaskId_, nullptr);
     CAReqSearchGroupSpace request;
     request.searchKey = text;
     request.groupSpaceType = 3;
     request.pageNum = pageNum;
     request.pageSize = pageSize;
-    // Held while sending: the reply waits until its task is in the slot.
-    std::lock_guard lock(mutex_);
-    searchTaskId_ = CloudAPI::instance().searchGroupSpace(request, self());
+    sendInSlot(searchTaskId_, [&] { return CloudAPI::instance().searchGroupSpace(request, self()); });
 }
 
 void GroupSpaceListManager::searchGroupSpaceResponse(CloudAPITask& task, std::shared_ptr<CARespSearchGroupSpace> folder,

@@ -24,6 +24,10 @@
 #include "groupspace/GroupSpaceManager.h"
 #include "groupspace/GroupSpaceNotifications.h"
 
+// Hands the message centre its sign-in calls: the group list in message use and the activity count
+// check, each on its manager's single instance (made, with its 1800 s timer, at the first sign-in).
+void installGroupSpaceSignInCalls();
+
 class GroupSpaceListManager : public GroupSpaceManager,
                               public CADelegateCreateGroupSpace,
                               public CADelegateListGroupSpace,

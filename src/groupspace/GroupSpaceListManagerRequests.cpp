@@ -63,10 +63,8 @@ void GroupSpaceListManager::newCreatGroupSpace(const std::string& name, std::int
             request.joinWay = 2;
             request.groupIconId = 1;
             request.memo = intro;
-            self.replaceSlot(self.createGroupSpaceTaskId_, nullptr);
-            // Held while sending: the reply waits until its task is in the slot.
-            std::lock_guard lock(self.mutex_);
-            self.createGroupSpaceTaskId_ = CloudAPI::instance().groupSpaceCreateNew(request, self.self());
+            self.sendInSlot(self.createGroupSpaceTaskId_,
+                            [&] { return CloudAPI::instance().groupSpaceCreateNew(request, self.self()); });
         },
         *this, name, fid, memo);
 }
@@ -96,10 +94,7 @@ void GroupSpaceListManager::createGroupSpace(const std::string& name, std::int64
     request.quote = capacity;
     request.memberList = "";
     request.rights = rights;
-    replaceSlot(olderCreateTask_, nullptr);
-    // Held while sending: the reply waits until its task is in the slot.
-    std::lock_guard lock(mutex_);
-    olderCreateTask_ = CloudAPI::instance().createGroupSpace(request, self());
+    sendInSlot(olderCreateTask_, [&] { return CloudAPI::instance().createGroupSpace(request, self()); });
 }
 
 void GroupSpaceListManager::createGroupSpaceResponse(CloudAPITask& task, std::shared_ptr<CARespCreateGroupSpace> folder,
@@ -122,10 +117,9 @@ void GroupSpaceListManager::cancelGroupSpace_Manager(const CAReqCancelGroupSpace
     platform::Interceptors::run<void(GroupSpaceListManager&, const CAReqCancelGroupSpace&, std::int64_t)>(
         className(), "GroupSpaceListManager::cancelGroupSpace_Manager",
         [](GroupSpaceListManager& self, const CAReqCancelGroupSpace& cancel, std::int64_t folderId) {
-            self.replaceSlot(self.cancelGroupSpaceTaskId_, nullptr);
-            // Held while sending: the reply waits until its task is in the slot.
-            std::lock_guard lock(self.mutex_);
-            self.cancelGroupSpaceTaskId_ = CloudAPI::instance().cancelGroupSpaceRequest(cancel, folderId, self.self());
+            self.sendInSlot(self.cancelGroupSpaceTaskId_, [&] {
+                return CloudAPI::instance().cancelGroupSpaceRequest(cancel, folderId, self.self());
+            });
         },
         *this, request, fileId);
 }
@@ -147,10 +141,7 @@ void GroupSpaceListManager::cancelGroupSpaceResponse(CloudAPITask& task, const p
 }
 
 void GroupSpaceListManager::exitGroupSpace_Manager(const CAReqExitGroupSpace& request) {
-    replaceSlot(exitTask_, nullptr);
-    // Held while sending: the reply waits until its task is in the slot.
-    std::lock_guard lock(mutex_);
-    exitTask_ = CloudAPI::instance().exitGroupSpaceRequest(request, self());
+    sendInSlot(exitTask_, [&] { return CloudAPI::instance().exitGroupSpaceRequest(request, self()); });
 }
 
 void GroupSpaceListManager::exitGroupSpaceResponse(CloudAPITask&, const CloudAPIError& error) {
@@ -161,10 +152,7 @@ void GroupSpaceListManager::joinGroup(std::int64_t groupSpaceId, const std::stri
     CAReqNewJoinGroupSpace request;
     request.groupSpaceId = groupSpaceId;
     if (!joinMsg.empty()) request.joinMsg = joinMsg;
-    replaceSlot(joinGroupSpaceTaskId_, nullptr);
-    // Held while sending: the reply waits until its task is in the slot.
-    std::lock_guard lock(mutex_);
-    joinGroupSpaceTaskId_ = CloudAPI::instance().newJoinGroupSpace(request, self());
+    sendInSlot(joinGroupSpaceTaskId_, [&] { return CloudAPI::instance().newJoinGroupSpace(request, self()); });
 }
 
 void GroupSpaceListManager::joinGroupSpace(CloudAPITask& task, std::shared_ptr<CARespNewJoinGroupSpace> joinResult,
@@ -180,18 +168,12 @@ void GroupSpaceListManager::joinGroupSpace(CloudAPITask& task, std::shared_ptr<C
 }
 
 void GroupSpaceListManager::joinGroupSpace_Manager(const CAReqJoinGroupSpace& request) {
-    replaceSlot(tokenJoinTask_, nullptr);
-    // Held while sending: the reply waits until its task is in the slot.
-    std::lock_guard lock(mutex_);
-    tokenJoinTask_ = CloudAPI::instance().joinGroupSpaceRequest(request, self());
+    sendInSlot(tokenJoinTask_, [&] { return CloudAPI::instance().joinGroupSpaceRequest(request, self()); });
 }
 
 void GroupSpaceListManager::getGroupSpaceJoinUrl_Manager(CAReqGetGroupSpaceJoinUrl request, std::int64_t persiom) {
     request.rights = persiom == 0 ? "read" : persiom == 1 ? "upload" : "write";
-    replaceSlot(joinUrlTask_, nullptr);
-    // Held while sending: the reply waits until its task is in the slot.
-    std::lock_guard lock(mutex_);
-    joinUrlTask_ = CloudAPI::instance().getGroupSpaceJoinUrlRequest(request, self());
+    sendInSlot(joinUrlTask_, [&] { return CloudAPI::instance().getGroupSpaceJoinUrlRequest(request, self()); });
 }
 
 // --- Information and settings.
@@ -229,10 +211,7 @@ void GroupSpaceListManager::getNewGroupSpaceInfoResponse(CloudAPITask& task, std
 }
 
 void GroupSpaceListManager::setGroupSpaceInfo(const CAReqSetGroupSpaceInfo& request, bool popMsg) {
-    replaceSlot(setGroupInfoTaskId_, nullptr);
-    // Held while sending: the reply waits until its task is in the slot.
-    std::lock_guard lock(mutex_);
-    setGroupInfoTaskId_ = CloudAPI::instance().setGroupSpaceInfoRequest(request, self(), popMsg);
+    sendInSlot(setGroupInfoTaskId_, [&] { return CloudAPI::instance().setGroupSpaceInfoRequest(request, self(), popMsg); });
 }
 
 void GroupSpaceListManager::setGroupSpaceInfoResponse(CloudAPITask& task, const CloudAPIError& error) {
@@ -262,12 +241,9 @@ void GroupSpaceListManager::setGroupSpaceInfoResponse(CloudAPITask& task, const 
 // --- Members and roles.
 
 void GroupSpaceListManager::listGroupMember(std::int64_t groupSpaceId) {
-    replaceSlot(getMemListTaskId_, nullptr);
     CAReqGetGroupSpaceMember request;
     request.groupSpaceId = groupSpaceId;
-    // Held while sending: the reply waits until its task is in the slot.
-    std::lock_guard lock(mutex_);
-    getMemListTaskId_ = CloudAPI::instance().getGroupSpaceMemberList(request, self());
+    sendInSlot(getMemListTaskId_, [&] { return CloudAPI::instance().getGroupSpaceMemberList(request, self()); });
 }
 
 void GroupSpaceListManager::getGroupSpaceMember(CloudAPITask& task, std::shared_ptr<CARespGetGroupSpaceMember> folder,
@@ -290,14 +266,12 @@ void GroupSpaceListManager::updategroup(std::int64_t groupSpaceId, const std::ve
     platform::Interceptors::run<void(GroupSpaceListManager&, std::int64_t, const Accounts&, const Accounts&)>(
         className(), "GroupSpaceListManager::updategroup",
         [](GroupSpaceListManager& self, std::int64_t group, const Accounts& add, const Accounts& remove) {
-            self.replaceSlot(self.updateMemListTaskId_, nullptr);
             CAReqUpdateGroupMember request;
             request.groupSpaceId = group;
             request.addMemberList = joined(add);
             request.delMemberList = joined(remove);
-            // Held while sending: the reply waits until its task is in the slot.
-            std::lock_guard lock(self.mutex_);
-            self.updateMemListTaskId_ = CloudAPI::instance().updateGroupMember(request, add, remove, self.self());
+            self.sendInSlot(self.updateMemListTaskId_,
+                            [&] { return CloudAPI::instance().updateGroupMember(request, add, remove, self.self()); });
         },
         *this, groupSpaceId, addMembers, deleteMembers);
 }
@@ -330,14 +304,11 @@ void GroupSpaceListManager::updateGroupMember(CloudAPITask& task, const CloudAPI
 }
 
 void GroupSpaceListManager::updateRole(std::int64_t groupSpaceId, const std::string& userAccount, std::int64_t role) {
-    replaceSlot(updateMemberRoleTaskId_, nullptr);
     CAReqUpdateMemberRole request;
     request.groupSpaceId = groupSpaceId;
     request.userAccount = userAccount;
     request.role = role;
-    // Held while sending: the reply waits until its task is in the slot.
-    std::lock_guard lock(mutex_);
-    updateMemberRoleTaskId_ = CloudAPI::instance().updateMemberRole(request, self());
+    sendInSlot(updateMemberRoleTaskId_, [&] { return CloudAPI::instance().updateMemberRole(request, self()); });
 }
 
 void GroupSpaceListManager::updateMemberRole(CloudAPITask& task, const CloudAPIError& error) {

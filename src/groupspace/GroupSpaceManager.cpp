@@ -37,6 +37,24 @@ void sortRecord(const std::shared_ptr<CAResGroupSpaceFiles>& record) {
     if (record && record->files) *record->files = GroupSpaceManager::sortArrWithArr(*record->files, 1);
 }
 
+// A feed request from the stamp, in the direction, of the page size.
+template <class Request>
+Request feedRequest(const std::string& timeStamp, std::int64_t loadType, std::int64_t pageSize) {
+    Request request;
+    request.timeStamp = timeStamp;
+    request.loadType = loadType;
+    request.pageSize = pageSize;
+    return request;
+}
+
+// The answer of a news check (page size 1): whether news exists, and the cached feed's oldest stamp.
+void postHaveNew(bool news, const std::shared_ptr<CAResGroupSpaceFiles>& cached) {
+    platform::Dictionary info;
+    info.set(GROUPSPACEVALUE, news);
+    info.set(MINTIMESTAMP, cached ? cached->minTimeStamp : 0);
+    groupspace::post(GETHAVENEWINFONOTIFICATION, std::move(info));
+}
+
 platform::Dictionary answer(const std::shared_ptr<platform::Object>& record, const CloudAPIError& error) {
     platform::Dictionary info;
     if (record) info.set(GROUPSPACEVALUE, platform::Value(record));
@@ -86,6 +104,12 @@ void GroupSpaceManager::replaceSlot(TaskPtr& slot, TaskPtr task) {
         old = std::exchange(slot, std::move(task));
     }
     if (old) CloudAPI::cancelTask(old);
+}
+
+void GroupSpaceManager::sendInSlot(TaskPtr& slot, const std::function<TaskPtr()>& send) {
+    replaceSlot(slot, nullptr);
+    std::lock_guard lock(mutex_);
+    slot = send();
 }
 
 void GroupSpaceManager::clearForSignOut() {
@@ -170,26 +194,14 @@ GroupSpaceManager::ObjectList GroupSpaceManager::sortArrWithArr(const ObjectList
 // --- Requests.
 
 void GroupSpaceManager::getGroupSpaceDynamic(const std::string& timeStamp, std::int64_t loadType, std::int64_t pageSize) {
-    CAReqAllGroupSpaceInfoFile request;
-    request.timeStamp = timeStamp;
-    request.loadType = loadType;
-    request.pageSize = pageSize;
-    replaceSlot(allGroupSpaceTask_, nullptr);
-    // Held while sending: the reply waits until its task is in the slot.
-    std::lock_guard lock(mutex_);
-    allGroupSpaceTask_ = CloudAPI::instance().newGetAllGroupSpaceInfo(request, shared_from_this());
+    const auto request = feedRequest<CAReqAllGroupSpaceInfoFile>(timeStamp, loadType, pageSize);
+    sendInSlot(allGroupSpaceTask_, [&] { return CloudAPI::instance().newGetAllGroupSpaceInfo(request, shared_from_this()); });
 }
 
 void GroupSpaceManager::getOneGroupSpaceDynamic(const std::string& timeStamp, std::int64_t loadType,
                                                 std::int64_t pageSize) {
-    CAReqAllGroupSpaceInfoFile request;
-    request.timeStamp = timeStamp;
-    request.loadType = loadType;
-    request.pageSize = pageSize;
-    replaceSlot(oneOfAllGroupSpaceTask_, nullptr);
-    // Held while sending: the reply waits until its task is in the slot.
-    std::lock_guard lock(mutex_);
-    oneOfAllGroupSpaceTask_ = CloudAPI::instance().getAllGroupSpaceInfo(request, shared_from_this());
+    const auto request = feedRequest<CAReqAllGroupSpaceInfoFile>(timeStamp, loadType, pageSize);
+    sendInSlot(oneOfAllGroupSpaceTask_, [&] { return CloudAPI::instance().getAllGroupSpaceInfo(request, shared_from_this()); });
 }
 
 void GroupSpaceManager::checkNewGSInfo() {
@@ -200,15 +212,9 @@ void GroupSpaceManager::checkNewGSInfo() {
 
 void GroupSpaceManager::getSingleGroupSpaceDynimacTimeStamp(std::int64_t groupSpaceId, const std::string& timeStamp,
                                                             std::int64_t loadType, std::int64_t pageSize) {
-    CAReqGetGroupSpaceDynimac request;
+    auto request = feedRequest<CAReqGetGroupSpaceDynimac>(timeStamp, loadType, pageSize);
     request.groupSpaceId = groupSpaceId;
-    request.timeStamp = timeStamp;
-    request.loadType = loadType;
-    request.pageSize = pageSize;
-    replaceSlot(singleDynamicTask_, nullptr);
-    // Held while sending: the reply waits until its task is in the slot.
-    std::lock_guard lock(mutex_);
-    singleDynamicTask_ = CloudAPI::instance().getGroupSpaceDynimac(request, shared_from_this());
+    sendInSlot(singleDynamicTask_, [&] { return CloudAPI::instance().getGroupSpaceDynimac(request, shared_from_this()); });
 }
 
 void GroupSpaceManager::getSingleGroupSpaceDynimacPageNum(std::int64_t groupSpaceId, std::int64_t dynamicType,
@@ -218,10 +224,7 @@ void GroupSpaceManager::getSingleGroupSpaceDynimacPageNum(std::int64_t groupSpac
     request.dynamicType = dynamicType;
     request.pageNum = pageNum;
     request.pageSize = pageSize;
-    replaceSlot(singleDynamicTask_, nullptr);
-    // Held while sending: the reply waits until its task is in the slot.
-    std::lock_guard lock(mutex_);
-    singleDynamicTask_ = CloudAPI::instance().newGetOneGroupSpaceDynimac(request, shared_from_this());
+    sendInSlot(singleDynamicTask_, [&] { return CloudAPI::instance().newGetOneGroupSpaceDynimac(request, shared_from_this()); });
 }
 
 void GroupSpaceManager::getSingleGroupSpaceDynimacMoreLoad(std::int64_t groupSpaceId, std::int64_t dynamicType,
@@ -242,18 +245,11 @@ void GroupSpaceManager::getPersonGroupSpaceHasNew() {
 
 void GroupSpaceManager::getPersonGroupSpaceDynimac(const std::string& timeStamp, std::int64_t loadType,
                                                    std::int64_t pageSize, bool isNeed) {
-    replaceSlot(personalTask_, nullptr);
-    CAReqListCloudDynimac request;
-    request.timeStamp = timeStamp;
-    request.loadType = loadType;
-    request.pageSize = pageSize;
-    {
-        std::lock_guard lock(mutex_);
+    const auto request = feedRequest<CAReqListCloudDynimac>(timeStamp, loadType, pageSize);
+    sendInSlot(personalTask_, [&] {
         needShow_ = isNeed;
-    }
-    // Held while sending: the reply waits until its task is in the slot.
-    std::lock_guard lock(mutex_);
-    personalTask_ = CloudAPI::instance().listCloudDynamic(request, shared_from_this());
+        return CloudAPI::instance().listCloudDynamic(request, shared_from_this());
+    });
 }
 
 bool GroupSpaceManager::getNew() const {
@@ -321,11 +317,7 @@ void GroupSpaceManager::getAllGroupSpaceFileRes(CloudAPITask& task, std::optiona
             MsgManagerCenter::instance().deleteMessageWithMsg(kGroupActivityMessage);
         }
         if (pageSize == 1) {
-            const bool news = (cached ? cached->maxTimeStamp : 0) < (resFile ? resFile->maxTimeStamp : 0);
-            platform::Dictionary info;
-            info.set(GROUPSPACEVALUE, news);
-            info.set(MINTIMESTAMP, cached ? cached->minTimeStamp : 0);
-            groupspace::post(GETHAVENEWINFONOTIFICATION, std::move(info));
+            postHaveNew((cached ? cached->maxTimeStamp : 0) < (resFile ? resFile->maxTimeStamp : 0), cached);
         } else {
             // A failed page never replaces the stored feed.
             if (loadType.value_or(0) == 0 && error.isSuccess() && resFile) {
@@ -357,11 +349,7 @@ void GroupSpaceManager::getGroupSpaceDynimacResponseLoadType(CloudAPITask& task,
     const std::int64_t groupId = resFile ? resFile->groupSpaceId : 0;
     if (pageSize == 1) {
         const auto cached = getGroupSpaceInfo(kOneGroup, groupId);
-        const bool news = (cached ? cached->maxTimeStamp : 0) != (resFile ? resFile->maxTimeStamp : 0);
-        platform::Dictionary info;
-        info.set(GROUPSPACEVALUE, news);
-        info.set(MINTIMESTAMP, cached ? cached->minTimeStamp : 0);
-        groupspace::post(GETHAVENEWINFONOTIFICATION, std::move(info));
+        postHaveNew((cached ? cached->maxTimeStamp : 0) != (resFile ? resFile->maxTimeStamp : 0), cached);
         return;
     }
     if (loadType.value_or(0) == 0 && error.isSuccess() && resFile) saveGroupSpaceList(resFile, kOneGroup, groupId);
@@ -399,11 +387,7 @@ void GroupSpaceManager::listCloudDynamicResponse(CloudAPITask& task, std::option
     sortRecord(resFile);
     const auto cached = getGroupSpaceInfo(kPersonal, 0);
     if (pageSize == 1) {
-        const bool news = (cached ? cached->maxTimeStamp : 0) != (resFile ? resFile->maxTimeStamp : 0);
-        platform::Dictionary info;
-        info.set(GROUPSPACEVALUE, news);
-        info.set(MINTIMESTAMP, cached ? cached->minTimeStamp : 0);
-        groupspace::post(GETHAVENEWINFONOTIFICATION, std::move(info));
+        postHaveNew((cached ? cached->maxTimeStamp : 0) != (resFile ? resFile->maxTimeStamp : 0), cached);
         return;
     }
     bool news = false;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -103,6 +104,9 @@ protected:
     virtual void clearForSignOut();
     // Swaps the slot's task out and cancels it outside the lock.
     void replaceSlot(TaskPtr& slot, TaskPtr task);
+    // Cancels the slot's running task and stores the one `send` starts. The lock is held while
+    // sending, so a reply waits until its task is in the slot.
+    void sendInSlot(TaskPtr& slot, const std::function<TaskPtr()>& send);
     static bool holds(const TaskPtr& slot, const CloudAPITask& task) { return slot && slot.get() == &task; }
 
     mutable std::recursive_mutex mutex_;

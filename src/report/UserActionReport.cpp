@@ -148,8 +148,8 @@ bool UserActionReportManager::canAddTransferErrorData() {
     return transferErrorDataCount_ < limit;
 }
 
-void UserActionReportManager::report(ReportBlock block) {
-    workingQueue_->async([this, block = std::move(block)] {
+void UserActionReportManager::report(ReportBlock block, Session session) {
+    workingQueue_->async([this, block = std::move(block), session = std::move(session)] {
         auto& actions = userActionReportInfo_->actionInformations;
         if (actions.empty()) return;
         std::string body = userActionReportInfo_->toJSONString();
@@ -164,7 +164,7 @@ void UserActionReportManager::report(ReportBlock block) {
             generation = generation_;
         }
         const auto size = static_cast<std::int64_t>(body.size());
-        UserActionReportRequest request{std::make_shared<ReportBodyStream>(std::move(body)), size};
+        UserActionReportRequest request{std::make_shared<ReportBodyStream>(std::move(body)), size, session};
         CAUserActionReportBlock().userActionReportApi(
             request, [this, block, sent = std::move(sent), generation](std::shared_ptr<CARespUserAction> reply,
                                                                        const CloudAPIError& error) {
@@ -255,7 +255,14 @@ void UserActionReportCenter::start() {
 }
 
 void UserActionReportCenter::stop() {
-    if (onWorker([this] { stop(); })) return;
+    UserActionReportManager::Session session;
+    if (auto key = APIUtil::getSessionKey(), secret = APIUtil::getSessionSecret(); key && secret)
+        session.emplace(std::move(*key), std::move(*secret));
+    stopWithSession(std::move(session));
+}
+
+void UserActionReportCenter::stopWithSession(UserActionReportManager::Session session) {
+    if (onWorker([this, session] { stopWithSession(session); })) return;
     const bool running = logoutToken_ != nullptr;
     if (logoutToken_) platform::NotificationCenter::defaultCenter().remove(logoutToken_);
     logoutToken_.reset();
@@ -264,7 +271,7 @@ void UserActionReportCenter::stop() {
     reportTimer_.reset();
     speedSampleTimer_.reset();
     if (!running) return;   // one last report per sign-out
-    reportData(true);
+    reportData(true, std::move(session));
     clearReportData();
 }
 
@@ -309,7 +316,7 @@ void UserActionReportCenter::processSpeedSampleTimer() {
     scheduleSpeedSampleTimer();
 }
 
-void UserActionReportCenter::reportData(bool isStop) {
+void UserActionReportCenter::reportData(bool isStop, UserActionReportManager::Session session) {
     std::shared_ptr<TransferFlowReport> flow;
     {
         std::lock_guard lock(reportersLock_);
@@ -323,7 +330,8 @@ void UserActionReportCenter::reportData(bool isStop) {
     UserActionReportManager::instance().report(
         [this, isStop](std::shared_ptr<CARespUserAction> reply, const CloudAPIError& error) {
             if (!isStop && reply && error.code == 0) processReport(reply);
-        });
+        },
+        std::move(session));
 }
 
 void UserActionReportCenter::processReport(std::shared_ptr<CARespUserAction> reply) {

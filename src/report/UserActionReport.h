@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/notification_center.h"
@@ -77,8 +78,10 @@ public:
 
     using ReportBlock = std::function<void(std::shared_ptr<CARespUserAction>, const CloudAPIError&)>;
     // Sends what was gathered. Nothing gathered: nothing is sent and the block is not called. A
-    // failed send puts its actions back ahead of those gathered since.
-    void report(ReportBlock block);
+    // failed send puts its actions back ahead of those gathered since. With a session (key,
+    // secret) the report is signed with it instead of the current one.
+    using Session = std::optional<std::pair<std::string, std::string>>;
+    void report(ReportBlock block, Session session = std::nullopt);
     void clearReport();
 
     // Readers for the host and tests (they wait for the queue).
@@ -117,8 +120,10 @@ public:
     static UserActionReportCenter& instance();
 
     void start();
+    // Ends the timers and sends one last report signed with the session current at the call (a
+    // sign-out clears it meanwhile).
     void stop();
-    void reportData(bool isStop);
+    void reportData(bool isStop, UserActionReportManager::Session session = std::nullopt);
     void processReport(std::shared_ptr<CARespUserAction> reply);
     void clearReportData();
 
@@ -151,6 +156,7 @@ public:
 private:
     UserActionReportCenter();
     bool onWorker(std::function<void()> fn);
+    void stopWithSession(UserActionReportManager::Session session);
     void updateAcitonClient();
     void processReportTimer();
     void processSpeedSampleTimer();

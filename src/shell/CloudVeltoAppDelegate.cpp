@@ -20,6 +20,8 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "groupspace/screens/GroupSpaceUtil.h"
+#include "discovery/MsgManagerCenter.h"
+#include "groupspace/GroupSpaceListManager.h"
 #include "shell/base/AnimatedNavigationController.h"
 #include "shell/AppDelegateServices.h"
 #include "shell/CloudMainController.h"
@@ -176,6 +178,11 @@ void CloudVeltoAppDelegate::install(std::shared_ptr<CloudVeltoAppDelegate> deleg
     // The engines' toasts, wait indicator and confirmation pop-ups.
     installEngineUIHooks();
     GroupSpaceScreens::install();
+    // The message centre's sign-in calls follow the running delegate.
+    if (running())
+        installGroupSpaceSignInCalls();
+    else
+        MsgManagerCenter::setSignInCalls({});
 }
 
 std::string CloudVeltoAppDelegate::weChatAppId() { return infoText("WeChatAppId"); }

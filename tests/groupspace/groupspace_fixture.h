@@ -35,6 +35,7 @@
 #include "server/emulator.h"
 #include "storage/NetWorkManager.h"
 #include "support/clock_fixture.h"
+#include "support/cloud_client_support.h"
 #include "support/sandbox_fixture.h"
 
 namespace grouptest {
@@ -91,36 +92,25 @@ inline std::int64_t errorCode(const platform::Dictionary& info) {
 class GroupSuite : public testsupport::ClockFixture {
 public:
     static void SetUpTestSuite() {
-        dataDir() = (std::filesystem::temp_directory_path() / ("cloudvelto-groups-" + std::to_string(::getpid()))).string();
-        platform::fs::removeItem(dataDir());
-        platform::fs::createDirectory(dataDir());
-        const std::string seed = platform::fs::join(dataDir(), "seed.json");
         std::string users;
-        for (const char* login : {"owner", "member", "reader", "third", "loner", "pager", "tips", "feeds", "editor", "rules"}) {
+        for (const char* login : {"owner", "member", "reader", "third", "loner", "pager", "tips", "feeds", "editor", "rules",
+                                  "signer", "searcher", "pinner", "leaver", "joiner", "setter"}) {
             if (!users.empty()) users += ",";
             users += std::string(R"({"loginName": ")") + login + R"(", "password": "pw-)" + login +
                      R"(", "capacity": 1000000, "files": [{"file": "mine.txt", "text": "mine"}]})";
         }
-        std::string json = R"({"users": [)" + users + "]}";
-        platform::fs::writeAtomically(seed, platform::Data(json.begin(), json.end()));
-        emu::Emulator::Options options;
-        options.dataDir = platform::fs::join(dataDir(), "data");
-        options.seedFile = seed;
-        emulator() = std::make_unique<emu::Emulator>(options);
-        ASSERT_TRUE(emulator()->start());
+        suite() = std::make_unique<testsupport::SuiteEmulator>("groups", R"({"users": [)" + users + "]}");
+        ASSERT_TRUE(suite()->start());
     }
-    static void TearDownTestSuite() {
-        emulator().reset();
-        platform::fs::removeItem(dataDir());
-    }
+    static void TearDownTestSuite() { suite().reset(); }
 
 protected:
     void SetUp() override {
         ClockFixture::SetUp();
         sandbox_ = std::make_unique<TemporarySandbox>();
-        ASSERT_TRUE(emulator());
-        CloudAPI::instance().setServerUrl(emulator()->baseUrl());
-        ASSERT_TRUE(platform::http::setExtraCAFile(emulator()->caFile()));
+        ASSERT_TRUE(suite());
+        CloudAPI::instance().setServerUrl(server().baseUrl());
+        ASSERT_TRUE(platform::http::setExtraCAFile(server().caFile()));
         signIn("owner");
         setNetwork(platform::NetworkStatus::ReachableViaWiFi);
         server().clearRequests();
@@ -137,49 +127,16 @@ protected:
         server().setSensitiveWords({});
         settle();
         platform::Reachability::reset();
-        APIUtil::setSessionKey(std::nullopt);
-        APIUtil::setSessionSecret(std::nullopt);
-        APIUtil::setUserInfo(nullptr);
+        testsupport::clearClientSession();
         sandbox_.reset();
         ClockFixture::TearDown();
     }
 
-    static emu::Emulator& server() { return *emulator(); }
-
-    static void signIn(const std::string& login) {
-        const auto grant = emulator()->openSession(login);
-        ASSERT_TRUE(grant);
-        APIUtil::setSessionKey(grant->sessionKey);
-        APIUtil::setSessionSecret(grant->sessionSecret);
-        auto user = std::make_shared<CARespUserInfo>();
-        user->loginName = login;
-        APIUtil::setUserInfo(std::move(user));
-    }
-
-    static void setNetwork(platform::NetworkStatus status) {
-        platform::Reachability::setNetworkStatus(status);
-        ASSERT_TRUE(testsupport::runMainUntil([status] {
-            auto& manager = NetWorkManager::instance();
-            if (manager.isChecking()) return false;
-            if (manager.networkStatus() == static_cast<std::int32_t>(status)) return true;
-            manager.checkReachable();
-            return false;
-        }));
-    }
-
+    static emu::Emulator& server() { return suite()->server(); }
+    static void signIn(const std::string& login) { testsupport::signInToEmulator(server(), login); }
+    static void setNetwork(platform::NetworkStatus status) { testsupport::setNetworkState(status); }
     // Waits until no cloud task runs and the main loop has run what was handed to it.
-    static void settle() {
-        auto& queue = CloudAPITaskManager::instance();
-        for (int round = 0; round < 20; ++round) {
-            queue.waitUntilAllOperationsAreFinished();
-            platform::RunLoop::main().runUntilIdle();
-            if (queue.operationCount() == 0) {
-                platform::RunLoop::main().runUntilIdle();
-                if (queue.operationCount() == 0) return;
-            }
-        }
-        FAIL() << "requests keep coming";
-    }
+    static void settle() { ASSERT_TRUE(testsupport::settleCloudTasks()) << "requests keep coming"; }
 
     // The requests to the path so far.
     static std::vector<emu::RecordedRequest> requestsTo(const std::string& path) {
@@ -227,15 +184,11 @@ protected:
     }
 
     // The emulator's data folder (open a Store on it to read what the service keeps).
-    static std::string serverData() { return platform::fs::join(dataDir(), "data"); }
+    static std::string serverData() { return suite()->dataDir(); }
 
 private:
-    static std::string& dataDir() {
-        static std::string dir;
-        return dir;
-    }
-    static std::unique_ptr<emu::Emulator>& emulator() {
-        static std::unique_ptr<emu::Emulator> instance;
+    static std::unique_ptr<testsupport::SuiteEmulator>& suite() {
+        static std::unique_ptr<testsupport::SuiteEmulator> instance;
         return instance;
     }
     std::unique_ptr<TemporarySandbox> sandbox_;

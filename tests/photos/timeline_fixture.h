@@ -31,6 +31,7 @@
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
 #include "support/clock_fixture.h"
+#include "support/cloud_client_support.h"
 #include "support/emulator_client.h"
 #include "support/sandbox_fixture.h"
 #include "support/time_zone_fixture.h"
@@ -96,9 +97,7 @@ protected:
         settle();
         manager_.reset();
         platform::Reachability::reset();
-        APIUtil::setSessionKey(std::nullopt);
-        APIUtil::setSessionSecret(std::nullopt);
-        APIUtil::setUserInfo(nullptr);
+        testsupport::clearClientSession();
         CloudAPI::instance().setServerUrl({});
         platform::http::setExtraCAFile({});
         if (emulator_) emulator_->stop();
@@ -108,15 +107,7 @@ protected:
         ClockFixture::TearDown();
     }
 
-    void signIn(const std::string& login) {
-        auto grant = emulator_->openSession(login);
-        ASSERT_TRUE(grant);
-        APIUtil::setSessionKey(grant->sessionKey);
-        APIUtil::setSessionSecret(grant->sessionSecret);
-        auto user = std::make_shared<CARespUserInfo>();
-        user->loginName = login;
-        APIUtil::setUserInfo(std::move(user));
-    }
+    void signIn(const std::string& login) { testsupport::signInToEmulator(*emulator_, login); }
 
     // Another user as far as the per-user files go (no session).
     static void signInLocally(const std::string& login) {
@@ -125,16 +116,7 @@ protected:
         APIUtil::setUserInfo(std::move(user));
     }
 
-    static void setNetwork(platform::NetworkStatus status) {
-        platform::Reachability::setNetworkStatus(status);
-        ASSERT_TRUE(testsupport::runMainUntil([status] {
-            auto& manager = NetWorkManager::instance();
-            if (manager.isChecking()) return false;
-            if (manager.networkStatus() == static_cast<std::int32_t>(status)) return true;
-            manager.checkReachable();
-            return false;
-        }));
-    }
+    static void setNetwork(platform::NetworkStatus status) { testsupport::setNetworkState(status); }
 
     // Waits until no cloud task runs and the main loop has run what was handed to it.
     static void settle() {

@@ -2,6 +2,7 @@
 // the keys the service receives, sign-out, a failed send, and the reporters' records.
 #include <gtest/gtest.h>
 
+#include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CAUserActionTasks.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "account/UserManagerNotifications.h"
@@ -112,6 +113,14 @@ TEST_F(JsonReportTest, SignOutSendsOneLastReportThenClearsEverything) {
     center().transferFlowReporter()->initTransferFlowReport();
     center().transferFlowReporter()->onDownloadFlow(5000);
     ActionDataQueue::instance().drain();
+    center().drain();   // the centre hears the sign-out before the observer below
+    // The sign-out goes on to clear the session before the centre's thread sends the last report,
+    // which is signed with the session of the moment the sign-out was heard.
+    const auto clearsSession = platform::NotificationCenter::defaultCenter().observe(
+        UMUserLogoutDidFinishedNotification, nullptr, [](const platform::Notification&) {
+            APIUtil::setSessionKey(std::nullopt);
+            APIUtil::setSessionSecret(std::nullopt);
+        });
 
     platform::NotificationCenter::defaultCenter().post(UMUserLogoutDidFinishedNotification);
     ASSERT_TRUE(eventually([&] { return emulator().userActionReports().size() == 1 && !center().isStarted(); }));

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "discovery/MsgManagerCenter.h"
 #include "CloudAPI/Classes/APIUtil.h"
 #include "platform/ui/navigation_controller.h"
 #include "storage/Util.h"
@@ -52,6 +53,8 @@ class PhoneMainFrameTest : public shelltest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        // Its sign-ins carry a user record without a session: the group engines stay out of them.
+        MsgManagerCenter::setSignInCalls({});
         FlowMarketingManager::instance().reset();
         StandInScreen::resetOpened();
         main = std::make_shared<CloudMainController>();

@@ -49,8 +49,7 @@ public:
     static void SetUpTestSuite() {
         EmulatorSuite::SetUpTestSuite();
         installDiscoveryStorageHooks();
-        emu::Store store(std::filesystem::temp_directory_path() / ("cloudvelto-filelist-" + std::to_string(::getpid())) /
-                         "data");
+        emu::Store store(serverData());
         const auto now = static_cast<std::int64_t>(std::time(nullptr));
         store.transaction([&] {
             const emu::Id lister = store.userByLogin(kLogin)->id;

@@ -28,6 +28,7 @@
 #include "platform/foundation/thread.h"
 #include "platform/net/reachability.h"
 #include "server/emulator.h"
+#include "support/cloud_client_support.h"
 #include "server/store.h"
 #include "storage/FileListManager.h"
 #include "storage/FileSystemHelper.h"
@@ -118,80 +119,43 @@ public:
     static constexpr const char* kLogin = "lister";
 
     static void SetUpTestSuite() {
-        dataDir() = platform::fs::join(std::filesystem::temp_directory_path().string(),
-                                       "cloudvelto-filelist-" + std::to_string(::getpid()));
-        platform::fs::removeItem(dataDir());
-        platform::fs::createDirectory(dataDir());
-        const std::string seed = platform::fs::join(dataDir(), "seed.json");
-        platform::fs::writeAtomically(seed, seedJson());
-        emu::Emulator::Options options;
-        options.dataDir = platform::fs::join(dataDir(), "data");
-        options.seedFile = seed;
-        emulator() = std::make_unique<emu::Emulator>(options);
-        ASSERT_TRUE(emulator()->start());
+        suite() = std::make_unique<testsupport::SuiteEmulator>("filelist", seedJson());
+        ASSERT_TRUE(suite()->start());
     }
 
-    static void TearDownTestSuite() {
-        emulator().reset();
-        platform::fs::removeItem(dataDir());
-    }
+    static void TearDownTestSuite() { suite().reset(); }
 
 protected:
     void SetUp() override {
-        ASSERT_TRUE(emulator());
-        const auto grant = emulator()->openSession(kLogin);
-        ASSERT_TRUE(grant);
-        APIUtil::setSessionKey(grant->sessionKey);
-        APIUtil::setSessionSecret(grant->sessionSecret);
-        signInLocally(kLogin);
-        CloudAPI::instance().setServerUrl(emulator()->baseUrl());
+        ASSERT_TRUE(suite());
+        testsupport::signInToEmulator(server(), kLogin);
+        CloudAPI::instance().setServerUrl(server().baseUrl());
         setNetwork(platform::NetworkStatus::ReachableViaWiFi);
-        emulator()->clearRequests();
+        server().clearRequests();
     }
 
     void TearDown() override {
         settle();
         platform::Reachability::reset();
         FileSystemManager::instance().clearCache();
-        APIUtil::setSessionKey(std::nullopt);
-        APIUtil::setSessionSecret(std::nullopt);
-        APIUtil::setUserInfo(nullptr);
+        testsupport::clearClientSession();
     }
 
-    static emu::Emulator& server() { return *emulator(); }
+    static emu::Emulator& server() { return suite()->server(); }
+    // The emulator's data folder (open an emu::Store on it to read or change what the service keeps).
+    static std::string serverData() { return suite()->dataDir(); }
     static FileSystemHelper& cache() { return *FileSystemManager::instance().helper(); }
 
-    // Sets the network state and waits until the network manager has seen it.
-    static void setNetwork(platform::NetworkStatus status) {
-        platform::Reachability::setNetworkStatus(status);
-        ASSERT_TRUE(testsupport::runMainUntil([status] {
-            auto& manager = NetWorkManager::instance();
-            if (manager.isChecking()) return false;   // a test under way may have read the old state
-            if (manager.networkStatus() == static_cast<std::int32_t>(status)) return true;
-            manager.checkReachable();
-            return false;
-        }));
-    }
+    static void setNetwork(platform::NetworkStatus status) { testsupport::setNetworkState(status); }
 
     // Waits until no cloud task runs or waits, the store's worker is idle and the main loop has run
     // what they handed it.
     static void settle(FileSystemHelper& store = cache()) {
-        auto& queue = CloudAPITaskManager::instance();
-        for (int round = 0; round < 20; ++round) {
-            queue.waitUntilAllOperationsAreFinished();
-            drainWorker(store);
-            platform::RunLoop::main().runUntilIdle();
-            if (queue.operationCount() == 0) {
-                drainWorker(store);
-                platform::RunLoop::main().runUntilIdle();
-                if (queue.operationCount() == 0) return;
-            }
-        }
-        FAIL() << "requests keep coming";
+        ASSERT_TRUE(testsupport::settleCloudTasks([&store] { drainWorker(store); })) << "requests keep coming";
     }
 
     static std::int64_t folderId(const std::string& name) {
-        emu::Store store(platform::fs::join(dataDir(), "data"));
+        emu::Store store(serverData());
         const auto user = store.userByLogin(kLogin);
         const auto folder = store.child(user->id, emu::kRootFolder, name);
         return folder ? folder->id : 0;
@@ -199,7 +163,7 @@ protected:
 
     // A new file in the folder on the server, which raises the folder's revision.
     static void addFileOnServer(std::int64_t folder, const std::string& name) {
-        emu::Store store(platform::fs::join(dataDir(), "data"));
+        emu::Store store(serverData());
         const auto user = store.userByLogin(kLogin);
         store.transaction([&] { store.addFile(user->id, folder, name, name, false, std::time(nullptr)); });
     }
@@ -211,12 +175,8 @@ protected:
     }
 
 private:
-    static std::string& dataDir() {
-        static std::string dir;
-        return dir;
-    }
-    static std::unique_ptr<emu::Emulator>& emulator() {
-        static std::unique_ptr<emu::Emulator> instance;
+    static std::unique_ptr<testsupport::SuiteEmulator>& suite() {
+        static std::unique_ptr<testsupport::SuiteEmulator> instance;
         return instance;
     }
 

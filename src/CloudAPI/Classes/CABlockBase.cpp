@@ -15,6 +15,11 @@ CABlockBase::TaskPtr CABlockBase::getHighPriorityTask(std::int32_t taskId, platf
     return start(taskId, std::move(params), std::move(block), true);
 }
 
+CABlockBase::TaskPtr CABlockBase::getPreparedTask(std::int32_t taskId, platform::Dictionary params, Completion block,
+                                                  const std::function<void(CloudAPITask&)>& prepare) {
+    return start(taskId, std::move(params), std::move(block), false, prepare);
+}
+
 CABlockBase::TaskPtr CABlockBase::addTask(TaskPtr task, platform::OperationQueue& manager) {
     return CloudAPI::addTask(std::move(task), manager);
 }
@@ -22,7 +27,7 @@ CABlockBase::TaskPtr CABlockBase::addTask(TaskPtr task, platform::OperationQueue
 void CABlockBase::cancelTask(const TaskPtr& task) { CloudAPI::cancelTask(task); }
 
 CABlockBase::TaskPtr CABlockBase::start(std::int32_t taskId, platform::Dictionary params, Completion block,
-                                        bool highPriority) {
+                                        bool highPriority, const std::function<void(CloudAPITask&)>& prepare) {
     auto task = CloudAPITaskFactory::getCloudAPITask(taskId, std::move(params), block);
     if (!task) {
         // The caller waits for its block: tell it, on the queue like any answer.
@@ -33,5 +38,6 @@ CABlockBase::TaskPtr CABlockBase::start(std::int32_t taskId, platform::Dictionar
         return nullptr;
     }
     if (highPriority) task->setQueuePriority(platform::Operation::QueuePriority::High);
+    if (prepare) prepare(*task);
     return addTask(std::move(task), CloudAPITaskManager::instance());
 }

@@ -33,6 +33,9 @@ public:
 protected:
     // getTask() for the list requests, which run ahead of normal ones.
     TaskPtr getHighPriorityTask(std::int32_t taskId, platform::Dictionary params, Completion block);
+    // getTask() with `prepare` run on the new task before it is queued.
+    TaskPtr getPreparedTask(std::int32_t taskId, platform::Dictionary params, Completion block,
+                            const std::function<void(CloudAPITask&)>& prepare);
 
     // A completion that hands the caller's typed block the record of type R (null when none).
     template <class R>
@@ -44,5 +47,6 @@ protected:
     }
 
 private:
-    TaskPtr start(std::int32_t taskId, platform::Dictionary params, Completion block, bool highPriority);
+    TaskPtr start(std::int32_t taskId, platform::Dictionary params, Completion block, bool highPriority,
+                  const std::function<void(CloudAPITask&)>& prepare = {});
 };

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "CloudAPI/Classes/CABlockBase.h"
@@ -214,6 +215,8 @@ class UAModifyAlbumMemo : public UAResult {};
 struct UserActionReportRequest {
     std::shared_ptr<APICustomInputStreamBase> inputStream{};   // the report body
     std::optional<std::int64_t> size{};                         // its length in bytes
+    // Signed with this session (key, secret) instead of the current one when set.
+    std::optional<std::pair<std::string, std::string>> session{};
 };
 
 // The settings returned with each report. Keyed-archive keys: the five field names (64-bit).

@@ -27,5 +27,9 @@ CABlockBase::TaskPtr CAUserActionReportBlock::userActionReportApi(const UserActi
         params.set(CATaskStreamedReport::kContentLengthKey, *request.size);
         params.set(CATaskStreamedReport::kInputStreamKey, request.inputStream);
     }
-    return getTask(kUserActionReport, std::move(params), recordBlock(std::move(block)));
+    if (!request.session) return getTask(kUserActionReport, std::move(params), recordBlock(std::move(block)));
+    return getPreparedTask(kUserActionReport, std::move(params), recordBlock(std::move(block)),
+                           [&session = *request.session](CloudAPITask& task) {
+                               task.signWithSession(session.first, session.second);
+                           });
 }

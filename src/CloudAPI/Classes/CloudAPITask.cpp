@@ -160,7 +160,7 @@ void CloudAPITask::main() {
     platform::Data body;
     if (!CmnFunc::checkCanUseNetwork()) {
         error = CloudAPIError::errorWithCode(CloudAPIError::kNoNetwork);
-    } else if (_needSessionKey() && APIUtil::isEmptyStr(APIUtil::getSessionKey())) {
+    } else if (_needSessionKey() && APIUtil::isEmptyStr(sessionKey())) {
         error = CloudAPIError::errorWithCode(CloudAPIError::kNotSignedIn);
     } else {
         auto connection = std::make_shared<HttpConn>();
@@ -211,6 +211,14 @@ platform::http::Request CloudAPITask::buildRequest() {
     return request;
 }
 
+std::optional<std::string> CloudAPITask::sessionKey() const {
+    return session_ ? std::optional(session_->key) : APIUtil::getSessionKey();
+}
+
+std::optional<std::string> CloudAPITask::sessionSecret() const {
+    return session_ ? std::optional(session_->secret) : APIUtil::getSessionSecret();
+}
+
 std::string CloudAPITask::getUrl() const {
     std::string url = _getUrl();
     if (getMethod() == "POST") return url;
@@ -226,11 +234,11 @@ std::string CloudAPITask::getMethod() const { return _getMethod(); }
 
 std::string CloudAPITask::getSignature(std::string_view dateText) const {
     platform::Dictionary values;
-    if (auto key = APIUtil::getSessionKey()) values.set("sessionKey", std::move(*key));
+    if (auto key = sessionKey()) values.set("sessionKey", std::move(*key));
     values.set("Operate", getMethod());
     values.set("RequestURI", _getRequestURI());
     values.set("Date", std::string(dateText));
-    if (auto secret = APIUtil::getSessionSecret()) values.set("sessionSecret", std::move(*secret));
+    if (auto secret = sessionSecret()) values.set("sessionSecret", std::move(*secret));
     return APIUtil::getSignature(values);
 }
 
@@ -240,7 +248,7 @@ platform::Dictionary CloudAPITask::getHeaders() const {
     headers.set("Date", date);
     if (_needSignature()) headers.set("Signature", getSignature(date));
     if (_needSessionKey()) {
-        if (auto key = APIUtil::getSessionKey()) headers.set("sessionKey", std::move(*key));
+        if (auto key = sessionKey()) headers.set("sessionKey", std::move(*key));
     }
     if (_needGzip()) headers.set("Accept-Encoding", APIUtil::getAcceptEncoding());
     for (const auto& [name, value] : _getHeaders()) headers.set(name, value);
@@ -258,7 +266,7 @@ CloudAPIError CloudAPITask::getClientError(const platform::XmlNode& root, const 
     } else {
         serverError = CloudAPIError::errorWithCode(CloudAPIError::kUnknown);
     }
-    if (serverError.code == CloudAPIError::kInvalidSessionKey) {
+    if (serverError.code == CloudAPIError::kInvalidSessionKey && !session_) {
         APIUtil::setSessionKey(std::nullopt);
         APIUtil::setUserInfo(nullptr);
     }

@@ -151,6 +151,11 @@ public:
     void setContext(platform::Value context) { context_ = std::move(context); }
     const CompletionBlock& block() const { return block_; }
     void setBlock(CompletionBlock block) { block_ = std::move(block); }
+    // Signs with and sends this session instead of the current one (a request made for a session
+    // that may end before it runs); its rejection leaves the current session alone.
+    void signWithSession(std::string sessionKey, std::string sessionSecret) {
+        session_ = Session{std::move(sessionKey), std::move(sessionSecret)};
+    }
 
     // The delegate when it implements the protocol P, else null.
     template <class P>
@@ -159,7 +164,14 @@ public:
     }
 
 private:
+    struct Session {
+        std::string key;
+        std::string secret;
+    };
     platform::http::Request buildRequest();
+    // The session this task signs with: its own, else the current one.
+    std::optional<std::string> sessionKey() const;
+    std::optional<std::string> sessionSecret() const;
     // Clears params and delegate (the end of the task's hold on its requester).
     void releaseRequester();
 
@@ -169,6 +181,7 @@ private:
     std::shared_ptr<CADelegate> delegate_;
     platform::Value context_;
     CompletionBlock block_;
+    std::optional<Session> session_;
 
     mutable std::mutex mutex_;   // guards httpConn_ and the release of params and delegate
     std::shared_ptr<HttpConn> httpConn_;

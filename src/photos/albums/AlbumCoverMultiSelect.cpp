@@ -81,11 +81,8 @@ void AlbumCoverMutilSelectBaseIconContainerCell::awakeFromNib() {
             mark->setAutoresizingMask(mark->autoresizingMask() | View::FlexibleLeftMargin | View::FlexibleTopMargin);
 }
 
-void AlbumCoverMutilSelectBaseIconContainerCell::setSelectableIconCount(std::int64_t count) {
-    if (count <= 0) return;
-    if (const auto first = selectContainer1st.lock()) first->setHidden(false);
-    if (count > 1)
-        if (const auto second = selectContainer2nd.lock()) second->setHidden(false);
+std::shared_ptr<View> AlbumCoverMutilSelectBaseIconContainerCell::selectContainerAt(std::int64_t position) const {
+    return position == 0 ? selectContainer1st.lock() : position == 1 ? selectContainer2nd.lock() : nullptr;
 }
 
 void AlbumCoverMutilSelectBaseIconContainerCell::resetSelect(bool selected, std::int64_t position) {
@@ -98,44 +95,4 @@ void AlbumCoverMutilSelectBaseIconContainerCell::clickSelect(std::int64_t positi
     const bool selected = !(position == 0 ? isSelected1st : isSelected2nd);
     resetSelect(selected, position);
     if (onMutilIconSelect) onMutilIconSelect(selected, position);
-}
-
-void AlbumCoverMutilSelectBaseIconContainerCell::prepareForReuse() {
-    onMutilIconSelect = nullptr;
-    resetSelect(false, 0);
-    resetSelect(false, 1);
-    for (const auto& weak : {selectContainer1st, selectContainer2nd})
-        if (const auto container = weak.lock()) container->setHidden(true);
-    MutilSelectBaseContainerCell::prepareForReuse();
-}
-
-// --- AlbumCoverMultiSelectBaseIconListWorker
-
-std::shared_ptr<MutilSelectBaseContainerCell> AlbumCoverMultiSelectBaseIconListWorker::createSelectItemView(
-    const IndexPath&) {
-    const auto objects = platform::ui::Nib::load("AlbumCoverMutilSelectBaseIconContainerCell", nullptr);
-    return objects.empty() ? nullptr : std::dynamic_pointer_cast<MutilSelectBaseContainerCell>(objects.front());
-}
-
-void AlbumCoverMultiSelectBaseIconListWorker::updateItem(const IndexPath& indexPath, const CellPtr& cell) {
-    const auto& selectable = iconSelectabel();
-    const auto container = std::dynamic_pointer_cast<AlbumCoverMutilSelectBaseIconContainerCell>(cell);
-    if (!selectable->isSelectableForCellIndexPath(indexPath) || !container) {
-        listWorker()->updateItem(indexPath, cell);
-        processEnableMutilSelect(cell, selectable->isSelectedState());
-        return;
-    }
-    const std::weak_ptr<BaseIconListSelectabel> weakSelectable = selectable;
-    const std::weak_ptr<MultiSelectIconListWorkerDelegate> weakDelegate = iconSelectDelegate();
-    container->updateMutilIconSelectBlock([weakSelectable, weakDelegate, indexPath](bool selected, std::int64_t position) {
-        const auto icon = SelectIndex::icon(indexPath.section, indexPath.row, position);
-        if (const auto target = weakSelectable.lock()) target->selectIconItemPos(icon, selected);
-        if (const auto delegate = weakDelegate.lock()) delegate->onSelectIconItem(icon, selected);
-    });
-    const std::int64_t count = selectable->iconCountForCellIndexPath(indexPath);
-    container->setSelectableIconCount(count);
-    for (std::int64_t p = 0; p < count && p < 2; ++p)
-        container->setSelect(selectable->isIconItemSelected(SelectIndex::icon(indexPath.section, indexPath.row, p)), p);
-    listWorker()->updateItem(indexPath, container->currentDisplayItemView());
-    processEnableMutilSelect(container->currentDisplayItemView(), true);
 }

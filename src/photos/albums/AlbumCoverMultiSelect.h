@@ -7,31 +7,24 @@
 #include <functional>
 #include <memory>
 
-#include "UI/CommonUI/BaseListController/MultiSelectListWorkers.h"
-#include "UI/CommonUI/BaseListController/MutilSelectContainerCells.h"
+#include "photos/albums/MarkOverCoverSelect.h"
 
 namespace platform::ui {
 class ImageView;
 class View;
 }  // namespace platform::ui
 
-class AlbumCoverMutilSelectBaseIconContainerCell : public MutilSelectBaseContainerCell {
+class AlbumCoverMutilSelectBaseIconContainerCell : public MarkOverCoverContainerCell {
 public:
-    using IconSelectBlock = std::function<void(bool selected, std::int64_t position)>;
-
-    using MutilSelectBaseContainerCell::MutilSelectBaseContainerCell;
+    using MarkOverCoverContainerCell::MarkOverCoverContainerCell;
 
     void awakeFromNib() override;
-    void updateMutilIconSelectBlock(IconSelectBlock block) { onMutilIconSelect = std::move(block); }
-    // Nothing for a count of 0 or less; else shows the left container, and the right one above 1.
-    void setSelectableIconCount(std::int64_t count);
-    void setSelect(bool selected, std::int64_t position) { resetSelect(selected, position); }
     // Positions other than 0 and 1 are ignored.
-    void resetSelect(bool selected, std::int64_t position);
+    void resetSelect(bool selected, std::int64_t position) override;
     // The marks' actions: invert the position and report it.
     void clickSelect1st() { clickSelect(0); }
     void clickSelect2nd() { clickSelect(1); }
-    void prepareForReuse() override;
+    std::int64_t slotCount() const override { return 2; }
 
     // Outlets.
     std::weak_ptr<platform::ui::View> selectContainer1st;
@@ -39,19 +32,20 @@ public:
     std::weak_ptr<platform::ui::ImageView> selectImage1st;
     std::weak_ptr<platform::ui::ImageView> selectImage2nd;
 
-    IconSelectBlock onMutilIconSelect;
     bool isSelected1st = false;
     bool isSelected2nd = false;
+
+protected:
+    std::shared_ptr<platform::ui::View> selectContainerAt(std::int64_t position) const override;
 
 private:
     void clickSelect(std::int64_t position);
 };
 
-class AlbumCoverMultiSelectBaseIconListWorker : public MultiSelectBaseIconListWorker {
+class AlbumCoverMultiSelectBaseIconListWorker : public MarkOverCoverIconListWorker {
 public:
-    using MultiSelectBaseIconListWorker::MultiSelectBaseIconListWorker;
+    using MarkOverCoverIconListWorker::MarkOverCoverIconListWorker;
 
-    // The container of the "AlbumCoverMutilSelectBaseIconContainerCell" description.
-    std::shared_ptr<MutilSelectBaseContainerCell> createSelectItemView(const IndexPath& indexPath) override;
-    void updateItem(const IndexPath& indexPath, const CellPtr& cell) override;
+protected:
+    const char* containerNibName() const override { return "AlbumCoverMutilSelectBaseIconContainerCell"; }
 };

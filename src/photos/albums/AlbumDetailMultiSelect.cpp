@@ -89,10 +89,8 @@ void AlbumDetailMutilSelectBaseContainerCell::awakeFromNib() {
     }
 }
 
-void AlbumDetailMutilSelectBaseContainerCell::setSelectableIconCount(std::int64_t count) {
-    if (count <= 0) return;
-    for (std::int64_t p = 0; p < std::min<std::int64_t>(count, kSlots); ++p)
-        if (const auto slot = selectContainers[static_cast<std::size_t>(p)].lock()) slot->setHidden(false);
+std::shared_ptr<View> AlbumDetailMutilSelectBaseContainerCell::selectContainerAt(std::int64_t position) const {
+    return position >= 0 && position < kSlots ? selectContainers[static_cast<std::size_t>(position)].lock() : nullptr;
 }
 
 void AlbumDetailMutilSelectBaseContainerCell::resetSelect(bool selected, std::int64_t position) {
@@ -121,46 +119,6 @@ void AlbumDetailMutilSelectBaseContainerCell::clickMoreBtn() {
 
 bool AlbumDetailMutilSelectBaseContainerCell::isSelectedAt(std::int64_t position) const {
     return position >= 0 && position < kSlots && selected_[static_cast<std::size_t>(position)];
-}
-
-void AlbumDetailMutilSelectBaseContainerCell::prepareForReuse() {
-    onMutilIconSelect = nullptr;
-    for (std::int64_t p = 0; p < kSlots; ++p) resetSelect(false, p);
-    for (const auto& weak : selectContainers)
-        if (const auto slot = weak.lock()) slot->setHidden(true);
-    MutilSelectBaseContainerCell::prepareForReuse();
-}
-
-// --- AlbumDetailMultiSelectBaseIconListWorker
-
-std::shared_ptr<MutilSelectBaseContainerCell> AlbumDetailMultiSelectBaseIconListWorker::createSelectItemView(
-    const IndexPath&) {
-    const auto objects = platform::ui::Nib::load("AlbumDetailMutilSelectBaseContainerCell", nullptr);
-    return objects.empty() ? nullptr : std::dynamic_pointer_cast<MutilSelectBaseContainerCell>(objects.front());
-}
-
-void AlbumDetailMultiSelectBaseIconListWorker::updateItem(const IndexPath& indexPath, const CellPtr& cell) {
-    const auto& selectable = iconSelectabel();
-    const auto container = std::dynamic_pointer_cast<AlbumDetailMutilSelectBaseContainerCell>(cell);
-    if (!selectable->isSelectableForCellIndexPath(indexPath) || !container) {
-        listWorker()->updateItem(indexPath, cell);
-        processEnableMutilSelect(cell, selectable->isSelectedState());
-        return;
-    }
-    const std::weak_ptr<BaseIconListSelectabel> weakSelectable = selectable;
-    const std::weak_ptr<MultiSelectIconListWorkerDelegate> weakDelegate = iconSelectDelegate();
-    container->updateMutilIconSelectBlock([weakSelectable, weakDelegate, indexPath](bool selected, std::int64_t position) {
-        const auto icon = SelectIndex::icon(indexPath.section, indexPath.row, position);
-        if (const auto target = weakSelectable.lock()) target->selectIconItemPos(icon, selected);
-        if (const auto delegate = weakDelegate.lock()) delegate->onSelectIconItem(icon, selected);
-    });
-    const std::int64_t count = selectable->iconCountForCellIndexPath(indexPath);
-    container->setSelectableIconCount(count);
-    addMoreActionWithCell(container, indexPath);
-    for (std::int64_t p = 0; p < count; ++p)
-        container->setSelect(selectable->isIconItemSelected(SelectIndex::icon(indexPath.section, indexPath.row, p)), p);
-    listWorker()->updateItem(indexPath, container->currentDisplayItemView());
-    processEnableMutilSelect(container->currentDisplayItemView(), true);
 }
 
 void AlbumDetailMultiSelectBaseIconListWorker::addMoreActionWithCell(const CellPtr& cell, const IndexPath& indexPath) {

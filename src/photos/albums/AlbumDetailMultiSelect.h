@@ -9,8 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "UI/CommonUI/BaseListController/MultiSelectListWorkers.h"
-#include "UI/CommonUI/BaseListController/MutilSelectContainerCells.h"
+#include "photos/albums/MarkOverCoverSelect.h"
 #include "photos/timeline/DateImageListRows.h"
 
 namespace platform::ui {
@@ -19,25 +18,20 @@ class ImageView;
 class View;
 }  // namespace platform::ui
 
-class AlbumDetailMutilSelectBaseContainerCell : public MutilSelectBaseContainerCell {
+class AlbumDetailMutilSelectBaseContainerCell : public MarkOverCoverContainerCell {
 public:
     static constexpr int kSlots = 4;
-    using IconSelectBlock = std::function<void(bool selected, std::int64_t position)>;
 
-    using MutilSelectBaseContainerCell::MutilSelectBaseContainerCell;
+    using MarkOverCoverContainerCell::MarkOverCoverContainerCell;
 
     void awakeFromNib() override;
-    void updateMutilIconSelectBlock(IconSelectBlock block) { onMutilIconSelect = std::move(block); }
-    // Shows the containers of the first n positions (at most four); nothing for n <= 0.
-    void setSelectableIconCount(std::int64_t count);
-    void setSelect(bool selected, std::int64_t position) { resetSelect(selected, position); }
     // Positions outside 0..3 are ignored.
-    void resetSelect(bool selected, std::int64_t position);
+    void resetSelect(bool selected, std::int64_t position) override;
+    std::int64_t slotCount() const override { return kSlots; }
     // The select buttons' actions; the fourth stands for the more button while that shows.
     void clickSelectAt(std::int64_t position);
     void clickMoreBtn();
     bool isSelectedAt(std::int64_t position) const;
-    void prepareForReuse() override;
 
     // Outlets.
     std::array<std::weak_ptr<platform::ui::View>, kSlots> selectContainers;
@@ -45,23 +39,30 @@ public:
     std::array<std::weak_ptr<platform::ui::Button>, kSlots> selectBtns;
     std::weak_ptr<platform::ui::Button> moreBtn;
 
-    IconSelectBlock onMutilIconSelect;
     std::function<void(const ObjectPtr&)> selectMoreActionBlock;
     bool isShowMore = false;
     ObjectPtr moreData;
+
+protected:
+    std::shared_ptr<platform::ui::View> selectContainerAt(std::int64_t position) const override;
 
 private:
     std::array<bool, kSlots> selected_{};
 };
 
-class AlbumDetailMultiSelectBaseIconListWorker : public MultiSelectBaseIconListWorker {
+class AlbumDetailMultiSelectBaseIconListWorker : public MarkOverCoverIconListWorker {
 public:
-    using MultiSelectBaseIconListWorker::MultiSelectBaseIconListWorker;
+    using MarkOverCoverIconListWorker::MarkOverCoverIconListWorker;
 
-    std::shared_ptr<MutilSelectBaseContainerCell> createSelectItemView(const IndexPath& indexPath) override;
-    void updateItem(const IndexPath& indexPath, const CellPtr& cell) override;
     // Passes the row's more button on to the container.
     void addMoreActionWithCell(const CellPtr& cell, const IndexPath& indexPath);
+
+protected:
+    const char* containerNibName() const override { return "AlbumDetailMutilSelectBaseContainerCell"; }
+    void prepareContainer(const std::shared_ptr<MarkOverCoverContainerCell>& container,
+                          const IndexPath& indexPath) override {
+        addMoreActionWithCell(container, indexPath);
+    }
 };
 
 class AlbumDetailListSelectabel : public DateImageListSelectabel {

@@ -44,7 +44,7 @@
 #include "storage/UtilUI.h"
 #include "storage/file_list_test_support.h"
 #include "support/clock_fixture.h"
-#include "files/browser/network_test_support.h"
+#include "support/cloud_client_support.h"
 #include "support/sandbox_fixture.h"
 
 namespace browsertest {
@@ -54,14 +54,8 @@ inline constexpr const char* kLogin = "demo";
 class BrowserTest : public testsupport::ClockFixture {
 public:
     static void SetUpTestSuite() {
-        dataDir() = platform::fs::join(std::filesystem::temp_directory_path().string(),
-                                       "cloudvelto-browser-" + std::to_string(::getpid()));
-        platform::fs::removeItem(dataDir());
-        platform::fs::createDirectory(dataDir());
-        emu::Emulator::Options options;
-        options.dataDir = dataDir();
-        emulator() = std::make_unique<emu::Emulator>(options);
-        ASSERT_TRUE(emulator()->start());
+        suite() = std::make_unique<testsupport::SuiteEmulator>("browser");
+        ASSERT_TRUE(suite()->start());
         emu::Store store(dataDir());
         const auto user = store.userByLogin(kLogin);
         ASSERT_TRUE(user);
@@ -78,10 +72,7 @@ public:
         });
     }
 
-    static void TearDownTestSuite() {
-        emulator().reset();
-        platform::fs::removeItem(dataDir());
-    }
+    static void TearDownTestSuite() { suite().reset(); }
 
 protected:
     virtual const char* device() const { return "phone"; }
@@ -116,9 +107,7 @@ protected:
         FileSystemManager::instance().clearCache();
         settle();
         platform::Reachability::reset();
-        APIUtil::setSessionKey(std::nullopt);
-        APIUtil::setSessionSecret(std::nullopt);
-        APIUtil::setUserInfo(nullptr);
+        testsupport::clearClientSession();
         APIUtil::setUserInfoExt(nullptr);
         CloudAPI::instance().setServerUrl({});
         Util::setUIHooks({});
@@ -129,7 +118,7 @@ protected:
         ClockFixture::TearDown();
     }
 
-    static emu::Emulator& server() { return *emulator(); }
+    static emu::Emulator& server() { return suite()->server(); }
 
     static std::int64_t folderId(const std::string& name, std::int64_t parent = emu::kRootFolder) {
         emu::Store store(dataDir());
@@ -158,32 +147,17 @@ protected:
                                        std::filesystem::copy_options::overwrite_existing);
     }
     void signIn() {
-        const auto grant = server().openSession(kLogin);
-        ASSERT_TRUE(grant);
-        APIUtil::setSessionKey(grant->sessionKey);
-        APIUtil::setSessionSecret(grant->sessionSecret);
-        filelisttest::signInLocally(kLogin);
+        testsupport::signInToEmulator(server(), kLogin);
         APIUtil::setUserInfoExt(std::make_shared<CARespUserInfoExt>());
         CloudAPI::instance().setServerUrl(server().baseUrl());
     }
 
-    static void setNetwork(platform::NetworkStatus status) { setNetworkState(status); }
+    static void setNetwork(platform::NetworkStatus status) { testsupport::setNetworkState(status); }
 
     // Until no request runs, the store's worker is idle and the main loop has run what they handed it.
     static void settle() {
-        auto& queue = CloudAPITaskManager::instance();
         auto& store = *FileSystemManager::instance().helper();
-        for (int round = 0; round < 20; ++round) {
-            queue.waitUntilAllOperationsAreFinished();
-            filelisttest::drainWorker(store);
-            platform::RunLoop::main().runUntilIdle();
-            if (queue.operationCount() == 0) {
-                filelisttest::drainWorker(store);
-                platform::RunLoop::main().runUntilIdle();
-                if (queue.operationCount() == 0) return;
-            }
-        }
-        FAIL() << "requests keep coming";
+        ASSERT_TRUE(testsupport::settleCloudTasks([&store] { filelisttest::drainWorker(store); })) << "requests keep coming";
     }
 
     // A screen of the folder pushed on the navigation controller, its first load done.
@@ -249,14 +223,11 @@ protected:
     platform::ui::UIDriver ui;
 
     // The emulator's data folder (its store).
-    static std::string& dataDir() {
-        static std::string dir;
-        return dir;
-    }
+    static std::string dataDir() { return suite()->dataDir(); }
 
 private:
-    static std::unique_ptr<emu::Emulator>& emulator() {
-        static std::unique_ptr<emu::Emulator> instance;
+    static std::unique_ptr<testsupport::SuiteEmulator>& suite() {
+        static std::unique_ptr<testsupport::SuiteEmulator> instance;
         return instance;
     }
 };

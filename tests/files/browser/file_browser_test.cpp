@@ -130,8 +130,7 @@ TEST_F(BrowserTest, TheLoadingFooterStaysExactlyWhileAFullPageArrived) {
 
 TEST_F(BrowserTest, FollowsRenameAddRemoveAndStarMadeThroughTheFacadeWhileShown) {
     const std::int64_t folder = [] {
-        emu::Store store(platform::fs::join(std::filesystem::temp_directory_path().string(),
-                                            "cloudvelto-browser-" + std::to_string(::getpid())));
+        emu::Store store(dataDir());
         const auto user = store.userByLogin(kLogin);
         std::int64_t id = 0;
         store.transaction([&] {

@@ -45,7 +45,7 @@
 #include "storage/NetWorkManager.h"
 #include "storage/UtilUI.h"
 #include "support/clock_fixture.h"
-#include "files/browser/network_test_support.h"
+#include "support/cloud_client_support.h"
 #include "support/sandbox_fixture.h"
 
 namespace {
@@ -356,7 +356,7 @@ protected:
         platform::Reachability::reset();
         RowsTest::TearDown();
     }
-    static void setNetwork(platform::NetworkStatus status) { browsertest::setNetworkState(status); }
+    static void setNetwork(platform::NetworkStatus status) { testsupport::setNetworkState(status); }
     // The kinds of the file section's rows, in order.
     std::vector<std::string> kinds() const {
         std::vector<std::string> out;

@@ -92,21 +92,29 @@ std::shared_ptr<MutilSelectIconHeaderView> MultiSelectBaseIconListWorker::create
 void MultiSelectBaseIconListWorker::updateItem(const IndexPath& indexPath, const CellPtr& cell) {
     const auto container = std::dynamic_pointer_cast<MutilSelectBaseIconContainerCell>(cell);
     if (!iconSelectabel_->isSelectableForCellIndexPath(indexPath) || !container) {
-        listWorker()->updateItem(indexPath, cell);
-        processEnableMutilSelect(cell, iconSelectabel_->isSelectedState());
+        updatePlainItem(indexPath, cell);
         return;
     }
-    const std::weak_ptr<BaseIconListSelectabel> weakSelectable = iconSelectabel_;
-    const std::weak_ptr<MultiSelectIconListWorkerDelegate> weakDelegate = iconSelectDelegate_;
-    container->updateMutilIconSelectBlock([weakSelectable, weakDelegate, indexPath](bool selected, std::int64_t p) {
-        const auto icon = SelectIndex::icon(indexPath.section, indexPath.row, p);
-        if (const auto selectable = weakSelectable.lock()) selectable->selectIconItemPos(icon, selected);
-        if (const auto delegate = weakDelegate.lock()) delegate->onSelectIconItem(icon, selected);
-    });
+    container->updateMutilIconSelectBlock(iconSelectBlock(indexPath));
     container->setSelectableIconCount(iconSelectabel_->iconCountForCellIndexPath(indexPath));
     updateIconMarks(*container, indexPath);
     listWorker()->updateItem(indexPath, container->currentDisplayItemView());
     processEnableMutilSelect(container->currentDisplayItemView(), true);
+}
+
+std::function<void(bool, std::int64_t)> MultiSelectBaseIconListWorker::iconSelectBlock(const IndexPath& indexPath) const {
+    const std::weak_ptr<BaseIconListSelectabel> weakSelectable = iconSelectabel_;
+    const std::weak_ptr<MultiSelectIconListWorkerDelegate> weakDelegate = iconSelectDelegate_;
+    return [weakSelectable, weakDelegate, indexPath](bool selected, std::int64_t p) {
+        const auto icon = SelectIndex::icon(indexPath.section, indexPath.row, p);
+        if (const auto selectable = weakSelectable.lock()) selectable->selectIconItemPos(icon, selected);
+        if (const auto delegate = weakDelegate.lock()) delegate->onSelectIconItem(icon, selected);
+    };
+}
+
+void MultiSelectBaseIconListWorker::updatePlainItem(const IndexPath& indexPath, const CellPtr& cell) {
+    listWorker()->updateItem(indexPath, cell);
+    processEnableMutilSelect(cell, iconSelectabel_->isSelectedState());
 }
 
 void MultiSelectBaseIconListWorker::updateIconMarks(MutilSelectBaseContainerCell& cell, const IndexPath& indexPath) {

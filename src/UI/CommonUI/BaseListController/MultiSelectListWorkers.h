@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,6 +99,10 @@ protected:
     }
     // Sets the icon marks of a container for the row.
     virtual void updateIconMarks(MutilSelectBaseContainerCell& container, const IndexPath& indexPath);
+    // What a container row reports an icon's tap through: the selectable and the delegate hear it.
+    std::function<void(bool selected, std::int64_t position)> iconSelectBlock(const IndexPath& indexPath) const;
+    // A row without icon marks: the list worker fills the cell, enabled as the selection state says.
+    void updatePlainItem(const IndexPath& indexPath, const CellPtr& cell);
 
 private:
     std::shared_ptr<BaseIconListSelectabel> iconSelectabel_;
