@@ -51,6 +51,7 @@ template <class Cell>
 Nib::Objects buildRecordCell(const char* identifier) {
     auto cell = std::make_shared<Cell>();
     cell->setFrame({0, 0, 320, 120});
+    cell->contentView()->setFrame(cell->bounds());
     const auto& content = cell->contentView();
     cell->tableExternView = std::make_shared<View>(Rect(10, 5, 300, 110));
     cell->tableExternView->setBackgroundColor(Color::white());
@@ -85,6 +86,7 @@ Nib::Objects buildRecordCell(const char* identifier) {
 Nib::Objects buildFourImgCell(double rowHeight, const char* identifier) {
     auto cell = std::make_shared<FourImgCell>(identifier);
     cell->setFrame({0, 0, 280, rowHeight});
+    cell->contentView()->setFrame(cell->bounds());
     const double side = rowHeight - 8;
     for (int i = 0; i < 4; ++i) {
         const Rect frame(4 + i * (side + 6), 4, side, side);
@@ -131,6 +133,7 @@ CV_REGISTER_NIB("FourImgCell_iPad", [](const auto&) { return buildFourImgCell(57
 CV_REGISTER_NIB("FileTitleCell", [](const auto&) {
     auto cell = std::make_shared<FileTitleCell>();
     cell->setFrame({0, 0, 280, 50});
+    cell->contentView()->setFrame(cell->bounds());
     cell->fileImageView = std::make_shared<RemoteImageView>(Rect(8, 9, 32, 32));
     cell->fileName = feedLabel({50, 0, 222, 50}, 14, Color::rgb(51, 51, 51));
     cell->fileName->setAutoresizingMask(View::FlexibleWidth);

@@ -7,6 +7,7 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "UI/CommonUI/controls/PopoverTableViewController.h"
+#include "UI/CommonUI/popups/UICustomModal.h"
 #include "backup/screens/PickImageUpload.h"
 #include "files/FileSystemManager.h"
 #include "groupspace/GroupSpaceListManager.h"
@@ -495,6 +496,25 @@ std::shared_ptr<GroupSpaceFileManager_iPad> GroupSpaceFileManager_iPad::initLoad
 std::shared_ptr<FileBrowserController> GroupSpaceFileManager_iPad::makeFolderScreen(std::int64_t folderId,
                                                                                     std::int64_t systemFolderId) {
     return initLoadFolderIdInSystemFolderWithSpaceId(folderId, systemFolderId, spaceId);
+}
+
+BaseFileController::BarItems GroupSpaceFileManager_iPad::createRightItems() {
+    auto settings = barButtonItemWithImgNameAction("spaceSetting.png", 0, [](BaseFileController& screen) {
+        static_cast<GroupSpaceFileManager_iPad&>(screen).barBtnItemAction();
+    });
+    if (const auto& button = settings->customView()) {
+        button->setAccessibilityLabel("群设置");
+        button->setFrame({0, 0, 30, 30});
+    }
+    auto more = barButtonItemWithImgName("iPad_More.png", kMoreTag);
+    if (const auto& button = more->customView()) button->setAccessibilityLabel("更多");
+    return {more, settings};
+}
+
+void GroupSpaceFileManager_iPad::barBtnItemAction() {
+    auto settings = std::make_shared<GroupSpaceStandIn>("NewSetGroupSpaceViewController_iPad", "群设置");
+    settings->groupSpaceId = spaceId;
+    CustomModal::showCustomModal(std::make_shared<platform::ui::NavigationController>(settings), true, true);
 }
 
 void GroupSpaceFileManager_iPad::folderDidChangeNotification(const Note& note) {

@@ -111,5 +111,10 @@ public:
     static std::shared_ptr<GroupSpaceFileManager_iPad> initLoadFolderIdInSystemFolderWithSpaceId(
         std::int64_t folderId, std::int64_t systemFolderId, std::int64_t spaceId);
     std::shared_ptr<FileBrowserController> makeFolderScreen(std::int64_t folderId, std::int64_t systemFolderId) override;
+    // The bar's right side: the more menu and the group settings.
+    BarItems createRightItems() override;
+    bool showSelectButton() override { return true; }
+    // The group settings in a custom modal panel.
+    void barBtnItemAction();
     void folderDidChangeNotification(const Note& note) override;
 };

@@ -64,6 +64,7 @@ bool groupListBlank(const std::optional<std::string>& text) {
 Nib::Objects buildGroupSubCell(double width, double height, double icon, bool tablet) {
     auto cell = std::make_shared<GroupSpaceMainViewSubCell>();
     cell->setFrame({0, 0, width, height});
+    cell->contentView()->setFrame(cell->bounds());
     const auto& content = cell->contentView();
     const double top = (height - icon) / 2;
     cell->spaceImg = std::make_shared<RemoteImageView>(Rect(12, top, icon, icon));
@@ -114,6 +115,7 @@ CV_REGISTER_NIB("GroupSpaceMainViewSubCell_iPad",
 CV_REGISTER_NIB("HotGroupSpaceEntranceCell", [](const auto&) {
     auto cell = std::make_shared<HotGroupSpaceEntranceCell>();
     cell->setFrame({0, 0, 320, 65});
+    cell->contentView()->setFrame(cell->bounds());
     const auto& content = cell->contentView();
     auto icon = std::make_shared<ImageView>(platform::Image::named("hotGroupEntrance.png"));
     icon->setFrame({12, 12.5, 40, 40});
@@ -138,12 +140,14 @@ CV_REGISTER_NIB("HotGroupSpaceEntranceCell", [](const auto&) {
 CV_REGISTER_NIB("GroupSpaceMainViewHeadCell", [](const auto&) {
     auto cell = std::make_shared<GroupSpaceMainViewHeadCell>();
     cell->setFrame({0, 0, 400, 60});
+    cell->contentView()->setFrame(cell->bounds());
     const auto& content = cell->contentView();
     auto icon = std::make_shared<ImageView>(platform::Image::named("gSetting_groupSpace.png"));
     icon->setFrame({12, 10, 40, 40});
     content->addSubview(icon);
-    cell->titleLabel = groupListLabel({64, 10, 260, 40}, 14, Color::rgb(51, 51, 51));
+    cell->titleLabel = groupListLabel({64, 10, 270, 40}, 13, Color::rgb(51, 51, 51));
     cell->titleLabel->setNumberOfLines(2);
+    cell->titleLabel->setLineBreakMode(platform::LineBreakMode::CharWrap);
     cell->titleLabel->setAutoresizingMask(View::FlexibleWidth);
     cell->timeLabel = groupListLabel({336, 10, 52, 20}, 12, Color::rgb(90, 183, 227));
     cell->timeLabel->setTextAlignment(platform::TextAlignment::Right);
@@ -215,10 +219,9 @@ void GroupSpaceMainViewSubCell::prepareForReuse() {
 
 void GroupSpaceMainViewSubCell::fillGroup(const CARespGetNewGroupSpaceInfo& group) {
     if (spaceImg) {
-        if (groupListBlank(group.groupIconUrl))
-            spaceImg->setImage(platform::Image::named("setting_user_icon.png"));
-        else
-            spaceImg->loadImageFromURL(*group.groupIconUrl);
+        // The default picture stays until a group's own one has loaded.
+        spaceImg->setImage(platform::Image::named("setting_user_icon.png"));
+        if (!groupListBlank(group.groupIconUrl)) spaceImg->loadImageFromURL(*group.groupIconUrl);
     }
     if (spaceName) spaceName->setText(groupListBlank(group.folderName) ? group.groupName.value_or("") : *group.folderName);
     if (spaceCreator)

@@ -258,7 +258,7 @@ void GroupSpacesRootViewController::viewDidLoad() {
         auto title = std::make_shared<platform::ui::Label>(Rect(0, top->bounds().height() - 44, top->bounds().width(), 44));
         title->setText("群空间");
         title->setTextAlignment(platform::TextAlignment::Center);
-        title->setTextColor(platform::Color::white());
+        title->setTextColor(platform::Color::rgb(51, 51, 51));
         title->setFont(platform::Font::boldSystem(18));
         title->setAutoresizingMask(View::FlexibleWidth);
         top->insertSubviewAtIndex(title, 0);
