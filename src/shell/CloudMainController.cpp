@@ -14,6 +14,7 @@
 #include "discovery/FlowMarketingGrant.h"
 #include "discovery/FlowMarketingManager.h"
 #include "files/screens/CloudRootViewController.h"
+#include "groupspace/screens/list/GroupSpaceListWorkerViewController.h"
 #include "photos/timeline/AlbumContainerViewController.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
@@ -99,7 +100,7 @@ CloudMainController::CloudMainController() : SlidingMenuViewController("CloudMai
     tabs->tabBarKeeper = bar;
     tabs->tabAppleCtrl = std::make_shared<CloudRootViewController>();
     tabs->exploreCtrl = std::make_shared<StandInTabRoot>("ExploreViewController", "发现");
-    tabs->groupSpacesCtrl = std::make_shared<StandInTabRoot>("GroupSpacesRootViewController", "群空间");
+    tabs->groupSpacesCtrl = std::make_shared<GroupSpacesRootViewController>();
     tabs->bckCtrl = std::make_shared<StandInTabRoot>("PhoneBackupViewController", "通讯录备份");
     tabs->makeAlbumContainer = [] { return std::make_shared<AlbumContainerViewController>(); };
     std::weak_ptr<TabMainViewController> weakTabs = tabs;

@@ -14,6 +14,7 @@
 #include "viewers/BrowserPhoto.h"
 #include "viewers/CloudPhotoBrowser.h"
 #include "viewers/CloudPhotoBrowserVariants.h"
+#include "viewers/PhotoViewerFactory.h"
 #include "viewers/PreviewDocumentController.h"
 #include "viewers/PreviewDocumentVariants.h"
 
@@ -118,22 +119,24 @@ std::shared_ptr<platform::ui::ViewController> DetailShowViewController_iPad::pho
         photos.push_back(BrowserPhoto::photoWithFile(files[i]));
         if (curFile && files[i] && files[i]->fileId == curFile->fileId) start = i;
     }
-    std::shared_ptr<CloudPhotoBrowser> viewer;
-    if (detailIsShareList(systemFolderId)) {
-        viewer = std::make_shared<ShareManger_CloudPhotoBrowser>(photos);
-    } else if (systemFolderId == kDetailGroupFeed) {
-        auto footer = std::make_shared<SpaceFooterPhotoBrowser>(photos);
-        footer->setRespFile(curFile);
-        viewer = footer;
-    } else if (systemFolderId == kDetailDownloaded) {
-        viewer = std::make_shared<NoToolCloudPhotoBrowser>(photos);
-    } else if (curFile && curFile->groupSpaceId >= 1) {
-        viewer = std::make_shared<GroupManager_PhotoBrowserViewController>(photos);
-    } else {
+    using Kind = MediaOpenManager::PhotoViewerKind;
+    MediaOpenManager::PhotoViewerOpening opening;
+    opening.kind = detailIsShareList(systemFolderId)        ? Kind::ShareManger
+                   : systemFolderId == kDetailGroupFeed      ? Kind::SpaceFooter
+                   : systemFolderId == kDetailDownloaded     ? Kind::NoTool
+                   : curFile && curFile->groupSpaceId >= 1   ? Kind::GroupManager
+                                                             : Kind::Cloud;
+    opening.photos = files;
+    opening.initialPageIndex = start;
+    opening.curFolder = folderId;
+    opening.respFile = curFile;
+    auto viewer = PhotoViewerFactory::makeViewer(opening, photos);
+    // A kind whose viewer is not installed opens in the cloud viewer.
+    if (!viewer) {
         viewer = std::make_shared<CloudPhotoBrowser>(photos);
+        viewer->setInitialPageIndex(start);
+        viewer->setCurrentFolderId(folderId);
     }
-    viewer->setInitialPageIndex(start);
-    viewer->setCurrentFolderId(folderId);
     std::weak_ptr<DetailShowViewController_iPad> weak =
         std::static_pointer_cast<DetailShowViewController_iPad>(shared_from_this());
     viewer->onShowEmpty = [weak] {

@@ -6,6 +6,7 @@
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPI.h"
+#include "groupspace/screens/list/GroupSpacesViewController.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "CmnLib/CmnFunc.h"
 #include "CmnLib/Swizzle.h"
@@ -171,7 +172,7 @@ void MainViewController_iPad::click_heart() {
 void MainViewController_iPad::click_space() {
     setBtnTitleAplah(2);
     showTip(DetailShowViewController_iPad::SpaceTip);
-    TranslateCurViewController(std::make_shared<StandInScreen>("GroupSpacesViewController", "群空间"));
+    TranslateCurViewController(std::make_shared<GroupSpacesViewController>());
 }
 
 void MainViewController_iPad::click_download() { alreadyDownload(); }

@@ -26,10 +26,7 @@ CV_REGISTER_CLASS(ShareManger_CloudPhotoBrowser, "ShareManger_CloudPhotoBrowser"
 CV_REGISTER_CLASS(CloudAlbumBrowser, "CloudAlbumBrowser", "CloudPhotoBrowser");
 CV_REGISTER_CLASS(AlbumPhotoBrowser, "AlbumPhotoBrowser", "CloudPhotoBrowser");
 CV_REGISTER_CLASS(NoTimePhotoBrowser, "NoTimePhotoBrowser", "CloudPhotoBrowser");
-CV_REGISTER_CLASS(SpaceFooterPhotoBrowser, "SpaceFooterPhotoBrowser", "CloudPhotoBrowser");
 CV_REGISTER_CLASS(Security_PhotoBrowser, "Security_PhotoBrowser", "CloudPhotoBrowser");
-CV_REGISTER_CLASS(GroupManager_PhotoBrowserViewController, "GroupManager_PhotoBrowserViewController",
-                  "CloudPhotoBrowser");
 CV_DECLARE_METHODS("CloudAlbumBrowser::didSelecteOper", "AlbumPhotoBrowser::didSelecteOper",
                    "NoTimePhotoBrowser::didSelecteOper");
 
@@ -381,12 +378,4 @@ void NoTimePhotoBrowser::handleHaveTimePhotoList(const CloudPhotoFileList& haveT
 
 void NoTimePhotoBrowser::reloadDataWithList(const CloudPhotoFileList& list) {
     variantReloadWithList(std::static_pointer_cast<CloudPhotoBrowser>(variantSelf(*this)), list);
-}
-
-void GroupManager_PhotoBrowserViewController::deleteOriginImg() {
-    if (!hasRight_) {
-        toastOnView("权限不足", false);
-        return;
-    }
-    CloudPhotoBrowser::deleteOriginImg();
 }

@@ -93,33 +93,8 @@ private:
     void deleteFromCloud(const std::shared_ptr<CARespPhotoFile>& file);
 };
 
-// The least forms of the viewers of the group activity lists, the private space and group-space
-// files, until their subsystems land: the cloud viewer, with the chosen file kept and the rights
-// told to the group-space viewer.
-class SpaceFooterPhotoBrowser : public CloudPhotoBrowser {
-public:
-    using CloudPhotoBrowser::CloudPhotoBrowser;
-    void setRespFile(std::shared_ptr<CARespFile> file) { chosenFile_ = std::move(file); }
-    const std::shared_ptr<CARespFile>& chosenFile() const { return chosenFile_; }
-
-private:
-    std::shared_ptr<CARespFile> chosenFile_;
-};
-
+// The private space's viewer: the cloud viewer, until the security subsystem's screens land.
 class Security_PhotoBrowser : public CloudPhotoBrowser {
 public:
     using CloudPhotoBrowser::CloudPhotoBrowser;
-};
-
-class GroupManager_PhotoBrowserViewController : public CloudPhotoBrowser {
-public:
-    using CloudPhotoBrowser::CloudPhotoBrowser;
-    // Whether the user may change (delete) the shown photos.
-    void setHasRight(bool hasRight) { hasRight_ = hasRight; }
-    bool hasRight() const { return hasRight_; }
-    // Without the right a delete is refused before it is confirmed.
-    void deleteOriginImg() override;
-
-private:
-    bool hasRight_ = false;
 };

@@ -1,6 +1,8 @@
 #include "viewers/PhotoViewerFactory.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "CloudAPI/Classes/CARespFile.h"
@@ -15,18 +17,33 @@
 
 namespace {
 
-std::shared_ptr<CloudPhotoBrowser> photoViewerOfKind(MediaOpenManager::PhotoViewerKind kind,
+std::mutex& viewerMakersMutex() {
+    static auto* const mutex = new std::mutex();
+    return *mutex;
+}
+
+std::map<MediaOpenManager::PhotoViewerKind, PhotoViewerFactory::ViewerMaker>& viewerMakers() {
+    static auto* const makers = new std::map<MediaOpenManager::PhotoViewerKind, PhotoViewerFactory::ViewerMaker>();
+    return *makers;
+}
+
+std::shared_ptr<CloudPhotoBrowser> photoViewerOfKind(const MediaOpenManager::PhotoViewerOpening& opening,
                                                      const std::vector<std::shared_ptr<BrowserPhoto>>& photos) {
     using Kind = MediaOpenManager::PhotoViewerKind;
-    switch (kind) {
+    switch (opening.kind) {
     case Kind::Cloud: return std::make_shared<CloudPhotoBrowser>(photos);
     case Kind::ShareManger: return std::make_shared<ShareManger_CloudPhotoBrowser>(photos);
     case Kind::NoTool: return std::make_shared<NoToolCloudPhotoBrowser>(photos);
-    case Kind::SpaceFooter: return std::make_shared<SpaceFooterPhotoBrowser>(photos);
     case Kind::Security: return std::make_shared<Security_PhotoBrowser>(photos);
-    case Kind::GroupManager: return std::make_shared<GroupManager_PhotoBrowserViewController>(photos);
+    case Kind::SpaceFooter:
+    case Kind::GroupManager: break;
     }
-    return nullptr;
+    PhotoViewerFactory::ViewerMaker maker;
+    {
+        std::lock_guard lock(viewerMakersMutex());
+        if (const auto found = viewerMakers().find(opening.kind); found != viewerMakers().end()) maker = found->second;
+    }
+    return maker ? maker(opening, photos) : nullptr;
 }
 
 }  // namespace
@@ -41,15 +58,7 @@ void install() {
             std::vector<std::shared_ptr<BrowserPhoto>> photos;
             photos.reserve(opening.photos.size());
             for (const auto& file : opening.photos) photos.push_back(BrowserPhoto::photoWithFile(file));
-            auto viewer = photoViewerOfKind(opening.kind, photos);
-            if (!viewer) return nullptr;
-            viewer->setCurrentFolderId(opening.curFolder);
-            if (const auto group = std::dynamic_pointer_cast<GroupManager_PhotoBrowserViewController>(viewer))
-                group->setHasRight(opening.hasRight);
-            viewer->setInitialPageIndex(opening.initialPageIndex);
-            if (const auto footer = std::dynamic_pointer_cast<SpaceFooterPhotoBrowser>(viewer))
-                footer->setRespFile(opening.respFile);
-            return viewer;
+            return makeViewer(opening, photos);
         });
     MediaOpenManager::setPreviewFactory(
         [](const MediaOpenManager::PreviewOpening& opening) -> std::shared_ptr<platform::ui::ViewController> {
@@ -75,6 +84,23 @@ void install() {
             screen->isOnlineContent = opening.isOnlineContent;
             return screen;
         });
+}
+
+void installViewerMaker(MediaOpenManager::PhotoViewerKind kind, ViewerMaker maker) {
+    std::lock_guard lock(viewerMakersMutex());
+    if (maker)
+        viewerMakers()[kind] = std::move(maker);
+    else
+        viewerMakers().erase(kind);
+}
+
+std::shared_ptr<CloudPhotoBrowser> makeViewer(const MediaOpenManager::PhotoViewerOpening& opening,
+                                              const std::vector<std::shared_ptr<BrowserPhoto>>& photos) {
+    auto viewer = photoViewerOfKind(opening, photos);
+    if (!viewer) return nullptr;
+    viewer->setCurrentFolderId(opening.curFolder);
+    viewer->setInitialPageIndex(opening.initialPageIndex);
+    return viewer;
 }
 
 void uninstall() {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "groupspace/screens/list/GroupSpaceListWorkerViewController.h"
+#include "groupspace/screens/list/GroupSpacesViewController.h"
 #include "CloudAPI/Classes/CAPhotoTasks.h"
 #include "CloudAPI/Classes/CAUserActionTasks.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
@@ -152,6 +154,8 @@ TEST_F(ReportHooksTest, EveryBuiltRowIsInstalledOnItsDeclaredOperation) {
         "GroupSpaceListManager GroupSpaceListManager::newCreatGroupSpace",
         "GroupSpaceListManager GroupSpaceListManager::cancelGroupSpace_Manager",
         "GroupSpaceListManager GroupSpaceListManager::updategroup",
+        "GroupSpaceListWorkerViewController GroupSpaceListWorkerViewController::groupSpaceMenuKey",
+        "GroupSpacesViewController GroupSpacesViewController::groupSpaceMenuKey",
         "CloudVeltoAppDelegate CloudVeltoAppDelegate::userLoginDidFinishedNotification",
         "FileSearchListWorkerViewController FileSearchListWorkerViewController::searchFiles",
         "BatchSaveFileProcessor BatchSaveFileProcessor::processGroupBatchSaveFile",
@@ -537,6 +541,32 @@ TEST_F(ReportHooksTest, GroupChangesRecordTheirEventsBeforeRunning) {
         "GroupSpaceListManager", "GroupSpaceListManager::updategroup", groups, std::int64_t{7}, Accounts{}, Accounts{"b", "c"});
     EXPECT_EQ(eventNames(),
               (std::vector<std::string>{"group_create", "group_cancel", "group_member_add", "group_member_remove"}));
+}
+
+TEST_F(ReportHooksTest, TheGroupListsMenusReportTheSearchOnlyForKeyOne) {
+    struct Case {
+        const char* what;
+        std::int64_t key;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {{"search", 1, {"group_search_click"}}, {"create", 2, {}}, {"other", 7, {}}};
+    const auto list = std::make_shared<GroupSpaceListWorkerViewController>();
+    const auto older = std::make_shared<GroupSpacesViewController>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int ran = 0;
+        ApplicationUtil::clearTrackedEvents();
+        platform::Interceptors::run<void(GroupSpaceListWorkerViewController&, std::int64_t)>(
+            list->className(), "GroupSpaceListWorkerViewController::groupSpaceMenuKey", [&](auto&, std::int64_t) { ++ran; },
+            *list, c.key);
+        EXPECT_EQ(eventNames(), c.events);
+        ApplicationUtil::clearTrackedEvents();
+        platform::Interceptors::run<void(GroupSpacesViewController&, std::int64_t)>(
+            older->className(), "GroupSpacesViewController::groupSpaceMenuKey", [&](auto&, std::int64_t) { ++ran; },
+            *older, c.key);
+        EXPECT_EQ(eventNames(), c.events);
+        EXPECT_EQ(ran, 2);   // the wrapped operation runs after the event
+    }
 }
 
 TEST_F(ReportHooksTest, ASignInWithAUserSendsTheXmlReportWithStart) {

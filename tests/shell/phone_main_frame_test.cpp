@@ -15,6 +15,7 @@
 #include "CloudAPI/Classes/CAClientTasks.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/TaskManagers.h"
+#include "CloudAPI/Classes/CloudAPI.h"
 #include "platform/foundation/run_loop.h"
 #include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "account/UserManager.h"
@@ -24,8 +25,10 @@
 #include "discovery/screens/SquareViewController.h"
 #include "discovery/FlowMarketingManager.h"
 #include "files/screens/CloudRootViewController.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/http.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/switch.h"
@@ -41,6 +44,7 @@
 #include "groupspace/GroupSpaceTips.h"
 #include "shell/tabs/ShellTips.h"
 #include "shell/tabs/TopLeftControl.h"
+#include "server/emulator.h"
 #include "shell_fixture.h"
 #include "support/sandbox_fixture.h"
 
@@ -66,6 +70,13 @@ protected:
         // Requests of the user menu end before the user goes.
         CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
         platform::RunLoop::main().runUntilIdle();
+        if (emulator) {   // the session goes with its server
+            APIUtil::setSessionKey(std::nullopt);
+            APIUtil::setSessionSecret(std::nullopt);
+            CloudAPI::instance().setServerUrl({});
+            platform::http::setExtraCAFile({});
+            emulator->stop();
+        }
         for (const auto& view : {main->promptView, main->capacityView}) view->removeFromSuperview();
         mainWindow()->setRootViewController(nullptr);
         navigation.reset();
@@ -89,8 +100,23 @@ protected:
         const auto& root = main->view();
         ui.drag(*root, {dx, 0}, 0.3);
     }
+    // The session a sign-in leaves the client with, opened on the emulator: what the sign-in's
+    // observers ask for is answered, not taken for an expired session.
+    void openSession() {
+        emu::Emulator::Options options;
+        options.dataDir = platform::fs::join(sandbox.home(), "emulator");
+        emulator = std::make_unique<emu::Emulator>(std::move(options));
+        ASSERT_TRUE(emulator->start());
+        CloudAPI::instance().setServerUrl(emulator->baseUrl());
+        ASSERT_TRUE(platform::http::setExtraCAFile(emulator->caFile()));
+        const auto grant = emulator->openSession("demo");
+        ASSERT_TRUE(grant);
+        APIUtil::setSessionKey(grant->sessionKey);
+        APIUtil::setSessionSecret(grant->sessionSecret);
+    }
 
     TemporarySandbox sandbox;
+    std::unique_ptr<emu::Emulator> emulator;
     std::shared_ptr<CloudMainController> main;
     std::shared_ptr<AnimatedNavigationController> navigation;
 };
@@ -342,6 +368,7 @@ TEST_F(PhoneMainFrameTest, SharePromptShowsOncePerMobileLoginName) {
 }
 
 TEST_F(PhoneMainFrameTest, AdvertisementPanelIsAddedOnceAndSignInWithoutRecordPushesNoGuide) {
+    ASSERT_NO_FATAL_FAILURE(openSession());
     // Without an advertisement the choice shows no panel.
     main->makePromptChoice();
     EXPECT_EQ(main->capacityView->superview(), nullptr);
@@ -384,6 +411,7 @@ TEST_F(PhoneMainFrameTest, TheBackupGuideFollowsSignInUntilAcceptedAndLeavingItA
     auto& marks = ShowNewMarkManager::instance();
     marks.setShowMarkWithTag(GuidePageBackUpViewController::kGuideMarkTag, 0);
     CloudMainController::setGuideShow(false);
+    ASSERT_NO_FATAL_FAILURE(openSession());
     auto user = std::make_shared<CARespUserInfo>();
     const auto signIn = [&] {
         platform::NotificationCenter::defaultCenter().post(UMUserLoginDidFinishedNotification, user.get());

@@ -12,6 +12,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "groupspace/screens/files/GroupSpacePhotoBrowsers.h"
+#include "viewers/PhotoViewerFactory.h"
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
@@ -267,6 +269,7 @@ TEST_F(TabletFrameTest, DetailColumnChoosesTheViewerBySystemFolderAndGroupSpace)
     const auto exactly = []<typename T>(T*) -> Check {
         return [](const auto& s) { return s && typeid(*s) == typeid(T); };
     };
+    GroupSpacePhotoBrowsers::install();   // the group viewers' makers, as the app installs them at start
     const std::vector<Case> cases{
         {"downloaded picture", files[1], -30000, 1, exactly(static_cast<NoToolCloudPhotoBrowser*>(nullptr))},
         {"shared picture", files[1], -10002, 1, exactly(static_cast<ShareManger_CloudPhotoBrowser*>(nullptr))},
@@ -306,6 +309,8 @@ TEST_F(TabletFrameTest, DetailColumnChoosesTheViewerBySystemFolderAndGroupSpace)
     const auto footer = std::dynamic_pointer_cast<SpaceFooterPhotoBrowser>(detail()->topViewController());
     ASSERT_TRUE(footer);
     EXPECT_EQ(footer->chosenFile(), files[1]);
+    for (const auto kind : {MediaOpenManager::PhotoViewerKind::SpaceFooter, MediaOpenManager::PhotoViewerKind::GroupManager})
+        PhotoViewerFactory::installViewerMaker(kind, nullptr);
 }
 
 TEST_F(TabletFrameTest, PhotoViewerStartsAtTheLastPlaceOfTheFileAndFallsBackToTheTipWhenEmpty) {

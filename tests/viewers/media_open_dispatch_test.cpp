@@ -85,14 +85,28 @@ TEST_F(MediaOpenDispatchTest, PhonePicksTheViewerByFolderAndStartsAtTheLastMatch
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->currentIndex(), 0u);
 
-    // Group-space, private-space and activity-list images open their own viewers.
+    // Private-space images open their own viewer; group-space and activity-list images open the
+    // viewer their library installs, here a marked cloud viewer.
+    EXPECT_NE(std::dynamic_pointer_cast<Security_PhotoBrowser>(open(first, list, -10)), nullptr);
+    std::vector<MediaOpenManager::PhotoViewerKind> made;
+    for (const auto kind : {MediaOpenManager::PhotoViewerKind::GroupManager, MediaOpenManager::PhotoViewerKind::SpaceFooter})
+        PhotoViewerFactory::installViewerMaker(kind, [&made](const MediaOpenManager::PhotoViewerOpening& opening,
+                                                             const std::vector<std::shared_ptr<BrowserPhoto>>& photos) {
+            made.push_back(opening.kind);
+            return std::make_shared<CloudPhotoBrowser>(photos);
+        });
     auto grouped = modFile(5, "g.jpg");
     grouped->groupSpaceId = 12;
-    EXPECT_NE(std::dynamic_pointer_cast<GroupManager_PhotoBrowserViewController>(open(grouped, {grouped}, 0)), nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<Security_PhotoBrowser>(open(first, list, -10)), nullptr);
-    const auto footer = std::dynamic_pointer_cast<SpaceFooterPhotoBrowser>(open(first, list, -1));
+    const auto group = open(grouped, {grouped}, 0);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->numberOfPhotos(), 1u);
+    const auto footer = open(first, list, -1);
     ASSERT_NE(footer, nullptr);
-    EXPECT_EQ(footer->chosenFile(), first);
+    EXPECT_EQ(footer->currentFolderId, 7);
+    EXPECT_EQ(made, (std::vector<MediaOpenManager::PhotoViewerKind>{MediaOpenManager::PhotoViewerKind::GroupManager,
+                                                                   MediaOpenManager::PhotoViewerKind::SpaceFooter}));
+    for (const auto kind : {MediaOpenManager::PhotoViewerKind::GroupManager, MediaOpenManager::PhotoViewerKind::SpaceFooter})
+        PhotoViewerFactory::installViewerMaker(kind, nullptr);
     EXPECT_EQ(MediaOpenManager::requests().size(), 8u);
 
     // Music opens the play list with the list's music files.

@@ -189,7 +189,7 @@ public:
     void addDataArray(const FileList& list);
     void addCellForFile(const FilePtr& file);
     void deleteFilesByFileId(std::int64_t fileId);
-    void deleteFilesFromCell();
+    virtual void deleteFilesFromCell();
     void resetCurrentPage();
     void upDateCells(const FileList& list);
     void reloadData();

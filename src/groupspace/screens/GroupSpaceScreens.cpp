@@ -4,6 +4,8 @@
 
 #include "groupspace/GroupSpaceUIHooks.h"
 #include "groupspace/screens/GroupSpaceUtil.h"
+#include "groupspace/screens/GroupSpaceStandIn.h"
+#include "groupspace/screens/files/GroupSpacePhotoBrowsers.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view.h"
@@ -26,24 +28,6 @@ std::vector<std::string>& pushedList() {
     return *list;
 }
 
-// A screen that has not landed: its title in the middle.
-class GroupSpaceStandIn : public CloudBaseController {
-public:
-    explicit GroupSpaceStandIn(std::string title) { setTitle(std::move(title)); }
-    void viewDidLoad() override {
-        CloudBaseController::viewDidLoad();
-        const auto& root = view();
-        root->setBackgroundColor(platform::Color::white());
-        auto label = std::make_shared<platform::ui::Label>(
-            platform::Rect(0, root->bounds().height() / 2 - 20, root->bounds().width(), 40));
-        label->setText(title());
-        label->setTextAlignment(platform::TextAlignment::Center);
-        label->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleTopMargin |
-                                   platform::ui::View::FlexibleBottomMargin);
-        root->addSubview(label);
-    }
-};
-
 GroupSpaceUIHooks::Presenter pushing(std::string screen, std::string title) {
     return [screen = std::move(screen), title = std::move(title)](const std::shared_ptr<platform::ui::ViewController>& presenter) {
         if (!presenter) return;
@@ -53,7 +37,7 @@ GroupSpaceUIHooks::Presenter pushing(std::string screen, std::string title) {
             std::lock_guard lock(pushedMutex());
             pushedList().push_back(screen);
         }
-        navigation->pushViewControllerAnimatedWithTransition(std::make_shared<GroupSpaceStandIn>(title), 3);
+        navigation->pushViewControllerAnimatedWithTransition(std::make_shared<GroupSpaceStandIn>(screen, title), 3);
     };
 }
 
@@ -63,6 +47,23 @@ std::shared_ptr<IconTitleTipViewController>& sensitiveWordTip() {
 }
 
 }  // namespace
+
+GroupSpaceStandIn::GroupSpaceStandIn(std::string screen, std::string title) : screen_(std::move(screen)) {
+    setTitle(std::move(title));
+}
+
+void GroupSpaceStandIn::viewDidLoad() {
+    CloudBaseController::viewDidLoad();
+    const auto& root = view();
+    root->setBackgroundColor(platform::Color::white());
+    auto label = std::make_shared<platform::ui::Label>(
+        platform::Rect(0, root->bounds().height() / 2 - 20, root->bounds().width(), 40));
+    label->setText(title());
+    label->setTextAlignment(platform::TextAlignment::Center);
+    label->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleTopMargin |
+                               platform::ui::View::FlexibleBottomMargin);
+    root->addSubview(label);
+}
 
 void GroupSpaceScreens::install() {
     GroupSpaceUIHooks hooks;
@@ -87,6 +88,7 @@ void GroupSpaceScreens::install() {
     hooks.pushCreateGroupSpace = pushing("CreateGroupSpaceViewController", "创建群空间");
     hooks.pushSpaceFooter = pushing("SpaceFooterViewController", "群动态");
     setGroupSpaceUIHooks(std::move(hooks));
+    GroupSpacePhotoBrowsers::install();
 }
 
 std::vector<std::string> GroupSpaceScreens::pushed() {

@@ -17,6 +17,8 @@
 #include "files/BatchSaveFileProcessor.h"
 #include "files/FileOper.h"
 #include "groupspace/GroupSpaceListManager.h"
+#include "groupspace/screens/list/GroupSpaceListWorkerViewController.h"
+#include "groupspace/screens/list/GroupSpacesViewController.h"
 #include "files/FileSystemManager.h"
 #include "files/screens/FileSearchListWorkerViewController.h"
 #include "account/screens/LoginViewController.h"
@@ -383,6 +385,19 @@ void groupSpaceRows() {
             if (!add.empty()) event("group_member_add");
             if (!remove.empty()) event("group_member_remove");
             next(self, group, add, remove);
+        });
+    // 30 and 34: the group search chosen from either group list's menu (key 1).
+    hook<void(GroupSpaceListWorkerViewController&, std::int64_t)>(
+        "GroupSpaceListWorkerViewController", "GroupSpaceListWorkerViewController::groupSpaceMenuKey",
+        [](GroupSpaceListWorkerViewController& self, std::int64_t key, const auto& next) {
+            if (key == 1) event("group_search_click");
+            next(self, key);
+        });
+    hook<void(GroupSpacesViewController&, std::int64_t)>(
+        "GroupSpacesViewController", "GroupSpacesViewController::groupSpaceMenuKey",
+        [](GroupSpacesViewController& self, std::int64_t key, const auto& next) {
+            if (key == 1) event("group_search_click");
+            next(self, key);
         });
 }
 

@@ -1,0 +1,118 @@
+// The group screens against the emulator: the group suite's engines with a main window holding a
+// navigation controller, an overlay window for the panels, the UI driver and helpers that feed the
+// screens their answers.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "groupspace_fixture.h"
+
+#include "CloudAPI/Classes/CAGroupSpaceRecords.h"
+#include "files/FileSystemManager.h"
+#include "groupspace/screens/GroupSpaceStandIn.h"
+#include "groupspace/screens/GroupSpaceUtil.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/application.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+#include "shell/base/PopViewManager.h"
+#include "storage/UtilUI.h"
+#include "storage/Util.h"
+
+namespace grouptest {
+
+class GroupScreens : public GroupSuite {
+protected:
+    virtual const char* device() const { return "phone"; }
+
+    void SetUp() override {
+        GroupSuite::SetUp();
+        platform::ui::Screen::main().selectDevice(device());
+        window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
+        window->setBackgroundColor(platform::Color::white());
+        navigation = std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        maskWindow = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
+        maskWindow->setUserInteractionEnabled(false);
+        maskWindow->setWindowLevel(platform::ui::Window::kLevelAlert);
+        maskWindow->setHidden(false);
+        UtilUIHooks hooks;
+        hooks.mainWindow = [w = std::weak_ptr<platform::ui::Window>(window)] { return w.lock(); };
+        hooks.mainMaskWindow = [w = std::weak_ptr<platform::ui::Window>(maskWindow)] { return w.lock(); };
+        Util::setUIHooks(hooks);
+        GroupSpaceScreens::install();
+    }
+
+    void TearDown() override {
+        for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismiss();
+        window->setRootViewController(nullptr);
+        navigation.reset();
+        settle();
+        PopViewManager::instance().clearAllMaskLayer();
+        platform::ui::Application::instance().cancelAllTouches();
+        window->setHidden(true);
+        maskWindow->setHidden(true);
+        window.reset();
+        maskWindow.reset();
+        FileSystemManager::instance().clearCache();
+        settle();
+        Util::setUIHooks({});
+        advanceAndRun(5);
+        platform::ui::Screen::main().selectDevice("phone");
+        GroupSuite::TearDown();
+    }
+
+    // A pushed screen, its appearance run.
+    template <class Screen>
+    std::shared_ptr<Screen> push(std::shared_ptr<Screen> screen) {
+        navigation->pushViewController(screen, false);
+        ui.advance(0);
+        return screen;
+    }
+
+    // The stand-in on top of the navigation stack, or none.
+    std::shared_ptr<GroupSpaceStandIn> topStandIn() const {
+        return std::dynamic_pointer_cast<GroupSpaceStandIn>(navigation->topViewController());
+    }
+
+public:
+    // A group record as the list answers it.
+    static std::shared_ptr<CARespGetNewGroupSpaceInfo> group(std::int64_t id, const std::string& name, std::int64_t hasNew = 0,
+                                                             std::int64_t status = 0) {
+        auto record = std::make_shared<CARespGetNewGroupSpaceInfo>();
+        record->groupSpaceId = id;
+        record->folderId = 1000 + id;
+        record->groupName = name;
+        record->nickname = "创建者" + std::to_string(id);
+        record->hasNew = hasNew;
+        record->groupStatus = status;
+        return record;
+    }
+
+protected:
+    // Renders the screen into the sandbox; CV_KEEP_RENDERS names a folder to keep a copy in.
+    void keepRender(const std::string& name) {
+        const std::string path = (std::filesystem::temp_directory_path() / ("cv-group-" + name)).string();
+        ASSERT_TRUE(ui.saveScreenshot(path));
+        if (const char* keep = std::getenv("CV_KEEP_RENDERS"))
+            std::filesystem::copy_file(path, std::filesystem::path(keep) / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(path);
+    }
+
+    std::shared_ptr<platform::ui::Window> window;
+    std::shared_ptr<platform::ui::Window> maskWindow;
+    std::shared_ptr<platform::ui::NavigationController> navigation;
+    platform::ui::UIDriver ui;
+};
+
+class TabletGroupScreens : public GroupScreens {
+protected:
+    const char* device() const override { return "tablet"; }
+};
+
+}  // namespace grouptest
