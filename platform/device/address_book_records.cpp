@@ -20,9 +20,9 @@ std::shared_ptr<AddressBookHandle> AddressBookRecords::newAddressBook() {
             answer->done = true;
             answer->answered.notify_all();
         });
-        // A reset of the authorisation drops the request unanswered: stop waiting then too.
+        // The outside may also decide the status without answering the prompt.
         std::unique_lock lock(answer->mutex);
-        while (!answer->done && book.pendingAccessRequests() > 0)
+        while (!answer->done && book.authorizationStatus() == AddressBook::NotDetermined)
             answer->answered.wait_for(lock, std::chrono::milliseconds(20));
     }
     return book.createHandle();

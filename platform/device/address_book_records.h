@@ -13,8 +13,8 @@ class AddressBookRecords {
 public:
     AddressBookRecords() = delete;
     // A new handle of the shared book, bound to the calling thread. While access is undetermined it
-    // asks for access and waits for the answer first (the host or a test gives it; the main thread
-    // is not needed for it).
+    // asks for access and waits until it is decided (the host or a test answers or sets it; the
+    // main thread is not needed for it).
     static std::shared_ptr<AddressBookHandle> newAddressBook();
 };
 

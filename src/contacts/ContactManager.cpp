@@ -318,13 +318,14 @@ void ContactManager::progress(double written, double total) {
             case kUploading: {
                 const double length = backUpFileLength_ == 0 ? 1 : static_cast<double>(backUpFileLength_);
                 value = 0.3 + written / length * kUploadShare;
-                if (value >= 1) value = kMostBeforeEnd;
+                // The single-precision shares leave a whole pass just under 1: capped too.
+                if (value > kMostBeforeEnd) value = kMostBeforeEnd;
                 break;
             }
             case kRestoreRequested: value = kRequestedProgress; break;
             case kWriting:
                 value = kRequestedProgress + ratio * kWriteShare;
-                if (value >= 1) value = kMostBeforeEnd;
+                if (value > kMostBeforeEnd) value = kMostBeforeEnd;
                 break;
             default: break;
         }
