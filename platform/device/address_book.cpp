@@ -295,6 +295,7 @@ void AddressBook::requestAccess(AccessBlock completion) {
     bool granted = false;
     {
         std::lock_guard lock(mutex_);
+        ++requests_;
         if (status_ == NotDetermined) {
             pending_.push_back(std::move(completion));
         } else {
@@ -331,6 +332,12 @@ void AddressBook::resetAuthorization() {
     std::lock_guard lock(mutex_);
     status_ = NotDetermined;
     pending_.clear();
+    requests_ = 0;
+}
+
+std::size_t AddressBook::accessRequestCount() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
 }
 
 std::vector<AddressBookPerson> AddressBook::load() const {

@@ -141,6 +141,8 @@ public:
     // Decides the pending requests (and the status): each completion runs on a background thread.
     void answerAccessRequest(bool granted);
     std::size_t pendingAccessRequests() const;
+    // Requests for access made since the last resetAuthorization().
+    std::size_t accessRequestCount() const;
     // Adds a person; its id.
     std::int64_t addPerson(AddressBookPerson person);
     // Adds them as another application would, in one change; their ids.
@@ -164,6 +166,7 @@ private:
     mutable std::mutex mutex_;
     int status_ = NotDetermined;
     std::vector<AccessBlock> pending_;
+    std::size_t requests_ = 0;
     std::vector<std::weak_ptr<AddressBookHandle>> handles_;
 };
 
