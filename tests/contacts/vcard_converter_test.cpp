@@ -2,6 +2,9 @@
 // both ways, dates, components, photos and the 2.1 and 3.0 syntaxes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -251,6 +254,62 @@ TEST(VObjectTest, ParsesGroupsParametersAndFoldedLines) {
     EXPECT_EQ(card->properties[2].value, "long folded");
     EXPECT_EQ(vcard::base64Decode("QU JD\r\n"), std::vector<std::uint8_t>({'A', 'B', 'C'}));
     EXPECT_FALSE(vcard::base64Decode("QU*D"));
+}
+
+}  // namespace
+
+namespace {
+
+// Runs Debian's vobject over the file; its printout, or none when it is not installed.
+std::optional<std::string> readWithVobject(const std::string& path) {
+    const std::string script =
+        "import sys, vobject\n"
+        "for card in vobject.readComponents(open(sys.argv[1], encoding='utf-8').read()):\n"
+        "    print('FN=[%s] N=[%s|%s]' % (card.fn.value, card.n.value.family, card.n.value.given))\n"
+        "    for tel in card.contents.get('tel', []): print('TEL %s %s' % (tel.value, ','.join(tel.params.get('TYPE', []))))\n"
+        "    if 'note' in card.contents: print('NOTE=[%s]' % card.note.value)\n"
+        "    if 'adr' in card.contents: print('ADR city=%s code=%s' % (card.adr.value.city, card.adr.value.code))\n"
+        "    if 'photo' in card.contents: print('PHOTO %d' % len(card.photo.value))\n";
+    const std::string command = "/usr/bin/python3 -c \"$CV_VOBJECT_SCRIPT\" " + path + " 2>&1";
+    ::setenv("CV_VOBJECT_SCRIPT", script.c_str(), 1);
+    if (std::system("/usr/bin/python3 -c 'import vobject' >/dev/null 2>&1") != 0) return std::nullopt;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::string out;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    ::pclose(pipe);
+    return out;
+}
+
+TEST_F(VCardConverterTest, ExportedCardsReadBackWithAnOutsideParser) {
+    AddressBookPerson first;
+    first.firstName = "三";
+    first.lastName = "张";
+    first.note = "line one\nline two; with, marks\\";
+    first.phones = {{"main work", "010-1"}, {platform::kAddressBookMobileLabel, "138 0013 8000"}};
+    first.addresses = {{platform::kAddressBookWorkLabel,
+                        platform::Value(platform::Dictionary{{platform::kAddressBookCityKey, platform::Value("Beijing")},
+                                                             {platform::kAddressBookZIPKey, platform::Value("100000")}})}};
+    first.imageData = platform::Data(200, 0x5A);
+    const std::string text = exportCard(first) + exportCard({});
+    const std::string path = ::testing::TempDir() + "/cards.vcf";
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(file);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+    }
+    const auto read = readWithVobject(path);
+    if (!read) GTEST_SKIP() << "python3-vobject is not installed";
+    EXPECT_EQ(*read,
+              "FN=[ 三 张  ] N=[张|三]\n"
+              "TEL 138 0013 8000 CELL\n"
+              "TEL 010-1 WORK,PREF\n"
+              "NOTE=[line one\nline two; with, marks\\]\n"
+              "ADR city=Beijing code=100000\n"
+              "PHOTO 200\n"
+              "FN=[    ] N=[|]\n");
 }
 
 }  // namespace

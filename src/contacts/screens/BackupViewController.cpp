@@ -193,6 +193,7 @@ std::string BackupViewController::getDisplayString(std::uint64_t count) {
 void BackupViewController::viewDidLoad() {
     CloudBaseController::viewDidLoad();
     setTitle("联系人备份");
+    setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
     canRunNext = ABContactsManager::instance().requestAddressBookAccess();
     std::weak_ptr<BackupViewController> weak = self();
     changeToken_ = platform::NotificationCenter::defaultCenter().observe(ABAddressBookDidChange, nullptr, [weak](const auto&) {
