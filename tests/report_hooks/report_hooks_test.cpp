@@ -425,7 +425,7 @@ TEST_F(ReportHooksTest, AutomaticBackupSwitchedOnTwiceInADaySendsTheDailyEventOn
     auto contacts = std::make_shared<BackupViewController>();
     runHooks<void(BackupViewController&)>(contacts->className(), "BackupViewController::click_backup", *contacts);
     runHooks<void(BackupViewController&)>(contacts->className(), "BackupViewController::click_recovery", *contacts);
-    EXPECT_EQ(xmlCodes(), (std::vector<std::string>{"deleteBackupPhoto", "backupContact", "recoverContact"}));
+    EXPECT_EQ(xmlCodes(), (std::vector<std::string>{"recoverContact", "backupContact", "deleteBackupPhoto"}));   // newest first
 }
 
 TEST_F(ReportHooksTest, NameAndMemoInOneAlbumRequestGiveRenameThenMemo) {
