@@ -516,6 +516,7 @@ struct EmbeddedServer {
     void connect() {
         auto& outside = emulator->outsideHosts();
         CloudAPI::instance().setServerUrl(emulator->baseUrl());
+        APIUtil::setCloudContactUrl(emulator->baseUrl() + "/contacts");   // the contacts interface
         AurinAccountSettings::setApiBaseUrls(accounts->baseUrl(), accounts->baseUrl());
         CAClientServices::setUrl(CAOutsideService::PlayUrl, outside.playUrlServiceUrl());
         CAClientServices::setUrl(CAOutsideService::DocumentConversion, outside.conversionServiceUrl());
@@ -607,8 +608,10 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     platform::ui::ApplicationLoop::instance().launch(delegate);
     if (server.empty())
         embedded.connect();
-    else
+    else {
         CloudAPI::instance().setServerUrl(server);
+        APIUtil::setCloudContactUrl(server + "/contacts");
+    }
 
     auto& network = NetWorkManager::instance();
     // The first network check, then the launch sign-in decision.

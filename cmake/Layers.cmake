@@ -16,7 +16,8 @@ cv_layer(cv_account engine)
 cv_layer(cv_backup engine)
 cv_layer(cv_cloudapi engine)
 cv_layer(cv_cmnlib engine)
-cv_layer(cv_contacts engine)
+cv_layer(cv_contacts engine)          # contacts backup: the address-book thread, vCards, the backup engine
+cv_layer(cv_contacts_phone engine)    # phone numbers as people type them, beneath storage
 cv_layer(cv_discovery engine)       # the message centre, marketing manager and page bridge; pages in cv_discovery_web
 cv_layer(cv_files engine)
 cv_layer(cv_groupspace engine)     # group spaces: request managers, feeds, tips; its screens are cv_groupspace_screens           # the cloud file facade; its screens are cv_files_browser and cv_files_screens
@@ -39,6 +40,7 @@ cv_layer(cv_shell_tabs ui-base)     # the tab roots' bases and the top-left butt
 cv_layer(cv_account_screens screens)
 cv_layer(cv_backup_screens screens)
 cv_layer(cv_discovery_screens screens) # the activity pages
+cv_layer(cv_contacts_screens screens)
 cv_layer(cv_files_browser screens)
 cv_layer(cv_files_screens screens)
 cv_layer(cv_groupspace_screens screens)

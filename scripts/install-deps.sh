@@ -10,6 +10,7 @@ packages=(
   libcairo2-dev libpango1.0-dev fonts-liberation2 fonts-noto-cjk
   libpng-dev libjpeg62-turbo-dev libgif-dev libexif-dev libqrencode-dev libzxing-dev duktape-dev
   libpoppler-cpp-dev
+  python3-vobject
 )
 
 missing=()

@@ -84,6 +84,9 @@ std::vector<Route> groupRoutes(CloudService& service);       // group spaces: li
 std::vector<Route> groupMemberRoutes(CloudService& service); // members, audit, group files, activity
 std::vector<Route> photoRoutes(CloudService& service);       // cloud albums, photo timeline
 std::vector<Route> contactsRoutes(CloudService& service);    // the contacts interface
+// A switch of the contacts interface ("result", "cut"), as Emulator::setContactsResult and
+// Emulator::cutNextContactsAnswer set them.
+void setContactsSwitch(Store& store, const std::string& name, std::int64_t value);
 std::vector<Route> fileChangeRoutes(CloudService& service);  // file and folder changes
 std::vector<Route> transferRoutes(CloudService& service);      // uploads and downloads, network acceleration, transfer reports
 std::vector<Route> recycleBinRoutes(CloudService& service);    // the recycle bin

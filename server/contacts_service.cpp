@@ -85,8 +85,24 @@ void storeBackup(Store& store, Id user, const Backup& backup) {
 
 std::string lastChange(const Backup& backup) { return backup.modified ? wireDate(backup.modified) : std::string(); }
 
-XmlWriter& answerHead(XmlWriter& xml, const Backup& backup) {
-    return xml.open("rsp").number("result", 0).number("count", backup.count).text("modify_time", lastChange(backup));
+// The switches tests set: "result" answers every request with that result (0: success), "cut"
+// cuts the next answer after that many bytes.
+std::int64_t contactsSwitch(Store& store, const char* name) {
+    auto select = store.prepare("SELECT value FROM contacts_switches WHERE name = ?");
+    select.bind(std::string(name));
+    return select.step() ? select.integer(0) : 0;
+}
+
+XmlWriter& answerHead(XmlWriter& xml, const Backup& backup, std::int64_t result) {
+    return xml.open("rsp").number("result", result).number("count", backup.count).text("modify_time", lastChange(backup));
+}
+
+std::string cutWhenAsked(Store& store, std::string answer) {
+    const std::int64_t cut = contactsSwitch(store, "cut");
+    if (cut <= 0) return answer;
+    setContactsSwitch(store, "cut", 0);
+    if (static_cast<std::size_t>(cut) < answer.size()) answer.resize(static_cast<std::size_t>(cut));
+    return answer;
 }
 
 // The caller's account: the enciphered account field must name the session's user.
@@ -106,21 +122,22 @@ std::string backup(CloudService& service, Call& call, const User& user) {
     if (field == std::string::npos) throw ApiError{"InvalidArgument", "missing parameter vcards"};
     const std::int64_t count = call.requiredNumber("count");
     if (count < 0) throw ApiError{"InvalidArgument", "parameter count is negative"};
+    const std::int64_t result = contactsSwitch(service.store(), "result");
     const Backup stored{httplib::detail::decode_url(body.substr(field + kVcardsField.size()), true), count, call.now};
-    storeBackup(service.store(), user.id, stored);
+    if (result == 0) storeBackup(service.store(), user.id, stored);
     XmlWriter xml;
-    return answerHead(xml, stored).finish();
+    return answerHead(xml, stored, result).finish();
 }
 
 std::string contactsInterface(CloudService& service, Call& call) {
     const User user = account(service, call);
     const std::string type = call.required("type");
-    if (type == "C08") return backup(service, call, user);
+    if (type == "C08") return cutWhenAsked(service.store(), backup(service, call, user));
     const Backup stored = backupOf(service.store(), user.id);
     XmlWriter xml;
-    answerHead(xml, stored);
-    if (type == "C09") return xml.finish();
-    if (type == "C10") return xml.text("vcards", stored.vcards).finish();
+    answerHead(xml, stored, contactsSwitch(service.store(), "result"));
+    if (type == "C09") return cutWhenAsked(service.store(), xml.finish());
+    if (type == "C10") return cutWhenAsked(service.store(), xml.text("vcards", stored.vcards).finish());
     throw ApiError{"InvalidArgument", "unknown request type " + type};
 }
 
@@ -156,10 +173,16 @@ std::string contactsCommit(CloudService& service, Call& call) {
 
 }  // namespace
 
+void setContactsSwitch(Store& store, const std::string& name, std::int64_t value) {
+    store.execute("CREATE TABLE IF NOT EXISTS contacts_switches (name TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+    store.prepare("INSERT OR REPLACE INTO contacts_switches (name, value) VALUES (?, ?)").bind(name, value).step();
+}
+
 std::vector<Route> contactsRoutes(CloudService& service) {
     service.store().execute(
         "CREATE TABLE IF NOT EXISTS contacts (user_id INTEGER PRIMARY KEY, vcards TEXT NOT NULL,"
         " count INTEGER NOT NULL, modified INTEGER NOT NULL)");
+    service.store().execute("CREATE TABLE IF NOT EXISTS contacts_switches (name TEXT PRIMARY KEY, value INTEGER NOT NULL)");
     return {
         {"POST", "/contacts", Access::sessionUnsignedPath, [&service](Call& call) { return contactsInterface(service, call); }},
         {"GET", "/getContactsSummary.action", Access::session, [&service](Call& call) { return getContactsSummary(service, call); }},

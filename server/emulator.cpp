@@ -549,6 +549,31 @@ bool Emulator::setGroupHasNew(std::int64_t groupId, const std::string& loginName
     return user && setMemberHasNew(store, groupId, user->id, hasNew);
 }
 
+bool Emulator::setContactsResult(std::int64_t result) {
+    if (!impl_->openedService()) return false;
+    Store store(impl_->options.dataDir);  // a connection of its own, as a second process would
+    setContactsSwitch(store, "result", result);
+    return true;
+}
+
+bool Emulator::cutNextContactsAnswer(std::int64_t bytes) {
+    if (!impl_->openedService()) return false;
+    Store store(impl_->options.dataDir);
+    setContactsSwitch(store, "cut", bytes);
+    return true;
+}
+
+bool Emulator::setContactsBackup(const std::string& loginName, const std::string& vcards, std::int64_t count) {
+    if (!impl_->openedService()) return false;
+    Store store(impl_->options.dataDir);
+    const auto user = store.userByLogin(loginName);
+    if (!user) return false;
+    store.prepare("INSERT OR REPLACE INTO contacts (user_id, vcards, count, modified) VALUES (?, ?, ?, ?)")
+        .bind(user->id, vcards, count, static_cast<std::int64_t>(std::time(nullptr)))
+        .step();
+    return true;
+}
+
 bool Emulator::setPhotoOpenStatus(const std::string& loginName, std::int64_t status) {
     if (!impl_->openedService()) return false;
     Store store(impl_->options.dataDir);  // a connection of its own, as a second process would

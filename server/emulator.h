@@ -188,6 +188,15 @@ public:
     bool freezeGroup(std::int64_t groupId, bool frozen = true);
     bool setGroupHasNew(std::int64_t groupId, const std::string& loginName, int hasNew);
 
+    // The contacts interface: every answer carries this "result" (0, success, again; a backup with
+    // another result is not kept), and the next answer is cut after `bytes` bytes (a broken
+    // document); each false before start().
+    bool setContactsResult(std::int64_t result);
+    bool cutNextContactsAnswer(std::int64_t bytes);
+    // Stores `vcards` as the user's contacts backup of `count` cards, changed now (a backup larger
+    // than the HTTP library takes in one form); false before start() or for an unknown login name.
+    bool setContactsBackup(const std::string& loginName, const std::string& vcards, std::int64_t count);
+
     // The open status "/photo/getPhotoOpenLog.action" answers for the user (2, open, until set);
     // false for an unknown login name.
     bool setPhotoOpenStatus(const std::string& loginName, std::int64_t status);

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "contacts/PhoneNumber.h"
+#include "contacts/phone/PhoneNumber.h"
 #include "platform/device/address_book.h"
 
 namespace {

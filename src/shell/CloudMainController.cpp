@@ -35,6 +35,8 @@
 #include "shell/ShowNewMarkManager.h"
 #include "shell/StandInScreens.h"
 #include "shell/StandInTabRoot.h"
+#include "backup/screens/MobileBackUpViewController.h"
+#include "contacts/screens/PhoneBackupViewController.h"
 #include "shell/TabMainViewController.h"
 #include "storage/Util.h"
 
@@ -101,7 +103,11 @@ CloudMainController::CloudMainController() : SlidingMenuViewController("CloudMai
     tabs->tabAppleCtrl = std::make_shared<CloudRootViewController>();
     tabs->exploreCtrl = std::make_shared<StandInTabRoot>("ExploreViewController", "发现");
     tabs->groupSpacesCtrl = std::make_shared<GroupSpacesRootViewController>();
-    tabs->bckCtrl = std::make_shared<StandInTabRoot>("PhoneBackupViewController", "通讯录备份");
+    {
+        auto phoneBackup = std::make_shared<PhoneBackupViewController>();
+        phoneBackup->mobileBckCtrl = std::make_shared<MobileBackUpViewController>();
+        tabs->bckCtrl = phoneBackup;
+    }
     tabs->makeAlbumContainer = [] { return std::make_shared<AlbumContainerViewController>(); };
     std::weak_ptr<TabMainViewController> weakTabs = tabs;
     const std::pair<std::shared_ptr<Button>, void (TabMainViewController::*)(const Button*)> tabActions[] = {

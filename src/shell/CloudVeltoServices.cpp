@@ -15,6 +15,8 @@
 #include "backup/screens/BackupScreensSetup.h"
 #include "backup/screens/GuidePageBackUpViewController.h"
 #include "backup/screens/MobileBackUpViewController.h"
+#include "contacts/ABContactsManager.h"
+#include "contacts/screens/BackupViewController.h"
 #include "photos/albums/AlbumScreensSetup.h"
 #include "platform/device/photo_authorization.h"
 #include "platform/ui/application_delegate.h"
@@ -107,12 +109,14 @@ CloudVeltoServices::CloudVeltoServices() {
     // The backup engine opens the photo backup home screen through this maker.
     installBackupScreens();
     // The backup guide keeps its seen mark with the new-mark manager; the phone-assistant page's
-    // contacts entry opens contacts backup's stand-in until that subsystem lands.
+    // contacts entry opens the contacts backup screen, whose engine shows its outcomes through the
+    // screens' presenter.
     GuidePageBackUpViewController::setMarkSetter([](const std::string& tag, std::int64_t value) {
         ShowNewMarkManager::instance().setShowMarkWithTag(tag, value);
     });
     MobileBackUpViewController::setContactsBackupMaker(
-        [] { return std::make_shared<StandInScreen>("BackupViewController", "通讯录备份"); });
+        [] { return std::static_pointer_cast<platform::ui::ViewController>(std::make_shared<BackupViewController>()); });
+    installContactsPresenter();
     // The photo tab's albums page and the album screens it opens.
     installAlbumScreens();
     // The file lists' move and new-folder operations open the chooser and the new-folder screen;
@@ -182,6 +186,11 @@ void CloudVeltoServices::startAnalytics() {
     AppDelegateServices::startAnalytics();
     ApplicationUtil::didFinishLaunchingWithOptions();
     ApplicationUtil::setIsUXLogEnable(false);
+}
+
+void CloudVeltoServices::createContactsManager() {
+    AppDelegateServices::createContactsManager();
+    ABContactsManager::instance();
 }
 
 void CloudVeltoServices::enableGif() {

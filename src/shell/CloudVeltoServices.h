@@ -13,6 +13,7 @@ public:
     CloudVeltoServices();
 
     void enableGif() override;
+    void createContactsManager() override;
     // Usage reporting: page visits, crash logs, the traffic and the JSON user-action reports.
     void initPageView() override;
     void initExceptionHandler() override;

@@ -3,6 +3,8 @@
 // recorder and the daily gate.
 #include <gtest/gtest.h>
 
+#include "contacts/screens/BackupViewController.h"
+
 #include <algorithm>
 
 #include "groupspace/screens/list/GroupSpaceListWorkerViewController.h"
@@ -129,6 +131,8 @@ TEST_F(ReportHooksTest, EveryBuiltRowIsInstalledOnItsDeclaredOperation) {
         "PhotoBackUpViewController PhotoBackUpViewController::deleteBackupedLocalAssets",
         "PhotoBackUpViewController PhotoBackUpViewController::autoBackupSwtich",
         "PhotoBackUpViewController PhotoBackUpViewController::manualBackup",
+        "BackupViewController BackupViewController::click_backup",
+        "BackupViewController BackupViewController::click_recovery",
         "PhotoListViewController UIViewController::viewWillAppear",
         "AlbumSortMonthListViewController UIViewController::viewWillAppear",
         "AlbumSortYearListViewController UIViewController::viewWillAppear",
@@ -485,6 +489,12 @@ TEST_F(ReportHooksTest, AutomaticBackupSwitchedOnTwiceInADaySendsTheDailyEventOn
     runHooks<void(PhotoBackUpViewController&)>(screen->className(), "PhotoBackUpViewController::deleteBackupedLocalAssets",
                                                *screen);
     EXPECT_EQ(xmlCodes(), (std::vector<std::string>{"deleteBackupPhoto"}));
+
+    // The contacts backup screen's two buttons.
+    auto contacts = std::make_shared<BackupViewController>();
+    runHooks<void(BackupViewController&)>(contacts->className(), "BackupViewController::click_backup", *contacts);
+    runHooks<void(BackupViewController&)>(contacts->className(), "BackupViewController::click_recovery", *contacts);
+    EXPECT_EQ(xmlCodes(), (std::vector<std::string>{"recoverContact", "backupContact", "deleteBackupPhoto"}));   // newest first
 }
 
 TEST_F(ReportHooksTest, NameAndMemoInOneAlbumRequestGiveRenameThenMemo) {

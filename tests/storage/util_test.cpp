@@ -8,7 +8,7 @@
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CmnLib/CmnFunc.h"
-#include "contacts/PhoneNumber.h"
+#include "contacts/phone/PhoneNumber.h"
 #include "platform/device/device.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/file_manager.h"

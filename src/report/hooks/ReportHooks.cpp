@@ -14,6 +14,7 @@
 #include "backup/screens/PhotoBackUpViewController.h"
 #include "backup/screens/PickImageUpload.h"
 #include "backup/screens/UploadAssetListWorkerViewController.h"
+#include "contacts/screens/BackupViewController.h"
 #include "files/BatchSaveFileProcessor.h"
 #include "files/FileOper.h"
 #include "groupspace/GroupSpaceListManager.h"
@@ -179,6 +180,20 @@ void photoBackupRows() {
                                                dailyEvent("photo_manual_backup");
                                                next(self);
                                            });
+}
+
+void contactsBackupRows() {
+    // 37: contacts backed up or restored.
+    hook<void(BackupViewController&)>("BackupViewController", "BackupViewController::click_backup",
+                                      [](BackupViewController& self, const auto& next) {
+                                          action("backupContact");
+                                          next(self);
+                                      });
+    hook<void(BackupViewController&)>("BackupViewController", "BackupViewController::click_recovery",
+                                      [](BackupViewController& self, const auto& next) {
+                                          action("recoverContact");
+                                          next(self);
+                                      });
 }
 
 void screenRows() {
@@ -589,6 +604,7 @@ void installReportHooks() {
     if (installedOnce.exchange(true)) return;
     pickImageUploadRows();
     photoBackupRows();
+    contactsBackupRows();
     screenRows();
     photoServiceRows();
     transferRows();

@@ -1,4 +1,4 @@
-#include "contacts/PhoneNumber.h"
+#include "contacts/phone/PhoneNumber.h"
 
 namespace {
 

@@ -1,0 +1,375 @@
+#include "contacts/ContactManager.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "CloudAPI/Classes/CloudAPI.h"
+#include "CmnLib/CmnFunc.h"
+#include "CmnLib/EncryptFun.h"
+#include "CmnLib/GCDTimer.h"
+#include "account/UserManager.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
+
+namespace {
+
+constexpr float kConvertShare = 0.3f;
+constexpr float kUploadShare = 0.7f;
+constexpr float kWriteShare = 0.9f;
+constexpr double kRequestedProgress = 0.1;
+constexpr double kMostBeforeEnd = 0.99;
+constexpr std::string_view kCardEnd = "END:VCARD";
+
+ContactsPresenter& presenter() {
+    static ContactsPresenter installed;
+    return installed;
+}
+
+// The backup file as the body's card stream.
+class BackupFileStream : public APICustomInputStreamBase {
+public:
+    explicit BackupFileStream(const std::string& path) : in_(path, std::ios::binary) {}
+
+protected:
+    std::int64_t _read(std::span<std::uint8_t> buffer) override {
+        if (!in_) return in_.eof() ? 0 : -1;
+        in_.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
+        return static_cast<std::int64_t>(in_.gcount());
+    }
+
+private:
+    std::ifstream in_;
+};
+
+bool appendToFile(const std::string& path, const void* bytes, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
+}
+
+bool makeEmptyFile(const std::string& path) {
+    platform::fs::removeItem(path);
+    return static_cast<bool>(std::ofstream(path, std::ios::binary | std::ios::trunc));
+}
+
+void onMain(std::function<void()> fn) {
+    if (platform::RunLoop::isMainThread()) fn();
+    else platform::DispatchQueue::main()->async(std::move(fn));
+}
+
+}  // namespace
+
+ContactManager& ContactManager::instance() {
+    static const auto shared = std::shared_ptr<ContactManager>(new ContactManager());
+    return *shared;
+}
+
+void ContactManager::setPresenter(ContactsPresenter installed) { presenter() = std::move(installed); }
+
+std::shared_ptr<UpdateContactViewDelegate> ContactManager::delegate() const {
+    std::lock_guard lock(mutex_);
+    return delegate_.lock();
+}
+
+void ContactManager::setDelegate(const std::shared_ptr<UpdateContactViewDelegate>& delegate) {
+    std::lock_guard lock(mutex_);
+    delegate_ = delegate;
+}
+
+std::string ContactManager::backupFilePath() { return platform::fs::join(platform::Sandbox::tmp(), "contacts.temp"); }
+std::string ContactManager::restoreFilePath() { return platform::fs::join(platform::Sandbox::tmp(), "recovery.temp"); }
+
+std::int64_t ContactManager::getFileLengthWithPath(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
+}
+
+CAReqContactInfo ContactManager::getReqContactInfo(const std::string& type) const {
+    CAReqContactInfo request;
+    request.type = type;
+    request.source = 1;
+    request.appMark = "3002";
+    request.account = EncryptFun::doCipher(UserManager::getSavedLoginName().value_or(""), EncryptFun::accountCipherKey(),
+                                           EncryptFun::kEncrypt);
+    request.enc = "utf-8";
+    return request;
+}
+
+void ContactManager::reset() {
+    setDelegate(nullptr);
+    if (cleanTimer_) cleanTimer_->invalidate();
+    contactNumber_ = 0;
+    curProcessValue_ = 0;
+    remoteCount_ = 0;
+    state_ = kConverting;
+    std::lock_guard lock(mutex_);
+    recoveryRes_.reset();
+    recoveryFailed_ = false;
+}
+
+// --- Cloud count.
+
+void ContactManager::searchContactInfo() { CloudAPI::instance().searchContactInfo(getReqContactInfo("C09"), shared_from_this()); }
+
+void ContactManager::contractContactSearchResponse(std::shared_ptr<CAResContactInfo> info, const CloudAPIError& error) {
+    remoteCount_ = info ? info->count : 0;
+    if (error.code != 0 || !info) {
+        taskDidFinishedWithState(kCountFailed);
+        return;
+    }
+    info->type = 2;
+    if (auto receiver = delegate()) receiver->searchContactResponse(info);
+}
+
+// --- Backup.
+
+void ContactManager::starBackupContaction() {
+    contactNumber_ = 0;
+    curProcessValue_ = 0;
+    state_ = kConverting;
+    makeEmptyFile(backupFilePath());
+    ABContactsManager::instance().getContactCount(shared_from_this());
+}
+
+void ContactManager::contactsCount(std::uint64_t count, std::optional<platform::Date>) {
+    contactNumber_ = static_cast<std::int64_t>(count);
+    if (count == 0) {
+        taskDidFinishedWithState(kNothingToBackUp);
+        return;
+    }
+    ABContactsManager::instance().ABPerson2vCard(shared_from_this());
+}
+
+void ContactManager::backUpedContacts(std::int64_t number, const std::optional<std::string>& vCard) {
+    if (vCard) {   // a person that did not convert is left out; the count sent stays the people read
+        const std::string encoded = CmnFunc::URLEncode(*vCard);
+        appendToFile(backupFilePath(), encoded.data(), encoded.size());
+    }
+    auto self = shared_from_this();
+    platform::DispatchQueue::main()->async([self, number] { self->upDatedNumber(number); });
+}
+
+void ContactManager::upDatedNumber(std::int64_t number) {
+    // A card's update that arrives after the upload began is late: the stage stays where it is.
+    if (state_ != kConverting) return;
+    updateProcessWithInteger(static_cast<double>(number), static_cast<double>(contactNumber_));
+}
+
+void ContactManager::backupSucessful() {
+    CAReqContactInfo request = getReqContactInfo("C08");
+    const std::string path = backupFilePath();
+    request.vcardCount = contactNumber_.load();
+    request.vcards = std::make_shared<BackupFileStream>(path);
+    backUpFileLength_ = getFileLengthWithPath(path);
+    request.vcardsLength = backUpFileLength_.load();
+    state_ = kUploading;
+    CloudAPI::instance().backupContactInfo(request, shared_from_this());
+}
+
+void ContactManager::contractBackupInfoResponse(std::shared_ptr<CAResContactInfo> info, const CloudAPIError& error) {
+    if (error.code != 0 || !info || info->result != 0) {
+        taskDidFinishedWithState(kBackupFailed);
+        return;
+    }
+    taskDidFinishedWithState(kBackedUp);
+    info->type = 1;
+    if (auto receiver = delegate()) receiver->upDateContactView(info);
+}
+
+// --- Restore.
+
+void ContactManager::starRecoveryContaction() {
+    makeEmptyFile(restoreFilePath());
+    {
+        std::lock_guard lock(mutex_);
+        recoveryRes_.reset();
+        recoveryFailed_ = false;
+    }
+    contactNumber_ = 0;
+    removeNumber_ = 0;
+    curProcessValue_ = 0;
+    CloudAPI::instance().recoveryContactInfo(getReqContactInfo("C10"), shared_from_this());
+    state_ = kRestoreRequested;
+    updateProcessWithInteger(0, 0);
+}
+
+void ContactManager::contractResVcards(std::span<const std::uint8_t> vcards) {
+    appendToFile(restoreFilePath(), vcards.data(), vcards.size());
+}
+
+void ContactManager::contractResCount(std::int64_t count) { removeNumber_ = count; }
+
+void ContactManager::contractContactRecoverResponse(std::shared_ptr<CAResContactInfo> info, const CloudAPIError& error) {
+    const bool failed = error.code != 0 || !info || info->result != 0;
+    {
+        std::lock_guard lock(mutex_);
+        recoveryRes_ = info;
+        recoveryFailed_ = failed;
+    }
+    if (failed) {
+        recoveryComplete(false);
+        return;
+    }
+    ABContactsManager::instance().vCard2ABPerson(shared_from_this());
+}
+
+std::optional<bool> ContactManager::getContacts2ABPerson() {
+    auto& book = ABContactsManager::instance();
+    contactNumber_ = 0;
+    book.removeAllRecord();
+    const std::string path = restoreFilePath();
+    const std::int64_t size = getFileLengthWithPath(path);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> buffer;
+    std::vector<std::uint8_t> chunk(kChunkSize);
+    bool anyWritten = false;
+    for (std::int64_t offset = 0; offset < size && in; offset += static_cast<std::int64_t>(kChunkSize)) {
+        in.read(reinterpret_cast<char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
+        buffer.insert(buffer.end(), chunk.begin(), chunk.begin() + in.gcount());
+        for (;;) {
+            const auto end = std::search(buffer.begin(), buffer.end(), kCardEnd.begin(), kCardEnd.end());
+            if (end == buffer.end()) break;
+            const auto cardEnd = end + static_cast<std::ptrdiff_t>(kCardEnd.size());
+            std::vector<std::uint8_t> card(buffer.begin(), cardEnd);
+            card.push_back(0);
+            buffer.erase(buffer.begin(), cardEnd);
+            ++contactNumber_;
+            // A card that cannot be written is skipped; the scan goes on.
+            if (book.writeVCard2ABPerson(card)) anyWritten = true;
+        }
+        state_ = kWriting;
+        updateProcessWithInteger(static_cast<double>(contactNumber_), static_cast<double>(removeNumber_));
+    }
+    return anyWritten;
+}
+
+void ContactManager::recoveryComplete(bool saved) {
+    std::shared_ptr<CAResContactInfo> answer;
+    bool failed = false;
+    {
+        std::lock_guard lock(mutex_);
+        answer = recoveryRes_;
+        failed = recoveryFailed_;
+    }
+    if (saved && answer && answer->count >= 1 && answer->result == 0 && !failed) {
+        answer->type = 0;
+        if (auto receiver = delegate()) receiver->upDateContactView(answer);
+        taskDidFinishedWithState(kRestored);
+        return;
+    }
+    if (answer && answer->count == 0 && !failed) {
+        auto self = shared_from_this();
+        onMain([self] {
+            if (!presenter().confirm) {
+                self->alertViewClickedButtonAtIndex(0);
+                return;
+            }
+            presenter().confirm("提示", "您的云端联系人为零，恢复将导致本机联系人数据为零,确认执行?", "取消", "确定",
+                                [self](int index) { self->alertViewClickedButtonAtIndex(index); });
+        });
+        return;
+    }
+    // Nothing of a failed restore may be saved later: the removals and additions are dropped.
+    ABContactsManager::instance().revertContact();
+    taskDidFinishedWithState(kRestoreFailed);
+}
+
+void ContactManager::alertViewClickedButtonAtIndex(int index) {
+    auto self = shared_from_this();
+    if (index != 1) {
+        ABContactsManager::instance().revertContact();
+        cleanData();
+        return;
+    }
+    ABContactsManager::instance().performOnWorker([self] {
+        ABContactsManager::instance().saveContact();
+        platform::DispatchQueue::main()->async([self] {
+            std::shared_ptr<CAResContactInfo> answer;
+            {
+                std::lock_guard lock(self->mutex_);
+                answer = self->recoveryRes_;
+            }
+            if (answer) {
+                answer->type = 0;
+                if (auto receiver = self->delegate()) receiver->upDateContactView(answer);
+            }
+            self->taskDidFinishedWithState(kRestored);
+        });
+    }, false);
+}
+
+// --- Progress and outcome.
+
+void ContactManager::updateProcessWithInteger(double written, double total) { progress(written, total); }
+
+void ContactManager::progress(double written, double total) {
+    double value = 0;
+    {
+        std::lock_guard lock(mutex_);
+        const double ratio = written / (total == 0 ? 1 : total);
+        value = curProcessValue_;
+        switch (state_.load()) {
+            case kConverting: value = ratio * kConvertShare; break;
+            case kUploading: {
+                const double length = backUpFileLength_ == 0 ? 1 : static_cast<double>(backUpFileLength_);
+                value = 0.3 + written / length * kUploadShare;
+                // The single-precision shares leave a whole pass just under 1: capped too.
+                if (value > kMostBeforeEnd) value = kMostBeforeEnd;
+                break;
+            }
+            case kRestoreRequested: value = kRequestedProgress; break;
+            case kWriting:
+                value = kRequestedProgress + ratio * kWriteShare;
+                if (value > kMostBeforeEnd) value = kMostBeforeEnd;
+                break;
+            default: break;
+        }
+        curProcessValue_ = value;
+    }
+    if (auto receiver = delegate())
+        receiver->upDateContactProcess(platform::Dictionary{{"processValue", platform::Value(static_cast<double>(static_cast<float>(value)))},
+                                                            {"finishFlag", platform::Value(false)}});
+}
+
+void ContactManager::taskDidFinishedWithState(std::int32_t outcome) {
+    auto self = shared_from_this();
+    onMain([self, outcome] { self->taskDidFinished(outcome); });
+}
+
+void ContactManager::taskDidFinished(std::int32_t outcome) {
+    std::string message;
+    bool success = true;
+    char text[128];
+    switch (outcome) {
+        case kNothingToBackUp: message = "本地无名片可备份"; break;
+        case kBackedUp:
+            std::snprintf(text, sizeof text, "此次共上传备份%ld条记录", static_cast<long>(contactNumber_.load()));
+            message = text;
+            break;
+        case kBackupFailed: message = "云端备份失败", success = false; break;
+        case kRestored: {
+            std::lock_guard lock(mutex_);
+            std::snprintf(text, sizeof text, "此次下载恢复%ld条记录", static_cast<long>(recoveryRes_ ? recoveryRes_->count : 0));
+            message = text;
+            break;
+        }
+        case kRestoreFailed: message = "云端名片恢复失败", success = false; break;
+        case kCountFailed: message = "云端数据获取失败", success = false; break;
+        default: break;
+    }
+    if (!message.empty() && presenter().toast) presenter().toast(message, success);
+    auto self = shared_from_this();
+    cleanTimer_ = GCDTimer::timerOnMainQueue();
+    cleanTimer_->scheduleBlockAfterInterval([self] { self->cleanData(); }, kCleanDelaySeconds);
+}
+
+void ContactManager::cleanData() {
+    contactNumber_ = 0;
+    curProcessValue_ = 0;
+    if (auto receiver = delegate()) receiver->initUIState();
+}

@@ -1,0 +1,241 @@
+// The backup engine end to end against the emulator: backup, cloud count and restore, their
+// progress, outcomes and toasts, and the handle's unsaved changes after each end.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "CmnLib/EncryptFun.h"
+#include "contacts/PersonVCardConverter.h"
+#include "contacts_fixture.h"
+
+namespace {
+
+using contacts_fixture::ContactsEngineTest;
+using contacts_fixture::EngineRecorder;
+
+platform::AddressBookPerson person(const std::string& last, const std::string& first, const std::string& phone) {
+    platform::AddressBookPerson p;
+    p.lastName = last;
+    p.firstName = first;
+    p.phones = {{platform::kAddressBookMobileLabel, phone}};
+    return p;
+}
+
+std::string cardOf(const platform::AddressBookPerson& p) {
+    std::string text;
+    platform::AddressBookPerson copy = p;
+    PersonVCardConverter converter(text, copy);
+    EXPECT_TRUE(converter.toVCard(1));
+    return text;
+}
+
+TEST_F(ContactsEngineTest, AnEmptyAddressBookBacksUpNothingAndIsIdleASecondLater) {
+    ContactManager::instance().starBackupContaction();
+    ASSERT_TRUE(waitForToast());
+    EXPECT_EQ(toasts[0].message, "本地无名片可备份");
+    EXPECT_TRUE(toasts[0].success);
+    EXPECT_EQ(emulator_->requestCount("/contacts"), 0);
+    advanceAndRun(0.9);
+    EXPECT_EQ(recorder->read(&EngineRecorder::idle), 0);
+    advanceAndRun(0.1);
+    EXPECT_EQ(recorder->read(&EngineRecorder::idle), 1);
+    EXPECT_EQ(ContactManager::instance().curProcessValue(), 0);
+}
+
+TEST_F(ContactsEngineTest, ABackupOfThreePeopleSendsTheirCardsAndCountsProgress) {
+    importPeople({person("张", "三", "138 0013 8000"), person("李", "四", "139-0000-0000"), person("", "Ann & Bob", "+86 1")});
+    const auto people = handlePeople();
+    ASSERT_EQ(people.size(), 3u);
+    ContactManager::instance().starBackupContaction();
+    ASSERT_TRUE(waitForToast());
+    EXPECT_EQ(toasts[0].message, "此次共上传备份3条记录");
+    EXPECT_TRUE(toasts[0].success);
+
+    const auto sent = emulator_->lastRequest("/contacts");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("type"), "C08");
+    EXPECT_EQ(sent->param("source"), "1");
+    EXPECT_EQ(sent->param("app"), "3002");
+    EXPECT_EQ(sent->param("enc"), "utf-8");
+    EXPECT_EQ(sent->param("count"), "3");
+    const std::string account = EncryptFun::doCipher("demo", EncryptFun::accountCipherKey(), EncryptFun::kEncrypt);
+    EXPECT_EQ(sent->param("s"), account);
+    const auto cipherBytes = vcard::base64Decode(account);
+    ASSERT_TRUE(cipherBytes);
+    EXPECT_EQ(EncryptFun::doCipher(std::string(cipherBytes->begin(), cipherBytes->end()), EncryptFun::accountCipherKey(),
+                                   EncryptFun::kDecrypt),
+              EncryptFun::encryptStrWithBase64(platform::Data{'d', 'e', 'm', 'o'}));
+    const std::string expected = CmnFunc::URLEncode(cardOf(people[0])) + CmnFunc::URLEncode(cardOf(people[1])) +
+                                 CmnFunc::URLEncode(cardOf(people[2]));
+    const auto at = sent->body.find("vcards=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(sent->body.substr(at + 7), expected);
+
+    const auto progress = recorder->read(&EngineRecorder::progress);
+    ASSERT_GE(progress.size(), 4u);
+    EXPECT_NEAR(progress[0], 0.1, 1e-6);
+    EXPECT_NEAR(progress[1], 0.2, 1e-6);
+    EXPECT_NEAR(progress[2], 0.3, 1e-6);
+    for (std::size_t i = 3; i < progress.size(); ++i) {
+        EXPECT_GE(progress[i], progress[i - 1]) << i;
+        EXPECT_LE(progress[i], 0.99 + 1e-6) << i;
+    }
+    const auto views = recorder->read(&EngineRecorder::views);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0]->type, 1);
+    EXPECT_EQ(views[0]->count, 3);
+    EXPECT_FALSE(views[0]->lastOpTime.empty());
+    advanceAndRun(1.0);
+    EXPECT_EQ(recorder->read(&EngineRecorder::idle), 1);
+}
+
+// 250 cards of differing lengths (so they straddle the chunk edges), then bytes after the last end.
+std::string cloudCards(int count) {
+    std::string cards;
+    for (int i = 0; i < count; ++i) {
+        platform::AddressBookPerson p = person("Name" + std::to_string(i), "Given", std::to_string(13800000000LL + i));
+        p.note = std::string(static_cast<std::size_t>(37 * i % 300), 'x');
+        cards += cardOf(p);
+    }
+    return cards;
+}
+
+TEST_F(ContactsEngineTest, ARestoreOf250CardsReplacesTheBookCardByCard) {
+    importPeople({person("Old", "One", "1"), person("Old", "Two", "2")});
+    std::string cards = cloudCards(250);
+    ASSERT_GT(cards.size(), 3 * ContactManager::kChunkSize);
+    storeCloudCards(cards + "BEGIN:VCARD\r\nN:Trailing;;;;\r\n", 250);
+
+    ContactManager::instance().starRecoveryContaction();
+    ASSERT_TRUE(waitForToast());
+    EXPECT_EQ(toasts[0].message, "此次下载恢复250条记录");
+    EXPECT_TRUE(questions.empty());
+
+    const auto stored = platform::AddressBook::shared().people();
+    ASSERT_EQ(stored.size(), 250u);
+    for (int i = 0; i < 250; ++i) {
+        EXPECT_EQ(stored[i].lastName, "Name" + std::to_string(i));
+        EXPECT_EQ(stored[i].note.size(), static_cast<std::size_t>(37 * i % 300)) << i;
+        ASSERT_EQ(stored[i].phones.size(), 1u);
+        EXPECT_EQ(stored[i].phones[0].number, std::to_string(13800000000LL + i));
+    }
+    const auto progress = recorder->read(&EngineRecorder::progress);
+    ASSERT_GE(progress.size(), 4u);
+    EXPECT_NEAR(progress[0], 0.1, 1e-6);
+    // After each chunk: 0.1 + written / 250 × 0.9, at most 0.99; the last chunk reaches the cap.
+    ASSERT_GE(progress.size(), 1u + 65198 / ContactManager::kChunkSize);
+    for (std::size_t i = 1; i < progress.size(); ++i) {
+        EXPECT_GE(progress[i], progress[i - 1]) << i;
+        EXPECT_LE(progress[i], 0.99 + 1e-6) << i;
+        const double written = (progress[i] - 0.1) / 0.9 * 250;
+        if (progress[i] < 0.99 - 1e-6) EXPECT_NEAR(written, std::round(written), 1e-3) << i;
+    }
+    EXPECT_NEAR(progress.back(), 0.99, 1e-6);
+}
+
+TEST_F(ContactsEngineTest, AnEmptyCloudAsksFirstAndCancelLeavesTheBookAsItWas) {
+    importPeople({person("Kept", "One", "1"), person("Kept", "Two", "2")});
+    ContactManager::instance().starRecoveryContaction();
+    ASSERT_TRUE(runMainUntil([&] { return !questions.empty(); }));
+    EXPECT_EQ(questions[0], "提示|您的云端联系人为零，恢复将导致本机联系人数据为零,确认执行?|取消|确定");
+    EXPECT_TRUE(handlePeople().empty());   // removed, not saved
+    pendingAnswer(0);
+    EXPECT_EQ(handlePeople().size(), 2u);
+    EXPECT_EQ(platform::AddressBook::shared().people().size(), 2u);
+    EXPECT_TRUE(toasts.empty());
+    EXPECT_EQ(recorder->read(&EngineRecorder::idle), 1);
+    EXPECT_EQ(ContactManager::instance().curProcessValue(), 0);
+}
+
+TEST_F(ContactsEngineTest, AnEmptyCloudConfirmedEmptiesTheBook) {
+    importPeople({person("Gone", "One", "1")});
+    ContactManager::instance().starRecoveryContaction();
+    ASSERT_TRUE(runMainUntil([&] { return !questions.empty(); }));
+    pendingAnswer(1);
+    ASSERT_TRUE(waitForToast());
+    EXPECT_EQ(toasts[0].message, "此次下载恢复0条记录");
+    EXPECT_TRUE(platform::AddressBook::shared().people().empty());
+}
+
+TEST_F(ContactsEngineTest, FailedAnswersEndInTheirOutcomesAndDropTheUnsavedRemovals) {
+    importPeople({person("Stays", "One", "1")});
+    storeCloudCards(cloudCards(2), 2);
+    struct Case {
+        const char* name;
+        std::function<void(emu::Emulator&)> arm;
+        std::function<void()> start;
+        const char* toast;
+    };
+    const std::vector<Case> cases = {
+        {"restore result", [](emu::Emulator& e) { e.setContactsResult(7); }, [] { ContactManager::instance().starRecoveryContaction(); },
+         "云端名片恢复失败"},
+        {"restore cut", [](emu::Emulator& e) { e.setContactsResult(0), e.cutNextContactsAnswer(120); },
+         [] { ContactManager::instance().starRecoveryContaction(); }, "云端名片恢复失败"},
+        {"backup result", [](emu::Emulator& e) { e.setContactsResult(3); }, [] { ContactManager::instance().starBackupContaction(); },
+         "云端备份失败"},
+        {"count down", [](emu::Emulator& e) { e.setContactsResult(0), e.failNextRequests("/contacts", 1, "ServiceUnavailable", 503); },
+         [] { ContactManager::instance().searchContactInfo(); }, "云端数据获取失败"},
+    };
+    for (const Case& c : cases) {
+        toasts.clear();
+        c.arm(*emulator_);
+        c.start();
+        ASSERT_TRUE(waitForToast()) << c.name;
+        EXPECT_EQ(toasts[0].message, c.toast) << c.name;
+        EXPECT_FALSE(toasts[0].success) << c.name;
+        EXPECT_TRUE(questions.empty()) << c.name;
+        // Whatever a failed restore removed is dropped, never saved later.
+        const auto people = handlePeople();
+        ASSERT_EQ(people.size(), 1u) << c.name;
+        EXPECT_EQ(people[0].lastName, "Stays");
+        advanceAndRun(1.0);
+    }
+    EXPECT_EQ(platform::AddressBook::shared().people().size(), 1u);
+    EXPECT_TRUE(recorder->read(&EngineRecorder::views).empty());
+}
+
+TEST_F(ContactsEngineTest, ACardThatCannotBeWrittenIsSkippedAndTheRestAreRestored) {
+    const std::string good = cloudCards(3);
+    storeCloudCards(good + "VERSION:3.0\r\nN:NoBegin;;;;\r\nEND:VCARD\r\n" + cloudCards(1), 4);
+    ContactManager::instance().starRecoveryContaction();
+    ASSERT_TRUE(waitForToast());
+    EXPECT_EQ(toasts[0].message, "此次下载恢复4条记录");
+    const auto stored = platform::AddressBook::shared().people();
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[3].lastName, "Name0");
+}
+
+TEST_F(ContactsEngineTest, ACountDuringAPassAnswersFromTheLastCount) {
+    struct Counter : CDelegateContact {
+        std::atomic<int> calls{0};
+        std::atomic<std::uint64_t> count{99};
+        std::optional<platform::Date> date;
+        void contactsCount(std::uint64_t n, std::optional<platform::Date> last) override {
+            count = n;
+            date = last;
+            ++calls;
+            platform::RunLoop::main().post([] {});
+        }
+    };
+    auto& book = ABContactsManager::instance();
+    auto counter = std::make_shared<Counter>();
+    book.setBackupState(ABContactsManager::kBackingUp);
+    book.getContactCount(counter);   // nothing counted yet: 0 and no date, at once
+    EXPECT_EQ(counter->calls, 1);
+    EXPECT_EQ(counter->count, 0u);
+    EXPECT_FALSE(counter->date);
+    book.setBackupState(ABContactsManager::kIdle);
+    importPeople({person("A", "B", "1"), person("C", "D", "2")});
+    book.getContactCount(counter);
+    ASSERT_TRUE(runMainUntil([&] { return counter->calls == 2; }));
+    EXPECT_EQ(counter->count, 2u);
+    ASSERT_TRUE(counter->date);
+    book.setBackupState(ABContactsManager::kRestoring);
+    book.getContactCount(counter);
+    EXPECT_EQ(counter->calls, 3);
+    EXPECT_EQ(counter->count, 2u);
+    EXPECT_TRUE(counter->date);
+    book.setBackupState(ABContactsManager::kIdle);
+}
+
+}  // namespace
