@@ -121,6 +121,7 @@ public:
     static std::string playListPath();
     // Waits until the list saves queued so far are written.
     void waitForSaves();
+    const std::shared_ptr<platform::DispatchQueue>& saveQueueForTesting() const { return saveQueue_; }
     // Tests: a new engine in place of this one (as after a restart of the app); this one stops.
     static void restartForTesting();
     // Tests: the player's state as if the platform had moved it, with a song in the list so that the
