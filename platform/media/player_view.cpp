@@ -47,7 +47,8 @@ void PlayerLayerView::draw(GraphicsContext& context, const Rect& rect) {
     style.lineBreakMode = LineBreakMode::TruncateMiddle;
     style.numberOfLines = 2;
     const Size size = measureText(text, style, {box.width() - 16, 40});
-    drawText(context, text, style, Rect(8, (box.height() - size.height) / 2, box.width() - 16, size.height + 2));
+    // Low in the box, clear of a loading spinner in its middle.
+    drawText(context, text, style, Rect(8, box.height() * 0.72 - size.height / 2, box.width() - 16, size.height + 2));
 }
 
 }  // namespace platform
