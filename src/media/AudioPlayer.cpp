@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "CmnLib/Swizzle.h"
 #include "platform/device/device.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/interceptors.h"
 #include "platform/foundation/notification_center.h"
 
 CV_REGISTER_CLASS(AudioPlayer, "AudioPlayer", "NSObject");
+CV_DECLARE_METHODS("AudioPlayer::playURL");
 
 std::shared_ptr<AudioPlayer> AudioPlayer::create() { return std::shared_ptr<AudioPlayer>(new AudioPlayer); }
 

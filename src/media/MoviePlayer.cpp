@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "CmnLib/Swizzle.h"
 #include "platform/device/device.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/interceptors.h"
 #include "platform/ui/application_delegate.h"
 
 CV_REGISTER_CLASS(MoviePlayer, "MoviePlayer", "NSObject");
+CV_DECLARE_METHODS("MoviePlayer::processError", "MoviePlayer::observeValueForKeyPath", "MoviePlayer::playerItemDidReachEnd");
 
 std::shared_ptr<MoviePlayer> MoviePlayer::create() {
     auto player = std::shared_ptr<MoviePlayer>(new MoviePlayer);
