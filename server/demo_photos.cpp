@@ -541,26 +541,34 @@ int seedDemoPhotos(Store& store, std::int64_t now) {
 
 namespace {
 
-// A mono 16-bit PCM WAV of a tone that swells and fades once a second.
+// A mono 16-bit PCM WAV (little-endian fields) of a tone that swells and fades once a second.
 std::string toneWav(double seconds, double frequency) {
     constexpr int kRate = 8000;
     const auto samples = static_cast<std::uint32_t>(seconds * kRate);
     std::string out = "RIFF";
-    put32(out, 36 + samples * 2);
+    const auto le16 = [&out](unsigned v) {
+        out += static_cast<char>(v & 0xff);
+        out += static_cast<char>((v >> 8) & 0xff);
+    };
+    const auto le32 = [&le16](std::uint32_t v) {
+        le16(v & 0xffff);
+        le16(v >> 16);
+    };
+    le32(36 + samples * 2);
     out += "WAVEfmt ";
-    put32(out, 16);
-    put16(out, 1);
-    put16(out, 1);
-    put32(out, kRate);
-    put32(out, kRate * 2);
-    put16(out, 2);
-    put16(out, 16);
+    le32(16);
+    le16(1);
+    le16(1);
+    le32(kRate);
+    le32(kRate * 2);
+    le16(2);
+    le16(16);
     out += "data";
-    put32(out, samples * 2);
+    le32(samples * 2);
     for (std::uint32_t i = 0; i < samples; ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double envelope = 0.5 - 0.5 * std::cos(2 * M_PI * t);
-        put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(9000 * envelope * std::sin(2 * M_PI * frequency * t))));
+        le16(static_cast<std::uint16_t>(static_cast<std::int16_t>(9000 * envelope * std::sin(2 * M_PI * frequency * t))));
     }
     return out;
 }

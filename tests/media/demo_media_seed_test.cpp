@@ -37,7 +37,7 @@ TEST_F(DemoMediaSeedTest, MusicAndVideosAreAddedOnceAndProbeWithTheirLengths) {
         SCOPED_TRACE(where.second);
         const auto entry = store.child(user->id, where.first, where.second);
         ASSERT_TRUE(entry);
-        auto item = platform::PlayerItem::withURL("file://" + store.contentPath(entry->md5));
+        auto item = platform::PlayerItem::withURL("file://" + store.contentPath(entry->md5).string());
         ASSERT_TRUE(runMainUntil([&] { return item->status() != platform::PlayerStatus::Unknown; }));
         ASSERT_EQ(item->status(), platform::PlayerStatus::ReadyToPlay);
         EXPECT_NEAR(item->duration(), seconds, 0.2);

@@ -532,17 +532,19 @@ TEST_F(ReportHooksTest, SongsAndVideosReportStartsStallsEndsAndFailuresByCode) {
     EXPECT_EQ(eventNames(), (std::vector<std::string>{"music_play"}));
 
     // A video that loads, runs dry and plays to its end.
-    auto video = centre().videoPlayReporter();
+    auto video = UserActionReportCenter::instance().videoPlayReporter();
     video->startPlay(good, 2);
     auto movie = MoviePlayer::create();
     ASSERT_TRUE(movie->playURL(good));
     ASSERT_TRUE(runMainUntil([&] { return movie->status() == MoviePlayer::Playing; }));
     movie->playerItem()->scriptBufferEmpty(true);
+    movie->playerItem()->scriptBufferEmpty(false);
     movie->playerItem()->scriptLikelyToKeepUp(true);
     advanceAndRun(2);
+    EXPECT_EQ(movie->status(), MoviePlayer::Stopped);   // played to its end
     const auto played = pending("playVideo");
     ASSERT_TRUE(played);
-    EXPECT_EQ(played->actionInfo.at("stuckTimes").toInt(), 1);
+    EXPECT_EQ(played->actionInfo.at("stuckTimes").toInt(), 2);   // every change of the buffer-empty key counts
     EXPECT_EQ(played->actionInfo.at("result").toInt(), 1);
 
     // A video that cannot be read: no retry on system 7, so its failure is reported by code.
