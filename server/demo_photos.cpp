@@ -648,8 +648,9 @@ int seedDemoMedia(Store& store, std::int64_t now) {
         {true, "山间.avi", motionJpegAvi(kScenes[3], 4, 8, 0x5eed2026a2)},
     };
     store.transaction([&] {
-        const auto existing = store.child(user->id, kRootFolder, "Videos");
-        const Id videos = existing ? existing->id : store.addFolder(user->id, kRootFolder, "Videos", now);
+        // Inside "Music", so that the root folder's entries stay those the walks through it know.
+        const auto existing = store.child(user->id, music->id, "Videos");
+        const Id videos = existing ? existing->id : store.addFolder(user->id, music->id, "Videos", now);
         for (const auto& file : files) store.addFile(user->id, file.video ? videos : music->id, file.name, file.content, false, now);
     });
     return static_cast<int>(files.size());

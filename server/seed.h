@@ -33,7 +33,7 @@ std::vector<std::string> demoAlbumPhotoNames();
 int seedDemoAlbum(Store& store, std::int64_t now);
 
 // The demo account's music and videos for the default run, made at seed time (nothing is fetched):
-// three WAV tones in "Music" and two short Motion JPEG videos of drawn scenes in "Videos". Added
+// three WAV tones in "Music" and two short Motion JPEG videos of drawn scenes in its "Videos". Added
 // once, when the demo account and its "Music" folder exist. Returns the number of files added.
 int seedDemoMedia(Store& store, std::int64_t now);
 

@@ -28,8 +28,9 @@ TEST_F(DemoMediaSeedTest, MusicAndVideosAreAddedOnceAndProbeWithTheirLengths) {
     const auto user = store.userByLogin("demo");
     ASSERT_TRUE(user);
     const auto music = store.child(user->id, emu::kRootFolder, "Music");
-    const auto videos = store.child(user->id, emu::kRootFolder, "Videos");
+    const auto videos = store.child(user->id, music ? music->id : 0, "Videos");
     ASSERT_TRUE(music && videos);
+    EXPECT_FALSE(store.child(user->id, emu::kRootFolder, "Videos"));   // the root folder keeps its entries
     const std::pair<std::pair<emu::Id, const char*>, double> expected[] = {
         {{music->id, "晨光.wav"}, 20}, {{music->id, "海浪.wav"}, 30}, {{music->id, "夜曲.wav"}, 12},
         {{videos->id, "海边.avi"}, 6}, {{videos->id, "山间.avi"}, 4}};
