@@ -22,9 +22,12 @@
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CmnLib/CLWorkingThread.h"
 #include "CloudAPI/Classes/CAClientServices.h"
+#include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPI.h"
+#include "media/AudioPlayManager.h"
 #include "platform/crypto/keychain.h"
+#include "platform/device/audio_session.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -107,6 +110,10 @@ void printHelp(const std::vector<host::Command>& extra) {
                  "  uploads backup          the automatic and the manual photo backup queues: file, state, progress\n"
                  "  background              the app enters the background\n"
                  "  foreground              the app returns to the foreground and becomes active\n"
+                 "  remote SUBTYPE          a lock-screen control (100 play, 101 pause, 104 next, 105 previous)\n"
+                 "  interrupt began|ended   an audio-session interruption (a call) begins or ends\n"
+                 "  music                   the music engine: state, position, song and whether the lock-screen\n"
+                 "                          controls are on\n"
                  "  calls                   what the app delegate asked of the other subsystems\n"
                  "  quit                    ends the program\n";
     for (const auto& command : extra) std::cout << command.help << "\n";
@@ -361,6 +368,17 @@ void listUploads() {
     std::cout << "\n";
 }
 
+void printMusic() {
+    const auto& engine = AudioPlayManager::instance();
+    static const char* const kStates[] = {"stopped", "loading", "playing", "paused", "finished", "failed"};
+    const auto status = engine.playerStatus();
+    const auto song = engine.currentPlayingItem();
+    std::cout << "music: " << (status >= 0 && status <= 5 ? kStates[status] : "?") << ", index "
+              << engine.currentPlayingItemIndex() << ", mode " << engine.curMode() << ", "
+              << (song ? song->fileName : std::string("no song")) << ", lock-screen controls "
+              << (platform::ui::ApplicationLoop::instance().isReceivingRemoteControlEvents() ? "on" : "off") << "\n";
+}
+
 void lifeCycle(bool foreground) {
     auto& app = platform::ui::ApplicationLoop::instance();
     if (foreground) {
@@ -371,6 +389,34 @@ void lifeCycle(bool foreground) {
     }
     platform::RunLoop::main().runUntilIdle();
     std::cout << (foreground ? "in the foreground\n" : "in the background\n");
+}
+
+// A lock-screen or headset control, as the system delivers it.
+void remoteControl(const std::string& argument) {
+    int subtype = 0;
+    try {
+        subtype = std::stoi(argument);
+    } catch (...) {
+        std::cout << "usage: remote SUBTYPE (100 play, 101 pause, 103 toggle, 104 next, 105 previous)\n";
+        return;
+    }
+    platform::ui::ApplicationLoop::instance().receiveRemoteControlEvent({subtype});
+    platform::RunLoop::main().runUntilIdle();
+    printMusic();
+}
+
+// An audio-session interruption (a call, an alarm); it ends with the hint to resume.
+void interrupt(const std::string& argument) {
+    if (argument != "began" && argument != "ended") {
+        std::cout << "usage: interrupt began|ended\n";
+        return;
+    }
+    if (argument == "began")
+        platform::AudioSession::sharedInstance().postInterruption(1);
+    else
+        platform::AudioSession::sharedInstance().postInterruption(0, 1);
+    platform::RunLoop::main().runUntilIdle();
+    printMusic();
 }
 
 void wait(const std::string& argument) {
@@ -452,6 +498,12 @@ bool runCommand(const std::string& line, CloudVeltoAppDelegate& delegate, const 
             listUploads();
     } else if (command == "background" || command == "foreground") {
         lifeCycle(command == "foreground");
+    } else if (command == "remote") {
+        remoteControl(argument);
+    } else if (command == "interrupt") {
+        interrupt(argument);
+    } else if (command == "music") {
+        printMusic();
     } else if (command == "calls") {
         for (const auto& call : delegate.services().calls()) std::cout << call << "\n";
     } else {

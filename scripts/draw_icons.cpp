@@ -548,6 +548,103 @@ std::vector<Icon> icons() {
     add("nav_bar_gray_iOS6", 4, 44, plain({0.97, 0.97, 0.97}, {0.9, 0.9, 0.91}, 44));
     add("photo_bg", 32, 32, plain({0.95, 0.95, 0.96}, {0.95, 0.95, 0.96}, 32));
     add("video_bg", 32, 32, plain({0.08, 0.08, 0.1}, {0.08, 0.08, 0.1}, 32));
+    // The movie player's controls (white on the dark bars) and its level indicators.
+    add("moviePlayer_play", 30, 30, [](cairo_t* cr, double s) {
+        colour(cr, kWhite);
+        cairo_move_to(cr, s * 0.3, s * 0.2);
+        cairo_line_to(cr, s * 0.8, s * 0.5);
+        cairo_line_to(cr, s * 0.3, s * 0.8);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    });
+    add("moviePlayer_pause", 30, 30, [](cairo_t* cr, double s) {
+        colour(cr, kWhite);
+        cairo_rectangle(cr, s * 0.28, s * 0.2, s * 0.15, s * 0.6);
+        cairo_rectangle(cr, s * 0.57, s * 0.2, s * 0.15, s * 0.6);
+        cairo_fill(cr);
+    });
+    const auto skip = [](bool forward) {
+        return [forward](cairo_t* cr, double s) {
+            colour(cr, kWhite);
+            const double d = forward ? 1 : -1, x0 = forward ? s * 0.25 : s * 0.75;
+            cairo_move_to(cr, x0, s * 0.25);
+            cairo_line_to(cr, x0 + d * s * 0.4, s * 0.5);
+            cairo_line_to(cr, x0, s * 0.75);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            cairo_rectangle(cr, forward ? s * 0.66 : s * 0.22, s * 0.25, s * 0.12, s * 0.5);
+            cairo_fill(cr);
+        };
+    };
+    add("moviePlayer_previous", 30, 30, skip(false));
+    add("moviePlayer_next", 30, 30, skip(true));
+    add("moviePlayer_finish", 30, 30, [](cairo_t* cr, double s) { chevron(cr, s, kWhite, M_PI); });
+    add("moviePlayer_fullScreen", 30, 30, [](cairo_t* cr, double s) {
+        colour(cr, kWhite);
+        strokeWidth(cr, s * 0.08);
+        for (int i = 0; i < 4; ++i) {
+            const double x = (i % 2) ? s * 0.8 : s * 0.2, y = (i / 2) ? s * 0.8 : s * 0.2;
+            const double dx = (i % 2) ? -s * 0.2 : s * 0.2, dy = (i / 2) ? -s * 0.2 : s * 0.2;
+            cairo_move_to(cr, x + dx, y);
+            cairo_line_to(cr, x, y);
+            cairo_line_to(cr, x, y + dy);
+        }
+        cairo_stroke(cr);
+    });
+    add("moviePlayer_dlna", 30, 30, [](cairo_t* cr, double s) {
+        colour(cr, kWhite);
+        strokeWidth(cr, s * 0.07);
+        cairo_rectangle(cr, s * 0.15, s * 0.22, s * 0.7, s * 0.46);
+        cairo_move_to(cr, s * 0.35, s * 0.82);
+        cairo_line_to(cr, s * 0.65, s * 0.82);
+        cairo_stroke(cr);
+    });
+    add("moviePlayer_bar", 4, 44, plain({0.0, 0.0, 0.0}, {0.12, 0.12, 0.14}, 44));
+    add("timeLineDot", 16, 16, [](cairo_t* cr, double s) {
+        colour(cr, kWhite);
+        cairo_arc(cr, s / 2, s / 2, s * 0.4, 0, 2 * M_PI);
+        cairo_fill(cr);
+        colour(cr, kBlue);
+        cairo_arc(cr, s / 2, s / 2, s * 0.2, 0, 2 * M_PI);
+        cairo_fill(cr);
+    });
+    add("brightness", 24, 24, [](cairo_t* cr, double s) {
+        colour(cr, kWhite);
+        cairo_arc(cr, s / 2, s / 2, s * 0.18, 0, 2 * M_PI);
+        cairo_fill(cr);
+        strokeWidth(cr, s * 0.07);
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            cairo_move_to(cr, s / 2 + std::cos(a) * s * 0.28, s / 2 + std::sin(a) * s * 0.28);
+            cairo_line_to(cr, s / 2 + std::cos(a) * s * 0.42, s / 2 + std::sin(a) * s * 0.42);
+        }
+        cairo_stroke(cr);
+    });
+    add("sound", 24, 24, [](cairo_t* cr, double s) {
+        colour(cr, kWhite);
+        cairo_move_to(cr, s * 0.15, s * 0.38);
+        cairo_line_to(cr, s * 0.32, s * 0.38);
+        cairo_line_to(cr, s * 0.52, s * 0.2);
+        cairo_line_to(cr, s * 0.52, s * 0.8);
+        cairo_line_to(cr, s * 0.32, s * 0.62);
+        cairo_line_to(cr, s * 0.15, s * 0.62);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        strokeWidth(cr, s * 0.06);
+        cairo_arc(cr, s * 0.5, s * 0.5, s * 0.2, -M_PI / 4, M_PI / 4);
+        cairo_stroke(cr);
+        cairo_arc(cr, s * 0.5, s * 0.5, s * 0.32, -M_PI / 4, M_PI / 4);
+        cairo_stroke(cr);
+    });
+    add("video_loading_cycle", 40, 40, [](cairo_t* cr, double s) {
+        strokeWidth(cr, s * 0.08);
+        colour(cr, kWhite, 0.25);
+        cairo_arc(cr, s / 2, s / 2, s * 0.38, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        colour(cr, kWhite);
+        cairo_arc(cr, s / 2, s / 2, s * 0.38, -M_PI / 2, M_PI / 3);
+        cairo_stroke(cr);
+    });
     return all;
 }
 

@@ -9,7 +9,7 @@ packages=(
   libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
   libcairo2-dev libpango1.0-dev fonts-liberation2 fonts-noto-cjk
   libpng-dev libjpeg62-turbo-dev libgif-dev libexif-dev libqrencode-dev libzxing-dev duktape-dev
-  libpoppler-cpp-dev
+  libpoppler-cpp-dev libavformat-dev
   python3-vobject
 )
 

@@ -13,6 +13,11 @@
 #include <vector>
 
 #include <jpeglib.h>   // after <cstdio>: it needs FILE
+#include <unistd.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 #include "platform/graphics/cairo_shapes.h"
 #include "server/seed.h"
@@ -530,6 +535,123 @@ int seedDemoPhotos(Store& store, std::int64_t now) {
             const Id id = store.addFile(user->id, file.folder, file.name, file.content, false, file.created);
             if (file.shot) seedShootTime(store, user->id, id, file.shot);
         }
+    });
+    return static_cast<int>(files.size());
+}
+
+namespace {
+
+// A mono 16-bit PCM WAV (little-endian fields) of a tone that swells and fades once a second.
+std::string toneWav(double seconds, double frequency) {
+    constexpr int kRate = 8000;
+    const auto samples = static_cast<std::uint32_t>(seconds * kRate);
+    std::string out = "RIFF";
+    const auto le16 = [&out](unsigned v) {
+        out += static_cast<char>(v & 0xff);
+        out += static_cast<char>((v >> 8) & 0xff);
+    };
+    const auto le32 = [&le16](std::uint32_t v) {
+        le16(v & 0xffff);
+        le16(v >> 16);
+    };
+    le32(36 + samples * 2);
+    out += "WAVEfmt ";
+    le32(16);
+    le16(1);
+    le16(1);
+    le32(kRate);
+    le32(kRate * 2);
+    le16(2);
+    le16(16);
+    out += "data";
+    le32(samples * 2);
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double envelope = 0.5 - 0.5 * std::cos(2 * M_PI * t);
+        le16(static_cast<std::uint16_t>(static_cast<std::int16_t>(9000 * envelope * std::sin(2 * M_PI * frequency * t))));
+    }
+    return out;
+}
+
+// JPEG frames of a drawn scene with a moving sun and a frame counter, muxed as Motion JPEG in AVI
+// (no encoder needed: each frame is already a JPEG).
+std::string motionJpegAvi(Scene scene, int seconds, int fps, std::uint64_t seed) {
+    constexpr int kWidth = 320, kHeight = 180;
+    char path[] = "/tmp/cloudvelto-demo-video-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) throw std::runtime_error("cannot make a file for the demo video");
+    ::close(fd);
+    AVFormatContext* out = nullptr;
+    if (avformat_alloc_output_context2(&out, nullptr, "avi", path) < 0 || !out) throw std::runtime_error("no AVI muxer");
+    AVStream* stream = avformat_new_stream(out, nullptr);
+    stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+    stream->codecpar->codec_id = AV_CODEC_ID_MJPEG;
+    stream->codecpar->width = kWidth;
+    stream->codecpar->height = kHeight;
+    stream->time_base = AVRational{1, fps};
+    bool ok = avio_open(&out->pb, path, AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out, nullptr) >= 0;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    for (int i = 0; ok && i < seconds * fps; ++i) {
+        Dice dice(seed);   // the same landscape in every frame
+        cairo_t* cr = cairo_create(surface);
+        scene(cr, dice, kWidth, kHeight);
+        sun(cr, kWidth * (0.1 + 0.8 * i / (seconds * fps)), kHeight * 0.25, 14, {1.0, 0.85, 0.3});
+        char counter[16];
+        std::snprintf(counter, sizeof counter, "%02d:%02d", i / fps / 60, (i / fps) % 60);
+        text(cr, counter, 14, 10, kHeight - 24, true, false);
+        cairo_destroy(cr);
+        const std::string frame = jpegOf(surface, exifOf(exifDate(0)));
+        AVPacket* packet = av_packet_alloc();
+        ok = packet && av_new_packet(packet, static_cast<int>(frame.size())) >= 0;
+        if (ok) {
+            std::copy(frame.begin(), frame.end(), packet->data);
+            packet->pts = packet->dts = i;
+            packet->duration = 1;
+            packet->flags |= AV_PKT_FLAG_KEY;
+            av_packet_rescale_ts(packet, AVRational{1, fps}, stream->time_base);
+            ok = av_interleaved_write_frame(out, packet) >= 0;
+        }
+        av_packet_free(&packet);
+    }
+    cairo_surface_destroy(surface);
+    if (ok) ok = av_write_trailer(out) >= 0;
+    avio_closep(&out->pb);
+    avformat_free_context(out);
+    std::FILE* file = std::fopen(path, "rb");
+    std::string bytes;
+    if (file) {
+        char buffer[65536];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+        std::fclose(file);
+    }
+    std::remove(path);
+    if (!ok || bytes.empty()) throw std::runtime_error("cannot write the demo video");
+    return bytes;
+}
+
+}  // namespace
+
+int seedDemoMedia(Store& store, std::int64_t now) {
+    const auto user = store.userByLogin("demo");
+    const auto music = user ? store.child(user->id, kRootFolder, "Music") : std::nullopt;
+    if (!music || store.child(user->id, music->id, "晨光.wav")) return 0;
+    struct File {
+        bool video;
+        std::string name, content;
+    };
+    const std::vector<File> files = {
+        {false, "晨光.wav", toneWav(20, 440)},
+        {false, "海浪.wav", toneWav(30, 330)},
+        {false, "夜曲.wav", toneWav(12, 262)},
+        {true, "海边.avi", motionJpegAvi(kScenes[1], 6, 8, 0x5eed2026a1)},
+        {true, "山间.avi", motionJpegAvi(kScenes[3], 4, 8, 0x5eed2026a2)},
+    };
+    store.transaction([&] {
+        // Inside "Music", so that the root folder's entries stay those the walks through it know.
+        const auto existing = store.child(user->id, music->id, "Videos");
+        const Id videos = existing ? existing->id : store.addFolder(user->id, music->id, "Videos", now);
+        for (const auto& file : files) store.addFile(user->id, file.video ? videos : music->id, file.name, file.content, false, now);
     });
     return static_cast<int>(files.size());
 }

@@ -198,6 +198,7 @@ struct Emulator::Impl {
         if (options.demoPhotos) {
             seedDemoPhotos(*opened, std::time(nullptr));
             seedDemoAlbum(*opened, std::time(nullptr));
+            seedDemoMedia(*opened, std::time(nullptr));
         }
         if (options.demoGroups) seedDemoGroups(*opened, std::time(nullptr));
         service = std::make_unique<CloudService>(*opened, options.log);

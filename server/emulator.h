@@ -45,7 +45,8 @@ public:
         int port = 0;          // 0: a free port
         std::string seedFile;  // accounts to add; empty: the built-in demo account
         bool log = false;      // one line per request on stderr (method, path, status)
-        bool demoPhotos = false;   // also gives the demo account its camera pictures (seedDemoPhotos)
+        bool demoPhotos = false;   // also gives the demo account its camera pictures, music and videos
+                                   // (seedDemoPhotos, seedDemoMedia)
         bool demoGroups = false;   // also gives the demo account its groups (seedDemoGroups)
         // How long a connection may take for a request's TLS handshake, request line and headers.
         std::chrono::milliseconds headerTimeout{10000};

@@ -32,6 +32,11 @@ std::vector<std::string> demoAlbumPhotoNames();
 // number of photos put in it.
 int seedDemoAlbum(Store& store, std::int64_t now);
 
+// The demo account's music and videos for the default run, made at seed time (nothing is fetched):
+// three WAV tones in "Music" and two short Motion JPEG videos of drawn scenes in its "Videos". Added
+// once, when the demo account and its "Music" folder exist. Returns the number of files added.
+int seedDemoMedia(Store& store, std::int64_t now);
+
 // Records when a stored photo was taken, as the photo service knows it.
 void seedShootTime(Store& store, std::int64_t user, std::int64_t file, std::int64_t shot);
 

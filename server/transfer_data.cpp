@@ -519,10 +519,15 @@ void TransferData::download(const httplib::Request& request, httplib::Response& 
     std::filesystem::path content;
     try {
         std::lock_guard lock(mutex_);
-        const Session session = admit(store_, request);
-        auto query = store_.prepare("SELECT md5, size FROM transfer_downloads WHERE token = ? AND user_id = ?");
-        if (!query.bind(request.get_param_value("token"), session.userId).step())
-            throw ApiError{"FileNotFound", "no such download address", 404};
+        // A signed request must come from the address's owner. A player fetches the address as it
+        // is, unsigned: the token, issued by a signed request and pruned with age, is then the pass.
+        const bool signedRequest = request.has_header("sessionKey");
+        auto query = signedRequest
+                         ? store_.prepare("SELECT md5, size FROM transfer_downloads WHERE token = ? AND user_id = ?")
+                         : store_.prepare("SELECT md5, size FROM transfer_downloads WHERE token = ?");
+        query.bind(request.get_param_value("token"));
+        if (signedRequest) query.bind(admit(store_, request).userId);
+        if (!query.step()) throw ApiError{"FileNotFound", "no such download address", 404};
         content = store_.contentPath(query.text(0));
         size = query.integer(1);
         plan->in.open(content, std::ios::binary);

@@ -101,6 +101,7 @@ void ApplicationLoop::reset() {
     delegate_.reset();
     state_ = ApplicationState::Inactive;
     fetchInterval_.reset();
+    receivingRemoteControl_ = false;
 }
 
 }  // namespace platform::ui

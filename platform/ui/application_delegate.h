@@ -26,10 +26,12 @@ enum class BackgroundFetchResult { NewData = 0, NoData = 1, Failed = 2 };
 // The shortest interval the system allows between background fetches.
 inline constexpr double kApplicationBackgroundFetchIntervalMinimum = 0;
 
-// A lock-screen or headset control (in the platform's numbering: 100 play, 101 pause, 103
-// play/pause toggle, 104 next, 105 previous).
+// A lock-screen or headset control (in the platform's numbering: type 2 remote control; subtypes
+// 100 play, 101 pause, 102 stop, 103 play/pause toggle, 104 next, 105 previous).
 struct RemoteControlEvent {
+    static constexpr int kTypeRemoteControl = 2;
     int subtype = 0;
+    int type = kTypeRemoteControl;
 };
 
 class ApplicationDelegate {
@@ -86,6 +88,10 @@ public:
 
     bool openURL(const std::string& url, const std::string& sourceApplication = {}, const Value& annotation = {});
     void receiveRemoteControlEvent(const RemoteControlEvent& event);
+    // Whether the app asked for remote-control events (a player on the lock screen).
+    void beginReceivingRemoteControlEvents() { receivingRemoteControl_ = true; }
+    void endReceivingRemoteControlEvents() { receivingRemoteControl_ = false; }
+    bool isReceivingRemoteControlEvents() const { return receivingRemoteControl_; }
     void registerForRemoteNotifications(const Data& deviceToken);
     void failToRegisterForRemoteNotifications(const Error& error);
     void receiveRemoteNotification(const Dictionary& payload);
@@ -103,6 +109,7 @@ private:
     std::shared_ptr<ApplicationDelegate> delegate_;
     ApplicationState state_ = ApplicationState::Inactive;
     std::optional<double> fetchInterval_;
+    bool receivingRemoteControl_ = false;
 };
 
 }  // namespace platform::ui

@@ -6,6 +6,7 @@
 #include "UI/CommonUI/widgets/UIImageGIF.h"
 #include "account/ImagePreLoadSignOut.h"
 #include "groupspace/GroupSpaceManager.h"
+#include "media/AudioPlayManager.h"
 #include "account/InAppSetting.h"
 #include "account/UserManager.h"
 #include "backup/BackupScreens.h"
@@ -217,6 +218,11 @@ void CloudVeltoServices::uploadFile(const std::string& fileUrl, std::int64_t par
 void CloudVeltoServices::getPersonGroupSpaceHasNew() {
     AppDelegateServices::getPersonGroupSpaceHasNew();
     GroupSpaceManager::instance().getPersonGroupSpaceHasNew();
+}
+
+void CloudVeltoServices::handleRemoteControl(const platform::ui::RemoteControlEvent& event) {
+    AppDelegateServices::handleRemoteControl(event);
+    AudioPlayManager::instance().handleRemoteControlReceivedWithEvent(event);
 }
 
 void CloudVeltoServices::processPhotoLogout() {

@@ -50,4 +50,5 @@ public:
     void photoBackupDidEnterBackground() override;
     int photoLibraryAuthorizationStatus() override;
     void processLocalNotification(const platform::Dictionary& notification) override;
+    void handleRemoteControl(const platform::ui::RemoteControlEvent& event) override;
 };

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CARewardTasks.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPI.h"
@@ -234,10 +235,11 @@ void LeftMaskViewController::removeNotifications() {
 }
 
 namespace {
+// The song's name without its extension, from the file record the music engine posts.
 std::string leftMaskTrackName(const platform::Value* item) {
-    if (!item) return {};
-    std::string name = item->isDictionary() ? item->dictionary().at("fileName").toText() : item->toText();
-    return std::filesystem::path(name).stem().string();
+    const auto file = item ? item->asObject<CARespFile>() : nullptr;
+    if (!file) return {};
+    return std::filesystem::path(file->fileName).stem().string();
 }
 }  // namespace
 
@@ -245,7 +247,7 @@ void LeftMaskViewController::audioItemStateChangedNotification(const platform::N
     const auto* item = notification.userInfo.find("APMAudioItem");
     const auto* state = notification.userInfo.find("APMAudioStateKey");
     const auto block = menuView.lock();
-    if (item && !item->isNull() && state && state->toInt() == 2) {
+    if (item && item->asObject<CARespFile>() && state && state->toInt() == 2) {
         if (musicPlayingInfoView->isHidden()) {
             musicPlayingInfoView->setHidden(false);
             playingAniIconView->startAnimating();

@@ -24,7 +24,7 @@ protected:
     void TearDown() override {
         settle();
         center_.reset();
-        AudioPlayManager::instance().setPlayerStatus(AudioPlayManager::Stopped);
+        AudioPlayManager::instance().driveStateForTesting(AudioPlayManager::Stopped);
         platform::AudioSession::sharedInstance().reset();
     }
     // Waits until the centre (and the process's own, which hears the same events) has made the
@@ -71,18 +71,18 @@ TEST_F(KeepAliveTest, AnEngineThatNoLongerExistsStopsCounting) {
 }
 
 TEST_F(KeepAliveTest, MusicKeepsTheSilenceAwayUntilItPausesOrStops) {
-    AudioPlayManager::instance().setPlayerStatus(AudioPlayManager::Playing);
+    AudioPlayManager::instance().driveStateForTesting(AudioPlayManager::Playing);
     const auto a = engine();
     center_->startPreventSleep(a);
     EXPECT_FALSE(playing());
     EXPECT_TRUE(center_->preventing());
-    AudioPlayManager::instance().setPlayerStatus(AudioPlayManager::Paused);
+    AudioPlayManager::instance().driveStateForTesting(AudioPlayManager::Paused);
     EXPECT_TRUE(playing());
-    AudioPlayManager::instance().setPlayerStatus(AudioPlayManager::Playing);
+    AudioPlayManager::instance().driveStateForTesting(AudioPlayManager::Playing);
     EXPECT_FALSE(playing());
-    AudioPlayManager::instance().setPlayerStatus(AudioPlayManager::Ended);   // other states change nothing
+    AudioPlayManager::instance().driveStateForTesting(AudioPlayManager::Ended);   // other states change nothing
     EXPECT_FALSE(playing());
-    AudioPlayManager::instance().setPlayerStatus(AudioPlayManager::Stopped);
+    AudioPlayManager::instance().driveStateForTesting(AudioPlayManager::Stopped);
     EXPECT_TRUE(playing());
     center_->stopPreventSleep(a);
 }

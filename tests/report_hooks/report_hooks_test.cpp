@@ -40,6 +40,9 @@
 #include "report/hooks/ReportHooks.h"
 #include "discovery/screens/SquareViewController.h"
 #include "groupspace/GroupSpaceListManager.h"
+#include "media/AudioPlayer.h"
+#include "media/MoviePlayer.h"
+#include "platform/foundation/file_manager.h"
 #include "report/report_fixture.h"
 #include "share/screens/MyShareViewController.h"
 #include "share/screens/ReceiveShareListWorkerViewController.h"
@@ -182,6 +185,10 @@ TEST_F(ReportHooksTest, EveryBuiltRowIsInstalledOnItsDeclaredOperation) {
         "TransferListContainerViewController TransferListContainerViewController::getIsTransferController",
         "TransferListContainerViewController TransferListContainerViewController::getFinishedDownloadListController",
         "SquareViewController SquareViewController::selectMenuType",
+        "AudioPlayer AudioPlayer::playURL",
+        "MoviePlayer MoviePlayer::processError",
+        "MoviePlayer MoviePlayer::observeValueForKeyPath",
+        "MoviePlayer MoviePlayer::playerItemDidReachEnd",
     };
     EXPECT_EQ(installedReportHooks(), expected);
     // The group-file operations are declared for the hooks the group-file issue adds; none yet.
@@ -602,6 +609,62 @@ TEST_F(ReportHooksTest, EachLoadOfTheTabletMusicPlayerAddsOnePlayRecord) {
     auto other = std::make_shared<platform::ui::ViewController>();
     other->view();
     EXPECT_EQ(xmlCodes(), (std::vector<std::string>{"onlinePlayMusic", "onlinePlayMusic"}));
+}
+
+TEST_F(ReportHooksTest, SongsAndVideosReportStartsStallsEndsAndFailuresByCode) {
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        const auto path = platform::fs::join(home(), name);
+        EXPECT_TRUE(platform::fs::writeAtomically(path, std::string_view(bytes)));
+        return "file://" + path;
+    };
+    std::string wav = "RIFF";
+    const auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>(v >> (8 * i))); };
+    u32(36 + 16000);
+    wav += "WAVEfmt ";
+    u32(16);
+    u32(0x00010001);   // PCM, mono
+    u32(8000);
+    u32(16000);
+    u32(0x00100002);   // 2-byte frames of 16 bits
+    wav += "data";
+    u32(16000);
+    wav += std::string(16000, '\0');   // one second of silence
+    const auto good = write("a.wav", wav);
+    const auto bad = write("b.mp4", std::string(8192, 'x'));
+
+    auto song = AudioPlayer::create();
+    song->playURL(good);
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"music_play"}));
+
+    // A video that loads, runs dry and plays to its end.
+    auto video = UserActionReportCenter::instance().videoPlayReporter();
+    video->startPlay(good, 2);
+    auto movie = MoviePlayer::create();
+    ASSERT_TRUE(movie->playURL(good));
+    ASSERT_TRUE(runMainUntil([&] { return movie->status() == MoviePlayer::Playing; }));
+    movie->playerItem()->scriptBufferEmpty(true);
+    movie->playerItem()->scriptBufferEmpty(false);
+    movie->playerItem()->scriptLikelyToKeepUp(true);
+    advanceAndRun(2);
+    EXPECT_EQ(movie->status(), MoviePlayer::Stopped);   // played to its end
+    const auto played = pending("playVideo");
+    ASSERT_TRUE(played);
+    EXPECT_EQ(played->actionInfo.at("stuckTimes").toInt(), 2);   // every change of the buffer-empty key counts
+    EXPECT_EQ(played->actionInfo.at("result").toInt(), 1);
+
+    // A video that cannot be read: no retry on system 7, so its failure is reported by code.
+    ApplicationUtil::clearTrackedEvents();
+    platform::Device::setProfile({.systemVersion = "7.1"});
+    video->startPlay(bad, 3);
+    ASSERT_TRUE(movie->playURL(bad));
+    ASSERT_TRUE(runMainUntil([&] {
+        advanceAndRun(0.1);
+        return !eventNames().empty();
+    }));
+    platform::Device::setProfile({});
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"video_play_error", "video_play_error_unsupported"}));
+    const auto keys = pendingKeys();
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "playVideo"), 2);
 }
 
 TEST_F(ReportHooksTest, TheDailyGateIsPerUserTagAndCalendarDay) {

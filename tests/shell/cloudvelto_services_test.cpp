@@ -10,6 +10,7 @@
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "account/UserManagerNotifications.h"
+#include "media/AudioPlayManager.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/sandbox.h"
@@ -158,6 +159,18 @@ TEST_F(CloudVeltoServicesTest, TheGateFollowsLaunchSignInAndTheReturnToTheForegr
     ASSERT_TRUE(runMainUntil([] { return NetWorkManager::instance().networkStatus() == 1; }));
     advanceAndRun(1);   // the question fades out
     EXPECT_FALSE(ui.findByText("正在使用非wifi网络"));
+}
+
+TEST_F(CloudVeltoServicesTest, LockScreenControlsReachTheMusicEngine) {
+    AudioPlayManager::restartForTesting();
+    auto& app = ApplicationLoop::instance();
+    EXPECT_FALSE(app.isReceivingRemoteControlEvents());
+    app.receiveRemoteControlEvent({100});   // play: the engine asks for the lock-screen controls
+    EXPECT_EQ(AudioPlayManager::instance().playState(), 1);
+    EXPECT_TRUE(app.isReceivingRemoteControlEvents());
+    AudioPlayManager::instance().pause();
+    EXPECT_FALSE(app.isReceivingRemoteControlEvents());
+    AudioPlayManager::restartForTesting();
 }
 
 }  // namespace

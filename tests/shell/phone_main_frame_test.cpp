@@ -32,6 +32,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/switch.h"
+#include "CloudAPI/Classes/CARespFile.h"
 #include "shell/base/AnimatedNavigationController.h"
 #include "shell/CloudVeltoServices.h"
 #include "shell/CloudMainController.h"
@@ -322,6 +323,28 @@ TEST_F(PhoneMainFrameTest, UserMenuShowsTheRecordsAndAsksBeforeSignOut) {
     menu->showLogoutAlertView();   // shown: a second tap dismisses it
     ui.advance(0.5);
     EXPECT_FALSE(ui.findByText("确认注销"));
+}
+
+TEST_F(PhoneMainFrameTest, TheNowPlayingRowShowsTheSongTheMusicEngineAnnounces) {
+    const auto menu = main->leftMenu();
+    auto song = std::make_shared<CARespFile>();
+    song->fileName = "夜曲.mp3";
+    const auto state = [&](int s, platform::Value item) {
+        menu->audioItemStateChangedNotification(
+            {"APMAudioItemStateChangedNotification", nullptr, {{"APMAudioStateKey", s}, {"APMAudioItem", std::move(item)}}});
+    };
+    state(2, platform::Dictionary{{"fileName", "旧.mp3"}});   // not a file record: nothing shows
+    EXPECT_TRUE(menu->musicPlayingInfoView->isHidden());
+    state(2, platform::Value(std::static_pointer_cast<platform::Object>(song)));
+    EXPECT_FALSE(menu->musicPlayingInfoView->isHidden());
+    EXPECT_EQ(menu->playingMusicNameLabel->text(), "夜曲");
+    auto next = std::make_shared<CARespFile>();
+    next->fileName = "晴天.wav";
+    menu->getPlayMusicChangedIndex({"APMAudioPlayingIndexChangedNotification", nullptr,
+                                    {{"APMAudioCurIndex", 1}, {"APMAudioItem", platform::Value(std::static_pointer_cast<platform::Object>(next))}}});
+    EXPECT_EQ(menu->playingMusicNameLabel->text(), "晴天");
+    state(3, platform::Value(std::static_pointer_cast<platform::Object>(song)));
+    EXPECT_TRUE(menu->musicPlayingInfoView->isHidden());
 }
 
 TEST_F(PhoneMainFrameTest, GiftPageIsSignedOnOnlyForTheServiceHosts) {

@@ -20,6 +20,8 @@
 #include "groupspace/GroupSpaceListManager.h"
 #include "groupspace/screens/list/GroupSpaceListWorkerViewController.h"
 #include "groupspace/screens/list/GroupSpacesViewController.h"
+#include "media/AudioPlayer.h"
+#include "media/MoviePlayer.h"
 #include "files/FileSystemManager.h"
 #include "files/screens/FileSearchListWorkerViewController.h"
 #include "account/screens/LoginViewController.h"
@@ -598,6 +600,52 @@ void activityRows() {
         });
 }
 
+// The event of a playback error code of the media framework.
+const char* videoErrorEvent(std::int64_t code) {
+    switch (code) {
+    case -11840: case -11839: case -11834: case -11833: case -11853: return "video_play_error_malformed";
+    case -11829: case -11828: return "video_play_error_unsupported";
+    case -11800: return "video_play_error_unknown";
+    case -11850: case -11849: return "video_play_error_timed_out";
+    default: return "video_play_error_io";
+    }
+}
+
+void mediaRows() {
+    // 43: a song starts.
+    hook<bool(AudioPlayer&, const std::string&)>("AudioPlayer", "AudioPlayer::playURL",
+                                                 [](AudioPlayer& self, const std::string& url, const auto& next) {
+                                                     event("music_play");
+                                                     return next(self, url);
+                                                 });
+    // 44: a video fails for good, loads, runs dry or ends.
+    hook<void(MoviePlayer&)>("MoviePlayer", "MoviePlayer::processError", [](MoviePlayer& self, const auto& next) {
+        if (!self.shouldReTry() && self.currentError()) {
+            const auto code = self.currentError()->code;
+            event("video_play_error");
+            centre().videoPlayReporter()->endPlay(self.currentUrl(), code);
+            event(videoErrorEvent(code));
+        }
+        next(self);
+    });
+    hook<void(MoviePlayer&, const std::string&, platform::PlayerItem&)>(
+        "MoviePlayer", "MoviePlayer::observeValueForKeyPath",
+        [](MoviePlayer& self, const std::string& keyPath, platform::PlayerItem& item, const auto& next) {
+            if (self.player() && self.player()->currentItem().get() == &item) {
+                if (keyPath == "playbackLikelyToKeepUp" && self.player()->status() == platform::PlayerStatus::ReadyToPlay)
+                    centre().videoPlayReporter()->finishLoad(self.currentUrl());
+                else if (keyPath == "playbackBufferEmpty")
+                    centre().videoPlayReporter()->bufferEmpty(self.currentUrl());
+            }
+            next(self, keyPath, item);
+        });
+    hook<void(MoviePlayer&, platform::PlayerItem*)>("MoviePlayer", "MoviePlayer::playerItemDidReachEnd",
+                                                    [](MoviePlayer& self, platform::PlayerItem* item, const auto& next) {
+                                                        centre().videoPlayReporter()->endPlay(self.currentUrl(), std::nullopt);
+                                                        next(self, item);
+                                                    });
+}
+
 }  // namespace
 
 void installReportHooks() {
@@ -615,6 +663,7 @@ void installReportHooks() {
     viewerRows();
     frameRows();
     activityRows();
+    mediaRows();
 }
 
 bool reportHooksInstalled() { return installedOnce.load(); }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <numbers>
 
+#include "CloudAPI/Classes/CARespFile.h"
 #include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "account/UserManagerNotifications.h"
 #include "platform/graphics/color.h"
@@ -128,7 +129,7 @@ void TopLeftViewController::updateTips() {
 
 void TopLeftViewController::audioItemStateChangedNotification(const platform::Notification& notification) {
     const auto* item = notification.userInfo.find("APMAudioItem");
-    if (!item || item->isNull()) return;
+    if (!item || !item->asObject<CARespFile>()) return;
     const auto* state = notification.userInfo.find("APMAudioStateKey");
     if (state && state->toInt() == 2)
         startPlayingIconAnimation();

@@ -1,0 +1,336 @@
+// The music engine against the emulator over loopback, on the manual clock: addresses asked and
+// streamed, songs played from finished downloads, stepping by mode, failures, caching, remote
+// control, interruptions, the video start, sign-out and the saved play list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CARespUserInfo.h"
+#include "media/AudioPlayManager.h"
+#include "media/MoviePlayer.h"
+#include "platform/device/device.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/keyed_archive.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/application_delegate.h"
+#include "storage/Util.h"
+#include "support/media_files.h"
+#include "transfer/download_support.h"
+#include "transfer/engine/NetworkMonitorManager.h"
+
+namespace music_engine_test {
+
+using Files = AudioPlayManager::FileList;
+
+class MusicEngineTest : public downloadtest::DownloadFixture {
+protected:
+    std::map<std::string, std::string> files() const override {
+        std::map<std::string, std::string> songs;
+        for (int i = 0; i < 5; ++i) songs["s" + std::to_string(i) + ".wav"] = testsupport::wavTone(6, 8000, 300 + 50 * i);
+        songs["short.wav"] = testsupport::wavTone(2);
+        songs["bad0.mp3"] = testsupport::notMedia();
+        songs["bad1.mp3"] = testsupport::notMedia() + "1";
+        songs["bad2.mp3"] = testsupport::notMedia() + "2";
+        return songs;
+    }
+
+    void SetUp() override {
+        DownloadFixture::SetUp();
+        profile_ = platform::Device::profile();
+        AudioPlayManager::restartForTesting();
+        GeneralDownloadManager::instance()->reloadDownloadList();
+        settle();
+        auto& center = platform::NotificationCenter::defaultCenter();
+        tokens_.push_back(center.observe(APMAudioPlayingIndexChangedNotification, nullptr, [this](const platform::Notification& n) {
+            indexes.push_back(n.userInfo.at(APMAudioCurIndex).toInt());
+        }));
+        tokens_.push_back(center.observe(APMAudioItemStateChangedNotification, nullptr, [this](const platform::Notification& n) {
+            states.push_back(n.userInfo.at(APMAudioStateKey).toInt());
+        }));
+    }
+
+    void TearDown() override {
+        tokens_.clear();
+        engine().stop();
+        AudioPlayManager::restartForTesting();
+        GeneralDownloadManager::instance()->removeAll();
+        settle();
+        platform::Device::setProfile(profile_);
+        platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+        NetworkMonitorManager::instance().reset();
+        platform::Reachability::reset();
+        DownloadFixture::TearDown();
+    }
+
+    static AudioPlayManager& engine() { return AudioPlayManager::instance(); }
+
+    Files songs(std::initializer_list<const char*> names) {
+        Files list;
+        for (const char* name : names) list.push_back(remoteFile(name));
+        return list;
+    }
+    Files fiveSongs() { return songs({"s0.wav", "s1.wav", "s2.wav", "s3.wav", "s4.wav"}); }
+
+    std::vector<emu::RecordedRequest> addressRequests() {
+        std::vector<emu::RecordedRequest> found;
+        for (const auto& r : emulator().requestLog())
+            if (r.path == "/getFileDownloadUrl.action") found.push_back(r);
+        return found;
+    }
+    static std::string param(const emu::RecordedRequest& r, const std::string& name) {
+        for (const auto& [k, v] : r.params)
+            if (k == name) return v;
+        return {};
+    }
+    bool playingSong(std::int64_t index) {
+        return waitFor([&] { return engine().playerStatus() == AudioPlayManager::Playing && engine().currentPlayingItemIndex() == index; });
+    }
+
+    std::vector<std::int64_t> indexes, states;
+    platform::DeviceProfile profile_;
+    std::vector<std::shared_ptr<platform::NotificationCenter::Token>> tokens_;
+};
+
+TEST_F(MusicEngineTest, AFreshEngineStandsStillInCircleMode) {
+    EXPECT_EQ(engine().curMode(), 1);
+    EXPECT_EQ(engine().currentPlayingItemIndex(), -1);
+    EXPECT_EQ(engine().playerStatus(), 0);
+    EXPECT_EQ(engine().currentPlayingItem(), nullptr);
+    EXPECT_FALSE(engine().hasFileListInMemory());
+}
+
+TEST_F(MusicEngineTest, PlayingAListAsksTheAddressOfTheChosenSongAndStreamsIt) {
+    const auto list = fiveSongs();
+    emulator().clearRequests();
+    engine().playFileList(list, 2);
+    ASSERT_FALSE(indexes.empty());
+    EXPECT_EQ(indexes.front(), 2);
+    ASSERT_TRUE(playingSong(2));
+    const auto requests = addressRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(param(requests[0], "flag"), "1");
+    EXPECT_EQ(param(requests[0], "dt"), "3");
+    EXPECT_EQ(param(requests[0], "fileId"), std::to_string(list[2]->fileId));
+    EXPECT_EQ(engine().currentPlayingItem()->fileName, "s2.wav");
+    EXPECT_EQ(engine().player()->currentUrl().rfind("http", 0), 0u);
+    EXPECT_TRUE(platform::ui::ApplicationLoop::instance().isReceivingRemoteControlEvents());
+    EXPECT_EQ(std::vector<std::int64_t>(states.begin(), states.begin() + 2), (std::vector<std::int64_t>{1, 2}));
+}
+
+TEST_F(MusicEngineTest, AStreamedSongIsQueuedForDownloadFiveSecondsIntoItEvenAfterASkipAndThenPlaysFromTheFile) {
+    const auto list = fiveSongs();
+    engine().playFileList(list, 0);
+    ASSERT_TRUE(playingSong(0));
+    auto general = GeneralDownloadManager::instance();
+    engine().nextPlay();   // skipped before the 5 s are over
+    ASSERT_TRUE(playingSong(1));
+    EXPECT_FALSE(general->GetDownloadTaskByFileId(list[0]->fileId));
+    ASSERT_TRUE(waitFor([&] { return general->GetDownloadTaskByFileId(list[0]->fileId) && general->GetDownloadTaskByFileId(list[1]->fileId); }));
+    // Once downloaded, the song plays from its file: no address, no mobile-data question even on cellular.
+    ASSERT_TRUE(waitFor([&] {
+        return DownloadManager::getDownloadState(general->GetDownloadTaskByFileId(list[0]->fileId)) == 1 &&
+               DownloadManager::getDownloadState(general->GetDownloadTaskByFileId(list[1]->fileId)) == 1;
+    }));
+    const auto finished = general->GetDownloadTaskByFileId(list[0]->fileId);
+    engine().stop();
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWWAN);
+    emulator().clearRequests();
+    engine().playFileList(list, 0);
+    ASSERT_TRUE(playingSong(0));
+    EXPECT_TRUE(addressRequests().empty());
+    EXPECT_EQ(engine().player()->currentUrl().rfind("file://", 0), 0u);
+    EXPECT_FALSE(engine().pauseByNetworkMonitor());
+    // A song already downloaded is not queued again.
+    advanceAndRun(6);
+    settle();
+    EXPECT_EQ(general->GetDownloadTaskByFileId(list[0]->fileId), finished);
+    EXPECT_TRUE(addressRequests().empty());
+}
+
+TEST_F(MusicEngineTest, StreamingOnCellularWaitsForTheMobileDataAnswer) {
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWWAN);
+    NetworkMonitorManager::instance().clearNextShowAlertDate();
+    const auto list = songs({"s0.wav", "s1.wav"});
+    engine().playFileList(list, 0);
+    EXPECT_TRUE(engine().pauseByNetworkMonitor());
+    EXPECT_EQ(engine().playState(), 0);
+    settle();
+    EXPECT_EQ(engine().playerStatus(), 0);   // the answer that came meanwhile was dropped
+    engine().networkMonitorShouldKeepOnTask();
+    ASSERT_TRUE(playingSong(0));
+}
+
+TEST_F(MusicEngineTest, StepsFollowTheModeAndWrapAtTheEnds) {
+    const auto list = fiveSongs();
+    engine().playFileList(list, 4);
+    ASSERT_TRUE(playingSong(4));
+    indexes.clear();
+    engine().nextPlay();   // circle: after the last comes the first
+    EXPECT_EQ(engine().currentPlayingItemIndex(), 0);
+    EXPECT_EQ(indexes, (std::vector<std::int64_t>{0, 0}));
+    indexes.clear();
+    engine().prePlay();    // before the first: the first again
+    EXPECT_EQ(engine().currentPlayingItemIndex(), 0);
+    EXPECT_EQ(indexes, (std::vector<std::int64_t>{0}));
+    engine().setCurMode(0);
+    engine().prePlay();
+    EXPECT_EQ(engine().currentPlayingItemIndex(), 0);
+    engine().nextPlay();   // single mode still steps on a button
+    EXPECT_EQ(engine().currentPlayingItemIndex(), 1);
+    EXPECT_TRUE(engine().canPlayNext());
+    engine().setCurMode(7);   // no such mode: nothing happens
+    engine().nextPlay();
+    EXPECT_EQ(engine().currentPlayingItemIndex(), 1);
+}
+
+TEST_F(MusicEngineTest, InSingleModeTheEndOfASongStartsItAgain) {
+    const auto list = songs({"s0.wav", "short.wav", "s2.wav"});
+    engine().setCurMode(0);
+    engine().playFileList(list, 1);
+    ASSERT_TRUE(playingSong(1));
+    emulator().clearRequests();
+    indexes.clear();
+    ASSERT_TRUE(waitFor([&] { return std::count(states.begin(), states.end(), 4) == 1; }));
+    ASSERT_TRUE(playingSong(1));
+    EXPECT_EQ(indexes, (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(addressRequests().size(), 1u);
+}
+
+TEST_F(MusicEngineTest, AFailedSongMovesOnTwoSecondsLaterUnlessPausedOrAlone) {
+    auto p = profile_;
+    p.systemVersion = "7.1";   // no reload: the failure comes at once
+    platform::Device::setProfile(p);
+    const auto three = songs({"bad0.mp3", "bad1.mp3", "s2.wav"});
+    engine().playFileList(three, 0);
+    ASSERT_TRUE(waitFor([&] { return engine().playerStatus() == AudioPlayManager::Failed; }));
+    advanceAndRun(1.5);
+    EXPECT_EQ(engine().currentPlayingItemIndex(), 0);
+    ASSERT_TRUE(waitFor([&] { return engine().currentPlayingItemIndex() == 1; }));
+    // The second bad song fails too; a pause within the 2 s keeps it there.
+    ASSERT_TRUE(waitFor([&] { return engine().playerStatus() == AudioPlayManager::Failed; }));
+    engine().pause();
+    advanceAndRun(3);
+    EXPECT_EQ(engine().currentPlayingItemIndex(), 1);
+    EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Paused);
+
+    engine().playFileList(songs({"bad2.mp3"}), 0);
+    ASSERT_TRUE(waitFor([&] { return engine().playerStatus() == AudioPlayManager::Failed; }));
+    advanceAndRun(3);
+    EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Failed);
+    EXPECT_EQ(engine().currentPlayingItemIndex(), 0);
+}
+
+TEST_F(MusicEngineTest, RemoteControlInterruptionsAndAVideoPauseAndResume) {
+    engine().playFileList(songs({"s0.wav", "s1.wav"}), 0);
+    ASSERT_TRUE(playingSong(0));
+    using platform::ui::RemoteControlEvent;
+    engine().handleRemoteControlReceivedWithEvent(RemoteControlEvent{101});
+    EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Paused);
+    for (int ignored : {102, 103}) {
+        engine().handleRemoteControlReceivedWithEvent(RemoteControlEvent{ignored});
+        EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Paused) << ignored;
+    }
+    engine().handleRemoteControlReceivedWithEvent(RemoteControlEvent{101, 1});   // not a remote-control event
+    EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Paused);
+    engine().handleRemoteControlReceivedWithEvent(RemoteControlEvent{101});
+    EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Playing);
+
+    auto& center = platform::NotificationCenter::defaultCenter();
+    const char* interruption = "DeepSleepPreventerCenterDidGetAVAudioSessionInterrupion";
+    center.post(interruption, nullptr, {{"AVAudioSessionInterruptionTypeKey", 1}, {"bInterruptedKey", true}});
+    EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Paused);
+    EXPECT_TRUE(engine().pauseByInterrupted());
+    EXPECT_EQ(engine().playState(), 1);
+    center.post(interruption, nullptr,
+                {{"AVAudioSessionInterruptionTypeKey", 0}, {"AVAudioSessionInterruptionOptionKey", 1}, {"bInterruptedKey", true}});
+    EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Playing);
+    EXPECT_FALSE(engine().pauseByInterrupted());
+
+    auto movie = MoviePlayer::create();
+    ASSERT_TRUE(runMainUntil([&] { return engine().playerStatus() == AudioPlayManager::Paused; }));
+    EXPECT_EQ(engine().playState(), 0);
+}
+
+TEST_F(MusicEngineTest, SignOutStopsAndEmptiesTheListWhichComesBackWhenTheUserReturns) {
+    const auto list = fiveSongs();
+    engine().playFileList(list, 1);
+    ASSERT_TRUE(playingSong(1));
+    engine().waitForSaves();
+    const std::string alicePath = AudioPlayManager::playListPath();
+    EXPECT_EQ(alicePath, Util::currentUserAppDataDirectory() + "/musicPlay/musicPlayList.data");
+    const auto user = APIUtil::getUserInfo();
+    APIUtil::setUserInfo(nullptr);
+    platform::NotificationCenter::defaultCenter().post("UMUserLogoutDidFinishedNotification");
+    EXPECT_EQ(engine().playerStatus(), 0);
+    EXPECT_EQ(engine().currentPlayingItemIndex(), -1);
+    EXPECT_FALSE(engine().hasFileListInMemory());
+    engine().waitForSaves();
+    EXPECT_TRUE(engine().fileList().empty());
+    APIUtil::setUserInfo(user);
+    const auto back = engine().fileList();
+    ASSERT_EQ(back.size(), 5u);
+    EXPECT_EQ(back[3]->fileName, "s3.wav");
+    EXPECT_EQ(back[3]->fileId, list[3]->fileId);
+    EXPECT_FALSE(engine().hasFileListInMemory());
+}
+
+TEST_F(MusicEngineTest, AQueuedSaveWritesTheListOfTheUserWhoQueuedIt) {
+    const auto list = songs({"s0.wav", "s1.wav"});
+    const std::string alicePath = AudioPlayManager::playListPath();
+    std::atomic<bool> release{false};
+    engine().saveQueueForTesting()->async([&] {
+        while (!release) std::this_thread::yield();
+    });
+    engine().initPlayFileList(list);   // queued behind the held block
+    signInAs("bob");
+    const std::string bobPath = AudioPlayManager::playListPath();
+    ASSERT_NE(alicePath, bobPath);
+    release = true;
+    engine().waitForSaves();
+    EXPECT_FALSE(platform::fs::exists(bobPath));
+    const auto saved = platform::readArrayFromArchiveFile(alicePath);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->size(), 2u);
+}
+
+TEST_F(MusicEngineTest, TheFolderRecordOutlivesANilAndARestart) {
+    platform::UserDefaults::standard().removeObjectForKey(kAudioPlayManagerUserInfo);
+    AudioPlayManager::restartForTesting();
+    EXPECT_FALSE(engine().userInfoLoadFromCache());
+    const platform::Dictionary record{{"CURRENTFOLDEID", 42LL}, {"CURRENTSFOLDEID", -11LL}, {"ACURRENTPAGENUM", 2}};
+    engine().setUserInfo(record);
+    engine().setUserInfo(std::nullopt);
+    EXPECT_FALSE(engine().userInfo());
+    EXPECT_EQ(platform::UserDefaults::standard().dictionaryForKey(kAudioPlayManagerUserInfo), record);
+    AudioPlayManager::restartForTesting();
+    EXPECT_TRUE(engine().userInfoLoadFromCache());
+    EXPECT_EQ(engine().userInfo(), record);
+    engine().setUserInfo(record);
+    EXPECT_FALSE(engine().userInfoLoadFromCache());
+}
+
+TEST_F(MusicEngineTest, AddingSkipsSameNamesReplacesRenamedEntriesAndRemovingAllStops) {
+    const auto list = songs({"s0.wav", "s1.wav", "s2.wav"});
+    engine().playFileList(list, 0);
+    ASSERT_TRUE(playingSong(0));
+    EXPECT_EQ(engine().addMusic({list[1]}).size(), 3u);
+    auto renamed = list[1]->copy();
+    renamed->fileName = "renamed.wav";
+    const auto added = engine().addMusic({renamed, remoteFile("s3.wav")});
+    ASSERT_EQ(added.size(), 4u);
+    EXPECT_EQ(added[1]->fileName, "renamed.wav");
+    EXPECT_EQ(added[3]->fileName, "s3.wav");
+    EXPECT_EQ(engine().removeMusic({remoteFile("s4.wav")}).size(), 4u);   // not in the list: ignored
+    EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Playing);
+    EXPECT_TRUE(engine().removeMusic(added).empty());
+    EXPECT_EQ(engine().playerStatus(), 0);
+    engine().clearAllMusic();
+    EXPECT_EQ(engine().playState(), 2);
+}
+
+}  // namespace music_engine_test

@@ -1,0 +1,222 @@
+// The media player: items read and probed for real (file and ranged http), positions on the manual
+// clock, the end notification, seeks, periodic observers, failures; the volume view.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/clock.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/media/player.h"
+#include "platform/media/player_view.h"
+#include "platform/media/volume.h"
+#include "support/clock_fixture.h"
+#include "support/media_files.h"
+#include "support/sandbox_fixture.h"
+
+namespace media_player_test {
+
+using platform::Player;
+using platform::PlayerItem;
+using platform::PlayerStatus;
+
+class MediaPlayerTest : public testsupport::ClockFixture {
+protected:
+    std::string writeFile(const std::string& name, const std::string& bytes) {
+        const auto path = platform::fs::join(sandbox_.home(), name);
+        EXPECT_TRUE(platform::fs::writeAtomically(path, std::string_view(bytes)));
+        return "file://" + path;
+    }
+    std::shared_ptr<PlayerItem> readyItem(const std::string& url) {
+        auto item = PlayerItem::withURL(url);
+        EXPECT_TRUE(item);
+        EXPECT_TRUE(runMainUntil([&] { return item->status() != PlayerStatus::Unknown; }));
+        return item;
+    }
+    TemporarySandbox sandbox_;
+};
+
+TEST_F(MediaPlayerTest, AddressesThatAreNeitherFilesNorHttpMakeNoItem) {
+    for (const char* url : {"", "ftp://host/a.mp3", "file://", "music.mp3", "javascript:alert(1)"})
+        EXPECT_FALSE(PlayerItem::withURL(url)) << url;
+}
+
+TEST_F(MediaPlayerTest, AFileIsProbedForItsDurationAndPlaysOnTheClockToItsEnd) {
+    auto item = readyItem(writeFile("tone.wav", testsupport::wavTone(3.0)));
+    ASSERT_EQ(item->status(), PlayerStatus::ReadyToPlay);
+    EXPECT_NEAR(item->duration(), 3.0, 0.01);
+    ASSERT_EQ(item->loadedTimeRanges().size(), 1u);
+    EXPECT_NEAR(item->loadedTimeRanges()[0].end(), 3.0, 0.01);
+    EXPECT_TRUE(item->isPlaybackBufferFull());
+
+    auto player = Player::withItem(item);
+    EXPECT_EQ(player->status(), PlayerStatus::ReadyToPlay);
+    int ends = 0;
+    auto token = platform::NotificationCenter::defaultCenter().observe(
+        platform::kPlayerItemDidPlayToEndTimeNotification, item.get(), [&](const platform::Notification&) { ++ends; });
+    advanceAndRun(1.0);
+    EXPECT_EQ(player->currentTime(), 0);   // paused: the position stands
+    player->play();
+    advanceAndRun(1.5);
+    EXPECT_NEAR(player->currentTime(), 1.5, 1e-6);
+    player->pause();
+    advanceAndRun(5);
+    EXPECT_NEAR(player->currentTime(), 1.5, 1e-6);
+    player->play();
+    advanceAndRun(1.4);
+    EXPECT_EQ(ends, 0);
+    advanceAndRun(0.2);
+    EXPECT_EQ(ends, 1);
+    EXPECT_NEAR(player->currentTime(), 3.0, 1e-6);
+    EXPECT_EQ(player->rate(), 0);
+}
+
+TEST_F(MediaPlayerTest, AnUnreadableFormatFailsWithTheFormatErrorBeforeItsStatus) {
+    auto item = PlayerItem::withURL(writeFile("song.mp3", testsupport::notMedia()));
+    std::vector<std::string> heard;
+    auto a = item->addObserver("error", [&](PlayerItem&, const std::string& key) { heard.push_back(key); });
+    auto b = item->addObserver("status", [&](PlayerItem&, const std::string& key) { heard.push_back(key); });
+    ASSERT_TRUE(runMainUntil([&] { return item->status() == PlayerStatus::Failed; }));
+    EXPECT_EQ(heard, (std::vector<std::string>{"error", "status"}));
+    ASSERT_TRUE(item->error());
+    EXPECT_EQ(item->error()->domain, platform::kAVFoundationErrorDomain);
+    EXPECT_EQ(item->error()->code, -11828);
+    const auto under = platform::underlyingError(*item->error());
+    ASSERT_TRUE(under);
+    EXPECT_EQ(under->domain, platform::kOSStatusErrorDomain);
+    EXPECT_EQ(under->code, -12847);
+    EXPECT_TRUE(std::isnan(item->duration()));
+    // The item failed, not the player: the player is simply not ready.
+    EXPECT_EQ(Player::withItem(item)->status(), PlayerStatus::Unknown);
+}
+
+TEST_F(MediaPlayerTest, AMissingFileFailsWithAnUnknownMediaError) {
+    auto item = readyItem("file://" + sandbox_.home() + "/none.wav");
+    ASSERT_EQ(item->status(), PlayerStatus::Failed);
+    EXPECT_EQ(item->error()->code, -11800);
+}
+
+TEST_F(MediaPlayerTest, SeeksClampToTheItemAndReplaceAnEarlierSeek) {
+    auto item = readyItem(writeFile("tone.wav", testsupport::wavTone(20)));
+    auto player = Player::withItem(item);
+    std::vector<bool> done;
+    player->seekToTime(12, 0, 0, [&](bool f) { done.push_back(f); });
+    player->seekToTime(25, 0, 0, [&](bool f) { done.push_back(f); });
+    ASSERT_TRUE(runMainUntil([&] { return done.size() == 2; }));
+    EXPECT_EQ(done, (std::vector<bool>{false, true}));
+    EXPECT_NEAR(player->currentTime(), 20, 1e-9);
+    player->seekToTime(-3, 0, 0);
+    EXPECT_EQ(player->currentTime(), 0);
+}
+
+TEST_F(MediaPlayerTest, PeriodicObserversTickWhilePlayingAndStopWhenRemoved) {
+    auto item = readyItem(writeFile("tone.wav", testsupport::wavTone(30)));
+    auto player = Player::withItem(item);
+    std::vector<double> ticks;
+    auto observer = player->addPeriodicTimeObserver(1.0, platform::DispatchQueue::main(), [&](double t) { ticks.push_back(t); });
+    advanceAndRun(2.0);
+    EXPECT_TRUE(ticks.empty());
+    player->play();
+    advanceAndRun(3.0);
+    ASSERT_GE(ticks.size(), 2u);
+    EXPECT_LE(ticks.size(), 3u);
+    EXPECT_GT(ticks.back(), ticks.front());
+    const auto count = ticks.size();
+    player->removeTimeObserver(observer);
+    advanceAndRun(3.0);
+    EXPECT_EQ(ticks.size(), count);
+}
+
+TEST_F(MediaPlayerTest, TheBufferRunningEmptyHoldsThePosition) {
+    auto item = readyItem(writeFile("tone.wav", testsupport::wavTone(30)));
+    auto player = Player::withItem(item);
+    player->play();
+    advanceAndRun(2.0);
+    item->scriptBufferEmpty(true);
+    advanceAndRun(5.0);
+    EXPECT_NEAR(player->currentTime(), 2.0, 1e-6);
+    item->scriptBufferEmpty(false);
+    advanceAndRun(1.0);
+    EXPECT_NEAR(player->currentTime(), 3.0, 1e-6);
+}
+
+TEST_F(MediaPlayerTest, AnHttpAddressIsFetchedInRangesAndItsLoadedRangeGrows) {
+    const std::string body = testsupport::wavTone(4.0);   // 64 KB
+    httplib::Server server;
+    std::atomic<int> ranged{0};
+    server.Get("/song.wav", [&](const httplib::Request& request, httplib::Response& response) {
+        if (request.has_header("Range")) ++ranged;
+        response.set_content(body, "audio/wav");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::yield();
+    PlayerItem::setChunkSize(16 * 1024);
+    auto item = PlayerItem::withURL("http://127.0.0.1:" + std::to_string(port) + "/song.wav");
+    std::vector<double> ends;
+    auto token = item->addObserver("loadedTimeRanges", [&](PlayerItem& i, const std::string&) {
+        ends.push_back(i.loadedTimeRanges().front().end());
+    });
+    EXPECT_TRUE(runMainUntil([&] { return item->isPlaybackBufferFull(); }));
+    PlayerItem::setChunkSize(256 * 1024);
+    server.stop();
+    thread.join();
+    EXPECT_NEAR(item->duration(), 4.0, 0.01);
+    EXPECT_GE(ranged.load(), 4);
+    ASSERT_GE(ends.size(), 2u);
+    EXPECT_LT(ends.front(), 4.0);
+    EXPECT_NEAR(ends.back(), 4.0, 0.01);
+    EXPECT_EQ(item->bytesLoaded(), static_cast<std::int64_t>(body.size()));
+}
+
+TEST_F(MediaPlayerTest, APlayerFailingAsAWholeReportsItThroughTheItemsStatus) {
+    auto item = readyItem(writeFile("tone.wav", testsupport::wavTone(3)));
+    auto player = Player::withItem(item);
+    int statusChanges = 0;
+    auto token = item->addObserver("status", [&](PlayerItem&, const std::string&) { ++statusChanges; });
+    player->scriptFailure(platform::makeMediaError(-11800, platform::kOSStatusErrorDomain, -1));
+    EXPECT_EQ(statusChanges, 1);
+    EXPECT_EQ(player->status(), PlayerStatus::Failed);
+    EXPECT_EQ(player->error()->code, -11800);
+}
+
+TEST_F(MediaPlayerTest, TheVolumeViewHoldsTheVolumeSliderWhichAppliesItsValueOnTouchUp) {
+    platform::SystemVolume::reset();
+    std::vector<double> posted;
+    auto token = platform::NotificationCenter::defaultCenter().observe(
+        platform::kSystemVolumeDidChangeNotification, nullptr,
+        [&](const platform::Notification& n) { posted.push_back(n.userInfo.at(platform::kSystemVolumeParameterKey).toDouble()); });
+    auto view = std::make_shared<platform::VolumeView>(platform::Rect(-1000, -1000, 100, 100));
+    std::shared_ptr<platform::ui::Slider> slider;
+    for (const auto& sub : view->subviews())
+        if (sub->className() == "MPVolumeSlider") slider = std::dynamic_pointer_cast<platform::ui::Slider>(sub);
+    ASSERT_TRUE(slider);
+    EXPECT_DOUBLE_EQ(slider->value(), 0.5);
+    slider->setValue(0.8);
+    EXPECT_TRUE(posted.empty());   // moving the slider alone applies nothing
+    slider->sendActionsForControlEvents(platform::ui::ControlEvents::TouchUpInside);
+    EXPECT_DOUBLE_EQ(platform::SystemVolume::value(), 0.8);
+    platform::SystemVolume::setValue(1.7);   // the hardware buttons: the slider follows, clamped
+    EXPECT_DOUBLE_EQ(slider->value(), 1.0);
+    EXPECT_EQ(posted, (std::vector<double>{0.8, 1.0}));
+    platform::SystemVolume::reset();
+}
+
+TEST_F(MediaPlayerTest, APlayerViewCaptionsTheAddressAndPosition) {
+    const auto url = writeFile("tone.wav", testsupport::wavTone(75));
+    auto player = Player::withItem(readyItem(url));
+    platform::PlayerLayerView view(platform::Rect(0, 0, 320, 180));
+    EXPECT_EQ(view.caption(), "");
+    view.setPlayer(player);
+    player->play();
+    advanceAndRun(61);
+    EXPECT_EQ(view.caption(), url + "  01:01 / 01:15");
+}
+
+}  // namespace media_player_test
