@@ -12,11 +12,22 @@
 #include "groupspace/screens/list/GroupSpacesViewController.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "storage/NetWorkManager.h"
 
 namespace grouptest {
 namespace {
 
 using GroupList = std::vector<std::shared_ptr<CARespGetNewGroupSpaceInfo>>;
+
+// While it lives, bundled pages are made as titled stand-ins, as the web pages' maker would make them.
+struct PageMakerScope {
+    PageMakerScope() {
+        NetWorkManager::setLocalPageMaker([](const std::string& title, const std::string&) {
+            return std::make_shared<GroupSpaceStandIn>("LocalWebViewController", title);
+        });
+    }
+    ~PageMakerScope() { NetWorkManager::setLocalPageMaker({}); }
+};
 
 // A list answer as the manager posts it: the page's groups, all groups so far and the error code.
 void postGroupAnswer(const GroupList& page, const GroupList& all, std::int64_t code) {
@@ -194,7 +205,8 @@ TEST_F(GroupListScreenTest, NetworkLostAndFoundKeepsExactlyOneNetworkRowOnTop) {
         ui.advance(0);
         EXPECT_EQ(list->dataTableView()->numberOfSections(), 2);
     }
-    // A tap on the network row opens the help page.
+    // A tap on the network row opens the help page that the installed maker makes.
+    const PageMakerScope pages;
     setNetwork(platform::NetworkStatus::NotReachable);
     ui.advance(0);
     list->listWorker()->didSelectItem(list->dataTableView()->cellForRowAtIndexPath(platform::ui::IndexPath::forRow(0, 0)),
@@ -265,6 +277,7 @@ TEST_F(OlderGroupListTest, OfflineWithThreeGroupsAPhoneShowsSixRows) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->spaceName->text(), "甲");
     keepRender("older-group-list-offline.png");
+    const PageMakerScope pages;
     screen->tableViewDidSelectRowAtIndexPath(table, platform::ui::IndexPath::forRow(0, 0));
     ui.advance(1);
     ASSERT_TRUE(topStandIn());

@@ -7,7 +7,6 @@
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "UI/CommonUI/widgets/Buttons.h"
 #include "account/UserManagerNotifications.h"
-#include "discovery/LocalWebViewController.h"
 #include "groupspace/GroupSpaceListManager.h"
 #include "groupspace/GroupSpaceNotifications.h"
 #include "groupspace/GroupSpacePosting.h"
@@ -173,8 +172,7 @@ void GroupSpaceListWorkerViewController::netWorkCellOnClick(const ObjectPtr&) {
     const auto nav = groupListNavigation(*this);
     const auto page = NetWorkManager::instance().getNetWorkErrorViewController();
     if (!nav || !page) return;
-    // The local help page's screen, titled as the page.
-    nav->pushViewController(std::make_shared<GroupSpaceStandIn>("LocalWebViewController", page->title()), true);
+    nav->pushViewController(page, true);
 }
 
 std::shared_ptr<platform::ui::View> GroupSpaceListWorkerViewController::getRightTopView() {

@@ -381,7 +381,8 @@ std::shared_ptr<platform::ui::TableViewCell> GroupSpacesViewController::tableVie
 void GroupSpacesViewController::tableViewDidSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {
     const auto nav = navigation();
     if (showsNetworkRow() && indexPath.row == 0) {
-        if (nav) nav->pushViewController(std::make_shared<GroupSpaceStandIn>("LocalWebViewController", "网络无法连接"), true);
+        const auto page = NetWorkManager::instance().getNetWorkErrorViewController();
+        if (nav && page) nav->pushViewController(page, true);
         return;
     }
     const std::int64_t row = indexPath.row - rowShift();
