@@ -310,7 +310,7 @@ TEST_F(ReportHooksTest, MySharesReportTheirPagesAndTheReceivedItemsUsed) {
         {"no record", [&] { tap(std::make_shared<CloudFileItemWorkerData>()); }, {}},
     };
     for (const auto& c : cases) {
-        ApplicationUtil::clearTrackedEvents();
+        UXHarvestController::clearHarvestableCustomEvents();
         c.run();
         EXPECT_EQ(eventNames(), c.events) << c.what;
     }
@@ -572,12 +572,12 @@ TEST_F(ReportHooksTest, TheGroupListsMenusReportTheSearchOnlyForKeyOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         int ran = 0;
-        ApplicationUtil::clearTrackedEvents();
+        UXHarvestController::clearHarvestableCustomEvents();
         platform::Interceptors::run<void(GroupSpaceListWorkerViewController&, std::int64_t)>(
             list->className(), "GroupSpaceListWorkerViewController::groupSpaceMenuKey", [&](auto&, std::int64_t) { ++ran; },
             *list, c.key);
         EXPECT_EQ(eventNames(), c.events);
-        ApplicationUtil::clearTrackedEvents();
+        UXHarvestController::clearHarvestableCustomEvents();
         platform::Interceptors::run<void(GroupSpacesViewController&, std::int64_t)>(
             older->className(), "GroupSpacesViewController::groupSpaceMenuKey", [&](auto&, std::int64_t) { ++ran; },
             *older, c.key);
@@ -653,7 +653,7 @@ TEST_F(ReportHooksTest, SongsAndVideosReportStartsStallsEndsAndFailuresByCode) {
     EXPECT_EQ(played->actionInfo.at("result").toInt(), 1);
 
     // A video that cannot be read: no retry on system 7, so its failure is reported by code.
-    ApplicationUtil::clearTrackedEvents();
+    UXHarvestController::clearHarvestableCustomEvents();
     platform::Device::setProfile({.systemVersion = "7.1"});
     video->startPlay(bad, 3);
     ASSERT_TRUE(movie->playURL(bad));

@@ -21,7 +21,7 @@
 #include "CloudAPI/Classes/TaskManagers.h"
 #include "files/FileSystemManager.h"
 #include "files/browser/BrowserTransferHooks.h"
-#include "files/browser/network_test_support.h"
+#include "support/cloud_client_support.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
@@ -89,7 +89,7 @@ protected:
         Util::setUIHooks(hooks);
         installBrowserTransferHooks();
         signIn();
-        browsertest::setNetworkState(platform::NetworkStatus::ReachableViaWiFi);
+        testsupport::setNetworkState(platform::NetworkStatus::ReachableViaWiFi);
         server().clearRequests();
         tabbarToken_ = platform::NotificationCenter::defaultCenter().observe(
             "SETTABBARHIDDENNOTIFICATION", nullptr, [this](const platform::Notification& note) {
