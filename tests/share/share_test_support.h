@@ -102,9 +102,7 @@ protected:
         FileSystemManager::instance().clearCache();
         settle();
         platform::Reachability::reset();
-        APIUtil::setSessionKey(std::nullopt);
-        APIUtil::setSessionSecret(std::nullopt);
-        APIUtil::setUserInfo(nullptr);
+        testsupport::clearClientSession();
         APIUtil::setUserInfoExt(nullptr);
         CloudAPI::instance().setServerUrl({});
         Util::setUIHooks({});
