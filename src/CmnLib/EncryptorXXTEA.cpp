@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "CmnLib/DataAdditions.h"
+#include "platform/crypto/xxtea.h"
 #include "platform/foundation/text.h"
 
 namespace {
 
 using Words = std::vector<std::uint32_t>;
-constexpr std::uint32_t kDelta = 0x9E3779B9;
 
 // Little-endian; a last partial word is completed with zero bytes.
 Words toWords(const std::uint8_t* bytes, std::size_t n) {
@@ -36,47 +36,6 @@ std::array<std::uint32_t, 4> keyWords(std::string_view key) {
     return k;
 }
 
-std::uint32_t mx(std::uint32_t sum, std::uint32_t y, std::uint32_t z, std::size_t p, std::uint32_t e,
-                 const std::array<std::uint32_t, 4>& k) {
-    return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[(p & 3) ^ e] ^ z));
-}
-
-void encipher(Words& v, const std::array<std::uint32_t, 4>& k) {
-    const std::size_t n = v.size();
-    if (n < 2) return;
-    std::uint32_t rounds = 6 + 52 / static_cast<std::uint32_t>(n);
-    std::uint32_t sum = 0, z = v[n - 1], y;
-    do {
-        sum += kDelta;
-        const std::uint32_t e = (sum >> 2) & 3;
-        std::size_t p = 0;
-        for (; p < n - 1; ++p) {
-            y = v[p + 1];
-            z = v[p] += mx(sum, y, z, p, e, k);
-        }
-        y = v[0];
-        z = v[n - 1] += mx(sum, y, z, p, e, k);
-    } while (--rounds);
-}
-
-void decipher(Words& v, const std::array<std::uint32_t, 4>& k) {
-    const std::size_t n = v.size();
-    if (n < 2) return;
-    std::uint32_t rounds = 6 + 52 / static_cast<std::uint32_t>(n);
-    std::uint32_t sum = rounds * kDelta, y = v[0], z;
-    do {
-        const std::uint32_t e = (sum >> 2) & 3;
-        std::size_t p = n - 1;
-        for (; p > 0; --p) {
-            z = v[p - 1];
-            y = v[p] -= mx(sum, y, z, p, e, k);
-        }
-        z = v[n - 1];
-        y = v[0] -= mx(sum, y, z, p, e, k);
-        sum -= kDelta;
-    } while (--rounds);
-}
-
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -89,7 +48,7 @@ std::optional<std::string> EncryptorXXTEA::XXTEAEncryptStr(std::string_view text
     if (text.empty() || key.empty()) return std::nullopt;
     Words words = toWords(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     words.push_back(static_cast<std::uint32_t>(text.size()));
-    encipher(words, keyWords(key));
+    platform::crypto::xxteaEncryptWords(words, keyWords(key));
     return toHexString(toBytes(words, words.size() * 4));
 }
 
@@ -101,7 +60,7 @@ std::optional<std::string> EncryptorXXTEA::XXTEADEncryptStr(std::string_view hex
 std::optional<std::string> EncryptorXXTEA::XXTEADEncryptData(const platform::Data& cipher, std::string_view key) {
     if (cipher.empty() || key.empty()) return std::nullopt;
     Words words = toWords(cipher.data(), cipher.size());
-    decipher(words, keyWords(key));
+    platform::crypto::xxteaDecryptWords(words, keyWords(key));
     // The plain bytes lie in the words before the length word.
     const std::size_t count = words.back();
     if (count > 4 * (words.size() - 1)) return std::nullopt;

@@ -21,6 +21,7 @@
 #include "shell/base/PopViewManager.h"
 #include "storage/UtilUI.h"
 #include "storage/Util.h"
+#include "support/window_support.h"
 
 namespace grouptest {
 
@@ -31,19 +32,8 @@ protected:
     void SetUp() override {
         GroupSuite::SetUp();
         platform::ui::Screen::main().selectDevice(device());
-        window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
-        window->setBackgroundColor(platform::Color::white());
-        navigation = std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-        maskWindow = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
-        maskWindow->setUserInteractionEnabled(false);
-        maskWindow->setWindowLevel(platform::ui::Window::kLevelAlert);
-        maskWindow->setHidden(false);
-        UtilUIHooks hooks;
-        hooks.mainWindow = [w = std::weak_ptr<platform::ui::Window>(window)] { return w.lock(); };
-        hooks.mainMaskWindow = [w = std::weak_ptr<platform::ui::Window>(maskWindow)] { return w.lock(); };
-        Util::setUIHooks(hooks);
+        navigation = testsupport::showMainWindow(window);
+        maskWindow = testsupport::hookMaskWindow(window);
         GroupSpaceScreens::install();
     }
 

@@ -41,6 +41,7 @@
 #include "storage/file_list_test_support.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
+#include "support/window_support.h"
 #include "transfer/screens/BrowserTransferHooksSetup.h"
 
 namespace sharetest {
@@ -74,19 +75,8 @@ protected:
         clock().setWallTime(static_cast<double>(std::time(nullptr)));
         sandbox = std::make_unique<TemporarySandbox>();
         platform::ui::Screen::main().selectDevice(device());
-        window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
-        window->setBackgroundColor(platform::Color::white());
-        navigation = std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-        maskWindow = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
-        maskWindow->setUserInteractionEnabled(false);
-        maskWindow->setWindowLevel(platform::ui::Window::kLevelAlert);
-        maskWindow->setHidden(false);
-        UtilUIHooks hooks;
-        hooks.mainWindow = [w = std::weak_ptr<platform::ui::Window>(window)] { return w.lock(); };
-        hooks.mainMaskWindow = [w = std::weak_ptr<platform::ui::Window>(maskWindow)] { return w.lock(); };
-        Util::setUIHooks(hooks);
+        navigation = testsupport::showMainWindow(window);
+        maskWindow = testsupport::hookMaskWindow(window);
         installBrowserTransferHooks();
         signIn();
         testsupport::setNetworkState(platform::NetworkStatus::ReachableViaWiFi);
@@ -112,9 +102,7 @@ protected:
         FileSystemManager::instance().clearCache();
         settle();
         platform::Reachability::reset();
-        APIUtil::setSessionKey(std::nullopt);
-        APIUtil::setSessionSecret(std::nullopt);
-        APIUtil::setUserInfo(nullptr);
+        testsupport::clearClientSession();
         APIUtil::setUserInfoExt(nullptr);
         CloudAPI::instance().setServerUrl({});
         Util::setUIHooks({});

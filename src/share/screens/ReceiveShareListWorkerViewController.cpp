@@ -49,7 +49,6 @@ using platform::Rect;
 namespace {
 
 constexpr std::size_t kSharerBatch = 30;
-constexpr const char* kTabbarHidden = "SETTABBARHIDDENNOTIFICATION";
 
 platform::ui::Nib::Objects buildReceiveShareHeader(const std::shared_ptr<platform::Object>&) {
     auto header = std::make_shared<ReceiveShareTableViewCell>();
@@ -73,10 +72,6 @@ platform::ui::Nib::Objects buildReceiveShareHeader(const std::shared_ptr<platfor
 }
 
 CV_REGISTER_NIB("ReceiveShareTableViewCell", buildReceiveShareHeader);
-
-void postTabbarHidden(bool hidden) {
-    platform::NotificationCenter::defaultCenter().post(kTabbarHidden, nullptr, {{"TabbarHiddenKey", platform::Value(hidden)}});
-}
 
 }  // namespace
 
@@ -137,18 +132,7 @@ std::shared_ptr<ListWorkerData> ReceiveShareListWorker::constructItemDataList() 
         auto model = std::make_shared<CloudFileItemWorkerData>();
         model->fileInf = item;
         section->itemDataList.push_back(CloudFileItemData::initWithItemWorkerData(model));
-        if (operFile && operFile == std::static_pointer_cast<CARespFile>(item)) {
-            model->isSingleSelect = true;
-            curSingSelIndex = IndexPath{static_cast<std::int64_t>(listWorkerData->sectionDataList.size()),
-                                        static_cast<std::int64_t>(section->itemDataList.size()) - 1};
-            auto oper = std::make_shared<SingleSelectItemWorkerData>();
-            oper->opDelegate = std::static_pointer_cast<OperDelegate>(shared_from_this());
-            addOperForData(*oper, *item);
-            sigSelItemData = std::make_shared<SingleSelectItemData>(std::move(oper));
-            section->itemDataList.push_back(sigSelItemData);
-            fileListSec = section;
-            lastSelIwData = model;
-        }
+        addOperRowIfOpen(section, model, static_cast<std::int64_t>(listWorkerData->sectionDataList.size()));
         listWorkerData->sectionDataList.push_back(std::move(section));
     }
     curListData = listWorkerData;
@@ -159,21 +143,6 @@ void ReceiveShareListWorker::addOperForData(SingleSelectItemWorkerData& data, co
     data.addOper(9);
     const CAFileList files{std::make_shared<CARespFile>(file)};
     if (FileSystemManager::canDownload(&files)) data.addOper(2);
-}
-
-void ReceiveShareListWorker::onSingleSelectData(const std::shared_ptr<CloudFileItemWorkerData>& data) {
-    curSingSelIndex.reset();
-    if (lastSelIwData && lastSelIwData != data) lastSelIwData->isSingleSelect = false;
-    if (sigSelItemData)
-        if (const auto section = fileListSec.lock()) std::erase(section->itemDataList, ItemDataPtr(sigSelItemData));
-    sigSelItemData.reset();
-    lastSelIwData = data;
-    if (const auto delegate = lwDelegate.lock()) delegate->didSingleSelectFile(data ? data->fileInf : nullptr, std::nullopt);
-}
-
-void ReceiveShareListWorker::onCancelSingleSelect() {
-    curSingSelIndex.reset();
-    CloudFileListWorker::onCancelSingleSelect();
 }
 
 std::optional<IndexPath> ReceiveShareListWorker::indexPathForItemWorkerData(
@@ -207,64 +176,13 @@ std::shared_ptr<CloudFileListWorker> ReceiveShareListWorkerViewController::creat
     return receiveShareListWorker;
 }
 
-double ReceiveShareListWorkerViewController::transferSpaceWidth() { return isRunningOniPhone6Plus() ? 23 : 20; }
-
-namespace {
-
-FileListManager::ResultBlock receivedListBlock(const std::weak_ptr<ReceiveShareListWorkerViewController>& weak,
-                                               bool loadMore) {
-    return [weak, loadMore](std::shared_ptr<CARespListFiles>, const std::optional<CAFileList>& list,
-                            const std::optional<CloudAPIError>& error) {
-        platform::RunLoop::main().post([weak, loadMore, rows = list.value_or(CAFileList{}), error] {
-            if (const auto self = weak.lock()) self->processLoadFolderResponse(rows, error ? &*error : nullptr, loadMore);
-        });
-    };
+void ReceiveShareListWorkerViewController::requestShareList(bool force, bool refresh, FileListManager::ResultBlock done) {
+    currentFileListManager->listBeShareFiles(true, force, refresh, loadListRecursive(), std::move(done));
 }
 
-}  // namespace
-
-void ReceiveShareListWorkerViewController::reloadFolder(bool force) {
-    if (const auto spinner = progressInd()) spinner->startAnimating();
-    currentFileListManager->listBeShareFiles(
-        true, force, false, loadListRecursive(),
-        receivedListBlock(std::static_pointer_cast<ReceiveShareListWorkerViewController>(shared_from_this()), false));
-}
-
-void ReceiveShareListWorkerViewController::refreshTableViewDataSource() {
-    reloading = true;
-    currentPageNum = 1;
-    currentMediaType = 0;
-    currentFileListManager->listBeShareFiles(
-        true, true, true, loadListRecursive(),
-        receivedListBlock(std::static_pointer_cast<ReceiveShareListWorkerViewController>(shared_from_this()), false));
-}
-
-void ReceiveShareListWorkerViewController::moreloadTableViewDataSource() {
-    reloading = true;
-    currentFileListManager->listBeShareFiles(
-        true, true, false, loadListRecursive(),
-        receivedListBlock(std::static_pointer_cast<ReceiveShareListWorkerViewController>(shared_from_this()), true));
-}
-
-void ReceiveShareListWorkerViewController::processLoadFolderResponse(const std::vector<std::shared_ptr<CARespFile>>& list,
-                                                                     const CloudAPIError* error, bool loadMore) {
-    curListTask.reset();
-    if (dataListSource.empty()) hasNoMore = false;
-    lastLoadMore = loadMore;
-    if (isNormalState() || loadMore) {
-        fileList = list;
-        receiveShareUsers(fileList);
-    } else {
-        if (const auto spinner = progressInd()) spinner->stopAnimating();
-        reloading = false;
-    }
-    const std::int64_t code = error ? error->code : 0;
-    if (code != 0 && code != 2004 && code != 4000) emptyTipView()->setTipsString("网络异常");
-}
-
-void ReceiveShareListWorkerViewController::doneLoadingFileList(std::int64_t count) {
-    doneLoadingTableViewData(count);
-    hasNoMore = true;
+void ReceiveShareListWorkerViewController::showLoadedShares(const std::vector<std::shared_ptr<CARespFile>>& list) {
+    fileList = list;
+    receiveShareUsers(fileList);
 }
 
 void ReceiveShareListWorkerViewController::receiveShareUsers(const std::vector<std::shared_ptr<CARespFile>>& items) {
@@ -414,22 +332,14 @@ void ReceiveShareListWorkerViewController::didSingleSelectFile(const std::shared
                                                                const std::optional<platform::ui::IndexPath>& indexPath) {
     selectFileArray.clear();
     if (file) selectFileArray.push_back(file);
-    singleSelectFile = file;
-    receiveShareListWorker->addOperator(file);
-    reloadData();
-    const auto position = indexPath ? indexPath : receiveShareListWorker->currentSingleSelectIndex();
-    singleSelectIndex = position;
-    if (!position) return;
-    scrollToRowAtIndexPath(platform::ui::IndexPath{position->section, position->row + 1},
-                           platform::ui::TableView::ScrollPosition::None, true);
+    openOperRow(*receiveShareListWorker, file, indexPath);
 }
 
 void ReceiveShareListWorkerViewController::didCancelSingleSelect() {
     singleSelectIndex.reset();
     singleSelectFile.reset();
     selectFileArray.clear();
-    receiveShareListWorker->RemoveOperator();
-    reloadData();
+    closeOperRow(*receiveShareListWorker);
 }
 
 std::vector<std::shared_ptr<CARespFile>> ReceiveShareListWorkerViewController::getSelectFiles() {
@@ -455,31 +365,6 @@ std::vector<std::shared_ptr<FileOper>> ReceiveShareListWorkerViewController::get
     std::vector<std::shared_ptr<FileOper>> list{FileOper::FileOperWithType(9)};
     if (FileSystemManager::canDownload(&files)) list.push_back(FileOper::FileOperWithType(2));
     return list;
-}
-
-void ReceiveShareListWorkerViewController::showRightMaskView() {
-    const auto menu = rightMaskView();
-    if (menu->isViewLoaded() && menu->view()->superview()) {
-        menu->dismissWithAnimate(true);
-        return;
-    }
-    menu->view();
-    for (const auto& part : {menu->upTooleView, menu->createFolderView, menu->sortView, menu->lineUpToole,
-                             menu->lineCreateFolderToole})
-        if (part) part->setHidden(true);
-    if (menu->selectTooleView && menu->createFolderView) menu->selectTooleView->setFrame(menu->createFolderView->frame());
-    menu->pushMaskWindowWithTransition(3);
-}
-
-void ReceiveShareListWorkerViewController::rightMaskSelectType(std::int64_t type) {
-    if (dataListSource.empty()) return;
-    if (type == 4) postTabbarHidden(true);
-    FileListWorkerViewController::rightMaskSelectType(type);
-}
-
-void ReceiveShareListWorkerViewController::cancelMutilSelect() {
-    postTabbarHidden(false);
-    FileListWorkerViewController::cancelMutilSelect();
 }
 
 std::shared_ptr<BatchSaveFileProcessor> ReceiveShareListWorkerViewController::currentBatchSaveFileProcessor() {

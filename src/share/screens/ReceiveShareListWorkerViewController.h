@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "UI/CommonUI/BaseListController/BaseListWorker.h"
-#include "files/browser/FileListWorkerViewController.h"
 #include "platform/ui/view.h"
+#include "share/screens/ShareListWorkerBase.h"
 
 class BatchSaveFileProcessor;
 class CARespBeSharedFile;
@@ -71,34 +71,24 @@ public:
 
 // --- The list worker: a section per item, the open item's operations row under its file row.
 
-class ReceiveShareListWorker : public CloudFileListWorker {
+class ReceiveShareListWorker : public ShareListWorkerBase {
 public:
-    using CloudFileListWorker::CloudFileListWorker;
+    using ShareListWorkerBase::ShareListWorkerBase;
     ~ReceiveShareListWorker() override;
 
     ItemWorkerMap constructItemWorkerMap() override;
     std::shared_ptr<ListWorkerData> constructItemDataList() override;
     // 9 save, then 2 download when the file may be downloaded.
     void addOperForData(SingleSelectItemWorkerData& data, const CARespFile& file) override;
-    // Closes the open row and tells the screen; the screen rebuilds the rows with the new one.
-    void onSingleSelectData(const std::shared_ptr<CloudFileItemWorkerData>& data) override;
-    void onCancelSingleSelect() override;
-    void addOperator(std::shared_ptr<CARespFile> file) { operFile = std::move(file); }
-    void RemoveOperator() { operFile.reset(); }
-    const std::optional<IndexPath>& currentSingleSelectIndex() const { return curSingSelIndex; }
     // Row 0 of the section of the row's item; none when the item is not listed.
     std::optional<IndexPath> indexPathForItemWorkerData(const std::shared_ptr<CloudFileItemWorkerData>& data) const;
-
-    std::shared_ptr<CARespFile> operFile;
-    std::shared_ptr<ListWorkerData> listWorkerData;
-    std::optional<IndexPath> curSingSelIndex;
 };
 
 // --- The screen.
 
-class ReceiveShareListWorkerViewController : public FileListWorkerViewController {
+class ReceiveShareListWorkerViewController : public ShareListControllerBase {
 public:
-    using FileListWorkerViewController::FileListWorkerViewController;
+    using ShareListControllerBase::ShareListControllerBase;
     ~ReceiveShareListWorkerViewController() override;
     // The received list's own screen: the placeholder folder -10002 in -10002.
     static std::shared_ptr<ReceiveShareListWorkerViewController> initLoadFolder(std::shared_ptr<CARespFile> folder,
@@ -106,14 +96,6 @@ public:
 
     void viewDidLoad() override;
     std::shared_ptr<CloudFileListWorker> createCloudFileListWorker() override;
-    bool loadListRecursive() override { return true; }
-    void reloadFolder(bool force) override;
-    void refreshTableViewDataSource() override;
-    void moreloadTableViewDataSource() override;
-    void processLoadFolderResponse(const std::vector<std::shared_ptr<CARespFile>>& list, const CloudAPIError* error,
-                                   bool loadMore) override;
-    // The received list is never paged.
-    void doneLoadingFileList(std::int64_t count) override;
 
     // --- Sharers.
     void receiveShareUsers(const std::vector<std::shared_ptr<CARespFile>>& items);
@@ -138,15 +120,9 @@ public:
     void onClickOper(std::uint64_t type) override;
     void onClickOperBody(std::uint64_t type);
     std::vector<std::shared_ptr<FileOper>> getMutilSelectOperList() override;
-    void showRightMaskView() override;
-    void rightMaskSelectType(std::int64_t type) override;
-    void cancelMutilSelect() override;
     void transferBeShareFiles();
     void handleBatchTransResult(const CloudAPIError* error);
     std::shared_ptr<BatchSaveFileProcessor> currentBatchSaveFileProcessor();
-    std::shared_ptr<platform::ui::BarButtonItem> createTransferEntranceItem() override { return nullptr; }
-    double transferSpaceWidth() override;
-    bool needSpaceBetweenTitleAndRightItem() override { return false; }
 
     std::vector<std::shared_ptr<CARespFile>> fileList;
     std::vector<std::shared_ptr<CARespFile>> selectFileArray;
@@ -154,4 +130,9 @@ public:
     std::shared_ptr<BatchSaveFileProcessor> batchSaveFileProc;
     // The sharer records of every answer, by account as requested.
     std::map<std::string, std::shared_ptr<CARespGetBatchUserInfo_Item>> sharers;
+
+protected:
+    void requestShareList(bool force, bool refresh, FileListManager::ResultBlock done) override;
+    // The items wait for their sharers before they are listed.
+    void showLoadedShares(const std::vector<std::shared_ptr<CARespFile>>& list) override;
 };

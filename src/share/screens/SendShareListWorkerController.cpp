@@ -40,11 +40,6 @@ bool offersActivation(const CARespFile& file) {
     return sent && sent->activeState == 2 && sent->reviewStatus != 2;
 }
 
-void postSentTabbarHidden(bool hidden) {
-    platform::NotificationCenter::defaultCenter().post("SETTABBARHIDDENNOTIFICATION", nullptr,
-                                                       {{"TabbarHiddenKey", platform::Value(hidden)}});
-}
-
 }  // namespace
 
 // --- Headers
@@ -91,18 +86,7 @@ std::shared_ptr<ListWorkerData> SendShareListWorker::constructItemDataList() {
         auto model = std::make_shared<CloudFileItemWorkerData>();
         model->fileInf = share;
         section->itemDataList.push_back(CloudFileItemData::initWithItemWorkerData(model));
-        if (operFile && operFile == std::static_pointer_cast<CARespFile>(share)) {
-            curSingSelIndex = IndexPath{static_cast<std::int64_t>(listWorkerData->sectionDataList.size()) - 1,
-                                        static_cast<std::int64_t>(section->itemDataList.size()) - 1};
-            auto oper = std::make_shared<SingleSelectItemWorkerData>();
-            oper->opDelegate = std::static_pointer_cast<OperDelegate>(shared_from_this());
-            addOperForData(*oper, *share);
-            sigSelItemData = std::make_shared<SingleSelectItemData>(std::move(oper));
-            section->itemDataList.push_back(sigSelItemData);
-            model->isSingleSelect = true;
-            fileListSec = section;
-            lastSelIwData = model;
-        }
+        addOperRowIfOpen(section, model, static_cast<std::int64_t>(listWorkerData->sectionDataList.size()) - 1);
     }
     curListData = listWorkerData;
     return listWorkerData;
@@ -113,21 +97,6 @@ void SendShareListWorker::addOperForData(SingleSelectItemWorkerData& data, const
     if (FileSystemManager::canShareFiles(&one)) data.addOper(kOperCancel);
     if (offersActivation(file)) data.addOper(kOperActivate);
     data.addOper(kOperDetails);
-}
-
-void SendShareListWorker::onSingleSelectData(const std::shared_ptr<CloudFileItemWorkerData>& data) {
-    curSingSelIndex.reset();
-    if (lastSelIwData && lastSelIwData != data) lastSelIwData->isSingleSelect = false;
-    if (sigSelItemData)
-        if (const auto section = fileListSec.lock()) std::erase(section->itemDataList, ItemDataPtr(sigSelItemData));
-    sigSelItemData.reset();
-    lastSelIwData = data;
-    if (const auto delegate = lwDelegate.lock()) delegate->didSingleSelectFile(data ? data->fileInf : nullptr, std::nullopt);
-}
-
-void SendShareListWorker::onCancelSingleSelect() {
-    curSingSelIndex.reset();
-    CloudFileListWorker::onCancelSingleSelect();
 }
 
 // --- Screen
@@ -150,96 +119,20 @@ std::shared_ptr<CloudFileListWorker> SendShareListWorkerController::createCloudF
     return sendShareListWorker;
 }
 
-double SendShareListWorkerController::transferSpaceWidth() { return isRunningOniPhone6Plus() ? 23 : 20; }
-
-namespace {
-
-FileListManager::ResultBlock sentListBlock(const std::weak_ptr<SendShareListWorkerController>& weak, bool loadMore) {
-    return [weak, loadMore](std::shared_ptr<CARespListFiles>, const std::optional<CAFileList>& list,
-                            const std::optional<CloudAPIError>& error) {
-        platform::RunLoop::main().post([weak, loadMore, rows = list.value_or(CAFileList{}), error] {
-            if (const auto self = weak.lock()) self->processLoadFolderResponse(rows, error ? &*error : nullptr, loadMore);
-        });
-    };
+void SendShareListWorkerController::requestShareList(bool force, bool refresh, FileListManager::ResultBlock done) {
+    currentFileListManager->listShareFiles(true, force, refresh, loadListRecursive(), std::move(done));
 }
 
-}  // namespace
-
-void SendShareListWorkerController::reloadFolder(bool force) {
-    if (const auto spinner = progressInd()) spinner->startAnimating();
-    currentFileListManager->listShareFiles(
-        true, force, false, loadListRecursive(),
-        sentListBlock(std::static_pointer_cast<SendShareListWorkerController>(shared_from_this()), false));
-}
-
-void SendShareListWorkerController::refreshTableViewDataSource() {
-    reloading = true;
-    currentPageNum = 1;
-    currentMediaType = 0;
-    currentFileListManager->listShareFiles(
-        true, true, true, loadListRecursive(),
-        sentListBlock(std::static_pointer_cast<SendShareListWorkerController>(shared_from_this()), false));
-}
-
-void SendShareListWorkerController::moreloadTableViewDataSource() {
-    reloading = true;
-    currentFileListManager->listShareFiles(
-        true, true, false, loadListRecursive(),
-        sentListBlock(std::static_pointer_cast<SendShareListWorkerController>(shared_from_this()), true));
-}
-
-void SendShareListWorkerController::processLoadFolderResponse(const std::vector<std::shared_ptr<CARespFile>>& list,
-                                                              const CloudAPIError* error, bool loadMore) {
-    curListTask.reset();
-    if (dataListSource.empty()) hasNoMore = false;
-    lastLoadMore = loadMore;
-    if (isNormalState() || loadMore) {
-        dataListSource.assign(list.begin(), list.end());
-        allFileList = dataListSource;
-        reloadData();
-        doneLoadingFileList(static_cast<std::int64_t>(list.size()));
-    } else {
-        if (const auto spinner = progressInd()) spinner->stopAnimating();
-        reloading = false;
-    }
-    const std::int64_t code = error ? error->code : 0;
-    if (code != 0 && code != 2004 && code != 4000) emptyTipView()->setTipsString("网络异常");
-}
-
-void SendShareListWorkerController::doneLoadingFileList(std::int64_t count) {
-    doneLoadingTableViewData(count);
-    hasNoMore = true;
+void SendShareListWorkerController::showLoadedShares(const std::vector<std::shared_ptr<CARespFile>>& list) {
+    dataListSource.assign(list.begin(), list.end());
+    allFileList = dataListSource;
+    reloadData();
+    doneLoadingFileList(static_cast<std::int64_t>(list.size()));
 }
 
 // --- Menu and multi-select
 
-void SendShareListWorkerController::showRightMaskView() {
-    const auto menu = rightMaskView();
-    if (menu->isViewLoaded() && menu->view()->superview()) {
-        menu->dismissWithAnimate(true);
-        return;
-    }
-    menu->view();
-    for (const auto& part : {menu->upTooleView, menu->createFolderView, menu->sortView, menu->lineUpToole,
-                             menu->lineCreateFolderToole})
-        if (part) part->setHidden(true);
-    if (menu->selectTooleView && menu->createFolderView) menu->selectTooleView->setFrame(menu->createFolderView->frame());
-    menu->pushMaskWindowWithTransition(3);
-}
-
-void SendShareListWorkerController::rightMaskSelectType(std::int64_t type) {
-    if (dataListSource.empty()) return;
-    if (type == 4) {
-        postSentTabbarHidden(true);
-        singleSelectShare.reset();
-    }
-    FileListWorkerViewController::rightMaskSelectType(type);
-}
-
-void SendShareListWorkerController::cancelMutilSelect() {
-    postSentTabbarHidden(false);
-    FileListWorkerViewController::cancelMutilSelect();
-}
+void SendShareListWorkerController::willBeginMultiSelect() { singleSelectShare.reset(); }
 
 std::shared_ptr<CARespFile> SendShareListWorkerController::operatedShare() {
     if (singleSelectShare) return singleSelectShare;
@@ -261,20 +154,12 @@ std::vector<std::shared_ptr<FileOper>> SendShareListWorkerController::getMutilSe
 void SendShareListWorkerController::didSingleSelectFile(const std::shared_ptr<CARespFile>& file,
                                                         const std::optional<platform::ui::IndexPath>& indexPath) {
     singleSelectShare = file;
-    singleSelectFile = file;
-    sendShareListWorker->addOperator(file);
-    reloadData();
-    const auto position = indexPath ? indexPath : sendShareListWorker->currentSingleSelectIndex();
-    singleSelectIndex = position;
-    if (!position) return;
-    scrollToRowAtIndexPath(platform::ui::IndexPath{position->section, position->row + 1},
-                           platform::ui::TableView::ScrollPosition::None, true);
+    openOperRow(*sendShareListWorker, file, indexPath);
 }
 
 void SendShareListWorkerController::didCancelSingleSelect() {
     singleSelectIndex.reset();
-    sendShareListWorker->RemoveOperator();
-    reloadData();
+    closeOperRow(*sendShareListWorker);
 }
 
 void SendShareListWorkerController::onClickOper(std::uint64_t type) {

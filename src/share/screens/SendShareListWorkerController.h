@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "files/browser/FileListWorkerViewController.h"
 #include "photos/timeline/DateImageListRows.h"
+#include "share/screens/ShareListWorkerBase.h"
 
 class CloudAPITask;
 
@@ -34,49 +34,26 @@ public:
     void updateHeaderItem(const ViewPtr& view, const ObjectPtr& data) override;
 };
 
-class SendShareListWorker : public CloudFileListWorker {
+class SendShareListWorker : public ShareListWorkerBase {
 public:
-    using CloudFileListWorker::CloudFileListWorker;
+    using ShareListWorkerBase::ShareListWorkerBase;
     ~SendShareListWorker() override;
 
     ItemWorkerMap constructItemWorkerMap() override;
     std::shared_ptr<ListWorkerData> constructItemDataList() override;
     // 取消分享, then 激活 for a share waiting for activation and not rejected, then 分享详情.
     void addOperForData(SingleSelectItemWorkerData& data, const CARespFile& file) override;
-    void onSingleSelectData(const std::shared_ptr<CloudFileItemWorkerData>& data) override;
-    void onCancelSingleSelect() override;
-    void addOperator(std::shared_ptr<CARespFile> file) { operFile = std::move(file); }
-    void RemoveOperator() { operFile.reset(); }
-    const std::optional<IndexPath>& currentSingleSelectIndex() const { return curSingSelIndex; }
-
-    std::shared_ptr<CARespFile> operFile;
-    std::shared_ptr<ListWorkerData> listWorkerData;
-    std::optional<IndexPath> curSingSelIndex;
 };
 
-class SendShareListWorkerController : public FileListWorkerViewController {
+class SendShareListWorkerController : public ShareListControllerBase {
 public:
-    using FileListWorkerViewController::FileListWorkerViewController;
+    using ShareListControllerBase::ShareListControllerBase;
     ~SendShareListWorkerController() override;
     static std::shared_ptr<SendShareListWorkerController> initLoadFolder(std::shared_ptr<CARespFile> folder,
                                                                          std::int64_t systemFolderId);
 
     void viewDidLoad() override;
     std::shared_ptr<CloudFileListWorker> createCloudFileListWorker() override;
-    bool loadListRecursive() override { return true; }
-    void reloadFolder(bool force) override;
-    void refreshTableViewDataSource() override;
-    void moreloadTableViewDataSource() override;
-    void processLoadFolderResponse(const std::vector<std::shared_ptr<CARespFile>>& list, const CloudAPIError* error,
-                                   bool loadMore) override;
-    void doneLoadingFileList(std::int64_t count) override;
-    std::shared_ptr<platform::ui::BarButtonItem> createTransferEntranceItem() override { return nullptr; }
-    double transferSpaceWidth() override;
-    bool needSpaceBetweenTitleAndRightItem() override { return false; }
-
-    void showRightMaskView() override;
-    void rightMaskSelectType(std::int64_t type) override;
-    void cancelMutilSelect() override;
     std::vector<std::shared_ptr<FileOper>> getMutilSelectOperList() override;
     void didSingleSelectFile(const std::shared_ptr<CARespFile>& file,
                              const std::optional<platform::ui::IndexPath>& indexPath) override;
@@ -95,6 +72,11 @@ public:
     std::shared_ptr<CARespFile> singleSelectShare;
     std::vector<std::shared_ptr<CARespFile>> selectsCopy;
     std::shared_ptr<CloudAPITask> shareFileDetailsTask;
+
+protected:
+    void requestShareList(bool force, bool refresh, FileListManager::ResultBlock done) override;
+    void showLoadedShares(const std::vector<std::shared_ptr<CARespFile>>& list) override;
+    void willBeginMultiSelect() override;
 
 private:
     std::shared_ptr<CARespFile> operatedShare();

@@ -7,6 +7,7 @@
 
 #include "platform/crypto/crypto.h"
 #include "platform/crypto/keychain.h"
+#include "platform/crypto/xxtea.h"
 #include "platform/foundation/bundle.h"
 
 namespace {
@@ -164,48 +165,6 @@ std::array<std::uint32_t, 4> keyWords(const std::string& key) {
     return out;
 }
 
-constexpr std::uint32_t kDelta = 0x9E3779B9;
-
-std::uint32_t mx(std::uint32_t sum, std::uint32_t y, std::uint32_t z, std::size_t p, std::uint32_t e,
-                 const std::array<std::uint32_t, 4>& k) {
-    return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[(p & 3) ^ e] ^ z));
-}
-
-void encryptWords(Words& v, const std::array<std::uint32_t, 4>& k) {
-    const std::size_t n = v.size();
-    if (n < 2) return;
-    std::uint32_t z = v[n - 1], y, sum = 0;
-    for (std::size_t rounds = 6 + 52 / n; rounds > 0; --rounds) {
-        sum += kDelta;
-        const std::uint32_t e = (sum >> 2) & 3;
-        std::size_t p = 0;
-        for (; p < n - 1; ++p) {
-            y = v[p + 1];
-            z = v[p] += mx(sum, y, z, p, e, k);
-        }
-        y = v[0];
-        z = v[n - 1] += mx(sum, y, z, p, e, k);
-    }
-}
-
-void decryptWords(Words& v, const std::array<std::uint32_t, 4>& k) {
-    const std::size_t n = v.size();
-    if (n < 2) return;
-    const std::size_t rounds = 6 + 52 / n;
-    std::uint32_t sum = static_cast<std::uint32_t>(rounds * kDelta), y = v[0], z;
-    for (std::size_t r = rounds; r > 0; --r) {
-        const std::uint32_t e = (sum >> 2) & 3;
-        std::size_t p = n - 1;
-        for (; p > 0; --p) {
-            z = v[p - 1];
-            y = v[p] -= mx(sum, y, z, p, e, k);
-        }
-        z = v[n - 1];
-        y = v[0] -= mx(sum, y, z, p, e, k);
-        sum -= kDelta;
-    }
-}
-
 bool validUtf8(const platform::Data& bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -225,14 +184,14 @@ UXText UXEncryptorXXTEA::XXTEAEncryptStr(const std::string& text, const std::str
     const platform::Data plain = utf8Bytes(text);
     if (plain.empty() || utf8Bytes(key).empty()) return std::nullopt;
     Words words = toWords(plain, true);
-    encryptWords(words, keyWords(key));
+    platform::crypto::xxteaEncryptWords(words, keyWords(key));
     return hexStringForData(toBytes(words));
 }
 
 UXText UXEncryptorXXTEA::XXTEADEncryptData(const platform::Data& cipher, const std::string& key) {
     if (cipher.empty() || utf8Bytes(key).empty()) return std::nullopt;
     Words words = toWords(cipher, false);
-    if (words.size() >= 2) decryptWords(words, keyWords(key));
+    if (words.size() >= 2) platform::crypto::xxteaDecryptWords(words, keyWords(key));
     const std::uint32_t length = words.back();
     platform::Data bytes = toBytes(words);
     if (length > bytes.size()) return std::nullopt;

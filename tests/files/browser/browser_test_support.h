@@ -45,6 +45,7 @@
 #include "storage/file_list_test_support.h"
 #include "support/clock_fixture.h"
 #include "support/cloud_client_support.h"
+#include "support/window_support.h"
 #include "support/sandbox_fixture.h"
 
 namespace browsertest {
@@ -129,14 +130,7 @@ protected:
 
     // A mask window above the main window (the menus' overlay), both handed to the app's window hooks.
     void useMaskWindow() {
-        maskWindow = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
-        maskWindow->setUserInteractionEnabled(false);
-        maskWindow->setWindowLevel(platform::ui::Window::kLevelAlert);
-        maskWindow->setHidden(false);
-        UtilUIHooks hooks;
-        hooks.mainWindow = [w = std::weak_ptr<platform::ui::Window>(window)] { return w.lock(); };
-        hooks.mainMaskWindow = [w = std::weak_ptr<platform::ui::Window>(maskWindow)] { return w.lock(); };
-        Util::setUIHooks(hooks);
+        maskWindow = testsupport::hookMaskWindow(window);
     }
     // Renders the screen into the sandbox; CV_KEEP_RENDERS names a folder to keep a copy in.
     void keepRender(const std::string& name) {
