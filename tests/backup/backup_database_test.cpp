@@ -243,8 +243,11 @@ TEST_F(BackupDatabaseTest, ManagersOpeningANewStoreAtOnceNeverTakeItForADamagedO
 TEST_F(BackupDatabaseTest, AFailedSaveAnswersNoAndKeepsTheChangeForTheNextSave) {
     BackupDatabaseManager db;
     ASSERT_TRUE(db.addAssetsGroup(makeAlbum("A1", "One")));
-    // The table of albums is taken away behind the store: saving a new album fails.
-    ASSERT_EQ(storeCount(storePathOf("alice"), "DROP TABLE ZGROUPINFO"), 0);
+    // Behind the store, the table of albums refuses new rows: saving a new album fails. (A dropped
+    // table could be made again by another manager of the process opening the same store.)
+    ASSERT_EQ(storeCount(storePathOf("alice"),
+                         "CREATE TRIGGER refuse BEFORE INSERT ON ZGROUPINFO BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              0);
     EXPECT_FALSE(db.addAssetsGroup(makeAlbum("B1", "Bee")));
     EXPECT_TRUE(db.managedObjectContext()->hasChanges());
 }
