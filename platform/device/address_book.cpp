@@ -116,16 +116,12 @@ void readRecord(AddressBookPerson& person, const Data& bytes) {
     if (const Value* thumbnail = record->find("thumbnail"); thumbnail && thumbnail->isData()) person.thumbnailData = thumbnail->data();
 }
 
-bool insertPerson(sqlite::Database& db, AddressBookPerson& person) {
-    auto insert = db.prepare("INSERT INTO person(last, first, record) VALUES(?1, ?2, ?3)");
-    if (!insert || !insert->bind(1, Value(person.lastName)) || !insert->bind(2, Value(person.firstName)) ||
-        !insert->bind(3, Value(recordOf(person))))
-        return false;
-    insert->step();
-    if (insert->failed()) return false;
-    person.id = db.lastInsertRowId();
+
+// The person's numbers in their order; false when one cannot be written.
+bool insertPhones(sqlite::Database& db, const AddressBookPerson& person) {
     auto phone = db.prepare("INSERT INTO phone(person, pos, label, number) VALUES(?1, ?2, ?3, ?4)");
-    for (std::size_t i = 0; phone && i < person.phones.size(); ++i) {
+    if (!phone) return false;
+    for (std::size_t i = 0; i < person.phones.size(); ++i) {
         phone->reset();
         phone->bindInt64(1, person.id);
         phone->bindInt64(2, static_cast<std::int64_t>(i));
@@ -135,6 +131,17 @@ bool insertPerson(sqlite::Database& db, AddressBookPerson& person) {
         if (phone->failed()) return false;
     }
     return true;
+}
+
+bool insertPerson(sqlite::Database& db, AddressBookPerson& person) {
+    auto insert = db.prepare("INSERT INTO person(last, first, record) VALUES(?1, ?2, ?3)");
+    if (!insert || !insert->bind(1, Value(person.lastName)) || !insert->bind(2, Value(person.firstName)) ||
+        !insert->bind(3, Value(recordOf(person))))
+        return false;
+    insert->step();
+    if (insert->failed()) return false;
+    person.id = db.lastInsertRowId();
+    return insertPhones(db, person);
 }
 
 bool updatePerson(sqlite::Database& db, const AddressBookPerson& person) {
@@ -149,17 +156,7 @@ bool updatePerson(sqlite::Database& db, const AddressBookPerson& person) {
     phones->bindInt64(1, person.id);
     phones->step();
     if (update->failed() || phones->failed()) return false;
-    auto phone = db.prepare("INSERT INTO phone(person, pos, label, number) VALUES(?1, ?2, ?3, ?4)");
-    for (std::size_t i = 0; phone && i < person.phones.size(); ++i) {
-        phone->reset();
-        phone->bindInt64(1, person.id);
-        phone->bindInt64(2, static_cast<std::int64_t>(i));
-        phone->bind(3, Value(person.phones[i].label));
-        phone->bind(4, Value(person.phones[i].number));
-        phone->step();
-        if (phone->failed()) return false;
-    }
-    return true;
+    return insertPhones(db, person);
 }
 
 bool deletePerson(sqlite::Database& db, std::int64_t id) {

@@ -6,6 +6,7 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "UI/CommonUI/BaseListController/SingleSelectItem.h"
 #include "files/FileSystemManager.h"
+#include "groupspace/screens/GroupMenuPanel.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/button.h"
@@ -72,15 +73,10 @@ namespace {
 // The panel at the right: upload, new folder, group information, search and multi-select.
 Nib::Objects buildGroupFileMenu(const std::shared_ptr<platform::Object>& owner) {
     const auto menu = std::dynamic_pointer_cast<GroupSpaceFileListRightMaskViewController>(owner);
-    constexpr double kWidth = 160;
-    auto root = std::make_shared<View>(Rect(0, 0, 320, 568));
-    auto mask = std::make_shared<View>(root->bounds());
-    mask->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
-    mask->setBackgroundColor(Color::black());
-    mask->setAlpha(0.3);
-    auto panel = std::make_shared<View>(Rect(320 - kWidth, 0, kWidth, 568));
-    panel->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleHeight);
-    panel->setBackgroundColor(Color::rgb(40, 44, 52));
+    const GroupMenuPanel made = GroupMenuPanel::make();
+    const auto& root = made.root;
+    const auto& mask = made.mask;
+    const auto& panel = made.panel;
     auto scroll = std::make_shared<platform::ui::ScrollView>(panel->bounds());
     scroll->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     panel->addSubview(scroll);
@@ -99,15 +95,11 @@ Nib::Objects buildGroupFileMenu(const std::shared_ptr<platform::Object>& owner) 
     };
     double y = 64;
     for (const auto& entry : entries) {
-        auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, Rect(0, y, kWidth, 50));
-        button->setTitle(entry.title);
-        button->setImage(platform::Image::named(entry.image));
-        button->setTitleColor(Color::white());
-        button->addTarget(menu, "click:", platform::ui::ControlEvents::TouchUpInside, [weak, action = entry.action](auto&, auto*) {
+        const auto button = GroupMenuPanel::entry(y, entry.title, entry.image, menu, [weak, action = entry.action] {
             if (const auto self = weak.lock()) ((*self).*action)();
         });
         scroll->addSubview(button);
-        y += 50;
+        y += GroupMenuPanel::kEntryHeight;
     }
     root->addSubview(mask);
     root->addSubview(panel);

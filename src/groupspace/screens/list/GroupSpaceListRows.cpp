@@ -6,6 +6,7 @@
 #include "CmnLib/CmnFunc.h"
 #include "UI/CommonUI/widgets/Buttons.h"
 #include "UI/CommonUI/widgets/RemoteImageView.h"
+#include "groupspace/screens/GroupMenuPanel.h"
 #include "platform/device/device.h"
 #include "platform/foundation/text.h"
 #include "platform/graphics/font.h"
@@ -160,22 +161,13 @@ CV_REGISTER_NIB("GroupSpaceMainViewHeadCell", [](const auto&) {
 // A dark panel at the right with the two entries and a way out.
 CV_REGISTER_NIB("GroupSpaceListRightMaskView", [](const std::shared_ptr<platform::Object>& owner) {
     const auto menu = std::dynamic_pointer_cast<GroupSpaceListRightMaskView>(owner);
-    constexpr double kWidth = 160;
-    auto root = std::make_shared<View>(Rect(0, 0, 320, 568));
-    auto mask = std::make_shared<View>(root->bounds());
-    mask->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
-    mask->setBackgroundColor(Color::black());
-    mask->setAlpha(0.3);
-    auto panel = std::make_shared<View>(Rect(320 - kWidth, 0, kWidth, 568));
-    panel->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleHeight);
-    panel->setBackgroundColor(Color::rgb(40, 44, 52));
+    const GroupMenuPanel made = GroupMenuPanel::make();
+    const auto& root = made.root;
+    const auto& mask = made.mask;
+    const auto& panel = made.panel;
     const std::weak_ptr<GroupSpaceListRightMaskView> weak = menu;
     const auto entry = [&](double y, const char* title, const char* image, void (GroupSpaceListRightMaskView::*action)()) {
-        auto button = std::make_shared<Button>(platform::ui::ButtonType::Custom, Rect(0, y, kWidth, 50));
-        button->setTitle(title);
-        if (image) button->setImage(platform::Image::named(image));
-        button->setTitleColor(Color::white());
-        button->addTarget(menu, "click:", platform::ui::ControlEvents::TouchUpInside, [weak, action](auto&, auto*) {
+        auto button = GroupMenuPanel::entry(y, title, image, menu, [weak, action] {
             if (const auto self = weak.lock()) ((*self).*action)();
         });
         panel->addSubview(button);
