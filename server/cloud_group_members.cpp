@@ -213,7 +213,7 @@ void writeUser(XmlWriter& xml, const Store& store, Id group, Id userId, const ch
 }
 
 // The older feeds' list: one "dynamic" element per activity.
-void writeOlderList(XmlWriter& xml, const Store& store, const std::vector<Activity>& page) {
+void writeOlderList(XmlWriter& xml, const Store& store, const std::vector<Activity>& page, const std::string& host) {
     xml.open("dynamicList");
     for (const Activity& a : page) {
         const auto group = groupSpace(store, a.groupId);
@@ -232,6 +232,7 @@ void writeOlderList(XmlWriter& xml, const Store& store, const std::vector<Activi
         writeUser(xml, store, a.groupId, a.userId, "account");
         xml.open("fileDynamicList");
         for (const ActivityFile& f : files) {
+            const auto entry = store.entry(group->ownerId, f.id);
             xml.open("file")
                 .number("fileId", f.id)
                 .text("name", f.name)
@@ -239,10 +240,11 @@ void writeOlderList(XmlWriter& xml, const Store& store, const std::vector<Activi
                 .number("parentFolderId", f.parentId)
                 .text("filePath", groupPath(store, *group, f.parentId))
                 .number("dynamicType", a.type)
-                .number("isDelete", store.entry(group->ownerId, f.id) ? 0 : 1)
+                .number("isDelete", entry ? 0 : 1)
                 .text("lastOpTime", wireDate(f.created))
-                .number("mediaType", f.mediaType)
-                .close();
+                .number("mediaType", f.mediaType);
+            if (entry) writeIcons(xml, store, group->ownerId, *entry, host);
+            xml.close();
         }
         xml.close().close();
     }
@@ -274,7 +276,7 @@ std::string allGroupsFeed(Store& store, Call& call, const char* top, std::option
     xml.open(top);
     writeStamps(xml, page);
     xml.number("amount", activityCount(store, user, q));
-    writeOlderList(xml, store, page);
+    writeOlderList(xml, store, page, call.request.get_header_value("Host"));
     return xml.finish();
 }
 
@@ -689,7 +691,8 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
     });
 
     add("POST", "/v2group/groupBatchSaveFile.action", [&service, &store](Call& call) {
-        const Entry target = expect(service.reachable(call, call.requiredNumber("destParentFolderId")), true);
+        // Without a destination the files go into the personal root folder.
+        const Entry target = expect(service.reachable(call, call.number("destParentFolderId", kRootFolder)), true);
         for (const Id id : readIdList(call, "fileIdList")) {
             const auto [group, entry] = userGroupEntry(store, call.session.userId, id);
             copyEntry(store, group.ownerId, entry, call.session.userId, target.id, call.now);
@@ -778,7 +781,7 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
         xml.open("groupSpaceDynamic").number("groupSpaceId", group.id);
         writeStamps(xml, page);
         xml.number("amount", activityCount(store, call.session.userId, q));
-        writeOlderList(xml, store, page);
+        writeOlderList(xml, store, page, call.request.get_header_value("Host"));
         return xml.finish();
     });
 
@@ -809,6 +812,7 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
             xml.open("fileDynamicList");
             for (const ActivityFile& f : files) {
                 const auto parent = store.entry(group.ownerId, f.parentId);
+                const auto entry = store.entry(group.ownerId, f.id);
                 xml.open("file")
                     .number("fileId", f.id)
                     .text("fileName", f.name)
@@ -817,8 +821,9 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
                     .text("groupFilePath", groupPath(store, group, f.parentId))
                     .text("lastOpTime", wireDate(f.created))
                     .number("mediaType", f.mediaType)
-                    .number("isDelete", store.entry(group.ownerId, f.id) ? 0 : 1)
-                    .close();
+                    .number("isDelete", entry ? 0 : 1);
+                if (entry) writeIcons(xml, store, group.ownerId, *entry, call.request.get_header_value("Host"));
+                xml.close();
             }
             xml.close().close();
         }

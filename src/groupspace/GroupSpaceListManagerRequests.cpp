@@ -196,17 +196,21 @@ void GroupSpaceListManager::NewGroupSpaceInfoGroupNumber(std::int64_t groupSpace
 
 void GroupSpaceListManager::getNewGroupSpaceInfoResponse(CloudAPITask& task, std::shared_ptr<CARespGetNewGroupSpaceInfo> folder,
                                                          const CloudAPIError& error) {
+    std::int64_t groupSpaceId = 0;
     {
         std::lock_guard lock(mutex_);
         const auto held = std::find_if(tempGetGroupInfoTasks_.begin(), tempGetGroupInfoTasks_.end(),
                                        [&](const auto& entry) { return entry.second.get() == &task; });
         if (held == tempGetGroupInfoTasks_.end()) return;
+        groupSpaceId = held->first.first;
         if (folder && error.isSuccess()) infosOfSPaces_[held->first] = folder;
         tempGetGroupInfoTasks_.erase(held);
     }
     platform::Dictionary info;
     info.set(GROUPSPACEERROR, groupspace::errorValue(error));
     if (folder) info.set(GROUPSPACEVALUE, platform::Value(folder));
+    // The group asked about, so that each group's screens take only their own answer.
+    info.set(GROUPSPACEID, platform::Value(groupSpaceId == 0 && folder ? folder->groupSpaceId : groupSpaceId));
     groupspace::post(GETNEWGROUPSPACEINFONOTIFICATION, std::move(info));
 }
 

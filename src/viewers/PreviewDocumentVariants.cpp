@@ -123,6 +123,10 @@ std::vector<std::shared_ptr<FileOper>> ShareManger_PreviewDocumentController::ge
     return {FileOper::FileOperWithType(11)};
 }
 
+std::vector<std::shared_ptr<FileOper>> GroupSpace_PreviewDocumentController::getMutilSelectOperList() {
+    return {FileOper::FileOperWithType(11)};
+}
+
 void NoToolBarPreviewDocumentController::viewDidLoad() {
     PreviewDocumentController::viewDidLoad();
     outlets_.myToolBar->setHidden(true);

@@ -39,11 +39,16 @@ public:
     std::vector<std::shared_ptr<platform::ui::BarButtonItem>> createRightItems() override;
 };
 
-// The least forms of the private-space and group-space previews, until their subsystems land:
-// the base screen, told apart by kind.
+// The least form of the private-space preview, until its subsystem lands: the base screen, told
+// apart by kind.
 class Security_PreviewDocumentController : public PreviewDocumentController {};
 
-class GroupSpace_PreviewDocumentController : public PreviewDocumentController {};
+// A document of a group space: it may be opened in another app, not shared or deleted from here.
+class GroupSpace_PreviewDocumentController : public PreviewDocumentController {
+public:
+    // "打开方式" alone.
+    std::vector<std::shared_ptr<FileOper>> getMutilSelectOperList() override;
+};
 
 class NoToolBarPreviewDocumentController : public PreviewDocumentController {
 public:

@@ -49,9 +49,13 @@ std::shared_ptr<CloudFileListWorker> FileListWorkerViewController::createCloudFi
                                                  currentFolderId, currentSFolderId);
 }
 
+std::shared_ptr<CloudFileListSelectable> FileListWorkerViewController::createSelectable() {
+    return std::make_shared<CloudFileListSelectable>();
+}
+
 std::shared_ptr<ListWorker> FileListWorkerViewController::CreateListWorker() {
     listWorker_ = createCloudFileListWorker();
-    selectable = std::make_shared<CloudFileListSelectable>();
+    selectable = createSelectable();
     selectable->setSelectUi(currentSelectUIController());
     auto worker = std::make_shared<MultiSelectBaseListWorker>(listWorker_, selectable);
     worker->setSelectDelegate(std::dynamic_pointer_cast<MultiSelectListWorkerDelegate>(shared_from_this()));

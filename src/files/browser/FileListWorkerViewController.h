@@ -92,6 +92,8 @@ public:
 
     // The list worker of the rows: a CloudFileListWorker on the screen's folder here.
     virtual std::shared_ptr<CloudFileListWorker> createCloudFileListWorker();
+    // Which rows multi-selection may tick: every file row here.
+    virtual std::shared_ptr<CloudFileListSelectable> createSelectable();
     std::shared_ptr<ListWorker> CreateListWorker() override;
     std::shared_ptr<BaseListWorkerAdapter> createListWorkerAdapter() override;
     // A search bar for the rows; nothing here.
@@ -135,7 +137,7 @@ public:
     std::int64_t getInsertPostForFile(const CARespFile& file) const;
     void addCellForFile(const std::shared_ptr<CARespFile>& file);
     void processDidAddFile(const std::shared_ptr<CARespFile>& file);
-    void deleteFilesByIdList(const std::vector<std::int64_t>& ids);
+    virtual void deleteFilesByIdList(const std::vector<std::int64_t>& ids);
     std::shared_ptr<CARespFile> getLegalFileWithId(std::int64_t fileId) const;
     static std::shared_ptr<CARespFile> getSecurityFile();
 
@@ -251,7 +253,7 @@ public:
     void createGroupSpaceSure();
     void cancelGroupSpaceSure();
     virtual void createFolder();
-    void processCreateFolder(const std::shared_ptr<CARespFile>& folder);
+    virtual void processCreateFolder(const std::shared_ptr<CARespFile>& folder);
 
     std::shared_ptr<RenameViewController> renameviewCtrl;
     std::shared_ptr<IconTitleConfirmViewController> createOrCancelGroupSpaceConfirmView;

@@ -35,7 +35,7 @@ std::unique_ptr<FolderTrackerProtocol> folderTrackerForMainScreen(const platform
             return std::make_unique<CloudFolderTracker>();
         return nullptr;
     }
-    if (tab->className() == "GroupSpacesRootViewController") return std::make_unique<GroupSpaceFolderTracker>();
+    if (const auto* maker = FolderTracker::instance().tracker(tab->className())) return (*maker)();
     return nullptr;
 }
 
@@ -65,6 +65,13 @@ FolderTracker& FolderTracker::instance() {
 const FolderTracker::Maker* FolderTracker::tracker(std::string_view className) const {
     const auto it = trackerDict_.find(className);
     return it == trackerDict_.end() ? nullptr : &it->second;
+}
+
+void FolderTracker::registerTracker(std::string className, Maker maker) {
+    if (maker)
+        trackerDict_[std::move(className)] = std::move(maker);
+    else
+        trackerDict_.erase(className);
 }
 
 std::shared_ptr<CARespFile> FolderTracker::rootRecord() { return folderTrackerRecord(-11, "云盘"); }

@@ -42,13 +42,6 @@ public:
     FolderTrackerRecords getFolderStack(const FolderTrackerScreens& screens) override;
 };
 
-// The group-space tab in its least form until the group-space files land: no group file screen
-// exists yet, so no records.
-class GroupSpaceFolderTracker : public FolderTrackerProtocol {
-public:
-    FolderTrackerRecords getFolderStack(const FolderTrackerScreens&) override { return {}; }
-};
-
 class FolderTracker {
 public:
     using Maker = std::function<std::unique_ptr<FolderTrackerProtocol>()>;
@@ -56,6 +49,9 @@ public:
     static FolderTracker& instance();
     // The tracker registered for a screen class, or none.
     const Maker* tracker(std::string_view className) const;
+    // Libraries above this one register their trackers at start-up (the group-space tab's under
+    // "GroupSpacesRootViewController"); an empty maker removes one.
+    void registerTracker(std::string className, Maker maker);
     // Null for a null navigation controller.
     std::optional<FolderTrackerRecords> getFolderStack(const std::shared_ptr<platform::ui::NavigationController>& navigation);
     // The names joined with "/"; none for no records.

@@ -5,6 +5,8 @@
 #include "groupspace/GroupSpaceUIHooks.h"
 #include "groupspace/screens/GroupSpaceUtil.h"
 #include "groupspace/screens/GroupSpaceStandIn.h"
+#include "groupspace/screens/activity/SpaceFooterViewController.h"
+#include "groupspace/screens/files/GroupSpaceFileManageController.h"
 #include "groupspace/screens/files/GroupSpacePhotoBrowsers.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/label.h"
@@ -86,9 +88,19 @@ void GroupSpaceScreens::install() {
     };
     hooks.pushNewCreateGroup = pushing("NewCreateGroupViewController", "创建群");
     hooks.pushCreateGroupSpace = pushing("CreateGroupSpaceViewController", "创建群空间");
-    hooks.pushSpaceFooter = pushing("SpaceFooterViewController", "群动态");
+    hooks.pushSpaceFooter = [](const std::shared_ptr<platform::ui::ViewController>& presenter) {
+        if (!presenter) return;
+        auto navigation = std::dynamic_pointer_cast<AnimatedNavigationController>(presenter->navigationController());
+        if (!navigation) return;
+        {
+            std::lock_guard lock(pushedMutex());
+            pushedList().push_back("SpaceFooterViewController");
+        }
+        navigation->pushViewControllerAnimatedWithTransition(std::make_shared<SpaceFooterViewController>(), 3);
+    };
     setGroupSpaceUIHooks(std::move(hooks));
     GroupSpacePhotoBrowsers::install();
+    GroupSpaceFileScreens::install();
 }
 
 std::vector<std::string> GroupSpaceScreens::pushed() {

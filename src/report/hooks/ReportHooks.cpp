@@ -41,6 +41,13 @@
 #include "report/DataReportManager.h"
 #include "report/ReportManager.h"
 #include "report/UserActionReport.h"
+#include "files/screens/PathPickerViewController.h"
+#include "platform/foundation/run_loop.h"
+#include "storage/FileSystemHelper.h"
+#include "storage/FileSystemHelperNotifications.h"
+#include "files/screens/PickerWorkerCloud.h"
+#include "groupspace/MoveFileToGroupManager.h"
+#include "groupspace/screens/files/GroupSpaceFileListWorkerViewController.h"
 #include "share/screens/MyShareViewController.h"
 #include "share/screens/ReceiveShareListWorkerViewController.h"
 #include "shell/CloudVeltoAppDelegate.h"
@@ -418,6 +425,71 @@ void groupSpaceRows() {
         });
 }
 
+void groupFileRows() {
+    // 48: the folder picker's choice: a destination inside a group is kept for the move's report.
+    hook<void(PathPickerViewController&)>(
+        "PathPickerViewController", "PathPickerViewController::selectPath", [](PathPickerViewController& self, const auto& next) {
+            if (const auto cloud = std::dynamic_pointer_cast<PickerWorkerCloud>(self.pickerWorker))
+                MoveFileToGroupManager::instance().logWithFolder(cloud->folderStack());
+            next(self);
+        });
+    // 25: a paste that is not an accepted cut forgets its destination.
+    hook<bool(FileSystemManager&, std::int64_t, std::int64_t)>(
+        "FileSystemManager", "FileSystemManager::pasteFilesToFolder",
+        [](FileSystemManager& self, std::int64_t folderId, std::int64_t systemFolderId, const auto& next) {
+            const bool cut = self.helper() && self.helper()->copyCutIsCutOperation();
+            const bool accepted = next(self, folderId, systemFolderId);
+            if (!cut || !accepted) MoveFileToGroupManager::instance().removeWithFolderId(folderId);
+            return accepted;
+        });
+    // 24: the end of a batch move reports a move into a kept group destination (once).
+    hook<void(FileListWorkerViewController&, const platform::Notification&)>(
+        "FileListWorkerViewController", "FileListWorkerViewController::batchMoveFileDidFinishNotification",
+        [](FileListWorkerViewController& self, const platform::Notification& note, const auto& next) {
+            std::int64_t count = 0;
+            if (const auto* files = note.userInfo.at(FSMFileListKey).asArray()) count = static_cast<std::int64_t>(files->size());
+            std::int64_t code = 0;
+            if (const auto error = note.userInfo.at(FSMErrorKey).asObject<FSMErrorObject>()) code = error->error.code;
+            MoveFileToGroupManager::instance().reportWithFolderId(note.userInfo.at(FSMDestParentFolderIdKey).toInt(), count,
+                                                                  code == 0);
+            next(self, note);
+        });
+    // 28: the group file list's manual refresh, confirmed download and finished delete.
+    using GroupList = GroupSpaceFileListWorkerViewController;
+    hook<void(GroupList&)>("GroupSpaceFileListWorkerViewController",
+                           "GroupSpaceFileListWorkerViewController::refreshTableViewDataSource",
+                           [](GroupList& self, const auto& next) {
+                               event("group_filelist_refresh_manual");
+                               next(self);
+                           });
+    using Files = std::vector<std::shared_ptr<CARespFile>>;
+    hook<void(GroupList&, const Files&, bool)>(
+        "GroupSpaceFileListWorkerViewController", "GroupSpaceFileListWorkerViewController::processConfirmDownloadFiles",
+        [](GroupList& self, const Files& files, bool savePhoto, const auto& next) {
+            event("group_file_download");
+            next(self, files, savePhoto);
+        });
+    hook<void(GroupList&, const platform::Notification&)>(
+        "GroupSpaceFileListWorkerViewController", "GroupSpaceFileListWorkerViewController::batchDeleteFileDidFinishNotification",
+        [](GroupList& self, const platform::Notification& note, const auto& next) {
+            if (note.userInfo.at(FSMParentFolderIdKey).toInt() == self.currentFolderId) {
+                std::int64_t count = 0;
+                if (const auto* ids = note.userInfo.at(FSMFileIdListKey).asArray()) count = static_cast<std::int64_t>(ids->size());
+                std::int64_t code = 0;
+                if (const auto error = note.userInfo.at(FSMErrorKey).asObject<FSMErrorObject>()) code = error->error.code;
+                const auto report = [count, code] {
+                    if (const auto reporter = centre().deleteFileFromGroupReport())
+                        reporter->deleteFileFromGroupWithFileCount(count, code == 0 ? 1 : 0);
+                };
+                if (platform::RunLoop::isMainThread())
+                    report();
+                else
+                    platform::RunLoop::main().post(report);
+            }
+            next(self, note);
+        });
+}
+
 void shellRows() {
     // 27: a sign-in with a user record and a login name sends the XML report.
     hook<void(CloudVeltoAppDelegate&, const platform::Notification&)>(
@@ -657,6 +729,7 @@ void installReportHooks() {
     photoServiceRows();
     transferRows();
     groupSpaceRows();
+    groupFileRows();
     shellRows();
     fileRows();
     shareRows();

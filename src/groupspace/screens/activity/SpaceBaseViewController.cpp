@@ -128,6 +128,13 @@ CV_REGISTER_NIB("SpaceBaseViewController", [](const std::shared_ptr<platform::Ob
 });
 CV_REGISTER_NIB("GroupSpaceFilesCell", [](const auto&) { return buildRecordCell<GroupSpaceFilesCell>("GroupSpaceFilesCell"); });
 CV_REGISTER_NIB("GroupSpaceImageCell", [](const auto&) { return buildRecordCell<GroupSpaceImageCell>("GroupSpaceImageCell"); });
+// The tablet one-group feed's cells share the phone layouts; a single picture is an image cell.
+CV_REGISTER_NIB("GroupSpaceFilesCell_iPad",
+                [](const auto&) { return buildRecordCell<GroupSpaceFilesCell>("GroupSpaceFilesCell_iPad"); });
+CV_REGISTER_NIB("GroupSpaceImageCell_iPad",
+                [](const auto&) { return buildRecordCell<GroupSpaceImageCell>("GroupSpaceImageCell_iPad"); });
+CV_REGISTER_NIB("SingleImageGroupSpaceCell_iPad",
+                [](const auto&) { return buildRecordCell<GroupSpaceImageCell>("SingleImageGroupSpaceCell_iPad"); });
 CV_REGISTER_NIB("FourImgCell", [](const auto&) { return buildFourImgCell(76, "FourImgCell"); });
 CV_REGISTER_NIB("FourImgCell_iPad", [](const auto&) { return buildFourImgCell(57, "FourImgCell_iPad"); });
 CV_REGISTER_NIB("FileTitleCell", [](const auto&) {
@@ -156,26 +163,23 @@ std::shared_ptr<RemoteImageView> FourImgCell::getImageWithIndex(std::int64_t ind
 }
 
 void FourImgCell::setFile(const std::shared_ptr<FileParams>& params, ClickBlock block, std::int64_t index) {
-    const auto image = getImageWithIndex(index);
-    if (!image) return;
+    if (index < 0 || index >= 4) return;
     const auto at = static_cast<std::size_t>(index);
     params_[at] = params;
     blocks_[at] = std::move(block);
-    const bool shown = params && params->index >= 0 && params->index < static_cast<std::int64_t>(params->files.size());
-    image->setHidden(!shown);
-    buttons[at]->setHidden(!shown);
-    if (!shown) return;
-    const auto& file = params->files[static_cast<std::size_t>(params->index)];
-    if (file && !file->iconSmallUrl.empty())
-        image->loadImageFromURL(file->iconSmallUrl);
-    else
-        image->setImage(platform::Image::named("icon_image_default.png"));
 }
 
 void FourImgCell::clickAt(std::int64_t index) {
     if (index < 0 || index >= 4) return;
     const auto at = static_cast<std::size_t>(index);
-    if (blocks_[at] && params_[at]) blocks_[at](params_[at]);
+    if (blocks_[at]) blocks_[at](params_[at]);
+}
+
+void FourImgCell::prepareForReuse() {
+    TableViewCell::prepareForReuse();
+    for (auto& param : params_) param.reset();
+    for (auto& block : blocks_) block = nullptr;
+    for (const auto& image : images) image->setImage(platform::Image());
 }
 
 // --- GroupSpaceBaseCell
@@ -309,7 +313,7 @@ void GroupSpaceCell::initWithRecord(const GroupSpaceRecodePtr& record, bool need
             fileNumLabel->setFrame(action);
             if (titleBtn) {
                 Rect button = titleBtn->frame();
-                button.origin.x = action.maxX() + 4;
+                button.origin.x = action.maxX() + 5;
                 button.origin.y = action.midY() - button.height() / 2;
                 titleBtn->setFrame(button);
             }

@@ -51,10 +51,13 @@ public:
     explicit FourImgCell(std::string reuseIdentifier = "FourImgCell");
     // Picture 0 to 3; none outside.
     std::shared_ptr<RemoteImageView> getImageWithIndex(std::int64_t index) const;
-    // Shows the file of the parameters in the place (none hides it) and arms its tap.
+    // Keeps the parameters and the tap block of place 0 to 3 (other places: nothing); the feed
+    // fills the picture.
     void setFile(const std::shared_ptr<FileParams>& params, ClickBlock block, std::int64_t index);
-    // A tap on the place: its block with its parameters.
+    // A tap on the place: its block with its parameters; nothing without a block.
     void clickAt(std::int64_t index);
+    // No parameters, blocks or pictures until the places are filled again.
+    void prepareForReuse() override;
 
     std::vector<std::shared_ptr<RemoteImageView>> images;
     std::vector<std::shared_ptr<platform::ui::Button>> buttons;

@@ -14,6 +14,7 @@
 #include "groupspace/GroupSpaceNotifications.h"
 #include "groupspace/GroupSpacePosting.h"
 #include "groupspace/screens/GroupSpaceStandIn.h"
+#include "groupspace/screens/activity/SpaceFooterViewController.h"
 #include "groupspace/screens/files/Space_PickImageUpload.h"
 #include "platform/device/device.h"
 #include "platform/foundation/run_loop.h"
@@ -299,9 +300,11 @@ void GroupSpaceFileController::toolbarItemClicked(std::int64_t tag, const platfo
     case kGroupFeedTag: {
         const auto nav = navigationController();
         if (!nav) return;
-        auto feed = std::make_shared<GroupSpaceStandIn>(
-            platform::Device::isTablet() ? "SingleSpaceFooterViewController_iPad" : "SingleSpaceFooterViewController",
-            "群动态");
+        std::shared_ptr<SingleSpaceFooterViewController> feed;
+        if (platform::Device::isTablet())
+            feed = std::make_shared<SingleSpaceFooterViewController_iPad>();
+        else
+            feed = std::make_shared<SingleSpaceFooterViewController>();
         feed->groupSpaceId = spaceId;
         auto stack = nav->viewControllers();
         if (!stack.empty()) stack.pop_back();

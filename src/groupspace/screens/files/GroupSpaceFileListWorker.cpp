@@ -6,6 +6,7 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "UI/CommonUI/BaseListController/SingleSelectItem.h"
 #include "files/FileSystemManager.h"
+#include "files/browser/ShareFileCell.h"
 #include "groupspace/screens/GroupMenuPanel.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
@@ -155,6 +156,30 @@ void GroupSpaceFileListWorker::updateFileListTopFileList(const std::vector<std::
                                                          const std::vector<std::shared_ptr<CARespFile>>& topFileList) {
     currentTopFileList = topFileList;
     updateSourceList(SourceList(fileList.begin(), fileList.end()));
+}
+
+void GroupSpaceFileItemWorker::updateItem(const ViewPtr& view, const ObjectPtr& data) {
+    CloudFileItemWorker::updateItem(view, data);
+    const auto cell = std::dynamic_pointer_cast<ShareFileCell>(view);
+    if (!cell || !cell->heartedIconButton) return;
+    cell->heartedIconButton->setHidden(true);
+    adjustTimeLabelFrameFor(*cell);
+}
+
+void GroupSpaceFileSingleSelectItemWorker::updateItem(const ViewPtr& view, const ObjectPtr& data) {
+    const auto cell = std::dynamic_pointer_cast<SingleSelectCell>(view);
+    const auto model = std::dynamic_pointer_cast<SingleSelectItemWorkerData>(data);
+    if (!cell) return;
+    if (cell->opCtrl) cell->opCtrl->getToolView()->removeFromSuperview();
+    cell->opCtrl = std::make_shared<GroupSpaceFileListOperControl>();
+    cell->opCtrl->setToolViewAdapter(CloudFileOperToolController::initDefalutOper());
+    if (model) {
+        cell->opCtrl->setOperDelegate(model->opDelegate.lock());
+        cell->opCtrl->setOperList(model->currentOperList());
+    }
+    const auto bar = cell->opCtrl->getToolView();
+    bar->setFrame(cell->bounds());
+    cell->addOperView(bar);
 }
 
 ItemWorkerMap GroupSpaceFileListWorker::constructItemWorkerMap() {

@@ -68,9 +68,15 @@ public:
 class GroupSpaceFileItemWorker : public CloudFileItemWorker {
 public:
     using CloudFileItemWorker::CloudFileItemWorker;
+    // The file row without its star; the time label moves in for the hidden star.
+    void updateItem(const ViewPtr& view, const ObjectPtr& data) override;
 };
 
-class GroupSpaceFileSingleSelectItemWorker : public SingleSelectItemWorker {};
+class GroupSpaceFileSingleSelectItemWorker : public SingleSelectItemWorker {
+public:
+    // A new group operation bar (at most three buttons) for the row each time it is shown.
+    void updateItem(const ViewPtr& view, const ObjectPtr& data) override;
+};
 
 class GroupSpaceFileListWorker : public CloudFileListWorker {
 public:

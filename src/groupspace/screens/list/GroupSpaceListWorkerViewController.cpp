@@ -12,6 +12,7 @@
 #include "groupspace/GroupSpacePosting.h"
 #include "groupspace/GroupSpaceTips.h"
 #include "groupspace/screens/GroupSpaceStandIn.h"
+#include "groupspace/screens/files/GroupSpaceFileManageController.h"
 #include "platform/foundation/interceptors.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/font.h"
@@ -211,11 +212,7 @@ void GroupSpaceListWorkerViewController::didSelectGroupSpaceListItemData(const O
     const auto nav = groupListNavigation(*this);
     if (const auto row = std::dynamic_pointer_cast<GroupSpaceListItemWorkerData>(data)) {
         if (!row->groupSpace) return;
-        auto container = std::make_shared<GroupSpaceStandIn>(
-            "GroupSpaceFileManageController", row->groupSpace->groupName.value_or(row->groupSpace->folderName.value_or("")));
-        container->groupSpace = row->groupSpace;
-        container->groupSpaceId = row->groupSpace->groupSpaceId;
-        if (nav) nav->pushViewController(container, true);
+        if (nav) nav->pushViewController(GroupSpaceFileManageController::initWithListSpaceInfo(row->groupSpace), true);
         if (groupSpaceTips) groupSpaceTips->checkedGroupSpace(row->groupSpace);
     } else if (std::dynamic_pointer_cast<GroupSpaceListHotGroupsEntranceItemWorkerData>(data)) {
         if (nav)

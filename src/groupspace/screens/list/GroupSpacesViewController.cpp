@@ -18,6 +18,8 @@
 #include "groupspace/GroupSpacePosting.h"
 #include "groupspace/GroupSpaceTips.h"
 #include "groupspace/screens/GroupSpaceStandIn.h"
+#include "groupspace/screens/activity/SpaceFooterViewController.h"
+#include "groupspace/screens/files/GroupSpaceFileManageController.h"
 #include "groupspace/screens/GroupSpaceUtil.h"
 #include "groupspace/screens/files/GroupSpaceFileController.h"
 #include "platform/device/device.h"
@@ -396,7 +398,7 @@ void GroupSpacesViewController::tableViewDidSelectRowAtIndexPath(TableView& tabl
             transition->subtype = platform::ui::Transition::Subtype::FromRight;
             transition->duration = 0.2;
             nav->view()->layer()->addAnimation(transition, "pushAnimation");
-            nav->pushViewController(std::make_shared<GroupSpaceStandIn>("SpaceFooterViewController", "群空间动态"), false);
+            nav->pushViewController(std::make_shared<SpaceFooterViewController>(), false);
         } else {
             tableView.deselectRowAtIndexPath(indexPath, true);
             if (APIUtil::getUserInfo() && nav)
@@ -419,11 +421,7 @@ void GroupSpacesViewController::tableViewDidSelectRowAtIndexPath(TableView& tabl
     } else {
         if (nav) {
             nav->setNavigationBarHidden(false, false);
-            auto container = std::make_shared<GroupSpaceStandIn>("GroupSpaceFileManageController",
-                                                                 group->groupName.value_or(group->folderName.value_or("")));
-            container->groupSpace = group;
-            container->groupSpaceId = group->groupSpaceId;
-            nav->pushViewController(container, true);
+            nav->pushViewController(GroupSpaceFileManageController::initWithListSpaceInfo(group), true);
         }
         if (groupSpaceTips) groupSpaceTips->checkedGroupSpace(group);
     }
