@@ -7,7 +7,14 @@
 
 #include <algorithm>
 
+#include "files/browser/FileListWorkerViewController.h"
+#include "files/screens/PathPickerViewController.h"
+#include "files/screens/PickerWorkerCloud.h"
+#include "groupspace/MoveFileToGroupManager.h"
+#include "groupspace/screens/files/GroupSpaceFileListWorkerViewController.h"
 #include "groupspace/screens/list/GroupSpaceListWorkerViewController.h"
+#include "storage/FileSystemHelper.h"
+#include "storage/FileSystemHelperNotifications.h"
 #include "groupspace/screens/list/GroupSpacesViewController.h"
 #include "CloudAPI/Classes/CAPhotoTasks.h"
 #include "CloudAPI/Classes/CAUserActionTasks.h"
@@ -18,6 +25,7 @@
 #include "backup/screens/PhotoBackUpViewController.h"
 #include "files/BatchSaveFileProcessor.h"
 #include "files/FileOper.h"
+#include "CloudAPI/Classes/CARespFile.h"
 #include "files/FileSystemManager.h"
 #include "files/screens/FileSearchListWorkerViewController.h"
 #include "photos/albums/AlbumDetailViewController.h"
@@ -163,6 +171,12 @@ TEST_F(ReportHooksTest, EveryBuiltRowIsInstalledOnItsDeclaredOperation) {
         "GroupSpaceListManager GroupSpaceListManager::updategroup",
         "GroupSpaceListWorkerViewController GroupSpaceListWorkerViewController::groupSpaceMenuKey",
         "GroupSpacesViewController GroupSpacesViewController::groupSpaceMenuKey",
+        "PathPickerViewController PathPickerViewController::selectPath",
+        "FileSystemManager FileSystemManager::pasteFilesToFolder",
+        "FileListWorkerViewController FileListWorkerViewController::batchMoveFileDidFinishNotification",
+        "GroupSpaceFileListWorkerViewController GroupSpaceFileListWorkerViewController::refreshTableViewDataSource",
+        "GroupSpaceFileListWorkerViewController GroupSpaceFileListWorkerViewController::processConfirmDownloadFiles",
+        "GroupSpaceFileListWorkerViewController GroupSpaceFileListWorkerViewController::batchDeleteFileDidFinishNotification",
         "CloudVeltoAppDelegate CloudVeltoAppDelegate::userLoginDidFinishedNotification",
         "FileSearchListWorkerViewController FileSearchListWorkerViewController::searchFiles",
         "BatchSaveFileProcessor BatchSaveFileProcessor::processGroupBatchSaveFile",
@@ -191,14 +205,6 @@ TEST_F(ReportHooksTest, EveryBuiltRowIsInstalledOnItsDeclaredOperation) {
         "MoviePlayer MoviePlayer::playerItemDidReachEnd",
     };
     EXPECT_EQ(installedReportHooks(), expected);
-    // The group-file operations are declared for the hooks the group-file issue adds; none yet.
-    for (const auto& [className, operation] : std::vector<std::pair<std::string, std::string>>{
-             {"FileListWorkerViewController", "FileListWorkerViewController::batchMoveFileDidFinishNotification"},
-             {"FileSystemManager", "FileSystemManager::pasteFilesToFolder"},
-             {"PathPickerViewController", "PathPickerViewController::selectPath"}}) {
-        EXPECT_TRUE(respondsToMethod(className, operation)) << operation;
-        EXPECT_EQ(std::count(expected.begin(), expected.end(), className + " " + operation), 0);
-    }
     installReportHooks();   // installed already: nothing more
     EXPECT_EQ(installedReportHooks().size(), expected.size());
     removeReportHooks();
@@ -583,6 +589,102 @@ TEST_F(ReportHooksTest, TheGroupListsMenusReportTheSearchOnlyForKeyOne) {
             *older, c.key);
         EXPECT_EQ(eventNames(), c.events);
         EXPECT_EQ(ran, 2);   // the wrapped operation runs after the event
+    }
+}
+
+// Records of a kind among the pending user actions.
+std::vector<std::string> actionInfos(const std::string& key) {
+    ActionDataQueue::instance().drain();
+    std::vector<std::string> infos;
+    for (const auto& action : UserActionReportManager::instance().pendingActions())
+        if (action->actionKey == key) infos.push_back(platform::Value(action->actionInfo).toJson());
+    return infos;
+}
+
+TEST_F(ReportHooksTest, AMoveIntoAPickedGroupFolderIsReportedOnceAndACopyNever) {
+    constexpr std::int64_t kGroupFolder = 4242;
+    auto groupFolder = std::make_shared<CARespFile>();
+    groupFolder->fileId = kGroupFolder;
+    groupFolder->groupSpaceId = 7;
+    auto& facade = FileSystemManager::instance();
+    const auto list = std::make_shared<FileListWorkerViewController>(nullptr, 0);
+    platform::Dictionary moved{{FSMDestParentFolderIdKey, kGroupFolder},
+                               {FSMParentFolderIdKey, std::int64_t{-11}},
+                               {FSMFileListKey, platform::Array{std::make_shared<CARespFile>(), std::make_shared<CARespFile>(),
+                                                                std::make_shared<CARespFile>()}}};
+    const auto pick = [&] {
+        auto picker = std::make_shared<PathPickerViewController>();
+        picker->pickerWorker = std::make_shared<PickerWorkerCloud>(groupFolder);
+        runHooks<void(PathPickerViewController&)>(picker->className(), "PathPickerViewController::selectPath", *picker);
+    };
+    const auto paste = [&](bool cut) {
+        facade.helper()->setCopyCutIsCutOperation(cut);
+        Interceptors::run<bool(FileSystemManager&, std::int64_t, std::int64_t)>(
+            facade.className(), "FileSystemManager::pasteFilesToFolder", [](auto&, std::int64_t, std::int64_t) { return true; },
+            facade, kGroupFolder, std::int64_t{0});
+    };
+    const auto moveEnds = [&] {
+        // Two list screens hear the end of the move.
+        for (int screen = 0; screen < 2; ++screen)
+            runHooks<void(FileListWorkerViewController&, const platform::Notification&)>(
+                list->className(), "FileListWorkerViewController::batchMoveFileDidFinishNotification", *list,
+                platform::Notification{FSMBatchMoveFileDidFinishNotification, nullptr, moved});
+    };
+
+    pick();
+    paste(false);   // a copy forgets the destination
+    EXPECT_FALSE(MoveFileToGroupManager::instance().holds(kGroupFolder));
+    moveEnds();
+    EXPECT_TRUE(actionInfos("movefileToGroup").empty());
+
+    pick();
+    paste(true);
+    EXPECT_TRUE(MoveFileToGroupManager::instance().holds(kGroupFolder));
+    moveEnds();
+    const auto reports = actionInfos("movefileToGroup");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports.front().find("\"fileCount\":3"), std::string::npos) << reports.front();
+    EXPECT_NE(reports.front().find("\"result\":1"), std::string::npos) << reports.front();
+    EXPECT_FALSE(MoveFileToGroupManager::instance().holds(kGroupFolder));
+    facade.helper()->setCopyCutIsCutOperation(false);
+}
+
+TEST_F(ReportHooksTest, TheGroupFileListReportsRefreshDownloadAndItsOwnFoldersDeletes) {
+    auto root = std::make_shared<CARespFile>();
+    root->fileId = 500;
+    const auto list = std::make_shared<GroupSpaceFileListWorkerViewController>(root, 0);
+    using GroupList = GroupSpaceFileListWorkerViewController;
+    runHooks<void(GroupList&)>(list->className(), "GroupSpaceFileListWorkerViewController::refreshTableViewDataSource", *list);
+    runHooks<void(GroupList&, const std::vector<std::shared_ptr<CARespFile>>&, bool)>(
+        list->className(), "GroupSpaceFileListWorkerViewController::processConfirmDownloadFiles", *list,
+        std::vector<std::shared_ptr<CARespFile>>{}, false);
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"group_filelist_refresh_manual", "group_file_download"}));
+
+    struct Case {
+        const char* what;
+        std::int64_t parent;
+        std::optional<std::int64_t> code;
+        const char* result;   // none: no report
+    };
+    const Case cases[] = {{"this folder", 500, std::nullopt, "\"result\":1"},
+                          {"failed", 500, 3002, "\"result\":0"},
+                          {"another folder", 501, std::nullopt, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = actionInfos("deleteGroupFile").size();
+        platform::Dictionary info{{FSMParentFolderIdKey, c.parent}, {FSMFileIdListKey, platform::Array{std::int64_t{1}, std::int64_t{2}}}};
+        if (c.code) info.set(FSMErrorKey, std::make_shared<FSMErrorObject>(CloudAPIError::errorWithCode(*c.code)));
+        runHooks<void(GroupList&, const platform::Notification&)>(
+            list->className(), "GroupSpaceFileListWorkerViewController::batchDeleteFileDidFinishNotification", *list,
+            platform::Notification{FSMBatchDeleteFileDidFinishNotification, nullptr, info});
+        const auto reports = actionInfos("deleteGroupFile");
+        if (!c.result) {
+            EXPECT_EQ(reports.size(), before);
+            continue;
+        }
+        ASSERT_EQ(reports.size(), before + 1);
+        EXPECT_NE(reports.back().find("\"fileCount\":2"), std::string::npos) << reports.back();
+        EXPECT_NE(reports.back().find(c.result), std::string::npos) << reports.back();
     }
 }
 

@@ -61,8 +61,10 @@ Nib::Objects buildRecordCell(const char* identifier) {
     cell->ownLabel = feedLabel({80, 2, 150, 16}, 12, Color::rgb(102, 102, 102));
     cell->fileNumLabel = feedLabel({10, 25, 160, 16}, 13, Color::rgb(51, 51, 51));
     cell->titleBtn = std::make_shared<FileButton>();
-    cell->titleBtn->setFrame({170, 25, 120, 16});
+    cell->titleBtn->setFrame({170, 23, 120, 20});
     cell->titleBtn->setTitleColor(Color::rgb(59, 143, 229));
+    cell->titleBtn->titleLabel()->setFont(platform::Font::named("Helvetica", 13));
+    cell->titleBtn->setContentHorizontalAlignment(platform::ui::ContentHorizontalAlignment::Left);
     cell->lineView = std::make_shared<View>(Rect(10, 46, 280, 0.5));
     cell->lineView->setBackgroundColor(Color::rgb(226, 226, 226));
     cell->sideLine = std::make_shared<View>(Rect(0, 0, 2, 120));

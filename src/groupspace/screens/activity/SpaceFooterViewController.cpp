@@ -329,6 +329,19 @@ void SpaceFooterViewController::updateCell(const std::shared_ptr<platform::ui::T
                                            const GroupSpaceRecodePtr& item) {
     const auto record = std::dynamic_pointer_cast<GroupSpaceCell>(cell);
     if (!record || !item) return;
+    // The card and its rows take the table's width.
+    if (dataTableView) {
+        const double width = dataTableView->frame().width();
+        const auto widen = [](const std::shared_ptr<View>& view, double w) {
+            if (!view) return;
+            Rect frame = view->frame();
+            frame.size.width = w;
+            view->setFrame(frame);
+        };
+        widen(record->tableExternView, width - 20);
+        widen(record->dataTabelView, width - 40);
+        widen(record->lineView, width - 40);
+    }
     // The date: today, yesterday, or the month and day.
     const auto when = platform::DateFormatter("yyyy-MM-dd HH:mm:ss").date(item->lastOpTime);
     const std::string day = when ? platform::DateFormatter("yyyy-MM-dd").string(*when) : item->lastOpTime;
@@ -351,6 +364,7 @@ void SpaceFooterViewController::updateCell(const std::shared_ptr<platform::ui::T
     if (record->titleBtn) {
         Rect frame = record->titleBtn->frame();
         if (record->fileNumLabel) frame.origin.x = record->fileNumLabel->frame().maxX() + 5;
+        if (record->tableExternView) frame.size.width = std::max(0.0, record->tableExternView->frame().width() - frame.x() - 10);
         record->titleBtn->setFrame(frame);
         record->titleBtn->setHidden(item->dynamicType == 7);
         record->titleBtn->setTitle(getBtnTitleWithItem(*item));
