@@ -329,18 +329,17 @@ void SpaceFooterViewController::updateCell(const std::shared_ptr<platform::ui::T
                                            const GroupSpaceRecodePtr& item) {
     const auto record = std::dynamic_pointer_cast<GroupSpaceCell>(cell);
     if (!record || !item) return;
-    // The card and its rows take the table's width.
-    if (dataTableView) {
-        const double width = dataTableView->frame().width();
-        const auto widen = [](const std::shared_ptr<View>& view, double w) {
-            if (!view) return;
-            Rect frame = view->frame();
-            frame.size.width = w;
-            view->setFrame(frame);
-        };
-        widen(record->tableExternView, width - 20);
-        widen(record->dataTabelView, width - 40);
-        widen(record->lineView, width - 40);
+    // The cell takes the table's width now (its card and rows follow), so that the layout below
+    // measures the card as it is shown.
+    if (dataTableView && record->frame().width() != dataTableView->frame().width()) {
+        Rect frame = record->frame();
+        frame.size.width = dataTableView->frame().width();
+        record->setFrame(frame);
+    }
+    if (record->lineView && record->tableExternView) {
+        Rect frame = record->lineView->frame();
+        frame.size.width = record->tableExternView->frame().width() - 20;
+        record->lineView->setFrame(frame);
     }
     // The date: today, yesterday, or the month and day.
     const auto when = platform::DateFormatter("yyyy-MM-dd HH:mm:ss").date(item->lastOpTime);
