@@ -27,6 +27,7 @@
 #include "platform/ui/table_view.h"
 #include "transfer/screens/MediaOpenManager.h"
 #include "viewers/PhotoViewerFactory.h"
+#include "storage/FileSystemHelperNotifications.h"
 #include "viewers/PreviewDocumentVariants.h"
 
 namespace grouptest {
@@ -263,6 +264,62 @@ TEST_F(GroupContainerTest, ASaveTakesAtMost200FilesAndItsAnswerPicksTheToast) {
         EXPECT_NE(ui.findByText(text), nullptr) << ui.outline();
         ui.advance(3);
     }
+}
+
+TEST_F(GroupContainerTest, RenamesDeletesAndPinResultsKeepBothSectionsInStep) {
+    auto root = std::make_shared<CARespFile>();
+    root->fileId = 500;
+    const auto list = push(GroupSpaceFileListWorkerViewController::initLoadFolder(root, 0));
+    list->groupSpaceId = 8;
+    settleScreens();
+    ui.advance(3);
+    const auto pinned = [](const std::string& name) {
+        auto top = std::make_shared<CARespTopFile>();
+        top->fileId = 1;
+        top->fileName = name;
+        return top;
+    };
+    list->dataListSource = {memberFile(1, "owner"), memberFile(2, "owner")};
+    list->topFilesList = {pinned("f1.txt")};
+    list->reloadData();
+
+    auto renamed = memberFile(1, "owner");
+    renamed->fileName = "新名.txt";
+    renamed->topLable = 1;
+    list->renameFileNotification(platform::Notification{
+        FSMRenameFileNotification, nullptr, {{FSMObjectKey, std::int64_t{1}}, {FSMParentFolderIdKey, std::int64_t{500}}, {FSMFileKey, renamed}}});
+    EXPECT_EQ(std::dynamic_pointer_cast<CARespFile>(list->dataListSource[0])->fileName, "新名.txt");
+    EXPECT_EQ(list->topFilesList[0]->fileName, "新名.txt");
+
+    const auto pinResult = [&](std::int64_t opType, std::int64_t code) {
+        platform::Dictionary info{{GROUPSPACEID, std::int64_t{8}},
+                                  {GROUPSPACEOPTYPE, opType},
+                                  {GROUPSPACEERROR, groupspace::errorValue(CloudAPIError::errorWithCode(code))}};
+        if (code == 0) info.set(GROUPSPACEVALUE, platform::Value(renamed));
+        platform::NotificationCenter::defaultCenter().post(UPDATEGROUPSPACETOPFILENOTIFICATION, nullptr, std::move(info));
+        ui.advance(0);
+    };
+    // A screen under another one follows the result but says nothing.
+    list->bDisappear = true;
+    pinResult(1, 3002);
+    EXPECT_EQ(ui.findByText("置顶失败"), nullptr);
+    list->bDisappear = false;
+    pinResult(1, 3002);
+    EXPECT_NE(ui.findByText("置顶失败"), nullptr) << ui.outline();
+    ui.advance(3);
+    renamed->topLable = 0;
+    pinResult(2, 0);   // the last pinned file unpinned: no pinned section
+    EXPECT_TRUE(list->topFilesList.empty());
+    EXPECT_EQ(ui.findByText("置顶"), nullptr);
+    EXPECT_NE(ui.findByText("取消置顶成功"), nullptr);
+    ui.advance(3);
+
+    list->topFilesList = {pinned("新名.txt")};
+    list->reloadData();
+    list->deleteFilesByIdList({1});
+    EXPECT_TRUE(list->topFilesList.empty());
+    ASSERT_EQ(list->dataListSource.size(), 1u);
+    EXPECT_EQ(std::dynamic_pointer_cast<CARespFile>(list->dataListSource[0])->fileId, 2);
 }
 
 TEST_F(GroupContainerTest, TheFirstSegmentFollowsTheRecordsNews) {
