@@ -418,8 +418,10 @@ TEST_F(GroupContainerTest, AGroupDocumentOpensWithOnlyOpenWith) {
     const auto preview = std::dynamic_pointer_cast<GroupSpace_PreviewDocumentController>(navigation->topViewController());
     ASSERT_TRUE(preview) << ui.outline();
     EXPECT_EQ(operTypes(preview->getMutilSelectOperList()), (std::vector<std::uint64_t>{11}));
-    EXPECT_FALSE(ui.views("打开方式").empty()) << ui.outline();
-    EXPECT_TRUE(ui.views("删除").empty());
+    // The operation bar holds "打开方式" alone.
+    const auto bar = preview->currentOperController();
+    EXPECT_EQ(operTypes(bar->toolOperList()), (std::vector<std::uint64_t>{11}));
+    EXPECT_TRUE(bar->popOperList().empty());
     PhotoViewerFactory::uninstall();
 }
 

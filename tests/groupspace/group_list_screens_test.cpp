@@ -8,6 +8,7 @@
 #include "UI/CommonUI/widgets/Buttons.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "UI/CommonUI/BaseListController/NetWorkControllerItem.h"
+#include "groupspace/screens/files/GroupSpaceFileManageController.h"
 #include "groupspace/screens/list/GroupSpaceListWorkerViewController.h"
 #include "groupspace/screens/list/GroupSpacesViewController.h"
 #include "platform/ui/image_view.h"
@@ -161,9 +162,9 @@ TEST_F(GroupListScreenTest, AFrozenGroupShowsItsCoverWithoutTheRedDotAndStillOpe
     }));
     list->listWorker()->didSelectItem(nullptr, platform::ui::IndexPath::forRow(1, 1));
     ui.advance(1);
-    ASSERT_TRUE(topStandIn());
-    EXPECT_EQ(topStandIn()->screenName(), "GroupSpaceFileManageController");
-    EXPECT_EQ(topStandIn()->groupSpaceId, 2);
+    const auto opened = std::dynamic_pointer_cast<GroupSpaceFileManageController>(navigation->topViewController());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->groupSpaceId, 2);
     EXPECT_TRUE(poll([] {
         std::vector<std::int64_t> flagged;
         GroupSpaceTips::instance().workingQueue()->sync([&] { flagged = GroupSpaceTips::instance().flaggedGroups(); });
@@ -174,8 +175,9 @@ TEST_F(GroupListScreenTest, AFrozenGroupShowsItsCoverWithoutTheRedDotAndStillOpe
     // The frozen group opens as well.
     list->listWorker()->didSelectItem(nullptr, platform::ui::IndexPath::forRow(0, 1));
     ui.advance(1);
-    ASSERT_TRUE(topStandIn());
-    EXPECT_EQ(topStandIn()->groupSpaceId, 1);
+    const auto frozenGroup = std::dynamic_pointer_cast<GroupSpaceFileManageController>(navigation->topViewController());
+    ASSERT_TRUE(frozenGroup);
+    EXPECT_EQ(frozenGroup->groupSpaceId, 1);
 }
 
 TEST_F(GroupListScreenTest, NetworkLostAndFoundKeepsExactlyOneNetworkRowOnTop) {
