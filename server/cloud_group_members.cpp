@@ -358,6 +358,7 @@ void writeGroupListed(XmlWriter& xml, const Store& store, const Call& call, cons
                       const Listing& listing, bool recursive) {
     xml.open(entry.isFolder() ? "folder" : "file");
     writeFields(xml, entry);
+    xml.number("groupSpaceId", group.id);
     writeIcons(xml, store, group.ownerId, entry, call.request.get_header_value("Host"));
     const auto maker = store.user(entryCreator(store, group, entry.id));
     xml.open("creator")

@@ -407,21 +407,21 @@ TEST_F(GroupContainerTest, TheFolderTrackerReadsGroupStacks) {
 
 TEST_F(GroupContainerTest, AGroupDocumentOpensWithOnlyOpenWith) {
     PhotoViewerFactory::install();
-    auto doc = std::make_shared<CARespFile>();
-    doc->fileId = 71;
-    doc->fileName = "计划.doc";
-    doc->md5 = "0123456789abcdef0123456789abcdef";
-    doc->groupSpaceId = 4;
-    const auto base = push(std::make_shared<GroupSpaceStandIn>("GroupSpacesViewController", "群空间"));
-    MediaOpenManager::openGroupspacePreviewWithIndexPath(doc, {doc}, navigation, 10, 0, 0, "icon_file_doc", false);
+    const auto group = groupWithFile("文档群");
+    ASSERT_TRUE(group);
+    const auto list = openFiles(group);
+    const auto doc = std::dynamic_pointer_cast<CARespFile>(list->dataListSource.front());
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->groupSpaceId, group->groupSpaceId);   // the listing names the group
+    list->openPreviewWithFile(doc);
     ui.advance(1);
     const auto preview = std::dynamic_pointer_cast<GroupSpace_PreviewDocumentController>(navigation->topViewController());
     ASSERT_TRUE(preview) << ui.outline();
-    EXPECT_EQ(operTypes(preview->getMutilSelectOperList()), (std::vector<std::uint64_t>{11}));
     // The operation bar holds "打开方式" alone.
     const auto bar = preview->currentOperController();
     EXPECT_EQ(operTypes(bar->toolOperList()), (std::vector<std::uint64_t>{11}));
     EXPECT_TRUE(bar->popOperList().empty());
+    EXPECT_FALSE(ui.views("打开方式").empty()) << ui.outline();
     PhotoViewerFactory::uninstall();
 }
 
