@@ -53,18 +53,9 @@ macro(add_entry)
     "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] TIMEOUT ${TIMEOUT} COST ${cost} LABELS ${exe_name})\n")
 endmacro()
 
-# A suite that cannot yet share its process runs in one of its own, with the reason:
-# BackupUploadsTest — beside the other backup suites an upload now and then is committed at the
-# emulator while its task never hears that it finished (the shared state is not yet found).
-set(alone_suites "^(BackupUploadsTest)$")
-
 set(group "")
 set(group_cost 0)
 foreach(suite IN LISTS suites)
-  if(suite MATCHES "${alone_suites}")
-    add_entry(${suite})
-    continue()
-  endif()
   suite_weight("${suite}" weight)
   list(APPEND group ${suite})
   math(EXPR group_cost "${group_cost} + ${weight}")
