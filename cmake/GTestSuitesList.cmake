@@ -53,9 +53,18 @@ macro(add_entry)
     "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] TIMEOUT ${TIMEOUT} COST ${cost} LABELS ${exe_name})\n")
 endmacro()
 
+# A suite that cannot yet share its process runs in one of its own, with the reason:
+# BackupUploadsTest — beside the other backup suites, on a loaded machine, an upload that retries
+# after a timed-out request now and then does not finish within the wait (not yet explained).
+set(alone_suites "^(BackupUploadsTest)$")
+
 set(group "")
 set(group_cost 0)
 foreach(suite IN LISTS suites)
+  if(suite MATCHES "${alone_suites}")
+    add_entry(${suite})
+    continue()
+  endif()
   suite_weight("${suite}" weight)
   list(APPEND group ${suite})
   math(EXPR group_cost "${group_cost} + ${weight}")
