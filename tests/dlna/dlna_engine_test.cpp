@@ -5,6 +5,10 @@
 
 #include <httplib.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -298,6 +302,78 @@ TEST_F(DlnaEngineTest, LosingTheCurrentRendererClearsTheSelection) {
     ASSERT_TRUE(runMainUntil([&] { return delegate->removed.size() == 2; }, 10));
     EXPECT_EQ(c->getCurrentMediaRender(), nullptr);
     EXPECT_TRUE(c->getMediaRenderList().empty());
+}
+
+}  // namespace dlnatest
+
+// The real peer: gmediarender (libupnp 1.8.4, GStreamer with fake sinks) on the far end. It plays
+// faster than real time, so only requests, answers and fetches are checked.
+namespace dlnatest {
+
+class DlnaGmediarenderTest : public DlnaFixture {
+protected:
+    void SetUp() override {
+        DlnaFixture::SetUp();
+        if (IsSkipped()) return;
+        if (std::system("command -v gmediarender >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "DLNA tests need a private network namespace: gmediarender is not installed";
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const std::string netns = "--net=" + env("CV_DLNA_FAR_NETNS");
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            ::execlp("nsenter", "nsenter", netns.c_str(), "gmediarender", "-I", "cvdlna1", "-f", "TestTV", "-u",
+                     kUuid, "--gstout-audiosink", "fakesink", "--gstout-videosink", "fakesink",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_GT(pid_, 0);
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+        DlnaFixture::TearDown();
+    }
+    static constexpr const char* kUuid = "0b1c2d3e-0000-4000-8000-00000000cafe";
+    pid_t pid_ = -1;
+};
+
+TEST_F(DlnaGmediarenderTest, CastsAGeneratedSongAndFollowsTheRenderer) {
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto c = controller(delegate);
+    ASSERT_TRUE(runMainUntil([&] {
+        c->refreshRenderer();
+        for (const auto& r : delegate->added)
+            if (r->name == "TestTV") return true;
+        return false;
+    }, 30));
+    const auto renderer = *std::find_if(delegate->added.begin(), delegate->added.end(),
+                                        [](const auto& r) { return r->name == "TestTV"; });
+    EXPECT_EQ(renderer->uuid, std::string("uuid:") + kUuid);
+    c->setCurrentMediaRender(renderer);
+    ASSERT_NE(c->getCurrentMediaRender(), nullptr);
+
+    const std::string bytes = testsupport::wavTone(30);
+    writeFile(home() + "/Documents/tone.wav", bytes);
+    const auto url = c->mediaUrlWithDocument(home() + "/Documents/tone.wav");
+    ASSERT_TRUE(url);
+    c->playMediaWithUrl(*url, "tone.wav", static_cast<std::int64_t>(bytes.size()));
+    ASSERT_TRUE(runMainUntil([&] { return !delegate->loadStates.empty() && !delegate->playbackStates.empty(); }, 20));
+    EXPECT_EQ(delegate->loadStates.front(), 2);
+    EXPECT_EQ(delegate->playbackStates.front(), 1);
+    const auto server = DLNAManager::instance().mediaServer();
+    ASSERT_TRUE(server);
+    EXPECT_TRUE(runMainUntil([&] { return server->timesFetched("/Documents/tone.wav") > 0; }, 20));
+
+    advanceAndRun(0.5);
+    ASSERT_TRUE(runMainUntil([&] { return !delegate->volumes.empty(); }, 10));
+    EXPECT_EQ(delegate->volumes.back(), 100);
+    c->seekToTime(3);
+    ASSERT_TRUE(runMainUntil([&] { return !delegate->seeks.empty(); }, 10));
+    EXPECT_TRUE(delegate->seeks.back());
 }
 
 }  // namespace dlnatest
