@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -69,8 +70,11 @@ protected:
     emu::DlnaRenderer& renderer(emu::DlnaRendererOptions options = {}) {
         options.netnsPath = env("CV_DLNA_FAR_NETNS");
         options.address = "10.231.0.2";
-        if (options.uuid == emu::DlnaRendererOptions{}.uuid)
-            options.uuid = "uuid:5c0e1d2a-0000-4000-8000-00000000000" + std::to_string(renderers_.size());
+        // Every renderer of the process has its own UUID, so that none is taken for one of an earlier test.
+        static int made = 0;
+        char uuid[64];
+        std::snprintf(uuid, sizeof uuid, "uuid:5c0e1d2a-0000-4000-8000-%012d", ++made);
+        if (options.uuid == emu::DlnaRendererOptions{}.uuid) options.uuid = uuid;
         auto r = std::make_unique<emu::DlnaRenderer>(options);
         std::string error;
         EXPECT_TRUE(r->start(&error)) << error;
@@ -89,12 +93,17 @@ protected:
     // Searches and waits until the renderer with this UUID is known to `delegate`.
     bool waitForRenderer(const std::shared_ptr<DLNAMediaController>& c, const std::shared_ptr<RecordingDelegate>& d,
                          const std::string& uuid) {
-        c->refreshRenderer();
-        return runMainUntil([&] {
-            for (const auto& r : d->added)
-                if (r->uuid == uuid) return true;
-            return false;
-        }, 20);
+        // A search answer can be lost while the kit starts: ask again every few seconds.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            c->refreshRenderer();
+            if (runMainUntil([&] {
+                    for (const auto& r : d->added)
+                        if (r->uuid == uuid) return true;
+                    return false;
+                }, 4))
+                return true;
+        }
+        return false;
     }
 
     std::vector<std::shared_ptr<DLNAMediaController>> controllers_;

@@ -2,6 +2,8 @@
 // full-screen "云播" list, the panel over the players and the remote controls, with their pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CloudAPI/Classes/CARespFile.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "dlna_fixture.h"
@@ -160,6 +162,7 @@ TEST_F(DlnaScreensTest, PanelPickNeverSendsCloseAndCloseSendsIt) {
 
     renderer({.friendlyName = "TestTV"});
     panel->pushInViewTransition(navigation_->view(), bounds, {bounds.size.width - 240, 0, 240, bounds.size.height}, 3);
+    ui_.advance(1);
     panel->refresh();
     ASSERT_TRUE(waitForText("TestTV"));
     EXPECT_TRUE(ui_.findByText("已检测到:"));
@@ -220,10 +223,10 @@ TEST_F(DlnaRemoteTest, OnlyTheLossOfTheRendererInUseEndsTheRemote) {
     auto& other = renderer({.uuid = "uuid:5c0e1d2a-0000-4000-8000-0000000000e1", .friendlyName = "Other"});
     const auto ctr = castTo(tv);
     ASSERT_TRUE(ctr);
-    {
-        auto delegate = std::make_shared<RecordingDelegate>();
-        ASSERT_TRUE(waitForRenderer(controller(delegate), delegate, other.options().uuid));
-    }
+    ASSERT_TRUE(runMainUntil([&] {
+        const auto list = ctr->getMediaRenderList();
+        return std::any_of(list.begin(), list.end(), [&](const auto& r) { return r->uuid == other.options().uuid; });
+    }, 20));
     const auto files = HandOffFiles{mediaFile(6, "a.mp3", 2), mediaFile(7, "b.mp3", 2)};
     auto remote = std::make_shared<MediaDlnaCtrViewController>(files, 0, ctr);
     navigation_->pushViewController(remote, false);
@@ -258,14 +261,15 @@ TEST_F(DlnaRemoteTest, PhotoSlideShowStartedAtTheLastGoesToTheFirstAfterTenSecon
     EXPECT_TRUE(ui_.findByText("正在电视播放:p2.jpg"));
     EXPECT_TRUE(remote->prePlayBtn->isEnabled());
     EXPECT_FALSE(remote->nextPlayBtn->isEnabled());
-    advanceAndRun(10);
+    for (int i = 0; i < 20; ++i) advanceAndRun(0.5);   // the poll's pace, which the kit's queue keeps up with
     EXPECT_TRUE(ui_.findByText("正在电视播放:p0.jpg"));
     EXPECT_EQ(remote->curIndex, 0);
 
     // Stopping ends only the slide show: nothing goes to the renderer.
+    runMainUntil([] { return false; }, 1);   // the address asked for the first photo has gone out
     tv.clearActions();
     ui_.tap(*remote->stopPlayBtn);
-    advanceAndRun(20);
+    for (int i = 0; i < 40; ++i) advanceAndRun(0.5);
     runMainUntil([] { return false; }, 0.3);
     EXPECT_TRUE(tv.actionsNamed("Stop").empty());
     EXPECT_TRUE(tv.actionsNamed("SetAVTransportURI").empty());

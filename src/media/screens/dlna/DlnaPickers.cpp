@@ -300,6 +300,7 @@ std::shared_ptr<DLNAMediaController> DlnaDeviceSearchListViewController::mediaCt
 
 void DlnaDeviceSearchListViewController::viewDidLoad() {
     CloudBaseController::viewDidLoad();
+    setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
     setTitle("云播");
     createLeftItems();
     if (const auto table = tableView.lock()) becomeTableOwner(table, selfOf<DlnaDeviceSearchListViewController>(*this));
@@ -604,7 +605,12 @@ std::shared_ptr<platform::ui::TableViewCell> DlnaDeviceListViewController::table
     TableView& table, const IndexPath& path) {
     auto cell = imageTextCell(table);
     const auto& renderer = deviceArray.at(static_cast<std::size_t>(path.row));
+    // Rows of 30 points: a small icon and one line.
+    cell->setFrame({0, 0, table.bounds().size.width, 30});
+    cell->contentView()->setFrame(cell->bounds());
+    if (cell->asyImgView) cell->asyImgView->setFrame({10, 4, 22, 22});
     if (cell->describeText) {
+        cell->describeText->setFrame({40, 0, table.bounds().size.width - 48, 30});
         cell->describeText->setText(renderer->name);
         cell->describeText->setTextColor(Color::white());
     }

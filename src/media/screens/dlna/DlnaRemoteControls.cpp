@@ -55,7 +55,7 @@ std::shared_ptr<Label> timeText(Rect frame, platform::TextAlignment alignment) {
 }
 
 template <class Screen>
-void bind(const std::shared_ptr<Button>& button, const std::shared_ptr<Screen>& screen, const char* action,
+void bindButton(const std::shared_ptr<Button>& button, const std::shared_ptr<Screen>& screen, const char* action,
           ControlEvents events, void (Screen::*operation)()) {
     const std::weak_ptr<Screen> weak = screen;
     button->addTarget(screen, action, events, [weak, operation](auto&&...) {
@@ -115,20 +115,20 @@ Nib::Objects buildRemote(const std::shared_ptr<platform::Object>& owner, bool me
         screen->playBtn = play;
         screen->stopPlayBtn = stop;
         screen->nextPlayBtn = next;
-        bind<DlnaCtrViewController>(pre, screen, "prePlay:", ControlEvents::TouchUpInside, &DlnaCtrViewController::prePlay);
-        bind<DlnaCtrViewController>(play, screen, "playOrPausePlay:", ControlEvents::TouchUpInside,
+        bindButton<DlnaCtrViewController>(pre, screen, "prePlay:", ControlEvents::TouchUpInside, &DlnaCtrViewController::prePlay);
+        bindButton<DlnaCtrViewController>(play, screen, "playOrPausePlay:", ControlEvents::TouchUpInside,
                                     &DlnaCtrViewController::playOrPausePlay);
-        bind<DlnaCtrViewController>(stop, screen, "stopPlay:", ControlEvents::TouchUpInside, &DlnaCtrViewController::stopPlay);
-        bind<DlnaCtrViewController>(next, screen, "nextPlay:", ControlEvents::TouchUpInside, &DlnaCtrViewController::nextPlay);
+        bindButton<DlnaCtrViewController>(stop, screen, "stopPlay:", ControlEvents::TouchUpInside, &DlnaCtrViewController::stopPlay);
+        bindButton<DlnaCtrViewController>(next, screen, "nextPlay:", ControlEvents::TouchUpInside, &DlnaCtrViewController::nextPlay);
         if (const auto mediaScreen = std::dynamic_pointer_cast<MediaDlnaCtrViewController>(screen); mediaScreen && media) {
             mediaScreen->progressSlider = slider;
             mediaScreen->currentPlayTimeLabel = current;
             mediaScreen->durationLabel = duration;
             mediaScreen->volumeUpButton = up;
             mediaScreen->volumeDownButton = down;
-            bind<MediaDlnaCtrViewController>(up, mediaScreen, "volumeUp", ControlEvents::TouchUpInside,
+            bindButton<MediaDlnaCtrViewController>(up, mediaScreen, "volumeUp", ControlEvents::TouchUpInside,
                                              &MediaDlnaCtrViewController::volumeUp);
-            bind<MediaDlnaCtrViewController>(down, mediaScreen, "volumeDown", ControlEvents::TouchUpInside,
+            bindButton<MediaDlnaCtrViewController>(down, mediaScreen, "volumeDown", ControlEvents::TouchUpInside,
                                              &MediaDlnaCtrViewController::volumeDown);
             const std::weak_ptr<MediaDlnaCtrViewController> weak = mediaScreen;
             slider->addTarget(mediaScreen, "progressSliderDragInside:", ControlEvents::TouchDown, [weak](auto&&...) {
@@ -248,9 +248,17 @@ void DlnaCtrViewController::getMediaDlnaPlayUrl() {
     if (!respFile) return;
     if (taskGetDownloadUrl) CloudAPI::cancelTask(taskGetDownloadUrl);
     const CAReqGetFileDownLoadUrl request(*respFile);
-    const auto self = ctrSelf();
-    taskGetDownloadUrl =
-        CloudAPI::instance().getFileDownloadUrl(request, std::shared_ptr<CADelegateGetFileDownloadUrl>(self, self.get()));
+    // The request holds its delegate: a forwarder, so that a pending request never keeps the screen.
+    struct Forwarder : CADelegateGetFileDownloadUrl {
+        std::weak_ptr<DlnaCtrViewController> screen;
+        void getFileDownloadUrlResponse(CloudAPITask& task, const std::optional<std::string>& url,
+                                        const CloudAPIError& error) override {
+            if (const auto s = screen.lock()) s->getFileDownloadUrlResponse(task, url, error);
+        }
+    };
+    auto forwarder = std::make_shared<Forwarder>();
+    forwarder->screen = ctrSelf();
+    taskGetDownloadUrl = CloudAPI::instance().getFileDownloadUrl(request, forwarder);
 }
 
 void DlnaCtrViewController::getFileDownloadUrlResponse(CloudAPITask& task, const std::optional<std::string>& downloadUrl,
