@@ -59,6 +59,7 @@ protected:
         controllers_.clear();
         renderers_.clear();
         DLNAManager::instance().waitForKitQueue();
+        EXPECT_FALSE(DLNAManager::instance().isKitRunning()) << "a casting object outlived its test";
         platform::upnp::setInterface("");
         sandbox_.reset();
         ClockFixture::TearDown();
@@ -100,7 +101,9 @@ protected:
                     for (const auto& r : d->added)
                         if (r->uuid == uuid) return true;
                     return false;
-                }, 4))
+                }, 4)) {
+                return true;
+            }
                 return true;
         }
         return false;

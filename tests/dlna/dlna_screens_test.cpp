@@ -55,12 +55,17 @@ protected:
         if (navigation_) navigation_->popToRootViewController(false);
         if (floating_) floating_->dismissAnimated(false);
         floating_.reset();
+        ui_.advance(1);   // the screens leave and let their casting objects go
         navigation_.reset();
         maskWindow_.reset();
         window_.reset();
         DlnaFixture::TearDown();
     }
-    void render(const std::string& name) { EXPECT_TRUE(ui_.saveScreenshot("dlna_" + name + ".png")); }
+    // After the rows' fade-in has run on the clock.
+    void render(const std::string& name) {
+        ui_.advance(1);
+        EXPECT_TRUE(ui_.saveScreenshot("dlna_" + name + ".png"));
+    }
     // Waits until a view shows the text.
     bool waitForText(const std::string& text, double seconds = 20) {
         return runMainUntil([&] { return ui_.findByText(text) != nullptr; }, seconds);
@@ -85,7 +90,8 @@ TEST_F(DlnaScreensTest, FloatingPickerListsEachRendererOnceAndHandsTheChoiceBack
     floating_->showInView(navigation_->view(), picker, false);
     ASSERT_TRUE(waitForText("TestTV"));
     ASSERT_TRUE(waitForText("Bedroom"));
-    EXPECT_EQ(ui_.findByText("选择云播设备") != nullptr || picker->title() == "选择云播设备", true);
+    EXPECT_TRUE(ui_.findByText("选择云播设备"));
+    EXPECT_EQ(picker->title(), "选择云播设备");
     tv.announce();
     picker->refresh();
     runMainUntil([] { return false; }, 1);
@@ -210,6 +216,8 @@ TEST_F(DlnaRemoteTest, MusicRemoteKeepsVolumeInRangeAndRestoresItAfterAFailure) 
     EXPECT_EQ(remote->tempVolume, 100);
     ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("SetVolume").empty(); }, 10));
     EXPECT_EQ(tv.actionsNamed("SetVolume").back().args.at("DesiredVolume"), "100");
+    runMainUntil([] { return false; }, 0.5);   // its outcome reaches the screen
+    EXPECT_EQ(remote->currentDeviceVolume, 100);
 
     tv.failNext("SetVolume", 501);
     ui_.tap(*remote->volumeDownButton);

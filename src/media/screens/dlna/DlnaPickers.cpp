@@ -207,9 +207,16 @@ CV_REGISTER_NIB("DlnaDeviceViewController", [](const std::shared_ptr<platform::O
     refresh->setTitle("刷新");
     refresh->setTitleColor(Color::rgb(59, 143, 229));
     tools->addSubview(refresh);
-    auto table = std::make_shared<TableView>(Rect(0, 0, 320, 206));
+    // The panel shows no navigation bar: the title heads the list.
+    auto title = std::make_shared<Label>(Rect(0, 0, 320, 40));
+    title->setAutoresizingMask(View::FlexibleWidth);
+    title->setTextAlignment(platform::TextAlignment::Center);
+    title->setFont(platform::Font::system(16));
+    title->setText("选择云播设备");
+    auto table = std::make_shared<TableView>(Rect(0, 40, 320, 166));
     table->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     table->setBackgroundColor(Color::clear());
+    root->addSubview(title);
     root->addSubview(table);
     root->addSubview(tools);
     if (screen) {

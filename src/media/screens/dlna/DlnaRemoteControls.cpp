@@ -100,6 +100,7 @@ Nib::Objects buildRemote(const std::shared_ptr<platform::Object>& owner, bool me
         slider->setAutoresizingMask(View::FlexibleWidth | View::FlexibleTopMargin);
         slider->setAccessibilityLabel("播放进度");
         current = timeText(Rect(20, row - 45, 100, 20), platform::TextAlignment::Left);
+        current->setAutoresizingMask(View::FlexibleRightMargin | View::FlexibleTopMargin);
         duration = timeText(Rect(width - 120, row - 45, 100, 20), platform::TextAlignment::Right);
         duration->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleTopMargin);
         down = transportButton("dlna_volumeDown", "音量减", Rect(mid - 70, row + 70, 44, 44));
