@@ -26,6 +26,7 @@
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "media/AudioPlayManager.h"
+#include "platform/upnp/upnp_kit.h"
 #include "platform/crypto/keychain.h"
 #include "platform/device/audio_session.h"
 #include "platform/foundation/file_manager.h"
@@ -514,7 +515,7 @@ bool runCommand(const std::string& line, CloudVeltoAppDelegate& delegate, const 
 
 int usage() {
     std::cerr << "usage: cloudvelto [--device phone|phone-4.7|phone-5.5|tablet] [--home DIR] [--server URL] "
-                 "[--script FILE] [--photos DIR] [--free-space BYTES] [--verbose]\n";
+                 "[--script FILE] [--photos DIR] [--free-space BYTES] [--dlna INTERFACE] [--verbose]\n";
     return 2;
 }
 
@@ -602,6 +603,9 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
             device = argv[++i];
         else if (option == "--photos")
             photos = argv[++i];
+        else if (option == "--dlna")
+            // Casting searches and serves only on this interface; without it the kit does not start.
+            platform::upnp::setInterface(argv[++i]);
         else if (option == "--free-space") {
             // The free space the app sees on its device, whatever the machine's disk holds.
             const std::string bytes = argv[++i];

@@ -21,3 +21,21 @@ function(cv_discover_suites target)
   add_custom_target(${target}_suites ALL DEPENDS ${out})
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${out})
 endfunction()
+
+# cv_netns_test(<target> <folder> [DEPS ...]): a GoogleTest executable from tests/<folder> whose suites
+# form one CTest entry, run in a private network namespace by scripts/netns-run.sh. Where the namespace
+# cannot be made the tests skip, and the entry reports skipped.
+function(cv_netns_test target folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  cv_unity_sources(srcs ${target} ${srcs})
+  add_executable(${target} ${srcs})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} cv_test_support GTest::gmock GTest::gtest)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  string(REGEX REPLACE "^test_" "" prefix "${target}")
+  add_test(NAME ${prefix}.NetworkNamespace
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/netns-run.sh $<TARGET_FILE:${target}>
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${prefix}.NetworkNamespace PROPERTIES TIMEOUT 900 COST 200 LABELS ${target}
+                       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endfunction()

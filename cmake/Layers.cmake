@@ -11,6 +11,7 @@ cv_layer(cv_platform_media platform)
 cv_layer(cv_platform_net platform)
 cv_layer(cv_platform_store platform)
 cv_layer(cv_platform_ui platform)
+cv_layer(cv_platform_upnp platform)   # the UPnP kit on libupnp
 cv_layer(cv_platform_web platform)
 
 cv_layer(cv_account engine)

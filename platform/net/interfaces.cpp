@@ -5,6 +5,8 @@
 #include <net/if.h>
 #include <net/if_arp.h>
 #include <netpacket/packet.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 #include <algorithm>
 #include <memory>
@@ -53,12 +55,31 @@ std::optional<std::vector<NetworkInterface>> readSystem(const InterfaceNaming& n
         entries.push_back(std::move(entry));
         links.push_back({a->ifa_name, loopback, link->sll_hatype == ARPHRD_ETHER, (a->ifa_flags & IFF_UP) != 0});
     }
+    for (const ifaddrs* a = addresses; a != nullptr; a = a->ifa_next) {
+        if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET) continue;
+        const auto it = std::find_if(links.begin(), links.end(), [&](const auto& l) { return l.name == a->ifa_name; });
+        if (it == links.end()) continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+        if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text) != nullptr)
+            entries[static_cast<std::size_t>(it - links.begin())].ipv4Addresses.emplace_back(text);
+    }
     const auto names = NetworkInterfaces::originalNames(links, naming);
     for (std::size_t i = 0; i < entries.size(); ++i) entries[i].name = names[i];
     return entries;
 }
 
 }  // namespace
+
+std::vector<std::string> NetworkInterfaces::ipv4Addresses() {
+    std::vector<std::string> out;
+    const auto entries = list();
+    if (!entries) return out;
+    for (const auto& entry : *entries)
+        for (const auto& address : entry.ipv4Addresses)
+            if (address != "0.0.0.0" && address != "127.0.0.1") out.push_back(address);
+    return out;
+}
 
 std::vector<std::string> NetworkInterfaces::originalNames(const std::vector<SystemLink>& links,
                                                           const InterfaceNaming& naming) {

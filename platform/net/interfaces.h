@@ -24,6 +24,7 @@ struct NetworkInterface {
     std::uint32_t bytesSent = 0;
     double lastChange = 0;            // seconds since 1970 of the last state change; 0 when unknown
     std::optional<HardwareAddress> hardwareAddress;
+    std::vector<std::string> ipv4Addresses;   // dotted quads, in the system's order
 };
 
 // Which system interfaces carry the original names. The loopback interface is always "lo0".
@@ -42,6 +43,8 @@ public:
     static std::optional<std::vector<NetworkInterface>> list();
     // The hardware address of the interface with this (original) name.
     static std::optional<HardwareAddress> hardwareAddress(std::string_view name);
+    // Every interface's IPv4 addresses in list order, without 0.0.0.0 and 127.0.0.1.
+    static std::vector<std::string> ipv4Addresses();
 
     static void setNaming(InterfaceNaming naming);
     // Replaces the system's list, e.g. with fixed entries in tests; an empty provider restores it.

@@ -6,6 +6,7 @@
 #include "UI/CommonUI/widgets/UIImageGIF.h"
 #include "account/ImagePreLoadSignOut.h"
 #include "groupspace/GroupSpaceManager.h"
+#include "media/screens/dlna/DlnaScreens.h"
 #include "media/AudioPlayManager.h"
 #include "account/InAppSetting.h"
 #include "account/UserManager.h"
@@ -135,6 +136,8 @@ CloudVeltoServices::CloudVeltoServices() {
         };
         FileListHandOffs::install(std::move(handOffs));
     }
+    // Casting: the renderer picker and the remote controls of the browser, the preview and the photo viewer.
+    installDlnaScreens();
     // The cloud tab's photo type shows the photo grid of the whole space.
     CloudRootViewController::installChildMaker(1, [](std::shared_ptr<CARespFile>) {
         return std::static_pointer_cast<platform::ui::ViewController>(DateImageListWorkerViewController::initLoadFolderId(

@@ -34,6 +34,7 @@
 #include "viewers/CloudPhotoBrowserExtensions.h"
 #include "viewers/FullScreenViewController.h"
 #include "groupspace/GroupSpaceListManager.h"
+#include "files/browser/FileListWorkerViewController.h"
 #include "files/browser/HandOffScreens.h"
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
 #include "viewers/LargeImageManager.h"
@@ -753,15 +754,10 @@ void CloudPhotoBrowser::DlnaDeviceSelectedRes(const platform::Dictionary& result
         floatingController->dismissAnimated(false);
         floatingController.reset();
     }
-    const bool tablet = platform::Device::isTablet();
-    HandOffFiles list;
-    if (const auto* array = result.at("DLNADATASOURCE").asArray())
-        for (const auto& item : *array)
-            if (auto file = item.asObject<CARespFile>()) list.push_back(std::move(file));
-    auto cast = std::make_shared<PhotoDlnaCtrViewController>(tablet ? "DlnaCtrViewController_iPad" : "DlnaCtrViewController",
-                                                             std::move(list), result.at("DLNACURINDEX").toInt(),
-                                                             result.at("DLNAMEDIACTR"));
-    if (const auto nav = navigationController()) nav->pushViewController(cast, true);
+    const auto& maker = FileListHandOffs::installed().dlnaControlScreen;
+    if (!maker) return;
+    const auto cast = maker(result, true);
+    if (const auto nav = navigationController(); nav && cast) nav->pushViewController(cast, true);
 }
 
 void CloudPhotoBrowser::favoriteAlertClickedAlertTag(FavoriteAlert& alert, std::int64_t tag) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/browser/FileListWorkerViewController.h"
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CloudAPI/Classes/CAFacadePreview.h"
@@ -451,28 +452,21 @@ void PreviewDocumentController::favoriteAlertClickedAlertTag(FavoriteAlert& aler
 
 void PreviewDocumentController::pushToDlna() {
     if (!respFile) return;
+    const auto& maker = FileListHandOffs::installed().dlnaDevicePicker;
+    if (!maker) return;
+    auto picker = maker(HandOffFiles{respFile}, 0, std::static_pointer_cast<CADlnaDeviceDelegate>(previewOpsSelf(*this)));
+    if (!picker) return;
     floatingController = std::make_shared<platform::ui::FloatingPanelController>();
-    auto picker = std::make_shared<DlnaDeviceViewController>(HandOffFiles{respFile}, 0);
-    picker->delegate = std::static_pointer_cast<CADlnaDeviceDelegate>(previewOpsSelf(*this));
     if (const auto root = Util::rootViewController()) floatingController->showInView(root->view(), picker, true);
 }
 
 void PreviewDocumentController::DlnaDeviceSelectedRes(const platform::Dictionary& result) {
     if (floatingController) floatingController->dismissAnimated(false);
     floatingController.reset();
-    HandOffFiles list;
-    if (const auto* array = result.at("DLNADATASOURCE").asArray())
-        for (const auto& item : *array)
-            if (auto file = item.asObject<CARespFile>()) list.push_back(std::move(file));
-    const std::int64_t index = result.at("DLNACURINDEX").toInt();
-    const platform::Value& renderer = result.at("DLNAMEDIACTR");
-    const std::string layout = platform::Device::isTablet() ? "DlnaCtrViewController_iPad" : "DlnaCtrViewController";
-    std::shared_ptr<platform::ui::ViewController> control;
-    if (respFile && respFile->mediaType == 1)
-        control = std::make_shared<PhotoDlnaCtrViewController>(layout, list, index, renderer);
-    else
-        control = std::make_shared<MediaDlnaCtrViewController>(layout, list, index, renderer);
-    if (const auto nav = navigationController()) nav->pushViewController(control, true);
+    const auto& maker = FileListHandOffs::installed().dlnaControlScreen;
+    if (!maker) return;
+    const auto control = maker(result, respFile && respFile->mediaType == 1);
+    if (const auto nav = navigationController(); nav && control) nav->pushViewController(control, true);
 }
 
 // --- Tablet full screen

@@ -1,5 +1,6 @@
 // The viewer's share (phone screen, tablet sheet with its preview address), group-space rights,
 // the hand-over to casting, the download prompt's answer and the bubble tip.
+#include "support/dlna_handoffs.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -140,6 +141,7 @@ TEST_F(PhotoViewerSharingTest, TheCachedGroupListCarriesNoRights) {
 }
 
 TEST_F(PhotoViewerSharingTest, AChosenRendererClosesTheDevicePanelAndOpensTheCastingScreen) {
+    testsupport::RecordingDlnaHandOffs casting;
     for (const bool tablet : {false, true}) {
         SCOPED_TRACE(tablet);
         useDevice(tablet);
@@ -151,9 +153,9 @@ TEST_F(PhotoViewerSharingTest, AChosenRendererClosesTheDevicePanelAndOpensTheCas
         ui.advance(1);
         EXPECT_FALSE(panel->isShowing());
         EXPECT_EQ(viewer->floatingController, nullptr);
-        const auto cast = std::dynamic_pointer_cast<PhotoDlnaCtrViewController>(navigation->topViewController());
+        const auto cast = std::dynamic_pointer_cast<testsupport::RecordedDlnaControl>(navigation->topViewController());
         ASSERT_NE(cast, nullptr);
-        EXPECT_EQ(cast->nibName(), tablet ? "DlnaCtrViewController_iPad" : "DlnaCtrViewController");
+        EXPECT_TRUE(cast->photos);
         while (navigation->viewControllers().size() > 1) navigation->popViewController(false);
         ui.advance(0);
     }

@@ -1,6 +1,7 @@
 // The document preview's operations: star results naming their file, the file-information panel
 // and its second tap, share and casting on a phone and a tablet, the platform's open-in menu,
 // the file icon, and the online preview with its reload display.
+#include "support/dlna_handoffs.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -164,20 +165,22 @@ TEST_F(PreviewOperationsTest, ShareAndCastOnPhoneAndTablet) {
     navigation->popViewController(false);
     ui.advance(1);
 
+    testsupport::RecordingDlnaHandOffs casting;
     screen->pushToDlna();
     ui.advance(1);
     ASSERT_TRUE(screen->floatingController);
-    const auto picker = std::dynamic_pointer_cast<DlnaDeviceViewController>(screen->floatingController->contentViewController());
+    const auto picker =
+        std::dynamic_pointer_cast<testsupport::RecordedDlnaPicker>(screen->floatingController->contentViewController());
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(picker->dataSource, (HandOffFiles{file}));
+    EXPECT_EQ(picker->files, (HandOffFiles{file}));
     EXPECT_EQ(picker->curIndex, 0);
-    picker->selectRenderer(platform::Value(std::string("renderer-1")));
+    picker->choose(platform::Value(std::string("renderer-1")));
     ui.advance(1);
     EXPECT_FALSE(screen->floatingController);
-    const auto cast = std::dynamic_pointer_cast<MediaDlnaCtrViewController>(navigation->topViewController());
+    const auto cast = std::dynamic_pointer_cast<testsupport::RecordedDlnaControl>(navigation->topViewController());
     ASSERT_NE(cast, nullptr);
-    EXPECT_EQ(cast->layoutName, "DlnaCtrViewController");
-    EXPECT_EQ(cast->dataSource, (HandOffFiles{file}));
+    EXPECT_FALSE(cast->photos);
+    EXPECT_EQ(cast->selection.at("DLNAMEDIACTR").toText(), "renderer-1");
     navigation->popViewController(false);
     navigation->popViewController(false);
     ui.advance(1);

@@ -9,6 +9,7 @@
 #include "files/browser/BrowserTransferHooks.h"
 #include "files/browser/FileBrowserController.h"
 #include "groupspace/GroupSpaceListManager.h"
+#include "files/browser/FileListWorkerViewController.h"
 #include "files/browser/HandOffScreens.h"
 #include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "files/browser/ShareFileCell.h"
@@ -283,29 +284,22 @@ void FileBrowserController::pushToDlna() {
     const auto list = FileSystemManager::getSpecifyTypeData(file->mediaType, fileLists);
     const auto found = std::find_if(list.begin(), list.end(), [&](const FilePtr& entry) { return entry == file; });
     const std::int64_t index = found == list.end() ? 0 : found - list.begin();
+    const auto& maker = FileListHandOffs::installed().dlnaDevicePicker;
+    if (!maker) return;
+    auto picker = maker(list, index, std::static_pointer_cast<CADlnaDeviceDelegate>(self()));
+    if (!picker) return;
     floatingController = std::make_shared<platform::ui::FloatingPanelController>();
-    auto picker = std::make_shared<DlnaDeviceViewController>(list, index);
-    picker->delegate = std::static_pointer_cast<CADlnaDeviceDelegate>(self());
     if (const auto root = Util::rootViewController()) floatingController->showInView(root->view(), picker, true);
 }
 
 void FileBrowserController::DlnaDeviceSelectedRes(const platform::Dictionary& result) {
     if (floatingController) floatingController->dismissAnimated(false);
     floatingController.reset();
-    HandOffFiles list;
-    if (const auto* array = result.at("DLNADATASOURCE").asArray())
-        for (const auto& item : *array)
-            if (auto file = item.asObject<CARespFile>()) list.push_back(std::move(file));
-    const std::int64_t index = result.at("DLNACURINDEX").toInt();
-    const platform::Value& renderer = result.at("DLNAMEDIACTR");
-    const std::string layout = platform::Device::isTablet() ? "DlnaCtrViewController_iPad" : "DlnaCtrViewController";
+    const auto& maker = FileListHandOffs::installed().dlnaControlScreen;
+    if (!maker) return;
     const auto files = getSelectFiles();
-    std::shared_ptr<platform::ui::ViewController> control;
-    if (!files.empty() && files.front()->mediaType == 1)
-        control = std::make_shared<PhotoDlnaCtrViewController>(layout, list, index, renderer);
-    else
-        control = std::make_shared<MediaDlnaCtrViewController>(layout, list, index, renderer);
-    if (const auto navigation = navigationController()) navigation->pushViewController(control, true);
+    const auto control = maker(result, !files.empty() && files.front()->mediaType == 1);
+    if (const auto navigation = navigationController(); navigation && control) navigation->pushViewController(control, true);
 }
 
 // --- Upload into the folder

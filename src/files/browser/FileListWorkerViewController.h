@@ -21,6 +21,7 @@
 #include "shell/base/RightMaskViewController.h"
 #include "platform/foundation/notification_center.h"
 
+class CADlnaDeviceDelegate;
 class CARespFile;
 class CARespListFiles;
 class CloudFileListSelectable;
@@ -62,6 +63,15 @@ struct FileListHandOffs {
     std::function<std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<CARespFile> file,
                                                                 std::vector<std::shared_ptr<CARespFile>> sameType)>
         shareScreen;
+    // Casting, installed by the media screens: the floating renderer picker for the files and the
+    // start index, answering the delegate; and the remote control for a picker's selection (the
+    // photo slide show when `photos`).
+    std::function<std::shared_ptr<platform::ui::ViewController>(std::vector<std::shared_ptr<CARespFile>> files,
+                                                                std::int64_t curIndex,
+                                                                std::weak_ptr<CADlnaDeviceDelegate> delegate)>
+        dlnaDevicePicker;
+    std::function<std::shared_ptr<platform::ui::ViewController>(const platform::Dictionary& selection, bool photos)>
+        dlnaControlScreen;
 
     static FileListHandOffs& installed();
     static void install(FileListHandOffs handOffs);

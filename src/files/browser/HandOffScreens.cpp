@@ -14,9 +14,6 @@ CV_REGISTER_CLASS(CreateGroupSpaceViewController_iPad, "CreateGroupSpaceViewCont
 CV_REGISTER_CLASS(NewSetGroupSpaceViewController, "NewSetGroupSpaceViewController", "UIViewController");
 CV_REGISTER_CLASS(NewSpaceFileManageController, "NewSpaceFileManageController", "UIViewController");
 CV_REGISTER_CLASS(CreateSpaceSelectMemberViewController, "CreateSpaceSelectMemberViewController", "UIViewController");
-CV_REGISTER_CLASS(DlnaDeviceViewController, "DlnaDeviceViewController", "UIViewController");
-CV_REGISTER_CLASS(PhotoDlnaCtrViewController, "PhotoDlnaCtrViewController", "UIViewController");
-CV_REGISTER_CLASS(MediaDlnaCtrViewController, "MediaDlnaCtrViewController", "UIViewController");
 
 ShareFooterViewController::ShareFooterViewController(HandOffFiles files, std::string image, std::string url,
                                                      std::string cache, HandOffFiles totalFileList)
@@ -50,26 +47,6 @@ NewSpaceFileManageController::NewSpaceFileManageController(std::shared_ptr<CARes
 CreateSpaceSelectMemberViewController::CreateSpaceSelectMemberViewController(
     std::shared_ptr<CARespGetNewGroupSpaceInfo> space)
     : space(std::move(space)) {}
-
-DlnaDeviceViewController::DlnaDeviceViewController(HandOffFiles dataSource, std::int64_t curIndex)
-    : dataSource(std::move(dataSource)), curIndex(curIndex) {}
-
-void DlnaDeviceViewController::selectRenderer(platform::Value mediaController) {
-    const auto target = delegate.lock();
-    if (!target) return;
-    platform::Dictionary result{{"DLNADATASOURCE", platform::Array(dataSource.begin(), dataSource.end())},
-                                {"DLNACURINDEX", curIndex},
-                                {"DLNAMEDIACTR", std::move(mediaController)}};
-    target->DlnaDeviceSelectedRes(result);
-}
-
-DlnaCtrViewController::DlnaCtrViewController(std::string nibName, HandOffFiles dataSource, std::int64_t curIndex,
-                                             platform::Value mediaCtr)
-    : platform::ui::ViewController(nibName),
-      layoutName(std::move(nibName)),
-      dataSource(std::move(dataSource)),
-      curIndex(curIndex),
-      mediaCtr(std::move(mediaCtr)) {}
 
 namespace {
 std::atomic<UploadStarter*> installedUploadStarter{nullptr};

@@ -1,5 +1,5 @@
 // Least forms of the screens the file browser hands a selection or a folder to, until the sharing,
-// group-space, DLNA and photo-picker subsystems land: each keeps what it was given (the host and
+// group-space and photo-picker subsystems land: each keeps what it was given (the host and
 // the tests read it) and shows a plain view. Main thread only.
 #pragma once
 
@@ -92,42 +92,13 @@ public:
     std::shared_ptr<CARespGetNewGroupSpaceInfo> space;
 };
 
-// --- DLNA.
+// --- DLNA. The renderer pickers and remote controls are the media screens', reached through the
+// makers of FileListHandOffs.
 class CADlnaDeviceDelegate {
 public:
     virtual ~CADlnaDeviceDelegate() = default;
     // "DLNADATASOURCE" (the play list), "DLNACURINDEX" (the index), "DLNAMEDIACTR" (the renderer).
     virtual void DlnaDeviceSelectedRes(const platform::Dictionary& result) = 0;
-};
-
-class DlnaDeviceViewController : public platform::ui::ViewController {
-public:
-    DlnaDeviceViewController(HandOffFiles dataSource, std::int64_t curIndex);
-    HandOffFiles dataSource;
-    std::int64_t curIndex = 0;
-    std::weak_ptr<CADlnaDeviceDelegate> delegate;
-    // A renderer chosen: the delegate gets the list, the index and the renderer.
-    void selectRenderer(platform::Value mediaController);
-};
-
-class DlnaCtrViewController : public platform::ui::ViewController {
-public:
-    DlnaCtrViewController(std::string nibName, HandOffFiles dataSource, std::int64_t curIndex,
-                          platform::Value mediaCtr);
-    std::string layoutName;   // the layout asked for
-    HandOffFiles dataSource;
-    std::int64_t curIndex = 0;
-    platform::Value mediaCtr;
-};
-
-class PhotoDlnaCtrViewController : public DlnaCtrViewController {
-public:
-    using DlnaCtrViewController::DlnaCtrViewController;
-};
-
-class MediaDlnaCtrViewController : public DlnaCtrViewController {
-public:
-    using DlnaCtrViewController::DlnaCtrViewController;
 };
 
 // --- The upload starter, as the browser reaches it: the photo backup screens install theirs at

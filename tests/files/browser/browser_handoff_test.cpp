@@ -1,5 +1,6 @@
 // The file browser's hand-offs against the emulator: group spaces (questions, refusals, results),
 // sharing, casting, upload and viewing, and the base operation and upload sheets.
+#include "support/dlna_handoffs.h"
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -242,6 +243,7 @@ TEST_F(BrowserHandOffTest, SharingCastingUploadAndViewingHandOverTheSelection) {
     ui.advance(1);
 
     // DLNA: only for one file; a picture opens the picture control screen.
+    testsupport::RecordingDlnaHandOffs casting;
     screen->pushToDlna();
     EXPECT_EQ(screen->floatingController, nullptr);
     screen->cancelAllSelect();
@@ -249,17 +251,19 @@ TEST_F(BrowserHandOffTest, SharingCastingUploadAndViewingHandOverTheSelection) {
     screen->toolbarItemClicked(FileBrowserController::kOpDlna, nullptr);
     ui.advance(1);
     ASSERT_NE(screen->floatingController, nullptr);
-    const auto picker = std::dynamic_pointer_cast<DlnaDeviceViewController>(screen->floatingController->contentViewController());
+    const auto picker =
+        std::dynamic_pointer_cast<testsupport::RecordedDlnaPicker>(screen->floatingController->contentViewController());
     ASSERT_NE(picker, nullptr);
-    ASSERT_EQ(picker->dataSource.size(), 2u);   // the pictures of the list
+    ASSERT_EQ(picker->files.size(), 2u);   // the pictures of the list
     EXPECT_EQ(picker->curIndex, 1);
-    picker->selectRenderer(std::string("renderer"));
+    picker->choose(std::string("renderer"));
     ui.advance(1);
     EXPECT_EQ(screen->floatingController, nullptr);
-    const auto control = std::dynamic_pointer_cast<PhotoDlnaCtrViewController>(navigation->topViewController());
+    const auto control = std::dynamic_pointer_cast<testsupport::RecordedDlnaControl>(navigation->topViewController());
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->layoutName, "DlnaCtrViewController");
-    EXPECT_EQ(control->curIndex, 1);
+    EXPECT_TRUE(control->photos);
+    EXPECT_EQ(control->selection.at("DLNACURINDEX").toInt(), 1);
+    EXPECT_EQ(control->selection.at("DLNAMEDIACTR").toText(), "renderer");
     navigation->popViewController(false);
     ui.advance(1);
 

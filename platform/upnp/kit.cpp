@@ -1,0 +1,852 @@
+// The engine, control point, media controller and file media server on libupnp.
+#include <upnp.h>
+#include <upnptools.h>
+#include <ixml.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "platform/foundation/xml.h"
+#include "platform/upnp/upnp_kit.h"
+
+namespace platform::upnp {
+
+namespace {
+
+std::mutex& interfaceMutex() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+std::string& interfaceSetting() {
+    static auto* s = new std::string;
+    return *s;
+}
+
+std::string newUuid() {
+    std::random_device device;
+    std::mt19937_64 random(device());
+    char text[64];
+    const auto a = random(), b = random();
+    std::snprintf(text, sizeof text, "uuid:%08x-%04x-4%03x-a%03x-%012llx", static_cast<unsigned>(a >> 32),
+                  static_cast<unsigned>((a >> 16) & 0xffff), static_cast<unsigned>(a & 0xfff),
+                  static_cast<unsigned>((b >> 48) & 0xfff), static_cast<unsigned long long>(b & 0xffffffffffffULL));
+    return text;
+}
+
+std::string escapeXml(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// The text of the first element of that (local) name in a libupnp document, empty when none.
+std::string elementText(IXML_Document* doc, const char* name) {
+    if (doc == nullptr) return {};
+    IXML_NodeList* list = ixmlDocument_getElementsByTagName(doc, name);
+    if (list == nullptr) return {};
+    std::string out;
+    IXML_Node* element = ixmlNodeList_item(list, 0);
+    IXML_Node* child = element ? ixmlNode_getFirstChild(element) : nullptr;
+    if (child != nullptr && ixmlNode_getNodeType(child) == eTEXT_NODE) {
+        const char* value = ixmlNode_getNodeValue(child);
+        if (value) out = value;
+    }
+    ixmlNodeList_free(list);
+    return out;
+}
+
+}  // namespace
+
+void setInterface(std::string name) {
+    std::lock_guard lock(interfaceMutex());
+    interfaceSetting() = std::move(name);
+}
+
+std::string interfaceName() {
+    std::lock_guard lock(interfaceMutex());
+    return interfaceSetting();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shared state of the running engine.
+
+struct MediaController::Core {
+    std::recursive_mutex mutex;
+    MediaControllerDelegate* delegate = nullptr;
+
+    template <typename F>
+    void tell(F&& f) {
+        std::lock_guard lock(mutex);
+        if (delegate != nullptr) f(*delegate);
+    }
+};
+
+struct CtrlPoint::State {
+    std::mutex mutex;
+    std::string searchCriterion;
+    std::set<std::string> ignored;
+    std::map<std::string, std::shared_ptr<DeviceData>> renderers;   // by UUID
+    std::set<std::string> fetching;                                  // root UUIDs whose description is read
+    std::map<std::string, std::vector<std::string>> byRoot;          // root UUID -> renderer UUIDs
+    std::vector<std::weak_ptr<MediaController::Core>> controllers;
+
+    struct Search {
+        std::string target;
+        int mx = 5;
+        double repeat = 50;
+    };
+    std::vector<Search> searches;   // asked before the engine ran
+    std::condition_variable wake;
+    bool stopping = false;
+    std::vector<std::thread> searchThreads;
+    int client = -1;
+
+    std::vector<std::shared_ptr<MediaController::Core>> liveControllers() {
+        std::vector<std::shared_ptr<MediaController::Core>> out;
+        for (const auto& weak : controllers)
+            if (auto core = weak.lock()) out.push_back(std::move(core));
+        return out;
+    }
+    void startSearch(const Search& search);
+};
+
+struct FileMediaServer::State {
+    mutable std::mutex mutex;
+    std::string root;
+    std::string friendlyName;
+    std::string uuid;
+    std::string manufacturer, manufacturerUrl, modelDescription, modelName, modelNumber, modelUrl;
+    bool showIp = true;
+    std::map<std::string, std::string> files;   // served path -> file on disk
+    std::map<std::string, std::size_t> fetches;
+    std::uint16_t port = 0;
+    int device = -1;
+};
+
+namespace {
+
+constexpr const char* kDescriptionPath = "/cvdlna/description.xml";
+constexpr const char* kContentDirectoryPath = "/cvdlna/ContentDirectory.xml";
+constexpr const char* kConnectionManagerPath = "/cvdlna/ConnectionManager.xml";
+
+constexpr const char* kEmptyScpd =
+    "<?xml version=\"1.0\"?><scpd xmlns=\"urn:schemas-upnp-org:service-1-0\"><specVersion><major>1</major>"
+    "<minor>0</minor></specVersion><actionList/><serviceStateTable><stateVariable sendEvents=\"no\">"
+    "<name>A_ARG_TYPE_Unused</name><dataType>string</dataType></stateVariable></serviceStateTable></scpd>";
+
+struct PendingCall {
+    std::weak_ptr<MediaController::Core> core;
+    std::shared_ptr<DeviceData> device;
+    std::string action;
+    std::string channel;
+};
+
+struct Global {
+    std::mutex mutex;
+    bool running = false;
+    std::shared_ptr<CtrlPoint::State> ctrlPoint;
+    std::shared_ptr<FileMediaServer::State> server;
+    std::map<std::uintptr_t, PendingCall> calls;
+    std::uintptr_t nextCall = 1;
+};
+
+Global& global() {
+    static auto* g = new Global;
+    return *g;
+}
+
+// --- Web server: only the registered files and the server's own documents.
+
+struct OpenDocument {
+    std::FILE* file = nullptr;
+    std::string memory;
+    std::size_t position = 0;
+};
+
+bool lookupDocument(const char* filename, std::string& diskPath, std::string& memory, std::string& type, bool count) {
+    if (filename == nullptr) return false;
+    std::string path(filename);
+    const auto query = path.find('?');
+    if (query != std::string::npos) path.resize(query);
+    std::lock_guard lock(global().mutex);
+    const auto server = global().server;
+    if (!server) return false;
+    std::lock_guard serverLock(server->mutex);
+    if (path == kContentDirectoryPath || path == kConnectionManagerPath) {
+        memory = kEmptyScpd;
+        type = "text/xml";
+        return true;
+    }
+    const auto it = server->files.find(path);
+    if (it == server->files.end()) return false;
+    diskPath = it->second;
+    type = mimeTypeForFileName(path);
+    if (count) ++server->fetches[path];
+    return true;
+}
+
+}  // namespace
+
+// The description text of a server state; the caller holds its lock.
+static std::string describe(const FileMediaServer::State& s) {
+    std::string name = s.friendlyName;
+    if (s.showIp && s.port != 0) name += ": " + Engine::serverAddress();
+    auto field = [](const char* tag, const std::string& value) {
+        return value.empty() ? std::string() : "<" + std::string(tag) + ">" + escapeXml(value) + "</" + tag + ">";
+    };
+    return "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
+           "<minor>0</minor></specVersion><device>"
+           "<deviceType>urn:schemas-upnp-org:device:MediaServer:1</deviceType>" +
+           field("friendlyName", name) + field("manufacturer", s.manufacturer) +
+           field("manufacturerURL", s.manufacturerUrl) + field("modelDescription", s.modelDescription) +
+           field("modelName", s.modelName) + field("modelNumber", s.modelNumber) + field("modelURL", s.modelUrl) +
+           field("UDN", s.uuid) +
+           "<serviceList><service><serviceType>urn:schemas-upnp-org:service:ContentDirectory:1</serviceType>"
+           "<serviceId>urn:upnp-org:serviceId:ContentDirectory</serviceId><SCPDURL>" +
+           kContentDirectoryPath +
+           "</SCPDURL><controlURL>/cvdlna/control/ContentDirectory</controlURL>"
+           "<eventSubURL>/cvdlna/event/ContentDirectory</eventSubURL></service>"
+           "<service><serviceType>urn:schemas-upnp-org:service:ConnectionManager:1</serviceType>"
+           "<serviceId>urn:upnp-org:serviceId:ConnectionManager</serviceId><SCPDURL>" +
+           kConnectionManagerPath +
+           "</SCPDURL><controlURL>/cvdlna/control/ConnectionManager</controlURL>"
+           "<eventSubURL>/cvdlna/event/ConnectionManager</eventSubURL></service></serviceList></device></root>";
+}
+
+namespace {
+
+bool findDocument(const char* filename, std::string& diskPath, std::string& memory, std::string& type,
+                  bool count = false) {
+    if (filename != nullptr && std::string_view(filename).substr(0, std::strlen(kDescriptionPath)) == kDescriptionPath &&
+        (filename[std::strlen(kDescriptionPath)] == '\0' || filename[std::strlen(kDescriptionPath)] == '?')) {
+        std::lock_guard lock(global().mutex);
+        if (!global().server) return false;
+        std::lock_guard serverLock(global().server->mutex);
+        memory = describe(*global().server);
+        type = "text/xml";
+        return true;
+    }
+    return lookupDocument(filename, diskPath, memory, type, count);
+}
+
+int webGetInfo(const char* filename, UpnpFileInfo* info, const void*) {
+    std::string disk, memory, type;
+    if (!findDocument(filename, disk, memory, type)) return -1;
+    off_t length = static_cast<off_t>(memory.size());
+    time_t modified = 0;
+    if (!disk.empty()) {
+        struct stat st {};
+        if (::stat(disk.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+        length = st.st_size;
+        modified = st.st_mtime;
+    }
+    UpnpFileInfo_set_FileLength(info, length);
+    UpnpFileInfo_set_LastModified(info, modified);
+    UpnpFileInfo_set_IsDirectory(info, 0);
+    UpnpFileInfo_set_IsReadable(info, 1);
+    UpnpFileInfo_set_ContentType(info, type.c_str());
+    return 0;
+}
+
+UpnpWebFileHandle webOpen(const char* filename, enum UpnpOpenFileMode mode, const void*) {
+    if (mode != UPNP_READ) return nullptr;
+    std::string disk, memory, type;
+    if (!findDocument(filename, disk, memory, type, true)) return nullptr;
+    auto doc = std::make_unique<OpenDocument>();
+    if (!disk.empty()) {
+        doc->file = std::fopen(disk.c_str(), "rb");
+        if (doc->file == nullptr) return nullptr;
+    } else {
+        doc->memory = std::move(memory);
+    }
+    return doc.release();
+}
+
+int webRead(UpnpWebFileHandle handle, char* buf, size_t length, const void*) {
+    auto* doc = static_cast<OpenDocument*>(handle);
+    if (doc == nullptr) return -1;
+    if (doc->file != nullptr) return static_cast<int>(std::fread(buf, 1, length, doc->file));
+    const auto n = std::min(length, doc->memory.size() - std::min(doc->position, doc->memory.size()));
+    std::memcpy(buf, doc->memory.data() + doc->position, n);
+    doc->position += n;
+    return static_cast<int>(n);
+}
+
+int webWrite(UpnpWebFileHandle, char*, size_t, const void*) { return -1; }
+
+int webSeek(UpnpWebFileHandle handle, off_t offset, int origin, const void*) {
+    auto* doc = static_cast<OpenDocument*>(handle);
+    if (doc == nullptr) return -1;
+    if (doc->file != nullptr) return fseeko(doc->file, offset, origin);
+    off_t base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? static_cast<off_t>(doc->position)
+                                                            : static_cast<off_t>(doc->memory.size());
+    if (base + offset < 0) return -1;
+    doc->position = static_cast<std::size_t>(base + offset);
+    return 0;
+}
+
+int webClose(UpnpWebFileHandle handle, const void*) {
+    auto* doc = static_cast<OpenDocument*>(handle);
+    if (doc == nullptr) return -1;
+    if (doc->file != nullptr) std::fclose(doc->file);
+    delete doc;
+    return 0;
+}
+
+// --- Descriptions of found devices.
+
+std::vector<std::shared_ptr<DeviceData>> readRenderers(const std::string& location, const std::string& body) {
+    std::vector<std::shared_ptr<DeviceData>> out;
+    const auto doc = XmlDocument::parse(body, 1 << 20);
+    if (!doc) return out;
+    const auto root = doc->root();
+    if (!root) return out;
+    std::string base = location;
+    if (const auto urlBase = root->child("URLBase"); urlBase && !urlBase->text().empty()) base = urlBase->text();
+    const auto own = hostAndPort(location);
+    for (const auto& node : doc->xpath("//*[local-name()='device']")) {
+        auto device = std::make_shared<DeviceData>();
+        device->descriptionUrl = location;
+        if (auto c = node.child("UDN")) device->uuid = c->text();
+        if (auto c = node.child("friendlyName")) device->friendlyName = c->text();
+        if (auto c = node.child("deviceType")) device->deviceType = c->text();
+        if (device->uuid.empty() || device->deviceType.find(":MediaRenderer:") == std::string::npos) continue;
+        if (auto icons = node.child("iconList")) {
+            for (const auto& icon : icons->children()) {
+                const auto url = icon.child("url");
+                if (!url) continue;
+                const auto resolved = resolveUrl(base, url->text());
+                // Only an icon on the device's own host and port.
+                if (!resolved.empty() && hostAndPort(resolved) == own) {
+                    device->iconUrl = resolved;
+                    break;
+                }
+            }
+        }
+        if (auto services = node.child("serviceList")) {
+            for (const auto& s : services->children()) {
+                Service service;
+                if (auto c = s.child("serviceType")) service.type = c->text();
+                if (auto c = s.child("serviceId")) service.id = c->text();
+                if (auto c = s.child("controlURL")) service.controlUrl = resolveUrl(base, c->text());
+                if (auto c = s.child("eventSubURL")) service.eventUrl = resolveUrl(base, c->text());
+                if (!service.type.empty()) device->services.push_back(std::move(service));
+            }
+        }
+        out.push_back(std::move(device));
+    }
+    return out;
+}
+
+void deviceFound(const std::shared_ptr<CtrlPoint::State>& cp, const std::string& rootId, const std::string& location) {
+    {
+        std::lock_guard lock(cp->mutex);
+        if (cp->ignored.count(rootId) || cp->byRoot.count(rootId) || cp->fetching.count(rootId)) return;
+        cp->fetching.insert(rootId);
+    }
+    char* buffer = nullptr;
+    char contentType[LINE_SIZE] = {};
+    std::string body;
+    if (UpnpDownloadUrlItem(location.c_str(), &buffer, contentType) == UPNP_E_SUCCESS && buffer != nullptr)
+        body = buffer;
+    std::free(buffer);
+    auto renderers = readRenderers(location, body);
+    std::vector<std::shared_ptr<DeviceData>> added;
+    {
+        std::lock_guard lock(cp->mutex);
+        cp->fetching.erase(rootId);
+        if (body.empty()) return;   // read again at the next announcement
+        auto& ids = cp->byRoot[rootId];
+        for (auto& device : renderers) {
+            if (cp->ignored.count(device->uuid) || cp->renderers.count(device->uuid)) continue;
+            cp->renderers[device->uuid] = device;
+            ids.push_back(device->uuid);
+            added.push_back(device);
+        }
+    }
+    for (const auto& core : cp->liveControllers())
+        for (const auto& device : added) core->tell([&](MediaControllerDelegate& d) { d.OnMRAdded(device); });
+}
+
+void deviceGone(const std::shared_ptr<CtrlPoint::State>& cp, const std::string& rootId) {
+    std::vector<std::shared_ptr<DeviceData>> removed;
+    {
+        std::lock_guard lock(cp->mutex);
+        const auto it = cp->byRoot.find(rootId);
+        if (it == cp->byRoot.end()) return;
+        for (const auto& id : it->second) {
+            const auto found = cp->renderers.find(id);
+            if (found == cp->renderers.end()) continue;
+            removed.push_back(found->second);
+            cp->renderers.erase(found);
+        }
+        cp->byRoot.erase(it);
+    }
+    for (const auto& core : cp->liveControllers())
+        for (const auto& device : removed) core->tell([&](MediaControllerDelegate& d) { d.OnMRRemoved(device); });
+}
+
+void actionDone(std::uintptr_t id, int code, IXML_Document* result) {
+    PendingCall call;
+    {
+        std::lock_guard lock(global().mutex);
+        const auto it = global().calls.find(id);
+        if (it == global().calls.end()) return;
+        call = std::move(it->second);
+        global().calls.erase(it);
+    }
+    const auto core = call.core.lock();
+    if (!core) return;
+    const auto& dev = call.device;
+    const auto& a = call.action;
+    core->tell([&](MediaControllerDelegate& d) {
+        if (a == "SetAVTransportURI") d.OnSetAVTransportURIResult(code, dev);
+        else if (a == "Play") d.OnPlayResult(code, dev);
+        else if (a == "Stop") d.OnStopResult(code, dev);
+        else if (a == "Pause") d.OnPauseResult(code, dev);
+        else if (a == "Seek") d.OnSeekResult(code, dev);
+        else if (a == "SetVolume") d.OnSetVolumeResult(code, dev);
+        else if (a == "GetVolume") {
+            const auto text = elementText(result, "CurrentVolume");
+            d.OnGetVolumeResult(code, dev, call.channel,
+                                static_cast<std::uint32_t>(code == 0 ? std::strtoul(text.c_str(), nullptr, 10) : 0));
+        } else if (a == "GetPositionInfo") {
+            if (code != 0) return d.OnGetPositionInfoResult(code, dev, nullptr);
+            PositionInfo info;
+            info.trackDuration = elementText(result, "TrackDuration");
+            info.relTime = elementText(result, "RelTime");
+            info.trackDurationNanos = parseTimeNanos(info.trackDuration);
+            info.relTimeNanos = parseTimeNanos(info.relTime);
+            d.OnGetPositionInfoResult(code, dev, &info);
+        } else if (a == "GetTransportInfo") {
+            if (code != 0) return d.OnGetTransportInfoResult(code, dev, nullptr);
+            TransportInfo info;
+            info.currentTransportState = elementText(result, "CurrentTransportState");
+            info.currentTransportStatus = elementText(result, "CurrentTransportStatus");
+            info.currentSpeed = elementText(result, "CurrentSpeed");
+            d.OnGetTransportInfoResult(code, dev, &info);
+        }
+    });
+}
+
+int clientCallback(Upnp_EventType type, const void* event, void* cookie) {
+    std::shared_ptr<CtrlPoint::State> cp;
+    {
+        std::lock_guard lock(global().mutex);
+        cp = global().ctrlPoint;
+    }
+    switch (type) {
+    case UPNP_DISCOVERY_ADVERTISEMENT_ALIVE:
+    case UPNP_DISCOVERY_SEARCH_RESULT: {
+        const auto* d = static_cast<const UpnpDiscovery*>(event);
+        if (!cp || UpnpDiscovery_get_ErrCode(d) != UPNP_E_SUCCESS) break;
+        const std::string id = UpnpDiscovery_get_DeviceID_cstr(d);
+        const std::string location = UpnpDiscovery_get_Location_cstr(d);
+        if (!id.empty() && !location.empty()) deviceFound(cp, id, location);
+        break;
+    }
+    case UPNP_DISCOVERY_ADVERTISEMENT_BYEBYE: {
+        const auto* d = static_cast<const UpnpDiscovery*>(event);
+        if (cp) deviceGone(cp, UpnpDiscovery_get_DeviceID_cstr(d));
+        break;
+    }
+    case UPNP_CONTROL_ACTION_COMPLETE: {
+        const auto* a = static_cast<const UpnpActionComplete*>(event);
+        actionDone(reinterpret_cast<std::uintptr_t>(cookie), UpnpActionComplete_get_ErrCode(a),
+                   UpnpActionComplete_get_ActionResult(a));
+        // libupnp 1.8 leaves both documents of an asynchronous action to the callback.
+        auto* done = const_cast<UpnpActionComplete*>(a);
+        ixmlDocument_free(UpnpActionComplete_get_ActionResult(done));
+        UpnpActionComplete_set_ActionResult(done, nullptr);
+        ixmlDocument_free(UpnpActionComplete_get_ActionRequest(done));
+        UpnpActionComplete_set_ActionRequest(done, nullptr);
+        break;
+    }
+    default: break;
+    }
+    return 0;
+}
+
+int deviceCallback(Upnp_EventType type, const void* event, void*) {
+    if (type == UPNP_CONTROL_ACTION_REQUEST) {
+        // The server publishes files over HTTP only; its content directory has no actions.
+        auto* request = const_cast<UpnpActionRequest*>(static_cast<const UpnpActionRequest*>(event));
+        UpnpActionRequest_set_ErrCode(request, 401);
+        UpnpActionRequest_strcpy_ErrStr(request, "Invalid Action");
+    }
+    return 0;
+}
+
+}  // namespace
+
+void CtrlPoint::State::startSearch(const Search& search) {
+    searchThreads.emplace_back([this, search] {
+        std::unique_lock lock(mutex);
+        while (!stopping) {
+            const int client_ = client;
+            lock.unlock();
+            UpnpSearchAsync(client_, search.mx, search.target.empty() ? "ssdp:all" : search.target.c_str(), nullptr);
+            lock.lock();
+            wake.wait_for(lock, std::chrono::duration<double>(search.repeat), [this] { return stopping; });
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CtrlPoint::CtrlPoint(std::string searchCriterion) : state_(std::make_shared<State>()) {
+    state_->searchCriterion = std::move(searchCriterion);
+}
+
+CtrlPoint::~CtrlPoint() = default;
+
+void CtrlPoint::ignoreUUID(std::string uuid) {
+    std::lock_guard lock(state_->mutex);
+    state_->ignored.insert(std::move(uuid));
+}
+
+void CtrlPoint::discover(const std::string&, int, const std::string&, const std::string& target, int mx,
+                         double repeatSeconds) {
+    // libupnp sends every search to the SSDP multicast group of the bound interface.
+    std::lock_guard lock(state_->mutex);
+    State::Search search{target, mx, repeatSeconds > 0 ? repeatSeconds : 50};
+    if (state_->client < 0 || state_->stopping) {
+        state_->searches.push_back(search);
+        return;
+    }
+    state_->startSearch(search);
+}
+
+MediaController::MediaController(std::shared_ptr<CtrlPoint> ctrlPoint)
+    : ctrlPoint_(std::move(ctrlPoint)), core_(std::make_shared<Core>()) {
+    std::lock_guard lock(ctrlPoint_->state()->mutex);
+    ctrlPoint_->state()->controllers.push_back(core_);
+}
+
+MediaController::~MediaController() { setDelegate(nullptr); }
+
+void MediaController::setDelegate(MediaControllerDelegate* delegate) {
+    std::lock_guard lock(core_->mutex);
+    core_->delegate = delegate;
+}
+
+namespace {
+
+int sendAction(const std::shared_ptr<CtrlPoint>& cp, const std::shared_ptr<MediaController::Core>& core,
+               const std::shared_ptr<DeviceData>& device, const char* servicePattern, const char* action,
+               const std::vector<std::pair<std::string, std::string>>& args, std::string channel = {}) {
+    if (!device) return kFailure;
+    const auto* service = device->findServiceByType(servicePattern);
+    if (service == nullptr) return kFailure;
+    int client = -1;
+    {
+        std::lock_guard lock(cp->state()->mutex);
+        client = cp->state()->client;
+    }
+    if (client < 0) return kFailure;
+    IXML_Document* doc = nullptr;
+    for (const auto& [name, value] : args)
+        UpnpAddToAction(&doc, action, service->type.c_str(), name.c_str(), value.c_str());
+    if (doc == nullptr) doc = UpnpMakeAction(action, service->type.c_str(), 0, nullptr);
+    std::uintptr_t id = 0;
+    {
+        std::lock_guard lock(global().mutex);
+        id = global().nextCall++;
+        global().calls[id] = PendingCall{core, device, action, std::move(channel)};
+    }
+    const int rc = UpnpSendActionAsync(client, service->controlUrl.c_str(), service->type.c_str(), nullptr, doc,
+                                       clientCallback, reinterpret_cast<const void*>(id));
+    ixmlDocument_free(doc);
+    if (rc != UPNP_E_SUCCESS) {
+        std::lock_guard lock(global().mutex);
+        global().calls.erase(id);
+    }
+    return rc;
+}
+
+constexpr const char* kAVTransport = "urn:schemas-upnp-org:service:AVTransport:*";
+constexpr const char* kRenderingControl = "urn:schemas-upnp-org:service:RenderingControl:*";
+
+}  // namespace
+
+int MediaController::SetAVTransportURI(const std::shared_ptr<DeviceData>& device, std::uint32_t instance,
+                                       const std::string& uri, const std::string& metadata) {
+    return sendAction(ctrlPoint_, core_, device, kAVTransport, "SetAVTransportURI",
+                      {{"InstanceID", std::to_string(instance)}, {"CurrentURI", uri}, {"CurrentURIMetaData", metadata}});
+}
+int MediaController::Play(const std::shared_ptr<DeviceData>& device, std::uint32_t instance, const std::string& speed) {
+    return sendAction(ctrlPoint_, core_, device, kAVTransport, "Play",
+                      {{"InstanceID", std::to_string(instance)}, {"Speed", speed}});
+}
+int MediaController::Pause(const std::shared_ptr<DeviceData>& device, std::uint32_t instance) {
+    return sendAction(ctrlPoint_, core_, device, kAVTransport, "Pause", {{"InstanceID", std::to_string(instance)}});
+}
+int MediaController::Stop(const std::shared_ptr<DeviceData>& device, std::uint32_t instance) {
+    return sendAction(ctrlPoint_, core_, device, kAVTransport, "Stop", {{"InstanceID", std::to_string(instance)}});
+}
+int MediaController::Seek(const std::shared_ptr<DeviceData>& device, std::uint32_t instance, const std::string& unit,
+                          const std::string& target) {
+    return sendAction(ctrlPoint_, core_, device, kAVTransport, "Seek",
+                      {{"InstanceID", std::to_string(instance)}, {"Unit", unit}, {"Target", target}});
+}
+int MediaController::GetPositionInfo(const std::shared_ptr<DeviceData>& device, std::uint32_t instance) {
+    return sendAction(ctrlPoint_, core_, device, kAVTransport, "GetPositionInfo",
+                      {{"InstanceID", std::to_string(instance)}});
+}
+int MediaController::GetTransportInfo(const std::shared_ptr<DeviceData>& device, std::uint32_t instance) {
+    return sendAction(ctrlPoint_, core_, device, kAVTransport, "GetTransportInfo",
+                      {{"InstanceID", std::to_string(instance)}});
+}
+int MediaController::GetVolume(const std::shared_ptr<DeviceData>& device, std::uint32_t instance,
+                               const std::string& channel) {
+    return sendAction(ctrlPoint_, core_, device, kRenderingControl, "GetVolume",
+                      {{"InstanceID", std::to_string(instance)}, {"Channel", channel}}, channel);
+}
+int MediaController::SetVolume(const std::shared_ptr<DeviceData>& device, std::uint32_t instance,
+                               const std::string& channel, int volume) {
+    return sendAction(ctrlPoint_, core_, device, kRenderingControl, "SetVolume",
+                      {{"InstanceID", std::to_string(instance)}, {"Channel", channel},
+                       {"DesiredVolume", std::to_string(volume)}});
+}
+
+// ---------------------------------------------------------------------------------------------
+
+FileMediaServer::FileMediaServer(std::string fileRoot, std::string friendlyName, bool showIp, std::string uuid, int)
+    : state_(std::make_shared<State>()) {
+    while (fileRoot.size() > 1 && fileRoot.back() == '/') fileRoot.pop_back();
+    state_->root = std::move(fileRoot);
+    state_->friendlyName = std::move(friendlyName);
+    state_->showIp = showIp;
+    state_->uuid = uuid.empty() ? newUuid() : std::move(uuid);
+}
+
+FileMediaServer::~FileMediaServer() = default;
+
+#define CV_UPNP_SETTER(method, field)                  \
+    void FileMediaServer::method(std::string value) {  \
+        std::lock_guard lock(state_->mutex);           \
+        state_->field = std::move(value);              \
+    }
+CV_UPNP_SETTER(setManufacturer, manufacturer)
+CV_UPNP_SETTER(setManufacturerURL, manufacturerUrl)
+CV_UPNP_SETTER(setModelDescription, modelDescription)
+CV_UPNP_SETTER(setModelName, modelName)
+CV_UPNP_SETTER(setModelNumber, modelNumber)
+CV_UPNP_SETTER(setModelURL, modelUrl)
+#undef CV_UPNP_SETTER
+
+const std::string& FileMediaServer::uuid() const { return state_->uuid; }
+const std::string& FileMediaServer::fileRoot() const { return state_->root; }
+const std::string& FileMediaServer::friendlyName() const { return state_->friendlyName; }
+
+std::uint16_t FileMediaServer::port() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->port;
+}
+
+bool FileMediaServer::serveFile(const std::string& relativePath) {
+    if (relativePath.size() < 2 || relativePath.front() != '/' || relativePath.find('\0') != std::string::npos)
+        return false;
+    std::size_t start = 1;
+    while (start <= relativePath.size()) {
+        const auto end = std::min(relativePath.find('/', start), relativePath.size());
+        const auto part = std::string_view(relativePath).substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    if (relativePath.starts_with("/cvdlna/")) return false;
+    const std::string disk = state_->root + relativePath;
+    struct stat st {};
+    if (::lstat(disk.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::lock_guard lock(state_->mutex);
+    state_->files[relativePath] = disk;
+    return true;
+}
+
+void FileMediaServer::forgetFiles() {
+    std::lock_guard lock(state_->mutex);
+    state_->files.clear();
+}
+
+std::size_t FileMediaServer::timesFetched(const std::string& relativePath) const {
+    std::lock_guard lock(state_->mutex);
+    const auto it = state_->fetches.find(relativePath);
+    return it == state_->fetches.end() ? 0 : it->second;
+}
+
+bool FileMediaServer::isServed(const std::string& relativePath) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->files.count(relativePath) != 0;
+}
+
+std::string FileMediaServer::description() const {
+    std::lock_guard lock(state_->mutex);
+    return describe(*state_);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct Engine::Impl {
+    std::shared_ptr<FileMediaServer> server;
+    std::shared_ptr<CtrlPoint> ctrlPoint;
+    bool running = false;
+};
+
+Engine::Engine() : impl_(std::make_unique<Impl>()) {}
+
+Engine::~Engine() { stop(); }
+
+void Engine::addDevice(std::shared_ptr<FileMediaServer> server) { impl_->server = std::move(server); }
+
+void Engine::removeDevice(const std::shared_ptr<FileMediaServer>& server) {
+    if (impl_->server != server || !server) return;
+    auto& s = *server->state();
+    int device = -1;
+    {
+        std::lock_guard lock(s.mutex);
+        device = s.device;
+        s.device = -1;
+    }
+    if (device >= 0) UpnpUnRegisterRootDevice(device);
+    {
+        std::lock_guard lock(global().mutex);
+        if (global().server == server->state()) global().server.reset();
+    }
+    impl_->server.reset();
+}
+
+void Engine::addCtrlPoint(std::shared_ptr<CtrlPoint> ctrlPoint) { impl_->ctrlPoint = std::move(ctrlPoint); }
+
+bool Engine::isRunning() const { return impl_->running; }
+
+std::string Engine::serverAddress() {
+    const char* address = UpnpGetServerIpAddress();
+    return address ? address : "";
+}
+
+std::uint16_t Engine::serverPort() { return UpnpGetServerPort(); }
+
+int Engine::start() {
+    if (impl_->running) return 0;
+    const auto iface = interfaceName();
+    if (iface.empty()) return kNoInterface;
+    {
+        std::lock_guard lock(global().mutex);
+        if (global().running) return UPNP_E_INIT;   // one engine per process
+    }
+    int rc = UpnpInit2(iface.c_str(), 0);
+    if (rc != UPNP_E_SUCCESS) {
+        UpnpFinish();
+        return rc;
+    }
+    UpnpEnableWebserver(1);
+    UpnpVirtualDir_set_GetInfoCallback(webGetInfo);
+    UpnpVirtualDir_set_OpenCallback(webOpen);
+    UpnpVirtualDir_set_ReadCallback(webRead);
+    UpnpVirtualDir_set_WriteCallback(webWrite);
+    UpnpVirtualDir_set_SeekCallback(webSeek);
+    UpnpVirtualDir_set_CloseCallback(webClose);
+    // Every request goes to the callbacks, which answer only for registered paths.
+    UpnpAddVirtualDir("/", nullptr, nullptr);
+    {
+        std::lock_guard lock(global().mutex);
+        global().running = true;
+        global().server = impl_->server ? impl_->server->state() : nullptr;
+        global().ctrlPoint = impl_->ctrlPoint ? impl_->ctrlPoint->state() : nullptr;
+    }
+    impl_->running = true;
+    if (impl_->server) {
+        auto& s = *impl_->server->state();
+        {
+            std::lock_guard lock(s.mutex);
+            s.port = UpnpGetServerPort();
+        }
+        const std::string url = "http://" + serverAddress() + ":" + std::to_string(UpnpGetServerPort()) + kDescriptionPath;
+        int device = -1;
+        rc = UpnpRegisterRootDevice(url.c_str(), deviceCallback, nullptr, &device);
+        if (rc != UPNP_E_SUCCESS) {
+            stop();
+            return rc;
+        }
+        {
+            std::lock_guard lock(s.mutex);
+            s.device = device;
+        }
+        UpnpSendAdvertisement(device, 1800);
+    }
+    if (impl_->ctrlPoint) {
+        auto cp = impl_->ctrlPoint->state();
+        int client = -1;
+        rc = UpnpRegisterClient(clientCallback, nullptr, &client);
+        if (rc != UPNP_E_SUCCESS) {
+            stop();
+            return rc;
+        }
+        std::lock_guard lock(cp->mutex);
+        cp->client = client;
+        cp->stopping = false;
+        if (!cp->searchCriterion.empty()) cp->searches.push_back({cp->searchCriterion, 5, 50});
+        for (const auto& search : cp->searches) cp->startSearch(search);
+        cp->searches.clear();
+    }
+    return 0;
+}
+
+void Engine::stop() {
+    if (!impl_->running) return;
+    if (impl_->ctrlPoint) {
+        auto cp = impl_->ctrlPoint->state();
+        std::vector<std::thread> threads;
+        int client = -1;
+        {
+            std::lock_guard lock(cp->mutex);
+            cp->stopping = true;
+            threads.swap(cp->searchThreads);
+            client = cp->client;
+            cp->client = -1;
+        }
+        cp->wake.notify_all();
+        for (auto& t : threads) t.join();
+        if (client >= 0) UpnpUnRegisterClient(client);
+    }
+    if (impl_->server) {
+        auto& s = *impl_->server->state();
+        int device = -1;
+        {
+            std::lock_guard lock(s.mutex);
+            device = s.device;
+            s.device = -1;
+            s.port = 0;
+        }
+        if (device >= 0) UpnpUnRegisterRootDevice(device);
+    }
+    UpnpFinish();
+    {
+        std::lock_guard lock(global().mutex);
+        global().running = false;
+        global().server.reset();
+        global().ctrlPoint.reset();
+        global().calls.clear();
+    }
+    impl_->running = false;
+}
+
+}  // namespace platform::upnp

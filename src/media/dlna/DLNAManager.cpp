@@ -1,0 +1,262 @@
+#include "DLNAManager.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "DLNAMediaController.h"
+#include "DLNARendererBridge.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/upnp/upnp_kit.h"
+#include "storage/Util.h"
+
+namespace {
+
+constexpr const char* kFriendlyName = "Aurin云 DLNA Media Server";
+constexpr const char* kModel = "CloudVelto File Media Server";
+
+std::shared_ptr<DLNAServiceObject> serviceObject(const platform::upnp::DeviceData& device) {
+    auto object = std::make_shared<DLNAServiceObject>();
+    object->uuid = device.uuid;
+    object->name = device.friendlyName;
+    object->iconUrl = device.iconUrl;
+    return object;
+}
+
+}  // namespace
+
+DLNAManager& DLNAManager::instance() {
+    static auto* manager = new DLNAManager;
+    return *manager;
+}
+
+DLNAManager::DLNAManager() : kitQueue_(platform::DispatchQueue::serial("DLNAManager.kit")) {}
+
+std::uint64_t DLNAManager::deviceKey(const DLNAMediaController* device) const {
+    return static_cast<std::uint64_t>(std::hash<const void*>()(device));
+}
+
+bool DLNAManager::addDevice(const DLNAMediaController* device) {
+    createTimer();
+    bool started = true;
+    if (dlnaDevice.empty()) {
+        // Waits for a teardown handed to the queue before: start and teardown never interleave.
+        kitQueue_->sync([&] { started = openUPnPDevice(); });
+    }
+    if (!started) return false;
+    const auto key = deviceKey(device);
+    dlnaDevice[key] = key;
+    return true;
+}
+
+bool DLNAManager::removeDevice(const DLNAMediaController* device) {
+    cancelTimer();
+    dlnaDevice.erase(deviceKey(device));
+    if (dlnaDevice.empty()) {
+        kitQueue_->async([] {
+            auto& self = DLNAManager::instance();
+            self.closeUPnP();
+            self.deleteAll();
+        });
+    }
+    return true;
+}
+
+void DLNAManager::createTimer() {
+    if (timer_) return;
+    timer_ = platform::RunLoop::current().scheduleTimer(0.5, true, [](platform::Timer&) {
+        DLNAManager::instance().updateInfoTime();
+    });
+}
+
+void DLNAManager::cancelTimer() {
+    if (!timer_) return;
+    timer_->invalidate();
+    timer_.reset();
+}
+
+bool DLNAManager::isPolling() const { return timer_ != nullptr; }
+
+bool DLNAManager::openUPnPDevice() {
+    auto engine = std::make_unique<platform::upnp::Engine>();
+    auto ctrlPoint = std::make_shared<platform::upnp::CtrlPoint>("");
+    auto bridge = std::make_shared<DLNARendererBridge>(ctrlPoint);
+    auto server = std::make_shared<platform::upnp::FileMediaServer>(platform::Sandbox::home(), kFriendlyName, true, "", 0);
+    server->setModelDescription(kModel);
+    server->setModelName(kModel);
+    server->setModelNumber("1.0");
+    server->setManufacturer("Orlan");
+    server->setModelURL("http://www.cloudvelto.example/");
+    server->setManufacturerURL("http://www.orlan.example/");
+    engine->addDevice(server);
+    ctrlPoint->ignoreUUID(server->uuid());
+    engine->addCtrlPoint(ctrlPoint);
+    {
+        std::lock_guard lock(kitMutex_);
+        engine_ = std::move(engine);
+        ctrlPoint_ = std::move(ctrlPoint);
+        bridge_ = std::move(bridge);
+        mediaServer_ = std::move(server);
+    }
+    if (startingUPnP()) return true;
+    closeUPnP();
+    deleteAll();
+    return false;
+}
+
+bool DLNAManager::startingUPnP() {
+    std::lock_guard lock(kitMutex_);
+    return engine_ && engine_->start() == 0;
+}
+
+void DLNAManager::closeUPnP() {
+    std::lock_guard lock(kitMutex_);
+    if (!engine_) return;
+    if (mediaServer_) engine_->removeDevice(mediaServer_);
+    engine_->stop();
+}
+
+void DLNAManager::deleteAll() {
+    std::shared_ptr<DLNARendererBridge> bridge;
+    std::unique_ptr<platform::upnp::Engine> engine;
+    {
+        std::lock_guard lock(kitMutex_);
+        ctrlPoint_.reset();
+        bridge.swap(bridge_);
+        mediaServer_.reset();
+        engine.swap(engine_);
+    }
+}
+
+bool DLNAManager::isKitRunning() const {
+    std::lock_guard lock(kitMutex_);
+    return engine_ && engine_->isRunning();
+}
+
+std::string DLNAManager::mediaServerUUID() const {
+    std::lock_guard lock(kitMutex_);
+    return mediaServer_ ? mediaServer_->uuid() : std::string();
+}
+
+std::shared_ptr<platform::upnp::FileMediaServer> DLNAManager::mediaServer() const {
+    std::lock_guard lock(kitMutex_);
+    return mediaServer_;
+}
+
+void DLNAManager::waitForKitQueue() {
+    kitQueue_->sync([] {});
+}
+
+std::shared_ptr<DLNARendererBridge> DLNAManager::bridge() const {
+    std::lock_guard lock(kitMutex_);
+    return bridge_;
+}
+
+std::string DLNAManager::URLEncode(const std::string& text) {
+    static constexpr std::string_view kAlwaysEscaped = "!*'();@&=+$,%#[] ";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : text) {
+        const bool legal = std::isalnum(c) || std::strchr("-._~/:?", c) != nullptr;
+        if (c < 0x80 && c != 0 && legal && kAlwaysEscaped.find(static_cast<char>(c)) == std::string_view::npos) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> DLNAManager::mediaUrlWithDocument(const std::string& path) {
+    const std::string home = platform::Sandbox::home();
+    // Only files below the home folder have an address, and only those handed out here are served.
+    if (home.empty() || path.size() <= home.size() + 1 || path.compare(0, home.size(), home) != 0 ||
+        path[home.size()] != '/')
+        return std::nullopt;
+    std::string relative = path;
+    for (auto at = relative.find(home); at != std::string::npos; at = relative.find(home, at))
+        relative.erase(at, home.size());
+    std::shared_ptr<platform::upnp::FileMediaServer> server;
+    {
+        std::lock_guard lock(kitMutex_);
+        server = mediaServer_;
+    }
+    if (!server || !server->serveFile(relative)) return std::nullopt;
+    const auto addresses = platform::upnp::ipv4Addresses();
+    if (addresses.empty()) return std::nullopt;
+    return "http://" + addresses.front() + ":" + std::to_string(server->port()) + URLEncode(relative);
+}
+
+std::vector<std::shared_ptr<DLNAServiceObject>> DLNAManager::mediaRenderList() {
+    std::vector<std::shared_ptr<DLNAServiceObject>> out;
+    if (const auto b = bridge())
+        for (const auto& device : b->renderers()) out.push_back(serviceObject(*device));
+    return out;
+}
+
+bool DLNAManager::setCurrentMediaRender(const std::shared_ptr<DLNAServiceObject>& renderer) {
+    if (const auto b = bridge()) b->chooseRenderer(renderer ? renderer->uuid : std::string());
+    return true;
+}
+
+std::shared_ptr<DLNAServiceObject> DLNAManager::getCurrentMediaRender() {
+    const auto b = bridge();
+    const auto device = b ? b->currentRenderer() : nullptr;
+    return device ? serviceObject(*device) : nullptr;
+}
+
+bool DLNAManager::playMediaWithUrl(const std::string& url, const std::string& fileName, std::int64_t fileSize) {
+    if (const auto b = bridge()) b->open(url, fileName, fileSize);
+    return true;
+}
+
+bool DLNAManager::mediaRenderer_Play() {
+    createTimer();
+    if (const auto b = bridge()) b->play();
+    return true;
+}
+
+bool DLNAManager::mediaRenderer_Pause() {
+    if (const auto b = bridge()) b->pause();
+    return true;
+}
+
+bool DLNAManager::mediaRenderer_Stop() {
+    cancelTimer();
+    if (const auto b = bridge()) b->stop();
+    return true;
+}
+
+bool DLNAManager::refreshRenderer() {
+    std::shared_ptr<platform::upnp::CtrlPoint> ctrlPoint;
+    {
+        std::lock_guard lock(kitMutex_);
+        ctrlPoint = ctrlPoint_;
+    }
+    if (ctrlPoint) ctrlPoint->discover("239.255.255.250", 1900, "*", "urn:schemas-upnp-org:device:MediaRenderer:1", 5, 50);
+    return true;
+}
+
+bool DLNAManager::seekToTime(double seconds) {
+    if (std::isnan(seconds) || std::isinf(seconds) || seconds < 0) return false;
+    if (const auto b = bridge()) b->seek(Util::converToTimeTextForSeconds(seconds));
+    return true;
+}
+
+bool DLNAManager::mediaRenderer_setVolume(int volume) {
+    if (const auto b = bridge()) b->setVolume(volume);
+    return true;
+}
+
+void DLNAManager::updateInfoTime() {
+    const auto b = bridge();
+    if (!b) return;
+    b->getVolume();
+    b->getPositionInfo();
+    b->getTransportInfo();
+}

@@ -1,0 +1,130 @@
+#include "DLNAMediaController.h"
+
+#include "DLNAManager.h"
+#include "DLNARendererBridge.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/object.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/value.h"
+
+namespace {
+
+const char* const kObserved[] = {
+    MRAddedNotification,          MRRemovedNotification,        kSetAVTransportURIResultNotification,
+    kPlayResultNotification,      kPauseResultNotification,     kStopResultNotification,
+    kSeekResultNotification,      kSetVolumeResultNotification, kGetPositionInfoResultNotification,
+    kGetVolumeResultNotification,
+};
+
+// The code of a one-entry notification; none when the userInfo does not hold exactly one entry.
+std::optional<std::int64_t> singleCode(const platform::Dictionary& info) {
+    if (info.size() != 1) return std::nullopt;
+    const auto& value = info.begin()->second;
+    if (!value.isInteger()) return std::nullopt;
+    return value.toInt();
+}
+
+std::int64_t integerOf(const platform::Dictionary& info, const char* key, std::int64_t fallback) {
+    const auto* value = info.find(key);
+    return value && value->isInteger() ? value->toInt() : fallback;
+}
+
+std::shared_ptr<DLNAServiceObject> rendererFrom(const platform::Dictionary& info) {
+    auto object = std::make_shared<DLNAServiceObject>();
+    if (const auto* v = info.find("RendererUUID")) object->uuid = v->toText();
+    if (const auto* v = info.find("RendererFriendlyName")) object->name = v->toText();
+    if (const auto* v = info.find("RendererIconUrl")) object->iconUrl = v->toText();
+    return object;
+}
+
+}  // namespace
+
+std::shared_ptr<DLNAMediaController> DLNAMediaController::create() {
+    std::shared_ptr<DLNAMediaController> self(new DLNAMediaController);
+    const std::weak_ptr<DLNAMediaController> weak = self;
+    for (const char* name : kObserved) {
+        self->tokens_.push_back(platform::NotificationCenter::defaultCenter().observe(
+            name, nullptr, [weak](const platform::Notification& note) {
+                if (!platform::RunLoop::isMainThread()) {
+                    platform::RunLoop::main().post([weak, note] {
+                        if (const auto s = weak.lock()) s->handle(note);
+                    });
+                    return;
+                }
+                if (const auto s = weak.lock()) s->handle(note);
+            }));
+    }
+    self->registered_ = DLNAManager::instance().addDevice(self.get());
+    return self;
+}
+
+DLNAMediaController::~DLNAMediaController() {
+    tokens_.clear();
+    if (registered_) DLNAManager::instance().removeDevice(this);
+    delegate.reset();
+}
+
+void DLNAMediaController::handle(const platform::Notification& note) {
+    const auto target = delegate.lock();
+    const auto& name = note.name;
+    const auto& info = note.userInfo;
+    if (name == MRAddedNotification) {
+        if (target) target->mediaRenderAdded(rendererFrom(info));
+    } else if (name == MRRemovedNotification) {
+        if (target) target->mediaRenderRemoved(rendererFrom(info));
+    } else if (name == kGetPositionInfoResultNotification) {
+        if (integerOf(info, "PositionInfo_Result", -1) != 0 || !target) return;
+        DLNAPositionInfo position;
+        position.duration = static_cast<double>(integerOf(info, "PositionInfo_duration", 0));
+        position.position = static_cast<double>(integerOf(info, "PositionInfo_position", 0));
+        target->mediaPositionInfoReceived(position);
+    } else if (name == kGetVolumeResultNotification) {
+        if (integerOf(info, "GetVolume_Result", -1) != 0 || !target) return;
+        target->mediaGetVolumeReceived(static_cast<int>(integerOf(info, "GetVolume_Value", 0)));
+    } else {
+        const auto code = singleCode(info);
+        if (!code) return;
+        if (name == kSetAVTransportURIResultNotification) {
+            if (*code != 0) {
+                if (target) target->mediaPlayerLoadStateDidChange(3);
+                return;
+            }
+            DLNAManager::instance().mediaRenderer_Play();
+            if (const auto again = delegate.lock()) again->mediaPlayerLoadStateDidChange(2);
+        } else if (!target) {
+            return;
+        } else if (name == kPlayResultNotification) {
+            target->mediaPlayerPlaybackStateDidChange(*code == 0 ? 1 : 3);
+        } else if (name == kPauseResultNotification) {
+            if (*code == 0) target->mediaPlayerPlaybackStateDidChange(2);
+        } else if (name == kStopResultNotification) {
+            if (*code == 0) target->mediaPlayerPlaybackStateDidChange(0);
+        } else if (name == kSeekResultNotification) {
+            target->mediaSeekResultReceived(*code == 0);
+        } else if (name == kSetVolumeResultNotification) {
+            target->mediaSetVolumeResultReceived(*code == 0);
+        }
+    }
+}
+
+bool DLNAMediaController::setCurrentMediaRender(const std::shared_ptr<DLNAServiceObject>& renderer) {
+    return DLNAManager::instance().setCurrentMediaRender(renderer);
+}
+std::shared_ptr<DLNAServiceObject> DLNAMediaController::getCurrentMediaRender() {
+    return DLNAManager::instance().getCurrentMediaRender();
+}
+std::vector<std::shared_ptr<DLNAServiceObject>> DLNAMediaController::getMediaRenderList() {
+    return DLNAManager::instance().mediaRenderList();
+}
+std::optional<std::string> DLNAMediaController::mediaUrlWithDocument(const std::string& path) {
+    return DLNAManager::instance().mediaUrlWithDocument(path);
+}
+bool DLNAMediaController::playMediaWithUrl(const std::string& url, const std::string& fileName, std::int64_t fileSize) {
+    return DLNAManager::instance().playMediaWithUrl(url, fileName, fileSize);
+}
+void DLNAMediaController::play() { DLNAManager::instance().mediaRenderer_Play(); }
+void DLNAMediaController::pause() { DLNAManager::instance().mediaRenderer_Pause(); }
+void DLNAMediaController::stop() { DLNAManager::instance().mediaRenderer_Stop(); }
+void DLNAMediaController::refreshRenderer() { DLNAManager::instance().refreshRenderer(); }
+void DLNAMediaController::seekToTime(double seconds) { DLNAManager::instance().seekToTime(seconds); }
+void DLNAMediaController::setVolume(int volume) { DLNAManager::instance().mediaRenderer_setVolume(volume); }

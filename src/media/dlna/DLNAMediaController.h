@@ -1,0 +1,79 @@
+// The casting object screens hold: registering it starts the UPnP kit for the first one, destroying
+// the last one takes the kit down. It forwards commands to DLNAManager and turns the renderer
+// bridge's notifications, which arrive on kit threads, into delegate calls on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/object.h"
+
+namespace platform {
+class NotificationCenter;
+struct Notification;
+}
+
+// One renderer: its unique device name, friendly name and icon address (may be empty).
+class DLNAServiceObject : public platform::Object {
+public:
+    std::string name;
+    std::string uuid;
+    std::string iconUrl;
+};
+
+class DLNAPositionInfo {
+public:
+    double duration = 0;
+    double position = 0;
+};
+
+// Load states: 2 the renderer took the media and play was requested; 3 the renderer refused it.
+// Playback states: 0 stopped, 1 playing, 2 paused, 3 the play command failed.
+// Every operation is optional (the defaults do nothing) and called on the main thread.
+class DLNAMediaControllerDelegate {
+public:
+    virtual ~DLNAMediaControllerDelegate() = default;
+    virtual void mediaRenderAdded(const std::shared_ptr<DLNAServiceObject>&) {}
+    virtual void mediaRenderRemoved(const std::shared_ptr<DLNAServiceObject>&) {}
+    virtual void mediaPositionInfoReceived(const DLNAPositionInfo&) {}
+    virtual void mediaPlayerLoadStateDidChange(int) {}
+    virtual void mediaPlayerPlaybackStateDidChange(int) {}
+    virtual void mediaSeekResultReceived(bool) {}
+    virtual void mediaSetVolumeResultReceived(bool) {}
+    virtual void mediaGetVolumeReceived(int) {}
+};
+
+class DLNAMediaController : public platform::Object, public std::enable_shared_from_this<DLNAMediaController> {
+public:
+    // Observes the bridge's notifications, then registers with DLNAManager (which starts the kit for
+    // the first one). When the kit does not start the object stays unregistered.
+    static std::shared_ptr<DLNAMediaController> create();
+    ~DLNAMediaController() override;
+    DLNAMediaController(const DLNAMediaController&) = delete;
+    DLNAMediaController& operator=(const DLNAMediaController&) = delete;
+
+    std::weak_ptr<DLNAMediaControllerDelegate> delegate;
+    bool isRegistered() const { return registered_; }
+
+    bool setCurrentMediaRender(const std::shared_ptr<DLNAServiceObject>& renderer);
+    std::shared_ptr<DLNAServiceObject> getCurrentMediaRender();
+    std::vector<std::shared_ptr<DLNAServiceObject>> getMediaRenderList();
+    std::optional<std::string> mediaUrlWithDocument(const std::string& path);
+    bool playMediaWithUrl(const std::string& url, const std::string& fileName, std::int64_t fileSize);
+    void play();
+    void pause();
+    void stop();
+    void refreshRenderer();
+    void seekToTime(double seconds);
+    void setVolume(int volume);
+
+private:
+    DLNAMediaController() = default;
+    void handle(const platform::Notification& note);
+
+    std::vector<std::shared_ptr<void>> tokens_;
+    bool registered_ = false;
+};

@@ -1,0 +1,518 @@
+// The remote controls "遥控器": the common screen, music and video with seeking and volume, and the
+// photo slide show.
+#include <algorithm>
+#include <filesystem>
+
+#include "CloudAPI/Classes/CAPreviewTasks.h"
+#include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/CloudAPI.h"
+#include "DlnaScreens.h"
+#include "files/FileSystemManager.h"
+#include "platform/device/device.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/nib.h"
+#include "platform/ui/slider.h"
+#include "storage/FavoritedFileCache.h"
+#include "storage/Util.h"
+#include "transfer/engine/GeneralDownloadManager.h"
+
+using platform::Color;
+using platform::Rect;
+using platform::ui::Button;
+using platform::ui::ControlEvents;
+using platform::ui::ControlState;
+using platform::ui::Label;
+using platform::ui::Nib;
+using platform::ui::View;
+
+namespace {
+
+constexpr double kSlideSeconds = 10;
+
+std::shared_ptr<Button> transportButton(const char* image, const char* label, Rect frame) {
+    auto button = std::make_shared<Button>(platform::ui::ButtonType::Custom, frame);
+    button->setImage(platform::Image::named(image), ControlState::Normal);
+    button->setAccessibilityLabel(label);
+    button->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin | View::FlexibleTopMargin);
+    return button;
+}
+
+std::shared_ptr<Label> timeText(Rect frame, platform::TextAlignment alignment) {
+    auto label = std::make_shared<Label>(frame);
+    label->setFont(platform::Font::system(12));
+    label->setTextColor(Color::white());
+    label->setTextAlignment(alignment);
+    label->setText("00:00:00");
+    return label;
+}
+
+template <class Screen>
+void bindButton(const std::shared_ptr<Button>& button, const std::shared_ptr<Screen>& screen, const char* action,
+          ControlEvents events, void (Screen::*operation)()) {
+    const std::weak_ptr<Screen> weak = screen;
+    button->addTarget(screen, action, events, [weak, operation](auto&&...) {
+        if (const auto s = weak.lock()) ((*s).*operation)();
+    });
+}
+
+// The layout of every remote control: background, name line, the transport buttons, and for music and
+// video the slider, the time labels and the volume buttons.
+Nib::Objects buildRemote(const std::shared_ptr<platform::Object>& owner, bool media, double width, double height) {
+    const auto screen = std::dynamic_pointer_cast<DlnaCtrViewController>(owner);
+    auto root = std::make_shared<View>(Rect(0, 0, width, height));
+    root->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
+    auto back = std::make_shared<platform::ui::ImageView>(root->bounds());
+    back->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
+    back->setImage(platform::Image::named("dlna_remote_bg"));
+    root->addSubview(back);
+    auto tv = std::make_shared<platform::ui::ImageView>(Rect(width / 2 - 40, 60, 80, 80));
+    tv->setImage(platform::Image::named("dlna_TV"));
+    tv->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
+    root->addSubview(tv);
+    auto name = std::make_shared<Label>(Rect(20, 160, width - 40, 40));
+    name->setAutoresizingMask(View::FlexibleWidth);
+    name->setTextColor(Color::white());
+    name->setFont(platform::Font::system(15));
+    name->setTextAlignment(platform::TextAlignment::Center);
+    name->setNumberOfLines(2);
+    root->addSubview(name);
+    const double row = height - 150;
+    const double mid = width / 2;
+    auto pre = transportButton("dlna_previous", "上一个", Rect(mid - 130, row, 44, 44));
+    auto play = transportButton("play_n", "播放", Rect(mid - 30, row - 8, 60, 60));
+    play->setImage(platform::Image::named("play_p"), ControlState::Highlighted);
+    auto stop = transportButton("dlna_stop", "停止", Rect(mid + 43, row, 44, 44));
+    auto next = transportButton("dlna_next", "下一个", Rect(mid + 86, row, 44, 44));
+    for (const auto& b : {pre, play, stop, next}) root->addSubview(b);
+    std::shared_ptr<platform::ui::Slider> slider;
+    std::shared_ptr<Label> current, duration;
+    std::shared_ptr<Button> up, down;
+    if (media) {
+        slider = std::make_shared<platform::ui::Slider>(Rect(20, row - 70, width - 40, platform::ui::Slider::kHeight));
+        slider->setAutoresizingMask(View::FlexibleWidth | View::FlexibleTopMargin);
+        slider->setAccessibilityLabel("播放进度");
+        current = timeText(Rect(20, row - 45, 100, 20), platform::TextAlignment::Left);
+        current->setAutoresizingMask(View::FlexibleRightMargin | View::FlexibleTopMargin);
+        duration = timeText(Rect(width - 120, row - 45, 100, 20), platform::TextAlignment::Right);
+        duration->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleTopMargin);
+        down = transportButton("dlna_volumeDown", "音量减", Rect(mid - 70, row + 70, 44, 44));
+        up = transportButton("dlna_volumeUp", "音量加", Rect(mid + 26, row + 70, 44, 44));
+        for (const auto& v : std::initializer_list<std::shared_ptr<View>>{slider, current, duration, down, up})
+            root->addSubview(v);
+    }
+    if (screen) {
+        screen->setView(root);
+        screen->backImg = back;
+        screen->currentPlayingNameLabel = name;
+        screen->prePlayBtn = pre;
+        screen->playBtn = play;
+        screen->stopPlayBtn = stop;
+        screen->nextPlayBtn = next;
+        bindButton<DlnaCtrViewController>(pre, screen, "prePlay:", ControlEvents::TouchUpInside, &DlnaCtrViewController::prePlay);
+        bindButton<DlnaCtrViewController>(play, screen, "playOrPausePlay:", ControlEvents::TouchUpInside,
+                                    &DlnaCtrViewController::playOrPausePlay);
+        bindButton<DlnaCtrViewController>(stop, screen, "stopPlay:", ControlEvents::TouchUpInside, &DlnaCtrViewController::stopPlay);
+        bindButton<DlnaCtrViewController>(next, screen, "nextPlay:", ControlEvents::TouchUpInside, &DlnaCtrViewController::nextPlay);
+        if (const auto mediaScreen = std::dynamic_pointer_cast<MediaDlnaCtrViewController>(screen); mediaScreen && media) {
+            mediaScreen->progressSlider = slider;
+            mediaScreen->currentPlayTimeLabel = current;
+            mediaScreen->durationLabel = duration;
+            mediaScreen->volumeUpButton = up;
+            mediaScreen->volumeDownButton = down;
+            bindButton<MediaDlnaCtrViewController>(up, mediaScreen, "volumeUp", ControlEvents::TouchUpInside,
+                                             &MediaDlnaCtrViewController::volumeUp);
+            bindButton<MediaDlnaCtrViewController>(down, mediaScreen, "volumeDown", ControlEvents::TouchUpInside,
+                                             &MediaDlnaCtrViewController::volumeDown);
+            const std::weak_ptr<MediaDlnaCtrViewController> weak = mediaScreen;
+            slider->addTarget(mediaScreen, "progressSliderDragInside:", ControlEvents::TouchDown, [weak](auto&&...) {
+                if (const auto s = weak.lock()) s->progressSliderDragInside();
+            });
+            slider->addTarget(mediaScreen, "progressSliderMoved:", ControlEvents::ValueChanged, [weak](auto&&...) {
+                if (const auto s = weak.lock()) s->progressSliderMoved();
+            });
+            slider->addTarget(mediaScreen, "progressSliderTouchUpInside:",
+                              ControlEvents::TouchUpInside | ControlEvents::TouchUpOutside, [weak](auto&&...) {
+                                  if (const auto s = weak.lock()) s->progressSliderTouchUpInside();
+                              });
+        }
+    }
+    return Nib::Objects{root};
+}
+
+CV_REGISTER_NIB("DlnaCtrViewController", [](const auto& owner) { return buildRemote(owner, false, 320, 568); });
+CV_REGISTER_NIB("DlnaCtrViewController_iPad", [](const auto& owner) { return buildRemote(owner, false, 540, 620); });
+CV_REGISTER_NIB("MediaDlnaCtrViewController", [](const auto& owner) { return buildRemote(owner, true, 320, 568); });
+CV_REGISTER_NIB("PhotoDlnaCtrViewController", [](const auto& owner) { return buildRemote(owner, false, 320, 568); });
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+DlnaCtrViewController::DlnaCtrViewController(HandOffFiles files, std::int64_t index,
+                                             std::shared_ptr<DLNAMediaController> controller, std::string layout)
+    : CloudBaseController(layout.empty() ? (platform::Device::isTablet() ? "DlnaCtrViewController_iPad"
+                                                                         : "DlnaCtrViewController")
+                                         : layout),
+      dataSource(std::move(files)),
+      curIndex(index),
+      mediaCtr(std::move(controller)) {
+    if (mediaCtr)
+        if (const auto current = mediaCtr->getCurrentMediaRender()) rendererUUID = current->uuid;
+}
+
+DlnaCtrViewController::~DlnaCtrViewController() {
+    if (taskGetDownloadUrl) CloudAPI::cancelTask(taskGetDownloadUrl);
+    if (mediaCtr) {
+        // Music and video stop the renderer; photos only their slide show, which is gone with the screen.
+        if (!photoShow_) mediaCtr->stop();
+        mediaCtr->delegate.reset();
+    }
+}
+
+std::string DlnaCtrViewController::xibName() const {
+    return platform::Device::isTablet() ? "DlnaCtrViewController_iPad" : "DlnaCtrViewController";
+}
+
+std::shared_ptr<DlnaCtrViewController> DlnaCtrViewController::ctrSelf() {
+    return std::dynamic_pointer_cast<DlnaCtrViewController>(shared_from_this());
+}
+
+void DlnaCtrViewController::viewDidLoad() {
+    CloudBaseController::viewDidLoad();
+    setTitle("遥控器");
+    if (!dataSource.empty()) {
+        startPlayWithIndex(curIndex);
+        changePlayingImg(false);
+    }
+}
+
+void DlnaCtrViewController::viewWillAppear(bool animated) {
+    CloudBaseController::viewWillAppear(animated);
+    const auto self = ctrSelf();
+    if (mediaCtr) mediaCtr->delegate = std::shared_ptr<DLNAMediaControllerDelegate>(self, self.get());
+    if (platform::Device::isTablet() || navigationItem()->leftBarButtonItems().empty()) {
+        const std::weak_ptr<DlnaCtrViewController> weak = self;
+        auto close = std::make_shared<Button>(platform::ui::ButtonType::Custom, Rect(0, 0, 40, 44));
+        close->setImage(platform::Image::named("clickd.png"), ControlState::Normal);
+        close->setAccessibilityLabel("关闭");
+        close->addAction("dismiss", ControlEvents::TouchUpInside, [weak](auto&&...) {
+            if (const auto s = weak.lock()) Util::dismissViewController(s, true);
+        });
+        navigationItem()->setLeftBarButtonItem(std::make_shared<platform::ui::BarButtonItem>(close));
+    }
+    Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(self, false, Util::defaultNavigationBarImage(),
+                                                                    Util::defaultNavigationBarImage());
+}
+
+void DlnaCtrViewController::viewWillDisappear(bool animated) {
+    CloudBaseController::viewWillDisappear(animated);
+    if (mediaCtr && mediaCtr->delegate.lock().get() == static_cast<DLNAMediaControllerDelegate*>(this))
+        mediaCtr->delegate.reset();
+}
+
+void DlnaCtrViewController::viewDidDisappear(bool animated) {
+    CloudBaseController::viewDidDisappear(animated);
+    stopPlay();
+}
+
+void DlnaCtrViewController::startPlayWithIndex(std::int64_t index) {
+    if (dataSource.empty()) return;
+    if (index < 0) index = 0;
+    curIndex = std::min<std::int64_t>(index, static_cast<std::int64_t>(dataSource.size()) - 1);
+    respFile = dataSource[static_cast<std::size_t>(curIndex)];
+    if (const auto label = currentPlayingNameLabel.lock()) label->setText("正在电视播放:" + respFile->fileName);
+    std::string path = FavoritedFileCache::currentCache().cachePathForFileId(respFile->fileId).value_or("");
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+        path.clear();
+        const auto task = GeneralDownloadManager::instance()->GetDownloadTaskByFileId(respFile->fileId);
+        if (task && task->state() == 1) path = task->getFilePath().value_or("");
+    }
+    if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
+        const auto url = mediaCtr ? mediaCtr->mediaUrlWithDocument(path) : std::nullopt;
+        if (mediaCtr) mediaCtr->playMediaWithUrl(url.value_or(""), respFile->fileName, respFile->fileSize);
+    } else {
+        getMediaDlnaPlayUrl();
+    }
+    setBtnEnable();
+}
+
+void DlnaCtrViewController::getMediaDlnaPlayUrl() {
+    if (!respFile) return;
+    if (taskGetDownloadUrl) CloudAPI::cancelTask(taskGetDownloadUrl);
+    const CAReqGetFileDownLoadUrl request(*respFile);
+    // The request holds its delegate: a forwarder, so that a pending request never keeps the screen.
+    struct Forwarder : CADelegateGetFileDownloadUrl {
+        std::weak_ptr<DlnaCtrViewController> screen;
+        void getFileDownloadUrlResponse(CloudAPITask& task, const std::optional<std::string>& url,
+                                        const CloudAPIError& error) override {
+            if (const auto s = screen.lock()) s->getFileDownloadUrlResponse(task, url, error);
+        }
+    };
+    auto forwarder = std::make_shared<Forwarder>();
+    forwarder->screen = ctrSelf();
+    taskGetDownloadUrl = CloudAPI::instance().getFileDownloadUrl(request, forwarder);
+}
+
+void DlnaCtrViewController::getFileDownloadUrlResponse(CloudAPITask& task, const std::optional<std::string>& downloadUrl,
+                                                       const CloudAPIError&) {
+    const CloudAPITask* answering = &task;
+    const std::weak_ptr<DlnaCtrViewController> weak = ctrSelf();
+    platform::DispatchQueue::main()->async([weak, answering, url = downloadUrl.value_or("")] {
+        const auto self = weak.lock();
+        if (!self || !self->taskGetDownloadUrl || self->taskGetDownloadUrl.get() != answering) return;
+        self->taskGetDownloadUrl.reset();
+        self->processDownloadURL(url);
+    });
+}
+
+void DlnaCtrViewController::processDownloadURL(const std::string& url) {
+    if (mediaCtr && respFile) mediaCtr->playMediaWithUrl(url, respFile->fileName, respFile->fileSize);
+}
+
+void DlnaCtrViewController::setBtnEnable() {
+    const auto count = static_cast<std::int64_t>(dataSource.size());
+    if (!prePlayBtn || !nextPlayBtn) return;
+    if (count < 2) {
+        prePlayBtn->setEnabled(false);
+        nextPlayBtn->setEnabled(false);
+        return;
+    }
+    prePlayBtn->setEnabled(curIndex != 0);
+    nextPlayBtn->setEnabled(curIndex != count - 1);
+}
+
+void DlnaCtrViewController::changePlayingImg(bool playing) {
+    if (!playBtn) return;
+    playBtn->setImage(platform::Image::named(playing ? "pause_n" : "play_n"), ControlState::Normal);
+    playBtn->setImage(platform::Image::named(playing ? "pause_p" : "play_p"), ControlState::Highlighted);
+    playBtn->setAccessibilityLabel(playing ? "暂停" : "播放");
+}
+
+void DlnaCtrViewController::prePlay() {
+    if (curIndex <= 0 || lostRenderer) return;
+    startPlayWithIndex(curIndex - 1);
+    playState = 0;
+    changePlayingImg(false);
+}
+
+void DlnaCtrViewController::nextPlay() {
+    if (curIndex < 0 || curIndex >= static_cast<std::int64_t>(dataSource.size()) - 1 || lostRenderer) return;
+    startPlayWithIndex(curIndex + 1);
+    playState = 0;
+    changePlayingImg(false);
+}
+
+void DlnaCtrViewController::playOrPausePlay() {
+    if (lostRenderer || !mediaCtr) return;
+    if (playState == 0) startPlayWithIndex(curIndex);
+    else if (playState == 2) mediaCtr->play();
+    else if (playState == 1) mediaCtr->pause();
+}
+
+void DlnaCtrViewController::stopPlay() {
+    if (mediaCtr) mediaCtr->stop();
+}
+
+void DlnaCtrViewController::mediaPlayerPlaybackStateDidChange(int state) {
+    if (state == 0 && playState != 0 && mediaCtr) mediaCtr->stop();
+    playState = state;
+    changePlayingImg(state == 1);
+}
+
+void DlnaCtrViewController::mediaRenderRemoved(const std::shared_ptr<DLNAServiceObject>& renderer) {
+    // Only the renderer cast to ends the control; another one going away changes nothing.
+    if (!renderer || rendererUUID.empty() || renderer->uuid != rendererUUID || lostRenderer) return;
+    lostRenderer = true;
+    auto alert = std::make_shared<platform::ui::AlertView>("提示", "当前设备已被移除", "确定");
+    alert->show();
+    if (prePlayBtn) prePlayBtn->setEnabled(false);
+    if (nextPlayBtn) nextPlayBtn->setEnabled(false);
+    deviceRemoved();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void MediaDlnaCtrViewController::viewDidLoad() {
+    DlnaCtrViewController::viewDidLoad();
+    if (const auto slider = progressSlider.lock()) slider->setUserInteractionEnabled(false);
+    canSetMaxVolume = 100;
+    canSetMinVolume = 0;
+}
+
+void MediaDlnaCtrViewController::viewWillDisappear(bool animated) {
+    DlnaCtrViewController::viewWillDisappear(animated);
+    if (currentPlayTime != 0 && clockBlock && playState != 0) clockBlock(currentPlayTime);
+}
+
+void MediaDlnaCtrViewController::getMediaDlnaPlayUrl() {
+    if (!respFile) return;
+    if (FileSystemManager::instance().getFileMediaType(*respFile) != 3) return DlnaCtrViewController::getMediaDlnaPlayUrl();
+    VideoPlayRequest request;
+    request.fileId = respFile->fileId;
+    request.definiton = 3;
+    request.procotolType = 3;
+    const std::weak_ptr<MediaDlnaCtrViewController> weak =
+        std::static_pointer_cast<MediaDlnaCtrViewController>(ctrSelf());
+    auto block = std::make_shared<CAVideoPlayBlock>();
+    getVideoPlayUrlTask = block->videoPlayApi(request, [weak, block](std::shared_ptr<PlayUrlResult> result,
+                                                                     const CloudAPIError& error) {
+        platform::DispatchQueue::main()->async([weak, result, ok = error.isSuccess()] {
+            const auto self = weak.lock();
+            if (!self || !ok || !result) return;
+            self->processDownloadURL(result->url);
+        });
+    });
+}
+
+void MediaDlnaCtrViewController::seekToStartPosition() {
+    if (currentTime != 0 && mediaCtr) {
+        mediaCtr->seekToTime(currentTime);
+        currentTime = 0;
+    }
+}
+
+void MediaDlnaCtrViewController::mediaPlayerLoadStateDidChange(int state) {
+    if (state != 2) return;
+    if (playBtn) playBtn->setEnabled(true);
+    playState = 1;
+    changePlayingImg(true);
+    seekToStartPosition();
+}
+
+void MediaDlnaCtrViewController::mediaPlayerPlaybackStateDidChange(int state) {
+    DlnaCtrViewController::mediaPlayerPlaybackStateDidChange(state);
+    if (state == 1) seekToStartPosition();
+}
+
+void MediaDlnaCtrViewController::mediaPositionInfoReceived(const DLNAPositionInfo& info) {
+    currentDuration = info.duration;
+    currentPlayTime = info.position;
+    const auto slider = progressSlider.lock();
+    if (slider && !lostRenderer) slider->setUserInteractionEnabled(currentDuration > 0);
+    if (progressSliderMoving) return;
+    if (slider && currentDuration > 0) slider->setValue(currentPlayTime / currentDuration);
+    if (const auto label = currentPlayTimeLabel.lock()) label->setText(Util::converToTimeTextForSeconds(currentPlayTime));
+    if (const auto label = durationLabel.lock()) label->setText(Util::converToTimeTextForSeconds(currentDuration));
+}
+
+void MediaDlnaCtrViewController::progressSliderDragInside() { progressSliderMoving = true; }
+
+void MediaDlnaCtrViewController::progressSliderMoved() {
+    const auto slider = progressSlider.lock();
+    if (const auto label = currentPlayTimeLabel.lock(); label && slider)
+        label->setText(Util::converToTimeTextForSeconds(slider->value() * currentDuration));
+}
+
+void MediaDlnaCtrViewController::progressSliderTouchUpInside() {
+    progressSliderMoving = false;
+    if (const auto slider = progressSlider.lock(); slider && mediaCtr) mediaCtr->seekToTime(slider->value() * currentDuration);
+}
+
+void MediaDlnaCtrViewController::volumeUp() {
+    tempVolume = std::min(tempVolume + 1, canSetMaxVolume);
+    if (mediaCtr) mediaCtr->setVolume(tempVolume);
+}
+
+void MediaDlnaCtrViewController::volumeDown() {
+    tempVolume = std::max(tempVolume - 1, canSetMinVolume);
+    if (mediaCtr) mediaCtr->setVolume(tempVolume);
+}
+
+void MediaDlnaCtrViewController::mediaSetVolumeResultReceived(bool ok) {
+    if (ok) currentDeviceVolume = tempVolume;
+    else tempVolume = currentDeviceVolume;
+}
+
+void MediaDlnaCtrViewController::mediaGetVolumeReceived(int volume) {
+    if (volume != currentDeviceVolume) {
+        currentDeviceVolume = volume;
+        tempVolume = volume;
+    }
+    updateVolumeButtons();
+}
+
+void MediaDlnaCtrViewController::updateVolumeButtons() {
+    if (lostRenderer) return;
+    if (volumeDownButton) volumeDownButton->setEnabled(currentDeviceVolume >= canSetMinVolume);
+    if (volumeUpButton) volumeUpButton->setEnabled(currentDeviceVolume <= canSetMaxVolume);
+}
+
+void MediaDlnaCtrViewController::mediaSeekResultReceived(bool ok) {
+    std::fprintf(stderr, "DLNA seek %s\n", ok ? "done" : "failed");
+}
+
+void MediaDlnaCtrViewController::deviceRemoved() {
+    for (const auto& button : {playBtn, prePlayBtn, nextPlayBtn, volumeUpButton, volumeDownButton})
+        if (button) button->setEnabled(false);
+    if (const auto slider = progressSlider.lock()) slider->setUserInteractionEnabled(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void PhotoDlnaCtrViewController::viewDidLoad() {
+    DlnaCtrViewController::viewDidLoad();
+    startTimer();
+}
+
+void PhotoDlnaCtrViewController::startTimer() {
+    stopTimer();
+    const std::weak_ptr<PhotoDlnaCtrViewController> weak = std::static_pointer_cast<PhotoDlnaCtrViewController>(ctrSelf());
+    timer = platform::RunLoop::main().scheduleTimer(kSlideSeconds, true, [weak](platform::Timer&) {
+        if (const auto s = weak.lock()) s->executePlayPhoto();
+    });
+}
+
+void PhotoDlnaCtrViewController::stopTimer() {
+    if (timer) timer->invalidate();
+    timer.reset();
+}
+
+void PhotoDlnaCtrViewController::executePlayPhoto() {
+    const auto count = static_cast<std::int64_t>(dataSource.size());
+    const std::int64_t next = curIndex < 0 || curIndex + 1 >= count ? 0 : curIndex + 1;
+    startPlayWithIndex(next);
+}
+
+void PhotoDlnaCtrViewController::playOrPausePlay() {
+    if (lostRenderer) return;
+    stopTimer();
+    if (playState != 1) {
+        startTimer();
+        playState = 1;
+    } else {
+        playState = 2;
+    }
+}
+
+void PhotoDlnaCtrViewController::stopPlay() {
+    stopTimer();
+    curIndex = -1;
+    playState = 0;
+}
+
+void PhotoDlnaCtrViewController::viewWillDisappear(bool animated) {
+    DlnaCtrViewController::viewWillDisappear(animated);
+    stopTimer();
+}
+
+void PhotoDlnaCtrViewController::mediaPlayerLoadStateDidChange(int state) {
+    if (state != 2 || dataSource.empty()) return;
+    if (playBtn) playBtn->setEnabled(true);
+    if (stopPlayBtn) stopPlayBtn->setEnabled(true);
+    playState = 1;
+}
+
+void PhotoDlnaCtrViewController::deviceRemoved() {
+    stopTimer();
+    for (const auto& button : {playBtn, stopPlayBtn, prePlayBtn, nextPlayBtn})
+        if (button) button->setEnabled(false);
+}

@@ -1,0 +1,379 @@
+// The casting engine against scripted renderers across the test namespace's veth pair: discovery and
+// selection, the media server's addresses and what it serves, the cast itself, seeking, the 0.5 s poll
+// and the loss of renderers.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "dlna_fixture.h"
+#include "media/dlna/DLNARendererBridge.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/notification_center.h"
+
+namespace dlnatest {
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.substr(0, path.rfind('/')));
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// GET on the media server from this namespace.
+httplib::Result fetch(const std::string& url, const httplib::Headers& headers = {}) {
+    const auto pathStart = url.find('/', 7);
+    httplib::Client client(url.substr(0, pathStart));
+    client.set_connection_timeout(5);
+    return client.Get(url.substr(pathStart), headers);
+}
+
+}  // namespace
+
+using DlnaEngineTest = DlnaFixture;
+
+TEST_F(DlnaEngineTest, KitDoesNotStartWithoutANamedInterface) {
+    platform::upnp::setInterface("");
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto c = controller(delegate);
+    EXPECT_FALSE(c->isRegistered());
+    EXPECT_FALSE(DLNAManager::instance().isKitRunning());
+    EXPECT_TRUE(c->getMediaRenderList().empty());
+    EXPECT_FALSE(c->mediaUrlWithDocument(home() + "/Documents/a.mp4").has_value());
+}
+
+TEST_F(DlnaEngineTest, MediaServerServesOnlyTheAddressesItHandedOut) {
+    auto c = controller(std::make_shared<RecordingDelegate>());
+    ASSERT_TRUE(c->isRegistered());
+    const std::string bytes = testsupport::wavTone(1);
+    writeFile(home() + "/Library/Caches/a b.mp4", bytes);
+    writeFile(home() + "/Library/Caches/other.mp4", "secret");
+    writeFile(home() + "/Library/keychain.db", "secret");
+
+    const auto url = c->mediaUrlWithDocument(home() + "/Library/Caches/a b.mp4");
+    ASSERT_TRUE(url.has_value());
+    const auto server = DLNAManager::instance().mediaServer();
+    ASSERT_TRUE(server);
+    EXPECT_EQ(*url, "http://10.231.0.1:" + std::to_string(server->port()) + "/Library/Caches/a%20b.mp4");
+
+    auto whole = fetch(*url);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->status, 200);
+    EXPECT_EQ(whole->body, bytes);
+    auto part = fetch(*url, {{"Range", "bytes=4-11"}});
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->status, 206);
+    EXPECT_EQ(part->body, bytes.substr(4, 8));
+
+    const std::string origin = url->substr(0, url->find('/', 7));
+    for (const std::string path : {"/Library/Caches/other.mp4", "/Library/keychain.db", "/Library/Caches/../keychain.db",
+                                   "/Library/Caches/a%20b.mp4/../other.mp4", "/etc/passwd", "/"}) {
+        auto refused = fetch(origin + path);
+        ASSERT_TRUE(refused) << path;
+        EXPECT_EQ(refused->status, 404) << path;
+        EXPECT_EQ(refused->body.find("secret"), std::string::npos) << path;
+    }
+    EXPECT_FALSE(c->mediaUrlWithDocument("/etc/passwd").has_value());
+    EXPECT_FALSE(c->mediaUrlWithDocument(home() + "/Library/../Library/keychain.db").has_value());
+
+    auto description = fetch(origin + "/cvdlna/description.xml");
+    ASSERT_TRUE(description);
+    for (const char* field : {"Aurin云 DLNA Media Server", "<modelName>CloudVelto File Media Server</modelName>",
+                              "<modelDescription>CloudVelto File Media Server</modelDescription>",
+                              "<modelNumber>1.0</modelNumber>", "<manufacturer>Orlan</manufacturer>"})
+        EXPECT_NE(description->body.find(field), std::string::npos) << field;
+}
+
+TEST_F(DlnaEngineTest, RenderersAreListedOnceAndOnlyWithAVTransport) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    auto& noTransport = renderer({.uuid = "uuid:5c0e1d2a-0000-4000-8000-0000000000b1", .friendlyName = "Speaker",
+                                  .avTransport = false});
+    auto& nameless = renderer({.uuid = "uuid:5c0e1d2a-0000-4000-8000-0000000000b2", .friendlyName = ""});
+    std::vector<platform::Dictionary> posted;
+    auto token = platform::NotificationCenter::defaultCenter().observe(
+        MRAddedNotification, nullptr, [&](const platform::Notification& n) { posted.push_back(n.userInfo); },
+        platform::DispatchQueue::main());
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto c = controller(delegate);
+    ASSERT_TRUE(waitForRenderer(c, delegate, tv.options().uuid));
+    ASSERT_TRUE(waitForRenderer(c, delegate, noTransport.options().uuid));
+    ASSERT_TRUE(waitForRenderer(c, delegate, nameless.options().uuid));
+    tv.announce();
+    c->refreshRenderer();
+    runMainUntil([] { return false; }, 1.5);
+
+    const auto count = std::count_if(delegate->added.begin(), delegate->added.end(),
+                                     [&](const auto& r) { return r->uuid == tv.options().uuid; });
+    EXPECT_EQ(count, 1);
+    const auto list = c->getMediaRenderList();
+    std::vector<std::string> names;
+    for (const auto& r : list) names.push_back(r->name);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_NE(std::find(names.begin(), names.end(), "TestTV"), names.end());
+    for (const auto& r : delegate->added)
+        if (r->uuid == nameless.options().uuid) EXPECT_EQ(r->name, "unKnown Device");
+    const auto speaker = std::find_if(posted.begin(), posted.end(), [&](const auto& info) {
+        return info.at("RendererUUID").toText() == noTransport.options().uuid;
+    });
+    ASSERT_NE(speaker, posted.end());
+    EXPECT_EQ(speaker->at("RendererFriendlyName").toText(), "Speaker");
+    EXPECT_EQ(speaker->at("RendererIconUrl").toText(), noTransport.location().substr(0, noTransport.location().rfind('/')) + "/icon.png");
+
+    // The renderer without AVTransport cannot be chosen: every action only writes the console line.
+    auto chosen = std::make_shared<DLNAServiceObject>();
+    chosen->uuid = noTransport.options().uuid;
+    c->setCurrentMediaRender(chosen);
+    EXPECT_EQ(c->getCurrentMediaRender(), nullptr);
+    testing::internal::CaptureStdout();
+    c->play();
+    c->pause();
+    DLNAManager::instance().updateInfoTime();
+    const auto out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("No renderer selected, select one with setmr\n"), std::string::npos);
+    runMainUntil([] { return false; }, 0.5);
+    EXPECT_TRUE(noTransport.actions().empty());
+    EXPECT_TRUE(tv.actions().empty());
+}
+
+TEST_F(DlnaEngineTest, IconFromAnotherHostIsDropped) {
+    auto& tv = renderer({.friendlyName = "FarIcon", .iconUrl = "http://10.231.0.1:9/icon.png"});
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto c = controller(delegate);
+    ASSERT_TRUE(waitForRenderer(c, delegate, tv.options().uuid));
+    EXPECT_EQ(delegate->added.back()->iconUrl, "");
+    ASSERT_EQ(c->getMediaRenderList().size(), 1u);
+    EXPECT_EQ(c->getMediaRenderList()[0]->iconUrl, "");
+}
+
+TEST_F(DlnaEngineTest, CastsAKeptFileAndPlaysWhenTheRendererTakesIt) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto c = controller(delegate);
+    ASSERT_TRUE(waitForRenderer(c, delegate, tv.options().uuid));
+    c->setCurrentMediaRender(delegate->added.back());
+    ASSERT_NE(c->getCurrentMediaRender(), nullptr);
+
+    const std::string bytes = testsupport::wavTone(2);
+    writeFile(home() + "/Documents/song one.wav", bytes);
+    const auto url = c->mediaUrlWithDocument(home() + "/Documents/song one.wav");
+    ASSERT_TRUE(url);
+    c->playMediaWithUrl(*url, "song one.wav", static_cast<std::int64_t>(bytes.size()));
+    ASSERT_TRUE(runMainUntil([&] { return !delegate->playbackStates.empty(); }, 10));
+    EXPECT_EQ(delegate->loadStates, std::vector<int>{2});
+    EXPECT_EQ(delegate->playbackStates, std::vector<int>{1});
+
+    const auto set = tv.actionsNamed("SetAVTransportURI");
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0].args.at("InstanceID"), "0");
+    EXPECT_EQ(set[0].args.at("CurrentURI"), *url);
+    const auto& meta = set[0].args.at("CurrentURIMetaData");
+    EXPECT_NE(meta.find("<dc:title>song one</dc:title>"), std::string::npos) << meta;
+    EXPECT_NE(meta.find("object.item.audioItem.musicTrack"), std::string::npos);
+    EXPECT_NE(meta.find("xmlns=\"urn:schemas-upnp-org:metadata-1-0/DIDL-Lite/\""), std::string::npos);
+    const auto play = tv.actionsNamed("Play");
+    ASSERT_EQ(play.size(), 1u);
+    EXPECT_EQ(play[0].args.at("Speed"), "1");
+    ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch().has_value(); }, 10));
+    EXPECT_EQ(tv.lastFetch()->status, 200);
+    EXPECT_EQ(tv.lastFetch()->body, bytes);
+
+    // A name of the generic type goes with empty metadata; a refused address gives load state 3.
+    writeFile(home() + "/Documents/data.bin", "bytes");
+    tv.failNext("SetAVTransportURI", 714);
+    c->playMediaWithUrl(*c->mediaUrlWithDocument(home() + "/Documents/data.bin"), "data.bin", 5);
+    ASSERT_TRUE(runMainUntil([&] { return delegate->loadStates.size() == 2; }, 10));
+    EXPECT_EQ(delegate->loadStates.back(), 3);
+    EXPECT_EQ(tv.actionsNamed("SetAVTransportURI").back().args.at("CurrentURIMetaData"), "");
+    EXPECT_EQ(tv.actionsNamed("Play").size(), 1u);
+}
+
+TEST_F(DlnaEngineTest, SeekSendsRelativeTimeAndRefusesBadTimes) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto c = controller(delegate);
+    ASSERT_TRUE(waitForRenderer(c, delegate, tv.options().uuid));
+    c->setCurrentMediaRender(delegate->added.back());
+    auto& manager = DLNAManager::instance();
+    EXPECT_FALSE(manager.seekToTime(-1));
+    EXPECT_FALSE(manager.seekToTime(std::nan("")));
+    EXPECT_FALSE(manager.seekToTime(std::numeric_limits<double>::infinity()));
+    EXPECT_TRUE(manager.seekToTime(3725));
+    EXPECT_TRUE(manager.seekToTime(59));
+    EXPECT_TRUE(manager.seekToTime(0));
+    ASSERT_TRUE(runMainUntil([&] { return delegate->seeks.size() == 3; }, 10));
+    const auto seeks = tv.actionsNamed("Seek");
+    ASSERT_EQ(seeks.size(), 3u);
+    // The kit sends actions from its thread pool, so they may arrive in any order.
+    std::vector<std::string> targets;
+    for (const auto& seek : seeks) {
+        EXPECT_EQ(seek.args.at("Unit"), "REL_TIME");
+        targets.push_back(seek.args.at("Target"));
+    }
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(targets, (std::vector<std::string>{"00:00:00", "00:00:59", "01:02:05"}));
+    EXPECT_EQ(delegate->seeks, (std::vector<bool>{true, true, true}));
+}
+
+TEST_F(DlnaEngineTest, PollAsksEveryHalfSecondAndFollowsTheRenderersState) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    tv.setVolume(37);
+    tv.setPosition("0:03:00", "0:01:05");
+    tv.setTransportState("playing");
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto c = controller(delegate);
+    ASSERT_TRUE(waitForRenderer(c, delegate, tv.options().uuid));
+    c->setCurrentMediaRender(delegate->added.back());
+    ASSERT_TRUE(DLNAManager::instance().isPolling());
+    tv.clearActions();
+
+    advanceAndRun(0.5);
+    ASSERT_TRUE(runMainUntil([&] { return !delegate->playbackStates.empty() && !delegate->positions.empty() &&
+                                          !delegate->volumes.empty(); }, 10));
+    std::vector<std::string> names;
+    for (const auto& a : tv.actions()) names.push_back(a.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"GetPositionInfo", "GetTransportInfo", "GetVolume"}));
+    EXPECT_EQ(delegate->playbackStates.back(), 1);
+    EXPECT_EQ(delegate->volumes.back(), 37);
+    EXPECT_EQ(delegate->positions.back().duration, 180);
+    EXPECT_EQ(delegate->positions.back().position, 65);
+
+    tv.setTransportState("STOPPED");
+    advanceAndRun(0.5);
+    ASSERT_TRUE(runMainUntil([&] { return delegate->playbackStates.back() == 0; }, 10));
+    EXPECT_EQ(tv.actionsNamed("GetTransportInfo").size(), 2u);
+
+    // A stop command ends the poll: no more requests however far the clock goes.
+    c->stop();
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Stop").empty(); }, 10));
+    EXPECT_FALSE(DLNAManager::instance().isPolling());
+    const auto before = tv.actions().size();
+    advanceAndRun(2);
+    runMainUntil([] { return false; }, 0.3);
+    EXPECT_EQ(tv.actions().size(), before);
+}
+
+TEST_F(DlnaEngineTest, TwoCastingObjectsEachSendPlayAndTheKitOutlivesOne) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    auto first = std::make_shared<RecordingDelegate>();
+    auto second = std::make_shared<RecordingDelegate>();
+    auto a = controller(first);
+    auto b = controller(second);
+    ASSERT_TRUE(waitForRenderer(a, first, tv.options().uuid));
+    a->setCurrentMediaRender(first->added.back());
+    writeFile(home() + "/Documents/clip.mp4", "not really a clip");
+    a->playMediaWithUrl(*a->mediaUrlWithDocument(home() + "/Documents/clip.mp4"), "clip.mp4", 17);
+    ASSERT_TRUE(runMainUntil([&] { return tv.actionsNamed("Play").size() == 2; }, 10));
+    EXPECT_EQ(second->loadStates, std::vector<int>{2});
+
+    controllers_.erase(controllers_.begin());   // the first casting object goes
+    a.reset();
+    EXPECT_FALSE(DLNAManager::instance().isPolling());
+    DLNAManager::instance().waitForKitQueue();
+    EXPECT_TRUE(DLNAManager::instance().isKitRunning());
+    EXPECT_NE(b->getCurrentMediaRender(), nullptr);
+}
+
+TEST_F(DlnaEngineTest, LosingTheCurrentRendererClearsTheSelection) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    auto& other = renderer({.uuid = "uuid:5c0e1d2a-0000-4000-8000-0000000000c1", .friendlyName = "Other"});
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto c = controller(delegate);
+    ASSERT_TRUE(waitForRenderer(c, delegate, tv.options().uuid));
+    ASSERT_TRUE(waitForRenderer(c, delegate, other.options().uuid));
+    auto chosen = std::make_shared<DLNAServiceObject>();
+    chosen->uuid = tv.options().uuid;
+    c->setCurrentMediaRender(chosen);
+
+    other.stop();
+    ASSERT_TRUE(runMainUntil([&] { return !delegate->removed.empty(); }, 10));
+    EXPECT_EQ(delegate->removed[0]->uuid, other.options().uuid);
+    ASSERT_NE(c->getCurrentMediaRender(), nullptr);
+
+    tv.stop();
+    ASSERT_TRUE(runMainUntil([&] { return delegate->removed.size() == 2; }, 10));
+    EXPECT_EQ(c->getCurrentMediaRender(), nullptr);
+    EXPECT_TRUE(c->getMediaRenderList().empty());
+}
+
+}  // namespace dlnatest
+
+// The real peer: gmediarender (libupnp 1.8.4, GStreamer with fake sinks) on the far end. It plays
+// faster than real time, so only requests, answers and fetches are checked.
+namespace dlnatest {
+
+class DlnaGmediarenderTest : public DlnaFixture {
+protected:
+    void SetUp() override {
+        DlnaFixture::SetUp();
+        if (IsSkipped()) return;
+        if (std::system("command -v gmediarender >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "DLNA tests need a private network namespace: gmediarender is not installed";
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const std::string netns = "--net=" + env("CV_DLNA_FAR_NETNS");
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            ::execlp("nsenter", "nsenter", netns.c_str(), "gmediarender", "-I", "cvdlna1", "-f", "TestTV", "-u",
+                     kUuid, "--gstout-audiosink", "fakesink", "--gstout-videosink", "fakesink",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_GT(pid_, 0);
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+        DlnaFixture::TearDown();
+    }
+    static constexpr const char* kUuid = "0b1c2d3e-0000-4000-8000-00000000cafe";
+    pid_t pid_ = -1;
+};
+
+TEST_F(DlnaGmediarenderTest, CastsAGeneratedSongAndFollowsTheRenderer) {
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto c = controller(delegate);
+    ASSERT_TRUE(runMainUntil([&] {
+        c->refreshRenderer();
+        for (const auto& r : delegate->added)
+            if (r->name == "TestTV") return true;
+        return false;
+    }, 30));
+    const auto renderer = *std::find_if(delegate->added.begin(), delegate->added.end(),
+                                        [](const auto& r) { return r->name == "TestTV"; });
+    EXPECT_EQ(renderer->uuid, std::string("uuid:") + kUuid);
+    c->setCurrentMediaRender(renderer);
+    ASSERT_NE(c->getCurrentMediaRender(), nullptr);
+
+    const std::string bytes = testsupport::wavTone(30);
+    writeFile(home() + "/Documents/tone.wav", bytes);
+    const auto url = c->mediaUrlWithDocument(home() + "/Documents/tone.wav");
+    ASSERT_TRUE(url);
+    c->playMediaWithUrl(*url, "tone.wav", static_cast<std::int64_t>(bytes.size()));
+    ASSERT_TRUE(runMainUntil([&] { return !delegate->loadStates.empty() && !delegate->playbackStates.empty(); }, 20));
+    EXPECT_EQ(delegate->loadStates.front(), 2);
+    EXPECT_EQ(delegate->playbackStates.front(), 1);
+    const auto server = DLNAManager::instance().mediaServer();
+    ASSERT_TRUE(server);
+    EXPECT_TRUE(runMainUntil([&] { return server->timesFetched("/Documents/tone.wav") > 0; }, 20));
+
+    advanceAndRun(0.5);
+    ASSERT_TRUE(runMainUntil([&] { return !delegate->volumes.empty(); }, 10));
+    EXPECT_EQ(delegate->volumes.back(), 100);
+    c->seekToTime(3);
+    ASSERT_TRUE(runMainUntil([&] { return !delegate->seeks.empty(); }, 10));
+    EXPECT_TRUE(delegate->seeks.back());
+}
+
+}  // namespace dlnatest

@@ -1,0 +1,287 @@
+// The casting screens through the UI driver against scripted renderers: the floating picker, the
+// full-screen "云播" list, the panel over the players and the remote controls, with their pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "UI/CommonUI/BaseListController/EmptyTipView.h"
+#include "dlna_fixture.h"
+#include "media/screens/dlna/DlnaScreens.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/button.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/floating_panel.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/table_view.h"
+#include "support/window_support.h"
+
+namespace dlnatest {
+
+namespace {
+
+std::shared_ptr<CARespFile> mediaFile(std::int64_t id, const std::string& name, std::int32_t mediaType) {
+    auto file = std::make_shared<CARespFile>();
+    file->fileId = id;
+    file->fileName = name;
+    file->fileSize = 1000;
+    file->mediaType = mediaType;
+    return file;
+}
+
+class PickRecorder : public CADlnaDeviceDelegate, public DlnaDevicesSearchProtocal {
+public:
+    std::vector<platform::Dictionary> selections;
+    int closes = 0;
+    void DlnaDeviceSelectedRes(const platform::Dictionary& result) override { selections.push_back(result); }
+    bool implementsDlnaDeviceSelectedRes() const override { return true; }
+    bool implementsDlnaDeviceDidClickClose() const override { return true; }
+    void DlnaDeviceDidClickClose() override { ++closes; }
+};
+
+}  // namespace
+
+class DlnaScreensTest : public DlnaFixture {
+protected:
+    void SetUp() override {
+        DlnaFixture::SetUp();
+        if (IsSkipped()) return;
+        navigation_ = testsupport::showMainWindow(window_);
+        maskWindow_ = testsupport::hookMaskWindow(window_);
+    }
+    void TearDown() override {
+        for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+        if (navigation_) navigation_->popToRootViewController(false);
+        if (floating_) floating_->dismissAnimated(false);
+        floating_.reset();
+        ui_.advance(1);   // the screens leave and let their casting objects go
+        navigation_.reset();
+        maskWindow_.reset();
+        window_.reset();
+        DlnaFixture::TearDown();
+    }
+    // After the rows' fade-in has run on the clock.
+    void render(const std::string& name) {
+        ui_.advance(1);
+        EXPECT_TRUE(ui_.saveScreenshot("dlna_" + name + ".png"));
+    }
+    // Waits until a view shows the text.
+    bool waitForText(const std::string& text, double seconds = 20) {
+        return runMainUntil([&] { return ui_.findByText(text) != nullptr; }, seconds);
+    }
+    std::size_t rowsShowing(const std::string& text) { return ui_.views(text).size(); }
+
+    std::shared_ptr<platform::ui::Window> window_, maskWindow_;
+    std::shared_ptr<platform::ui::NavigationController> navigation_;
+    std::shared_ptr<platform::ui::FloatingPanelController> floating_;
+    platform::ui::UIDriver ui_;
+};
+
+TEST_F(DlnaScreensTest, FloatingPickerListsEachRendererOnceAndHandsTheChoiceBack) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    auto& other = renderer({.uuid = "uuid:5c0e1d2a-0000-4000-8000-0000000000d1", .friendlyName = "Bedroom"});
+    const auto files = HandOffFiles{mediaFile(1, "a.mp3", 2), mediaFile(2, "b.mp3", 2)};
+    auto recorder = std::make_shared<PickRecorder>();
+    auto picker = std::make_shared<DlnaDeviceViewController>();
+    picker->initDlnaDataSource(files, 1);
+    picker->delegate = recorder;
+    floating_ = std::make_shared<platform::ui::FloatingPanelController>();
+    floating_->showInView(navigation_->view(), picker, false);
+    ASSERT_TRUE(waitForText("TestTV"));
+    ASSERT_TRUE(waitForText("Bedroom"));
+    EXPECT_TRUE(ui_.findByText("选择云播设备"));
+    EXPECT_EQ(picker->title(), "选择云播设备");
+    tv.announce();
+    picker->refresh();
+    runMainUntil([] { return false; }, 1);
+    EXPECT_EQ(rowsShowing("TestTV"), 1u);
+    EXPECT_EQ(picker->deviceArray.size(), 2u);
+    render("picker");
+
+    // Losing the first row removes exactly that row.
+    const bool tvFirst = picker->deviceArray[0]->uuid == tv.options().uuid;
+    (tvFirst ? tv : other).stop();
+    ASSERT_TRUE(runMainUntil([&] { return picker->deviceArray.size() == 1; }, 10));
+    EXPECT_EQ(picker->deviceArray[0]->name, tvFirst ? "Bedroom" : "TestTV");
+    EXPECT_EQ(picker->tableView->numberOfRowsInSection(0), 1);
+
+    ui_.tap(tvFirst ? "Bedroom" : "TestTV");
+    ASSERT_EQ(recorder->selections.size(), 1u);
+    const auto& chosen = recorder->selections[0];
+    EXPECT_EQ(chosen.at("DLNACURINDEX").toInt(), 1);
+    EXPECT_EQ(chosen.at("DLNADATASOURCE").asArray()->size(), 2u);
+    const auto ctr = chosen.at("DLNAMEDIACTR").asObject<DLNAMediaController>();
+    ASSERT_NE(ctr, nullptr);
+    ASSERT_NE(ctr->getCurrentMediaRender(), nullptr);
+    EXPECT_EQ(ctr->getCurrentMediaRender()->name, tvFirst ? "Bedroom" : "TestTV");
+}
+
+TEST_F(DlnaScreensTest, SearchListShowsTheEmptyViewAfterAMinuteAndStillTakesLateRenderers) {
+    auto recorder = std::make_shared<PickRecorder>();
+    auto list = DlnaDeviceSearchListViewController::initDlnaDataSource({mediaFile(3, "c.mp4", 3)}, 0, recorder);
+    navigation_->pushViewController(list, false);
+    ui_.advance(0);
+    EXPECT_TRUE(list->isSearching());
+    EXPECT_TRUE(ui_.findByText("云播"));
+    advanceAndRun(DlnaDeviceSearchListViewController::kSearchSeconds);
+    EXPECT_FALSE(list->isSearching());
+    ASSERT_TRUE(list->emptyTipView);
+    EXPECT_FALSE(list->emptyTipView->isHidden());
+    EXPECT_TRUE(ui_.findByText("没有搜索到支持DLNA的设备"));
+    render("search_list_empty");
+
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    list->mediaCtr()->refreshRenderer();
+    ASSERT_TRUE(waitForText("TestTV"));
+    EXPECT_TRUE(list->emptyTipView->isHidden());
+    EXPECT_TRUE(ui_.findByText("已搜索到:"));
+    advanceAndRun(3);   // the toast has gone
+    render("search_list");
+
+    ui_.tap("TestTV");
+    ASSERT_EQ(recorder->selections.size(), 1u);
+    EXPECT_EQ(recorder->selections[0].at("DLNADEVICE").asObject<DLNAServiceObject>()->uuid, tv.options().uuid);
+    EXPECT_EQ(navigation_->topViewController(), list);   // the list stays after a pick
+
+    // Leaving by the back button stops the renderer.
+    tv.clearActions();
+    ui_.tap("返回");
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Stop").empty(); }, 10));
+    EXPECT_NE(navigation_->topViewController(), list);
+}
+
+TEST_F(DlnaScreensTest, PanelPickNeverSendsCloseAndCloseSendsIt) {
+    auto recorder = std::make_shared<PickRecorder>();
+    auto panel = std::make_shared<DlnaDeviceListViewController>();
+    panel->initDlnaDataSource({mediaFile(4, "d.mp4", 3)}, 0);
+    panel->setDelegate(recorder);
+    const auto bounds = navigation_->view()->bounds();
+    panel->pushInViewTransition(navigation_->view(), bounds, {bounds.size.width - 240, 0, 240, bounds.size.height}, 3);
+    ui_.advance(1);
+    advanceAndRun(DlnaDeviceListViewController::kSearchSeconds);
+    EXPECT_TRUE(ui_.findByText("没有找到支持DLNA的电视"));
+    render("panel_empty");
+    panel->closeAction();
+    ui_.advance(1);
+    EXPECT_EQ(recorder->closes, 1);
+
+    renderer({.friendlyName = "TestTV"});
+    panel->pushInViewTransition(navigation_->view(), bounds, {bounds.size.width - 240, 0, 240, bounds.size.height}, 3);
+    ui_.advance(1);
+    panel->refresh();
+    ASSERT_TRUE(waitForText("TestTV"));
+    EXPECT_TRUE(ui_.findByText("已检测到:"));
+    render("panel");
+    ui_.tap("TestTV");
+    ui_.advance(1);
+    EXPECT_EQ(recorder->selections.size(), 1u);
+    EXPECT_EQ(recorder->closes, 1);
+    EXPECT_FALSE(panel->isDismissBySelectDevice());
+}
+
+class DlnaRemoteTest : public DlnaScreensTest {
+protected:
+    // A chosen renderer and the casting object that travels to the remote control.
+    std::shared_ptr<DLNAMediaController> castTo(emu::DlnaRenderer& tv) {
+        auto delegate = std::make_shared<RecordingDelegate>();
+        auto c = controller(delegate);
+        if (!waitForRenderer(c, delegate, tv.options().uuid)) return nullptr;
+        c->setCurrentMediaRender(delegate->added.back());
+        c->delegate.reset();
+        return c;
+    }
+};
+
+TEST_F(DlnaRemoteTest, MusicRemoteKeepsVolumeInRangeAndRestoresItAfterAFailure) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    tv.setVolume(100);
+    tv.setPosition("0:04:00", "0:01:00");
+    const auto ctr = castTo(tv);
+    ASSERT_TRUE(ctr);
+    auto remote = std::make_shared<MediaDlnaCtrViewController>(HandOffFiles{mediaFile(5, "one.mp3", 2)}, 0, ctr);
+    navigation_->pushViewController(remote, false);
+    ui_.advance(0);
+    EXPECT_TRUE(ui_.findByText("正在电视播放:one.mp3"));
+    EXPECT_FALSE(remote->prePlayBtn->isEnabled());
+    EXPECT_FALSE(remote->nextPlayBtn->isEnabled());
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Play").empty(); }, 10));
+
+    advanceAndRun(0.5);
+    ASSERT_TRUE(runMainUntil([&] { return remote->currentDeviceVolume == 100 && remote->currentDuration == 240; }, 10));
+    EXPECT_TRUE(ui_.findByText("00:04:00"));
+    render("remote");
+
+    ui_.tap(*remote->volumeUpButton);
+    EXPECT_EQ(remote->tempVolume, 100);
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("SetVolume").empty(); }, 10));
+    EXPECT_EQ(tv.actionsNamed("SetVolume").back().args.at("DesiredVolume"), "100");
+    runMainUntil([] { return false; }, 0.5);   // its outcome reaches the screen
+    EXPECT_EQ(remote->currentDeviceVolume, 100);
+
+    tv.failNext("SetVolume", 501);
+    ui_.tap(*remote->volumeDownButton);
+    EXPECT_EQ(remote->tempVolume, 99);
+    ASSERT_TRUE(runMainUntil([&] { return remote->tempVolume == 100; }, 10));
+    EXPECT_EQ(remote->currentDeviceVolume, 100);
+}
+
+TEST_F(DlnaRemoteTest, OnlyTheLossOfTheRendererInUseEndsTheRemote) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    auto& other = renderer({.uuid = "uuid:5c0e1d2a-0000-4000-8000-0000000000e1", .friendlyName = "Other"});
+    const auto ctr = castTo(tv);
+    ASSERT_TRUE(ctr);
+    ASSERT_TRUE(runMainUntil([&] {
+        const auto list = ctr->getMediaRenderList();
+        return std::any_of(list.begin(), list.end(), [&](const auto& r) { return r->uuid == other.options().uuid; });
+    }, 20));
+    const auto files = HandOffFiles{mediaFile(6, "a.mp3", 2), mediaFile(7, "b.mp3", 2)};
+    auto remote = std::make_shared<MediaDlnaCtrViewController>(files, 0, ctr);
+    navigation_->pushViewController(remote, false);
+    ui_.advance(0);
+    EXPECT_FALSE(remote->prePlayBtn->isEnabled());
+    EXPECT_TRUE(remote->nextPlayBtn->isEnabled());
+
+    other.stop();
+    runMainUntil([] { return false; }, 1.5);
+    EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().empty());
+    EXPECT_TRUE(remote->nextPlayBtn->isEnabled());
+
+    tv.stop();
+    ASSERT_TRUE(runMainUntil([] { return !platform::ui::AlertView::visibleAlerts().empty(); }, 10));
+    const auto alert = platform::ui::AlertView::visibleAlerts().front();
+    EXPECT_EQ(alert->title(), "提示");
+    EXPECT_EQ(alert->message(), "当前设备已被移除");
+    render("remote_lost");
+    for (const auto& button : {remote->playBtn, remote->prePlayBtn, remote->nextPlayBtn, remote->volumeUpButton,
+                               remote->volumeDownButton})
+        EXPECT_FALSE(button->isEnabled());
+}
+
+TEST_F(DlnaRemoteTest, PhotoSlideShowStartedAtTheLastGoesToTheFirstAfterTenSeconds) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    const auto ctr = castTo(tv);
+    ASSERT_TRUE(ctr);
+    const auto photos = HandOffFiles{mediaFile(8, "p0.jpg", 1), mediaFile(9, "p1.jpg", 1), mediaFile(10, "p2.jpg", 1)};
+    auto remote = std::make_shared<PhotoDlnaCtrViewController>(photos, 2, ctr);
+    navigation_->pushViewController(remote, false);
+    ui_.advance(0);
+    EXPECT_TRUE(ui_.findByText("正在电视播放:p2.jpg"));
+    EXPECT_TRUE(remote->prePlayBtn->isEnabled());
+    EXPECT_FALSE(remote->nextPlayBtn->isEnabled());
+    for (int i = 0; i < 20; ++i) advanceAndRun(0.5);   // the poll's pace, which the kit's queue keeps up with
+    EXPECT_TRUE(ui_.findByText("正在电视播放:p0.jpg"));
+    EXPECT_EQ(remote->curIndex, 0);
+
+    // Stopping ends only the slide show: nothing goes to the renderer.
+    runMainUntil([] { return false; }, 1);   // the address asked for the first photo has gone out
+    tv.clearActions();
+    ui_.tap(*remote->stopPlayBtn);
+    for (int i = 0; i < 40; ++i) advanceAndRun(0.5);
+    runMainUntil([] { return false; }, 0.3);
+    EXPECT_TRUE(tv.actionsNamed("Stop").empty());
+    EXPECT_TRUE(tv.actionsNamed("SetAVTransportURI").empty());
+    EXPECT_EQ(remote->curIndex, -1);
+}
+
+}  // namespace dlnatest
