@@ -13,7 +13,9 @@
 #include <httplib.h>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/application_delegate.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/ui/window.h"
 #include "ux/UXRecordCache.h"
@@ -159,8 +161,13 @@ TEST_F(UXLaunchTest, IncompleteMetaDataOrNoNetworkLeavesTheAgentOff) {
     EXPECT_TRUE(UXLogger::wrote("network is disable"));
     EXPECT_EQ(ApplicationUtil::agentState(), "off");
     EXPECT_FALSE(UxUncaughtExceptionHandler::isInstalled());
-    // The network returning later changes nothing: no agent observes it.
+    // The network returning later, and then a return to the foreground, change nothing: no agent
+    // observes them.
     platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+    for (const char* name : {platform::ui::kApplicationWillEnterForegroundNotification,
+                             platform::ui::kApplicationDidBecomeActiveNotification})
+        platform::NotificationCenter::defaultCenter().post(name);
+    platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(ApplicationUtil::agentState(), "off");
     EXPECT_EQ(collector_.requestCount(kSession), 0);
 }
