@@ -1,4 +1,5 @@
 #include "app/backup_screen_command.h"
+#include "app/image_list_command.h"
 #include "app/screen_commands.h"
 
 #include <iostream>
@@ -87,11 +88,34 @@ host::Command host::backupGuideCommand() {
             }};
 }
 
+namespace {
+
+// A phone pushes the page on its main navigation; the tablet frame has none, so there the page comes
+// in a closable navigation of its own, on which its entries push their screens.
+void openPhoneAssistant(const std::string& argument) {
+    if (!platform::Device::isTablet()) {
+        pushBackupScreen<MobileBackUpViewController>(argument, "phoneassistant", "phone-assistant page");
+        return;
+    }
+    if (!argument.empty()) {
+        std::cout << "usage: phoneassistant\n";
+        return;
+    }
+    if (!APIUtil::getUserInfo()) {
+        std::cout << "nobody is signed in: log in first\n";
+        return;
+    }
+    const auto page = std::make_shared<MobileBackUpViewController>();
+    if (!host::presentClosable(page)) return;
+    platform::RunLoop::main().runUntil([&] { return page->view()->window() != nullptr; }, 5);
+    std::cout << (page->view()->window() ? "opened: the phone-assistant page\n" : "did not open: the phone-assistant page\n");
+}
+
+}  // namespace
+
 host::Command host::phoneAssistantCommand() {
     return {"phoneassistant", "  phoneassistant          opens the phone-assistant page (photo and contacts backup)",
-            [](const std::string& argument) {
-                pushBackupScreen<MobileBackUpViewController>(argument, "phoneassistant", "phone-assistant page");
-            }};
+            openPhoneAssistant};
 }
 
 host::Command host::photoBackupScreenCommand() {

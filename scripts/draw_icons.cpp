@@ -372,6 +372,18 @@ std::vector<Icon> icons() {
     add("flowGuide_small", 16, 16, [](cairo_t* cr, double s) { dot(cr, s, kOrange); });
     add("transport_autobackup", 22, 22, [](cairo_t* cr, double s) { arrow(cr, s, kBlue, true); });
     add("backup_progress", 22, 22, [](cairo_t* cr, double s) { arrow(cr, s, kGreen, true); });
+    // The contacts backup ring: a light track and a blue three-quarter arc, turned while a backup runs.
+    add("contacts_backup_ring", 160, 160, [](cairo_t* cr, double s) {
+        const double width = s * 0.05, radius = s / 2 - width;
+        cairo_set_line_width(cr, width);
+        cairo_arc(cr, s / 2, s / 2, radius, 0, 2 * kPi);
+        colour(cr, kLight, 0.6);
+        cairo_stroke(cr);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_arc(cr, s / 2, s / 2, radius, -kPi / 2, kPi);
+        colour(cr, kBlue);
+        cairo_stroke(cr);
+    });
     add("musicPlaying", 16, 16, [](cairo_t* cr, double s) {
         colour(cr, kBlue);
         for (int i = 0; i < 3; ++i) {

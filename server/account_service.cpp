@@ -34,95 +34,6 @@ const std::map<std::string, std::string> kAccountPages = {
     {"index", "我的"},     {"accountCheck", "帐号检测"}, {"securityCenter", "安全中心"},
     {"accountInfo", "帐号资料"}, {"discover", "发现"},        {"about", "关于"}};
 
-// XXTEA with the account service's framing: little-endian words, a last word holding the plain
-// length, the key's first 16 bytes as four words.
-class Cipher {
-public:
-    static std::optional<std::string> decipherHex(const std::string& hex, const std::string& key) {
-        if (hex.empty() || hex.size() % 8 != 0 || key.empty()) return std::nullopt;
-        std::string bytes;
-        for (std::size_t i = 0; i < hex.size(); i += 2) {
-            const int high = digit(hex[i]), low = digit(hex[i + 1]);
-            if (high < 0 || low < 0) return std::nullopt;
-            bytes.push_back(static_cast<char>(high * 16 + low));
-        }
-        std::vector<std::uint32_t> v = words(bytes);
-        if (v.size() < 2) return std::nullopt;
-        decipher(v, keyWords(key));
-        const std::uint32_t length = v.back();
-        if (length > 4 * (v.size() - 1)) return std::nullopt;
-        return toBytes(v).substr(0, length);
-    }
-
-    static std::string encipherHex(const std::string& plain, const std::string& key) {
-        std::vector<std::uint32_t> v = words(plain);
-        v.push_back(static_cast<std::uint32_t>(plain.size()));
-        encipher(v, keyWords(key));
-        return crypto::toHex(toBytes(v));
-    }
-
-private:
-    static constexpr std::uint32_t kDelta = 0x9E3779B9;
-
-    static int digit(char c) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    }
-    static std::vector<std::uint32_t> words(std::string_view bytes) {
-        std::vector<std::uint32_t> v((bytes.size() + 3) / 4, 0);
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            v[i / 4] |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * (i % 4));
-        return v;
-    }
-    static std::string toBytes(const std::vector<std::uint32_t>& v) {
-        std::string bytes(v.size() * 4, '\0');
-        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(v[i / 4] >> (8 * (i % 4)));
-        return bytes;
-    }
-    static std::array<std::uint32_t, 4> keyWords(std::string_view key) {
-        const auto v = words(key.substr(0, 16));
-        std::array<std::uint32_t, 4> k{};
-        std::copy(v.begin(), v.end(), k.begin());
-        return k;
-    }
-    static std::uint32_t mx(std::uint32_t sum, std::uint32_t y, std::uint32_t z, std::size_t p, std::uint32_t e,
-                            const std::array<std::uint32_t, 4>& k) {
-        return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[(p & 3) ^ e] ^ z));
-    }
-    static void encipher(std::vector<std::uint32_t>& v, const std::array<std::uint32_t, 4>& k) {
-        const std::size_t n = v.size();
-        std::uint32_t rounds = 6 + 52 / static_cast<std::uint32_t>(n), sum = 0, z = v[n - 1], y;
-        do {
-            sum += kDelta;
-            const std::uint32_t e = (sum >> 2) & 3;
-            std::size_t p = 0;
-            for (; p < n - 1; ++p) {
-                y = v[p + 1];
-                z = v[p] += mx(sum, y, z, p, e, k);
-            }
-            y = v[0];
-            z = v[n - 1] += mx(sum, y, z, p, e, k);
-        } while (--rounds);
-    }
-    static void decipher(std::vector<std::uint32_t>& v, const std::array<std::uint32_t, 4>& k) {
-        const std::size_t n = v.size();
-        std::uint32_t rounds = 6 + 52 / static_cast<std::uint32_t>(n), sum = rounds * kDelta, y = v[0], z;
-        do {
-            const std::uint32_t e = (sum >> 2) & 3;
-            std::size_t p = n - 1;
-            for (; p > 0; --p) {
-                z = v[p - 1];
-                y = v[p] -= mx(sum, y, z, p, e, k);
-            }
-            z = v[n - 1];
-            y = v[0] -= mx(sum, y, z, p, e, k);
-            sum -= kDelta;
-        } while (--rounds);
-    }
-};
-
 std::string upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
     return text;
@@ -323,7 +234,7 @@ struct AccountService::Impl {
                                                            {"path", "/"},
                                                            {"maxAge", kPageSessionLifetime}}});
                     answer = header(0, "成功");
-                    answer["data"] = Cipher::encipherHex(cookies.dump(), options.appSecret);
+                    answer["data"] = crypto::xxteaEncipherHex(cookies.dump(), options.appSecret);
                 }
             } else if (action == "authorized/revoke.do") {
                 answer = accessTokens.erase(get("accessToken")) ? header(0, "成功") : header(1003, "accessToken无效");
@@ -359,7 +270,7 @@ struct AccountService::Impl {
         const std::string signText = outer("appId") + outer("clientType") + outer("format") + outer("version") + paras;
         call.signatureValid = crypto::sameText(outer("sign"), upper(crypto::hmacSha1Hex(options.appSecret, signText)));
         if (!call.signatureValid) return header(1001, "签名错误");
-        const auto plain = Cipher::decipherHex(paras, options.appSecret);
+        const auto plain = crypto::xxteaDecipherHex(paras, options.appSecret);
         if (!plain) return header(1003, "参数错误");
         call.params = parsePairs(*plain, percentEncodedValues);
         return std::nullopt;
@@ -422,7 +333,7 @@ struct AccountService::Impl {
         if (notify) notify(issued, answer["userName"].get<std::string>());
         response.set_redirect("http://" + options.host + ":" + std::to_string(port) +
                               "/api/oauthLoginSuitCallBack.jsp?paras=" +
-                              Cipher::encipherHex(joinPairs(answer), options.appSecret));
+                              crypto::xxteaEncipherHex(joinPairs(answer), options.appSecret));
     }
 
     // An account page, signed in when the request carries a live session cookie.
@@ -579,7 +490,7 @@ std::optional<std::string> AccountService::handBackQuery(const std::string& logi
         answer = impl_->signIn(*a, "登录成功", notify, issued);
     }
     if (notify) notify(issued, loginName);
-    const std::string paras = Cipher::encipherHex(encodePairs(answer), impl_->options.appSecret);
+    const std::string paras = crypto::xxteaEncipherHex(encodePairs(answer), impl_->options.appSecret);
     return "paras=" + paras + "&sign=" + upper(crypto::hmacSha1Hex(impl_->options.appSecret, paras));
 }
 

@@ -8,6 +8,9 @@
 #include <openssl/rsa.h>
 #include <zlib.h>
 
+#include <nlohmann/json.hpp>
+
+#include <cctype>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -35,6 +38,10 @@ fGhL+afrcY5WR3QMOzqPwv3tcrehS+DMwq3q7ugvGftPK/5flkQFRLE8h+BWIZIW
 )";
 
 constexpr const char* kJson = "application/json;charset=UTF-8";
+constexpr const char* kProductKeyPath = "/api/appReportRest/getProductIdAndPublicKey";
+// The largest body a path takes; the handlers read bodies themselves, past the HTTP library's own
+// 8 KB limit on form bodies, which a batch of 20 lines exceeds.
+constexpr std::size_t kMaxBody = 16 * 1024 * 1024;
 const char* const kUploadPaths[] = {"/api/appReportRest/userBehavior", "/api/appReportRest/userEvent",
                                     "/api/appReportRest/customEvent", "/api/appReportRest/errorReport",
                                     "/api/appReportRest/httpRecord"};
@@ -182,6 +189,29 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
+// The collector's public key as the product key file holds it: Base64 of the DER SubjectPublicKeyInfo.
+std::string publicKeyText() {
+    BIO* bio = BIO_new_mem_buf(kPrivateKeyPem, -1);
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    if (!key) return {};
+    unsigned char* der = nullptr;
+    const int length = i2d_PUBKEY(key, &der);
+    EVP_PKEY_free(key);
+    if (length <= 0) return {};
+    std::string text(static_cast<std::size_t>(4 * ((length + 2) / 3)), '\0');
+    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), der, length);
+    OPENSSL_free(der);
+    return text;
+}
+
+std::string upperCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string jsonAnswer(const nlohmann::json& answer) { return answer.dump(); }
+
 RecordedRequest recordedRequest(const httplib::Request& request) {
     RecordedRequest out;
     out.method = request.method;
@@ -202,6 +232,7 @@ struct AnalyticsCollector::Impl {
 
     mutable std::mutex mutex;   // guards everything below
     std::string iv;
+    std::map<std::string, Product> products;   // application key -> product
     std::optional<SessionAnswer> nextAnswer;
     std::map<std::string, std::string> sessions;   // session id -> key
     std::map<std::string, std::pair<int, int>> failures;   // path -> (count, status)
@@ -297,6 +328,38 @@ struct AnalyticsCollector::Impl {
         response.set_content("{\"code\":0,\"msg\":\"ok\"}", kJson);
     }
 
+    // The product key of a registered application key, for a request signed as the agent signs it:
+    // "sign" is the XXTEA cipher of the key followed by "t", under the upper-case MD5 of that text.
+    void productKey(const httplib::Request& request, httplib::Response& response) {
+        if (arrive(request, response)) return;
+        const auto fields = formFields(request.body);
+        const auto field = [&fields](const char* name) {
+            const auto it = fields.find(name);
+            return it == fields.end() ? std::string() : it->second;
+        };
+        const std::string appKey = field("eVeltoAppKey"), t = field("t");
+        std::optional<Product> product;
+        {
+            std::lock_guard lock(mutex);
+            if (const auto it = products.find(appKey); it != products.end()) product = it->second;
+        }
+        if (!product || appKey.empty() || t.empty()) {
+            response.set_content(jsonAnswer({{"code", "1"}, {"msg", "unknown application key"}}), kJson);
+            return;
+        }
+        const std::string signedText = appKey + t;
+        const auto plain = crypto::xxteaDecipherHex(field("sign"), upperCase(crypto::md5Hex(signedText)));
+        if (!plain || !crypto::sameText(*plain, signedText)) {
+            response.set_content(jsonAnswer({{"code", "2"}, {"msg", "the sign does not match"}}), kJson);
+            return;
+        }
+        response.set_content(jsonAnswer({{"code", 0},
+                                         {"msg", "ok"},
+                                         {"productId", product->productId},
+                                         {"publicKey", product->publicKey.value_or(publicKeyText())}}),
+                             kJson);
+    }
+
     void screenshot(const httplib::Request& request, httplib::Response& response) {
         if (arrive(request, response)) return;
         const std::string key = keyOf(request.get_header_value("sid"));
@@ -320,9 +383,33 @@ bool AnalyticsCollector::start() {
     if (impl_->server) return true;
     Impl& impl = *impl_;
     auto server = std::make_unique<httplib::Server>();
-    server->Post(kSessionPath, [&impl](const auto& rq, auto& rs) { impl.session(rq, rs); });
-    for (const char* path : kUploadPaths) server->Post(path, [&impl](const auto& rq, auto& rs) { impl.upload(rq, rs); });
-    server->Post("/api/appReportRest/screenshot", [&impl](const auto& rq, auto& rs) { impl.screenshot(rq, rs); });
+    using Handler = void (Impl::*)(const httplib::Request&, httplib::Response&);
+    // Every path reads its own body, at most kMaxBody bytes; a longer one is refused with 413.
+    const auto post = [&server, &impl](const char* path, Handler handler) {
+        server->Post(path, [&impl, handler](const httplib::Request& request, httplib::Response& response,
+                                            const httplib::ContentReader& reader) {
+            httplib::Request withBody = request;
+            bool over = false;
+            const bool read = reader([&](const char* data, std::size_t length) {
+                over = withBody.body.size() + length > kMaxBody;
+                if (!over) withBody.body.append(data, length);
+                return !over;
+            });
+            if (!read || over) {
+                response.status = over ? 413 : 400;
+                response.set_header("Connection", "close");
+                response.set_content(jsonAnswer({{"code", std::to_string(response.status)},
+                                                 {"msg", over ? "the body is larger than 16 MB" : "the body ended early"}}),
+                                     kJson);
+                return;
+            }
+            (impl.*handler)(withBody, response);
+        });
+    };
+    post(kSessionPath, &Impl::session);
+    post(kProductKeyPath, &Impl::productKey);
+    for (const char* path : kUploadPaths) post(path, &Impl::upload);
+    post("/api/appReportRest/screenshot", &Impl::screenshot);
     server->set_keep_alive_max_count(1);
     const int port = server->bind_to_any_port("127.0.0.1");
     if (port <= 0) return false;
@@ -355,6 +442,14 @@ void AnalyticsCollector::setNextSessionAnswer(SessionAnswer answer) {
     std::lock_guard lock(impl_->mutex);
     impl_->nextAnswer = std::move(answer);
 }
+
+void AnalyticsCollector::setProduct(const std::string& appKey, const std::string& productId,
+                                    std::optional<std::string> publicKey) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->products[appKey] = Product{productId, std::move(publicKey)};
+}
+
+std::string AnalyticsCollector::publicKey() { return publicKeyText(); }
 
 void AnalyticsCollector::failNextRequests(const std::string& path, int count, int status) {
     std::lock_guard lock(impl_->mutex);

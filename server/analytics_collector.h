@@ -1,6 +1,6 @@
-// The analytics agent's collector on a loopback listener of its own: the session handshake, the
-// batch uploads of page visits, user events, custom events, exceptions and HTTP records, and page
-// screenshots. It holds the private key of the bundle's product key and reads every body as the
+// The analytics agent's collector on a loopback listener of its own: the product key request, the
+// session handshake, the batch uploads of page visits, user events, custom events, exceptions and
+// HTTP records, and page screenshots. It holds the private key of the bundle's product key and reads every body as the
 // agent writes it (percent-escapes, Latin-1, gzip, Base64, 3DES under the session key it issued),
 // keeping the decoded record lines per path.
 #pragma once
@@ -39,6 +39,17 @@ public:
         std::optional<std::string> code;   // set: answered {"code": code} and no session
     };
     void setNextSessionAnswer(SessionAnswer answer);
+    // Answers the product key request for this application key (its "eVeltoAppKey") with the product
+    // id and a public key (none: the collector's own, whose private half it holds); other keys are
+    // answered {"code":"1"}, a sign that does not match {"code":"2"}.
+    struct Product {
+        std::string productId;
+        std::optional<std::string> publicKey;
+    };
+    void setProduct(const std::string& appKey, const std::string& productId,
+                    std::optional<std::string> publicKey = std::nullopt);
+    // The collector's public key: Base64 of its DER SubjectPublicKeyInfo.
+    static std::string publicKey();
     // The next `count` requests to the path fail: with that status, or (status 0) a dropped connection.
     void failNextRequests(const std::string& path, int count, int status);
 

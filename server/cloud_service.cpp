@@ -31,6 +31,13 @@ constexpr std::int64_t kNewSubscriberMaxFilesize = 4LL << 30;
 
 constexpr const char* kXmlType = "text/xml;charset=UTF-8";
 
+// The refusal of a body longer than its operation takes, naming the limit.
+ApiError tooLarge(std::size_t limit) {
+    const std::string size = limit % (1024 * 1024) == 0 ? std::to_string(limit / (1024 * 1024)) + " MB"
+                                                         : std::to_string(limit) + " bytes";
+    return ApiError{"InvalidArgument", "the request body is too large: this operation takes at most " + size, 413};
+}
+
 // Every request of the client carries these.
 constexpr const char* kClientFacts[] = {"clientType", "version", "model", "osFamily", "osVersion", "clientSn"};
 
@@ -198,11 +205,13 @@ bool CloudService::screenBody(const httplib::Request& request, httplib::Response
     std::optional<ApiError> refusal;
     const auto route = access_.find({request.method, request.path});
     const bool commit = request.method == "POST" && request.path == kCommitUploadPath;
+    const std::size_t maxBody = route != access_.end() ? route->second.maxBody : kMaxFormBody;
     if (commit || (route != access_.end() &&
-                   (route->second == Access::session || route->second == Access::sessionUnsignedPath))) {
+                   (route->second.access == Access::session || route->second.access == Access::sessionUnsignedPath))) {
         try {
             std::lock_guard lock(mutex_);
-            signedSession(store_, request, commit || route->second == Access::session ? request.path : std::string(),
+            signedSession(store_, request,
+                          commit || route->second.access == Access::session ? request.path : std::string(),
                           std::time(nullptr));
         } catch (const ApiError& error) {
             refusal = error;
@@ -213,8 +222,8 @@ bool CloudService::screenBody(const httplib::Request& request, httplib::Response
     if (refusal) {
     } else if (chunked || ec != std::errc() || end != length.data() + length.size()) {
         refusal = ApiError{"InvalidArgument", "a request body needs its length", 411};
-    } else if (size > kMaxFormBody) {
-        refusal = ApiError{"InvalidArgument", "the request body is too large", 413};
+    } else if (size > maxBody) {
+        refusal = tooLarge(maxBody);
     }
     if (!refusal) return false;
     record(request);
@@ -226,13 +235,20 @@ bool CloudService::screenBody(const httplib::Request& request, httplib::Response
 }
 
 void CloudService::route(httplib::Server& server, Route route) {
-    access_[{route.method, route.path}] = route.access;
+    access_[{route.method, route.path}] = {route.access, route.largeFormBody ? route.largeFormBody : kMaxFormBody};
     std::string pattern;
     for (const char c : route.path) {
         if (c == '.') pattern += '\\';
         pattern += c;
     }
     const bool post = route.method == "POST";
+    if (post && route.largeFormBody) {
+        server.Post(pattern, [this, route = std::move(route)](const httplib::Request& request, httplib::Response& response,
+                                                               const httplib::ContentReader& reader) {
+            handleLargeForm(request, response, reader, route);
+        });
+        return;
+    }
     auto handler = [this, route = std::move(route)](const httplib::Request& request, httplib::Response& response) {
         handle(request, response, route);
     };
@@ -240,6 +256,32 @@ void CloudService::route(httplib::Server& server, Route route) {
         server.Post(pattern, std::move(handler));
     else
         server.Get(pattern, std::move(handler));
+}
+
+// The body comes in as it arrives, never more than the operation takes (the length was screened
+// before, so only a connection that breaks off or lies about its length is cut here).
+void CloudService::handleLargeForm(const httplib::Request& request, httplib::Response& response,
+                                   const httplib::ContentReader& reader, const Route& route) {
+    httplib::Request withBody = request;
+    bool over = false;
+    const bool read = reader([&](const char* data, std::size_t length) {
+        over = withBody.body.size() + length > route.largeFormBody;
+        if (!over) withBody.body.append(data, length);
+        return !over;
+    });
+    if (!read || over) {
+        record(request);
+        const ApiError refusal = over ? tooLarge(route.largeFormBody)
+                                      : ApiError{"InvalidArgument", "the request body ended before its length", 400};
+        response.status = refusal.status;
+        response.set_header("Connection", "close");
+        response.set_content(errorAnswer(refusal.code, refusal.message), kXmlType);
+        Listener::closeAfterAnswer();
+        return;
+    }
+    if (request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
+        httplib::detail::parse_query_text(withBody.body, withBody.params);
+    handle(withBody, response, route);
 }
 
 void CloudService::handle(const httplib::Request& request, httplib::Response& response, const Route& route) {

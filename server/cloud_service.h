@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace httplib {
+class ContentReader;
 class Server;
 struct Request;
 struct Response;
@@ -76,6 +77,9 @@ struct Route {
     std::function<std::string(Call&)> operation;
     bool clientFacts = true;  // the fixed client parameters are required (not for streamed bodies)
     std::string contentType{};  // of a successful answer; empty: XML
+    // Set: the operation reads its form body itself, up to this many bytes, past the HTTP library's
+    // own 8 KB limit on form bodies. Unset: the library reads it (at most CloudService::kMaxFormBody).
+    std::size_t largeFormBody = 0;
 };
 
 // The families of operations beyond sign-in, user information and listing, one file each.
@@ -133,7 +137,8 @@ public:
     // Adds the operations, the answer for unknown paths, the "Date" header and the request log.
     void install(httplib::Server& server);
     // The pre-routing step for a request that carries a body, before any of it is read: refuses a
-    // body larger than its operation takes (every body but the upload data's is a small form),
+    // body larger than its operation takes (every body but the upload data's and the large forms of
+    // the operations that read their own is a small form),
     // one without a length, and one of an operation that needs a session when the request's
     // signature does not admit it. True when it answered (the connection then ends).
     bool screenBody(const httplib::Request& request, httplib::Response& response);
@@ -163,6 +168,8 @@ private:
     };
     void route(httplib::Server& server, Route route);
     void handle(const httplib::Request& request, httplib::Response& response, const Route& route);
+    void handleLargeForm(const httplib::Request& request, httplib::Response& response,
+                         const httplib::ContentReader& reader, const Route& route);
     void record(const httplib::Request& request);
     void authenticate(Call& call, const std::string& signedPath);
     SessionGrant startSession(Id user, std::int64_t now);
@@ -196,7 +203,11 @@ private:
 
     Store& store_;
     const bool log_;
-    std::map<std::pair<std::string, std::string>, Access> access_;  // of each operation, by method and path
+    struct Admission {
+        Access access;
+        std::size_t maxBody;
+    };
+    std::map<std::pair<std::string, std::string>, Admission> access_;  // of each operation, by method and path
 
     mutable std::mutex mutex_;  // guards the store and the codes
     std::map<std::pair<Id, Purpose>, PendingCode> codes_;

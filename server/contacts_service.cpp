@@ -26,6 +26,8 @@ constexpr std::array<unsigned char, 8> kAccountIV = {0x12, 0x34, 0x56, 0x78, 0x9
 
 // The body of a backup ends with this field, followed by the vCards as they are.
 constexpr std::string_view kVcardsField = "&vcards=";
+// The largest body the contacts interface takes: about 100,000 plain cards, or a few thousand with photos.
+constexpr std::size_t kMaxContactsBody = 64 * 1024 * 1024;
 
 // Single DES lives in OpenSSL's legacy provider, loaded here into a context of the emulator's own.
 const EVP_CIPHER* desCbc() {
@@ -184,7 +186,8 @@ std::vector<Route> contactsRoutes(CloudService& service) {
         " count INTEGER NOT NULL, modified INTEGER NOT NULL)");
     service.store().execute("CREATE TABLE IF NOT EXISTS contacts_switches (name TEXT PRIMARY KEY, value INTEGER NOT NULL)");
     return {
-        {"POST", "/contacts", Access::sessionUnsignedPath, [&service](Call& call) { return contactsInterface(service, call); }},
+        {"POST", "/contacts", Access::sessionUnsignedPath, [&service](Call& call) { return contactsInterface(service, call); },
+         true, {}, kMaxContactsBody},
         {"GET", "/getContactsSummary.action", Access::session, [&service](Call& call) { return getContactsSummary(service, call); }},
         {"POST", "/contactsCommit.action", Access::session, [&service](Call& call) { return contactsCommit(service, call); }},
     };

@@ -5,7 +5,12 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace emu::crypto {
 namespace {
@@ -90,6 +95,101 @@ std::string base64Decode(std::string_view text) {
     for (auto it = text.rbegin(); it != text.rend() && *it == '=' && padding < 2; ++it) ++padding;
     out.resize(static_cast<std::size_t>(length) - padding);
     return out;
+}
+
+// --- XXTEA: little-endian words, a last word holding the plain length, the key's first 16 bytes as four words.
+
+namespace {
+
+constexpr std::uint32_t kDelta = 0x9E3779B9;
+using XxteaKey = std::array<std::uint32_t, 4>;
+
+int hexDigit(char c) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::vector<std::uint32_t> words(std::string_view bytes) {
+    std::vector<std::uint32_t> v((bytes.size() + 3) / 4, 0);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        v[i / 4] |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * (i % 4));
+    return v;
+}
+
+std::string wordBytes(const std::vector<std::uint32_t>& v) {
+    std::string bytes(v.size() * 4, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(v[i / 4] >> (8 * (i % 4)));
+    return bytes;
+}
+
+XxteaKey keyWords(std::string_view key) {
+    const auto v = words(key.substr(0, 16));
+    XxteaKey k{};
+    std::copy(v.begin(), v.end(), k.begin());
+    return k;
+}
+
+std::uint32_t mx(std::uint32_t sum, std::uint32_t y, std::uint32_t z, std::size_t p, std::uint32_t e, const XxteaKey& k) {
+    return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[(p & 3) ^ e] ^ z));
+}
+
+void encipher(std::vector<std::uint32_t>& v, const XxteaKey& k) {
+    const std::size_t n = v.size();
+    std::uint32_t rounds = 6 + 52 / static_cast<std::uint32_t>(n), sum = 0, z = v[n - 1], y;
+    do {
+        sum += kDelta;
+        const std::uint32_t e = (sum >> 2) & 3;
+        std::size_t p = 0;
+        for (; p < n - 1; ++p) {
+            y = v[p + 1];
+            z = v[p] += mx(sum, y, z, p, e, k);
+        }
+        y = v[0];
+        z = v[n - 1] += mx(sum, y, z, p, e, k);
+    } while (--rounds);
+}
+
+void decipher(std::vector<std::uint32_t>& v, const XxteaKey& k) {
+    const std::size_t n = v.size();
+    std::uint32_t rounds = 6 + 52 / static_cast<std::uint32_t>(n), sum = rounds * kDelta, y = v[0], z;
+    do {
+        const std::uint32_t e = (sum >> 2) & 3;
+        std::size_t p = n - 1;
+        for (; p > 0; --p) {
+            z = v[p - 1];
+            y = v[p] -= mx(sum, y, z, p, e, k);
+        }
+        z = v[n - 1];
+        y = v[0] -= mx(sum, y, z, p, e, k);
+        sum -= kDelta;
+    } while (--rounds);
+}
+
+}  // namespace
+
+std::optional<std::string> xxteaDecipherHex(const std::string& hex, const std::string& key) {
+    if (hex.empty() || hex.size() % 8 != 0 || key.empty()) return std::nullopt;
+    std::string bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int high = hexDigit(hex[i]), low = hexDigit(hex[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes.push_back(static_cast<char>(high * 16 + low));
+    }
+    std::vector<std::uint32_t> v = words(bytes);
+    if (v.size() < 2) return std::nullopt;
+    decipher(v, keyWords(key));
+    const std::uint32_t length = v.back();
+    if (length > 4 * (v.size() - 1)) return std::nullopt;
+    return wordBytes(v).substr(0, length);
+}
+
+std::string xxteaEncipherHex(const std::string& plain, const std::string& key) {
+    std::vector<std::uint32_t> v = words(plain);
+    v.push_back(static_cast<std::uint32_t>(plain.size()));
+    encipher(v, keyWords(key));
+    return toHex(wordBytes(v));
 }
 
 }  // namespace emu::crypto

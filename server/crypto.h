@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,10 @@ bool sameText(std::string_view a, std::string_view b);
 
 // Decodes standard base64; throws std::invalid_argument on malformed input.
 std::string base64Decode(std::string_view text);
+
+// XXTEA as the client's agents frame it: little-endian words, a last word holding the plain length,
+// the key's first 16 bytes as four words; cipher text as hexadecimal (either case read, lower written).
+std::optional<std::string> xxteaDecipherHex(const std::string& hex, const std::string& key);
+std::string xxteaEncipherHex(const std::string& plain, const std::string& key);
 
 }  // namespace emu::crypto

@@ -194,8 +194,8 @@ public:
     // document); each false before start().
     bool setContactsResult(std::int64_t result);
     bool cutNextContactsAnswer(std::int64_t bytes);
-    // Stores `vcards` as the user's contacts backup of `count` cards, changed now (a backup larger
-    // than the HTTP library takes in one form); false before start() or for an unknown login name.
+    // Stores `vcards` as the user's contacts backup of `count` cards, changed now (a cloud seeded
+    // without a backup request); false before start() or for an unknown login name.
     bool setContactsBackup(const std::string& loginName, const std::string& vcards, std::int64_t count);
 
     // The open status "/photo/getPhotoOpenLog.action" answers for the user (2, open, until set);

@@ -21,7 +21,10 @@ std::unique_ptr<sqlite::Database> openBook(const std::string& path) {
     auto db = sqlite::Database::open(path, &error);
     if (!db) return nullptr;
     db->exec("CREATE TABLE IF NOT EXISTS person(id INTEGER PRIMARY KEY AUTOINCREMENT, last TEXT, first TEXT, record BLOB);"
-             "CREATE TABLE IF NOT EXISTS phone(person INTEGER, pos INTEGER, label TEXT, number TEXT);");
+             "CREATE TABLE IF NOT EXISTS phone(person INTEGER, pos INTEGER, label TEXT, number TEXT);"
+             // A person's numbers are read, replaced and removed by the person: without the index
+             // each of these scanned every number of the book.
+             "CREATE INDEX IF NOT EXISTS phone_person ON phone(person, pos);");
     return db;
 }
 

@@ -172,7 +172,9 @@ bool ABContactsManager::writeVCard2ABPerson(const std::vector<std::uint8_t>& dat
 void ABContactsManager::removeAllRecord() {
     const auto handle = getAddressBookRef();
     if (!handle) return;
-    for (const auto& person : handle->people()) handle->removeRecord(person.id);
+    // Last first: each removal then leaves the others where they are in the handle.
+    const auto people = handle->people();
+    for (auto person = people.rbegin(); person != people.rend(); ++person) handle->removeRecord(person->id);
     std::fprintf(stderr, "the remover count:%ld\n", static_cast<long>(handle->personCount()));
 }
 

@@ -81,7 +81,10 @@ void UXCacheDatabase::uploadAll(const std::string& table, const std::function<bo
         lines += line;
     }
     if (lines.empty() || !upload(lines)) return;
-    auto remove = database_->prepare("delete from " + table + " where insertTime=? and insertData=?");
+    // One row for each pair sent: two rows of one millisecond holding the same line went out once,
+    // and the other waits for the next flush.
+    auto remove = database_->prepare("delete from " + table + " where rowid = (select rowid from " + table +
+                                     " where insertTime=? and insertData=? limit 1)");
     if (!remove) return;
     for (const auto& [time, line] : rows) {
         remove->reset();

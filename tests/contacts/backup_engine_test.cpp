@@ -133,6 +133,45 @@ TEST_F(ContactsEngineTest, ARestoreOf250CardsReplacesTheBookCardByCard) {
     EXPECT_NEAR(progress.back(), 0.99, 1e-6);
 }
 
+// A book of thousands goes up in one request of nearly a megabyte, and a restore brings it back.
+TEST_F(ContactsEngineTest, AThousandsStrongBookBacksUpInOneRequestAndRestoresAsItWas) {
+    constexpr int kPeople = 2000;
+    std::vector<platform::AddressBookPerson> people;
+    for (int i = 0; i < kPeople; ++i) {
+        platform::AddressBookPerson p = person("姓" + std::to_string(i), "名", std::to_string(13800000000LL + i));
+        p.emails = {{platform::kAddressBookHomeLabel, platform::Value("p" + std::to_string(i) + "@velto.com")}};
+        p.note = "note, with; marks & more " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 400), 'n');
+        people.push_back(std::move(p));
+    }
+    importPeople(people);
+    ContactManager::instance().starBackupContaction();
+    ASSERT_TRUE(runMainUntil([&] { return !toasts.empty(); }, 180));
+    EXPECT_EQ(toasts[0].message, "此次共上传备份2000条记录");
+    const auto sent = emulator_->lastRequest("/contacts");
+    ASSERT_TRUE(sent);
+    EXPECT_GT(sent->body.size(), std::size_t(512) << 10);
+    EXPECT_EQ(sent->param("count"), "2000");
+    advanceAndRun(1.0);
+
+    // Another application empties the book; the restore writes every card back.
+    platform::AddressBook::shared().removeAll();
+    ABContactsManager::instance().reset();
+    ContactManager::instance().starRecoveryContaction();
+    ASSERT_TRUE(runMainUntil([&] { return toasts.size() >= 2; }, 180));
+    EXPECT_EQ(toasts[1].message, "此次下载恢复2000条记录");
+    const auto stored = platform::AddressBook::shared().people();
+    ASSERT_EQ(stored.size(), std::size_t(kPeople));
+    for (int i = 0; i < kPeople; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(stored[i].lastName, people[i].lastName);
+        EXPECT_EQ(stored[i].note, people[i].note);
+        ASSERT_EQ(stored[i].phones.size(), 1u);
+        EXPECT_EQ(stored[i].phones[0].number, people[i].phones[0].number);
+        ASSERT_EQ(stored[i].emails.size(), 1u);
+        EXPECT_EQ(stored[i].emails[0].value.text(), people[i].emails[0].value.text());
+    }
+}
+
 TEST_F(ContactsEngineTest, AnEmptyCloudAsksFirstAndCancelLeavesTheBookAsItWas) {
     importPeople({person("Kept", "One", "1"), person("Kept", "Two", "2")});
     ContactManager::instance().starRecoveryContaction();

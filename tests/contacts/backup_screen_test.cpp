@@ -112,7 +112,7 @@ TEST_F(BackupScreenTest, ABackupRunsOnWhileTheScreenIsAwayAndShowsItsTimeAfter) 
     stage_->ui.tap("backup_button");
     stage_->ui.advance(0.5);
     stage_->ui.tap("确定");
-    ASSERT_TRUE(runMainUntil([&] { return emulator_->heldRequests("/contacts").size() == 1; }, 20));
+    ASSERT_TRUE(pollMainUntil([&] { return emulator_->heldRequests("/contacts").size() == 1; }));
     // Uploading: past the conversion's 30 %, short of the end.
     ASSERT_TRUE(runMainUntil([&] { return !screen->cirProgImageView->isHidden() && std::stoi("0" + screen->progresslbl->text()) >= 30; }));
     const std::string running = screen->progresslbl->text();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -136,6 +138,13 @@ protected:
     // Stores `vcards` as the demo account's cloud backup with `count` cards.
     void storeCloudCards(const std::string& vcards, std::int64_t count) {
         ASSERT_TRUE(emulator_->setContactsBackup(kLogin, vcards, count));
+    }
+    // For a condition that changes off the main thread without waking its loop (the emulator's held
+    // requests): the loop is woken every 20 ms to look again.
+    bool pollMainUntil(const std::function<bool()>& pred, double realLimitSeconds = 20) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realLimitSeconds);
+        while (!pred() && std::chrono::steady_clock::now() < end) runMainUntil(pred, 0.02);
+        return pred();
     }
     bool waitForToast(std::size_t count = 1) {
         return runMainUntil([&] { return toasts.size() >= count; }, 20);

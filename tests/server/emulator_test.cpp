@@ -983,6 +983,8 @@ TEST(EmulatorBodyLimitsTest, BoundsSlowBodiesAndRefusesLargeOrUnsignedOnesUnread
         {"unknown path 1 GiB", "POST /nothing.action HTTP/1.1\r\nHost: h\r\n" + form + "Content-Length: 1073741824\r\n\r\n", 413},
         {"signed 1 GiB", "POST /searchFile.action HTTP/1.1\r\nHost: h\r\n" + signedHeaders(s, "POST", "/searchFile.action") +
                              form + "Content-Length: 1073741824\r\n\r\n", 413},
+        {"signed contacts backup over 64 MB", "POST /contacts HTTP/1.1\r\nHost: h\r\n" + signedHeaders(s, "POST", "") + form +
+                                                  "Content-Length: 67108865\r\n\r\n", 413},
         {"unsigned upload data", "PUT /uploadFileData.action HTTP/1.1\r\nHost: h\r\nContent-Length: 1073741824\r\n\r\n", 400},
         {"no length", "POST /searchFile.action HTTP/1.1\r\nHost: h\r\n" + signedHeaders(s, "POST", "/searchFile.action") +
                           form + "Transfer-Encoding: chunked\r\n\r\n", 411},

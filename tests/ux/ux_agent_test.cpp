@@ -10,7 +10,12 @@
 #include <filesystem>
 #include <regex>
 
+#include <httplib.h>
+
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/application_delegate.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/ui/window.h"
 #include "ux/UXRecordCache.h"
@@ -156,8 +161,13 @@ TEST_F(UXLaunchTest, IncompleteMetaDataOrNoNetworkLeavesTheAgentOff) {
     EXPECT_TRUE(UXLogger::wrote("network is disable"));
     EXPECT_EQ(ApplicationUtil::agentState(), "off");
     EXPECT_FALSE(UxUncaughtExceptionHandler::isInstalled());
-    // The network returning later changes nothing: no agent observes it.
+    // The network returning later, and then a return to the foreground, change nothing: no agent
+    // observes them.
     platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+    for (const char* name : {platform::ui::kApplicationWillEnterForegroundNotification,
+                             platform::ui::kApplicationDidBecomeActiveNotification})
+        platform::NotificationCenter::defaultCenter().post(name);
+    platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(ApplicationUtil::agentState(), "off");
     EXPECT_EQ(collector_.requestCount(kSession), 0);
 }
@@ -173,6 +183,72 @@ TEST_F(UXLaunchTest, AProductKeyFileHoldingIdAndKeyIsLeftUntouched) {
     launch();
     EXPECT_EQ(readText(UXEVeltoUtil::productKeyFilePath()), before);
     EXPECT_EQ(collector_.lastRequest(kSession)->param("pid"), "kept-id");
+}
+
+// Started with a single-sign-on application key and no product key file: the signed request brings
+// the product id and key, the file takes the bundle's channel, and only a whole answer launches.
+TEST_F(UXLaunchTest, TheProductKeyRequestWritesTheFileAndOnlyAWholeAnswerLaunches) {
+    useMetaData(completeMetaData());
+    ApplicationUtil::setIsUXLogEnable(true);
+    const std::string channel = completeMetaData().at(UXEVeltoUtil::kAppChannel).toText();
+    collector_.setProduct("sso-key", "product-7");
+    collector_.setProduct("sso-key-no-public", "product-8", std::string());
+    struct Case {
+        const char* appKey;
+        std::optional<std::string> productId, publicKey;   // of the file written; none: no file
+        bool launches;
+    };
+    const std::vector<Case> cases = {
+        {"sso-key", "product-7", emu::AnalyticsCollector::publicKey(), true},
+        {"sso-key-no-public", "product-8", "", false},
+        {"unknown-key", std::nullopt, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.appKey);
+        platform::fs::removeItem(UXEVeltoUtil::productKeyFilePath());
+        collector_.clear();
+        UXLogger::clearRecentLines();
+        ApplicationUtil::didFinishLaunchingWithOptionsAppId(std::string(c.appKey));
+        const auto answered = [] {
+            for (const auto& line : UXLogger::recentLines())
+                if (line.find("getProductIdAndPublicKey return:") != std::string::npos) return true;
+            return false;
+        };
+        ASSERT_TRUE(waitFor(answered));
+        const auto request = collector_.lastRequest("/api/appReportRest/getProductIdAndPublicKey");
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->param("eVeltoAppKey"), c.appKey);
+        EXPECT_EQ(request->param("t")->size(), 13u);
+        // The file is written after the answer is logged.
+        if (c.productId) ASSERT_TRUE(waitFor([] { return platform::fs::exists(UXEVeltoUtil::productKeyFilePath()); }));
+        if (c.launches) {
+            // The launch runs on the main queue; its handshake's reply comes on a queue of its own.
+            ASSERT_TRUE(waitFor([] {
+                platform::RunLoop::main().runOnce(0);
+                return ApplicationUtil::agentState() == "running";
+            }));
+            EXPECT_EQ(collector_.lastRequest(kSession)->param("pid"), "product-7");
+        } else {
+            platform::RunLoop::main().runUntilIdle();
+            EXPECT_EQ(ApplicationUtil::agentState(), "off");
+            EXPECT_EQ(collector_.requestCount(kSession), 0);
+        }
+        const auto file = platform::plist::readFile(UXEVeltoUtil::productKeyFilePath());
+        EXPECT_EQ(file.has_value(), c.productId.has_value());
+        if (!file || !c.productId) continue;
+        EXPECT_EQ(file->dictionary().at(UXEVeltoUtil::kAppId).toText(), *c.productId);
+        EXPECT_EQ(file->dictionary().at(UXEVeltoUtil::kAppKey).toText(), *c.publicKey);
+        EXPECT_EQ(file->dictionary().at(UXEVeltoUtil::kAppChannel).toText(), channel);
+        resetAgent();
+        ApplicationUtil::setIsUXLogEnable(true);
+    }
+    // The collector answers only a request signed with the key and time it carries.
+    httplib::Client client(collector_.url());
+    const auto forged = client.Post("/api/appReportRest/getProductIdAndPublicKey",
+                                    "t=1765800000000&eVeltoAppKey=sso-key&sign=00112233445566778899aabb",
+                                    "application/x-www-form-urlencoded");
+    ASSERT_TRUE(forged);
+    EXPECT_NE(forged->body.find("\"code\":\"2\""), std::string::npos) << forged->body;
 }
 
 class UXEventsTest : public AgentFixture {};

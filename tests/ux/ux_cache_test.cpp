@@ -1,6 +1,7 @@
 // The record cache and its batch uploads against the collector.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -126,6 +127,72 @@ TEST_F(UXCacheTest, AnInsertWaitsForAnotherConnectionsLock) {
     }
     EXPECT_TRUE(inserted);
     EXPECT_EQ(holder.rowCount("customevent_cache"), 2);
+}
+
+// Rows written with one insertion time, as two inserts within the same millisecond leave them.
+TEST_F(UXCacheTest, RowsOfOneMillisecondLeaveInDifferentFlushesAndNoneIsLost) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"two lines", {line("event", 1), line("event", 2)}},
+        {"the same line twice", {line("event", 3), line("event", 3)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        collector_.clear();
+        {
+            platform::Error error;
+            auto db = platform::sqlite::Database::open(UXBaseDao::databasePathName(), &error);
+            ASSERT_TRUE(db);
+            ASSERT_TRUE(db->exec("CREATE TABLE IF NOT EXISTS [customevent_cache] ( [insertTime] VARCHAR, [insertData] VARCHAR);"));
+            auto insert = db->prepare("insert into customevent_cache (insertTime, insertData) values ('2026.12.12 13:05:07.123', ?)");
+            ASSERT_TRUE(insert);
+            for (const auto& text : c.lines) {
+                insert->reset();
+                ASSERT_TRUE(insert->bind(1, platform::Value(text)));
+                insert->step();
+                ASSERT_FALSE(insert->failed());
+            }
+        }
+        CustomEventDao dao;
+        std::vector<std::size_t> batches;
+        for (int flush = 0; flush < 3; ++flush) {
+            const std::size_t before = collector_.lines(kCustomEvents).size();
+            dao.uploadAllCustomEventRecord();
+            batches.push_back(collector_.lines(kCustomEvents).size() - before);
+        }
+        EXPECT_EQ(batches, (std::vector<std::size_t>{1, 1, 0}));
+        auto sent = collector_.lines(kCustomEvents);
+        auto expected = c.lines;
+        std::sort(sent.begin(), sent.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(sent, expected);
+        EXPECT_EQ(dao.rowCount("customevent_cache"), 0);
+    }
+}
+
+// Twenty long lines make a body far over the 8 KB that HTTP form readers commonly stop at.
+TEST_F(UXCacheTest, ABatchOfLongLinesIsReadWhole) {
+    HttpDao dao;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 20; ++i) {
+        UXHttpModel record;
+        record.url = "http://127.0.0.1/files/" + std::to_string(i) + "?" + std::string(900, static_cast<char>('a' + i));
+        expected.push_back(record.description());
+        dao.insertHttpRecord(expected.back());
+        pause();
+    }
+    dao.uploadAllHttpRecord();
+    const auto request = collector_.lastRequest(kHttp);
+    ASSERT_TRUE(request);
+    EXPECT_GT(request->body.size(), 8u * 1024);
+    auto sent = collector_.lines(kHttp);
+    std::sort(sent.begin(), sent.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(dao.rowCount("http_cache"), 0);
 }
 
 }  // namespace

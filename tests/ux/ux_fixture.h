@@ -31,6 +31,7 @@ inline void resetAgent() {
     UedApplicationData::getInstance().resetForTests();
     UXAgentInternal::resetForTests();
     UxUncaughtExceptionHandler::resetForTests();
+    UXEVeltoUtil::setEVeltocnAppKey(std::nullopt);
     UXLogger::clearRecentLines();
 }
 

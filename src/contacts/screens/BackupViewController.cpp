@@ -74,7 +74,7 @@ platform::ui::Nib::Objects buildBackupScreen(const std::shared_ptr<platform::Obj
     backupsTime->setAutoresizingMask(View::FlexibleWidth);
 
     auto ring = std::make_shared<ImageView>(platform::Rect{(width - 160) / 2, 30, 160, 160});
-    ring->setImage(platform::Image::named("backup_progress"));
+    ring->setImage(platform::Image::named("contacts_backup_ring"));
     ring->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
     ring->setHidden(true);
     panel->addSubview(ring);
