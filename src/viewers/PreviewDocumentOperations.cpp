@@ -10,6 +10,7 @@
 #include "CloudAPI/Classes/CAFacadePreview.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "files/FileSystemManager.h"
+#include "files/browser/FileListWorkerViewController.h"
 #include "files/StarFileManager.h"
 #include "groupspace/GroupSpaceListManager.h"
 #include "platform/device/device.h"
@@ -38,7 +39,6 @@
 #include "viewers/FullScreenViewController.h"
 #include "UI/CommonUI/controls/CustomNavigationBar.h"
 #include "viewers/PreviewDocumentController.h"
-#include "viewers/ViewerSharingScreens.h"
 
 namespace {
 
@@ -324,7 +324,9 @@ void PreviewDocumentController::clickShare(const std::shared_ptr<platform::ui::V
             popvCtl->presentPopoverFromRect(view()->bounds(), *view(), platform::ui::PopoverArrowDirectionAny, true);
         return;
     }
-    if (const auto nav = navigationController()) nav->pushViewController(ShareMainViewController::initShareMainView(respFile, {}), true);
+    const auto& maker = FileListHandOffs::installed().shareScreen;
+    if (const auto nav = navigationController(); nav && maker)
+        if (auto screen = maker(respFile, {})) nav->pushViewController(screen, true);
 }
 
 void PreviewDocumentController::popoverControllerDidDismissPopover(platform::ui::PopoverController&) {
@@ -338,7 +340,9 @@ void PreviewDocumentController::popoverControllerDidDismissPopover(platform::ui:
 
 void PreviewDocumentController::shareFile() {
     if (!respFile) return;
-    auto contacts = std::make_shared<AddContactController>(HandOffFiles{respFile});
+    const auto& maker = FileListHandOffs::installed().addContactScreen;
+    auto contacts = maker ? maker(HandOffFiles{respFile}, {}) : nullptr;
+    if (!contacts) return;
     auto nav = std::make_shared<platform::ui::NavigationController>(contacts);
     nav->setModalPresentationStyle(platform::ui::ModalPresentationStyle::FormSheet);
     if (const auto root = Util::rootViewController()) root->presentViewController(nav, true);

@@ -21,6 +21,7 @@
 #include "shell/base/RightMaskViewController.h"
 #include "platform/foundation/notification_center.h"
 
+class AddContactDelegate;
 class CARespFile;
 class CARespListFiles;
 class CloudFileListSelectable;
@@ -62,6 +63,11 @@ struct FileListHandOffs {
     std::function<std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<CARespFile> file,
                                                                 std::vector<std::shared_ptr<CARespFile>> sameType)>
         shareScreen;
+    // The recipients screen sharing these cloud files with the numbers or addresses typed or picked;
+    // the delegate hears whether they were shared.
+    std::function<std::shared_ptr<platform::ui::ViewController>(std::vector<std::shared_ptr<CARespFile>> files,
+                                                                std::weak_ptr<AddContactDelegate> delegate)>
+        addContactScreen;
 
     static FileListHandOffs& installed();
     static void install(FileListHandOffs handOffs);

@@ -6,6 +6,7 @@
 #include "groupspace/screens/GroupSpaceUtil.h"
 #include "groupspace/screens/GroupSpaceStandIn.h"
 #include "groupspace/screens/files/GroupSpacePhotoBrowsers.h"
+#include "groupspace/screens/files/ShareToGroupSpaceViewController.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view.h"
@@ -89,6 +90,12 @@ void GroupSpaceScreens::install() {
     hooks.pushSpaceFooter = pushing("SpaceFooterViewController", "群动态");
     setGroupSpaceUIHooks(std::move(hooks));
     GroupSpacePhotoBrowsers::install();
+    // The share screen's group picker.
+    ShareMainViewController::setGroupPickerMaker([](std::shared_ptr<ShareToGroupSpaceViewDelegate> delegate) {
+        auto picker = std::make_shared<ShareToGroupSpaceViewController>();
+        picker->delegate = delegate;
+        return std::static_pointer_cast<platform::ui::ViewController>(picker);
+    });
 }
 
 std::vector<std::string> GroupSpaceScreens::pushed() {
