@@ -14,7 +14,10 @@ class PeoplePickerNavigationController::List : public ViewController,
                                                 public TableViewDataSource,
                                                 public TableViewDelegate {
 public:
-    explicit List(PeoplePickerNavigationController& picker) : picker_(picker) { setTitle("所有联系人"); }
+    explicit List(PeoplePickerNavigationController& picker) : picker_(picker) {
+        setTitle("所有联系人");
+        setEdgesForExtendedLayout(RectEdgeNone);
+    }
 
     void viewDidLoad() override {
         const auto& root = view();

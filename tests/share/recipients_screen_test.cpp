@@ -99,37 +99,46 @@ TEST_F(RecipientsScreenTest, TypedRecipientsAreCheckedByTheirPattern) {
 
 TEST_F(RecipientsScreenTest, ChipsFillARowUpTo280ThenStartTheNextAtTheLeftAndTheDeleteKeySelectsThenRemoves) {
     const auto screen = open(0);
-    for (const char* number : {"13812345678", "13912345678", "13612345678"}) type(*screen, number);
+    const std::vector<std::string> numbers = {"13812345678", "13912345678", "13612345678", "15012345678"};
+    for (const auto& number : numbers) type(*screen, number);
     const auto chips = screen->chips();
-    ASSERT_EQ(chips.size(), 3u);
+    ASSERT_EQ(chips.size(), numbers.size());
     const auto labelWidth = [&](std::size_t i) { return chips[i]->frame().width() - 10; };
     EXPECT_EQ(chips[0]->frame().minX(), 71);
     EXPECT_EQ(chips[0]->frame().minY(), 8);
     EXPECT_EQ(chips[1]->frame().minX(), 71 + labelWidth(0) + 24);
-    // The third does not fit before 280: a row 30 lower, at x 2; the text view follows it.
-    ASSERT_GT(chips[1]->frame().minX() + labelWidth(2), 280);
-    EXPECT_EQ(chips[2]->frame().minX(), 2);
-    EXPECT_EQ(chips[2]->frame().minY(), 38);
-    const double cursor = labelWidth(2) + 26;
-    ASSERT_LE(cursor, 140);
-    EXPECT_EQ(screen->receptionTextView->frame().origin, (platform::Point{cursor + 2, 30}));
-    EXPECT_EQ(screen->tableView->frame().minY(), screen->receptionTextView->frame().height() + 30 + 5);
+    // The first chip that does not fit before 280 starts a row 30 lower, at x 2.
+    std::size_t wrapped = 1;
+    while (wrapped < chips.size() && chips[wrapped]->frame().minY() == 8) ++wrapped;
+    ASSERT_LT(wrapped, chips.size());
+    EXPECT_GT(chips[wrapped - 1]->frame().minX() + labelWidth(wrapped - 1) + 24 + labelWidth(wrapped), 280);
+    EXPECT_EQ(chips[wrapped]->frame().minX(), 2);
+    EXPECT_EQ(chips[wrapped]->frame().minY(), 38);
+    // Two rows of chips; the text view follows the last chip on its row up to x 140, else takes
+    // the next row.
+    const auto& last = chips.back();
+    EXPECT_EQ(last->frame().minY(), 38);
+    const double cursor = last->frame().minX() + labelWidth(chips.size() - 1) + 24;
+    const double textRow = cursor <= 140 ? 30 : 60;
+    EXPECT_EQ(screen->receptionTextView->frame().origin, (platform::Point{cursor <= 140 ? cursor + 2 : 2, textRow}));
+    EXPECT_EQ(screen->tableView->frame().minY(), screen->receptionTextView->frame().height() + textRow + 5);
     keepRender("recipients.png");
 
     // A tap selects a chip; the delete key on the empty field removes the selected chip.
     ui.tap(*chips[0]);
     EXPECT_FALSE(screen->chips()[0]->isEnabled());
     deleteKey(*screen);
-    ASSERT_EQ(screen->receptionDtoArray, (std::vector<std::string>{"13912345678", "13612345678"}));
-    EXPECT_EQ(entry(screen->sharePeoples[0], kContactPhoneNumberKey), "13912345678");
+    const std::vector<std::string> rest(numbers.begin() + 1, numbers.end());
+    ASSERT_EQ(screen->receptionDtoArray, rest);
+    EXPECT_EQ(entry(screen->sharePeoples[0], kContactPhoneNumberKey), rest[0]);
     // With none selected the first delete selects the last chip and the second removes it.
     deleteKey(*screen);
-    EXPECT_EQ(screen->receptionDtoArray.size(), 2u);
+    EXPECT_EQ(screen->receptionDtoArray.size(), rest.size());
     EXPECT_FALSE(screen->chips().back()->isEnabled());
     EXPECT_TRUE(screen->chips().front()->isEnabled());
     deleteKey(*screen);
-    EXPECT_EQ(screen->receptionDtoArray, (std::vector<std::string>{"13912345678"}));
-    EXPECT_EQ(screen->sharePeoples.size(), 1u);
+    EXPECT_EQ(screen->receptionDtoArray, std::vector<std::string>(rest.begin(), rest.end() - 1));
+    EXPECT_EQ(screen->sharePeoples.size(), rest.size() - 1);
 }
 
 TEST_F(RecipientsScreenTest, PastX140TheTextViewTakesARowOfItsOwn) {

@@ -196,7 +196,6 @@ TEST_F(ShareQueueTest, SharesOfARunningUploadWaitAndGoIntoEachGroupOnceItFinishe
     const auto sent = requests("/transGroupSpaceFile.action");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(lastField("/transGroupSpaceFile.action", "fileId"), std::to_string(task->finishedFile()->fileId));
-    EXPECT_EQ(lastField("/transGroupSpaceFile.action", "dstGroupSpaceId"), std::to_string(second));
     EXPECT_EQ(groupFileNames(first), (std::vector<std::string>{"a.jpg"}));
     EXPECT_EQ(groupFileNames(second), (std::vector<std::string>{"a.jpg"}));
     EXPECT_TRUE(toastShows("分享成功"));

@@ -72,7 +72,8 @@ TEST_F(ShareScreenTest, TheScreenStacksItsPartsAndTheWayBarOpensEachWay) {
     EXPECT_EQ(screen->shareWayView->view()->frame().minY(), screen->searchBarView->view()->frame().maxY());
     EXPECT_EQ(screen->addContactsInfoView->view()->frame().minY(), screen->shareWayView->view()->frame().maxY());
     EXPECT_EQ(screen->contactShowView->view()->frame().maxY(), screen->contentView->bounds().height());
-    EXPECT_TRUE(ui.findByText("San Zhang"));
+    // The device's contacts, read off the main thread.
+    EXPECT_TRUE(runMainUntil([&] { return ui.findByText("San Zhang") != nullptr; }));
     keepRender("share-screen.png");
 
     // 1: the QR save screen of the file.
@@ -303,28 +304,36 @@ TEST_F(QrSaveTest, AFolderShowsItsNameAloneBesideTheIcon) {
     EXPECT_FALSE(screen->fileImage->image().isNull());
 }
 
-class ContactSearchBarTest : public ShareFlowFixture, public SearchBarViewControllerDelegate {
+// What the search bar tells its owner.
+struct SearchHeard : SearchBarViewControllerDelegate {
+    void HasDataUpdate(const PersonContactList& results) override { updates.push_back(results); }
+    void NotDataUpdate() override { ++cleared; }
+    void searchPushViewController() override { ++pushes; }
+    std::vector<PersonContactList> updates;
+    int cleared = 0;
+    int pushes = 0;
+};
+
+class ContactSearchBarTest : public ShareFlowFixture {
 protected:
     std::shared_ptr<SearchBarViewController> open(bool customNumbers, bool canSearch = true) {
         auto bar = SearchBarViewController::initSearchBarView();
         bar->bNotSearchData = customNumbers;
         bar->bCanSearch = canSearch;
-        bar->delegate = std::shared_ptr<SearchBarViewControllerDelegate>(std::shared_ptr<void>(), this);
+        bar->delegate = heard;
         holder = std::make_shared<platform::ui::ViewController>();
+        holder->setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
         show(holder);
         holder->view()->addSubview(bar->view());
         holder->addChildViewController(bar);
         ui.advance(0.2);
         return bar;
     }
-    void HasDataUpdate(const PersonContactList& results) override { updates.push_back(results); }
-    void NotDataUpdate() override { ++cleared; }
-    void searchPushViewController() override { ++pushes; }
-
     std::shared_ptr<platform::ui::ViewController> holder;
-    std::vector<PersonContactList> updates;
-    int cleared = 0;
-    int pushes = 0;
+    std::shared_ptr<SearchHeard> heard = std::make_shared<SearchHeard>();
+    std::vector<PersonContactList>& updates = heard->updates;
+    int& cleared = heard->cleared;
+    int& pushes = heard->pushes;
 };
 
 TEST_F(ContactSearchBarTest, ACustomNumberBecomesTheSingleEntryAtItsEleventhDigit) {
@@ -348,7 +357,7 @@ TEST_F(ContactSearchBarTest, ACustomNumberBecomesTheSingleEntryAtItsEleventhDigi
     EXPECT_GE(cleared, 1);
     EXPECT_EQ(updates.size(), 1u);
     // Eleven characters that are no mobile number: the text goes and the toast shows.
-    ui.typeText("12345678901");
+    ui.typeText("23456789012");
     EXPECT_EQ(bar->tsearchBar->text(), "");
     ui.advance(0.1);
     EXPECT_TRUE(toastShows("请输入正确的手机号码"));

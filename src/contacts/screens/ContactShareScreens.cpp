@@ -114,7 +114,10 @@ void AddContactsInfoViewController::viewDidLoad() {
 
 // --- ContactSelectViewController
 
-ContactSelectViewController::ContactSelectViewController() { setTitle("选择联系人"); }
+ContactSelectViewController::ContactSelectViewController() {
+    setTitle("选择联系人");
+    setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
+}
 
 void ContactSelectViewController::viewDidLoad() {
     const auto& root = view();

@@ -86,7 +86,9 @@ CV_REGISTER_NIB("AddContactController", [](const std::shared_ptr<platform::Objec
 
 }  // namespace
 
-AddContactController::AddContactController() : ViewController("AddContactController") {}
+AddContactController::AddContactController() : ViewController("AddContactController") {
+    setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
+}
 
 AddContactController::~AddContactController() = default;
 

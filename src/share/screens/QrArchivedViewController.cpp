@@ -83,7 +83,9 @@ CV_REGISTER_NIB("QrArchivedViewController", [](const std::shared_ptr<platform::O
 
 }  // namespace
 
-QrArchivedViewController::QrArchivedViewController() : CloudBaseController("QrArchivedViewController") {}
+QrArchivedViewController::QrArchivedViewController() : CloudBaseController("QrArchivedViewController") {
+    setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
+}
 
 QrArchivedViewController::~QrArchivedViewController() { removeNotification(); }
 

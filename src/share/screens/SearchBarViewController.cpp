@@ -1,5 +1,6 @@
 #include "share/screens/SearchBarViewController.h"
 
+#include "platform/foundation/run_loop.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/button.h"
@@ -70,7 +71,14 @@ void SearchBarViewController::viewDidLoad() {
     searchView->setBackgroundColor(Color::white(245.0 / 255));
     searchView->layer()->setCornerRadius(frame.width() * 0.02);
     searchArr.clear();
-    if (bNotSearchData) tsearchBar->textField()->becomeFirstResponder();
+    // Editing starts once the owner has put the bar on screen.
+    if (bNotSearchData) {
+        const std::weak_ptr<SearchBarViewController> weak =
+            std::static_pointer_cast<SearchBarViewController>(shared_from_this());
+        platform::RunLoop::main().post([weak] {
+            if (const auto self = weak.lock()) self->tsearchBar->textField()->becomeFirstResponder();
+        });
+    }
 }
 
 void SearchBarViewController::SetSearchKeyEmpty() {

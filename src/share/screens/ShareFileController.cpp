@@ -31,6 +31,7 @@ std::shared_ptr<ShareFileController> ShareFileController::initWithShareFile(cons
 ShareFileController::~ShareFileController() = default;
 
 void ShareFileController::viewDidLoad() {
+    setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
     setTitle("分享文件");
     const auto& root = view();
     tableView = std::make_shared<platform::ui::TableView>(root->bounds(), platform::ui::TableView::Style::Grouped);

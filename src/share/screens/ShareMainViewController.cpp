@@ -71,7 +71,7 @@ platform::ui::Nib::Objects buildShareWayBar(const std::shared_ptr<platform::Obje
         const char* title;
         const char* icon;
     };
-    const Way ways[] = {{1, "扫码转存", "shareTip.png"}, {2, "分享到群", "groupspace_normal.png"}, {3, "更多方式", "shareBtn.png"}};
+    const Way ways[] = {{1, "扫码转存", "shareWay_qrcode.png"}, {2, "分享到群", "shareWay_group.png"}, {3, "更多方式", "shareWay_more.png"}};
     double x = 0;
     for (const auto& each : ways) {
         auto button = std::make_shared<Button>(platform::ui::ButtonType::Custom, Rect(x, 0, 106, ShareWayViewController::kHeight));
@@ -193,7 +193,9 @@ void ShareMainViewController::setGroupPickerMaker(GroupPickerMaker maker) {
     pickerMaker() = std::move(maker);
 }
 
-ShareMainViewController::ShareMainViewController() : CloudBaseController("ShareMainViewController") {}
+ShareMainViewController::ShareMainViewController() : CloudBaseController("ShareMainViewController") {
+    setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
+}
 
 ShareMainViewController::~ShareMainViewController() = default;
 
