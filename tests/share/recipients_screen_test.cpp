@@ -6,6 +6,7 @@
 #include "platform/ui/text_view.h"
 #include "share/ShareObject.h"
 #include "share/screens/AddContactController.h"
+#include "share/screens/ShareFileController.h"
 #include "share_flow_support.h"
 
 namespace sharetest {
@@ -227,6 +228,61 @@ TEST_F(RecipientsScreenTest, TheFileListFormSharesEachFileAndReportsTheCount) {
     ui.advance(0.6);
     EXPECT_EQ(heard->results, (std::vector<bool>{true}));
     EXPECT_FALSE(navigation->presentedViewController());
+}
+
+}  // namespace
+}  // namespace sharetest
+
+namespace sharetest {
+namespace {
+
+class ShareTableScreenTest : public ShareFlowFixture {};
+
+TEST_F(ShareTableScreenTest, PickedPeopleShareEveryFileAndThePlaceholdersAreNotSent) {
+    // Recipients are checked before files: with neither, only the recipients' alert.
+    auto empty = ShareFileController::initWithShareFile({});
+    show(empty);
+    empty->clickSure();
+    ui.advance(0.5);
+    ASSERT_EQ(platform::ui::AlertView::visibleAlerts().size(), 1u);
+    EXPECT_EQ(platform::ui::AlertView::visibleAlerts()[0]->message(), "请添加分享联系人");
+    ui.tap("确定");
+    ui.advance(0.5);
+    navigation->popViewController(false);
+    ui.advance(0.5);
+
+    addPerson("Zhang", "San", "138 0000 0000");                  // no e-mail address
+    platform::AddressBookPerson office;
+    office.lastName = "Li";
+    office.firstName = "Si";
+    office.phones.push_back({platform::kAddressBookWorkLabel, "13900000000"});   // no mobile-labelled number
+    office.emails.push_back({platform::kAddressBookWorkLabel, platform::Value("other@example.com")});
+    platform::AddressBook::shared().addPerson(office);
+    const auto doc = rootEntry("doc.txt");
+    ASSERT_TRUE(doc);
+    auto screen = ShareFileController::initWithShareFile({doc});
+    show(screen);
+    EXPECT_TRUE(ui.findByText("分享文件列表"));
+    for (const char* name : {"San Zhang", "Si Li"}) {
+        ui.tap("点击添加分享人");
+        ui.advance(0.6);
+        ui.tap(name);
+        ui.advance(0.6);
+    }
+    EXPECT_TRUE(ui.findByText("San Zhang(13800000000)"));
+    EXPECT_TRUE(ui.findByText("Si Li(0)"));
+    EXPECT_EQ(screen->sharePeoples[0].at(kContactEMailKey).toText(), "null");
+
+    ui.tap("确定");
+    settle();
+    ui.advance(0.5);
+    EXPECT_EQ(lastField("/shareFile.action", "shareMobile"), "13800000000");
+    EXPECT_EQ(lastField("/shareFile.action", "shareEmail"), "other@example.com");
+    ASSERT_EQ(platform::ui::AlertView::visibleAlerts().size(), 1u);
+    EXPECT_EQ(platform::ui::AlertView::visibleAlerts()[0]->message(), "已经添加到 发出的分享");
+    ui.tap("确定");
+    ui.advance(0.6);
+    EXPECT_NE(navigation->topViewController(), screen);
 }
 
 }  // namespace

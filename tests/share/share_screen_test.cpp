@@ -163,6 +163,7 @@ TEST_F(TabletShareScreenTest, APickedGroupAsksNothingAndSendsNothing) {
     EXPECT_FALSE(ui.findByText("确认分享到该群?"));
     settle();
     EXPECT_TRUE(requests("/transGroupSpaceFile.action").empty());
+    keepRender("share-screen-tablet.png");
 }
 
 TEST_F(ShareScreenTest, TheHelpMaskShowsAtTheTopRightAndAgainAfterClosing) {

@@ -292,6 +292,7 @@ TEST_F(PreviewOperationsTest, OnlinePreviewLoadsTheServerAddressAndFailureOffers
 }
 
 TEST_F(PreviewOperationsTest, ShareOptionSheetSharesByContactOnlyForItsFirstChoice) {
+    viewertest::ShareScreenMakers makers;
     const auto screen = push(record(520, "plan.doc"));
     screen->popShareOption(screen->outlets().shareItem);
     ui.advance(1);

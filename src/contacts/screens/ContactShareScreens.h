@@ -40,6 +40,10 @@ public:
     std::optional<std::string> tableViewTitleForHeaderInSection(platform::ui::TableView&, std::int64_t section) override;
     std::vector<std::string> sectionIndexTitlesForTableView(platform::ui::TableView&) override;
     void tableViewDidSelectRowAtIndexPath(platform::ui::TableView& table, const platform::ui::IndexPath& path) override;
+    // Rows tall enough for a CJK name over its number.
+    std::optional<double> tableViewHeightForRowAtIndexPath(platform::ui::TableView&, const platform::ui::IndexPath&) override {
+        return 60;
+    }
 
     std::shared_ptr<platform::ui::TableView> tableView;
 
