@@ -13,7 +13,12 @@
 namespace host {
 namespace {
 
-constexpr const char* kUsage = "usage: addressbook [add LAST FIRST [PHONE] | clear | import FILE.vcf | grant | deny | ask]\n";
+constexpr const char* kUsage =
+    "usage: addressbook [add NAME NUMBER [EMAIL] | add LAST FIRST [PHONE [EMAIL]] | clear | import FILE.vcf | grant | deny | ask]\n";
+
+bool looksLikeNumber(const std::string& word) {
+    return !word.empty() && (word.front() == '+' || (word.front() >= '0' && word.front() <= '9'));
+}
 
 const char* statusName(int status) {
     switch (status) {
@@ -28,8 +33,9 @@ void list() {
     auto& book = platform::AddressBook::shared();
     std::cout << "access " << statusName(book.authorizationStatus()) << ", " << book.storedCount() << " people\n";
     for (const auto& person : book.people()) {
-        std::cout << "  " << person.id << " " << person.lastName << " " << person.firstName;
+        std::cout << "  " << person.id << " " << person.compositeName();
         for (const auto& phone : person.phones) std::cout << " " << phone.number;
+        for (const auto& email : person.emails) std::cout << " " << email.value.toText();
         std::cout << "\n";
     }
 }
@@ -72,13 +78,23 @@ void addressBook(const std::string& argument) {
     if (verb.empty()) {
         list();
     } else if (verb == "add") {
+        // NAME NUMBER [EMAIL], or LAST FIRST [PHONE [EMAIL]].
         platform::AddressBookPerson person;
-        std::string phone;
-        if (!(words >> person.lastName >> person.firstName)) {
+        std::string first, second, phone, email;
+        if (!(words >> first >> second)) {
             std::cout << kUsage;
             return;
         }
-        if (words >> phone) person.phones.push_back({platform::kAddressBookMobileLabel, phone});
+        person.lastName = first;
+        if (looksLikeNumber(second)) {
+            phone = second;
+        } else {
+            person.firstName = second;
+            words >> phone;
+        }
+        words >> email;
+        if (!phone.empty()) person.phones.push_back({platform::kAddressBookMobileLabel, phone});
+        if (!email.empty()) person.emails.push_back({platform::kAddressBookHomeLabel, platform::Value(email)});
         std::cout << "added " << book.addPerson(std::move(person)) << "\n";
     } else if (verb == "clear") {
         book.removeAll();
@@ -106,7 +122,8 @@ void addressBook(const std::string& argument) {
 
 Command addressBookCommand() {
     return {"addressbook",
-            "  addressbook [add LAST FIRST [PHONE] | clear | import FILE.vcf | grant | deny | ask]\n"
+            "  addressbook [add NAME NUMBER [EMAIL] | add LAST FIRST [PHONE [EMAIL]] | clear | import FILE.vcf |\n"
+            "               grant | deny | ask]\n"
             "                          lists or changes the device's address book as another app would;\n"
             "                          grant/deny answer the access prompt, ask makes access undecided",
             addressBook};

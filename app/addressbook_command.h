@@ -6,7 +6,7 @@
 
 namespace host {
 
-// "addressbook" lists the people; "addressbook add LAST FIRST [PHONE]" adds one; "addressbook
+// "addressbook" lists the people; "addressbook add NAME NUMBER [EMAIL]" (or LAST FIRST [PHONE [EMAIL]]) adds one; "addressbook
 // clear" removes everyone; "addressbook import FILE.vcf" adds the file's cards as another app
 // would; "addressbook grant|deny" answers the access prompt (or sets the status), "addressbook ask"
 // makes access undecided again.

@@ -27,6 +27,7 @@ cv_layer(cv_media engine)
 cv_layer(cv_photos engine)
 cv_layer(cv_report engine)          # usage reporting: the XML, JSON and traffic reports, events, crash logs
 cv_layer(cv_security engine)
+cv_layer(cv_share engine)            # share links, direct shares and the upload share queue
 cv_layer(cv_storage engine)
 cv_layer(cv_transfer engine)
 cv_layer(cv_ux engine)              # the analytics agent: handshake, records, cache, uploads

@@ -1,6 +1,7 @@
 // Operations of the cloud service for the daily sign-in reward, coins, marketing tasks, feedback
 // and the binding of scanned QR codes. Sign-in rewards and granted tasks add coins; a marketing
-// task is done once the client reports it and its coins are granted once.
+// task is done once the client reports it; share rewards are granted up to a daily number per user
+// while the day's pool lasts.
 #include "server/cloud_service.h"
 #include "server/store_statement.h"
 #include "server/xml_writer.h"
@@ -21,10 +22,12 @@ constexpr std::int64_t kSignedToday = 1;
 // Results of the sign-in reward: signed in now, already signed in today.
 constexpr std::int64_t kSignedNow = 1;
 constexpr std::int64_t kAlreadySigned = -1;
-// Results of granting a task's coins.
-constexpr std::int64_t kGranted = 0;
-constexpr std::int64_t kAlreadyGranted = 1;
-constexpr std::int64_t kTaskNotDone = 2;
+// Results of granting a task's coins: granted, the user's daily limit reached, today's pool empty.
+constexpr std::int64_t kGranted = 1;
+constexpr std::int64_t kDailyLimitReached = 2;
+constexpr std::int64_t kPoolExhausted = 3;
+// Grants a user may receive in one day.
+constexpr std::int64_t kDailyGrants = 3;
 
 std::string today(std::int64_t now) {
     const std::time_t time = now;
@@ -90,19 +93,37 @@ std::optional<bool> taskGranted(Store& store, Id user, const std::string& task) 
     return row.integer(0) != 0;
 }
 
+std::int64_t grantsToday(Store& store, Id user, const std::string& day) {
+    auto row = store.prepare("SELECT count FROM cv_coin_grants WHERE user_id = ?1 AND day = ?2");
+    row.bind(user, day);
+    return row.step() ? row.integer(0) : 0;
+}
+
+bool poolEmpty(Store& store) {
+    auto row = store.prepare("SELECT empty FROM cv_coin_pool WHERE id = 1");
+    return row.step() && row.integer(0) != 0;
+}
+
+// A share reward: granted while the user has grants left today and the day's pool is not empty.
 std::string grantCoin(Store& store, Call& call) {
     const std::string task = taskId(call);
-    const auto granted = taskGranted(store, call.session.userId, task);
+    const Id user = call.session.userId;
+    const std::string day = today(call.now);
     XmlWriter xml;
     xml.open("grantCoinResult");
-    if (!granted) {
-        xml.number("result", kTaskNotDone).text("memo", "The task is not finished.");
-    } else if (*granted) {
-        xml.number("result", kAlreadyGranted).text("memo", "The coins of this task were granted already.");
+    if (poolEmpty(store)) {
+        xml.number("result", kPoolExhausted).text("memo", "Today's coins are all given away.");
+    } else if (grantsToday(store, user, day) >= kDailyGrants) {
+        xml.number("result", kDailyLimitReached).text("memo", "The daily limit of rewards is reached.");
     } else {
-        addCoins(store, call.session.userId, kTaskCoins);
-        store.prepare("UPDATE cv_user_tasks SET granted = 1 WHERE user_id = ?1 AND task_id = ?2")
-            .bind(call.session.userId, task)
+        addCoins(store, user, kTaskCoins);
+        store.prepare("INSERT INTO cv_coin_grants (user_id, day, count) VALUES (?1, ?2, 1) "
+                      "ON CONFLICT(user_id, day) DO UPDATE SET count = count + 1")
+            .bind(user, day)
+            .step();
+        store.prepare("INSERT INTO cv_user_tasks (user_id, task_id, granted) VALUES (?1, ?2, 1) "
+                      "ON CONFLICT(user_id, task_id) DO UPDATE SET granted = 1")
+            .bind(user, task)
             .step();
         xml.number("result", kGranted).text("memo", std::to_string(kTaskCoins) + " coins granted.");
     }
@@ -159,12 +180,22 @@ std::string bindQRCode(Store& store, Call& call) {
 
 }  // namespace
 
+void emptyCoinPool(Store& store, bool empty) {
+    store.execute("CREATE TABLE IF NOT EXISTS cv_coin_pool (id INTEGER PRIMARY KEY, empty INTEGER NOT NULL DEFAULT 0)");
+    store.prepare("INSERT INTO cv_coin_pool (id, empty) VALUES (1, ?1) ON CONFLICT(id) DO UPDATE SET empty = ?1")
+        .bind(static_cast<std::int64_t>(empty ? 1 : 0))
+        .step();
+}
+
 std::vector<Route> rewardRoutes(CloudService& service) {
     Store& store = service.store();
     store.execute("CREATE TABLE IF NOT EXISTS cv_rewards (user_id INTEGER PRIMARY KEY, coins INTEGER NOT NULL DEFAULT 0,"
                   " last_sign_day TEXT NOT NULL DEFAULT '')");
     store.execute("CREATE TABLE IF NOT EXISTS cv_user_tasks (user_id INTEGER NOT NULL, task_id TEXT NOT NULL,"
                   " granted INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (user_id, task_id))");
+    store.execute("CREATE TABLE IF NOT EXISTS cv_coin_grants (user_id INTEGER NOT NULL, day TEXT NOT NULL,"
+                  " count INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (user_id, day))");
+    store.execute("CREATE TABLE IF NOT EXISTS cv_coin_pool (id INTEGER PRIMARY KEY, empty INTEGER NOT NULL DEFAULT 0)");
     store.execute("CREATE TABLE IF NOT EXISTS cv_feedback (user_id INTEGER NOT NULL, name TEXT, mobile TEXT,"
                   " email TEXT, qq TEXT, feedback TEXT NOT NULL, created INTEGER NOT NULL)");
     store.execute("CREATE TABLE IF NOT EXISTS cv_qr_bindings (qr_code TEXT PRIMARY KEY, user_id INTEGER NOT NULL,"

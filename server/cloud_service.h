@@ -98,6 +98,8 @@ std::vector<Route> shareRoutes(CloudService& service);         // sharing files,
 std::vector<Route> previewRoutes(CloudService& service);       // preview, online content and playback addresses
 std::vector<Route> messageRoutes(CloudService& service);       // messages
 std::vector<Route> rewardRoutes(CloudService& service);        // sign-in rewards, verification and account binding
+// Empties (or refills) the day's pool of share rewards.
+void emptyCoinPool(Store& store, bool empty);
 std::vector<Route> userActionRoutes(CloudService& service);    // user-action reports
 std::vector<Route> microblogRoutes(CloudService& service);     // microblog binding
 std::vector<Route> clientRoutes(CloudService& service);        // client, splash, version and miscellaneous operations

@@ -12,8 +12,13 @@
 namespace emu {
 namespace {
 
-// Where the links the emulator hands out point.
-constexpr const char* kShareSite = "https://share.cloudvelto.example/s/";
+// Where the links the emulator hands out point: the web host's share page, in the form the client's
+// scanner reads back ("id" the share, "verifyCode" the link's code).
+constexpr const char* kShareSite = "https://share.cloudvelto.example";
+
+std::string shareLinkUrl(Id shareId, const std::string& code) {
+    return std::string(kShareSite) + "/share.action?id=" + std::to_string(shareId) + "&verifyCode=" + code;
+}
 constexpr std::int64_t kPrivateLink = 3;  // a link opened with an access code
 
 // A share with its id.
@@ -94,7 +99,7 @@ std::string createShareLink(CloudService& service, Call& call) {
     store.prepare("INSERT INTO share_links(share_id, code, access_code) VALUES(?, ?, ?)")
         .bind(shareId, code, accessCode)
         .step();
-    const std::string url = kShareSite + code;
+    const std::string url = shareLinkUrl(shareId, code);
     XmlWriter xml;
     xml.open("shareLinkList").open("shareLink");
     xml.number("fileId", entry.id).text("url", url).text("accessUrl", url).text("accessCode", accessCode);
@@ -242,7 +247,7 @@ std::string getShareFileDetails(CloudService& service, Call& call) {
         .number("dumpCount", hasLink ? link.integer(2) : 0)
         .number("shareType", found.share.shareType)
         .number("status", found.share.status)
-        .text("shareUrl", hasLink && !link.text(0).empty() ? kShareSite + link.text(0) : "")
+        .text("shareUrl", hasLink && !link.text(0).empty() ? shareLinkUrl(found.id, link.text(0)) : "")
         .text("accessCode", hasLink ? link.text(1) : "")
         .number("reviewStatus", found.share.reviewStatus);
     writeUser(xml, "sharer", store.user(found.share.owner));

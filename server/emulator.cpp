@@ -380,6 +380,12 @@ void Emulator::failNextRequests(const std::string& path, int count, const std::s
     if (TransferData* transfers = impl_->openedTransfers()) transfers->failNextRequests(path, count, errorCode, status);
 }
 
+void Emulator::setCoinPoolEmpty(bool empty) {
+    if (!impl_->openedService()) return;
+    Store store(impl_->options.dataDir);  // a connection of its own, as a second process would
+    emptyCoinPool(store, empty);
+}
+
 void Emulator::setNextQosSn(std::int64_t sn) {
     if (TransferData* transfers = impl_->openedTransfers()) transfers->setNextQosSn(sn);
 }

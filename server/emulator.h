@@ -98,6 +98,8 @@ public:
     void failNextRequests(const std::string& path, int count, const std::string& errorCode, int status = 400);
     // The next acceleration session started gets this number (unless a session already has it).
     void setNextQosSn(std::int64_t sn);
+    // Empties the day's pool of share rewards ("/mkt/grantCoin.action" then answers 3), or refills it.
+    void setCoinPoolEmpty(bool empty);
     // The next upload "PUT" keeps the first `afterBytes` bytes of its body and then fails.
     void cutNextUpload(std::int64_t afterBytes);
     // The next download body drops its connection after `afterBytes` bytes.

@@ -103,6 +103,10 @@ struct AddressBookPerson {
     Data imageData;       // full size
     Data thumbnailData;
 
+    // The name as the platform composes it: "First Last" for Latin names, "LastFirst" for others;
+    // the one present when only one is; empty without either.
+    std::string compositeName() const;
+
     // The property's value; none when it has none (an empty text or multi-value has none).
     std::optional<AddressBookValue> copyValue(AddressBookProperty property) const;
     // False when the value's kind does not fit the property (a text for a date, ...).

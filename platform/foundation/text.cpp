@@ -9,6 +9,7 @@
 
 #include <unicode/locid.h>
 #include <unicode/regex.h>
+#include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -184,6 +185,26 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
         out.append(to);
     }
     out.append(text.substr(start));
+    return out;
+}
+
+std::string toLatinAscii(std::string_view text) {
+    if (text.empty()) return {};
+    static std::mutex mutex;
+    static std::unique_ptr<icu::Transliterator> transform = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> made(
+            icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    if (!transform) return std::string(text);
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    {
+        std::lock_guard lock(mutex);
+        transform->transliterate(unicode);
+    }
+    std::string out;
+    unicode.toUTF8String(out);
     return out;
 }
 

@@ -50,4 +50,8 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
 // Replaces every occurrence of `from` (non-empty; an empty one changes nothing), left to right.
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
 
+// The text in Latin letters without accents ("Any-Latin; Latin-ASCII" of ICU): "张三" gives
+// "zhang san". Empty for an empty text; the text itself when the transform is not available.
+std::string toLatinAscii(std::string_view text);
+
 }  // namespace platform::text

@@ -114,7 +114,12 @@ void TextView::insertText(std::string_view text) {
 
 void TextView::deleteBackward() {
     CV_ASSERT_MAIN_THREAD();
-    if (!editable_ || text_.empty()) return;
+    if (!editable_) return;
+    if (text_.empty()) {
+        // The delete key on an empty text still asks the delegate, with an empty range.
+        if (const auto delegate = delegate_.lock()) delegate->textViewShouldChangeTextInRange(*this, {0, 0}, {});
+        return;
+    }
     std::size_t at = text_.size() - 1;
     while (at > 0 && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80) --at;
     const std::size_t units = text_.size() - at == 4 ? 2 : 1;

@@ -38,6 +38,13 @@ public:
 
     // Replaces the list and posts ADVERTISEMENTLISTUPDATENOTIFICATION.
     void setAdvertisementList(std::vector<std::shared_ptr<CARespAction>> list);
+    // Asks for the share reward. The least form records the call (any thread) and sends nothing:
+    // it answers false, as when the user cannot receive the reward.
+    bool grantCoin();
+    // The grantCoin calls since the last resetGrantCoinCalls().
+    static std::size_t grantCoinCalls();
+    static void resetGrantCoinCalls();
+
     // "click" and "close" with the action's id, in call order.
     const std::vector<std::string>& calls() const { return calls_; }
     void reset();

@@ -1,4 +1,6 @@
 #include "shell/CloudVeltoServices.h"
+
+#include "share/screens/ShareScreens.h"
 #include "ux/ApplicationUtil.h"
 
 #include <algorithm>
@@ -30,7 +32,6 @@
 #include "files/screens/FileListHandOffsSetup.h"
 #include "photos/timeline/DateImageListWorkerViewController.h"
 #include "viewers/BrowserPhoto.h"
-#include "viewers/ViewerSharingScreens.h"
 #include "photos/service/AddPhotosToAlbumManager.h"
 #include "photos/service/ImageUrlPreLoadManager.h"
 #include "photos/service/LocalThumbnailAssets.h"
@@ -122,20 +123,12 @@ CloudVeltoServices::CloudVeltoServices() {
     // The photo tab's albums page and the album screens it opens.
     installAlbumScreens();
     // The file lists' move and new-folder operations open the chooser and the new-folder screen;
-    // their share operation opens the share screen.
+    // their share operation opens the share screen, and the browser's and viewers' share-to-people
+    // operation the recipients screen; the share engine's toasts show through the share screens.
     installFileListHandOffs();
+    installShareScreens();
     // The file browsers' transfer entry button and file opening.
     installBrowserTransferHooks();
-    {
-        FileListHandOffs handOffs = FileListHandOffs::installed();
-        handOffs.shareScreen = [](std::shared_ptr<CARespFile> file, std::vector<std::shared_ptr<CARespFile>> sameType) {
-            std::vector<std::shared_ptr<platform::kits::PhotoBrowserPhoto>> sources;
-            for (auto& record : sameType) sources.push_back(BrowserPhoto::photoWithFile(std::move(record)));
-            return std::static_pointer_cast<platform::ui::ViewController>(
-                ShareMainViewController::initShareMainView(file, std::move(sources)));
-        };
-        FileListHandOffs::install(std::move(handOffs));
-    }
     // Casting: the renderer picker and the remote controls of the browser, the preview and the photo viewer.
     installDlnaScreens();
     // The cloud tab's photo type shows the photo grid of the whole space.

@@ -31,6 +31,7 @@
 #include "storage/FileSystemHelperNotifications.h"
 #include "storage/Util.h"
 #include "viewers/BrowserPhoto.h"
+#include "files/browser/FileListWorkerViewController.h"
 #include "viewers/CloudPhotoBrowserExtensions.h"
 #include "viewers/FullScreenViewController.h"
 #include "groupspace/GroupSpaceListManager.h"
@@ -719,8 +720,14 @@ void CloudPhotoBrowser::popShareOption(const std::shared_ptr<platform::ui::View>
             popvCtl->presentPopoverFromRect(view()->bounds(), *view(), platform::ui::PopoverArrowDirectionAny, true);
         return;
     }
+    const auto& maker = FileListHandOffs::installed().shareScreen;
+    if (!maker) return;
+    // The share screen takes the viewer's photos as cloud file records.
+    std::vector<std::shared_ptr<CARespFile>> sources;
+    for (std::uint64_t index = 0; index < photos().size(); ++index)
+        if (auto record = getFile(index)) sources.push_back(std::move(record));
     if (const auto nav = navigationController())
-        nav->pushViewController(ShareMainViewController::initShareMainView(file, photos()), true);
+        if (auto screen = maker(file, std::move(sources))) nav->pushViewController(screen, true);
 }
 
 void CloudPhotoBrowser::popoverControllerDidDismissPopover(platform::ui::PopoverController&) {

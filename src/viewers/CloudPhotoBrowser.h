@@ -17,7 +17,6 @@
 #include "platform/ui/popover_controller.h"
 #include "viewers/OriginImageBrowser.h"
 #include "files/browser/HandOffScreens.h"
-#include "viewers/ViewerSharingScreens.h"
 
 class BrowserPhoto;
 class CARespFile;

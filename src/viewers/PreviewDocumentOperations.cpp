@@ -11,6 +11,7 @@
 #include "CloudAPI/Classes/CAFacadePreview.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "files/FileSystemManager.h"
+#include "files/browser/FileListWorkerViewController.h"
 #include "files/StarFileManager.h"
 #include "groupspace/GroupSpaceListManager.h"
 #include "platform/device/device.h"
@@ -39,7 +40,6 @@
 #include "viewers/FullScreenViewController.h"
 #include "UI/CommonUI/controls/CustomNavigationBar.h"
 #include "viewers/PreviewDocumentController.h"
-#include "viewers/ViewerSharingScreens.h"
 
 namespace {
 
@@ -325,7 +325,9 @@ void PreviewDocumentController::clickShare(const std::shared_ptr<platform::ui::V
             popvCtl->presentPopoverFromRect(view()->bounds(), *view(), platform::ui::PopoverArrowDirectionAny, true);
         return;
     }
-    if (const auto nav = navigationController()) nav->pushViewController(ShareMainViewController::initShareMainView(respFile, {}), true);
+    const auto& maker = FileListHandOffs::installed().shareScreen;
+    if (const auto nav = navigationController(); nav && maker)
+        if (auto screen = maker(respFile, {})) nav->pushViewController(screen, true);
 }
 
 void PreviewDocumentController::popoverControllerDidDismissPopover(platform::ui::PopoverController&) {
@@ -339,7 +341,9 @@ void PreviewDocumentController::popoverControllerDidDismissPopover(platform::ui:
 
 void PreviewDocumentController::shareFile() {
     if (!respFile) return;
-    auto contacts = std::make_shared<AddContactController>(HandOffFiles{respFile});
+    const auto& maker = FileListHandOffs::installed().addContactScreen;
+    auto contacts = maker ? maker(HandOffFiles{respFile}, {}) : nullptr;
+    if (!contacts) return;
     auto nav = std::make_shared<platform::ui::NavigationController>(contacts);
     nav->setModalPresentationStyle(platform::ui::ModalPresentationStyle::FormSheet);
     if (const auto root = Util::rootViewController()) root->presentViewController(nav, true);

@@ -129,23 +129,29 @@ TEST_F(RewardsE2ETest, FailuresKeepTheDefaults) {
     EXPECT_EQ(task.second.code, CloudAPIError::kNotSignedIn);
 }
 
-TEST_F(RewardsE2ETest, MarketingTaskIsDoneCheckedAndGrantedOnce) {
+TEST_F(RewardsE2ETest, MarketingTasksAreCheckedAndRewardsGrantedWithinTheDailyLimitAndPool) {
     auto& api = CloudAPI::instance();
-    const RewardAnswer early = await([&](auto d) { api.grantCoinWithTaskId("invite", d); });
-    EXPECT_EQ(early.number, 2);
-    EXPECT_EQ(emulator().lastRequest()->param("taskId"), "invite");
     EXPECT_EQ(awaitResult<CACheckUserTaskBlock>([](auto r, auto b) { r.checkUserTaskApi("invite", b); }).first, 0);
-
     const auto done = awaitResult<CADoTaskBlock>([](auto r, auto b) { r.doTask("invite", b); });
     EXPECT_EQ(done.first, 0);
     EXPECT_EQ(done.second.code, 0);
     EXPECT_EQ(awaitResult<CACheckUserTaskBlock>([](auto r, auto b) { r.checkUserTaskApi("invite", b); }).first, 1);
 
+    // 1 granted, three times a day; then 2, the user's daily limit.
     const RewardAnswer granted = await([&](auto d) { api.grantCoinWithTaskId("invite", d); });
     EXPECT_EQ(granted.error.code, 0);
-    EXPECT_EQ(granted.number, 0);
+    EXPECT_EQ(granted.number, 1);
     EXPECT_EQ(granted.memo, "20 coins granted.");
-    EXPECT_EQ(await([&](auto d) { api.grantCoinWithTaskId("invite", d); }).number, 1);
+    EXPECT_EQ(emulator().lastRequest()->param("taskId"), "invite");
+    EXPECT_EQ(await([&](auto d) { api.grantCoinWithTaskId("share", d); }).number, 1);
+    EXPECT_EQ(await([&](auto d) { api.grantCoinWithTaskId("share", d); }).number, 1);
+    EXPECT_EQ(await([&](auto d) { api.grantCoinWithTaskId("share", d); }).number, 2);
+
+    // 3 once the day's pool is empty, whatever the user's count.
+    emulator().setCoinPoolEmpty(true);
+    EXPECT_EQ(await([&](auto d) { api.grantCoinWithTaskId("share", d); }).number, 3);
+    emulator().setCoinPoolEmpty(false);
+    EXPECT_EQ(await([&](auto d) { api.grantCoinWithTaskId("share", d); }).number, 2);
 }
 
 TEST_F(RewardsE2ETest, FeedbackSendsEveryFieldAndQrCodesBind) {

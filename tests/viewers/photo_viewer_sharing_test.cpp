@@ -22,7 +22,7 @@
 #include "groupspace/GroupSpaceListManager.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/keyed_archive.h"
-#include "viewers/ViewerSharingScreens.h"
+#include "share_screen_makers.h"
 
 namespace viewertest {
 namespace {
@@ -53,13 +53,17 @@ protected:
 
 TEST_F(PhotoViewerSharingTest, PhoneSharePushesTheShareScreenWithThePhotoList) {
     useDevice(false);
+    ShareScreenMakers makers;
     const auto viewer = push({sharePhoto(1, "a.jpg"), sharePhoto(2, "b.jpg")});
     ui.tap("分享");
     ui.advance(1);
-    const auto screen = std::dynamic_pointer_cast<ShareMainViewController>(navigation->topViewController());
+    const auto screen = std::dynamic_pointer_cast<HandedShareScreen>(navigation->topViewController());
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->file, viewer->respFile());
-    EXPECT_EQ(screen->dataSources.size(), 2u);
+    // The viewer's photos, as their cloud file records.
+    ASSERT_EQ(screen->records.size(), 2u);
+    EXPECT_EQ(screen->records[0]->fileName, "a.jpg");
+    EXPECT_EQ(screen->records[1]->fileId, 2);
 
     // Without a current photo: a toast, no screen.
     navigation->popViewController(false);
@@ -182,6 +186,7 @@ TEST_F(PhotoViewerSharingTest, TheDownloadPromptCompletesAFileWithoutChecksum) {
 }
 
 TEST_F(PhotoViewerSharingTest, ATappedBubbleTipClosesAndOpensTheShare) {
+    ShareScreenMakers makers;
     useDevice(false);
     const auto viewer = push({sharePhoto(1, "a.jpg")});
     const auto tip = BubbleTipView::initWithMessage("tip");
@@ -195,7 +200,7 @@ TEST_F(PhotoViewerSharingTest, ATappedBubbleTipClosesAndOpensTheShare) {
     // Gone at once, its dismissal reported (the viewer forgets it), and the share screen is open.
     EXPECT_EQ(tip->superview(), nullptr);
     EXPECT_EQ(viewer->popTipView, nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<ShareMainViewController>(navigation->topViewController()), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<HandedShareScreen>(navigation->topViewController()), nullptr);
 }
 
 }  // namespace

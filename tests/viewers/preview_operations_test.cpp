@@ -29,7 +29,7 @@
 #include "viewer_support.h"
 #include "viewers/PreviewDocumentController.h"
 #include "viewers/PreviewDocumentVariants.h"
-#include "viewers/ViewerSharingScreens.h"
+#include "share_screen_makers.h"
 
 namespace {
 
@@ -155,13 +155,15 @@ TEST_F(PreviewOperationsTest, InformationPanelShowsTheFileAndASecondTapReopensIt
 }
 
 TEST_F(PreviewOperationsTest, ShareAndCastOnPhoneAndTablet) {
+    viewertest::ShareScreenMakers makers;
     const auto file = record(504, "deck.ppt");
     const auto screen = push(file);
     ui.tap("分享");
     ui.advance(1);
-    const auto share = std::dynamic_pointer_cast<ShareMainViewController>(navigation->topViewController());
+    const auto share = std::dynamic_pointer_cast<viewertest::HandedShareScreen>(navigation->topViewController());
     ASSERT_NE(share, nullptr);
     EXPECT_EQ(share->file, file);
+    EXPECT_TRUE(share->records.empty());
     navigation->popViewController(false);
     ui.advance(1);
 
@@ -293,6 +295,7 @@ TEST_F(PreviewOperationsTest, OnlinePreviewLoadsTheServerAddressAndFailureOffers
 }
 
 TEST_F(PreviewOperationsTest, ShareOptionSheetSharesByContactOnlyForItsFirstChoice) {
+    viewertest::ShareScreenMakers makers;
     const auto screen = push(record(520, "plan.doc"));
     screen->popShareOption(screen->outlets().shareItem);
     ui.advance(1);
@@ -312,9 +315,9 @@ TEST_F(PreviewOperationsTest, ShareOptionSheetSharesByContactOnlyForItsFirstChoi
     const auto sheet = std::dynamic_pointer_cast<platform::ui::NavigationController>(navigation->presentedViewController());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->modalPresentationStyle(), platform::ui::ModalPresentationStyle::FormSheet);
-    const auto contacts = std::dynamic_pointer_cast<AddContactController>(sheet->topViewController());
+    const auto contacts = std::dynamic_pointer_cast<viewertest::HandedShareScreen>(sheet->topViewController());
     ASSERT_TRUE(contacts);
-    EXPECT_EQ(contacts->shareFile, (HandOffFiles{screen->respFile}));
+    EXPECT_EQ(contacts->records, (HandOffFiles{screen->respFile}));
     navigation->dismissViewController(false);
     ui.advance(1);
 }

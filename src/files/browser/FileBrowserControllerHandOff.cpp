@@ -8,6 +8,7 @@
 #include "files/FileSystemManager.h"
 #include "files/browser/BrowserTransferHooks.h"
 #include "files/browser/FileBrowserController.h"
+#include "files/browser/FileListWorkerViewController.h"
 #include "groupspace/GroupSpaceListManager.h"
 #include "files/browser/FileListWorkerViewController.h"
 #include "files/browser/HandOffScreens.h"
@@ -175,8 +176,9 @@ void FileBrowserController::addShareFileController() {
         showPlainAlert("无法分享文件夹");
         return;
     }
-    auto contacts = std::make_shared<AddContactController>(files);
-    contacts->delegate = std::static_pointer_cast<AddContactDelegate>(self());
+    const auto& maker = FileListHandOffs::installed().addContactScreen;
+    auto contacts = maker ? maker(files, std::static_pointer_cast<AddContactDelegate>(self())) : nullptr;
+    if (!contacts) return;
     auto navigation = std::make_shared<platform::ui::NavigationController>(contacts);
     navigation->setModalPresentationStyle(platform::ui::ModalPresentationStyle::FormSheet);
     if (const auto root = Util::rootViewController()) root->presentViewController(navigation, true);

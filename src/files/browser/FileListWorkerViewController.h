@@ -22,6 +22,7 @@
 #include "platform/foundation/notification_center.h"
 
 class CADlnaDeviceDelegate;
+class AddContactDelegate;
 class CARespFile;
 class CARespListFiles;
 class CloudFileListSelectable;
@@ -72,6 +73,11 @@ struct FileListHandOffs {
         dlnaDevicePicker;
     std::function<std::shared_ptr<platform::ui::ViewController>(const platform::Dictionary& selection, bool photos)>
         dlnaControlScreen;
+    // The recipients screen sharing these cloud files with the numbers or addresses typed or picked;
+    // the delegate hears whether they were shared.
+    std::function<std::shared_ptr<platform::ui::ViewController>(std::vector<std::shared_ptr<CARespFile>> files,
+                                                                std::weak_ptr<AddContactDelegate> delegate)>
+        addContactScreen;
 
     static FileListHandOffs& installed();
     static void install(FileListHandOffs handOffs);

@@ -9,7 +9,6 @@
 
 CV_REGISTER_CLASS(ShareFooterViewController, "ShareFooterViewController", "UIViewController");
 CV_REGISTER_CLASS(ShareFooterViewController_iPad, "ShareFooterViewController_iPad", "ShareFooterViewController");
-CV_REGISTER_CLASS(AddContactController, "AddContactController", "UIViewController");
 CV_REGISTER_CLASS(CreateGroupSpaceViewController_iPad, "CreateGroupSpaceViewController_iPad", "UIViewController");
 CV_REGISTER_CLASS(NewSetGroupSpaceViewController, "NewSetGroupSpaceViewController", "UIViewController");
 CV_REGISTER_CLASS(NewSpaceFileManageController, "NewSpaceFileManageController", "UIViewController");
@@ -33,9 +32,6 @@ void ShareFooterViewController_iPad::hidePopoverController() {
     ++hideCount;
     if (popover_) popover_->dismissPopoverAnimated(false);
 }
-
-AddContactController::AddContactController(HandOffFiles shareFile)
-    : shareFile(std::move(shareFile)) {}
 
 CreateGroupSpaceViewController_iPad::CreateGroupSpaceViewController_iPad() = default;
 

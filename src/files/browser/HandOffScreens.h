@@ -51,18 +51,13 @@ private:
     std::shared_ptr<platform::ui::PopoverController> popover_;
 };
 
+// Told by the recipients screen (the share screens' AddContactController, made through
+// FileListHandOffs::addContactScreen) whether the files were shared.
 class AddContactDelegate {
 public:
     virtual ~AddContactDelegate() = default;
     // Whether the files were shared.
     virtual void AddContactResult(bool shared) = 0;
-};
-
-class AddContactController : public platform::ui::ViewController {
-public:
-    explicit AddContactController(HandOffFiles shareFile);
-    HandOffFiles shareFile;
-    std::weak_ptr<AddContactDelegate> delegate;
 };
 
 // --- Group spaces.

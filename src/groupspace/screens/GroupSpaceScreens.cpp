@@ -8,6 +8,7 @@
 #include "groupspace/screens/activity/SpaceFooterViewController.h"
 #include "groupspace/screens/files/GroupSpaceFileManageController.h"
 #include "groupspace/screens/files/GroupSpacePhotoBrowsers.h"
+#include "groupspace/screens/files/ShareToGroupSpaceViewController.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view.h"
@@ -101,6 +102,12 @@ void GroupSpaceScreens::install() {
     setGroupSpaceUIHooks(std::move(hooks));
     GroupSpacePhotoBrowsers::install();
     GroupSpaceFileScreens::install();
+    // The share screen's group picker.
+    ShareMainViewController::setGroupPickerMaker([](std::shared_ptr<ShareToGroupSpaceViewDelegate> delegate) {
+        auto picker = std::make_shared<ShareToGroupSpaceViewController>();
+        picker->delegate = delegate;
+        return std::static_pointer_cast<platform::ui::ViewController>(picker);
+    });
 }
 
 std::vector<std::string> GroupSpaceScreens::pushed() {

@@ -1,0 +1,417 @@
+#include "share/screens/ShareMainViewController.h"
+
+#include <initializer_list>
+#include <mutex>
+
+#include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/CAGroupSpaceRecords.h"
+#include "CloudAPI/Classes/CloudAPI.h"
+#include "CloudAPI/Classes/CloudAPIError.h"
+#include "UI/CommonUI/alerts/CloudActionSheet.h"
+#include "discovery/FlowMarketingManager.h"
+#include "platform/device/device.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/graphics/color.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/nib.h"
+#include "platform/ui/window.h"
+#include "share/screens/QrArchivedViewController.h"
+#include "shell/base/ToastLayerViewController.h"
+#include "storage/Util.h"
+
+CV_REGISTER_CLASS(ShareMainViewController, "ShareMainViewController", "CloudBaseController");
+CV_REGISTER_CLASS(ShareWayViewController, "ShareWayViewController", "UIViewController");
+CV_REGISTER_CLASS(PromptMsakViewController, "PromptMsakViewController", "MaskLayerInfoViewController");
+CV_REGISTER_CLASS(ShareMenuOtherViewController, "ShareMenuOtherViewController", "MaskLayerInfoViewController");
+
+using platform::Color;
+using platform::Rect;
+using platform::ui::Button;
+using platform::ui::View;
+
+namespace {
+
+constexpr std::int64_t kFileAlreadyExists = 1000;
+constexpr std::int64_t kGroupFrozen = 6019;
+
+std::mutex& pickerMutex() {
+    static auto* const mutex = new std::mutex;
+    return *mutex;
+}
+
+ShareMainViewController::GroupPickerMaker& pickerMaker() {
+    static auto* const maker = new ShareMainViewController::GroupPickerMaker;
+    return *maker;
+}
+
+// The content view that holds the four stacked children.
+CV_REGISTER_NIB("ShareMainViewController", [](const std::shared_ptr<platform::Object>& owner) {
+    auto root = std::make_shared<View>(Rect(0, 0, 320, 504));
+    root->setBackgroundColor(Color::white(245.0 / 255));
+    auto content = std::make_shared<View>(root->bounds());
+    content->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
+    root->addSubview(content);
+    if (const auto screen = std::dynamic_pointer_cast<ShareMainViewController>(owner)) screen->contentView = content;
+    return platform::ui::Nib::Objects{root};
+});
+
+// Three ways, each an icon over its name.
+platform::ui::Nib::Objects buildShareWayBar(const std::shared_ptr<platform::Object>& owner) {
+    auto root = std::make_shared<View>(Rect(0, 0, 320, ShareWayViewController::kHeight));
+    root->setBackgroundColor(Color::white());
+    const auto way = std::dynamic_pointer_cast<ShareWayViewController>(owner);
+    struct Way {
+        std::int64_t tag;
+        const char* title;
+        const char* icon;
+    };
+    const Way ways[] = {{1, "扫码转存", "shareWay_qrcode.png"}, {2, "分享到群", "shareWay_group.png"}, {3, "更多方式", "shareWay_more.png"}};
+    double x = 0;
+    for (const auto& each : ways) {
+        auto button = std::make_shared<Button>(platform::ui::ButtonType::Custom, Rect(x, 0, 106, ShareWayViewController::kHeight));
+        button->setTag(each.tag);
+        button->setImage(platform::Image::named(each.icon));
+        button->setImageEdgeInsets({0, 0, 24, 0});
+        button->setAccessibilityLabel(each.title);
+        auto label = std::make_shared<platform::ui::Label>(Rect(0, ShareWayViewController::kHeight - 26, 106, 20));
+        label->setText(each.title);
+        label->setFont(platform::Font::system(13));
+        label->setTextColor(Color::white(0.3));
+        label->setTextAlignment(platform::TextAlignment::Center);
+        label->setUserInteractionEnabled(false);
+        button->addSubview(label);
+        if (way) {
+            const std::weak_ptr<ShareWayViewController> weak = way;
+            button->addAction("btn_Click:", platform::ui::ControlEvents::TouchUpInside,
+                              [weak](platform::ui::Control& sender, const platform::ui::Event*) {
+                                  if (const auto self = weak.lock()) self->btn_Click(&sender);
+                              });
+            if (each.tag == 1) way->QrcodeBtn = button;
+        }
+        root->addSubview(button);
+        x += 107;
+    }
+    auto line = std::make_shared<View>(Rect(0, ShareWayViewController::kHeight - 1, 320, 1));
+    line->setAutoresizingMask(View::FlexibleWidth);
+    line->setBackgroundColor(Color::white(0.88));
+    root->addSubview(line);
+    return platform::ui::Nib::Objects{root};
+}
+CV_REGISTER_NIB("ShareWayViewController", buildShareWayBar);
+
+// A dim mask and, at the top right, a card that explains the ways of sharing.
+platform::ui::Nib::Objects buildPromptMask(const std::shared_ptr<platform::Object>& owner) {
+    auto root = std::make_shared<View>(Rect(0, 0, 320, 568));
+    auto mask = std::make_shared<View>(root->bounds());
+    mask->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
+    mask->setBackgroundColor(Color::black());
+    mask->setAlpha(0.5);
+    auto card = std::make_shared<View>(Rect(0, 0, 240, 150));
+    card->setBackgroundColor(Color::white());
+    const char* lines[] = {"分享帮助", "扫码转存: 好友扫码即可保存文件", "分享到群: 把文件放进群空间", "添加联系人: 按手机号分享"};
+    double y = 12;
+    for (const char* text : lines) {
+        auto label = std::make_shared<platform::ui::Label>(Rect(12, y, 216, 24));
+        label->setText(text);
+        label->setFont(y < 20 ? platform::Font::boldSystem(15) : platform::Font::system(13));
+        card->addSubview(label);
+        y += 32;
+    }
+    root->addSubview(mask);
+    root->addSubview(card);
+    if (const auto panel = std::dynamic_pointer_cast<PromptMsakViewController>(owner)) {
+        panel->setMaskView(mask);
+        panel->setInfoView(card);
+    }
+    return platform::ui::Nib::Objects{root};
+}
+CV_REGISTER_NIB("PromptMsakViewController", buildPromptMask);
+
+CV_REGISTER_NIB("ShareMenuOtherViewController", [](const std::shared_ptr<platform::Object>& owner) {
+    const auto views = MaskLayerInfoViewController::makeCentredLayerViews(Color::black(), 0.4, {260, 120});
+    views.panel->setBackgroundColor(Color::white());
+    auto label = std::make_shared<platform::ui::Label>(Rect(0, 40, 260, 40));
+    label->setText("更多分享方式");
+    label->setTextAlignment(platform::TextAlignment::Center);
+    views.panel->addSubview(label);
+    if (const auto panel = std::dynamic_pointer_cast<ShareMenuOtherViewController>(owner)) {
+        panel->setMaskView(views.mask);
+        panel->setInfoView(views.panel);
+    }
+    return platform::ui::Nib::Objects{views.root};
+});
+
+}  // namespace
+
+// --- ShareWayViewController
+
+ShareWayViewController::ShareWayViewController() : ViewController("ShareWayViewController") {}
+
+std::shared_ptr<ShareWayViewController> ShareWayViewController::initShareWayView(std::int64_t fileId) {
+    auto bar = std::make_shared<ShareWayViewController>();
+    bar->fileId = fileId;
+    return bar;
+}
+
+void ShareWayViewController::btn_Click(const View* sender) {
+    const std::int64_t tag = sender ? sender->tag() : 0;
+    const std::int64_t code = tag == 1 || tag == 2 || tag == 3 ? tag : 3;
+    if (const auto owner = delegate.lock()) owner->ShareToSelectType(code);
+}
+
+// --- The two panels
+
+PromptMsakViewController::PromptMsakViewController() : MaskLayerInfoViewController("PromptMsakViewController") {}
+
+ShareMenuOtherViewController::ShareMenuOtherViewController()
+    : MaskLayerInfoViewController("ShareMenuOtherViewController") {}
+
+std::size_t& ShareMenuOtherViewController::opened() {
+    static std::size_t count = 0;
+    return count;
+}
+
+std::size_t ShareMenuOtherViewController::openCount() { return opened(); }
+
+void ShareMenuOtherViewController::popUp(const std::shared_ptr<View>& target) {
+    ++opened();
+    if (!target) return;
+    view()->setFrame(target->bounds());
+    popInCenterView(target, target->bounds(), true);
+}
+
+// --- ShareMainViewController
+
+void ShareMainViewController::setGroupPickerMaker(GroupPickerMaker maker) {
+    std::lock_guard lock(pickerMutex());
+    pickerMaker() = std::move(maker);
+}
+
+ShareMainViewController::ShareMainViewController() : CloudBaseController("ShareMainViewController") {
+    setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
+}
+
+ShareMainViewController::~ShareMainViewController() = default;
+
+std::shared_ptr<ShareMainViewController> ShareMainViewController::initShareMainView(std::shared_ptr<CARespFile> file) {
+    auto screen = std::make_shared<ShareMainViewController>();
+    screen->file = std::move(file);
+    return screen;
+}
+
+std::shared_ptr<ShareMainViewController> ShareMainViewController::initShareMainView(
+    std::shared_ptr<CARespFile> file, std::vector<std::shared_ptr<CARespFile>> sources) {
+    auto screen = initShareMainView(std::move(file));
+    screen->dataSources = std::move(sources);
+    return screen;
+}
+
+void ShareMainViewController::viewDidLoad() {
+    CloudBaseController::viewDidLoad();
+    setTitle("分享");
+    const std::int64_t fileId = file ? file->fileId : 0;
+    shareWayView = ShareWayViewController::initShareWayView(fileId);
+    searchBarView = SearchBarViewController::initSearchBarView();
+    addContactsInfoView = AddContactsInfoViewController::initAddContactsInfoView();
+    contactShowView = ContactShowViewController::initContactView(nullptr, nullptr);
+    for (const auto& child : std::initializer_list<std::shared_ptr<platform::ui::ViewController>>
+         {std::static_pointer_cast<platform::ui::ViewController>(shareWayView),
+          std::static_pointer_cast<platform::ui::ViewController>(searchBarView),
+          std::static_pointer_cast<platform::ui::ViewController>(addContactsInfoView),
+          std::static_pointer_cast<platform::ui::ViewController>(contactShowView)})
+        child->view()->setAutoresizingMask(child->view()->autoresizingMask() | View::FlexibleWidth);
+
+    // The help button, pulled to the bar's edge by a negative fixed space.
+    auto space = std::make_shared<platform::ui::BarButtonItem>(platform::ui::BarButtonSystemItem::FixedSpace);
+    space->setWidth(platform::Device::systemVersionNumber() >= 7 ? -16 : -4);
+    auto help = std::make_shared<Button>(platform::ui::ButtonType::Custom, Rect(0, 0, 40, 40));
+    help->setImage(platform::Image::named("preview_about_nor"), platform::ui::ControlState::Normal);
+    help->setImage(platform::Image::named("preview_about_sel"), platform::ui::ControlState::Highlighted);
+    help->setAdjustsImageWhenHighlighted(false);
+    help->setAdjustsImageWhenDisabled(false);
+    help->setAccessibilityLabel("分享帮助");
+    const std::weak_ptr<ShareMainViewController> weak = std::static_pointer_cast<ShareMainViewController>(shared_from_this());
+    help->addAction("showPromptMaskView", platform::ui::ControlEvents::TouchUpInside,
+                    [weak](platform::ui::Control&, const platform::ui::Event*) {
+                        if (const auto self = weak.lock()) self->showPromptMaskView();
+                    });
+    auto holder = std::make_shared<View>(Rect(0, 0, 40, 40));
+    holder->addSubview(help);
+    navigationItem()->setRightBarButtonItems({space, std::make_shared<platform::ui::BarButtonItem>(holder)});
+    addControlVeiw();
+}
+
+void ShareMainViewController::addControlVeiw() {
+    if (!contentView) return;
+    const auto self = std::static_pointer_cast<ShareMainViewController>(shared_from_this());
+    const double width = contentView->bounds().width();
+    const auto place = [&](const std::shared_ptr<platform::ui::ViewController>& child) {
+        Rect frame = child->view()->frame();
+        frame.size.width = width;
+        child->view()->setFrame(frame);
+        addChildViewController(child);
+        contentView->addSubview(child->view());
+    };
+    if (searchBarView) {
+        searchBarView->delegate = self;
+        searchBarView->setFileId(file ? file->fileId : 0);
+        searchBarView->setBCanSearch(false);
+        place(searchBarView);
+    }
+    if (shareWayView) {
+        shareWayView->delegate = self;
+        place(shareWayView);
+    }
+    if (addContactsInfoView) {
+        addContactsInfoView->delegate = self;
+        place(addContactsInfoView);
+    }
+    if (contactShowView) {
+        contactShowView->setContactShowdelegate(self);
+        place(contactShowView);
+    }
+    adjustControls();
+}
+
+void ShareMainViewController::adjustControls() {
+    double top = 0;
+    for (const auto& child : std::initializer_list<std::shared_ptr<platform::ui::ViewController>>
+         {std::static_pointer_cast<platform::ui::ViewController>(searchBarView),
+          std::static_pointer_cast<platform::ui::ViewController>(shareWayView),
+          std::static_pointer_cast<platform::ui::ViewController>(addContactsInfoView)}) {
+        if (!child) continue;
+        Rect frame = child->view()->frame();
+        frame.origin.y = top;
+        child->view()->setFrame(frame);
+        top = frame.maxY();
+    }
+    if (contactShowView && contentView) {
+        Rect frame = contactShowView->view()->frame();
+        frame.origin.y = top;
+        frame.size.height = contentView->bounds().height() - top;
+        contactShowView->view()->setFrame(frame);
+    }
+}
+
+void ShareMainViewController::viewWillAppear(bool animated) {
+    CloudBaseController::viewWillAppear(animated);
+    if (const auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
+}
+
+void ShareMainViewController::viewDidAppear(bool animated) {
+    CloudBaseController::viewDidAppear(animated);
+    adjustControls();
+}
+
+void ShareMainViewController::showPromptMaskView() {
+    const auto window = Util::mainWindow();
+    if (!window) return;
+    if (!promptMaskView) promptMaskView = std::make_shared<PromptMsakViewController>();
+    if (promptMaskView->isViewLoaded() && promptMaskView->view()->superview()) promptMaskView->dismissWithAnimate(true);
+    const Rect bounds = window->bounds();
+    promptMaskView->view()->setFrame(bounds);
+    const auto info = promptMaskView->getInfoViewOriSize();
+    promptMaskView->pushInViewTransition(window, bounds, Rect(bounds.width() - info.width, 0, info.width, info.height), 0);
+}
+
+// --- The contact picker
+
+void ShareMainViewController::ShowContactSelectView(const std::shared_ptr<PersonContact>& contact, bool custom) {
+    auto picker = std::make_shared<ContactSelectViewController>();
+    picker->setFileId(file ? file->fileId : 0);
+    if (contact) picker->setSelectObject(contact);
+    if (custom) picker->setIsCustomContact(true);
+    if (const auto nav = navigationController()) nav->pushViewController(picker, true);
+}
+
+void ShareMainViewController::searchPushViewController() { ShowContactSelectView(nullptr); }
+
+void ShareMainViewController::contactPushViewController(const std::shared_ptr<PersonContact>& contact) {
+    ShowContactSelectView(contact);
+}
+
+void ShareMainViewController::addContact_Click() { ShowContactSelectView(nullptr, true); }
+
+// --- Share ways
+
+void ShareMainViewController::ShareToSelectType(std::int64_t code) {
+    const auto nav = navigationController();
+    if (code == 3) {
+        if (!shareMenuOtherView) shareMenuOtherView = std::make_shared<ShareMenuOtherViewController>();
+        if (!platform::Device::isTablet()) shareMenuOtherView->popUp(Util::mainWindow());
+    } else if (code == 2) {
+        GroupPickerMaker maker;
+        {
+            std::lock_guard lock(pickerMutex());
+            maker = pickerMaker();
+        }
+        if (maker && nav)
+            if (auto picker = maker(std::static_pointer_cast<ShareMainViewController>(shared_from_this())))
+                nav->pushViewController(picker, true);
+    } else if (code == 1) {
+        if (nav && file) nav->pushViewController(QrArchivedViewController::initQrArchivedView(file), true);
+    }
+}
+
+// --- Into a group
+
+void ShareMainViewController::showConfirmSmgView(const std::shared_ptr<CARespGetNewGroupSpaceInfo>& group) {
+    if (group) groupSpaceId = group->groupSpaceId;
+    if (platform::Device::isTablet()) return;
+    const std::weak_ptr<ShareMainViewController> weak = std::static_pointer_cast<ShareMainViewController>(shared_from_this());
+    CloudActionSheet::showActionSheetWithNoteTitle(std::string("确认分享到该群?"), {"确定"}, "", [weak](std::int64_t index) {
+        if (index != 0) return;
+        if (const auto self = weak.lock()) self->transGroupSpaceFile();
+    });
+}
+
+void ShareMainViewController::transGroupSpaceFile() {
+    CAReqTransGroupSpaceFile request;
+    request.fileId = file ? file->fileId : 0;
+    request.dstParentFolderId = -1;
+    request.dstGroupSpaceId = groupSpaceId;
+    CloudAPI::instance().transGroupSpaceFileIn(request, std::dynamic_pointer_cast<CADelegateTransGroupSpaceFile>(shared_from_this()));
+}
+
+void ShareMainViewController::transGroupSpaceFilesResponse(CloudAPITask&, const CloudAPIError& error) {
+    showResult(error.code);
+    if (error.code == 0) FlowMarketingManager::instance().grantCoin();
+}
+
+std::string ShareMainViewController::groupResultText(std::int64_t code) {
+    switch (code) {
+        case 0: return "分享成功";
+        case kFileAlreadyExists: return "分享文件已存在";
+        case kGroupFrozen: return "该群被冻结，分享失败";
+        case 6106:
+        case 6107: return "您今天分享的次数已达上限";
+        case 6108: return "分享文件超过大小限制";
+        case 6109:
+        case 6110:
+        case 6113: return "内容违规,分享失败";
+        default: return "分享失败";
+    }
+}
+
+void ShareMainViewController::showResult(std::int64_t code) {
+    if (!platform::RunLoop::isMainThread()) {
+        const std::weak_ptr<ShareMainViewController> weak =
+            std::static_pointer_cast<ShareMainViewController>(shared_from_this());
+        platform::RunLoop::main().post([weak, code] {
+            if (const auto self = weak.lock()) self->showResult(code);
+        });
+        return;
+    }
+    const auto window = Util::mainWindow();
+    if (!window) return;
+    if (code == 0)
+        CloudToast::makeOKToast(window, groupResultText(code));
+    else
+        CloudToast::makeFailToast(window, groupResultText(code));
+}
