@@ -42,6 +42,7 @@
 #include "report/UncaughtExceptionManager.h"
 #include "report/UserActionReport.h"
 #include "security/TouchIDManager.h"
+#include "security/screens/SecurityScreens.h"
 #include "shell/ShowNewMarkManager.h"
 #include "shell/SplashImageManager.h"
 #include "shell/StandInScreens.h"
@@ -125,6 +126,8 @@ CloudVeltoServices::CloudVeltoServices() {
     installFileListHandOffs();
     // The file browsers' transfer entry button and file opening.
     installBrowserTransferHooks();
+    // The private-space row, the private-space viewers and the Touch ID lock screen.
+    installSecurityScreens();
     {
         FileListHandOffs handOffs = FileListHandOffs::installed();
         handOffs.shareScreen = [](std::shared_ptr<CARespFile> file, std::vector<std::shared_ptr<CARespFile>> sameType) {
@@ -230,6 +233,16 @@ void CloudVeltoServices::processPhotoLogout() {
     PhotoServiceCenter::instance().processLogout();
     if (auto albums = std::dynamic_pointer_cast<AddPhotosToAlbumManager>(upload_services::addPhotosToAlbum()))
         albums->processLogout();
+}
+
+void CloudVeltoServices::setRequireTouchID(bool require) {
+    AppDelegateServices::setRequireTouchID(require);
+    TouchIDManager::instance().setRequireTouchID(require);
+}
+
+void CloudVeltoServices::basisStateShowMaskView() {
+    AppDelegateServices::basisStateShowMaskView();
+    TouchIDManager::instance().basisStateShowMaskView();
 }
 
 bool CloudVeltoServices::getUserFirstLogin() {

@@ -39,10 +39,8 @@ public:
     std::vector<std::shared_ptr<platform::ui::BarButtonItem>> createRightItems() override;
 };
 
-// The least forms of the private-space and group-space previews, until their subsystems land:
-// the base screen, told apart by kind.
-class Security_PreviewDocumentController : public PreviewDocumentController {};
-
+// The least form of the group-space preview, until its subsystem lands: the base screen, told
+// apart by kind.
 class GroupSpace_PreviewDocumentController : public PreviewDocumentController {};
 
 class NoToolBarPreviewDocumentController : public PreviewDocumentController {
