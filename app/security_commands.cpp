@@ -43,6 +43,12 @@ void finger(const std::string& argument) {
     std::string verb, value, extra;
     in >> verb >> value >> extra;
     auto& device = platform::LocalAuthDevice::shared();
+    if (verb.empty()) {
+        const auto& lock = TouchIDManager::instance().tcouchIDMaskView();
+        std::cout << "lock screen: " << (lock && lock->isLockShown() ? "shown" : "not shown")
+                  << "; prompt: " << (device.pendingPrompt() ? "open" : "none") << "\n";
+        return;
+    }
     if (verb == "lock" && (value == "on" || value == "off") && extra.empty()) {
         TouchIDManager::instance().setTouchIDState(value == "on");
         std::cout << "the Touch ID lock of " << TouchIDManager::getUserTag() << " is " << value << "\n";
@@ -89,6 +95,7 @@ Command smsCommand() {
 
 Command fingerCommand() {
     return {"finger",
+            "  finger                                 whether the lock screen and a prompt show\n"
             "  finger ok|cancel|fallback|system|fail  answers the fingerprint prompt\n"
             "  finger enrolled|lockout yes|no         the device's fingerprints, the sensor's lock-out\n"
             "  finger lock on|off                     the signed-in user's Touch ID lock",
