@@ -538,11 +538,17 @@ bool separateAnswersFromLog(bool verbose, const std::string& logFile) {
     return true;
 }
 
+emu::Emulator* embeddedNow = nullptr;
+
 // The embedded emulator, its outside hosts and the operator account service, running while the
 // program does. The cloud service accepts the operator tokens the account service issues.
 struct EmbeddedServer {
     std::unique_ptr<emu::Emulator> emulator;
     std::unique_ptr<emu::AccountService> accounts;
+
+    ~EmbeddedServer() {
+        if (embeddedNow == emulator.get()) embeddedNow = nullptr;
+    }
 
     bool start() {
         emu::Emulator::Options options;
@@ -555,7 +561,9 @@ struct EmbeddedServer {
         accounts->setTokenIssuedHandler([cloud = emulator.get()](const std::string& token, const std::string& name) {
             cloud->addOperatorAccessToken(token, name);
         });
-        return emulator->start() && emulator->outsideHosts().start() && accounts->start();
+        const bool started = emulator->start() && emulator->outsideHosts().start() && accounts->start();
+        if (started) embeddedNow = emulator.get();
+        return started;
     }
 
     // The analytics agent's collector address (a setting) and the cipher vector they share.
@@ -582,6 +590,8 @@ struct EmbeddedServer {
 };
 
 }  // namespace
+
+emu::Emulator* host::embeddedEmulator() { return embeddedNow; }
 
 int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     std::string home, script, server, device = "phone", photos;

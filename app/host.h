@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace emu {
+class Emulator;
+}
+
 namespace host {
 
 // A command beside the built-in ones: its name, its line in the help and what it does with the rest
@@ -17,5 +21,8 @@ struct Command {
 };
 
 int run(int argc, char** argv, const std::vector<Command>& extra = {});
+
+// The embedded emulator while the program runs with one; null with --server.
+emu::Emulator* embeddedEmulator();
 
 }  // namespace host

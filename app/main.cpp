@@ -19,6 +19,7 @@
 #include "app/photo_list_command.h"
 #include "app/photo_tab_command.h"
 #include "app/row_command.h"
+#include "app/security_commands.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     commands.push_back(host::pickerCommand());
     commands.push_back(host::auditCommand());
     commands.push_back(host::groupsCommand());
+    commands.push_back(host::smsCommand());
+    commands.push_back(host::fingerCommand());
     const int status = host::run(argc, argv, commands);
     // Worker threads may still be in a transfer: leave without running exit handlers and static
     // destructors under them (OpenSSL's would free its state in the middle of a handshake).

@@ -52,6 +52,7 @@ cv_layer(cv_photos_albums screens)
 cv_layer(cv_photos_calendar screens)
 cv_layer(cv_photos_tablet screens)
 cv_layer(cv_photos_timeline screens)
+cv_layer(cv_security_screens screens)  # the private space, the code screen, the Touch ID lock
 cv_layer(cv_share_screens screens)
 cv_layer(cv_transfer_screens screens)
 cv_layer(cv_viewers screens)

@@ -23,7 +23,7 @@ constexpr std::int64_t kKeepAlive = 600;                   // the period the cli
 constexpr std::int64_t kSessionLifetime = 2 * kKeepAlive;  // idle time after which a session expires
 constexpr std::int64_t kFileDiffSpan = 300;
 constexpr std::int64_t kUserInfoSpan = 3600;
-constexpr std::int64_t kSafeAccessLifetime = 600;  // the private space stays open this long
+constexpr std::int64_t kSafeAccessLifetime = 900;  // the private space closes this long after its last request
 constexpr std::int64_t kCodeLifetime = 300;        // verification codes
 // The space of an operator account the cloud first hears of.
 constexpr std::int64_t kNewSubscriberCapacity = 10LL << 30;
@@ -352,6 +352,11 @@ void CloudService::authenticate(Call& call, const std::string& signedPath) {
     call.session = signedSession(store_, call.request, signedPath, call.now);
     call.sessionKey = call.request.get_header_value("sessionKey");
     store_.setSessionExpiry(call.sessionKey, call.now + kSessionLifetime);
+    // Any request inside an open private space keeps it open for another while.
+    if (call.session.safeAccessUntil > call.now) {
+        call.session.safeAccessUntil = call.now + kSafeAccessLifetime;
+        store_.setSafeAccessUntil(call.sessionKey, call.session.safeAccessUntil);
+    }
 }
 
 SessionGrant CloudService::startSession(Id user, std::int64_t now) {
@@ -367,19 +372,30 @@ User CloudService::currentUser(const Call& call) const {
 }
 
 void CloudService::issueCode(Id user, Purpose purpose, const std::string& mobile, std::int64_t now) {
-    const std::string code = crypto::randomDigits(6);
+    // Binding codes have 6 digits; the private space's and the unbinding's 4.
+    const std::string code = crypto::randomDigits(purpose == Purpose::verifyMobile ? 6 : 4);
     codes_[{user, purpose}] = PendingCode{code, mobile, now + kCodeLifetime};
     outbox_[mobile] = code;
 }
 
 bool CloudService::takeCode(Id user, Purpose purpose, const std::string& code, const std::string& mobile,
                             std::int64_t now) {
+    return checkCode(user, purpose, code, mobile, now) == CodeCheck::accepted;
+}
+
+CloudService::CodeCheck CloudService::checkCode(Id user, Purpose purpose, const std::string& code,
+                                                const std::string& mobile, std::int64_t now) {
     const auto it = codes_.find({user, purpose});
-    if (it == codes_.end() || it->second.expires <= now || it->second.mobile != mobile ||
-        !crypto::sameText(it->second.code, code))
-        return false;
+    if (it == codes_.end() || it->second.mobile != mobile) return CodeCheck::wrong;
+    if (it->second.expires <= now) return CodeCheck::expired;
+    if (!crypto::sameText(it->second.code, code)) return CodeCheck::wrong;
     codes_.erase(it);
-    return true;
+    return CodeCheck::accepted;
+}
+
+void CloudService::refuseCode(CodeCheck check) {
+    if (check == CodeCheck::expired) throw ApiError{"InvalidVerifyCode", "the code has expired"};
+    if (check == CodeCheck::wrong) throw ApiError{"VerificationCodeError", "the code is wrong"};
 }
 
 // Sign-in and session.
@@ -434,8 +450,7 @@ std::string CloudService::getSafeAccessKey(Call& call) {
 
 std::string CloudService::safeAccessKeyLogin(Call& call) {
     const User user = currentUser(call);
-    if (!takeCode(user.id, Purpose::safeAccess, call.required("accessKey"), user.profile.safeMobile, call.now))
-        throw ApiError{"InvalidVerifyCode", "the access key is wrong or has expired"};
+    refuseCode(checkCode(user.id, Purpose::safeAccess, call.required("accessKey"), user.profile.safeMobile, call.now));
     store_.setSafeAccessUntil(call.sessionKey, call.now + kSafeAccessLifetime);
     return {};
 }
@@ -449,8 +464,7 @@ std::string CloudService::getCancelBindCode(Call& call) {
 
 std::string CloudService::cancelSafeMobile(Call& call) {
     User user = currentUser(call);
-    if (!takeCode(user.id, Purpose::cancelBind, call.required("cancelKey"), user.profile.safeMobile, call.now))
-        throw ApiError{"InvalidVerifyCode", "the cancel code is wrong or has expired"};
+    refuseCode(checkCode(user.id, Purpose::cancelBind, call.required("cancelKey"), user.profile.safeMobile, call.now));
     user.profile.safeMobile.clear();
     store_.setProfile(user.id, user.profile);
     return {};
@@ -599,6 +613,11 @@ bool CloudService::expireSession(const std::string& sessionKey) {
 bool CloudService::expireSafeAccess(const std::string& sessionKey) {
     std::lock_guard lock(mutex_);
     return store_.setSafeAccessUntil(sessionKey, 0);
+}
+
+void CloudService::expireTextMessages() {
+    std::lock_guard lock(mutex_);
+    for (auto& [key, pending] : codes_) pending.expires = 0;
 }
 
 std::optional<std::string> CloudService::lastTextMessage(const std::string& mobile) const {

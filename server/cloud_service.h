@@ -156,6 +156,8 @@ public:
     bool expireSession(const std::string& sessionKey);
     bool expireSafeAccess(const std::string& sessionKey);
     std::optional<std::string> lastTextMessage(const std::string& mobile) const;
+    // Every code sent so far counts as expired from now on.
+    void expireTextMessages();
     int requestCount(const std::string& path) const;
     std::optional<RecordedRequest> lastRequest() const;
     std::optional<RecordedRequest> lastRequest(const std::string& path) const;
@@ -177,6 +179,11 @@ private:
     SessionGrant startSession(Id user, std::int64_t now);
     void issueCode(Id user, Purpose purpose, const std::string& mobile, std::int64_t now);
     bool takeCode(Id user, Purpose purpose, const std::string& code, const std::string& mobile, std::int64_t now);
+    enum class CodeCheck { accepted, wrong, expired };
+    // A code the user sent back: accepted (and used up), wrong, or one that was right but expired.
+    CodeCheck checkCode(Id user, Purpose purpose, const std::string& code, const std::string& mobile, std::int64_t now);
+    // The private space's and the unbinding's refusals: 2100 for an expired code, 2108 for a wrong one.
+    static void refuseCode(CodeCheck check);
 
     // Sign-in and session.
     std::string userLogin(Call& call);

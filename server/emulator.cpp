@@ -342,6 +342,10 @@ bool Emulator::expireSafeAccess(const std::string& sessionKey) {
     return service && service->expireSafeAccess(sessionKey);
 }
 
+void Emulator::expireTextMessages() {
+    if (CloudService* service = impl_->openedService()) service->expireTextMessages();
+}
+
 std::optional<std::string> Emulator::lastTextMessage(const std::string& mobile) const {
     CloudService* service = impl_->openedService();
     return service ? service->lastTextMessage(mobile) : std::nullopt;

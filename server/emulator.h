@@ -84,6 +84,8 @@ public:
     bool expireSafeAccess(const std::string& sessionKey);
     // The last verification code "sent" to that mobile number.
     std::optional<std::string> lastTextMessage(const std::string& mobile) const;
+    // The codes sent so far expire now.
+    void expireTextMessages();
     // Requests that reached the operations and the data addresses (and those failed on purpose);
     // data bodies are not kept.
     int requestCount(const std::string& path) const;

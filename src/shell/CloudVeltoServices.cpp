@@ -44,6 +44,7 @@
 #include "report/UncaughtExceptionManager.h"
 #include "report/UserActionReport.h"
 #include "security/TouchIDManager.h"
+#include "security/screens/SecurityScreens.h"
 #include "shell/ShowNewMarkManager.h"
 #include "shell/SplashImageManager.h"
 #include "shell/StandInScreens.h"
@@ -131,6 +132,8 @@ CloudVeltoServices::CloudVeltoServices() {
     installBrowserTransferHooks();
     // Casting: the renderer picker and the remote controls of the browser, the preview and the photo viewer.
     installDlnaScreens();
+    // The private-space row, the private-space viewers and the Touch ID lock screen.
+    installSecurityScreens();
     // The cloud tab's photo type shows the photo grid of the whole space.
     CloudRootViewController::installChildMaker(1, [](std::shared_ptr<CARespFile>) {
         return std::static_pointer_cast<platform::ui::ViewController>(DateImageListWorkerViewController::initLoadFolderId(
@@ -226,6 +229,16 @@ void CloudVeltoServices::processPhotoLogout() {
     PhotoServiceCenter::instance().processLogout();
     if (auto albums = std::dynamic_pointer_cast<AddPhotosToAlbumManager>(upload_services::addPhotosToAlbum()))
         albums->processLogout();
+}
+
+void CloudVeltoServices::setRequireTouchID(bool require) {
+    AppDelegateServices::setRequireTouchID(require);
+    TouchIDManager::instance().setRequireTouchID(require);
+}
+
+void CloudVeltoServices::basisStateShowMaskView() {
+    AppDelegateServices::basisStateShowMaskView();
+    TouchIDManager::instance().basisStateShowMaskView();
 }
 
 bool CloudVeltoServices::getUserFirstLogin() {

@@ -27,6 +27,9 @@ public:
     void networkMonitorDidEnterBackground() override;
     void networkMonitorWillEnterForeground() override;
 
+    // The Touch ID lock's manager.
+    void setRequireTouchID(bool require) override;
+    void basisStateShowMaskView() override;
     bool getUserFirstLogin() override;
     void setUserFirstLogin(bool first) override;
     void initUploadStateUserData() override;

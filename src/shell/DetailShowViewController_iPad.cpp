@@ -121,7 +121,8 @@ std::shared_ptr<platform::ui::ViewController> DetailShowViewController_iPad::pho
     }
     using Kind = MediaOpenManager::PhotoViewerKind;
     MediaOpenManager::PhotoViewerOpening opening;
-    opening.kind = detailIsShareList(systemFolderId)        ? Kind::ShareManger
+    opening.kind = systemFolderId == kDetailPrivateSpace    ? Kind::Security
+                   : detailIsShareList(systemFolderId)      ? Kind::ShareManger
                    : systemFolderId == kDetailGroupFeed      ? Kind::SpaceFooter
                    : systemFolderId == kDetailDownloaded     ? Kind::NoTool
                    : curFile && curFile->groupSpaceId >= 1   ? Kind::GroupManager
@@ -151,7 +152,7 @@ std::shared_ptr<platform::ui::ViewController> DetailShowViewController_iPad::doc
     const std::string name = curFile ? curFile->fileName : std::string();
     std::shared_ptr<PreviewDocumentController> preview;
     if (systemFolderId == kDetailPrivateSpace) {
-        preview = std::make_shared<Security_PreviewDocumentController>();
+        preview = PhotoViewerFactory::makePreview(MediaOpenManager::PreviewKind::Security);
     } else if (systemFolderId == kDetailGroupFeed || systemFolderId == kDetailDownloaded ||
                detailIsShareList(systemFolderId)) {
         preview = std::make_shared<ShareManger_PreviewDocumentController>();

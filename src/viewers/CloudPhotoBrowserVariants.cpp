@@ -26,7 +26,6 @@ CV_REGISTER_CLASS(ShareManger_CloudPhotoBrowser, "ShareManger_CloudPhotoBrowser"
 CV_REGISTER_CLASS(CloudAlbumBrowser, "CloudAlbumBrowser", "CloudPhotoBrowser");
 CV_REGISTER_CLASS(AlbumPhotoBrowser, "AlbumPhotoBrowser", "CloudPhotoBrowser");
 CV_REGISTER_CLASS(NoTimePhotoBrowser, "NoTimePhotoBrowser", "CloudPhotoBrowser");
-CV_REGISTER_CLASS(Security_PhotoBrowser, "Security_PhotoBrowser", "CloudPhotoBrowser");
 CV_DECLARE_METHODS("CloudAlbumBrowser::didSelecteOper", "AlbumPhotoBrowser::didSelecteOper",
                    "NoTimePhotoBrowser::didSelecteOper");
 

@@ -93,8 +93,3 @@ private:
     void deleteFromCloud(const std::shared_ptr<CARespPhotoFile>& file);
 };
 
-// The private space's viewer: the cloud viewer, until the security subsystem's screens land.
-class Security_PhotoBrowser : public CloudPhotoBrowser {
-public:
-    using CloudPhotoBrowser::CloudPhotoBrowser;
-};

@@ -27,6 +27,20 @@ std::map<MediaOpenManager::PhotoViewerKind, PhotoViewerFactory::ViewerMaker>& vi
     return *makers;
 }
 
+std::map<MediaOpenManager::PreviewKind, PhotoViewerFactory::PreviewMaker>& previewMakers() {
+    static auto* const makers = new std::map<MediaOpenManager::PreviewKind, PhotoViewerFactory::PreviewMaker>();
+    return *makers;
+}
+
+std::shared_ptr<PreviewDocumentController> installedPreview(MediaOpenManager::PreviewKind kind) {
+    PhotoViewerFactory::PreviewMaker maker;
+    {
+        std::lock_guard lock(viewerMakersMutex());
+        if (const auto found = previewMakers().find(kind); found != previewMakers().end()) maker = found->second;
+    }
+    return maker ? maker() : nullptr;
+}
+
 std::shared_ptr<CloudPhotoBrowser> photoViewerOfKind(const MediaOpenManager::PhotoViewerOpening& opening,
                                                      const std::vector<std::shared_ptr<BrowserPhoto>>& photos) {
     using Kind = MediaOpenManager::PhotoViewerKind;
@@ -34,7 +48,7 @@ std::shared_ptr<CloudPhotoBrowser> photoViewerOfKind(const MediaOpenManager::Pho
     case Kind::Cloud: return std::make_shared<CloudPhotoBrowser>(photos);
     case Kind::ShareManger: return std::make_shared<ShareManger_CloudPhotoBrowser>(photos);
     case Kind::NoTool: return std::make_shared<NoToolCloudPhotoBrowser>(photos);
-    case Kind::Security: return std::make_shared<Security_PhotoBrowser>(photos);
+    case Kind::Security:
     case Kind::SpaceFooter:
     case Kind::GroupManager: break;
     }
@@ -67,7 +81,7 @@ void install() {
             switch (opening.kind) {
             case Kind::Plain: screen = std::make_shared<PreviewDocumentController>(); break;
             case Kind::ShareManger: screen = std::make_shared<ShareManger_PreviewDocumentController>(); break;
-            case Kind::Security: screen = std::make_shared<Security_PreviewDocumentController>(); break;
+            case Kind::Security: screen = makePreview(Kind::Security); break;
             case Kind::GroupSpace: screen = std::make_shared<GroupSpace_PreviewDocumentController>(); break;
             case Kind::Uploaded: {
                 auto uploaded = std::make_shared<Uploaded_PreviewDocumentController>();
@@ -84,6 +98,19 @@ void install() {
             screen->isOnlineContent = opening.isOnlineContent;
             return screen;
         });
+}
+
+void installPreviewMaker(MediaOpenManager::PreviewKind kind, PreviewMaker maker) {
+    std::lock_guard lock(viewerMakersMutex());
+    if (maker)
+        previewMakers()[kind] = std::move(maker);
+    else
+        previewMakers().erase(kind);
+}
+
+std::shared_ptr<PreviewDocumentController> makePreview(MediaOpenManager::PreviewKind kind) {
+    if (auto screen = installedPreview(kind)) return screen;
+    return std::make_shared<PreviewDocumentController>();
 }
 
 void installViewerMaker(MediaOpenManager::PhotoViewerKind kind, ViewerMaker maker) {

@@ -11,6 +11,7 @@
 
 class BrowserPhoto;
 class CloudPhotoBrowser;
+class PreviewDocumentController;
 
 namespace PhotoViewerFactory {
 
@@ -27,5 +28,12 @@ void installViewerMaker(MediaOpenManager::PhotoViewerKind kind, ViewerMaker make
 // whose maker is not installed.
 std::shared_ptr<CloudPhotoBrowser> makeViewer(const MediaOpenManager::PhotoViewerOpening& opening,
                                               const std::vector<std::shared_ptr<BrowserPhoto>>& photos);
+
+// The maker of the document previews of one kind, from a library above this one; an empty maker
+// removes it.
+using PreviewMaker = std::function<std::shared_ptr<PreviewDocumentController>()>;
+void installPreviewMaker(MediaOpenManager::PreviewKind kind, PreviewMaker maker);
+// A new preview screen of that kind: the installed maker's, else the plain preview.
+std::shared_ptr<PreviewDocumentController> makePreview(MediaOpenManager::PreviewKind kind);
 
 }  // namespace PhotoViewerFactory

@@ -1,5 +1,7 @@
 #include "viewers/PreviewDocumentController.h"
 
+#include "security/TouchIDManager.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -743,7 +745,7 @@ void PreviewDocumentController::exitWPSFileBrowse() {
     outlets_.pauseDownloadButton->setHidden(true);
     outlets_.downloadProgressView->setHidden(true);
     // Coming back from the office app does not ask for Touch ID.
-    platform::UserDefaults::standard().setObject(platform::Value(std::string("NO")), "CanTouchID");
+    TouchIDManager::instance().setRequireTouchID(false);
 }
 
 std::int64_t PreviewDocumentController::numberOfPreviewItemsInPreviewController(platform::kits::DocumentViewer&) {

@@ -19,7 +19,6 @@
 CV_REGISTER_CLASS(Uploaded_PreviewDocumentController, "Uploaded_PreviewDocumentController", "PreviewDocumentController");
 CV_REGISTER_CLASS(ShareManger_PreviewDocumentController, "ShareManger_PreviewDocumentController",
                   "PreviewDocumentController");
-CV_REGISTER_CLASS(Security_PreviewDocumentController, "Security_PreviewDocumentController", "PreviewDocumentController");
 CV_REGISTER_CLASS(GroupSpace_PreviewDocumentController, "GroupSpace_PreviewDocumentController",
                   "PreviewDocumentController");
 CV_REGISTER_CLASS(NoToolBarPreviewDocumentController, "NoToolBarPreviewDocumentController", "PreviewDocumentController");

@@ -39,10 +39,6 @@ public:
     std::vector<std::shared_ptr<platform::ui::BarButtonItem>> createRightItems() override;
 };
 
-// The least form of the private-space preview, until its subsystem lands: the base screen, told
-// apart by kind.
-class Security_PreviewDocumentController : public PreviewDocumentController {};
-
 // A document of a group space: it may be opened in another app, not shared or deleted from here.
 class GroupSpace_PreviewDocumentController : public PreviewDocumentController {
 public:

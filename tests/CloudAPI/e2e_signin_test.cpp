@@ -206,9 +206,10 @@ TEST_F(SignInE2ETest, PrivateSpaceOpensWithTheTextedAccessKey) {
     const auto code = emulator().lastTextMessage(kDemoMobile);
     ASSERT_TRUE(code);
 
-    api.safeAccessKeyLogin("000000" == *code ? "111111" : "000000", recorder);
+    EXPECT_EQ(code->size(), 4u);
+    api.safeAccessKeyLogin("0000" == *code ? "1111" : "0000", recorder);
     ASSERT_TRUE(recorder->heard.waitFor(3));
-    EXPECT_EQ(recorder->last("safeAccessKeyLogin")->error.code, 2100);   // "InvalidVerifyCode"
+    EXPECT_EQ(recorder->last("safeAccessKeyLogin")->error.code, 2108);   // "VerificationCodeError"
 
     api.getSafeAccessKey(recorder);
     ASSERT_TRUE(recorder->heard.waitFor(4));

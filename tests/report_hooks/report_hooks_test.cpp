@@ -52,6 +52,8 @@
 #include "media/MoviePlayer.h"
 #include "platform/foundation/file_manager.h"
 #include "report/report_fixture.h"
+#include "security/screens/SecurityFileListWorkerViewController.h"
+#include "security/screens/SecurityInputController.h"
 #include "share/screens/MyShareViewController.h"
 #include "share/screens/ReceiveShareListWorkerViewController.h"
 #include "shell/AppDelegateServices.h"
@@ -181,6 +183,8 @@ TEST_F(ReportHooksTest, EveryBuiltRowIsInstalledOnItsDeclaredOperation) {
         "FileSearchListWorkerViewController FileSearchListWorkerViewController::searchFiles",
         "BatchSaveFileProcessor BatchSaveFileProcessor::processGroupBatchSaveFile",
         "MediaOpenManager MediaOpenManager::openPreviewWithIndexPath",
+        "SecurityInputController SecurityInputController::getCodeKey",
+        "SecurityFileListWorkerViewController SecurityFileListWorkerViewController::processVerifyReturn",
         "MyShareViewController MyShareViewController::getViewControllerWithIndex",
         "ReceiveShareListWorkerViewController ReceiveShareListWorkerViewController::onClickOper",
         "ReceiveShareListWorkerViewController ReceiveShareListWorkerViewController::didSelectCloudFileItemData",
@@ -269,6 +273,17 @@ TEST_F(ReportHooksTest, TheOneFileViewersCountOnePhotoForEverySaveOrFullSizeImag
     for (const auto& viewer : std::vector<std::shared_ptr<platform::ui::ViewController>>{cloud, noTime})
         runHooks<void(platform::ui::ViewController&)>(viewer->className(), "UIViewController::viewDidLoad", *viewer);
     EXPECT_EQ(xmlCodes(), (std::vector<std::string>{"onlinePreviewPhoto"}));
+}
+
+TEST_F(ReportHooksTest, ThePrivateSpaceReportsCodeRequestsAndOnlyPermittedEntries) {
+    const auto input = SecurityInputController::create();
+    const auto space = SecurityFileListWorkerViewController::initLoadFolder(nullptr, -10);
+    using Entry = void(SecurityFileListWorkerViewController&, bool);
+    runHooks<Entry>(space->className(), "SecurityFileListWorkerViewController::processVerifyReturn", *space, false);
+    EXPECT_TRUE(eventNames().empty());
+    runHooks<void(SecurityInputController&)>(input->className(), "SecurityInputController::getCodeKey", *input);
+    runHooks<Entry>(space->className(), "SecurityFileListWorkerViewController::processVerifyReturn", *space, true);
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"private_zone_code", "enter_private_zone"}));
 }
 
 TEST_F(ReportHooksTest, SearchesAndGroupSavesSendTheirEvents) {

@@ -1,5 +1,6 @@
 // The cloud service emulator over real HTTP and HTTPS on loopback.
 #include "server/emulator.h"
+#include "server/store.h"
 
 #include "support/sandbox_fixture.h"
 
@@ -690,17 +691,36 @@ TEST_F(EmulatorTest, PrivateSpaceOpensWithTheTextedAccessKey) {
     const Session s = session();
     EXPECT_EQ(get("/listFiles.action", "folderId=-10", s).errorCode(), "SafeAccessLoginTimeout");
 
+    // An expired code answers 2100, a wrong one 2108; the codes have 4 digits.
+    ASSERT_EQ(get("/getSafeAccessKey.action", "", s).status, 200);
+    const auto stale = emulator().lastTextMessage("13900000001");
+    ASSERT_TRUE(stale);
+    EXPECT_EQ(stale->size(), 4u);
+    emulator().expireTextMessages();
+    EXPECT_EQ(get("/safeAccessKeyLogin.action", "accessKey=" + *stale, s).errorCode(), "InvalidVerifyCode");
     ASSERT_EQ(get("/getSafeAccessKey.action", "", s).status, 200);
     const auto key = emulator().lastTextMessage("13900000001");
     ASSERT_TRUE(key);
-    EXPECT_EQ(get("/safeAccessKeyLogin.action", "accessKey=wrong", s).errorCode(), "InvalidVerifyCode");
+    EXPECT_EQ(get("/safeAccessKeyLogin.action", "accessKey=wrong", s).errorCode(), "VerificationCodeError");
     ASSERT_EQ(get("/safeAccessKeyLogin.action", "accessKey=" + *key, s).status, 200);
+    // The space stays open 15 minutes after the last request, not after the login.
+    {
+        emu::Store store(sandbox_.home() + "/data");
+        store.setSafeAccessUntil(s.key, std::time(nullptr) + 5);
+    }
     const Answer inside = get("/listFiles.action", "folderId=-10", s);
     EXPECT_THAT(texts(inside.body, "name"), ElementsAre("secret.txt"));
     const std::string secret = idOf("-10", "secret.txt", s);
     EXPECT_EQ(get("/getFileInfo.action", "fileId=" + secret, s).status, 200);
+    {
+        emu::Store store(sandbox_.home() + "/data");
+        const auto open = store.session(s.key);
+        ASSERT_TRUE(open);
+        EXPECT_GE(open->safeAccessUntil, std::time(nullptr) + 890);
+        EXPECT_LE(open->safeAccessUntil, std::time(nullptr) + 900);
+    }
 
-    EXPECT_EQ(get("/safeAccessKeyLogin.action", "accessKey=" + *key, s).errorCode(), "InvalidVerifyCode");  // used
+    EXPECT_EQ(get("/safeAccessKeyLogin.action", "accessKey=" + *key, s).errorCode(), "VerificationCodeError");  // used
     EXPECT_EQ(get("/listFiles.action", "folderId=-10", session()).errorCode(), "SafeAccessLoginTimeout");
     ASSERT_TRUE(emulator().expireSafeAccess(s.key));
     EXPECT_EQ(get("/getFileInfo.action", "fileId=" + secret, s).errorCode(), "SafeAccessLoginTimeout");
@@ -733,9 +753,13 @@ TEST_F(EmulatorTest, AnswersAndUpdatesTheUserRecords) {
                    "safeMobile"),
               "13700000000");
 
+    EXPECT_EQ(code->size(), 6u);
+
     ASSERT_EQ(get("/getCancelBindCode.action", "", s).status, 200);
     const auto cancel = emulator().lastTextMessage("13700000000");
     ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->size(), 4u);
+    EXPECT_EQ(get("/cancelSafeMobile.action", "cancelKey=0000" + *cancel, s).errorCode(), "VerificationCodeError");
     EXPECT_EQ(get("/cancelSafeMobile.action", "cancelKey=" + *cancel, s).status, 200);
     EXPECT_EQ(text(get("/getUserInfoExt.action", "", s).body, "safeMobile"), "");
     EXPECT_EQ(get("/getSafeAccessKey.action", "", s).errorCode(), "PermissionDenied");

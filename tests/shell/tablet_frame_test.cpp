@@ -46,6 +46,8 @@
 #include "shell/base/TabletDetailPane.h"
 #include "shell_fixture.h"
 #include "support/sandbox_fixture.h"
+#include "security/screens/SecurityScreens.h"
+#include "security/screens/SecurityViewers.h"
 #include "viewers/CloudPhotoBrowser.h"
 #include "viewers/CloudPhotoBrowserVariants.h"
 #include "viewers/FullScreenViewController.h"
@@ -270,6 +272,7 @@ TEST_F(TabletFrameTest, DetailColumnChoosesTheViewerBySystemFolderAndGroupSpace)
         return [](const auto& s) { return s && typeid(*s) == typeid(T); };
     };
     GroupSpacePhotoBrowsers::install();   // the group viewers' makers, as the app installs them at start
+    installSecurityScreens();             // and the private space's
     const std::vector<Case> cases{
         {"downloaded picture", files[1], -30000, 1, exactly(static_cast<NoToolCloudPhotoBrowser*>(nullptr))},
         {"shared picture", files[1], -10002, 1, exactly(static_cast<ShareManger_CloudPhotoBrowser*>(nullptr))},

@@ -85,16 +85,17 @@ TEST_F(MediaOpenDispatchTest, PhonePicksTheViewerByFolderAndStartsAtTheLastMatch
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->currentIndex(), 0u);
 
-    // Private-space images open their own viewer; group-space and activity-list images open the
-    // viewer their library installs, here a marked cloud viewer.
-    EXPECT_NE(std::dynamic_pointer_cast<Security_PhotoBrowser>(open(first, list, -10)), nullptr);
+    // Private-space, group-space and activity-list images open the viewer their library installs,
+    // here a marked cloud viewer.
     std::vector<MediaOpenManager::PhotoViewerKind> made;
-    for (const auto kind : {MediaOpenManager::PhotoViewerKind::GroupManager, MediaOpenManager::PhotoViewerKind::SpaceFooter})
+    for (const auto kind : {MediaOpenManager::PhotoViewerKind::Security, MediaOpenManager::PhotoViewerKind::GroupManager,
+                            MediaOpenManager::PhotoViewerKind::SpaceFooter})
         PhotoViewerFactory::installViewerMaker(kind, [&made](const MediaOpenManager::PhotoViewerOpening& opening,
                                                              const std::vector<std::shared_ptr<BrowserPhoto>>& photos) {
             made.push_back(opening.kind);
             return std::make_shared<CloudPhotoBrowser>(photos);
         });
+    EXPECT_NE(open(first, list, -10), nullptr);
     auto grouped = modFile(5, "g.jpg");
     grouped->groupSpaceId = 12;
     const auto group = open(grouped, {grouped}, 0);
@@ -103,9 +104,11 @@ TEST_F(MediaOpenDispatchTest, PhonePicksTheViewerByFolderAndStartsAtTheLastMatch
     const auto footer = open(first, list, -1);
     ASSERT_NE(footer, nullptr);
     EXPECT_EQ(footer->currentFolderId, 7);
-    EXPECT_EQ(made, (std::vector<MediaOpenManager::PhotoViewerKind>{MediaOpenManager::PhotoViewerKind::GroupManager,
+    EXPECT_EQ(made, (std::vector<MediaOpenManager::PhotoViewerKind>{MediaOpenManager::PhotoViewerKind::Security,
+                                                                   MediaOpenManager::PhotoViewerKind::GroupManager,
                                                                    MediaOpenManager::PhotoViewerKind::SpaceFooter}));
-    for (const auto kind : {MediaOpenManager::PhotoViewerKind::GroupManager, MediaOpenManager::PhotoViewerKind::SpaceFooter})
+    for (const auto kind : {MediaOpenManager::PhotoViewerKind::Security, MediaOpenManager::PhotoViewerKind::GroupManager,
+                            MediaOpenManager::PhotoViewerKind::SpaceFooter})
         PhotoViewerFactory::installViewerMaker(kind, nullptr);
     EXPECT_EQ(MediaOpenManager::requests().size(), 8u);
 

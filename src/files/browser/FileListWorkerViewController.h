@@ -78,6 +78,13 @@ struct FileListHandOffs {
     std::function<std::shared_ptr<platform::ui::ViewController>(std::vector<std::shared_ptr<CARespFile>> files,
                                                                 std::weak_ptr<AddContactDelegate> delegate)>
         addContactScreen;
+    // The private-space list of the private-space record, with the opener's blocks: the first runs
+    // when the user reports that the code cannot be received, the second when the account has no
+    // security question (titled with the text). Either may be empty.
+    std::function<std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<CARespFile> record,
+                                                                std::function<void()> resultBlock,
+                                                                std::function<void(const std::string&)> setSafeQustionBlock)>
+        privateSpace;
 
     static FileListHandOffs& installed();
     static void install(FileListHandOffs handOffs);
@@ -323,6 +330,12 @@ protected:
     void addNotification() override;
     void removeNotification() override;
 
+public:
+    // The result block of a load, moved to the main thread.
+    std::function<void(std::shared_ptr<CARespListFiles>, const std::optional<std::vector<std::shared_ptr<CARespFile>>>&,
+                       const std::optional<CloudAPIError>&)>
+    resultBlock(bool loadMore);
+
 private:
     void batchMoveFileDidFinishBody(const platform::Notification& note);
     // Runs the handler on the main thread: at once there, else posted without waiting (a destroyed
@@ -330,10 +343,8 @@ private:
     void observeOnMain(const char* name, void (FileListWorkerViewController::*handler)(const platform::Notification&),
                        std::vector<std::shared_ptr<platform::NotificationCenter::Token>>& into);
     void popToRoot();
-    // The result block of a load, moved to the main thread.
-    std::function<void(std::shared_ptr<CARespListFiles>, const std::optional<std::vector<std::shared_ptr<CARespFile>>>&,
-                       const std::optional<CloudAPIError>&)>
-    resultBlock(bool loadMore);
+    // Pushes the private-space list made by the installed maker; nothing without one.
+    void pushPrivateSpace(std::function<void()> resultBlock, std::function<void(const std::string&)> questionBlock);
 
     std::shared_ptr<CloudFileListWorker> listWorker_;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;

@@ -315,11 +315,10 @@ void FileListWorkerViewController::didSelectCloudFileItemData(const std::shared_
     if (file && file->fileId == kPrivateSpaceId) {
         const std::weak_ptr<FileListWorkerViewController> weak =
             std::static_pointer_cast<FileListWorkerViewController>(shared_from_this());
-        auto space = SecurityFileListWorkerViewController::initLoadFolder(file, kPrivateSpaceId);
-        space->setSafeQustionBlock = [weak](const std::string& title) {
+        const auto questionBlock = [weak](const std::string& title) {
             if (const auto self = weak.lock()) self->setSafeQustionBlock(title);
         };
-        space->resultBlock = [weak, data, indexPath] {
+        const auto bindBlock = [weak, data, indexPath] {
             const auto self = weak.lock();
             if (!self) return;
             auto modify = SafeMobileModifyController::initSafeMobileModify([weak, data, indexPath](bool success) {
@@ -333,7 +332,7 @@ void FileListWorkerViewController::didSelectCloudFileItemData(const std::shared_
             modify->bPopToRoot = true;
             if (const auto nav = self->navigationController()) nav->pushViewController(modify, true);
         };
-        if (navigation) navigation->pushViewController(space, true);
+        pushPrivateSpace(bindBlock, questionBlock);
         return;
     }
     if (!file || file->isFile()) {
@@ -361,6 +360,15 @@ std::string FileListWorkerViewController::safeQuestionAddress() {
     return UserManager::instance().ssoLogin(CAClientServices::url(CAOutsideService::MobileWeb) + kFileListSafeQuestionPath);
 }
 
+void FileListWorkerViewController::pushPrivateSpace(std::function<void()> resultBlock,
+                                                   std::function<void(const std::string&)> questionBlock) {
+    const auto& make = FileListHandOffs::installed().privateSpace;
+    const auto navigation = navigationController();
+    if (!make || !navigation) return;
+    if (auto space = make(getSecurityFile(), std::move(resultBlock), std::move(questionBlock)))
+        navigation->pushViewController(space, true);
+}
+
 void FileListWorkerViewController::popToRoot() {
     if (const auto navigation = navigationController()) navigation->popToRootViewController(true);
 }
@@ -384,8 +392,7 @@ void FileListWorkerViewController::setSafeQustionBlock(const std::string& title)
                     screen->popToRoot();
                     return;
                 }
-                auto space = SecurityFileListWorkerViewController::initLoadFolder(screen->folder, kPrivateSpaceId);
-                if (const auto navigation = screen->navigationController()) navigation->pushViewController(space, true);
+                screen->pushPrivateSpace({}, {});
             },
             0);
         page->loadURL(safeQuestionAddress());

@@ -2,21 +2,6 @@
 
 #include <utility>
 
-#include "CloudAPI/Classes/CARespFile.h"
-
-SecurityFileListWorkerViewController::SecurityFileListWorkerViewController(std::shared_ptr<CARespFile> folder,
-                                                                           std::int64_t systemFolderId)
-    : currentFolder(std::move(folder)), currentSFolderId(systemFolderId) {}
-
-std::shared_ptr<SecurityFileListWorkerViewController> SecurityFileListWorkerViewController::initLoadFolder(
-    std::shared_ptr<CARespFile> folder, std::int64_t systemFolderId) {
-    return std::make_shared<SecurityFileListWorkerViewController>(std::move(folder), systemFolderId);
-}
-
-void SecurityFileListWorkerViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
-    setTitle("私密空间");
-}
 
 SafeMobileModifyController::SafeMobileModifyController(std::function<void(bool)> completion)
     : completion_(std::move(completion)) {}

@@ -1,6 +1,6 @@
-// The least forms of the private-space screens that the file list screen opens, until the security
-// subsystem brings its own: each keeps what it was opened with, and runs the blocks its opener gave
-// it when told to (the step a user would take on the real screen). Main thread only.
+// The least forms of the safe-mobile screens that the file list screen and the private space open,
+// until the safe-mobile screens land: each keeps what it was opened with, and runs the blocks its
+// opener gave it when told to (the step a user would take on the real screen). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -9,24 +9,6 @@
 #include <string>
 
 #include "shell/base/CloudBaseController.h"
-
-class CARespFile;
-
-// The private-space list behind its own verification.
-class SecurityFileListWorkerViewController : public CloudBaseController {
-public:
-    SecurityFileListWorkerViewController(std::shared_ptr<CARespFile> folder, std::int64_t systemFolderId);
-    static std::shared_ptr<SecurityFileListWorkerViewController> initLoadFolder(std::shared_ptr<CARespFile> folder,
-                                                                                std::int64_t systemFolderId);
-    void viewDidLoad() override;
-
-    std::shared_ptr<CARespFile> currentFolder;
-    std::int64_t currentSFolderId = 0;
-    // The opener lets the user bind or change the safe mobile number.
-    std::function<void()> resultBlock;
-    // The opener asks for a security question, titled with the text.
-    std::function<void(const std::string&)> setSafeQustionBlock;
-};
 
 // Binds or changes the safe mobile number; reports success to its completion.
 class SafeMobileModifyController : public CloudBaseController {

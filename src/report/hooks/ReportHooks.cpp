@@ -65,6 +65,8 @@
 #include "viewers/PreviewDocumentController.h"
 #include "viewers/QQBrowerPreview.h"
 #include "viewers/WPSFilePreview.h"
+#include "security/screens/SecurityFileListWorkerViewController.h"
+#include "security/screens/SecurityInputController.h"
 
 namespace {
 
@@ -536,6 +538,22 @@ void fileRows() {
         });
 }
 
+void securityRows() {
+    // 20: a code asked for on the private space's code screen (the binding screens override it).
+    hook<void(SecurityInputController&)>("SecurityInputController", "SecurityInputController::getCodeKey",
+                                         [](SecurityInputController& self, const auto& next) {
+                                             event("private_zone_code");
+                                             next(self);
+                                         });
+    // 49: the private space entered after its verification.
+    hook<void(SecurityFileListWorkerViewController&, bool)>(
+        "SecurityFileListWorkerViewController", "SecurityFileListWorkerViewController::processVerifyReturn",
+        [](SecurityFileListWorkerViewController& self, bool verified, const auto& next) {
+            if (verified) event("enter_private_zone");
+            next(self, verified);
+        });
+}
+
 void shareRows() {
     // 9: the pages of my shares.
     using Page = std::shared_ptr<platform::ui::ViewController>(MyShareViewController&, std::int64_t);
@@ -732,6 +750,7 @@ void installReportHooks() {
     groupFileRows();
     shellRows();
     fileRows();
+    securityRows();
     shareRows();
     viewerRows();
     frameRows();

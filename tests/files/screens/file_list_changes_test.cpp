@@ -23,6 +23,7 @@
 #include "files/browser/FileListWorkerViewController.h"
 #include "files/browser/HandOffScreens.h"
 #include "files/browser/SecurityFileListWorkerViewController.h"
+#include "shell/base/CloudBaseController.h"
 #include "files/screens/oper_screens_support.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -32,12 +33,36 @@
 
 namespace {
 
+// What the installed private-space maker made: the record and the opener's blocks.
+class PrivateSpaceProbe : public CloudBaseController {
+public:
+    std::shared_ptr<CARespFile> record;
+    std::function<void()> resultBlock;
+    std::function<void(const std::string&)> setSafeQustionBlock;
+};
+
 class FileListChangesTest : public operscreens::ScreensFixture<> {
 protected:
+    void SetUp() override {
+        ScreensFixture::SetUp();
+        savedHandOffs_ = FileListHandOffs::installed();
+        FileListHandOffs handOffs = savedHandOffs_;
+        handOffs.privateSpace = [](std::shared_ptr<CARespFile> record, std::function<void()> result,
+                                   std::function<void(const std::string&)> question) {
+            auto probe = std::make_shared<PrivateSpaceProbe>();
+            probe->record = std::move(record);
+            probe->resultBlock = std::move(result);
+            probe->setSafeQustionBlock = std::move(question);
+            return std::static_pointer_cast<platform::ui::ViewController>(probe);
+        };
+        FileListHandOffs::install(std::move(handOffs));
+    }
     void TearDown() override {
+        FileListHandOffs::install(savedHandOffs_);
         MediaOpenManager::resetRequests();
         ScreensFixture::TearDown();
     }
+    FileListHandOffs savedHandOffs_;
 
     // A folder below the root with these files, made on the server.
     std::shared_ptr<CARespFile> makeFolder(const std::string& name, const std::vector<std::string>& files) {
@@ -367,10 +392,11 @@ TEST_F(FileListChangesTest, ThePrivateSpaceOpensBehindItsGates) {
 
     ui.tap("私密空间");
     ui.advance(1);
-    auto space = top<SecurityFileListWorkerViewController>();
+    auto space = top<PrivateSpaceProbe>();
     ASSERT_NE(space, nullptr);
-    EXPECT_EQ(space->currentFolder->fileId, -10);
-    EXPECT_EQ(space->currentSFolderId, -10);
+    EXPECT_EQ(space->record->fileId, -10);
+    ASSERT_TRUE(space->resultBlock);
+    ASSERT_TRUE(space->setSafeQustionBlock);
 
     // Binding the safe mobile number: success taps the entry again, failure returns to the root.
     space->resultBlock();
@@ -380,8 +406,8 @@ TEST_F(FileListChangesTest, ThePrivateSpaceOpensBehindItsGates) {
     EXPECT_TRUE(modify->bPopToRoot);
     modify->finish(true);
     ui.advance(1);
-    EXPECT_NE(top<SecurityFileListWorkerViewController>(), nullptr);
-    EXPECT_NE(top<SecurityFileListWorkerViewController>(), space);
+    EXPECT_NE(top<PrivateSpaceProbe>(), nullptr);
+    EXPECT_NE(top<PrivateSpaceProbe>(), space);
     modify->finish(false);
     ui.advance(1);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
@@ -425,10 +451,12 @@ TEST_F(FileListChangesTest, ThePrivateSpaceOpensBehindItsGates) {
         page->pageDidFinish();
         ui.advance(1);
         if (questionSet == 1) {
-            space = top<SecurityFileListWorkerViewController>();
+            // A fresh private space, without the opener's blocks.
+            space = top<PrivateSpaceProbe>();
             ASSERT_NE(space, nullptr);
-            EXPECT_EQ(space->currentFolder->fileId, -11);
-            EXPECT_EQ(space->currentSFolderId, -10);
+            EXPECT_EQ(space->record->fileId, -10);
+            EXPECT_FALSE(space->resultBlock);
+            EXPECT_FALSE(space->setSafeQustionBlock);
             navigation->popToRootViewController(false);
             ui.advance(0.5);
         } else {

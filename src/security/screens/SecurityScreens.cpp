@@ -1,0 +1,35 @@
+#include "security/screens/SecurityScreens.h"
+
+#include <utility>
+
+#include "files/browser/FileListWorkerViewController.h"
+#include "security/TouchIDManager.h"
+#include "security/screens/SecurityFileListWorkerViewController.h"
+#include "security/screens/SecurityViewers.h"
+#include "security/screens/TouchIDMaskViewController.h"
+#include "viewers/PhotoViewerFactory.h"
+
+void installSecurityScreens() {
+    FileListHandOffs handOffs = FileListHandOffs::installed();
+    handOffs.privateSpace = [](std::shared_ptr<CARespFile> record, std::function<void()> resultBlock,
+                               std::function<void(const std::string&)> questionBlock) {
+        auto space = SecurityFileListWorkerViewController::initLoadFolder(std::move(record),
+                                                                          FileListWorkerViewController::kPrivateSpaceId);
+        space->resultBlock = std::move(resultBlock);
+        space->setSafeQustionBlock = std::move(questionBlock);
+        return std::static_pointer_cast<platform::ui::ViewController>(space);
+    };
+    FileListHandOffs::install(std::move(handOffs));
+    PhotoViewerFactory::installViewerMaker(
+        MediaOpenManager::PhotoViewerKind::Security,
+        [](const MediaOpenManager::PhotoViewerOpening&,
+           const std::vector<std::shared_ptr<BrowserPhoto>>& photos) -> std::shared_ptr<CloudPhotoBrowser> {
+            return std::make_shared<Security_PhotoBrowser>(photos);
+        });
+    PhotoViewerFactory::installPreviewMaker(MediaOpenManager::PreviewKind::Security, []() -> std::shared_ptr<PreviewDocumentController> {
+        return std::make_shared<Security_PreviewDocumentController>();
+    });
+    TouchIDManager::setLockScreenMaker([]() -> std::shared_ptr<TouchIDLockScreen> {
+        return TouchIDMaskViewController::initTouchIdMaskView();
+    });
+}
