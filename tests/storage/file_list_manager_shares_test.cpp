@@ -33,9 +33,9 @@ using filelisttest::Deliveries;
 using filelisttest::Delivery;
 
 std::size_t receivedShareMessages() {
-    const auto messages = MsgManagerCenter::instance().messages();
+    const auto messages = MsgManagerCenter::instance().getMsgArrayWithMsgType(false);
     return static_cast<std::size_t>(
-        std::count_if(messages.begin(), messages.end(), [](const auto& message) { return message.msgType == 5; }));
+        std::count_if(messages.begin(), messages.end(), [](const auto& message) { return message->msgType == 5; }));
 }
 
 // The emulator account shares "Small" and "Big"; a second account "sharer" shares its folder "Trip"
