@@ -122,7 +122,7 @@ std::shared_ptr<platform::ui::BarButtonItem> MessageSortViewController::createRi
     rightButton->setTitle("全部已读");
     rightButton->titleLabel()->setFont(platform::Font::system(13));
     rightButton->setContentHorizontalAlignment(platform::ui::ContentHorizontalAlignment::Right);
-    rightButton->setTitleColor(Color::white());
+    rightButton->setTitleColor(Util::defaultNavigationBtnColor());
     const std::weak_ptr<MessageSortViewController> weak =
         std::static_pointer_cast<MessageSortViewController>(shared_from_this());
     rightButton->addAction("allReadBtn", platform::ui::ControlEvents::TouchUpInside,
