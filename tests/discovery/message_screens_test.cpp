@@ -41,7 +41,7 @@ protected:
     std::shared_ptr<MessageSortViewController> openCategory(std::int64_t type) {
         auto screen = MessageSortViewController::initMessageSortView(type);
         navigation_->pushViewController(screen, false);
-        EXPECT_TRUE(runMainUntil([&] { return rows(*screen) > 0; }));
+        EXPECT_TRUE(waitFor([&] { return rows(*screen) > 0; }));
         return screen;
     }
     static std::int64_t rows(MessageSortViewController& screen) {
@@ -58,7 +58,7 @@ TEST_F(MessageScreensTest, TheCentreShowsUnreadMarksAndPreviewsAndOpensACategory
     addMessage(4, "群消息", "王五申请加入群", 1, 100);
     auto centre = MessageViewController::initMessageView();
     navigation_->pushViewController(centre, false);
-    ASSERT_TRUE(runMainUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         return centre->shareContent->text() == "张三分享了照片给你" && centre->groupContent->text() == "王五申请加入群" &&
                !centre->groupIsReadImg->isHidden() && !centre->activieyIsReadImg->isHidden();
     }));
@@ -89,7 +89,7 @@ TEST_F(MessageScreensTest, ACategoryListsItsMessagesAndReadsThemOneByOne) {
 
     // A group message only changes to read.
     ui.tap(*first);
-    ASSERT_TRUE(runMainUntil([&] { return server().messageReadStatus(unread) == 2 && first->messageIsReadImg->isHidden(); }));
+    ASSERT_TRUE(waitFor([&] { return server().messageReadStatus(unread) == 2 && first->messageIsReadImg->isHidden(); }));
     EXPECT_EQ(navigation_->topViewController(), screen);
 }
 
@@ -123,7 +123,7 @@ TEST_F(MessageScreensTest, MarkAllReadThatFailsShowsTheErrorAndDoesNotReload) {
     const auto queries = requests("/queryUserMessage.action").size();
     server().failNextRequests("/updateMessageInfo.action", 1, "InternalError", 500);
     ui.tap("全部已读");
-    ASSERT_TRUE(runMainUntil([&] { return ui.findByText("设置已读出错") != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return ui.findByText("设置已读出错") != nullptr; }));
     advanceAndRun(0.5);
     EXPECT_EQ(requests("/queryUserMessage.action").size(), queries);
     EXPECT_EQ(screen->typeTips->haveTips(), false);   // the cached page is read all the same
@@ -133,7 +133,7 @@ TEST_F(MessageScreensTest, MessagesOpenTheirPagesAndShares) {
     addMessage(1, "活动", "无地址的活动", 1, 300);
     auto marketing = openCategory(1);
     ui.tap("无地址的活动");
-    ASSERT_TRUE(runMainUntil([&] { return marketing->webView != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return marketing->webView != nullptr; }));
     EXPECT_NE(marketing->webView->currentUrl().find("redirectUrl="), std::string::npos);
     EXPECT_NE(marketing->webView->currentUrl().find("market"), std::string::npos);
     navigation_->popToRootViewController(false);
@@ -141,7 +141,7 @@ TEST_F(MessageScreensTest, MessagesOpenTheirPagesAndShares) {
     addMessage(2, "坏分享", "extInfo 读不出", 1, 300, "{not json");
     auto shares = openCategory(2);
     ui.tap("extInfo 读不出");
-    EXPECT_TRUE(runMainUntil([&] { return std::dynamic_pointer_cast<MyShareViewController>(navigation_->topViewController()) != nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<MyShareViewController>(navigation_->topViewController()) != nullptr; }));
 }
 
 TEST_F(MessageScreensTest, AButtonsRedPointIsOneViewShownAndHidden) {

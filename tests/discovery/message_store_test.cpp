@@ -96,7 +96,7 @@ TEST_F(MessageStoreTest, ReminderOnlyMessagesAndAddsFromOtherThreads) {
         MsgManagerCenter::instance().addMessageWithMsgType(5, "", "", nullptr, "", std::nullopt, [] {});
         *done = true;
     });
-    ASSERT_TRUE(runMainUntil([&] { return *done && store().msgArrHasExistSpecifyMsgType(5); }));
+    ASSERT_TRUE(waitFor([&] { return *done && store().msgArrHasExistSpecifyMsgType(5); }));
     add(6, "", 0);
     add(5, "", 0);   // held already
     const auto added = heard(ADDONLYREMINDMSGNOTIFICATION);
@@ -118,7 +118,7 @@ TEST_F(MessageStoreTest, UnreadUserMessagesComeFromTheLastReplyAndGoAtSignOut) {
         server().addMessage({.loginName = "demo", .source = 2, .title = "share " + std::to_string(i),
                              .readStatus = i == 1 ? 2 : 1, .created = 1000 + i});
     store().queryUserMessages(2);
-    ASSERT_TRUE(runMainUntil([&] { return !heard(MCUserMessagesNotification).empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !heard(MCUserMessagesNotification).empty(); }));
     EXPECT_EQ(store().unreadUserMessageCount(), 2);
     ASSERT_TRUE(store().latestUsrMsg());
     EXPECT_EQ(store().latestUsrMsg()->title, "share 2");   // newest first
@@ -137,7 +137,7 @@ TEST_F(MessageStoreTest, UnreadUserMessagesComeFromTheLastReplyAndGoAtSignOut) {
 
     add(1, "create", 1);
     store().queryUserMessages(2);
-    ASSERT_TRUE(runMainUntil([&] { return heard(MCUserMessagesNotification).size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return heard(MCUserMessagesNotification).size() == 2; }));
     signOut();
     EXPECT_FALSE(store().hasUserMessages());
     EXPECT_TRUE(store().getMsgArrayWithMsgType(true).empty());
@@ -156,7 +156,7 @@ TEST_F(MessageStoreTest, TheBadgeCountsTransfersAndBothBackups) {
     EXPECT_EQ(counts.back().userInfo.at(kAMCAppMsgCount).toInt(), 10);
     EXPECT_EQ(counts.back().userInfo.at(AMCTransferErrCount).toInt(), 1);
     EXPECT_EQ(counts.back().userInfo.at(AMCTransPauseCount).toInt(), 1);
-    ASSERT_TRUE(runMainUntil([] { return platform::ui::Application::instance().applicationIconBadgeNumber() == 10; }));
+    ASSERT_TRUE(waitFor([] { return platform::ui::Application::instance().applicationIconBadgeNumber() == 10; }));
 
     // A notification without its key counts 0; failed and paused transfers alone make no badge.
     center.post("UMPhotoAutoBackupChangeNotification");
@@ -164,7 +164,7 @@ TEST_F(MessageStoreTest, TheBadgeCountsTransfersAndBothBackups) {
     center.post(TransferTaskListCountChangedNotification, nullptr, {{"TMErrorCountKey", 4}, {"TMPauseCountKey", 2}});
     drainCounter();
     EXPECT_EQ(heard(AppMessageCountChangeNotification).back().userInfo.at(kAMCAppMsgCount).toInt(), 0);
-    ASSERT_TRUE(runMainUntil([] { return platform::ui::Application::instance().applicationIconBadgeNumber() == 0; }));
+    ASSERT_TRUE(waitFor([] { return platform::ui::Application::instance().applicationIconBadgeNumber() == 0; }));
 
     // Sign-out: one notification of six zeros.
     center.post(TransferTaskListCountChangedNotification, nullptr, {{"TMTransferingCountKey", 3}});
@@ -175,7 +175,7 @@ TEST_F(MessageStoreTest, TheBadgeCountsTransfersAndBothBackups) {
     const auto& last = counts.back().userInfo;
     EXPECT_EQ(last.size(), 6u);
     for (const auto& [key, value] : last) EXPECT_EQ(value.toInt(-1), 0) << key;
-    EXPECT_TRUE(runMainUntil([] { return platform::ui::Application::instance().applicationIconBadgeNumber() == 0; }));
+    EXPECT_TRUE(waitFor([] { return platform::ui::Application::instance().applicationIconBadgeNumber() == 0; }));
 }
 
 TEST_F(MessageStoreTest, LaunchCancelsOnlyTheComeBackReminders) {

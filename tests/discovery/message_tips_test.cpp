@@ -33,7 +33,7 @@ protected:
         auto done = [list](const UserMessages& messages) { *list = messages; };
         if (refresh) tips.refreshMessageList(done);
         else tips.loadMessageList(done);
-        EXPECT_TRUE(runMainUntil([&] { return list->has_value(); }));
+        EXPECT_TRUE(waitFor([&] { return list->has_value(); }));
         return list->value_or(UserMessages{});
     }
 };
@@ -45,7 +45,7 @@ TEST_F(MessageTipsTest, ThePeriodicCheckQueriesThreeCategories5sAfterTheFirstReq
     advanceAndRun(4.9);
     EXPECT_TRUE(requests("/queryUserMessage.action").empty());
     advanceAndRun(0.2);
-    ASSERT_TRUE(runMainUntil([&] { return requests("/queryUserMessage.action").size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return requests("/queryUserMessage.action").size() == 3; }));
     std::vector<std::string> sources;
     for (const auto& request : requests("/queryUserMessage.action")) {
         sources.push_back(request.param("source").value_or(""));
@@ -58,14 +58,14 @@ TEST_F(MessageTipsTest, ThePeriodicCheckQueriesThreeCategories5sAfterTheFirstReq
     advanceAndRun(1799);
     EXPECT_EQ(requests("/queryUserMessage.action").size(), 3u);
     advanceAndRun(1.2);
-    EXPECT_TRUE(runMainUntil([&] { return requests("/queryUserMessage.action").size() == 6; }));
+    EXPECT_TRUE(waitFor([&] { return requests("/queryUserMessage.action").size() == 6; }));
 }
 
 TEST_F(MessageTipsTest, OnlyTheFirstPageOf50Counts) {
     for (int i = 1; i <= 60; ++i) addShareMessage("m" + std::to_string(i), i == 55 ? 1 : 2, 100000 - i);
     auto shares = watch(2);
     EXPECT_EQ(load(*shares.tips, true).size(), 50u);
-    ASSERT_TRUE(runMainUntil([&] { return shares.last->has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return shares.last->has_value(); }));
     EXPECT_FALSE(shares.tips->haveTips());
     EXPECT_EQ(*shares.last, false);
 }
@@ -76,7 +76,7 @@ TEST_F(MessageTipsTest, MarkingTheLastUnreadShareReadClearsEveryShareRedPoint) {
     auto first = watch(2), second = watch(2);
     const auto list = load(*first.tips, true);
     ASSERT_EQ(list.size(), 2u);
-    ASSERT_TRUE(runMainUntil([&] { return *first.last == true && *second.last == true; }));
+    ASSERT_TRUE(waitFor([&] { return *first.last == true && *second.last == true; }));
     EXPECT_TRUE(second.tips->haveTips());
     // The other screen's load uses the kept page without a request.
     const auto before = requests("/queryUserMessage.action").size();
@@ -85,7 +85,7 @@ TEST_F(MessageTipsTest, MarkingTheLastUnreadShareReadClearsEveryShareRedPoint) {
 
     auto succeeded = std::make_shared<std::optional<bool>>();
     first.tips->checkedMessage(list.front(), [succeeded](bool ok) { *succeeded = ok; });
-    ASSERT_TRUE(runMainUntil([&] { return succeeded->has_value() && *first.last == false && *second.last == false; }));
+    ASSERT_TRUE(waitFor([&] { return succeeded->has_value() && *first.last == false && *second.last == false; }));
     EXPECT_EQ(*succeeded, true);
     EXPECT_EQ(list.front()->readStatus, 2);
     EXPECT_FALSE(second.tips->haveTips());
@@ -98,21 +98,21 @@ TEST_F(MessageTipsTest, MarkAllReadAndSignOutClearTheTipsEvenWhenTheServiceFails
     auto shares = watch(2);
     auto centre = MessageTips::instance().getMessageCenterTips(nullptr);
     load(*shares.tips, true);
-    ASSERT_TRUE(runMainUntil([&] { return *shares.last == true; }));
+    ASSERT_TRUE(waitFor([&] { return *shares.last == true; }));
     EXPECT_TRUE(centre->haveTips());
 
     server().failNextRequests("/updateMessageInfo.action", 1, "InternalError", 500);
     auto answered = std::make_shared<std::optional<std::int64_t>>();
     shares.tips->checkedAllMessage([answered](const CloudAPIError& error) { *answered = error.code; });
-    ASSERT_TRUE(runMainUntil([&] { return answered->has_value() && *shares.last == false; }));
+    ASSERT_TRUE(waitFor([&] { return answered->has_value() && *shares.last == false; }));
     EXPECT_NE(answered->value(), 0);   // the error reaches the caller, the local state is read anyway
     EXPECT_FALSE(centre->haveTips());
 
     load(*shares.tips, true);
-    ASSERT_TRUE(runMainUntil([&] { return *shares.last == true; }));
+    ASSERT_TRUE(waitFor([&] { return *shares.last == true; }));
     signOut();
     EXPECT_FALSE(shares.tips->haveTips());
-    EXPECT_TRUE(runMainUntil([&] { return *shares.last == false; }));
+    EXPECT_TRUE(waitFor([&] { return *shares.last == false; }));
 }
 
 TEST_F(MessageTipsTest, AGroupSpaceMessageAloneLightsTheCentreTips) {
@@ -121,7 +121,7 @@ TEST_F(MessageTipsTest, AGroupSpaceMessageAloneLightsTheCentreTips) {
     auto centre = MessageTips::instance().getMessageCenterTips([heard](bool have) { *heard = have; });
     centre->loadMessageList([](const UserMessages&) { FAIL() << "the centre has no list of its own"; });
     centre->checkHaveTips();
-    ASSERT_TRUE(runMainUntil([&] { return *heard == true; }));
+    ASSERT_TRUE(waitFor([&] { return *heard == true; }));
     EXPECT_TRUE(centre->haveTips());
 }
 
@@ -140,7 +140,7 @@ protected:
             MAILNUMBERNOTIFICATION, nullptr,
             [counts](const platform::Notification& note) { counts->push_back(note.userInfo.at(kMailNumberCountKey).toInt()); });
         MailVeltoRemind::instance().checkHasNewMail(loginName);
-        EXPECT_TRUE(runMainUntil([&] { return !counts->empty(); }));
+        EXPECT_TRUE(waitFor([&] { return !counts->empty(); }));
         return counts->empty() ? -1 : counts->front();
     }
 };

@@ -113,6 +113,14 @@ protected:
         platform::ui::Screen::main().selectDevice(idiom == platform::DeviceIdiom::Pad ? "tablet" : "phone");
     }
 
+    // Runs the main loop in short slices until `pred` holds (it may depend on other threads' work,
+    // which does not wake the main loop), at most `seconds` of real time.
+    bool waitFor(const std::function<bool()>& pred, double seconds = 10) {
+        for (int slice = 0; slice < seconds * 20; ++slice)
+            if (runMainUntil(pred, 0.05)) return true;
+        return pred();
+    }
+
     // The account notifications as the account subsystem posts them (main thread).
     void signIn(const std::string& login = "demo") {
         testsupport::signInToEmulator(server(), login);

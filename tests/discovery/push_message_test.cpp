@@ -73,7 +73,7 @@ protected:
     void reportTokenOnce() {
         signIn();
         platform::ui::ApplicationLoop::instance().registerForRemoteNotifications({0x0a, 0x1b, 0x2c, 0x3d});
-        ASSERT_TRUE(runMainUntil([] { return !storedToken().empty(); }));
+        ASSERT_TRUE(waitFor([] { return !storedToken().empty(); }));
     }
 
     std::shared_ptr<PushMessageManager> push_;
@@ -86,7 +86,7 @@ TEST_F(PushMessageTest, TheTokenIsReportedOncePerUserAndKeptInTheUsersFile) {
     const platform::Data token{0x0a, 0x1b, 0x2c, 0x3d};
     EXPECT_EQ(platform::deviceTokenDescription(token), "<0a1b 2c3d>");
     platform::ui::ApplicationLoop::instance().registerForRemoteNotifications(token);
-    ASSERT_TRUE(runMainUntil([] { return !storedToken().empty(); }));
+    ASSERT_TRUE(waitFor([] { return !storedToken().empty(); }));
     const auto reports = requests("/reportToken.action");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].method, "POST");
@@ -113,11 +113,11 @@ TEST_F(PushMessageTest, ARefusedReportLeavesNoFileAndTheNextSignInReportsAgain) 
     signIn();
     server().failNextRequests("/reportToken.action", 1, "InternalError", 500);
     platform::ui::ApplicationLoop::instance().registerForRemoteNotifications({0x01, 0x02});
-    ASSERT_TRUE(runMainUntil([&] { return requests("/reportToken.action").size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return requests("/reportToken.action").size() == 1; }));
     runMainUntil([] { return false; }, 0.2);
     EXPECT_TRUE(storedToken().empty());
     signIn();
-    ASSERT_TRUE(runMainUntil([] { return !storedToken().empty(); }));
+    ASSERT_TRUE(waitFor([] { return !storedToken().empty(); }));
     EXPECT_EQ(requests("/reportToken.action").size(), 2u);
     EXPECT_EQ(platform::RemoteNotifications::registrationRequests(), 1);
 }
@@ -126,7 +126,7 @@ TEST_F(PushMessageTest, AnOpenedActivityPayloadReportsItsArrivalAndPushesTheSign
     reportTokenOnce();
     pushScreen();
     platform::ui::ApplicationLoop::instance().openRemoteNotification(payload(R"({"op":1,"url":"http://h/a"})"));
-    ASSERT_TRUE(runMainUntil([&] { return !requests("/messageArrive.action").empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !requests("/messageArrive.action").empty(); }));
     const auto arrival = requests("/messageArrive.action").front();
     EXPECT_EQ(arrival.method, "GET");
     EXPECT_EQ(arrival.param("messageId"), "m1");
@@ -177,7 +177,7 @@ TEST_F(PushMessageTest, APayloadArrivingInUseIsShownAgainAndActedOnWhenOpened) {
 
     platform::ui::ApplicationLoop::instance().openLocalNotification(shown[0]->userInfo);
     EXPECT_TRUE(std::dynamic_pointer_cast<MessageViewController>(navigation_->topViewController()));
-    EXPECT_TRUE(runMainUntil([&] { return requests("/messageArrive.action").size() == 1; }));
+    EXPECT_TRUE(waitFor([&] { return requests("/messageArrive.action").size() == 1; }));
 }
 
 TEST_F(PushMessageTest, APayloadOpenedSignedOutWaitsForASignInWithAReportedToken) {
@@ -190,9 +190,9 @@ TEST_F(PushMessageTest, APayloadOpenedSignedOutWaitsForASignInWithAReportedToken
     runMainUntil([] { return false; }, 0.1);
     EXPECT_EQ(navigation_->viewControllers().size(), 1u);
     platform::ui::ApplicationLoop::instance().registerForRemoteNotifications({0x0a});
-    ASSERT_TRUE(runMainUntil([] { return !storedToken().empty(); }));
+    ASSERT_TRUE(waitFor([] { return !storedToken().empty(); }));
     signIn();
-    EXPECT_TRUE(runMainUntil([&] { return navigation_->viewControllers().size() == 2; }));
+    EXPECT_TRUE(waitFor([&] { return navigation_->viewControllers().size() == 2; }));
     EXPECT_TRUE(std::dynamic_pointer_cast<MessageViewController>(navigation_->topViewController()));
 }
 
