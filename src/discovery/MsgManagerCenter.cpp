@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CABlockBase.h"
 #include "CloudAPI/Classes/CAMessageTasks.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
@@ -273,7 +274,8 @@ void MsgManagerCenter::recieveUserMessage(const std::shared_ptr<UserMessage>& me
 
 void MsgManagerCenter::userLoginDidFinishedNotification(const platform::Notification& note) {
     if (!note.object) return;
-    const auto* user = static_cast<const CARespUserInfo*>(note.object);
+    // The login name from the API client's user record (the notification's object is only compared).
+    const auto user = APIUtil::getUserInfo();
     SignInCalls groups;
     std::function<void()> checkSignState, checkHasBeShareFiles;
     {
@@ -286,7 +288,7 @@ void MsgManagerCenter::userLoginDidFinishedNotification(const platform::Notifica
     appMsgManager_->processLogin();
     if (groups.getListGroupSpace) groups.getListGroupSpace(true);
     if (checkSignState) checkSignState();
-    MailVeltoRemind::instance().checkHasNewMail(user->loginName);
+    if (user) MailVeltoRemind::instance().checkHasNewMail(user->loginName);
     if (groups.checkNewSpaceDynamicCount) groups.checkNewSpaceDynamicCount();
     if (checkHasBeShareFiles) checkHasBeShareFiles();
     MessageTips::instance().checkHaveTips();
