@@ -266,10 +266,11 @@ void MessageTips::checkHaveTips() {
     gcdTimer_->scheduleBlockAfterInterval(
         [this] {
             if (messageTips_) messageTips_->checkHaveTips();
-            // The fired timer goes after its block has returned.
-            platform::DispatchQueue::main()->async([spent = std::move(gcdTimer_)] {});
-            gcdTimer_.reset();
-            checkHaveTips();
+            // The fired timer goes, and the next is armed, once its block has returned.
+            platform::DispatchQueue::main()->async([this] {
+                gcdTimer_.reset();
+                checkHaveTips();
+            });
         },
         delay);
 }

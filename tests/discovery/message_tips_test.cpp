@@ -57,8 +57,13 @@ TEST_F(MessageTipsTest, ThePeriodicCheckQueriesThreeCategories5sAfterTheFirstReq
     EXPECT_TRUE(hub.isCheckPending());
     advanceAndRun(1799);
     EXPECT_EQ(requests("/queryUserMessage.action").size(), 3u);
-    advanceAndRun(1.2);
-    EXPECT_TRUE(waitFor([&] { return requests("/queryUserMessage.action").size() == 6; }));
+    // The next check is due 1800 s after the first ran (within the timer's leeway).
+    bool again = false;
+    for (int step = 0; step < 5 && !again; ++step) {
+        advanceAndRun(1);
+        again = waitFor([&] { return requests("/queryUserMessage.action").size() == 6; }, 2);
+    }
+    EXPECT_TRUE(again);
 }
 
 TEST_F(MessageTipsTest, OnlyTheFirstPageOf50Counts) {
