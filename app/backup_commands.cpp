@@ -99,7 +99,10 @@ void backupStatus(const std::string& argument) {
 // "notifications": the scheduled local notifications; "notifications open N": the user opens the
 // Nth (from 1), which hands its userInfo to the app.
 void backupNotifications(const std::string& argument) {
-    const auto scheduled = platform::LocalNotificationCenter::scheduledLocalNotifications();
+    // Those shown at once (newest first), then the scheduled ones.
+    auto scheduled = platform::LocalNotificationCenter::presentedLocalNotifications();
+    std::reverse(scheduled.begin(), scheduled.end());
+    for (auto& waiting : platform::LocalNotificationCenter::scheduledLocalNotifications()) scheduled.push_back(std::move(waiting));
     std::istringstream words(argument);
     std::string verb;
     std::size_t number = 0;
@@ -113,7 +116,7 @@ void backupNotifications(const std::string& argument) {
             std::cout << "there is no notification " << number << " (" << scheduled.size() << " scheduled)\n";
             return;
         }
-        platform::ui::ApplicationLoop::instance().receiveLocalNotification(scheduled[number - 1]->userInfo);
+        platform::ui::ApplicationLoop::instance().openLocalNotification(scheduled[number - 1]->userInfo);
         platform::RunLoop::main().runUntilIdle();
         std::cout << "opened notification " << number << "\n";
         return;

@@ -582,6 +582,7 @@ struct EmbeddedServer {
         CAClientServices::setUrl(CAOutsideService::PlayUrl, outside.playUrlServiceUrl());
         CAClientServices::setUrl(CAOutsideService::DocumentConversion, outside.conversionServiceUrl());
         CAClientServices::setUrl(CAOutsideService::ActionList, outside.configServiceUrl());
+        CAClientServices::setUrl(CAOutsideService::MailCheck, outside.mailServiceUrl());
         // The service's mobile web pages are the emulator's own; the help site is served there too.
         CAClientServices::setUrl(CAOutsideService::MobileWeb, emulator->baseUrl());
         CAClientServices::setUrl(CAOutsideService::HelpWeb, emulator->baseUrl());

@@ -7,6 +7,7 @@
 #include "app/apps_command.h"
 #include "app/audit_command.h"
 #include "app/backup_commands.h"
+#include "app/push_commands.h"
 #include "app/backup_screen_command.h"
 #include "app/browse_command.h"
 #include "app/addressbook_command.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
                                         host::photoBackupScreenCommand(),
                                         host::backupGuideCommand(), host::phoneAssistantCommand()};
     for (auto& command : host::backupCommands()) commands.push_back(std::move(command));
+    for (auto& command : host::pushCommands()) commands.push_back(std::move(command));
     commands.push_back(host::photoTabCommand());
     commands.push_back(host::albumDetailCommand());
     commands.push_back(host::albumMenuCommand());

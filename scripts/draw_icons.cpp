@@ -356,6 +356,10 @@ std::vector<Icon> icons() {
     add("arrow", 12, 12, [](cairo_t* cr, double s) { chevron(cr, s, kGrey, 0); });
     add("check_mark", 20, 20, [](cairo_t* cr, double s) { tick(cr, s, kBlue); });
     add("redTip", 8, 8, [](cairo_t* cr, double s) { dot(cr, s, kRed); });
+    add("msg_icon", 12, 12, [](cairo_t* cr, double s) { dot(cr, s, kRed); });
+    add("msg_activity_sel", 40, 40, [](cairo_t* cr, double s) { badge(cr, s, kOrange, "活动"); });
+    add("msg_share", 40, 40, [](cairo_t* cr, double s) { badge(cr, s, kBlue, "分享"); });
+    add("msg_groupSpace", 40, 40, [](cairo_t* cr, double s) { badge(cr, s, kGreen, "群"); });
     add("clickd_click", 22, 22, [](cairo_t* cr, double s) { dot(cr, s, kLight); });
     add("signedInCloseNormal", 20, 20, [](cairo_t* cr, double s) { cross(cr, s, kGrey); });
     add("signedInClosePress", 20, 20, [](cairo_t* cr, double s) { cross(cr, s, kLight); });

@@ -1,5 +1,7 @@
-// Operations of the cloud service for the user's messages. Messages are kept in their own table;
-// the service (or a test) adds them, the client lists them, reports their arrival and marks them.
+// Operations of the cloud service for the user's messages, kept per user and source in their own
+// table: the service (or a test, through Emulator::addMessage) adds them unread (read status 1), the
+// client lists them, reports their arrival (type 0, an opened message, marks it read: status 2) and
+// marks a source read.
 #include "server/cloud_listing.h"
 #include "server/cloud_service.h"
 #include "server/store_statement.h"
@@ -11,6 +13,7 @@ namespace emu {
 namespace {
 
 constexpr std::int64_t kMarkAllChecked = 1;   // the only update the service knows
+constexpr std::int64_t kRead = 2;
 
 std::vector<std::int64_t> messageIds(const std::string& text) {
     std::vector<std::int64_t> ids;
@@ -68,8 +71,11 @@ std::string messageArrive(Store& store, Call& call) {
     const auto ids = messageIds(call.required("messageId"));
     const bool preInsert = call.number("preInsert", 0) == 1;
     for (const std::int64_t id : ids) {
-        store.prepare("UPDATE cv_messages SET arrived = 1, pre_insert = ?3 WHERE id = ?1 AND user_id = ?2")
-            .bind(id, call.session.userId, preInsert ? 1 : 0)
+        store.prepare("UPDATE cv_messages SET arrived = 1, pre_insert = ?3,"
+                      " read_status = CASE WHEN ?3 = 0 THEN ?4 ELSE read_status END,"
+                      " read_time = CASE WHEN ?3 = 0 AND read_status != ?4 THEN ?5 ELSE read_time END"
+                      " WHERE id = ?1 AND user_id = ?2")
+            .bind(id, call.session.userId, preInsert ? 1 : 0, kRead, wireDate(call.now))
             .step();
     }
     return {};
@@ -78,9 +84,9 @@ std::string messageArrive(Store& store, Call& call) {
 std::string updateMessageInfo(Store& store, Call& call) {
     const std::int64_t source = call.number("source", 0);
     if (call.number("opType", 0) != kMarkAllChecked) throw ApiError{"InvalidArgument", "unknown opType"};
-    store.prepare("UPDATE cv_messages SET read_status = 1, read_time = ?3 "
-                  "WHERE user_id = ?1 AND (?2 = 0 OR source = ?2) AND read_status != 1")
-        .bind(call.session.userId, source, wireDate(call.now))
+    store.prepare("UPDATE cv_messages SET read_status = ?4, read_time = ?3 "
+                  "WHERE user_id = ?1 AND (?2 = 0 OR source = ?2) AND read_status != ?4")
+        .bind(call.session.userId, source, wireDate(call.now), kRead)
         .step();
     return {};
 }
@@ -92,7 +98,7 @@ std::vector<Route> messageRoutes(CloudService& service) {
         "CREATE TABLE IF NOT EXISTS cv_messages ("
         " id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER NOT NULL, source INTEGER NOT NULL DEFAULT 0,"
         " title TEXT NOT NULL DEFAULT '', content TEXT NOT NULL DEFAULT '', location INTEGER NOT NULL DEFAULT 0,"
-        " url TEXT NOT NULL DEFAULT '', read_status INTEGER NOT NULL DEFAULT 0, read_time TEXT NOT NULL DEFAULT '',"
+        " url TEXT NOT NULL DEFAULT '', read_status INTEGER NOT NULL DEFAULT 1, read_time TEXT NOT NULL DEFAULT '',"
         " created INTEGER NOT NULL DEFAULT 0, ext_info TEXT NOT NULL DEFAULT '',"
         " arrived INTEGER NOT NULL DEFAULT 0, pre_insert INTEGER NOT NULL DEFAULT 0)");
     Store& store = service.store();

@@ -614,6 +614,40 @@ std::optional<std::int64_t> Emulator::addPhoto(const std::string& loginName, con
     return id;
 }
 
+std::optional<std::int64_t> Emulator::addMessage(const MessageSeed& seed) {
+    if (!impl_->openedService()) return std::nullopt;
+    Store store(impl_->options.dataDir);
+    const auto user = store.userByLogin(seed.loginName);
+    if (!user) return std::nullopt;
+    auto insert = store.prepare(
+        "INSERT INTO cv_messages (user_id, source, title, content, url, read_status, created, ext_info)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) RETURNING id");
+    insert.bind(user->id, seed.source, seed.title, seed.content, seed.url, seed.readStatus, seed.created, seed.extInfo);
+    if (!insert.step()) return std::nullopt;
+    const std::int64_t id = insert.integer(0);
+    while (insert.step()) {
+    }
+    return id;
+}
+
+bool Emulator::clearMessages(const std::string& loginName) {
+    if (!impl_->openedService()) return false;
+    Store store(impl_->options.dataDir);
+    const auto user = store.userByLogin(loginName);
+    if (!user) return false;
+    store.prepare("DELETE FROM cv_messages WHERE user_id = ?1").bind(user->id).step();
+    return true;
+}
+
+std::optional<std::int64_t> Emulator::messageReadStatus(std::int64_t messageId) const {
+    if (!impl_->openedService()) return std::nullopt;
+    Store store(impl_->options.dataDir);
+    auto row = store.prepare("SELECT read_status FROM cv_messages WHERE id = ?1");
+    row.bind(messageId);
+    if (!row.step()) return std::nullopt;
+    return row.integer(0);
+}
+
 std::optional<std::int64_t> Emulator::addShare(const ShareSeed& seed) {
     if (!impl_->openedService()) return std::nullopt;
     Store store(impl_->options.dataDir);

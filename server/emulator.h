@@ -152,6 +152,24 @@ public:
         std::vector<std::string> receivers;
     };
     std::optional<std::int64_t> addShare(const ShareSeed& share);
+    // A user message of the user (from `source`: 1 activities, 2 shares, 3 and 4 group spaces),
+    // created at `created` (seconds since 1970), unread (1) unless given; its id, or none before
+    // start() or for an unknown login name.
+    struct MessageSeed {
+        std::string loginName;
+        std::int64_t source = 1;
+        std::string title;
+        std::string content;
+        std::string url;
+        std::string extInfo;
+        std::int64_t readStatus = 1;
+        std::int64_t created = 0;
+    };
+    std::optional<std::int64_t> addMessage(const MessageSeed& message);
+    // Removes every message of the user; false before start() or for an unknown login name.
+    bool clearMessages(const std::string& loginName);
+    // The read status of a message; none for an unknown one.
+    std::optional<std::int64_t> messageReadStatus(std::int64_t messageId) const;
     // The view and download counts the share's details report; false for an unknown share.
     bool setShareCounts(std::int64_t shareId, std::int64_t views, std::int64_t downloads);
 

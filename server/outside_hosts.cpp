@@ -74,11 +74,12 @@ RecordedRequest recorded(const httplib::Request& request) {
 
 struct OutsideHosts::Impl {
     std::mutex lifecycle;        // guards the hosts and `running`; never taken by a handler
-    std::array<Host, 3> hosts;   // play address, conversion, configuration
+    std::array<Host, 4> hosts;   // play address, conversion, configuration, mail check
     bool running = false;
 
     std::mutex mutex;   // guards what the handlers read and write
     std::string actionList = kDefaultActionList;
+    std::string newMailAnswer = "result=0&new=0";
     std::optional<RecordedRequest> lastRequest;
 
     void record(const httplib::Request& request) {
@@ -107,6 +108,12 @@ struct OutsideHosts::Impl {
         response.set_content(XmlWriter().open("xml").text("output_url", output).finish(), kOutsideXmlType);
     }
 
+    void newMail(const httplib::Request& request, httplib::Response& response) {
+        record(request);
+        std::lock_guard lock(mutex);
+        response.set_content(newMailAnswer, "text/plain;charset=UTF-8");
+    }
+
     void configs(const httplib::Request& request, httplib::Response& response) {
         record(request);
         std::lock_guard lock(mutex);
@@ -122,13 +129,14 @@ bool OutsideHosts::start() {
     std::lock_guard lock(impl_->lifecycle);
     if (impl_->running) return true;
     Impl& impl = *impl_;
-    auto& [play, conversion, config] = impl.hosts;
+    auto& [play, conversion, config, mail] = impl.hosts;
     const bool started =
         play.start("/vtapi/getPlayUrl\\.do", false, [&impl](const auto& rq, auto& rs) { impl.playUrl(rq, rs); }) &&
         conversion.start("/admin/approxy/convSvc\\.action", true,
                          [&impl](const auto& rq, auto& rs) { impl.convert(rq, rs); }) &&
         config.start("/download/client/configs/configs\\.xml", false,
-                     [&impl](const auto& rq, auto& rs) { impl.configs(rq, rs); });
+                     [&impl](const auto& rq, auto& rs) { impl.configs(rq, rs); }) &&
+        mail.start("/webadmin/tarn_mail\\.htmls", false, [&impl](const auto& rq, auto& rs) { impl.newMail(rq, rs); });
     if (!started) {
         for (Host& host : impl.hosts) host.stop();
         return false;
@@ -156,6 +164,16 @@ std::string OutsideHosts::conversionServiceUrl() const {
 std::string OutsideHosts::configServiceUrl() const {
     std::lock_guard lock(impl_->lifecycle);
     return impl_->hosts[2].url();
+}
+
+std::string OutsideHosts::mailServiceUrl() const {
+    std::lock_guard lock(impl_->lifecycle);
+    return impl_->hosts[3].url();
+}
+
+void OutsideHosts::setNewMailAnswer(std::string text) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->newMailAnswer = std::move(text);
 }
 
 void OutsideHosts::setActionList(std::string xml) {

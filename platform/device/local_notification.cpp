@@ -17,7 +17,29 @@ std::vector<std::shared_ptr<const LocalNotification>>& localNotificationList() {
     return *list;
 }
 
+std::vector<std::shared_ptr<const LocalNotification>>& presentedList() {
+    static auto* const list = new std::vector<std::shared_ptr<const LocalNotification>>;
+    return *list;
+}
+
 }  // namespace
+
+void LocalNotificationCenter::presentLocalNotificationNow(const std::shared_ptr<const LocalNotification>& notification) {
+    if (!notification) return;
+    std::lock_guard lock(localNotificationLock());
+    presentedList().push_back(notification);
+}
+
+std::vector<std::shared_ptr<const LocalNotification>> LocalNotificationCenter::presentedLocalNotifications() {
+    std::lock_guard lock(localNotificationLock());
+    return presentedList();
+}
+
+void LocalNotificationCenter::reset() {
+    std::lock_guard lock(localNotificationLock());
+    localNotificationList().clear();
+    presentedList().clear();
+}
 
 void LocalNotificationCenter::scheduleLocalNotification(const std::shared_ptr<const LocalNotification>& notification) {
     if (!notification) return;

@@ -3,6 +3,7 @@
 // hands its userInfo to the application delegate. Thread-safe.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ struct LocalNotification {
     std::string alertBody;
     std::string alertAction;
     std::string soundName;
+    std::int64_t applicationIconBadgeNumber = 0;   // 0: the badge is left as it is
+    bool hasAction = true;
     Dictionary userInfo;
 };
 
@@ -35,6 +38,13 @@ public:
     static void cancelAllLocalNotifications();
     // Oldest first.
     static std::vector<std::shared_ptr<const LocalNotification>> scheduledLocalNotifications();
+
+    // Shows the notification at once (it is not scheduled); the host and tests read what was shown,
+    // oldest first, and open one as the user would.
+    static void presentLocalNotificationNow(const std::shared_ptr<const LocalNotification>& notification);
+    static std::vector<std::shared_ptr<const LocalNotification>> presentedLocalNotifications();
+    // Nothing scheduled, nothing shown (tests).
+    static void reset();
 };
 
 }  // namespace platform

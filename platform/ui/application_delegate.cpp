@@ -97,6 +97,24 @@ void ApplicationLoop::receiveLocalNotification(const Dictionary& notification) {
     if (delegate_) delegate_->didReceiveLocalNotification(notification);
 }
 
+void ApplicationLoop::openRemoteNotification(const Dictionary& payload) {
+    CV_ASSERT_MAIN_THREAD();
+    if (!delegate_) return;
+    if (state_ == ApplicationState::Background) enterForeground();
+    else if (state_ == ApplicationState::Active) resignActive();
+    receiveRemoteNotification(payload);
+    becomeActive();
+}
+
+void ApplicationLoop::openLocalNotification(const Dictionary& userInfo) {
+    CV_ASSERT_MAIN_THREAD();
+    if (!delegate_) return;
+    if (state_ == ApplicationState::Background) enterForeground();
+    else if (state_ == ApplicationState::Active) resignActive();
+    receiveLocalNotification(userInfo);
+    becomeActive();
+}
+
 void ApplicationLoop::reset() {
     delegate_.reset();
     state_ = ApplicationState::Inactive;

@@ -21,6 +21,10 @@ inline constexpr const char* kApplicationDidBecomeActiveNotification = "UIApplic
 inline constexpr const char* kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
 // Posted on the main thread once the delegate has been told the app entered the background.
 inline constexpr const char* kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+// Launch options: the user info of the local notification, or the payload of the remote notification,
+// that launched the app.
+inline constexpr const char* kApplicationLaunchOptionsLocalNotificationKey = "UIApplicationLaunchOptionsLocalNotificationKey";
+inline constexpr const char* kApplicationLaunchOptionsRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
 enum class BackgroundFetchResult { NewData = 0, NoData = 1, Failed = 2 };
 
 // The shortest interval the system allows between background fetches.
@@ -96,6 +100,10 @@ public:
     void failToRegisterForRemoteNotifications(const Error& error);
     void receiveRemoteNotification(const Dictionary& payload);
     void receiveLocalNotification(const Dictionary& notification);
+    // The user opens a notification: the app leaves the background (or resigns when active), gets
+    // the notification while inactive, then becomes active.
+    void openRemoteNotification(const Dictionary& payload);
+    void openLocalNotification(const Dictionary& userInfo);
 
     // Without delegate, inactive, no fetch interval (tests).
     void reset();

@@ -1,6 +1,5 @@
 #include "backup/BackupScreens.h"
 
-#include "CloudAPI/Classes/APIUtil.h"
 #include "platform/ui/navigation_controller.h"
 #include "storage/Util.h"
 
@@ -34,11 +33,3 @@ void openBackupScreen(BackupScreen screen) {
     navigation->pushViewController(next, true);
 }
 
-bool openBackupScreenForLocalNotification(const platform::Dictionary& userInfo) {
-    const auto action = userInfo.at("LocalNotificationAction").toInt();
-    if (action != static_cast<int>(BackupScreen::PhotoBackUp) && action != static_cast<int>(BackupScreen::BackupedAssetList))
-        return false;
-    if (!APIUtil::getUserInfo()) return false;
-    openBackupScreen(static_cast<BackupScreen>(action));
-    return true;
-}

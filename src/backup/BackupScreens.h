@@ -29,6 +29,3 @@ enum class BackupScreen : int { PhotoBackUp = 1, BackupedAssetList = 2 };
 // to its root (no animation) and pushes a new one, animated, on the root screen's navigation.
 void openBackupScreen(BackupScreen screen);
 
-// An opened local notification of the backup engine: for a signed-in user, "LocalNotificationAction"
-// 1 opens the backup home screen and 2 the list of backed-up photos. Whether it was one of them.
-bool openBackupScreenForLocalNotification(const platform::Dictionary& userInfo);

@@ -5,7 +5,7 @@
 
 void installDiscoveryStorageHooks() {
     FileSystemHelper::setNewReceivedShareAnnouncer([](std::int64_t msgType) {
-        MsgManagerCenter::instance().addMessageWithMsgType(msgType, {}, {}, {}, {}, std::nullopt, [] {});
+        MsgManagerCenter::instance().addMessageWithMsgType(msgType, {}, {}, nullptr, {}, std::nullopt, [] {});
     });
 }
 

@@ -1,5 +1,6 @@
-// The base of the tips collectors behind the red dots: it keeps the block that hears each change of
-// the dot (a flag), and the collectors answer whether a dot shows.
+// The tip objects behind the red points: a screen asks a hub for one, gives it a changed block that
+// hears whether there are tips, and keeps it while it shows the point. Each subclass answers
+// haveTips.
 #pragma once
 
 #include <functional>

@@ -263,7 +263,7 @@ void GroupSpaceListManager::cancelListGroupSpace() { replaceSlot(listTask_, null
 
 void GroupSpaceListManager::addCreateGroupMessage(bool older) {
     MsgManagerCenter::instance().addMessageWithMsgType(
-        kCreateGroupMessage, "创建一个群:", "", platform::Value(), platform::Value("与好友共享你的照片"),
+        kCreateGroupMessage, "创建一个群:", "", nullptr, "与好友共享你的照片",
         platform::Date{platform::Clock::current().now()},
         MsgManagerCenter::Action([older](const std::shared_ptr<platform::ui::ViewController>& presenter) {
             const auto hooks = groupSpaceUIHooks();

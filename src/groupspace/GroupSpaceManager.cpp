@@ -285,7 +285,7 @@ void GroupSpaceManager::addSpaceToCenter(const std::shared_ptr<CAResGroupSpaceFi
     char content[64];
     std::snprintf(content, sizeof content, "%lu条群动态", static_cast<unsigned long>(recordCount(record)));
     MsgManagerCenter::instance().addMessageWithMsgType(
-        kGroupActivityMessage, "群动态:", "", platform::Value(), platform::Value(std::string(content)),
+        kGroupActivityMessage, "群动态:", "", nullptr, std::string(content),
         platform::Date{platform::Clock::current().now()},
         MsgManagerCenter::Action([](const std::shared_ptr<platform::ui::ViewController>& presenter) {
             if (auto push = groupSpaceUIHooks().pushSpaceFooter) push(presenter);

@@ -21,6 +21,8 @@
 #include "platform/ui/window.h"
 #include "groupspace/screens/GroupSpaceUtil.h"
 #include "discovery/MsgManagerCenter.h"
+#include "files/FileSystemManager.h"
+#include "account/SignManager.h"
 #include "groupspace/GroupSpaceListManager.h"
 #include "shell/base/AnimatedNavigationController.h"
 #include "shell/AppDelegateServices.h"
@@ -179,10 +181,16 @@ void CloudVeltoAppDelegate::install(std::shared_ptr<CloudVeltoAppDelegate> deleg
     installEngineUIHooks();
     GroupSpaceScreens::install();
     // The message centre's sign-in calls follow the running delegate.
-    if (running())
+    // With them the daily check-in state and the received-shares check.
+    if (running()) {
         installGroupSpaceSignInCalls();
-    else
+        MsgManagerCenter::setCheckSignStateCall([] { MasterSingleton::instance().checkSignState(); });
+        MsgManagerCenter::setCheckHasBeShareFilesCall([] { FileSystemManager::instance().checkHasBeShareFiles(); });
+    } else {
         MsgManagerCenter::setSignInCalls({});
+        MsgManagerCenter::setCheckSignStateCall(nullptr);
+        MsgManagerCenter::setCheckHasBeShareFilesCall(nullptr);
+    }
 }
 
 std::string CloudVeltoAppDelegate::weChatAppId() { return infoText("WeChatAppId"); }

@@ -12,7 +12,6 @@
 #include "media/AudioPlayManager.h"
 #include "account/InAppSetting.h"
 #include "account/UserManager.h"
-#include "backup/BackupScreens.h"
 #include "backup/BackupUploadServices.h"
 #include "backup/PhotoAutoBackupService.h"
 #include "backup/PhotoManualBackupService.h"
@@ -24,7 +23,10 @@
 #include "photos/albums/AlbumScreensSetup.h"
 #include "platform/device/photo_authorization.h"
 #include "platform/ui/application_delegate.h"
+#include "discovery/AppMessageManager.h"
 #include "discovery/DiscoveryStorageHooks.h"
+#include "discovery/OpenAppAlert.h"
+#include "discovery/screens/PushMessageManager.h"
 #include "discovery/web/WebPagesSetup.h"
 #include "files/FileSystemManager.h"
 #include "files/browser/FileListWorkerViewController.h"
@@ -107,6 +109,11 @@ CloudVeltoServices::CloudVeltoServices() {
     // The local store announces received shares to the message centre; the network manager's
     // error page is the web pages' local page.
     installDiscoveryStorageHooks();
+    // The badge counter counts the manual backup's task list, which the backup engine posts as an object.
+    AppMessageManager::setListCounter([](const platform::Value& list) -> std::optional<std::int64_t> {
+        if (const auto tasks = list.asObject<PhotoManualBackupTaskList>()) return static_cast<std::int64_t>(tasks->tasks.size());
+        return std::nullopt;
+    });
     installWebPages();
     // The transfer list's backup rows reach both backup services through this.
     transfer_backup::setPhotoBackup(std::make_shared<TransferListPhotoBackup>());
@@ -356,8 +363,32 @@ int CloudVeltoServices::photoLibraryAuthorizationStatus() {
     return platform::PhotoLibraryAuthorization::status();
 }
 
-// The backup engine's invitations; other local notifications are the message centre's.
+void CloudVeltoServices::removeAllOpenAlert() {
+    AppDelegateServices::removeAllOpenAlert();
+    OpenAppAlert::instance().removeAllOpenAlert();
+}
+
+void CloudVeltoServices::processLaunchOptions(const platform::Dictionary& options) {
+    AppDelegateServices::processLaunchOptions(options);
+    PushMessageManager::instance()->processApplicationDidFinishLaunchingWithOptions(options);
+}
+
+void CloudVeltoServices::processDeviceToken(const platform::Data& token) {
+    AppDelegateServices::processDeviceToken(token);
+    PushMessageManager::instance()->processApplicationDidRegisterForRemoteNotificationsWithDeviceToken(token);
+}
+
+void CloudVeltoServices::processRegisterError(const platform::Error& error) {
+    AppDelegateServices::processRegisterError(error);
+    PushMessageManager::instance()->processApplicationDidFailToRegisterForRemoteNotificationsWithError(error);
+}
+
+void CloudVeltoServices::processRemoteNotification(const platform::Dictionary& payload) {
+    AppDelegateServices::processRemoteNotification(payload);
+    PushMessageManager::instance()->processApplicationDidReceiveRemoteNotification(platform::Value(payload));
+}
+
 void CloudVeltoServices::processLocalNotification(const platform::Dictionary& notification) {
     AppDelegateServices::processLocalNotification(notification);
-    openBackupScreenForLocalNotification(notification);
+    PushMessageManager::instance()->processApplicationDidReceiveLocalNotification(platform::Value(notification));
 }

@@ -52,6 +52,12 @@ public:
     void photoBackupDidBecomeActive() override;
     void photoBackupDidEnterBackground() override;
     int photoLibraryAuthorizationStatus() override;
+    // Push handling and the come-back reminders.
+    void removeAllOpenAlert() override;
+    void processLaunchOptions(const platform::Dictionary& options) override;
+    void processDeviceToken(const platform::Data& token) override;
+    void processRegisterError(const platform::Error& error) override;
+    void processRemoteNotification(const platform::Dictionary& payload) override;
     void processLocalNotification(const platform::Dictionary& notification) override;
     void handleRemoteControl(const platform::ui::RemoteControlEvent& event) override;
 };

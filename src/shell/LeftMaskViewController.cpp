@@ -37,7 +37,8 @@
 #include "security/TouchIDManager.h"
 #include "shell/StandInScreens.h"
 #include "shell/base/IconTitleConfirmViewController.h"
-#include "shell/tabs/ShellTips.h"
+#include "discovery/MessageTips.h"
+#include "discovery/screens/MessageViewController.h"
 #include "storage/Util.h"
 
 using platform::Color;
@@ -438,7 +439,7 @@ void LeftMaskViewController::clickMusic() {
 }
 
 void LeftMaskViewController::clickMsgCenter() {
-    leftMaskPush(std::make_shared<StandInScreen>("MessageViewController", "消息中心"));
+    leftMaskPush(MessageViewController::initMessageView());
 }
 
 void LeftMaskViewController::clickSetting() {

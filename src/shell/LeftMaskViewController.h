@@ -20,7 +20,7 @@ class CARespUserInfoExt;
 class IconTitleConfirmViewController;
 class RemoteImageView;
 class StandInActivityMask;
-class TipsWatcher;
+class MessageCenterTips;
 
 namespace platform::ui {
 class Button;
@@ -93,7 +93,7 @@ public:
     std::shared_ptr<platform::ui::Button> exitBtn, signedInBtn;
     std::shared_ptr<platform::ui::View> musicPlayingInfoView;
     std::weak_ptr<platform::ui::View> menuView;
-    std::shared_ptr<TipsWatcher> messageCenterTips;
+    std::shared_ptr<MessageCenterTips> messageCenterTips;
     std::shared_ptr<IconTitleConfirmViewController> logoutConfirm;
     std::shared_ptr<StandInActivityMask> activityMask;
     bool bTranMenuView = false;

@@ -6,7 +6,6 @@
 #include "platform/ui/button.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/view.h"
-#include "shell/tabs/ShellTips.h"
 
 CV_REGISTER_CLASS(TabMainViewController, "TabMainViewController", "UIViewController");
 

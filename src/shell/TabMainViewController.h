@@ -12,7 +12,6 @@
 #include "platform/ui/view_controller.h"
 #include "shell/tabs/TabBaseController.h"
 
-class TipsWatcher;
 class GroupSpaceCollectTips;
 
 namespace platform::ui {

@@ -30,7 +30,7 @@ protected:
     }
 
     // Adds a message of the demo user, created at local noon of 2026-03-`day`; returns its id.
-    std::int64_t addMessage(std::int64_t source, const std::string& title, int day, std::int64_t readStatus = 0) {
+    std::int64_t addMessage(std::int64_t source, const std::string& title, int day, std::int64_t readStatus = 1) {
         std::tm tm{};
         tm.tm_year = 2026 - 1900;
         tm.tm_mon = 2;
@@ -85,7 +85,7 @@ std::vector<std::string> titles(const UserMessageList& list) {
 
 TEST_F(MessagesE2ETest, QueryListsTheMessagesOfASourcePageByPage) {
     const std::int64_t first = addMessage(2, "first", 1);
-    addMessage(2, "second", 2, 1);
+    addMessage(2, "second", 2, 2);
     addMessage(2, "third", 3);
     addMessage(5, "other source", 4);
 
@@ -152,13 +152,21 @@ TEST_F(MessagesE2ETest, ArrivalSendsTheIdsAsOneText) {
     EXPECT_EQ(arrive({"not-an-id"}, 0).succeeded, false);
 }
 
-TEST_F(MessagesE2ETest, UpdateMarksTheSourceChecked) {
+TEST_F(MessagesE2ETest, UpdateAndOpenedArrivalsMarkMessagesRead) {
     addMessage(2, "a", 1);
     addMessage(2, "b", 2);
-    addMessage(3, "c", 3);
+    const std::int64_t c = addMessage(3, "c", 3);
+    EXPECT_EQ(query({.source = 2, .readStatus = 1}).record->count, 2);   // new messages are unread
     EXPECT_EQ(update({.source = 2, .opType = 1}).code, 0);
-    EXPECT_EQ(query({.source = 2, .readStatus = 1}).record->count, 2);
-    EXPECT_EQ(query({.source = 3, .readStatus = 1}).record->count, 0);
+    EXPECT_EQ(query({.source = 2, .readStatus = 2}).record->count, 2);
+    EXPECT_EQ(query({.source = 2, .readStatus = 1}).record->count, 0);
+    EXPECT_EQ(query({.source = 3, .readStatus = 2}).record->count, 0);
+
+    // A pushed arrival (type 1) leaves the message unread; an opened one (type 0) reads it.
+    EXPECT_EQ(arrive({std::to_string(c)}, 1).succeeded, true);
+    EXPECT_EQ(emulator().messageReadStatus(c), 1);
+    EXPECT_EQ(arrive({std::to_string(c)}, 0).succeeded, true);
+    EXPECT_EQ(emulator().messageReadStatus(c), 2);
 
     // opType 0 is not sent; the service refuses the update then.
     const CloudAPIError refused = update({.source = 3, .opType = 0});

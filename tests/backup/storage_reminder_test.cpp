@@ -128,20 +128,12 @@ TEST_F(StorageReminderTest, TheFirstReadingWaitsForTheRestOfTheIntervalSinceTheL
 
 namespace {
 
-TEST_F(StorageReminderTest, AnOpenedBackupNotificationOpensItsScreenForASignedInUser) {
-    using Action = std::pair<platform::Value, bool>;
-    for (const auto& [action, opens] : {Action{platform::Value(3), false}, Action{platform::Value(), false},
-                                        Action{platform::Value(2), true}, Action{platform::Value(1), true}}) {
-        SCOPED_TRACE(action.toText());
-        EXPECT_EQ(openBackupScreenForLocalNotification({{"LocalNotificationAction", action}}), opens);
-    }
-    // The last one took the list off and pushed the backup screen.
+TEST_F(StorageReminderTest, ABackupScreenReplacesTheStackAboveTheRoot) {
+    openBackupScreen(BackupScreen::BackupedAssetList);
+    openBackupScreen(BackupScreen::PhotoBackUp);
+    // The second took the list off and pushed the backup screen.
     EXPECT_TRUE(std::dynamic_pointer_cast<PhotoBackUpViewController>(topScreen()));
     EXPECT_EQ(stage_->navigation->viewControllers().size(), 2u);
-
-    APIUtil::setUserInfo(nullptr);
-    EXPECT_FALSE(openBackupScreenForLocalNotification({{"LocalNotificationAction", platform::Value(2)}}));
-    EXPECT_TRUE(std::dynamic_pointer_cast<PhotoBackUpViewController>(topScreen()));
 }
 
 }  // namespace

@@ -73,8 +73,8 @@ TEST_F(GroupFeedTest, AFailedFirstPageKeepsTheFeedTheMarkerAndTheMessage) {
     const auto feedBytes = platform::fs::readFile(feed);
     const auto markerBytes = platform::fs::readFile(marker);
     Feeds::instance().addSpaceToCenter(Feeds::getGroupSpaceInfo(Feeds::kAllGroups, 0));
-    ASSERT_TRUE(poll([] { return MsgManagerCenter::instance().messages().size() == 1; }));
-    EXPECT_EQ(MsgManagerCenter::instance().messages().front().msgName, "群动态:");
+    ASSERT_TRUE(poll([] { return MsgManagerCenter::instance().getMsgArrayWithMsgType(true).size() == 1; }));
+    EXPECT_EQ(std::static_pointer_cast<MessageObject>(MsgManagerCenter::instance().getMsgArrayWithMsgType(true).front())->msgName, "群动态:");
 
     clock().advance(5);
     server().failNextRequests(kAllGroupsPath, 1, "InternalError", 500);
@@ -84,12 +84,12 @@ TEST_F(GroupFeedTest, AFailedFirstPageKeepsTheFeedTheMarkerAndTheMessage) {
     settle();
     EXPECT_EQ(platform::fs::readFile(feed), feedBytes);
     EXPECT_EQ(platform::fs::readFile(marker), markerBytes);
-    EXPECT_EQ(MsgManagerCenter::instance().messages().size(), 1u);
+    EXPECT_EQ(MsgManagerCenter::instance().getMsgArrayWithMsgType(true).size(), 1u);
 
     // A good first page takes the message away.
     Feeds::instance().getGroupSpaceDynamic("", 0, 10);
     ASSERT_TRUE(notes.waitFor(GETALLGROUPSPACEINFONOTIFICATION, 3));
-    EXPECT_TRUE(poll([] { return MsgManagerCenter::instance().messages().empty(); }));
+    EXPECT_TRUE(poll([] { return MsgManagerCenter::instance().getMsgArrayWithMsgType(true).empty(); }));
 }
 
 TEST_F(GroupFeedTest, TheOwnAndTheAllGroupsFeedDoNotCancelEachOther) {

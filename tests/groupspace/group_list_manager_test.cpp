@@ -65,23 +65,23 @@ TEST_F(GroupListTest, NoGroupsGivesTheCreateMessageWhichACreationRemoves) {
     ASSERT_NE(posted.at(GROUPSPACELISTKEY).asArray(), nullptr);
     EXPECT_TRUE(posted.at(GROUPSPACELISTKEY).asArray()->empty());
     EXPECT_TRUE(poll([] { return !platform::fs::exists(Manager::getSpaceListPath()); }));
-    ASSERT_TRUE(poll([] { return MsgManagerCenter::instance().messages().size() == 1; }));
-    const auto message = MsgManagerCenter::instance().messages().front();
-    EXPECT_EQ(message.msgType, 1);
-    EXPECT_EQ(message.msgName, "创建一个群:");
-    EXPECT_EQ(message.msgContent.asText(), "与好友共享你的照片");
+    ASSERT_TRUE(poll([] { return MsgManagerCenter::instance().getMsgArrayWithMsgType(true).size() == 1; }));
+    const auto message = std::static_pointer_cast<MessageObject>(MsgManagerCenter::instance().getMsgArrayWithMsgType(true).front());
+    EXPECT_EQ(message->msgType, 1);
+    EXPECT_EQ(message->msgName, "创建一个群:");
+    EXPECT_EQ(message->msgContent, "与好友共享你的照片");
 
     // For the message centre only the message is added: nothing posted, the cache kept.
     MsgManagerCenter::instance().deleteMessageWithMsg(1);
     writeCachedList({groupRecord(9, "old")});
     Manager::instance().GetListGroupSpace(true);
-    ASSERT_TRUE(poll([] { return MsgManagerCenter::instance().messages().size() == 1; }));
+    ASSERT_TRUE(poll([] { return MsgManagerCenter::instance().getMsgArrayWithMsgType(true).size() == 1; }));
     settle();
     EXPECT_EQ(notes.count(NEWLISTGROUPSPACENOTIFICATION), 1u);
     EXPECT_TRUE(platform::fs::exists(Manager::getSpaceListPath()));
 
     ASSERT_TRUE(createGroup("Loner's group"));
-    EXPECT_TRUE(poll([] { return MsgManagerCenter::instance().messages().empty(); }));
+    EXPECT_TRUE(poll([] { return MsgManagerCenter::instance().getMsgArrayWithMsgType(true).empty(); }));
 }
 
 TEST_F(GroupListTest, PagesMergeByGroupAndTheListIsCached) {

@@ -57,8 +57,8 @@ TEST_F(GroupSignInTest, TheMessageCentreAsksForTheGroupsAndTheActivityCountAfter
     signIn("signer");
     Notes notes{NEWLISTGROUPSPACENOTIFICATION};
     postSignIn(&user);
-    ASSERT_TRUE(poll([] { return MsgManagerCenter::instance().messages().size() == 1; }));
-    EXPECT_EQ(MsgManagerCenter::instance().messages().front().msgName, "创建一个群:");
+    ASSERT_TRUE(poll([] { return MsgManagerCenter::instance().getMsgArrayWithMsgType(true).size() == 1; }));
+    EXPECT_EQ(std::static_pointer_cast<MessageObject>(MsgManagerCenter::instance().getMsgArrayWithMsgType(true).front())->msgName, "创建一个群:");
     settle();
     const auto lists = requestsTo("/v2group/listGroupSpace.action");
     ASSERT_EQ(lists.size(), 1u);
@@ -220,7 +220,7 @@ TEST_F(GroupMembershipTest, TheOlderCreationRemovesTheCreateMessageAndAnswersOnl
     ASSERT_TRUE(made);
     EXPECT_GT(made->groupSpaceId, 0);
     EXPECT_GT(made->folderId, 0);
-    EXPECT_TRUE(poll([] { return MsgManagerCenter::instance().messages().empty(); }));
+    EXPECT_TRUE(poll([] { return MsgManagerCenter::instance().getMsgArrayWithMsgType(true).empty(); }));
     const auto request = server().lastRequest("/createGroupSpace.action");
     ASSERT_TRUE(request);
     EXPECT_EQ(request->method, "POST");
@@ -245,7 +245,7 @@ TEST_F(GroupMembershipTest, TheOlderCreationRemovesTheCreateMessageAndAnswersOnl
     const auto last = notes.named(CREATEGROUPSPACENOTIFICATION).back().userInfo.at(GROUPSPACEVALUE);
     ASSERT_TRUE(last.asObject<CARespCreateGroupSpace>());
     EXPECT_EQ(last.asObject<CARespCreateGroupSpace>()->folderName, "Older three");
-    EXPECT_TRUE(MsgManagerCenter::instance().messages().empty());
+    EXPECT_TRUE(MsgManagerCenter::instance().getMsgArrayWithMsgType(true).empty());
 }
 
 TEST_F(GroupMembershipTest, EveryExitAnswerIsPosted) {

@@ -53,18 +53,18 @@ TEST_F(GroupMessageActionTest, TheCreateMessagePushesItsScreenOnlyUnderAnAnimate
     GroupSpaceScreens::install();
     signIn("loner");   // each suite has an emulator of its own: no group yet
     GroupSpaceListManager::instance().GetListGroupSpace(true);
-    ASSERT_TRUE(poll([] { return MsgManagerCenter::instance().messages().size() == 1; }));
-    const auto message = MsgManagerCenter::instance().messages().front();
+    ASSERT_TRUE(poll([] { return MsgManagerCenter::instance().getMsgArrayWithMsgType(true).size() == 1; }));
+    const auto message = std::static_pointer_cast<MessageObject>(MsgManagerCenter::instance().getMsgArrayWithMsgType(true).front());
 
     auto plainRoot = std::make_shared<platform::ui::ViewController>();
     auto plain = std::make_shared<platform::ui::NavigationController>(plainRoot);
-    message.action(plainRoot);
+    message->block(plainRoot);
     EXPECT_EQ(plain->viewControllers().size(), 1u);
 
     auto root = std::make_shared<platform::ui::ViewController>();
     auto animated = std::make_shared<AnimatedNavigationController>(root);
     const auto before = GroupSpaceScreens::pushed().size();
-    message.action(root);
+    message->block(root);
     ASSERT_EQ(animated->viewControllers().size(), 2u);
     EXPECT_EQ(animated->topViewController()->title(), "创建群");
     ASSERT_EQ(GroupSpaceScreens::pushed().size(), before + 1);

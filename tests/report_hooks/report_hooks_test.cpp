@@ -1,6 +1,10 @@
 // The reporting hooks over the features: the installed rows, each driven through the wrapped
 // operation with a real receiver and checked at the emulator or in the kept events; the page-visit
 // recorder and the daily gate.
+#include "CloudAPI/Classes/CAMessageTasks.h"
+#include "discovery/screens/MessageListBlocks.h"
+#include "discovery/screens/MessageSortViewController.h"
+#include "discovery/screens/PushMessageManager.h"
 #include <gtest/gtest.h>
 
 #include "contacts/screens/BackupViewController.h"
@@ -203,6 +207,9 @@ TEST_F(ReportHooksTest, EveryBuiltRowIsInstalledOnItsDeclaredOperation) {
         "TransferListContainerViewController TransferListContainerViewController::getIsTransferController",
         "TransferListContainerViewController TransferListContainerViewController::getFinishedDownloadListController",
         "SquareViewController SquareViewController::selectMenuType",
+        "MessageSortViewController MessageSortViewController::didSelectMsgItemData",
+        "PushMessageManager PushMessageManager::processRemoteNotification",
+        "PushMessageManager PushMessageManager::processLocalNotification",
         "AudioPlayer AudioPlayer::playURL",
         "MoviePlayer MoviePlayer::processError",
         "MoviePlayer MoviePlayer::observeValueForKeyPath",
@@ -329,6 +336,48 @@ TEST_F(ReportHooksTest, MySharesReportTheirPagesAndTheReceivedItemsUsed) {
         {"file row", [&] { tap(row(true)); }, {"beshare_file_read"}},
         {"folder row", [&] { tap(row(false)); }, {}},
         {"no record", [&] { tap(std::make_shared<CloudFileItemWorkerData>()); }, {}},
+    };
+    for (const auto& c : cases) {
+        UXHarvestController::clearHarvestableCustomEvents();
+        c.run();
+        EXPECT_EQ(eventNames(), c.events) << c.what;
+    }
+}
+
+TEST_F(ReportHooksTest, MessagesReportShareTapsOpenedPushesAndBackupReminders) {
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        std::vector<std::string> events;
+    };
+    auto sort = MessageSortViewController::initMessageSortView(2);
+    const auto push = PushMessageManager::instance();
+    using Row = std::shared_ptr<MessageListItemWorkerData>;
+    const auto tap = [&](std::optional<std::int64_t> source) {
+        auto row = std::make_shared<MessageListItemWorkerData>();
+        if (source) {
+            row->message = std::make_shared<UserMessage>();
+            row->message->source = *source;
+        }
+        runHooks<void(MessageSortViewController&, const Row&, const platform::ui::IndexPath&)>(
+            sort->className(), "MessageSortViewController::didSelectMsgItemData", *sort, row, platform::ui::IndexPath{0, 0});
+    };
+    const auto opened = [&](const platform::Value& payload) {
+        runHooks<void(PushMessageManager&, const platform::Value&)>(
+            push->className(), "PushMessageManager::processRemoteNotification", *push, payload);
+    };
+    const auto reminder = [&](std::int64_t type) {
+        runHooks<void(PushMessageManager&, std::int64_t)>(push->className(), "PushMessageManager::processLocalNotification",
+                                                          *push, type);
+    };
+    const std::vector<Case> cases = {
+        {"share message", [&] { tap(2); }, {"share_msg_click"}},
+        {"activity message", [&] { tap(1); }, {}},
+        {"row without message", [&] { tap(std::nullopt); }, {}},
+        {"payload", [&] { opened(platform::Value(platform::Dictionary{{"id", "m1"}})); }, {"push_msg_click"}},
+        {"no payload", [&] { opened(platform::Value()); }, {}},
+        {"backup reminder", [&] { reminder(1); }, {"backup_notification_opend"}},
+        {"delete reminder", [&] { reminder(2); }, {}},
     };
     for (const auto& c : cases) {
         UXHarvestController::clearHarvestableCustomEvents();

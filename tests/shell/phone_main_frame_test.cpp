@@ -43,7 +43,6 @@
 #include "shell/TabMainViewController.h"
 #include "shell/base/IconTitleConfirmViewController.h"
 #include "groupspace/GroupSpaceTips.h"
-#include "shell/tabs/ShellTips.h"
 #include "shell/tabs/TopLeftControl.h"
 #include "server/emulator.h"
 #include "shell_fixture.h"

@@ -33,9 +33,9 @@ using filelisttest::Deliveries;
 using filelisttest::Delivery;
 
 std::size_t receivedShareMessages() {
-    const auto messages = MsgManagerCenter::instance().messages();
+    const auto messages = MsgManagerCenter::instance().getMsgArrayWithMsgType(false);
     return static_cast<std::size_t>(
-        std::count_if(messages.begin(), messages.end(), [](const auto& message) { return message.msgType == 5; }));
+        std::count_if(messages.begin(), messages.end(), [](const auto& message) { return message->msgType == 5; }));
 }
 
 // The emulator account shares "Small" and "Big"; a second account "sharer" shares its folder "Trip"
@@ -148,6 +148,9 @@ TEST_F(FileListSharesTest, TheReceivedShareRuleComparesTheFirstShareWithTheOneAn
     } cases[] = {{std::nullopt, 1000, true}, {900, 1000, true}, {1000, 1000, false}, {1100, 1000, false}};
     for (const Case& c : cases) {
         MEUserDefaults::SaveShareReceivedTime(c.announced ? std::optional(platform::Date{*c.announced}) : std::nullopt);
+        // The store keeps one message of a type: the last case's goes first.
+        MsgManagerCenter::instance().deleteMessageWithMsg(5);
+        settle();
         const std::size_t before = receivedShareMessages();
         FileListSaveRequest save;
         save.folderId = save.systemFolderId = kBeSharedFolderId;

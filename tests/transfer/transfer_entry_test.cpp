@@ -17,7 +17,7 @@
 #include "support/clock_fixture.h"
 #include "transfer/engine/UploadObject.h"
 #include "transfer/hub/TransferListManager.h"
-#include "transfer/screens/AppMessageManager.h"
+#include "discovery/AppMessageManager.h"
 #include "transfer/screens/TransferControl.h"
 #include "transfer/screens/TransferEntranceView.h"
 #include "transfer/screens/TransferNumView.h"
@@ -106,7 +106,6 @@ TEST_F(TransferEntryTest, CountsReachEveryBadgeThroughTheMessageCounter) {
         EXPECT_EQ(entry->numLabel->text(), "3");
         EXPECT_EQ(entry->badgeImageName, "numbg_pause.png");
     }
-    EXPECT_EQ(AppMessageManager::instance().appMessageCount(), 3);
     // The application icon wears the sum too, set on the main thread.
     EXPECT_TRUE(runMainUntil([] { return platform::ui::Application::instance().applicationIconBadgeNumber() == 3; }));
 }

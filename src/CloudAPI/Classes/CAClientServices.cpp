@@ -9,7 +9,7 @@ namespace {
 
 struct Overrides {
     std::mutex mutex;
-    std::array<std::string, 5> urls;
+    std::array<std::string, 6> urls;
 };
 
 Overrides& overrides() {
@@ -24,6 +24,7 @@ const char* configKey(CAOutsideService service) {
         case CAOutsideService::ActionList: return "ConfigServiceUrl";
         case CAOutsideService::MobileWeb: return "MobileWebUrl";
         case CAOutsideService::HelpWeb: return "HelpWebUrl";
+        case CAOutsideService::MailCheck: return "MailCheckUrl";
     }
     return "";
 }

@@ -11,6 +11,7 @@ enum class CAOutsideService {
     ActionList,           // "ConfigServiceUrl": the web host of the action-list configuration
     MobileWeb,            // "MobileWebUrl": the service's mobile web site (signed-in pages, activities)
     HelpWeb,              // "HelpWebUrl": the help site (feedback)
+    MailCheck,            // "MailCheckUrl": the operator mail service's new-mail check
 };
 
 class CAClientServices {

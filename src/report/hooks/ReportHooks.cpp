@@ -67,6 +67,10 @@
 #include "viewers/WPSFilePreview.h"
 #include "security/screens/SecurityFileListWorkerViewController.h"
 #include "security/screens/SecurityInputController.h"
+#include "CloudAPI/Classes/CAMessageTasks.h"
+#include "discovery/screens/MessageListBlocks.h"
+#include "discovery/screens/MessageSortViewController.h"
+#include "discovery/screens/PushMessageManager.h"
 
 namespace {
 
@@ -677,6 +681,30 @@ void frameRows() {
                });
 }
 
+void messageRows() {
+    // 15: a share message tapped on the category screen.
+    using Row = std::shared_ptr<MessageListItemWorkerData>;
+    hook<void(MessageSortViewController&, const Row&, const platform::ui::IndexPath&)>(
+        "MessageSortViewController", "MessageSortViewController::didSelectMsgItemData",
+        [](MessageSortViewController& self, const Row& data, const platform::ui::IndexPath& path, const auto& next) {
+            if (data && data->message && data->message->source == 2) event("share_msg_click");
+            next(self, data, path);
+        });
+    // 38: an opened push payload, and an opened photo backup reminder.
+    hook<void(PushMessageManager&, const platform::Value&)>(
+        "PushMessageManager", "PushMessageManager::processRemoteNotification",
+        [](PushMessageManager& self, const platform::Value& payload, const auto& next) {
+            if (!payload.isNull()) event("push_msg_click");
+            next(self, payload);
+        });
+    hook<void(PushMessageManager&, std::int64_t)>(
+        "PushMessageManager", "PushMessageManager::processLocalNotification",
+        [](PushMessageManager& self, std::int64_t type, const auto& next) {
+            if (type == 1) event("backup_notification_opend");
+            next(self, type);
+        });
+}
+
 void activityRows() {
     // 42: a share from the activity page, when the page gave its share id.
     hook<void(SquareViewController&, int)>(
@@ -755,6 +783,7 @@ void installReportHooks() {
     viewerRows();
     frameRows();
     activityRows();
+    messageRows();
     mediaRows();
 }
 

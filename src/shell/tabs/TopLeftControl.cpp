@@ -17,7 +17,7 @@
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 #include "shell/base/SlidingMenuViewController.h"
-#include "shell/tabs/ShellTips.h"
+#include "discovery/MessageTips.h"
 #include "storage/Util.h"
 
 using platform::Rect;

@@ -14,7 +14,7 @@
 #include "shell/tabs/AvatarRefresh.h"
 
 class RemoteImageView;
-class TipsWatcher;
+class MessageCollectTips;
 
 namespace platform::ui {
 class ImageView;
@@ -45,7 +45,7 @@ public:
     std::shared_ptr<RemoteImageView> userIcon;
     std::shared_ptr<platform::ui::ImageView> leftTipImageView;
     std::shared_ptr<platform::ui::ImageView> musicPlayingIcon;
-    std::shared_ptr<TipsWatcher> messageTips;
+    std::shared_ptr<MessageCollectTips> messageTips;
     const AvatarRefresh& avatar() const { return avatar_; }
 
 private:

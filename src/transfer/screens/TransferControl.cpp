@@ -18,7 +18,8 @@
 #include "transfer/hub/TransferListManager.h"
 #include "transfer/engine/DownloadObject.h"
 #include "transfer/engine/UploadObject.h"
-#include "transfer/screens/AppMessageManager.h"
+#include "discovery/AppMessageManager.h"
+#include "discovery/MsgManagerCenter.h"
 #include "transfer/screens/TransferEntranceView.h"
 #include "transfer/screens/TransferTips.h"
 #include "platform/foundation/dispatch.h"
@@ -231,7 +232,8 @@ std::shared_ptr<TransferListContainerViewController> TransferControl_iphone::sho
 void TransferControl_iphone::addTransferObservers() {
     if (bAddTransNty) return;
     bAddTransNty = true;
-    AppMessageManager::instance();
+    // The message centre store owns the badge counter.
+    MsgManagerCenter::instance();
     countWorker_ = platform::DispatchQueue::serial("TransferControl_iphone");
     auto& center = platform::NotificationCenter::defaultCenter();
     for (const char* name :

@@ -39,10 +39,10 @@ protected:
         MsgManagerCenter::instance().deleteMessageWithMsg(kSignMessageType);
     }
 
-    static std::vector<MsgManagerCenter::LocalMessage> invitations() {
-        std::vector<MsgManagerCenter::LocalMessage> found;
-        for (auto& message : MsgManagerCenter::instance().messages())
-            if (message.msgType == kSignMessageType) found.push_back(std::move(message));
+    static std::vector<std::shared_ptr<MessageObject>> invitations() {
+        std::vector<std::shared_ptr<MessageObject>> found;
+        for (auto& message : MsgManagerCenter::instance().getMsgArrayWithMsgType(true))
+            if (message->msgType == kSignMessageType) found.push_back(std::static_pointer_cast<MessageObject>(message));
         return found;
     }
 
@@ -88,16 +88,16 @@ TEST_F(SignManagerTest, TheCheckAsksTheServiceAndInvitesOnlyWhenNotCheckedIn) {
     EXPECT_FALSE(state.userInfo.contains(kSignErrorKey));
     auto messages = invitations();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].msgName, "签到:");
-    EXPECT_EQ(messages[0].msgDescription, "");
-    EXPECT_TRUE(messages[0].msgTipImg.isNull());
-    EXPECT_EQ(messages[0].msgContent.toText(), "每日签到送空间");
-    EXPECT_TRUE(messages[0].date.has_value());
+    EXPECT_EQ(messages[0]->msgName, "签到:");
+    EXPECT_EQ(messages[0]->msgDescription, "");
+    EXPECT_FALSE(messages[0]->msgTipImg);
+    EXPECT_EQ(messages[0]->msgContent, "每日签到送空间");
+    EXPECT_TRUE(messages[0]->msgDate.has_value());
 
     // The invitation checks in; checked in, a check adds nothing.
-    ASSERT_TRUE(messages[0].action);
+    ASSERT_TRUE(messages[0]->block);
     const std::size_t before = heard.size();
-    messages[0].action(nullptr);
+    messages[0]->block(nullptr);
     ASSERT_TRUE(runMainUntil([&] { return heard.size() > before; }));
     EXPECT_EQ(cloud().requestCount("/userSign.action"), 1);
     EXPECT_TRUE(invitations().empty());
