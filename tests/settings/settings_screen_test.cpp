@@ -273,6 +273,8 @@ TEST_F(CloudSettingsTest, OnATabletTheModalHasItsTitleAndABackButton) {
     ui.advance(1);
     answered();
     ASSERT_EQ(UICustomModalManager::instance().modalVCArr().size(), 1u);
+    EXPECT_EQ(UICustomModalManager::instance().modalVCArr()[0]->popController->popoverContentSize(),
+              CloudSettingsViewController::kPopoverSize);
     const auto screen = InAppSetting::instance().appSettingsViewController();
     const auto titleView = std::dynamic_pointer_cast<platform::ui::Label>(screen->navigationItem()->titleView());
     ASSERT_TRUE(titleView);

@@ -58,7 +58,9 @@ platform::AttributedText successTitle() {
 }  // namespace
 
 CloudSettingsViewController::CloudSettingsViewController(std::shared_ptr<CloudSettingsViewDelegate> delegate)
-    : SettingTableViewController_iOS7(kNibName), settingDelegate_(std::move(delegate)) {}
+    : SettingTableViewController_iOS7(kNibName), settingDelegate_(std::move(delegate)) {
+    setPreferredContentSize(kPopoverSize);
+}
 
 CloudSettingsViewController::~CloudSettingsViewController() { stopObservingReferrals(); }
 

@@ -78,6 +78,7 @@ void InAppSetting::pushSettingToNavigationController(
 void InAppSetting::popoverSetting(bool) {
     const auto navigation = CustomBarNavationController::load(nullptr);
     navigation->setViewControllers({appSettingsViewController()});
+    navigation->setPreferredContentSize(appSettingsViewController()->preferredContentSize());
     CustomModal::showCustomModal(navigation, true, true);
 }
 
