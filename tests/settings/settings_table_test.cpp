@@ -14,6 +14,9 @@
 #include "settings/SettingStore.h"
 #include "settings/screens/SettingCells.h"
 #include "settings/screens/SettingValuesViewController.h"
+#include "settings/screens/SettingWebViewController.h"
+#include "platform/device/url_schemes.h"
+#include "platform/web/web_view.h"
 #include "settings_fixture.h"
 
 namespace {
@@ -216,18 +219,36 @@ TEST_F(SettingTableTest, HeadingsFootersButtonsAndMailRows) {
     EXPECT_FALSE(table->presentedViewController());
 }
 
+// The navigation's own delegate: what it heard shown.
+class NavigationWatcher : public platform::ui::NavigationControllerDelegate {
+public:
+    std::vector<const platform::ui::ViewController*> shown;
+    void navigationControllerWillShowViewController(platform::ui::NavigationController&,
+                                                   platform::ui::ViewController& controller, bool) override {
+        shown.push_back(&controller);
+    }
+};
+
 TEST_F(SettingTableTest, LeavingForAnotherScreenEndsTheSettings) {
     useDescription(choiceRows());
     const auto owner = std::make_shared<TableOwner>();
+    const auto watcher = std::make_shared<NavigationWatcher>();
+    navigation->setDelegate(watcher);
     auto table = std::make_shared<SettingTableViewController>();
     table->setDelegate(owner);
     push(table);
+    EXPECT_EQ(navigation->delegate(), table);
     ui.tap("尺寸");   // the choice list belongs to the settings
     ui.advance(0.5);
     EXPECT_EQ(owner->ended, 0);
-    navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
+    const auto other = std::make_shared<platform::ui::ViewController>();
+    navigation->pushViewController(other, false);
     ui.advance(0.5);
     EXPECT_EQ(owner->ended, 1);
+    // The navigation's own delegate is back and heard the step that left the settings.
+    EXPECT_EQ(navigation->delegate(), watcher);
+    ASSERT_FALSE(watcher->shown.empty());
+    EXPECT_EQ(watcher->shown.back(), other.get());
 }
 
 TEST_F(SettingTableTest, SliderCellMakesRoomForItsEndImages) {
@@ -253,6 +274,38 @@ TEST_F(SettingTableTest, SliderCellMakesRoomForItsEndImages) {
         EXPECT_EQ(cell->minImage->isHidden(), !c.minImage);
         EXPECT_EQ(cell->maxImage->isHidden(), !c.maxImage);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SettingWebPageTest, LinksStayOnThePagesHostAndMailLinksOpenTheComposer) {
+    registerSettingWebViewController();
+    EXPECT_FALSE(SettingScreenRegistry::make(SettingWebViewController::kClassName, "", "https://help.example.com/", "k"));
+    const auto page = std::dynamic_pointer_cast<SettingWebViewController>(SettingScreenRegistry::make(
+        SettingWebViewController::kClassName, "initWithFile:key:", "https://help.example.com/faq.html", "k"));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->url(), "https://help.example.com/faq.html");
+    platform::UrlSchemes::reset();
+    platform::web::WebView web;
+    const auto link = platform::web::NavigationType::LinkClicked;
+    EXPECT_TRUE(page->shouldStartLoad(web, {.url = "https://HELP.example.com/other.html"}, link));
+    EXPECT_TRUE(page->shouldStartLoad(web, {.url = "about:blank"}, link));
+    EXPECT_FALSE(page->shouldStartLoad(web, {.url = "https://elsewhere.example.org/x"}, link));
+    EXPECT_EQ(platform::UrlSchemes::openedURLs(), std::vector<std::string>{"https://elsewhere.example.org/x"});
+    platform::UrlSchemes::reset();
+
+    // "to" twice adds both after the address; "cc" twice keeps the last; two "?" are ignored.
+    const auto mail = SettingWebViewController::parseMailTo(
+        "mailto:a@example.com?to=b@example.com,c@example.com&cc=d@example.com&TO=e@example.com&cc=f@example.com"
+        "&subject=%E4%BD%A0%E5%A5%BD&body=x%20y&odd&x=1=2");
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->to, (std::vector<std::string>{"a@example.com", "b@example.com", "c@example.com", "e@example.com"}));
+    EXPECT_EQ(mail->cc, std::vector<std::string>{"f@example.com"});
+    EXPECT_EQ(mail->subject, "你好");
+    EXPECT_EQ(mail->body, "x y");
+    EXPECT_FALSE(SettingWebViewController::parseMailTo("mailto:a@example.com?subject=1?body=2"));
 }
 
 }  // namespace

@@ -56,12 +56,12 @@ std::shared_ptr<CloudSettingsViewController> InAppSetting::appSettingsViewContro
         screen->setNavDelegate(me);
         screen->setShowCreditsFooter(false);
         screen->setShowDoneButton(false);
+        appSettingsViewController_ = screen;   // before its table asks this object anything
         screen->loadViewIfNeeded();
         if (const auto& table = screen->tableView()) {
             table->setSeparatorColor(platform::Color{0, 0, 0, 0.1});
             table->setRowHeight(kRowHeight);
         }
-        appSettingsViewController_ = std::move(screen);
     }
     return appSettingsViewController_;
 }

@@ -168,7 +168,12 @@ void SettingTableViewController::viewWillAppear(bool animated) {
                 if (auto me = weak.lock()) me->dismiss();
             }));
     }
-    if (auto navigation = navigationController()) navigation->setDelegate(selfTable());
+    if (auto navigation = navigationController()) {
+        // The navigation's own delegate (not a settings table's) gets it back when the settings end.
+        const auto current = navigation->delegate();
+        if (current && !dynamic_cast<SettingTableViewController*>(current.get())) outerNavDelegate_ = current;
+        navigation->setDelegate(selfTable());
+    }
     if (title().empty()) setTitle(platform::ui::localizedString("Settings"));
     if (currentIndexPath_ && tableView_) {
         if (animated) {
@@ -226,7 +231,10 @@ unsigned SettingTableViewController::supportedInterfaceOrientations() const {
 
 void SettingTableViewController::dismiss() {
     if (auto responder = currentFirstResponder()) responder->endEditing(true);
-    if (auto navigation = navigationController()) navigation->setDelegate(navDelegate());
+    if (auto navigation = navigationController()) {
+        const auto outer = outerNavDelegate_.lock();
+        navigation->setDelegate(outer ? outer : navDelegate());
+    }
     if (auto owner = delegate()) owner->settingsViewControllerDidEnd(*this);
 }
 
@@ -555,6 +563,7 @@ void SettingTableViewController::openChildPane(TableView& tableView, const Index
             child->setShowDoneButton(false);
             child->setDelegate(delegate());
             child->setNavDelegate(navDelegate());
+            child->outerNavDelegate_ = outerNavDelegate_;
             viewList_[1] = child;
         }
         const auto child = std::static_pointer_cast<SettingTableViewController>(viewList_[1]);
@@ -667,10 +676,14 @@ void SettingTableViewController::keyboardWillHide(const platform::Notification&)
 
 void SettingTableViewController::navigationControllerWillShowViewController(
     platform::ui::NavigationController& navigationController, platform::ui::ViewController& controller, bool animated) {
-    if (!dynamic_cast<SettingTableViewController*>(&controller) && !dynamic_cast<SettingValuesViewController*>(&controller))
-        dismiss();
+    const bool leaving =
+        !dynamic_cast<SettingTableViewController*>(&controller) && !dynamic_cast<SettingValuesViewController*>(&controller);
+    if (leaving) dismiss();
     if (auto forward = navDelegate())
         forward->navigationControllerWillShowViewController(navigationController, controller, animated);
+    // The navigation's own delegate, back in place, hears the step that left the settings.
+    if (const auto outer = outerNavDelegate_.lock(); leaving && outer && outer != navDelegate())
+        outer->navigationControllerWillShowViewController(navigationController, controller, animated);
 }
 
 void SettingTableViewController::navigationControllerDidShowViewController(

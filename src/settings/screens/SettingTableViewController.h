@@ -204,6 +204,8 @@ private:
     bool showCreditsFooter_ = true;
     bool showDoneButton_ = true;
     std::weak_ptr<platform::ui::NavigationControllerDelegate> navDelegate_;
+    // The delegate the navigation had before a settings table took its place.
+    std::weak_ptr<platform::ui::NavigationControllerDelegate> outerNavDelegate_;
     std::shared_ptr<platform::NotificationCenter::Token> keyboardShowToken_, keyboardHideToken_;
     std::shared_ptr<platform::NotificationCenter::Token> backgroundToken_, foregroundToken_;
 };

@@ -103,7 +103,7 @@ void SettingWebViewController::viewWillAppear(bool animated) {
     webView_->loadHTML(html.str(), "");
 }
 
-bool SettingWebViewController::shouldStartLoad(platform::web::WebView& webView,
+bool SettingWebViewController::shouldStartLoad(platform::web::WebView&,
                                                const platform::web::URLRequest& request,
                                                platform::web::NavigationType) {
     const auto scheme = platform::text::lowercase(platform::UrlSchemes::schemeOf(request.url));
@@ -121,10 +121,7 @@ bool SettingWebViewController::shouldStartLoad(platform::web::WebView& webView,
         return false;
     }
     const auto host = hostOf(request.url);
-    if (host.empty()) return true;
-    const auto pageHost = hostOf(isFile_ ? std::string() : url_);
-    const auto currentHost = hostOf(webView.url());
-    if (host == pageHost || (!currentHost.empty() && host == currentHost) || webView.url().empty()) return true;
+    if (host.empty() || host == hostOf(isFile_ ? std::string() : url_)) return true;
     platform::UrlSchemes::openURL(request.url);
     return false;
 }
