@@ -54,8 +54,8 @@ macro(add_entry)
 endmacro()
 
 # A suite that cannot yet share its process runs in one of its own, with the reason:
-# BackupUploadsTest — beside the other backup suites an upload now and then is committed at the
-# emulator while its task never hears that it finished (the shared state is not yet found).
+# BackupUploadsTest — beside the other backup suites, on a loaded machine, an upload that retries
+# after a timed-out request now and then does not finish within the wait (not yet explained).
 set(alone_suites "^(BackupUploadsTest)$")
 
 set(group "")

@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <iostream>
 #include <mutex>
@@ -201,6 +202,9 @@ struct AccountService::Impl {
     std::optional<std::string> networkIdentity;
     std::function<void(const std::string&, const std::string&)> tokenIssued;
     std::vector<Call> calls;
+    bool holdingApi = false;
+    bool stopping = false;
+    std::condition_variable apiReleased;
 
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
@@ -460,7 +464,15 @@ bool AccountService::start() {
     impl_->server = std::make_unique<httplib::Server>();
     // One request per connection, so that stop() need not wait out idle keep-alive connections.
     impl_->server->set_keep_alive_max_count(1);
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = false;
+    }
     impl_->server->Post(R"(/api/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
+        {
+            std::unique_lock lock(impl_->mutex);
+            impl_->apiReleased.wait(lock, [this] { return !impl_->holdingApi || impl_->stopping; });
+        }
         impl_->handle(request, response);
     });
     impl_->server->Get(R"(/api/(clientSuit/wapLogin4(?:corva|third)\.do))",
@@ -490,6 +502,11 @@ bool AccountService::start() {
 
 void AccountService::stop() {
     if (!impl_->server) return;
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    impl_->apiReleased.notify_all();
     impl_->server->stop();
     if (impl_->thread.joinable()) impl_->thread.join();
     impl_->server.reset();
@@ -497,6 +514,14 @@ void AccountService::stop() {
 }
 
 int AccountService::port() const { return impl_->port; }
+
+void AccountService::holdApiAnswers(bool on) {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->holdingApi = on;
+    }
+    impl_->apiReleased.notify_all();
+}
 
 std::string AccountService::baseUrl() const {
     return "http://" + impl_->options.host + ":" + std::to_string(impl_->port) + "/api/";

@@ -50,6 +50,8 @@ public:
     // Test controls; thread-safe.
     std::vector<Call> calls() const;
     void clearCalls();
+    // While on, requests under "/api/" wait before they are answered; off (or stop()) lets them go.
+    void holdApiAnswers(bool on);
     // The last text-message code sent to the mobile number.
     std::optional<std::string> lastTextMessage(const std::string& mobile) const;
     // The account the mobile network recognises (the implicit sign-in without a user token); none: none.

@@ -3,6 +3,7 @@
 // titled pages, linked pages for a history, and pages whose scripts call the client's page bridge.
 #include "server/cloud_service.h"
 #include "server/crypto.h"
+#include "server/xml_writer.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -14,23 +15,9 @@ namespace {
 
 constexpr const char* kPageType = "text/html;charset=UTF-8";
 
-std::string escapePageText(const std::string& text) {
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
-
 std::string page(const std::string& title, const std::string& body, const std::string& script = {}) {
     std::string html = "<!DOCTYPE html><html><head><meta charset=\"UTF-8\">";
-    if (!title.empty()) html += "<title>" + escapePageText(title) + "</title>";
+    if (!title.empty()) html += "<title>" + escapeHtml(title) + "</title>";
     if (!script.empty()) html += "<script>" + script + "</script>";
     return html + "</head><body>" + body + "</body></html>";
 }
@@ -80,7 +67,7 @@ void installServicePages(httplib::Server& server, ServicePages pages) {
         const std::string script =
             "var answer = (typeof nativeActionObject === 'undefined') ? null : nativeActionObject.runClientAction("
             "JSON.stringify({cmd: 'setShareOptions', params: {title: 'Invite', shareUrl: location.href, taskId: '" +
-            escapePageText(id) + "'}}));"
+            escapeHtml(id) + "'}}));"
             "document.title = answer ? '活动 ' + answer.ret.resultCode : '活动 no bridge';";
         response.set_content(page("", "<a href=\"/web/linked/second.html\">活动规则</a>", script), kPageType);
     }));

@@ -3,6 +3,7 @@
 // ("?sessionKey=K&sessionSecret=S&keepAlive=600#session"), with a "TobraToken" cookie.
 #include "server/cloud_service.h"
 #include "server/crypto.h"
+#include "server/xml_writer.h"
 
 #include <httplib.h>
 
@@ -16,20 +17,6 @@ namespace {
 constexpr const char* kPagePath = "/client/tobraLogin.action";
 constexpr std::int64_t kWebSignInKeepAlive = 600;   // as the REST sign-in gives it
 constexpr const char* kHtmlType = "text/html;charset=UTF-8";
-
-std::string escapeHtml(const std::string& text) {
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
 
 std::string formPage(const std::string& message) {
     return R"HTML(<!DOCTYPE html>

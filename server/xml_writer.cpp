@@ -43,6 +43,20 @@ void appendEscaped(std::string& out, std::string_view text) {
 
 }  // namespace
 
+std::string escapeHtml(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
 std::size_t utf8At(std::string_view text, std::size_t i, char32_t& point) {
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t length;

@@ -12,6 +12,9 @@ namespace emu {
 // bytes are not one (stray continuation bytes, overlong forms, surrogates, past U+10FFFF).
 std::size_t utf8At(std::string_view text, std::size_t i, char32_t& point);
 
+// Text for an HTML page, element or quoted attribute: & < > " escaped.
+std::string escapeHtml(std::string_view text);
+
 class XmlWriter {
 public:
     XmlWriter();

@@ -250,14 +250,13 @@ void BackupTaskManager::didProcessBackup(const TaskPtr& task, std::optional<Asse
                     return;
                 }
                 platform::Error error;
-                const auto object = queue->UploadAsset(task->asset(), task->group, &error);
+                const auto object = queue->UploadAsset(task->asset(), task->group, &error, task);
                 if (!object) {
                     // Refused: no outcome will ever come, so the task leaves as a discarded upload.
                     self->dropTask(task);
                     self->tellDiscard(error, task);
                     return;
                 }
-                object->setContextData(task);
                 PhotoBackupDataCenter::instance().performAssetInfoChange(
                     [](const std::shared_ptr<AssetInfo>& info) {
                         if (info) info->setStatus(2);

@@ -74,7 +74,7 @@ std::string BackupUploadManager::taskInfoTempFilePath() const {
 
 std::shared_ptr<AutoBackupUploadObject> BackupUploadManager::UploadAsset(
     const std::shared_ptr<const platform::Asset>& asset, const std::shared_ptr<const platform::AssetsGroup>& group,
-    platform::Error* error) {
+    platform::Error* error, const std::shared_ptr<AutoBackupTask>& context) {
     if (!asset) {
         if (error) *error = platform::Error{kUploadErrorDomain, 9999, {}};
         return nullptr;
@@ -86,8 +86,10 @@ std::shared_ptr<AutoBackupUploadObject> BackupUploadManager::UploadAsset(
         if (error) *error = platform::Error{kUploadErrorDomain, kBackupUploadRefused, {}};
         return nullptr;
     }
-    uploadObject(object, error);
+    // Owned and registered before the queue may start it: its outcome can come at once.
+    if (context) object->setContextData(context);
     registerObject(object);
+    uploadObject(object, error);
     return object;
 }
 

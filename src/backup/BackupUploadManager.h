@@ -19,6 +19,7 @@
 #include "platform/foundation/error.h"
 #include "transfer/engine/UploadManager.h"
 
+class AutoBackupTask;
 class AutoBackupUploadObject;
 
 inline constexpr const char* UMBackupUploadStateChangedNotification = "UMBackupUploadStateChangedNotification";
@@ -46,10 +47,13 @@ public:
 
     // On the caller's thread: a new upload of the asset from the album, queued. `error` gets
     // domain "UploadErrorDomain", code 0 when queued, 9999 without an asset and
-    // kBackupUploadRefused when the queue does not accept it; both failures answer none.
+    // kBackupUploadRefused when the queue does not accept it; both failures answer none. The
+    // object carries `context` (the task that owns it) before it is queued, so an upload that ends
+    // at once still reaches its task.
     std::shared_ptr<AutoBackupUploadObject> UploadAsset(const std::shared_ptr<const platform::Asset>& asset,
                                                         const std::shared_ptr<const platform::AssetsGroup>& group,
-                                                        platform::Error* error);
+                                                        platform::Error* error,
+                                                        const std::shared_ptr<AutoBackupTask>& context = nullptr);
     // Sets the asset shown while uploading, then resumes the object.
     void ResumeUpload(const std::shared_ptr<AutoBackupUploadObject>& object,
                       std::shared_ptr<const platform::Asset> asset);

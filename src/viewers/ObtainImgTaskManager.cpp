@@ -48,14 +48,19 @@ void ObtainImgAPITask::setCallbackSelector(OriginImageCallback callback) {
     callbackSelector_ = std::move(callback);
 }
 
-void ObtainImgAPITask::clearReferences() {
-    std::lock_guard lock(mutex_);
-    delegate_.reset();
-    photo_.reset();
-    photoBrowser_.reset();
-}
-
 namespace {
+
+// The viewer is a screen: a reference that a fetch thread may hold last is given up on the main
+// thread, where the screen's views are taken down.
+void releaseOnMain(std::shared_ptr<OriginImageBrowser>& held) {
+    if (!held) return;
+    if (platform::RunLoop::isMainThread()) {
+        held.reset();
+        return;
+    }
+    platform::RunLoop::main().post([last = std::move(held)] {});
+    held.reset();
+}
 
 // Performs the viewer's completion operation on the main thread, without waiting.
 void obtainTaskPerformCallback(const OriginImageCallback& callback, const std::shared_ptr<OriginImageBrowser>& browser) {
@@ -65,21 +70,37 @@ void obtainTaskPerformCallback(const OriginImageCallback& callback, const std::s
 
 }  // namespace
 
+void ObtainImgAPITask::clearReferences() {
+    std::shared_ptr<OriginImageBrowser> browser;
+    {
+        std::lock_guard lock(mutex_);
+        delegate_.reset();
+        photo_.reset();
+        browser = std::move(photoBrowser_);
+        photoBrowser_.reset();
+    }
+    releaseOnMain(browser);
+}
+
 void ObtainImgAPITask::main() {
     const auto record = photo();
-    const auto browser = photoBrowser();
+    auto browser = photoBrowser();
     const auto callback = callbackSelector();
     if (!record) {
         obtainTaskPerformCallback(callback, browser);
         clearReferences();
+        releaseOnMain(browser);
         return;
     }
     auto self = shared_from_this();
-    record->obtainImageWithTask(self, [self, record, browser, callback](bool success) {
+    record->obtainImageWithTask(self, [self, record, weakBrowser = std::weak_ptr(browser), callback](bool success) {
+        auto browser = weakBrowser.lock();
         record->showOriginPhotoWithPhotoBrowser(browser, success);
         obtainTaskPerformCallback(callback, browser);
         self->clearReferences();
+        releaseOnMain(browser);
     });
+    releaseOnMain(browser);
 }
 
 ObtainImgTaskManager& ObtainImgTaskManager::instance() {

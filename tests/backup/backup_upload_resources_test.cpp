@@ -71,7 +71,11 @@ TEST_F(BackupUploadResourcesTest, ThreadsStayFlatAsPhotosAreBackedUpOneAfterAnot
     // One upload first: what the first one starts (the library, the session's helpers) stays.
     const auto uploadNext = [&](std::size_t done) {
         tasks_->startNextTask();
-        return waitFor([&] { return owner_->finishedCount() == done; });
+        if (waitFor([&] { return owner_->finishedCount() == done; })) return testing::AssertionSuccess();
+        std::string states;
+        for (const auto& object : listOf(*autoQueue())) states += " " + std::to_string(object->state());
+        return testing::AssertionFailure() << owner_->finishedCount() << " finished, " << owner_->discardCount()
+                                           << " state changes, queue states:" << states;
     };
     ASSERT_TRUE(uploadNext(1));
     settle();

@@ -316,8 +316,11 @@ TEST_F(BackupUploadsTest, AManagerHearsOnlyItsOwnKindOfUpload) {
         if (type) info.set(UMBackupUploadTypeKey, platform::Value(*type));
         platform::NotificationCenter::defaultCenter().post(UMBackupUploadStateChangedNotification,
                                                            static_cast<UploadObject*>(object.get()), info);
+        // Both managers hear every post: the manual one's answer to a finish (which takes the
+        // object's task away) must be over before the test gives the object its task again.
         for (int i = 0; i < 3; ++i) {
             autoTasks_->taskQueue()->sync([] {});
+            manualTasks_->taskQueue()->sync([] {});
             PhotoBackupDataCenter::instance().workingQueue()->sync([] {});
         }
     };

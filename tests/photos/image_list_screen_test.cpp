@@ -96,6 +96,13 @@ TEST_F(ImageListScreenTest, TheGridStartsBelowTheBarAndTheCameraStandsOutOnIt) {
     const auto [barBrightness, barCover] = visibleBrightness(background);
     ASSERT_GT(barCover, 0.9);
     EXPECT_GT(std::abs(barBrightness - icon), 0.3) << "icon " << icon << " on bar " << barBrightness;
+
+    // So does the title (the browser's title label is white, for its coloured bar).
+    const auto title = std::dynamic_pointer_cast<platform::ui::Label>(screen->navigationItem()->titleView());
+    ASSERT_TRUE(title);
+    const auto color = title->textColor();
+    const double titleBrightness = (color.red + color.green + color.blue) / 3;
+    EXPECT_GT(std::abs(barBrightness - titleBrightness), 0.3) << "title " << titleBrightness << " on bar " << barBrightness;
 }
 
 TEST_F(ImageListScreenTest, GridPositionsAndTheBrowserOverPhotosOnly) {

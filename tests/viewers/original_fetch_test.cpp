@@ -1,6 +1,9 @@
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "storage/FavoritedFileCache.h"
 #include "viewers/ObtainImgTaskManager.h"
@@ -123,6 +126,29 @@ TEST_F(OriginalFetchTest, NewFetchCancelsWaitingAndRunningOnesAndUserCancelShows
     settle();
     EXPECT_EQ(browserB->callbacks, 0);
     EXPECT_FALSE(photoB->originImagePath());
+}
+
+// A viewer closed while its original is fetched is a screen whose views only the main thread may
+// take down: the fetch never holds it last on its own thread.
+TEST_F(OriginalFetchTest, AViewerClosedDuringTheFetchIsLetGoOnTheMainThread) {
+    useTablet(true);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        emulator().stallNextDownload(16);
+        auto photo = BrowserPhoto::photoWithFile(remoteFile(round % 2 ? "other.jpg" : "small.jpg"));
+        auto released = std::make_shared<std::atomic<int>>(0);   // 1 on the main thread, 2 elsewhere
+        {
+            auto browser = std::make_shared<RecordingBrowser>();
+            browser->onRelease = [released] { *released = platform::RunLoop::isMainThread() ? 1 : 2; };
+            photo->obtainImageInBackgroundAndNotifyWithPhotoBrowser(browser, browser->callback());
+            ASSERT_TRUE(waitFor([&] { return photo->taskId() && photo->taskId()->current() == 16; }));
+        }
+        emulator().releaseDownloads();
+        ASSERT_TRUE(waitFor([&] { return released->load() != 0; }));
+        EXPECT_EQ(released->load(), 1);
+        GeneralDownloadManager::instance()->removeAll();
+        settle();
+    }
 }
 
 TEST_F(OriginalFetchTest, OriginalOfALostFinishedDownloadIsNoneAndItsTaskGoes) {

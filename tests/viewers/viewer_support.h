@@ -60,6 +60,10 @@ class RecordingBrowser : public OriginImageBrowser {
 public:
     std::vector<std::shared_ptr<BrowserPhoto>> cuts, failures;
     int callbacks = 0;
+    std::function<void()> onRelease;   // called by the destructor, on whichever thread lets it go
+    ~RecordingBrowser() override {
+        if (onRelease) onRelease();
+    }
     void showOriginPhotoByCut(const std::shared_ptr<BrowserPhoto>& photo) override { cuts.push_back(photo); }
     void showOriginPhotoFailure(const std::shared_ptr<BrowserPhoto>& photo) override { failures.push_back(photo); }
     OriginImageCallback callback() {

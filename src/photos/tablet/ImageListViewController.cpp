@@ -82,6 +82,9 @@ void ImageListViewController::viewWillAppear(bool animated) {
     // The grid has no inset for the bar: it starts below the bar, not under it.
     Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(imageListSelf(), false, platform::Image(),
                                                                    Util::defaultNavigationBarImage());
+    // The browser's title label is white for its coloured bar; this bar is white.
+    if (const auto label = std::dynamic_pointer_cast<platform::ui::Label>(navigationItem()->titleView()))
+        label->setTextColor(Util::defaultNavigationTitleColor());
 }
 
 BaseFileController::BarItemPtr ImageListViewController::createDoubleRightItem() {

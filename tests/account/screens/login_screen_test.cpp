@@ -168,8 +168,11 @@ TEST_F(LoginScreenTest, RefusedPasswordEndsTheWaitAndKeepsTheForm) {
     ASSERT_TRUE(screen);
     ui.typeText(*screen->text_UserName, kUser);
     ui.typeText(*screen->text_Password, "wrong-password");
+    // The refusal waits at the service until the wait indicator has been seen.
+    accounts().holdApiAnswers(true);
     ui.tap("登录");
     EXPECT_TRUE(loadingShown());
+    accounts().holdApiAnswers(false);
     ASSERT_TRUE(runMainUntil([&] { return !loadingShown(); }));
     EXPECT_EQ(root->presentedViewController(), screen);
     EXPECT_EQ(screen->text_UserName->text(), kUser);
