@@ -28,6 +28,7 @@ cv_layer(cv_photos engine)
 cv_layer(cv_report engine)          # usage reporting: the XML, JSON and traffic reports, events, crash logs
 cv_layer(cv_security engine)
 cv_layer(cv_share engine)            # share links, direct shares and the upload share queue
+cv_layer(cv_settings engine)          # the settings description reader, rows and value stores
 cv_layer(cv_storage engine)
 cv_layer(cv_transfer engine)
 cv_layer(cv_ux engine)              # the analytics agent: handshake, records, cache, uploads
@@ -53,6 +54,7 @@ cv_layer(cv_photos_calendar screens)
 cv_layer(cv_photos_tablet screens)
 cv_layer(cv_photos_timeline screens)
 cv_layer(cv_security_screens screens)  # the private space, the code screen, the Touch ID lock
+cv_layer(cv_settings_screens screens) # the settings table, its screens and the settings screen
 cv_layer(cv_share_screens screens)
 cv_layer(cv_transfer_screens screens)
 cv_layer(cv_viewers screens)

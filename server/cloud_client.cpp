@@ -121,7 +121,8 @@ std::vector<Route> clientRoutes(CloudService& service) {
         {"GET", "/mkt/checkRecommendTask.action", Access::session,
          [&store](Call& call) {
              const bool has = recommender(store, call.session.userId).has_value();
-             return XmlWriter().open("checkRecommendTaskResult").number("result", has ? 1 : 0).finish();
+             // -1: the user has no referrer yet and may name one.
+             return XmlWriter().open("checkRecommendTaskResult").number("result", has ? 1 : -1).finish();
          }},
         {"GET", "/mkt/doRecommend.action", Access::session, [&store](Call& call) { return doRecommend(store, call); }},
         {"POST", "/mailApi/api/getImage.do", Access::session, splashImage},

@@ -6,6 +6,7 @@
 
 #include "bundle.h"
 #include "file_manager.h"
+#include "notification_center.h"
 #include "plist.h"
 #include "sandbox.h"
 
@@ -152,10 +153,13 @@ bool UserDefaults::setObject(Value value, std::string_view key) {
         return true;
     }
     if (plist::serialize(value, plist::Format::Binary).empty()) return false;
-    std::lock_guard lock(s_->mutex);
-    s_->load();
-    s_->values.set(std::string(key), std::move(value));
-    s_->pending = true;
+    {
+        std::lock_guard lock(s_->mutex);
+        s_->load();
+        s_->values.set(std::string(key), std::move(value));
+        s_->pending = true;
+    }
+    NotificationCenter::defaultCenter().post(std::string(didChangeNotification), this);
     return true;
 }
 
@@ -164,9 +168,14 @@ void UserDefaults::setInteger(std::int64_t value, std::string_view key) { setObj
 void UserDefaults::setDouble(double value, std::string_view key) { setObject(value, key); }
 
 void UserDefaults::removeObjectForKey(std::string_view key) {
-    std::lock_guard lock(s_->mutex);
-    s_->load();
-    if (s_->values.remove(key)) s_->pending = true;
+    bool removed = false;
+    {
+        std::lock_guard lock(s_->mutex);
+        s_->load();
+        removed = s_->values.remove(key);
+        if (removed) s_->pending = true;
+    }
+    if (removed) NotificationCenter::defaultCenter().post(std::string(didChangeNotification), this);
 }
 
 void UserDefaults::registerDefaults(const Dictionary& defaults) {

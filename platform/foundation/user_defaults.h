@@ -45,7 +45,8 @@ public:
     // Changes are kept in memory and written to the file (atomically) by synchronize(), and when the
     // store goes away: at normal process exit for the standard one. setObject stores any
     // property-list value (null removes the key) and refuses, storing nothing, a value a property
-    // list cannot hold.
+    // list cannot hold. Each change posts didChangeNotification (object: this store) on the calling
+    // thread, after the value is in place.
     bool setObject(Value value, std::string_view key);
     void setBool(bool value, std::string_view key);
     void setInteger(std::int64_t value, std::string_view key);

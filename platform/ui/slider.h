@@ -43,6 +43,13 @@ public:
     const Image& thumbImage() const { return thumbImage_; }
     void setThumbImage(Image image);
 
+    // The images beside the track's two ends (empty when none); kept for the slider's owner to
+    // place, as the track keeps the bounds.
+    const Image& minimumValueImage() const { return minimumValueImage_; }
+    void setMinimumValueImage(Image image) { minimumValueImage_ = std::move(image); }
+    const Image& maximumValueImage() const { return maximumValueImage_; }
+    void setMaximumValueImage(Image image) { maximumValueImage_ = std::move(image); }
+
     // Where the thumb is for a value, in the bounds.
     Rect thumbRectForValue(double value) const;
 
@@ -66,6 +73,7 @@ private:
     std::optional<Color> minimumTrackTint_;
     Color maximumTrackTint_ = Color::rgb(183, 183, 183);
     Image thumbImage_;
+    Image minimumValueImage_, maximumValueImage_;
 };
 
 }   // namespace platform::ui

@@ -112,6 +112,9 @@ public:
     std::shared_ptr<platform::ui::ImageView> addGuidanceSnapShotViewForRootWithView();
 
     // --- Sign-out and account switch.
+    // Sign-out clears the user's local data (cached files, downloads) through this work, which the
+    // settings screens' owner installs at launch; without it there is nothing of theirs to clear.
+    static void setClearAppData(std::function<void()> work);
     void userLogout();
     void switchAccount() override;
     void logOutCurUser();

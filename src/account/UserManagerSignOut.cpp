@@ -1,4 +1,6 @@
 // Sign-out, account switch and the signed-in web addresses of the session manager.
+#include <functional>
+#include <mutex>
 #include <string>
 
 #include "CloudAPI/Classes/APIUtil.h"
@@ -9,7 +11,6 @@
 #include "transfer/engine/AllowTransferCls.h"
 #include "account/AurinAccountManager.h"
 #include "account/ImagePreLoadSignOut.h"
-#include "account/InAppSetting.h"
 #include "account/UserManager.h"
 #include "platform/device/device.h"
 #include "platform/ui/image_view.h"
@@ -26,7 +27,22 @@ constexpr const char* kFeedbackProductId = "E4A19C07D2B35F8861C0AE7B39F4D215";
 std::string mobileWebSite() { return CAClientServices::url(CAOutsideService::MobileWeb); }
 std::string helpWebSite() { return CAClientServices::url(CAOutsideService::HelpWeb); }
 
+std::mutex clearAppDataMutex;
+std::function<void()>& clearAppDataSlot() {
+    static auto* const work = new std::function<void()>;   // never destroyed
+    return *work;
+}
+std::function<void()> clearAppDataWork() {
+    std::lock_guard lock(clearAppDataMutex);
+    return clearAppDataSlot();
+}
+
 }  // namespace
+
+void UserManager::setClearAppData(std::function<void()> work) {
+    std::lock_guard lock(clearAppDataMutex);
+    clearAppDataSlot() = std::move(work);
+}
 
 void UserManager::userLogout() {
     // Every operator token of this session goes: the saved account's, the signed-in user's when the
@@ -36,7 +52,7 @@ void UserManager::userLogout() {
     if (const auto user = APIUtil::getUserInfo(); user && user->loginName != savedName)
         APIUtil::cleanAccountToken(user->loginName);
     clearUserInfo();
-    InAppSetting::instance().clearAppData();
+    if (const auto clear = clearAppDataWork()) clear();
     image_preload_signout::clearAll();
     platform::NotificationCenter::defaultCenter().post(UMUserLogoutDidFinishedNotification);
     CloudAPI::instance().userLogout(nullptr);

@@ -10,7 +10,6 @@
 #include "groupspace/GroupSpaceManager.h"
 #include "media/screens/dlna/DlnaScreens.h"
 #include "media/AudioPlayManager.h"
-#include "account/InAppSetting.h"
 #include "account/UserManager.h"
 #include "backup/BackupUploadServices.h"
 #include "backup/PhotoAutoBackupService.h"
@@ -29,6 +28,9 @@
 #include "discovery/screens/PushMessageManager.h"
 #include "discovery/web/WebPagesSetup.h"
 #include "files/FileSystemManager.h"
+#include "files/screens/FileManagerController.h"
+#include "settings/screens/InAppSetting.h"
+#include "settings/screens/SettingWebViewController.h"
 #include "files/browser/FileListWorkerViewController.h"
 #include "files/screens/CloudRootViewController.h"
 #include "files/screens/FileListHandOffsSetup.h"
@@ -156,10 +158,14 @@ CloudVeltoServices::CloudVeltoServices() {
     // The photo viewers' shooting-time panel is the photo screens' one.
     PhotoSetDateMaskViewController::install();
     image_preload_signout::setClearAll([] { ImageUrlPreLoadCenter::instance().clearAll(); });
-    InAppSetting::instance().setClearAppData([] {
-        FileSystemManager::instance().clearCache();
-        GeneralDownloadManager::instance()->removeAll();
+    // Sign-out clears the user's cached files and downloads through the settings screens' owner;
+    // the file manager's more menu opens the settings through it, and child panes may open the
+    // settings web page.
+    UserManager::setClearAppData([] { InAppSetting::instance().clearAppData(); });
+    FileManagerController::setSettingsOpener([](const std::shared_ptr<platform::ui::NavigationController>& navigation) {
+        InAppSetting::instance().pushSettingToNavigationController(navigation, true);
     });
+    registerSettingWebViewController();
     // The guide pages and the service terms come with the settings screens; until then the launch
     // sign-in follows the splash directly.
     SplashImageManager::instance().setGuidance(

@@ -16,7 +16,6 @@
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "CmnLib/CmnFunc.h"
 #include "UI/CommonUI/widgets/RemoteImageView.h"
-#include "account/InAppSetting.h"
 #include "account/UserManager.h"
 #include "account/UserManagerNotifications.h"
 #include "platform/foundation/dispatch.h"
@@ -35,6 +34,7 @@
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 #include "security/TouchIDManager.h"
+#include "settings/screens/InAppSetting.h"
 #include "shell/StandInScreens.h"
 #include "shell/base/IconTitleConfirmViewController.h"
 #include "discovery/MessageTips.h"
@@ -443,7 +443,7 @@ void LeftMaskViewController::clickMsgCenter() {
 }
 
 void LeftMaskViewController::clickSetting() {
-    leftMaskPush(std::make_shared<StandInScreen>("appSettingsViewController", "设置"));
+    leftMaskPush(InAppSetting::instance().appSettingsViewController());
 }
 
 void LeftMaskViewController::showLogoutAlertView() {

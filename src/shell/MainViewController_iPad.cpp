@@ -36,6 +36,7 @@
 #include "platform/ui/popover_controller.h"
 #include "platform/ui/view.h"
 #include "shell/DetailShowViewController_iPad.h"
+#include "settings/screens/InAppSetting.h"
 #include "shell/StandInScreens.h"
 #include "shell/base/CustomBarNavationController.h"
 #include "storage/Util.h"
@@ -222,22 +223,7 @@ void MainViewController_iPad::click_square() {
 
 void MainViewController_iPad::click_setting() {
     setBtnTitleAplah(7);
-    StandInScreen::record("InAppSetting popoverSetting YES");
-    if (!settingPopover) {
-        // Until the settings screen lands: its title in a bar with a close item, so that the pop-up
-        // shows what it is and can be left by that item as well as by a tap outside.
-        auto screen = std::make_shared<StandInScreen>("AppSettingsViewController", "设置");
-        auto navigation = std::make_shared<platform::ui::NavigationController>(screen);
-        navigation->navigationBar()->setBarTintColor(Util::defaultNavigationBarColor());
-        settingPopover = std::make_shared<platform::ui::PopoverController>(navigation);
-        std::weak_ptr<platform::ui::PopoverController> weakPopover = settingPopover;
-        screen->navigationItem()->setLeftBarButtonItem(std::make_shared<platform::ui::BarButtonItem>(
-            kCloseTitle, platform::ui::BarButtonItemStyle::Plain, [weakPopover](auto&&...) {
-                if (auto popover = weakPopover.lock()) popover->dismissPopoverAnimated(true);
-            }));
-    }
-    if (!settingPopover->isPopoverVisible())
-        settingPopover->presentPopoverFromRect(setBtn->bounds(), *setBtn, platform::ui::PopoverArrowDirectionLeft, true);
+    InAppSetting::instance().popoverSetting(true);
 }
 
 void MainViewController_iPad::dymiacInfoClick() {

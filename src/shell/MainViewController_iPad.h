@@ -89,7 +89,6 @@ public:
     // The address of the head picture asked for last; empty while "man.png" shows.
     std::string headPictureUrl;
     // The settings popover of click_setting.
-    std::shared_ptr<platform::ui::PopoverController> settingPopover;
 
 private:
     void alreadyDownloadBody();

@@ -200,7 +200,7 @@ TEST_F(ClientE2ETest, SpaceCardIsExchangedOnce) {
 
 TEST_F(ClientE2ETest, RecommenderIsRecordedOnce) {
     auto& api = CloudAPI::instance();
-    EXPECT_EQ(await([&](auto d) { api.hasRecommenderWithDelegate(d); }).result, 0);
+    EXPECT_EQ(await([&](auto d) { api.hasRecommenderWithDelegate(d); }).result, -1);   // no referrer yet
     EXPECT_EQ(await([&](auto d) { api.getSpaceWithRecommender("nobody", d); }).error.code,
               CloudAPIError::codeForName("NoSuchRecommendUser"));
     EXPECT_EQ(await([&](auto d) { api.getSpaceWithRecommender("friend", d); }).error.code, 0);

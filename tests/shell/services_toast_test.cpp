@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "account/InAppSetting.h"
+#include "account/UserManager.h"
+#include "files/screens/FileManagerController.h"
 #include "shell/CloudVeltoServices.h"
 #include "shell/SplashImageManager.h"
 #include "shell_fixture.h"
@@ -16,7 +17,8 @@ class ServicesToastTest : public shelltest::ShellTest {
 protected:
     // The services install the sign-out work and the splash guidance: taken away again.
     void TearDown() override {
-        InAppSetting::instance().setClearAppData({});
+        UserManager::setClearAppData({});
+        FileManagerController::setSettingsOpener({});
         SplashImageManager::instance().setGuidance({});
         ShellTest::TearDown();
     }

@@ -41,6 +41,8 @@
 #include "shell/CloudVeltoViewController_iPad.h"
 #include "shell/DetailShowViewController_iPad.h"
 #include "shell/MainViewController_iPad.h"
+#include "UI/CommonUI/popups/UICustomModal.h"
+#include "settings/screens/InAppSetting.h"
 #include "shell/ShowNewMarkManager.h"
 #include "shell/StandInScreens.h"
 #include "shell/base/TabletDetailPane.h"
@@ -87,7 +89,7 @@ protected:
     }
     void TearDown() override {
         if (const auto presented = frame->presentedViewController()) frame->dismissViewController(false);
-        if (master()->settingPopover) master()->settingPopover->dismissPopoverAnimated(false);
+        while (!UICustomModalManager::instance().modalVCArr().empty()) UICustomModalManager::instance().dismissCustomModal();
         ui.advance(0.5);
         CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
         platform::RunLoop::main().runUntilIdle();
@@ -217,10 +219,13 @@ TEST_F(TabletFrameTest, PhotoAndActivitySectionsPresentAModalAndLeaveContentAndT
         ui.advance(0.3);
     }
 
-    ui.tap("设置");   // a popover; the content and the tip stay
+    ui.tap("设置");   // the settings screen as a custom modal; the content and the tip stay
     ui.advance(0.5);
-    ASSERT_TRUE(master()->settingPopover);
-    EXPECT_TRUE(master()->settingPopover->isPopoverVisible());
+    ASSERT_FALSE(UICustomModalManager::instance().modalVCArr().empty());
+    const auto settings = UICustomModalManager::instance().modalVCArr().back()->popController->contentViewController();
+    const auto settingsNavigation = std::dynamic_pointer_cast<platform::ui::NavigationController>(settings);
+    ASSERT_TRUE(settingsNavigation);
+    EXPECT_EQ(settingsNavigation->topViewController(), InAppSetting::instance().appSettingsViewController());
     EXPECT_EQ(content(), list);
     EXPECT_EQ(tipShown(), "starTip");
     EXPECT_EQ(titleAlphas(), highlighted(7));

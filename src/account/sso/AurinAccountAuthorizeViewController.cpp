@@ -15,10 +15,10 @@
 namespace {
 
 constexpr std::int64_t kCancelResult = -7002;
-constexpr std::int64_t kInvalidAnswerCode = -1;
+constexpr std::int64_t kInvalidAuthorizeAnswerCode = -1;
 
 platform::Error invalidAnswerError() {
-    return AurinAccountSDKError::errorWithCode(kInvalidAnswerCode, std::nullopt, {{"error", "invalid sign-in answer"}});
+    return AurinAccountSDKError::errorWithCode(kInvalidAuthorizeAnswerCode, std::nullopt, {{"error", "invalid sign-in answer"}});
 }
 
 // The callback's query: pieces split at their first "="; a piece without a value is skipped.
@@ -60,7 +60,7 @@ void AurinAccountAuthorizeViewController::presentLoginPage(AurinAccountModule& e
         engine.accountDelegateIsValid() ? (account ? account->rootViewController : nullptr) : engine.myPageControler();
     if (!parent) {
         engine.authorizeViewDidFailWithErrorInfo(
-            AurinAccountSDKError::errorWithCode(kInvalidAnswerCode, std::nullopt, {{"error", "no login page"}}));
+            AurinAccountSDKError::errorWithCode(kInvalidAuthorizeAnswerCode, std::nullopt, {{"error", "no login page"}}));
         return;
     }
     auto page = std::make_shared<AurinAccountAuthorizeViewController>(authParams);

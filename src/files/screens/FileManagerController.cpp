@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "CloudAPI/Classes/CARespFile.h"
-#include "account/InAppSetting.h"
 #include "files/FileSystemManager.h"
 #include "files/browser/StarFileListController.h"
 #include "files/screens/TabletSelection.h"
@@ -154,13 +153,23 @@ void FileManagerController::fileOperTypeWithIndex(std::int64_t index) {
         showMenu(PopoverTableViewController::FileType, getFileType(), anchor->bounds(), *anchor);
 }
 
+namespace {
+FileManagerController::SettingsOpener& settingsOpenerSlot() {
+    static auto* const opener = new FileManagerController::SettingsOpener;   // never destroyed
+    return *opener;
+}
+FileManagerController::SettingsOpener settingsOpener() { return settingsOpenerSlot(); }
+}  // namespace
+
+void FileManagerController::setSettingsOpener(SettingsOpener opener) { settingsOpenerSlot() = std::move(opener); }
+
 void FileManagerController::moreActionWithTag(int tag) {
     switch (tag) {
     case 5:
         createFolder();
         break;
     case 2:
-        InAppSetting::instance().pushSettingToNavigationController(navigationController(), true);
+        if (const auto opener = settingsOpener()) opener(navigationController());
         break;
     case 0:
         uploadSheet = uploadActionWithDelegate(std::static_pointer_cast<platform::ui::ActionSheetDelegate>(selfManager()),

@@ -5,6 +5,8 @@
 // is the browser titled "同步盘". Main thread only.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,6 +36,11 @@ public:
     static constexpr std::int64_t kMoreTag = 5003;
     static constexpr int kFilterSheetTag = 3004;
     static constexpr double kMenuWidth = 150;
+
+    // What the more menu's settings entry (tag 2) does with this screen's navigation: the settings
+    // screens, above this library, install it at launch; without it the entry does nothing.
+    using SettingsOpener = std::function<void(const std::shared_ptr<platform::ui::NavigationController>&)>;
+    static void setSettingsOpener(SettingsOpener opener);
 
     using FileBrowserController::FileBrowserController;
     ~FileManagerController() override;

@@ -11,7 +11,6 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "UI/CommonUI/controls/PopoverTableViewController.h"
 #include "UI/CommonUI/popups/ToolbarMoreViewController.h"
-#include "account/InAppSetting.h"
 #include "files/browser/browser_test_support.h"
 #include "files/screens/FileManagerViewController_iPad.h"
 #include "files/screens/SortMenuViewController.h"
@@ -99,13 +98,13 @@ TEST_F(FileManagerMenuTest, TheOperationMenuLeadsToTheSortAndFileTypeMenusInTheC
         screen->menuPopover->dismissPopoverAnimated(false);
     }
 
-    // The more menu's hidden settings entry pushes the settings screen on this navigation.
-    InAppSetting::instance().resetSettingPushes();
+    // The more menu's hidden settings entry hands this navigation to the settings opener.
+    std::vector<std::shared_ptr<platform::ui::NavigationController>> opened;
+    FileManagerController::setSettingsOpener([&opened](const auto& nav) { opened.push_back(nav); });
     screen->moreActionWithTag(2);
-    ASSERT_EQ(InAppSetting::instance().settingPushes().size(), 1u);
-    EXPECT_EQ(InAppSetting::instance().settingPushes()[0].navigationController.lock(), navigation);
-    EXPECT_TRUE(InAppSetting::instance().settingPushes()[0].animated);
-    InAppSetting::instance().resetSettingPushes();
+    FileManagerController::setSettingsOpener({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], navigation);
 }
 
 // The more menu's "新建文件夹" asks for the name as the browser does and creates the folder, whose row
