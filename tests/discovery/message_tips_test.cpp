@@ -40,14 +40,24 @@ protected:
 
 TEST_F(MessageTipsTest, ThePeriodicCheckQueriesThreeCategories5sAfterTheFirstRequestThenEvery1800s) {
     auto& hub = MessageTips::instance();
+    // The check's queries: the three categories' (the message centre, once made, asks for the
+    // user's own messages too).
+    const auto checks = [&] {
+        std::vector<emu::RecordedRequest> found;
+        for (auto& request : requests("/queryUserMessage.action")) {
+            const auto source = request.param("source").value_or("");
+            if (source == "1" || source == "2" || source == "4") found.push_back(std::move(request));
+        }
+        return found;
+    };
     hub.checkHaveTips();
     hub.checkHaveTips();   // pending: nothing more
     advanceAndRun(4.9);
-    EXPECT_TRUE(requests("/queryUserMessage.action").empty());
+    EXPECT_TRUE(checks().empty());
     advanceAndRun(0.2);
-    ASSERT_TRUE(waitFor([&] { return requests("/queryUserMessage.action").size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return checks().size() == 3; }));
     std::vector<std::string> sources;
-    for (const auto& request : requests("/queryUserMessage.action")) {
+    for (const auto& request : checks()) {
         sources.push_back(request.param("source").value_or(""));
         EXPECT_EQ(request.param("pageNum"), "1");
         EXPECT_EQ(request.param("pageSize"), "50");
@@ -56,14 +66,14 @@ TEST_F(MessageTipsTest, ThePeriodicCheckQueriesThreeCategories5sAfterTheFirstReq
     EXPECT_EQ(sources, (std::vector<std::string>{"1", "2", "4"}));
     EXPECT_TRUE(hub.isCheckPending());
     advanceAndRun(1799);
-    EXPECT_EQ(requests("/queryUserMessage.action").size(), 3u);
+    EXPECT_EQ(checks().size(), 3u);
     // The next check is due 1800 s after the first ran (within the timer's leeway).
     bool again = false;
     for (int step = 0; step < 5 && !again; ++step) {
         advanceAndRun(1);
-        again = waitFor([&] { return requests("/queryUserMessage.action").size() == 6; }, 2);
+        again = waitFor([&] { return checks().size() == 6; }, 2);
     }
-    EXPECT_TRUE(again);
+    EXPECT_TRUE(again) << checks().size() << " checks";
 }
 
 TEST_F(MessageTipsTest, OnlyTheFirstPageOf50Counts) {
