@@ -116,6 +116,8 @@ TEST_F(TouchIdTest, AFingerRemovesTheLockAndTheFallbackSignsOut) {
         EXPECT_EQ(prompt->fallbackTitle, std::optional<std::string>(""));
         if (c.answer == 0) keepRender("touch_id_lock_phone.png");
         ASSERT_TRUE(answerWith(c.answer));
+        // On a loaded machine the reply may reach the main thread later still.
+        if (!c.stays) runMainUntil([&] { return !lockShown(); });
         EXPECT_EQ(lockShown(), c.stays);
         EXPECT_EQ(signOuts.load(), 0);
     }
