@@ -41,12 +41,16 @@ void SingleSelectCell::prepareForReuse() {
 
 CellPtr SingleSelectItemWorker::newItemView(const IndexPath&) { return Nib::instantiate<SingleSelectCell>(cellNibName()); }
 
+std::shared_ptr<CloudFileOperControl> SingleSelectItemWorker::makeOperControl() const {
+    return std::make_shared<CloudFileOperControl>();
+}
+
 void SingleSelectItemWorker::updateItem(const ViewPtr& view, const ObjectPtr& data) {
     const auto cell = std::dynamic_pointer_cast<SingleSelectCell>(view);
     const auto model = std::dynamic_pointer_cast<SingleSelectItemWorkerData>(data);
     if (!cell) return;
     if (cell->opCtrl) cell->opCtrl->getToolView()->removeFromSuperview();
-    cell->opCtrl = std::make_shared<CloudFileOperControl>();
+    cell->opCtrl = makeOperControl();
     cell->opCtrl->setToolViewAdapter(CloudFileOperToolController::initDefalutOper());
     if (model) {
         cell->opCtrl->setOperDelegate(model->opDelegate.lock());

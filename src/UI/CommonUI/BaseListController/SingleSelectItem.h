@@ -50,4 +50,8 @@ public:
     std::optional<std::string> itemIdentify() override { return kIdentify; }
     std::string cellNibName() const { return kIdentify; }
     double heightForItemData(const ObjectPtr&) override { return kHeight; }
+
+protected:
+    // The operation bar made for the row each time it is shown.
+    virtual std::shared_ptr<CloudFileOperControl> makeOperControl() const;
 };

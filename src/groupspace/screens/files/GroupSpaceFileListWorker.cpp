@@ -166,20 +166,8 @@ void GroupSpaceFileItemWorker::updateItem(const ViewPtr& view, const ObjectPtr& 
     adjustTimeLabelFrameFor(*cell);
 }
 
-void GroupSpaceFileSingleSelectItemWorker::updateItem(const ViewPtr& view, const ObjectPtr& data) {
-    const auto cell = std::dynamic_pointer_cast<SingleSelectCell>(view);
-    const auto model = std::dynamic_pointer_cast<SingleSelectItemWorkerData>(data);
-    if (!cell) return;
-    if (cell->opCtrl) cell->opCtrl->getToolView()->removeFromSuperview();
-    cell->opCtrl = std::make_shared<GroupSpaceFileListOperControl>();
-    cell->opCtrl->setToolViewAdapter(CloudFileOperToolController::initDefalutOper());
-    if (model) {
-        cell->opCtrl->setOperDelegate(model->opDelegate.lock());
-        cell->opCtrl->setOperList(model->currentOperList());
-    }
-    const auto bar = cell->opCtrl->getToolView();
-    bar->setFrame(cell->bounds());
-    cell->addOperView(bar);
+std::shared_ptr<CloudFileOperControl> GroupSpaceFileSingleSelectItemWorker::makeOperControl() const {
+    return std::make_shared<GroupSpaceFileListOperControl>();
 }
 
 ItemWorkerMap GroupSpaceFileListWorker::constructItemWorkerMap() {

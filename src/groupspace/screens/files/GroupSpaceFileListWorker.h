@@ -73,9 +73,9 @@ public:
 };
 
 class GroupSpaceFileSingleSelectItemWorker : public SingleSelectItemWorker {
-public:
-    // A new group operation bar (at most three buttons) for the row each time it is shown.
-    void updateItem(const ViewPtr& view, const ObjectPtr& data) override;
+protected:
+    // The group operation bar: at most three buttons.
+    std::shared_ptr<CloudFileOperControl> makeOperControl() const override;
 };
 
 class GroupSpaceFileListWorker : public CloudFileListWorker {
