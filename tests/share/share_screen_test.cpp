@@ -207,6 +207,8 @@ TEST_F(ShareScreenTest, TheSearchBarAndTheEntriesOpenTheContactPicker) {
     EXPECT_TRUE(picker->isCustomContact);
     navigation->popViewController(false);
     ui.advance(0.6);
+    // The address book is read off the main thread.
+    ASSERT_TRUE(runMainUntil([&] { return ui.findByText("Si Li") != nullptr; }));
     ui.tap("Si Li");
     ui.advance(0.6);
     picker = std::dynamic_pointer_cast<ContactSelectViewController>(navigation->topViewController());
