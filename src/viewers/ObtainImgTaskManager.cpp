@@ -59,7 +59,6 @@ void releaseOnMain(std::shared_ptr<OriginImageBrowser>& held) {
         return;
     }
     platform::RunLoop::main().post([last = std::move(held)] {});
-    held.reset();
 }
 
 // Performs the viewer's completion operation on the main thread, without waiting.
@@ -77,7 +76,6 @@ void ObtainImgAPITask::clearReferences() {
         delegate_.reset();
         photo_.reset();
         browser = std::move(photoBrowser_);
-        photoBrowser_.reset();
     }
     releaseOnMain(browser);
 }
