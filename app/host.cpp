@@ -72,6 +72,8 @@
 #include "server/analytics_collector.h"
 #include "ux/ApiManager.h"
 #include "ux/ApplicationUtil.h"
+#include "ux/Harvester/UXHarvestController.h"
+#include "ux/Harvester/UXHarvester.h"
 #include "ux/UXAgentInternal.h"
 #include "ux/UXRecordCache.h"
 #include "ux/UedApplicationData.h"
@@ -133,11 +135,22 @@ void printReportStatus() {
               << ", " << traffic.uploadFileCount() << " upload(s), " << traffic.downloadFileCount() << " download(s)\n";
     const auto events = UXHarvestController::harvestableCustomEvents();
     std::cout << "events: " << events.size();
-    for (const auto& event : events) std::cout << " " << event.eventId;
+    for (const auto& event : events) std::cout << " " << event->eventId.value_or("");
     std::cout << "\n";
     // The analytics agent: its state, the session's upload strategy and the rows waiting in its cache.
     std::cout << "analytics: " << ApplicationUtil::agentState() << ", upload strategy "
               << UedApplicationData::getInstance().dataUploadStrategy().value_or("(none)") << "\n";
+    // The harvester: its state and the items it holds per kind until the next harvest.
+    if (const auto controller = UXHarvestController::harvestController(); controller && controller->harvester()) {
+        const auto harvester = controller->harvester();
+        const auto& data = *harvester->harvestData();
+        std::cout << "harvester: state " << harvester->currentState() << ", held: "
+                  << data.activityTraces()->count() << " page visit(s), "
+                  << data.harvestableCustomEvents().harvestableCustomEvents().size() << " custom event(s), "
+                  << data.harvestableHttpTransactions().harvestableHttpTransactions().size() << " HTTP record(s)\n";
+    } else {
+        std::cout << "harvester: none\n";
+    }
     {
         UXBaseDao cache;
         std::cout << "analytics cache:";

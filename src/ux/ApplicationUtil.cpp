@@ -8,7 +8,10 @@
 #include "platform/foundation/plist.h"
 #include "platform/foundation/sandbox.h"
 #include "ux/ApiManager.h"
+#include "ux/Harvester/UXHarvestController.h"
+#include "ux/Harvester/UXHarvestable.h"
 #include "ux/UXAgentInternal.h"
+#include "ux/UXURLConnectionTrace.h"
 #include "ux/UXEVeltoUtil.h"
 #include "ux/UXScreenshotUtil.h"
 #include "ux/UedApplicationData.h"
@@ -70,7 +73,7 @@ void ApplicationUtil::didFinishLaunchingWithOptions() {
     }
     startUX();
     if (gInstallCrashHandlers) InstallUncaughtExceptionHandler();
-    if (gUrlConnectionTrace) UXLogger::debug("URL-connection trace requested; it comes with the harvest pipeline");
+    if (gUrlConnectionTrace) UXURLConnectionTrace::start();
     ApiManager::getSession();
 }
 
@@ -95,7 +98,7 @@ void ApplicationUtil::trackCustomKeyValueEvent(const UXText& eventId, const plat
     const std::string id = UXStringUtil::getString(eventId, "");
     if (UXStringUtil::isBlank(id)) return;
     const std::string now = UXDateUtil::getEnterTimeOrLeaveTime();
-    UXHarvestController::addHarvestableCustomEvent({id, props, now, now});
+    UXHarvestController::addHarvestableCustomEvent(std::make_shared<UXHarvestableCustomEvent>(id, props, now, now));
 }
 
 void ApplicationUtil::trackCustomKeyValueEventBegin(const UXText& eventId, const platform::Dictionary&) {
@@ -113,7 +116,7 @@ void ApplicationUtil::trackCustomKeyValueEventEnd(const UXText& eventId, const p
     if (UXStringUtil::isBlank(begin)) return;
     const std::string end = UXDateUtil::getEnterTimeOrLeaveTime();
     if (UXDateUtil::isBeginTimeNotAfterEndTime(*begin, end))
-        UXHarvestController::addHarvestableCustomEvent({id, props, *begin, end});
+        UXHarvestController::addHarvestableCustomEvent(std::make_shared<UXHarvestableCustomEvent>(id, props, *begin, end));
     else
         UXLogger::message("custom event time error:" + *begin + " -->" + end + " ");
 }

@@ -1,11 +1,10 @@
 #include "ux/UXAgentInternal.h"
 
+#include <memory>
 #include <mutex>
 
-#include "ux/ApiManager.h"
-#include "ux/UXRecordCache.h"
-#include "ux/UedApplicationData.h"
-#include "ux/Utilities/UXDeviceUtil.h"
+#include "ux/Harvester/UXHarvestController.h"
+#include "ux/Utilities/UXLogger.h"
 
 namespace {
 
@@ -14,7 +13,6 @@ struct AgentState {
     bool started = false;
     int starts = 0;
     int stops = 0;
-    std::vector<UXHarvestableCustomEvent> events;
 };
 
 AgentState& agent() {
@@ -24,17 +22,32 @@ AgentState& agent() {
 
 }  // namespace
 
-void UXAgentInternal::startWithApplicationToken(const UXText&, const UXText&, const UXText&, bool) {
-    auto& a = agent();
-    std::lock_guard lock(a.mutex);
-    a.started = true;
-    ++a.starts;
+void UXAgentInternal::startWithApplicationToken(const UXText& token, const UXText& collectorAddress,
+                                                const UXText&, bool withSSL) {
+    {
+        auto& a = agent();
+        std::lock_guard lock(a.mutex);
+        ++a.starts;
+        if (a.started) return;
+        a.started = true;
+    }
+    // The given collector address replaces the default host, also when there is none.
+    auto configuration = std::make_shared<UXAgentConfiguration>();
+    configuration->applicationToken = token;
+    configuration->useSSL = withSSL;
+    configuration->collectorHost = collectorAddress;
+    UXHarvestController::initialize(configuration);
+    UXHarvestController::start();
+    UXLogger::debug("The UX Agent started");
 }
 
 void UXAgentInternal::stopUXRunLoop() {
-    auto& a = agent();
-    std::lock_guard lock(a.mutex);
-    ++a.stops;
+    {
+        auto& a = agent();
+        std::lock_guard lock(a.mutex);
+        ++a.stops;
+    }
+    UXHarvestController::stop();
 }
 
 bool UXAgentInternal::isStarted() {
@@ -56,55 +69,11 @@ int UXAgentInternal::stopCount() {
 }
 
 void UXAgentInternal::resetForTests() {
+    UXHarvestController::waitForHarvesterQueue();
+    UXHarvestController::deinitialize();
+    UXHarvestController::waitForHarvesterQueue();
     auto& a = agent();
     std::lock_guard lock(a.mutex);
     a.started = false;
     a.starts = a.stops = 0;
-    a.events.clear();
-}
-
-void UXHarvestController::addHarvestableCustomEvent(UXHarvestableCustomEvent event) {
-    auto& a = agent();
-    std::lock_guard lock(a.mutex);
-    a.events.push_back(std::move(event));
-}
-
-std::vector<UXHarvestableCustomEvent> UXHarvestController::harvestableCustomEvents() {
-    auto& a = agent();
-    std::lock_guard lock(a.mutex);
-    return a.events;
-}
-
-void UXHarvestController::clearHarvestableCustomEvents() {
-    auto& a = agent();
-    std::lock_guard lock(a.mutex);
-    a.events.clear();
-}
-
-void UXHarvestController::harvestCustomEvents() {
-    std::vector<UXHarvestableCustomEvent> events;
-    {
-        auto& a = agent();
-        std::lock_guard lock(a.mutex);
-        events.swap(a.events);
-    }
-    if (events.empty()) return;
-    std::vector<std::string> built;
-    std::string lines;
-    for (const auto& event : events) {
-        built.push_back(
-            ApiManager::upCustomEvent(event.eventId, &event.properties, event.startTime, event.endTime).description());
-        if (!lines.empty()) lines.push_back('\n');
-        lines += built.back();
-    }
-    const bool sendNow = UXDeviceUtil::isEnableNetwork() &&
-                         (UedApplicationData::getInstance().dataUploadStrategy() != std::optional<std::string>("0") ||
-                          UXDeviceUtil::isEnableWIFI());
-    CustomEventDao dao;
-    if (sendNow && CustomEventUtil::upCustomEventSyncBatch(lines)) {
-        dao.uploadAllCustomEventRecord();
-        return;
-    }
-    // Not sent (or refused): the lines wait in the cache for the next flush.
-    for (const auto& line : built) dao.insertCustomEventRecord(line);
 }

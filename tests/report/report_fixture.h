@@ -21,6 +21,8 @@
 #include "support/clock_fixture.h"
 #include "support/emulator_client.h"
 #include "support/sandbox_fixture.h"
+#include "ux/Harvester/UXHarvestController.h"
+#include "ux/Harvester/UXHarvestable.h"
 #include "ux/UXAgentInternal.h"
 #include "ux/UedApplicationData.h"
 
@@ -56,12 +58,13 @@ protected:
         DataFlowReport::instance().resetForTests();
         // Named events reach the analytics agent only while it holds a session.
         UedApplicationData::getInstance().setSessionId("report-tests");
-        UXHarvestController::clearHarvestableCustomEvents();
+        // A harvester (not started) holds the events between harvests.
+        UXHarvestController::initialize(std::make_shared<UXAgentConfiguration>());
     }
     void TearDown() override {
         UserActionReportCenter::instance().resetForTests();
         DataFlowReport::instance().resetForTests();
-        UXHarvestController::clearHarvestableCustomEvents();
+        UXHarvestController::deinitialize();
         UedApplicationData::getInstance().resetForTests();
         platform::NetworkInterfaces::setProvider({});
         APIUtil::setSessionKey(std::nullopt);

@@ -105,7 +105,7 @@ protected:
 
     std::vector<std::string> eventNames() {
         std::vector<std::string> names;
-        for (const auto& e : UXHarvestController::harvestableCustomEvents()) names.push_back(e.eventId);
+        for (const auto& e : UXHarvestController::harvestableCustomEvents()) names.push_back(e->eventId.value_or(""));
         return names;
     }
     std::vector<std::string> pendingKeys() {

@@ -18,6 +18,8 @@
 #include "platform/ui/application_delegate.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/ui/window.h"
+#include "ux/Harvester/UXHarvestController.h"
+#include "ux/Harvester/UXHarvester.h"
 #include "ux/UXRecordCache.h"
 #include "ux/UXScreenshotUtil.h"
 #include "ux_fixture.h"
@@ -143,6 +145,12 @@ TEST_F(UXLaunchTest, ALaunchWithNetworkStartsTheAgentInstallsCrashCaptureAndOpen
     EXPECT_TRUE(UxUncaughtExceptionHandler::isInstalled());
     EXPECT_EQ(ApplicationUtil::agentState(), "running");
     EXPECT_EQ(collector_.requestCount(kSession), 1);
+    // The agent's start brought the harvester to its connected state.
+    UXHarvestController::waitForHarvesterQueue();
+    const auto controller = UXHarvestController::harvestController();
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(controller->harvester()->currentState(), UXHarvesterStateConnected);
+    EXPECT_TRUE(controller->harvestTimer()->isRunning());
 }
 
 TEST_F(UXLaunchTest, IncompleteMetaDataOrNoNetworkLeavesTheAgentOff) {
@@ -254,6 +262,7 @@ TEST_F(UXLaunchTest, TheProductKeyRequestWritesTheFileAndOnlyAWholeAnswerLaunche
 class UXEventsTest : public AgentFixture {};
 
 TEST_F(UXEventsTest, CustomEventsAndExceptionsWaitInTheCacheAndLeaveAfterTheNextHandshake) {
+    startAgent();
     // Without a session nothing is taken.
     ApplicationUtil::trackCustomKeyValueEvent(std::string("too_early"));
     ApplicationUtil::upException(nullptr);
@@ -267,7 +276,7 @@ TEST_F(UXEventsTest, CustomEventsAndExceptionsWaitInTheCacheAndLeaveAfterTheNext
     ApplicationUtil::trackCustomKeyValueEvent(std::string("upload_file"), {{"size", "1"}});
     ApplicationUtil::trackCustomKeyValueEvent(std::string("\t"));   // cleans to nothing
     ASSERT_EQ(UXHarvestController::harvestableCustomEvents().size(), 1u);
-    UXHarvestController::harvestCustomEvents();
+    ASSERT_TRUE(UXHarvestController::harvestNow());
     CustomEventDao events;
     EXPECT_EQ(events.rowCount("customevent_cache"), 1);
     EXPECT_EQ(collector_.requestCount(kCustomEvents), 0);
@@ -291,8 +300,8 @@ TEST_F(UXEventsTest, CustomEventsAndExceptionsWaitInTheCacheAndLeaveAfterTheNext
     ApplicationUtil::trackCustomKeyValueEventEnd(std::string("never_begun"));
     const auto pending = UXHarvestController::harvestableCustomEvents();
     ASSERT_EQ(pending.size(), 2u);
-    EXPECT_EQ(pending[0].startTime, pending[1].startTime);
-    UXHarvestController::harvestCustomEvents();
+    EXPECT_EQ(pending[0]->startTime, pending[1]->startTime);
+    ASSERT_TRUE(UXHarvestController::harvestNow());
     const auto sent = collector_.lines(kCustomEvents);
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(events.rowCount("customevent_cache"), 0);

@@ -17,9 +17,11 @@
 #include "server/analytics_collector.h"
 #include "support/sandbox_fixture.h"
 #include "ux/ApiManager.h"
+#include "ux/Harvester/UXHarvestController.h"
 #include "ux/ApplicationUtil.h"
 #include "ux/UXAgentInternal.h"
 #include "ux/UXEVeltoUtil.h"
+#include "ux/UXURLConnectionTrace.h"
 #include "ux/UedApplicationData.h"
 #include "ux/UxUncaughtExceptionHandler.h"
 #include "ux/Utilities/UXLogger.h"
@@ -30,6 +32,7 @@ inline void resetAgent() {
     ApplicationUtil::resetForTests();
     UedApplicationData::getInstance().resetForTests();
     UXAgentInternal::resetForTests();
+    UXURLConnectionTrace::resetForTests();
     UxUncaughtExceptionHandler::resetForTests();
     UXEVeltoUtil::setEVeltocnAppKey(std::nullopt);
     UXLogger::clearRecentLines();
@@ -92,6 +95,13 @@ protected:
         const int before = ApiManager::handshakesAnswered();
         ApiManager::getSession();
         ASSERT_TRUE(waitFor([&] { return ApiManager::handshakesAnswered() > before; }));
+    }
+
+    // The agent object started: its harvester connected (it harvests only once a session exists).
+    void startAgent() {
+        UXAgentInternal::startWithApplicationToken(std::nullopt, std::nullopt, std::nullopt, false);
+        UXHarvestController::waitForHarvesterQueue();
+        ASSERT_TRUE(UXHarvestController::harvestController());
     }
 
     // A session as a successful handshake leaves it.
