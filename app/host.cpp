@@ -143,13 +143,21 @@ void printReportStatus() {
     // The harvester: its state and the items it holds per kind until the next harvest.
     if (const auto controller = UXHarvestController::harvestController(); controller && controller->harvester()) {
         const auto harvester = controller->harvester();
-        const auto& data = *harvester->harvestData();
+        auto& data = *harvester->harvestData();
         std::cout << "harvester: state " << harvester->currentState() << ", held: "
                   << data.activityTraces()->count() << " page visit(s), "
                   << data.harvestableCustomEvents().harvestableCustomEvents().size() << " custom event(s), "
                   << data.harvestableHttpTransactions().harvestableHttpTransactions().size() << " HTTP record(s)\n";
     } else {
         std::cout << "harvester: none\n";
+    }
+    // What the embedded collector took in so far.
+    if (auto* emulator = host::embeddedEmulator()) {
+        const auto& collector = emulator->analyticsCollector();
+        std::cout << "analytics collector: " << collector.lines("/api/appReportRest/userBehavior").size()
+                  << " page visit(s), " << collector.lines("/api/appReportRest/customEvent").size()
+                  << " custom event(s), " << collector.lines("/api/appReportRest/httpRecord").size()
+                  << " HTTP record(s)\n";
     }
     {
         UXBaseDao cache;

@@ -39,7 +39,7 @@ TraceState& trace() {
 
 double secondsSinceReferenceDate() { return platform::Clock::current().now() - kReferenceDateOffset; }
 
-std::string formatted(const char* format, auto value) {
+std::string printed(const char* format, auto value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     return text;
@@ -68,8 +68,8 @@ std::shared_ptr<UXHttpModel> beginRecord(const platform::http::Request& request)
     auto record = std::make_shared<UXHttpModel>();
     record->url = request.url;
     record->httpMethod = request.method;
-    record->httpBodyLength = formatted("%lu", static_cast<unsigned long>(bodyLength(request)));
-    record->timeoutInterval = formatted(
+    record->httpBodyLength = printed("%lu", static_cast<unsigned long>(bodyLength(request)));
+    record->timeoutInterval = printed(
         "%lld", static_cast<long long>(request.timeoutSeconds.value_or(platform::http::defaultTimeout())));
     record->beginTime = secondsSinceReferenceDate();
     return record;
@@ -77,13 +77,13 @@ std::shared_ptr<UXHttpModel> beginRecord(const platform::http::Request& request)
 
 void fillResponse(UXHttpModel& record, const std::optional<platform::http::Response>& response) {
     if (!response) return;
-    record.statusCode = formatted("%ld", static_cast<long>(response->status));
+    record.statusCode = printed("%ld", static_cast<long>(response->status));
     record.responseHeader = describeHeaders(response->headers);
 }
 
 void report(UXHttpModel& record, const platform::Data& data) {
-    record.responseBodyLength = formatted("%ld", static_cast<long>(data.size()));
-    record.totalTime = formatted("%f", secondsSinceReferenceDate() - record.beginTime);
+    record.responseBodyLength = printed("%ld", static_cast<long>(data.size()));
+    record.totalTime = printed("%f", secondsSinceReferenceDate() - record.beginTime);
     UXHarvestController::addHarvestableHttpTransaction(std::make_shared<UXHarvestableHttpTransaction>(
         record.url, record.httpBodyLength, record.httpMethod, record.timeoutInterval, record.statusCode,
         record.responseHeader, record.responseBodyLength, record.error, record.totalTime));
@@ -96,8 +96,8 @@ std::optional<platform::Data> tracedSynchronous(const platform::http::Request& r
     if (ApplicationUtil::isUXLogEnable())
         UXLogger::debug("+[UXURLConnectionTrace sendSynchronousRequest:returningResponse:error:] [Line 0] ux "
                         "sendSynchronousRequest:" + request.url + " returningResponse:" +
-                        formatted("%p", static_cast<const void*>(responseSlot)) +
-                        " error:" + formatted("%p", static_cast<const void*>(errorSlot)));
+                        printed("%p", static_cast<const void*>(responseSlot)) +
+                        " error:" + printed("%p", static_cast<const void*>(errorSlot)));
     auto record = beginRecord(request);
     // The caller's slots, or ours when it gave none (the record is filled only from slots it gave).
     std::optional<platform::http::Response> response;
