@@ -351,6 +351,20 @@ TEST_F(UXHarvestControllerTest, TheTimerTicksOncePerPeriodAndSkipsAFiringThatCom
     EXPECT_TRUE(logged("HarvestTimer: attempting to stop when not running."));
 }
 
+TEST_F(UXHarvestControllerTest, ATickThatRaisesIsLoggedAndTheTimerGoesOn) {
+    startController();
+    const auto timer = controller()->harvestTimer();
+    controller()->harvester()->changeState(99);   // a state outside the table: execute raises
+    advanceAndRun(60);
+    ASSERT_TRUE(waitForLog("Harvest tick threw an exception"));
+    const auto lines = UXLogger::recentLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("IllegalStateException") != std::string::npos && l.find("tick") != std::string::npos;
+    }));
+    ASSERT_TRUE(waitFor([&] { return timer->timeSinceLastTick() == 0; }));   // the tick still counts
+    EXPECT_TRUE(timer->isRunning());
+}
+
 TEST_F(UXHarvestControllerTest, TheStoredReportPeriodTakesOverAfterTheFirstTick) {
     // Below 1 ms the timer stops for good.
     const struct {
