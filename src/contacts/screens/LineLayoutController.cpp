@@ -68,8 +68,9 @@ void LineLayoutViewController::addMember(const std::shared_ptr<PersonContact>& c
     if (!contact) return;
     for (const auto& chip : selectArr)
         if (chip->contactNumber == contact->contactNumber) return;
-    selectArr.push_back(contact);
     loadViewIfNeeded();
+    collectionView->numberOfItemsInSection(0);   // the count before the insertion
+    selectArr.push_back(contact);
     const platform::ui::IndexPath last(0, static_cast<std::int64_t>(selectArr.size()) - 1);
     collectionView->insertItems({last});
     collectionView->scrollToItemAtIndexPath(last, platform::ui::CollectionView::ScrollPositionRight, true);
@@ -79,8 +80,9 @@ void LineLayoutViewController::removeMember(const std::shared_ptr<PersonContact>
     if (!contact) return;
     for (std::size_t i = 0; i < selectArr.size(); ++i) {
         if (selectArr[i]->personName != contact->personName) continue;
-        selectArr.erase(selectArr.begin() + static_cast<std::ptrdiff_t>(i));
         loadViewIfNeeded();
+        collectionView->numberOfItemsInSection(0);
+        selectArr.erase(selectArr.begin() + static_cast<std::ptrdiff_t>(i));
         collectionView->deleteItems({platform::ui::IndexPath(0, static_cast<std::int64_t>(i))});
         return;
     }
