@@ -23,6 +23,8 @@ LineLayout::LineLayout() {
 }
 
 LineCell::LineCell() {
+    setFrame(Rect(0, 0, 96, 30));
+    contentView()->setFrame(bounds());
     label = std::make_shared<platform::ui::Label>(Rect(0, 18, 96, 30));
     label->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     label->setTextAlignment(platform::TextAlignment::Center);
