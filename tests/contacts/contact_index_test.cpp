@@ -13,6 +13,7 @@
 #include "contacts/PinyinInitials.h"
 #include "contacts_fixture.h"
 #include "platform/device/address_book.h"
+#include "platform/ui/alert_view.h"
 #include "support/clock_fixture.h"
 
 namespace {
@@ -183,6 +184,10 @@ TEST_F(ContactCacheTest, TheBlockGetsTheIndexOnTheMainQueue) {
     CheckContanctsTel().readIdxContactsTelWithBlock([&](const ContactIndex& index) { answer = index; });
     ASSERT_TRUE(runMainUntil([&] { return answer.has_value(); }));
     EXPECT_TRUE(answer->empty());
+    // The refusal is told by the access request's own alert.
+    const auto alerts = platform::ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    alerts[0]->dismissWithClickedButtonIndex(0, false);
 }
 
 TEST_F(ContactCacheTest, TheLookupAnswersExactNumbersOfTheLastPersonUntilTheBookChanges) {

@@ -369,12 +369,12 @@ TEST_F(ContactSearchBarTest, ACustomNumberBecomesTheSingleEntryAtItsEleventhDigi
 
 TEST_F(ContactSearchBarTest, SearchingFindsPeopleByNumberNameOrInitials) {
     addPerson("张", "三", "13800000000");
-    addPerson("Li", "Si", "139 0000 0000");
+    addPerson("Li", "Si", "139-0000-0000");
     const auto bar = open(false);
     const struct {
         const char* text;
         std::vector<std::string> names;
-    } cases[] = {{"1390", {"Si Li"}}, {"si", {"Si Li"}}, {"zs", {"张三"}}, {"张", {"张三"}}, {"000", {"张三", "Si Li"}}};
+    } cases[] = {{"1390", {"LiSi"}}, {"si", {"LiSi"}}, {"zs", {"张三"}}, {"张", {"张三"}}, {"000", {"张三", "LiSi"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         updates.clear();
