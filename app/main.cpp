@@ -11,6 +11,7 @@
 #include "app/backup_screen_command.h"
 #include "app/browse_command.h"
 #include "app/addressbook_command.h"
+#include "app/contact_picker_command.h"
 #include "app/camera_command.h"
 #include "app/groups_command.h"
 #include "app/manual_backup_command.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     commands.push_back(host::rowCommand());
     commands.push_back(host::cameraCommand());
     commands.push_back(host::addressBookCommand());
+    commands.push_back(host::contactPickerCommand());
     commands.push_back(host::pickerCommand());
     commands.push_back(host::auditCommand());
     commands.push_back(host::groupsCommand());

@@ -21,6 +21,8 @@ class PersonRecord;
 }
 
 inline constexpr const char* ABAddressBookDidChange = "ABAddressBookDidChange";
+// The country-code key of address dictionaries.
+inline constexpr const char* kABPersonAddressCountryCodeKey = "CountryCode";
 
 class CDelegateContact {
 public:

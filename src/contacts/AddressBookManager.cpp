@@ -1,74 +1,131 @@
 #include "contacts/AddressBookManager.h"
 
 #include <future>
-#include <memory>
 #include <mutex>
-#include <vector>
 
+#include "contacts/ABContactsManager.h"
 #include "contacts/phone/PhoneNumber.h"
 #include "platform/device/address_book.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
 
 namespace {
 
 constexpr std::size_t kNumbersPerContact = 100;
 
-struct Entry {
-    std::string name;
-    std::vector<std::string> numbers;   // unformatted
+using ContactList = std::vector<std::shared_ptr<const Contact>>;
+
+// The list and its validity; `generation` moves on each invalidation so that a build overtaken by
+// one is answered but not kept.
+struct ContactCache {
+    std::mutex buildMutex;
+    std::mutex stateMutex;
+    ContactList contacts;
+    bool valid = false;
+    std::uint64_t generation = 0;
+    std::shared_ptr<platform::NotificationCenter::Token> registration;
+    std::shared_ptr<platform::DispatchQueue> queue;
 };
 
-std::mutex& snapshotMutex() {
-    static auto* const mutex = new std::mutex();
-    return *mutex;
+ContactCache& cache() {
+    static auto* const shared = new ContactCache();
+    return *shared;
 }
 
-std::shared_ptr<const std::vector<Entry>>& snapshotSlot() {
-    static auto* const slot = new std::shared_ptr<const std::vector<Entry>>();
-    return *slot;
+void invalidate() {
+    auto& state = cache();
+    std::shared_ptr<platform::NotificationCenter::Token> registration;
+    {
+        std::lock_guard lock(state.stateMutex);
+        state.valid = false;
+        ++state.generation;
+        registration = std::move(state.registration);
+    }
+    if (registration) platform::NotificationCenter::defaultCenter().remove(registration);
 }
 
-std::shared_ptr<const std::vector<Entry>> takeSnapshot() {
+void registerForChange() {
+    auto& state = cache();
+    std::lock_guard lock(state.stateMutex);
+    if (state.registration) return;
+    if (!state.queue) state.queue = platform::DispatchQueue::serial("AddressBookManager.change");
+    state.registration = platform::NotificationCenter::defaultCenter().observe(
+        ABAddressBookDidChange, nullptr, [](const platform::Notification&) { invalidate(); }, state.queue);
+}
+
+// Access as granted; nullopt when the answer would have to be awaited on the main thread.
+std::optional<bool> access() {
     auto& book = platform::AddressBook::shared();
-    bool granted = book.authorizationStatus() == platform::AddressBook::Authorized;
-    if (book.authorizationStatus() == platform::AddressBook::NotDetermined) {
-        auto answer = std::make_shared<std::promise<bool>>();
-        auto future = answer->get_future();
-        book.requestAccess([answer](bool yes) { answer->set_value(yes); });
-        granted = future.get();
+    const int status = book.authorizationStatus();
+    if (status != platform::AddressBook::NotDetermined) return status == platform::AddressBook::Authorized;
+    if (platform::RunLoop::isMainThread()) {
+        book.requestAccess([](bool) {});
+        return std::nullopt;
     }
-    auto entries = std::make_shared<std::vector<Entry>>();
-    if (!granted) return entries;
-    for (const auto& person : book.people()) {
-        Entry entry{person.lastName + person.firstName, {}};
+    auto answer = std::make_shared<std::promise<bool>>();
+    auto future = answer->get_future();
+    book.requestAccess([answer](bool granted) { answer->set_value(granted); });
+    return future.get();
+}
+
+ContactList build(const std::vector<platform::AddressBookPerson>& people) {
+    ContactList contacts;
+    for (const auto& person : people) {
+        auto contact = std::make_shared<Contact>();
+        contact->name = person.lastName + person.firstName;
+        if (const auto image = person.copyImageData(1); !image.empty())
+            contact->photo = platform::Image::decode(image);
         for (std::size_t i = 0; i < person.phones.size() && i < kNumbersPerContact; ++i)
-            entry.numbers.push_back(unformattedPhoneNumber(person.phones[i].number));
-        entries->push_back(std::move(entry));
+            contact->numbers.push_back(unformattedPhoneNumber(person.phones[i].number));
+        contacts.push_back(std::move(contact));
     }
-    return entries;
+    return contacts;
 }
 
 }  // namespace
 
-std::optional<std::string> AddressBookManager::nameForContactWithPhoneNumber(const std::string& phoneNumber) {
-    std::shared_ptr<const std::vector<Entry>> snapshot;
+std::vector<std::shared_ptr<const Contact>> AddressBookManager::allContactsFromAddressBook() {
+    auto& state = cache();
+    std::lock_guard building(state.buildMutex);
+    std::uint64_t generation;
     {
-        std::lock_guard lock(snapshotMutex());
-        if (!snapshotSlot()) snapshotSlot() = takeSnapshot();
-        snapshot = snapshotSlot();
+        std::lock_guard lock(state.stateMutex);
+        if (state.valid) return state.contacts;
+        generation = state.generation;
     }
-    const std::string wanted = unformattedPhoneNumber(phoneNumber);
-    if (wanted.empty()) return std::nullopt;
-    std::optional<std::string> found;
-    for (const auto& entry : *snapshot)
-        for (const auto& number : entry.numbers)
-            if (number == wanted) {
-                found = entry.name;
+    const auto granted = access();
+    if (!granted) return {};
+    ContactList contacts;
+    if (*granted) {
+        registerForChange();
+        contacts = build(platform::AddressBook::shared().people());
+    }
+    std::lock_guard lock(state.stateMutex);
+    state.contacts = contacts;
+    state.valid = state.generation == generation;
+    return contacts;
+}
+
+std::shared_ptr<const Contact> AddressBookManager::findContactWithPhoneNumber(const std::string& phoneNumber) {
+    std::shared_ptr<const Contact> found;
+    for (const auto& contact : allContactsFromAddressBook())
+        for (const auto& number : contact->numbers)
+            if (number == phoneNumber) {
+                found = contact;
                 break;
             }
     return found;
 }
 
-void AddressBookManager::resetSnapshot() {
-    std::lock_guard lock(snapshotMutex());
-    snapshotSlot().reset();
+std::optional<std::string> AddressBookManager::nameForContactWithPhoneNumber(const std::string& phoneNumber) {
+    if (const auto contact = findContactWithPhoneNumber(phoneNumber)) return contact->name;
+    return std::nullopt;
 }
+
+platform::Image AddressBookManager::photoForContactWithPhoneNumber(const std::string& phoneNumber) {
+    if (const auto contact = findContactWithPhoneNumber(phoneNumber)) return contact->photo;
+    return {};
+}
+
+void AddressBookManager::resetSnapshot() { invalidate(); }

@@ -1,119 +1,296 @@
 #include "contacts/CheckContanctsTel.h"
 
 #include <algorithm>
-#include <cctype>
-#include <map>
+#include <future>
+#include <mutex>
 
+#include "CloudAPI/Classes/APIUtil.h"
+#include "contacts/ABContactsManager.h"
+#include "contacts/PinyinInitials.h"
 #include "platform/device/address_book.h"
 #include "platform/foundation/dispatch.h"
-#include "platform/foundation/run_loop.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
+#include "storage/Util.h"
 
 namespace {
 
-std::string digitsOf(const std::string& number) {
-    std::string digits;
-    for (const char c : number)
-        if (c >= '0' && c <= '9') digits += c;
-    return digits;
+constexpr std::size_t kInitialsUnits = 49;   // a 50-byte buffer with its terminator
+constexpr char kNoInitial = '\x7f';           // never a key, never typed
+
+// The UTF-16 units of UTF-8 text; a malformed byte counts as U+FFFD.
+std::u16string utf16Units(std::string_view text, std::size_t limit = std::u16string::npos) {
+    std::u16string units;
+    std::size_t i = 0;
+    while (i < text.size() && units.size() < limit) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        char32_t code = 0xFFFD;
+        std::size_t length = 1;
+        if (byte < 0x80) {
+            code = byte;
+        } else if ((byte >> 5) == 0x6) {
+            length = 2;
+        } else if ((byte >> 4) == 0xE) {
+            length = 3;
+        } else if ((byte >> 3) == 0x1E) {
+            length = 4;
+        }
+        if (length > 1) {
+            if (i + length > text.size()) {
+                length = 1;
+            } else {
+                code = byte & (0x7F >> length);
+                for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            }
+        }
+        i += length;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(code));
+        }
+    }
+    if (units.size() > limit) units.resize(limit);
+    return units;
 }
 
-// The first letters of the name's Latin words, in lower case: "张三" gives "zs".
-std::string initialsOf(const std::string& name) {
-    std::string initials;
-    bool wordStart = true;
-    for (const char c : platform::text::toLatinAscii(name)) {
-        const bool letter = std::isalpha(static_cast<unsigned char>(c)) != 0;
-        if (letter && wordStart) initials += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        wordStart = !letter;
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The cached index of one kind. `generation` moves on every invalidation, so a read that an
+// invalidation overtook is handed to its caller but not kept as valid.
+struct IndexCache {
+    std::mutex readMutex;    // one read at a time; later callers wait and share it
+    std::mutex stateMutex;   // index, valid, generation, registration
+    std::shared_ptr<const ContactIndex> index;
+    bool valid = false;
+    std::uint64_t generation = 0;
+    std::shared_ptr<platform::NotificationCenter::Token> registration;
+    std::shared_ptr<platform::DispatchQueue> queue;
+};
+
+IndexCache& cacheOf(int kind) {
+    static auto* const caches = new IndexCache[2];
+    return caches[kind == CheckContanctsTel::kEmail ? 1 : 0];
+}
+
+void invalidate(IndexCache& cache) {
+    std::shared_ptr<platform::NotificationCenter::Token> registration;
+    {
+        std::lock_guard lock(cache.stateMutex);
+        cache.valid = false;
+        ++cache.generation;
+        registration = std::move(cache.registration);
     }
-    return initials;
+    if (registration) platform::NotificationCenter::defaultCenter().remove(registration);
+}
+
+// One registration for the change notification, on a queue of its own, until it arrives.
+void registerForChange(IndexCache& cache) {
+    std::lock_guard lock(cache.stateMutex);
+    if (cache.registration) return;
+    if (!cache.queue) cache.queue = platform::DispatchQueue::serial("CheckContanctsTel.change");
+    cache.registration = platform::NotificationCenter::defaultCenter().observe(
+        ABAddressBookDidChange, nullptr, [&cache](const platform::Notification&) { invalidate(cache); }, cache.queue);
+}
+
+// Waits for the answer to an access request; the request never answers on this thread.
+bool waitForAccess() {
+    auto answer = std::make_shared<std::promise<bool>>();
+    auto future = answer->get_future();
+    platform::AddressBook::shared().requestAccess([answer](bool granted) { answer->set_value(granted); });
+    return future.get();
 }
 
 }  // namespace
 
-std::string CheckContanctsTel::compositeName(const platform::AddressBookPerson& person) {
-    return person.compositeName();
+std::string CheckContanctsTel::personName(const platform::AddressBookPerson& person) {
+    return person.lastName + person.middleName + person.firstName;
 }
 
-std::string CheckContanctsTel::indexLetter(const std::string& name) {
-    for (const char c : platform::text::toLatinAscii(name)) {
-        if (std::isalpha(static_cast<unsigned char>(c))) return std::string(1, static_cast<char>(std::toupper(c)));
-        if (!std::isspace(static_cast<unsigned char>(c))) break;
-    }
-    return "#";
+std::vector<std::string> CheckContanctsTel::fieldValues(const platform::AddressBookPerson& person) {
+    std::vector<std::string> values = {person.firstName,        person.lastName,         person.middleName,
+                                       person.prefix,           person.suffix,           person.nickname,
+                                       person.firstNamePhonetic, person.lastNamePhonetic, person.organization,
+                                       person.jobTitle,         person.department,       person.note};
+    const auto text = [&](const platform::Value& value) { values.push_back(value.isText() ? value.toText() : std::string()); };
+    const auto keys = [&](const platform::Value& value, std::initializer_list<const char*> names) {
+        const platform::Dictionary* dictionary = value.asDictionary();
+        for (const char* key : names) text(dictionary ? dictionary->at(key) : platform::Value());
+    };
+    for (const auto& email : person.emails) text(email.value);
+    for (const auto& address : person.addresses)
+        keys(address.value, {platform::kAddressBookCountryKey, platform::kAddressBookCityKey, platform::kAddressBookStateKey,
+                             platform::kAddressBookStreetKey, platform::kAddressBookZIPKey, kABPersonAddressCountryCodeKey});
+    for (const auto& im : person.instantMessages)
+        keys(im.value, {platform::kAddressBookUsernameKey, platform::kAddressBookServiceKey});
+    for (const auto& phone : person.phones) values.push_back(phone.number);
+    for (const auto& url : person.urls) text(url.value);
+    return values;
 }
 
-ContactIndex CheckContanctsTel::indexOf(const std::vector<platform::AddressBookPerson>& people, bool mail) {
-    std::map<std::string, std::vector<std::pair<std::string, std::shared_ptr<PersonContact>>>> sections;
-    for (const auto& person : people) {
-        std::vector<std::string> values;
-        if (mail) {
-            for (const auto& email : person.emails)
-                if (email.value.isText() && !email.value.toText().empty()) values.push_back(email.value.toText());
-        } else {
-            for (const auto& phone : person.phones)
-                if (auto digits = digitsOf(phone.number); !digits.empty()) values.push_back(std::move(digits));
+bool CheckContanctsTel::isValidNumber(std::string_view value, int kind) {
+    if (kind == kTel) return Util::isTelephone(value);
+    if (kind == kEmail) return Util::isEmailNumber(value);
+    return false;
+}
+
+std::string CheckContanctsTel::delSpecifierStr(std::string_view text) {
+    static constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.substr(i, kNoBreakSpace.size()) == kNoBreakSpace) {
+            ++i;
+            continue;
         }
-        const std::string name = compositeName(person);
-        const std::string letter = indexLetter(name);
-        const std::string key = platform::text::lowercase(platform::text::toLatinAscii(name));
-        for (auto& value : values) {
-            auto contact = std::make_shared<PersonContact>();
-            contact->personName = name;
-            contact->imgData = person.thumbnailData.empty() ? person.imageData : person.thumbnailData;
-            contact->contactNumber = std::move(value);
-            sections[letter].emplace_back(key, std::move(contact));
-        }
+        const char c = text[i];
+        if (c != '-' && c != '(' && c != ')') result.push_back(c);
     }
+    return result;
+}
+
+char CheckContanctsTel::getFirstChar(char16_t unit) {
+    if (unit >= kPinyinInitialsFirst && unit < kPinyinInitialsFirst + kPinyinInitialsCount)
+        return kPinyinInitials[unit - kPinyinInitialsFirst];
+    if (unit == 0) return '\0';
+    if (unit < 0x80) return static_cast<char>(unit);
+    return kNoInitial;
+}
+
+std::string CheckContanctsTel::initialsOf(std::string_view name) {
+    std::string initials;
+    for (const char16_t unit : utf16Units(name, kInitialsUnits)) {
+        const char initial = getFirstChar(unit);
+        if (initial == '\0') break;
+        initials.push_back(initial);
+    }
+    return initials;
+}
+
+void CheckContanctsTel::addPersonObjInArr(ContactIndex& index, const std::shared_ptr<PersonContact>& person) {
+    std::string key;
+    if (APIUtil::isEmptyStr(person->personName) || Util::isNumber(person->personName)) {
+        key = "#";
+    } else {
+        const std::u16string first = utf16Units(person->personName, 1);
+        const char16_t unit = first.empty() ? 0 : first.front();
+        key = std::string(1, asciiUpper(getFirstChar(unit < 0x80 ? static_cast<char16_t>(asciiUpper(static_cast<char>(unit))) : unit)));
+    }
+    for (auto& [title, people] : index)
+        if (title == key) {
+            people.push_back(person);
+            return;
+        }
+}
+
+void CheckContanctsTel::addPersonObjInArr(ContactIndex& index, const std::string& name, const platform::Data& imageData,
+                                          const std::string& value, int kind) {
+    if (value.empty() || !isValidNumber(value, kind)) return;
+    auto person = std::make_shared<PersonContact>();
+    person->personName = name;
+    person->imgData = imageData;
+    person->contactNumber = kind == kTel ? delSpecifierStr(value) : value;
+    addPersonObjInArr(index, person);
+}
+
+ContactIndex CheckContanctsTel::indexOf(const std::vector<platform::AddressBookPerson>& people, int kind) {
     ContactIndex index;
-    for (auto& [letter, entries] : sections) {
-        std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        PersonContactList list;
-        for (auto& entry : entries) list.push_back(std::move(entry.second));
-        index.emplace_back(letter, std::move(list));
+    index.emplace_back("#", PersonContactList{});
+    for (char letter = 'A'; letter <= 'Z'; ++letter) index.emplace_back(std::string(1, letter), PersonContactList{});
+    for (const auto& person : people) {
+        const std::string name = personName(person);
+        const platform::Data image = person.copyImageData(1);
+        for (const auto& value : fieldValues(person)) addPersonObjInArr(index, name, image, value, kind);
     }
-    // "#" sorts before the letters; it goes last.
-    if (!index.empty() && index.front().first == "#") std::rotate(index.begin(), index.begin() + 1, index.end());
+    std::erase_if(index, [](const auto& group) { return group.second.empty(); });
     return index;
 }
 
-void CheckContanctsTel::readIndex(bool mail, IndexBlock block) {
-    auto deliver = [block](ContactIndex index) {
-        platform::RunLoop::main().post([block, index = std::move(index)] {
-            if (block) block(index);
-        });
+ContactIndex CheckContanctsTel::_readIdxContactsTelOnce(int kind) {
+    waitForAccess();   // the callers asked first; the answer itself is not examined
+    return indexOf(platform::AddressBook::shared().people(), kind);
+}
+
+std::shared_ptr<const ContactIndex> CheckContanctsTel::_readIdxContacts(int kind) {
+    IndexCache& cache = cacheOf(kind);
+    std::lock_guard reading(cache.readMutex);
+    std::uint64_t generation;
+    {
+        std::lock_guard lock(cache.stateMutex);
+        if (cache.valid) return cache.index;
+        generation = cache.generation;
+    }
+    registerForChange(cache);   // before reading: a change during the read is not missed
+    auto index = std::make_shared<const ContactIndex>(_readIdxContactsTelOnce(kind));
+    std::lock_guard lock(cache.stateMutex);
+    cache.index = index;
+    cache.valid = cache.generation == generation;
+    return index;
+}
+
+void CheckContanctsTel::invalidateCaches() {
+    invalidate(cacheOf(kTel));
+    invalidate(cacheOf(kEmail));
+}
+
+void CheckContanctsTel::readIndex(int kind, IndexBlock block) {
+    const auto deliver = [block](std::shared_ptr<const ContactIndex> index) {
+        platform::DispatchQueue::main()->async([block, index] { block(index ? *index : ContactIndex{}); });
     };
-    platform::AddressBook::shared().requestAccess([mail, deliver](bool granted) {
-        if (!granted) {
-            deliver({});
-            return;
-        }
-        platform::DispatchQueue::global()->async(
-            [mail, deliver] { deliver(indexOf(platform::AddressBook::shared().people(), mail)); });
+    if (!ABContactsManager::instance().requestAddressBookAccess()) {
+        if (block) deliver(nullptr);
+        return;
+    }
+    platform::DispatchQueue::global()->async([kind, block, deliver] {
+        if (block) deliver(_readIdxContacts(kind));
     });
 }
 
-void CheckContanctsTel::readIdxContactsTelWithBlock(IndexBlock block) { readIndex(false, std::move(block)); }
+void CheckContanctsTel::readIdxContactsTelWithBlock(IndexBlock block) { readIndex(kTel, std::move(block)); }
 
-void CheckContanctsTel::readIdxContactsEmailWithBlock(IndexBlock block) { readIndex(true, std::move(block)); }
+void CheckContanctsTel::readIdxContactsEmailWithBlock(IndexBlock block) { readIndex(kEmail, std::move(block)); }
 
 PersonContactList CheckContanctsTel::searchContacts(const std::string& text, const PersonContactList& array) {
     PersonContactList found;
-    if (text.empty()) return found;
-    const bool digits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    const bool letters = std::all_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+    if (Util::isNumber(text)) {
+        if (text.empty()) return found;
+        for (const auto& person : array)
+            if (person && person->contactNumber.find(text) != std::string::npos) found.push_back(person);
+        return found;
+    }
     const std::string folded = platform::text::lowercase(text);
-    for (const auto& contact : array) {
-        if (!contact) continue;
-        bool match;
-        if (digits) {
-            match = contact->contactNumber.find(text) != std::string::npos;
-        } else {
-            match = platform::text::lowercase(contact->personName).find(folded) != std::string::npos;
-            if (!match && letters) match = initialsOf(contact->personName).starts_with(folded);
+    for (const auto& person : array)
+        if (person && platform::text::lowercase(person->personName).find(folded) != std::string::npos) found.push_back(person);
+    if (!Util::isContactletter(text)) return found;
+    std::string asciiFolded = text;
+    for (char& c : asciiFolded) c = asciiLower(c);
+    const std::size_t named = found.size();
+    for (const auto& person : array) {
+        if (!person || std::find(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(named), person) != found.begin() + static_cast<std::ptrdiff_t>(named)) continue;
+        std::string initials = initialsOf(person->personName);
+        for (char& c : initials) c = asciiLower(c);
+        if (initials.find(asciiFolded) != std::string::npos) found.push_back(person);
+    }
+    return found;
+}
+
+PersonContactList CheckContanctsTel::readContanctsTel() {
+    PersonContactList found;
+    waitForAccess();
+    for (const auto& person : platform::AddressBook::shared().people()) {
+        const std::string name = personName(person);
+        const platform::Data image = person.copyImageData(1);
+        for (const auto& value : fieldValues(person)) {
+            if (value.empty() || !Util::isTelephone(value)) continue;
+            auto entry = std::make_shared<PersonContact>();
+            entry->personName = name;
+            entry->imgData = image;
+            entry->contactNumber = delSpecifierStr(value);
+            found.push_back(std::move(entry));
         }
-        if (match) found.push_back(contact);
     }
     return found;
 }

@@ -1,12 +1,19 @@
-// The index of the address book's people that the share screens list and search: sections by the
-// Latin initial of the name, one entry per number or address, and an empty index without access.
+// The contact index of the address book (entries from every text field, groups by the pinyin
+// initial, the shared cached index), its search, the initial-letter table and the phone-number
+// name lookup, on the platform address book with outside changes made as another application.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <chrono>
 #include <optional>
+#include <set>
+#include <thread>
 
+#include "contacts/AddressBookManager.h"
 #include "contacts/CheckContanctsTel.h"
+#include "contacts/PinyinInitials.h"
+#include "contacts_fixture.h"
 #include "platform/device/address_book.h"
+#include "platform/ui/alert_view.h"
 #include "support/clock_fixture.h"
 
 namespace {
@@ -21,70 +28,185 @@ platform::AddressBookPerson indexPerson(std::string last, std::string first, std
     return person;
 }
 
-std::vector<std::string> letters(const ContactIndex& index) {
-    std::vector<std::string> found;
-    for (const auto& [letter, people] : index) found.push_back(letter);
-    return found;
+// "KEY: name=number, ..." per group, in order.
+std::vector<std::string> shape(const ContactIndex& index) {
+    std::vector<std::string> groups;
+    for (const auto& [key, people] : index) {
+        std::string line = key + ":";
+        for (const auto& person : people) line += " " + person->personName + "=" + person->contactNumber;
+        groups.push_back(line);
+    }
+    return groups;
 }
 
-TEST(ContactIndexTest, PeopleGoUnderTheirLatinInitialWithOneEntryPerNumberAndTheRestLast) {
-    const std::vector<platform::AddressBookPerson> people = {
-        indexPerson("王", "五", {"139-0000-0000"}),
-        indexPerson("Adams", "Ann", {"+86 138 0000 0000", "13612345678"}, {"ann@example.com"}),
-        indexPerson("", "", {"100"}),
-        indexPerson("张", "三", {}, {"zs@example.com"}),   // no number: not in the phone index
-        indexPerson("阿", "明", {"13700000000"}),
-    };
-    const auto phones = CheckContanctsTel::indexOf(people, false);
-    EXPECT_EQ(letters(phones), (std::vector<std::string>{"A", "W", "#"}));
-    ASSERT_EQ(phones[0].second.size(), 3u);
-    // "a ming" sorts before "ann adams"; numbers keep only their digits.
-    EXPECT_EQ(phones[0].second[0]->personName, "阿明");
-    EXPECT_EQ(phones[0].second[1]->personName, "Ann Adams");
-    EXPECT_EQ(phones[0].second[1]->contactNumber, "8613800000000");
-    EXPECT_EQ(phones[0].second[2]->contactNumber, "13612345678");
-    EXPECT_EQ(phones[1].second[0]->contactNumber, "13900000000");
-
-    const auto mails = CheckContanctsTel::indexOf(people, true);
-    EXPECT_EQ(letters(mails), (std::vector<std::string>{"A", "Z"}));
-    EXPECT_EQ(mails[1].second[0]->contactNumber, "zs@example.com");
-}
-
-TEST(ContactIndexTest, SearchMatchesDigitsInNumbersAndTextInNamesOrInitials) {
-    const auto index = CheckContanctsTel::indexOf(
-        {indexPerson("张", "三", {"13800000000"}), indexPerson("Smith", "Zoe", {"13912345678"})}, false);
+PersonContactList flat(const ContactIndex& index) {
     PersonContactList all;
-    for (const auto& [letter, people] : index) all.insert(all.end(), people.begin(), people.end());
+    for (const auto& [key, people] : index) all.insert(all.end(), people.begin(), people.end());
+    return all;
+}
+
+TEST(ContactIndexTest, PhoneEntriesComeFromEveryFieldCleanedAndGroupedByInitial) {
+    auto noted = indexPerson("Lee", "ann", {"138 1234 5678"});
+    noted.note = "13912345678";
+    noted.emails.push_back({platform::kAddressBookWorkLabel, platform::Value("13700000001")});
+    auto nameless = indexPerson("", "", {"13700000000"});
+    const std::vector<platform::AddressBookPerson> people = {
+        indexPerson("张", "三", {"138-1234-5678", "(138)12345679", "+8613812345678", "01234567890", "1381234567"}),
+        noted,
+        indexPerson("123", "", {"13600000000"}),
+        nameless,
+        indexPerson("", "#tag", {"13500000000"}),
+        indexPerson("", "1abc", {"13400000000"}),          // a digit then letters: no key
+        indexPerson("", "Émile", {"13300000000"}),         // an accented initial: no key
+        indexPerson("", "あい", {"13300000001"}),          // a kana initial: no key
+        indexPerson("王", "", {"13200000000", "13200000000"}),
+    };
+    // Fields are read in their order: the note before the mails, the mails before the phones.
+    EXPECT_EQ(shape(CheckContanctsTel::indexOf(people, CheckContanctsTel::kTel)),
+              (std::vector<std::string>{"#: 123=13600000000 =13700000000 #tag=13500000000",
+                                        "L: Leeann=13912345678 Leeann=13700000001 Leeann=138 1234 5678",
+                                        "W: 王=13200000000 王=13200000000",
+                                        "Z: 张三=13812345678 张三=13812345679"}));
+}
+
+TEST(ContactIndexTest, MailEntriesKeepTheAddressAsReadAndOnlyNonEmptyGroupsAreHandedOut) {
+    auto person = indexPerson("Adams", "Ann", {"13800000000"}, {"first-name@mail-host.example.com", "Ann <ann@example.com>"});
+    person.instantMessages.push_back(
+        {"", platform::Value(platform::Dictionary{{platform::kAddressBookUsernameKey, platform::Value("im@example.com")},
+                                                  {platform::kAddressBookServiceKey, platform::Value("Jabber")}})});
+    EXPECT_EQ(shape(CheckContanctsTel::indexOf({person}, CheckContanctsTel::kEmail)),
+              (std::vector<std::string>{"A: AdamsAnn=first-name@mail-host.example.com AdamsAnn=im@example.com"}));
+    EXPECT_EQ(shape(CheckContanctsTel::indexOf({indexPerson("", "007", {"13800000000"})}, CheckContanctsTel::kTel)),
+              (std::vector<std::string>{"#: 007=13800000000"}));
+    EXPECT_TRUE(CheckContanctsTel::indexOf({indexPerson("Bo", "", {"12"})}, CheckContanctsTel::kTel).empty());
+}
+
+TEST(ContactIndexTest, TheInitialTableHoldsOneReadingLetterPerCharacter) {
+    const std::string table(kPinyinInitials, kPinyinInitialsCount);
+    EXPECT_EQ(table.substr(0, 64), "ydkqsxnwzssxjbymgcczqpssqbycdscdqldylybssjgyqzjjfgcclzznwdwzjljp");
+    EXPECT_EQ(table.back(), 'y');
+    const std::set<char> letters(table.begin(), table.end());
+    EXPECT_EQ(std::string(letters.begin(), letters.end()), "abcdefghjklmnopqrstwxyz");
+    const std::vector<std::pair<char16_t, char>> rows = {
+        {u'一', 'y'}, {u'丁', 'd'}, {u'七', 'q'}, {u'万', 'w'}, {u'三', 's'}, {u'下', 'x'}, {u'中', 'z'},
+        {u'张', 'z'}, {u'王', 'w'}, {u'李', 'l'}, {u'陈', 'c'}, {u'杨', 'y'}, {u'黄', 'h'}, {u'行', 'x'},
+        {u'长', 'z'}, {u'重', 'z'}, {u'曾', 'c'}, {u'单', 'd'}, {u'解', 'j'}, {u'朴', 'p'}, {u'仇', 'c'},
+        {u'区', 'q'}, {u'查', 'c'}, {u'乐', 'l'}, {u'沈', 's'}, {u'覃', 't'}, {u'尉', 'w'}};
+    for (const auto& [unit, letter] : rows) EXPECT_EQ(CheckContanctsTel::getFirstChar(unit), letter) << int(unit);
+    EXPECT_EQ(CheckContanctsTel::getFirstChar(u'q'), 'q');
+    EXPECT_EQ(CheckContanctsTel::getFirstChar(u'7'), '7');
+    EXPECT_EQ(CheckContanctsTel::initialsOf("张三 Li"), "zs Li");
+    // Only the first 49 units take part.
+    EXPECT_EQ(CheckContanctsTel::initialsOf(std::string(60, 'a')).size(), 49u);
+}
+
+TEST(ContactIndexTest, SearchMatchesNumbersNamesAndThenInitials) {
+    const auto all = flat(CheckContanctsTel::indexOf({indexPerson("张", "三", {"13800000000"}),
+                                                      indexPerson("", "Bob Zsolt", {"13912345678"}),
+                                                      indexPerson("李", "四", {"13712340000"})},
+                                                     CheckContanctsTel::kTel));
     const auto names = [&](const std::string& text) {
         std::vector<std::string> found;
         for (const auto& contact : CheckContanctsTel::searchContacts(text, all)) found.push_back(contact->personName);
-        std::sort(found.begin(), found.end());
         return found;
     };
-    EXPECT_EQ(names("1234"), (std::vector<std::string>{"Zoe Smith"}));
-    EXPECT_EQ(names("138"), (std::vector<std::string>{"张三"}));
-    EXPECT_EQ(names("ZOE"), (std::vector<std::string>{"Zoe Smith"}));
-    EXPECT_EQ(names("zs"), (std::vector<std::string>{"Zoe Smith", "张三"}));
-    EXPECT_EQ(names("三"), (std::vector<std::string>{"张三"}));
-    EXPECT_TRUE(names("").empty());
-    EXPECT_TRUE(names("x1").empty());
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"1234", {"Bob Zsolt", "李四"}},
+        {"", {}},
+        {"zs", {"Bob Zsolt", "张三"}},    // the name match first, then 张三 by its initials
+        {"ZS", {"Bob Zsolt", "张三"}},
+        {"三", {"张三"}},
+        {"z四", {}},                       // names only hold it whole
+        {"bob z", {"Bob Zsolt"}},
+        {"x1", {}},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(names(text), expected) << text;
 }
 
-class ContactIndexAccessTest : public testsupport::ClockFixture {
+using contacts_fixture::ContactsEngineTest;
+
+class ContactCacheTest : public ContactsEngineTest {
 protected:
+    void SetUp() override {
+        ContactsEngineTest::SetUp();
+        CheckContanctsTel::invalidateCaches();
+        AddressBookManager::resetSnapshot();
+    }
     void TearDown() override {
-        platform::AddressBook::shared().resetAuthorization();
-        ClockFixture::TearDown();
+        CheckContanctsTel::invalidateCaches();
+        AddressBookManager::resetSnapshot();
+        ContactsEngineTest::TearDown();
+    }
+    // Reads on a background thread, as the pickers do.
+    template <class F>
+    static auto offMain(F read) {
+        std::optional<decltype(read())> result;
+        std::thread([&] { result = read(); }).join();
+        return *result;
+    }
+    // Until the condition holds, the address-book thread having had time to announce the change.
+    static bool eventually(const std::function<bool()>& condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
     }
 };
 
-TEST_F(ContactIndexAccessTest, RefusedAccessGivesAnEmptyIndexOnTheMainQueue) {
-    platform::AddressBook::shared().setAuthorizationStatus(platform::AddressBook::Denied);
+TEST_F(ContactCacheTest, TheSameIndexComesBackUntilTheBookChangesOutside) {
+    importPeople({indexPerson("张", "三", {"13800000000"}, {"zs@example.com"})});
+    const auto phones = offMain([] { return CheckContanctsTel::_readIdxContacts(CheckContanctsTel::kTel); });
+    const auto mails = offMain([] { return CheckContanctsTel::_readIdxContacts(CheckContanctsTel::kEmail); });
+    EXPECT_EQ(shape(*phones), (std::vector<std::string>{"Z: 张三=13800000000"}));
+    EXPECT_EQ(shape(*mails), (std::vector<std::string>{"Z: 张三=zs@example.com"}));
+    EXPECT_EQ(offMain([] { return CheckContanctsTel::_readIdxContacts(CheckContanctsTel::kTel); }), phones);
+
+    // Another application adds a person: the address-book thread announces it on its own thread.
+    platform::AddressBook::shared().addPerson(indexPerson("李", "四", {"13900000000"}));
+    ASSERT_TRUE(eventually([&] { return CheckContanctsTel::_readIdxContacts(CheckContanctsTel::kTel) != phones; }));
+    const auto again = offMain([] { return CheckContanctsTel::_readIdxContacts(CheckContanctsTel::kTel); });
+    EXPECT_EQ(shape(*again), (std::vector<std::string>{"L: 李四=13900000000", "Z: 张三=13800000000"}));
+    EXPECT_NE(offMain([] { return CheckContanctsTel::_readIdxContacts(CheckContanctsTel::kEmail); }), mails);
+}
+
+TEST_F(ContactCacheTest, TheBlockGetsTheIndexOnTheMainQueue) {
+    importPeople({indexPerson("", "Bob", {"13800000000"})});
     std::optional<ContactIndex> answer;
     CheckContanctsTel().readIdxContactsTelWithBlock([&](const ContactIndex& index) { answer = index; });
     EXPECT_FALSE(answer);   // never in the caller's turn
     ASSERT_TRUE(runMainUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(shape(*answer), (std::vector<std::string>{"B: Bob=13800000000"}));
+
+    platform::AddressBook::shared().setAuthorizationStatus(platform::AddressBook::Denied);
+    answer.reset();
+    CheckContanctsTel().readIdxContactsTelWithBlock([&](const ContactIndex& index) { answer = index; });
+    ASSERT_TRUE(runMainUntil([&] { return answer.has_value(); }));
     EXPECT_TRUE(answer->empty());
+    // The refusal is told by the access request's own alert.
+    const auto alerts = platform::ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    alerts[0]->dismissWithClickedButtonIndex(0, false);
+}
+
+TEST_F(ContactCacheTest, TheLookupAnswersExactNumbersOfTheLastPersonUntilTheBookChanges) {
+    auto many = indexPerson("Many", "", {});
+    for (int i = 0; i < 101; ++i) many.phones.push_back({"", "1500000" + std::to_string(1000 + i)});
+    importPeople({indexPerson("王", "五", {"138 1234-5678"}), indexPerson("赵", "六", {"13812345678"}),
+                  indexPerson("", "", {"13600000000"}), many});
+    const auto name = [](const std::string& number) {
+        return offMain([&] { return AddressBookManager::nameForContactWithPhoneNumber(number); });
+    };
+    EXPECT_EQ(name("13812345678"), "赵六");        // the later of two
+    EXPECT_EQ(name("138 1234-5678"), std::nullopt);   // compared as given
+    EXPECT_EQ(name("13600000000"), "");
+    EXPECT_EQ(name("15000001099"), "Many");          // the 100th
+    EXPECT_EQ(name("15000001100"), std::nullopt);    // the 101st
+    EXPECT_TRUE(AddressBookManager::photoForContactWithPhoneNumber("13600000000").isNull());
+
+    platform::AddressBook::shared().addPerson(indexPerson("钱", "七", {"13700000000"}));
+    EXPECT_TRUE(eventually([&] { return name("13700000000") == "钱七"; }));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // recipients screens); helpers that read the demo's files, make a group and count the rewards.
 #pragma once
 
+#include "contacts/CheckContanctsTel.h"
+
 #include <chrono>
 #include <optional>
 #include <future>
@@ -60,6 +62,7 @@ protected:
         ShareManager::instance().removeAllObjects();
         platform::AddressBook::shared().removeAll();
         platform::AddressBook::shared().setAuthorizationStatus(platform::AddressBook::Authorized);
+        CheckContanctsTel::invalidateCaches();   // the book changed without the address-book thread
     }
 
     void TearDown() override {

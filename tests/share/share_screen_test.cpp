@@ -5,7 +5,7 @@
 
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
 #include "CloudAPI/Classes/CAShareTasks.h"
-#include "contacts/screens/ContactShareScreens.h"
+#include "contacts/screens/ContactSelectViewController.h"
 #include "platform/graphics/qr.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -73,7 +73,7 @@ TEST_F(ShareScreenTest, TheScreenStacksItsPartsAndTheWayBarOpensEachWay) {
     EXPECT_EQ(screen->addContactsInfoView->view()->frame().minY(), screen->shareWayView->view()->frame().maxY());
     EXPECT_EQ(screen->contactShowView->view()->frame().maxY(), screen->contentView->bounds().height());
     // The device's contacts, read off the main thread.
-    EXPECT_TRUE(runMainUntil([&] { return ui.findByText("San Zhang") != nullptr; }));
+    EXPECT_TRUE(runMainUntil([&] { return ui.findByText("ZhangSan") != nullptr; }));
     keepRender("share-screen.png");
 
     // 1: the QR save screen of the file.
@@ -208,8 +208,8 @@ TEST_F(ShareScreenTest, TheSearchBarAndTheEntriesOpenTheContactPicker) {
     navigation->popViewController(false);
     ui.advance(0.6);
     // The address book is read off the main thread.
-    ASSERT_TRUE(runMainUntil([&] { return ui.findByText("Si Li") != nullptr; }));
-    ui.tap("Si Li");
+    ASSERT_TRUE(runMainUntil([&] { return ui.findByText("LiSi") != nullptr; }));
+    ui.tap("LiSi");
     ui.advance(0.6);
     picker = std::dynamic_pointer_cast<ContactSelectViewController>(navigation->topViewController());
     ASSERT_TRUE(picker && picker->selectObject);
@@ -369,12 +369,12 @@ TEST_F(ContactSearchBarTest, ACustomNumberBecomesTheSingleEntryAtItsEleventhDigi
 
 TEST_F(ContactSearchBarTest, SearchingFindsPeopleByNumberNameOrInitials) {
     addPerson("张", "三", "13800000000");
-    addPerson("Li", "Si", "139 0000 0000");
+    addPerson("Li", "Si", "139-0000-0000");
     const auto bar = open(false);
     const struct {
         const char* text;
         std::vector<std::string> names;
-    } cases[] = {{"1390", {"Si Li"}}, {"si", {"Si Li"}}, {"zs", {"张三"}}, {"张", {"张三"}}, {"000", {"张三", "Si Li"}}};
+    } cases[] = {{"1390", {"LiSi"}}, {"si", {"LiSi"}}, {"zs", {"张三"}}, {"张", {"张三"}}, {"000", {"张三", "LiSi"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         updates.clear();

@@ -219,7 +219,7 @@ void ShareMainViewController::viewDidLoad() {
     shareWayView = ShareWayViewController::initShareWayView(fileId);
     searchBarView = SearchBarViewController::initSearchBarView();
     addContactsInfoView = AddContactsInfoViewController::initAddContactsInfoView();
-    contactShowView = ContactShowViewController::initContactView(nullptr, nullptr);
+    contactShowView = ContactShowViewController::initContactView(std::nullopt, nullptr);
     for (const auto& child : std::initializer_list<std::shared_ptr<platform::ui::ViewController>>
          {std::static_pointer_cast<platform::ui::ViewController>(shareWayView),
           std::static_pointer_cast<platform::ui::ViewController>(searchBarView),

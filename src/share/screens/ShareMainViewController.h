@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "CloudAPI/Classes/CAGroupFileTasks.h"
-#include "contacts/screens/ContactShareScreens.h"
+#include "contacts/screens/AddContactsInfoViewController.h"
+#include "contacts/screens/ContactSelectViewController.h"
+#include "contacts/screens/ContactViewController.h"
 #include "share/screens/SearchBarViewController.h"
 #include "shell/base/CloudBaseController.h"
 #include "shell/base/MaskLayerInfoViewController.h"

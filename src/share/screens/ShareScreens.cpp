@@ -4,7 +4,10 @@
 #include "platform/ui/toast_overlay.h"
 #include "platform/ui/window.h"
 #include "share/ShareToasts.h"
+#include "contacts/screens/SearchBarController.h"
+#include "platform/ui/text_field.h"
 #include "share/screens/AddContactController.h"
+#include "share/screens/SearchBarViewController.h"
 #include "share/screens/ShareMainViewController.h"
 #include "shell/base/ToastLayerViewController.h"
 #include "storage/Util.h"
@@ -32,9 +35,42 @@ void presentShareToast(ShareToastKind kind, const std::string& text) {
     }
 }
 
+// The contact picker's search bar: this bar, its events relayed to the picker's controller.
+class PickerSearchBar : public SearchBarHandle, public SearchBarViewControllerDelegate {
+public:
+    PickerSearchBar(const SearchBarOptions& options, std::weak_ptr<SearchBarEvents> events) : events_(std::move(events)) {
+        bar_->setBCanSearch(options.canSearch);
+        bar_->bNotSearchData = options.notSearchData;
+        bar_->bisMail = options.isMail;
+    }
+    void attach(const std::shared_ptr<PickerSearchBar>& self) { bar_->delegate = self; }
+    std::shared_ptr<platform::ui::ViewController> controller() const override { return bar_; }
+    void resignSearchField() override { bar_->tsearchBar->textField()->resignFirstResponder(); }
+    void activateSearchField() override { bar_->tsearchBar->textField()->becomeFirstResponder(); }
+    void SetSearchKeyEmpty() override { bar_->SetSearchKeyEmpty(); }
+    void HasDataUpdate(const PersonContactList& results) override {
+        if (const auto events = events_.lock()) events->HasDataUpdate(results);
+    }
+    void NotDataUpdate() override {
+        if (const auto events = events_.lock()) events->NotDataUpdate();
+    }
+    void searchPushViewController() override {
+        if (const auto events = events_.lock()) events->searchPushViewController();
+    }
+
+private:
+    std::shared_ptr<SearchBarViewController> bar_ = SearchBarViewController::initSearchBarView();
+    std::weak_ptr<SearchBarEvents> events_;
+};
+
 }  // namespace
 
 void installShareScreens() {
+    SearchBarController::setSearchBarMaker([](const SearchBarOptions& options, std::weak_ptr<SearchBarEvents> events) {
+        auto bar = std::make_shared<PickerSearchBar>(options, std::move(events));
+        bar->attach(bar);
+        return std::static_pointer_cast<SearchBarHandle>(bar);
+    });
     setShareToastPresenter(presentShareToast);
     FileListHandOffs handOffs = FileListHandOffs::installed();
     handOffs.shareScreen = [](std::shared_ptr<CARespFile> file, std::vector<std::shared_ptr<CARespFile>> sameType) {
