@@ -5,7 +5,7 @@
 #include "UI/CommonUI/controls/CLSegmentedViewController.h"
 #include "groupspace/GroupSpaceListManager.h"
 #include "groupspace/GroupSpacePosting.h"
-#include "groupspace/screens/activity/SpaceFooterViewController.h"
+#include "groupspace/screens/activity/GroupSpaceDynamicListWorkerViewController.h"
 #include "groupspace/screens/files/GroupSpaceFileListWorkerViewController.h"
 #include "kesto/KestoSegmentedControl.h"
 #include "platform/graphics/color.h"
