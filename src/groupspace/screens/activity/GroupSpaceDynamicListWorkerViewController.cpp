@@ -179,7 +179,13 @@ std::shared_ptr<ListWorkerData> GroupSpaceDynamicListWorker::constructItemDataLi
 
 void GroupSpaceDynamicListWorker::updateAuditTipsView(const std::shared_ptr<platform::ui::View>& view) {
     auditTipsView = view;
-    if (curListData && !auditListSec) {
+    // Before any page (or with none that had records) the list is built now, so that the tips
+    // show also over an empty feed.
+    if (!curListData) {
+        rebuildDataList();
+        return;
+    }
+    if (!auditListSec) {
         curListData->sectionDataList.insert(curListData->sectionDataList.begin(), constructAuditItemData());
         return;
     }

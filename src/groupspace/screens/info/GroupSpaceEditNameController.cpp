@@ -9,6 +9,7 @@
 #include "platform/graphics/font.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/nib.h"
