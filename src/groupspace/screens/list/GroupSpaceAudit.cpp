@@ -190,8 +190,30 @@ void GroupSpaceAuditItemWorker::updateItem(const ViewPtr& view, const ObjectPtr&
     const auto cell = std::dynamic_pointer_cast<GroupSpaceAuditCell>(view);
     const auto model = std::dynamic_pointer_cast<GroupSpaceAuditDisplayData>(data);
     if (!cell || !model) return;
-    if (cell->iconView) cell->iconView->loadImageFromURLShowLoading(model->iconUrl, false);
-    if (cell->userName) cell->userName->setText(getUserName(*model));
+    if (cell->iconView) {
+        if (model->iconUrl.empty())
+            cell->iconView->setImage(platform::Image::named("man.png"));
+        else
+            cell->iconView->loadImageFromURLShowLoading(model->iconUrl, false);
+    }
+    if (cell->userName) {
+        // The address book may still wait for the user's answer: the name comes when it is read.
+        CloudDisplayNameParam param;
+        param.userAccount = model->userAccount;
+        param.nickName = model->nickName;
+        cell->userName->setText(model->nickName.empty() ? GroupSpaceUtil::RemoveStrSuffix(model->userAccount) : model->nickName);
+        const std::weak_ptr<GroupSpaceAuditCell> weakCell = cell;
+        const std::weak_ptr<GroupSpaceAuditDisplayData> shown = model;
+        CloudDisplayNameRuleContext::contextWithRule(GroupSpaceAuditListRule::rule())
+            ->applyParamResultBlock(param, [weakCell, shown](std::optional<std::string> name) {
+                const auto target = weakCell.lock();
+                const auto data = shown.lock();
+                // Only while the cell still shows that row.
+                if (target && data && target->shownData.lock() == data && target->userName)
+                    target->userName->setText(name.value_or(""));
+            });
+    }
+    cell->shownData = model;
     if (cell->joinMsg) cell->joinMsg->setText(model->joinMsg);
     const std::weak_ptr<GroupSpaceAuditDisplayData> weak = model;
     cell->acceptBlock = [weak] {

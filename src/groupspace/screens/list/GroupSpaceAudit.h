@@ -90,6 +90,7 @@ public:
     std::shared_ptr<platform::ui::Label> userName, joinMsg, labelState;
     std::shared_ptr<platform::ui::Button> btnAccept, btnReject;
     std::function<void()> acceptBlock, rejectBlock;
+    std::weak_ptr<GroupSpaceAuditDisplayData> shownData;
 };
 
 class GroupSpaceAuditItemWorker : public RowItemWorker {
