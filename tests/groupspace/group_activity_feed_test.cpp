@@ -37,7 +37,7 @@ constexpr const char* kAuditPath = "/v2group/auditGroupMember.action";
 constexpr const char* kMemberInfoPath = "/v2group/updateMemberInfo.action";
 constexpr const char* kInfoPath = "/v2group/getGroupSpaceInfo.action";
 
-GroupSpaceFilePtr feedFile(std::int64_t id, bool picture, std::int64_t parent = 500, std::string path = "/动态/资料",
+GroupSpaceFilePtr groupFeedFile(std::int64_t id, bool picture, std::int64_t parent = 500, std::string path = "/动态/资料",
                            std::int64_t isDelete = 0) {
     auto file = std::make_shared<GroupSpaceFile>();
     file->fileId = id;
@@ -50,13 +50,13 @@ GroupSpaceFilePtr feedFile(std::int64_t id, bool picture, std::int64_t parent = 
     return file;
 }
 
-std::vector<GroupSpaceFilePtr> feedFiles(std::int64_t firstId, int count, bool pictures) {
+std::vector<GroupSpaceFilePtr> groupFeedFiles(std::int64_t firstId, int count, bool pictures) {
     std::vector<GroupSpaceFilePtr> files;
-    for (int i = 0; i < count; ++i) files.push_back(feedFile(firstId + i, pictures));
+    for (int i = 0; i < count; ++i) files.push_back(groupFeedFile(firstId + i, pictures));
     return files;
 }
 
-std::shared_ptr<CAResNewGroupSpaceRecode> feedRecord(std::int64_t type, std::vector<GroupSpaceFilePtr> files) {
+std::shared_ptr<CAResNewGroupSpaceRecode> groupFeedRecord(std::int64_t type, std::vector<GroupSpaceFilePtr> files) {
     auto record = std::make_shared<CAResNewGroupSpaceRecode>();
     record->dynamicType = type;
     record->opTime = "2026-12-01 08:00:00";
@@ -81,7 +81,7 @@ void postPage(std::int64_t groupId, const std::vector<std::shared_ptr<CAResNewGr
 
 std::vector<std::shared_ptr<CAResNewGroupSpaceRecode>> records(int count) {
     std::vector<std::shared_ptr<CAResNewGroupSpaceRecode>> list;
-    for (int i = 0; i < count; ++i) list.push_back(feedRecord(1, {feedFile(i + 1, false)}));
+    for (int i = 0; i < count; ++i) list.push_back(groupFeedRecord(1, {groupFeedFile(i + 1, false)}));
     return list;
 }
 
@@ -232,9 +232,9 @@ TEST_F(ActivityFeedTest, AFrozenGroupsPageClosesItsContainer) {
 TEST_F(ActivityFeedTest, ImagesShowTwoRowsOfFourAndATapOpensEveryLoadedImageThatRemains) {
     const auto feed = feedOfNewGroup("图片群");
     ASSERT_TRUE(feed);
-    auto second = feedFiles(11, 2, true);
+    auto second = groupFeedFiles(11, 2, true);
     second[1]->isDelete = 1;
-    postPage(group_->groupSpaceId, {feedRecord(1, feedFiles(1, 10, true)), feedRecord(1, second)});
+    postPage(group_->groupSpaceId, {groupFeedRecord(1, groupFeedFiles(1, 10, true)), groupFeedRecord(1, second)});
     settleScreens();
     const auto& sections = feed->dynamicListWorker->listWorkerData()->sectionDataList;
     ASSERT_EQ(sections.size(), 2u);
@@ -266,13 +266,13 @@ TEST_F(ActivityFeedTest, ImagesShowTwoRowsOfFourAndATapOpensEveryLoadedImageThat
 TEST_F(ActivityFeedTest, DocumentsShowFiveAtATimeAndFootersNameUpToTwoFolders) {
     const auto feed = feedOfNewGroup("文档群");
     ASSERT_TRUE(feed);
-    auto otherFolder = feedFiles(40, 3, false);
+    auto otherFolder = groupFeedFiles(40, 3, false);
     otherFolder.back()->parentFolderId = 501;
     otherFolder.back()->groupFilePath = "/动态/另一个";
-    auto noPath = feedFiles(50, 2, false);
+    auto noPath = groupFeedFiles(50, 2, false);
     noPath.front()->groupFilePath.clear();
-    postPage(group_->groupSpaceId, {feedRecord(1, feedFiles(20, 13, false)), feedRecord(1, otherFolder), feedRecord(1, noPath),
-                                    feedRecord(2, {}), feedRecord(1, feedFiles(60, 5, false))});
+    postPage(group_->groupSpaceId, {groupFeedRecord(1, groupFeedFiles(20, 13, false)), groupFeedRecord(1, otherFolder), groupFeedRecord(1, noPath),
+                                    groupFeedRecord(2, {}), groupFeedRecord(1, groupFeedFiles(60, 5, false))});
     settleScreens();
     const auto& worker = feed->dynamicListWorker;
     const auto& sections = worker->listWorkerData()->sectionDataList;
@@ -313,7 +313,7 @@ TEST_F(ActivityFeedTest, DocumentsShowFiveAtATimeAndFootersNameUpToTwoFolders) {
 TEST_F(WidePhoneFeedTest, AThumbnailRowScalesWithTheScreen) {
     const auto feed = feedOfNewGroup("宽屏群");
     ASSERT_TRUE(feed);
-    postPage(group_->groupSpaceId, {feedRecord(1, feedFiles(1, 1, true))});
+    postPage(group_->groupSpaceId, {groupFeedRecord(1, groupFeedFiles(1, 1, true))});
     settleScreens();
     EXPECT_NEAR(feed->dynamicListWorker->heightForItem(platform::ui::IndexPath::forRow(0, 0)), 375.0 / 320 * 63, 0.01);
 }
@@ -321,7 +321,7 @@ TEST_F(WidePhoneFeedTest, AThumbnailRowScalesWithTheScreen) {
 TEST_F(ActivityFeedTest, ADeletedDocumentToastsOpensNothingAndIsStillReported) {
     const auto feed = feedOfNewGroup("删除群");
     ASSERT_TRUE(feed);
-    postPage(group_->groupSpaceId, {feedRecord(1, {feedFile(70, false, 500, "/删除群", 1), feedFile(71, false)})});
+    postPage(group_->groupSpaceId, {groupFeedRecord(1, {groupFeedFile(70, false, 500, "/删除群", 1), groupFeedFile(71, false)})});
     settleScreens();
     MediaOpenManager::resetRequests();
     server().clearRequests();
@@ -356,7 +356,7 @@ TEST_F(ActivityFeedTest, TheCreatorSeesTheWaitingRequestsFirstAndDecidesInTheLis
         return feed->dynamicListWorker->auditListSec != nullptr;
     }));
     EXPECT_NE(ui.findByText("申请加入 (2)"), nullptr) << ui.outline();
-    postPage(group_->groupSpaceId, {feedRecord(1, {feedFile(1, false)})});
+    postPage(group_->groupSpaceId, {groupFeedRecord(1, {groupFeedFile(1, false)})});
     settleScreens();
     const auto& sections = feed->dynamicListWorker->listWorkerData()->sectionDataList;
     ASSERT_EQ(sections.size(), 2u);

@@ -37,7 +37,6 @@ using platform::ui::View;
 
 namespace {
 
-constexpr const char* kEditNameKey = "NewEditName";
 const Color kAuditBlue = Color::rgb(59, 143, 229);
 
 std::shared_ptr<Label> auditLabel(const Rect& frame, double size, Color color) {
@@ -430,10 +429,10 @@ void GroupSpaceAuditListViewController::decide(std::uint64_t index, bool isAccep
                     const auto list = weakList.lock();
                     if (!list) return;
                     auto& defaults = platform::UserDefaults::standard();
-                    const auto saved = defaults.stringForKey(kEditNameKey);
+                    const auto saved = defaults.stringForKey(GroupSpaceEditNameController::kEditNameKey);
                     if (!Util::isEmptyStr(saved) && list->auditList && index < list->auditList->size())
                         (*list->auditList)[index]->joinMsg = *saved;
-                    defaults.setObject(platform::Value(std::string(" ")), kEditNameKey);
+                    defaults.setObject(platform::Value(std::string(" ")), GroupSpaceEditNameController::kEditNameKey);
                     list->groupSpaceAuditListWorker->setAuditState(kAuditAccepted, index);
                 });
             editor->bBackUpdateDate = true;
