@@ -119,7 +119,7 @@ void GroupSpaceManager::clearForSignOut() {
         for (TaskPtr* slot : {&allGroupSpaceTask_, &checkHasGroupSpaceTask_, &oneOfAllGroupSpaceTask_, &personalTask_,
                               &singleDynamicTask_})
             if (*slot) running.push_back(std::exchange(*slot, nullptr));
-        tempDynamicList_.clear();
+        tempDynamicLists_.clear();
         hasNew_ = false;
         needShow_ = true;
     }
@@ -233,7 +233,8 @@ void GroupSpaceManager::getSingleGroupSpaceDynimacMoreLoad(std::int64_t groupSpa
     std::int64_t page = 1;
     if (moreLoad) {
         std::lock_guard lock(mutex_);
-        page = static_cast<std::int64_t>(tempDynamicList_.size()) / pageSize + 1;
+        const auto held = tempDynamicLists_.find(groupSpaceId);
+        page = (held == tempDynamicLists_.end() ? 0 : static_cast<std::int64_t>(held->second.size())) / pageSize + 1;
     }
     getSingleGroupSpaceDynimacPageNum(groupSpaceId, dynamicType, page, pageSize);
 }
@@ -257,9 +258,10 @@ bool GroupSpaceManager::getNew() const {
     return hasNew_;
 }
 
-GroupSpaceManager::ObjectList GroupSpaceManager::tempDynamicList() const {
+GroupSpaceManager::ObjectList GroupSpaceManager::tempDynamicList(std::int64_t groupSpaceId) const {
     std::lock_guard lock(mutex_);
-    return tempDynamicList_;
+    const auto held = tempDynamicLists_.find(groupSpaceId);
+    return held == tempDynamicLists_.end() ? ObjectList{} : held->second;
 }
 
 void GroupSpaceManager::scheduleCheckDynamicCount() {
@@ -359,20 +361,27 @@ void GroupSpaceManager::getGroupSpaceDynimacResponseLoadType(CloudAPITask& task,
 void GroupSpaceManager::getGroupSpaceDynimacResponseResFile(CloudAPITask& task,
                                                             std::shared_ptr<CARespGetGroupSpaceDynimac> resFile,
                                                             const CloudAPIError& error) {
+    std::int64_t groupSpaceId = 0;
     {
         std::lock_guard lock(mutex_);
         if (!holds(singleDynamicTask_, task)) return;
         const auto* context = task.context().asDictionary();
         const std::int64_t pageNum = context ? context->at("pageNum").toInt() : 1;
         const std::int64_t pageSize = context ? context->at("pageSize").toInt() : 0;
+        groupSpaceId = context ? context->at("groupSpaceId").toInt() : 0;
         const ObjectList records = resFile && resFile->files ? *resFile->files : ObjectList{};
+        // Each group pages on its own records; a first page starts the group's list again, also
+        // when it holds none.
+        auto& held = tempDynamicLists_[groupSpaceId];
         if (pageNum <= 1) {
-            if (!records.empty()) tempDynamicList_ = records;
-        } else if (static_cast<std::int64_t>(tempDynamicList_.size()) < pageSize * pageNum) {
-            tempDynamicList_.insert(tempDynamicList_.end(), records.begin(), records.end());
+            held = records;
+        } else if (static_cast<std::int64_t>(held.size()) < pageSize * pageNum) {
+            held.insert(held.end(), records.begin(), records.end());
         }
     }
-    groupspace::post(GETNEWSINGLEGROUPSPACEDYNAMICNOTIFICATION, answer(resFile, error));
+    auto info = answer(resFile, error);
+    info.set(GROUPSPACEID, groupSpaceId);
+    groupspace::post(GETNEWSINGLEGROUPSPACEDYNAMICNOTIFICATION, std::move(info));
 }
 
 void GroupSpaceManager::listCloudDynamicResponse(CloudAPITask& task, std::optional<std::int64_t> loadType,

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -82,8 +83,8 @@ public:
     // Adds the "群动态:" message for the record's activity.
     void addSpaceToCenter(const std::shared_ptr<CAResGroupSpaceFiles>& record);
 
-    // A copy of the newer one-group feed gathered so far.
-    ObjectList tempDynamicList() const;
+    // A copy of the group's newer feed gathered so far (its paging state).
+    ObjectList tempDynamicList(std::int64_t groupSpaceId) const;
 
     // Replies.
     void getAllGroupSpaceFileRes(CloudAPITask& task, std::optional<std::int64_t> loadType, std::int64_t pageSize,
@@ -122,7 +123,7 @@ private:
     TaskPtr singleDynamicTask_;      // one group's feed
     bool hasNew_ = false;
     bool needShow_ = true;
-    ObjectList tempDynamicList_;
+    std::map<std::int64_t, ObjectList> tempDynamicLists_;   // per group
     std::shared_ptr<platform::Timer> dyNamicTimer_;
     std::shared_ptr<platform::Timer> checkDynamicCountTimer_;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;

@@ -3,6 +3,7 @@
 // main thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,3 +26,12 @@ struct GroupSpaceUIHooks {
 
 void setGroupSpaceUIHooks(GroupSpaceUIHooks hooks);
 GroupSpaceUIHooks groupSpaceUIHooks();
+
+// A group screen that libraries below the group screens make by class name (platform::ClassRegistry)
+// and then point at a group: the container opened from a message ("MessageGroupSpaceFileManageController")
+// and the join-request audit list ("GroupSpaceAuditListViewController").
+class GroupSpaceIdScreen {
+public:
+    virtual ~GroupSpaceIdScreen() = default;
+    virtual void initWithGroupSpaceId(std::int64_t groupSpaceId) = 0;
+};

@@ -34,6 +34,7 @@
 #include "files/browser/FileListWorkerViewController.h"
 #include "files/screens/CloudRootViewController.h"
 #include "files/screens/FileListHandOffsSetup.h"
+#include "groupspace/screens/files/GroupSpaceContainerVariants.h"
 #include "photos/timeline/DateImageListWorkerViewController.h"
 #include "viewers/BrowserPhoto.h"
 #include "photos/service/AddPhotosToAlbumManager.h"
@@ -136,6 +137,8 @@ CloudVeltoServices::CloudVeltoServices() {
     // their share operation opens the share screen, and the browser's and viewers' share-to-people
     // operation the recipients screen; the share engine's toasts show through the share screens.
     installFileListHandOffs();
+    // The browsers' create-group results open the created group's container.
+    GroupSpaceContainerScreens::installHandOffs();
     installShareScreens();
     // The file browsers' transfer entry button and file opening.
     installBrowserTransferHooks();

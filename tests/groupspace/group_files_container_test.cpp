@@ -10,7 +10,8 @@
 #include "CloudAPI/Classes/CAGroupFileTasks.h"
 #include "CloudAPI/Classes/CARespFile.h"
 #include "UI/CommonUI/BaseListController/ItemBaseData.h"
-#include "UI/CommonUI/controls/CLSegmentedViewController.h"
+#include "groupspace/screens/list/GroupSpaceSegmentidControl.h"
+#include "platform/ui/segmented_control.h"
 #include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "files/FileOper.h"
 #include "files/screens/FolderTracker.h"
@@ -333,10 +334,12 @@ TEST_F(GroupContainerTest, TheFirstSegmentFollowsTheRecordsNews) {
         const auto screen = c.hasNew ? GroupSpaceFileManageController::initWithListSpaceInfo(group(5, "G", *c.hasNew))
                                      : std::make_shared<GroupSpaceFileManageController>(0, 5, "G", "");
         screen->view();
-        ASSERT_TRUE(screen->segmentedViewController);
-        EXPECT_EQ(screen->segmentedViewController->curItemIndex(), c.segment);
-        EXPECT_EQ(screen->items()[0]->title(), "动态");
-        EXPECT_EQ(screen->items()[1]->title(), "列表");
+        const auto& control = screen->spaceSegmetCtrl->segmentedControl;
+        ASSERT_TRUE(control);
+        EXPECT_EQ(control->selectedSegmentIndex(), c.segment);
+        EXPECT_EQ(screen->spaceSegmetCtrl->curIndex, c.segment);
+        EXPECT_EQ(control->titleForSegmentAtIndex(0), "动态");
+        EXPECT_EQ(control->titleForSegmentAtIndex(1), "列表");
     }
 }
 

@@ -18,7 +18,7 @@
 #include "discovery/screens/MessageViewController.h"
 #include "discovery/screens/SquareViewController.h"
 #include "files/FileSystemManager.h"
-#include "groupspace/screens/GroupSpaceStandIn.h"
+#include "groupspace/GroupSpaceUIHooks.h"
 #include "platform/device/device.h"
 #include "platform/device/local_notification.h"
 #include "platform/device/remote_notifications.h"
@@ -42,6 +42,15 @@ CV_DECLARE_METHODS("PushMessageManager::processRemoteNotification", "PushMessage
 namespace {
 
 constexpr std::int64_t kGuideReminder = 3;
+
+// A group screen the group screens registered under its class name, pointed at the group.
+std::shared_ptr<platform::ui::ViewController> groupScreenNamed(const char* className, std::int64_t groupSpaceId) {
+    auto screen = std::dynamic_pointer_cast<platform::ui::ViewController>(platform::ClassRegistry::instance().create(className));
+    const auto opener = std::dynamic_pointer_cast<GroupSpaceIdScreen>(screen);
+    if (!opener) return nullptr;
+    opener->initWithGroupSpaceId(groupSpaceId);
+    return screen;
+}
 constexpr const char* kTokenFolder = "PushMessage";
 constexpr const char* kTokenFile = "deviceToken.data";
 
@@ -298,11 +307,9 @@ void PushMessageManager::doViewAction() {
             else if (navigation) navigation->pushViewController(MyShareViewController::initMyShareView(), true);
             break;
         case 3:
-            if (params.contains("gId") && navigation) {
-                auto files = std::make_shared<GroupSpaceStandIn>("MessageGroupSpaceFileManageController", "群空间");
-                files->groupSpaceId = params.at("gId").toInt();
-                navigation->pushViewController(files, true);
-            }
+            if (params.contains("gId") && navigation)
+                if (auto files = groupScreenNamed("MessageGroupSpaceFileManageController", params.at("gId").toInt()))
+                    navigation->pushViewController(files, true);
             break;
         case 4:
             if (params.contains("gId")) openAuditListForGroupSpace(params.at("gId").toInt(), navigation);
@@ -363,12 +370,8 @@ void PushMessageManager::openMessageCenter(const std::shared_ptr<platform::ui::N
 void PushMessageManager::openAuditListForGroupSpace(std::int64_t groupSpaceId,
                                                     const std::shared_ptr<platform::ui::NavigationController>& navigation) {
     if (!navigation) return;
-    auto group = std::make_shared<CARespGetNewGroupSpaceInfo>();
-    group->groupSpaceId = groupSpaceId;
-    auto audit = std::make_shared<GroupSpaceStandIn>("GroupSpaceAuditListController", "审核列表");
-    audit->groupSpace = group;
-    audit->groupSpaceId = groupSpaceId;
-    navigation->pushViewController(audit, true);
+    if (auto audit = groupScreenNamed("GroupSpaceAuditListViewController", groupSpaceId))
+        navigation->pushViewController(audit, true);
 }
 
 std::shared_ptr<platform::ui::ViewController> PushMessageManager::currentViewController() {

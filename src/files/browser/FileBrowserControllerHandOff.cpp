@@ -255,7 +255,8 @@ void FileBrowserController::createGroupSpaceRecode(const Note& note) {
             if (const auto navigation = navigationController()) navigation->pushViewController(settings, false);
         }
     } else if (const auto navigation = navigationController()) {
-        navigation->pushViewController(std::make_shared<NewSpaceFileManageController>(space), false);
+        if (const auto& maker = FileListHandOffs::installed().newSpaceFileManage)
+            if (auto container = maker(space)) navigation->pushViewController(container, false);
         navigation->pushViewController(std::make_shared<CreateSpaceSelectMemberViewController>(space), true);
     }
     setFbState(0);

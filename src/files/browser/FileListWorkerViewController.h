@@ -24,6 +24,7 @@
 class CADlnaDeviceDelegate;
 class AddContactDelegate;
 class CARespFile;
+class CARespGetNewGroupSpaceInfo;
 class CARespListFiles;
 class CloudFileListSelectable;
 class CloudFileOperControl;
@@ -85,6 +86,9 @@ struct FileListHandOffs {
                                                                 std::function<void()> resultBlock,
                                                                 std::function<void(const std::string&)> setSafeQustionBlock)>
         privateSpace;
+    // The container of a group just created, installed by the group screens.
+    std::function<std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<CARespGetNewGroupSpaceInfo> space)>
+        newSpaceFileManage;
 
     static FileListHandOffs& installed();
     static void install(FileListHandOffs handOffs);

@@ -252,7 +252,8 @@ void FileListWorkerViewController::createGroupSpaceRecode(const platform::Notifi
         // The new group space's file screen, then its member picker over it.
         if (const auto navigation = navigationController()) {
             const auto space = note.userInfo.at(GROUPSPACEVALUE).asObject<CARespGetNewGroupSpaceInfo>();
-            navigation->pushViewController(std::make_shared<NewSpaceFileManageController>(space), false);
+            if (const auto& maker = FileListHandOffs::installed().newSpaceFileManage)
+                if (auto container = maker(space)) navigation->pushViewController(container, false);
             navigation->pushViewController(std::make_shared<CreateSpaceSelectMemberViewController>(space), true);
         }
         break;

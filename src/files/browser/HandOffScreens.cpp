@@ -11,7 +11,6 @@ CV_REGISTER_CLASS(ShareFooterViewController, "ShareFooterViewController", "UIVie
 CV_REGISTER_CLASS(ShareFooterViewController_iPad, "ShareFooterViewController_iPad", "ShareFooterViewController");
 CV_REGISTER_CLASS(CreateGroupSpaceViewController_iPad, "CreateGroupSpaceViewController_iPad", "UIViewController");
 CV_REGISTER_CLASS(NewSetGroupSpaceViewController, "NewSetGroupSpaceViewController", "UIViewController");
-CV_REGISTER_CLASS(NewSpaceFileManageController, "NewSpaceFileManageController", "UIViewController");
 CV_REGISTER_CLASS(CreateSpaceSelectMemberViewController, "CreateSpaceSelectMemberViewController", "UIViewController");
 
 ShareFooterViewController::ShareFooterViewController(HandOffFiles files, std::string image, std::string url,
@@ -36,9 +35,6 @@ void ShareFooterViewController_iPad::hidePopoverController() {
 CreateGroupSpaceViewController_iPad::CreateGroupSpaceViewController_iPad() = default;
 
 NewSetGroupSpaceViewController::NewSetGroupSpaceViewController() = default;
-
-NewSpaceFileManageController::NewSpaceFileManageController(std::shared_ptr<CARespGetNewGroupSpaceInfo> listSpaceInfo)
-    : listSpaceInf(std::move(listSpaceInfo)) {}
 
 CreateSpaceSelectMemberViewController::CreateSpaceSelectMemberViewController(
     std::shared_ptr<CARespGetNewGroupSpaceInfo> space)

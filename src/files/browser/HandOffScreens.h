@@ -75,12 +75,6 @@ public:
     std::string gSpaceName;
 };
 
-class NewSpaceFileManageController : public platform::ui::ViewController {
-public:
-    explicit NewSpaceFileManageController(std::shared_ptr<CARespGetNewGroupSpaceInfo> listSpaceInfo);
-    std::shared_ptr<CARespGetNewGroupSpaceInfo> listSpaceInf;
-};
-
 class CreateSpaceSelectMemberViewController : public platform::ui::ViewController {
 public:
     explicit CreateSpaceSelectMemberViewController(std::shared_ptr<CARespGetNewGroupSpaceInfo> space);

@@ -23,6 +23,12 @@
 namespace browsertest {
 namespace {
 
+// The container the group screens make for a created group, as the browser hands it the group.
+class CreatedGroupContainer : public platform::ui::ViewController {
+public:
+    std::shared_ptr<CARespGetNewGroupSpaceInfo> listSpaceInf;
+};
+
 std::shared_ptr<CARespFile> handRecord(std::int64_t id, const std::string& name, bool isFile,
                                        std::int64_t mediaType = 0) {
     auto file = std::make_shared<CARespFile>();
@@ -144,6 +150,18 @@ TEST_F(BrowserHandOffTest, APhoneAsksBeforeCreatingAGroupSpaceAndShowsTheRefusal
 }
 
 TEST_F(BrowserHandOffTest, ACreatedGroupSpaceOpensItsFilesAndMemberPickerAndCanBeCancelled) {
+    const FileListHandOffs saved = FileListHandOffs::installed();
+    FileListHandOffs handOffs = saved;
+    handOffs.newSpaceFileManage = [](std::shared_ptr<CARespGetNewGroupSpaceInfo> space) {
+        auto container = std::make_shared<CreatedGroupContainer>();
+        container->listSpaceInf = std::move(space);
+        return std::static_pointer_cast<platform::ui::ViewController>(container);
+    };
+    FileListHandOffs::install(handOffs);
+    struct Restore {
+        FileListHandOffs handOffs;
+        ~Restore() { FileListHandOffs::install(handOffs); }
+    } restore{saved};
     const auto screen = rootWithFolder("Club");
     select(*screen, {"Club"});
     confirmGroupSpace(*screen, FileBrowserController::kOpCreateGroupSpace);
@@ -157,7 +175,7 @@ TEST_F(BrowserHandOffTest, ACreatedGroupSpaceOpensItsFilesAndMemberPickerAndCanB
     EXPECT_EQ(sent->param("rejectGroupNotice"), "2");
     const auto& stack = navigation->viewControllers();
     ASSERT_GE(stack.size(), 3u);
-    const auto files = std::dynamic_pointer_cast<NewSpaceFileManageController>(stack[stack.size() - 2]);
+    const auto files = std::dynamic_pointer_cast<CreatedGroupContainer>(stack[stack.size() - 2]);
     const auto members = std::dynamic_pointer_cast<CreateSpaceSelectMemberViewController>(stack.back());
     ASSERT_NE(files, nullptr);
     ASSERT_NE(members, nullptr);

@@ -33,6 +33,12 @@
 
 namespace {
 
+// The container the group screens make for a created group, as the list hands it the group.
+class CreatedGroupSpaceScreen : public platform::ui::ViewController {
+public:
+    std::shared_ptr<CARespGetNewGroupSpaceInfo> listSpaceInf;
+};
+
 // What the installed private-space maker made: the record and the opener's blocks.
 class PrivateSpaceProbe : public CloudBaseController {
 public:
@@ -324,6 +330,18 @@ TEST_F(FileListChangesTest, NameAndGroupSpaceResultsShowTheirMessages) {
         ui.advance(3);
     }
     // Created: the group space's file screen, then its member picker on top.
+    const FileListHandOffs savedHandOffs = FileListHandOffs::installed();
+    FileListHandOffs handOffs = savedHandOffs;
+    handOffs.newSpaceFileManage = [](std::shared_ptr<CARespGetNewGroupSpaceInfo> made) {
+        auto container = std::make_shared<CreatedGroupSpaceScreen>();
+        container->listSpaceInf = std::move(made);
+        return std::static_pointer_cast<platform::ui::ViewController>(container);
+    };
+    FileListHandOffs::install(handOffs);
+    struct Restore {
+        FileListHandOffs handOffs;
+        ~Restore() { FileListHandOffs::install(handOffs); }
+    } restore{savedHandOffs};
     const auto navigation = screen->navigationController();
     ASSERT_TRUE(navigation);
     const auto space = std::make_shared<CARespGetNewGroupSpaceInfo>();
@@ -335,7 +353,7 @@ TEST_F(FileListChangesTest, NameAndGroupSpaceResultsShowTheirMessages) {
     const auto screens = navigation->viewControllers();
     ASSERT_GE(screens.size(), 3u);
     const auto picker = std::dynamic_pointer_cast<CreateSpaceSelectMemberViewController>(screens.back());
-    const auto files = std::dynamic_pointer_cast<NewSpaceFileManageController>(screens[screens.size() - 2]);
+    const auto files = std::dynamic_pointer_cast<CreatedGroupSpaceScreen>(screens[screens.size() - 2]);
     ASSERT_TRUE(picker && files);
     EXPECT_EQ(picker->space, space);
     EXPECT_EQ(files->listSpaceInf, space);

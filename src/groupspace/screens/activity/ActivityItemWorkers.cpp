@@ -327,8 +327,20 @@ void GroupSpaceDynamicHeaderItemWorker::updateHeaderItem(const ViewPtr& view, co
             param.userAccount = user->account;
             param.nickName = user->nickname;
         }
-        const auto name = CloudDisplayNameRuleContext::contextWithRule(GroupSpaceNameCardRule::rule())->applyParam(param);
-        header->nickNameLabel->setText(name.value_or(""));
+        // The rule without the address book at once; with it when the book has been read, which
+        // may wait for the user's answer to the access prompt (never on the main thread).
+        header->nickNameLabel->setText(GroupSpaceNameCardRule().applyParam(param).value_or(""));
+        const std::weak_ptr<platform::ui::Label> label = header->nickNameLabel;
+        const std::weak_ptr<GroupSpaceDynamicHeaderItemWorkerData> shown = model;
+        header->shownData = model;
+        const std::weak_ptr<GroupSpaceDynamicHeaderView> weakHeader = header;
+        CloudDisplayNameRuleContext::contextWithRule(GroupSpaceNameCardRule::rule())
+            ->applyParamResultBlock(param, [label, shown, weakHeader](std::optional<std::string> name) {
+                const auto target = label.lock();
+                const auto view = weakHeader.lock();
+                if (target && view && !shown.expired() && view->shownData.lock() == shown.lock())
+                    target->setText(name.value_or(""));
+            });
     }
     if (header->dayTimeLabel) header->dayTimeLabel->setText(activityHeaderTime(recode ? recode->opTime : "").dayTime);
     if (header->timeLabel) header->timeLabel->setHidden(true);

@@ -59,6 +59,7 @@ class GroupSpaceDynamicHeaderView : public platform::ui::View {
 public:
     std::shared_ptr<RemoteImageView> iconView;
     std::shared_ptr<platform::ui::Label> nickNameLabel, dayTimeLabel, timeLabel;
+    std::weak_ptr<GroupSpaceDynamicHeaderItemWorkerData> shownData;   // the activity shown
 };
 
 class GroupSpaceDynamicMultiImageCell : public DynamicImageCell {

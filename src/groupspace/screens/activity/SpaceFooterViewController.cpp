@@ -37,8 +37,6 @@ CV_REGISTER_CLASS(SpaceFooterViewController, "SpaceFooterViewController", "Space
 CV_REGISTER_CLASS(SingleSpaceFooterViewController, "SingleSpaceFooterViewController", "SpaceFooterViewController");
 CV_REGISTER_CLASS(SingleSpaceFooterViewController_iPad, "SingleSpaceFooterViewController_iPad",
                   "SingleSpaceFooterViewController");
-CV_REGISTER_CLASS(GroupSpaceDynamicListWorkerViewController, "GroupSpaceDynamicListWorkerViewController",
-                  "SingleSpaceFooterViewController");
 
 using platform::Color;
 using platform::Rect;

@@ -133,10 +133,3 @@ public:
     std::optional<std::string> getCellIdentifierByItem(const GroupSpaceRecodePtr& item) override;
     double heightForItem(const GroupSpaceRecodePtr& item) override;
 };
-
-// The "动态" page of a group container, in its least form until the newer one-group feed lands.
-class GroupSpaceDynamicListWorkerViewController : public SingleSpaceFooterViewController {
-public:
-    void setGroupSpaceId(std::int64_t id) { groupSpaceId = id; }
-    std::vector<std::shared_ptr<platform::ui::BarButtonItem>> getTopRightBarItems() { return {}; }
-};

@@ -2,12 +2,11 @@
 
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
 #include "CloudAPI/Classes/CARespFile.h"
-#include "UI/CommonUI/controls/CLSegmentedViewController.h"
 #include "groupspace/GroupSpaceListManager.h"
 #include "groupspace/GroupSpacePosting.h"
-#include "groupspace/screens/activity/SpaceFooterViewController.h"
+#include "groupspace/screens/activity/GroupSpaceDynamicListWorkerViewController.h"
 #include "groupspace/screens/files/GroupSpaceFileListWorkerViewController.h"
-#include "kesto/KestoSegmentedControl.h"
+#include "groupspace/screens/list/GroupSpaceSegmentidControl.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/label.h"
@@ -24,57 +23,15 @@ using platform::Color;
 using platform::Rect;
 using platform::ui::View;
 
-namespace {
-
-constexpr double kBarBottom = 0;       // the view starts below the navigation bar
-constexpr double kControlStrip = 44;   // the strip of the segment control
-
-}  // namespace
-
 CV_REGISTER_NIB(GroupSpaceFileManageController::kNibName, [](const std::shared_ptr<platform::Object>& owner) {
     const auto screen = std::dynamic_pointer_cast<GroupSpaceFileManageController>(owner);
     auto root = std::make_shared<View>(Rect(0, 0, 320, 568));
     root->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     root->setBackgroundColor(Color::rgb(248, 248, 248));
-    auto strip = std::make_shared<View>(Rect(0, kBarBottom, 320, kControlStrip));
-    strip->setAutoresizingMask(View::FlexibleWidth);
-    strip->setBackgroundColor(Color::white());
-    auto control = std::make_shared<View>(Rect(60, 7, 200, 30));
-    control->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
-    strip->addSubview(control);
-    auto line = std::make_shared<View>(Rect(0, kControlStrip - 0.5, 320, 0.5));
-    line->setAutoresizingMask(View::FlexibleWidth | View::FlexibleTopMargin);
-    line->setBackgroundColor(Color::rgb(226, 226, 226));
-    strip->addSubview(line);
-    auto content = std::make_shared<View>(Rect(0, kBarBottom + kControlStrip, 320, 568 - kBarBottom - kControlStrip));
-    content->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
-    content->setClipsToBounds(true);
-    root->addSubview(content);
-    root->addSubview(strip);
-    if (screen) {
-        screen->setView(root);
-        screen->controlView = control;
-        screen->contentView = content;
-    }
+    root->setClipsToBounds(true);
+    if (screen) screen->setView(root);
     return platform::ui::Nib::Objects{root};
 });
-
-// --- GroupSpaceSegmentidControl
-
-GroupSpaceSegmentidControl::GroupSpaceSegmentidControl(std::int64_t folder, std::int64_t group, std::string name,
-                                                       std::string number)
-    : folderId(folder), groupSpaceId(group), groupName(std::move(name)), groupNumber(std::move(number)) {}
-
-std::shared_ptr<GroupSpaceFileListWorkerViewController> GroupSpaceSegmentidControl::groupSpaceFileListWVC() const {
-    auto root = std::make_shared<CARespFile>();
-    root->fileName = groupName;
-    root->fileId = folderId;
-    auto list = GroupSpaceFileListWorkerViewController::initLoadFolder(root, 0);
-    list->groupSpaceName = groupName;
-    list->groupSpaceId = groupSpaceId;
-    list->groupSpaceNumber = groupNumber;
-    return list;
-}
 
 // --- GroupSpaceFileManageController
 
@@ -109,50 +66,44 @@ std::optional<std::vector<std::shared_ptr<platform::ui::BarButtonItem>>> GroupSp
     return std::nullopt;
 }
 
-const std::vector<std::shared_ptr<CLSegmentedItem>>& GroupSpaceFileManageController::items() {
-    if (!items_.empty()) return items_;
-    const std::weak_ptr<GroupSpaceFileManageController> weak =
-        std::static_pointer_cast<GroupSpaceFileManageController>(shared_from_this());
-    auto onSwitch = [weak](std::int64_t, std::int64_t, const std::shared_ptr<CLSegmentedItem>& fromItem,
-                           const std::shared_ptr<CLSegmentedItem>& toItem) {
-        const auto self = weak.lock();
-        if (!self) return true;
-        const auto to = toItem ? toItem->controller() : nullptr;
-        if (const auto rightItems = topRightItemsOf(to)) self->navigationItem()->setRightBarButtonItems(*rightItems);
-        // The page leaving disappears and the new one appears (the file list loads on its first).
-        if (self->isShown() && fromItem && fromItem->controller() && fromItem->controller() != to) {
-            fromItem->controller()->beginAppearanceTransition(false, false);
-            fromItem->controller()->endAppearanceTransition();
-        }
-        if (self->isShown() && to && (!fromItem || fromItem->controller() != to)) {
-            to->beginAppearanceTransition(true, false);
-            to->endAppearanceTransition();
-        }
-        return true;
-    };
-    items_.push_back(CLSegmentedItem::makeItemWithTitle("动态", getGroupSpaceDynamicListViewController(), onSwitch));
-    items_.push_back(CLSegmentedItem::makeItemWithTitle("列表", groupSpaceFileListWVC(), onSwitch));
-    return items_;
-}
-
 std::shared_ptr<GroupSpaceFileListWorkerViewController> GroupSpaceFileManageController::groupSpaceFileListWVC() {
-    if (fileList_) return fileList_;
-    auto root = std::make_shared<CARespFile>();
-    root->fileName = groupSpaceName;
-    root->fileId = listSpaceInf ? listSpaceInf->folderId : 0;
-    fileList_ = GroupSpaceFileListWorkerViewController::initLoadFolder(root, 0);
-    fileList_->groupSpaceName = groupSpaceName;
-    fileList_->groupSpaceId = groupSpaceId;
-    fileList_->groupSpaceNumber = groupNumber;
-    return fileList_;
+    return spaceSegmetCtrl->groupSpaceFileListWVC();
 }
 
-std::shared_ptr<platform::ui::ViewController> GroupSpaceFileManageController::getGroupSpaceDynamicListViewController() {
-    if (dynamicList_) return dynamicList_;
-    auto feed = std::make_shared<GroupSpaceDynamicListWorkerViewController>();
-    feed->setGroupSpaceId(groupSpaceId);
-    dynamicList_ = feed;
-    return dynamicList_;
+std::shared_ptr<GroupSpaceDynamicListWorkerViewController> GroupSpaceFileManageController::getGroupSpaceDynamicListViewController() {
+    return spaceSegmetCtrl->getGroupSpaceDynamicListViewController();
+}
+
+void GroupSpaceFileManageController::addSegmentChildController(const std::shared_ptr<platform::ui::ViewController>& child) {
+    if (!child) return;
+    addChildViewController(child);
+    const bool placed = child->isViewLoaded() && child->view()->superview() == view();
+    if (!placed) {
+        // Below the title bar, which stands at the top of a view that begins under the navigation bar.
+        const double top = spaceSegmetCtrl->getSegmentTitleHeight();
+        Rect frame = view()->bounds();
+        frame.origin.y += top;
+        frame.size.height -= top;
+        const bool shown = isShown();
+        if (shown) child->beginAppearanceTransition(true, false);
+        child->view()->setFrame(frame);
+        child->view()->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
+        view()->addSubview(child->view());
+        if (titleBar) view()->bringSubviewToFront(titleBar.get());
+        if (shown) child->endAppearanceTransition();
+    }
+    child->didMoveToParentViewController(this);
+    if (isShown())
+        if (const auto rightItems = topRightItemsOf(child)) navigationItem()->setRightBarButtonItems(*rightItems);
+}
+
+void GroupSpaceFileManageController::groupSpaceAction() {
+    const auto current = spaceSegmetCtrl->curController.lock();
+    if (!current) return;
+    if (current == spaceSegmetCtrl->groupSpaceDynamicVct)
+        spaceSegmetCtrl->groupSpaceDynamicVct->groupSpaceAction();
+    else if (current == spaceSegmetCtrl->groupSpaceFileVct)
+        spaceSegmetCtrl->groupSpaceFileVct->groupSpaceAction();
 }
 
 std::int64_t GroupSpaceFileManageController::getSegmentInitSeletedIndex() const {
@@ -162,18 +113,15 @@ std::int64_t GroupSpaceFileManageController::getSegmentInitSeletedIndex() const 
 void GroupSpaceFileManageController::viewDidLoad() {
     CloudBaseController::viewDidLoad();
     setTitle(groupSpaceName);
-    std::vector<std::shared_ptr<platform::Object>> objects(items().begin(), items().end());
-    segmentedViewController = CLSegmentedViewController::initWithParentViewController(
-        std::static_pointer_cast<platform::ui::ViewController>(shared_from_this()), controlView.lock(), contentView,
-        objects, getSegmentInitSeletedIndex());
-    if (const auto& control = segmentedViewController->controlView()) {
-        control->setSelectSegBackGroudColor(Util::colorFromHexRGB("3b8fe5"));
-        control->setSelectTextColor(Util::colorFromHexRGB("ffffff"));
-        control->setUnSelectSegBackGroudColor(Util::colorFromHexRGB("ffffff"));
-        control->setUnSelectTextColor(Util::colorFromHexRGB("3b8fe5"));
-        control->setSegBorderColor(Util::colorFromHexRGB("3b8fe5"));
-        control->setSegLabelTouchColor(Color::clear());
+    const auto self = std::static_pointer_cast<platform::ui::ViewController>(shared_from_this());
+    titleBar = spaceSegmetCtrl->getTitleViewWithController(self);
+    if (titleBar) {
+        Rect frame = titleBar->frame();
+        frame.origin.y = 0;
+        titleBar->setFrame(frame);
+        view()->addSubview(titleBar);
     }
+    spaceSegmetCtrl->initSegmentSelect(false, getSegmentInitSeletedIndex());
 }
 
 void GroupSpaceFileManageController::viewWillAppear(bool animated) {
@@ -188,9 +136,7 @@ void GroupSpaceFileManageController::viewWillAppear(bool animated) {
 
 void GroupSpaceFileManageController::viewDidAppear(bool animated) {
     CloudBaseController::viewDidAppear(animated);
-    if (!segmentedViewController) return;
-    const auto item = segmentedViewController->getItemWithIndex(static_cast<std::uint64_t>(segmentedViewController->curItemIndex()));
-    if (const auto rightItems = topRightItemsOf(item ? item->controller() : nullptr))
+    if (const auto rightItems = topRightItemsOf(spaceSegmetCtrl->curController.lock()))
         navigationItem()->setRightBarButtonItems(*rightItems);
 }
 
@@ -227,7 +173,8 @@ void GroupSpaceFileManageController::newGroupSpaceInfoRecode(const platform::Not
 
 void GroupSpaceFileManageController::didMoveToParentViewController(platform::ui::ViewController* parent) {
     CloudBaseController::didMoveToParentViewController(parent);
-    GroupSpaceListManager::instance().clearInfosWithGroupId(groupSpaceId);
+    // Only on leaving: a group's information cached before the container opens is used.
+    if (!parent) GroupSpaceListManager::instance().clearInfosWithGroupId(groupSpaceId);
 }
 
 // --- GroupSpaceFolderTracker

@@ -1,5 +1,5 @@
 // The screen of one group space: the segments "动态" (the group's activity) and "列表" (its files)
-// under a two-segment control; the bar shows the right items of the segment shown. Also the group
+// under the group's title control; the bar shows the right items of the segment shown. Also the group
 // folder tracker, which reads a navigation stack of group screens into a folder path. Main thread
 // only.
 #pragma once
@@ -15,30 +15,16 @@
 
 class CARespFile;
 class CARespGetNewGroupSpaceInfo;
-class CLSegmentedItem;
-class CLSegmentedViewController;
+class GroupSpaceDynamicListWorkerViewController;
 class GroupSpaceFileListWorkerViewController;
-
-// The group's values for the screens of its segments.
-class GroupSpaceSegmentidControl {
-public:
-    GroupSpaceSegmentidControl(std::int64_t folderId, std::int64_t groupSpaceId, std::string groupName,
-                               std::string groupNumber);
-    // The file list of the group's root folder, made as the container makes it.
-    std::shared_ptr<GroupSpaceFileListWorkerViewController> groupSpaceFileListWVC() const;
-
-    std::int64_t folderId;
-    std::int64_t groupSpaceId;
-    std::string groupName;
-    std::string groupNumber;
-};
+class GroupSpaceSegmentidControl;
 
 class GroupSpaceFileManageController : public CloudBaseController {
 public:
     static constexpr const char* kNibName = "GroupSpaceFileManageController";
 
-    GroupSpaceFileManageController(std::int64_t folderId, std::int64_t groupSpaceId, std::string groupName,
-                                   std::string groupNumber);
+    GroupSpaceFileManageController(std::int64_t folderId = 0, std::int64_t groupSpaceId = 0, std::string groupName = {},
+                                   std::string groupNumber = {});
     ~GroupSpaceFileManageController() override;
     static std::shared_ptr<GroupSpaceFileManageController> initWithListSpaceInfo(
         const std::shared_ptr<CARespGetNewGroupSpaceInfo>& record);
@@ -58,9 +44,12 @@ public:
     // Only this group's answers; a failure shows "获取群信息失败".
     virtual void newGroupSpaceInfoRecode(const platform::Notification& note);
 
-    const std::vector<std::shared_ptr<CLSegmentedItem>>& items();
+    // A segment's screen, placed below the title bar; its right items go into this bar.
+    void addSegmentChildController(const std::shared_ptr<platform::ui::ViewController>& child);
+    // The tool button: the group action of the current segment's screen.
+    void groupSpaceAction();
     std::shared_ptr<GroupSpaceFileListWorkerViewController> groupSpaceFileListWVC();
-    std::shared_ptr<platform::ui::ViewController> getGroupSpaceDynamicListViewController();
+    std::shared_ptr<GroupSpaceDynamicListWorkerViewController> getGroupSpaceDynamicListViewController();
     // The right items of a segment's screen, when it has any to give.
     static std::optional<std::vector<std::shared_ptr<platform::ui::BarButtonItem>>> topRightItemsOf(
         const std::shared_ptr<platform::ui::ViewController>& screen);
@@ -70,18 +59,13 @@ public:
     std::string groupNumber;
     std::shared_ptr<CARespGetNewGroupSpaceInfo> listSpaceInf;
     std::shared_ptr<GroupSpaceSegmentidControl> spaceSegmetCtrl;
-    std::shared_ptr<CLSegmentedViewController> segmentedViewController;
-    std::weak_ptr<platform::ui::View> controlView;
-    std::shared_ptr<platform::ui::View> contentView;
+    std::shared_ptr<platform::ui::View> titleBar;
 
 protected:
     void addNotification();
     void removeNotification() { infoObserver_.reset(); }
 
 private:
-    std::vector<std::shared_ptr<CLSegmentedItem>> items_;
-    std::shared_ptr<GroupSpaceFileListWorkerViewController> fileList_;
-    std::shared_ptr<platform::ui::ViewController> dynamicList_;
     std::shared_ptr<platform::NotificationCenter::Token> infoObserver_;
 };
 

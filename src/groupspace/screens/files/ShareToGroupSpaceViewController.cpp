@@ -15,6 +15,6 @@ void ShareToGroupSpaceViewController::viewDidLoad() {
 void ShareToGroupSpaceViewController::didSelectGroupSpaceListItemData(const ObjectPtr& data, const IndexPath& indexPath) {
     const auto row = std::dynamic_pointer_cast<GroupSpaceListItemWorkerData>(data);
     if (!row || !row->groupSpace) return;
-    if (const auto table = dataTableView()) table->deselectRowAtIndexPath(indexPath, true);
     if (const auto owner = delegate.lock()) owner->showConfirmSmgView(row->groupSpace);
+    if (const auto table = dataTableView()) table->deselectRowAtIndexPath(indexPath, false);
 }

@@ -13,6 +13,9 @@ public:
     void viewDidLoad() override;
     void didSelectGroupSpaceListItemData(const ObjectPtr& data, const IndexPath& indexPath) override;
     bool shouldShowHotGroupsEntrance() override { return false; }
+    double getFirstCellHeight() override { return 0; }
+    void initGroupSpaceTips() override {}
+    std::optional<bool> shouldHideGroupNewTips() override { return true; }
     std::shared_ptr<platform::ui::View> getRightTopView() override { return nullptr; }
 
     std::weak_ptr<ShareToGroupSpaceViewDelegate> delegate;

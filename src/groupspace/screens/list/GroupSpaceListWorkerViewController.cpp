@@ -74,7 +74,7 @@ void GroupSpaceListWorkerViewController::viewDidLoad() {
     CloudListWorkerViewController::viewDidLoad();
     reloadData();
     if (const auto tip = emptyTipView()) tip->setHidden(true);
-    groupSpaceTips = GroupSpaceTips::instance().getGroupSpaceTips(nullptr);
+    initGroupSpaceTips();
     const std::weak_ptr<GroupSpaceListWorkerViewController> weak =
         std::static_pointer_cast<GroupSpaceListWorkerViewController>(shared_from_this());
     networkObserver_ = platform::NotificationCenter::defaultCenter().observe(
@@ -82,6 +82,10 @@ void GroupSpaceListWorkerViewController::viewDidLoad() {
             groupListOnMain(weak, [](GroupSpaceListWorkerViewController& self) { self.processNetworkDisableTips(); });
         });
     processNetworkDisableTips();
+}
+
+void GroupSpaceListWorkerViewController::initGroupSpaceTips() {
+    groupSpaceTips = GroupSpaceTips::instance().getGroupSpaceTips(nullptr);
 }
 
 void GroupSpaceListWorkerViewController::viewWillAppear(bool animated) {

@@ -55,6 +55,8 @@ public:
     void groupSpaceMenuKey(std::int64_t key) override;
     void didSelectGroupSpaceListItemData(const ObjectPtr& data, const IndexPath& indexPath) override;
     bool shouldShowHotGroupsEntrance() override { return true; }
+    // The tab's red-dot tips of the groups.
+    virtual void initGroupSpaceTips();
     void netWorkCellOnClick(const ObjectPtr& sender) override;
 
     std::shared_ptr<GroupSpaceListRightMaskView> groupSpaceMenuCtrl;
