@@ -1,51 +1,18 @@
 #include "platform/media/movie_player_controller.h"
 
 #include <cmath>
-#include <sstream>
 
+#include "platform/foundation/object.h"
 #include "platform/media/player.h"
-#include "platform/net/http_get.h"
 #include "platform/ui/application_delegate.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
 
 namespace platform {
+
+CV_REGISTER_CLASS(MoviePlayerViewController, "MPMoviePlayerViewController", "UIViewController");
+
 namespace {
-
-bool isLiveStreamList(const std::string& url) {
-    auto path = url.substr(0, url.find_first_of("?#"));
-    if (path.size() < 5) return false;
-    std::string ext = path.substr(path.size() - 5);
-    for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".m3u8";
-}
-
-// The first segment of a live-stream list, resolved against the list's address; empty when none.
-std::string firstSegment(const std::string& list, const std::string& listURL) {
-    std::istringstream in(list);
-    std::string line;
-    bool header = false;
-    while (std::getline(in, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        if (line.empty()) continue;
-        if (!header) {
-            if (line != "#EXTM3U") return {};
-            header = true;
-            continue;
-        }
-        if (line[0] == '#') continue;
-        if (line.find("://") != std::string::npos) return line;
-        const auto schemeEnd = listURL.find("://");
-        if (schemeEnd == std::string::npos) return {};
-        if (line[0] == '/') {
-            const auto hostEnd = listURL.find('/', schemeEnd + 3);
-            return listURL.substr(0, hostEnd) + line;
-        }
-        const auto base = listURL.substr(0, listURL.find_first_of("?#"));
-        return base.substr(0, base.rfind('/') + 1) + line;
-    }
-    return {};
-}
 
 Dictionary errorInfo(const Error& error) {
     Dictionary info;
@@ -81,13 +48,10 @@ const std::shared_ptr<ui::View>& MoviePlayerController::view() {
 }
 
 void MoviePlayerController::reset() {
-    if (listFetch_) listFetch_->cancel();
-    listFetch_.reset();
     observations_.clear();
     if (player_) player_->pause();
     player_.reset();
     item_.reset();
-    playedURL_.clear();
     prepared_ = loading_ = finished_ = false;
     loadState_ = kMovieLoadStateUnknown;
 }
@@ -117,37 +81,6 @@ void MoviePlayerController::setLoadState(unsigned state) {
 void MoviePlayerController::prepareToPlay() {
     if (loading_ || item_ || finished_) return;
     loading_ = true;
-    if (sourceType_ == MovieSourceType::Streaming && isLiveStreamList(contentURL_)) {
-        auto body = std::make_shared<std::string>();
-        std::weak_ptr<MoviePlayerController> weak = weak_from_this();
-        http::AsyncGet::Callbacks callbacks;
-        callbacks.onData = [body](std::span<const std::uint8_t> chunk) {
-            if (body->size() < 64 * 1024) body->append(reinterpret_cast<const char*>(chunk.data()), chunk.size());
-        };
-        callbacks.onFinish = [weak, body](const http::Response& response) {
-            const auto self = weak.lock();
-            if (!self) return;
-            self->listFetch_.reset();
-            const auto segment = response.status / 100 == 2 ? firstSegment(*body, self->contentURL_) : std::string();
-            if (segment.empty()) {
-                self->finish(MovieFinishReason::PlaybackError,
-                             makeMediaError(kMediaErrorFailedToLoadMediaData, kOSStatusErrorDomain,
-                                            kMediaErrorFileFormatNotRecognized, "no segment in the stream list"));
-                return;
-            }
-            self->load(segment);
-        };
-        callbacks.onFail = [weak](const Error& error) {
-            if (const auto self = weak.lock()) {
-                self->listFetch_.reset();
-                self->finish(MovieFinishReason::PlaybackError, error);
-            }
-        };
-        http::Request request;
-        request.url = contentURL_;
-        listFetch_ = http::AsyncGet::start(std::move(request), std::move(callbacks));
-        return;
-    }
     load(contentURL_);
 }
 
@@ -159,7 +92,6 @@ void MoviePlayerController::load(const std::string& url) {
                               "the address cannot be played"));
         return;
     }
-    playedURL_ = url;
     player_ = Player::withItem(item_);
     std::weak_ptr<MoviePlayerController> weak = weak_from_this();
     for (const char* key : {"status", "playbackBufferEmpty", "playbackLikelyToKeepUp"})

@@ -1,5 +1,5 @@
 // The full-screen movie player: a controller that plays one content address (a file URL, http(s),
-// or an HTTP live-stream list whose first segment it plays) on the media player, with no controls
+// an HTTP live-stream list) on the media player, with no controls
 // of its own, and reports its states through the default notification centre with itself as
 // object; and the view controller that shows its view full screen. Main thread only.
 #pragma once
@@ -18,10 +18,6 @@ namespace platform {
 
 class Player;
 class PlayerItem;
-
-namespace http {
-class AsyncGet;
-}
 
 // In the platform's numbering.
 enum class MovieScalingMode : int { None = 0, AspectFit = 1, AspectFill = 2, Fill = 3 };
@@ -66,8 +62,8 @@ public:
     // The picture's view (black until the content shows).
     const std::shared_ptr<ui::View>& view();
 
-    // Loads the content (a live-stream list is fetched first); posts the prepared change, the
-    // duration and the load state once the item is ready.
+    // Loads the content; posts the prepared change, the duration and the load state once the item
+    // is ready, or the finish with reason 1 when it fails.
     void prepareToPlay();
     bool isPreparedToPlay() const { return prepared_; }
     // Plays now, or as soon as the content is ready.
@@ -85,8 +81,6 @@ public:
     void setCurrentPlaybackTime(double seconds);
     // The media item now playing (tests script its signals through it).
     const std::shared_ptr<PlayerItem>& item() const { return item_; }
-    // The address actually played (a live stream's segment).
-    const std::string& playedURL() const { return playedURL_; }
 
 private:
     explicit MoviePlayerController(std::string url) : contentURL_(std::move(url)) {}
@@ -99,7 +93,6 @@ private:
     void reset();
 
     std::string contentURL_;
-    std::string playedURL_;
     MovieSourceType sourceType_ = MovieSourceType::Unknown;
     MovieControlStyle controlStyle_ = MovieControlStyle::Default;
     MovieScalingMode scalingMode_ = MovieScalingMode::AspectFit;
@@ -108,7 +101,6 @@ private:
     std::shared_ptr<PlayerItem> item_;
     std::shared_ptr<Player> player_;
     std::vector<std::shared_ptr<void>> observations_;
-    std::shared_ptr<http::AsyncGet> listFetch_;
     MoviePlaybackState playbackState_ = MoviePlaybackState::Stopped;
     unsigned loadState_ = kMovieLoadStateUnknown;
     bool prepared_ = false;

@@ -6,6 +6,7 @@
 #include "CloudAPI/Classes/CAPreviewTasks.h"
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CloudAPI.h"
+#include "CmnLib/Swizzle.h"
 #include "files/browser/FileListWorkerViewController.h"
 #include "media/screens/VideoLoadingView.h"
 #include "platform/device/device.h"
@@ -20,6 +21,8 @@
 #include "platform/ui/screen.h"
 #include "shell/base/CustomBarNavationController.h"
 #include "storage/Util.h"
+
+CV_REGISTER_CLASS(Dlna_MediaPlayerViewController, "Dlna_MediaPlayerViewController", "MediaPlayerViewController");
 
 namespace {
 

@@ -19,6 +19,8 @@
 #include "transfer/engine/GeneralDownloadManager.h"
 #include "transfer/engine/UploadObject.h"
 
+CV_REGISTER_CLASS(MediaPlayerViewController, "MediaPlayerViewController", "UIViewController");
+CV_REGISTER_CLASS(CustomMoviePlayerViewController, "CustomMoviePlayerViewController", "MPMoviePlayerViewController");
 CV_DECLARE_METHODS("MediaPlayerViewController::getFileDownloadUrlResponse");
 
 namespace {

@@ -23,6 +23,7 @@
 #include "transfer/engine/GeneralDownloadManager.h"
 #include "transfer/engine/UploadObject.h"
 
+CV_REGISTER_CLASS(MoviePlayerViewController, "MoviePlayerViewController", "UIViewController");
 CV_DECLARE_METHODS("MoviePlayerViewController::processvideoPlayApi", "MoviePlayerViewController::closeAction",
                    "MoviePlayerViewController::playURL");
 
