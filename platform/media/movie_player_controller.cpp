@@ -4,6 +4,7 @@
 
 #include "platform/foundation/object.h"
 #include "platform/media/player.h"
+#include "platform/media/player_view.h"
 #include "platform/ui/application_delegate.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
@@ -38,11 +39,11 @@ std::shared_ptr<MoviePlayerController> MoviePlayerController::withContentURL(std
 
 MoviePlayerController::~MoviePlayerController() { reset(); }
 
-const std::shared_ptr<ui::View>& MoviePlayerController::view() {
+std::shared_ptr<ui::View> MoviePlayerController::view() {
     if (!view_) {
-        view_ = std::make_shared<ui::View>(ui::Screen::main().bounds());
-        view_->setBackgroundColor(Color::black());
+        view_ = std::make_shared<PlayerLayerView>(ui::Screen::main().bounds());
         view_->setAutoresizingMask(ui::View::FlexibleWidth | ui::View::FlexibleHeight);
+        view_->setPlayer(player_);
     }
     return view_;
 }
@@ -51,6 +52,7 @@ void MoviePlayerController::reset() {
     observations_.clear();
     if (player_) player_->pause();
     player_.reset();
+    if (view_) view_->setPlayer(nullptr);
     item_.reset();
     prepared_ = loading_ = finished_ = false;
     loadState_ = kMovieLoadStateUnknown;
@@ -93,6 +95,7 @@ void MoviePlayerController::load(const std::string& url) {
         return;
     }
     player_ = Player::withItem(item_);
+    if (view_) view_->setPlayer(player_);
     std::weak_ptr<MoviePlayerController> weak = weak_from_this();
     for (const char* key : {"status", "playbackBufferEmpty", "playbackLikelyToKeepUp"})
         observations_.push_back(item_->addObserver(key, [weak](PlayerItem&, const std::string& path) {
@@ -204,7 +207,7 @@ void MoviePlayerViewController::loadView() {
     auto root = std::make_shared<ui::View>(ui::Screen::main().bounds());
     root->setBackgroundColor(Color::black());
     root->setAutoresizingMask(ui::View::FlexibleWidth | ui::View::FlexibleHeight);
-    const auto& picture = moviePlayer_->view();
+    const auto picture = moviePlayer_->view();
     picture->setFrame(root->bounds());
     root->addSubview(picture);
     setView(root);

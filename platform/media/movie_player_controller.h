@@ -18,6 +18,7 @@ namespace platform {
 
 class Player;
 class PlayerItem;
+class PlayerLayerView;
 
 // In the platform's numbering.
 enum class MovieScalingMode : int { None = 0, AspectFit = 1, AspectFill = 2, Fill = 3 };
@@ -59,8 +60,8 @@ public:
     bool useApplicationAudioSession() const { return useApplicationAudioSession_; }
     void setUseApplicationAudioSession(bool use) { useApplicationAudioSession_ = use; }
 
-    // The picture's view (black until the content shows).
-    const std::shared_ptr<ui::View>& view();
+    // The picture's view (dark until the content shows).
+    std::shared_ptr<ui::View> view();
 
     // Loads the content; posts the prepared change, the duration and the load state once the item
     // is ready, or the finish with reason 1 when it fails.
@@ -97,7 +98,7 @@ private:
     MovieControlStyle controlStyle_ = MovieControlStyle::Default;
     MovieScalingMode scalingMode_ = MovieScalingMode::AspectFit;
     bool useApplicationAudioSession_ = true;
-    std::shared_ptr<ui::View> view_;
+    std::shared_ptr<PlayerLayerView> view_;
     std::shared_ptr<PlayerItem> item_;
     std::shared_ptr<Player> player_;
     std::vector<std::shared_ptr<void>> observations_;

@@ -532,6 +532,8 @@ TEST_F(VideoPlayersTest, FinishWhilePlayingOnlyStopsAndFinishWhileStillClosesAnd
     EXPECT_FALSE(player->playingMoviePlayerView(*player->playerView));
     player->DlnaDeviceDidClickClose();
     ASSERT_TRUE(stackPlaying(player));
+    ui_.advance(1.1);   // the loading indicator goes a second after the video is ready
+    EXPECT_TRUE(player->loadingView->isHidden());
     render("casting_player");
 
     player->moviePlayerViewClickFinish(*player->playerView, nullptr);

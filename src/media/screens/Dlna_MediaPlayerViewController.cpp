@@ -112,6 +112,11 @@ void Dlna_MediaPlayerViewController::changeStatusBarHidden(bool hidden) {
     } else {
         platform::ui::Screen::main().setStatusBarHidden(hidden);
     }
+    // The stack places its screen below the status bar while one shows.
+    if (const auto navigation = navigationController(); navigation && navigation->isViewLoaded()) {
+        navigation->view()->setNeedsLayout();
+        navigation->view()->layoutIfNeeded();
+    }
 }
 
 void Dlna_MediaPlayerViewController::didRotateFromInterfaceOrientation(platform::ui::InterfaceOrientation from) {

@@ -319,7 +319,7 @@ void MediaPlayerViewController::playURL(const std::string& url) {
 
 void MediaPlayerViewController::createAndPlayMovieWithURL(const std::string& url) {
     auto controller = CustomMoviePlayerViewController::initWithContentURL(url);
-    const auto& picture = controller->view();
+    const auto picture = controller->view();
     picture->setFrame(view()->bounds());
     picture->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);
     picture->setBackgroundColor(platform::Color::black());

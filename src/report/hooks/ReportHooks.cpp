@@ -761,6 +761,11 @@ void mediaRows() {
             }
             next(self, keyPath, item);
         });
+    hook<void(MoviePlayer&, platform::PlayerItem*)>("MoviePlayer", "MoviePlayer::playerItemDidReachEnd",
+                                                    [](MoviePlayer& self, platform::PlayerItem* item, const auto& next) {
+                                                        centre().videoPlayReporter()->endPlay(self.currentUrl(), std::nullopt);
+                                                        next(self, item);
+                                                    });
     // 7: a video the built-in player cannot play is offered to other players.
     classHook<void(MediaPlayManager&)>(MediaPlayManager::kClassName, "MediaPlayManager::showOpenVideoMenuView",
                                        [](MediaPlayManager& self, const auto& next) {
@@ -800,11 +805,6 @@ void mediaRows() {
             if (error.code != 0 && url.value_or("").empty()) event("video_play_error_get_url");
             next(self, task, url, error);
         });
-    hook<void(MoviePlayer&, platform::PlayerItem*)>("MoviePlayer", "MoviePlayer::playerItemDidReachEnd",
-                                                    [](MoviePlayer& self, platform::PlayerItem* item, const auto& next) {
-                                                        centre().videoPlayReporter()->endPlay(self.currentUrl(), std::nullopt);
-                                                        next(self, item);
-                                                    });
 }
 
 }  // namespace
