@@ -13,6 +13,7 @@
 #include "files/FileSystemManager.h"
 #include "storage/FileSystemHelper.h"
 #include "transfer/engine/UploadObject.h"
+#include "media/screens/MediaPlayManager.h"
 #include "transfer/screens/MediaOpenManager.h"
 #include "viewer_support.h"
 #include "viewers/PhotoViewerFactory.h"
@@ -149,6 +150,7 @@ TEST_F(MediaOpenDocumentsTest, UploadsOpenTheUploadedPreviewOrThePlayerOnPhonesO
 
 TEST_F(MediaOpenDocumentsTest, ADocumentOfTheUserOpensThePreviewScreenTitledWithItsName) {
     useDevice(false);
+    installMediaPlayManager();   // the media play manager in place of the recording
     const auto file = remoteFile("small.jpg");
     file->fileName = "report.doc";
     file->mediaType = 4;
