@@ -163,6 +163,8 @@ TEST_F(MediaOpenDocumentsTest, ADocumentOfTheUserOpensThePreviewScreenTitledWith
     EXPECT_EQ(screen->respFile, file);
     EXPECT_EQ(screen->title(), "report.doc");
     EXPECT_EQ(screen->givenFileIcon(), FileSystemManager::instance().getIconWithFile(*file, 0));
+    // The manager holds the navigation until its next request: an empty one lets this test's screens go.
+    MediaPlayManager::instance().showFromRect({}, nullptr, {}, 0, nullptr);
 }
 
 }  // namespace
