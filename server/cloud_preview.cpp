@@ -1,5 +1,7 @@
 // Operations of the cloud service for preview and playback addresses.
 #include "server/cloud_service.h"
+#include "server/crypto.h"
+#include "server/transfer_data.h"
 #include "server/xml_writer.h"
 
 #include <httplib.h>
@@ -18,6 +20,18 @@ Entry reachableFile(CloudService& service, const Call& call) {
     return entry;
 }
 
+// A play address of the file's bytes: a download pass (a token, as download addresses carry) on
+// "/play/<id>", which a player fetches unsigned. Definition 1 gets the stream list of that address.
+std::string playAddress(CloudService& service, const Call& call, const Entry& file, std::int64_t definition) {
+    const std::string token = crypto::randomHex(20);
+    service.store()
+        .prepare("INSERT INTO transfer_downloads(token, user_id, md5, size, created) VALUES(?, ?, ?, ?, ?)")
+        .bind(token, call.session.userId, file.md5, file.size, call.now)
+        .step();
+    return addressBase(call.request) + kPlayPathPrefix + std::to_string(file.id) + (definition == 1 ? ".m3u8" : "") +
+           "?token=" + token;
+}
+
 }  // namespace
 
 std::vector<Route> previewRoutes(CloudService& service) {
@@ -32,12 +46,12 @@ std::vector<Route> previewRoutes(CloudService& service) {
              const Entry file = reachableFile(service, call);
              if (call.number("definiton", 0) < 0 || call.number("procotolType", 0) < 0)
                  throw ApiError{"InvalidArgument", "the definition and protocol are positive numbers"};
-             const std::string url = fileAddress(call, "play", file.id);
+             const std::string url = playAddress(service, call, file, call.number("definiton", 0));
              return XmlWriter()
                  .open("playUrlResult")
                  .text("url", url)
                  .number("onLineFlags", 0)
-                 .text("playerUrl", url + "/player")
+                 .text("playerUrl", fileAddress(call, "play", file.id) + "/player")
                  .finish();
          }},
     };

@@ -206,6 +206,10 @@ void TransferData::install(httplib::Server& server) {
                 [this](const httplib::Request& request, httplib::Response& response) { commit(request, response); });
     server.Get(routePattern(kDownloadDataPath),
                [this](const httplib::Request& request, httplib::Response& response) { download(request, response); });
+    server.Get(R"(/play/\d+\.m3u8)",
+               [this](const httplib::Request& request, httplib::Response& response) { playList(request, response); });
+    server.Get(R"(/play/\d+)",
+               [this](const httplib::Request& request, httplib::Response& response) { download(request, response); });
 }
 
 bool TransferData::intercept(const httplib::Request& request, httplib::Response& response) {
@@ -580,6 +584,24 @@ void TransferData::download(const httplib::Request& request, httplib::Response& 
             plan->sent += take;
             return sink.write(buffer.data(), buffer.size());
         });
+}
+
+void TransferData::playList(const httplib::Request& request, httplib::Response& response) {
+    record(request);
+    const std::string token = request.get_param_value("token");
+    try {
+        std::lock_guard lock(mutex_);
+        auto query = store_.prepare("SELECT size FROM transfer_downloads WHERE token = ?");
+        query.bind(token);
+        if (!query.step()) throw ApiError{"FileNotFound", "no such play address", 404};
+    } catch (const ApiError& error) {
+        refuse(response, error);
+        return;
+    }
+    const std::string segment = request.path.substr(0, request.path.size() - std::string_view(".m3u8").size());
+    response.set_content("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:10.0,\n" +
+                             segment + "?token=" + token + "\n#EXT-X-ENDLIST\n",
+                         "application/vnd.apple.mpegurl");
 }
 
 }  // namespace emu

@@ -38,6 +38,9 @@ namespace emu {
 inline constexpr const char* kUploadDataPath = "/uploadFileData.action";
 inline constexpr const char* kCommitUploadPath = "/commitUploadFile.action";
 inline constexpr const char* kDownloadDataPath = "/downloadFile.action";
+// Play addresses: "/play/<id>?token=…" serves the bytes as a download does; "/play/<id>.m3u8?token=…"
+// a stream list naming that address as its one segment.
+inline constexpr const char* kPlayPathPrefix = "/play/";
 
 // Creates the tables when they are missing and lets the connection wait for the other one's locks.
 void prepareTransferTables(Store& store);
@@ -92,6 +95,7 @@ private:
     void put(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader);
     void commit(const httplib::Request& request, httplib::Response& response);
     void download(const httplib::Request& request, httplib::Response& response);
+    void playList(const httplib::Request& request, httplib::Response& response);
     void record(const httplib::Request& request);
     // Waits while a stall holds; false when the server is stopping.
     bool waitWhileStalled(std::uint64_t generation);

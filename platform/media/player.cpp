@@ -108,6 +108,44 @@ std::int64_t totalFromContentRange(const std::optional<std::string>& range) {
 bool isFileURL(const std::string& url) { return url.rfind("file://", 0) == 0; }
 bool isHTTPURL(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
+// An HTTP live-stream list by its address: the path's extension is "m3u8" in any case.
+bool isLiveStreamList(const std::string& url) {
+    const auto path = url.substr(0, url.find_first_of("?#"));
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+    std::string ext = path.substr(dot + 1);
+    for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == "m3u8";
+}
+
+// The first segment a live-stream list names, resolved against the list's address; empty when the
+// text is no list or names none.
+std::string firstSegment(const std::string& list, const std::string& listURL) {
+    std::size_t start = 0;
+    bool header = false;
+    while (start < list.size()) {
+        auto end = list.find('\n', start);
+        if (end == std::string::npos) end = list.size();
+        std::string line = list.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.empty()) continue;
+        if (!header) {
+            if (line != "#EXTM3U") return {};
+            header = true;
+            continue;
+        }
+        if (line[0] == '#') continue;
+        if (line.find("://") != std::string::npos) return isHTTPURL(line) ? line : std::string();
+        const auto schemeEnd = listURL.find("://");
+        if (schemeEnd == std::string::npos) return {};
+        if (line[0] == '/') return listURL.substr(0, listURL.find('/', schemeEnd + 3)) + line;
+        const auto base = listURL.substr(0, listURL.find_first_of("?#"));
+        return base.substr(0, base.rfind('/') + 1) + line;
+    }
+    return {};
+}
+
 std::string filePath(const std::string& url) {
     std::string path = url.substr(7);
     if (path.rfind("localhost/", 0) == 0) path = path.substr(9);
@@ -197,6 +235,36 @@ struct PlayerItem::Loader : std::enable_shared_from_this<PlayerItem::Loader> {
         }
     }
 
+    // A live-stream list plays its first segment (the stand-in plays one segment's bytes): fetches
+    // the list and takes the segment's address; false (the item failed) without one.
+    bool resolveLiveStream() {
+        http::Exchange ex;
+        {
+            std::lock_guard lock(mutex);
+            if (cancelled) return false;
+            exchange = &ex;
+        }
+        http::Request request;
+        request.url = url;
+        request.maxBodyBytes = 64 * 1024;
+        auto result = ex.perform(request);
+        {
+            std::lock_guard lock(mutex);
+            exchange = nullptr;
+        }
+        if (cancelled) return false;
+        std::string segment;
+        if (result.ok() && result.response && result.response->status / 100 == 2)
+            segment = firstSegment(std::string(result.body.begin(), result.body.end()), url);
+        if (segment.empty()) {
+            failWith(makeMediaError(kMediaErrorFailedToLoadMediaData, kOSStatusErrorDomain,
+                                    kMediaErrorFileFormatNotRecognized, "Cannot Open"));
+            return false;
+        }
+        url = segment;
+        return true;
+    }
+
     void run() {
         if (isFileURL(url)) {
             auto bytes = fs::readFile(filePath(url));
@@ -208,6 +276,7 @@ struct PlayerItem::Loader : std::enable_shared_from_this<PlayerItem::Loader> {
             consider(*bytes, static_cast<std::int64_t>(bytes->size()), true);
             return;
         }
+        if (isLiveStreamList(url) && !resolveLiveStream()) return;
         Data bytes;
         std::int64_t total = -1;
         while (!cancelled) {

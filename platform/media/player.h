@@ -1,5 +1,6 @@
-// The media player: an item made from an address (a file URL, or http(s) fetched in ranges), and a
-// player that plays one item. The item reads its bytes for real on a background queue and probes
+// The media player: an item made from an address (a file URL, or http(s) fetched in ranges; an
+// HTTP live-stream list, by its ".m3u8" extension, plays its first segment), and a player that
+// plays one item. The item reads its bytes for real on a background queue and probes
 // the format and duration with libavformat; nothing is decoded and no sound is made. The position
 // advances on platform::Clock while the rate is not 0, the item is ready and its buffer is not
 // empty; the loaded range grows with the bytes fetched.

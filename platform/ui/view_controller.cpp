@@ -438,6 +438,8 @@ void ViewController::parentNeedsLayout() const {
     if (const auto parent = parentViewController(); parent && parent->view_) parent->view_->setNeedsLayout();
 }
 
+void ViewController::setNeedsStatusBarAppearanceUpdate() { Screen::main().setStatusBarHidden(prefersStatusBarHidden()); }
+
 unsigned ViewController::supportedInterfaceOrientations() const {
     return Device::isTablet() ? InterfaceOrientationMaskAll : InterfaceOrientationMaskAllButUpsideDown;
 }

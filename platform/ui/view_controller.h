@@ -176,6 +176,10 @@ public:
     // Rotation. InterfaceOrientationMask bits: all on a tablet, all but upside down on a phone.
     virtual unsigned supportedInterfaceOrientations() const;
     virtual bool shouldAutorotate() const { return true; }
+    // Read by setNeedsStatusBarAppearanceUpdate().
+    virtual bool prefersStatusBarHidden() const { return false; }
+    // The screen's status bar takes this controller's prefersStatusBarHidden() at once.
+    void setNeedsStatusBarAppearanceUpdate();
     // When the screen turns, a window's root controller, its children and what it presents hear,
     // in this order: will rotate and will transition to the new size (duration of the turn), and
     // after the turn, did rotate (from the old orientation).

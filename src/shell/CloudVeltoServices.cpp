@@ -8,6 +8,7 @@
 #include "UI/CommonUI/widgets/UIImageGIF.h"
 #include "account/ImagePreLoadSignOut.h"
 #include "groupspace/GroupSpaceManager.h"
+#include "media/screens/MediaPlayManager.h"
 #include "media/screens/dlna/DlnaScreens.h"
 #include "media/AudioPlayManager.h"
 #include "account/UserManager.h"
@@ -144,6 +145,8 @@ CloudVeltoServices::CloudVeltoServices() {
     installBrowserTransferHooks();
     // Casting: the renderer picker and the remote controls of the browser, the preview and the photo viewer.
     installDlnaScreens();
+    // Videos and the documents of the user's own folders open through the media player manager.
+    installMediaPlayManager();
     // The private-space row, the private-space viewers and the Touch ID lock screen.
     installSecurityScreens();
     // The cloud tab's photo type shows the photo grid of the whole space.

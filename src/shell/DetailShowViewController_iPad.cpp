@@ -1,6 +1,7 @@
 #include "shell/DetailShowViewController_iPad.h"
 
 #include "CloudAPI/Classes/CARespFile.h"
+#include "media/screens/MediaPlayManager.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
@@ -184,8 +185,7 @@ void DetailShowViewController_iPad::openPreviewWithFiles(const std::vector<std::
         break;
     case Video:
         // The media dispatcher plays it from an empty rectangle in the column; nothing is placed here.
-        StandInScreen::record("MediaPlayManager showFromRect " + (curFile ? curFile->fileName : std::string()) +
-                              " mediaType 3");
+        if (curFile) MediaPlayManager::instance().showFromRect({}, view(), {curFile}, 3, nullptr);
         return;
     default: viewer = documentViewer(curFile, folderId, systemFolderId, mediaType, icon); break;
     }

@@ -47,14 +47,6 @@ using platform::ui::View;
 
 namespace {
 
-// The content area's navigation controller: a custom bar with the tablet's back image and black titles.
-platform::ui::Nib::Objects buildUserCustomBarNavigation(const std::shared_ptr<platform::Object>&) {
-    auto bar = std::make_shared<UserCustomNavigationBar>();
-    return platform::ui::Nib::Objects{std::make_shared<platform::ui::NavigationController>(bar, nullptr)};
-}
-
-CV_REGISTER_NIB(MainViewController_iPad::kContentNibName, buildUserCustomBarNavigation);
-
 std::shared_ptr<Button> tabletSectionButton(const std::string& title, const Rect& frame) {
     auto button = std::make_shared<Button>(platform::ui::ButtonType::Custom, frame);
     button->setTitle(title);

@@ -7,7 +7,10 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "dlna_fixture.h"
+#include "media/screens/Dlna_MediaPlayerViewController.h"
 #include "media/screens/dlna/DlnaScreens.h"
+#include "UI/CommonUI/controls/CustomNavigationBar.h"
+#include "platform/ui/nib.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/driver.h"
@@ -178,6 +181,36 @@ TEST_F(DlnaScreensTest, PanelPickNeverSendsCloseAndCloseSendsIt) {
     EXPECT_EQ(recorder->selections.size(), 1u);
     EXPECT_EQ(recorder->closes, 1);
     EXPECT_FALSE(panel->isDismissBySelectDevice());
+}
+
+TEST_F(DlnaScreensTest, TheCastingPlayerTogglesTheRendererPanelOverItsControls) {
+    renderer({.friendlyName = "TestTV"});
+    // No list to start with: the screen loads idle, then plays the video as its current file.
+    auto player = std::make_shared<Dlna_MediaPlayerViewController>(std::vector<std::shared_ptr<CARespFile>>{}, 2);
+    auto stack = platform::ui::Nib::instantiate<platform::ui::NavigationController>(kUserCustomBarNavationControllerNib);
+    ASSERT_TRUE(stack);
+    stack->setViewControllers({player}, false);
+    navigation_->presentViewController(stack, false);
+    ui_.advance(1);
+    player->fileList = {mediaFile(4, "海边.mp4", 3)};
+    player->currentIndex = 0;
+    player->currentPlayingFileName = "海边.mp4";
+    player->playerView->updateCurrentVideoInfo();
+
+    player->moviePlayerViewClickPushToDlna(*player->playerView, nullptr);
+    ui_.advance(1);
+    ASSERT_TRUE(player->dlnaDeviceListCtl);
+    EXPECT_TRUE(player->dlnaDeviceListCtl->view()->superview());
+    player->dlnaDeviceListCtl->refresh();
+    ASSERT_TRUE(waitForText("TestTV"));
+    EXPECT_EQ(player->dlnaDeviceListCtl->dataSource.size(), 1u);
+    render("casting_player_panel");
+    // Casting again takes the panel away.
+    player->moviePlayerViewClickPushToDlna(*player->playerView, nullptr);
+    ui_.advance(1);
+    EXPECT_FALSE(player->dlnaDeviceListCtl->view()->superview());
+    navigation_->dismissViewController(false);
+    ui_.advance(1);
 }
 
 class DlnaRemoteTest : public DlnaScreensTest {

@@ -54,6 +54,10 @@
 #include "groupspace/GroupSpaceListManager.h"
 #include "media/AudioPlayer.h"
 #include "media/MoviePlayer.h"
+#include "media/screens/MediaPlayManager.h"
+#include "media/screens/MediaPlayerViewController.h"
+#include "media/screens/MoviePlayerViewController.h"
+#include "CloudAPI/Classes/CAPreviewTasks.h"
 #include "platform/foundation/file_manager.h"
 #include "report/report_fixture.h"
 #include "security/screens/SecurityFileListWorkerViewController.h"
@@ -214,6 +218,11 @@ TEST_F(ReportHooksTest, EveryBuiltRowIsInstalledOnItsDeclaredOperation) {
         "MoviePlayer MoviePlayer::processError",
         "MoviePlayer MoviePlayer::observeValueForKeyPath",
         "MoviePlayer MoviePlayer::playerItemDidReachEnd",
+        "MediaPlayManager MediaPlayManager::showOpenVideoMenuView",
+        "MoviePlayerViewController MoviePlayerViewController::processvideoPlayApi",
+        "MoviePlayerViewController MoviePlayerViewController::closeAction",
+        "MoviePlayerViewController MoviePlayerViewController::playURL",
+        "MediaPlayerViewController MediaPlayerViewController::getFileDownloadUrlResponse",
     };
     EXPECT_EQ(installedReportHooks(), expected);
     installReportHooks();   // installed already: nothing more
@@ -831,6 +840,72 @@ TEST_F(ReportHooksTest, SongsAndVideosReportStartsStallsEndsAndFailuresByCode) {
     EXPECT_EQ(eventNames(), (std::vector<std::string>{"video_play_error", "video_play_error_unsupported"}));
     const auto keys = pendingKeys();
     EXPECT_EQ(std::count(keys.begin(), keys.end(), "playVideo"), 2);
+}
+
+TEST_F(ReportHooksTest, TheVideoScreensReportUnsupportedVideosPlayModesPlaysClosesAndAddressFailures) {
+    runHooks<void(MediaPlayManager&)>(MediaPlayManager::kClassName, "MediaPlayManager::showOpenVideoMenuView",
+                                      MediaPlayManager::instance());
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"video_play_error_unsupported"}));
+
+    // The mode of a started play: 1 for the original, else 3 for an online stream, else 2; nothing
+    // starts for a failed answer.
+    auto screen = std::make_shared<MoviePlayerViewController>(std::vector<std::shared_ptr<CARespFile>>{}, 0);
+    using Answered = void(MoviePlayerViewController&, const VideoPlayRequest&, const std::shared_ptr<PlayUrlResult>&,
+                          const CloudAPIError&);
+    // Modes 1, 3, 2, 2 and none, in this order.
+    struct Case {
+        std::int64_t definition, onLineFlags;
+        bool failed;
+    } cases[] = {{3, 1, false}, {1, 1, false}, {1, 0, false}, {2, 0, false}, {3, 0, true}};
+    auto video = UserActionReportCenter::instance().videoPlayReporter();
+    // The modes of the pending plays, in order.
+    const auto playedModes = [&] {
+        ActionDataQueue::instance().drain();
+        std::vector<std::int64_t> modes;
+        for (const auto& action : UserActionReportManager::instance().pendingActions())
+            if (action->actionKey == "playVideo") modes.push_back(action->actionInfo.at("videoMode").toInt());
+        std::sort(modes.begin(), modes.end());
+        return modes;
+    };
+    for (const auto& c : cases) {
+        VideoPlayRequest request;
+        request.definiton = c.definition;
+        auto result = std::make_shared<PlayUrlResult>();
+        result->url = "http://play.example/" + std::to_string(c.definition) + "/" + std::to_string(c.onLineFlags);
+        result->onLineFlags = c.onLineFlags;
+        runHooks<Answered>(screen->className(), "MoviePlayerViewController::processvideoPlayApi", *screen, request, result,
+                           c.failed ? CloudAPIError::errorWithCode(-1) : CloudAPIError());
+        video->endPlay(result->url, std::nullopt);   // only a started play is reported
+    }
+    EXPECT_EQ(playedModes(), (std::vector<std::int64_t>{1, 2, 2, 3}));
+
+    UXHarvestController::clearHarvestableCustomEvents();
+    runHooks<void(MoviePlayerViewController&, const std::string&)>(screen->className(), "MoviePlayerViewController::playURL",
+                                                                   *screen, std::string("http://play.example/x"));
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"video_play"}));
+
+    // Closing ends the play of the engine's address.
+    screen->moviePlayer = MoviePlayer::create();
+    const std::string address = "file:///nowhere/clip.mp4";
+    screen->moviePlayer->playURL(address);
+    video->startPlay(address, 1);
+    runHooks<void(MoviePlayerViewController&)>(screen->className(), "MoviePlayerViewController::closeAction", *screen);
+    EXPECT_EQ(playedModes(), (std::vector<std::int64_t>{1, 1, 2, 2, 3}));
+
+    // A failed download address without an address.
+    UXHarvestController::clearHarvestableCustomEvents();
+    auto stack = std::make_shared<MediaPlayerViewController>(std::vector<std::shared_ptr<CARespFile>>{}, 0);
+    CloudAPITask task;
+    using AddressAnswer = void(MediaPlayerViewController&, CloudAPITask&, const std::optional<std::string>&,
+                               const CloudAPIError&);
+    runHooks<AddressAnswer>(stack->className(), "MediaPlayerViewController::getFileDownloadUrlResponse", *stack, task,
+                            std::optional<std::string>("http://x/d"), CloudAPIError::errorWithCode(-1));
+    runHooks<AddressAnswer>(stack->className(), "MediaPlayerViewController::getFileDownloadUrlResponse", *stack, task,
+                            std::optional<std::string>(), CloudAPIError());
+    EXPECT_TRUE(eventNames().empty());
+    runHooks<AddressAnswer>(stack->className(), "MediaPlayerViewController::getFileDownloadUrlResponse", *stack, task,
+                            std::optional<std::string>(), CloudAPIError::errorWithCode(-1));
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"video_play_error_get_url"}));
 }
 
 TEST_F(ReportHooksTest, TheDailyGateIsPerUserTagAndCalendarDay) {

@@ -3,6 +3,8 @@
 // head picture after sign-in against the emulator.
 #include <gtest/gtest.h>
 
+#include "media/screens/MoviePlayerViewController.h"
+
 #include "share/screens/ShareListTables.h"
 
 #include <functional>
@@ -368,7 +370,14 @@ TEST_F(TabletFrameTest, VideoPlacesNothingAndKeepsTheTipHidden) {
     detail()->openPreviewWithFiles({}, tabletFile(5, "movie.mp4"), -11, 0, 3, "");
     EXPECT_EQ(detail()->topViewController(), before);
     EXPECT_EQ(tipShown(), "");
-    EXPECT_EQ(StandInScreen::opened().back(), "MediaPlayManager showFromRect movie.mp4 mediaType 3");
+    // The media play manager presents the movie player over the frame, playing the stored file.
+    const auto player = std::dynamic_pointer_cast<MoviePlayerViewController>(frame->presentedViewController());
+    ASSERT_TRUE(player);
+    ASSERT_EQ(player->fileList.size(), 1u);
+    EXPECT_EQ(player->fileList[0]->fileName, "movie.mp4");
+    EXPECT_EQ(player->moviePlayType, 0);
+    frame->dismissViewController(false);
+    ui.advance(0.5);
 }
 
 TEST_F(TabletFrameTest, TipLayoutCentresThePictureAndLiftsItForAText) {

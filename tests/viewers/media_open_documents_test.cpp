@@ -1,6 +1,6 @@
 // Opening files that are not photos: the preview screen each list and media type gets (with its
-// icon and title), documents of the user's own folders through the media player manager, videos
-// handed to it, finished uploads opened from their local files, and a document tapped in a list.
+// icon and title), documents of the user's own folders and videos handed to the media player
+// manager, finished uploads opened from their local files, and a document tapped in a list.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "files/FileSystemManager.h"
 #include "storage/FileSystemHelper.h"
 #include "transfer/engine/UploadObject.h"
+#include "media/screens/MediaPlayManager.h"
 #include "transfer/screens/MediaOpenManager.h"
 #include "viewer_support.h"
 #include "viewers/PhotoViewerFactory.h"
@@ -36,13 +37,17 @@ protected:
         ViewerWindowFixture::SetUp();
         FileSystemManager::instance().helper()->loadMediaTypeOnThread();
         PhotoViewerFactory::install();
-        MediaPlayManager::instance().reset();
+        MediaOpenManager::setMediaPlayHandler([this](const MediaOpenManager::MediaPlayOpening& opening) {
+            played_.push_back(opening);
+        });
     }
     void TearDown() override {
         PhotoViewerFactory::uninstall();
-        MediaPlayManager::instance().reset();
+        MediaOpenManager::setMediaPlayHandler(nullptr);
         ViewerWindowFixture::TearDown();
     }
+    // What the media player manager was asked to open.
+    std::vector<MediaOpenManager::MediaPlayOpening> played_;
     // The openings the dispatcher asks the preview factory for, in place of the installed one.
     void recordOpenings() {
         auto openings = std::make_shared<std::vector<MediaOpenManager::PreviewOpening>>();
@@ -67,7 +72,7 @@ TEST_F(MediaOpenDocumentsTest, PhonePicksThePreviewByFolderAndMediaType) {
         bool titled;
         std::int64_t iconFolder;
     } cases[] = {
-        {"a.doc", 0, 0, std::nullopt, false, 0},           // own folder: through the player manager
+        {"a.doc", 0, 0, std::nullopt, false, 0},           // own folder: to the player manager
         {"x.bin", 0, 0, Kind::Plain, true, 0},             // any other kind: the preview at once
         {"a.doc", -30000, 0, Kind::ShareManger, false, -30000},   // a share-list document: no title
         {"x.bin", -10003, 0, Kind::ShareManger, true, -10003},
@@ -79,36 +84,38 @@ TEST_F(MediaOpenDocumentsTest, PhonePicksThePreviewByFolderAndMediaType) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(c.folder));
         recorded_->clear();
-        MediaPlayManager::instance().reset();
+        played_.clear();
         const auto file = modDocFile(9, c.name, c.groupSpace);
         MediaOpenManager::openPreviewWithIndexPath(file, {file}, navigation, 4, -2, c.folder, "icon");
         if (!c.kind) {
-            ASSERT_EQ(MediaPlayManager::instance().presentations().size(), 1u);
-            EXPECT_EQ(MediaPlayManager::instance().presentations()[0].mediaType, 4);
-        } else {
-            EXPECT_TRUE(MediaPlayManager::instance().presentations().empty());
+            ASSERT_EQ(played_.size(), 1u);
+            EXPECT_EQ(played_[0].mediaType, 4);
+            EXPECT_EQ(played_[0].fileList, std::vector<std::shared_ptr<CARespFile>>{file});
+            EXPECT_EQ(played_[0].navigation, navigation);
+            EXPECT_TRUE(recorded_->empty());
+            continue;
         }
+        EXPECT_TRUE(played_.empty());
         ASSERT_EQ(recorded_->size(), 1u);
         const auto& opening = recorded_->front();
         EXPECT_EQ(opening.kind, c.kind.value_or(Kind::Plain));
         EXPECT_EQ(opening.respFile, file);
         EXPECT_FALSE(opening.isOnlineContent);
-        // The player manager titles its preview itself.
-        EXPECT_EQ(opening.title.has_value(), c.titled || !c.kind);
+        EXPECT_EQ(opening.title.has_value(), c.titled);
         if (opening.title) {
             EXPECT_EQ(*opening.title, c.name);
         }
-        EXPECT_EQ(opening.fileIcon, FileSystemManager::instance().getIconWithFile(*file, c.kind ? c.iconFolder : 0));
+        EXPECT_EQ(opening.fileIcon, FileSystemManager::instance().getIconWithFile(*file, c.iconFolder));
     }
     // A video goes to the player manager, which pushes nothing here.
     recorded_->clear();
-    MediaPlayManager::instance().reset();
+    played_.clear();
     const auto video = modDocFile(10, "v.mp4");
     MediaOpenManager::openPreviewWithIndexPath(video, {video}, navigation, 4, -2, 0, "icon");
     EXPECT_TRUE(recorded_->empty());
-    ASSERT_EQ(MediaPlayManager::instance().presentations().size(), 1u);
-    EXPECT_EQ(MediaPlayManager::instance().presentations()[0].mediaType, 3);
-    EXPECT_EQ(MediaPlayManager::instance().presentations()[0].fileNames, std::vector<std::string>{"v.mp4"});
+    ASSERT_EQ(played_.size(), 1u);
+    EXPECT_EQ(played_[0].mediaType, 3);
+    EXPECT_EQ(played_[0].fileList, std::vector<std::shared_ptr<CARespFile>>{video});
 }
 
 TEST_F(MediaOpenDocumentsTest, UploadsOpenTheUploadedPreviewOrThePlayerOnPhonesOnly) {
@@ -130,9 +137,10 @@ TEST_F(MediaOpenDocumentsTest, UploadsOpenTheUploadedPreviewOrThePlayerOnPhonesO
     MediaOpenManager::openPreviewWithUpload(song, uploads, navigation, 3, -30001, -30001, "icon");
     ui.advance(1);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
-    ASSERT_EQ(MediaPlayManager::instance().presentations().size(), 1u);
-    EXPECT_TRUE(MediaPlayManager::instance().presentations()[0].uploads);
-    EXPECT_EQ(MediaPlayManager::instance().presentations()[0].mediaType, 3);
+    ASSERT_EQ(played_.size(), 1u);
+    EXPECT_EQ(played_[0].uploadList, std::vector<std::shared_ptr<UploadObject>>{video});
+    EXPECT_TRUE(played_[0].fileList.empty());
+    EXPECT_EQ(played_[0].mediaType, 3);
 
     useDevice(true);
     MediaOpenManager::openPreviewWithUpload(doc, uploads, navigation, 3, -30001, -30001, "icon");
@@ -142,6 +150,7 @@ TEST_F(MediaOpenDocumentsTest, UploadsOpenTheUploadedPreviewOrThePlayerOnPhonesO
 
 TEST_F(MediaOpenDocumentsTest, ADocumentOfTheUserOpensThePreviewScreenTitledWithItsName) {
     useDevice(false);
+    installMediaPlayManager();   // the media play manager in place of the recording
     const auto file = remoteFile("small.jpg");
     file->fileName = "report.doc";
     file->mediaType = 4;
@@ -154,6 +163,8 @@ TEST_F(MediaOpenDocumentsTest, ADocumentOfTheUserOpensThePreviewScreenTitledWith
     EXPECT_EQ(screen->respFile, file);
     EXPECT_EQ(screen->title(), "report.doc");
     EXPECT_EQ(screen->givenFileIcon(), FileSystemManager::instance().getIconWithFile(*file, 0));
+    // The manager holds the navigation until its next request: an empty one lets this test's screens go.
+    MediaPlayManager::instance().showFromRect({}, nullptr, {}, 0, nullptr);
 }
 
 }  // namespace

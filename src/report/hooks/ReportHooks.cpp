@@ -64,6 +64,10 @@
 #include "viewers/CloudPhotoBrowserVariants.h"
 #include "viewers/PreviewDocumentController.h"
 #include "viewers/QQBrowerPreview.h"
+#include "media/screens/MediaPlayManager.h"
+#include "media/screens/MediaPlayerViewController.h"
+#include "media/screens/MoviePlayerViewController.h"
+#include "CloudAPI/Classes/CAPreviewTasks.h"
 #include "viewers/WPSFilePreview.h"
 #include "security/screens/SecurityFileListWorkerViewController.h"
 #include "security/screens/SecurityInputController.h"
@@ -762,6 +766,45 @@ void mediaRows() {
                                                         centre().videoPlayReporter()->endPlay(self.currentUrl(), std::nullopt);
                                                         next(self, item);
                                                     });
+    // 7: a video the built-in player cannot play is offered to other players.
+    classHook<void(MediaPlayManager&)>(MediaPlayManager::kClassName, "MediaPlayManager::showOpenVideoMenuView",
+                                       [](MediaPlayManager& self, const auto& next) {
+                                           event("video_play_error_unsupported");
+                                           next(self);
+                                       });
+    // 53: the movie player screen gets a play address, plays it, closes; a failed download address.
+    hook<void(MoviePlayerViewController&, const VideoPlayRequest&, const std::shared_ptr<PlayUrlResult>&,
+              const CloudAPIError&)>(
+        "MoviePlayerViewController", "MoviePlayerViewController::processvideoPlayApi",
+        [](MoviePlayerViewController& self, const VideoPlayRequest& request, const std::shared_ptr<PlayUrlResult>& result,
+           const CloudAPIError& error, const auto& next) {
+            if (error.code == 0 && result) {
+                const std::int64_t mode = request.definiton == 3 ? 1 : result->onLineFlags == 1 ? 3 : 2;
+                centre().videoPlayReporter()->startPlay(result->url, mode);
+            }
+            next(self, request, result, error);
+        });
+    hook<void(MoviePlayerViewController&)>("MoviePlayerViewController", "MoviePlayerViewController::closeAction",
+                                           [](MoviePlayerViewController& self, const auto& next) {
+                                               centre().videoPlayReporter()->endPlay(
+                                                   self.moviePlayer ? self.moviePlayer->currentUrl() : std::string(),
+                                                   std::nullopt);
+                                               next(self);
+                                           });
+    hook<void(MoviePlayerViewController&, const std::string&)>("MoviePlayerViewController",
+                                                               "MoviePlayerViewController::playURL",
+                                                               [](MoviePlayerViewController& self, const std::string& url,
+                                                                  const auto& next) {
+                                                                   event("video_play");
+                                                                   next(self, url);
+                                                               });
+    hook<void(MediaPlayerViewController&, CloudAPITask&, const std::optional<std::string>&, const CloudAPIError&)>(
+        "MediaPlayerViewController", "MediaPlayerViewController::getFileDownloadUrlResponse",
+        [](MediaPlayerViewController& self, CloudAPITask& task, const std::optional<std::string>& url,
+           const CloudAPIError& error, const auto& next) {
+            if (error.code != 0 && url.value_or("").empty()) event("video_play_error_get_url");
+            next(self, task, url, error);
+        });
 }
 
 }  // namespace

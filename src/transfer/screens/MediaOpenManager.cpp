@@ -34,6 +34,15 @@ MediaOpenManager::PhotoViewerFactory& mediaOpenFactory() {
     return *factory;
 }
 
+MediaOpenManager::MediaPlayHandler& mediaOpenPlayHandler() {
+    static MediaOpenManager::MediaPlayHandler handler;
+    return handler;
+}
+
+void mediaOpenPlay(const MediaOpenManager::MediaPlayOpening& opening) {
+    if (const auto& handler = mediaOpenPlayHandler()) handler(opening);
+}
+
 MediaOpenManager::PreviewFactory& mediaOpenPreviewFactory() {
     static auto* factory = new MediaOpenManager::PreviewFactory;
     return *factory;
@@ -62,6 +71,8 @@ void mediaOpenPushViewer(const MediaOpenManager::PhotoViewerOpening& opening,
 CV_DECLARE_CLASS_METHODS("MediaOpenManager::openPreviewWithIndexPath");
 
 void MediaOpenManager::setPhotoViewerFactory(PhotoViewerFactory factory) { mediaOpenFactory() = std::move(factory); }
+
+void MediaOpenManager::setMediaPlayHandler(MediaPlayHandler handler) { mediaOpenPlayHandler() = std::move(handler); }
 
 void MediaOpenManager::setPreviewFactory(PreviewFactory factory) { mediaOpenPreviewFactory() = std::move(factory); }
 
@@ -137,7 +148,7 @@ void MediaOpenManager::openPreview(const std::shared_ptr<CARespFile>& file,
         player->setReceiveArray(facade.filterFileList(originalFiles, 2));
         navigation->pushViewController(player, true);
     } else if (mediaType == 3) {
-        MediaPlayManager::instance().showFromRect({}, nullptr, {file}, 3, navigation);
+        mediaOpenPlay({{file}, {}, 3, navigation});
     } else {
         PreviewOpening opening;
         opening.respFile = file;
@@ -151,7 +162,7 @@ void MediaOpenManager::openPreview(const std::shared_ptr<CARespFile>& file,
             opening.kind = PreviewKind::GroupSpace;
         } else if (mediaType == 4) {
             // Documents of the user's own folders go through the media player manager.
-            MediaPlayManager::instance().showFromRect({}, nullptr, {file}, 4, navigation);
+            mediaOpenPlay({{file}, {}, 4, navigation});
             return;
         }
         // A document of a share list gets no title; every other preview is titled with the name.
@@ -200,7 +211,7 @@ void MediaOpenManager::openPreviewWithUpload(const std::shared_ptr<UploadObject>
         return;
     }
     if (mediaType == 3) {
-        MediaPlayManager::instance().showFromRectUploadList({}, nullptr, {upload}, 3, navigation);
+        mediaOpenPlay({{}, {upload}, 3, navigation});
         return;
     }
     if (mediaType != 1 || docSFolderId != -30001) return;
@@ -245,37 +256,4 @@ std::shared_ptr<MusicPlayController> MusicPlayController::initLoadFolderId(std::
 void MusicPlayController::viewDidLoad() {
     ViewController::viewDidLoad();
     setTitle(currentFile_ ? currentFile_->fileName : std::string("音乐"));
-}
-
-MediaPlayManager& MediaPlayManager::instance() {
-    static auto* manager = new MediaPlayManager;
-    return *manager;
-}
-
-void MediaPlayManager::showFromRect(const platform::Rect&, const std::shared_ptr<platform::ui::View>&,
-                                    const std::vector<std::shared_ptr<CARespFile>>& fileList, std::int64_t mediaType,
-                                    const std::shared_ptr<platform::ui::NavigationController>& navigation) {
-    Presentation shown{{}, mediaType, false};
-    for (const auto& file : fileList)
-        if (file) shown.fileNames.push_back(file->fileName);
-    presentations_.push_back(std::move(shown));
-    if (mediaType != 4 || fileList.empty() || !fileList.front()) return;
-    const auto& file = fileList.front();
-    MediaOpenManager::PreviewOpening opening;
-    opening.respFile = file;
-    opening.fileIcon = FileSystemManager::instance().getIconWithFile(*file, 0);
-    opening.title = file->fileName;
-    opening.isOnlineContent = false;
-    MediaOpenManager::pushPreview(opening, navigation);
-}
-
-void MediaPlayManager::showFromRectUploadList(const platform::Rect&, const std::shared_ptr<platform::ui::View>&,
-                                              const std::vector<std::shared_ptr<UploadObject>>& uploadList,
-                                              std::int64_t mediaType,
-                                              const std::shared_ptr<platform::ui::NavigationController>&) {
-    if (uploadList.empty()) return;
-    Presentation shown{{}, mediaType, true};
-    for (const auto& upload : uploadList)
-        if (upload) shown.fileNames.push_back(upload->fileName());
-    presentations_.push_back(std::move(shown));
 }

@@ -1,6 +1,5 @@
 // The dispatcher that opens a file chosen in a list by its media type, the device kind and the
-// system folder of the list, and the least forms of the music play list screen and the media
-// player manager. The photo viewers and the document preview screens live in a library above this
+// system folder of the list, and the least form of the music play list screen. The photo viewers and the document preview screens live in a library above this
 // one: they are made through factories installed at start-up. Every call is recorded (tests and the
 // host read the record). Main thread only.
 #pragma once
@@ -98,6 +97,19 @@ public:
     // The position of the last image with the file's id; 0 when none.
     static std::uint64_t startIndex(const std::vector<std::shared_ptr<CARespFile>>& photos, const CARespFile& file);
 
+    // What the media player manager is asked to open: the first file of one of the lists, by its
+    // media type (3 video, 4 document).
+    struct MediaPlayOpening {
+        std::vector<std::shared_ptr<CARespFile>> fileList;
+        std::vector<std::shared_ptr<UploadObject>> uploadList;
+        std::int64_t mediaType = 0;
+        std::shared_ptr<platform::ui::NavigationController> navigation;
+    };
+    // The media player manager lives above this library; the media screens install it at start.
+    // Without it nothing opens.
+    using MediaPlayHandler = std::function<void(const MediaPlayOpening&)>;
+    static void setMediaPlayHandler(MediaPlayHandler handler);
+
     static std::vector<Request> requests();
     static void resetRequests();
 
@@ -128,29 +140,4 @@ public:
 private:
     std::shared_ptr<CARespFile> currentFile_;
     std::vector<std::shared_ptr<CARespFile>> receiveArray_;
-};
-
-// The least form of the media player manager: it records what it is asked to present; a document
-// (media type 4) opens the preview screen of its first file, offline, with the icon of system
-// folder 0 and the file name as title. Main thread only.
-class MediaPlayManager {
-public:
-    struct Presentation {
-        std::vector<std::string> fileNames;
-        std::int64_t mediaType = 0;
-        bool uploads = false;
-    };
-    static MediaPlayManager& instance();
-    void showFromRect(const platform::Rect& rect, const std::shared_ptr<platform::ui::View>& view,
-                      const std::vector<std::shared_ptr<CARespFile>>& fileList, std::int64_t mediaType,
-                      const std::shared_ptr<platform::ui::NavigationController>& navigation);
-    void showFromRectUploadList(const platform::Rect& rect, const std::shared_ptr<platform::ui::View>& view,
-                                const std::vector<std::shared_ptr<UploadObject>>& uploadList, std::int64_t mediaType,
-                                const std::shared_ptr<platform::ui::NavigationController>& navigation);
-    std::vector<Presentation> presentations() const { return presentations_; }
-    void reset() { presentations_.clear(); }
-
-private:
-    MediaPlayManager() = default;
-    std::vector<Presentation> presentations_;
 };

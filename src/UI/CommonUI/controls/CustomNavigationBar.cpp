@@ -13,6 +13,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/nib.h"
 #include "storage/Util.h"
 
 using platform::Color;
@@ -63,6 +64,12 @@ void TransparentNavigationBar::applyTranslucentBackground() {
 // --- UserCustomNavigationBar: the delegate's hooks ---
 
 namespace {
+
+// A navigation controller with the custom bar (the tablet's back image, black titles).
+CV_REGISTER_NIB(kUserCustomBarNavationControllerNib, [](const std::shared_ptr<platform::Object>&) {
+    auto bar = std::make_shared<UserCustomNavigationBar>();
+    return platform::ui::Nib::Objects{std::make_shared<platform::ui::NavigationController>(bar, nullptr)};
+});
 
 struct BarAttachment {
     std::weak_ptr<NavigationBarDelegate> delegate;

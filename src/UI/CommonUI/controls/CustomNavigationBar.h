@@ -69,6 +69,9 @@ public:
     virtual void customeBackToTop(platform::ui::NavigationController& navigationController) = 0;
 };
 
+// The layout whose first object is a navigation controller with a UserCustomNavigationBar.
+inline constexpr const char* kUserCustomBarNavationControllerNib = "UserCustomBarNavationController";
+
 class UserCustomNavigationBar : public TransparentNavigationBar {
 public:
     // Marks the container view of the bar's own back button.
