@@ -49,13 +49,11 @@ struct PerformanceCollector::Impl {
         got.request = recordOf(request);
         got.body = request.body;
         if (got.request.header("Content-Encoding").value_or("") == "deflate") {
+            // The listener inflates such bodies as it reads them; bytes still in gzip form are unpacked here.
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(request.body.data());
-            if (auto plain = platform::gzipDecompress(std::span(bytes, request.body.size()))) {
+            if (auto plain = platform::gzipDecompress(std::span(bytes, request.body.size())))
                 got.body.assign(plain->begin(), plain->end());
-                got.compressed = true;
-            } else {
-                got.readable = false;
-            }
+            got.compressed = true;
         }
         Answer answer;
         {

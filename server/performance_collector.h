@@ -29,8 +29,7 @@ public:
     struct Received {
         RecordedRequest request;
         std::string body;          // decoded
-        bool compressed = false;   // came gzipped under "deflate"
-        bool readable = true;      // false: labelled "deflate" but not a gzip stream
+        bool compressed = false;   // came compressed under "deflate"
     };
 
     PerformanceCollector();

@@ -20,6 +20,7 @@ struct UtilState {
     std::optional<std::string> appKey;
     std::string serverHost;
     std::optional<std::string> appName, appVersion, appIdentifier;
+    std::function<void(const std::string&)> sink;
 };
 
 UtilState& utilState() {
@@ -28,7 +29,8 @@ UtilState& utilState() {
 }
 
 std::string bundleText(const char* key) {
-    const platform::Value& value = platform::Bundle::main().infoDictionary().at(key);
+    const platform::Dictionary info = platform::Bundle::main().infoDictionary();
+    const platform::Value& value = info.at(key);
     return value.isText() ? value.text() : std::string();
 }
 
@@ -69,7 +71,21 @@ bool APMUtil::isDebugLogEnable() {
 }
 
 void APMUtil::log(const std::string& line) {
-    if (isDebugLogEnable()) std::fprintf(stderr, "%s\n", line.c_str());
+    std::function<void(const std::string&)> sink;
+    {
+        auto& s = utilState();
+        std::lock_guard lock(s.mutex);
+        if (!s.debugLog) return;
+        sink = s.sink;
+    }
+    if (sink) sink(line);
+    else std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void APMUtil::setLogSink(std::function<void(const std::string&)> sink) {
+    auto& s = utilState();
+    std::lock_guard lock(s.mutex);
+    s.sink = std::move(sink);
 }
 
 bool APMUtil::setAppKey(const std::optional<std::string>& key) {
@@ -245,4 +261,5 @@ void APMUtil::reset() {
     s.appName.reset();
     s.appVersion.reset();
     s.appIdentifier.reset();
+    s.sink = nullptr;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,8 @@ public:
     static bool isDebugLogEnable();
     // Writes the line to the platform log while the debug-log switch is on.
     static void log(const std::string& line);
+    // Where log lines go instead of the platform log (none: the platform log).
+    static void setLogSink(std::function<void(const std::string&)> sink);
 
     static bool setAppKey(const std::optional<std::string>& key);
     static std::optional<std::string> getAppKey();

@@ -204,7 +204,8 @@ std::optional<std::string> VigilReportConvert::getVigilStoreReportPath() {
         APMUtil::log("Could not locate cache directory path.");
         return std::nullopt;
     }
-    const platform::Value& name = platform::Bundle::main().infoDictionary().at("CFBundleName");
+    const platform::Dictionary info = platform::Bundle::main().infoDictionary();
+    const platform::Value& name = info.at("CFBundleName");
     std::string bundleName = name.isText() ? name.text() : std::string();
     // A bundle name is one path component.
     std::ranges::replace(bundleName, '/', '_');
