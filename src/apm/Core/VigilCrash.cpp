@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <mutex>
 
 #include "apm/Core/APMUtil.h"
 #include "apm/Core/URLRequestReporter.h"
@@ -95,7 +97,14 @@ platform::Dictionary UserCrashInfo::crashUserFields() {
 }
 
 platform::crash::ReportStore& vigilCrashReporter() {
-    static auto* store = new platform::crash::ReportStore(platform::Sandbox::caches() + "/VigilCrashReporter");
+    // One store per sandbox (tests move the sandbox; the app's stays put).
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<platform::crash::ReportStore>>* stores =
+        new std::map<std::string, std::unique_ptr<platform::crash::ReportStore>>();
+    const std::string directory = platform::Sandbox::caches() + "/VigilCrashReporter";
+    std::lock_guard lock(mutex);
+    auto& store = (*stores)[directory];
+    if (!store) store = std::make_unique<platform::crash::ReportStore>(directory);
     return *store;
 }
 
