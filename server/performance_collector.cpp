@@ -7,12 +7,33 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/foundation/compression.h"
+#include <zlib.h>
 
 namespace emu {
 namespace {
 
 constexpr std::size_t kMaxBody = 16 * 1024 * 1024;
+
+// The bytes of one gzip stream; none when they are not one.
+std::optional<std::string> gunzip(const std::string& packed) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK) return std::nullopt;
+    std::string plain;
+    char buffer[16384];
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    stream.avail_in = static_cast<uInt>(packed.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        status = inflate(&stream, Z_NO_FLUSH);
+        plain.append(buffer, sizeof buffer - stream.avail_out);
+        if (plain.size() > kMaxBody) status = Z_MEM_ERROR;
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END) return std::nullopt;
+    return plain;
+}
 
 RecordedRequest recordOf(const httplib::Request& request) {
     RecordedRequest out;
@@ -50,9 +71,7 @@ struct PerformanceCollector::Impl {
         got.body = request.body;
         if (got.request.header("Content-Encoding").value_or("") == "deflate") {
             // The listener inflates such bodies as it reads them; bytes still in gzip form are unpacked here.
-            const auto* bytes = reinterpret_cast<const std::uint8_t*>(request.body.data());
-            if (auto plain = platform::gzipDecompress(std::span(bytes, request.body.size())))
-                got.body.assign(plain->begin(), plain->end());
+            if (auto plain = gunzip(request.body)) got.body = std::move(*plain);
             got.compressed = true;
         }
         Answer answer;
