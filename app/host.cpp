@@ -53,6 +53,12 @@
 #include "platform/foundation/bundle.h"
 #include "server/emulator.h"
 #include "server/outside_hosts.h"
+#include "server/performance_collector.h"
+#include "apm/Core/APMUtil.h"
+#include "apm/Core/HttpRecords.h"
+#include "apm/Core/URLRequestReporter.h"
+#include "apm/Core/Vigil.h"
+#include "apm/Core/VigilLoadHooks.h"
 #include "shell/CloudVeltoAppDelegate.h"
 #include "shell/CloudVeltoServices.h"
 #include "shell/UIViewControllerCloudVeltoBase.h"
@@ -186,6 +192,15 @@ void printStatus(const CloudVeltoAppDelegate& delegate) {
               << "user documents: " << Util::currentUserDocumentDirectory() << "\n"
               << "favorites: " << Util::favoriteDataDirectory() << "\n";
     printReportStatus();
+    // The performance agent: created by the first web page; its harvest status and the records it holds.
+    auto& reporter = URLRequestReporter::instance();
+    static constexpr const char* kHarvestNames[] = {"", "not connected", "connected", "disabled"};
+    const auto harvest = reporter.harvestStatus();
+    std::cout << "performance agent: " << (!Vigil::exists() ? "not started" : Vigil::existingWorkingQueue() ? "running" : "disabled")
+              << ", harvest status " << harvest << " (" << (harvest >= 1 && harvest <= 3 ? kHarvestNames[harvest] : "?") << ")\n"
+              << "performance records: " << reporter.dataHarverster().httpTransDatas().size() << " transaction(s), "
+              << reporter.dataHarverster().httpErrorDatas().size() << " error(s), "
+              << reporter.dataHarverster().webViewInfo().size() << " page(s)\n";
     const auto counts = TransferListManager::instance().getTransferCounts();
     std::cout << "transfers: " << counts.at(TMTransferingCountKey).toInt() << " in progress, "
               << counts.at(TMErrorCountKey).toInt() << " failed, " << counts.at(TMPauseCountKey).toInt() << " paused\n"
@@ -589,6 +604,12 @@ struct EmbeddedServer {
 
     // The analytics agent's collector address (a setting) and the cipher vector they share.
     void connectAnalytics() {
+        // The performance agent's collector address is a setting as well. The agent keeps apart its
+        // own traffic by host name, and every embedded service is on 127.0.0.1: the collector is
+        // reached as "localhost", so that the cloud traffic stays recorded.
+        std::string apmCollector = emulator->performanceCollector().url();
+        if (const auto at = apmCollector.find("127.0.0.1"); at != std::string::npos) apmCollector.replace(at, 9, "localhost");
+        APMUtil::setAPMServerHost(apmCollector);
         auto& collector = emulator->analyticsCollector();
         collector.setTripleDesIv(platform::Bundle::main().objectForInfoDictionaryKey("UXTripleDESIV").toText());
         ApiManager::setCollectorUrl(collector.url());
@@ -689,6 +710,7 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
         UMUserLoginDidFinishedNotification, nullptr, [&](const platform::Notification&) { launchSignedIn = true; });
     UIViewControllerCloudVeltoBase::load();
     installReportHooks();
+    vigilInstallLoadTimeHooks();
     auto delegate = std::make_shared<CloudVeltoAppDelegate>(std::make_shared<CloudVeltoServices>());
     CloudVeltoAppDelegate::install(delegate);
     // The analytics agent's handshake goes out during the launch: it talks to the embedded collector.

@@ -15,6 +15,7 @@ cv_layer(cv_platform_upnp platform)   # the UPnP kit on libupnp
 cv_layer(cv_platform_web platform)
 
 cv_layer(cv_account engine)
+cv_layer(cv_apm engine)             # the performance agent: HTTP capture, page timing, event trail, crash reports
 cv_layer(cv_backup engine)
 cv_layer(cv_cloudapi engine)
 cv_layer(cv_cmnlib engine)

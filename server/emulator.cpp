@@ -8,6 +8,7 @@
 #include "server/listener.h"
 #include "server/outside_hosts.h"
 #include "server/analytics_collector.h"
+#include "server/performance_collector.h"
 #include "server/seed.h"
 #include "server/store.h"
 #include "server/store_statement.h"
@@ -183,6 +184,7 @@ struct Emulator::Impl {
     Pictures pictures;
     OutsideHosts outside;
     AnalyticsCollector analytics;
+    PerformanceCollector performance;
     AnswerControls answers;
     SslContext tls;
     std::unique_ptr<Listener> listener;
@@ -241,12 +243,13 @@ struct Emulator::Impl {
         });
         // halt() only takes effect on a running listener.
         while (!listener->is_running() && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (!outside.start() || !analytics.start()) throw std::runtime_error("cannot start the outside services");
+        if (!outside.start() || !analytics.start() || !performance.start()) throw std::runtime_error("cannot start the outside services");
     }
 
     void shutdown() {
         outside.stop();
         analytics.stop();
+        performance.stop();
         if (thread.joinable()) {
             transfers->stopping();
             pictures.stopping();
@@ -308,6 +311,7 @@ std::string Emulator::baseUrl() const {
 }
 
 AnalyticsCollector& Emulator::analyticsCollector() { return impl_->analytics; }
+PerformanceCollector& Emulator::performanceCollector() { return impl_->performance; }
 
 OutsideHosts& Emulator::outsideHosts() {
     return impl_->outside;

@@ -30,6 +30,7 @@ struct RecordedRequest {
 };
 
 class OutsideHosts;
+class PerformanceCollector;
 class AnalyticsCollector;
 
 struct SessionGrant {
@@ -70,6 +71,8 @@ public:
     OutsideHosts& outsideHosts();
     // The analytics agent's collector, started and stopped with the outside hosts.
     AnalyticsCollector& analyticsCollector();
+    // The performance agent's collector, started and stopped with the outside hosts.
+    PerformanceCollector& performanceCollector();
 
     // Test controls; all thread-safe.
     // Sign-in without a request; none when the login name is unknown.

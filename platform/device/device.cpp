@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char* kIdentifierFile = ".persistent_device_id";
 constexpr const char* kVendorIdentifierFile = ".vendor_id";
+constexpr const char* kAdvertisingIdentifierFile = ".advertising_id";
 
 // An identifier kept in a file of the sandbox, remembered with the path it was read or made for (the
 // sandbox may move in tests).
@@ -37,6 +38,7 @@ struct State {
     DeviceProfile profile;
     StoredIdentifier device;
     StoredIdentifier vendor;
+    StoredIdentifier advertising;
 };
 
 State& state() {
@@ -151,6 +153,10 @@ std::string Device::persistentIdentifier() {
 
 std::string Device::identifierForVendor() {
     return storedIdentifier(kVendorIdentifierFile, &State::vendor, "vendor identifier");
+}
+
+std::string Device::advertisingIdentifier() {
+    return storedIdentifier(kAdvertisingIdentifierFile, &State::advertising, "advertising identifier");
 }
 
 }  // namespace platform

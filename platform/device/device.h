@@ -21,6 +21,7 @@ struct DeviceProfile {
     // The SIM's carrier: its name and mobile network code; empty without a SIM.
     std::string carrierName;
     std::string mobileNetworkCode;
+    std::string mobileCountryCode;
 };
 
 // The host's memory in pages, from /proc/meminfo: free, in active and inactive use, and held by the
@@ -52,6 +53,8 @@ public:
     static std::string persistentIdentifier();
     // The identifier of this app's vendor on the device: a UUID kept the same way, in a file of its own.
     static std::string identifierForVendor();
+    // The advertising identifier: a UUID kept the same way, in a file of its own.
+    static std::string advertisingIdentifier();
 
     // Load figures read at each call; none when the system does not tell.
     static std::optional<MemoryStatistics> memoryStatistics();

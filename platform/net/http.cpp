@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "platform/foundation/clock.h"
+#include "platform/net/url_protocol.h"
 
 namespace platform::http {
 namespace {
@@ -508,6 +509,8 @@ struct Exchange::State {
     std::mutex mutex;
     std::atomic<bool> cancelled{false};
     CURLM* running = nullptr;   // the multi handle while an exchange runs, for cancel() to wake
+    URLProtocol* protocol = nullptr;   // the protocol object while one runs the request, for cancel()
+    std::vector<ProtocolClassPtr> protocols;
 };
 
 Exchange::Exchange() : state_(std::make_unique<State>()) {}
@@ -517,6 +520,11 @@ void Exchange::cancel() {
     std::lock_guard lock(state_->mutex);
     state_->cancelled = true;
     if (state_->running) curl_multi_wakeup(state_->running);
+    if (state_->protocol) state_->protocol->stopLoading();
+}
+
+void Exchange::setProtocolClasses(std::vector<std::shared_ptr<const ProtocolClass>> classes) {
+    state_->protocols = std::move(classes);
 }
 
 bool Exchange::isCancelled() const { return state_->cancelled; }
@@ -536,7 +544,108 @@ struct InFlight {
 
 int exchangesInFlight() { return inFlight.load(); }
 
+namespace {
+
+// What the protocol object reports, gathered the way a direct exchange gathers it.
+class LoaderClient final : public ProtocolClient {
+public:
+    LoaderClient(const Handlers& handlers, Result& result) : handlers_(handlers), result_(result) {}
+
+    void wasRedirectedToRequest(const Request& request, const Response& redirectResponse) override {
+        redirect_ = request;
+        redirectResponse_ = redirectResponse;
+    }
+    void didReceiveResponse(const Response& response, CacheStoragePolicy) override {
+        result_.response = response;
+        if (handlers_.onResponse) handlers_.onResponse(response);
+    }
+    void didLoadData(std::span<const std::uint8_t> chunk) override {
+        if (handlers_.onData) handlers_.onData(chunk);
+        else result_.body.insert(result_.body.end(), chunk.begin(), chunk.end());
+    }
+    void didSendBodyData(std::int64_t now, std::int64_t soFar, std::int64_t expected) override {
+        if (handlers_.onBodySent) handlers_.onBodySent(now, soFar, expected);
+    }
+    void didFinishLoading() override {}
+    void didFailWithError(const Error& error) override { result_.error = error; }
+    void addTraffic(const Traffic& traffic) override {
+        result_.traffic.headerBytesSent += traffic.headerBytesSent;
+        result_.traffic.bodyBytesSent += traffic.bodyBytesSent;
+        result_.traffic.headerBytesReceived += traffic.headerBytesReceived;
+        result_.traffic.bodyBytesReceived += traffic.bodyBytesReceived;
+    }
+
+    const std::optional<Request>& redirect() const { return redirect_; }
+    const Response& redirectResponse() const { return redirectResponse_; }
+
+private:
+    const Handlers& handlers_;
+    Result& result_;
+    std::optional<Request> redirect_;
+    Response redirectResponse_;
+};
+
+bool followsRedirect(const Request& request) {
+    return request.followRedirects && (request.method == "GET" || request.method == "HEAD");
+}
+
+}  // namespace
+
 Result Exchange::perform(const Request& request, const Handlers& handlers) {
+    if (state_->protocols.empty() && !anyProtocolClassRegistered()) return performOnWire(request, handlers);
+    return performThroughProtocols(request, handlers);
+}
+
+Result Exchange::performThroughProtocols(const Request& request, const Handlers& handlers) {
+    const InFlight counted;
+    Request current = request;
+    Traffic traffic;
+    for (long redirects = 0;; ++redirects) {
+        const ProtocolClassPtr protocolClass = protocolClassFor(current, state_->protocols);
+        if (!protocolClass) {
+            Result result = performOnWire(current, handlers);
+            result.traffic.headerBytesSent += traffic.headerBytesSent;
+            result.traffic.bodyBytesSent += traffic.bodyBytesSent;
+            result.traffic.headerBytesReceived += traffic.headerBytesReceived;
+            result.traffic.bodyBytesReceived += traffic.bodyBytesReceived;
+            return result;
+        }
+        Result result;
+        result.traffic = traffic;
+        if (isCancelled()) {
+            result.error = makeError(kErrorCancelled, "cancelled", current.url);
+            return result;
+        }
+        LoaderClient client(handlers, result);
+        Request canonical = protocolClass->canonical ? protocolClass->canonical(current) : canonicalRequest(current);
+        std::unique_ptr<URLProtocol> protocol = protocolClass->make(std::move(canonical), client);
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->protocol = protocol.get();
+        }
+        if (!isCancelled()) protocol->startLoading();
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->protocol = nullptr;
+        }
+        protocol.reset();
+        if (isCancelled() && !result.error) result.error = makeError(kErrorCancelled, "cancelled", current.url);
+        if (!client.redirect()) return result;
+        if (followsRedirect(request) && redirects < kMaxRedirects && !isCancelled()) {
+            traffic = result.traffic;
+            current = *client.redirect();
+            continue;
+        }
+        // A redirect that is not followed is the response.
+        if (!isCancelled()) {
+            result.error.reset();
+            result.response = client.redirectResponse();
+        }
+        return result;
+    }
+}
+
+Result Exchange::performOnWire(const Request& request, const Handlers& handlers) {
     const InFlight counted;
     HandlePool& pool = HandlePool::instance();   // initialises libcurl once
     Result result;

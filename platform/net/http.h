@@ -127,8 +127,11 @@ struct Result {
     bool ok() const { return !error; }
 };
 
+struct ProtocolClass;
+
 // One exchange at a time. perform() and cancel() may run on different threads; the object must
-// outlive both calls.
+// outlive both calls. A request that a registered protocol class takes (url_protocol.h) is run by
+// that protocol's object instead of going to the wire directly.
 class Exchange {
 public:
     Exchange();
@@ -142,9 +145,13 @@ public:
     // Ends the running exchange promptly with kErrorCancelled; later performs fail the same way.
     void cancel();
     bool isCancelled() const;
+    // Protocol classes asked before the process-wide registry (a session configuration's list).
+    void setProtocolClasses(std::vector<std::shared_ptr<const ProtocolClass>> classes);
 
 private:
     struct State;
+    Result performOnWire(const Request& request, const Handlers& handlers);
+    Result performThroughProtocols(const Request& request, const Handlers& handlers);
     std::unique_ptr<State> state_;
 };
 

@@ -48,18 +48,26 @@ constexpr const char* kBootstrap = R"JS((function (n, userAgent, elements) {
         return e;
     }
     var byId = {};
+    var tagged = { script: [], link: [], img: [] };
     for (var i = 0; i < elements.length; i++) {
         var d = elements[i];
         var e = d.tag === 'iframe' ? frame(d.attributes) : element(d.tag, d.attributes);
         e.id = d.attributes.id;
         if (d.attributes.name !== undefined) e.name = d.attributes.name;
         if (d.attributes.value !== undefined || d.tag === 'input' || d.tag === 'textarea') e.value = d.attributes.value || '';
-        byId[e.id] = e;
+        if (tagged.hasOwnProperty(d.tag)) {
+            if (d.tag !== 'iframe') e.src = d.attributes.src || '';
+            e.rel = d.attributes.rel || '';
+            e.href = d.attributes.href || '';
+            tagged[d.tag].push(e);
+        }
+        if (e.id !== undefined) byId[e.id] = e;
     }
     var document = {
         body: element('body'),
         documentElement: element('html'),
         getElementById: function (id) { return byId.hasOwnProperty(id) ? byId[id] : null; },
+        getElementsByTagName: function (tag) { var l = tagged[String(tag).toLowerCase()]; return l ? l.slice() : []; },
         createElement: function (tag) { return String(tag).toLowerCase() === 'iframe' ? frame({}) : element(tag); }
     };
     Object.defineProperty(document, 'title', { get: function () { return n.title(); }, set: function (v) { n.setTitle(String(v)); } });
@@ -89,6 +97,30 @@ constexpr const char* kBootstrap = R"JS((function (n, userAgent, elements) {
         f();
     };
     w.webkit = { messageHandlers: {} };
+
+    // Window events: listeners by type; uncaught script errors are dispatched as "error" events.
+    var listeners = {};
+    w.addEventListener = function (type, f) { (listeners[type] = listeners[type] || []).push(f); };
+    w.removeEventListener = function (type, f) {
+        var l = listeners[type] || [];
+        for (var i = 0; i < l.length; i++) if (l[i] === f) { l.splice(i, 1); return; }
+    };
+    n.dispatchError = function (message) {
+        var l = (listeners.error || []).slice();
+        var event = { type: 'error', message: message, filename: n.url(), lineno: 0, colno: 0,
+                      error: { message: message, stack: message } };
+        for (var i = 0; i < l.length; i++) { try { l[i].call(w, event); } catch (ignored) {} }
+    };
+    // Navigation timing and resource entries, read live from the view.
+    w.performance = {
+        now: function () { var t = w.performance.timing; return Date.now() - (t.navigationStart || 0); },
+        getEntriesByType: function (type) {
+            return type === 'resource' && typeof w.__cvResourceEntries === 'function' ? w.__cvResourceEntries() : [];
+        }
+    };
+    Object.defineProperty(w.performance, 'timing', {
+        get: function () { return typeof w.__cvNavigationTiming === 'function' ? w.__cvNavigationTiming() : {}; }
+    });
 }))JS";
 
 ScriptContext& owner(duk_context* ctx) {
@@ -282,7 +314,22 @@ ScriptContext::Outcome ScriptContext::evaluate(std::string_view source) {
 
 void ScriptContext::run(std::string_view source) {
     const Outcome outcome = evaluate(source);
-    if (outcome.error && host_.exception) host_.exception(*outcome.error);
+    if (!outcome.error) return;
+    if (host_.exception) host_.exception(*outcome.error);
+    dispatchError(*outcome.error);
+}
+
+void ScriptContext::dispatchError(const std::string& message) {
+    duk_get_global_string(ctx_, DUK_HIDDEN_SYMBOL("natives"));
+    duk_get_prop_string(ctx_, -1, "dispatchError");
+    if (!duk_is_function(ctx_, -1)) {
+        duk_pop_2(ctx_);
+        return;
+    }
+    duk_push_lstring(ctx_, message.data(), message.size());
+    steps_ = 0;
+    duk_pcall(ctx_, 1);
+    duk_pop_2(ctx_);
 }
 
 void ScriptContext::pushNative(NativeFunction function) {

@@ -50,8 +50,10 @@ public:
         std::optional<std::string> error{};
     };
     Outcome evaluate(std::string_view source);
-    // Runs a script and reports an uncaught error to the host.
+    // Runs a script and reports an uncaught error to the host and to the window's "error" listeners.
     void run(std::string_view source);
+    // Dispatches an "error" event with the message to the window's listeners.
+    void dispatchError(const std::string& message);
 
     void defineFunction(const std::string& name, NativeFunction function);
     void defineObject(const std::string& name, const std::vector<std::pair<std::string, NativeFunction>>& methods);

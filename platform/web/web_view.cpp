@@ -3,7 +3,11 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/uri.h>
 
+#include <algorithm>
+
+#include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/interceptors.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/graphics/context.h"
@@ -107,7 +111,8 @@ void collect(xmlNode* node, ParsedPage& page) {
             attributes.set(reinterpret_cast<const char*>(attribute->name), value ? reinterpret_cast<const char*>(value) : "");
             xmlFree(value);
         }
-        if (attributes.contains("id")) page.elements.emplace_back(Dictionary{{"tag", tag}, {"attributes", attributes}});
+        if (attributes.contains("id") || tag == "script" || tag == "link" || tag == "img")
+            page.elements.emplace_back(Dictionary{{"tag", tag}, {"attributes", attributes}});
         collect(node->children, page);
     }
 }
@@ -221,7 +226,7 @@ void WebView::navigate(URLRequest request, NavigationType type, bool addsToHisto
     load->request = std::move(request);
     load->addsToHistory = addsToHistory;
     load_ = load;
-    if (const auto delegate = delegate_.lock()) delegate->didStartLoad(*this);
+    notifyStart();
     if (load_ == load) fetch(load);
 }
 
@@ -247,6 +252,8 @@ void WebView::fetch(const std::shared_ptr<Load>& load) {
 }
 
 void WebView::fetched(const std::shared_ptr<Load>& load, FetchResult fetched) {
+    mark("responseStart");
+    mark("responseEnd");
     const http::Result& result = fetched.result;
     if (result.error) {
         endLoad(result.error);
@@ -282,7 +289,7 @@ void WebView::loadHTML(std::string html, std::string baseURL) {
     load->url = baseURL;
     load->request = request;
     load_ = load;
-    if (const auto delegate = delegate_.lock()) delegate->didStartLoad(*this);
+    notifyStart();
     if (load_ != load) return;
     current_.reset();
     showPage(html, baseURL, false);
@@ -324,13 +331,36 @@ void WebView::showPage(const std::string& html, const std::string& url, bool add
         context_->defineObject(name, bound);
     }
     for (const auto& [name, handler] : bridge_->handlers) context_->defineMessageHandler(name, handler);
+    std::weak_ptr<bool> alive = alive_;
+    context_->defineFunction("__cvNavigationTiming", [this, alive](const Array&) -> Value {
+        return alive.expired() ? Value(Dictionary{}) : Value(navigationTiming());
+    });
+    context_->defineFunction("__cvResourceEntries", [this, alive](const Array&) -> Value {
+        return alive.expired() ? Value(Array{}) : Value(resourceFixture_);
+    });
     if (contextCreated_) contextCreated_(*context_);
+    for (const auto& observer : std::vector(contextObservers_)) {
+        if (load_ != load || !context_) return;
+        observer(*context_);
+    }
 
+    const auto injected = [&](UserScript::InjectionTime time) {
+        for (const UserScript& script : std::vector<UserScript>(userScripts_)) {
+            if (load_ != load) return false;
+            if (script.injectionTime == time) context_->run(script.source);
+        }
+        return load_ == load;
+    };
+    if (!injected(UserScript::InjectionTime::AtDocumentStart)) return;
     for (const std::string& script : page.scripts) {
         if (load_ != load) return;   // a script stopped or replaced the load
         context_->run(script);
     }
-    if (load_ == load) endLoad(std::nullopt);
+    if (load_ != load) return;
+    mark("domContentLoadedEventEnd");
+    mark("domComplete");
+    if (!injected(UserScript::InjectionTime::AtDocumentEnd)) return;
+    endLoad(std::nullopt);
 }
 
 void WebView::scriptNavigation(const std::string& target) {
@@ -348,19 +378,102 @@ void WebView::scriptNavigation(const std::string& target) {
         load->url = request.url;
         load->request = std::move(request);
         load_ = load;
-        if (const auto delegate = delegate_.lock()) delegate->didStartLoad(*this);
+        notifyStart();
         if (load_ == load) fetch(load);
     });
 }
 
 void WebView::endLoad(const std::optional<Error>& error) {
     load_.reset();
+    if (!error) mark("loadEventEnd");
+    notifyEnd(error);
+}
+
+namespace {
+
+std::string delegateClassOf(const void* delegate, const Object* object) {
+    return delegate && object ? std::string(object->className()) : std::string();
+}
+
+constexpr const char* kTimingMarks[] = {
+    "navigationStart", "fetchStart", "domainLookupStart", "domainLookupEnd", "connectStart", "connectEnd",
+    "secureConnectionStart", "requestStart", "responseStart", "responseEnd", "domContentLoadedEventEnd",
+    "domComplete", "loadEventEnd"};
+
+}  // namespace
+
+void WebView::addContextCreatedObserver(std::function<void(ScriptContext&)> observer) {
+    contextObservers_.push_back(std::move(observer));
+}
+
+void WebView::setDelegate(std::weak_ptr<WebViewDelegate> delegate) {
+    Interceptors::run<void(WebView&, const std::shared_ptr<WebViewDelegate>&)>(
+        "UIWebView", "UIWebView::setDelegate",
+        [weak = delegate](WebView& self, const std::shared_ptr<WebViewDelegate>&) { self.delegate_ = weak; }, *this,
+        delegate.lock());
+}
+
+void WebView::setNavigationDelegate(std::weak_ptr<NavigationDelegate> delegate) {
+    Interceptors::run<void(WebView&, const std::shared_ptr<NavigationDelegate>&)>(
+        "WKWebView", "WKWebView::setNavigationDelegate",
+        [weak = delegate](WebView& self, const std::shared_ptr<NavigationDelegate>&) { self.navigationDelegate_ = weak; },
+        *this, delegate.lock());
+}
+
+bool WebView::hasScriptMessageHandler(const std::string& name) const {
+    return std::ranges::any_of(bridge_->handlers, [&](const auto& entry) { return entry.first == name; });
+}
+
+void WebView::mark(const char* name) { timing_.set(name, static_cast<std::int64_t>(Clock::current().nowMillis())); }
+
+Dictionary WebView::navigationTiming() const {
+    if (timingFixture_) return *timingFixture_;
+    Dictionary timing;
+    for (const char* name : kTimingMarks) timing.set(name, timing_.at(name).toInt());
+    return timing;
+}
+
+void WebView::setTimingFixture(std::optional<Dictionary> timing, Array resources) {
+    timingFixture_ = std::move(timing);
+    resourceFixture_ = std::move(resources);
+}
+
+void WebView::notifyStart() {
+    timing_.clear();
+    for (const char* name : {"navigationStart", "fetchStart", "domainLookupStart", "domainLookupEnd", "connectStart",
+                             "connectEnd", "requestStart"})
+        mark(name);
+    if (const auto navigation = navigationDelegate_.lock())
+        Interceptors::run<void(NavigationDelegate&, WebView&)>(
+            delegateClassOf(navigation.get(), dynamic_cast<const Object*>(navigation.get())),
+            "WKNavigationDelegate::didStartProvisionalNavigation",
+            [](NavigationDelegate& d, WebView& w) { d.didStartProvisionalNavigation(w); }, *navigation, *this);
+    if (const auto delegate = delegate_.lock())
+        Interceptors::run<void(WebViewDelegate&, WebView&)>(
+            delegateClassOf(delegate.get(), dynamic_cast<const Object*>(delegate.get())),
+            "UIWebViewDelegate::webViewDidStartLoad", [](WebViewDelegate& d, WebView& w) { d.didStartLoad(w); },
+            *delegate, *this);
+}
+
+void WebView::notifyEnd(const std::optional<Error>& error) {
+    if (const auto navigation = navigationDelegate_.lock()) {
+        if (error)
+            navigation->didFailNavigation(*this, *error);
+        else
+            Interceptors::run<void(NavigationDelegate&, WebView&)>(
+                delegateClassOf(navigation.get(), dynamic_cast<const Object*>(navigation.get())),
+                "WKNavigationDelegate::didFinishNavigation",
+                [](NavigationDelegate& d, WebView& w) { d.didFinishNavigation(w); }, *navigation, *this);
+    }
     const auto delegate = delegate_.lock();
     if (!delegate) return;
     if (error)
         delegate->didFailLoad(*this, *error);
     else
-        delegate->didFinishLoad(*this);
+        Interceptors::run<void(WebViewDelegate&, WebView&)>(
+            delegateClassOf(delegate.get(), dynamic_cast<const Object*>(delegate.get())),
+            "UIWebViewDelegate::webViewDidFinishLoad", [](WebViewDelegate& d, WebView& w) { d.didFinishLoad(w); },
+            *delegate, *this);
 }
 
 std::string WebView::evaluateJavaScript(std::string_view script) {

@@ -36,7 +36,29 @@ struct URLRequest {
 
 class WebView;
 
-// Optional operations with default bodies; held weakly by the view.
+// The newer facade's user scripts: run in each page's context at document start (before the page's
+// own scripts) or end (after them).
+struct UserScript {
+    enum class InjectionTime { AtDocumentStart = 0, AtDocumentEnd = 1 };
+    std::string source{};
+    InjectionTime injectionTime = InjectionTime::AtDocumentEnd;
+    bool forMainFrameOnly = true;
+};
+
+// The newer facade's navigation delegate; optional operations, held weakly. Its events run through
+// Interceptors under the delegate's class name as "WKNavigationDelegate::didStartProvisionalNavigation"
+// (signature void(NavigationDelegate&, WebView&)) and "WKNavigationDelegate::didFinishNavigation".
+class NavigationDelegate {
+public:
+    virtual ~NavigationDelegate() = default;
+    virtual void didStartProvisionalNavigation(WebView& webView) {}
+    virtual void didFinishNavigation(WebView& webView) {}
+    virtual void didFailNavigation(WebView& webView, const Error& error) {}
+};
+
+// Optional operations with default bodies; held weakly by the view. Its did-start and did-finish
+// run through Interceptors under the delegate's class name as "UIWebViewDelegate::webViewDidStartLoad"
+// and "UIWebViewDelegate::webViewDidFinishLoad" (signature void(WebViewDelegate&, WebView&)).
 class WebViewDelegate {
 public:
     virtual ~WebViewDelegate() = default;
@@ -70,8 +92,25 @@ public:
     explicit WebView(const Rect& frame = {});
     ~WebView() override;
 
-    void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    // Through Interceptors under "UIWebView::setDelegate" (signature
+    // void(WebView&, const std::shared_ptr<WebViewDelegate>&)).
+    void setDelegate(std::weak_ptr<WebViewDelegate> delegate);
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
+    // The newer facade's: through Interceptors under "WKWebView::setNavigationDelegate" (signature
+    // void(WebView&, const std::shared_ptr<NavigationDelegate>&)).
+    void setNavigationDelegate(std::weak_ptr<NavigationDelegate> delegate);
+    std::shared_ptr<NavigationDelegate> navigationDelegate() const { return navigationDelegate_.lock(); }
+    void addUserScript(UserScript script) { userScripts_.push_back(std::move(script)); }
+    void removeAllUserScripts() { userScripts_.clear(); }
+    const std::vector<UserScript>& userScripts() const { return userScripts_; }
+    bool hasScriptMessageHandler(const std::string& name) const;
+
+    // The page's navigation timing ("navigationStart" ... "loadEventEnd", milliseconds since 1970 on
+    // the clock, 0 for marks not reached), as page scripts read it from performance.timing.
+    Dictionary navigationTiming() const;
+    // A page fixture: the marks and resource entries ({"name", "initiatorType", "duration"}) the
+    // next pages report in place of those measured (none: measured again).
+    void setTimingFixture(std::optional<Dictionary> timing, Array resources = {});
 
     void loadRequest(URLRequest request);
     // The page from text; `baseURL` is its address and resolves its relative ones.
@@ -109,6 +148,8 @@ public:
     void addScriptMessageHandler(std::string name, std::function<void(const Value& body)> handler);
     // Called with each new page's context, after the bridge is set up and before its scripts run.
     void setContextCreatedHandler(std::function<void(ScriptContext& context)> handler);
+    // Further observers of each new page's context, called after the handler above, in order.
+    void addContextCreatedObserver(std::function<void(ScriptContext& context)> observer);
     // Uncaught script errors: the message ("Error: ..."), also for runaway scripts that were stopped.
     void setExceptionHandler(std::function<void(const std::string& message)> handler);
     // The context of the current page; null before the first one.
@@ -137,7 +178,16 @@ private:
     void reportException(const std::string& message) const;
     void showLinks();
 
+    void notifyStart();
+    void notifyEnd(const std::optional<Error>& error);
+    void mark(const char* name);
+
     std::weak_ptr<WebViewDelegate> delegate_;
+    std::weak_ptr<NavigationDelegate> navigationDelegate_;
+    std::vector<UserScript> userScripts_;
+    Dictionary timing_;
+    std::optional<Dictionary> timingFixture_;
+    Array resourceFixture_;
     std::string userAgent_;
     std::string url_;
     std::string title_;
@@ -149,6 +199,7 @@ private:
     std::unique_ptr<ScriptContext> context_;
     std::unique_ptr<Bridge> bridge_;
     std::function<void(ScriptContext&)> contextCreated_;
+    std::vector<std::function<void(ScriptContext&)>> contextObservers_;
     std::function<void(const std::string&)> exceptionHandler_;
     std::int64_t stepLimit_;
     std::shared_ptr<bool> alive_;   // for posted work that outlives the view

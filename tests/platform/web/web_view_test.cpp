@@ -446,3 +446,53 @@ TEST(LoopInstrumentation, ChecksEveryLoopConditionOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The newer facade's navigation events, in order.
+class NavigationRecorder : public platform::web::NavigationDelegate {
+public:
+    std::vector<std::string> events;
+    void didStartProvisionalNavigation(WebView&) override { events.push_back("provisional"); }
+    void didFinishNavigation(WebView&) override { events.push_back("finish"); }
+};
+
+TEST_F(WebViewTest, UserScriptsRunAtDocumentStartAndEndAroundThePagesOwn) {
+    auto navigation = std::make_shared<NavigationRecorder>();
+    view_->setNavigationDelegate(navigation);
+    view_->addUserScript({"window.order = ['start'];", platform::web::UserScript::InjectionTime::AtDocumentStart, true});
+    view_->addUserScript({"window.order.push('end');", platform::web::UserScript::InjectionTime::AtDocumentEnd, true});
+    show("<script>window.order.push('page');</script>");
+    EXPECT_EQ(view_->evaluateJavaScript("window.order.join(',')"), "start,page,end");
+    EXPECT_EQ(navigation->events, (std::vector<std::string>{"provisional", "finish"}));
+}
+
+TEST_F(WebViewTest, UncaughtErrorsReachTheWindowsErrorListeners) {
+    view_->addUserScript({"window.seen = []; window.addEventListener('error', function (e) { seen.push(e.message); });",
+                          platform::web::UserScript::InjectionTime::AtDocumentStart, true});
+    show("<script>throw new Error('first');</script><script>null.x;</script>");
+    const std::string seen = view_->evaluateJavaScript("seen.length + ':' + seen[0]");
+    EXPECT_EQ(seen.substr(0, 2), "2:");
+    EXPECT_NE(seen.find("first"), std::string::npos);
+    EXPECT_EQ(exceptions_.size(), 2u);   // the exception handler hears them as before
+}
+
+TEST_F(WebViewTest, PerformanceTimingIsMeasuredOrTakenFromAFixture) {
+    ASSERT_TRUE(loadAndWait(url("/page")));
+    const auto measured = view_->navigationTiming();
+    EXPECT_GT(measured.at("navigationStart").toInt(), 0);
+    EXPECT_GE(measured.at("loadEventEnd").toInt(), measured.at("responseEnd").toInt());
+    EXPECT_GE(measured.at("responseEnd").toInt(), measured.at("requestStart").toInt());
+
+    view_->setTimingFixture(platform::Dictionary{{"navigationStart", 5}, {"loadEventEnd", 0}},
+                            Array{platform::Dictionary{{"name", "a.js"}, {"initiatorType", "script"}, {"duration", 7}}});
+    show("<script src='a.js'></script><img src='b.png'><link rel='stylesheet' href='c.css'>");
+    EXPECT_EQ(view_->evaluateJavaScript("performance.timing.navigationStart + '/' + performance.timing.loadEventEnd"), "5/0");
+    EXPECT_EQ(view_->evaluateJavaScript("performance.getEntriesByType('resource')[0].duration"), "7");
+    EXPECT_EQ(view_->evaluateJavaScript("document.getElementsByTagName('script')[0].src + ' ' + "
+                                        "document.getElementsByTagName('img').length + ' ' + "
+                                        "document.getElementsByTagName('link')[0].rel"),
+              "a.js 1 stylesheet");
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include "platform/net/url_protocol.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/interceptors.h"
+
+namespace platform::http {
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::vector<ProtocolClassPtr> classes;   // asked first to last
+    std::atomic<bool> any{false};
+
+    static Registry& instance() {
+        static auto* registry = new Registry();
+        return *registry;
+    }
+};
+
+std::string lowered(std::string text) {
+    std::ranges::transform(text, text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+}  // namespace
+
+void registerProtocolClass(ProtocolClassPtr protocolClass) {
+    if (!protocolClass) return;
+    auto& registry = Registry::instance();
+    std::lock_guard lock(registry.mutex);
+    std::erase(registry.classes, protocolClass);
+    registry.classes.insert(registry.classes.begin(), std::move(protocolClass));
+    registry.any.store(true, std::memory_order_release);
+}
+
+void unregisterProtocolClass(const ProtocolClassPtr& protocolClass) {
+    auto& registry = Registry::instance();
+    std::lock_guard lock(registry.mutex);
+    std::erase(registry.classes, protocolClass);
+    registry.any.store(!registry.classes.empty(), std::memory_order_release);
+}
+
+std::vector<ProtocolClassPtr> registeredProtocolClasses() {
+    auto& registry = Registry::instance();
+    std::lock_guard lock(registry.mutex);
+    return registry.classes;
+}
+
+bool anyProtocolClassRegistered() { return Registry::instance().any.load(std::memory_order_acquire); }
+
+ProtocolClassPtr protocolClassFor(const Request& request, const std::vector<ProtocolClassPtr>& first) {
+    for (const auto& protocolClass : first)
+        if (protocolClass && protocolClass->canInit && protocolClass->canInit(request)) return protocolClass;
+    if (!anyProtocolClassRegistered()) return nullptr;
+    for (const auto& protocolClass : registeredProtocolClasses())
+        if (protocolClass->canInit && protocolClass->canInit(request)) return protocolClass;
+    return nullptr;
+}
+
+Request canonicalRequest(const Request& request) {
+    Request canonical = request;
+    const std::string& url = request.url;
+    const auto schemeEnd = url.find("://");
+    if (schemeEnd == std::string::npos) return canonical;
+    const std::string scheme = lowered(url.substr(0, schemeEnd));
+    const auto hostStart = schemeEnd + 3;
+    auto hostEnd = url.find_first_of("/?#", hostStart);
+    if (hostEnd == std::string::npos) hostEnd = url.size();
+    std::string authority = url.substr(hostStart, hostEnd - hostStart);
+    const auto at = authority.rfind('@');
+    const std::string userInfo = at == std::string::npos ? "" : authority.substr(0, at + 1);
+    std::string hostPort = lowered(at == std::string::npos ? authority : authority.substr(at + 1));
+    if ((scheme == "http" && hostPort.ends_with(":80")) || (scheme == "https" && hostPort.ends_with(":443")))
+        hostPort.erase(hostPort.rfind(':'));
+    std::string rest = url.substr(hostEnd);
+    if (rest.empty() || rest.front() != '/') rest.insert(0, "/");
+    canonical.url = scheme + "://" + userInfo + hostPort + rest;
+    return canonical;
+}
+
+// --- Session configurations
+
+SessionConfiguration SessionConfiguration::defaultSessionConfiguration() {
+    return Interceptors::run<SessionConfiguration()>(kClassName, "NSURLSessionConfiguration::defaultSessionConfiguration",
+                                                     [] { return SessionConfiguration{}; });
+}
+
+SessionConfiguration SessionConfiguration::ephemeralSessionConfiguration() {
+    return Interceptors::run<SessionConfiguration()>(
+        kClassName, "NSURLSessionConfiguration::ephemeralSessionConfiguration",
+        [] { return SessionConfiguration{Kind::Ephemeral, {}, {}, {}}; });
+}
+
+SessionConfiguration SessionConfiguration::backgroundSessionConfigurationWithIdentifier(const std::string& identifier) {
+    return Interceptors::run<SessionConfiguration(const std::string&)>(
+        kClassName, "NSURLSessionConfiguration::backgroundSessionConfigurationWithIdentifier",
+        [](const std::string& id) { return SessionConfiguration{Kind::Background, id, {}, {}}; }, identifier);
+}
+
+// --- Sessions and tasks
+
+std::shared_ptr<URLSession> URLSession::create(SessionConfiguration configuration, std::shared_ptr<SessionDelegate> delegate,
+                                               std::shared_ptr<DispatchQueue> delegateQueue) {
+    std::shared_ptr<URLSession> session(new URLSession());
+    session->configuration_ = std::move(configuration);
+    session->delegate_ = std::move(delegate);
+    session->queue_ = delegateQueue ? std::move(delegateQueue) : DispatchQueue::global();
+    return session;
+}
+
+std::shared_ptr<SessionTask> URLSession::dataTaskWithRequest(Request request, SessionTask::Completion completion) {
+    return std::shared_ptr<SessionTask>(new SessionTask(shared_from_this(), std::move(request), std::move(completion)));
+}
+
+std::shared_ptr<SessionTask> URLSession::uploadTaskWithRequestFromData(const Request& request, const Data& body,
+                                                                       const SessionTask::Completion& completion) {
+    return Interceptors::run<std::shared_ptr<SessionTask>(URLSession&, const Request&, const Data&,
+                                                          const SessionTask::Completion&)>(
+        kClassName, "NSURLSession::uploadTaskWithRequestFromData",
+        [](URLSession& self, const Request& r, const Data& data, const SessionTask::Completion& done) {
+            Request upload = r;
+            upload.body = data;
+            if (upload.method == "GET") upload.method = "POST";
+            return self.dataTaskWithRequest(std::move(upload), done);
+        },
+        *this, request, body, completion);
+}
+
+SessionTask::SessionTask(std::shared_ptr<URLSession> session, Request request, Completion completion)
+    : session_(std::move(session)), request_(std::move(request)), completion_(std::move(completion)),
+      exchange_(std::make_shared<Exchange>()) {}
+
+void SessionTask::resume() {
+    if (resumed_.exchange(true)) return;
+    auto self = shared_from_this();
+    DispatchQueue::global()->async([self] {
+        URLSession& session = *self->session_;
+        self->exchange_->setProtocolClasses(session.configuration().protocolClasses);
+        Request request = self->request_;
+        request.properties.set("NSURLSessionTask", std::static_pointer_cast<Object>(self));
+        request.properties.set("NSURLSession", std::static_pointer_cast<Object>(self->session_));
+        if (!request.timeoutSeconds) request.timeoutSeconds = session.configuration().timeoutSeconds;
+        Handlers handlers;
+        if (session.delegate() && session.delegate()->implementsDidSendBodyData())
+            handlers.onBodySent = [self](std::int64_t now, std::int64_t soFar, std::int64_t expected) {
+                self->session_->delegate()->didSendBodyData(*self->session_, *self, now, soFar, expected);
+            };
+        Result result = self->exchange_->perform(request, handlers);
+        session.delegateQueue()->async([self, result = std::move(result)] {
+            if (self->completion_) self->completion_(result.body, result.response, result.error);
+        });
+    });
+}
+
+void SessionTask::cancel() { exchange_->cancel(); }
+
+// --- Challenges
+
+bool challengeProceeds(const AuthenticationChallenge& challenge, ChallengeDisposition disposition,
+                       const std::optional<Credential>& credential) {
+    switch (disposition) {
+    case ChallengeDisposition::CancelChallenge: return false;
+    case ChallengeDisposition::PerformDefaultHandling: {
+        const auto& trust = challenge.protectionSpace.serverTrust;
+        return !trust || trust->evaluatedValid;
+    }
+    case ChallengeDisposition::UseCredential:
+        if (!credential) return false;
+        if (credential->trust) return credential->trust->evaluatedValid;
+        return !credential->user.empty();
+    }
+    return false;
+}
+
+}  // namespace platform::http

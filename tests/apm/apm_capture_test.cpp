@@ -1,0 +1,238 @@
+// The capture protocol over real exchanges: what it declines, what it records, the kept body, the
+// redirect notice, session configurations, upload progress and the trust of a challenge.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <thread>
+
+#include "apm/Core/HttpCaptureProtocol.h"
+#include "apm_fixture.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/net/url_protocol.h"
+
+namespace {
+
+namespace http = platform::http;
+using apmtest::ApmFixture;
+using Collector = emu::PerformanceCollector;
+
+// A loopback site: "/ok" (200), "/unchanged" (304), "/big" (900 bytes), "/moved" (302 to "/ok"),
+// "/upload" (POST, answers the length it read).
+class CaptureTest : public ApmFixture {
+protected:
+    void SetUp() override {
+        ApmFixture::SetUp();
+        site_.Get("/ok", [](const httplib::Request&, httplib::Response& r) { r.set_content("fine", "text/plain"); });
+        site_.Get("/unchanged", [](const httplib::Request&, httplib::Response& r) { r.status = 304; });
+        site_.Get("/big", [](const httplib::Request&, httplib::Response& r) { r.set_content(std::string(900, 'z'), "text/plain"); });
+        site_.Get("/moved", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/ok"); });
+        site_.Post("/upload", [](const httplib::Request& q, httplib::Response& r) {
+            r.set_content(std::to_string(q.body.size()), "text/plain");
+        });
+        site_.set_payload_max_length(1 << 22);
+        site_.set_keep_alive_max_count(1);
+        port_ = site_.bind_to_any_port("localhost");
+        ASSERT_GT(port_, 0);
+        thread_ = std::thread([this] { site_.listen_after_bind(); });
+        while (!site_.is_running()) std::this_thread::yield();
+    }
+    void TearDown() override {
+        site_.stop();
+        if (thread_.joinable()) thread_.join();
+        ApmFixture::TearDown();
+    }
+    // "localhost" keeps the site's host apart from the collector's 127.0.0.1.
+    std::string url(const std::string& path) const { return "http://localhost:" + std::to_string(port_) + path; }
+
+    static http::Result get(const std::string& address) {
+        http::Exchange exchange;
+        return exchange.perform(http::Request{address});
+    }
+
+    httplib::Server site_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST_F(CaptureTest, DeclinesWhatItMustNotTake) {
+    std::vector<std::string> lines;
+    HttpCaptureProtocol::setDelegate(std::make_shared<HTTPProtocolDelegate>());
+    APMUtil::enableLog(true);
+    APMUtil::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    EXPECT_FALSE(HttpCaptureProtocol::canInitWithRequest(http::Request{"ftp://files.example/a"}));
+    http::Request inner{"http://files.example/a"};
+    inner.properties.set(HttpCaptureProtocol::kRecursionKey, true);
+    EXPECT_FALSE(HttpCaptureProtocol::canInitWithRequest(inner));
+    EXPECT_TRUE(HttpCaptureProtocol::canInitWithRequest(http::Request{"HTTPS://files.example/a"}));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "protocol decline request ftp://files.example/a (scheme mismatch)");
+    EXPECT_EQ(lines[1], "protocol decline request http://files.example/a (recursive)");
+    EXPECT_EQ(lines[2], "protocol accept request HTTPS://files.example/a");
+    HttpCaptureProtocol::setDelegate(nullptr);
+}
+
+TEST_F(CaptureTest, RecordsTransactionsAndNonOkErrorsButNotTheCollectorsOwnTraffic) {
+    ASSERT_TRUE(startAgent(Collector::configuration(0, 1, 1024)));
+    auto& store = URLRequestReporter::instance().dataHarverster();
+
+    ASSERT_TRUE(get(url("/ok?session=abc&sign=zz")).ok());
+    ASSERT_EQ(store.httpTransDatas().size(), 1u);
+    EXPECT_TRUE(store.httpErrorDatas().empty());
+    const auto tx = store.httpTransDatas()[0];
+    EXPECT_EQ(tx->statusCode, 200);
+    EXPECT_EQ(tx->receivedBytes, 4);
+    // Query values (session keys, signatures) never reach a record.
+    EXPECT_EQ(tx->url, url("/ok?session=&sign="));
+
+    const auto unchanged = get(url("/unchanged"));
+    ASSERT_TRUE(unchanged.response);
+    EXPECT_EQ(unchanged.response->status, 304);
+    EXPECT_EQ(store.httpTransDatas().size(), 2u);
+    ASSERT_EQ(store.httpErrorDatas().size(), 1u);
+    EXPECT_EQ(store.httpErrorDatas()[0]->statusCode, 304);
+    EXPECT_EQ(store.httpErrorDatas()[0]->errorTimes, 1);
+
+    // The collector's host runs through the capture but leaves nothing.
+    URLRequestReporter::instance().uploadData(APMUtil::getHarvestUrlStr(), "[]");
+    ASSERT_TRUE(waitForRequests(Collector::kHarvestPath, 1));
+    EXPECT_EQ(store.httpTransDatas().size(), 2u);
+}
+
+TEST_F(CaptureTest, KeepsOnlyTheBodyLimitWhileTheClientGetsEveryByte) {
+    ASSERT_TRUE(startAgent(Collector::configuration(0, 1, 300)));
+    const auto result = get(url("/big"));
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.body.size(), 900u);
+    const auto held = URLRequestReporter::instance().dataHarverster().httpTransDatas();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0]->receivedBytes, 300);
+}
+
+// What a protocol tells its client, in order.
+class RecordingClient : public http::ProtocolClient {
+public:
+    std::vector<std::string> events;
+    std::optional<http::Request> redirect;
+    std::optional<platform::Error> failure;
+    void wasRedirectedToRequest(const http::Request& r, const http::Response& response) override {
+        redirect = r;
+        events.push_back("redirect " + std::to_string(response.status));
+    }
+    void didReceiveResponse(const http::Response& r, http::CacheStoragePolicy) override {
+        events.push_back("response " + std::to_string(r.status));
+    }
+    void didLoadData(std::span<const std::uint8_t>) override { events.push_back("data"); }
+    void didSendBodyData(std::int64_t, std::int64_t, std::int64_t) override {}
+    void didFinishLoading() override { events.push_back("finish"); }
+    void didFailWithError(const platform::Error& e) override {
+        failure = e;
+        events.push_back("fail");
+    }
+    void addTraffic(const http::Traffic&) override {}
+};
+
+TEST_F(CaptureTest, RedirectReachesTheClientAsANoticeThenAUserCancelledFailure) {
+    RecordingClient client;
+    HttpCaptureProtocol protocol(http::Request{url("/moved")}, client);
+    protocol.startLoading();
+    EXPECT_EQ(client.events, (std::vector<std::string>{"redirect 302", "fail"}));
+    ASSERT_TRUE(client.redirect);
+    EXPECT_EQ(client.redirect->url, url("/ok"));
+    EXPECT_FALSE(client.redirect->properties.contains(HttpCaptureProtocol::kRecursionKey));
+    EXPECT_EQ(client.failure->domain, http::kCocoaErrorDomain);
+    EXPECT_EQ(client.failure->code, 3072);
+
+    // Through the loader the redirect is followed as before.
+    http::registerProtocolClass(HttpCaptureProtocol::protocolClass());
+    const auto result = get(url("/moved"));
+    http::unregisterProtocolClass(HttpCaptureProtocol::protocolClass());
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.response->status, 200);
+    EXPECT_EQ(std::string(result.body.begin(), result.body.end()), "fine");
+}
+
+TEST_F(CaptureTest, EveryFactoryConfigurationListsTheCaptureFirst) {
+    EXPECT_TRUE(http::SessionConfiguration::defaultSessionConfiguration().protocolClasses.empty());
+    vigilInstallLoadTimeHooks();
+    for (const auto& configuration : {http::SessionConfiguration::defaultSessionConfiguration(),
+                                      http::SessionConfiguration::ephemeralSessionConfiguration(),
+                                      http::SessionConfiguration::backgroundSessionConfigurationWithIdentifier("bg")}) {
+        ASSERT_FALSE(configuration.protocolClasses.empty());
+        EXPECT_EQ(configuration.protocolClasses.front(), HttpCaptureProtocol::protocolClass());
+    }
+    EXPECT_EQ(http::SessionConfiguration::backgroundSessionConfigurationWithIdentifier("bg").identifier, "bg");
+}
+
+class ProgressDelegate : public http::SessionDelegate {
+public:
+    explicit ProgressDelegate(bool answers) : answers_(answers) {}
+    bool implementsDidSendBodyData() const override { return answers_; }
+    void didSendBodyData(http::URLSession&, http::SessionTask&, std::int64_t, std::int64_t total, std::int64_t) override {
+        lastTotal = total;
+        ++calls;
+    }
+    std::atomic<int> calls{0};
+    std::atomic<std::int64_t> lastTotal{0};
+
+private:
+    bool answers_;
+};
+
+TEST_F(CaptureTest, UploadThroughTheCaptureKeepsItsProgressCallbacks) {
+    vigilInstallLoadTimeHooks();
+    ASSERT_TRUE(startAgent(Collector::configuration(0, 1)));
+    for (bool answers : {true, false}) {
+        auto delegate = std::make_shared<ProgressDelegate>(answers);
+        auto session = http::URLSession::create(http::SessionConfiguration::defaultSessionConfiguration(), delegate,
+                                                platform::DispatchQueue::main());
+        http::Request request{url("/upload")};
+        request.method = "POST";
+        request.headers.set("Content-Type", "application/octet-stream");
+        std::optional<std::string> answer;
+        auto task = session->uploadTaskWithRequestFromData(
+            request, platform::Data(200000, 7),
+            [&](const platform::Data& body, const std::optional<http::Response>& response, const std::optional<platform::Error>& error) {
+                answer = error ? "error " + std::to_string(error->code) + " " + error->localizedDescription()
+                         : !response ? std::string("no response") : response->status != 200 ? "status " + std::to_string(response->status)
+                               : std::string(body.begin(), body.end());
+            });
+        EXPECT_EQ(task->request().properties.contains("VigilSessionDelegate"), answers);
+        task->resume();
+        ASSERT_TRUE(runMainUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(*answer, "200000");
+        if (answers) {
+            EXPECT_GT(delegate->calls.load(), 0);
+            EXPECT_EQ(delegate->lastTotal.load(), 200000);
+        } else {
+            EXPECT_EQ(delegate->calls.load(), 0);
+        }
+    }
+    // The uploads were captured as transactions with their sent bytes.
+    const auto held = URLRequestReporter::instance().dataHarverster().httpTransDatas();
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0]->sentBytes, 200000);
+}
+
+TEST_F(CaptureTest, ATrustCredentialGoesOnlyAsFarAsTheTrustsOwnEvaluation) {
+    auto delegate = std::make_shared<HTTPProtocolDelegate>();
+    HttpCaptureProtocol::setDelegate(delegate);
+    RecordingClient client;
+    HttpCaptureProtocol protocol(http::Request{url("/ok")}, client);
+    for (bool valid : {true, false}) {
+        http::AuthenticationChallenge challenge;
+        challenge.protectionSpace = {"files.example", 443, "NSURLAuthenticationMethodServerTrust",
+                                     http::ServerTrust{"files.example", valid}};
+        std::optional<bool> proceeds;
+        protocol.didReceiveAuthenticationChallenge(
+            challenge, [&](http::ChallengeDisposition disposition, const std::optional<http::Credential>& credential) {
+                EXPECT_EQ(disposition, http::ChallengeDisposition::UseCredential);
+                proceeds = http::challengeProceeds(challenge, disposition, credential);
+            });
+        ASSERT_TRUE(proceeds);
+        EXPECT_EQ(*proceeds, valid);
+    }
+    HttpCaptureProtocol::setDelegate(nullptr);
+}
+
+}  // namespace
