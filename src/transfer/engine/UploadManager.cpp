@@ -262,6 +262,7 @@ void UploadManager::resetAll() {
         curTask_.reset();
     }
     uploadObjectList_.reset();
+    savedElements_.clear();
     listLoaded_ = false;
     updateTempList();
 }
@@ -273,7 +274,13 @@ bool UploadManager::reloadUploadList() {
 
 void UploadManager::SaveUploadList(bool) {
     PostCountChanged();
-    if (!onWorker([this] { SaveUploadListOnThread(); })) SaveUploadListOnThread();
+    // One write serves every change made before it begins.
+    if (saveQueued_.exchange(true)) return;
+    const auto save = [this] {
+        saveQueued_ = false;
+        SaveUploadListOnThread();
+    };
+    if (!onWorker(save)) save();
 }
 
 void UploadManager::taskStopped(const std::shared_ptr<UploadObject>& task) {
@@ -363,21 +370,45 @@ void UploadManager::reloadUploadListOnThread() {
 }
 
 void UploadManager::SaveUploadListOnThread() {
-    auto document = platform::XmlDocument::create("tasklist");
-    if (!document) return PostError(2);
-    auto root = *document->root();
-    root.setAttribute("version", "1.0");
+    // Nothing is known of the list between a reset and the next load: writing then would empty the file.
+    if (!uploadObjectList_) return;
+    // The file is the concatenation of the tasks' elements; only a task that runs or has moved since
+    // its last write is archived again, so a change costs the same whatever the list's length.
+    std::unordered_map<const UploadObject*, SavedElement> written;
+    written.reserve(uploadObjectList_->size());
     UploadObjectList kept;
-    if (uploadObjectList_)
-        for (const auto& task : *uploadObjectList_) {
-            if (!task || task->state() == UploadObject::Removed) continue;
-            kept.push_back(task);
-            if (auto node = root.addChild("task", task->getArchiveString()))
-                node->setAttribute("id", std::to_string(task->uploadFileId()));
+    kept.reserve(uploadObjectList_->size());
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tasklist version=\"1.0\"";
+    for (const auto& task : *uploadObjectList_) {
+        if (!task) continue;
+        const int state = task->state();
+        if (state == UploadObject::Removed) continue;
+        kept.push_back(task);
+        SavedElement current{task, state, task->uploadFileId(), task->parentFolderId(), task->fileSize(), {}};
+        const auto previous = savedElements_.find(task.get());
+        if (state != UploadObject::Uploading && previous != savedElements_.end() &&
+            previous->second.task.lock() == task && previous->second.state == state &&
+            previous->second.uploadFileId == current.uploadFileId &&
+            previous->second.parentFolderId == current.parentFolderId && previous->second.fileSize == current.fileSize) {
+            current.text = std::move(previous->second.text);
+        } else {
+            const std::string archive = task->getArchiveString();
+            current.text = "<task id=\"" + std::to_string(current.uploadFileId) + "\"";
+            current.text += archive.empty() ? "/>" : ">" + archive + "</task>";
         }
-    if (uploadObjectList_) uploadObjectList_ = std::move(kept);
+        text += kept.size() == 1 ? ">" : "";
+        text += current.text;
+        written.insert_or_assign(task.get(), std::move(current));
+    }
+    text += kept.empty() ? "/>\n" : "</tasklist>\n";
+    uploadObjectList_ = std::move(kept);
     updateTempList();
-    if (!listFile().save(*document, 0644)) PostError(2);
+    if (listFile().saveText(text, 0644)) {
+        savedElements_ = std::move(written);
+    } else {
+        savedElements_.clear();
+        PostError(2);
+    }
 }
 
 void UploadManager::updateTempList() {
