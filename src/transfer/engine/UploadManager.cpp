@@ -374,38 +374,36 @@ void UploadManager::SaveUploadListOnThread() {
     if (!uploadObjectList_) return;
     // The file is the concatenation of the tasks' elements; only a task that runs or has moved since
     // its last write is archived again, so a change costs the same whatever the list's length.
-    std::unordered_map<const UploadObject*, SavedElement> written;
-    written.reserve(uploadObjectList_->size());
+    const std::uint64_t save = ++saves_;
     UploadObjectList kept;
     kept.reserve(uploadObjectList_->size());
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tasklist version=\"1.0\"";
+    std::string& text = savedText_;
+    text.assign("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tasklist version=\"1.0\"");
     for (const auto& task : *uploadObjectList_) {
         if (!task) continue;
         const int state = task->state();
         if (state == UploadObject::Removed) continue;
         kept.push_back(task);
-        SavedElement current{task, state, task->uploadFileId(), task->parentFolderId(), task->fileSize(), {}};
-        const auto previous = savedElements_.find(task.get());
-        if (state != UploadObject::Uploading && previous != savedElements_.end() &&
-            previous->second.task.lock() == task && previous->second.state == state &&
-            previous->second.uploadFileId == current.uploadFileId &&
-            previous->second.parentFolderId == current.parentFolderId && previous->second.fileSize == current.fileSize) {
-            current.text = std::move(previous->second.text);
-        } else {
+        const std::int64_t uploadFileId = task->uploadFileId(), parentFolderId = task->parentFolderId(),
+                           fileSize = task->fileSize();
+        SavedElement& element = savedElements_[task.get()];
+        if (state == UploadObject::Uploading || element.save == 0 || element.task.lock() != task ||
+            element.state != state || element.uploadFileId != uploadFileId ||
+            element.parentFolderId != parentFolderId || element.fileSize != fileSize) {
             const std::string archive = task->getArchiveString();
-            current.text = "<task id=\"" + std::to_string(current.uploadFileId) + "\"";
-            current.text += archive.empty() ? "/>" : ">" + archive + "</task>";
+            element = {task, state, uploadFileId, parentFolderId, fileSize, {}, 0};
+            element.text = "<task id=\"" + std::to_string(uploadFileId) + "\"";
+            element.text += archive.empty() ? "/>" : ">" + archive + "</task>";
         }
+        element.save = save;
         text += kept.size() == 1 ? ">" : "";
-        text += current.text;
-        written.insert_or_assign(task.get(), std::move(current));
+        text += element.text;
     }
     text += kept.empty() ? "/>\n" : "</tasklist>\n";
+    std::erase_if(savedElements_, [save](const auto& entry) { return entry.second.save != save; });
     uploadObjectList_ = std::move(kept);
     updateTempList();
-    if (listFile().saveText(text, 0644)) {
-        savedElements_ = std::move(written);
-    } else {
+    if (!listFile().saveText(text, 0644)) {
         savedElements_.clear();
         PostError(2);
     }

@@ -127,6 +127,7 @@ protected:
         std::int64_t parentFolderId = 0;
         std::int64_t fileSize = 0;
         std::string text;
+        std::uint64_t save = 0;   // the last save that wrote it
     };
 
     // Worker thread only.
@@ -135,6 +136,8 @@ protected:
     std::weak_ptr<UploadObject> curTask_;
     std::optional<std::string> curVersion_;
     std::unordered_map<const UploadObject*, SavedElement> savedElements_;
+    std::uint64_t saves_ = 0;
+    std::string savedText_;   // the text of the last save, its buffer reused by the next
 
 private:
     void observeSession();
