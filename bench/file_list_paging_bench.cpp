@@ -5,6 +5,7 @@
 // opened again from its cache. A scaling check: the same screen against itself at another length;
 // the limit is a last page at most twice the first.
 #include <stdlib.h>
+#include <strings.h>
 #include <time.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include <numeric>
 #include <string>
 #include <vector>
+
+#include <httplib.h>
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespFile.h"
@@ -64,6 +67,29 @@ struct Page {
     double cpu = 0;
     double wall = 0;
 };
+
+// The emulator alone: the milliseconds (median of 15) the listing request `listing`, with its page
+// number replaced by `pageNum`, takes over one kept-alive connection; a negative figure when it failed.
+double emulatorPageMs(emu::Emulator& emulator, const emu::RecordedRequest& listing, int pageNum) {
+    std::string query = listing.query;
+    if (const auto at = query.find("pageNum="); at != std::string::npos)
+        query.replace(at, query.find('&', at) - at, "pageNum=" + std::to_string(pageNum));
+    httplib::Headers headers;
+    for (const auto& [name, value] : listing.headers)
+        for (const char* kept : {"Date", "Signature", "SessionKey", "Accept-Encoding"})
+            if (strcasecmp(name.c_str(), kept) == 0) headers.emplace(name, value);
+    httplib::Client client("127.0.0.1", emulator.port());
+    client.set_keep_alive(true);
+    std::vector<double> times;
+    for (int i = 0; i < 15; ++i) {
+        const double start = wallSeconds();
+        const auto result = client.Get((listing.path + "?" + query).c_str(), headers);
+        if (!result || result->status != 200) return -1;
+        times.push_back(1e3 * (wallSeconds() - start));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
 
 double average(const std::vector<Page>& pages, std::size_t from, std::size_t count, double Page::*field) {
     double sum = 0;
@@ -159,6 +185,13 @@ int run(emu::Emulator& emulator, const std::string& dataDir) {
     std::printf("last page / first page (CPU, means of %zu further pages): %.2f (limit 2)\n", k,
                 average(pages, n - k, k, &Page::cpu) / average(pages, 1, k, &Page::cpu));
     std::printf("reopening the cached folder: %.3f s, %zu rows (limit 0.5 s)\n", reopen, again->dataListSource.size());
+    if (const auto listing = emulator.lastRequest("/listFiles.action")) {
+        const int last = (kEntries + kPageSize - 1) / kPageSize;
+        std::printf("the emulator alone, a %d-entry page of the %d-entry folder (gzip, kept-alive, median of 15): "
+                    "first page %.2f ms, last page (%d) %.2f ms\n",
+                    kPageSize, kEntries, emulatorPageMs(emulator, *listing, 1), last,
+                    emulatorPageMs(emulator, *listing, last));
+    }
     return 0;
 }
 

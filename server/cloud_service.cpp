@@ -188,6 +188,7 @@ void CloudService::install(httplib::Server& server) {
 
     server.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
         response.set_header("Date", httpDate(std::time(nullptr)));
+        Listener::compressAnswer(response);
     });
     if (log_) {
         // Never the query or the body: they may carry a password.
@@ -318,7 +319,8 @@ void CloudService::record(const httplib::Request& request) {
         recorded.query = request.target.substr(mark + 1);
     recorded.body = request.body;
     recorded.secure = request.ssl != nullptr;
-    recorded.headers.assign(request.headers.begin(), request.headers.end());
+    const httplib::Headers headers = Listener::headersAsSent(request);
+    recorded.headers.assign(headers.begin(), headers.end());
     recorded.params.assign(request.params.begin(), request.params.end());
     std::lock_guard lock(requestsMutex_);
     ++requestCounts_[request.path];

@@ -54,7 +54,8 @@ RecordedRequest recordedFrom(const httplib::Request& request) {
     if (const auto mark = request.target.find('?'); mark != std::string::npos)
         recorded.query = request.target.substr(mark + 1);
     recorded.secure = request.ssl != nullptr;
-    recorded.headers.assign(request.headers.begin(), request.headers.end());
+    const httplib::Headers headers = Listener::headersAsSent(request);
+    recorded.headers.assign(headers.begin(), headers.end());
     recorded.params.assign(request.params.begin(), request.params.end());
     return recorded;
 }
@@ -211,6 +212,7 @@ struct Emulator::Impl {
     void serve() {
         tls = makeTlsContext(std::filesystem::path(options.dataDir) / "tls");
         listener = std::make_unique<Listener>(tls.get(), options.headerTimeout);
+        listener->setCompressesAnswers(true);   // the service's post-routing step compresses
         transfers->install(*listener);   // ahead of the operations' catch-all
         pictures.setStoredPictureSource([dir = options.dataDir](std::int64_t fileId,
                                                                 const std::string& token) -> std::optional<std::string> {

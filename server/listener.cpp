@@ -9,6 +9,7 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -35,6 +37,56 @@ constexpr int kYieldCheckMs = 50;
 
 // Set by a handler that answered without reading the request's body.
 thread_local bool closeRequested = false;
+// The request being answered on this thread takes a gzip-compressed answer from compressAnswer().
+thread_local bool gzipAccepted = false;
+thread_local std::string takenEncoding;
+
+// A gzip compressor at zlib's default level, reset between answers.
+class Deflater {
+public:
+    Deflater() { ready_ = deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+    ~Deflater() {
+        if (ready_) deflateEnd(&stream_);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    std::optional<std::string> compress(std::string_view bytes) {
+        if (!ready_ || deflateReset(&stream_) != Z_OK) return std::nullopt;
+        std::string out(deflateBound(&stream_, static_cast<uLong>(bytes.size())), '\0');
+        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        stream_.avail_in = static_cast<uInt>(bytes.size());
+        stream_.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream_.avail_out = static_cast<uInt>(out.size());
+        if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) return std::nullopt;
+        out.resize(out.size() - stream_.avail_out);
+        return out;
+    }
+
+private:
+    z_stream stream_{};
+    bool ready_ = false;
+};
+
+// The content types cpp-httplib compresses.
+bool compressible(const std::string& type) {
+    return (type.rfind("text/", 0) == 0 && type != "text/event-stream") || type == "image/svg+xml" ||
+           type == "application/javascript" || type == "application/json" || type == "application/xml" ||
+           type == "application/xhtml+xml";
+}
+
+// Takes a request's gzip acceptance for compressAnswer(), so that cpp-httplib does not compress
+// (it makes and frees a compressor per answer). A ranged request is left to cpp-httplib, which
+// compresses the range it cuts.
+void takeGzipAcceptance(httplib::Request& request) {
+    gzipAccepted = false;
+    if (request.has_header("Range")) return;
+    const auto accepted = request.headers.find("Accept-Encoding");
+    if (accepted == request.headers.end() || accepted->second.find("gzip") == std::string::npos) return;
+    takenEncoding = accepted->second;
+    request.headers.erase("Accept-Encoding");
+    gzipAccepted = true;
+}
 // Connections beyond this many wait for a thread to come free.
 constexpr std::size_t kMaxConnectionThreads = 512;
 
@@ -311,6 +363,26 @@ void Listener::closeAfterAnswer() {
     closeRequested = true;
 }
 
+httplib::Headers Listener::headersAsSent(const httplib::Request& request) {
+    httplib::Headers headers = request.headers;
+    if (gzipAccepted) headers.emplace("Accept-Encoding", takenEncoding);
+    return headers;
+}
+
+void Listener::compressAnswer(httplib::Response& response) {
+    if (!std::exchange(gzipAccepted, false) || response.body.empty() || response.has_header("Content-Encoding") ||
+        !compressible(response.get_header_value("Content-Type")))
+        return;
+    if (response.body.size() > UINT_MAX / 2) return;
+    thread_local Deflater deflater;
+    auto packed = deflater.compress(response.body);
+    if (!packed) return;
+    response.body = std::move(*packed);
+    response.set_header("Content-Encoding", "gzip");
+    response.headers.erase("Content-Length");
+    response.set_header("Content-Length", std::to_string(response.body.size()));
+}
+
 bool Listener::wait(socket_t sock, short events, int ms) const {
     pollfd fds[2] = {{sock, events, 0}, {wake_, POLLIN, 0}};
     int n;
@@ -377,7 +449,11 @@ void Listener::serveConnection(socket_t sock, Clock::time_point came) {
 }
 
 bool Listener::serve(Connection& connection, SSL* ssl, const std::string& address) {
-    const auto markTls = [ssl](httplib::Request& request) { request.ssl = ssl; };
+    const auto markTls = [this, ssl](httplib::Request& request) {
+        request.ssl = ssl;
+        gzipAccepted = false;
+        if (compressesAnswers_) takeGzipAcceptance(request);
+    };
     bool served = false;
     for (size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
         bool closed = false;

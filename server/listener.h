@@ -40,6 +40,16 @@ public:
     // the answer (its body may be left unread).
     static void closeAfterAnswer();
 
+    // Called once a request has been answered (the post-routing step): when the client accepts
+    // gzip and the answer is text, the body is compressed by this thread's own compressor, kept for
+    // the connection's life instead of one made and freed for each answer.
+    static void compressAnswer(httplib::Response& response);
+    // Whether this listener's requests that accept gzip are answered through compressAnswer() (the
+    // post-routing step must call it) instead of by cpp-httplib.
+    void setCompressesAnswers(bool compresses) { compressesAnswers_ = compresses; }
+    // The request's headers as they came (with an "Accept-Encoding" taken out for compressAnswer()).
+    static httplib::Headers headersAsSent(const httplib::Request& request);
+
 private:
     class Connection;
     struct Waiting {
@@ -57,6 +67,7 @@ private:
     SSL_CTX* tls_;
     int wake_ = -1;  // signalled by halt()
     std::atomic<bool> halting_{false};
+    bool compressesAnswers_ = false;
     std::chrono::milliseconds headerTimeout_;
 
     std::mutex addressesMutex_;  // guards the two below

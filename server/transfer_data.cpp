@@ -241,7 +241,8 @@ void TransferData::record(const httplib::Request& request) {
         recorded.query = request.target.substr(mark + 1);
     if (request.path == kCommitUploadPath) recorded.body = request.body;   // data bodies are not kept
     recorded.secure = request.ssl != nullptr;
-    recorded.headers.assign(request.headers.begin(), request.headers.end());
+    const httplib::Headers headers = Listener::headersAsSent(request);
+    recorded.headers.assign(headers.begin(), headers.end());
     recorded.params.assign(request.params.begin(), request.params.end());
     std::lock_guard lock(requestsMutex_);
     ++requestCounts_[request.path];

@@ -297,6 +297,7 @@ void BackupUploadManager::processLogout() {
     setGroupUrls({});
     pause();
     if (uploadObjectList_) uploadObjectList_.reset();
+    savedElements_.clear();
     updateTempList();
     {
         std::lock_guard lock(finishLock_);

@@ -821,6 +821,39 @@ TEST_F(EmulatorTest, RestartKeepsDataAndSessions) {
     EXPECT_EQ(signIn("loginName=alice&password=alice-pass").status, 200);             // with fresh certificates
 }
 
+// Answers on one kept-alive connection share its thread's compressor: each, of its own size, comes
+// whole and decodes to what the same request answers uncompressed.
+TEST_F(EmulatorTest, CompressedAnswersOnOneConnectionEachDecodeWhole) {
+    const Session s = session();
+    const auto call = [&](httplib::Client& client, const std::string& path, const std::string& params, bool gzip) {
+        const std::string date = httpDate();
+        httplib::Headers headers{{"Date", date},
+                                 {"sessionKey", s.key},
+                                 {"Signature", hmacSha1Hex(s.secret, "SessionKey=" + s.key + "&Operate=GET&RequestURI=" +
+                                                                         path + "&Date=" + date)}};
+        headers.emplace("Accept-Encoding", gzip ? "gzip" : "identity");
+        return answer(client.Get((path + "?" + params + "&" + kClientFacts).c_str(), headers));
+    };
+    const std::vector<std::pair<std::string, std::string>> requests{{"/listFiles.action", "folderId=-11&recursive=1"},
+                                                                    {"/getUserInfo.action", ""},
+                                                                    {"/listFiles.action", "folderId=-11"},
+                                                                    {"/listFiles.action", "folderId=-11&recursive=1"}};
+    httplib::Client kept("127.0.0.1", emulator().port());
+    kept.set_keep_alive(true);
+    for (const auto& [path, params] : requests) {
+        httplib::Client plain("127.0.0.1", emulator().port());
+        const Answer expected = call(plain, path, params, false);
+        const Answer packed = call(kept, path, params, true);
+        ASSERT_EQ(packed.status, 200) << path;
+        EXPECT_EQ(packed.header("Content-Encoding"), "gzip") << path;
+        EXPECT_EQ(expected.header("Content-Encoding"), "") << path;
+        EXPECT_EQ(packed.body, expected.body) << path << "?" << params;
+    }
+    const auto recorded = emulator().lastRequest("/listFiles.action");
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->header("Accept-Encoding"), "gzip") << "recorded as it was sent";
+}
+
 TEST_F(EmulatorTest, StopEndsIdleKeepAliveConnectionsAtOnce) {
     const Session s = session();
     httplib::Client client("127.0.0.1", emulator().port());

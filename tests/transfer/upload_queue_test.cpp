@@ -224,6 +224,73 @@ TEST_F(UploadQueueTest, TasksNotYetCreatedAreSavedWithIdMinusOneAndReload) {
     EXPECT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 2; }));
 }
 
+// The list file is written from each task's element as last written, archived again only when the
+// task has moved: every kind of change still reaches the file, byte for byte as a document built
+// whole from the tasks, and comes back after a restart.
+TEST_F(UploadQueueTest, EveryChangeReachesTheListFileAndComesBackAfterARestart) {
+    queue = newQueue();
+    std::vector<std::shared_ptr<UploadObject>> tasks;
+    for (const char* name : {"done.bin", "moved.bin", "removed.bin", "kept.bin"})
+        tasks.push_back(queue->UploadFile("file://" + writeRandomFile(name, 100), kRoot, nullptr));
+    queue->PauseAll();
+    queue->SaveUploadList(true);
+    queue->workThread().perform([] {}, true);
+    const auto namesInList = [&] {
+        std::vector<std::string> listed;
+        for (const auto& task : queue->GetUploadTaskList()) listed.push_back(task->fileName());
+        return listed;
+    };
+    const auto wholeDocument = [&] {
+        auto document = platform::XmlDocument::create("tasklist");
+        document->root()->setAttribute("version", "1.0");
+        for (const auto& task : queue->GetUploadTaskList())
+            document->root()->addChild("task", task->getArchiveString())->setAttribute("id", std::to_string(task->uploadFileId()));
+        return *document->serialize();
+    };
+    ASSERT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 4; }));
+    EXPECT_EQ(platform::fs::readText(queue->taskInfoFilePath()), wholeDocument());
+
+    // A state moved by a run, a field moved without a state change, a removal and an addition.
+    queue->ResumeUpload(tasks[0]);
+    ASSERT_TRUE(waitForState(tasks[0], UploadObject::Finished));
+    settle();
+    tasks[1]->setParentFolderId(777);
+    queue->RemoveUpload(tasks[2]);
+    auto added = queue->UploadFile("file://" + writeRandomFile("added.bin", 100), kRoot, nullptr);
+    queue->PauseUploads({added});
+    queue->SaveUploadList(true);
+    queue->workThread().perform([] {}, true);
+    const std::vector<std::string> names{"done.bin", "moved.bin", "kept.bin", "added.bin"};
+    ASSERT_TRUE(runMainUntil([&] { return namesInList() == names; }));
+    EXPECT_EQ(platform::fs::readText(queue->taskInfoFilePath()), wholeDocument());
+
+    const std::int64_t finishedId = tasks[0]->uploadFileId();
+    ASSERT_NE(finishedId, -1);
+    queue->resetAll();
+    runMainUntil([] { return false; }, 0.2);
+    queue = newQueue();
+    ASSERT_TRUE(runMainUntil([&] { return namesInList() == names; }));
+    struct Row {
+        std::string name;
+        int state;
+        std::int64_t uploadFileId, parentFolderId;
+    };
+    std::vector<Row> rows;
+    for (const auto& task : queue->GetUploadTaskList())
+        rows.push_back({task->fileName(), task->state(), task->uploadFileId(), task->parentFolderId()});
+    const std::vector<Row> expected{{"done.bin", UploadObject::Finished, finishedId, kRoot},
+                                    {"moved.bin", UploadObject::Paused, -1, 777},
+                                    {"kept.bin", UploadObject::Paused, -1, kRoot},
+                                    {"added.bin", UploadObject::Paused, -1, kRoot}};
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].name, expected[i].name) << i;
+        EXPECT_EQ(rows[i].state, expected[i].state) << rows[i].name;
+        EXPECT_EQ(rows[i].uploadFileId, expected[i].uploadFileId) << rows[i].name;
+        EXPECT_EQ(rows[i].parentFolderId, expected[i].parentFolderId) << rows[i].name;
+    }
+}
+
 // A file still growing when it was queued: size and digest are taken when the upload starts, so the
 // cloud gets the whole file at the first try.
 TEST_F(UploadQueueTest, SizeAndDigestAreTakenWhenTheUploadStarts) {

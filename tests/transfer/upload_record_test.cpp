@@ -6,6 +6,8 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "platform/device/photo_library.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/application_delegate.h"
 #include "storage/Util.h"
 #include "transfer/engine/ALAssetInputStream.h"
 #include "transfer/engine/UploadStateInfoCenter.h"
@@ -71,7 +73,11 @@ TEST_F(UploadRecordTest, KeepsTheFirstMd5AndSkipsFileIdZero) {
     center.setFinishUploadAssetUrl(photo->url, 0, std::string("aaaa"));
     center.setFinishUploadAssetUrl(photo->url, 7, std::string("bbbb"));
     EXPECT_TRUE(checked());
+    // The maps reach their files once the write delay has passed: one write for both records.
     const std::string directory = Util::currentUserAppDataDirectory() + "/uploadedCache";
+    EXPECT_FALSE(platform::fs::exists(directory + "/uploadedList.plist"));
+    advanceAndRun(UploadStateInfoCenter::kWriteDelay);
+    checked();
     EXPECT_TRUE(platform::fs::exists(directory + "/uploadedList.plist"));
     EXPECT_TRUE(platform::fs::exists(directory + "/md5AssetUrlList.plist"));
     EXPECT_FALSE(platform::fs::exists(directory + "/fileIdMd5List.plist"));
@@ -93,6 +99,29 @@ TEST_F(UploadRecordTest, KeepsTheFirstMd5AndSkipsFileIdZero) {
     EXPECT_FALSE(checked());
     center.initUserData();
     EXPECT_TRUE(checked());
+}
+
+// A record made after the last timed write is not lost: it is written when the user signs out, and
+// when the app enters the background (where it may be ended without notice).
+TEST_F(UploadRecordTest, ARecordNotYetWrittenIsWrittenAtSignOut) {
+    auto& center = UploadStateInfoCenter::instance();
+    center.setFinishUploadAssetUrl(photo->url, 9, std::string("cccc"));
+    EXPECT_TRUE(checked());
+    center.clearUserData();
+    center.initUserData();
+    EXPECT_TRUE(checked()) << "read back from the files written at sign-out";
+}
+
+TEST_F(UploadRecordTest, ARecordNotYetWrittenIsWrittenWhenTheAppEntersTheBackground) {
+    auto& center = UploadStateInfoCenter::instance();
+    center.setFinishUploadAssetUrl(photo->url, 9, std::string("cccc"));
+    EXPECT_TRUE(checked());
+    const std::string directory = Util::currentUserAppDataDirectory() + "/uploadedCache";
+    ASSERT_FALSE(platform::fs::exists(directory + "/fileIdMd5List.plist"));
+    platform::NotificationCenter::defaultCenter().post(platform::ui::kApplicationDidEnterBackgroundNotification);
+    checked();
+    for (const char* name : {"uploadedList.plist", "md5AssetUrlList.plist", "fileIdMd5List.plist"})
+        EXPECT_TRUE(platform::fs::exists(directory + "/" + name)) << name;
 }
 
 TEST_F(UploadRecordTest, WithoutMd5TheAssetIsHashed) {

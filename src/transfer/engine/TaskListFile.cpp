@@ -100,8 +100,12 @@ TaskListFile::Loaded TaskListFile::load(const std::function<bool(const platform:
 
 bool TaskListFile::save(const platform::XmlDocument& document, unsigned mode) const {
     const auto text = document.serialize();
+    return text && saveText(*text, mode);
+}
+
+bool TaskListFile::saveText(std::string_view text, unsigned mode) const {
     // The folder may have been removed since the path was worked out (a sign-out clears the user's data).
     fs::createDirectory(fs::deletingLastComponent(path_), true);
     fs::removeItem(tempPath_);
-    return text && fs::writeAtomically(tempPath_, *text, mode) && fs::removeItem(path_) && fs::moveItem(tempPath_, path_);
+    return fs::writeAtomically(tempPath_, text, mode) && fs::removeItem(path_) && fs::moveItem(tempPath_, path_);
 }

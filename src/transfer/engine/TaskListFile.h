@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 class XmlDocument;
@@ -36,6 +37,8 @@ public:
     // Writes the document to the temporary file, then replaces the list file with it. False when
     // that failed; the list file then keeps its old content.
     bool save(const platform::XmlDocument& document, unsigned mode) const;
+    // As save(), with the document's text already made.
+    bool saveText(std::string_view text, unsigned mode) const;
 
 private:
     std::string path_, tempPath_, rootName_, entryName_;

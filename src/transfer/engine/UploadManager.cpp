@@ -262,6 +262,7 @@ void UploadManager::resetAll() {
         curTask_.reset();
     }
     uploadObjectList_.reset();
+    savedElements_.clear();
     listLoaded_ = false;
     updateTempList();
 }
@@ -273,7 +274,13 @@ bool UploadManager::reloadUploadList() {
 
 void UploadManager::SaveUploadList(bool) {
     PostCountChanged();
-    if (!onWorker([this] { SaveUploadListOnThread(); })) SaveUploadListOnThread();
+    // One write serves every change made before it begins.
+    if (saveQueued_.exchange(true)) return;
+    const auto save = [this] {
+        saveQueued_ = false;
+        SaveUploadListOnThread();
+    };
+    if (!onWorker(save)) save();
 }
 
 void UploadManager::taskStopped(const std::shared_ptr<UploadObject>& task) {
@@ -363,21 +370,43 @@ void UploadManager::reloadUploadListOnThread() {
 }
 
 void UploadManager::SaveUploadListOnThread() {
-    auto document = platform::XmlDocument::create("tasklist");
-    if (!document) return PostError(2);
-    auto root = *document->root();
-    root.setAttribute("version", "1.0");
+    // Nothing is known of the list between a reset and the next load: writing then would empty the file.
+    if (!uploadObjectList_) return;
+    // The file is the concatenation of the tasks' elements; only a task that runs or has moved since
+    // its last write is archived again, so a change costs the same whatever the list's length.
+    const std::uint64_t save = ++saves_;
     UploadObjectList kept;
-    if (uploadObjectList_)
-        for (const auto& task : *uploadObjectList_) {
-            if (!task || task->state() == UploadObject::Removed) continue;
-            kept.push_back(task);
-            if (auto node = root.addChild("task", task->getArchiveString()))
-                node->setAttribute("id", std::to_string(task->uploadFileId()));
+    kept.reserve(uploadObjectList_->size());
+    std::string& text = savedText_;
+    text.assign("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tasklist version=\"1.0\"");
+    for (const auto& task : *uploadObjectList_) {
+        if (!task) continue;
+        const int state = task->state();
+        if (state == UploadObject::Removed) continue;
+        kept.push_back(task);
+        const std::int64_t uploadFileId = task->uploadFileId(), parentFolderId = task->parentFolderId(),
+                           fileSize = task->fileSize();
+        SavedElement& element = savedElements_[task.get()];
+        if (state == UploadObject::Uploading || element.save == 0 || element.task.lock() != task ||
+            element.state != state || element.uploadFileId != uploadFileId ||
+            element.parentFolderId != parentFolderId || element.fileSize != fileSize) {
+            const std::string archive = task->getArchiveString();
+            element = {task, state, uploadFileId, parentFolderId, fileSize, {}, 0};
+            element.text = "<task id=\"" + std::to_string(uploadFileId) + "\"";
+            element.text += archive.empty() ? "/>" : ">" + archive + "</task>";
         }
-    if (uploadObjectList_) uploadObjectList_ = std::move(kept);
+        element.save = save;
+        text += kept.size() == 1 ? ">" : "";
+        text += element.text;
+    }
+    text += kept.empty() ? "/>\n" : "</tasklist>\n";
+    std::erase_if(savedElements_, [save](const auto& entry) { return entry.second.save != save; });
+    uploadObjectList_ = std::move(kept);
     updateTempList();
-    if (!listFile().save(*document, 0644)) PostError(2);
+    if (!listFile().saveText(text, 0644)) {
+        savedElements_.clear();
+        PostError(2);
+    }
 }
 
 void UploadManager::updateTempList() {

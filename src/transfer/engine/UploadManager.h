@@ -5,11 +5,13 @@
 
 #include "account/UserManagerNotifications.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/object.h"
@@ -116,11 +118,26 @@ protected:
 
     std::shared_ptr<UploadManagerDelegate> listener() const { return uploadDelegate_.lock(); }
 
+    // A task's element of the list file as last written, with what of the task it was written
+    // from: it is written again only when the task runs or one of these has moved since.
+    struct SavedElement {
+        std::weak_ptr<UploadObject> task;
+        int state = 0;
+        std::int64_t uploadFileId = 0;
+        std::int64_t parentFolderId = 0;
+        std::int64_t fileSize = 0;
+        std::string text;
+        std::uint64_t save = 0;   // the last save that wrote it
+    };
+
     // Worker thread only.
     std::optional<UploadObjectList> uploadObjectList_;
     bool listLoaded_ = false;   // the list file was read since the last reset
     std::weak_ptr<UploadObject> curTask_;
     std::optional<std::string> curVersion_;
+    std::unordered_map<const UploadObject*, SavedElement> savedElements_;
+    std::uint64_t saves_ = 0;
+    std::string savedText_;   // the text of the last save, its buffer reused by the next
 
 private:
     void observeSession();
@@ -137,6 +154,8 @@ private:
     UploadObjectList tempList_;
     bool tempListLoaded_ = false;
     mutable std::mutex curTaskMutex_;
+    // A save is on the worker's queue and has not begun: later changes ride on it.
+    std::atomic<bool> saveQueued_{false};
     std::vector<std::shared_ptr<void>> observers_;
 };
 

@@ -4,6 +4,8 @@
 #include "CmnLib/CmnFunc.h"
 #include "platform/device/photo_library.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/application_delegate.h"
 #include "storage/Util.h"
 #include "transfer/engine/ALAssetInputStream.h"
 
@@ -36,6 +38,9 @@ UploadStateInfoCenter& UploadStateInfoCenter::instance() {
 
 UploadStateInfoCenter::UploadStateInfoCenter() : workingQueue_(platform::DispatchQueue::serial("UploadStateInfoCenterQueue")) {
     initUserData();
+    backgroundObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        platform::ui::kApplicationDidEnterBackgroundNotification, nullptr,
+        [this](const platform::Notification&) { workingQueue_->async([this] { writeChanged(); }); });
 }
 
 void UploadStateInfoCenter::initUserData() {
@@ -57,6 +62,7 @@ void UploadStateInfoCenter::loadUserData() {
 
 void UploadStateInfoCenter::clearUserData() {
     workingQueue_->async([this] {
+        writeChanged();
         uploadedDict_ = {};
         md5AssetUrlDict_ = {};
         fileIdMd5Dict_ = {};
@@ -74,16 +80,35 @@ void UploadStateInfoCenter::record(const std::string& assetUrl, std::int64_t fil
     auto info = std::make_shared<UploadStateInfo>();
     info->md5 = md5;
     uploadedDict_.set(*assetId, platform::Value(info));
-    platform::KeyedArchiver::archiveToFile(uploadedPath_, platform::Value(uploadedDict_));
+    uploadedChanged_ = true;
     if (md5AssetUrlDict_.at(md5).isNull()) {
         md5AssetUrlDict_.set(md5, platform::Value(std::make_shared<platform::ArchivedURL>(assetUrl)));
-        platform::KeyedArchiver::archiveToFile(md5AssetUrlPath_, platform::Value(md5AssetUrlDict_));
+        md5AssetUrlChanged_ = true;
     }
     const std::string fileKey = std::to_string(fileId);
     if (fileId > 0 && fileIdMd5Dict_.at(fileKey).isNull()) {
         fileIdMd5Dict_.set(fileKey, platform::Value(md5));
-        platform::KeyedArchiver::archiveToFile(fileIdMd5Path_, platform::Value(fileIdMd5Dict_));
+        fileIdMd5Changed_ = true;
     }
+    // Each map is archived whole: written once for a run of photos instead of once a photo.
+    scheduleWrite();
+}
+
+void UploadStateInfoCenter::scheduleWrite() {
+    if (std::exchange(writeScheduled_, true)) return;
+    workingQueue_->after(kWriteDelay, [this] {
+        writeScheduled_ = false;
+        writeChanged();
+    });
+}
+
+void UploadStateInfoCenter::writeChanged() {
+    if (std::exchange(uploadedChanged_, false))
+        platform::KeyedArchiver::archiveToFile(uploadedPath_, platform::Value(uploadedDict_));
+    if (std::exchange(md5AssetUrlChanged_, false))
+        platform::KeyedArchiver::archiveToFile(md5AssetUrlPath_, platform::Value(md5AssetUrlDict_));
+    if (std::exchange(fileIdMd5Changed_, false))
+        platform::KeyedArchiver::archiveToFile(fileIdMd5Path_, platform::Value(fileIdMd5Dict_));
 }
 
 void UploadStateInfoCenter::setFinishUploadAssetUrl(const std::string& assetUrl, std::int64_t fileId,

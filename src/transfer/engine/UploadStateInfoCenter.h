@@ -1,6 +1,8 @@
 // The per-user record of uploaded photo-library assets: asset id -> MD5, MD5 -> asset URL, cloud
 // file id -> MD5, each kept as a keyed archive in "uploadedCache" under the user's data directory.
 // All work runs in call order on the serial queue "UploadStateInfoCenterQueue"; result blocks run there.
+// A change reaches its file within kWriteDelay seconds (one write for every change made meanwhile), and
+// at once when the user signs out or the app enters the background.
 #pragma once
 
 #include <cstdint>
@@ -41,14 +43,23 @@ public:
                                std::function<void(platform::Dictionary, platform::Dictionary)> result);
     static std::optional<std::string> getUrlForAsset(const platform::Asset& asset);
 
+    static constexpr double kWriteDelay = 5.0;
+
 private:
     UploadStateInfoCenter();
     void record(const std::string& assetUrl, std::int64_t fileId, const std::string& md5);
     void loadUserData();
+    // On the queue: a write of what changed, kWriteDelay from the first change not yet written.
+    void scheduleWrite();
+    // On the queue: writes the maps changed since their last write.
+    void writeChanged();
 
     std::shared_ptr<platform::DispatchQueue> workingQueue_;
     // Touched on the queue only.
     bool isUserDataLoad_ = false;
     std::string uploadedPath_, md5AssetUrlPath_, fileIdMd5Path_;
     platform::Dictionary uploadedDict_, md5AssetUrlDict_, fileIdMd5Dict_;
+    bool uploadedChanged_ = false, md5AssetUrlChanged_ = false, fileIdMd5Changed_ = false;
+    bool writeScheduled_ = false;
+    std::shared_ptr<void> backgroundObserver_;
 };
