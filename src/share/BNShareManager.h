@@ -16,6 +16,14 @@
 
 class AurinAccount;
 
+namespace platform::ui {
+class MailComposeViewController;
+class MessageComposeViewController;
+class ViewController;
+enum class MailComposeResult;
+enum class MessageComposeResult;
+}
+
 namespace platform {
 class TencentOAuth;
 struct SocialShareRequest;
@@ -93,6 +101,27 @@ public:
     std::weak_ptr<BNShareModifyUserInfoDelegate> modifyDelegate;
     std::unique_ptr<platform::TencentOAuth> tencentOAuth;
     const BNShareContent& shareContent() const { return shareContent_; }
+
+    // Message: a text message from the presenting screen, with the standard result alerts.
+    static bool canSendMessage();
+    static void sendMessage(const std::string& title, const std::string& content, const std::string& url,
+                            const std::shared_ptr<platform::ui::ViewController>& viewController);
+    static void messageComposeViewControllerDidFinishWithResult(platform::ui::MessageComposeViewController& controller,
+                                                                platform::ui::MessageComposeResult result);
+    static void alertWithTitlewithMessage(const std::string& title, const std::string& message);
+    // The recommendation sentence of a text message.
+    static std::string messageBody(const std::string& title, const std::string& content, const std::string& url);
+    // Mail: the resource image "wikiQQ.png" and the data are attached, in this order.
+    static bool canSendMail();
+    static void launchMailAppOnDevice();
+    static void seedMailToRecipients(const std::vector<std::string>& recipients, const std::string& subject, const platform::Data& data,
+                                     const std::string& fileName, const std::shared_ptr<platform::ui::ViewController>& viewController);
+    static void mailComposeControllerDidFinishWithResult(platform::ui::MailComposeViewController& controller,
+                                                         platform::ui::MailComposeResult result);
+    static void alertWithTitle(const std::string& title, const std::string& message);
+    // AirDrop: the activity sheet for a local file, without the platform's own activities.
+    static void seedFileByAirDrop(const std::string& path, const std::shared_ptr<platform::ui::ViewController>& viewController);
+    static const std::vector<std::string>& excludedActivityTypes();
 
     // The QQ sign-in permissions asked when the QQ app is installed.
     static const std::vector<std::string>& qqPermissions();
