@@ -37,6 +37,7 @@
 #include "storage/Util.h"
 
 CV_REGISTER_CLASS(ShareMainViewController, "ShareMainViewController", "CloudBaseController");
+CV_DECLARE_METHODS("ShareMainViewController::ShareSelOtherType");
 CV_REGISTER_CLASS(ShareWayViewController, "ShareWayViewController", "UIViewController");
 CV_REGISTER_CLASS(PromptMsakViewController, "PromptMsakViewController", "MaskLayerInfoViewController");
 
