@@ -2,6 +2,8 @@
 #include "share/BNShareManager.h"
 #include "share/SocialSenders.h"
 #include "discovery/screens/RecommendViewController.h"
+#include "backup/screens/PickImageUpload.h"
+#include "share/screens/Share.h"
 
 #include "share/screens/ShareScreens.h"
 #include "ux/ApplicationUtil.h"
@@ -140,6 +142,8 @@ CloudVeltoServices::CloudVeltoServices() {
     // operation the recipients screen; the share engine's toasts show through the share screens.
     installFileListHandOffs();
     installShareScreens();
+    // The photo upload flow waits while the share-after-upload alert is open.
+    PickImageUpload::setShareAlertActiveQuery([] { return Share::instance().isAlertActive(); });
     RecommendViewController::setWeChatSender([](int type, const std::string& text) { WeiChatManager().sendType(type, text); });
     // The file browsers' transfer entry button and file opening.
     installBrowserTransferHooks();

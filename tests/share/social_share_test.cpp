@@ -19,7 +19,12 @@
 #include "security/TouchIDManager.h"
 #include "share/BNShareManager.h"
 #include "share/SocialSenders.h"
+#include "CloudAPI/Classes/CAClientTasks.h"
+#include "discovery/ActionList.h"
+#include "platform/ui/activity_indicator.h"
+#include "share/screens/ActivityViewController.h"
 #include "share/screens/MicroblogShare.h"
+#include "share/screens/Share.h"
 #include "share/screens/OtherShareViewController.h"
 #include "share/screens/PrivateShareViewController.h"
 #include "share/screens/ShareViewController.h"
@@ -669,6 +674,131 @@ TEST_F(SocialShareTest, TheWebPageMenuHasFourFixedRowsAndTheThirdSendsSeven) {
     ui.tap("易信");
     ui.tap("微信朋友圈");
     EXPECT_EQ(listener->types, (std::vector<int>{7, 6}));
+}
+
+}  // namespace
+}  // namespace sharetest
+
+namespace sharetest {
+namespace {
+
+std::shared_ptr<CARespAction> shareAction(const std::string& name, const std::string& account) {
+    auto action = std::make_shared<CARespAction>();
+    action->actionId = "act_" + name;
+    action->actionType = 1;
+    platform::Dictionary params;
+    params.set("name", platform::Value(name));
+    if (!account.empty()) params.set("account", platform::Value(account));
+    action->actionParam = params;
+    return action;
+}
+
+class ActivityShareTest : public SocialShareTest {
+protected:
+    void TearDown() override {
+        ActionList::instance().setActionList({});
+        SocialShareTest::TearDown();
+    }
+
+    std::shared_ptr<ActivityViewController> openActivities(const std::string& name) {
+        file = rootEntry(name);
+        EXPECT_TRUE(file);
+        auto screen = std::make_shared<ActivityViewController>();
+        screen->fileId = file ? file->fileId : 0;
+        show(screen);
+        return screen;
+    }
+};
+
+TEST_F(ActivityShareTest, WithoutActionsAPhoneShowsOneBlankRowThatSendsNothing) {
+    const auto screen = openActivities("doc.txt");
+    EXPECT_EQ(screen->title(), "活动");
+    ASSERT_EQ(screen->activityTable->numberOfRowsInSection(0), 1);
+    EXPECT_EQ(screen->activityTable->rectForRowAtIndexPath(platform::ui::IndexPath::forRow(0, 0)).height(), 64);
+    screen->tableViewDidSelectRowAtIndexPath(*screen->activityTable, platform::ui::IndexPath::forRow(0, 0));
+    settle();
+    EXPECT_TRUE(requests("/shareFile.action").empty());
+    EXPECT_FALSE(screen->indicatorView->isAnimating());
+}
+
+TEST_F(ActivityShareTest, AnActivityRowSharesToItsAccountAndShowsTheResult) {
+    auto broken = shareAction("broken", "x@y.com");
+    broken->jsonError = platform::Error{"json", 1, {}};
+    auto other = shareAction("other type", "x@y.com");
+    other->actionType = 2;
+    ActionList::instance().setActionList({shareAction("春季活动", "friend@example.com"), broken, other,
+                                          shareAction("无账号", "")});
+    const auto screen = openActivities("doc.txt");
+    ASSERT_EQ(screen->activityTable->numberOfRowsInSection(0), 3);   // the blank row, then two share actions
+    keepRender("activities.png");
+    ui.tap("春季活动");
+    ui.tap("春季活动");   // one share at a time
+    drain();
+    const auto sent = requests("/shareFile.action");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(server().lastRequest("/shareFile.action")->param("shareEmail"), "friend@example.com");
+    EXPECT_TRUE(toastShows("分享成功"));
+    EXPECT_EQ(rewards(), 1u);
+    ui.advance(3);
+
+    screen->tableViewDidSelectRowAtIndexPath(*screen->activityTable, platform::ui::IndexPath::forRow(2, 0));   // no account
+    settle();
+    EXPECT_EQ(requests("/shareFile.action").size(), 1u);
+
+    server().failNextRequests("/shareFile.action", 1, "CopyFileOverLimitedNumError");   // 6107
+    ui.tap("春季活动");
+    drain();
+    EXPECT_TRUE(toastShows("分享失败"));
+    EXPECT_EQ(rewards(), 1u);
+    EXPECT_FALSE(screen->indicatorView->isAnimating());
+}
+
+// --- The older share sheet
+
+TEST_F(ActivityShareTest, TheOlderSheetOffersPhoneMicroblogAndMailAndAFinishedShareShowsItsToast) {
+    file = rootEntry("doc.txt");
+    ASSERT_TRUE(file);
+    auto& share = Share::instance();
+    const auto names = [](const std::vector<std::shared_ptr<ShareParam>>& list) {
+        std::vector<std::string> out;
+        for (const auto& each : list) out.push_back(each->name);
+        return out;
+    };
+    EXPECT_EQ(names(Share::buildShareList()), (std::vector<std::string>{"手机", "新浪微博", "邮箱"}));
+    EXPECT_EQ(names(Share::buildAlertShareList()), (std::vector<std::string>{"新浪微博"}));
+    ActionList::instance().setActionList({shareAction("春季活动", "friend@example.com")});
+    EXPECT_EQ(names(Share::buildShareList()), (std::vector<std::string>{"春季活动", "手机", "新浪微博", "邮箱"}));
+    ActionList::instance().setActionList({});
+
+    share.popShareActionSheet(file, nullptr, nullptr);   // neither a bar item nor a view
+    EXPECT_FALSE(share.isShareActive());
+    const auto list = FileListHandOffs::installed().shareScreen(file, {});
+    show(list);
+    share.popShareActionSheet(file, nullptr, list->view());
+    ui.advance(0.6);
+    EXPECT_TRUE(share.isShareActive());
+    for (const char* entry : {"手机", "新浪微博", "邮箱", "取消"}) EXPECT_TRUE(ui.findByText(entry)) << entry;
+    ui.tap("取消");
+    ui.advance(0.6);
+    EXPECT_FALSE(share.isShareActive());
+
+    int posted = 0;
+    auto token = platform::NotificationCenter::defaultCenter().observe("IsAlertActiveNotification", nullptr,
+                                                                       [&](const platform::Notification&) { ++posted; });
+    share.popAlertShareActionSheet(file);
+    ui.advance(0.6);
+    EXPECT_TRUE(share.isAlertActive());
+    EXPECT_TRUE(ui.findByText("不再提示"));
+    ui.tap("不再提示");
+    ui.advance(0.6);
+    EXPECT_FALSE(share.isAlertActive());
+    EXPECT_EQ(posted, 1);
+
+    platform::Dictionary info;
+    info.set(FSMFileOperatorResultKey, platform::Value(false));
+    platform::NotificationCenter::defaultCenter().post(FSMShareFileDidFinishNotification, nullptr, info);
+    ui.advance(0.1);
+    EXPECT_TRUE(toastShows("分享失败"));
 }
 
 }  // namespace
