@@ -110,7 +110,9 @@ std::int64_t errorCode(const platform::Notification& note) {
 
 }  // namespace
 
-PrivateShareViewController::PrivateShareViewController() : CloudBaseController(kNibName) {}
+PrivateShareViewController::PrivateShareViewController() : CloudBaseController(kNibName) {
+    setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
+}
 
 PrivateShareViewController::~PrivateShareViewController() = default;
 
