@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/device/pasteboard.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/device/social_sdks.h"
 #include "platform/device/url_schemes.h"
 #include "platform/ui/alert_view.h"
@@ -29,6 +30,7 @@
 #include "share/screens/PrivateShareViewController.h"
 #include "share/screens/ShareViewController.h"
 #include "share_flow_support.h"
+#include "support/dlna_handoffs.h"
 #include "storage/FileSystemHelperNotifications.h"
 #include "storage/Util.h"
 
@@ -546,6 +548,37 @@ TEST_F(SocialShareTest, APrivateLinkOpensItsScreenWhoseButtonCopiesLinkAndCode) 
     EXPECT_EQ(pasteboardText(), "http://u (访问码:ab12)");
 }
 
+TEST_F(SocialShareTest, CastingPicksARendererAndAnIndexBeyondTheListStartsAtTheSharedFile) {
+    testsupport::RecordingDlnaHandOffs dlna;
+    const auto doc = rootEntry("doc.txt");
+    file = rootEntry("a.jpg");
+    ASSERT_TRUE(doc && file);
+    auto screen = ShareMainViewController::initShareMainView(file, {doc, file});
+    show(screen);
+    current = screen;
+    ui.tap("更多方式");
+    ui.advance(0.6);
+    nextPage();
+    nextPage();
+    ui.tap("投屏");
+    ui.advance(0.6);
+    const auto picker = std::dynamic_pointer_cast<testsupport::RecordedDlnaPicker>(navigation->topViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->files.size(), 2u);
+    EXPECT_EQ(picker->curIndex, 1);
+    picker->curIndex = 9;
+    picker->choose(platform::Value("renderer"));
+    ui.advance(0.6);
+    const auto presented = std::dynamic_pointer_cast<platform::ui::NavigationController>(navigation->presentedViewController());
+    ASSERT_TRUE(presented);
+    const auto control = std::dynamic_pointer_cast<testsupport::RecordedDlnaControl>(presented->topViewController());
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->selection.at("DLNACURINDEX").toInt(), 1);
+    EXPECT_EQ(control->selection.at("DLNAMEDIACTR").toText(), "renderer");
+    EXPECT_EQ(control->photos, file->mediaType == 1);
+    navigation->dismissViewController(false);
+}
+
 // --- The microblog
 
 struct Unbound : CADelegateUnbindMicroblog {
@@ -653,6 +686,36 @@ TEST_F(MicroblogFlowTest, ARefusedBindingIsShownAndThePageClosesAndAGrantedOneFr
     EXPECT_FALSE(std::dynamic_pointer_cast<MicroblogWebViewController>(navigation->topViewController()));
     EXPECT_FALSE(share.bBind);
     EXPECT_FALSE(share.isAlertActive);
+}
+
+TEST_F(MicroblogFlowTest, TheAccountDialogKeepsThePasswordOutOfTheUserDefaults) {
+    auto& share = MicroblogShare::instance();
+    share.setupMicroLoginView("登录到新浪微博");
+    ui.advance(0.6);
+    ASSERT_TRUE(share.microblogBindController && share.microblogBindController->accountField);
+    EXPECT_TRUE(ui.findByText("登录到新浪微博"));
+    share.microblogBindController->accountField->setText("weibo-user");
+    share.microblogBindController->passwordField->setText("s3cret");
+    ui.tap("确定");
+    ui.advance(0.6);
+    auto& defaults = platform::UserDefaults::standard();
+    EXPECT_EQ(defaults.objectForKey("microblog_account").toText(), "weibo-user");
+    EXPECT_TRUE(defaults.objectForKey("microblog_password").isNull());
+    EXPECT_EQ(MicroblogShare::storedPassword("weibo-user"), "s3cret");
+    EXPECT_TRUE(share.microblogBindController->passwordField->text().empty());
+
+    // An incomplete entry asks again, with the account prefilled.
+    platform::Dictionary incomplete;
+    incomplete.set("microblogUsername", platform::Value("weibo-user"));
+    incomplete.set("microblogPassword", platform::Value(""));
+    share.microblogBindReturn(incomplete);
+    ui.advance(0.6);
+    EXPECT_TRUE(ui.findByText("请正确输入帐号信息"));
+    EXPECT_EQ(share.microblogBindController->accountField->text(), "weibo-user");
+    EXPECT_FALSE(MicroblogShare::storedPassword("weibo-user"));
+    ui.tap("取消");
+    ui.advance(0.6);
+    EXPECT_TRUE(alertShows("微博分享", "没有已绑定的微博帐号"));
 }
 
 // --- The web-page share menu

@@ -10,7 +10,10 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
+#include "platform/crypto/keychain.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/net/cookie_store.h"
+#include "platform/ui/toast_overlay.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layer.h"
@@ -25,6 +28,7 @@
 
 CV_REGISTER_CLASS(MicroblogWebViewController, "MicroblogWebViewController", "CustomWebViewController");
 CV_REGISTER_CLASS(MicroblogShareViewController, "MicroblogShareViewController", "UIViewController");
+CV_REGISTER_CLASS(MicroblogBindController, "MicroblogBindController", "UIViewController");
 
 using platform::Rect;
 
@@ -32,6 +36,9 @@ namespace {
 
 constexpr const char* kBindMark = "#microblogBind";
 constexpr const char* kSina = "SINA";
+constexpr const char* kAccountKey = "microblog_account";
+constexpr const char* kPasswordKey = "microblog_password";
+constexpr const char* kKeychainService = "microblog_password";
 
 void onMain(std::function<void()> block) {
     if (platform::RunLoop::isMainThread())
@@ -164,6 +171,74 @@ void MicroblogShareViewController::alertViewDidDismissWithButtonIndex(platform::
     const auto delegate = std::exchange(_delegate, nullptr);
     alert.reset();
     if (delegate) delegate->microblogShareViewReturn(result);
+}
+
+// --- The account-and-password dialog
+
+MicroblogBindController::MicroblogBindController() : ViewController("MicroblogBindController") {}
+
+MicroblogBindController::~MicroblogBindController() { clear(); }
+
+void MicroblogBindController::clear() {
+    microblogBindDelegate.reset();
+    sLoginAccount.clear();
+}
+
+void MicroblogBindController::show(const std::shared_ptr<MicroblogBindDelegate>& delegate, const std::string& title) {
+    microblogBindDelegate = delegate;
+    auto body = std::make_shared<platform::ui::View>(Rect(0, 0, 250, 80));
+    const auto self = std::static_pointer_cast<MicroblogBindController>(shared_from_this());
+    accountField = std::make_shared<platform::ui::TextField>(Rect(5, 4, 240, 34));
+    accountField->setTag(1);
+    accountField->setPlaceholder("帐号");
+    accountField->setDelegate(self);
+    passwordField = std::make_shared<platform::ui::TextField>(Rect(5, 42, 240, 34));
+    passwordField->setTag(2);
+    passwordField->setPlaceholder("密码");
+    passwordField->setSecureTextEntry(true);
+    passwordField->setDelegate(self);
+    body->addSubview(accountField);
+    body->addSubview(passwordField);
+    body->layer()->setCornerRadius(5);
+    body->layer()->setBorderWidth(1);
+    body->setClipsToBounds(true);
+    if (accountField->text().empty()) accountField->setText(sLoginAccount);
+    alert = std::make_shared<CustomAlertView>(title, "", self, "取消", std::vector<std::string>{"确定"});
+    alert->setCustomView(body);
+    alert->show();
+    if (accountField->text().empty())
+        accountField->becomeFirstResponder();
+    else
+        passwordField->becomeFirstResponder();
+}
+
+bool MicroblogBindController::textFieldShouldReturn(platform::ui::TextField& field) {
+    if (field.tag() == 1) {
+        if (passwordField) passwordField->becomeFirstResponder();
+    } else if (alert) {
+        alert->dismissWithClickedButtonIndex(1, true);
+        alertViewDidDismissWithButtonIndex(*alert, 1);
+    }
+    return true;
+}
+
+void MicroblogBindController::alertViewDidDismissWithButtonIndex(platform::ui::AlertView&, std::int64_t index) {
+    if (accountField) accountField->resignFirstResponder();
+    if (passwordField) passwordField->resignFirstResponder();
+    const auto delegate = microblogBindDelegate.lock();
+    std::optional<platform::Dictionary> result;
+    if (index == 1 && delegate) {
+        const std::string account = accountField ? accountField->text() : std::string();
+        sLoginAccount = account;
+        platform::Dictionary values;
+        values.set("microblogUsername", platform::Value(account));
+        values.set("microblogPassword", platform::Value(passwordField ? passwordField->text() : std::string()));
+        result = std::move(values);
+    }
+    if (accountField) accountField->setText("");
+    if (passwordField) passwordField->setText("");
+    alert.reset();
+    if (delegate) delegate->microblogBindReturn(result);
 }
 
 // --- The manager
@@ -363,6 +438,66 @@ void MicroblogShare::microblogWebViewFinish() {
 void MicroblogShare::finishFlow() {
     isAlertActive = false;
     if (const auto delegate = shareDelegate.lock()) delegate->handleFinish();
+}
+
+void MicroblogShare::setupMicroLoginView(const std::string& title) {
+    hideShareProgress();
+    if (!microblogBindController) microblogBindController = std::make_shared<MicroblogBindController>();
+    const std::string account = platform::UserDefaults::standard().objectForKey(kAccountKey).toText();
+    if (!account.empty()) microblogBindController->sLoginAccount = account;
+    microblogBindController->show(self(), title);
+}
+
+std::optional<std::string> MicroblogShare::storedPassword(const std::string& account) {
+    const auto data = platform::Keychain::password(kKeychainService, account);
+    if (!data) return std::nullopt;
+    return std::string(data->begin(), data->end());
+}
+
+void MicroblogShare::microblogBindReturn(const std::optional<platform::Dictionary>& result) {
+    if (!result) {
+        showShareTip("没有已绑定的微博帐号");
+        finishFlow();
+        return;
+    }
+    const std::string account = result->at("microblogUsername").toText();
+    const std::string password = result->at("microblogPassword").toText();
+    auto& defaults = platform::UserDefaults::standard();
+    // The password goes to the keychain; the defaults never hold it.
+    defaults.removeObjectForKey(kPasswordKey);
+    if (!account.empty() && !password.empty()) {
+        defaults.setObject(platform::Value(account), kAccountKey);
+        platform::Keychain::setPassword(kKeychainService, account, platform::Data(password.begin(), password.end()));
+        return;
+    }
+    if (!account.empty()) platform::Keychain::deletePassword(kKeychainService, account);
+    setupMicroLoginView("请正确输入帐号信息");
+}
+
+void MicroblogShare::xauthBindMicroblogResponse(CloudAPITask&, const CloudAPIError& error) {
+    if (error.code != 0) {
+        onMain([this] { setupMicroLoginView("微博帐号验证失败，请重新输入信息"); });
+        return;
+    }
+    onMain([this] {
+        microblogCode = kSina;
+        requestShareFileMsg();
+    });
+}
+
+void MicroblogShare::MicroblogShareResponse(const CloudAPIError& error) {
+    const std::int64_t code = error.code;
+    if (code == 2103) {
+        onMain([this] { showShareTip("微博帐号验证失败"); });
+    } else if (code != 0) {
+        onMain([code] {
+            std::make_shared<platform::ui::AlertView>("提醒", "分享失败！错误码 " + std::to_string(code), "关闭")->show();
+        });
+    }
+}
+
+void MicroblogShare::showUtilTip(const std::string& text) {
+    if (const auto window = Util::mainWindow()) platform::ui::ToastOverlay::makeToast(window, text, 1, "bottom");
 }
 
 void MicroblogShare::showShareTip(const std::string& text) {

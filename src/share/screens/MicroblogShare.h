@@ -21,6 +21,8 @@ class NavigationController;
 class TextView;
 }
 
+#include "platform/ui/text_field.h"
+
 
 class MicroblogWebViewDelegate {
 public:
@@ -69,6 +71,34 @@ public:
     std::shared_ptr<CustomAlertView> alert;
 };
 
+class MicroblogBindDelegate {
+public:
+    virtual ~MicroblogBindDelegate() = default;
+    // {"microblogUsername", "microblogPassword"} for "确定", none otherwise.
+    virtual void microblogBindReturn(const std::optional<platform::Dictionary>& result) = 0;
+};
+
+// The account-and-password dialog: an alert with the account (tag 1) and the password (tag 2),
+// "取消" and "确定"; the account becomes the next prefill.
+class MicroblogBindController : public platform::ui::ViewController,
+                                public platform::ui::AlertViewDelegate,
+                                public platform::ui::TextFieldDelegate {
+public:
+    MicroblogBindController();
+    ~MicroblogBindController() override;
+    void show(const std::shared_ptr<MicroblogBindDelegate>& delegate, const std::string& title = "登录到新浪微博");
+    void clear();
+
+    bool textFieldShouldReturn(platform::ui::TextField& field) override;
+    void alertViewDidDismissWithButtonIndex(platform::ui::AlertView& alert, std::int64_t index) override;
+
+    std::weak_ptr<MicroblogBindDelegate> microblogBindDelegate;
+    std::string sLoginAccount;
+    std::shared_ptr<platform::ui::TextField> accountField;
+    std::shared_ptr<platform::ui::TextField> passwordField;
+    std::shared_ptr<CustomAlertView> alert;
+};
+
 class MicroblogShare : public CADelegateCheckMicroblogBind,
                        public CADelegateListMicroblogBind,
                        public CADelegateGetMicroblogShareFileMsg,
@@ -76,6 +106,8 @@ class MicroblogShare : public CADelegateCheckMicroblogBind,
                        public CustomWebViewDelegate,
                        public MicroblogWebViewDelegate,
                        public MicroblogShareViewDelegate,
+                       public MicroblogBindDelegate,
+                       public CADelegateXauthBindMicroblog,
                        public std::enable_shared_from_this<MicroblogShare> {
 public:
     static MicroblogShare& instance();
@@ -102,6 +134,15 @@ public:
 
     void microblogShareViewReturn(const std::optional<platform::Dictionary>& result) override;
 
+    // The account-and-password path: no share or bind flow opens it.
+    void setupMicroLoginView(const std::string& title);
+    void microblogBindReturn(const std::optional<platform::Dictionary>& result) override;
+    void xauthBindMicroblogResponse(CloudAPITask& task, const CloudAPIError& error) override;
+    void MicroblogShareResponse(const CloudAPIError& error);
+    void showUtilTip(const std::string& text);
+    // The stored microblog password (kept in the keychain, never in the user defaults).
+    static std::optional<std::string> storedPassword(const std::string& account);
+
     void showShareProgress(const std::string& label);
     void hideShareProgress();
     void showShareTip(const std::string& text);
@@ -118,6 +159,7 @@ public:
     std::shared_ptr<MicroblogShareViewController> microblogShareViewController;
     std::shared_ptr<platform::ui::View> shareProgressHUD;
     std::weak_ptr<DelegateForShare> shareDelegate;
+    std::shared_ptr<MicroblogBindController> microblogBindController;
 
 private:
     MicroblogShare() = default;
