@@ -212,19 +212,19 @@ TEST_F(SocialShareTest, ALargeLinkThumbnailIsReducedToTheAppsLimit) {
 TEST_F(SocialShareTest, AMissingOrTooOldAppShowsTheAvailabilityToastAndNothingIsSent) {
     platform::UrlSchemes::setInstalled("weixin", false);
     WeiChatManager().sendType(5, "hello");
-    drain();
-    EXPECT_TRUE(toastShows("你还没有安装微信或者你的版本不支持微信分享功能"));
+    // Scheduled from a background queue: wait for it.
+    EXPECT_TRUE(runMainUntil([&] { return toastShows("你还没有安装微信或者你的版本不支持微信分享功能"); }));
     ui.advance(3);
     platform::UrlSchemes::setInstalled("weixin", true);
     SocialApp::weChat().setSupportsApi(false);
     WeiChatManager().sendLinkContentWithImg(6, "http://l", "icon_folder.png", "T", "D");
-    drain();
-    EXPECT_TRUE(toastShows("你还没有安装微信或者你的版本不支持微信分享功能"));
+    // Scheduled from a background queue: wait for it.
+    EXPECT_TRUE(runMainUntil([&] { return toastShows("你还没有安装微信或者你的版本不支持微信分享功能"); }));
     ui.advance(3);
     platform::UrlSchemes::setInstalled("yixin", false);
     YiXinManager().sendType(7, "hello");
-    drain();
-    EXPECT_TRUE(toastShows("你还没有安装易信或者你的版本不支持易信分享功能"));
+    // Scheduled from a background queue: wait for it.
+    EXPECT_TRUE(runMainUntil([&] { return toastShows("你还没有安装易信或者你的版本不支持易信分享功能"); }));
     EXPECT_TRUE(SocialApp::weChat().requests().empty());
     EXPECT_TRUE(SocialApp::yiXin().requests().empty());
 }
