@@ -652,6 +652,27 @@ std::vector<Icon> icons() {
         cairo_arc(cr, s * 0.5, s * 0.5, s * 0.32, -M_PI / 4, M_PI / 4);
         cairo_stroke(cr);
     });
+    // The share channels: a round tile of the channel's colour with its sign (50 x 50 pt).
+    struct Channel {
+        const char* name;
+        Rgb tile;
+        const char* text;
+    };
+    for (const Channel& c : {Channel{"share_weixin", {0.13, 0.7, 0.28}, "微"}, {"share_pengyouquan", {0.36, 0.6, 0.2}, "圈"},
+                             {"share_yixin", {0.1, 0.72, 0.62}, "易"}, {"share_yixinfriend", {0.05, 0.56, 0.5}, "友"},
+                             {"share_qq", {0.15, 0.55, 0.9}, "QQ"}, {"share_weibo", {0.9, 0.22, 0.2}, "博"},
+                             {"share_mail", kOrange, "@"}, {"share_public", kBlue, "链"},
+                             {"share_private", kPurple, "密"}, {"share_dlna", kGrey, "TV"}}) {
+        add(c.name, 50, 50, [c](cairo_t* cr, double s) {
+            cairo_arc(cr, s / 2, s / 2, s * 0.46, 0, 2 * kPi);
+            colour(cr, c.tile);
+            cairo_fill(cr);
+            label(cr, c.text, s * 0.36, s / 2, s / 2, kWhite);
+        });
+    }
+    add("AppIcon60x60", 60, 60, [](cairo_t* cr, double s) { logo(cr, s); });
+    add("wikiQQ", 60, 60, [](cairo_t* cr, double s) { logo(cr, s); });
+    add("goodSound", 30, 30, [](cairo_t* cr, double s) { badge(cr, s, kRed, "活动"); });
     add("video_loading_cycle", 40, 40, [](cairo_t* cr, double s) {
         strokeWidth(cr, s * 0.08);
         colour(cr, kWhite, 0.25);

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 namespace emu {
 namespace {
 
+constexpr const char* kHtmlType = "text/html; charset=utf-8";
 constexpr std::array<const char*, 4> kMicroblogs = {"163", "QQ", "SINA", "SOHU"};
 
 std::string microblogCode(const Call& call) {
@@ -33,10 +35,51 @@ void requireBinding(Store& store, Id user) {
     if (bindings(store, user).empty()) throw ApiError{"NoMicroblogBind", "no microblog is bound"};
 }
 
+std::atomic<bool>& refuseNextBind() {
+    static std::atomic<bool> refuse{false};
+    return refuse;
+}
+
+// The proposed text travels percent-encoded (UTF-8, blanks as "+").
+std::string formEncode(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string encoded;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            encoded.push_back(static_cast<char>(c));
+        } else if (c == ' ') {
+            encoded.push_back('+');
+        } else {
+            encoded.push_back('%');
+            encoded.push_back(hex[c >> 4]);
+            encoded.push_back(hex[c & 15]);
+        }
+    }
+    return encoded;
+}
+
 std::string shareFileMsg(CloudService& service, Call& call) {
     requireBinding(service.store(), call.session.userId);
     const Entry entry = service.reachable(call, call.requiredNumber("fileId"));
-    return XmlWriter().text("shareFileMsg", "I shared \"" + entry.name + "\" on CloudVelto.").finish();
+    return XmlWriter().text("shareFileMsg", formEncode("I shared \"" + entry.name + "\" on CloudVelto.")).finish();
+}
+
+// The microblog's authorisation as the service hands it back: the session's user is bound to SINA
+// and the page moves itself (the web view submits no forms) to the address that carries the result.
+std::string oauthRedirect(Store& store, Call& call) {
+    const std::string key = call.request.get_param_value("sessionKey");
+    const auto session = key.empty() ? std::nullopt : store.session(key);
+    if (!session || session->expires < call.now) throw ApiError{"InvalidSession", "the session is unknown", 401};
+    const bool refused = refuseNextBind().exchange(false);
+    if (!refused)
+        store.prepare("INSERT INTO cv_microblog_binds (user_id, code, account, created) VALUES (?1, 'SINA', 'sina-user', ?2) "
+                      "ON CONFLICT(user_id, code) DO NOTHING")
+            .bind(session->userId, call.now)
+            .step();
+    const std::string target = "http://" + call.request.get_header_value("Host") + "/microblogBindResult.action?bindResult=" +
+                               (refused ? "0" : "1") + "&microblogCode=3#microblogBind";
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>微博授权</title></head>\n<body><p>正在授权...</p>"
+           "<script>window.location.href = '" + target + "';</script></body></html>\n";
 }
 
 std::string shareFile(CloudService& service, Call& call) {
@@ -71,6 +114,8 @@ std::string unbind(Store& store, Call& call) {
 
 }  // namespace
 
+void refuseNextMicroblogBind() { refuseNextBind() = true; }
+
 std::vector<Route> microblogRoutes(CloudService& service) {
     Store& store = service.store();
     store.execute("CREATE TABLE IF NOT EXISTS cv_microblog_binds (user_id INTEGER NOT NULL, code TEXT NOT NULL,"
@@ -101,6 +146,14 @@ std::vector<Route> microblogRoutes(CloudService& service) {
         {"GET", "/getMicroblogShareFileMsg.action", Access::session,
          [&service](Call& call) { return shareFileMsg(service, call); }},
         {"POST", "/microblogShareFile.action", Access::session, [&service](Call& call) { return shareFile(service, call); }},
+        {"GET", "/microblogOAuthRedirect.action", Access::open, [&store](Call& call) { return oauthRedirect(store, call); },
+         false, kHtmlType},
+        {"GET", "/microblogBindResult.action", Access::open,
+         [](Call&) {
+             return std::string("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>微博授权</title></head>"
+                                "<body><p>授权完成</p></body></html>\n");
+         },
+         false, kHtmlType},
     };
 }
 

@@ -102,6 +102,8 @@ std::vector<Route> rewardRoutes(CloudService& service);        // sign-in reward
 void emptyCoinPool(Store& store, bool empty);
 std::vector<Route> userActionRoutes(CloudService& service);    // user-action reports
 std::vector<Route> microblogRoutes(CloudService& service);     // microblog binding
+// The next authorisation page refuses the binding (bindResult 0).
+void refuseNextMicroblogBind();
 std::vector<Route> clientRoutes(CloudService& service);        // client, splash, version and miscellaneous operations
 
 std::vector<Route> splashRoutes(CloudService& service);      // the splash publication

@@ -449,6 +449,8 @@ void Emulator::failNextThumbnails(const std::string& path, int count) {
     impl_->pictures.failNext(path, count);
 }
 
+void Emulator::refuseNextMicroblogBind() { emu::refuseNextMicroblogBind(); }
+
 void Emulator::stallNextThumbnails(const std::string& path, int count) {
     impl_->pictures.stallNext(path, count);
 }

@@ -240,6 +240,8 @@ public:
     // Per-address controls of the pictures, by the address's path (requestCount() counts their
     // requests). The next `count` requests get the head and then a dropped connection.
     void failNextThumbnails(const std::string& path, int count);
+    // The next microblog authorisation page refuses the binding.
+    void refuseNextMicroblogBind();
     // The next `count` requests wait without an answer until releaseThumbnails() or stop().
     void stallNextThumbnails(const std::string& path, int count);
     void releaseThumbnails();

@@ -89,11 +89,18 @@ void MailComposeViewController::setMessageBody(std::string body, bool isHTML) {
     refresh();
 }
 
+void MailComposeViewController::addAttachmentData(std::vector<std::uint8_t> data, std::string mimeType, std::string fileName) {
+    attachments_.push_back({std::move(data), std::move(mimeType), std::move(fileName)});
+    refresh();
+}
+
 std::string MailComposeViewController::summary() const {
     std::string text = "收件人: " + joined(to_);
     if (!cc_.empty()) text += "\n抄送: " + joined(cc_);
     if (!bcc_.empty()) text += "\n密送: " + joined(bcc_);
-    text += "\n主题: " + subject_ + "\n\n" + body_;
+    text += "\n主题: " + subject_;
+    for (const auto& attachment : attachments_) text += "\n附件: " + attachment.fileName;
+    text += "\n\n" + body_;
     return text;
 }
 
@@ -127,6 +134,36 @@ void MessageComposeViewController::cancel() { finish(MessageComposeResult::Cance
 
 void MessageComposeViewController::finish(MessageComposeResult result) {
     if (auto delegate = messageComposeDelegate()) delegate->messageComposeViewControllerDidFinish(*this, result);
+}
+
+ActivityViewController::ActivityViewController(std::vector<std::string> activityItems)
+    : items_(std::move(activityItems)) {}
+
+void ActivityViewController::viewDidLoad() {
+    view()->setBackgroundColor(Color::white(0.94));
+    const auto bounds = view()->bounds();
+    auto heading = std::make_shared<Label>(Rect(15, 30, bounds.width() - 30, 24));
+    heading->setAutoresizingMask(View::FlexibleWidth);
+    heading->setText(items_.empty() ? std::string("共享") : "共享 " + items_.front().substr(items_.front().rfind('/') + 1));
+    heading->setFont(Font::boldSystem(15));
+    view()->addSubview(heading);
+    std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(shared_from_this());
+    const auto add = [&](const char* title, double y, std::string type, bool completed) {
+        auto button = std::make_shared<Button>(ButtonType::System, Rect(15, y, bounds.width() - 30, 44));
+        button->setAutoresizingMask(View::FlexibleWidth);
+        button->setTitle(title);
+        button->setBackgroundColor(Color::white());
+        button->addAction("choose", ControlEvents::TouchUpInside, [weak, type, completed](auto&&...) {
+            if (auto me = std::dynamic_pointer_cast<ActivityViewController>(weak.lock())) me->finish(type, completed);
+        });
+        view()->addSubview(button);
+    };
+    add("AirDrop", 70, kAirDrop, true);
+    add("取消", 124, "", false);
+}
+
+void ActivityViewController::finish(const std::string& activityType, bool completed) {
+    if (completion_) completion_(activityType, completed);
 }
 
 }  // namespace platform::ui

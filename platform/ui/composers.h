@@ -5,6 +5,8 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +83,14 @@ public:
     const std::string& messageBody() const { return body_; }
     bool isBodyHTML() const { return html_; }
 
+    struct Attachment {
+        std::vector<std::uint8_t> data;
+        std::string mimeType;
+        std::string fileName;
+    };
+    void addAttachmentData(std::vector<std::uint8_t> data, std::string mimeType, std::string fileName);
+    const std::vector<Attachment>& attachments() const { return attachments_; }
+
     void send() override;
     void cancel() override;
     void finish(MailComposeResult result);
@@ -93,6 +103,7 @@ private:
     std::string subject_, body_;
     std::vector<std::string> to_, cc_, bcc_;
     bool html_ = false;
+    std::vector<Attachment> attachments_;
 };
 
 class MessageComposeViewController : public ComposeViewController {
@@ -126,6 +137,31 @@ private:
     std::weak_ptr<MessageComposeViewControllerDelegate> delegate_;
     std::string body_;
     std::vector<std::string> recipients_;
+};
+
+// The activity sheet: the items offered (addresses of files or texts) and the platform activities
+// excluded; the person picks an activity ("AirDrop", or another app's sharing extension by its
+// name) or "取消", and the completion hears the activity type (empty when cancelled) and whether it
+// completed.
+class ActivityViewController : public ViewController {
+public:
+    using Completion = std::function<void(const std::string& activityType, bool completed)>;
+    static constexpr const char* kAirDrop = "com.apple.UIKit.activity.AirDrop";
+
+    explicit ActivityViewController(std::vector<std::string> activityItems);
+    void viewDidLoad() override;
+
+    const std::vector<std::string>& activityItems() const { return items_; }
+    void setExcludedActivityTypes(std::vector<std::string> types) { excluded_ = std::move(types); }
+    const std::vector<std::string>& excludedActivityTypes() const { return excluded_; }
+    void setCompletionHandler(Completion completion) { completion_ = std::move(completion); }
+    // The person's choice.
+    void finish(const std::string& activityType, bool completed);
+
+private:
+    std::vector<std::string> items_;
+    std::vector<std::string> excluded_;
+    Completion completion_;
 };
 
 }  // namespace platform::ui

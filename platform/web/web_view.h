@@ -118,6 +118,9 @@ public:
     void reload();
     // Ends the load under way, reported as failed with kErrorCancelled.
     void stop();
+    // Whether pages are scaled to fit the view's width (off by default).
+    void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
+    bool scalesPageToFit() const { return scalesPageToFit_; }
     bool canGoBack() const { return history_.size() > 1; }
     void goBack();
     bool isLoading() const;
@@ -162,6 +165,7 @@ public:
     void draw(GraphicsContext& context, const Rect& rect) override;
 
 private:
+    bool scalesPageToFit_ = false;
     struct Load;
     struct Bridge;
     struct FetchResult;

@@ -48,7 +48,33 @@ void FlowMarketingManager::setAdvertisementList(std::vector<std::shared_ptr<CARe
     platform::NotificationCenter::defaultCenter().post(ADVERTISEMENTLISTUPDATENOTIFICATION);
 }
 
+void FlowMarketingManager::setCurWeChatShareLink(const std::optional<std::string>& link, int shareType) {
+    curShareLink_ = link;
+    curShareType_ = shareType;
+    calls_.push_back("weChatLink " + std::to_string(shareType) + " " + link.value_or(""));
+}
+
+void FlowMarketingManager::setCurYiXinShareLink(const std::optional<std::string>& link, int shareType) {
+    curShareLink_ = link;
+    curShareType_ = shareType;
+    calls_.push_back("yiXinLink " + std::to_string(shareType) + " " + link.value_or(""));
+}
+
+void FlowMarketingManager::processWeChatResponse(int errCode) {
+    calls_.push_back("weChatResponse " + std::to_string(errCode));
+    curShareLink_.reset();
+    curShareType_ = 0;
+}
+
+void FlowMarketingManager::processYiXinResponse(int errCode) {
+    calls_.push_back("yiXinResponse " + std::to_string(errCode));
+    curShareLink_.reset();
+    curShareType_ = 0;
+}
+
 void FlowMarketingManager::reset() {
+    curShareLink_.reset();
+    curShareType_ = 0;
     list_.clear();
     calls_.clear();
     hidden_.clear();

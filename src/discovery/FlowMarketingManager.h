@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,19 @@ public:
     static std::size_t grantCoinCalls();
     static void resetGrantCoinCalls();
 
+    // The link (none for a share without one) and type (5 to 8) of the share just sent to WeChat or
+    // YiXin, for the reward call-back; each clears the other channel's. Recorded as
+    // "weChatLink <type> <url>" / "yiXinLink <type> <url>".
+    void setCurWeChatShareLink(const std::optional<std::string>& link, int shareType);
+    void setCurYiXinShareLink(const std::optional<std::string>& link, int shareType);
+    // The app's answer (its result code): forgets the remembered link and type. Recorded as
+    // "weChatResponse <code>" / "yiXinResponse <code>".
+    void processWeChatResponse(int errCode);
+    void processYiXinResponse(int errCode);
+    // The remembered link and type of the last WeChat or YiXin share; type 0 when none.
+    const std::optional<std::string>& curShareLink() const { return curShareLink_; }
+    int curShareType() const { return curShareType_; }
+
     // "click" and "close" with the action's id, in call order.
     const std::vector<std::string>& calls() const { return calls_; }
     void reset();
@@ -55,4 +69,6 @@ private:
     std::vector<std::shared_ptr<CARespAction>> list_;
     std::vector<std::string> calls_;
     std::vector<std::shared_ptr<CARespAction>> hidden_;
+    std::optional<std::string> curShareLink_;
+    int curShareType_ = 0;
 };

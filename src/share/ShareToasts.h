@@ -9,6 +9,8 @@ enum class ShareToastKind {
     OK,            // the success toast over the main window
     Fail,          // the failure toast over the main window
     Bottom,        // a plain text at the bottom of the main window, 1 s
+    BottomLong,    // the same for 2 s
+    OKLong,        // the success toast for 3 s
     BottomOfRoot,  // a plain text at the bottom of the root view controller's view, 1 s
 };
 

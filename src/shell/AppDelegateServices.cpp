@@ -9,7 +9,7 @@
 #include "platform/ui/toast_overlay.h"
 #include "platform/ui/navigation_controller.h"
 #include "shell/AlertInfoManager.h"
-#include "shell/SharingSDKs.h"
+#include "platform/device/social_sdks.h"
 #include "shell/ShowNewMarkManager.h"
 #include "shell/SplashImageManager.h"
 #include "shell/UIAlertViewMgr.h"
@@ -54,9 +54,9 @@ void AppDelegateServices::startAnalytics() { record("ApplicationUtil.didFinishLa
 
 void AppDelegateServices::registerSharingApps(const std::string& weChatAppId, const std::string& yiXinAppId) {
     record("WXApi.registerApp:");
-    WXApi::registerApp(weChatAppId);
+    platform::WXApi::registerApp(weChatAppId);
     record("YXApi.registerApp:");
-    YXApi::registerApp(yiXinAppId);
+    platform::YXApi::registerApp(yiXinAppId);
 }
 
 void AppDelegateServices::initWPSFunction() {

@@ -1,4 +1,5 @@
 #include "shell/CloudMainController.h"
+#include "share/SocialSenders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -411,16 +412,16 @@ void CloudMainController::closeView(int tag) {
 }
 
 void CloudMainController::shareAction(int tag) {
-    const char* manager = nullptr;
+    bool weChat = false;
     int type = 0;
     const char* path = kFlowPromotionPath;
     std::string image = "flowGuide_small.png";
     std::string text = "Aurin云分享即得免费上网流量！分享1次送1M！";
     switch (tag) {
-    case 10: manager = "YiXinManager"; type = 8; break;
-    case 11: manager = "WeiChatManager"; type = 6; break;
-    case 20: manager = "WeiChatManager"; type = 6; break;
-    case 22: manager = "YiXinManager"; type = 8; break;
+    case 10: type = 8; break;
+    case 11: weChat = true; type = 6; break;
+    case 20: weChat = true; type = 6; break;
+    case 22: type = 8; break;
     default: return;
     }
     if (tag >= 20) {
@@ -428,8 +429,10 @@ void CloudMainController::shareAction(int tag) {
         image = "capatity_small.png";
         text = "Aurin云送10T免费空间，你领了吗？";
     }
-    StandInScreen::record(std::string(manager) + ".sendLinkContent " + std::to_string(type) + " " +
-                          promotionAddress(path) + " " + image + " " + text);
+    if (weChat)
+        WeiChatManager().sendLinkContentWithImg(type, promotionAddress(path), image, text, text);
+    else
+        YiXinManager().sendLinkContentWithImg(type, promotionAddress(path), image, text, text);
 }
 
 void CloudMainController::weChatTlShareAction() { FlowMarketingManager::instance().shareAlertAction(getCurAdAction(), 6); }

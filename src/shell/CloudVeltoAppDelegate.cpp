@@ -329,15 +329,15 @@ bool CloudVeltoAppDelegate::handleOpenURL(const std::string& url) {
         }
         std::fprintf(stderr, "handed-over file %s: %s\n", url.c_str(), handedOverFile_.c_str());
     }
-    if (WXApi::handleOpenURL(url, *this)) return true;
-    if (YXApi::handleOpenURL(url, *this)) return true;
+    if (platform::WXApi::handleOpenURL(url, *this)) return true;
+    if (platform::YXApi::handleOpenURL(url, *this)) return true;
     return services_->shareManagerHandleOpenURL(url);
 }
 
-void CloudVeltoAppDelegate::onReq(const SharingSDKMessage&) {}
-void CloudVeltoAppDelegate::onResp(const SharingSDKMessage& response) { services_->processWeChatResponse(response.errCode); }
-void CloudVeltoAppDelegate::onReceiveRequest(const SharingSDKMessage&) {}
-void CloudVeltoAppDelegate::onReceiveResponse(const SharingSDKMessage& response) {
+void CloudVeltoAppDelegate::onReq(const platform::SharingSDKMessage&) {}
+void CloudVeltoAppDelegate::onResp(const platform::SharingSDKMessage& response) { services_->processWeChatResponse(response.errCode); }
+void CloudVeltoAppDelegate::onReceiveRequest(const platform::SharingSDKMessage&) {}
+void CloudVeltoAppDelegate::onReceiveResponse(const platform::SharingSDKMessage& response) {
     services_->processYiXinResponse(response.errCode);
 }
 

@@ -13,7 +13,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/object.h"
 #include "platform/ui/application_delegate.h"
-#include "shell/SharingSDKs.h"
+#include "platform/device/social_sdks.h"
 
 namespace platform {
 class ReachabilityMonitor;
@@ -27,8 +27,8 @@ class AppDelegateServices;
 
 class CloudVeltoAppDelegate : public platform::Object,
                               public platform::ui::ApplicationDelegate,
-                              public WXApiDelegate,
-                              public YXApiDelegate {
+                              public platform::WXApiDelegate,
+                              public platform::YXApiDelegate {
 public:
     static constexpr std::int64_t kRootFolderId = -11;
     static constexpr double kUploadToastSeconds = 2.0;
@@ -91,10 +91,10 @@ public:
     const std::string& handedOverFile() const { return handedOverFile_; }
 
     // The sharing SDKs' callbacks: requests are ignored, responses go to a new share manager.
-    void onReq(const SharingSDKMessage& request) override;
-    void onResp(const SharingSDKMessage& response) override;
-    void onReceiveRequest(const SharingSDKMessage& request) override;
-    void onReceiveResponse(const SharingSDKMessage& response) override;
+    void onReq(const platform::SharingSDKMessage& request) override;
+    void onResp(const platform::SharingSDKMessage& response) override;
+    void onReceiveRequest(const platform::SharingSDKMessage& request) override;
+    void onReceiveResponse(const platform::SharingSDKMessage& response) override;
 
     // Debug output to "<date>.log" in the documents directory.
     void redirectNSLogToDocumentFolder();

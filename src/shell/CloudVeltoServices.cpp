@@ -1,4 +1,9 @@
 #include "shell/CloudVeltoServices.h"
+#include "share/BNShareManager.h"
+#include "share/SocialSenders.h"
+#include "discovery/screens/RecommendViewController.h"
+#include "backup/screens/PickImageUpload.h"
+#include "share/screens/Share.h"
 
 #include "share/screens/ShareScreens.h"
 #include "ux/ApplicationUtil.h"
@@ -141,6 +146,9 @@ CloudVeltoServices::CloudVeltoServices() {
     // The browsers' create-group results open the created group's container.
     GroupSpaceContainerScreens::installHandOffs();
     installShareScreens();
+    // The photo upload flow waits while the share-after-upload alert is open.
+    PickImageUpload::setShareAlertActiveQuery([] { return Share::instance().isAlertActive(); });
+    RecommendViewController::setWeChatSender([](int type, const std::string& text) { WeiChatManager().sendType(type, text); });
     // The file browsers' transfer entry button and file opening.
     installBrowserTransferHooks();
     // Casting: the renderer picker and the remote controls of the browser, the preview and the photo viewer.
@@ -248,6 +256,21 @@ void CloudVeltoServices::processPhotoLogout() {
     PhotoServiceCenter::instance().processLogout();
     if (auto albums = std::dynamic_pointer_cast<AddPhotosToAlbumManager>(upload_services::addPhotosToAlbum()))
         albums->processLogout();
+}
+
+bool CloudVeltoServices::shareManagerHandleOpenURL(const std::string& url) {
+    AppDelegateServices::shareManagerHandleOpenURL(url);
+    return BNShareManager::handleOpenURL(url);
+}
+
+void CloudVeltoServices::processWeChatResponse(int errCode) {
+    AppDelegateServices::processWeChatResponse(errCode);
+    WeiChatManager().processResp(errCode);
+}
+
+void CloudVeltoServices::processYiXinResponse(int errCode) {
+    AppDelegateServices::processYiXinResponse(errCode);
+    YiXinManager().processResp(errCode);
 }
 
 void CloudVeltoServices::setRequireTouchID(bool require) {

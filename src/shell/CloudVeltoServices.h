@@ -27,6 +27,11 @@ public:
     void networkMonitorDidEnterBackground() override;
     void networkMonitorWillEnterForeground() override;
 
+    // The QQ and sign-on call-backs, and the WeChat and YiXin answers.
+    bool shareManagerHandleOpenURL(const std::string& url) override;
+    void processWeChatResponse(int errCode) override;
+    void processYiXinResponse(int errCode) override;
+
     // The Touch ID lock's manager.
     void setRequireTouchID(bool require) override;
     void basisStateShowMaskView() override;

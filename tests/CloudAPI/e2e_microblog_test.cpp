@@ -141,7 +141,8 @@ TEST_F(MicroblogE2ETest, FileIsSharedWithThePreparedMessage) {
     ASSERT_EQ(both->heard.size(), 1u);   // only the callback without the file id
     const MicroblogAnswer plain = both->heard.items().front();
     EXPECT_EQ(plain.callback, "message");
-    EXPECT_EQ(plain.message, "I shared \"notes.md\" on CloudVelto.");
+    // The service sends the text percent-encoded; the client passes it on as it came.
+    EXPECT_EQ(plain.message, "I+shared+%22notes.md%22+on+CloudVelto.");
 
     auto withFileId = std::make_shared<ShareMessageDelegate>(false, true);
     CloudAPI::instance().getMicroblogShareFileMsg(notes, withFileId);

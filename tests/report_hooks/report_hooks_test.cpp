@@ -62,7 +62,9 @@
 #include "report/report_fixture.h"
 #include "security/screens/SecurityFileListWorkerViewController.h"
 #include "security/screens/SecurityInputController.h"
+#include "CloudAPI/Classes/CAPhotoRecords.h"
 #include "share/screens/MyShareViewController.h"
+#include "share/screens/ShareMainViewController.h"
 #include "share/screens/ReceiveShareListWorkerViewController.h"
 #include "shell/AppDelegateServices.h"
 #include "shell/CloudVeltoAppDelegate.h"
@@ -193,6 +195,7 @@ TEST_F(ReportHooksTest, EveryBuiltRowIsInstalledOnItsDeclaredOperation) {
         "MediaOpenManager MediaOpenManager::openPreviewWithIndexPath",
         "SecurityInputController SecurityInputController::getCodeKey",
         "SecurityFileListWorkerViewController SecurityFileListWorkerViewController::processVerifyReturn",
+        "ShareMainViewController ShareMainViewController::ShareSelOtherType",
         "MyShareViewController MyShareViewController::getViewControllerWithIndex",
         "ReceiveShareListWorkerViewController ReceiveShareListWorkerViewController::onClickOper",
         "ReceiveShareListWorkerViewController ReceiveShareListWorkerViewController::didSelectCloudFileItemData",
@@ -289,6 +292,38 @@ TEST_F(ReportHooksTest, TheOneFileViewersCountOnePhotoForEverySaveOrFullSizeImag
     for (const auto& viewer : std::vector<std::shared_ptr<platform::ui::ViewController>>{cloud, noTime})
         runHooks<void(platform::ui::ViewController&)>(viewer->className(), "UIViewController::viewDidLoad", *viewer);
     EXPECT_EQ(xmlCodes(), (std::vector<std::string>{"onlinePreviewPhoto"}));
+}
+
+TEST_F(ReportHooksTest, AShareWayChosenOnTheShareScreenIsReportedWithItsChannel) {
+    auto document = std::make_shared<CARespFile>();
+    document->fileId = 41;
+    document->mediaType = 4;
+    auto photo = std::make_shared<CARespPhotoFile>();
+    photo->fileId = 42;
+    photo->mediaType = 3;
+    const struct {
+        std::shared_ptr<CARespFile> file;
+        std::int64_t type;
+        const char* channel;
+    } cases[] = {{document, 5, "WechatShare"}, {document, 8, "YixinTLShare"}, {document, 11, "QQShare"},
+                 {document, 13, "PrivateShare"}, {document, 4, "MicroBlogShare"}, {document, 3, ""},
+                 {photo, 12, "PublicShare"}};
+    for (const auto& c : cases) {
+        auto screen = ShareMainViewController::initShareMainView(c.file);
+        runHooks<void(ShareMainViewController&, std::int64_t)>(screen->className(), "ShareMainViewController::ShareSelOtherType",
+                                                               *screen, c.type);
+    }
+    ActionDataQueue::instance().drain();
+    std::vector<std::string> reported;
+    for (const auto& action : UserActionReportManager::instance().pendingActions()) {
+        EXPECT_EQ(action->actionKey, "ShareFileActivity");
+        const auto& info = action->actionInfo;
+        EXPECT_EQ(info.at("result").toInt(), 1);
+        reported.push_back(std::to_string(info.at("fileId").toInt()) + " " + std::to_string(info.at("mediaType").toInt()) + " " +
+                           (info.at("isCloudPhoto").toBool() ? "photo " : "") + info.at("shareType").toText());
+    }
+    EXPECT_EQ(reported, (std::vector<std::string>{"41 4 WechatShare", "41 4 YixinTLShare", "41 4 QQShare", "41 4 PrivateShare",
+                                                  "41 4 MicroBlogShare", "41 4 ", "42 1 photo PublicShare"}));
 }
 
 TEST_F(ReportHooksTest, ThePrivateSpaceReportsCodeRequestsAndOnlyPermittedEntries) {

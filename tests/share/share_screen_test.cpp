@@ -93,15 +93,22 @@ TEST_F(ShareScreenTest, TheScreenStacksItsPartsAndTheWayBarOpensEachWay) {
     EXPECT_EQ(picker->delegate.lock(), screen);
     navigation->popViewController(false);
     ui.advance(0.6);
-    // 3 and every other tag: the other ways' panel.
-    const std::size_t before = ShareMenuOtherViewController::openCount();
+    // 3 and every other tag: the other ways' panel, which a second tap closes.
     platform::ui::View other;
+    const auto open = [&] {
+        return screen->shareMenuOtherView && screen->shareMenuOtherView->isViewLoaded() &&
+               screen->shareMenuOtherView->view()->superview() != nullptr;
+    };
     for (std::int64_t tag : {3, 0, 7}) {
+        const bool before = open();
         other.setTag(tag);
         screen->shareWayView->btn_Click(&other);
+        ui.advance(0.6);
+        EXPECT_NE(open(), before) << tag;
     }
     screen->shareWayView->btn_Click(nullptr);
-    EXPECT_EQ(ShareMenuOtherViewController::openCount(), before + 4);
+    ui.advance(0.6);
+    EXPECT_FALSE(open());
     EXPECT_EQ(navigation->topViewController(), screen);
 }
 

@@ -23,7 +23,7 @@
 #include "shell/AppDelegateServices.h"
 #include "shell/CloudVeltoAppDelegate.h"
 #include "shell/base/PopViewManager.h"
-#include "shell/SharingSDKs.h"
+#include "platform/device/social_sdks.h"
 #include "shell/SplashImageManager.h"
 #include "viewers/WPSFilePreview.h"
 #include "shell_fixture.h"
@@ -133,8 +133,8 @@ TEST_F(LaunchTest, RunsTheLaunchStepsInOrderWithTheConfigurationChosenFirst) {
               platform::ui::kApplicationBackgroundFetchIntervalMinimum);
     EXPECT_EQ(platform::ui::Screen::main().statusBarStyle(), platform::ui::StatusBarStyle::Default);
     EXPECT_TRUE(delegate->needResume());
-    EXPECT_EQ(WXApi::registeredAppId(), "wx3c7e52a9d14fb0e7");
-    EXPECT_EQ(YXApi::registeredAppId(), "yx5b27f0e4ad8c1963b0f7a2e45d6c81fb");
+    EXPECT_EQ(platform::WXApi::registeredAppId(), "wx3c7e52a9d14fb0e7");
+    EXPECT_EQ(platform::YXApi::registeredAppId(), "yx5b27f0e4ad8c1963b0f7a2e45d6c81fb");
     EXPECT_EQ(CloudVeltoAppDelegate::appKey(), "b2e9f1d7c8406af3e15b92dc");
     EXPECT_TRUE(platform::kits::OfficeHandoff::sharedInstance().isRegistered());
     EXPECT_TRUE(std::dynamic_pointer_cast<AnimatedNavigationController>(delegate->window()->rootViewController()));

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "discovery/screens/ShareViewController.h"
+#include "share/screens/ShareViewController.h"
 #include "discovery/web/CustomWebBaseViewController.h"
 
 namespace platform {

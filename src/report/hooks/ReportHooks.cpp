@@ -41,6 +41,9 @@
 #include "report/DataReportManager.h"
 #include "report/ReportManager.h"
 #include "report/UserActionReport.h"
+#include "CloudAPI/Classes/CAPhotoRecords.h"
+#include "CloudAPI/Classes/CAUserActionTasks.h"
+#include "share/screens/ShareMainViewController.h"
 #include "files/screens/PathPickerViewController.h"
 #include "platform/foundation/run_loop.h"
 #include "storage/FileSystemHelper.h"
@@ -563,6 +566,30 @@ void securityRows() {
 }
 
 void shareRows() {
+    // 1: a share way chosen on the share screen.
+    hook<void(ShareMainViewController&, std::int64_t)>(
+        "ShareMainViewController", "ShareMainViewController::ShareSelOtherType",
+        [](ShareMainViewController& self, std::int64_t type, const auto& next) {
+            auto record = std::make_shared<UAShareFile>();
+            record->fileId = self.file ? self.file->fileId : 0;
+            const bool cloudPhoto = std::dynamic_pointer_cast<CARespPhotoFile>(self.file) != nullptr;
+            record->isCloudPhoto = cloudPhoto;
+            record->mediaType = cloudPhoto ? 1 : (self.file ? self.file->mediaType : 0);
+            record->result = 1;
+            switch (type) {
+                case 4: record->shareType = "MicroBlogShare"; break;
+                case 5: record->shareType = "WechatShare"; break;
+                case 6: record->shareType = "WechatTLShare"; break;
+                case 7: record->shareType = "YixinShare"; break;
+                case 8: record->shareType = "YixinTLShare"; break;
+                case 11: record->shareType = "QQShare"; break;
+                case 12: record->shareType = "PublicShare"; break;
+                case 13: record->shareType = "PrivateShare"; break;
+                default: break;
+            }
+            centre().cloudAlbumReport()->shareFile(record);
+            next(self, type);
+        });
     // 9: the pages of my shares.
     using Page = std::shared_ptr<platform::ui::ViewController>(MyShareViewController&, std::int64_t);
     hook<Page>("MyShareViewController", "MyShareViewController::getViewControllerWithIndex",

@@ -5,6 +5,8 @@
 // the results. Main thread only.
 #pragma once
 
+#include "share/screens/DelegateForShare.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,12 +29,6 @@ class Button;
 class ScrollView;
 }  // namespace platform::ui
 
-// Told when the recipients screen is left by its Back item.
-class DelegateForShare {
-public:
-    virtual ~DelegateForShare() = default;
-    virtual void handleFinish() = 0;
-};
 
 // Keys of a recipient record.
 inline constexpr const char* kContactNameKey = "ContactName";

@@ -22,13 +22,26 @@
 #include "platform/ui/nib.h"
 #include "platform/ui/window.h"
 #include "share/screens/QrArchivedViewController.h"
+#include "CmnLib/Swizzle.h"
+#include "files/FileSystemManager.h"
+#include "files/browser/FileListWorkerViewController.h"
+#include "platform/device/pasteboard.h"
+#include "platform/foundation/interceptors.h"
+#include "platform/foundation/notification_center.h"
+#include "security/TouchIDManager.h"
+#include "share/ShareManager.h"
+#include "share/SocialSenders.h"
+#include "share/screens/MicroblogShare.h"
+#include "share/screens/PrivateShareViewController.h"
+#include "shell/base/CustomBarNavationController.h"
+#include "storage/FileSystemHelperNotifications.h"
 #include "shell/base/ToastLayerViewController.h"
 #include "storage/Util.h"
 
 CV_REGISTER_CLASS(ShareMainViewController, "ShareMainViewController", "CloudBaseController");
+CV_DECLARE_METHODS("ShareMainViewController::ShareSelOtherType");
 CV_REGISTER_CLASS(ShareWayViewController, "ShareWayViewController", "UIViewController");
 CV_REGISTER_CLASS(PromptMsakViewController, "PromptMsakViewController", "MaskLayerInfoViewController");
-CV_REGISTER_CLASS(ShareMenuOtherViewController, "ShareMenuOtherViewController", "MaskLayerInfoViewController");
 
 using platform::Color;
 using platform::Rect;
@@ -39,6 +52,8 @@ namespace {
 
 constexpr std::int64_t kFileAlreadyExists = 1000;
 constexpr std::int64_t kGroupFrozen = 6019;
+constexpr std::int32_t kPublicLink = 2;
+constexpr std::int32_t kSocialLink = 4;
 
 std::mutex& pickerMutex() {
     static auto* const mutex = new std::mutex;
@@ -133,20 +148,6 @@ platform::ui::Nib::Objects buildPromptMask(const std::shared_ptr<platform::Objec
 }
 CV_REGISTER_NIB("PromptMsakViewController", buildPromptMask);
 
-CV_REGISTER_NIB("ShareMenuOtherViewController", [](const std::shared_ptr<platform::Object>& owner) {
-    const auto views = MaskLayerInfoViewController::makeCentredLayerViews(Color::black(), 0.4, {260, 120});
-    views.panel->setBackgroundColor(Color::white());
-    auto label = std::make_shared<platform::ui::Label>(Rect(0, 40, 260, 40));
-    label->setText("更多分享方式");
-    label->setTextAlignment(platform::TextAlignment::Center);
-    views.panel->addSubview(label);
-    if (const auto panel = std::dynamic_pointer_cast<ShareMenuOtherViewController>(owner)) {
-        panel->setMaskView(views.mask);
-        panel->setInfoView(views.panel);
-    }
-    return platform::ui::Nib::Objects{views.root};
-});
-
 }  // namespace
 
 // --- ShareWayViewController
@@ -168,23 +169,6 @@ void ShareWayViewController::btn_Click(const View* sender) {
 // --- The two panels
 
 PromptMsakViewController::PromptMsakViewController() : MaskLayerInfoViewController("PromptMsakViewController") {}
-
-ShareMenuOtherViewController::ShareMenuOtherViewController()
-    : MaskLayerInfoViewController("ShareMenuOtherViewController") {}
-
-std::size_t& ShareMenuOtherViewController::opened() {
-    static std::size_t count = 0;
-    return count;
-}
-
-std::size_t ShareMenuOtherViewController::openCount() { return opened(); }
-
-void ShareMenuOtherViewController::popUp(const std::shared_ptr<View>& target) {
-    ++opened();
-    if (!target) return;
-    view()->setFrame(target->bounds());
-    popInCenterView(target, target->bounds(), true);
-}
 
 // --- ShareMainViewController
 
@@ -245,6 +229,14 @@ void ShareMainViewController::viewDidLoad() {
     holder->addSubview(help);
     navigationItem()->setRightBarButtonItems({space, std::make_shared<platform::ui::BarButtonItem>(holder)});
     addControlVeiw();
+
+    auto& center = platform::NotificationCenter::defaultCenter();
+    socialObserver_ = center.observe(SocialShareNofitication, nullptr, [weak](const platform::Notification& note) {
+        if (const auto self = weak.lock()) self->extractShareRequestUrlFinishNotification(note);
+    });
+    publicObserver_ = center.observe(PUBLICShareNofitication, nullptr, [weak](const platform::Notification& note) {
+        if (const auto self = weak.lock()) self->publicShareRequestUrlFinishNotification(note);
+    });
 }
 
 void ShareMainViewController::addControlVeiw() {
@@ -343,8 +335,7 @@ void ShareMainViewController::addContact_Click() { ShowContactSelectView(nullptr
 void ShareMainViewController::ShareToSelectType(std::int64_t code) {
     const auto nav = navigationController();
     if (code == 3) {
-        if (!shareMenuOtherView) shareMenuOtherView = std::make_shared<ShareMenuOtherViewController>();
-        if (!platform::Device::isTablet()) shareMenuOtherView->popUp(Util::mainWindow());
+        showShareMenuOtherView();
     } else if (code == 2) {
         GroupPickerMaker maker;
         {
@@ -414,4 +405,230 @@ void ShareMainViewController::showResult(std::int64_t code) {
         CloudToast::makeOKToast(window, groupResultText(code));
     else
         CloudToast::makeFailToast(window, groupResultText(code));
+}
+
+// --- The other ways
+
+bool ShareMainViewController::checkCanShareDlna() const {
+    if (!file) return false;
+    const auto type = FileSystemManager::instance().getFileMediaType(*file);
+    return type == 1 || type == 2 || type == 3;
+}
+
+void ShareMainViewController::showShareMenuOtherView() {
+    if (platform::Device::isTablet()) return;
+    if (!shareMenuOtherView) {
+        shareMenuOtherView = ShareMenuOtherViewController::initShareMenuOtherView(
+            std::static_pointer_cast<ShareMainViewController>(shared_from_this()));
+        shareMenuOtherView->canShareDlna = checkCanShareDlna();
+    }
+    if (shareMenuOtherView->isViewLoaded() && shareMenuOtherView->view()->superview()) {
+        shareMenuOtherView->dismissWithAnimate(true);
+        return;
+    }
+    const auto window = Util::mainWindow();
+    if (!window) return;
+    const Rect bounds = window->bounds();
+    shareMenuOtherView->view()->setFrame(bounds);
+    const auto info = shareMenuOtherView->getInfoViewOriSize();
+    shareMenuOtherView->pushInViewTransition(window, Rect(0, 0, bounds.width(), bounds.height()),
+                                             Rect(0, bounds.height() - info.height, info.width, info.height),
+                                             MaskLayerInfoViewController::EdgeBottom);
+}
+
+void ShareMainViewController::ShareSelOtherType(std::int64_t code) {
+    platform::Interceptors::run<void(ShareMainViewController&, std::int64_t)>(
+        className(), "ShareMainViewController::ShareSelOtherType",
+        [](ShareMainViewController& self, std::int64_t type) {
+            self.curShareType = type;
+            const std::int64_t fileId = self.file ? self.file->fileId : 0;
+            const auto nav = self.navigationController();
+            const std::weak_ptr<ShareMainViewController> weak =
+                std::static_pointer_cast<ShareMainViewController>(self.shared_from_this());
+            switch (type) {
+                case 3: {
+                    auto picker = std::make_shared<ContactSelectViewController>();
+                    picker->setFileId(fileId);
+                    picker->setIsMail(true);
+                    if (nav) nav->pushViewController(picker, true);
+                    break;
+                }
+                case 4:
+                    MicroblogShare::instance().showMicroblogShare(fileId);
+                    break;
+                case 5:
+                case 6:
+                case 7:
+                case 8:
+                    ShareManager::instance().shareLinkFile(fileId, kSocialLink);
+                    break;
+                case 11:
+                    platform::RunLoop::main().post([weak] {
+                        if (const auto screen = weak.lock()) BNShareManager::loginWithQQWithDelegate(screen);
+                    });
+                    break;
+                case 12:
+                    ShareManager::instance().shareLinkFile(fileId, kPublicLink);
+                    break;
+                case 13:
+                    if (nav && self.file) nav->pushViewController(PrivateShareViewController::initPrivateShareview(self.file), true);
+                    break;
+                case 14: {
+                    const auto& picker = FileListHandOffs::installed().dlnaDevicePicker;
+                    const auto files = self.dataSources.value_or(std::vector<std::shared_ptr<CARespFile>>{});
+                    std::int64_t index = 0;
+                    for (std::size_t i = 0; i < files.size(); ++i)
+                        if (files[i] && self.file && files[i]->fileId == self.file->fileId) index = static_cast<std::int64_t>(i);
+                    if (picker && nav)
+                        if (auto screen = picker(files, index, std::static_pointer_cast<ShareMainViewController>(self.shared_from_this())))
+                            nav->pushViewController(screen, true);
+                    break;
+                }
+                default:
+                    break;
+            }
+            if (self.shareMenuOtherView) self.shareMenuOtherView->dismissWithAnimate(false);
+        },
+        *this, code);
+}
+
+std::optional<std::string> ShareMainViewController::getServiceImageUrl() const {
+    if (!file) return std::nullopt;
+    for (const auto* address : {&file->iconSmallUrl, &file->iconMediumUrl, &file->iconLargeUrl, &file->icon600maxUrl})
+        if (!address->empty()) return *address;
+    return std::nullopt;
+}
+
+void ShareMainViewController::extractShareRequestUrlFinishNotification(const platform::Notification& note) {
+    const std::string url = note.userInfo.at("url").toText();
+    const std::weak_ptr<ShareMainViewController> weak = std::static_pointer_cast<ShareMainViewController>(shared_from_this());
+    platform::RunLoop::main().post([weak, url] {
+        if (const auto self = weak.lock()) self->shareFileToExtractType(url);
+    });
+}
+
+void ShareMainViewController::shareFileToExtractType(const std::string& url) {
+    const auto imageUrl = getServiceImageUrl();
+    const bool weChat = curShareType == 5 || curShareType == 6;
+    const bool yiXin = curShareType == 7 || curShareType == 8;
+    if (!weChat && !yiXin && curShareType != 11) return;
+    TouchIDManager::instance().setRequireTouchID(false);
+    if (weChat)
+        sendWeiChatLinkContent(url, imageUrl);
+    else if (yiXin)
+        sendYiXinLinkContent(url, imageUrl);
+    else {
+        const std::weak_ptr<ShareMainViewController> weak =
+            std::static_pointer_cast<ShareMainViewController>(shared_from_this());
+        platform::RunLoop::main().post([weak, url, imageUrl] {
+            if (const auto self = weak.lock()) self->sendTencentLinkContent(url, imageUrl);
+        });
+    }
+}
+
+namespace {
+
+template <class Sender>
+void sendLink(Sender sender, int type, const CARespFile* file, const std::string& url, const std::optional<std::string>& imageUrl) {
+    const std::string name = file ? file->fileName : std::string();
+    if (file && !file->isFile())
+        sender.sendLinkContentWithImg(type, url, "icon_folder.png", name, name);
+    else
+        sender.sendLinkContentWithImgUrl(type, url, imageUrl, name, name);
+}
+
+}  // namespace
+
+void ShareMainViewController::sendWeiChatLinkContent(const std::string& url, const std::optional<std::string>& imageUrl) {
+    sendLink(WeiChatManager(), static_cast<int>(curShareType), file.get(), url, imageUrl);
+}
+
+void ShareMainViewController::sendYiXinLinkContent(const std::string& url, const std::optional<std::string>& imageUrl) {
+    sendLink(YiXinManager(), static_cast<int>(curShareType), file.get(), url, imageUrl);
+}
+
+void ShareMainViewController::sendTencentLinkContent(const std::string& url, const std::optional<std::string>& imageUrl) {
+    platform::Image thumbnail;
+    const std::string name = file ? file->fileName : std::string();
+    if (file && !file->isFile()) {
+        thumbnail = platform::Image::named("icon_folder.png");
+    } else {
+        auto data = imageUrl ? readAddressData(*imageUrl) : platform::Data{};
+        if (data.size() > WeiChatManager::kLargestThumbnail)
+            data = Util::UnpackImg(data, static_cast<std::int32_t>(WeiChatManager::kLargestThumbnail), 100);
+        if (!data.empty()) thumbnail = platform::Image::decode(data);
+        if (!thumbnail && file) thumbnail = platform::Image::named(FileSystemManager::instance().getIconWithFile(*file, 0));
+    }
+    BNShareManager::shareContent(BNShareManager::content(name, thumbnail, name, url), 3,
+                                 std::static_pointer_cast<ShareMainViewController>(shared_from_this()));
+}
+
+void ShareMainViewController::shareSDKLoginResponse(int, const std::optional<platform::Dictionary>&, bool success) {
+    if (!success) return;
+    const std::weak_ptr<ShareMainViewController> weak = std::static_pointer_cast<ShareMainViewController>(shared_from_this());
+    platform::RunLoop::main().post([weak] {
+        if (const auto self = weak.lock())
+            ShareManager::instance().shareLinkFile(self->file ? self->file->fileId : 0, kSocialLink);
+    });
+}
+
+void ShareMainViewController::shareSDKResponse(int, bool success) {
+    const auto window = Util::mainWindow();
+    if (!window) return;
+    if (success)
+        CloudToast::makeOKToast(window, "分享成功");
+    else
+        CloudToast::makeFailToast(window, "分享失败");
+}
+
+void ShareMainViewController::publicShareRequestUrlFinishNotification(const platform::Notification& note) {
+    if (!platform::RunLoop::isMainThread()) {
+        const std::weak_ptr<ShareMainViewController> weak =
+            std::static_pointer_cast<ShareMainViewController>(shared_from_this());
+        platform::RunLoop::main().post([weak, note] {
+            if (const auto self = weak.lock()) self->publicShareRequestUrlFinishNotification(note);
+        });
+        return;
+    }
+    std::int64_t code = -1;
+    if (const auto* value = note.userInfo.find("error"))
+        if (const auto error = value->asObject<FSMErrorObject>()) code = error->error.code;
+    const auto window = Util::mainWindow();
+    if (code != 0) {
+        if (window) CloudToast::makeFailToast(window, "公开分享失败");
+        return;
+    }
+    if (window) CloudToast::makeOKToastDuration(window, "分享成功,链接已复制,可在“我的分享-发出的分享”中查看", 3);
+    if (const auto* url = note.userInfo.find("url"); url && url->isText()) {
+        const std::string text = url->toText();
+        platform::PasteboardItem item;
+        item["public.utf8-plain-text"] = std::vector<std::uint8_t>(text.begin(), text.end());
+        platform::Pasteboard::general().setItems({std::move(item)});
+    }
+}
+
+void ShareMainViewController::DlnaDeviceSelectedRes(const platform::Dictionary& result) {
+    const auto* list = result.find("DLNADATASOURCE");
+    std::vector<std::shared_ptr<CARespFile>> files;
+    if (list && list->isArray())
+        for (const auto& entry : list->array())
+            if (const auto each = entry.asObject<CARespFile>()) files.push_back(each);
+    auto index = result.at("DLNACURINDEX").toInt(-1);
+    if (index < 0 || index >= static_cast<std::int64_t>(files.size())) {
+        index = 0;
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (file && files[i]->fileId == file->fileId) index = static_cast<std::int64_t>(i);
+    }
+    platform::Dictionary selection = result;
+    selection.set("DLNACURINDEX", platform::Value(index));
+    const auto& maker = FileListHandOffs::installed().dlnaControlScreen;
+    if (!maker) return;
+    const auto control = maker(selection, file && file->mediaType == 1);
+    const auto root = Util::rootViewController();
+    if (!control || !root) return;
+    const auto nav = CustomBarNavationController::load(root);
+    if (!nav) return;
+    nav->navigationBar()->setTintColor(Util::defaultNavigationBarColor());
+    nav->setViewControllers({control}, false);
+    root->presentViewController(nav, true);
 }

@@ -14,6 +14,9 @@
 #include "contacts/screens/AddContactsInfoViewController.h"
 #include "contacts/screens/ContactSelectViewController.h"
 #include "contacts/screens/ContactViewController.h"
+#include "files/browser/HandOffScreens.h"
+#include "share/BNShareManager.h"
+#include "share/screens/OtherShareViewController.h"
 #include "share/screens/SearchBarViewController.h"
 #include "shell/base/CloudBaseController.h"
 #include "shell/base/MaskLayerInfoViewController.h"
@@ -22,6 +25,9 @@ class CARespFile;
 class CARespGetNewGroupSpaceInfo;
 class CloudAPIError;
 
+namespace platform {
+struct Notification;
+}
 namespace platform::ui {
 class Button;
 }
@@ -60,24 +66,17 @@ public:
     virtual void showConfirmSmgView(const std::shared_ptr<CARespGetNewGroupSpaceInfo>& group) = 0;
 };
 
-// The other ways' panel, until the social channels are built: it records that it opened.
-class ShareMenuOtherViewController : public MaskLayerInfoViewController {
-public:
-    ShareMenuOtherViewController();
-    static std::size_t openCount();
-    void popUp(const std::shared_ptr<platform::ui::View>& target);
-
-private:
-    static std::size_t& opened();
-};
-
 class ShareMainViewController : public CloudBaseController,
                                 public SearchBarViewControllerDelegate,
                                 public ShareWayViewControllerDelegate,
                                 public AddContactsInfoViewControllerDelegate,
                                 public ContactShowViewControllerDelegate,
                                 public ShareToGroupSpaceViewDelegate,
-                                public CADelegateTransGroupSpaceFile {
+                                public CADelegateTransGroupSpaceFile,
+                                public OtherShareViewDelegate,
+                                public BNShareAuthDelegate,
+                                public BNShareContentDelegate,
+                                public CADlnaDeviceDelegate {
 public:
     // The group picker, made by the group screens (they install it at start).
     using GroupPickerMaker =
@@ -110,6 +109,22 @@ public:
     void showResult(std::int64_t code);
     static std::string groupResultText(std::int64_t code);
 
+    // The other ways: the panel, the chosen way and its channels.
+    void showShareMenuOtherView();
+    bool checkCanShareDlna() const;
+    void ShareSelOtherType(std::int64_t code) override;
+    void extractShareRequestUrlFinishNotification(const platform::Notification& note);
+    void publicShareRequestUrlFinishNotification(const platform::Notification& note);
+    void shareFileToExtractType(const std::string& url);
+    // The first icon address of the file, or none.
+    std::optional<std::string> getServiceImageUrl() const;
+    void sendWeiChatLinkContent(const std::string& url, const std::optional<std::string>& imageUrl);
+    void sendYiXinLinkContent(const std::string& url, const std::optional<std::string>& imageUrl);
+    void sendTencentLinkContent(const std::string& url, const std::optional<std::string>& imageUrl);
+    void shareSDKLoginResponse(int platformType, const std::optional<platform::Dictionary>& info, bool success) override;
+    void shareSDKResponse(int platformType, bool success) override;
+    void DlnaDeviceSelectedRes(const platform::Dictionary& result) override;
+
     std::shared_ptr<CARespFile> file;
     std::optional<std::vector<std::shared_ptr<CARespFile>>> dataSources;
     std::shared_ptr<platform::ui::View> contentView;
@@ -121,4 +136,7 @@ public:
     std::shared_ptr<PromptMsakViewController> promptMaskView;
     std::int64_t groupSpaceId = 0;
     std::int64_t curShareType = 0;
+
+private:
+    std::shared_ptr<void> socialObserver_, publicObserver_;
 };

@@ -26,6 +26,12 @@ void presentShareToast(ShareToastKind kind, const std::string& text) {
         case ShareToastKind::Bottom:
             if (window) platform::ui::ToastOverlay::makeToast(window, text, 1, "bottom");
             break;
+        case ShareToastKind::BottomLong:
+            if (window) platform::ui::ToastOverlay::makeToast(window, text, 2, "bottom");
+            break;
+        case ShareToastKind::OKLong:
+            if (window) CloudToast::makeOKToastDuration(window, text, 3);
+            break;
         case ShareToastKind::BottomOfRoot: {
             const auto root = Util::rootViewController();
             const auto host = root ? root->view() : window;
