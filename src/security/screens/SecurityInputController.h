@@ -61,9 +61,9 @@ public:
 
     // Layout actions.
     void clickGetSecCode();
-    void clickSure();
+    virtual void clickSure();
     virtual void clickModifyMobile();
-    void notVerification_Clcik();
+    virtual void notVerification_Clcik();
     void verifyEditBegin();
     void verifyEditEnd();
     void txtEndExit() { clickSure(); }
