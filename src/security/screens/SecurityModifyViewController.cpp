@@ -266,7 +266,8 @@ void SecurityModifyViewController::updateUserInfoExtResponse(CloudAPITask&, std:
                                                              const CloudAPIError& error) {
     // The result shows a second later, on a main-queue timer: the API queue is not held.
     const auto self = selfModify();
-    const bool success = error.code == 0;
+    // Storing no number (the tablet panel sends empty fields as they are) binds nothing.
+    const bool success = error.code == 0 && !mobileToBind.empty();
     platform::RunLoop::main().post([self, success] {
         platform::RunLoop::main().scheduleTimer(1.0, false, [self, success](platform::Timer&) { self->ShowVerifyResult(success); });
     });
