@@ -68,10 +68,10 @@ platform::ui::Nib::Objects buildAccountSecurityCell(const std::shared_ptr<platfo
     auto cell = std::make_shared<AccountSecurityTableViewCell>();
     cell->setFrame({0, 0, kCellWidth, kCellHeight});
     const auto& content = cell->contentView();
-    auto left = std::make_shared<Label>(Rect{15, 0, 140, kCellHeight});
+    auto left = std::make_shared<Label>(Rect{15, 0, 170, kCellHeight});
     left->setFont(platform::Font::system(15));
     left->setTextColor(Color::rgb(51, 51, 51));
-    auto right = std::make_shared<Label>(Rect{150, 0, kCellWidth - 180, kCellHeight});
+    auto right = std::make_shared<Label>(Rect{180, 0, kCellWidth - 210, kCellHeight});
     right->setFont(platform::Font::system(14));
     right->setTextColor(Color::rgb(153, 153, 153));
     right->setTextAlignment(platform::TextAlignment::Right);
@@ -232,6 +232,8 @@ void AccountSecurityViewController::viewDidLoad() {
 
 void AccountSecurityViewController::viewWillAppear(bool animated) {
     CloudBaseController::viewWillAppear(animated);
+    Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(selfScreen(), false, platform::Image(),
+                                                                  Util::defaultNavigationBarImage());
     infoExt = APIUtil::getUserInfoExt();
     tableView->reloadData();
 }
@@ -278,7 +280,7 @@ std::shared_ptr<TableViewCell> AccountSecurityViewController::tableViewCellForRo
         switch (indexPath.row) {
         case 0: {
             cell->lblLeft->setText("头像");
-            cell->lblLeft->setFrame({15, 0, 140, 65});
+            cell->lblLeft->setFrame({15, 0, 170, 65});
             cell->lblRight->setHidden(true);
             cell->imgArrow->setHidden(true);
             cell->imgPortrait->setHidden(false);

@@ -47,6 +47,7 @@ std::shared_ptr<SafeMobileCancelController> SafeMobileCancelController::selfCanc
 void SafeMobileCancelController::viewDidLoad() {
     SecurityInputController::viewDidLoad();
     setTitle(kTitle);
+    setCompactBackItem();
     secTipLabel->setHidden(true);
     const auto ext = APIUtil::getUserInfoExt();
     if (ext && !ext->safeMobile.empty()) secPhoneLable->setText(verifyPhoneTip());

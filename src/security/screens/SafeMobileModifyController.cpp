@@ -136,6 +136,7 @@ void SafeMobileModifyController::viewDidLoad() {
     SecurityInputController::viewDidLoad();
     safeMobileTxtField->setDelegate(std::dynamic_pointer_cast<platform::ui::TextFieldDelegate>(shared_from_this()));
     setTitle(kTitle);
+    setCompactBackItem();
 }
 
 void SafeMobileModifyController::viewWillAppear(bool animated) {

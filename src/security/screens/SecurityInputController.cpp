@@ -21,7 +21,9 @@
 #include "platform/graphics/image.h"
 #include "platform/graphics/text_layout.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
+#include "platform/ui/navigation_bar.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layer.h"
@@ -506,6 +508,21 @@ void SecurityInputController::showConfirmCtrl() {
                 if (const auto navigation = self->owningNavigation()) navigation->popToRootViewController(true);
         });
     if (const auto window = Util::mainWindow()) confirmCtrl->popFillInView(window);
+}
+
+void SecurityInputController::setCompactBackItem() {
+    auto arrow = std::make_shared<Button>(platform::ui::ButtonType::Custom, Rect{0, 0, 40, 40});
+    arrow->setImage(platform::Image::named("clickd.png"), ControlState::Normal);
+    arrow->setImage(platform::Image::named("clickd_click.png"), ControlState::Highlighted);
+    arrow->setContentHorizontalAlignment(platform::ui::ContentHorizontalAlignment::Left);
+    arrow->setAccessibilityLabel("返回");
+    const std::weak_ptr<SecurityInputController> weak = selfPtr();
+    arrow->addAction("back_Click", ControlEvents::TouchUpInside, [weak](platform::ui::Control&, const platform::ui::Event*) {
+        if (const auto self = weak.lock())
+            if (const auto navigation = self->navigationController()) navigation->popViewController(true);
+    });
+    navigationItem()->setHidesBackButton(true);
+    navigationItem()->setLeftBarButtonItem(std::make_shared<platform::ui::BarButtonItem>(arrow));
 }
 
 // --- The tablet panel
