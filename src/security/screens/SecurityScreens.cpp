@@ -8,6 +8,8 @@
 #include "security/screens/SafeMobileResultController.h"
 #include "security/screens/SafeQustionWebViewController.h"
 #include "security/screens/SecurityFileListWorkerViewController.h"
+#include "security/screens/SecurityListController.h"
+#include "platform/device/device.h"
 #include "security/screens/SecurityViewers.h"
 #include "security/screens/TouchIDMaskViewController.h"
 #include "viewers/PhotoViewerFactory.h"
@@ -36,6 +38,13 @@ void installSecurityScreens() {
         auto page = SafeQustionWebViewController::initSafeQustionWebView(std::move(resultBlock), type);
         page->loadURL(address);
         return std::static_pointer_cast<platform::ui::ViewController>(page);
+    };
+    handOffs.securityList = [](std::int64_t folderId, std::int64_t systemFolderId) {
+        if (platform::Device::isTablet())
+            return std::static_pointer_cast<platform::ui::ViewController>(
+                SecurityListController_iPad::initLoadFolderId(folderId, systemFolderId));
+        return std::static_pointer_cast<platform::ui::ViewController>(
+            SecurityListController::initLoadFolderId(folderId, systemFolderId));
     };
     FileListHandOffs::install(std::move(handOffs));
     PhotoViewerFactory::installViewerMaker(
