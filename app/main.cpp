@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     commands.push_back(host::groupsCommand());
     commands.push_back(host::smsCommand());
     commands.push_back(host::fingerCommand());
+    commands.push_back(host::accountSecurityCommand());
     const int status = host::run(argc, argv, commands);
     // Worker threads may still be in a transfer: leave without running exit handlers and static
     // destructors under them (OpenSSL's would free its state in the middle of a handshake).

@@ -7,6 +7,10 @@
 #include <string>
 
 #include "app/screen_commands.h"
+#include "CloudAPI/Classes/APIUtil.h"
+#include "platform/ui/navigation_controller.h"
+#include "security/screens/AccountSecurityViewController.h"
+#include "storage/Util.h"
 #include "platform/device/local_auth.h"
 #include "platform/foundation/run_loop.h"
 #include "security/TouchIDManager.h"
@@ -87,7 +91,36 @@ void finger(const std::string& argument) {
     std::cout << "answered the prompt \"" << prompt->reason << "\": " << verb << "\n";
 }
 
+// Pushes the account and security screen on the main navigation, as the settings screen does.
+void accountSecurity(const std::string& argument) {
+    if (!argument.empty()) {
+        std::cout << "usage: accountsecurity\n";
+        return;
+    }
+    if (!APIUtil::getUserInfo()) {
+        std::cout << "nobody is signed in: log in first\n";
+        return;
+    }
+    const auto base = Util::rootViewBaseController();
+    const auto navigation = base ? base->navigationController() : nullptr;
+    if (!navigation) {
+        std::cout << "the account and security screen did not open\n";
+        return;
+    }
+    navigation->pushViewController(AccountSecurityViewController::initWithNibName(), true);
+    const auto shown = [navigation] {
+        return std::dynamic_pointer_cast<AccountSecurityViewController>(navigation->topViewController()) != nullptr;
+    };
+    platform::RunLoop::main().runUntil(shown, 5);
+    std::cout << (shown() ? "opened: " : "did not open: ") << AccountSecurityViewController::kTitle << "\n";
+}
+
 }  // namespace
+
+Command accountSecurityCommand() {
+    return {"accountsecurity", "  accountsecurity            opens \"帐号与安全\" (the safe mobile and the Touch ID switch)",
+            accountSecurity};
+}
 
 Command smsCommand() {
     return {"sms", "  sms NUMBER [type]          the last code the embedded emulator texted to the number (typed too)", sms};

@@ -15,5 +15,7 @@ Command smsCommand();
 // "finger lockout yes|no": locks the sensor out after failed fingers, or frees it;
 // "finger lock on|off": the signed-in user's lock (the switch of the account screen).
 Command fingerCommand();
+// "accountsecurity": pushes the account and security screen on the main navigation.
+Command accountSecurityCommand();
 
 }  // namespace host

@@ -682,6 +682,29 @@ std::vector<Icon> icons() {
         cairo_arc(cr, s / 2, s / 2, s * 0.38, -M_PI / 2, M_PI / 3);
         cairo_stroke(cr);
     });
+    // The safe-mobile result pictures (100 x 100 pt): bound, failed, and the locked private space.
+    const auto disc = [](Rgb c, std::function<void(cairo_t*, double)> glyph) {
+        return [c, glyph](cairo_t* cr, double s) {
+            colour(cr, c);
+            cairo_arc(cr, s / 2, s / 2, s * 0.46, 0, 2 * M_PI);
+            cairo_fill(cr);
+            glyph(cr, s);
+        };
+    };
+    add("bindingSucceed", 100, 100, disc(kGreen, [](cairo_t* cr, double s) { tick(cr, s, kWhite); }));
+    add("bindingError", 100, 100, disc(kRed, [](cairo_t* cr, double s) { cross(cr, s, kWhite); }));
+    add("PrivacySpaceLock", 100, 100, disc(kBlue, [](cairo_t* cr, double s) {
+        colour(cr, kWhite);
+        cairo_rectangle(cr, s * 0.3, s * 0.46, s * 0.4, s * 0.28);
+        cairo_fill(cr);
+        strokeWidth(cr, s * 0.06);
+        cairo_arc(cr, s / 2, s * 0.46, s * 0.13, M_PI, 2 * M_PI);
+        cairo_move_to(cr, s * 0.37, s * 0.46);
+        cairo_stroke(cr);
+        colour(cr, kBlue);
+        cairo_arc(cr, s / 2, s * 0.58, s * 0.04, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }));
     return all;
 }
 

@@ -171,7 +171,18 @@ void CloudService::install(httplib::Server& server) {
                                      const auto session = store_.session(key);
                                      return session && session->expires > std::time(nullptr);
                                  },
-                                 .record = [this](const httplib::Request& request) { record(request); }});
+                                 .record = [this](const httplib::Request& request) { record(request); },
+                                 .changeProfile = [this](const std::string& key,
+                                                         const std::function<bool(Profile&)>& change)
+                                     -> std::optional<std::string> {
+                                     std::lock_guard lock(mutex_);
+                                     const auto session = store_.session(key);
+                                     if (!session || session->expires <= std::time(nullptr)) return std::nullopt;
+                                     auto user = store_.user(session->userId);
+                                     if (!user) return std::nullopt;
+                                     if (change(user->profile)) store_.setProfile(user->id, user->profile);
+                                     return user->loginName;
+                                 }});
 
     // Any other path or method: 404, as the service's web server answers.
     const auto unknown = [this](const httplib::Request& request, httplib::Response& response) {
@@ -380,11 +391,6 @@ void CloudService::issueCode(Id user, Purpose purpose, const std::string& mobile
     outbox_[mobile] = code;
 }
 
-bool CloudService::takeCode(Id user, Purpose purpose, const std::string& code, const std::string& mobile,
-                            std::int64_t now) {
-    return checkCode(user, purpose, code, mobile, now) == CodeCheck::accepted;
-}
-
 CloudService::CodeCheck CloudService::checkCode(Id user, Purpose purpose, const std::string& code,
                                                 const std::string& mobile, std::int64_t now) {
     const auto it = codes_.find({user, purpose});
@@ -534,9 +540,14 @@ std::string CloudService::updateUserInfoExt(Call& call) {
     for (const auto& [name, field] : kFields)
         if (auto value = call.param(name); value && !value->empty()) profile.*field = std::move(*value);
     if (auto mobile = call.param("safeMobile"); mobile && !mobile->empty() && *mobile != profile.safeMobile) {
-        if (!takeCode(user.id, Purpose::verifyMobile, call.param("safeMobileVerifyCode").value_or(""), *mobile,
-                      call.now))
-            throw ApiError{"InvalidVerifyCode", "the verification code is wrong or has expired"};
+        // A first binding is confirmed with a code texted to the new number; a change, with one
+        // texted to the number bound so far (or, as the binding dialog does, to the new number).
+        const std::string code = call.param("safeMobileVerifyCode").value_or("");
+        CodeCheck check = checkCode(user.id, Purpose::verifyMobile, code, *mobile, call.now);
+        if (check == CodeCheck::wrong && !profile.safeMobile.empty())
+            check = checkCode(user.id, Purpose::verifyMobile, code, profile.safeMobile, call.now);
+        if (check == CodeCheck::expired) throw ApiError{"VerificationCodeInvalid", "the verification code has expired"};
+        if (check == CodeCheck::wrong) throw ApiError{"VerificationCodeError", "the verification code is wrong"};
         profile.safeMobile = std::move(*mobile);
     }
     store_.setProfile(user.id, profile);

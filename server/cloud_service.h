@@ -122,6 +122,10 @@ void installWebSignIn(httplib::Server& server, WebSignIn signIn);
 struct ServicePages {
     std::function<bool(const std::string& sessionKey)> signedIn;
     std::function<void(const httplib::Request&)> record;
+    // Runs the change on the profile of the session's user (stored when it answers true) and
+    // answers the user's login name; none for a session that is not signed in.
+    std::function<std::optional<std::string>(const std::string& sessionKey, const std::function<bool(Profile&)>& change)>
+        changeProfile;
 };
 void installServicePages(httplib::Server& server, ServicePages pages);
 
@@ -180,7 +184,6 @@ private:
     void authenticate(Call& call, const std::string& signedPath);
     SessionGrant startSession(Id user, std::int64_t now);
     void issueCode(Id user, Purpose purpose, const std::string& mobile, std::int64_t now);
-    bool takeCode(Id user, Purpose purpose, const std::string& code, const std::string& mobile, std::int64_t now);
     enum class CodeCheck { accepted, wrong, expired };
     // A code the user sent back: accepted (and used up), wrong, or one that was right but expired.
     CodeCheck checkCode(Id user, Purpose purpose, const std::string& code, const std::string& mobile, std::int64_t now);

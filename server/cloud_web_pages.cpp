@@ -1,6 +1,7 @@
 // The service's mobile web pages: "/ssoLogin.action" signs a web session in from a cloud session
 // key and sends the browser on to "redirectUrl"; the promotions page "/include/market/index.jsp";
-// titled pages, linked pages for a history, and pages whose scripts call the client's page bridge.
+// titled pages, linked pages for a history, pages whose scripts call the client's page bridge, and
+// the security-question pages, which change the signed-in account and report to the bridge.
 #include "server/cloud_service.h"
 #include "server/crypto.h"
 #include "server/xml_writer.h"
@@ -8,6 +9,9 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace emu {
@@ -22,6 +26,36 @@ std::string page(const std::string& title, const std::string& body, const std::s
     return html + "</head><body>" + body + "</body></html>";
 }
 
+// The web sessions that "/ssoLogin.action" opened: cookie value to cloud session key; and the
+// answers of the security questions set on these pages, by login name.
+struct WebSessions {
+    std::mutex mutex;
+    std::map<std::string, std::string> keys;
+    std::map<std::string, std::string> answers;
+
+    std::string keyOf(const httplib::Request& request) {
+        const std::string cookies = request.get_header_value("Cookie");
+        const std::string name = "VeltoWebSession=";
+        const std::size_t at = cookies.find(name);
+        if (at == std::string::npos) return {};
+        const std::size_t from = at + name.size();
+        const std::string value = cookies.substr(from, cookies.find(';', from) - from);
+        std::lock_guard lock(mutex);
+        const auto it = keys.find(value);
+        return it == keys.end() ? std::string() : it->second;
+    }
+};
+
+// A script that sends the command with the user and the result to the client's bridge.
+std::string reportScript(const std::string& command, const std::string& user, int result) {
+    const std::string json = nlohmann::json{{"cmd", command}, {"params", {{"user", user}, {"result", result}}}}.dump();
+    std::string quoted = nlohmann::json(json).dump();
+    for (std::size_t at = 0; (at = quoted.find('<', at)) != std::string::npos;) quoted.replace(at, 1, "\\u003c");
+    return "if (typeof nativeActionObject !== 'undefined') nativeActionObject.runClientAction(" + quoted + ");";
+}
+
+constexpr const char* kDemoAnswer = "cloud";
+
 }  // namespace
 
 void installServicePages(httplib::Server& server, ServicePages pages) {
@@ -31,8 +65,9 @@ void installServicePages(httplib::Server& server, ServicePages pages) {
             handler(request, response);
         };
     };
-    server.Get("/ssoLogin.action", recordAnd([signedIn = pages.signedIn](const httplib::Request& request,
-                                                                      httplib::Response& response) {
+    const auto sessions = std::make_shared<WebSessions>();
+    server.Get("/ssoLogin.action", recordAnd([signedIn = pages.signedIn, sessions](const httplib::Request& request,
+                                                                                httplib::Response& response) {
         const std::string key = request.get_param_value("sessionKey");
         const std::string target = request.get_param_value("redirectUrl");
         if (key.empty() || !signedIn(key)) {
@@ -40,8 +75,12 @@ void installServicePages(httplib::Server& server, ServicePages pages) {
             response.set_content(page("登录已失效", "<p>session</p>"), kPageType);
             return;
         }
-        response.set_header("Set-Cookie", "VeltoWebSession=" + crypto::sha256Hex("web:" + key).substr(0, 32) +
-                                              "; Path=/; HttpOnly");
+        const std::string cookie = crypto::sha256Hex("web:" + key).substr(0, 32);
+        {
+            std::lock_guard lock(sessions->mutex);
+            sessions->keys[cookie] = key;
+        }
+        response.set_header("Set-Cookie", "VeltoWebSession=" + cookie + "; Path=/; HttpOnly");
         if (target.empty() || (target.rfind("http://", 0) != 0 && target.rfind("https://", 0) != 0 && target[0] != '/')) {
             response.set_content(page("活动", "<p>signed in</p>"), kPageType);
             return;
@@ -89,6 +128,66 @@ void installServicePages(httplib::Server& server, ServicePages pages) {
             "JSON.stringify(nativeActionObject.runClientAction(text));"
             "document.title = answer === undefined ? 'undefined' : answer;";
         response.set_content(page("", "<p>bridge</p>", script), kPageType);
+    }));
+    // Setting the security question: the form, then "?answer=" stores it and reports to the client.
+    server.Get("/toSetQuestion.action", recordAnd([change = pages.changeProfile, sessions](const httplib::Request& request,
+                                                                                        httplib::Response& response) {
+        const std::string answer = request.get_param_value("answer");
+        std::optional<std::string> user = change(sessions->keyOf(request), [&](Profile& profile) {
+            if (answer.empty()) return false;
+            profile.safeQuestion = 1;
+            return true;
+        });
+        if (!user) {
+            response.status = 403;
+            response.set_content(page("登录已失效", "<p>session</p>"), kPageType);
+            return;
+        }
+        if (answer.empty()) {
+            response.set_content(page("设置安全问题", "<p>您的出生地是?</p><a href=\"/toSetQuestion.action?answer=" +
+                                                           std::string(kDemoAnswer) + "\">保存</a>"),
+                                 kPageType);
+            return;
+        }
+        {
+            std::lock_guard lock(sessions->mutex);
+            sessions->answers[*user] = answer;
+        }
+        response.set_content(page("设置成功", "<p>done</p>", reportScript("onSetSafeQuestion", *user, 1)), kPageType);
+    }));
+    // Removing the safe mobile: the question, then "?answer=" removes the number when the answer is
+    // right and reports the outcome to the client.
+    server.Get("/removeMobile.action", recordAnd([change = pages.changeProfile, sessions](const httplib::Request& request,
+                                                                                       httplib::Response& response) {
+        const std::string answer = request.get_param_value("answer");
+        std::string expected = kDemoAnswer;
+        bool right = false;
+        const std::optional<std::string> user = change(sessions->keyOf(request), [](Profile&) { return false; });
+        if (!user) {
+            response.status = 403;
+            response.set_content(page("登录已失效", "<p>session</p>"), kPageType);
+            return;
+        }
+        if (answer.empty()) {
+            response.set_content(page("回答安全问题", "<p>您的出生地是?</p><a href=\"/removeMobile.action?answer=" +
+                                                           std::string(kDemoAnswer) + "\">提交</a>"),
+                                 kPageType);
+            return;
+        }
+        {
+            std::lock_guard lock(sessions->mutex);
+            if (const auto it = sessions->answers.find(*user); it != sessions->answers.end()) expected = it->second;
+        }
+        if (answer == expected) {
+            change(sessions->keyOf(request), [&](Profile& profile) {
+                right = profile.safeQuestion == 1;
+                if (right) profile.safeMobile.clear();
+                return right;
+            });
+        }
+        response.set_content(page(right ? "解绑成功" : "答案错误", "<p>done</p>",
+                                  reportScript("onVerifySafeQuestion", *user, right ? 1 : 0)),
+                             kPageType);
     }));
 }
 

@@ -73,6 +73,8 @@ void AurinAccountManager::authorizeLogOut() {
     signingOut_ = false;
 }
 
+void AurinAccountManager::openMyPage() { aurinAccount_->openMyPage(APIUtil::getEAccessToken()); }
+
 bool AurinAccountManager::qrCodeLoginWithUuid(const std::optional<std::string>& uuid) {
     if (!uuid || lowercase(*uuid).find(accountWebSiteHost()) == std::string::npos) return false;
     return aurinAccount_->qrCodeLoginWithUuid(uuid, APIUtil::getEAccessToken(), std::string(kAAMQrCodeLoginTag));

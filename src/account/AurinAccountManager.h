@@ -66,6 +66,9 @@ public:
     // site or the session holds no token.
     bool qrCodeLoginWithUuid(const std::optional<std::string>& uuid);
 
+    // The operator account's own web page, opened by the client with the session's access token.
+    void openMyPage();
+
     // Account-service requests; the answers arrive as AAMFinishLodingWithDictrionaryNotification.
     void checkIsExistUserName(const std::string& userName);
     void getVerifyCodeWithUserName(const std::string& mobile, std::int64_t type);

@@ -10,7 +10,8 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "files/FileOper.h"
 #include "files/browser/CloudFileItem.h"
-#include "files/browser/SecurityFileListWorkerViewController.h"
+#include "security/screens/SafeMobileModifyController.h"
+#include "security/screens/SafeMobileResultController.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/table_view.h"
@@ -204,7 +205,8 @@ TEST_F(PrivateSpaceTest, WithoutASecurityQuestionTheListLeadsToTheQuestion) {
     ui.tap(*input.confirmBtn);
     ASSERT_TRUE(until([&] { return std::dynamic_pointer_cast<SafeMobileResultController>(navigation->topViewController()) != nullptr; }));
     const auto result = std::dynamic_pointer_cast<SafeMobileResultController>(navigation->topViewController());
-    EXPECT_EQ(result->resultTitle, "私密空间");
+    EXPECT_EQ(result->curTitle, "私密空间");
+    EXPECT_EQ(result->popType, 4);
     for (const auto& screen : navigation->viewControllers())
         EXPECT_EQ(std::dynamic_pointer_cast<SecurityFileListWorkerViewController>(screen), nullptr);
 }

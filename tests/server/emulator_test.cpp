@@ -745,7 +745,7 @@ TEST_F(EmulatorTest, AnswersAndUpdatesTheUserRecords) {
 
     // A new security number needs the code texted to it.
     EXPECT_EQ(post("/updateUserInfoExt.action", "safeMobile=13700000000&safeMobileVerifyCode=123456", s).errorCode(),
-              "InvalidVerifyCode");
+              "VerificationCodeError");
     ASSERT_EQ(post("/userVerifyApply.action", "mobile=13700000000", s).status, 200);
     const auto code = emulator().lastTextMessage("13700000000");
     ASSERT_TRUE(code);
@@ -754,6 +754,31 @@ TEST_F(EmulatorTest, AnswersAndUpdatesTheUserRecords) {
               "13700000000");
 
     EXPECT_EQ(code->size(), 6u);
+
+    // A change of number is confirmed with the code texted to the number bound so far; an expired
+    // code is told apart from a wrong one.
+    ASSERT_EQ(post("/userVerifyApply.action", "mobile=13700000000", s).status, 200);
+    emulator().expireTextMessages();
+    EXPECT_EQ(post("/updateUserInfoExt.action",
+                   "safeMobile=13600000000&safeMobileVerifyCode=" + emulator().lastTextMessage("13700000000").value_or(""), s)
+                  .errorCode(),
+              "VerificationCodeInvalid");
+    ASSERT_EQ(post("/userVerifyApply.action", "mobile=13700000000", s).status, 200);
+    EXPECT_EQ(text(post("/updateUserInfoExt.action",
+                        "safeMobile=13600000000&safeMobileVerifyCode=" +
+                            emulator().lastTextMessage("13700000000").value_or(""),
+                        s)
+                       .body,
+                   "safeMobile"),
+              "13600000000");
+    ASSERT_EQ(post("/userVerifyApply.action", "mobile=13600000000", s).status, 200);
+    ASSERT_EQ(text(post("/updateUserInfoExt.action",
+                        "safeMobile=13700000000&safeMobileVerifyCode=" +
+                            emulator().lastTextMessage("13600000000").value_or(""),
+                        s)
+                       .body,
+                   "safeMobile"),
+              "13700000000");
 
     ASSERT_EQ(get("/getCancelBindCode.action", "", s).status, 200);
     const auto cancel = emulator().lastTextMessage("13700000000");

@@ -1,6 +1,8 @@
 // The file browser screen: creation, life cycle, loading, the table and scrolling.
 #include "files/browser/FileBrowserController.h"
 
+#include "files/browser/FileListWorkerViewController.h"
+
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -28,8 +30,6 @@
 #include "storage/Util.h"
 
 CV_REGISTER_CLASS(FileBrowserController, "FileBrowserController", "BaseFileController");
-CV_REGISTER_CLASS(SecurityListController, "SecurityListController", "BaseFileController");
-CV_REGISTER_CLASS(SecurityListController_iPad, "SecurityListController_iPad", "SecurityListController");
 
 using platform::Color;
 using platform::Rect;
@@ -461,11 +461,11 @@ void FileBrowserController::tableViewDidSelectRowAtIndexPath(TableView& tableVie
     if (!file) return;
     const auto nav = navigationController();
     if (file->fileId == kSecurityFileId) {
-        if (!nav) return;
-        if (platform::Device::isTablet())
-            nav->pushViewController(std::make_shared<SecurityListController_iPad>(kSecurityFileId, kSecurityFileId), true);
-        else
-            nav->pushViewController(std::make_shared<SecurityListController>(kSecurityFileId, 0), true);
+        // The private-space lists live above this library; the security screens install their maker.
+        const auto& make = FileListHandOffs::installed().securityList;
+        if (!nav || !make) return;
+        if (auto space = make(kSecurityFileId, platform::Device::isTablet() ? kSecurityFileId : 0))
+            nav->pushViewController(space, true);
     } else if (!file->isFile()) {
         auto next = getFileBrowserController(*file);
         next->parentFolderId = currentFolderId;
@@ -524,16 +524,4 @@ void FileBrowserController::favoriteButtonTapped(platform::ui::Control& sender) 
 
 void FileBrowserController::showBottomToast(const std::string& text, double seconds) {
     platform::ui::ToastOverlay::makeToast(Util::mainWindow(), text, seconds, "bottom");
-}
-
-// --- The private-space screens
-
-SecurityListController::SecurityListController(std::int64_t folderId, std::int64_t systemFolderId) {
-    currentFolderId = folderId;
-    currentSFolderId = systemFolderId;
-}
-
-void SecurityListController::viewDidLoad() {
-    BaseFileController::viewDidLoad();
-    setTitle("私密空间");
 }

@@ -530,16 +530,3 @@ private:
     void startBrowserGroup(platform::ui::View& view, const std::shared_ptr<platform::ui::AnimationGroup>& group,
                            double duration, double delay, const char* key);
 };
-
-// The private-space screens the file browser opens: least forms until the security subsystem's
-// screens land. They keep the folder and system folder they were made for.
-class SecurityListController : public BaseFileController {
-public:
-    SecurityListController(std::int64_t folderId, std::int64_t systemFolderId);
-    void viewDidLoad() override;
-};
-
-class SecurityListController_iPad : public SecurityListController {
-public:
-    using SecurityListController::SecurityListController;
-};

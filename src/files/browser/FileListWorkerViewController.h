@@ -89,6 +89,19 @@ struct FileListHandOffs {
     // The container of a group just created, installed by the group screens.
     std::function<std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<CARespGetNewGroupSpaceInfo> space)>
         newSpaceFileManage;
+    // The safe-mobile screens: the binding screen (its block hears whether a number was bound), the
+    // result page of a kind with its title and exit confirmation (its block hears YES when the user
+    // leaves, NO to go on), and the security-question page of a type loaded from the address.
+    std::function<std::shared_ptr<platform::ui::ViewController>(std::function<void(bool)> resultBlock)> safeMobileBinding;
+    std::function<std::shared_ptr<platform::ui::ViewController>(const std::string& title, int popType, bool showPopBox,
+                                                                std::function<void(bool)> resultBlock)>
+        safeMobileResult;
+    std::function<std::shared_ptr<platform::ui::ViewController>(std::function<void()> resultBlock, std::int64_t type,
+                                                                const std::string& address)>
+        safeQuestionPage;
+    // The older table lists' private space of the folder and system folder.
+    std::function<std::shared_ptr<platform::ui::ViewController>(std::int64_t folderId, std::int64_t systemFolderId)>
+        securityList;
 
     static FileListHandOffs& installed();
     static void install(FileListHandOffs handOffs);

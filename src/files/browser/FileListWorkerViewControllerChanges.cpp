@@ -24,7 +24,6 @@
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
 #include "groupspace/GroupSpaceListManager.h"
 #include "files/browser/HandOffScreens.h"
-#include "files/browser/SecurityFileListWorkerViewController.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
@@ -322,7 +321,9 @@ void FileListWorkerViewController::didSelectCloudFileItemData(const std::shared_
         const auto bindBlock = [weak, data, indexPath] {
             const auto self = weak.lock();
             if (!self) return;
-            auto modify = SafeMobileModifyController::initSafeMobileModify([weak, data, indexPath](bool success) {
+            const auto& make = FileListHandOffs::installed().safeMobileBinding;
+            if (!make) return;
+            auto modify = make([weak, data, indexPath](bool success) {
                 const auto screen = weak.lock();
                 if (!screen) return;
                 if (success)
@@ -330,8 +331,8 @@ void FileListWorkerViewController::didSelectCloudFileItemData(const std::shared_
                 else
                     screen->popToRoot();
             });
-            modify->bPopToRoot = true;
-            if (const auto nav = self->navigationController()) nav->pushViewController(modify, true);
+            const auto nav = self->navigationController();
+            if (modify && nav) nav->pushViewController(modify, true);
         };
         pushPrivateSpace(bindBlock, questionBlock);
         return;
@@ -377,14 +378,18 @@ void FileListWorkerViewController::popToRoot() {
 void FileListWorkerViewController::setSafeQustionBlock(const std::string& title) {
     const std::weak_ptr<FileListWorkerViewController> weak =
         std::static_pointer_cast<FileListWorkerViewController>(shared_from_this());
-    auto result = SafeMobileResultController::initSafeMbileResultView(title, 4, true, [weak](bool giveUp) {
+    const auto& makeResult = FileListHandOffs::installed().safeMobileResult;
+    if (!makeResult) return;
+    auto result = makeResult(title, 4, true, [weak](bool giveUp) {
         const auto self = weak.lock();
         if (!self) return;
         if (giveUp) {
             self->popToRoot();
             return;
         }
-        auto page = SafeQustionWebViewController::initSafeQustionWebView(
+        const auto& makePage = FileListHandOffs::installed().safeQuestionPage;
+        if (!makePage) return;
+        auto page = makePage(
             [weak] {
                 const auto screen = weak.lock();
                 if (!screen) return;
@@ -395,9 +400,10 @@ void FileListWorkerViewController::setSafeQustionBlock(const std::string& title)
                 }
                 screen->pushPrivateSpace({}, {});
             },
-            0);
-        page->loadURL(safeQuestionAddress());
-        if (const auto navigation = self->navigationController()) navigation->pushViewController(page, true);
+            0, safeQuestionAddress());
+        const auto navigation = self->navigationController();
+        if (page && navigation) navigation->pushViewController(page, true);
     });
-    if (const auto navigation = navigationController()) navigation->pushViewController(result, true);
+    const auto navigation = navigationController();
+    if (result && navigation) navigation->pushViewController(result, true);
 }

@@ -1,5 +1,8 @@
 #include "security/screens/SecurityInputController.h"
 
+#include "security/screens/SafeMobileModifyController.h"
+#include "security/screens/SafeQustionWebViewController.h"
+
 #include <utility>
 
 #include "CloudAPI/Classes/APIUtil.h"
@@ -9,7 +12,6 @@
 #include "CmnLib/Swizzle.h"
 #include "CmnLib/UIUtil.h"
 #include "account/UserManager.h"
-#include "files/browser/SecurityFileListWorkerViewController.h"
 #include "platform/device/device.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/object.h"
@@ -19,7 +21,9 @@
 #include "platform/graphics/image.h"
 #include "platform/graphics/text_layout.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
+#include "platform/ui/navigation_bar.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layer.h"
@@ -150,6 +154,8 @@ platform::ui::Nib::Objects buildSecurityInput(const std::shared_ptr<platform::Ob
 }
 
 CV_REGISTER_NIB("SecurityInputController", buildSecurityInput);
+// The unbinding screen is the code screen with other texts.
+CV_REGISTER_NIB("SafeMobileCancelController", buildSecurityInput);
 
 // The tablet panel: title, code field, send and confirm buttons, cancel.
 platform::ui::Nib::Objects buildSecurityVerifyPad(const std::shared_ptr<platform::Object>& owner) {
@@ -217,6 +223,7 @@ void SecurityInputController::viewDidLoad() {
     firstSubviewPos = secTipLabel->frame().y();
     verifyCodeTxtField->setDelegate(std::dynamic_pointer_cast<platform::ui::TextFieldDelegate>(shared_from_this()));
     for (const auto& button : {confirmBtn, mobileModifyBtn}) {
+        if (!button) continue;
         const auto size = button->bounds().size;
         button->layer()->setMasksToBounds(true);
         button->layer()->setCornerRadius(3);
@@ -231,13 +238,15 @@ void SecurityInputController::viewDidLoad() {
 void SecurityInputController::viewWillAppear(bool animated) {
     CloudBaseController::viewWillAppear(animated);
     getSecCodeBtn->setEnabled(true);
-    secPhoneLable->setText(verifyPhoneTip());
+    if (secPhoneLable) secPhoneLable->setText(verifyPhoneTip());
 }
 
 void SecurityInputController::viewDidAppear(bool animated) {
     CloudBaseController::viewDidAppear(animated);
     const auto ext = APIUtil::getUserInfoExt();
     const bool bound = ext && !ext->safeMobile.empty();
+    // Layouts without the bind button (the binding screens) keep their controls as they are.
+    if (!mobileModifyBtn) return;
     secCtrlContainer->setHidden(!bound);
     mobileModifyBtn->setHidden(bound);
     if (bound) {
@@ -432,7 +441,7 @@ void SecurityInputController::clickModifyMobile() {
             navigation->popToRootViewController(false);
         }
     });
-    modify->bPopToRoot = true;
+    modify->setBPopToRoot(true);
     if (const auto navigation = owningNavigation()) navigation->pushViewController(modify, true);
 }
 
@@ -499,6 +508,21 @@ void SecurityInputController::showConfirmCtrl() {
                 if (const auto navigation = self->owningNavigation()) navigation->popToRootViewController(true);
         });
     if (const auto window = Util::mainWindow()) confirmCtrl->popFillInView(window);
+}
+
+void SecurityInputController::setCompactBackItem() {
+    auto arrow = std::make_shared<Button>(platform::ui::ButtonType::Custom, Rect{0, 0, 40, 40});
+    arrow->setImage(platform::Image::named("clickd.png"), ControlState::Normal);
+    arrow->setImage(platform::Image::named("clickd_click.png"), ControlState::Highlighted);
+    arrow->setContentHorizontalAlignment(platform::ui::ContentHorizontalAlignment::Left);
+    arrow->setAccessibilityLabel("返回");
+    const std::weak_ptr<SecurityInputController> weak = selfPtr();
+    arrow->addAction("back_Click", ControlEvents::TouchUpInside, [weak](platform::ui::Control&, const platform::ui::Event*) {
+        if (const auto self = weak.lock())
+            if (const auto navigation = self->navigationController()) navigation->popViewController(true);
+    });
+    navigationItem()->setHidesBackButton(true);
+    navigationItem()->setLeftBarButtonItem(std::make_shared<platform::ui::BarButtonItem>(arrow));
 }
 
 // --- The tablet panel

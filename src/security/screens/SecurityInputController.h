@@ -61,9 +61,9 @@ public:
 
     // Layout actions.
     void clickGetSecCode();
-    void clickSure();
+    virtual void clickSure();
     virtual void clickModifyMobile();
-    void notVerification_Clcik();
+    virtual void notVerification_Clcik();
     void verifyEditBegin();
     void verifyEditEnd();
     void txtEndExit() { clickSure(); }
@@ -82,6 +82,8 @@ public:
     static platform::Color enableButtonColor() { return platform::Color::rgb(59, 143, 229); }
     static platform::Color disableButtonColor() { return platform::Color::rgb(153, 153, 153); }
     void showConfirmCtrl();
+    // A back arrow without a title on the left of the bar, so that a long title fits beside it.
+    void setCompactBackItem();
     void openPrivateSpace(int result);
     void setSafeQustionBlock(int result, bool canOpenSpace, const std::string& title);
 

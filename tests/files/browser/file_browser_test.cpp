@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "account/UserManagerNotifications.h"
+#include "files/browser/FileListWorkerViewController.h"
 #include "files/browser/ShareFileCell.h"
 #include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "storage/Util.h"
@@ -19,6 +20,31 @@ std::vector<std::string> rowNames(FileBrowserController& screen) {
     return names;
 }
 
+// What the installed private-space maker made, with its folder and system folder; installed for
+// the life of the object.
+class SecurityListProbe : public platform::ui::ViewController {
+public:
+    std::int64_t folderId = 0;
+    std::int64_t systemFolderId = 0;
+};
+class SecurityListMaker {
+public:
+    SecurityListMaker() : saved_(FileListHandOffs::installed()) {
+        FileListHandOffs handOffs = saved_;
+        handOffs.securityList = [](std::int64_t folder, std::int64_t systemFolder) {
+            auto probe = std::make_shared<SecurityListProbe>();
+            probe->folderId = folder;
+            probe->systemFolderId = systemFolder;
+            return std::static_pointer_cast<platform::ui::ViewController>(probe);
+        };
+        FileListHandOffs::install(std::move(handOffs));
+    }
+    ~SecurityListMaker() { FileListHandOffs::install(saved_); }
+
+private:
+    FileListHandOffs saved_;
+};
+
 TEST_F(BrowserTest, TheRootListsThePrivateSpaceFirstAndATapOpensItsPhoneScreen) {
     const auto screen = open(FileBrowserController::kRootFolderId);
     ASSERT_GE(screen->fileLists.size(), 2u);
@@ -30,23 +56,24 @@ TEST_F(BrowserTest, TheRootListsThePrivateSpaceFirstAndATapOpensItsPhoneScreen) 
     EXPECT_NE(ui.findByText("Documents"), nullptr);
     EXPECT_EQ(ui.findByText("空文件夹"), nullptr);   // the tip hides while entries show
 
+    const SecurityListMaker maker;
     ui.tap("私密空间");
     ui.advance(1);
-    const auto pushed = std::dynamic_pointer_cast<SecurityListController>(navigation->topViewController());
+    const auto pushed = std::dynamic_pointer_cast<SecurityListProbe>(navigation->topViewController());
     ASSERT_NE(pushed, nullptr);
-    EXPECT_EQ(std::dynamic_pointer_cast<SecurityListController_iPad>(pushed), nullptr);
-    EXPECT_EQ(pushed->currentFolderId, -10);
-    EXPECT_EQ(pushed->currentSFolderId, 0);
+    EXPECT_EQ(pushed->folderId, -10);
+    EXPECT_EQ(pushed->systemFolderId, 0);
 }
 
 TEST_F(TabletBrowserTest, ATapOnThePrivateSpaceOpensItsTabletScreen) {
     const auto screen = open(FileBrowserController::kRootFolderId);
+    const SecurityListMaker maker;
     ui.tap("私密空间");
     ui.advance(1);
-    const auto pushed = std::dynamic_pointer_cast<SecurityListController_iPad>(navigation->topViewController());
+    const auto pushed = std::dynamic_pointer_cast<SecurityListProbe>(navigation->topViewController());
     ASSERT_NE(pushed, nullptr);
-    EXPECT_EQ(pushed->currentFolderId, -10);
-    EXPECT_EQ(pushed->currentSFolderId, -10);
+    EXPECT_EQ(pushed->folderId, -10);
+    EXPECT_EQ(pushed->systemFolderId, -10);
 }
 
 TEST_F(TabletBrowserTest, TheRootAndAFolderOf45EntriesPageOnATablet) {

@@ -22,7 +22,6 @@
 #include "files/browser/CloudFileItem.h"
 #include "files/browser/FileListWorkerViewController.h"
 #include "files/browser/HandOffScreens.h"
-#include "files/browser/SecurityFileListWorkerViewController.h"
 #include "shell/base/CloudBaseController.h"
 #include "files/screens/oper_screens_support.h"
 #include "platform/foundation/notification_center.h"
@@ -47,6 +46,26 @@ public:
     std::function<void(const std::string&)> setSafeQustionBlock;
 };
 
+// What the safe-mobile makers made: the binding screen, the result page and the question page,
+// each with what it was opened with.
+class BindingProbe : public CloudBaseController {
+public:
+    std::function<void(bool)> resultBlock;
+};
+class ResultProbe : public CloudBaseController {
+public:
+    std::string resultTitle;
+    int popViewType = 0;
+    bool showPopBox = false;
+    std::function<void(bool)> resultBlock;
+};
+class QuestionProbe : public CloudBaseController {
+public:
+    std::function<void()> resultBlock;
+    std::int64_t safeQustionType = -1;
+    std::string url;
+};
+
 class FileListChangesTest : public operscreens::ScreensFixture<> {
 protected:
     void SetUp() override {
@@ -59,6 +78,26 @@ protected:
             probe->record = std::move(record);
             probe->resultBlock = std::move(result);
             probe->setSafeQustionBlock = std::move(question);
+            return std::static_pointer_cast<platform::ui::ViewController>(probe);
+        };
+        handOffs.safeMobileBinding = [](std::function<void(bool)> block) {
+            auto probe = std::make_shared<BindingProbe>();
+            probe->resultBlock = std::move(block);
+            return std::static_pointer_cast<platform::ui::ViewController>(probe);
+        };
+        handOffs.safeMobileResult = [](const std::string& title, int popType, bool popBox, std::function<void(bool)> block) {
+            auto probe = std::make_shared<ResultProbe>();
+            probe->resultTitle = title;
+            probe->popViewType = popType;
+            probe->showPopBox = popBox;
+            probe->resultBlock = std::move(block);
+            return std::static_pointer_cast<platform::ui::ViewController>(probe);
+        };
+        handOffs.safeQuestionPage = [](std::function<void()> block, std::int64_t type, const std::string& address) {
+            auto probe = std::make_shared<QuestionProbe>();
+            probe->resultBlock = std::move(block);
+            probe->safeQustionType = type;
+            probe->url = address;
             return std::static_pointer_cast<platform::ui::ViewController>(probe);
         };
         FileListHandOffs::install(std::move(handOffs));
@@ -419,14 +458,14 @@ TEST_F(FileListChangesTest, ThePrivateSpaceOpensBehindItsGates) {
     // Binding the safe mobile number: success taps the entry again, failure returns to the root.
     space->resultBlock();
     ui.advance(1);
-    auto modify = top<SafeMobileModifyController>();
+    auto modify = top<BindingProbe>();
     ASSERT_NE(modify, nullptr);
-    EXPECT_TRUE(modify->bPopToRoot);
-    modify->finish(true);
+    navigation->popViewController(false);
+    modify->resultBlock(true);
     ui.advance(1);
     EXPECT_NE(top<PrivateSpaceProbe>(), nullptr);
     EXPECT_NE(top<PrivateSpaceProbe>(), space);
-    modify->finish(false);
+    modify->resultBlock(false);
     ui.advance(1);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 
@@ -436,12 +475,12 @@ TEST_F(FileListChangesTest, ThePrivateSpaceOpensBehindItsGates) {
     ASSERT_EQ(navigation->viewControllers().size(), rootDepth);
     root->setSafeQustionBlock("私密空间");
     ui.advance(1);
-    auto gate = top<SafeMobileResultController>();
+    auto gate = top<ResultProbe>();
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->resultTitle, "私密空间");
     EXPECT_EQ(gate->popViewType, 4);
     EXPECT_TRUE(gate->showPopBox);
-    gate->choose(true);
+    gate->resultBlock(true);
     ui.advance(1);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 
@@ -453,20 +492,24 @@ TEST_F(FileListChangesTest, ThePrivateSpaceOpensBehindItsGates) {
         ui.advance(0.5);
         root->setSafeQustionBlock("私密空间");
         ui.advance(1);
-        top<SafeMobileResultController>()->choose(false);
+        const auto result = top<ResultProbe>();
+        ASSERT_NE(result, nullptr);
+        navigation->popViewController(false);
+        result->resultBlock(false);
         ui.advance(1);
-        const auto page = top<SafeQustionWebViewController>();
+        const auto page = top<QuestionProbe>();
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->safeQustionType, 0);
-        EXPECT_EQ(page->url().rfind("https://m.cloudvelto.example/ssoLogin.action?sessionKey=" +
+        EXPECT_EQ(page->url.rfind("https://m.cloudvelto.example/ssoLogin.action?sessionKey=" +
                                         APIUtil::getSessionKey().value_or("") + "&redirectUrl=",
                                     0),
                   0u);
-        EXPECT_NE(page->url().find("toSetQuestion.action"), std::string::npos);
+        EXPECT_NE(page->url.find("toSetQuestion.action"), std::string::npos);
         auto ext = std::make_shared<CARespUserInfoExt>();
         ext->safeQustion = questionSet;
         APIUtil::setUserInfoExt(ext);
-        page->pageDidFinish();
+        navigation->popViewController(false);
+        page->resultBlock();
         ui.advance(1);
         if (questionSet == 1) {
             // A fresh private space, without the opener's blocks.
@@ -490,7 +533,7 @@ TEST_F(FileListChangesTest, TheMissingSecurityQuestionOfALoadOpensTheGate) {
     screen->refreshTableViewDataSource();
     waitLoaded(*screen);
     ui.advance(1);
-    const auto gate = top<SafeMobileResultController>();
+    const auto gate = top<ResultProbe>();
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->resultTitle, "私密空间");
 }
