@@ -267,6 +267,22 @@ void info(cairo_t* cr, double s, Rgb c) {
     label(cr, "i", s * 0.42, s / 2, s / 2, c);
 }
 
+// Four corner brackets pointing out (enlarge) or in (fit the picture back): the player's size toggle.
+void corners(cairo_t* cr, double s, Rgb c, bool outward) {
+    strokeWidth(cr, s * 0.08);
+    colour(cr, c);
+    const double a = s * 0.18, b = s * 0.42;
+    for (int i = 0; i < 4; ++i) {
+        const double sx = (i & 1) ? -1 : 1, sy = (i & 2) ? -1 : 1;
+        const double cx = s / 2 - sx * (outward ? s * 0.32 : s * 0.1), cy = s / 2 - sy * (outward ? s * 0.32 : s * 0.1);
+        const double dir = outward ? 1 : -1;
+        cairo_move_to(cr, cx, cy + sy * dir * (b - a));
+        cairo_line_to(cr, cx, cy);
+        cairo_line_to(cr, cx + sx * dir * (b - a), cy);
+        cairo_stroke(cr);
+    }
+}
+
 void logo(cairo_t* cr, double s) {
     // A cloud on a rounded blue tile: the app's mark.
     roundedRect(cr, s * 0.04, s * 0.04, s * 0.92, s * 0.92, s * 0.22);
@@ -346,6 +362,10 @@ std::vector<Icon> icons() {
     add("preview_open", 22, 22, [](cairo_t* cr, double s) { eye(cr, s, kBlue); });
     add("preview_about_nor", 22, 22, [](cairo_t* cr, double s) { info(cr, s, kGrey); });
     add("preview_about_sel", 22, 22, [](cairo_t* cr, double s) { info(cr, s, kBlue); });
+    add("ipad_videoBig", 30, 30, [](cairo_t* cr, double s) { corners(cr, s, kWhite, true); });
+    add("ipad_videoBig_h", 30, 30, [](cairo_t* cr, double s) { corners(cr, s, kLight, true); });
+    add("ipad_videoSmall", 30, 30, [](cairo_t* cr, double s) { corners(cr, s, kWhite, false); });
+    add("ipad_videoSmall_h", 30, 30, [](cairo_t* cr, double s) { corners(cr, s, kLight, false); });
     add("nav_add", 22, 22, [](cairo_t* cr, double s) { plus(cr, s, kWhite); });
     add("nav_add_click", 22, 22, [](cairo_t* cr, double s) { plus(cr, s, kLight); });
     add("camera_white", 22, 22, [](cairo_t* cr, double s) { camera(cr, s, kWhite); });

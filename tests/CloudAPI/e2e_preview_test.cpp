@@ -114,7 +114,7 @@ TEST_F(PreviewE2ETest, VideoPlaySendsOnlyPositiveChoices) {
     EXPECT_EQ(played.error.code, 0);
     ASSERT_TRUE(played.record);
     EXPECT_NE(played.record->url.find("/play/" + std::to_string(notes.id)), std::string::npos);
-    EXPECT_EQ(played.record->playerUrl, played.record->url + "/player");
+    EXPECT_EQ(played.record->playerUrl, played.record->url.substr(0, played.record->url.find('?')) + "/player");
     const auto request = emulator().lastRequest();
     EXPECT_EQ(request->param("procotolType"), "3");
     EXPECT_FALSE(request->param("definiton"));

@@ -536,6 +536,7 @@ TEST_F(VideoPlayersTest, FinishWhilePlayingOnlyStopsAndFinishWhileStillClosesAnd
     EXPECT_TRUE(player->loadingView->isHidden());
     render("casting_player");
 
+    ASSERT_TRUE(stackPlaying(player));   // a loaded machine may stall playback for a moment
     player->moviePlayerViewClickFinish(*player->playerView, nullptr);
     EXPECT_FALSE(player->playerCtrl);
     settle();
