@@ -1,4 +1,5 @@
 #include "server/analytics_collector.h"
+#include "server/loopback_server_thread.h"
 
 #include "server/crypto.h"
 
@@ -226,9 +227,7 @@ RecordedRequest recordedRequest(const httplib::Request& request) {
 
 struct AnalyticsCollector::Impl {
     std::mutex lifecycle;
-    std::unique_ptr<httplib::Server> server;
-    std::thread thread;
-    int port = 0;
+    LoopbackServerThread listener;
 
     mutable std::mutex mutex;   // guards everything below
     std::string iv;
@@ -380,7 +379,7 @@ AnalyticsCollector::~AnalyticsCollector() { stop(); }
 
 bool AnalyticsCollector::start() {
     std::lock_guard lock(impl_->lifecycle);
-    if (impl_->server) return true;
+    if (impl_->listener.running()) return true;
     Impl& impl = *impl_;
     auto server = std::make_unique<httplib::Server>();
     using Handler = void (Impl::*)(const httplib::Request&, httplib::Response&);
@@ -411,26 +410,16 @@ bool AnalyticsCollector::start() {
     for (const char* path : kUploadPaths) post(path, &Impl::upload);
     post("/api/appReportRest/screenshot", &Impl::screenshot);
     server->set_keep_alive_max_count(1);
-    const int port = server->bind_to_any_port("127.0.0.1");
-    if (port <= 0) return false;
-    impl.server = std::move(server);
-    impl.port = port;
-    impl.thread = std::thread([&impl] { impl.server->listen_after_bind(); });
-    while (!impl.server->is_running()) std::this_thread::yield();
-    return true;
+    return impl.listener.start(std::move(server));
 }
 
 void AnalyticsCollector::stop() {
     std::lock_guard lock(impl_->lifecycle);
-    if (!impl_->server) return;
-    impl_->server->stop();
-    if (impl_->thread.joinable()) impl_->thread.join();
-    impl_->server.reset();
-    impl_->port = 0;
+    impl_->listener.stop();
 }
 
 std::string AnalyticsCollector::url() const {
-    return impl_->port > 0 ? "http://127.0.0.1:" + std::to_string(impl_->port) : std::string();
+    return impl_->listener.url();
 }
 
 void AnalyticsCollector::setTripleDesIv(const std::string& hex) {

@@ -1,4 +1,5 @@
 #include "server/performance_collector.h"
+#include "server/loopback_server_thread.h"
 
 #include <httplib.h>
 
@@ -48,9 +49,7 @@ RecordedRequest recordOf(const httplib::Request& request) {
 
 struct PerformanceCollector::Impl {
     std::mutex lifecycle;
-    std::unique_ptr<httplib::Server> server;
-    std::thread thread;
-    int port = 0;
+    LoopbackServerThread listener;
 
     mutable std::mutex mutex;
     std::map<std::string, Answer> answers;
@@ -110,7 +109,7 @@ std::string PerformanceCollector::configuration(std::int64_t period, std::int64_
 
 bool PerformanceCollector::start() {
     std::lock_guard lock(impl_->lifecycle);
-    if (impl_->server) return true;
+    if (impl_->listener.running()) return true;
     Impl& impl = *impl_;
     auto server = std::make_unique<httplib::Server>();
     for (const char* path : {kConnectPath, kHarvestPath, kCrashPath})
@@ -131,26 +130,16 @@ bool PerformanceCollector::start() {
             impl.serve(withBody, response);
         });
     server->set_keep_alive_max_count(1);
-    const int port = server->bind_to_any_port("127.0.0.1");
-    if (port <= 0) return false;
-    impl.server = std::move(server);
-    impl.port = port;
-    impl.thread = std::thread([&impl] { impl.server->listen_after_bind(); });
-    while (!impl.server->is_running()) std::this_thread::yield();
-    return true;
+    return impl.listener.start(std::move(server));
 }
 
 void PerformanceCollector::stop() {
     std::lock_guard lock(impl_->lifecycle);
-    if (!impl_->server) return;
-    impl_->server->stop();
-    if (impl_->thread.joinable()) impl_->thread.join();
-    impl_->server.reset();
-    impl_->port = 0;
+    impl_->listener.stop();
 }
 
 std::string PerformanceCollector::url() const {
-    return impl_->port > 0 ? "http://127.0.0.1:" + std::to_string(impl_->port) : std::string();
+    return impl_->listener.url();
 }
 
 void PerformanceCollector::setAnswer(const std::string& path, Answer answer) {

@@ -38,17 +38,18 @@ using platform::ui::Label;
 using platform::ui::Nib;
 using platform::ui::View;
 
-namespace {
-
-const Color kPathBlue = Color::rgb(59, 143, 229);
-
-std::shared_ptr<Label> itemLabel(const Rect& frame, double size, Color color) {
+std::shared_ptr<Label> activityRowLabel(const Rect& frame, double size, Color color) {
     auto label = std::make_shared<Label>(frame);
     label->setFont(platform::Font::system(size));
     label->setTextColor(color);
     label->setBackgroundColor(Color::clear());
     return label;
 }
+
+namespace {
+
+const Color kPathBlue = Color::rgb(59, 143, 229);
+
 
 // A label that answers a tap.
 void tappable(const std::shared_ptr<Label>& label, std::function<void()> action) {
@@ -65,12 +66,12 @@ CV_REGISTER_NIB("GroupSpaceDynamicHeaderView", [](const auto&) {
     header->setFrame({0, 0, 320, 32});
     header->setAutoresizingMask(View::FlexibleWidth);
     header->iconView = std::make_shared<RemoteImageView>(Rect(10, 4, 24, 24));
-    header->nickNameLabel = itemLabel({42, 0, 170, 32}, 13, Color::rgb(51, 51, 51));
-    header->dayTimeLabel = itemLabel({220, 0, 90, 32}, 10, Color::rgb(153, 153, 153));
+    header->nickNameLabel = activityRowLabel({42, 0, 170, 32}, 13, Color::rgb(51, 51, 51));
+    header->dayTimeLabel = activityRowLabel({220, 0, 90, 32}, 10, Color::rgb(153, 153, 153));
     header->dayTimeLabel->setNumberOfLines(2);
     header->dayTimeLabel->setTextAlignment(platform::TextAlignment::Right);
     header->dayTimeLabel->setAutoresizingMask(View::FlexibleLeftMargin);
-    header->timeLabel = itemLabel({220, 0, 90, 32}, 10, Color::rgb(153, 153, 153));
+    header->timeLabel = activityRowLabel({220, 0, 90, 32}, 10, Color::rgb(153, 153, 153));
     for (const auto& view : std::vector<std::shared_ptr<View>>{header->iconView, header->nickNameLabel,
                                                                header->dayTimeLabel, header->timeLabel})
         header->addSubview(view);
@@ -132,7 +133,7 @@ CV_REGISTER_NIB("PersonSpaceListHeaderView", [](const auto&) {
     auto header = std::make_shared<PersonSpaceListHeaderView>();
     header->setFrame({0, 0, 320, 18});
     header->setAutoresizingMask(View::FlexibleWidth);
-    header->dateLabel = itemLabel({10, 0, 300, 18}, 11, Color::rgb(153, 153, 153));
+    header->dateLabel = activityRowLabel({10, 0, 300, 18}, 11, Color::rgb(153, 153, 153));
     header->addSubview(header->dateLabel);
     return Nib::Objects{header};
 });

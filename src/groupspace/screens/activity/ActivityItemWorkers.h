@@ -14,6 +14,14 @@
 #include "groupspace/screens/activity/ActivityCells.h"
 
 class CAResNewGroupSpaceRecode;
+namespace platform {
+struct Color;
+struct Rect;
+namespace ui { class Label; }
+}  // namespace platform
+
+// A clear-backed label of the activity rows in the system font of `size`.
+std::shared_ptr<platform::ui::Label> activityRowLabel(const platform::Rect& frame, double size, platform::Color color);
 
 // --- Worker data.
 

@@ -43,13 +43,6 @@ namespace {
 
 const Color kRowBlue = Color::rgb(59, 143, 229);
 
-std::shared_ptr<Label> rowLabel(const Rect& frame, double size, Color color) {
-    auto label = std::make_shared<Label>(frame);
-    label->setFont(platform::Font::system(size));
-    label->setTextColor(color);
-    label->setBackgroundColor(Color::clear());
-    return label;
-}
 
 template <class Cell>
 std::shared_ptr<Cell> rowCell(double height) {
@@ -65,11 +58,11 @@ std::shared_ptr<Cell> rowCell(double height) {
 CV_REGISTER_NIB("GroupSpaceDynamicDocumentCell", [](const auto&) {
     auto cell = rowCell<GroupSpaceDynamicDocumentCell>(50);
     cell->iconView = std::make_shared<platform::ui::ImageView>(Rect(55, 9, 32, 32));
-    cell->fileNameLabel = rowLabel({95, 0, 215, 50}, 14, Color::rgb(51, 51, 51));
+    cell->fileNameLabel = activityRowLabel({95, 0, 215, 50}, 14, Color::rgb(51, 51, 51));
     auto mask = std::make_shared<View>(Rect(55, 0, 265, 50));
     mask->setBackgroundColor(Color::white());
     mask->setAlpha(0.6);
-    auto deleted = rowLabel({200, 15, 60, 20}, 11, Color::rgb(153, 153, 153));
+    auto deleted = activityRowLabel({200, 15, 60, 20}, 11, Color::rgb(153, 153, 153));
     deleted->setText("已删除");
     deleted->setAutoresizingMask(View::FlexibleLeftMargin);
     mask->addSubview(deleted);
@@ -100,7 +93,7 @@ CV_REGISTER_NIB("GroupSpaceDynamicMoreItemCell", [](const auto&) {
 
 CV_REGISTER_NIB("GroupSpaceDynamicMemberCell", [](const auto&) {
     auto cell = rowCell<GroupSpaceDynamicMemberCell>(20);
-    cell->memoLabel = rowLabel({55, 0, 255, 20}, 13, Color::rgb(102, 102, 102));
+    cell->memoLabel = activityRowLabel({55, 0, 255, 20}, 13, Color::rgb(102, 102, 102));
     cell->memoLabel->setAutoresizingMask(View::FlexibleWidth);
     cell->contentView()->addSubview(cell->memoLabel);
     return Nib::Objects{cell};
