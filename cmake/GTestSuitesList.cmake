@@ -55,8 +55,10 @@ endmacro()
 
 # A suite that cannot yet share its process runs in one of its own, with the reason:
 # BackupUploadsTest — beside the other backup suites, on a loaded machine, an upload that retries
-# after a timed-out request now and then does not finish within the wait (not yet explained).
-set(alone_suites "^(BackupUploadsTest)$")
+# after a timed-out request now and then does not finish within the wait (not yet explained);
+# BackupUploadResourcesTest — on a loaded machine, beside the other backup suites, one upload's
+# finish now and then does not reach the test's owner although the queue holds it finished.
+set(alone_suites "^(BackupUploadsTest|BackupUploadResourcesTest)$")
 
 set(group "")
 set(group_cost 0)

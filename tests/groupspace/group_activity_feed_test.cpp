@@ -435,13 +435,17 @@ TEST_F(ActivityFeedTest, TheAuditListOpenedByNameLoadsItselfAndShowsNoRowWithout
 
 class RemarkEditorTest : public ActivityFeedTest {
 protected:
-    std::shared_ptr<GroupSpaceEditNameController> openEditor(bool backUpdate, int* results) {
+    // The editor's block may run after a test's body (its disappearance at tear-down): the count it
+    // raises is shared, never a local of the test.
+    std::shared_ptr<int> results_ = std::make_shared<int>(0);
+
+    std::shared_ptr<GroupSpaceEditNameController> openEditor(bool backUpdate) {
         group_ = createGroup("备注群");
         EXPECT_TRUE(group_);
         EXPECT_EQ(addMembers(group_->groupSpaceId, {"member"}), 0);
         push(std::make_shared<GroupSpaceStandIn>("GroupSpaceInfoController", "群信息"));
         auto editor = GroupSpaceEditNameController::initEditNameView("老名字", "member", group_->groupSpaceId,
-                                                                     [results] { ++*results; });
+                                                                     [results = results_] { ++*results; });
         editor->bBackUpdateDate = backUpdate;
         push(editor);
         server().clearRequests();
@@ -450,8 +454,8 @@ protected:
 };
 
 TEST_F(RemarkEditorTest, AnUnchangedNameClosesWithoutARequestAndABlankOneIsRefused) {
-    int results = 0;
-    const auto editor = openEditor(true, &results);
+    *results_ = 0;
+    const auto editor = openEditor(true);
     EXPECT_EQ(editor->title(), "编辑备注");
     editor->editName->setText("   ");
     editor->SubmitAction();
@@ -466,15 +470,15 @@ TEST_F(RemarkEditorTest, AnUnchangedNameClosesWithoutARequestAndABlankOneIsRefus
     EXPECT_NE(ui.findByText("修改备注成功"), nullptr);
     EXPECT_NE(navigation->topViewController(), editor);
     EXPECT_TRUE(requestsTo(kMemberInfoPath).empty());
-    EXPECT_EQ(results, 2);   // the save, then the disappearance
+    EXPECT_EQ(*results_, 2);   // the save, then the disappearance
     ui.advance(3);
 }
 
 TEST_F(RemarkEditorTest, ANewNameIsSentWithoutARoleAndLeftForTheOpenerWhenAsked) {
     for (const bool backUpdate : {true, false}) {
         SCOPED_TRACE(backUpdate);
-        int results = 0;
-        const auto editor = openEditor(backUpdate, &results);
+        *results_ = 0;
+        const auto editor = openEditor(backUpdate);
         editor->editName->setText(" 新名字 ");
         editor->SubmitAction();
         settleScreens();
@@ -488,7 +492,7 @@ TEST_F(RemarkEditorTest, ANewNameIsSentWithoutARoleAndLeftForTheOpenerWhenAsked)
         EXPECT_FALSE(sent[0].param("role"));
         EXPECT_NE(navigation->topViewController(), editor);
         EXPECT_EQ(platform::UserDefaults::standard().stringForKey("NewEditName"), backUpdate ? " 新名字 " : " ");
-        EXPECT_EQ(results, 2);
+        EXPECT_EQ(*results_, 2);
         ui.advance(3);
         navigation->popToRootViewController(false);
         settleScreens();
@@ -496,8 +500,8 @@ TEST_F(RemarkEditorTest, ANewNameIsSentWithoutARoleAndLeftForTheOpenerWhenAsked)
 }
 
 TEST_F(RemarkEditorTest, APastedNameIsCutTo255Characters) {
-    int results = 0;
-    const auto editor = openEditor(false, &results);
+    *results_ = 0;
+    const auto editor = openEditor(false);
     editor->editName->setText("");
     ASSERT_TRUE(editor->editName->isFirstResponder());
     std::string pasted;

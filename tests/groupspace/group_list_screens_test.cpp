@@ -172,12 +172,12 @@ TEST_F(GroupListScreenTest, AFrozenGroupShowsItsCoverWithoutTheRedDotAndStillOpe
     }));
     navigation->popViewController(false);
     ui.advance(1);
-    // The frozen group opens as well.
+    // The frozen group opens as well (its feed's answer then closes the container again).
     list->listWorker()->didSelectItem(nullptr, platform::ui::IndexPath::forRow(0, 1));
-    ui.advance(1);
     const auto frozenGroup = std::dynamic_pointer_cast<GroupSpaceFileManageController>(navigation->topViewController());
     ASSERT_TRUE(frozenGroup);
     EXPECT_EQ(frozenGroup->groupSpaceId, 1);
+    ui.advance(1);
 }
 
 TEST_F(GroupListScreenTest, NetworkLostAndFoundKeepsExactlyOneNetworkRowOnTop) {
