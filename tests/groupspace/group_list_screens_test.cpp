@@ -172,12 +172,23 @@ TEST_F(GroupListScreenTest, AFrozenGroupShowsItsCoverWithoutTheRedDotAndStillOpe
     }));
     navigation->popViewController(false);
     ui.advance(1);
-    // The frozen group opens as well (its feed's answer then closes the container again).
+    // The frozen group opens as well (its feed's answer then closes the container again, so the
+    // containers shown are recorded as they show).
+    struct ShownGroups : platform::ui::NavigationControllerDelegate {
+        std::vector<std::int64_t> ids;
+        void navigationControllerWillShowViewController(platform::ui::NavigationController&,
+                                                        platform::ui::ViewController& controller, bool) override {
+            if (const auto* container = dynamic_cast<GroupSpaceFileManageController*>(&controller))
+                ids.push_back(container->groupSpaceId);
+        }
+    };
+    const auto shown = std::make_shared<ShownGroups>();
+    const auto earlier = navigation->delegate();
+    navigation->setDelegate(shown);
     list->listWorker()->didSelectItem(nullptr, platform::ui::IndexPath::forRow(0, 1));
-    const auto frozenGroup = std::dynamic_pointer_cast<GroupSpaceFileManageController>(navigation->topViewController());
-    ASSERT_TRUE(frozenGroup);
-    EXPECT_EQ(frozenGroup->groupSpaceId, 1);
     ui.advance(1);
+    navigation->setDelegate(earlier);
+    EXPECT_EQ(shown->ids, std::vector<std::int64_t>{1});
 }
 
 TEST_F(GroupListScreenTest, NetworkLostAndFoundKeepsExactlyOneNetworkRowOnTop) {
