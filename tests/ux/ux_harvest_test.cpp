@@ -357,9 +357,12 @@ TEST_F(UXHarvestControllerTest, ATickThatRaisesIsLoggedAndTheTimerGoesOn) {
     controller()->harvester()->changeState(99);   // a state outside the table: execute raises
     advanceAndRun(60);
     ASSERT_TRUE(waitForLog("Harvest tick threw an exception"));
-    const auto lines = UXLogger::recentLines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.find("IllegalStateException") != std::string::npos && l.find("tick") != std::string::npos;
+    // The exception handler's line follows the timer's on the tick's thread.
+    EXPECT_TRUE(waitFor([] {
+        const auto lines = UXLogger::recentLines();
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("IllegalStateException") != std::string::npos && l.find("tick") != std::string::npos;
+        });
     }));
     ASSERT_TRUE(waitFor([&] { return timer->timeSinceLastTick() == 0; }));   // the tick still counts
     EXPECT_TRUE(timer->isRunning());
