@@ -49,7 +49,7 @@ cv_layer(cv_contacts_screens screens)
 cv_layer(cv_files_browser screens)
 cv_layer(cv_files_screens screens)
 cv_layer(cv_groupspace_screens screens)
-cv_layer(cv_media_screens screens)   # the movie player's control overlay and loading view
+cv_layer(cv_media_screens screens)   # the media players' screens, the music screens and the media lists
 cv_layer(cv_photos_albums screens)
 cv_layer(cv_photos_calendar screens)
 cv_layer(cv_photos_tablet screens)

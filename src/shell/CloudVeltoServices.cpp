@@ -14,6 +14,7 @@
 #include "account/ImagePreLoadSignOut.h"
 #include "groupspace/GroupSpaceManager.h"
 #include "media/screens/MediaPlayManager.h"
+#include "media/screens/MusicScreens.h"
 #include "media/screens/dlna/DlnaScreens.h"
 #include "media/AudioPlayManager.h"
 #include "account/UserManager.h"
@@ -162,6 +163,10 @@ CloudVeltoServices::CloudVeltoServices() {
         return std::static_pointer_cast<platform::ui::ViewController>(DateImageListWorkerViewController::initLoadFolderId(
             DateImageListWorkerViewController::kAllImagesFolderId, DateImageListWorkerViewController::kImageSystemFolderId));
     });
+    // The music screens of the dispatcher and the download list; the cloud tab's music and video types.
+    installMusicScreens();
+    CloudRootViewController::installChildMaker(2, makeCloudMusicList);
+    CloudRootViewController::installChildMaker(3, makeCloudVideoList);
     // Uploads into the cloud photo folder ask the photo service hub for this month's folder.
     upload_services::setDefaultPhotoFolder(PhotoServiceCenter::sharedInstance());
     // Finished uploads with an album go into it; the transfer hub takes this one when it is made.

@@ -2,6 +2,7 @@
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "media/screens/MediaPlayManager.h"
+#include "media/screens/MusicPlayController.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
-#include "shell/StandInScreens.h"
 #include "viewers/BrowserPhoto.h"
 #include "viewers/CloudPhotoBrowser.h"
 #include "viewers/CloudPhotoBrowserVariants.h"
@@ -33,12 +33,6 @@ constexpr std::int64_t kDetailPrivateSpace = -10;
 
 bool detailIsShareList(std::int64_t systemFolderId) {
     return systemFolderId == kDetailSharedWithMe || systemFolderId == kDetailSharedByMe;
-}
-
-// A player whose subsystem has not landed: a recording stand-in under its class name.
-std::shared_ptr<platform::ui::ViewController> detailStandIn(const std::string& className, const std::string& title,
-                                                            const std::string& detail) {
-    return std::make_shared<StandInScreen>(className, title, detail);
 }
 
 }  // namespace
@@ -178,11 +172,13 @@ void DetailShowViewController_iPad::openPreviewWithFiles(const std::vector<std::
     std::shared_ptr<platform::ui::ViewController> viewer;
     switch (mediaType) {
     case Picture: viewer = photoViewer(files, curFile, folderId, systemFolderId); break;
-    case Music:
-        viewer = detailStandIn("MusicPlayController_iPad", curFile ? curFile->fileName : std::string(),
-                               std::to_string(folderId) + " " + std::to_string(systemFolderId) + " " +
-                                   std::to_string(files.size()) + " files");
+    case Music: {
+        auto player = MusicPlayController_iPad::initLoadFolderId(folderId, systemFolderId);
+        player->setReceiveArray(files);
+        player->setCurrentFile(curFile);
+        viewer = player;
         break;
+    }
     case Video:
         // The media dispatcher plays it from an empty rectangle in the column; nothing is placed here.
         if (curFile) MediaPlayManager::instance().showFromRect({}, view(), {curFile}, 3, nullptr);

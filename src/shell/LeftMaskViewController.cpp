@@ -39,6 +39,7 @@
 #include "shell/base/IconTitleConfirmViewController.h"
 #include "discovery/MessageTips.h"
 #include "discovery/screens/MessageViewController.h"
+#include "media/screens/MusicPlayListViewController.h"
 #include "storage/Util.h"
 
 using platform::Color;
@@ -435,7 +436,8 @@ void leftMaskPush(const std::shared_ptr<platform::ui::ViewController>& screen) {
 void LeftMaskViewController::clickShare() { leftMaskPush(MyShareViewController::initMyShareView()); }
 
 void LeftMaskViewController::clickMusic() {
-    leftMaskPush(std::make_shared<StandInScreen>("MusicPlayListViewController", "音乐", "-11 -20003"));
+    leftMaskPush(MusicPlayListViewController::initLoadFolderId(MusicPlayListViewController::kRootFolderId,
+                                                               MusicPlayListViewController::kMusicSystemFolderId));
 }
 
 void LeftMaskViewController::clickMsgCenter() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "media/screens/MoviePlayerViewController.h"
+#include "media/screens/MusicPlayController.h"
 
 #include "share/screens/ShareListTables.h"
 
@@ -295,7 +296,7 @@ TEST_F(TabletFrameTest, DetailColumnChoosesTheViewerBySystemFolderAndGroupSpace)
          exactly(static_cast<GroupSpace_PreviewDocumentController*>(nullptr))},
         {"own document", tabletFile(9, "d.txt"), 0, 4, exactly(static_cast<PreviewDocumentController*>(nullptr))},
         {"unknown type", tabletFile(9, "d.bin"), 0, 0, exactly(static_cast<PreviewDocumentController*>(nullptr))},
-        {"music", tabletFile(5, "song.mp3"), -20003, 2, standIn("MusicPlayController_iPad")},
+        {"music", tabletFile(5, "song.mp3"), -20003, 2, exactly(static_cast<MusicPlayController_iPad*>(nullptr))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

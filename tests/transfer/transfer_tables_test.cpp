@@ -254,12 +254,21 @@ TEST_F(UploadListTest, AFinishedDownloadOpensThroughThePlayerOrTheViewerDispatch
     EXPECT_EQ(requests[0].fileName, "a.bin");
     EXPECT_EQ(requests[0].listSize, 2u);
 
+    // A song opens the player panel, made by the music screens' maker, with the list's music.
+    std::vector<MediaOpenManager::MusicScreenOpening> openings;
+    const auto player = std::make_shared<platform::ui::ViewController>();
+    MediaOpenManager::setMusicScreenMaker([&](const MediaOpenManager::MusicScreenOpening& opening) {
+        openings.push_back(opening);
+        return player;
+    });
     ui().tap(*row(*screen, song)->nameLabel);
     platform::RunLoop::main().runUntilIdle();
-    const auto player = std::dynamic_pointer_cast<MusicPlayController>(nav_->topViewController());
-    ASSERT_TRUE(player);
-    EXPECT_EQ(player->currentFile()->fileName, "song.mp3");
-    EXPECT_EQ(player->receiveArray().size(), 1u);
+    MediaOpenManager::setMusicScreenMaker(nullptr);
+    EXPECT_EQ(nav_->topViewController(), player);
+    ASSERT_EQ(openings.size(), 1u);
+    EXPECT_EQ(openings[0].kind, MediaOpenManager::MusicScreenKind::Player);
+    EXPECT_EQ(openings[0].currentFile->fileName, "song.mp3");
+    EXPECT_EQ(openings[0].receiveArray.size(), 1u);
     EXPECT_EQ(MediaOpenManager::requests().size(), 1u);
 }
 

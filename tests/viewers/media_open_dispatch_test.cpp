@@ -112,16 +112,24 @@ TEST_F(MediaOpenDispatchTest, PhonePicksTheViewerByFolderAndStartsAtTheLastMatch
         PhotoViewerFactory::installViewerMaker(kind, nullptr);
     EXPECT_EQ(MediaOpenManager::requests().size(), 8u);
 
-    // Music opens the play list with the list's music files.
+    // Music opens the play list with the list's music files, made by the music screens' maker.
     const auto song = list[3];
+    std::vector<MediaOpenManager::MusicScreenOpening> musicOpenings;
+    const auto musicScreen = std::make_shared<platform::ui::ViewController>();
+    MediaOpenManager::setMusicScreenMaker([&](const MediaOpenManager::MusicScreenOpening& opening) {
+        musicOpenings.push_back(opening);
+        return musicScreen;
+    });
     MediaOpenManager::openPreviewWithIndexPath(song, list, navigation, 7, -5, 0, "icon");
     ui.advance(1);
-    const auto player = std::dynamic_pointer_cast<MusicPlayController>(navigation->topViewController());
-    ASSERT_NE(player, nullptr);
-    EXPECT_EQ(player->currentFile(), song);
-    EXPECT_EQ(player->receiveArray(), (std::vector<std::shared_ptr<CARespFile>>{song}));
-    EXPECT_EQ(player->folderId, 7);
-    EXPECT_EQ(player->systemFolderId, -5);
+    MediaOpenManager::setMusicScreenMaker(nullptr);
+    EXPECT_EQ(navigation->topViewController(), musicScreen);
+    ASSERT_EQ(musicOpenings.size(), 1u);
+    EXPECT_EQ(musicOpenings[0].kind, MediaOpenManager::MusicScreenKind::PlayList);
+    EXPECT_EQ(musicOpenings[0].currentFile, song);
+    EXPECT_EQ(musicOpenings[0].receiveArray, (std::vector<std::shared_ptr<CARespFile>>{song}));
+    EXPECT_EQ(musicOpenings[0].folderId, 7);
+    EXPECT_EQ(musicOpenings[0].systemFolderId, -5);
 }
 
 // The detail column of a tablet frame, recording what it is asked to open.

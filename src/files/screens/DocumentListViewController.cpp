@@ -4,7 +4,6 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "files/FileOper.h"
 #include "files/FileSystemManager.h"
-#include "files/screens/MediaFileListWorker.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
@@ -17,6 +16,11 @@ constexpr std::uint64_t kDocumentOperEncrypt = 4;
 constexpr std::uint64_t kDocumentOperMove = 8;
 constexpr std::int64_t kDocumentMenuSelect = 4;
 
+DocumentListViewController::WorkerMaker& documentListWorkerMaker() {
+    static DocumentListViewController::WorkerMaker maker;
+    return maker;
+}
+
 void documentListTabBarHidden(bool hidden) {
     platform::NotificationCenter::defaultCenter().post(SETTABBARHIDDENNOTIFICATION, nullptr,
                                                        {{"TabbarHiddenKey", hidden}});
@@ -28,9 +32,14 @@ std::shared_ptr<DocumentListViewController> DocumentListViewController::initLoad
     return std::make_shared<DocumentListViewController>(std::move(folder), systemFolderId);
 }
 
+void DocumentListViewController::setWorkerMaker(WorkerMaker maker) { documentListWorkerMaker() = std::move(maker); }
+
 std::shared_ptr<CloudFileListWorker> DocumentListViewController::createCloudFileListWorker() {
-    mediaFileListWorker = std::make_shared<MediaFileListWorker>(
-        std::dynamic_pointer_cast<CloudFileListWorkerDelegate>(shared_from_this()), currentFolderId, currentSFolderId);
+    const auto delegate = std::dynamic_pointer_cast<CloudFileListWorkerDelegate>(shared_from_this());
+    const auto& maker = documentListWorkerMaker();
+    mediaFileListWorker = maker ? maker(delegate, currentFolderId, currentSFolderId) : nullptr;
+    if (!mediaFileListWorker)
+        mediaFileListWorker = std::make_shared<CloudFileListWorker>(delegate, currentFolderId, currentSFolderId);
     return mediaFileListWorker;
 }
 

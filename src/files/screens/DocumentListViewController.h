@@ -5,13 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "files/screens/MainSearchListWorkerViewController.h"
 #include "shell/base/RightMaskViewController.h"
-
-class MediaFileListWorker;
 
 class DocumentListViewController : public MainSearchListWorkerViewController, public RightMaskViewDelegate {
 public:
@@ -21,6 +20,12 @@ public:
     // The screen on the root record (-11) in the documents' system folder.
     static std::shared_ptr<DocumentListViewController> initLoadFolder(std::shared_ptr<CARespFile> folder,
                                                                       std::int64_t systemFolderId);
+
+    // The media lists' worker comes from the media screens, which install its maker at start;
+    // without one the list has the plain cloud file rows.
+    using WorkerMaker = std::function<std::shared_ptr<CloudFileListWorker>(
+        const std::shared_ptr<CloudFileListWorkerDelegate>&, std::int64_t folderId, std::int64_t systemFolderId)>;
+    static void setWorkerMaker(WorkerMaker maker);
 
     bool loadListRecursive() override { return true; }
     std::shared_ptr<CloudFileListWorker> createCloudFileListWorker() override;
@@ -35,6 +40,6 @@ public:
     void cancelMutilSelect() override;
     void showRightMaskView() override;
 
-    std::shared_ptr<MediaFileListWorker> mediaFileListWorker;
+    std::shared_ptr<CloudFileListWorker> mediaFileListWorker;
     std::shared_ptr<RightMaskViewController> rightMaskView;
 };

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "photos/tablet/ImageListCells.h"
-#include "photos/tablet/VideoPlayController.h"
+#include "media/screens/MediaListControllers.h"
 #include "storage/FileSystemHelper.h"
 
 class DateImages;

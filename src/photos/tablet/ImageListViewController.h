@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "UI/CommonUI/gridlist/UIListView.h"
-#include "photos/tablet/VideoPlayController.h"
+#include "media/screens/MediaListControllers.h"
 
 class ImageListViewController : public VideoPlayController, public UIListViewDataSource, public UIListViewDelegate {
 public:

@@ -74,6 +74,20 @@ void MediaOpenManager::setPhotoViewerFactory(PhotoViewerFactory factory) { media
 
 void MediaOpenManager::setMediaPlayHandler(MediaPlayHandler handler) { mediaOpenPlayHandler() = std::move(handler); }
 
+namespace {
+MediaOpenManager::MusicScreenMaker& mediaOpenMusicMaker() {
+    static MediaOpenManager::MusicScreenMaker maker;
+    return maker;
+}
+}  // namespace
+
+void MediaOpenManager::setMusicScreenMaker(MusicScreenMaker maker) { mediaOpenMusicMaker() = std::move(maker); }
+
+std::shared_ptr<platform::ui::ViewController> MediaOpenManager::makeMusicScreen(const MusicScreenOpening& opening) {
+    const auto& maker = mediaOpenMusicMaker();
+    return maker ? maker(opening) : nullptr;
+}
+
 void MediaOpenManager::setPreviewFactory(PreviewFactory factory) { mediaOpenPreviewFactory() = std::move(factory); }
 
 void MediaOpenManager::pushPreview(const PreviewOpening& opening,
@@ -143,10 +157,9 @@ void MediaOpenManager::openPreview(const std::shared_ptr<CARespFile>& file,
         mediaOpenPushViewer(opening, navigation);
     } else if (mediaType == 2) {
         if (!navigation) return;
-        auto player = MusicPlayController::initLoadFolderId(curFolder, musicSFolderId);
-        player->setCurrentFile(file);
-        player->setReceiveArray(facade.filterFileList(originalFiles, 2));
-        navigation->pushViewController(player, true);
+        if (auto screen = makeMusicScreen(
+                {MusicScreenKind::PlayList, curFolder, musicSFolderId, file, facade.filterFileList(originalFiles, 2)}))
+            navigation->pushViewController(std::move(screen), true);
     } else if (mediaType == 3) {
         mediaOpenPlay({{file}, {}, 3, navigation});
     } else {
@@ -243,17 +256,4 @@ void MediaOpenManager::resetRequests() {
     auto& record = mediaOpenRecord();
     const std::lock_guard guard(record.lock);
     record.requests.clear();
-}
-
-MusicPlayController::MusicPlayController(std::int64_t folder, std::int64_t systemFolder)
-    : folderId(folder), systemFolderId(systemFolder) {}
-
-std::shared_ptr<MusicPlayController> MusicPlayController::initLoadFolderId(std::int64_t folder,
-                                                                           std::int64_t systemFolder) {
-    return std::make_shared<MusicPlayController>(folder, systemFolder);
-}
-
-void MusicPlayController::viewDidLoad() {
-    ViewController::viewDidLoad();
-    setTitle(currentFile_ ? currentFile_->fileName : std::string("音乐"));
 }

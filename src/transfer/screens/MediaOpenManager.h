@@ -1,6 +1,6 @@
 // The dispatcher that opens a file chosen in a list by its media type, the device kind and the
-// system folder of the list, and the least form of the music play list screen. The photo viewers and the document preview screens live in a library above this
-// one: they are made through factories installed at start-up. Every call is recorded (tests and the
+// system folder of the list. The photo viewers, the document preview screens and the music screens
+// live in libraries above this one: they are made through factories installed at start-up. Every call is recorded (tests and the
 // host read the record). Main thread only.
 #pragma once
 
@@ -110,6 +110,21 @@ public:
     using MediaPlayHandler = std::function<void(const MediaPlayOpening&)>;
     static void setMediaPlayHandler(MediaPlayHandler handler);
 
+    // The music screens: the play list a phone opens on a chosen song, and the player panel the
+    // download list opens. Made on the folder and system folder of the list, with the chosen song
+    // and the list's music; none without a maker (nothing is pushed then).
+    enum class MusicScreenKind { PlayList, Player };
+    struct MusicScreenOpening {
+        MusicScreenKind kind = MusicScreenKind::PlayList;
+        std::int64_t folderId = 0;
+        std::int64_t systemFolderId = 0;
+        std::shared_ptr<CARespFile> currentFile;
+        std::vector<std::shared_ptr<CARespFile>> receiveArray;
+    };
+    using MusicScreenMaker = std::function<std::shared_ptr<platform::ui::ViewController>(const MusicScreenOpening&)>;
+    static void setMusicScreenMaker(MusicScreenMaker maker);
+    static std::shared_ptr<platform::ui::ViewController> makeMusicScreen(const MusicScreenOpening& opening);
+
     static std::vector<Request> requests();
     static void resetRequests();
 
@@ -121,23 +136,4 @@ private:
                             const std::shared_ptr<platform::ui::NavigationController>& navigation,
                             std::int64_t curFolder, std::int64_t musicSFolderId, std::int64_t docSFolderId,
                             const std::string& icon);
-};
-
-class MusicPlayController : public platform::ui::ViewController {
-public:
-    MusicPlayController(std::int64_t folderId, std::int64_t systemFolderId);
-    static std::shared_ptr<MusicPlayController> initLoadFolderId(std::int64_t folderId, std::int64_t systemFolderId);
-
-    void viewDidLoad() override;
-    void setCurrentFile(std::shared_ptr<CARespFile> file) { currentFile_ = std::move(file); }
-    void setReceiveArray(std::vector<std::shared_ptr<CARespFile>> files) { receiveArray_ = std::move(files); }
-    const std::shared_ptr<CARespFile>& currentFile() const { return currentFile_; }
-    const std::vector<std::shared_ptr<CARespFile>>& receiveArray() const { return receiveArray_; }
-
-    std::int64_t folderId = 0;
-    std::int64_t systemFolderId = 0;
-
-private:
-    std::shared_ptr<CARespFile> currentFile_;
-    std::vector<std::shared_ptr<CARespFile>> receiveArray_;
 };

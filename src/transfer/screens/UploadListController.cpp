@@ -631,10 +631,9 @@ void DonwLoadListController::openPreviewWithIndexPath(const IndexPath& indexPath
     if (!file) return;
     auto& facade = FileSystemManager::instance();
     if (facade.getFileMediaType(*file) == 2) {
-        auto player = MusicPlayController::initLoadFolderId(currentFolderId, currentSFolderId);
-        player->setCurrentFile(file);
-        player->setReceiveArray(facade.filterFileList(files, 2));
-        if (const auto nav = navigationController()) nav->pushViewController(player, true);
+        auto player = MediaOpenManager::makeMusicScreen({MediaOpenManager::MusicScreenKind::Player, currentFolderId,
+                                                         currentSFolderId, file, facade.filterFileList(files, 2)});
+        if (const auto nav = navigationController(); nav && player) nav->pushViewController(player, true);
         return;
     }
     // Other media open through the viewer dispatcher, as the finished download list does.

@@ -8,7 +8,6 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "files/FileOper.h"
 #include "files/screens/DocumentListViewController.h"
-#include "files/screens/MediaFileListWorker.h"
 #include "files/screens/oper_screens_support.h"
 #include "platform/foundation/notification_center.h"
 #include "shell/tabs/TabBaseController.h"
@@ -55,7 +54,17 @@ protected:
 TEST_F(DocumentListTest, FurtherPagesFollowTheRowsAlreadyLoaded) {
     using Request = RecordingDocumentList::Request;
     EXPECT_TRUE(screen->loadListRecursive());
-    EXPECT_TRUE(std::dynamic_pointer_cast<MediaFileListWorker>(screen->createCloudFileListWorker()));
+    // Without the media screens' maker the list has the plain cloud file rows; with it, its worker.
+    EXPECT_TRUE(screen->createCloudFileListWorker());
+    std::shared_ptr<CloudFileListWorker> made;
+    DocumentListViewController::setWorkerMaker(
+        [&](const std::shared_ptr<CloudFileListWorkerDelegate>& delegate, std::int64_t folder, std::int64_t system) {
+            made = std::make_shared<CloudFileListWorker>(delegate, folder, system);
+            return made;
+        });
+    EXPECT_EQ(screen->createCloudFileListWorker(), made);
+    EXPECT_EQ(made->curSystemFolderId, DocumentListViewController::kDocumentSystemFolderId);
+    DocumentListViewController::setWorkerMaker(nullptr);
     const struct {
         std::size_t rows;
         bool noMore;
