@@ -2,6 +2,10 @@
 // shapes in the app's colours; run scripts/draw-icons.sh after changing a drawing.
 //   draw_icons RESOURCES-DIR
 #include <cairo.h>
+#include <cstdint>
+#include <cstdio>
+// jpeglib.h needs FILE declared first.
+#include <jpeglib.h>
 
 #include <cmath>
 #include <cstdio>
@@ -725,7 +729,172 @@ std::vector<Icon> icons() {
         cairo_arc(cr, s / 2, s * 0.58, s * 0.04, 0, 2 * M_PI);
         cairo_fill(cr);
     }));
+    // The music screens: the play list's control row (blue on white), the player panel (white on
+    // its dark background), the playing-song animation frames and the play-list button.
+    const auto playDisc = [](Rgb c, bool pause, Rgb glyph = kWhite) {
+        return [c, pause, glyph](cairo_t* cr, double s) {
+            colour(cr, c);
+            cairo_arc(cr, s / 2, s / 2, s * 0.46, 0, 2 * kPi);
+            cairo_fill(cr);
+            colour(cr, glyph);
+            if (pause) {
+                cairo_rectangle(cr, s * 0.36, s * 0.3, s * 0.09, s * 0.4);
+                cairo_rectangle(cr, s * 0.55, s * 0.3, s * 0.09, s * 0.4);
+            } else {
+                cairo_move_to(cr, s * 0.4, s * 0.28);
+                cairo_line_to(cr, s * 0.72, s * 0.5);
+                cairo_line_to(cr, s * 0.4, s * 0.72);
+                cairo_close_path(cr);
+            }
+            cairo_fill(cr);
+        };
+    };
+    add("musicPlay_nor", 60, 60, playDisc({0.23, 0.56, 0.9}, false));
+    add("musicPlay_sel", 60, 60, playDisc({0.13, 0.4, 0.7}, false));
+    add("musicPause_nor", 60, 60, playDisc({0.23, 0.56, 0.9}, true));
+    add("musicPause_sel", 60, 60, playDisc({0.13, 0.4, 0.7}, true));
+    // The panel's white disc keeps a blue glyph.
+    add("musicPlay", 60, 60, playDisc(kWhite, false, {0.1, 0.2, 0.4}));
+    add("musicPause", 60, 60, playDisc(kWhite, true, {0.1, 0.2, 0.4}));
+    const auto skipGlyph = [](Rgb c, bool forward) {
+        return [c, forward](cairo_t* cr, double s) {
+            colour(cr, c);
+            const double d = forward ? 1 : -1, x0 = forward ? s * 0.28 : s * 0.72;
+            cairo_move_to(cr, x0, s * 0.3);
+            cairo_line_to(cr, x0 + d * s * 0.34, s * 0.5);
+            cairo_line_to(cr, x0, s * 0.7);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            cairo_rectangle(cr, forward ? s * 0.64 : s * 0.26, s * 0.3, s * 0.1, s * 0.4);
+            cairo_fill(cr);
+        };
+    };
+    add("musicPre", 40, 40, skipGlyph({0.23, 0.56, 0.9}, false));
+    add("musicNext", 40, 40, skipGlyph({0.23, 0.56, 0.9}, true));
+    // Play modes: a loop (list), a loop with a 1 (single song), crossing arrows (random).
+    const auto loop = [](Rgb c, const char* mark) {
+        return [c, mark](cairo_t* cr, double s) {
+            colour(cr, c);
+            strokeWidth(cr, s * 0.07);
+            cairo_arc(cr, s / 2, s / 2, s * 0.28, kPi * 0.15, kPi * 1.85);
+            cairo_stroke(cr);
+            const double ax = s / 2 + s * 0.28 * std::cos(kPi * 1.85), ay = s / 2 + s * 0.28 * std::sin(kPi * 1.85);
+            cairo_move_to(cr, ax - s * 0.1, ay - s * 0.08);
+            cairo_line_to(cr, ax + s * 0.04, ay + s * 0.02);
+            cairo_line_to(cr, ax - s * 0.1, ay + s * 0.12);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            if (mark) label(cr, mark, s * 0.3, s / 2, s / 2, c);
+        };
+    };
+    const auto cross2 = [](Rgb c) {
+        return [c](cairo_t* cr, double s) {
+            colour(cr, c);
+            strokeWidth(cr, s * 0.07);
+            cairo_move_to(cr, s * 0.2, s * 0.3);
+            cairo_curve_to(cr, s * 0.45, s * 0.3, s * 0.5, s * 0.7, s * 0.75, s * 0.7);
+            cairo_move_to(cr, s * 0.2, s * 0.7);
+            cairo_curve_to(cr, s * 0.45, s * 0.7, s * 0.5, s * 0.3, s * 0.75, s * 0.3);
+            cairo_stroke(cr);
+            for (const double y : {0.3, 0.7}) {
+                cairo_move_to(cr, s * 0.74, s * (y - 0.1));
+                cairo_line_to(cr, s * 0.86, s * y);
+                cairo_line_to(cr, s * 0.74, s * (y + 0.1));
+                cairo_close_path(cr);
+                cairo_fill(cr);
+            }
+        };
+    };
+    const Rgb musicGrey{0.4, 0.42, 0.46};
+    add("circleType_nor", 40, 40, loop(musicGrey, nullptr));
+    add("circleType_sel", 40, 40, loop(kBlue, nullptr));
+    add("singleType_nor", 40, 40, loop(musicGrey, "1"));
+    add("singleType_sel", 40, 40, loop(kBlue, "1"));
+    add("randType_nor", 40, 40, cross2(musicGrey));
+    add("randType_sel", 40, 40, cross2(kBlue));
+    add("circleType", 40, 40, loop(kWhite, nullptr));
+    add("singleType", 40, 40, loop(kWhite, "1"));
+    add("randType", 40, 40, cross2(kWhite));
+    for (int frame = 1; frame <= 3; ++frame)
+        add("musicPlayingAniIcon" + std::to_string(frame), 20, 20, [frame](cairo_t* cr, double s) {
+            colour(cr, {0.23, 0.56, 0.9});
+            for (int i = 0; i < 3; ++i) {
+                const double h = s * (0.25 + 0.2 * ((i + frame) % 3));
+                cairo_rectangle(cr, s * (0.2 + i * 0.22), s * 0.85 - h, s * 0.14, h);
+            }
+            cairo_fill(cr);
+        });
+    add("playList2", 30, 30, [](cairo_t* cr, double s) {
+        colour(cr, kWhite);
+        for (int i = 0; i < 3; ++i) cairo_rectangle(cr, s * 0.2, s * (0.27 + i * 0.2), s * 0.6, s * 0.07);
+        cairo_fill(cr);
+    });
+    add("goto_top", 40, 40, disc({0.4, 0.42, 0.46}, [](cairo_t* cr, double s) { chevron(cr, s, kWhite, -kPi / 2); }));
     return all;
+}
+
+// The music player's two backgrounds (JPEG, 320 x 568 pt): a night-blue gradient with soft light.
+struct Backdrop {
+    std::string name;   // the file is NAME@2x.jpg
+    Rgb top, bottom, glow;
+};
+
+std::vector<Backdrop> backdrops() {
+    return {{"musicPlay_bg1", {0.1, 0.2, 0.4}, {0.03, 0.06, 0.14}, {0.35, 0.55, 0.9}},
+            {"musicPlay_bg2", {0.24, 0.12, 0.36}, {0.05, 0.04, 0.12}, {0.85, 0.45, 0.7}}};
+}
+
+void drawBackdrop(cairo_t* cr, double w, double h, const Backdrop& b) {
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(pattern, 0, b.top.r, b.top.g, b.top.b);
+    cairo_pattern_add_color_stop_rgb(pattern, 1, b.bottom.r, b.bottom.g, b.bottom.b);
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_pattern_destroy(pattern);
+    for (int i = 0; i < 3; ++i) {
+        const double cx = w * (0.2 + 0.3 * i), cy = h * (0.25 + 0.12 * ((i * 2) % 3)), r = w * (0.25 - 0.05 * i);
+        cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+        cairo_pattern_add_color_stop_rgba(glow, 0, b.glow.r, b.glow.g, b.glow.b, 0.35);
+        cairo_pattern_add_color_stop_rgba(glow, 1, b.glow.r, b.glow.g, b.glow.b, 0);
+        cairo_set_source(cr, glow);
+        cairo_paint(cr);
+        cairo_pattern_destroy(glow);
+    }
+}
+
+bool writeJpeg(cairo_surface_t* surface, const std::string& path) {
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = static_cast<JDIMENSION>(w);
+    info.image_height = static_cast<JDIMENSION>(h);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 85, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
+    while (info.next_scanline < info.image_height) {
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + info.next_scanline * stride);
+        for (int x = 0; x < w; ++x) {
+            row[x * 3] = (pixels[x] >> 16) & 0xff;
+            row[x * 3 + 1] = (pixels[x] >> 8) & 0xff;
+            row[x * 3 + 2] = pixels[x] & 0xff;
+        }
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
 }
 
 }  // namespace
@@ -752,6 +921,20 @@ int main(int argc, char** argv) {
             return 1;
         }
         cairo_surface_destroy(surface);
+        ++written;
+    }
+    for (const auto& backdrop : backdrops()) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 1136);
+        cairo_t* cr = cairo_create(surface);
+        drawBackdrop(cr, 640, 1136, backdrop);
+        cairo_destroy(cr);
+        const std::string path = dir + "/" + backdrop.name + "@2x.jpg";
+        const bool ok = writeJpeg(surface, path);
+        cairo_surface_destroy(surface);
+        if (!ok) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
         ++written;
     }
     std::printf("drew %d icons into %s\n", written, dir.c_str());

@@ -114,8 +114,7 @@ platform::ui::Nib::Objects buildPlayerView(const std::shared_ptr<platform::Objec
     strip->setAutoresizingMask(View::FlexibleWidth);
     strip->setBackgroundColor(Color::rgb(0, 0, 0, 0.25));
     screen->navigationBackView = strip;
-    auto back = playerButton({4, 20, 44, 44}, "返回", "nav_back");
-    back->setTitle(tablet ? "" : "‹");
+    auto back = playerButton({4, 20, 44, 44}, "返回", "coverListBack");
     back->setTitleColor(text);
     strip->addSubview(back);
     playerAction(back, "backPopAction:", screen, &MusicPlayController::backPopAction);
@@ -160,10 +159,10 @@ platform::ui::Nib::Objects buildPlayerView(const std::shared_ptr<platform::Objec
     controls->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
     bottom->addSubview(controls);
     screen->cycleModelBtn = playerButton({0, 15, 40, 40}, "播放模式", "circleType");
-    screen->preSongBtn = playerButton({70, 15, 40, 40}, "上一首", "musicPre");
+    screen->preSongBtn = playerButton({70, 15, 40, 40}, "上一首", "moviePlayer_previous");
     screen->playSongBtn = playerButton({120, 5, 60, 60}, "播放", "musicPlay");
-    screen->nextSongBtn = playerButton({190, 15, 40, 40}, "下一首", "musicNext");
-    screen->showMusicBtn = playerButton({255, 15, 45, 40}, "全部音乐", "allMusic");
+    screen->nextSongBtn = playerButton({190, 15, 40, 40}, "下一首", "moviePlayer_next");
+    screen->showMusicBtn = playerButton({255, 15, 45, 40}, "全部音乐", nullptr);
     screen->showMusicBtn->setTitle("全部");
     screen->showMusicBtn->setTitleColor(text);
     for (const auto& button : {screen->cycleModelBtn, screen->preSongBtn, screen->playSongBtn, screen->nextSongBtn,
@@ -174,7 +173,7 @@ platform::ui::Nib::Objects buildPlayerView(const std::shared_ptr<platform::Objec
     playerAction(screen->playSongBtn, "playSongClick:", screen, &MusicPlayController::playSongClick);
     playerAction(screen->nextSongBtn, "nextSongClick:", screen, &MusicPlayController::nextSongClick);
     playerAction(screen->showMusicBtn, "showAllMusic:", screen, &MusicPlayController::showAllMusic);
-    auto cast = playerButton({width - 50, 130, 40, 30}, "云播", "dlna_nor");
+    auto cast = playerButton({width - 50, 130, 40, 30}, "云播", "moviePlayer_dlna");
     cast->setAutoresizingMask(View::FlexibleLeftMargin);
     cast->setTitle("云播");
     cast->setTitleColor(text);

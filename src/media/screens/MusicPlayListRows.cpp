@@ -63,7 +63,7 @@ std::shared_ptr<Label> musicRowLabel(const Rect& frame, double size, Color color
 std::shared_ptr<Button> musicRowButton(const Rect& frame, const char* label, const char* image) {
     auto button = std::make_shared<Button>(platform::ui::ButtonType::Custom, frame);
     button->setAccessibilityLabel(label);
-    if (image) button->setImage(Image::named(image));
+    if (image) if (image) button->setImage(Image::named(image));
     return button;
 }
 
@@ -191,8 +191,8 @@ Nib::Objects buildMusicPlayingCell(const std::shared_ptr<platform::Object>&) {
     cell->singerNameLabel = musicRowLabel({56, 32, 160, 20}, 12, Color::rgb(153, 153, 153));
     cell->singerNameLabel->setAutoresizingMask(View::FlexibleWidth);
     content.addSubview(cell->singerNameLabel);
-    cell->shareBtn = musicRowButton({224, 10, 40, 40}, "分享", "share_nor");
-    cell->deleteBtn = musicRowButton({272, 10, 40, 40}, "删除", "delete_nor");
+    cell->shareBtn = musicRowButton({224, 10, 40, 40}, "分享", "op_tool_share_nor");
+    cell->deleteBtn = musicRowButton({272, 10, 40, 40}, "删除", "op_tool_delete_nor");
     for (const auto& button : {cell->shareBtn, cell->deleteBtn}) {
         button->setAutoresizingMask(View::FlexibleLeftMargin);
         content.addSubview(button);
@@ -229,17 +229,17 @@ Nib::Objects buildMusicRightMask(const std::shared_ptr<platform::Object>& owner)
         button->setTitle(title);
         button->setTitleColor(Color::white());
         button->setTitleColor(Color::rgb(120, 120, 120), ControlState::Disabled);
-        button->setImage(Image::named(image));
+        if (image) button->setImage(Image::named(image));
         button->setImageEdgeInsets({0, -10, 0, 0});
         panel->addSubview(button);
         return button;
     };
-    auto clear = entry(64, "清空列表", "delete_nor");
+    auto clear = entry(64, "清空列表", "op_tool_delete_nor");
     clear->setTag(1);
     clear->addAction("btnClick:", ControlEvents::TouchUpInside, [weak](platform::ui::Control& sender, auto*) {
         if (const auto self = weak.lock()) self->btnClick(sender.tag());
     });
-    auto close = entry(114, "关闭", "cancel_nor");
+    auto close = entry(114, "关闭", nullptr);
     close->addAction("closeClick", ControlEvents::TouchUpInside, [weak](auto&, auto*) {
         if (const auto self = weak.lock()) self->closeClick();
     });
