@@ -131,7 +131,8 @@ platform::ui::Nib::Objects buildPlayerView(const std::shared_ptr<platform::Objec
     playerAction(screen->playListBtn, "playListClick:", screen, &MusicPlayController::playListClick);
     panel->addSubview(strip);
 
-    const double top = height * 0.45;
+    // Tablets keep the middle for the background's picture.
+    const double top = height * (tablet ? 0.64 : 0.45);
     screen->musicNameLabel = playerLabel({20, top, width - 40, 30}, 20, text, platform::TextAlignment::Center);
     screen->musicNameLabel->setAutoresizingMask(View::FlexibleWidth);
     screen->musicNameLabel->setText("无音乐");
@@ -175,9 +176,6 @@ platform::ui::Nib::Objects buildPlayerView(const std::shared_ptr<platform::Objec
     playerAction(screen->showMusicBtn, "showAllMusic:", screen, &MusicPlayController::showAllMusic);
     auto cast = playerButton({width - 50, 130, 40, 30}, "云播", "moviePlayer_dlna");
     cast->setAutoresizingMask(View::FlexibleLeftMargin);
-    cast->setTitle("云播");
-    cast->setTitleColor(text);
-    cast->titleLabel()->setFont(platform::Font::system(12));
     bottom->addSubview(cast);
     playerAction(cast, "pushToDlna:", screen, &MusicPlayController::castCurrentSong);
     panel->addSubview(bottom);
