@@ -192,11 +192,11 @@ void ImagePlayController::viewDidLoad() {
 
 void ImagePlayController::moreloadTableViewDataSource() {
     VideoPlayController::moreloadTableViewDataSource();
-    // The base asked page currentPageNum; the further request is the page after it, so that every
-    // page is asked once and none is skipped.
     reqPageNum = currentPageNum + 1;
+    // The further request asks the next page, the one the base just asked (it takes that request's
+    // place), so that no page is skipped.
     curListTask = FileSystemManager::instance().listMediaFiles(currentFolderId, kMediaListImageType, currentSFolderId,
-                                                               true, reqPageSize(), reqPageNum, loadListRecursive());
+                                                               true, reqPageSize(), currentPageNum, loadListRecursive());
 }
 
 void ImagePlayController::tableViewDidSelectRowAtIndexPath(platform::ui::TableView& tableView, const IndexPath& indexPath) {
