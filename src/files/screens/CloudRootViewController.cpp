@@ -125,6 +125,8 @@ void CloudRootViewController::addSegmentChildController(const std::shared_ptr<pl
     child->view()->setFrame(contentView->bounds());
     child->view()->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);
     contentView->addSubview(child->view());
+    // A child switched in while the tab shows appears at once (its first load starts there).
+    if (isViewLoaded() && view()->window()) child->viewWillAppear(false);
 }
 
 void CloudRootViewController::removeSegmentChildController(const std::shared_ptr<platform::ui::ViewController>& child) {
