@@ -182,7 +182,8 @@ TEST_F(MediaListsTest, AddMusicHandsOverTheTappedSongAndEveryLoadedSongThenClose
     auto adder = AddMusicViewController::initLoadFolder(rootRecord("音乐"), -20003);
     auto presenter = std::make_shared<platform::ui::NavigationController>(adder);
     navigation_->presentViewController(presenter, false);
-    ui_.advance(0.5);
+    // Its own first page comes first; the test's rows then stand for what was loaded.
+    ASSERT_TRUE(waitFor([&] { return adder->dataListSource.size() == 30 && !adder->reloading; }));
     const auto a = listEntry(1, "a.mp3"), note = listEntry(2, "b.txt"), c = listEntry(3, "c.mp3");
     adder->dataListSource = {a, note, c};
     std::vector<std::pair<std::shared_ptr<CARespFile>, std::vector<std::shared_ptr<CARespFile>>>> handed;

@@ -11,6 +11,7 @@
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "UI/CommonUI/BaseListController/SingleSelectItem.h"
+#include "files/browser/FileListWorkerViewController.h"
 #include "media/AudioPlayManager.h"
 #include "media/screens/MusicPlayController.h"
 #include "media/screens/MusicPlayListViewController.h"
@@ -380,6 +381,44 @@ TEST_F(MusicScreensTest, ThePanelStopsMusicAtOnceAndPlaysTheChosenSongOfTheHande
     other->setReceiveArray(list);
     navigation_->pushViewController(other, false);
     EXPECT_TRUE(playing(0));
+}
+
+TEST_F(MusicScreensTest, ThePanelCastsTheCurrentSongThroughThePickerAndItsRemoteControl) {
+    const auto list = songs(2);
+    auto& handOffs = FileListHandOffs::installed();
+    const auto saved = handOffs;
+    std::vector<std::vector<std::shared_ptr<CARespFile>>> picked;
+    std::vector<platform::Dictionary> chosen;
+    const auto picker = std::make_shared<platform::ui::ViewController>();
+    const auto remote = std::make_shared<platform::ui::ViewController>();
+    handOffs.dlnaDevicePicker = [&](std::vector<std::shared_ptr<CARespFile>> files, std::int64_t index,
+                                    std::weak_ptr<CADlnaDeviceDelegate>) {
+        EXPECT_EQ(index, 0);
+        picked.push_back(files);
+        return picker;
+    };
+    handOffs.dlnaControlScreen = [&](const platform::Dictionary& selection, bool photos) {
+        EXPECT_FALSE(photos);
+        chosen.push_back(selection);
+        return remote;
+    };
+    auto player = MusicPlayController::initLoadFolderId(5, 0);
+    player->setReceiveArray(list);
+    player->setCurrentFile(list[1]);
+    navigation_->pushViewController(player, false);
+    ASSERT_TRUE(playing(1));
+    ui_.tap("云播");
+    ui_.advance(0.5);
+    ASSERT_EQ(picked.size(), 1u);
+    ASSERT_EQ(picked[0].size(), 1u);
+    EXPECT_EQ(picked[0][0]->fileId, list[1]->fileId);
+    ASSERT_TRUE(player->floatingController);
+    player->DlnaDeviceSelectedRes(platform::Dictionary{{"DLNACURINDEX", 0}});
+    ui_.advance(0.5);
+    EXPECT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(navigation_->topViewController(), remote);
+    EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Playing);   // casting leaves the local music alone
+    handOffs = saved;
 }
 
 TEST_F(MusicScreensTest, ThePanelCyclesModesAndLimitsStepsToTheList) {

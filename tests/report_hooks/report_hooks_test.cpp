@@ -77,14 +77,12 @@
 #include "transfer/hub/TransferListManager.h"
 #include "transfer/screens/MediaOpenManager.h"
 #include "transfer/screens/TransferListContainerViewController.h"
+#include "media/screens/MusicPlayController.h"
 #include "viewers/CloudPhotoBrowserVariants.h"
 #include "viewers/PreviewDocumentVariants.h"
 #include "viewers/QQBrowerPreview.h"
 #include "viewers/WPSFilePreview.h"
 
-// A stand-in for the music player screen of the media issue: only its class name matters here.
-class MusicPlayController_iPad : public platform::ui::ViewController {};
-CV_REGISTER_CLASS(MusicPlayController_iPad, "MusicPlayController_iPad", "UIViewController");
 
 namespace reporttest {
 namespace {
@@ -812,7 +810,7 @@ TEST_F(ReportHooksTest, ASignInWithAUserSendsTheXmlReportWithStart) {
 TEST_F(ReportHooksTest, EachLoadOfTheTabletMusicPlayerAddsOnePlayRecord) {
     PageUsageReport::InitPageView();
     for (int i = 0; i < 2; ++i) {
-        auto player = std::make_shared<MusicPlayController_iPad>();
+        auto player = MusicPlayController_iPad::initLoadFolderId(5, 0);
         player->view();
         player->view();   // loaded once
     }

@@ -275,7 +275,6 @@ TEST_F(TabletFrameTest, DetailColumnChoosesTheViewerBySystemFolderAndGroupSpace)
         std::int64_t mediaType;
         Check viewer;
     };
-    const auto standIn = [](const char* name) -> Check { return [name](const auto& s) { return tabletStandInName(s) == name; }; };
     const auto exactly = []<typename T>(T*) -> Check {
         return [](const auto& s) { return s && typeid(*s) == typeid(T); };
     };
