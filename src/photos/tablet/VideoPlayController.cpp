@@ -12,7 +12,7 @@ CV_REGISTER_CLASS(VideoPlayController, "VideoPlayController", "FileBrowserContro
 
 void VideoPlayController::viewDidLoad() {
     FileSystemManager::instance().clearCurrentMediaFileListOfFolder(currentFolderId, currentSFolderId);
-    FileBrowserController::viewDidLoad();
+    callSuper(typeid(FileBrowserController), "viewDidLoad", [&] { FileBrowserController::viewDidLoad(); });
     showToolView(false);
     if (myTableView) myTableView->setFrame(view()->bounds());
     setTitle("视频播放");

@@ -254,6 +254,6 @@ std::shared_ptr<MusicPlayController> MusicPlayController::initLoadFolderId(std::
 }
 
 void MusicPlayController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     setTitle(currentFile_ ? currentFile_->fileName : std::string("音乐"));
 }
