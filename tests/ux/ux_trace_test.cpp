@@ -265,10 +265,10 @@ TEST_F(UXMeasurementTest, EachConsumerGetsItsTypeAndAnyTypeConsumersGetEverythin
 }
 
 TEST_F(UXMeasurementTest, TracesQueuedAreRecordedInOrderWithOneProcessAndBroadcastingComesBack) {
+    const int enginesBefore = UXMeasurements::enginesCreated();
     UXMeasurements::initializeMeasurements();
     UXMeasurements::initializeMeasurements();
-    const auto engine = UXMeasurements::engine();
-    EXPECT_EQ(UXMeasurements::enginesCreated(), 1);
+    EXPECT_EQ(UXMeasurements::enginesCreated() - enginesBefore, 1);
     const auto recorder = std::make_shared<RecordingConsumer>(UXMeasurement::kActivityTrace);
     UXMeasurements::addMeasurementConsumer(recorder);
     const int processesBefore = UXMeasurements::processCount();
@@ -314,7 +314,7 @@ TEST_F(UXMeasurementTest, MemoryIsSampledOncePerSecondAndAStopwatchNotStoppedAns
     running.stopTimer();
     clock().advance(1);
     running.stopTimer();   // the first end stays
-    EXPECT_NEAR(running.timeElapsedInMilliSeconds(), 250, 1e-6);
+    EXPECT_NEAR(running.timeElapsedInMilliSeconds(), 250, 0.01);   // milliseconds since 1970 in a double
     std::pair<double, double> pair{7, 8};
     EXPECT_EQ(UXCPUVitals::cpuTime(&pair), 0);
     EXPECT_EQ(pair, (std::pair<double, double>{7, 8}));

@@ -51,7 +51,10 @@ struct ThreadEntries {
 };
 using ThreadDictionaries = std::unordered_map<std::string, ThreadEntries>;
 
-std::recursive_mutex& storeLock() { return platform::namedLock("threadDictionaryLock"); }
+std::recursive_mutex& storeLock() {
+    static auto& lock = platform::namedLock("threadDictionaryLock");
+    return lock;
+}
 
 // Guarded by storeLock().
 std::unique_ptr<ThreadDictionaries>& dictionaries() {

@@ -9,6 +9,7 @@
 #include "platform/foundation/named_lock.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "ux/ApplicationUtil.h"
 #include "ux/MeasurementEngine/UXTaskQueue.h"
 #include "ux/Trace/UXActivityTrace.h"
 #include "ux/Trace/UXTrace.h"
@@ -49,8 +50,14 @@ TraceControllerState& traceControllerState() {
     return *s;
 }
 
-std::recursive_mutex& startLock() { return platform::namedLock("startTracingLock"); }
-std::recursive_mutex& machineLock() { return platform::namedLock("lock"); }
+std::recursive_mutex& startLock() {
+    static auto& lock = platform::namedLock("startTracingLock");
+    return lock;
+}
+std::recursive_mutex& machineLock() {
+    static auto& lock = platform::namedLock("lock");
+    return lock;
+}
 
 std::string controllerPointerText(const void* p) {
     char buffer[32];
@@ -356,7 +363,8 @@ std::shared_ptr<UXTrace> UXTraceController::registerNewTrace(const std::string& 
     auto trace = std::make_shared<UXTrace>(name, machine);
     const auto activity = machine->activityTrace();
     if (activity->nodes > 1999) {
-        controllerLog(8, __LINE__, "+[UXTraceController registerNewTrace:withParent:]",
+        if (ApplicationUtil::isUXLogEnable())
+            controllerLog(8, __LINE__, "+[UXTraceController registerNewTrace:withParent:]",
                       "<Activity: \"" + activity->name + "\"> : UX_MAX_NODE_LIMIT(2000) reached dropping node");
         trace->ignoreNode = true;
     }
