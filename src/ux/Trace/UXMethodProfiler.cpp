@@ -317,6 +317,16 @@ UXMethodProfiler::CallState UXMethodProfiler::beginStep(ViewController& receiver
                 profilerLog(1, __LINE__, "UXMethodProfiler beginStep",
                             "Unable to find instrumented method. It's possible another framework has renamed the "
                             "selector. Throwing Exception...");
+                // Written once per class and operation; the screen's own operation runs untraced.
+                static std::mutex reportedMutex;
+                static std::set<std::pair<std::string, std::string>> reported;
+                {
+                    std::lock_guard lock(reportedMutex);
+                    if (!reported.insert({acting, selector}).second) {
+                        state.unresolved = true;
+                        return state;
+                    }
+                }
                 UXLogger::message("UXInvalidArgumentException: UX detected an unrecognized selector, '" + selector +
                                   "', sent to '" + classes.superclassOf(acting) +
                                   "'. It's possible _cmd was renamed by an unsafe method_exchangeImplementations().");
