@@ -80,6 +80,8 @@
 #include "ux/ApplicationUtil.h"
 #include "ux/Harvester/UXHarvestController.h"
 #include "ux/Harvester/UXHarvester.h"
+#include "ux/Trace/UXActivityTrace.h"
+#include "ux/Trace/UXTraceController.h"
 #include "ux/UXAgentInternal.h"
 #include "ux/UXRecordCache.h"
 #include "ux/UedApplicationData.h"
@@ -130,6 +132,7 @@ void printHelp(const std::vector<host::Command>& extra) {
 
 // The usage reports: pending records and actions, the traffic report, the named events kept.
 void printReportStatus() {
+    UXAgentInternal::waitForLifeCycleWork();   // the analytics agent's background or foreground work first
     auto& xml = DataReportManager::instance();
     std::cout << "action records: " << xml.pendingCount() << " pending" << (xml.isSending() ? ", a report under way" : "")
               << "\n";
@@ -164,6 +167,11 @@ void printReportStatus() {
                   << " page visit(s), " << collector.lines("/api/appReportRest/customEvent").size()
                   << " custom event(s), " << collector.lines("/api/appReportRest/httpRecord").size()
                   << " HTTP record(s)\n";
+        const auto visits = collector.pageVisits();
+        if (!visits.empty())
+            std::cout << "last page visit: " << visits.back().page << " after "
+                      << (visits.back().previousPage.empty() ? "(none)" : visits.back().previousPage) << ", "
+                      << visits.back().totalTime << " s\n";
     }
     {
         UXBaseDao cache;
@@ -173,6 +181,13 @@ void printReportStatus() {
     }
     ExceptionDao exceptions;
     std::cout << " exception_cache " << exceptions.rowCount("exception_cache") << "\n";
+    // The analytics agent's screen tracing: the activity running now and the last screen completed.
+    if (const auto machine = UXTraceController::traceMachine())
+        std::cout << "analytics activity: " << machine->activityTrace()->name << " (" << machine->activityTrace()->nodes
+                  << " node(s))";
+    else
+        std::cout << "analytics activity: none";
+    std::cout << ", last completed: " << UXTraceController::lastScreenName().value_or("(none)") << "\n";
 }
 
 void printStatus(const CloudVeltoAppDelegate& delegate) {

@@ -481,4 +481,22 @@ void AnalyticsCollector::clear() {
     impl_->failures.clear();
 }
 
+std::vector<AnalyticsCollector::PageVisit> AnalyticsCollector::pageVisits() const {
+    // Columns of a page-visit line: page 11, total time 13, previous page 14, enter 37, leave 38.
+    std::vector<PageVisit> visits;
+    for (const auto& line : lines(kPageVisitPath)) {
+        std::vector<std::string> columns;
+        std::size_t start = 0;
+        while (true) {
+            const auto tab = line.find('\t', start);
+            columns.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        if (columns.size() < 39) continue;
+        visits.push_back({columns[11], columns[14], columns[13], columns[37], columns[38]});
+    }
+    return visits;
+}
+
 }  // namespace emu

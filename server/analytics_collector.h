@@ -55,6 +55,13 @@ public:
 
     // Decoded record lines per path, in the order they came (the handshake's session line too).
     std::vector<std::string> lines(const std::string& path) const;
+    // The page visits of the decoded "userBehavior" lines, in order: the page, the previous page, the
+    // whole seconds of the visit and its start and end texts.
+    struct PageVisit {
+        std::string page, previousPage, totalTime, enterTime, leaveTime;
+    };
+    static constexpr const char* kPageVisitPath = "/api/appReportRest/userBehavior";
+    std::vector<PageVisit> pageVisits() const;
     // Requests per path (failed ones included) and those whose body could not be read.
     int requestCount(const std::string& path) const;
     int unreadableCount(const std::string& path) const;

@@ -22,6 +22,8 @@ struct DeviceProfile {
     std::string carrierName;
     std::string mobileNetworkCode;
     std::string mobileCountryCode;
+    // Whether the system keeps apps running in the background.
+    bool multitaskingSupported = true;
 };
 
 // The host's memory in pages, from /proc/meminfo: free, in active and inactive use, and held by the

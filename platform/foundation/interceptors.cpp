@@ -66,28 +66,51 @@ void Interceptors::remove(Id id) {
     anyInstalled_.store(!r.hooks.empty(), std::memory_order_release);
 }
 
+std::string Interceptors::levelOf(std::string_view className, std::string_view operation) {
+    const auto colons = operation.rfind("::");
+    const std::string_view own = colons == std::string_view::npos ? operation : operation.substr(colons + 2);
+    const auto& classes = ClassRegistry::instance();
+    for (const auto& name : classes.lineage(className))
+        if (classes.ownsOperation(name, own)) return name;
+    return {};
+}
+
 std::shared_ptr<const Interceptors::Chain> Interceptors::chain(std::string_view className, std::string_view operation,
-                                                               std::type_index type) {
+                                                               std::type_index type, bool superCall) {
     auto& r = registry();
     std::string key;
+    bool anyLevel = false;
     {
         std::lock_guard lock(r.mutex);
-        if (!r.hooks.contains(operation)) return nullptr;
+        const auto hooks = r.hooks.find(operation);
+        if (hooks == r.hooks.end()) return nullptr;
         key.append(operation).append(1, '\0').append(className).append(1, '\0').append(type.name());
+        key.append(1, '\0').append(1, superCall ? 's' : 'p');
         if (const auto it = r.chains.find(key); it != r.chains.end()) return it->second;
+        for (const auto& hook : hooks->second) anyLevel = anyLevel || hook.scope == Scope::Level;
+        if (superCall && !anyLevel) return nullptr;
     }
     // Asked outside the lock: the class registry has its own.
     const std::vector<std::string> lineage = ClassRegistry::instance().lineage(className);
+    const std::string level = anyLevel ? levelOf(className, operation) : std::string();
 
     std::lock_guard lock(r.mutex);
     const auto hooks = r.hooks.find(operation);
     if (hooks == r.hooks.end()) return nullptr;
     auto wrappers = std::make_shared<Chain>();
-    for (auto it = hooks->second.rbegin(); it != hooks->second.rend(); ++it) {   // latest outermost
-        Hook& hook = *it;
-        const bool applies = hook.className == className ||
-                             (hook.scope == Scope::ClassAndSubclasses &&
-                              std::find(lineage.begin(), lineage.end(), hook.className) != lineage.end());
+    // The receiver's wrappers (platform's call only) outside, the level's wrappers around the body.
+    std::vector<Hook*> matched;
+    for (int pass = superCall ? 1 : 0; pass < 2; ++pass)
+        for (auto it = hooks->second.rbegin(); it != hooks->second.rend(); ++it)   // latest outermost
+            if ((it->scope == Scope::Level) == (pass == 1)) matched.push_back(&*it);
+    for (Hook* each : matched) {
+        Hook& hook = *each;
+        const bool applies =
+            hook.scope == Scope::Level
+                ? !level.empty() && hook.className == level
+                : hook.className == className ||
+                      (hook.scope == Scope::ClassAndSubclasses &&
+                       std::find(lineage.begin(), lineage.end(), hook.className) != lineage.end());
         if (!applies) continue;
         if (hook.type != type) {
             if (!hook.mismatchLogged)

@@ -13,6 +13,12 @@
 //         "UIViewController::viewDidAppear", Interceptors::Scope::ClassAndSubclasses,
 //         [](ViewController& self, bool a, const auto& next) { record(self); next(self, a); });
 //
+// Level wrappers see a class hierarchy level by level. On the platform's call, a level wrapper for
+// class A runs when A is the nearest class of the receiver's lineage that owns the operation
+// (ClassRegistry::ownOperations); an override's call of its superclass's body made through
+// runSuper() runs only the level wrappers of the superclass's level. The two other scopes match the
+// receiver on the platform's call alone and never run for a superclass call.
+//
 // While nothing is installed, run() costs one atomic load; otherwise one lookup per call.
 #pragma once
 
@@ -32,8 +38,9 @@ namespace platform {
 class Interceptors {
 public:
     // Which receivers a wrapper applies to: instances of the class and of its subclasses (by the
-    // class registry's superclass chain), or of exactly that class.
-    enum class Scope { ClassAndSubclasses, ExactClass };
+    // class registry's superclass chain), of exactly that class, or the calls that run the body of
+    // that class's own level (see above).
+    enum class Scope { ClassAndSubclasses, ExactClass, Level };
     using Id = std::uint64_t;
 
     template <class Signature>
@@ -62,6 +69,16 @@ public:
     static auto run(std::string_view className, std::string_view operation, Body&& body, Passed&&... args) {
         return Call<Signature>::run(className, operation, std::forward<Body>(body), std::forward<Passed>(args)...);
     }
+    // Runs `body(args...)`, a superclass's body called by an override, through the level wrappers of
+    // the nearest class at or above `superclass` that owns the operation, and no others.
+    template <class Signature, class Body, class... Passed>
+    static auto runSuper(std::string_view superclass, std::string_view operation, Body&& body, Passed&&... args) {
+        return Call<Signature>::runSuper(superclass, operation, std::forward<Body>(body),
+                                         std::forward<Passed>(args)...);
+    }
+    // The class whose level runs the operation for a receiver of `className`: the nearest class of
+    // its lineage that owns the operation ("Class::operation" is owned as "operation"); empty when none.
+    static std::string levelOf(std::string_view className, std::string_view operation);
 
 private:
     using Chain = std::vector<std::shared_ptr<const void>>;   // outermost wrapper first
@@ -70,7 +87,7 @@ private:
                   std::shared_ptr<const void> wrapper);
     // The wrappers for a receiver of `className`, or null when there are none.
     static std::shared_ptr<const Chain> chain(std::string_view className, std::string_view operation,
-                                              std::type_index type);
+                                              std::type_index type, bool superCall = false);
     static std::atomic<bool> anyInstalled_;
 
     template <class Signature>
@@ -83,6 +100,15 @@ private:
         static R run(std::string_view className, std::string_view operation, Body&& body, Passed&&... args) {
             if (!anyInstalled_.load(std::memory_order_acquire)) return body(std::forward<Passed>(args)...);
             auto wrappers = chain(className, operation, typeid(W));
+            if (!wrappers) return body(std::forward<Passed>(args)...);
+            return step(std::move(wrappers), 0, std::make_shared<const Next<R(A...)>>(std::forward<Body>(body)),
+                        std::forward<Passed>(args)...);
+        }
+
+        template <class Body, class... Passed>
+        static R runSuper(std::string_view superclass, std::string_view operation, Body&& body, Passed&&... args) {
+            if (!anyInstalled_.load(std::memory_order_acquire)) return body(std::forward<Passed>(args)...);
+            auto wrappers = chain(superclass, operation, typeid(W), true);
             if (!wrappers) return body(std::forward<Passed>(args)...);
             return step(std::move(wrappers), 0, std::make_shared<const Next<R(A...)>>(std::forward<Body>(body)),
                         std::forward<Passed>(args)...);

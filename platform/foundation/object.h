@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -27,6 +29,18 @@ public:
 class KeyedArchiver;
 class KeyedUnarchiver;
 
+// For each operation a class family can override, the C++ class that declares the body a class of
+// the family runs (its own, or the nearest base's). A family gives its list by a function
+// `classOperationDeclarers(const T*)` found by argument-dependent lookup; other classes have none.
+using OperationDeclarers = std::vector<std::pair<std::string_view, std::type_index>>;
+inline OperationDeclarers classOperationDeclarers(const void*) { return {}; }
+
+// The class that declares a member function, from a pointer to it.
+template <class C, class R, class... A>
+std::type_index declaringClassOf(R (C::*)(A...)) {
+    return typeid(C);
+}
+
 // An object that archives itself by keys (keyed_archive.h). To be archived and read back its class
 // must be registered with a factory (CV_REGISTER_CLASS); archives create no other kind of class.
 class ArchivableObject : public Object {
@@ -41,6 +55,8 @@ public:
 class ClassRegistry {
 public:
     using Factory = std::function<std::shared_ptr<Object>()>;
+    // Where a class's code lives: the platform's libraries or the app's own image.
+    enum class Image { Platform, App };
 
     static ClassRegistry& instance();
 
@@ -48,16 +64,16 @@ public:
     // without a factory is known but cannot be created by name. Registering a taken name or type
     // is a programming error: it asserts and keeps the first registration.
     bool add(std::string name, std::string superclass, const std::type_info& type, Factory factory,
-             bool archivable = false);
+             bool archivable = false, Image image = Image::App, OperationDeclarers declarers = {});
     template <class T>
-    bool add(std::string name, std::string superclass) {
+    bool add(std::string name, std::string superclass, Image image = Image::App) {
         static_assert(std::is_base_of_v<Object, T>);
         Factory factory;
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             factory = [] { return std::shared_ptr<Object>(std::make_shared<T>()); };
         }
         return add(std::move(name), std::move(superclass), typeid(T), std::move(factory),
-                   std::is_base_of_v<ArchivableObject, T>);
+                   std::is_base_of_v<ArchivableObject, T>, image, classOperationDeclarers(static_cast<const T*>(nullptr)));
     }
 
     bool contains(std::string_view name) const;
@@ -74,6 +90,13 @@ public:
     bool isSubclass(std::string_view name, std::string_view ancestor) const;
     // The name registered for a C++ type; empty when none.
     std::string_view nameOf(const std::type_info& type) const;
+    // The classes of the app's own image, in registration order.
+    std::vector<std::string> classesOfApp() const;
+    bool isAppClass(std::string_view name) const;
+    // The operations (of its family's list) the class itself overrides: those whose body differs
+    // from its registered superclass's. A class whose superclass has no list owns all of its own.
+    std::vector<std::string> ownOperations(std::string_view name) const;
+    bool ownsOperation(std::string_view name, std::string_view operation) const;
 
     ClassRegistry();
     ~ClassRegistry();
@@ -93,6 +116,12 @@ private:
 // Registers a class before main, at namespace scope in the class's source file:
 //   CV_REGISTER_CLASS(CARespFile, "CARespFile", "NSObject");
 // The source file must be linked in (it is, when anything else in it is used).
+// Classes of the platform's libraries (built with CV_PLATFORM_IMAGE) carry the platform's image tag.
+#ifdef CV_PLATFORM_IMAGE
+#define CV_CLASS_IMAGE ::platform::ClassRegistry::Image::Platform
+#else
+#define CV_CLASS_IMAGE ::platform::ClassRegistry::Image::App
+#endif
 #define CV_REGISTER_CLASS(Type, Name, Superclass)                                                  \
     [[maybe_unused]] static const bool CV_REGISTRAR_CONCAT(cvClassRegistered_, __COUNTER__) =     \
-        ::platform::ClassRegistry::instance().add<Type>(Name, Superclass)
+        ::platform::ClassRegistry::instance().add<Type>(Name, Superclass, CV_CLASS_IMAGE)

@@ -1,6 +1,7 @@
 #include "platform/foundation/thread.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <future>
@@ -80,6 +81,10 @@ std::string Thread::currentName() {
     pthread_getname_np(pthread_self(), buffer, sizeof buffer);
     return buffer;
 }
+
+std::string Thread::currentGivenName() { return currentFullName; }
+
+std::uint32_t Thread::currentKernelId() { return static_cast<std::uint32_t>(::gettid()); }
 
 void Thread::setCurrentName(const std::string& name) {
     currentFullName = name;

@@ -1,6 +1,7 @@
 // Named threads, each with its own run loop.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,10 @@ public:
     static std::shared_ptr<Thread> current();            // nullptr for threads not made here
     static std::string currentName();                    // full name, or the OS name
     static void setCurrentName(const std::string& name);
+    // The name given to the calling thread through this class; empty for a thread never named.
+    static std::string currentGivenName();
+    // The kernel's id of the calling thread (gettid), beside its name.
+    static std::uint32_t currentKernelId();
 
     // The thread's run loop (it outlives the thread; posts made after the thread ended are dropped).
     RunLoop& runLoop();

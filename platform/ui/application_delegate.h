@@ -3,6 +3,8 @@
 // events, push and local notifications, and URLs opened in the app. Main thread only.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -105,6 +107,17 @@ public:
     void openRemoteNotification(const Dictionary& payload);
     void openLocalNotification(const Dictionary& userInfo);
 
+    // Background tasks: work the app asks to finish after entering the background. The system
+    // grants kBackgroundTime seconds on the clock from the background entry; when that runs out,
+    // each task still open gets its expiry handler on the main loop. Ids start at 1; 0 is invalid.
+    static constexpr double kBackgroundTime = 180;
+    using BackgroundTaskId = std::uint64_t;
+    BackgroundTaskId beginBackgroundTask(std::function<void()> expirationHandler);
+    void endBackgroundTask(BackgroundTaskId task);
+    // Seconds left for background tasks; a very large number while the app is not in the background.
+    double backgroundTimeRemaining() const;
+    std::size_t openBackgroundTasks() const;
+
     // Without delegate, inactive, no fetch interval (tests).
     void reset();
 
@@ -118,6 +131,8 @@ private:
     ApplicationState state_ = ApplicationState::Inactive;
     std::optional<double> fetchInterval_;
     bool receivingRemoteControl_ = false;
+    struct BackgroundTasks;
+    std::shared_ptr<BackgroundTasks> backgroundTasks_;
 };
 
 }  // namespace platform::ui

@@ -96,6 +96,14 @@ CV_REGISTER_CLASS(ViewController, "UIViewController", "UIResponder");
 CV_REGISTER_CLASS(TransitionView, "UITransitionView", "UIView");
 CV_REGISTER_CLASS(DimmingView, "UIDimmingView", "UIView");
 
+const std::vector<std::string_view>& ViewController::lifeCycleOperations() {
+    static const std::vector<std::string_view> operations{"viewDidLoad",          "viewWillAppear",
+                                                          "viewDidAppear",        "viewWillDisappear",
+                                                          "viewDidDisappear",     "viewWillLayoutSubviews",
+                                                          "viewDidLayoutSubviews"};
+    return operations;
+}
+
 ViewController::ViewController() {
     memoryWarningToken_ = NotificationCenter::defaultCenter().observe(
         kApplicationDidReceiveMemoryWarningNotification, nullptr, [this](const Notification&) {

@@ -9,8 +9,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
+#include "platform/foundation/interceptors.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/graphics/geometry.h"
 #include "platform/ui/responder.h"
@@ -197,7 +201,30 @@ public:
     void didBecomeRootOfWindow(Window& window) override;
     void didResignRootOfWindow(Window& window) override;
 
+    // The life-cycle operations a controller class may override, the ones the class registry
+    // records per class ("viewDidLoad" ... "viewDidLayoutSubviews").
+    static const std::vector<std::string_view>& lifeCycleOperations();
+
 protected:
+    // An override's call of its superclass's life-cycle operation: `body` calls the superclass's
+    // operation (qualified, so not virtually) with the arguments it gets; the operation runs at the
+    // level of the nearest class at or above `superclass` that owns it, through that level's
+    // wrappers only (Interceptors::Scope::Level). Wrappers must call `next` before this returns.
+    //     callSuper(typeid(CloudBaseController), "viewWillAppear",
+    //               [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
+    template <class Body, class... A>
+    void callSuper(const std::type_info& superclass, std::string_view operation, Body&& body, A... args) {
+        const std::string_view name = ClassRegistry::instance().nameOf(superclass);
+        if (name.empty()) {   // a class unknown to the registry: no level to run at
+            body(args...);
+            return;
+        }
+        std::string hook = "UIViewController::";
+        hook.append(operation);
+        Interceptors::runSuper<void(ViewController&, A...)>(
+            name, hook, [&body](ViewController&, A... a) { body(a...); }, *this, args...);
+    }
+
     // A view the size of the screen whose layout runs viewWillLayoutSubviews(), layoutContent()
     // and viewDidLayoutSubviews().
     std::shared_ptr<View> makeControllerView();
@@ -263,5 +290,18 @@ private:
     std::string loadedClassName_;   // className() when the view was loaded
     std::vector<std::shared_ptr<NotificationCenter::Token>> rotationTokens_;   // while a window's root
 };
+
+// Which class declares each life-cycle body a controller class runs (for ClassRegistry::ownOperations).
+template <class T>
+    requires std::is_base_of_v<ViewController, T>
+OperationDeclarers classOperationDeclarers(const T*) {
+    return {{"viewDidLoad", declaringClassOf(&T::viewDidLoad)},
+            {"viewWillAppear", declaringClassOf(&T::viewWillAppear)},
+            {"viewDidAppear", declaringClassOf(&T::viewDidAppear)},
+            {"viewWillDisappear", declaringClassOf(&T::viewWillDisappear)},
+            {"viewDidDisappear", declaringClassOf(&T::viewDidDisappear)},
+            {"viewWillLayoutSubviews", declaringClassOf(&T::viewWillLayoutSubviews)},
+            {"viewDidLayoutSubviews", declaringClassOf(&T::viewDidLayoutSubviews)}};
+}
 
 }  // namespace platform::ui

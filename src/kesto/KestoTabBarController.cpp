@@ -142,13 +142,13 @@ unsigned KestoTabBarController::supportedInterfaceOrientations() const {
 }
 
 void KestoTabBarController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     view()->addSubview(contentView());
     view()->addSubview(tabBar());
 }
 
 void KestoTabBarController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    callSuper(typeid(ViewController), "viewWillAppear", [&](bool a) { ViewController::viewWillAppear(a); }, animated);
     setSelectedIndex(selectedIndex_);
     setTabBarHidden(tabBarHidden_, false);
 }

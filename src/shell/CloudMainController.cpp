@@ -181,7 +181,7 @@ void CloudMainController::viewDidLoad() {
     observe(ADVERTISEMENTLISTUPDATENOTIFICATION, &CloudMainController::advertisementListUpdateNotification);
     const auto self = std::static_pointer_cast<CloudMainController>(shared_from_this());
     leftMenu()->leftMaskViewDelegate = self;
-    SlidingMenuViewController::viewDidLoad();
+    callSuper(typeid(SlidingMenuViewController), "viewDidLoad", [&] { SlidingMenuViewController::viewDidLoad(); });
     panGesture()->setDelegate(self);
     initSlideMask();
     rightMenuViewController->view()->setHidden(false);
@@ -469,7 +469,7 @@ void CloudMainController::pushTipViewController(const std::string& title, const 
 // --- Life cycle and notifications ---
 
 void CloudMainController::viewWillAppear(bool animated) {
-    SlidingMenuViewController::viewWillAppear(animated);
+    callSuper(typeid(SlidingMenuViewController), "viewWillAppear", [&](bool a) { SlidingMenuViewController::viewWillAppear(a); }, animated);
     if (auto navigation = navigationController(); navigation && navigation->topViewController().get() == this)
         navigation->setNavigationBarHidden(true, false);
     showGuide();
@@ -477,7 +477,7 @@ void CloudMainController::viewWillAppear(bool animated) {
 }
 
 void CloudMainController::viewWillDisappear(bool animated) {
-    SlidingMenuViewController::viewWillDisappear(animated);
+    callSuper(typeid(SlidingMenuViewController), "viewWillDisappear", [&](bool a) { SlidingMenuViewController::viewWillDisappear(a); }, animated);
     promptView->setHidden(true);
     capacityView->setHidden(true);
 }

@@ -25,7 +25,7 @@ std::shared_ptr<CloudVeltoViewController_iPad> CloudVeltoViewController_iPad::lo
 }
 
 void CloudVeltoViewController_iPad::viewDidAppear(bool animated) {
-    SplitViewController::viewDidAppear(animated);
+    callSuper(typeid(SplitViewController), "viewDidAppear", [&](bool a) { SplitViewController::viewDidAppear(a); }, animated);
     for (const auto& subview : view()->subviews())
         if (const auto image = std::dynamic_pointer_cast<platform::ui::ImageView>(subview);
             image && image->tag() != kKeptImageTag)

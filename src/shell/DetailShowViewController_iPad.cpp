@@ -49,7 +49,7 @@ std::string DetailShowViewController_iPad::tipImageName(std::int32_t type) {
 }
 
 void DetailShowViewController_iPad::viewWillAppear(bool animated) {
-    NavigationController::viewWillAppear(animated);
+    callSuper(typeid(NavigationController), "viewWillAppear", [&](bool a) { NavigationController::viewWillAppear(a); }, animated);
     platform::ui::Screen::main().setStatusBarHidden(false);
 }
 

@@ -187,7 +187,7 @@ std::shared_ptr<LeftMaskViewController> LeftMaskViewController::self() {
 }
 
 void LeftMaskViewController::viewDidLoad() {
-    MaskLayerInfoViewController::viewDidLoad();
+    callSuper(typeid(MaskLayerInfoViewController), "viewDidLoad", [&] { MaskLayerInfoViewController::viewDidLoad(); });
     setNoDimissForMaskClick(true);
     headImage->layer()->setCornerRadius(headImage->frame().width() / 2);
     headImage->layer()->setMasksToBounds(true);
@@ -277,7 +277,7 @@ void LeftMaskViewController::updateIcon() {
 }
 
 void LeftMaskViewController::viewWillAppear(bool animated) {
-    MaskLayerInfoViewController::viewWillAppear(animated);
+    callSuper(typeid(MaskLayerInfoViewController), "viewWillAppear", [&](bool a) { MaskLayerInfoViewController::viewWillAppear(a); }, animated);
     updateIcon();
     if (!askedTips_) {
         askedTips_ = true;
@@ -298,7 +298,7 @@ void LeftMaskViewController::viewWillAppear(bool animated) {
 }
 
 void LeftMaskViewController::viewDidDisappear(bool animated) {
-    MaskLayerInfoViewController::viewDidDisappear(animated);
+    callSuper(typeid(MaskLayerInfoViewController), "viewDidDisappear", [&](bool a) { MaskLayerInfoViewController::viewDidDisappear(a); }, animated);
     avatar_.stop();
 }
 

@@ -79,7 +79,7 @@ std::vector<std::shared_ptr<Button>> MainViewController_iPad::sectionButtons() c
 }
 
 void MainViewController_iPad::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     const auto root = view();
     const Rect bounds = root->bounds();
     root->setBackgroundColor(platform::Color::rgb(40, 46, 56));
@@ -141,7 +141,7 @@ void MainViewController_iPad::viewDidLoad() {
 }
 
 void MainViewController_iPad::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    callSuper(typeid(ViewController), "viewWillAppear", [&](bool a) { ViewController::viewWillAppear(a); }, animated);
     getuserinfowithtime();
     setBtnTitleAplah(0);
 }

@@ -36,7 +36,7 @@ CV_REGISTER_NIB("SplashViewController", [](const std::shared_ptr<platform::Objec
 SplashViewController::SplashViewController() : ViewController("SplashViewController") {}
 
 void SplashViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     imgView->setImage(platform::Image::named("LaunchImage"));
     if (!imgInfo) {
         std::fprintf(stderr, "Please set imgInfo for the object first!\n");
@@ -72,7 +72,7 @@ void SplashViewController::dismissViewController(bool animated, std::function<vo
 }
 
 void SplashViewController::viewDidDisappear(bool animated) {
-    ViewController::viewDidDisappear(animated);
+    callSuper(typeid(ViewController), "viewDidDisappear", [&](bool a) { ViewController::viewDidDisappear(a); }, animated);
     const auto& guidance = SplashImageManager::instance().guidance();
     if (guidance.showHelpView) guidance.showHelpView(true, snapShot);
 }

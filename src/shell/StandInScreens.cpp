@@ -48,7 +48,7 @@ StandInScreen::StandInScreen(std::string name, std::string title, std::string de
 }
 
 void StandInScreen::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     const auto& root = view();
     root->setBackgroundColor(platform::Color::white());
     auto label = std::make_shared<platform::ui::Label>(

@@ -9,7 +9,7 @@ StandInTabRoot::StandInTabRoot(std::string className, std::string title) : class
 }
 
 void StandInTabRoot::viewDidLoad() {
-    TabBaseController::viewDidLoad();
+    callSuper(typeid(TabBaseController), "viewDidLoad", [&] { TabBaseController::viewDidLoad(); });
     const auto& root = view();
     auto label = std::make_shared<platform::ui::Label>(
         platform::Rect(0, root->bounds().height() / 2 - 20, root->bounds().width(), 40));

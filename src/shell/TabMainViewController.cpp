@@ -25,7 +25,7 @@ void TabMainViewController::loadView() {
 }
 
 void TabMainViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     GroupSpaceTips::instance().checkHaveTips();
     std::weak_ptr<TabMainViewController> weakSelf =
         std::static_pointer_cast<TabMainViewController>(shared_from_this());

@@ -80,7 +80,7 @@ std::shared_ptr<BrowserPhoto> CloudPhotoBrowser::myPhoto() const {
 
 void CloudPhotoBrowser::viewDidLoad() {
     displayActionButton = false;
-    PhotoBrowser::viewDidLoad();
+    callSuper(typeid(PhotoBrowser), "viewDidLoad", [&] { PhotoBrowser::viewDidLoad(); });
     view()->setBackgroundColor(platform::Color::white());
     const bool tablet = platform::Device::isTablet();
     const auto nav = navigationController();
@@ -134,7 +134,7 @@ void CloudPhotoBrowser::configurePage(const std::shared_ptr<platform::kits::Phot
 }
 
 void CloudPhotoBrowser::viewWillAppear(bool animated) {
-    PhotoBrowser::viewWillAppear(animated);
+    callSuper(typeid(PhotoBrowser), "viewWillAppear", [&](bool a) { PhotoBrowser::viewWillAppear(a); }, animated);
     if (const auto nav = navigationController()) nav->navigationBar()->setBarTintColor(platform::Color::white());
 }
 

@@ -117,7 +117,7 @@ std::shared_ptr<Viewer> variantSelf(Viewer& viewer) {
 // --- No operations
 
 void NoToolCloudPhotoBrowser::viewWillAppear(bool animated) {
-    CloudPhotoBrowser::viewWillAppear(animated);
+    callSuper(typeid(CloudPhotoBrowser), "viewWillAppear", [&](bool a) { CloudPhotoBrowser::viewWillAppear(a); }, animated);
     variantShowNavigationBar(*this);
 }
 
@@ -133,7 +133,7 @@ void NoToolCloudPhotoBrowser::updateTitle() {
 // --- Shares
 
 void ShareManger_CloudPhotoBrowser::viewWillAppear(bool animated) {
-    CloudPhotoBrowser::viewWillAppear(animated);
+    callSuper(typeid(CloudPhotoBrowser), "viewWillAppear", [&](bool a) { CloudPhotoBrowser::viewWillAppear(a); }, animated);
     variantShowNavigationBar(*this);
 }
 

@@ -176,7 +176,7 @@ PreviewDocumentController::PreviewDocumentController() : CloudBaseController(kNi
 PreviewDocumentController::~PreviewDocumentController() { removeNotification(); }
 
 void PreviewDocumentController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle(fileName());
     outlets_.fileIconView->setImage(platform::Image::named(fileIcon()));
     outlets_.fileTitle->setText(fileName());
@@ -196,7 +196,7 @@ void PreviewDocumentController::viewDidLoad() {
 }
 
 void PreviewDocumentController::viewWillDisappear(bool animated) {
-    CloudBaseController::viewWillDisappear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillDisappear", [&](bool a) { CloudBaseController::viewWillDisappear(a); }, animated);
     if (popTipView) popTipView->dismissAnimated(false);
     if (const auto manager = downloadManager(); manager && respFile) {
         const auto favorite = getTransferDownloadManager();

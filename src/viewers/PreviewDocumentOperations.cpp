@@ -182,7 +182,7 @@ void PreviewDocumentController::didFailLoad(platform::web::WebView& webView, con
 
 void PreviewDocumentController::viewWillAppear(bool animated) {
     outlets_.myWebView->setDelegate(previewOpsSelf(*this));
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     if (previewController() && previewController()->isViewLoaded()) previewController()->viewWillAppear(animated);
     if (const auto toolBar = std::dynamic_pointer_cast<platform::ui::Toolbar>(outlets_.myToolBar)) {
         toolBar->setTranslucent(true);
@@ -284,7 +284,7 @@ PreviewFileInfoMaskViewController::PreviewFileInfoMaskViewController()
     : MaskLayerInfoViewController("PreviewFileInfoMaskViewController") {}
 
 void PreviewFileInfoMaskViewController::viewWillAppear(bool animated) {
-    MaskLayerInfoViewController::viewWillAppear(animated);
+    callSuper(typeid(MaskLayerInfoViewController), "viewWillAppear", [&](bool a) { MaskLayerInfoViewController::viewWillAppear(a); }, animated);
     fillLabels();
 }
 

@@ -37,7 +37,7 @@ void PreviewDocumentController::actionSheetClickedButtonAtIndex(platform::ui::Ac
 }
 
 void PreviewDocumentController::viewDidAppear(bool animated) {
-    CloudBaseController::viewDidAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewDidAppear", [&](bool a) { CloudBaseController::viewDidAppear(a); }, animated);
     std::weak_ptr<PreviewDocumentController> weak = previewTipSelf(*this);
     platform::DispatchQueue::main()->after(kGrantCoinTipDelay, [weak] {
         if (const auto self = weak.lock()) self->setGrantCoinTip();

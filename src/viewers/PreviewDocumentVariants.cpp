@@ -24,7 +24,7 @@ CV_REGISTER_CLASS(GroupSpace_PreviewDocumentController, "GroupSpace_PreviewDocum
 CV_REGISTER_CLASS(NoToolBarPreviewDocumentController, "NoToolBarPreviewDocumentController", "PreviewDocumentController");
 
 void Uploaded_PreviewDocumentController::viewDidLoad() {
-    PreviewDocumentController::viewDidLoad();
+    callSuper(typeid(PreviewDocumentController), "viewDidLoad", [&] { PreviewDocumentController::viewDidLoad(); });
     setTitle(fileName());
 }
 
@@ -127,6 +127,6 @@ std::vector<std::shared_ptr<FileOper>> GroupSpace_PreviewDocumentController::get
 }
 
 void NoToolBarPreviewDocumentController::viewDidLoad() {
-    PreviewDocumentController::viewDidLoad();
+    callSuper(typeid(PreviewDocumentController), "viewDidLoad", [&] { PreviewDocumentController::viewDidLoad(); });
     outlets_.myToolBar->setHidden(true);
 }

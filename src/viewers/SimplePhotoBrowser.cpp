@@ -59,14 +59,14 @@ void SimpleZoomingPhotoView::zoomOnDoubleTap(platform::Point touch) {
 
 void SimplePhotoBrowser::viewDidLoad() {
     CloudPhotoBrowserExtensions::install();
-    PhotoBrowser::viewDidLoad();
+    callSuper(typeid(PhotoBrowser), "viewDidLoad", [&] { PhotoBrowser::viewDidLoad(); });
     view()->setBackgroundColor(platform::Color{0, 0, 0, 0.8});
     addCloseBtn();
 }
 
 void SimplePhotoBrowser::viewWillAppear(bool animated) {
     leaveStatusBarAlone = true;
-    PhotoBrowser::viewWillAppear(animated);
+    callSuper(typeid(PhotoBrowser), "viewWillAppear", [&](bool a) { PhotoBrowser::viewWillAppear(a); }, animated);
 }
 
 std::shared_ptr<platform::kits::PhotoZoomingView> SimplePhotoBrowser::makePage() {

@@ -51,6 +51,7 @@ std::shared_ptr<UXHarvestableActivity> activity(const std::string& name, const s
     a->lastActivityName = previous;
     a->lastCompleteTime = 1765800000000.0;
     a->completeTime = 1765800002500.0;
+    a->endTime = static_cast<std::int64_t>(platform::Clock::current().nowMillis());   // just ended: not aged out
     return a;
 }
 

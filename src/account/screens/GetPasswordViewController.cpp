@@ -61,7 +61,7 @@ GetPasswordViewController::~GetPasswordViewController() {
 }
 
 void GetPasswordViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     view()->setBackgroundColor(platform::Color::white());
     const auto self = std::static_pointer_cast<GetPasswordViewController>(shared_from_this());
     const std::weak_ptr<GetPasswordViewController> weak = self;
@@ -113,7 +113,7 @@ void GetPasswordViewController::viewDidLoad() {
 }
 
 void GetPasswordViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     stopCountDown();
     const std::weak_ptr<GetPasswordViewController> weak =
         std::static_pointer_cast<GetPasswordViewController>(shared_from_this());
@@ -130,7 +130,7 @@ void GetPasswordViewController::viewWillAppear(bool animated) {
 }
 
 void GetPasswordViewController::viewDidDisappear(bool animated) {
-    CloudBaseController::viewDidDisappear(animated);
+    callSuper(typeid(CloudBaseController), "viewDidDisappear", [&](bool a) { CloudBaseController::viewDidDisappear(a); }, animated);
     stopCountDown();
     observer_.reset();
 }

@@ -102,7 +102,7 @@ std::shared_ptr<UserManager> LoginViewController::manager() const {
 // --- Loading and appearing.
 
 void LoginViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     const auto self = selfRef();
     if (nibName().empty()) {
         tobraLoginView_ = CloudAPI::instance().tobraLogin(std::static_pointer_cast<CADelegateTobraLogin>(self));
@@ -161,7 +161,7 @@ void LoginViewController::styleLoginButton(double cornerRadius) {
 }
 
 void LoginViewController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    callSuper(typeid(ViewController), "viewWillAppear", [&](bool a) { ViewController::viewWillAppear(a); }, animated);
     auto& center = platform::NotificationCenter::defaultCenter();
     const std::weak_ptr<LoginViewController> weak = selfRef();
     observers_.clear();
@@ -187,7 +187,7 @@ void LoginViewController::viewWillAppear(bool animated) {
 }
 
 void LoginViewController::viewDidAppear(bool animated) {
-    ViewController::viewDidAppear(animated);
+    callSuper(typeid(ViewController), "viewDidAppear", [&](bool a) { ViewController::viewDidAppear(a); }, animated);
     if (!text_UserName || !text_Password) return;
     const auto name = manager()->getSavedLoginName();
     if (name && !name->empty()) {
@@ -199,12 +199,12 @@ void LoginViewController::viewDidAppear(bool animated) {
 }
 
 void LoginViewController::viewDidDisappear(bool animated) {
-    ViewController::viewDidDisappear(animated);
+    callSuper(typeid(ViewController), "viewDidDisappear", [&](bool a) { ViewController::viewDidDisappear(a); }, animated);
     observers_.clear();
 }
 
 void LoginViewController::viewDidLayoutSubviews() {
-    ViewController::viewDidLayoutSubviews();
+    callSuper(typeid(ViewController), "viewDidLayoutSubviews", [&] { ViewController::viewDidLayoutSubviews(); });
     if (logingView) KestoLayout::update(*logingView);
 }
 

@@ -73,7 +73,7 @@ MessageLoginViewController::MessageLoginViewController(std::string number)
     : ViewController("MessageLoginViewController"), userNumber(std::move(number)) {}
 
 void MessageLoginViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     setTitle("填写验证码");
     msgPromptLab->setHidden(true);
     numberLab->setText(userNumber);

@@ -61,7 +61,7 @@ MessageValidationViewController::MessageValidationViewController()
     : ViewController("MessageValidationViewController") {}
 
 void MessageValidationViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     setTitle("短信认证登陆");
     MessageSteps::frameBox(*borderView);
     numberField->setClearButtonMode(platform::ui::TextFieldViewMode::WhileEditing);

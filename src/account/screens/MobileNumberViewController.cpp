@@ -38,7 +38,7 @@ MobileNumberViewController::MobileNumberViewController(std::string title, std::s
     : title_(std::move(title)), buttonTitle_(std::move(buttonTitle)), highlightedBackground_(highlightedBackground) {}
 
 void MobileNumberViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle(title_);
     view()->setBackgroundColor(platform::Color::white());
     const auto self = std::static_pointer_cast<MobileNumberViewController>(shared_from_this());
@@ -85,7 +85,7 @@ void MobileNumberViewController::viewDidLoad() {
 }
 
 void MobileNumberViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     const std::weak_ptr<MobileNumberViewController> weak =
         std::static_pointer_cast<MobileNumberViewController>(shared_from_this());
     observer_ = platform::NotificationCenter::defaultCenter().observe(
@@ -95,7 +95,7 @@ void MobileNumberViewController::viewWillAppear(bool animated) {
 }
 
 void MobileNumberViewController::viewWillDisappear(bool animated) {
-    CloudBaseController::viewWillDisappear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillDisappear", [&](bool a) { CloudBaseController::viewWillDisappear(a); }, animated);
     observer_.reset();
 }
 

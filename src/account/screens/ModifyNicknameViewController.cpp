@@ -53,7 +53,7 @@ std::shared_ptr<ModifyNicknameViewController> ModifyNicknameViewController::crea
 ModifyNicknameViewController::ModifyNicknameViewController() : CloudBaseController("ModifyNicknameViewController") {}
 
 void ModifyNicknameViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle("昵称");
     const std::weak_ptr<ModifyNicknameViewController> weak =
         std::static_pointer_cast<ModifyNicknameViewController>(shared_from_this());

@@ -120,7 +120,7 @@ std::shared_ptr<UserManager> QuickLoginViewController::sessionManager() const {
 }
 
 void QuickLoginViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     // The session manager keeps this screen between presentations: the token is the one it holds now.
     if (const auto manager = std::dynamic_pointer_cast<UserManager>(delegate.lock());
         manager && !manager->getQuickLoginUserToken().empty())
@@ -134,7 +134,7 @@ void QuickLoginViewController::viewDidLoad() {
 }
 
 void QuickLoginViewController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    callSuper(typeid(ViewController), "viewWillAppear", [&](bool a) { ViewController::viewWillAppear(a); }, animated);
     quickLoginBtn->setHidden(true);
     promptLab->setText(kCheckingText);
     LoginImage->setHidden(false);

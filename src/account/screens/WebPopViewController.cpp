@@ -16,11 +16,11 @@ std::string withoutQuery(const std::string& url) { return url.substr(0, url.find
 
 void WebPopViewController::viewDidLoad() {
     setShowPreLoadUI(true);
-    CustomWebViewController::viewDidLoad();
+    callSuper(typeid(CustomWebViewController), "viewDidLoad", [&] { CustomWebViewController::viewDidLoad(); });
 }
 
 void WebPopViewController::viewWillAppear(bool animated) {
-    CustomWebViewController::viewWillAppear(animated);
+    callSuper(typeid(CustomWebViewController), "viewWillAppear", [&](bool a) { CustomWebViewController::viewWillAppear(a); }, animated);
     showViewSize(currentUrl());
     if (const auto& web = webView()) {
         if (const auto& content = web->subviews(); !content.empty())

@@ -68,7 +68,7 @@ std::shared_ptr<platform::ui::View> AssetListWorkerViewController::getTitleView(
 }
 
 void AssetListWorkerViewController::viewDidLoad() {
-    CloudListWorkerViewController::viewDidLoad();
+    callSuper(typeid(CloudListWorkerViewController), "viewDidLoad", [&] { CloudListWorkerViewController::viewDidLoad(); });
     // The list reads itself when it first appears; the base's first load has nothing to do.
     isDataLoaded = true;
     view()->setBackgroundColor(kAssetListBackground);
@@ -78,12 +78,12 @@ void AssetListWorkerViewController::viewDidLoad() {
 }
 
 void AssetListWorkerViewController::viewWillAppear(bool animated) {
-    CloudListWorkerViewController::viewWillAppear(animated);
+    callSuper(typeid(CloudListWorkerViewController), "viewWillAppear", [&](bool a) { CloudListWorkerViewController::viewWillAppear(a); }, animated);
     hideWaitProgress();
 }
 
 void AssetListWorkerViewController::viewDidAppear(bool animated) {
-    CloudListWorkerViewController::viewDidAppear(animated);
+    callSuper(typeid(CloudListWorkerViewController), "viewDidAppear", [&](bool a) { CloudListWorkerViewController::viewDidAppear(a); }, animated);
     shownInWindow_ = view()->window() != nullptr;
     if (bInitAsset) return;
     bInitAsset = true;
@@ -91,7 +91,7 @@ void AssetListWorkerViewController::viewDidAppear(bool animated) {
 }
 
 void AssetListWorkerViewController::viewDidDisappear(bool animated) {
-    CloudListWorkerViewController::viewDidDisappear(animated);
+    callSuper(typeid(CloudListWorkerViewController), "viewDidDisappear", [&](bool a) { CloudListWorkerViewController::viewDidDisappear(a); }, animated);
     shownInWindow_ = false;
 }
 
@@ -165,7 +165,7 @@ void MutilSelectAssetListWorkerViewController::reloadData() {
 }
 
 void MutilSelectAssetListWorkerViewController::viewWillAppear(bool animated) {
-    AssetListWorkerViewController::viewWillAppear(animated);
+    callSuper(typeid(AssetListWorkerViewController), "viewWillAppear", [&](bool a) { AssetListWorkerViewController::viewWillAppear(a); }, animated);
     if (iconListSelectabel) iconListSelectabel->setSelectedState(true);
 }
 

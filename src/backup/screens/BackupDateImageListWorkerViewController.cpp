@@ -14,7 +14,7 @@ std::shared_ptr<BackupDateImageListWorkerViewController> BackupDateImageListWork
 }
 
 void BackupDateImageListWorkerViewController::viewDidLoad() {
-    DateImageListWorkerViewController::viewDidLoad();
+    callSuper(typeid(DateImageListWorkerViewController), "viewDidLoad", [&] { DateImageListWorkerViewController::viewDidLoad(); });
     if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
     setTitle(FileSystemManager::longliveUploadFolderName());
 }

@@ -86,7 +86,7 @@ void BackupGroupSelectViewController::loadView() {
 }
 
 void BackupGroupSelectViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     auto titleLabel = std::make_shared<NavigationTitleLabel>(platform::Rect{0, 0, 40, 40});
     titleLabel->setTextColor(Util::defaultNavigationTitleColor());
     titleLabel->setFont(platform::Font::named("Helvetica", 20));
@@ -109,7 +109,7 @@ void BackupGroupSelectViewController::setTitle(std::string title) {
 }
 
 void BackupGroupSelectViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     setTitle("选择要备份的相册");
     bCurGroupsLoad = false;
     addNotify();
@@ -122,7 +122,7 @@ void BackupGroupSelectViewController::viewWillAppear(bool animated) {
 }
 
 void BackupGroupSelectViewController::viewDidDisappear(bool animated) {
-    CloudBaseController::viewDidDisappear(animated);
+    callSuper(typeid(CloudBaseController), "viewDidDisappear", [&](bool a) { CloudBaseController::viewDidDisappear(a); }, animated);
     removeNotify();
 }
 

@@ -87,19 +87,19 @@ std::shared_ptr<BackupedAssetListWorkerViewController> BackupedAssetListWorkerVi
 }
 
 void BackupedAssetListWorkerViewController::viewDidLoad() {
-    MutilSelectAssetListWorkerViewController::viewDidLoad();
+    callSuper(typeid(MutilSelectAssetListWorkerViewController), "viewDidLoad", [&] { MutilSelectAssetListWorkerViewController::viewDidLoad(); });
     setTitle("删除已备份照片");
 }
 
 void BackupedAssetListWorkerViewController::viewWillAppear(bool animated) {
-    MutilSelectAssetListWorkerViewController::viewWillAppear(animated);
+    callSuper(typeid(MutilSelectAssetListWorkerViewController), "viewWillAppear", [&](bool a) { MutilSelectAssetListWorkerViewController::viewWillAppear(a); }, animated);
     if (const auto navigation = navigationController(); navigation && navigation->topViewController().get() == this)
         navigation->setNavigationBarHidden(false, animated);
 }
 
 void BackupedAssetListWorkerViewController::viewDidAppear(bool animated) {
     if (!bInitAsset && loadPending_) showWaitProgress(loadingText());
-    MutilSelectAssetListWorkerViewController::viewDidAppear(animated);
+    callSuper(typeid(MutilSelectAssetListWorkerViewController), "viewDidAppear", [&](bool a) { MutilSelectAssetListWorkerViewController::viewDidAppear(a); }, animated);
 }
 
 void BackupedAssetListWorkerViewController::preparePhotos() {
@@ -232,13 +232,13 @@ std::shared_ptr<DeleteBackupedAssetListWorkerViewController> DeleteBackupedAsset
 }
 
 void DeleteBackupedAssetListWorkerViewController::viewDidLoad() {
-    BackupedAssetListWorkerViewController::viewDidLoad();
+    callSuper(typeid(BackupedAssetListWorkerViewController), "viewDidLoad", [&] { BackupedAssetListWorkerViewController::viewDidLoad(); });
     setTitle("待删除");
     shouldSelectAll = true;
 }
 
 void DeleteBackupedAssetListWorkerViewController::viewWillDisappear(bool animated) {
-    BackupedAssetListWorkerViewController::viewWillDisappear(animated);
+    callSuper(typeid(BackupedAssetListWorkerViewController), "viewWillDisappear", [&](bool a) { BackupedAssetListWorkerViewController::viewWillDisappear(a); }, animated);
     onSelectUICancel();
 }
 

@@ -88,7 +88,7 @@ GuidePageBackUpViewController::Services& GuidePageBackUpViewController::services
 void GuidePageBackUpViewController::setMarkSetter(MarkSetter setter) { guideMarkSetter() = std::move(setter); }
 
 void GuidePageBackUpViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     enterCloudBtn->layer()->setCornerRadius(3);
     enterCloudBtn->setClipsToBounds(true);
     const auto size = enterCloudBtn->bounds().size;
@@ -100,7 +100,7 @@ void GuidePageBackUpViewController::viewDidLoad() {
 }
 
 void GuidePageBackUpViewController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    callSuper(typeid(ViewController), "viewWillAppear", [&](bool a) { ViewController::viewWillAppear(a); }, animated);
     if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
     contentView->setClipsToBounds(true);
     contentView->layer()->setBorderWidth(0.1);
@@ -128,5 +128,5 @@ void GuidePageBackUpViewController::viewWillDisappear(bool animated) {
         if (scripted.InitService) scripted.InitService();
         else service.InitService();
     }
-    ViewController::viewWillDisappear(animated);
+    callSuper(typeid(ViewController), "viewWillDisappear", [&](bool a) { ViewController::viewWillDisappear(a); }, animated);
 }

@@ -17,7 +17,7 @@ std::shared_ptr<ManualBackupDateImageListWorkerViewController> ManualBackupDateI
 }
 
 void ManualBackupDateImageListWorkerViewController::viewDidLoad() {
-    AssetListWorkerViewController::viewDidLoad();
+    callSuper(typeid(AssetListWorkerViewController), "viewDidLoad", [&] { AssetListWorkerViewController::viewDidLoad(); });
     setTitle("手动备份照片");
     bakcupList.clear();
 }

@@ -61,7 +61,7 @@ MobileBackUpViewController::MobileBackUpViewController() : ViewController(kNibNa
 void MobileBackUpViewController::setContactsBackupMaker(ScreenMaker maker) { mobileContactsMaker() = std::move(maker); }
 
 void MobileBackUpViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     setTitle("手机助手");
     auto line = std::make_shared<platform::ui::Layer>();
     line->setFrame({0, 64, view()->bounds().size.width, 0.1});
@@ -70,7 +70,7 @@ void MobileBackUpViewController::viewDidLoad() {
 }
 
 void MobileBackUpViewController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    callSuper(typeid(ViewController), "viewWillAppear", [&](bool a) { ViewController::viewWillAppear(a); }, animated);
     autoBakImg->setText(PhotoAutoBackupService::instance().enableAutoBackup() ? "已开启" : "未开启");
 }
 

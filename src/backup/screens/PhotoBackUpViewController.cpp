@@ -159,7 +159,7 @@ void PhotoBackUpViewController::loadView() {
 }
 
 void PhotoBackUpViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     cellList.clear();
     backupingImgView->layer()->setCornerRadius(95);
     backupingImgView->setClipsToBounds(true);
@@ -170,7 +170,7 @@ void PhotoBackUpViewController::viewDidLoad() {
 }
 
 void PhotoBackUpViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(std::static_pointer_cast<platform::ui::ViewController>(shared_from_this()), false, {},
                                                                    Util::defaultNavigationBarImage());
     if (const auto navigation = navigationController(); navigation && navigation->topViewController().get() == this)
@@ -223,12 +223,12 @@ void PhotoBackUpViewController::buildRightItems() {
 }
 
 void PhotoBackUpViewController::viewDidAppear(bool animated) {
-    CloudBaseController::viewDidAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewDidAppear", [&](bool a) { CloudBaseController::viewDidAppear(a); }, animated);
     reload();
 }
 
 void PhotoBackUpViewController::viewDidDisappear(bool animated) {
-    CloudBaseController::viewDidDisappear(animated);
+    callSuper(typeid(CloudBaseController), "viewDidDisappear", [&](bool a) { CloudBaseController::viewDidDisappear(a); }, animated);
     removeNotify();
 }
 

@@ -105,12 +105,12 @@ void PhotoBackupSettingViewController::loadView() {
 }
 
 void PhotoBackupSettingViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle("设置");
 }
 
 void PhotoBackupSettingViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(
         std::static_pointer_cast<platform::ui::ViewController>(shared_from_this()), false, {}, Util::defaultNavigationBarImage());
     auto& service = PhotoAutoBackupService::instance();
@@ -120,7 +120,7 @@ void PhotoBackupSettingViewController::viewWillAppear(bool animated) {
 }
 
 void PhotoBackupSettingViewController::viewDidAppear(bool animated) {
-    CloudBaseController::viewDidAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewDidAppear", [&](bool a) { CloudBaseController::viewDidAppear(a); }, animated);
     if (alreadyAdjustSubview) return;
     alreadyAdjustSubview = true;
     if (isManualBackup) adjustManualBackupSubview();

@@ -144,7 +144,7 @@ std::shared_ptr<PhotoManualBackupViewController> PhotoManualBackupViewController
 }
 
 void PhotoManualBackupViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     if (const auto navigation = navigationController(); navigation && navigation->visibleViewController().get() == this)
         navigation->setNavigationBarHidden(false, false);
     const auto self = std::static_pointer_cast<PhotoManualBackupViewController>(shared_from_this());
@@ -202,7 +202,7 @@ void PhotoManualBackupViewController::viewDidLoad() {
 }
 
 void PhotoManualBackupViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     showWaitProgress("正在加载");
     manualQuery(answerBlock(true));
 }

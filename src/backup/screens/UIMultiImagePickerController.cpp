@@ -107,7 +107,7 @@ void UIMultiImagePickerController::didReceiveMemoryWarning() {
 // --- LocalAlbumPickerController
 
 void LocalAlbumPickerController::viewDidLoad() {
-    platform::ui::ViewController::viewDidLoad();
+    callSuper(typeid(platform::ui::ViewController), "viewDidLoad", [&] { platform::ui::ViewController::viewDidLoad(); });
     setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
     tableView = std::make_shared<platform::ui::TableView>(view()->bounds());
     tableView->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);
@@ -163,7 +163,7 @@ void LocalAlbumPickerController::viewDidLoad() {
 }
 
 void LocalAlbumPickerController::viewWillAppear(bool animated) {
-    platform::ui::ViewController::viewWillAppear(animated);
+    callSuper(typeid(platform::ui::ViewController), "viewWillAppear", [&](bool a) { platform::ui::ViewController::viewWillAppear(a); }, animated);
     reloadTableView();
     if (const auto navigation = navigationController(); navigation && navigation->navigationBar()) {
         navigation->navigationBar()->setTranslucent(false);
@@ -387,7 +387,7 @@ std::shared_ptr<LocalAssetPickerController> LocalAssetPickerController::initClus
 }
 
 void LocalAssetPickerController::viewDidLoad() {
-    platform::ui::ViewController::viewDidLoad();
+    callSuper(typeid(platform::ui::ViewController), "viewDidLoad", [&] { platform::ui::ViewController::viewDidLoad(); });
     setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
     tableView = std::make_shared<platform::ui::TableView>(view()->bounds());
     tableView->setClipsToBounds(false);
@@ -412,7 +412,7 @@ void LocalAssetPickerController::viewDidLoad() {
 }
 
 void LocalAssetPickerController::viewDidLayoutSubviews() {
-    platform::ui::ViewController::viewDidLayoutSubviews();
+    callSuper(typeid(platform::ui::ViewController), "viewDidLayoutSubviews", [&] { platform::ui::ViewController::viewDidLayoutSubviews(); });
     // The bar keeps to the bottom of the sheet the grid is shown in, the table above it.
     const auto bounds = view()->bounds();
     if (tableView) tableView->setFrame({0, 0, bounds.width(), bounds.height() - 59});
@@ -420,7 +420,7 @@ void LocalAssetPickerController::viewDidLayoutSubviews() {
 }
 
 void LocalAssetPickerController::viewWillAppear(bool animated) {
-    platform::ui::ViewController::viewWillAppear(animated);
+    callSuper(typeid(platform::ui::ViewController), "viewWillAppear", [&](bool a) { platform::ui::ViewController::viewWillAppear(a); }, animated);
     setTitle("选择照片");
     if (const auto navigation = navigationController(); navigation && navigation->navigationBar()) {
         pickerTitleColor(navigation->navigationBar());
@@ -429,7 +429,7 @@ void LocalAssetPickerController::viewWillAppear(bool animated) {
 }
 
 void LocalAssetPickerController::viewDidAppear(bool animated) {
-    platform::ui::ViewController::viewDidAppear(animated);
+    callSuper(typeid(platform::ui::ViewController), "viewDidAppear", [&](bool a) { platform::ui::ViewController::viewDidAppear(a); }, animated);
     inWindow_ = true;
     const std::weak_ptr<LocalAssetPickerController> weak = std::static_pointer_cast<LocalAssetPickerController>(shared_from_this());
     platform::DispatchQueue::global()->async([weak] {
@@ -438,7 +438,7 @@ void LocalAssetPickerController::viewDidAppear(bool animated) {
 }
 
 void LocalAssetPickerController::viewDidDisappear(bool animated) {
-    platform::ui::ViewController::viewDidDisappear(animated);
+    callSuper(typeid(platform::ui::ViewController), "viewDidDisappear", [&](bool a) { platform::ui::ViewController::viewDidDisappear(a); }, animated);
     inWindow_ = false;
 }
 

@@ -86,7 +86,7 @@ void UploadAssetGroupSelectController::setUploadFolder(std::int64_t folderId, co
 }
 
 void UploadAssetGroupSelectController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     dataTableView = std::make_shared<platform::ui::TableView>(view()->bounds());
     dataTableView->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);
     view()->addSubview(dataTableView);
@@ -99,7 +99,7 @@ void UploadAssetGroupSelectController::viewDidLoad() {
 }
 
 void UploadAssetGroupSelectController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     addNotify();
     if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
     Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(
@@ -118,7 +118,7 @@ void UploadAssetGroupSelectController::viewWillAppear(bool animated) {
 }
 
 void UploadAssetGroupSelectController::viewWillDisappear(bool animated) {
-    CloudBaseController::viewWillDisappear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillDisappear", [&](bool a) { CloudBaseController::viewWillDisappear(a); }, animated);
     removeNotify();
 }
 

@@ -122,7 +122,7 @@ void UploadAssetOperToolController::loadView() {
 }
 
 void UploadAssetOperToolController::viewDidLoad() {
-    platform::ui::ViewController::viewDidLoad();
+    callSuper(typeid(platform::ui::ViewController), "viewDidLoad", [&] { platform::ui::ViewController::viewDidLoad(); });
     pathContainer->layer()->setCornerRadius(3);
     pathContainer->setClipsToBounds(true);
     uploadButton->layer()->setCornerRadius(3);
@@ -209,7 +209,7 @@ std::shared_ptr<platform::ui::View> UploadAssetListWorkerViewController::getSele
 }
 
 void UploadAssetListWorkerViewController::viewDidLoad() {
-    MutilSelectAssetListWorkerViewController::viewDidLoad();
+    callSuper(typeid(MutilSelectAssetListWorkerViewController), "viewDidLoad", [&] { MutilSelectAssetListWorkerViewController::viewDidLoad(); });
     currentOperController()->setToolViewAdapter(std::dynamic_pointer_cast<FileOperUIInterface>(currentOperToolCtrl()));
     if (!bInitAsset) {
         bInitAsset = true;
@@ -218,12 +218,12 @@ void UploadAssetListWorkerViewController::viewDidLoad() {
 }
 
 void UploadAssetListWorkerViewController::viewWillAppear(bool animated) {
-    MutilSelectAssetListWorkerViewController::viewWillAppear(animated);
+    callSuper(typeid(MutilSelectAssetListWorkerViewController), "viewWillAppear", [&](bool a) { MutilSelectAssetListWorkerViewController::viewWillAppear(a); }, animated);
     if (iconListSelectabel && !iconListSelectabel->getSelectedIndexs().empty()) showSelectUI(true);
 }
 
 void UploadAssetListWorkerViewController::viewDidAppear(bool animated) {
-    MutilSelectAssetListWorkerViewController::viewDidAppear(animated);
+    callSuper(typeid(MutilSelectAssetListWorkerViewController), "viewDidAppear", [&](bool a) { MutilSelectAssetListWorkerViewController::viewDidAppear(a); }, animated);
     if (!alreadyReload) {
         alreadyReload = true;
         reloadData();
@@ -231,7 +231,7 @@ void UploadAssetListWorkerViewController::viewDidAppear(bool animated) {
 }
 
 void UploadAssetListWorkerViewController::viewWillDisappear(bool animated) {
-    MutilSelectAssetListWorkerViewController::viewWillDisappear(animated);
+    callSuper(typeid(MutilSelectAssetListWorkerViewController), "viewWillDisappear", [&](bool a) { MutilSelectAssetListWorkerViewController::viewWillDisappear(a); }, animated);
     if (iconListSelectabel && !iconListSelectabel->getSelectedIndexs().empty()) showSelectUI(false);
 }
 
@@ -373,7 +373,7 @@ UploadAssetListWorkerContainerViewController::~UploadAssetListWorkerContainerVie
 }
 
 void UploadAssetListWorkerContainerViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
     const auto root = view();
     const double width = root->bounds().width();
@@ -427,7 +427,7 @@ void UploadAssetListWorkerContainerViewController::viewDidLoad() {
 }
 
 void UploadAssetListWorkerContainerViewController::viewDidLayoutSubviews() {
-    CloudBaseController::viewDidLayoutSubviews();
+    callSuper(typeid(CloudBaseController), "viewDidLayoutSubviews", [&] { CloudBaseController::viewDidLayoutSubviews(); });
     if (autoBackupTipView) resizeView();
 }
 

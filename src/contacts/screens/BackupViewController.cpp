@@ -191,7 +191,7 @@ std::string BackupViewController::getDisplayString(std::uint64_t count) {
 }
 
 void BackupViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle("联系人备份");
     setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
     canRunNext = ABContactsManager::instance().requestAddressBookAccess();
@@ -202,7 +202,7 @@ void BackupViewController::viewDidLoad() {
 }
 
 void BackupViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     if (navigationController() && navigationController()->visibleViewController().get() == this)
         navigationController()->setNavigationBarHidden(false, animated);
     if (!canRunNext) {
@@ -227,7 +227,7 @@ void BackupViewController::viewWillAppear(bool animated) {
 }
 
 void BackupViewController::viewWillDisappear(bool animated) {
-    CloudBaseController::viewWillDisappear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillDisappear", [&](bool a) { CloudBaseController::viewWillDisappear(a); }, animated);
     engine().setDelegate(nullptr);
 }
 

@@ -100,7 +100,7 @@ ContactSelectViewController::ContactSelectViewController() : CloudBaseController
 }
 
 void ContactSelectViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle("分享");
     createContactController();
     createLineLayoutController();
@@ -165,14 +165,14 @@ void ContactSelectViewController::createRightItem() {
 }
 
 void ContactSelectViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     if (const auto nav = navigationController()) nav->navigationBar()->setTranslucent(false);
     createRightItem();
     navigationItem()->setRightBarButtonItem(std::make_shared<platform::ui::BarButtonItem>(rightButton));
 }
 
 void ContactSelectViewController::viewDidAppear(bool animated) {
-    CloudBaseController::viewDidAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewDidAppear", [&](bool a) { CloudBaseController::viewDidAppear(a); }, animated);
     if (!contactView) return;
     Rect frame = contactView->frame();
     frame.origin.y = tsearchBar ? tsearchBar->frame().maxY() : 0;

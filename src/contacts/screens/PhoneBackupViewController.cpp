@@ -25,7 +25,7 @@ void PhoneBackupViewController::loadView() {
 }
 
 void PhoneBackupViewController::viewDidLoad() {
-    TabBaseController::viewDidLoad();
+    callSuper(typeid(TabBaseController), "viewDidLoad", [&] { TabBaseController::viewDidLoad(); });
     platform::Rect frame = contentView->frame();
     frame.origin.y -= getTopBarHeight();
     frame.size.height += getTopBarHeight();

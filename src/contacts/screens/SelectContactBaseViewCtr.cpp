@@ -68,7 +68,7 @@ SelectContactBaseViewCtr::SelectContactBaseViewCtr() : CloudBaseController("Sele
 SelectContactBaseViewCtr::~SelectContactBaseViewCtr() = default;
 
 void SelectContactBaseViewCtr::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     isSearch = false;
     tIndex = 0;
     if (const auto title = _getViewTitle()) setTitle(*title);
@@ -114,7 +114,7 @@ void SelectContactBaseViewCtr::setBtnName(std::size_t count) {
 }
 
 void SelectContactBaseViewCtr::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     const auto self = std::static_pointer_cast<platform::ui::ViewController>(shared_from_this());
     Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(self, false, Util::defaultNavigationBarImage(),
                                                                    Util::defaultNavigationBarImage());
@@ -127,7 +127,7 @@ void SelectContactBaseViewCtr::viewWillAppear(bool animated) {
 }
 
 void SelectContactBaseViewCtr::viewWillDisappear(bool animated) {
-    CloudBaseController::viewWillDisappear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillDisappear", [&](bool a) { CloudBaseController::viewWillDisappear(a); }, animated);
     if (platform::Device::isTablet())
         if (const auto nav = navigationController()) nav->navigationBar()->setTranslucent(true);
 }
@@ -280,7 +280,7 @@ void SelectContactBaseViewCtr::searchBarCancelButtonClicked(platform::ui::Search
 // --- SelectEmailViewController
 
 void SelectEmailViewController::viewDidLoad() {
-    SelectContactBaseViewCtr::viewDidLoad();
+    callSuper(typeid(SelectContactBaseViewCtr), "viewDidLoad", [&] { SelectContactBaseViewCtr::viewDidLoad(); });
     Rect frame = dataTableView->frame();
     frame.size.height += bottomView->frame().height();
     dataTableView->setFrame(frame);

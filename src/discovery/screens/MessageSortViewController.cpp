@@ -65,7 +65,7 @@ std::string MessageSortViewController::getTitleName() const {
 }
 
 void MessageSortViewController::viewWillAppear(bool animated) {
-    CloudListWorkerViewController::viewWillAppear(animated);
+    callSuper(typeid(CloudListWorkerViewController), "viewWillAppear", [&](bool a) { CloudListWorkerViewController::viewWillAppear(a); }, animated);
     hideWaitProgress();
     if (webView) webView->setTitle("");
     setTitle(getTitleName());

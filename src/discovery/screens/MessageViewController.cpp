@@ -124,12 +124,12 @@ std::shared_ptr<MessageViewController> MessageViewController::initMessageView() 
 }
 
 void MessageViewController::viewDidLoad() {
-    CloudListWorkerViewController::viewDidLoad();
+    callSuper(typeid(CloudListWorkerViewController), "viewDidLoad", [&] { CloudListWorkerViewController::viewDidLoad(); });
     setTitle(kTitle);
 }
 
 void MessageViewController::viewWillAppear(bool animated) {
-    CloudListWorkerViewController::viewWillAppear(animated);
+    callSuper(typeid(CloudListWorkerViewController), "viewWillAppear", [&](bool a) { CloudListWorkerViewController::viewWillAppear(a); }, animated);
     hideWaitProgress();
     if (const auto navigation = navigationController(); navigation && navigation->visibleViewController().get() == this)
         navigation->setNavigationBarHidden(false);

@@ -69,7 +69,7 @@ void RecommendViewController::setWeChatSender(WeChatSender sender) {
 }
 
 void RecommendViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     setTitle(kTitle);
 }
 

@@ -37,7 +37,7 @@ SquareViewController::~SquareViewController() { removeNotification(); }
 
 void SquareViewController::viewDidLoad() {
     setShowPreLoadUI(true);
-    CustomWebBaseViewController::viewDidLoad();
+    callSuper(typeid(CustomWebBaseViewController), "viewDidLoad", [&] { CustomWebBaseViewController::viewDidLoad(); });
     if (const auto label = getTitleView()) navigationItem()->setTitleView(label);
     setShowLoading(true);
     navigationItem()->setRightBarButtonItem(createRightItem());
@@ -46,7 +46,7 @@ void SquareViewController::viewDidLoad() {
 }
 
 void SquareViewController::viewWillAppear(bool animated) {
-    CustomWebBaseViewController::viewWillAppear(animated);
+    callSuper(typeid(CustomWebBaseViewController), "viewWillAppear", [&](bool a) { CustomWebBaseViewController::viewWillAppear(a); }, animated);
     if (const auto navigation = navigationController(); navigation && navigation->topViewController().get() == this)
         navigation->setNavigationBarHidden(false, false);
     setTitle(getTitleContent());
@@ -215,6 +215,6 @@ void SquareViewController::webShareCallBackNotification(const platform::Dictiona
 }
 
 void GeneralWebViewController::viewDidLoad() {
-    SquareViewController::viewDidLoad();
+    callSuper(typeid(SquareViewController), "viewDidLoad", [&] { SquareViewController::viewDidLoad(); });
     setTitle(getTitleContent());
 }

@@ -41,7 +41,7 @@ CustomWebBaseViewController::CustomWebBaseViewController(std::string nibName)
 CustomWebBaseViewController::~CustomWebBaseViewController() { resetUserAgent(); }
 
 void CustomWebBaseViewController::viewDidLoad() {
-    CustomWebViewController::viewDidLoad();
+    callSuper(typeid(CustomWebViewController), "viewDidLoad", [&] { CustomWebViewController::viewDidLoad(); });
     navtiveObj_ = std::make_shared<WebNativeObject>();
     navtiveObj_->setNativeDelegate(std::dynamic_pointer_cast<CustomWebBaseViewController>(shared_from_this()));
     wapModel_ = WapModelManage::initWapModelManage(webView());

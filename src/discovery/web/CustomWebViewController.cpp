@@ -136,7 +136,7 @@ void CustomWebViewController::setWebView(std::shared_ptr<platform::web::WebView>
 }
 
 void CustomWebViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     const auto& root = view();
     if (showPreLoadUI_) {
         if (const auto navigation = navigationController()) navigation->navigationBar()->setTranslucent(false);

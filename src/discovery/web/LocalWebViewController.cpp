@@ -34,7 +34,7 @@ std::string LocalWebViewController::baseAddress() {
 }
 
 void LocalWebViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     const auto& root = view();
     root->setBackgroundColor(platform::Color::white());
     const std::string html = platform::fs::readText(htmlPath_).value_or("");

@@ -18,7 +18,7 @@ SquareViewController_iPad::SquareViewController_iPad() : CustomWebViewController
 
 void SquareViewController_iPad::viewDidLoad() {
     setShowPreLoadUI(true);
-    CustomWebViewController::viewDidLoad();
+    callSuper(typeid(CustomWebViewController), "viewDidLoad", [&] { CustomWebViewController::viewDidLoad(); });
     if (platform::Device::systemVersionAtLeast("7")) {
         if (const auto navigation = navigationController()) navigation->navigationBar()->setTranslucent(true);
         // The page has no content insets of its own: it starts below the translucent bar.

@@ -116,7 +116,7 @@ void BaseFileController::loadView() {
 }
 
 void BaseFileController::viewDidLoad() {
-    KvoBaseController::viewDidLoad();
+    callSuper(typeid(KvoBaseController), "viewDidLoad", [&] { KvoBaseController::viewDidLoad(); });
     bShouldShowpopTipView = true;
     currentPageNum = 0;
     reqPageNum = 0;
@@ -134,7 +134,7 @@ void BaseFileController::viewDidLoad() {
 }
 
 void BaseFileController::viewWillAppear(bool animated) {
-    KvoBaseController::viewWillAppear(animated);
+    callSuper(typeid(KvoBaseController), "viewWillAppear", [&](bool a) { KvoBaseController::viewWillAppear(a); }, animated);
     Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(baseSelf(), true, platform::Image(),
                                                                    Util::defaultNavigationBarImage());
     if (toolView && toolView->superview()) toolView->superview()->bringSubviewToFront(toolView.get());
@@ -143,7 +143,7 @@ void BaseFileController::viewWillAppear(bool animated) {
 
 void BaseFileController::viewWillDisappear(bool animated) {
     dismissPopTip(false);
-    KvoBaseController::viewWillDisappear(animated);
+    callSuper(typeid(KvoBaseController), "viewWillDisappear", [&](bool a) { KvoBaseController::viewWillDisappear(a); }, animated);
     if (isAddDefaultCenter_) removeDefaultCenter();
 }
 

@@ -85,7 +85,7 @@ std::shared_ptr<LocalThumbnailManager> FileBrowserController::localThumbnailmgr(
 // --- Life cycle
 
 void FileBrowserController::viewDidLoad() {
-    BaseFileController::viewDidLoad();
+    callSuper(typeid(BaseFileController), "viewDidLoad", [&] { BaseFileController::viewDidLoad(); });
     viewLoaded_ = true;
     _noHasMore = false;
     bLockingFiles = false;
@@ -107,7 +107,7 @@ void FileBrowserController::viewDidLoad() {
 }
 
 void FileBrowserController::viewWillAppear(bool animated) {
-    BaseFileController::viewWillAppear(animated);
+    callSuper(typeid(BaseFileController), "viewWillAppear", [&](bool a) { BaseFileController::viewWillAppear(a); }, animated);
     if (!platform::Device::isTablet()) resetViewsState();
     myTableView->addSubview(foldTipLabel());
     myTableView->addSubview(foldTipView());
@@ -143,7 +143,7 @@ void FileBrowserController::viewWillAppear(bool animated) {
 }
 
 void FileBrowserController::viewDidAppear(bool animated) {
-    BaseFileController::viewDidAppear(animated);
+    callSuper(typeid(BaseFileController), "viewDidAppear", [&](bool a) { BaseFileController::viewDidAppear(a); }, animated);
     if (const auto navigation = navigationController()) {
         const auto mine = std::static_pointer_cast<platform::ui::NavigationControllerDelegate>(self());
         if (const auto former = navigation->delegate(); former != mine) formerNavDelegate_ = former;
@@ -158,11 +158,11 @@ void FileBrowserController::viewWillDisappear(bool animated) {
         doneLoadingTableViewData(fileLists.size());
     }
     if (bgHeaderView) bgHeaderView->setHidden(true);
-    BaseFileController::viewWillDisappear(animated);
+    callSuper(typeid(BaseFileController), "viewWillDisappear", [&](bool a) { BaseFileController::viewWillDisappear(a); }, animated);
 }
 
 void FileBrowserController::viewDidDisappear(bool animated) {
-    BaseFileController::viewDidDisappear(animated);
+    callSuper(typeid(BaseFileController), "viewDidDisappear", [&](bool a) { BaseFileController::viewDidDisappear(a); }, animated);
     if (!platform::Device::isTablet()) resetViewsState();
     if (renameviewCtrl) renameviewCtrl->dismissViewController();
 }

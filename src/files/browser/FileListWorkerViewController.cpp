@@ -70,7 +70,7 @@ void FileListWorkerViewController::viewDidLoad() {
     currentFileListManager = std::make_shared<FileListManager>();
     currentPageNum = 1;
     bLockingFiles = false;
-    CloudListWorkerViewController::viewDidLoad();
+    callSuper(typeid(CloudListWorkerViewController), "viewDidLoad", [&] { CloudListWorkerViewController::viewDidLoad(); });
     if (!folder->fileName.empty()) setTitle(folder->fileName);
     // A delete this screen started completes even while another screen covers it.
     observeOnMain(FSMBatchDeleteFileDidFinishNotification,
@@ -87,7 +87,7 @@ void FileListWorkerViewController::viewWillAppear(bool animated) {
             ++currentPageNum;
         }
     }
-    CloudListWorkerViewController::viewWillAppear(animated);
+    callSuper(typeid(CloudListWorkerViewController), "viewWillAppear", [&](bool a) { CloudListWorkerViewController::viewWillAppear(a); }, animated);
     if (!isNormalState() && selectUiCtrl)
         if (const auto parent = getSelectViewParent()) parent->addSubview(selectUiCtrl->getSelectView());
     if (lastAddFolder) {
@@ -97,7 +97,7 @@ void FileListWorkerViewController::viewWillAppear(bool animated) {
 }
 
 void FileListWorkerViewController::viewWillDisappear(bool animated) {
-    CloudListWorkerViewController::viewWillDisappear(animated);
+    callSuper(typeid(CloudListWorkerViewController), "viewWillDisappear", [&](bool a) { CloudListWorkerViewController::viewWillDisappear(a); }, animated);
     if (selectUiCtrl) selectUiCtrl->getSelectView()->removeFromSuperview();
 }
 

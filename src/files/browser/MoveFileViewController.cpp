@@ -105,7 +105,7 @@ std::string MoveFileViewController::cellIdentifierAndNibName() {
 // --- Life cycle
 
 void MoveFileViewController::viewDidLoad() {
-    FileBrowserController::viewDidLoad();
+    callSuper(typeid(FileBrowserController), "viewDidLoad", [&] { FileBrowserController::viewDidLoad(); });
     const bool tablet = platform::Device::isTablet();
     navigationItem()->setTitle(titleStr);
     if (tablet) setTitle(titleStr);
@@ -135,7 +135,7 @@ void MoveFileViewController::viewDidLoad() {
 }
 
 void MoveFileViewController::viewWillAppear(bool animated) {
-    FileBrowserController::viewWillAppear(animated);
+    callSuper(typeid(FileBrowserController), "viewWillAppear", [&](bool a) { FileBrowserController::viewWillAppear(a); }, animated);
     if (fileOperMaskView) fileOperMaskView->setHidden(false);
     setTableviewRect();
     Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(self(), true, platform::Image(),
@@ -143,7 +143,7 @@ void MoveFileViewController::viewWillAppear(bool animated) {
 }
 
 void MoveFileViewController::viewDidDisappear(bool animated) {
-    FileBrowserController::viewDidDisappear(animated);
+    callSuper(typeid(FileBrowserController), "viewDidDisappear", [&](bool a) { FileBrowserController::viewDidDisappear(a); }, animated);
     if (waitProgHub) waitProgHub->removeFromSuperview();
 }
 

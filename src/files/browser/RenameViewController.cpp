@@ -77,7 +77,7 @@ std::shared_ptr<RenameViewController> RenameViewController::createController() {
 }
 
 void RenameViewController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    callSuper(typeid(ViewController), "viewWillAppear", [&](bool a) { ViewController::viewWillAppear(a); }, animated);
     applyInputLook();
 }
 

@@ -23,7 +23,7 @@ std::shared_ptr<RightPhotoUpMaskViewController> RightPhotoUpMaskViewController::
 }
 
 void RightPhotoUpMaskViewController::viewDidLoad() {
-    RightMaskViewController::viewDidLoad();
+    callSuper(typeid(RightMaskViewController), "viewDidLoad", [&] { RightMaskViewController::viewDidLoad(); });
     // The rows report to this menu's own choices.
     const std::weak_ptr<RightPhotoUpMaskViewController> weak =
         std::static_pointer_cast<RightPhotoUpMaskViewController>(shared_from_this());

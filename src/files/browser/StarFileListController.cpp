@@ -147,7 +147,7 @@ void StarFileListController::addNotifications() {
 }
 
 void StarFileListController::viewDidLoad() {
-    KvoBaseController::viewDidLoad();
+    callSuper(typeid(KvoBaseController), "viewDidLoad", [&] { KvoBaseController::viewDidLoad(); });
     if (const auto nav = navigationController()) nav->setNavigationBarHidden(false, false);
     addNotifications();
     starFiletableView = std::make_shared<TableView>(view()->bounds(), TableView::Style::Plain);
@@ -196,7 +196,7 @@ void StarFileListController::createRefreshView() {
 }
 
 void StarFileListController::viewWillAppear(bool animated) {
-    KvoBaseController::viewWillAppear(animated);
+    callSuper(typeid(KvoBaseController), "viewWillAppear", [&](bool a) { KvoBaseController::viewWillAppear(a); }, animated);
     progressInd->startAnimating();
     foldTipLabel->setHidden(true);
     requestPage(kStarListIconOnAppear);
@@ -207,7 +207,7 @@ void StarFileListController::viewWillAppear(bool animated) {
 }
 
 void StarFileListController::viewWillDisappear(bool animated) {
-    KvoBaseController::viewWillDisappear(animated);
+    callSuper(typeid(KvoBaseController), "viewWillDisappear", [&](bool a) { KvoBaseController::viewWillDisappear(a); }, animated);
     reloading = false;
     if (starFileLists.empty()) {
         reqPageNum = 1;

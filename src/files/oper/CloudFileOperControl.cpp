@@ -194,7 +194,7 @@ void CloudFileOperToolController::connectOutlets(const std::shared_ptr<View>& to
 }
 
 void CloudFileOperToolController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     view()->setBackgroundColor(Color::white());
     if (curOpList_) {
         const auto list = std::move(*curOpList_);
@@ -292,7 +292,7 @@ std::shared_ptr<BottomCloudFileOperToolController> BottomCloudFileOperToolContro
 }
 
 void BottomCloudFileOperToolController::viewDidLoad() {
-    CloudFileOperToolController::viewDidLoad();
+    callSuper(typeid(CloudFileOperToolController), "viewDidLoad", [&] { CloudFileOperToolController::viewDidLoad(); });
     if (const auto top = topLine()) top->setHidden(false);
     if (const auto bottom = bottomLine()) bottom->setHidden(true);
 }
@@ -318,7 +318,7 @@ void CloudFileOperPopController::connectOutlets(const std::shared_ptr<platform::
 }
 
 void CloudFileOperPopController::viewDidLoad() {
-    MaskLayerInfoViewController::viewDidLoad();
+    callSuper(typeid(MaskLayerInfoViewController), "viewDidLoad", [&] { MaskLayerInfoViewController::viewDidLoad(); });
     if (const auto table = operTableView()) {
         const auto self = std::static_pointer_cast<CloudFileOperPopController>(shared_from_this());
         table->setDataSource(self);
@@ -328,7 +328,7 @@ void CloudFileOperPopController::viewDidLoad() {
 }
 
 void CloudFileOperPopController::viewWillAppear(bool animated) {
-    MaskLayerInfoViewController::viewWillAppear(animated);
+    callSuper(typeid(MaskLayerInfoViewController), "viewWillAppear", [&](bool a) { MaskLayerInfoViewController::viewWillAppear(a); }, animated);
     const auto table = operTableView();
     const auto cancel = cancelButton();
     if (table) {

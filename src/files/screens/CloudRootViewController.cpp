@@ -70,7 +70,7 @@ CloudRootViewController::~CloudRootViewController() {
 }
 
 void CloudRootViewController::viewDidLoad() {
-    TabBaseController::viewDidLoad();
+    callSuper(typeid(TabBaseController), "viewDidLoad", [&] { TabBaseController::viewDidLoad(); });
     observeTopView();
     const auto& root = view();
     root->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);

@@ -20,7 +20,7 @@ FavoritedListController_iPad::~FavoritedListController_iPad() = default;
 
 void FavoritedListController_iPad::viewDidLoad() {
     if (myTableView) myTableView->setRowHeight(60);
-    FavoritedListController_old::viewDidLoad();
+    callSuper(typeid(FavoritedListController_old), "viewDidLoad", [&] { FavoritedListController_old::viewDidLoad(); });
     if (myTableView) myTableView->setRowHeight(60);
     view()->setBackgroundColor(platform::Color::clear());
     navigationItem()->setRightBarButtonItem(createDoubleRightItem());

@@ -52,12 +52,12 @@ FileBrowserController::FileList FavoritedListController_old::keptFiles() {
 }
 
 void FavoritedListController_old::viewDidLoad() {
-    TransferListBaseController::viewDidLoad();
+    callSuper(typeid(TransferListBaseController), "viewDidLoad", [&] { TransferListBaseController::viewDidLoad(); });
     navigationItem()->setRightBarButtonItem(nullptr);
 }
 
 void FavoritedListController_old::viewWillAppear(bool animated) {
-    TransferListBaseController::viewWillAppear(animated);
+    callSuper(typeid(TransferListBaseController), "viewWillAppear", [&](bool a) { TransferListBaseController::viewWillAppear(a); }, animated);
     setFileOperMarkViewHiden();
     fileLists = keptFiles();
     _noHasMore = true;

@@ -51,7 +51,7 @@ std::shared_ptr<FileManagerController> FileManagerController::selfManager() {
 }
 
 void FileManagerController::viewDidLoad() {
-    FileBrowserController::viewDidLoad();
+    callSuper(typeid(FileBrowserController), "viewDidLoad", [&] { FileBrowserController::viewDidLoad(); });
     const auto label = std::dynamic_pointer_cast<platform::ui::Label>(navigationItem()->titleView());
     // A title given before the view loaded shows in the title label.
     if (label && title().empty() && !label->text().empty()) setTitle(label->text());
@@ -250,7 +250,7 @@ void FileManagerController::setDisplayRefreshHeader() {
 // --- MySynchronizationtController
 
 void MySynchronizationtController::viewDidLoad() {
-    FileBrowserController::viewDidLoad();
+    callSuper(typeid(FileBrowserController), "viewDidLoad", [&] { FileBrowserController::viewDidLoad(); });
     setTitle("同步盘");
     getCARespFile();
 }

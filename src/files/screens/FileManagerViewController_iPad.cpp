@@ -76,7 +76,7 @@ std::shared_ptr<FileManagerViewController_iPad> FileManagerViewController_iPad::
 
 void FileManagerViewController_iPad::viewDidLoad() {
     if (myTableView) myTableView->setRowHeight(60);
-    FileManagerController::viewDidLoad();
+    callSuper(typeid(FileManagerController), "viewDidLoad", [&] { FileManagerController::viewDidLoad(); });
     if (myTableView) myTableView->setRowHeight(60);
     if (myToolbar) myToolbar->setHidden(false);
     // A row tap toggles its mark while selecting.
@@ -90,7 +90,7 @@ void FileManagerViewController_iPad::ensureSelectionHeader() {
 }
 
 void FileManagerViewController_iPad::viewWillAppear(bool animated) {
-    FileManagerController::viewWillAppear(animated);
+    callSuper(typeid(FileManagerController), "viewWillAppear", [&](bool a) { FileManagerController::viewWillAppear(a); }, animated);
     applyState(fbState());
     if (fbState() == 0) {
         if (fileOperMaskView) fileOperMaskView->setHidden(false);
@@ -107,12 +107,12 @@ void FileManagerViewController_iPad::viewWillAppear(bool animated) {
 }
 
 void FileManagerViewController_iPad::viewWillDisappear(bool animated) {
-    FileManagerController::viewWillDisappear(animated);
+    callSuper(typeid(FileManagerController), "viewWillDisappear", [&](bool a) { FileManagerController::viewWillDisappear(a); }, animated);
     orderObserver_.reset();
 }
 
 void FileManagerViewController_iPad::viewDidDisappear(bool animated) {
-    FileManagerController::viewDidDisappear(animated);
+    callSuper(typeid(FileManagerController), "viewDidDisappear", [&](bool a) { FileManagerController::viewDidDisappear(a); }, animated);
     if (const auto navigation = navigationController()) navigation->setDelegate(nullptr);
 }
 

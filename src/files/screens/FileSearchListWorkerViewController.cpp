@@ -64,7 +64,7 @@ std::shared_ptr<FileSearchListWorkerViewController> FileSearchListWorkerViewCont
 }
 
 void FileSearchListWorkerViewController::viewDidLoad() {
-    CloudListWorkerViewController::viewDidLoad();
+    callSuper(typeid(CloudListWorkerViewController), "viewDidLoad", [&] { CloudListWorkerViewController::viewDidLoad(); });
     // No pull-to-refresh, and no first load of its own: the owner of the search bar starts searches.
     setRefreshHeaderviewHidden(true);
     isDataLoaded = true;

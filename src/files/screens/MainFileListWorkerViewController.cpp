@@ -54,7 +54,7 @@ void MainFileListWorkerViewController::updateSearchBar(const std::shared_ptr<pla
 }
 
 void MainFileListWorkerViewController::viewWillAppear(bool animated) {
-    MainSearchListWorkerViewController::viewWillAppear(animated);
+    callSuper(typeid(MainSearchListWorkerViewController), "viewWillAppear", [&](bool a) { MainSearchListWorkerViewController::viewWillAppear(a); }, animated);
     // A change of network while another screen was shown is caught up here.
     if (preNetWorkStatus != NetWorkManager::instance().networkStatus()) {
         reloadData();
@@ -63,7 +63,7 @@ void MainFileListWorkerViewController::viewWillAppear(bool animated) {
 }
 
 void MainFileListWorkerViewController::viewWillDisappear(bool animated) {
-    MainSearchListWorkerViewController::viewWillDisappear(animated);
+    callSuper(typeid(MainSearchListWorkerViewController), "viewWillDisappear", [&](bool a) { MainSearchListWorkerViewController::viewWillDisappear(a); }, animated);
     preNetWorkStatus = NetWorkManager::instance().networkStatus();
 }
 

@@ -93,7 +93,7 @@ std::shared_ptr<NewFolderViewController> NewFolderViewController::initWithParam(
 }
 
 void NewFolderViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     if (contentView) {
         contentView->setClipsToBounds(true);
         contentView->layer()->setBorderWidth(1);
@@ -112,7 +112,7 @@ void NewFolderViewController::viewDidLoad() {
 }
 
 void NewFolderViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     const auto& item = navigationItem();
     item->setHidesBackButton(true);
     item->setRightBarButtonItems({std::make_shared<platform::ui::BarButtonItem>(btnOK)});
@@ -122,7 +122,7 @@ void NewFolderViewController::viewWillAppear(bool animated) {
 }
 
 void NewFolderViewController::viewDidDisappear(bool animated) {
-    CloudBaseController::viewDidDisappear(animated);
+    callSuper(typeid(CloudBaseController), "viewDidDisappear", [&](bool a) { CloudBaseController::viewDidDisappear(a); }, animated);
     if (!folder) callResultBlock(nullptr);
 }
 

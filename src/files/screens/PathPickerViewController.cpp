@@ -176,13 +176,13 @@ std::shared_ptr<PathPickerListController> PathPickerListController::controllerWi
 }
 
 void PathPickerListController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     navigationItem()->setRightBarButtonItem(rightBarButtonItem);
     view()->setBackgroundColor(Color::white());
 }
 
 void PathPickerListController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     const auto self = std::static_pointer_cast<PathPickerListController>(shared_from_this());
     Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(self, false, platform::Image{},
                                                                    Util::defaultNavigationBarImage());
@@ -223,13 +223,13 @@ void PathPickerListController::viewWillAppear(bool animated) {
 }
 
 void PathPickerListController::viewDidAppear(bool animated) {
-    CloudBaseController::viewDidAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewDidAppear", [&](bool a) { CloudBaseController::viewDidAppear(a); }, animated);
     // Listed once the level above has left and the source stands on this folder again.
     if (!isLoaded && pickerWorker) pickerWorker->refresh(std::static_pointer_cast<PathPickerListController>(shared_from_this()));
 }
 
 void PathPickerListController::viewWillDisappear(bool animated) {
-    CloudBaseController::viewWillDisappear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillDisappear", [&](bool a) { CloudBaseController::viewWillDisappear(a); }, animated);
     const auto navigation = navigationController();
     bool onStack = false;
     if (navigation)
@@ -289,7 +289,7 @@ std::shared_ptr<PathPickerViewController> PathPickerViewController::initWithPara
 }
 
 void PathPickerViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     for (const auto& button : {createFolderBtn, operatorButton}) {
         if (!button) continue;
         button->layer()->setCornerRadius(3);
@@ -309,7 +309,7 @@ void PathPickerViewController::viewDidLoad() {
 }
 
 void PathPickerViewController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    callSuper(typeid(ViewController), "viewWillAppear", [&](bool a) { ViewController::viewWillAppear(a); }, animated);
     if (listNavigationController && listPosition) listNavigationController->view()->setFrame(listPosition->frame());
 }
 
@@ -353,7 +353,7 @@ std::shared_ptr<PathPickerListController> PathPickerViewController::enterFolder(
 }
 
 void PathPickerViewController::viewDidAppear(bool animated) {
-    ViewController::viewDidAppear(animated);
+    callSuper(typeid(ViewController), "viewDidAppear", [&](bool a) { ViewController::viewDidAppear(a); }, animated);
     // The first list was pushed before the chooser was on screen.
     if (listNavigationController)
         if (const auto top = listNavigationController->topViewController())

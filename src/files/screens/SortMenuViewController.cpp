@@ -158,7 +158,7 @@ std::int64_t SortMenuViewController::tagForMediaType(std::int64_t type) {
 void SortMenuViewController::viewDidLoad() { MaskLayerInfoViewController::viewDidLoad(); }
 
 void SortMenuViewController::viewWillAppear(bool animated) {
-    MaskLayerInfoViewController::viewWillAppear(animated);
+    callSuper(typeid(MaskLayerInfoViewController), "viewWillAppear", [&](bool a) { MaskLayerInfoViewController::viewWillAppear(a); }, animated);
     setBtnSelectStare(curSelMediaType);
 }
 

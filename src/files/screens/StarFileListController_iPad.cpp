@@ -14,7 +14,7 @@ CV_REGISTER_NIB("FileListCell_StarFile_iPad", [](const std::shared_ptr<platform:
 StarFileListController_iPad::~StarFileListController_iPad() = default;
 
 void StarFileListController_iPad::viewDidLoad() {
-    StarFileListController::viewDidLoad();
+    callSuper(typeid(StarFileListController), "viewDidLoad", [&] { StarFileListController::viewDidLoad(); });
     if (starFiletableView) starFiletableView->setBackgroundColor(platform::Color::clear());
     view()->setBackgroundColor(platform::Color::rgb(244, 245, 247));
 }

@@ -48,7 +48,7 @@ std::shared_ptr<StarFileListWorkerViewController> StarFileListWorkerViewControll
 }
 
 void StarFileListWorkerViewController::viewDidLoad() {
-    MainSearchListWorkerViewController::viewDidLoad();
+    callSuper(typeid(MainSearchListWorkerViewController), "viewDidLoad", [&] { MainSearchListWorkerViewController::viewDidLoad(); });
     setTitle("心标文件");
     reqPageSize = 30;
     reqPageNum = 1;
@@ -83,7 +83,7 @@ void StarFileListWorkerViewController::sortActionDelegate(std::int64_t sortType)
 }
 
 void StarFileListWorkerViewController::viewWillDisappear(bool animated) {
-    MainSearchListWorkerViewController::viewWillDisappear(animated);
+    callSuper(typeid(MainSearchListWorkerViewController), "viewWillDisappear", [&](bool a) { MainSearchListWorkerViewController::viewWillDisappear(a); }, animated);
     reloading = false;
     if (dataListSource.empty()) {
         reqPageNum = 1;

@@ -56,7 +56,7 @@ GroupSpaceStandIn::GroupSpaceStandIn(std::string screen, std::string title) : sc
 }
 
 void GroupSpaceStandIn::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     const auto& root = view();
     root->setBackgroundColor(platform::Color::white());
     auto label = std::make_shared<platform::ui::Label>(

@@ -60,7 +60,7 @@ std::shared_ptr<Dlna_MediaPlayerViewController> Dlna_MediaPlayerViewController::
 std::string Dlna_MediaPlayerViewController::currentFileName() const { return currentPlayingFileName; }
 
 void Dlna_MediaPlayerViewController::viewDidLoad() {
-    MediaPlayerViewController::viewDidLoad();
+    callSuper(typeid(MediaPlayerViewController), "viewDidLoad", [&] { MediaPlayerViewController::viewDidLoad(); });
     if (playerView && playerView->superview()) {
         playerView->setDataSource(nullptr);
         playerView->setDelegate(nullptr);
@@ -89,19 +89,19 @@ void Dlna_MediaPlayerViewController::configPlayer() {
 }
 
 void Dlna_MediaPlayerViewController::viewWillAppear(bool animated) {
-    MediaPlayerViewController::viewWillAppear(animated);
+    callSuper(typeid(MediaPlayerViewController), "viewWillAppear", [&](bool a) { MediaPlayerViewController::viewWillAppear(a); }, animated);
     if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
     canDismiss = true;
     changeStatusBarHidden(true);
 }
 
 void Dlna_MediaPlayerViewController::viewWillDisappear(bool animated) {
-    MediaPlayerViewController::viewWillDisappear(animated);
+    callSuper(typeid(MediaPlayerViewController), "viewWillDisappear", [&](bool a) { MediaPlayerViewController::viewWillDisappear(a); }, animated);
     if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
 }
 
 void Dlna_MediaPlayerViewController::viewDidDisappear(bool animated) {
-    MediaPlayerViewController::viewDidDisappear(animated);
+    callSuper(typeid(MediaPlayerViewController), "viewDidDisappear", [&](bool a) { MediaPlayerViewController::viewDidDisappear(a); }, animated);
     changeStatusBarHidden(false);
 }
 

@@ -57,7 +57,7 @@ std::shared_ptr<VideoPlayController> VideoPlayController::initLoadFolderId(std::
 
 void VideoPlayController::viewDidLoad() {
     FileSystemManager::instance().clearCurrentMediaFileListOfFolder(currentFolderId, currentSFolderId);
-    FileBrowserController::viewDidLoad();
+    callSuper(typeid(FileBrowserController), "viewDidLoad", [&] { FileBrowserController::viewDidLoad(); });
     showToolView(false);
     if (myTableView) myTableView->setFrame(view()->bounds());
     setTitle("视频播放");
@@ -66,7 +66,7 @@ void VideoPlayController::viewDidLoad() {
 }
 
 void VideoPlayController::viewWillAppear(bool animated) {
-    FileBrowserController::viewWillAppear(animated);
+    callSuper(typeid(FileBrowserController), "viewWillAppear", [&](bool a) { FileBrowserController::viewWillAppear(a); }, animated);
     if (platform::Device::isTablet()) return;
     if (fileOperMaskView) fileOperMaskView->setHidden(true);
     if (myTableView) {
@@ -147,7 +147,7 @@ void VideoPlayController::folderDidChangeNotification(const Note& note) {
 
 void VideoListController::viewDidLoad() {
     FileSystemManager::instance().clearCurrentMediaFileListOfFolder(currentFolderId, currentSFolderId);
-    FileBrowserController::viewDidLoad();
+    callSuper(typeid(FileBrowserController), "viewDidLoad", [&] { FileBrowserController::viewDidLoad(); });
     setTitle("我的视频");
     getCARespFile();
     isDeleteItem = true;
@@ -185,7 +185,7 @@ void VideoListController::openPreviewWithIndexPath(const IndexPath& indexPath) {
 // --- ImagePlayController
 
 void ImagePlayController::viewDidLoad() {
-    VideoPlayController::viewDidLoad();
+    callSuper(typeid(VideoPlayController), "viewDidLoad", [&] { VideoPlayController::viewDidLoad(); });
     setTitle("图片浏览");
     if (bgImageView) bgImageView->setImage(platform::Image::named("photo_bg.png"));
 }
@@ -231,7 +231,7 @@ void MusicListController::removeAudioNotify() { audioObserver_.reset(); }
 
 void DocumentListController_iPad::viewDidLoad() {
     if (myTableView) myTableView->setRowHeight(60);
-    DocumentListController::viewDidLoad();
+    callSuper(typeid(DocumentListController), "viewDidLoad", [&] { DocumentListController::viewDidLoad(); });
     view()->setBackgroundColor(platform::Color::clear());
     if (bgImageView) bgImageView->setImage({});
 }

@@ -200,7 +200,7 @@ void MediaPlayerViewController::observe() {
 }
 
 void MediaPlayerViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     observe();
     view()->setBackgroundColor(platform::Color::black());
     currentIndex = -1;
@@ -208,7 +208,7 @@ void MediaPlayerViewController::viewDidLoad() {
 }
 
 void MediaPlayerViewController::viewWillDisappear(bool animated) {
-    ViewController::viewWillDisappear(animated);
+    callSuper(typeid(ViewController), "viewWillDisappear", [&](bool a) { ViewController::viewWillDisappear(a); }, animated);
     removePlayer();
     isDisappeared = true;
 }

@@ -83,7 +83,7 @@ unsigned MoviePlayerViewController::supportedInterfaceOrientations() const {
 }
 
 void MoviePlayerViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     currentIndex = -1;
     const auto self = screenSelf();
     playerControlView = MoviePlayerView::create(view()->bounds());
@@ -99,13 +99,13 @@ void MoviePlayerViewController::viewDidLoad() {
 }
 
 void MoviePlayerViewController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    callSuper(typeid(ViewController), "viewWillAppear", [&](bool a) { ViewController::viewWillAppear(a); }, animated);
     changeStatusBarHidden(true);
     if (!moviePlayer) playNextDownloadUrl();
 }
 
 void MoviePlayerViewController::viewWillDisappear(bool animated) {
-    ViewController::viewWillDisappear(animated);
+    callSuper(typeid(ViewController), "viewWillDisappear", [&](bool a) { ViewController::viewWillDisappear(a); }, animated);
     changeStatusBarHidden(false);
     if (moviePlayer && moviePlayer->isPlaying()) pause();
 }

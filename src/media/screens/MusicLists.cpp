@@ -75,7 +75,7 @@ std::shared_ptr<MusicListViewController> MusicListViewController::initLoadFolder
 }
 
 void MusicListViewController::viewDidLoad() {
-    DocumentListViewController::viewDidLoad();
+    callSuper(typeid(DocumentListViewController), "viewDidLoad", [&] { DocumentListViewController::viewDidLoad(); });
     if (const auto table = dataTableView()) table->setFrame(view()->bounds());
     setTitle("音乐");
 }
@@ -102,7 +102,7 @@ std::shared_ptr<CloudFileListWorker> AddMusicViewController::createCloudFileList
 void AddMusicViewController::reloadData() { FileListWorkerViewController::reloadData(); }
 
 void AddMusicViewController::viewWillAppear(bool animated) {
-    MusicListViewController::viewWillAppear(animated);
+    callSuper(typeid(MusicListViewController), "viewWillAppear", [&](bool a) { MusicListViewController::viewWillAppear(a); }, animated);
     const double space = platform::Device::systemVersionAtLeast("7.0") ? -16 : -4;
     auto holder = std::make_shared<platform::ui::View>(platform::Rect(0, 0, 50, 44));
     holder->setTag(std::numeric_limits<std::int64_t>::max());

@@ -493,7 +493,7 @@ void MusicPlayController::backPopAction() {
 // --- Life cycle
 
 void MusicPlayController::viewDidLoad() {
-    FileBrowserController::viewDidLoad();
+    callSuper(typeid(FileBrowserController), "viewDidLoad", [&] { FileBrowserController::viewDidLoad(); });
     const std::weak_ptr<MusicPlayController> weak = selfPlayer();
     for (const auto direction : {platform::ui::SwipeGestureRecognizer::Left, platform::ui::SwipeGestureRecognizer::Right}) {
         auto swipe = std::make_shared<platform::ui::SwipeGestureRecognizer>();
@@ -516,7 +516,7 @@ void MusicPlayController::viewDidLoad() {
 }
 
 void MusicPlayController::viewWillAppear(bool animated) {
-    FileBrowserController::viewWillAppear(animated);
+    callSuper(typeid(FileBrowserController), "viewWillAppear", [&](bool a) { FileBrowserController::viewWillAppear(a); }, animated);
     if (titleView) titleView->superview()->bringSubviewToFront(titleView.get());
     if (playControlView) view()->bringSubviewToFront(playControlView.get());
     if (const auto navigation = navigationController()) {
@@ -538,7 +538,7 @@ void MusicPlayController::viewWillAppear(bool animated) {
 }
 
 void MusicPlayController::viewWillDisappear(bool animated) {
-    FileBrowserController::viewWillDisappear(animated);
+    callSuper(typeid(FileBrowserController), "viewWillDisappear", [&](bool a) { FileBrowserController::viewWillDisappear(a); }, animated);
     observeEngine(false);
     auto& engine = playerEngine();
     engine.stopReturnAction();
@@ -562,7 +562,7 @@ void MusicPlayController_iPad::viewDidLoad() {
         myTableView->setRowHeight(60);
         myTableView->setSeparatorStyle(platform::ui::TableView::SeparatorStyle::None);
     }
-    MusicPlayController::viewDidLoad();
+    callSuper(typeid(MusicPlayController), "viewDidLoad", [&] { MusicPlayController::viewDidLoad(); });
     view()->setBackgroundColor(Color::clear());
     if (bgImageView) {
         bgImageView->setImage({});
@@ -571,6 +571,6 @@ void MusicPlayController_iPad::viewDidLoad() {
 }
 
 void MusicPlayController_iPad::viewWillAppear(bool animated) {
-    MusicPlayController::viewWillAppear(animated);
+    callSuper(typeid(MusicPlayController), "viewWillAppear", [&](bool a) { MusicPlayController::viewWillAppear(a); }, animated);
     if (navigationBackView) navigationBackView->setBackgroundColor(Color::clear());
 }

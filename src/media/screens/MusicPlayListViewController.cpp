@@ -128,7 +128,7 @@ std::shared_ptr<BaseListWorkerAdapter> MusicPlayListViewController::createListWo
 }
 
 void MusicPlayListViewController::viewDidLoad() {
-    CloudListWorkerViewController::viewDidLoad();
+    callSuper(typeid(CloudListWorkerViewController), "viewDidLoad", [&] { CloudListWorkerViewController::viewDidLoad(); });
     view()->setBackgroundColor(Color::rgb(248, 248, 248));
     setTitle("音乐播放");
     if (const auto table = dataTableView()) table->setBackgroundColor(Color::clear());
@@ -156,7 +156,7 @@ void MusicPlayListViewController::viewDidLoad() {
 
 void MusicPlayListViewController::viewWillAppear(bool animated) {
     const auto items = navigationItem()->rightBarButtonItems();
-    CloudListWorkerViewController::viewWillAppear(animated);
+    callSuper(typeid(CloudListWorkerViewController), "viewWillAppear", [&](bool a) { CloudListWorkerViewController::viewWillAppear(a); }, animated);
     // The list framework's appearance resets the right items; this screen keeps its own.
     navigationItem()->setRightBarButtonItems(items);
     hideWaitProgress();
@@ -165,7 +165,7 @@ void MusicPlayListViewController::viewWillAppear(bool animated) {
 }
 
 void MusicPlayListViewController::viewWillDisappear(bool animated) {
-    CloudListWorkerViewController::viewWillDisappear(animated);
+    callSuper(typeid(CloudListWorkerViewController), "viewWillDisappear", [&](bool a) { CloudListWorkerViewController::viewWillDisappear(a); }, animated);
     playListEngine().stopReturnAction();
 }
 

@@ -75,7 +75,7 @@ CV_REGISTER_NIB("AddToAlbumFromCloudViewController", buildAddToAlbumFromCloud);
 // --- The picker of all cloud photos
 
 void AddtoAlbumFromCloudSelectionViewController::viewDidLoad() {
-    AlbumDetailViewController::viewDidLoad();
+    callSuper(typeid(AlbumDetailViewController), "viewDidLoad", [&] { AlbumDetailViewController::viewDidLoad(); });
     view()->setAccessibilityLabel("AddtoAlbumFromCloudSelectionViewController");
     selectCloudPhotosManager = SelectCloudPhotosManager::create();
     if (imageListSelectabel) imageListSelectabel->setSelectedState(true);
@@ -84,12 +84,12 @@ void AddtoAlbumFromCloudSelectionViewController::viewDidLoad() {
 
 void AddtoAlbumFromCloudSelectionViewController::viewWillAppear(bool animated) {
     // Not the album screen's re-read of an album's lists: this list has no album.
-    AlbumStateViewController::viewWillAppear(animated);
+    callSuper(typeid(AlbumStateViewController), "viewWillAppear", [&](bool a) { AlbumStateViewController::viewWillAppear(a); }, animated);
     view()->setBackgroundColor(Color::white());
 }
 
 void AddtoAlbumFromCloudSelectionViewController::viewWillDisappear(bool animated) {
-    AlbumDetailViewController::viewWillDisappear(animated);
+    callSuper(typeid(AlbumDetailViewController), "viewWillDisappear", [&](bool a) { AlbumDetailViewController::viewWillDisappear(a); }, animated);
     cancelMutilSelect();
 }
 
@@ -214,7 +214,7 @@ std::shared_ptr<AddToAlbumFromCloudViewController> AddToAlbumFromCloudViewContro
 }
 
 void AddToAlbumFromCloudViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     view()->setAccessibilityLabel("AddToAlbumFromCloudViewController");
     if (actionBtn) actionBtn->layer()->setCornerRadius(5);
     if (tipLabel) tipLabel->setText("添加到：云相册/相册/" + (albumInfo ? albumInfo->name : std::string()));

@@ -96,7 +96,7 @@ void AddToAlbumViewController::bottomToast(const std::string& message) {
 }
 
 void AddToAlbumViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle("相册");
     view()->setAccessibilityLabel("AddToAlbumViewController");
     for (const auto& button : {createAlbumBtn, addToAlbumBtn})
@@ -223,7 +223,7 @@ std::shared_ptr<AddAlbumPhotoRightMaskViewController> AddAlbumPhotoRightMaskView
 }
 
 void AddAlbumPhotoRightMaskViewController::viewDidLoad() {
-    RightMaskViewController::viewDidLoad();
+    callSuper(typeid(RightMaskViewController), "viewDidLoad", [&] { RightMaskViewController::viewDidLoad(); });
     for (const auto& row : {sortView, selectTooleView})
         if (row) row->setHidden(true);
     if (lineSelectToole) lineSelectToole->setHidden(true);

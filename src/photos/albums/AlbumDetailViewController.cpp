@@ -84,7 +84,7 @@ std::int64_t AlbumDetailViewController::albumId() const { return albumInfo ? alb
 // --- Appearance
 
 void AlbumDetailViewController::viewDidLoad() {
-    AlbumStateViewController::viewDidLoad();
+    callSuper(typeid(AlbumStateViewController), "viewDidLoad", [&] { AlbumStateViewController::viewDidLoad(); });
     isFirstReload = true;
     noTimePhotoPageNum = 1;
     currentAlbumPage = 1;
@@ -92,7 +92,7 @@ void AlbumDetailViewController::viewDidLoad() {
 
 void AlbumDetailViewController::viewWillAppear(bool animated) {
     reloadDataWhenViewAppear();
-    AlbumStateViewController::viewWillAppear(animated);
+    callSuper(typeid(AlbumStateViewController), "viewWillAppear", [&](bool a) { AlbumStateViewController::viewWillAppear(a); }, animated);
     updateWherViewAppear();
     view()->setBackgroundColor(platform::Color::white());
 }

@@ -124,7 +124,7 @@ AlbumEditBaseViewController::AlbumEditBaseViewController(std::string nibName) : 
 AlbumEditBaseViewController::~AlbumEditBaseViewController() { removeNotification(); }
 
 void AlbumEditBaseViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     if (inputContentView) {
         inputContentView->layer()->setBorderWidth(0.5);
         inputContentView->layer()->setBorderColor(Color::white(0.8));
@@ -147,7 +147,7 @@ void AlbumEditBaseViewController::viewDidLoad() {
 }
 
 void AlbumEditBaseViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     if (!addNty) {
         addNty = true;
         const std::weak_ptr<AlbumEditBaseViewController> weak =
@@ -163,7 +163,7 @@ void AlbumEditBaseViewController::viewWillAppear(bool animated) {
 }
 
 void AlbumEditBaseViewController::viewDidDisappear(bool animated) {
-    CloudBaseController::viewDidDisappear(animated);
+    callSuper(typeid(CloudBaseController), "viewDidDisappear", [&](bool a) { CloudBaseController::viewDidDisappear(a); }, animated);
     removeNotification();
 }
 

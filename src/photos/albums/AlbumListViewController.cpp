@@ -37,7 +37,7 @@ void AlbumListViewController::setAlbumDetailFactory(AlbumDetailFactory factory) 
 AlbumListViewController::AlbumListViewController() : AlbumStateViewController(0, 0) {}
 
 void AlbumListViewController::viewDidLoad() {
-    AlbumStateViewController::viewDidLoad();
+    callSuper(typeid(AlbumStateViewController), "viewDidLoad", [&] { AlbumStateViewController::viewDidLoad(); });
     view()->setAccessibilityLabel("AlbumListViewController");
     currentAlbumPage = 1;
     currentPageNum = 1;
@@ -63,7 +63,7 @@ void AlbumListViewController::albumListWillAppear(bool animated) {
                 });
             });
     }
-    AlbumStateViewController::viewWillAppear(animated);
+    callSuper(typeid(AlbumStateViewController), "viewWillAppear", [&](bool a) { AlbumStateViewController::viewWillAppear(a); }, animated);
     if (const auto root = navigationRightTopDelegate.lock()) root->updateComponetViews();
     view()->setBackgroundColor(platform::Color::white());
 }

@@ -51,7 +51,7 @@ void albumPickerReload(AlbumDetailViewController& screen, bool force) {
 // --- The album chooser
 
 void AlbumCoverSelectionViewController::viewDidLoad() {
-    AlbumListViewController::viewDidLoad();
+    callSuper(typeid(AlbumListViewController), "viewDidLoad", [&] { AlbumListViewController::viewDidLoad(); });
     view()->setAccessibilityLabel("AlbumCoverSelectionViewController");
 }
 
@@ -92,7 +92,7 @@ void AlbumCoverSelectionViewController::reloadData() {
 // --- The chosen album's photos
 
 void AlbumDetailSelectionViewController::viewWillAppear(bool animated) {
-    AlbumDetailViewController::viewWillAppear(animated);
+    callSuper(typeid(AlbumDetailViewController), "viewWillAppear", [&](bool a) { AlbumDetailViewController::viewWillAppear(a); }, animated);
     navigationItem()->setLeftBarButtonItems(createLeftItems());
     if (const auto host = selectionDelegate.lock())
         host->updateActionViewWithTip("添加到：云相册/相册/" + (albumInfo ? albumInfo->name : std::string()), false, true);
@@ -158,7 +158,7 @@ void AlbumDetailSingleSelectViewController::disimss(const std::shared_ptr<AlbumD
 }
 
 void AlbumDetailSingleSelectViewController::viewDidLoad() {
-    AlbumDetailViewController::viewDidLoad();
+    callSuper(typeid(AlbumDetailViewController), "viewDidLoad", [&] { AlbumDetailViewController::viewDidLoad(); });
     const std::weak_ptr<AlbumDetailSingleSelectViewController> weak =
         std::static_pointer_cast<AlbumDetailSingleSelectViewController>(shared_from_this());
     confirmBtn = albumPickerNavButton(confirmText.empty() ? "确定" : confirmText);
@@ -174,7 +174,7 @@ void AlbumDetailSingleSelectViewController::viewDidLoad() {
 }
 
 void AlbumDetailSingleSelectViewController::viewWillAppear(bool animated) {
-    AlbumDetailViewController::viewWillAppear(animated);
+    callSuper(typeid(AlbumDetailViewController), "viewWillAppear", [&](bool a) { AlbumDetailViewController::viewWillAppear(a); }, animated);
     // The title stays the picker's, not the album's.
     setTitle(topTitle.empty() ? "选择照片" : topTitle);
     navigationItem()->setLeftBarButtonItems(createLeftItems());

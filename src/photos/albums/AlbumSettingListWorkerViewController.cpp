@@ -386,14 +386,14 @@ std::shared_ptr<PhotoAlbumManager> AlbumSettingListWorkerViewController::albumMa
 }
 
 void AlbumSettingListWorkerViewController::viewDidLoad() {
-    CloudListWorkerViewController::viewDidLoad();
+    callSuper(typeid(CloudListWorkerViewController), "viewDidLoad", [&] { CloudListWorkerViewController::viewDidLoad(); });
     setTitle("设置");
 }
 
 void AlbumSettingListWorkerViewController::viewWillAppear(bool animated) {
     // The screen loads by itself below, not through the list base's first load.
     isDataLoaded = true;
-    CloudListWorkerViewController::viewWillAppear(animated);
+    callSuper(typeid(CloudListWorkerViewController), "viewWillAppear", [&](bool a) { CloudListWorkerViewController::viewWillAppear(a); }, animated);
     hideWaitProgress();
     if (const auto navigation = navigationController();
         navigation && navigation->topViewController().get() == this)

@@ -36,7 +36,7 @@ std::shared_ptr<NewAlbumViewController> NewAlbumViewController::initWithParam(co
 const std::vector<std::string>& NewAlbumViewController::illegalChar() { return AlbumTextRules::illegalChar(); }
 
 void NewAlbumViewController::viewDidLoad() {
-    NewFolderViewController::viewDidLoad();
+    callSuper(typeid(NewFolderViewController), "viewDidLoad", [&] { NewFolderViewController::viewDidLoad(); });
     if (folderName) {
         folderName->setPlaceholder("新建相册");
         folderName->setAccessibilityLabel("相册名");
@@ -68,12 +68,12 @@ void NewAlbumViewController::viewDidLoad() {
 }
 
 void NewAlbumViewController::viewWillAppear(bool animated) {
-    NewFolderViewController::viewWillAppear(animated);
+    callSuper(typeid(NewFolderViewController), "viewWillAppear", [&](bool a) { NewFolderViewController::viewWillAppear(a); }, animated);
     setTitle("新建相册");
 }
 
 void NewAlbumViewController::viewDidDisappear(bool animated) {
-    NewFolderViewController::viewDidDisappear(animated);
+    callSuper(typeid(NewFolderViewController), "viewDidDisappear", [&](bool a) { NewFolderViewController::viewDidDisappear(a); }, animated);
     // The caller hears of the screen once, whichever way it ends.
     if (auto block = std::exchange(resultBlock, nullptr)) block(album);
 }

@@ -73,13 +73,13 @@ void UnknownPhotoViewController::unknownToast(const std::string& message) {
 void UnknownPhotoViewController::viewWillAppear(bool animated) {
     // The album screen's steps without its title and upload rows.
     reloadUnknownWhenViewAppear();
-    AlbumStateViewController::viewWillAppear(animated);
+    callSuper(typeid(AlbumStateViewController), "viewWillAppear", [&](bool a) { AlbumStateViewController::viewWillAppear(a); }, animated);
     view()->setBackgroundColor(platform::Color::white());
     if (const auto root = navigationRightTopDelegate.lock()) root->updateComponetViews();
 }
 
 void UnknownPhotoViewController::viewWillDisappear(bool animated) {
-    AlbumDetailViewController::viewWillDisappear(animated);
+    callSuper(typeid(AlbumDetailViewController), "viewWillDisappear", [&](bool a) { AlbumDetailViewController::viewWillDisappear(a); }, animated);
     cancelMutilSelect();
 }
 

@@ -61,7 +61,7 @@ std::shared_ptr<UploadToAlbumOperToolController> UploadToAlbumOperToolController
 }
 
 void UploadToAlbumOperToolController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     if (actionBtn) actionBtn->layer()->setCornerRadius(5);
     if (pathLabel) pathLabel->setText(albumPath);
     updateSelectCount();

@@ -32,7 +32,7 @@ AlbumSortMonthListViewController::~AlbumSortMonthListViewController() {
 }
 
 void AlbumSortMonthListViewController::viewDidLoad() {
-    CloudListWorkerViewController::viewDidLoad();
+    callSuper(typeid(CloudListWorkerViewController), "viewDidLoad", [&] { CloudListWorkerViewController::viewDidLoad(); });
     calendarView = CoverCalendarView::create(view()->bounds());
     const auto self = std::static_pointer_cast<AlbumSortMonthListViewController>(shared_from_this());
     calendarView->dataSource = std::static_pointer_cast<CoverCalendarDataSource>(self);
@@ -42,7 +42,7 @@ void AlbumSortMonthListViewController::viewDidLoad() {
 }
 
 void AlbumSortMonthListViewController::viewWillAppear(bool animated) {
-    CloudListWorkerViewController::viewWillAppear(animated);
+    callSuper(typeid(CloudListWorkerViewController), "viewWillAppear", [&](bool a) { CloudListWorkerViewController::viewWillAppear(a); }, animated);
     visible_ = true;
     hideWaitProgress();
     navigationItem()->setLeftBarButtonItems(createLeftItems());
@@ -53,7 +53,7 @@ void AlbumSortMonthListViewController::viewWillAppear(bool animated) {
 }
 
 void AlbumSortMonthListViewController::viewWillDisappear(bool animated) {
-    CloudListWorkerViewController::viewWillDisappear(animated);
+    callSuper(typeid(CloudListWorkerViewController), "viewWillDisappear", [&](bool a) { CloudListWorkerViewController::viewWillDisappear(a); }, animated);
     visible_ = false;
     // The one-second retry stops with the screen.
     if (retry_) retry_->invalidate();

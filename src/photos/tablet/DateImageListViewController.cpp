@@ -74,7 +74,7 @@ std::shared_ptr<DateImageListViewController> DateImageListViewController::timeli
 void DateImageListViewController::viewDidLoad() {
     bReFresh = false;
     curVisibleCells.clear();
-    VideoPlayController::viewDidLoad();
+    callSuper(typeid(VideoPlayController), "viewDidLoad", [&] { VideoPlayController::viewDidLoad(); });
     setTitle("云相册");
     navigationItem()->setRightBarButtonItem(createDoubleRightItem());
     dateImagesList.clear();
@@ -101,7 +101,7 @@ void DateImageListViewController::viewDidLoad() {
 }
 
 void DateImageListViewController::viewWillAppear(bool animated) {
-    VideoPlayController::viewWillAppear(animated);
+    callSuper(typeid(VideoPlayController), "viewWillAppear", [&](bool a) { VideoPlayController::viewWillAppear(a); }, animated);
     Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(timelineSelf(), true, platform::Image(),
                                                                  Util::defaultNavigationBarImage());
     if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
@@ -109,7 +109,7 @@ void DateImageListViewController::viewWillAppear(bool animated) {
 }
 
 void DateImageListViewController::viewDidDisappear(bool animated) {
-    VideoPlayController::viewDidDisappear(animated);
+    callSuper(typeid(VideoPlayController), "viewDidDisappear", [&](bool a) { VideoPlayController::viewDidDisappear(a); }, animated);
     setGridsRangeView(nullptr);
 }
 
@@ -387,7 +387,7 @@ std::shared_ptr<DateImageListViewController_iPad> DateImageListViewController_iP
 }
 
 void DateImageListViewController_iPad::viewDidLoad() {
-    DateImageListViewController::viewDidLoad();
+    callSuper(typeid(DateImageListViewController), "viewDidLoad", [&] { DateImageListViewController::viewDidLoad(); });
     if (bgImageView) {
         bgImageView->setImage(platform::Image());
         bgImageView->setBackgroundColor(kTimelineGrey);
@@ -407,7 +407,7 @@ void DateImageListViewController_iPad::viewDidLoad() {
 }
 
 void DateImageListViewController_iPad::viewWillAppear(bool animated) {
-    DateImageListViewController::viewWillAppear(animated);
+    callSuper(typeid(DateImageListViewController), "viewWillAppear", [&](bool a) { DateImageListViewController::viewWillAppear(a); }, animated);
     if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
     Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(timelineSelf(), true, Util::defaultNavigationBarImage(),
                                                                  platform::Image());

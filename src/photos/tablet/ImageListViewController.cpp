@@ -62,7 +62,7 @@ std::shared_ptr<platform::ui::ScrollView> ImageListViewController::refreshableSc
 }
 
 void ImageListViewController::viewDidLoad() {
-    VideoPlayController::viewDidLoad();
+    callSuper(typeid(VideoPlayController), "viewDidLoad", [&] { VideoPlayController::viewDidLoad(); });
     setTitle("云相册");
     navigationItem()->setRightBarButtonItem(createDoubleRightItem());
     if (bgImageView) bgImageView->setImage(platform::Image::named("photo_bg.png"));
@@ -78,7 +78,7 @@ void ImageListViewController::viewDidLoad() {
 }
 
 void ImageListViewController::viewWillAppear(bool animated) {
-    VideoPlayController::viewWillAppear(animated);
+    callSuper(typeid(VideoPlayController), "viewWillAppear", [&](bool a) { VideoPlayController::viewWillAppear(a); }, animated);
     // The grid has no inset for the bar: it starts below the bar, not under it.
     Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(imageListSelf(), false, platform::Image(),
                                                                    Util::defaultNavigationBarImage());

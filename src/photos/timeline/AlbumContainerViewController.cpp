@@ -134,7 +134,7 @@ CV_REGISTER_NIB("AlbumDefaultViewController", buildAlbumDefault);
 AlbumMenuViewController::AlbumMenuViewController() : MaskLayerInfoViewController("AlbumMenuViewController") {}
 
 void AlbumMenuViewController::viewDidLoad() {
-    MaskLayerInfoViewController::viewDidLoad();
+    callSuper(typeid(MaskLayerInfoViewController), "viewDidLoad", [&] { MaskLayerInfoViewController::viewDidLoad(); });
     // The photos page shows first.
     setBtnSelectStare(photoBtn);
 }
@@ -164,7 +164,7 @@ void AlbumMenuViewController::clickMask() {
 AlbumDefaultViewController::AlbumDefaultViewController() : ViewController("AlbumDefaultViewController") {}
 
 void AlbumDefaultViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     if (backgroundLoadingView) backgroundLoadingView->setImage(UIUtil::imageWithName(kWaitingImageName));
 }
 
@@ -187,7 +187,7 @@ std::shared_ptr<View> AlbumContainerViewController::getTitleView() {
 }
 
 void AlbumContainerViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     // The switch lives in the tab's own top area.
     navigationItem()->setTitleView(nullptr);
     getTitleView();
@@ -362,7 +362,7 @@ void AlbumContainerViewController::updateComponetViews() {
 }
 
 void AlbumContainerViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     isViewVisible = true;
     // The root draws its own top area; the calendars it pushes show the bar.
     if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(true, animated);
@@ -374,7 +374,7 @@ void AlbumContainerViewController::viewWillAppear(bool animated) {
 }
 
 void AlbumContainerViewController::viewWillDisappear(bool animated) {
-    CloudBaseController::viewWillDisappear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillDisappear", [&](bool a) { CloudBaseController::viewWillDisappear(a); }, animated);
     isViewVisible = false;
     if (photoService) photoService->stopQueryPhotoOpenStatus();
 }

@@ -58,17 +58,17 @@ std::shared_ptr<AlbumSortDayListWorkerViewController> AlbumSortDayListWorkerView
 }
 
 void AlbumSortDayListWorkerViewController::viewWillAppear(bool animated) {
-    AlbumStateViewController::viewWillAppear(animated);
+    callSuper(typeid(AlbumStateViewController), "viewWillAppear", [&](bool a) { AlbumStateViewController::viewWillAppear(a); }, animated);
     if (const auto root = navigationRightTopDelegate.lock()) root->updateComponetViews();
 }
 
 void AlbumSortDayListWorkerViewController::viewDidAppear(bool animated) {
-    AlbumStateViewController::viewDidAppear(animated);
+    callSuper(typeid(AlbumStateViewController), "viewDidAppear", [&](bool a) { AlbumStateViewController::viewDidAppear(a); }, animated);
     if (curDate_) scrollToDateAndLoad(true);
 }
 
 void AlbumSortDayListWorkerViewController::viewWillDisappear(bool animated) {
-    AlbumStateViewController::viewWillDisappear(animated);
+    callSuper(typeid(AlbumStateViewController), "viewWillDisappear", [&](bool a) { AlbumStateViewController::viewWillDisappear(a); }, animated);
     if (!isNormalState()) cancelMutilSelect();
 }
 

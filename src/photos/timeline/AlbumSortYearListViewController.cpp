@@ -54,7 +54,7 @@ AlbumSortYearListViewController::AlbumSortYearListViewController()
 
 void AlbumSortYearListViewController::viewWillAppear(bool animated) {
     // Usage reporting records the switch to the year view.
-    CloudListWorkerViewController::viewWillAppear(animated);
+    callSuper(typeid(CloudListWorkerViewController), "viewWillAppear", [&](bool a) { CloudListWorkerViewController::viewWillAppear(a); }, animated);
     if (const auto root = navigationRightTopDelegate.lock()) root->updateComponetViews();
     navigationItem()->setLeftBarButtonItems(createLeftItems());
     hideWaitProgress();

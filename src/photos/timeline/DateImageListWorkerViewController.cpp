@@ -116,7 +116,7 @@ void DateImageListWorkerViewController::loadView() {
 }
 
 void DateImageListWorkerViewController::viewDidLoad() {
-    MainSearchListWorkerViewController::viewDidLoad();
+    callSuper(typeid(MainSearchListWorkerViewController), "viewDidLoad", [&] { MainSearchListWorkerViewController::viewDidLoad(); });
     setTitle("图片");
     currentPageNum = 1;
     currentUrlLoadManager = ImageUrlPreLoadCenter::instance().urlPreLoadManagerForKeyObject(this, true);
@@ -125,7 +125,7 @@ void DateImageListWorkerViewController::viewDidLoad() {
 void DateImageListWorkerViewController::viewWillAppear(bool animated) {
     ImageUrlPreLoadCenter::instance().makeActive(true, this);
     // The file list's own page bookkeeping on appearance does not apply to the grid's paging.
-    CloudListWorkerViewController::viewWillAppear(animated);
+    callSuper(typeid(CloudListWorkerViewController), "viewWillAppear", [&](bool a) { CloudListWorkerViewController::viewWillAppear(a); }, animated);
 }
 
 void DateImageListWorkerViewController::didMoveToParentViewController(platform::ui::ViewController* parent) {

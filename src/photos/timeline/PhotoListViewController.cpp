@@ -79,7 +79,7 @@ PhotoListViewController::~PhotoListViewController() {
 }
 
 void PhotoListViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     initItems();
     const auto self = std::static_pointer_cast<PhotoListViewController>(shared_from_this());
     std::vector<std::shared_ptr<platform::Object>> pages(items.begin(), items.end());
@@ -183,7 +183,7 @@ PersonalPhotoViewController::PersonalPhotoViewController() = default;
 PersonalPhotoViewController::~PersonalPhotoViewController() = default;
 
 void PersonalPhotoViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     initViewControllers();
     if (const auto navigation = navigationController(); navigation && !navigation->viewControllers().empty())
         currenControllerUnderNavi = navigation->viewControllers().back();

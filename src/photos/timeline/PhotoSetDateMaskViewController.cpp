@@ -107,7 +107,7 @@ void PhotoSetDateMaskViewController::showSetDateView(std::shared_ptr<PhotoSetDat
 }
 
 void PhotoSetDateMaskViewController::viewDidLoad() {
-    MaskLayerInfoViewController::viewDidLoad();
+    callSuper(typeid(MaskLayerInfoViewController), "viewDidLoad", [&] { MaskLayerInfoViewController::viewDidLoad(); });
     if (datePicker) {
         const platform::Date now = platform::currentDate();
         datePicker->setDatePickerMode(platform::ui::DatePickerMode::Date);

@@ -20,7 +20,7 @@ void PhotoTabPlaceholderPage::loadView() {
 }
 
 void PhotoTabPlaceholderPage::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    callSuper(typeid(ViewController), "viewWillAppear", [&](bool a) { ViewController::viewWillAppear(a); }, animated);
     if (const auto root = navigationRightTopDelegate.lock()) root->updateComponetViews();
 }
 

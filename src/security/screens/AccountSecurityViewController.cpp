@@ -214,7 +214,7 @@ std::shared_ptr<AccountSecurityViewController> AccountSecurityViewController::se
 }
 
 void AccountSecurityViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     separatorInsets = {0, 10, 0, 10};
     setTitle(kTitle);
     tableView->setScrollEnabled(false);
@@ -231,7 +231,7 @@ void AccountSecurityViewController::viewDidLoad() {
 }
 
 void AccountSecurityViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(selfScreen(), false, platform::Image(),
                                                                   Util::defaultNavigationBarImage());
     infoExt = APIUtil::getUserInfoExt();
@@ -239,7 +239,7 @@ void AccountSecurityViewController::viewWillAppear(bool animated) {
 }
 
 void AccountSecurityViewController::viewDidLayoutSubviews() {
-    CloudBaseController::viewDidLayoutSubviews();
+    callSuper(typeid(CloudBaseController), "viewDidLayoutSubviews", [&] { CloudBaseController::viewDidLayoutSubviews(); });
     if (tableView) tableView->setSeparatorInset(separatorInsets);
 }
 

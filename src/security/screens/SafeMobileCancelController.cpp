@@ -45,7 +45,7 @@ std::shared_ptr<SafeMobileCancelController> SafeMobileCancelController::selfCanc
 }
 
 void SafeMobileCancelController::viewDidLoad() {
-    SecurityInputController::viewDidLoad();
+    callSuper(typeid(SecurityInputController), "viewDidLoad", [&] { SecurityInputController::viewDidLoad(); });
     setTitle(kTitle);
     setCompactBackItem();
     secTipLabel->setHidden(true);
@@ -55,7 +55,7 @@ void SafeMobileCancelController::viewDidLoad() {
 }
 
 void SafeMobileCancelController::viewDidAppear(bool animated) {
-    SecurityInputController::viewDidAppear(animated);
+    callSuper(typeid(SecurityInputController), "viewDidAppear", [&](bool a) { SecurityInputController::viewDidAppear(a); }, animated);
     verifyCodeTxtField->becomeFirstResponder();
 }
 

@@ -133,20 +133,20 @@ const std::shared_ptr<SafeMobileModifyProcessor>& SafeMobileModifyController::cu
 }
 
 void SafeMobileModifyController::viewDidLoad() {
-    SecurityInputController::viewDidLoad();
+    callSuper(typeid(SecurityInputController), "viewDidLoad", [&] { SecurityInputController::viewDidLoad(); });
     safeMobileTxtField->setDelegate(std::dynamic_pointer_cast<platform::ui::TextFieldDelegate>(shared_from_this()));
     setTitle(kTitle);
     setCompactBackItem();
 }
 
 void SafeMobileModifyController::viewWillAppear(bool animated) {
-    SecurityInputController::viewWillAppear(animated);
+    callSuper(typeid(SecurityInputController), "viewWillAppear", [&](bool a) { SecurityInputController::viewWillAppear(a); }, animated);
     Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(selfModify(), false, platform::Image(),
                                                                   Util::defaultNavigationBarImage());
 }
 
 void SafeMobileModifyController::viewDidAppear(bool animated) {
-    SecurityInputController::viewDidAppear(animated);
+    callSuper(typeid(SecurityInputController), "viewDidAppear", [&](bool a) { SecurityInputController::viewDidAppear(a); }, animated);
     safeMobileTxtField->becomeFirstResponder();
 }
 

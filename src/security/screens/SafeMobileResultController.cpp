@@ -102,7 +102,7 @@ std::shared_ptr<SafeMobileResultController> SafeMobileResultController::selfResu
 }
 
 void SafeMobileResultController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle(curTitle);
     gotoLab->setHidden(true);
     gotoBnt->setHidden(true);
@@ -139,7 +139,7 @@ std::string SafeMobileResultController::getSafeMobile() {
 }
 
 void SafeMobileResultController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     std::string image, one, two;
     switch (popType) {
     case 1:

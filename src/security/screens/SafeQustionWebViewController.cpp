@@ -41,7 +41,7 @@ std::string SafeQustionWebViewController::getTitleContent() const {
 }
 
 void SafeQustionWebViewController::viewDidLoad() {
-    SquareViewController::viewDidLoad();
+    callSuper(typeid(SquareViewController), "viewDidLoad", [&] { SquareViewController::viewDidLoad(); });
     setTitle(getTitleContent());
     setShowLoading(true);
     navigationItem()->setHidesBackButton(true);
@@ -56,7 +56,7 @@ void SafeQustionWebViewController::didFinishLoad(platform::web::WebView& webView
 }
 
 void SafeQustionWebViewController::viewWillDisappear(bool animated) {
-    SquareViewController::viewWillDisappear(animated);
+    callSuper(typeid(SquareViewController), "viewWillDisappear", [&](bool a) { SquareViewController::viewWillDisappear(a); }, animated);
     setTitle("");
 }
 

@@ -106,7 +106,7 @@ std::shared_ptr<SecurityFileListWorkerViewController> SecurityFileListWorkerView
 }
 
 void SecurityFileListWorkerViewController::viewDidLoad() {
-    FileListWorkerViewController::viewDidLoad();
+    callSuper(typeid(FileListWorkerViewController), "viewDidLoad", [&] { FileListWorkerViewController::viewDidLoad(); });
     bUnlocking = false;
     initSecurityInput();
     UpdateCurrentTitle();
@@ -118,7 +118,7 @@ void SecurityFileListWorkerViewController::initSecurityInput() {
 }
 
 void SecurityFileListWorkerViewController::viewDidDisappear(bool animated) {
-    FileListWorkerViewController::viewDidDisappear(animated);
+    callSuper(typeid(FileListWorkerViewController), "viewDidDisappear", [&](bool a) { FileListWorkerViewController::viewDidDisappear(a); }, animated);
     SecurityVerify::instance().setDelegate(nullptr);
 }
 

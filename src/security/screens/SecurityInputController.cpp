@@ -214,7 +214,7 @@ std::shared_ptr<SecurityInputController> SecurityInputController::selfPtr() {
 }
 
 void SecurityInputController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     resetGetCodeTickCount();
     getSecCodeBtn->setTitleColor(enableButtonColor(), ControlState::Normal);
     getSecCodeBtn->setTitleColor(Color::rgb(188, 188, 188), ControlState::Disabled);
@@ -236,13 +236,13 @@ void SecurityInputController::viewDidLoad() {
 }
 
 void SecurityInputController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     getSecCodeBtn->setEnabled(true);
     if (secPhoneLable) secPhoneLable->setText(verifyPhoneTip());
 }
 
 void SecurityInputController::viewDidAppear(bool animated) {
-    CloudBaseController::viewDidAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewDidAppear", [&](bool a) { CloudBaseController::viewDidAppear(a); }, animated);
     const auto ext = APIUtil::getUserInfoExt();
     const bool bound = ext && !ext->safeMobile.empty();
     // Layouts without the bind button (the binding screens) keep their controls as they are.
@@ -532,7 +532,7 @@ secrityVerifyViewController_iPad::secrityVerifyViewController_iPad() : platform:
 }
 
 void secrityVerifyViewController_iPad::viewDidLoad() {
-    platform::ui::ViewController::viewDidLoad();
+    callSuper(typeid(platform::ui::ViewController), "viewDidLoad", [&] { platform::ui::ViewController::viewDidLoad(); });
     txtFeild->setClearButtonMode(platform::ui::TextFieldViewMode::WhileEditing);
     auto padding = std::make_shared<Label>(Rect{0, 0, 10, 30});
     padding->setText(" ");

@@ -107,7 +107,7 @@ std::shared_ptr<SecurityListCore<Base>> SecurityListCore<Base>::selfList() {
 
 template <class Base>
 void SecurityListCore<Base>::viewDidLoad() {
-    Base::viewDidLoad();
+    this->callSuper(typeid(Base), "viewDidLoad", [&] { Base::viewDidLoad(); });
     this->setTitle("私密空间");
     bUnlocking = false;
     progressHUD.reset();
@@ -127,14 +127,14 @@ void SecurityListCore<Base>::viewDidLoad() {
 template <class Base>
 void SecurityListCore<Base>::viewWillAppear(bool animated) {
     addAccessTimeoutNotification();
-    Base::viewWillAppear(animated);
+    this->callSuper(typeid(Base), "viewWillAppear", [&](bool a) { Base::viewWillAppear(a); }, animated);
     if (this->fileOperMaskView) this->fileOperMaskView->setHidden(true);
     setEmptyLabel(SecurityVerify::instance().isPermitted());
 }
 
 template <class Base>
 void SecurityListCore<Base>::viewDidDisappear(bool animated) {
-    Base::viewDidDisappear(animated);
+    this->callSuper(typeid(Base), "viewDidDisappear", [&](bool a) { Base::viewDidDisappear(a); }, animated);
     removeAccessTimeoutNotification();
     SecurityVerify::instance().setDelegate(nullptr);
 }
@@ -389,7 +389,7 @@ std::shared_ptr<SecurityListController> SecurityListController::initLoadFolderId
 }
 
 void SecurityListController::viewDidLoad() {
-    SecurityListCore::viewDidLoad();
+    callSuper(typeid(SecurityListCore), "viewDidLoad", [&] { SecurityListCore::viewDidLoad(); });
     curView = platform::ui::Nib::instantiate<View>("secrityVerifyView", shared_from_this());
 }
 
@@ -432,7 +432,7 @@ void SecurityListController::updateCell(const std::shared_ptr<ShareFileCell>& ce
 // --- The tablet variant
 
 void SecurityListController_bk::viewDidLoad() {
-    SecurityListCore::viewDidLoad();
+    callSuper(typeid(SecurityListCore), "viewDidLoad", [&] { SecurityListCore::viewDidLoad(); });
     view()->setBackgroundColor(Color::clear());
     const std::weak_ptr<SecurityListController_bk> weak =
         std::static_pointer_cast<SecurityListController_bk>(shared_from_this());

@@ -153,7 +153,7 @@ std::shared_ptr<SecurityModifyViewDelegate> SecurityModifyViewController::delega
 }
 
 void SecurityModifyViewController::viewDidLoad() {
-    platform::ui::ViewController::viewDidLoad();
+    callSuper(typeid(platform::ui::ViewController), "viewDidLoad", [&] { platform::ui::ViewController::viewDidLoad(); });
     if (!platform::Device::isTablet()) {
         view()->layer()->setBorderColor(Color::rgb(110, 107, 126));
         view()->layer()->setBorderWidth(1);
@@ -304,7 +304,7 @@ SecurityModifyViewController_iPad::SecurityModifyViewController_iPad() : Securit
 }
 
 void SecurityModifyViewController_iPad::viewDidLoad() {
-    SecurityModifyViewController::viewDidLoad();
+    callSuper(typeid(SecurityModifyViewController), "viewDidLoad", [&] { SecurityModifyViewController::viewDidLoad(); });
     inputTxtBorad->layer()->setBorderColor(Color::rgb(176, 176, 176));
     inputTxtBorad->layer()->setBorderWidth(1);
     inputTxtBorad->layer()->setMasksToBounds(true);

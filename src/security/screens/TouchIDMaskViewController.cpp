@@ -104,12 +104,12 @@ std::shared_ptr<TouchIDMaskViewController> TouchIDMaskViewController::selfPtr() 
 }
 
 void TouchIDMaskViewController::viewDidLoad() {
-    MaskLayerInfoViewController::viewDidLoad();
+    callSuper(typeid(MaskLayerInfoViewController), "viewDidLoad", [&] { MaskLayerInfoViewController::viewDidLoad(); });
     infoExt = APIUtil::getUserInfoExt();
 }
 
 void TouchIDMaskViewController::viewWillAppear(bool animated) {
-    MaskLayerInfoViewController::viewWillAppear(animated);
+    callSuper(typeid(MaskLayerInfoViewController), "viewWillAppear", [&](bool a) { MaskLayerInfoViewController::viewWillAppear(a); }, animated);
     headImage->layer()->setMasksToBounds(true);
     headImage->layer()->setBorderWidth(2);
     headImage->layer()->setBorderColor(Color::rgb(59, 143, 229, 0.3));
@@ -124,7 +124,7 @@ void TouchIDMaskViewController::viewWillAppear(bool animated) {
 }
 
 void TouchIDMaskViewController::viewDidAppear(bool animated) {
-    MaskLayerInfoViewController::viewDidAppear(animated);
+    callSuper(typeid(MaskLayerInfoViewController), "viewDidAppear", [&](bool a) { MaskLayerInfoViewController::viewDidAppear(a); }, animated);
     touchFunction();
 }
 

@@ -80,7 +80,7 @@ void CloudSettingsViewController::setQrCodeScannerOpener(QrCodeScannerOpener ope
 }
 
 void CloudSettingsViewController::viewWillAppear(bool animated) {
-    SettingTableViewController_iOS7::viewWillAppear(true);
+    callSuper(typeid(SettingTableViewController_iOS7), "viewWillAppear", [&](bool a) { SettingTableViewController_iOS7::viewWillAppear(a); }, true);
     canShowInviteScoreBtn_ = false;
     view()->setBackgroundColor(Color::rgb(248, 248, 248));
     if (const auto& table = tableView()) {

@@ -104,7 +104,7 @@ void SettingTableViewController::setTableView(std::shared_ptr<TableView> tableVi
 }
 
 void SettingTableViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     viewList_ = {};
 }
 
@@ -155,7 +155,7 @@ void SettingTableViewController::seedStore(SettingStore& store) {
 }
 
 void SettingTableViewController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    callSuper(typeid(ViewController), "viewWillAppear", [&](bool a) { ViewController::viewWillAppear(a); }, animated);
     if (tableView_) {
         tableView_->setFrame(view()->bounds());
         tableView_->reloadData();
@@ -185,7 +185,7 @@ void SettingTableViewController::viewWillAppear(bool animated) {
 }
 
 void SettingTableViewController::viewDidAppear(bool animated) {
-    ViewController::viewDidAppear(animated);
+    callSuper(typeid(ViewController), "viewDidAppear", [&](bool a) { ViewController::viewDidAppear(a); }, animated);
     auto& center = platform::NotificationCenter::defaultCenter();
     std::weak_ptr<SettingTableViewController> weak = selfTable();
     backgroundToken_ = center.observe(platform::ui::kApplicationDidEnterBackgroundNotification, nullptr,
@@ -209,12 +209,12 @@ void SettingTableViewController::viewWillDisappear(bool animated) {
     if (keyboardShowToken_) platform::NotificationCenter::defaultCenter().remove(keyboardShowToken_);
     keyboardShowToken_.reset();
     if (auto responder = currentFirstResponder()) responder->endEditing(true);
-    ViewController::viewWillDisappear(animated);
+    callSuper(typeid(ViewController), "viewWillDisappear", [&](bool a) { ViewController::viewWillDisappear(a); }, animated);
 }
 
 void SettingTableViewController::viewDidDisappear(bool animated) {
     stopObserving();
-    ViewController::viewDidDisappear(animated);
+    callSuper(typeid(ViewController), "viewDidDisappear", [&](bool a) { ViewController::viewDidDisappear(a); }, animated);
 }
 
 void SettingTableViewController::stopObserving() {

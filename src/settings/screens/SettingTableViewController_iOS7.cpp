@@ -3,12 +3,12 @@
 #include "platform/ui/table_view_cell.h"
 
 void SettingTableViewController_iOS7::viewDidLoad() {
-    SettingTableViewController::viewDidLoad();
+    callSuper(typeid(SettingTableViewController), "viewDidLoad", [&] { SettingTableViewController::viewDidLoad(); });
     separatorInsets_ = {0, 10, 0, 10};
 }
 
 void SettingTableViewController_iOS7::viewWillAppear(bool animated) {
-    SettingTableViewController::viewWillAppear(animated);
+    callSuper(typeid(SettingTableViewController), "viewWillAppear", [&](bool a) { SettingTableViewController::viewWillAppear(a); }, animated);
     if (!tableView()) return;
     const auto width = view()->bounds().width();
     tableView()->setTableHeaderView(std::make_shared<platform::ui::View>(platform::Rect(0, 0, width, 0.001)));
@@ -16,7 +16,7 @@ void SettingTableViewController_iOS7::viewWillAppear(bool animated) {
 }
 
 void SettingTableViewController_iOS7::viewDidLayoutSubviews() {
-    SettingTableViewController::viewDidLayoutSubviews();
+    callSuper(typeid(SettingTableViewController), "viewDidLayoutSubviews", [&] { SettingTableViewController::viewDidLayoutSubviews(); });
     if (tableView()) tableView()->setSeparatorInset(separatorInsets_);
 }
 

@@ -75,11 +75,11 @@ void SettingValuesViewController::viewWillAppear(bool animated) {
         tableView_->reloadData();
         if (checkedItem_) tableView_->scrollToRowAtIndexPath(*checkedItem_, TableView::ScrollPosition::Middle, false);
     }
-    ViewController::viewWillAppear(animated);
+    callSuper(typeid(ViewController), "viewWillAppear", [&](bool a) { ViewController::viewWillAppear(a); }, animated);
 }
 
 void SettingValuesViewController::viewDidAppear(bool animated) {
-    ViewController::viewDidAppear(animated);
+    callSuper(typeid(ViewController), "viewDidAppear", [&](bool a) { ViewController::viewDidAppear(a); }, animated);
     std::weak_ptr<SettingValuesViewController> weak =
         std::static_pointer_cast<SettingValuesViewController>(shared_from_this());
     // Changes from another thread are followed on the main thread, where the list lives.
@@ -99,7 +99,7 @@ void SettingValuesViewController::viewDidAppear(bool animated) {
 void SettingValuesViewController::viewDidDisappear(bool animated) {
     if (defaultsToken_) platform::NotificationCenter::defaultCenter().remove(defaultsToken_);
     defaultsToken_.reset();
-    ViewController::viewDidDisappear(animated);
+    callSuper(typeid(ViewController), "viewDidDisappear", [&](bool a) { ViewController::viewDidDisappear(a); }, animated);
 }
 
 unsigned SettingValuesViewController::supportedInterfaceOrientations() const {

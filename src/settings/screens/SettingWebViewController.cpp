@@ -83,7 +83,7 @@ SettingWebViewController::SettingWebViewController(const std::string& file, cons
 }
 
 void SettingWebViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     webView_ = std::make_shared<platform::web::WebView>(view()->bounds());
     webView_->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);
     webView_->setDelegate(std::static_pointer_cast<SettingWebViewController>(shared_from_this()));
@@ -91,7 +91,7 @@ void SettingWebViewController::viewDidLoad() {
 }
 
 void SettingWebViewController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    callSuper(typeid(ViewController), "viewWillAppear", [&](bool a) { ViewController::viewWillAppear(a); }, animated);
     if (url_.empty() || !webView_) return;   // a missing page file loads nothing
     if (!isFile_) {
         webView_->loadRequest({.url = url_});

@@ -50,7 +50,7 @@ bool leadingBlankRow() { return !platform::Device::isTablet() && platform::Devic
 ActivityViewController::ActivityViewController(std::string nibName) : CloudBaseController(std::move(nibName)) {}
 
 void ActivityViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle("活动");
     setPreferredContentSize({view()->bounds().width(), kPanelHeight});
     indicatorView = std::make_shared<platform::ui::ActivityIndicatorView>(platform::ui::ActivityIndicatorViewStyle::Gray);

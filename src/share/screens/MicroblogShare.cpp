@@ -83,7 +83,7 @@ std::shared_ptr<MicroblogWebViewController> MicroblogWebViewController::initWith
 }
 
 void MicroblogWebViewController::viewDidLoad() {
-    CustomWebViewController::viewDidLoad();
+    callSuper(typeid(CustomWebViewController), "viewDidLoad", [&] { CustomWebViewController::viewDidLoad(); });
     setShowPreLoadUI(true);
     if (webView()) webView()->setScalesPageToFit(false);
     auto title = std::make_shared<platform::ui::Label>(Rect(0, 0, 40, 40));
@@ -110,7 +110,7 @@ void MicroblogWebViewController::viewDidLoad() {
 }
 
 void MicroblogWebViewController::viewWillAppear(bool animated) {
-    CustomWebViewController::viewWillAppear(animated);
+    callSuper(typeid(CustomWebViewController), "viewWillAppear", [&](bool a) { CustomWebViewController::viewWillAppear(a); }, animated);
     if (_mwvDelegate) _mwvDelegate->microblogWebViewStart();
     if (platform::Device::isTablet())
         if (const auto nav = navigationController())
@@ -118,7 +118,7 @@ void MicroblogWebViewController::viewWillAppear(bool animated) {
 }
 
 void MicroblogWebViewController::viewDidDisappear(bool animated) {
-    CustomWebViewController::viewDidDisappear(animated);
+    callSuper(typeid(CustomWebViewController), "viewDidDisappear", [&](bool a) { CustomWebViewController::viewDidDisappear(a); }, animated);
     if (const auto delegate = _mwvDelegate) delegate->microblogWebViewFinish();
 }
 

@@ -41,7 +41,7 @@ std::shared_ptr<MyShareViewController> MyShareViewController::initMyShareView() 
 }
 
 void MyShareViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle("我的分享");
     if (const auto navigation = navigationController(); navigation && navigation->visibleViewController().get() == this)
         navigation->setNavigationBarHidden(false, false);
@@ -49,7 +49,7 @@ void MyShareViewController::viewDidLoad() {
 }
 
 void MyShareViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
 }
 

@@ -148,7 +148,7 @@ std::vector<std::shared_ptr<View>> OtherShareViewController::getShareViewControl
 }
 
 void OtherShareViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     viewControllers = getShareViewControllers();
     const auto pages = static_cast<std::int64_t>(viewControllers.size());
     if (scrollView) {
@@ -174,7 +174,7 @@ void OtherShareViewController::viewDidLoad() {
 }
 
 void OtherShareViewController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    callSuper(typeid(ViewController), "viewWillAppear", [&](bool a) { ViewController::viewWillAppear(a); }, animated);
     if (scrollView) {
         const auto size = scrollView->frame().size;
         scrollView->setContentSize({size.width * static_cast<double>(viewControllers.size()), size.height});
@@ -236,7 +236,7 @@ std::shared_ptr<OtherShareViewController> ShareMenuOtherViewController::getOhter
 }
 
 void ShareMenuOtherViewController::viewDidLoad() {
-    MaskLayerInfoViewController::viewDidLoad();
+    callSuper(typeid(MaskLayerInfoViewController), "viewDidLoad", [&] { MaskLayerInfoViewController::viewDidLoad(); });
     otherView = getOhterShareViewController();
     if (!otherView) return;
     otherView->canShareDlna = canShareDlna;

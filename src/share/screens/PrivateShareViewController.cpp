@@ -123,7 +123,7 @@ std::shared_ptr<PrivateShareViewController> PrivateShareViewController::initPriv
 }
 
 void PrivateShareViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle("私密分享");
     addNotification();
     if (fileName) {
@@ -166,7 +166,7 @@ double PrivateShareViewController::getChangeNameLabelHeigh() {
 }
 
 void PrivateShareViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     loadIconImg();
 }
 
@@ -240,7 +240,7 @@ std::shared_ptr<PrivateShareView> PrivateShareView::initPrivateShareView(std::sh
 }
 
 void PrivateShareView::viewDidLoad() {
-    PrivateShareViewController::viewDidLoad();
+    callSuper(typeid(PrivateShareViewController), "viewDidLoad", [&] { PrivateShareViewController::viewDidLoad(); });
     setTitle("私密链接");
     if (accessCodeView) accessCodeView->setHidden(false);
     if (fileUrl) fileUrl->setHidden(false);
@@ -255,7 +255,7 @@ void PrivateShareView::viewDidLoad() {
 }
 
 void PrivateShareView::viewWillAppear(bool animated) {
-    PrivateShareViewController::viewWillAppear(animated);
+    callSuper(typeid(PrivateShareViewController), "viewWillAppear", [&](bool a) { PrivateShareViewController::viewWillAppear(a); }, animated);
     if (fileUrl) fileUrl->setText(shareUrl);
     if (fileAccessCode) fileAccessCode->setText(password);
     if (privateSharebtn) privateSharebtn->setTitle("复制链接");

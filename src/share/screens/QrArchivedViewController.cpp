@@ -96,7 +96,7 @@ std::shared_ptr<QrArchivedViewController> QrArchivedViewController::initQrArchiv
 }
 
 void QrArchivedViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle("扫码转存");
     if (fileInfoView) {
         const auto& layer = fileInfoView->layer();
@@ -110,7 +110,7 @@ void QrArchivedViewController::viewDidLoad() {
 }
 
 void QrArchivedViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     if (!file) return;
     fileName->setText(file->fileName);
     if (file->isFile()) {

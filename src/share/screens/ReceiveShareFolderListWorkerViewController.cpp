@@ -62,7 +62,7 @@ std::shared_ptr<ReceiveShareFolderListWorkerViewController> ReceiveShareFolderLi
 }
 
 void ReceiveShareFolderListWorkerViewController::viewDidLoad() {
-    FileListWorkerViewController::viewDidLoad();
+    callSuper(typeid(FileListWorkerViewController), "viewDidLoad", [&] { FileListWorkerViewController::viewDidLoad(); });
     if (title().empty() && currentFolderInfo) setTitle(currentFolderInfo->fileName);
     if (!currentFolderInfo && folder) currentFolderInfo = folder;
 }

@@ -165,7 +165,7 @@ std::shared_ptr<ReceiveShareListWorkerViewController> ReceiveShareListWorkerView
 }
 
 void ReceiveShareListWorkerViewController::viewDidLoad() {
-    FileListWorkerViewController::viewDidLoad();
+    callSuper(typeid(FileListWorkerViewController), "viewDidLoad", [&] { FileListWorkerViewController::viewDidLoad(); });
     selectFileArray.clear();
     fileList.clear();
 }

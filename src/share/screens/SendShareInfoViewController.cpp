@@ -41,7 +41,7 @@ void putTextOnPasteboard(const std::string& text) {
 // --- Both screens
 
 void SendShareDetailsBase::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     view()->setBackgroundColor(Color::white());
     setTitle("分享详情");
     navigationItem()->setRightBarButtonItem(createRightItem());
@@ -50,7 +50,7 @@ void SendShareDetailsBase::viewDidLoad() {
 }
 
 void SendShareDetailsBase::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     showSendShareFileInfo(shareInfo);
 }
 
@@ -98,7 +98,7 @@ std::shared_ptr<SendShareInfoViewController> SendShareInfoViewController::initSe
 }
 
 void SendShareInfoViewController::viewDidLoad() {
-    SendShareDetailsBase::viewDidLoad();
+    callSuper(typeid(SendShareDetailsBase), "viewDidLoad", [&] { SendShareDetailsBase::viewDidLoad(); });
     double y = 80;
     linkLable = addRow("分享链接:", y);
     linkLable->setNumberOfLines(2);
@@ -172,7 +172,7 @@ std::shared_ptr<SendShareFileInfoViewController> SendShareFileInfoViewController
 }
 
 void SendShareFileInfoViewController::viewDidLoad() {
-    SendShareDetailsBase::viewDidLoad();
+    callSuper(typeid(SendShareDetailsBase), "viewDidLoad", [&] { SendShareDetailsBase::viewDidLoad(); });
     const double width = view()->bounds().width();
     headImageView = std::make_shared<RemoteImageView>(Rect((width - 70) / 2, 84, 70, 70));
     headImageView->setAutoresizingMask(platform::ui::View::FlexibleLeftMargin | platform::ui::View::FlexibleRightMargin);
@@ -195,7 +195,7 @@ void SendShareFileInfoViewController::viewDidLoad() {
 
 void SendShareFileInfoViewController::viewWillAppear(bool animated) {
     if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
-    SendShareDetailsBase::viewWillAppear(animated);
+    callSuper(typeid(SendShareDetailsBase), "viewWillAppear", [&](bool a) { SendShareDetailsBase::viewWillAppear(a); }, animated);
 }
 
 void SendShareFileInfoViewController::showSendShareFileInfo(const std::shared_ptr<ShareFileDetails>& details) {

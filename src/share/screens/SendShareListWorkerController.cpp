@@ -109,7 +109,7 @@ std::shared_ptr<SendShareListWorkerController> SendShareListWorkerController::in
 }
 
 void SendShareListWorkerController::viewDidLoad() {
-    FileListWorkerViewController::viewDidLoad();
+    callSuper(typeid(FileListWorkerViewController), "viewDidLoad", [&] { FileListWorkerViewController::viewDidLoad(); });
     selectsCopy.clear();
 }
 

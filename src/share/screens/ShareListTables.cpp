@@ -248,7 +248,7 @@ void ReceiveShareListController::initLoadFolderId(std::int64_t folderId, std::in
 }
 
 void ReceiveShareListController::viewDidLoad() {
-    FileBrowserController::viewDidLoad();
+    callSuper(typeid(FileBrowserController), "viewDidLoad", [&] { FileBrowserController::viewDidLoad(); });
     isDeleteItem = false;
     navigationItem()->setRightBarButtonItem(nullptr);
     if (myToolbar) myToolbar->setHidden(true);
@@ -259,14 +259,14 @@ void ReceiveShareListController::placeTitleStrip() {
 }
 
 void ReceiveShareListController::viewWillAppear(bool animated) {
-    FileBrowserController::viewWillAppear(animated);
+    callSuper(typeid(FileBrowserController), "viewWillAppear", [&](bool a) { FileBrowserController::viewWillAppear(a); }, animated);
     addShareNotify();
     if (!platform::Device::isTablet()) setTitle("我的分享");
     placeTitleStrip();
 }
 
 void ReceiveShareListController::viewDidDisappear(bool animated) {
-    FileBrowserController::viewDidDisappear(animated);
+    callSuper(typeid(FileBrowserController), "viewDidDisappear", [&](bool a) { FileBrowserController::viewDidDisappear(a); }, animated);
     removeShareNotify();
 }
 
@@ -380,14 +380,14 @@ void ReceiveShareListController::folderDidChangeNotification(const Note& note) {
 }
 
 void ReceiveShareListController_iPad::viewDidLoad() {
-    ReceiveShareListController::viewDidLoad();
+    callSuper(typeid(ReceiveShareListController), "viewDidLoad", [&] { ReceiveShareListController::viewDidLoad(); });
     if (myTableView) myTableView->setRowHeight(60);
     view()->setBackgroundColor(Color::clear());
     setTitle("");
 }
 
 void ReceiveShareListController_iPad::viewWillAppear(bool animated) {
-    ReceiveShareListController::viewWillAppear(animated);
+    callSuper(typeid(ReceiveShareListController), "viewWillAppear", [&](bool a) { ReceiveShareListController::viewWillAppear(a); }, animated);
     setTitle("我的分享");
 }
 
@@ -415,13 +415,13 @@ std::shared_ptr<FileBrowserController> ReceiveShareListController_iPad::getFileB
 }
 
 void ReceiveShareListController_Folder::viewWillAppear(bool animated) {
-    ReceiveShareListController::viewWillAppear(animated);
+    callSuper(typeid(ReceiveShareListController), "viewWillAppear", [&](bool a) { ReceiveShareListController::viewWillAppear(a); }, animated);
     _noHasMore = false;
     setTitle(folderTitle);
 }
 
 void ReceiveShareListController_Folder_iPad::viewDidLoad() {
-    ReceiveShareListController_Folder::viewDidLoad();
+    callSuper(typeid(ReceiveShareListController_Folder), "viewDidLoad", [&] { ReceiveShareListController_Folder::viewDidLoad(); });
     if (myTableView) myTableView->setRowHeight(60);
     view()->setBackgroundColor(Color::clear());
 }
@@ -457,13 +457,13 @@ void SendShareListController::initLoadFolderId(std::int64_t folderId, std::int64
 }
 
 void SendShareListController::viewDidLoad() {
-    FileBrowserController::viewDidLoad();
+    callSuper(typeid(FileBrowserController), "viewDidLoad", [&] { FileBrowserController::viewDidLoad(); });
     navigationItem()->setRightBarButtonItem(nullptr);
     if (myToolbar) myToolbar->setHidden(true);
 }
 
 void SendShareListController::viewWillAppear(bool animated) {
-    FileBrowserController::viewWillAppear(animated);
+    callSuper(typeid(FileBrowserController), "viewWillAppear", [&](bool a) { FileBrowserController::viewWillAppear(a); }, animated);
     if (!platform::Device::isTablet()) setTitle("我的分享");
     tableHeight = placeStripAndTable(*view(), *myTableView, getChangeView());
     myTableView->setSeparatorStyle(platform::ui::TableView::SeparatorStyle::None);
@@ -558,13 +558,13 @@ std::shared_ptr<FileBrowserController> SendShareListController::getFileBrowserCo
 }
 
 void SendShareListController_iPad::viewDidLoad() {
-    SendShareListController::viewDidLoad();
+    callSuper(typeid(SendShareListController), "viewDidLoad", [&] { SendShareListController::viewDidLoad(); });
     if (myTableView) myTableView->setRowHeight(60);
     view()->setBackgroundColor(Color::clear());
 }
 
 void SendShareListController_iPad::viewWillAppear(bool animated) {
-    SendShareListController::viewWillAppear(animated);
+    callSuper(typeid(SendShareListController), "viewWillAppear", [&](bool a) { SendShareListController::viewWillAppear(a); }, animated);
     setTitle("我的分享");
 }
 

@@ -197,7 +197,7 @@ std::shared_ptr<ShareMainViewController> ShareMainViewController::initShareMainV
 }
 
 void ShareMainViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle("分享");
     const std::int64_t fileId = file ? file->fileId : 0;
     shareWayView = ShareWayViewController::initShareWayView(fileId);
@@ -292,12 +292,12 @@ void ShareMainViewController::adjustControls() {
 }
 
 void ShareMainViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     if (const auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
 }
 
 void ShareMainViewController::viewDidAppear(bool animated) {
-    CloudBaseController::viewDidAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewDidAppear", [&](bool a) { CloudBaseController::viewDidAppear(a); }, animated);
     adjustControls();
 }
 

@@ -53,7 +53,7 @@ ShareViewController::ShareViewController(std::string nibName) : ViewController(s
 std::vector<std::string> ShareViewController::getCreateNameArray() { return {"微信", "微信朋友圈", "易信", "易信朋友圈"}; }
 
 void ShareViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     setPreferredContentSize({kWidth, kRowHeight * 4});
     shareNameArray = getCreateNameArray();
     if (!myTableView) return;

@@ -105,7 +105,7 @@ std::shared_ptr<Transition> AnimatedNavigationController::animationFromTransitio
 }
 
 void AnimatedNavigationController::viewWillAppear(bool animated) {
-    NavigationController::viewWillAppear(animated);
+    callSuper(typeid(NavigationController), "viewWillAppear", [&](bool a) { NavigationController::viewWillAppear(a); }, animated);
     auto& screen = platform::ui::Screen::main();
     if (screen.isStatusBarHidden()) screen.setStatusBarHidden(false);
 }

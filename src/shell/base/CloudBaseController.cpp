@@ -37,7 +37,7 @@ CloudBaseController::CloudBaseController(std::string nibName) : ViewController(s
 CloudBaseController::~CloudBaseController() = default;
 
 void CloudBaseController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     if (auto titleView = getTitleView()) navigationItem()->setTitleView(std::move(titleView));
     if (!checkShouldAddSwipeGesture()) return;
     const std::weak_ptr<CloudBaseController> weak =
@@ -56,7 +56,7 @@ void CloudBaseController::viewDidLoad() {
 }
 
 void CloudBaseController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    callSuper(typeid(ViewController), "viewWillAppear", [&](bool a) { ViewController::viewWillAppear(a); }, animated);
     if (!leftSwipeForView_ || !leftSwipeForNav_) return;
     view()->addGestureRecognizer(leftSwipeForView_);
     const auto navigation = navigationController();
@@ -65,7 +65,7 @@ void CloudBaseController::viewWillAppear(bool animated) {
 }
 
 void CloudBaseController::viewWillDisappear(bool animated) {
-    ViewController::viewWillDisappear(animated);
+    callSuper(typeid(ViewController), "viewWillDisappear", [&](bool a) { ViewController::viewWillDisappear(a); }, animated);
     if (!leftSwipeForView_ || !leftSwipeForNav_) return;
     view()->removeGestureRecognizer(leftSwipeForView_.get());
     if (const auto navigation = curNav_.lock()) navigation->view()->removeGestureRecognizer(leftSwipeForNav_.get());

@@ -65,7 +65,7 @@ std::shared_ptr<CloudWaitProgressViewController> CloudWaitProgressViewController
 }
 
 void CloudWaitProgressViewController::viewDidLoad() {
-    MaskLayerInfoViewController::viewDidLoad();
+    callSuper(typeid(MaskLayerInfoViewController), "viewDidLoad", [&] { MaskLayerInfoViewController::viewDidLoad(); });
     if (message) message->setTextColor(Color::rgb(59, 143, 229));
     if (loadingIcon)
         if (auto image = UIUtil::imageWithName(kLoadingImageName)) loadingIcon->setImage(std::move(image));

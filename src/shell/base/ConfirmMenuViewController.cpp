@@ -83,7 +83,7 @@ std::shared_ptr<ConfirmMenuViewController> ConfirmMenuViewController::initWithCo
 }
 
 void ConfirmMenuViewController::viewDidLoad() {
-    MaskLayerInfoViewController::viewDidLoad();
+    callSuper(typeid(MaskLayerInfoViewController), "viewDidLoad", [&] { MaskLayerInfoViewController::viewDidLoad(); });
     applyTexts();
 }
 

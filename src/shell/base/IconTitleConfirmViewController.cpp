@@ -183,7 +183,7 @@ std::shared_ptr<Confirm> IconTitleConfirmViewController::initWithConfirmTypeCanc
 }
 
 void IconTitleConfirmViewController::viewDidLoad() {
-    MaskLayerInfoViewController::viewDidLoad();
+    callSuper(typeid(MaskLayerInfoViewController), "viewDidLoad", [&] { MaskLayerInfoViewController::viewDidLoad(); });
     if (iconTitle_titleLabel) oriTileFrame_iconTitle = iconTitle_titleLabel->frame();
     if (const auto& info = infoView()) {
         info->setClipsToBounds(true);

@@ -67,7 +67,7 @@ std::shared_ptr<Tip> IconTitleTipViewController::initWithIconName(const std::str
 }
 
 void IconTitleTipViewController::viewDidLoad() {
-    MaskLayerInfoViewController::viewDidLoad();
+    callSuper(typeid(MaskLayerInfoViewController), "viewDidLoad", [&] { MaskLayerInfoViewController::viewDidLoad(); });
     if (const auto& info = infoView()) {
         info->setClipsToBounds(true);
         info->layer()->setCornerRadius(0.02 * info->frame().size.width);

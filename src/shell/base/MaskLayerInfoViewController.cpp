@@ -75,13 +75,13 @@ MaskLayerInfoViewController::MaskLayerInfoViewController(std::string nibName) : 
 MaskLayerInfoViewController::~MaskLayerInfoViewController() { removeMakShortPress(); }
 
 void MaskLayerInfoViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     OriginalAlphaOfMaskView_ = maskView_ ? maskView_->alpha() : 0;
     addMaskShortPress();
 }
 
 void MaskLayerInfoViewController::viewDidAppear(bool animated) {
-    ViewController::viewDidAppear(animated);
+    callSuper(typeid(ViewController), "viewDidAppear", [&](bool a) { ViewController::viewDidAppear(a); }, animated);
     if (firstLoad_) return;
     firstLoad_ = true;
     processFirstDidAppear();

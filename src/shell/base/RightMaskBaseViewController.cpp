@@ -9,7 +9,7 @@ RightMaskBaseViewController::RightMaskBaseViewController(std::string nibName)
     : MaskLayerInfoViewController(std::move(nibName)) {}
 
 void RightMaskBaseViewController::viewDidLoad() {
-    MaskLayerInfoViewController::viewDidLoad();
+    callSuper(typeid(MaskLayerInfoViewController), "viewDidLoad", [&] { MaskLayerInfoViewController::viewDidLoad(); });
     auto swipe = std::make_shared<platform::ui::SwipeGestureRecognizer>();
     swipe->setDirection(platform::ui::SwipeGestureRecognizer::Right);
     const std::weak_ptr<MaskLayerInfoViewController> weak = selfPtr();

@@ -20,7 +20,7 @@ double SlidingMenuViewController::containerWidth() const {
 }
 
 void SlidingMenuViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     const auto& root = view();
     const unsigned flexible = View::FlexibleWidth | View::FlexibleHeight;
     contentView_ = std::make_shared<View>(root->bounds());

@@ -106,7 +106,7 @@ void ToastLayerViewController::setOutlets(const std::shared_ptr<platform::ui::La
 }
 
 void ToastLayerViewController::viewDidLoad() {
-    MaskLayerInfoViewController::viewDidLoad();
+    callSuper(typeid(MaskLayerInfoViewController), "viewDidLoad", [&] { MaskLayerInfoViewController::viewDidLoad(); });
     showValues();
     if (const auto& info = infoView()) {
         info->setClipsToBounds(true);
@@ -117,7 +117,7 @@ void ToastLayerViewController::viewDidLoad() {
 }
 
 void ToastLayerViewController::viewDidAppear(bool animated) {
-    MaskLayerInfoViewController::viewDidAppear(animated);
+    callSuper(typeid(MaskLayerInfoViewController), "viewDidAppear", [&](bool a) { MaskLayerInfoViewController::viewDidAppear(a); }, animated);
     adjustTipLabel();
 }
 

@@ -5,7 +5,7 @@
 SlidingDragController::~SlidingDragController() { removeSlidingObservers(); }
 
 void SlidingDragController::viewDidLoad() {
-    KvoObseverController::viewDidLoad();
+    callSuper(typeid(KvoObseverController), "viewDidLoad", [&] { KvoObseverController::viewDidLoad(); });
     addSlidingObservers();
 }
 

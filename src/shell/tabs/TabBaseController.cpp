@@ -32,7 +32,7 @@ void TabBaseController::loadView() {
 }
 
 void TabBaseController::viewDidLoad() {
-    SlidingDragController::viewDidLoad();
+    callSuper(typeid(SlidingDragController), "viewDidLoad", [&] { SlidingDragController::viewDidLoad(); });
     addNotify();
     if (auto bar = topInfoView.lock()) {
         Rect frame = bar->frame();
@@ -42,7 +42,7 @@ void TabBaseController::viewDidLoad() {
 }
 
 void TabBaseController::viewWillAppear(bool animated) {
-    SlidingDragController::viewWillAppear(animated);
+    callSuper(typeid(SlidingDragController), "viewWillAppear", [&](bool a) { SlidingDragController::viewWillAppear(a); }, animated);
     modifyLeftView();
 }
 

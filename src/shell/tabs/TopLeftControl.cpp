@@ -64,7 +64,7 @@ void TopLeftViewController::loadView() {
 }
 
 void TopLeftViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     addNotification();
     userIcon->layer()->setCornerRadius(userIcon->frame().width() / 2);
     userIcon->layer()->setMasksToBounds(true);

@@ -59,7 +59,7 @@ Color IsTransferController::progressColorForState(int state) {
 // --- Loading and rows
 
 void IsTransferController::viewDidLoad() {
-    DonwLoadListController::viewDidLoad();
+    callSuper(typeid(DonwLoadListController), "viewDidLoad", [&] { DonwLoadListController::viewDidLoad(); });
     if (refreshHeaderView) {
         refreshHeaderView->removeFromSuperview();
         refreshHeaderView.reset();
@@ -339,7 +339,7 @@ TransferTaskList FinishedUploadListController::currentQueueList() const {
 }
 
 void FinishedUploadListController::viewWillAppear(bool animated) {
-    IsTransferController::viewWillAppear(animated);
+    callSuper(typeid(IsTransferController), "viewWillAppear", [&](bool a) { IsTransferController::viewWillAppear(a); }, animated);
     if (refreshHeaderView) {
         refreshHeaderView->removeFromSuperview();
         refreshHeaderView.reset();

@@ -41,7 +41,7 @@ double TransferListBaseController::transferTitleBarHeight() {
 }
 
 void TransferListBaseController::viewDidLoad() {
-    FileBrowserController::viewDidLoad();
+    callSuper(typeid(FileBrowserController), "viewDidLoad", [&] { FileBrowserController::viewDidLoad(); });
     setTitle("传输管理");
     // These lists place their own header.
     if (refreshHeaderView) {
@@ -66,12 +66,12 @@ void TransferListBaseController::viewDidLoad() {
 }
 
 void TransferListBaseController::viewWillLayoutSubviews() {
-    FileBrowserController::viewWillLayoutSubviews();
+    callSuper(typeid(FileBrowserController), "viewWillLayoutSubviews", [&] { FileBrowserController::viewWillLayoutSubviews(); });
     myViewWillLayoutSubviews();
 }
 
 void TransferListBaseController::viewWillAppear(bool animated) {
-    FileBrowserController::viewWillAppear(animated);
+    callSuper(typeid(FileBrowserController), "viewWillAppear", [&](bool a) { FileBrowserController::viewWillAppear(a); }, animated);
     applyRightBarItems();
     setFileOperMarkViewHiden();
 }

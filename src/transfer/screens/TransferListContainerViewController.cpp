@@ -119,7 +119,7 @@ const std::vector<std::shared_ptr<CLSegmentedItem>>& TransferListContainerViewCo
 }
 
 void TransferListContainerViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle("传输管理");
     addTransNty();
     std::vector<std::shared_ptr<platform::Object>> pages(items().begin(), items().end());
@@ -173,7 +173,7 @@ std::shared_ptr<TransferNumView> TransferListContainerViewController::makeBadge(
 }
 
 void TransferListContainerViewController::viewDidAppear(bool animated) {
-    CloudBaseController::viewDidAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewDidAppear", [&](bool a) { CloudBaseController::viewDidAppear(a); }, animated);
     const auto control = segmentedViewController ? segmentedViewController->controlView() : nullptr;
     const double w = (control ? control->bounds().width() : 0) / 3 * screenMinWidthScale();
     if (!transferNumView) {

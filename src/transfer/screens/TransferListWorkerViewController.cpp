@@ -69,7 +69,7 @@ std::shared_ptr<TransferListWorkerViewController> TransferListWorkerViewControll
 
 void TransferListWorkerViewController::viewDidLoad() {
     isDataLoaded = true;   // the list is the hub's, copied on every appearance
-    CloudListWorkerViewController::viewDidLoad();
+    callSuper(typeid(CloudListWorkerViewController), "viewDidLoad", [&] { CloudListWorkerViewController::viewDidLoad(); });
     setTitle("传输管理");
     if (const auto nav = navigationController()) nav->setNavigationBarHidden(false, false);
     if (const auto table = dataTableView()) {
@@ -92,7 +92,7 @@ void TransferListWorkerViewController::viewDidLoad() {
 }
 
 void TransferListWorkerViewController::viewWillAppear(bool animated) {
-    CloudListWorkerViewController::viewWillAppear(animated);
+    callSuper(typeid(CloudListWorkerViewController), "viewWillAppear", [&](bool a) { CloudListWorkerViewController::viewWillAppear(a); }, animated);
     if (const auto nav = navigationController()) nav->setNavigationBarHidden(false, false);
     hideWaitProgress();
     reloadDataSource();
@@ -100,7 +100,7 @@ void TransferListWorkerViewController::viewWillAppear(bool animated) {
 }
 
 void TransferListWorkerViewController::viewWillDisappear(bool animated) {
-    CloudListWorkerViewController::viewWillDisappear(animated);
+    callSuper(typeid(CloudListWorkerViewController), "viewWillDisappear", [&](bool a) { CloudListWorkerViewController::viewWillDisappear(a); }, animated);
     if (!isNormalState()) cancelMutilSelect();
 }
 

@@ -123,7 +123,7 @@ std::shared_ptr<TransferRightMaskViewController> TransferRightMaskViewController
 }
 
 void TransferRightMaskViewController::viewWillAppear(bool animated) {
-    RightMaskBaseViewController::viewWillAppear(animated);
+    callSuper(typeid(RightMaskBaseViewController), "viewWillAppear", [&](bool a) { RightMaskBaseViewController::viewWillAppear(a); }, animated);
     showTransferEntry();
 }
 

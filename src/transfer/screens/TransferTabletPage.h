@@ -30,7 +30,7 @@ public:
 
     void viewDidLoad() override {
         this->myTableView->setRowHeight(60);
-        Base::viewDidLoad();
+        this->callSuper(typeid(Base), "viewDidLoad", [&] { Base::viewDidLoad(); });
         this->view()->setBackgroundColor(platform::Color::rgb(145, 215, 241));
         const auto& tip = this->foldTipLabel();
         platform::Rect frame = tip->frame();
@@ -40,12 +40,12 @@ public:
 
     // The browser repaints its background on appearing; the page keeps its own.
     void viewWillAppear(bool animated) override {
-        Base::viewWillAppear(animated);
+        this->callSuper(typeid(Base), "viewWillAppear", [&](bool a) { Base::viewWillAppear(a); }, animated);
         this->view()->setBackgroundColor(platform::Color::rgb(145, 215, 241));
     }
 
     void viewDidAppear(bool animated) override {
-        Base::viewDidAppear(animated);
+        this->callSuper(typeid(Base), "viewDidAppear", [&](bool a) { Base::viewDidAppear(a); }, animated);
         const auto switcher = this->getChangeView();
         if (!switcher) return;
         // The switcher keeps the top the control gave it (the title bar's height), and never goes

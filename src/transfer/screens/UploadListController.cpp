@@ -112,7 +112,7 @@ std::optional<std::string> UploadListController::stateImageForDownloadState(int 
 void UploadListController::viewDidLoad() {
     taskIdList.clear();
     removeTaskIDs.clear();
-    TransferListBaseController::viewDidLoad();
+    callSuper(typeid(TransferListBaseController), "viewDidLoad", [&] { TransferListBaseController::viewDidLoad(); });
     isDeleteItem = false;
     const auto self = std::static_pointer_cast<UploadListController>(shared_from_this());
     myTableView->setDataSource(self);
@@ -127,7 +127,7 @@ void UploadListController::viewDidLoad() {
 }
 
 void UploadListController::viewWillAppear(bool animated) {
-    TransferListBaseController::viewWillAppear(animated);
+    callSuper(typeid(TransferListBaseController), "viewWillAppear", [&](bool a) { TransferListBaseController::viewWillAppear(a); }, animated);
     if (refreshHeaderView) {
         refreshHeaderView->removeFromSuperview();
         refreshHeaderView.reset();
@@ -135,7 +135,7 @@ void UploadListController::viewWillAppear(bool animated) {
 }
 
 void UploadListController::viewWillDisappear(bool animated) {
-    TransferListBaseController::viewWillDisappear(animated);
+    callSuper(typeid(TransferListBaseController), "viewWillDisappear", [&](bool a) { TransferListBaseController::viewWillDisappear(a); }, animated);
     if (progressInd()->isAnimating()) progressInd()->stopAnimating();
 }
 
@@ -543,7 +543,7 @@ void UploadListController::uploadListRemovedNotification(const Note& note) {
 // --- DonwLoadListController
 
 void DonwLoadListController::viewDidLoad() {
-    UploadListController::viewDidLoad();
+    callSuper(typeid(UploadListController), "viewDidLoad", [&] { UploadListController::viewDidLoad(); });
     if (platform::Device::isTablet() && platform::Device::systemVersionAtLeast("7.0"))
         if (const auto nav = navigationController())
             nav->navigationBar()->setBackgroundColor(Color{1, 1, 1, 0.9});

@@ -21,13 +21,13 @@ void tabletPageBarBackground(platform::ui::ViewController& screen) {
 }  // namespace
 
 void UploadListViewController_iPad::viewDidLoad() {
-    TransferTabletPage::viewDidLoad();
+    callSuper(typeid(TransferTabletPage), "viewDidLoad", [&] { TransferTabletPage::viewDidLoad(); });
     if (const auto nav = navigationController())
         nav->navigationBar()->setTitleTextAttributes({std::nullopt, platform::Color::rgb(43, 132, 206)});
 }
 
 void UploadListViewController_iPad::viewWillAppear(bool animated) {
-    TransferTabletPage::viewWillAppear(animated);
+    callSuper(typeid(TransferTabletPage), "viewWillAppear", [&](bool a) { TransferTabletPage::viewWillAppear(a); }, animated);
     tabletPageBarBackground(*this);
 }
 

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <functional>
 
+#include "platform/foundation/clock.h"
 #include "ux/Harvester/UXHarvestController.h"
+#include "ux/Harvester/UXHarvesterConfiguration.h"
 #include "ux/Utilities/UXRaise.h"
 
 namespace {
@@ -93,6 +95,27 @@ void UXActivityTraces::removeActivityTraces(const std::vector<std::shared_ptr<UX
             if (t == activity) return true;
         return false;
     });
+}
+
+void UXActivityTraces::onHarvestBefore() {
+    const auto configuration = UXHarvestController::configuration();
+    const double maxAgeMillis = configuration ? configuration->report_max_transaction_age * 1000.0 : 600000.0;
+    const std::uint64_t maxAttempts =
+        configuration ? static_cast<std::uint64_t>(configuration->activity_trace_max_send_attempts) : 2;
+    const double now = platform::Clock::current().nowMillis();
+    std::lock_guard lock(mutex_);
+    std::erase_if(activities_, [&](const auto& activity) {
+        ++activity->sendAttempts;
+        return now - static_cast<double>(activity->endTime) > maxAgeMillis || activity->sendAttempts > maxAttempts;
+    });
+}
+
+void UXActivityTraces::onHarvestError() {
+    const auto configuration = UXHarvestController::configuration();
+    const std::uint64_t maxAttempts =
+        configuration ? static_cast<std::uint64_t>(configuration->activity_trace_max_send_attempts) : 2;
+    std::lock_guard lock(mutex_);
+    std::erase_if(activities_, [&](const auto& activity) { return activity->sendAttempts >= maxAttempts; });
 }
 
 // --- Information records

@@ -61,8 +61,8 @@ public:
     std::uint64_t sendAttempts = 0;
     platform::Array lastActivityStamp;
     UXText lastActivityName;
-    double completeTime = 0;       // ms since 1970
-    double lastCompleteTime = 0;   // ms since 1970
+    double completeTime = 0;       // seconds since 1970
+    double lastCompleteTime = 0;   // seconds since 1970
 };
 
 class UXHarvestableVitals : public UXTraceSegment {
@@ -85,6 +85,10 @@ public:
     void clear();
     // Removes just these (the ones a harvest took), keeping any added since.
     void removeActivityTraces(const std::vector<std::shared_ptr<UXHarvestableActivity>>& taken);
+    // Ageing: each preparation counts an attempt and drops entries older than the configuration's
+    // maximum age or past its maximum attempts; an error drops those at the maximum.
+    void onHarvestBefore() override;
+    void onHarvestError() override;
     std::string harvestAwareClassName() const override { return "UXActivityTraces"; }
 
 private:

@@ -9,6 +9,7 @@
 
 #include "platform/ui/driver.h"
 #include "platform/ui/segmented_control.h"
+#include "test_views.h"
 #include "ui_fixture.h"
 
 namespace {

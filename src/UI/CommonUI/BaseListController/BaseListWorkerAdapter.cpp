@@ -15,7 +15,7 @@ BaseListWorkerAdapter::BaseListWorkerAdapter() = default;
 BaseListWorkerAdapter::~BaseListWorkerAdapter() = default;
 
 void BaseListWorkerAdapter::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     initTableView();
 }
 

@@ -92,7 +92,7 @@ void BaseSelectUIController::setAllSelectState(bool allSelected) {
 }
 
 void BaseSelectUIController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     updateTip();
 }
 

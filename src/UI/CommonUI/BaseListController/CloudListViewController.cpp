@@ -26,7 +26,7 @@ using platform::ui::View;
 BaseListViewController::~BaseListViewController() = default;
 
 void BaseListViewController::viewDidLoad() {
-    KvoBaseController::viewDidLoad();
+    callSuper(typeid(KvoBaseController), "viewDidLoad", [&] { KvoBaseController::viewDidLoad(); });
     if (dataTableView) return;
     dataTableView = std::make_shared<TableView>(view()->bounds(), TableView::Style::Plain);
     const auto self = std::dynamic_pointer_cast<BaseListViewController>(shared_from_this());
@@ -171,7 +171,7 @@ CloudListViewController::~CloudListViewController() {
 }
 
 void CloudListViewController::viewDidLoad() {
-    BaseListViewController::viewDidLoad();
+    callSuper(typeid(BaseListViewController), "viewDidLoad", [&] { BaseListViewController::viewDidLoad(); });
     createRefreshHeaderView();
     view()->addSubview(progressInd());
 }
@@ -196,7 +196,7 @@ void CloudListViewController::createRefreshHeaderView() {
 }
 
 void CloudListViewController::viewWillAppear(bool animated) {
-    BaseListViewController::viewWillAppear(animated);
+    callSuper(typeid(BaseListViewController), "viewWillAppear", [&](bool a) { BaseListViewController::viewWillAppear(a); }, animated);
     Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(
         std::static_pointer_cast<platform::ui::ViewController>(shared_from_this()), false, platform::Image(),
         Util::defaultNavigationBarImage());
@@ -208,7 +208,7 @@ void CloudListViewController::viewWillAppear(bool animated) {
 }
 
 void CloudListViewController::viewWillDisappear(bool animated) {
-    BaseListViewController::viewWillDisappear(animated);
+    callSuper(typeid(BaseListViewController), "viewWillDisappear", [&](bool a) { BaseListViewController::viewWillDisappear(a); }, animated);
     _removeNotification();
     if (reloading) doneLoadingTableViewData(static_cast<std::int64_t>(dataSource.size()));
     if (refreshHeaderView_) refreshHeaderView_->setDelegate(nullptr);

@@ -20,7 +20,7 @@ using platform::ui::View;
 BaseListWorkerViewController::~BaseListWorkerViewController() = default;
 
 void BaseListWorkerViewController::viewDidLoad() {
-    KvoBaseController::viewDidLoad();
+    callSuper(typeid(KvoBaseController), "viewDidLoad", [&] { KvoBaseController::viewDidLoad(); });
     selfListWorker_ = CreateListWorker();
     if (!listWorkerAdapter_) listWorkerAdapter_ = createListWorkerAdapter();
     if (!listWorkerAdapter_) return;
@@ -56,7 +56,7 @@ std::shared_ptr<PullRefreshHeaderDelegate> CloudListWorkerViewController::selfAs
 std::shared_ptr<ScrollView> CloudListWorkerViewController::refreshableScrollView() { return dataTableView(); }
 
 void CloudListWorkerViewController::viewDidLoad() {
-    BaseListWorkerViewController::viewDidLoad();
+    callSuper(typeid(BaseListWorkerViewController), "viewDidLoad", [&] { BaseListWorkerViewController::viewDidLoad(); });
     refHeadBgClr = refreshHeaderBackgroudColor();
     createRefreshHeaderView();
     if (const auto spinner = progressInd()) view()->addSubview(spinner);
@@ -79,7 +79,7 @@ void CloudListWorkerViewController::createRefreshHeaderView() {
 }
 
 void CloudListWorkerViewController::viewWillAppear(bool animated) {
-    BaseListWorkerViewController::viewWillAppear(animated);
+    callSuper(typeid(BaseListWorkerViewController), "viewWillAppear", [&](bool a) { BaseListWorkerViewController::viewWillAppear(a); }, animated);
     _addObserve();
     Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(
         std::static_pointer_cast<platform::ui::ViewController>(shared_from_this()), false, platform::Image(),
@@ -95,7 +95,7 @@ void CloudListWorkerViewController::viewWillAppear(bool animated) {
 }
 
 void CloudListWorkerViewController::viewWillDisappear(bool animated) {
-    BaseListWorkerViewController::viewWillDisappear(animated);
+    callSuper(typeid(BaseListWorkerViewController), "viewWillDisappear", [&](bool a) { BaseListWorkerViewController::viewWillDisappear(a); }, animated);
     _removeNotification();
     if (reloading) doneLoadingTableViewData(static_cast<std::int64_t>(dataListSource.size()));
     if (refreshHeaderView_) refreshHeaderView_->setDelegate(nullptr);

@@ -82,7 +82,7 @@ CustomSearchBarController::~CustomSearchBarController() {
 }
 
 void CustomSearchBarController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     searchField_ = getSearchTextFiled();
     updateSerchBorder();
     addMaskTapPress();

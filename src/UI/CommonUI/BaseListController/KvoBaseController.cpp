@@ -17,7 +17,7 @@ KvoBaseController::~KvoBaseController() {
 }
 
 void KvoBaseController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     addScrollObs();
 }
 

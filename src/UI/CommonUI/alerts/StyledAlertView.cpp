@@ -79,7 +79,7 @@ void StyledAlertBackgroundWindow::draw(platform::GraphicsContext& context, const
 void StyledAlertViewController::loadView() { setView(alertView); }
 
 void StyledAlertViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     alertView->setup();
 }
 

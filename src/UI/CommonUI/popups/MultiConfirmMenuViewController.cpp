@@ -224,6 +224,6 @@ std::optional<double> MultiConfirmMenuViewController::tableViewHeightForRowAtInd
 }
 
 void MultiConfirmMenuViewController::viewWillAppear(bool animated) {
-    MaskLayerInfoViewController::viewWillAppear(animated);
+    callSuper(typeid(MaskLayerInfoViewController), "viewWillAppear", [&](bool a) { MaskLayerInfoViewController::viewWillAppear(a); }, animated);
     if (menuTableView) menuTableView->reloadData();
 }

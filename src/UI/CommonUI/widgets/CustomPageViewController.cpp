@@ -16,7 +16,7 @@ CustomPageViewController::CustomPageViewController() = default;
 CustomPageViewController::~CustomPageViewController() { removeSlidingObservers(); }
 
 void CustomPageViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     scrollView_ = std::make_shared<ScrollView>(view()->frame());
     scrollView_->setPagingEnabled(true);
     scrollView_->setBackgroundColor(getColor("#c21a0e"));

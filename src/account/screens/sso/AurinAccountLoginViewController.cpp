@@ -8,7 +8,7 @@
 using platform::Color;
 
 void AurinAccountLoginViewController::viewDidLoad() {
-    LoginViewController::viewDidLoad();
+    callSuper(typeid(LoginViewController), "viewDidLoad", [&] { LoginViewController::viewDidLoad(); });
     if (registerView) {
         registerView->layer()->setMasksToBounds(true);
         registerView->layer()->setCornerRadius(8);

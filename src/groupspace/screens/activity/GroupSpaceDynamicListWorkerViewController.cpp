@@ -240,7 +240,7 @@ std::shared_ptr<BaseListWorkerAdapter> GroupSpaceDynamicListWorkerViewController
 }
 
 void GroupSpaceDynamicListWorkerViewController::viewDidLoad() {
-    CloudListWorkerViewController::viewDidLoad();
+    callSuper(typeid(CloudListWorkerViewController), "viewDidLoad", [&] { CloudListWorkerViewController::viewDidLoad(); });
     auto group = std::make_shared<CARespGetNewGroupSpaceInfo>();
     group->groupSpaceId = groupSpaceId;
     groupSpaceAudit = std::make_shared<GroupSpaceAudit>(std::move(group));
@@ -248,7 +248,7 @@ void GroupSpaceDynamicListWorkerViewController::viewDidLoad() {
 }
 
 void GroupSpaceDynamicListWorkerViewController::viewWillAppear(bool animated) {
-    CloudListWorkerViewController::viewWillAppear(animated);
+    callSuper(typeid(CloudListWorkerViewController), "viewWillAppear", [&](bool a) { CloudListWorkerViewController::viewWillAppear(a); }, animated);
     if (!infoObserver_) {
         const std::weak_ptr<GroupSpaceDynamicListWorkerViewController> weak =
             std::static_pointer_cast<GroupSpaceDynamicListWorkerViewController>(shared_from_this());
@@ -273,7 +273,7 @@ void GroupSpaceDynamicListWorkerViewController::viewWillAppear(bool animated) {
 }
 
 void GroupSpaceDynamicListWorkerViewController::viewWillDisappear(bool animated) {
-    CloudListWorkerViewController::viewWillDisappear(animated);
+    callSuper(typeid(CloudListWorkerViewController), "viewWillDisappear", [&](bool a) { CloudListWorkerViewController::viewWillDisappear(a); }, animated);
     infoObserver_.reset();
 }
 

@@ -415,7 +415,7 @@ SpaceBaseViewController::~SpaceBaseViewController() {
 }
 
 void SpaceBaseViewController::viewDidLoad() {
-    KvoBaseController::viewDidLoad();
+    callSuper(typeid(KvoBaseController), "viewDidLoad", [&] { KvoBaseController::viewDidLoad(); });
     view()->setBackgroundColor(kFeedPage);
     if (!dataTableView) return;
     const auto self = std::static_pointer_cast<SpaceBaseViewController>(shared_from_this());
@@ -425,7 +425,7 @@ void SpaceBaseViewController::viewDidLoad() {
 }
 
 void SpaceBaseViewController::viewWillAppear(bool animated) {
-    KvoBaseController::viewWillAppear(animated);
+    callSuper(typeid(KvoBaseController), "viewWillAppear", [&](bool a) { KvoBaseController::viewWillAppear(a); }, animated);
     Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(
         std::static_pointer_cast<platform::ui::ViewController>(shared_from_this()), false, platform::Image(),
         Util::defaultNavigationBarImage());

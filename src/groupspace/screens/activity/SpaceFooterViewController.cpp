@@ -84,7 +84,7 @@ SpaceFooterViewController::~SpaceFooterViewController() {
 }
 
 void SpaceFooterViewController::viewDidLoad() {
-    SpaceBaseViewController::viewDidLoad();
+    callSuper(typeid(SpaceBaseViewController), "viewDidLoad", [&] { SpaceBaseViewController::viewDidLoad(); });
     createRefreshView();
     progressInd = std::make_shared<platform::ui::ActivityIndicatorView>(platform::ui::ActivityIndicatorViewStyle::Gray);
     const auto bounds = view()->bounds();
@@ -116,7 +116,7 @@ void SpaceFooterViewController::createRefreshView() {
 }
 
 void SpaceFooterViewController::viewWillAppear(bool animated) {
-    SpaceBaseViewController::viewWillAppear(animated);
+    callSuper(typeid(SpaceBaseViewController), "viewWillAppear", [&](bool a) { SpaceBaseViewController::viewWillAppear(a); }, animated);
     if (refreshTableHeaderView)
         refreshTableHeaderView->setDelegate(std::dynamic_pointer_cast<PullRefreshHeaderDelegate>(shared_from_this()));
     addNotification();
@@ -135,7 +135,7 @@ void SpaceFooterViewController::viewWillAppear(bool animated) {
 }
 
 void SpaceFooterViewController::viewWillDisappear(bool animated) {
-    SpaceBaseViewController::viewWillDisappear(animated);
+    callSuper(typeid(SpaceBaseViewController), "viewWillDisappear", [&](bool a) { SpaceBaseViewController::viewWillDisappear(a); }, animated);
     if (progressInd) progressInd->stopAnimating();
     removeNotification();
     if (refreshTableHeaderView) refreshTableHeaderView->setDelegate(nullptr);
@@ -554,7 +554,7 @@ void SpaceFooterViewController::createGroupSpace() {
 // --- The one-group feeds
 
 void SingleSpaceFooterViewController::viewDidLoad() {
-    SpaceFooterViewController::viewDidLoad();
+    callSuper(typeid(SpaceFooterViewController), "viewDidLoad", [&] { SpaceFooterViewController::viewDidLoad(); });
     if (const auto record = GroupSpaceListManager::instance().getSpaceInfosWithGroupId(groupSpaceId))
         setTitle(record->groupName.value_or(title()));
 }

@@ -82,7 +82,7 @@ std::shared_ptr<FileBrowserController> GroupSpaceFileController::makeFolderScree
 }
 
 void GroupSpaceFileController::viewDidLoad() {
-    FileManagerController::viewDidLoad();
+    callSuper(typeid(FileManagerController), "viewDidLoad", [&] { FileManagerController::viewDidLoad(); });
     getSpaceListArr();
 }
 
@@ -143,12 +143,12 @@ std::optional<std::string> GroupSpaceFileController::groupCreatorAccount() const
 }
 
 void GroupSpaceFileController::viewWillAppear(bool animated) {
-    FileManagerController::viewWillAppear(animated);
+    callSuper(typeid(FileManagerController), "viewWillAppear", [&](bool a) { FileManagerController::viewWillAppear(a); }, animated);
     addGroupNotification();
 }
 
 void GroupSpaceFileController::viewWillDisappear(bool animated) {
-    FileManagerController::viewWillDisappear(animated);
+    callSuper(typeid(FileManagerController), "viewWillDisappear", [&](bool a) { FileManagerController::viewWillDisappear(a); }, animated);
     removeGroupNotification();
 }
 

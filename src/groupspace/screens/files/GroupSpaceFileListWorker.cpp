@@ -300,7 +300,7 @@ GroupSpaceFileListRightMaskViewController::GroupSpaceFileListRightMaskViewContro
     : RightMaskBaseViewController("GroupSpaceFileListRightMaskViewController") {}
 
 void GroupSpaceFileListRightMaskViewController::viewDidLoad() {
-    RightMaskBaseViewController::viewDidLoad();
+    callSuper(typeid(RightMaskBaseViewController), "viewDidLoad", [&] { RightMaskBaseViewController::viewDidLoad(); });
     if (scrollView) scrollView->setContentSize({200, 568});
 }
 

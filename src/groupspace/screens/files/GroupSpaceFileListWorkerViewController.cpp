@@ -80,7 +80,7 @@ std::shared_ptr<GroupSpaceFileListWorkerViewController> GroupSpaceFileListWorker
 }
 
 void GroupSpaceFileListWorkerViewController::viewDidLoad() {
-    FileListWorkerViewController::viewDidLoad();
+    callSuper(typeid(FileListWorkerViewController), "viewDidLoad", [&] { FileListWorkerViewController::viewDidLoad(); });
     addTopFileNotifications();
     if (!std::dynamic_pointer_cast<GroupSpaceFileListOperControl>(opCtrl)) {
         opCtrl = std::make_shared<GroupSpaceFileListOperControl>();
@@ -137,13 +137,13 @@ void GroupSpaceFileListWorkerViewController::viewWillAppear(bool animated) {
             spaceInf = record;
         }
     }
-    FileListWorkerViewController::viewWillAppear(animated);
+    callSuper(typeid(FileListWorkerViewController), "viewWillAppear", [&](bool a) { FileListWorkerViewController::viewWillAppear(a); }, animated);
     bDisappear = false;
     getGroupSpaceTopFiles();
 }
 
 void GroupSpaceFileListWorkerViewController::viewWillDisappear(bool animated) {
-    FileListWorkerViewController::viewWillDisappear(animated);
+    callSuper(typeid(FileListWorkerViewController), "viewWillDisappear", [&](bool a) { FileListWorkerViewController::viewWillDisappear(a); }, animated);
     bDisappear = true;
     if (!isNormalState()) cancelMutilSelect();
 }

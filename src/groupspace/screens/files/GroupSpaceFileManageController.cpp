@@ -111,7 +111,7 @@ std::int64_t GroupSpaceFileManageController::getSegmentInitSeletedIndex() const 
 }
 
 void GroupSpaceFileManageController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle(groupSpaceName);
     const auto self = std::static_pointer_cast<platform::ui::ViewController>(shared_from_this());
     titleBar = spaceSegmetCtrl->getTitleViewWithController(self);
@@ -125,7 +125,7 @@ void GroupSpaceFileManageController::viewDidLoad() {
 }
 
 void GroupSpaceFileManageController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     initSegmentControl();
     if (const auto navigation = navigationController(); navigation && navigation->visibleViewController().get() == this)
         navigation->setNavigationBarHidden(false, animated);
@@ -135,7 +135,7 @@ void GroupSpaceFileManageController::viewWillAppear(bool animated) {
 }
 
 void GroupSpaceFileManageController::viewDidAppear(bool animated) {
-    CloudBaseController::viewDidAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewDidAppear", [&](bool a) { CloudBaseController::viewDidAppear(a); }, animated);
     if (const auto rightItems = topRightItemsOf(spaceSegmetCtrl->curController.lock()))
         navigationItem()->setRightBarButtonItems(*rightItems);
 }

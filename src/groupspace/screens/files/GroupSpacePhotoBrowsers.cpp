@@ -43,7 +43,7 @@ bool GroupManager_PhotoBrowserViewController::checkCanDelete() const {
 }
 
 void GroupManager_PhotoBrowserViewController::viewWillAppear(bool animated) {
-    CloudPhotoBrowser::viewWillAppear(animated);
+    callSuper(typeid(CloudPhotoBrowser), "viewWillAppear", [&](bool a) { CloudPhotoBrowser::viewWillAppear(a); }, animated);
     groupViewerShowBar(*this);
 }
 
@@ -85,7 +85,7 @@ void GroupManager_PhotoBrowserViewController::deleteOriginImg() {
 // --- SpaceFooterPhotoBrowser
 
 void SpaceFooterPhotoBrowser::viewWillAppear(bool animated) {
-    CloudPhotoBrowser::viewWillAppear(animated);
+    callSuper(typeid(CloudPhotoBrowser), "viewWillAppear", [&](bool a) { CloudPhotoBrowser::viewWillAppear(a); }, animated);
     groupViewerShowBar(*this);
 }
 

@@ -8,7 +8,7 @@ CV_REGISTER_CLASS(ShareToGroupSpaceViewController, "ShareToGroupSpaceViewControl
 ShareToGroupSpaceViewController::ShareToGroupSpaceViewController() { setTitle("选择群空间"); }
 
 void ShareToGroupSpaceViewController::viewDidLoad() {
-    GroupSpaceListWorkerViewController::viewDidLoad();
+    callSuper(typeid(GroupSpaceListWorkerViewController), "viewDidLoad", [&] { GroupSpaceListWorkerViewController::viewDidLoad(); });
     setTitle("选择群空间");
 }
 

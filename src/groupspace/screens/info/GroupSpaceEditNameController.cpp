@@ -59,7 +59,7 @@ std::shared_ptr<GroupSpaceEditNameController> GroupSpaceEditNameController::init
 }
 
 void GroupSpaceEditNameController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     createRightItem();
     setTitle("编辑备注");
     if (contentView) {
@@ -93,12 +93,12 @@ void GroupSpaceEditNameController::createRightItem() {
 }
 
 void GroupSpaceEditNameController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     if (editName) editName->becomeFirstResponder();
 }
 
 void GroupSpaceEditNameController::viewDidDisappear(bool animated) {
-    CloudBaseController::viewDidDisappear(animated);
+    callSuper(typeid(CloudBaseController), "viewDidDisappear", [&](bool a) { CloudBaseController::viewDidDisappear(a); }, animated);
     if (resultBlock) resultBlock();
 }
 

@@ -311,7 +311,7 @@ void GroupSpaceAuditListViewController::initWithGroupSpaceId(std::int64_t groupS
 }
 
 void GroupSpaceAuditListViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle(kTitle);
     view()->setBackgroundColor(Color::rgb(248, 248, 248));
     groupSpaceAuditListWorker = std::make_shared<GroupSpaceAuditListWorker>();
@@ -322,7 +322,7 @@ void GroupSpaceAuditListViewController::viewDidLoad() {
 }
 
 void GroupSpaceAuditListViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(false, animated);
     const auto table = listAdapter->getDataTableView();
     if (table->superview() != view()) {

@@ -71,7 +71,7 @@ std::shared_ptr<BaseListWorkerAdapter> GroupSpaceListWorkerViewController::creat
 }
 
 void GroupSpaceListWorkerViewController::viewDidLoad() {
-    CloudListWorkerViewController::viewDidLoad();
+    callSuper(typeid(CloudListWorkerViewController), "viewDidLoad", [&] { CloudListWorkerViewController::viewDidLoad(); });
     reloadData();
     if (const auto tip = emptyTipView()) tip->setHidden(true);
     initGroupSpaceTips();
@@ -89,7 +89,7 @@ void GroupSpaceListWorkerViewController::initGroupSpaceTips() {
 }
 
 void GroupSpaceListWorkerViewController::viewWillAppear(bool animated) {
-    CloudListWorkerViewController::viewWillAppear(animated);
+    callSuper(typeid(CloudListWorkerViewController), "viewWillAppear", [&](bool a) { CloudListWorkerViewController::viewWillAppear(a); }, animated);
     refreshTableViewDataSource();
 }
 
@@ -232,7 +232,7 @@ GroupSpacesRootViewController::GroupSpacesRootViewController() { setTitle("ç¾¤ç©
 GroupSpacesRootViewController::~GroupSpacesRootViewController() { removeNotify(); }
 
 void GroupSpacesRootViewController::viewDidLoad() {
-    TabBaseController::viewDidLoad();
+    callSuper(typeid(TabBaseController), "viewDidLoad", [&] { TabBaseController::viewDidLoad(); });
     const auto& root = view();
     root->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     const auto top = topInfoView.lock();

@@ -122,7 +122,7 @@ std::shared_ptr<platform::ui::NavigationController> GroupSpacesViewController::n
 }
 
 void GroupSpacesViewController::viewDidLoad() {
-    KvoBaseController::viewDidLoad();
+    callSuper(typeid(KvoBaseController), "viewDidLoad", [&] { KvoBaseController::viewDidLoad(); });
     const auto self = std::static_pointer_cast<GroupSpacesViewController>(shared_from_this());
     tableview_listGroupSpace->setDataSource(self);
     tableview_listGroupSpace->setDelegate(self);
@@ -163,7 +163,7 @@ std::shared_ptr<platform::ui::View> GroupSpacesViewController::getTitleView() {
 }
 
 void GroupSpacesViewController::viewWillAppear(bool animated) {
-    KvoBaseController::viewWillAppear(animated);
+    callSuper(typeid(KvoBaseController), "viewWillAppear", [&](bool a) { KvoBaseController::viewWillAppear(a); }, animated);
     Rect frame = view()->bounds();
     if (!createSpaceMaskView->isHidden()) {
         frame.size.height -= createSpaceMaskView->frame().height();
@@ -208,7 +208,7 @@ void GroupSpacesViewController::requestFirstPage() {
 }
 
 void GroupSpacesViewController::viewWillDisappear(bool animated) {
-    KvoBaseController::viewWillDisappear(animated);
+    callSuper(typeid(KvoBaseController), "viewWillDisappear", [&](bool a) { KvoBaseController::viewWillDisappear(a); }, animated);
     progressInd->stopAnimating();
     reloading = false;
 }

@@ -106,7 +106,7 @@ void DlnaDeviceViewController::initDlnaDataSource(HandOffFiles files, std::int64
 }
 
 void DlnaDeviceViewController::viewDidLoad() {
-    platform::ui::ViewController::viewDidLoad();
+    callSuper(typeid(platform::ui::ViewController), "viewDidLoad", [&] { platform::ui::ViewController::viewDidLoad(); });
     const auto self = selfOf<DlnaDeviceViewController>(*this);
     setPreferredContentSize({view()->bounds().size.width, 250});
     if (const auto navigation = navigationController())
@@ -134,7 +134,7 @@ void DlnaDeviceViewController::viewDidLoad() {
 }
 
 void DlnaDeviceViewController::viewDidDisappear(bool animated) {
-    platform::ui::ViewController::viewDidDisappear(animated);
+    callSuper(typeid(platform::ui::ViewController), "viewDidDisappear", [&](bool a) { platform::ui::ViewController::viewDidDisappear(a); }, animated);
     if (progressInd) {
         progressInd->stopAnimating();
         progressInd->removeFromSuperview();
@@ -306,7 +306,7 @@ std::shared_ptr<DLNAMediaController> DlnaDeviceSearchListViewController::mediaCt
 }
 
 void DlnaDeviceSearchListViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
     setTitle("云播");
     createLeftItems();
@@ -528,7 +528,7 @@ void DlnaDeviceListViewController::initDlnaDataSource(HandOffFiles files, std::i
 }
 
 void DlnaDeviceListViewController::viewDidLoad() {
-    MaskLayerInfoViewController::viewDidLoad();
+    callSuper(typeid(MaskLayerInfoViewController), "viewDidLoad", [&] { MaskLayerInfoViewController::viewDidLoad(); });
     const auto self = selfOf<DlnaDeviceListViewController>(*this);
     dlnaMediaCtr = DLNAMediaController::create();
     dlnaMediaCtr->delegate = std::shared_ptr<DLNAMediaControllerDelegate>(self, self.get());

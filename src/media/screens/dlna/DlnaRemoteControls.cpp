@@ -186,7 +186,7 @@ std::shared_ptr<DlnaCtrViewController> DlnaCtrViewController::ctrSelf() {
 }
 
 void DlnaCtrViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle("遥控器");
     if (!dataSource.empty()) {
         startPlayWithIndex(curIndex);
@@ -195,7 +195,7 @@ void DlnaCtrViewController::viewDidLoad() {
 }
 
 void DlnaCtrViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     const auto self = ctrSelf();
     if (mediaCtr) mediaCtr->delegate = std::shared_ptr<DLNAMediaControllerDelegate>(self, self.get());
     if (platform::Device::isTablet() || navigationItem()->leftBarButtonItems().empty()) {
@@ -213,13 +213,13 @@ void DlnaCtrViewController::viewWillAppear(bool animated) {
 }
 
 void DlnaCtrViewController::viewWillDisappear(bool animated) {
-    CloudBaseController::viewWillDisappear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillDisappear", [&](bool a) { CloudBaseController::viewWillDisappear(a); }, animated);
     if (mediaCtr && mediaCtr->delegate.lock().get() == static_cast<DLNAMediaControllerDelegate*>(this))
         mediaCtr->delegate.reset();
 }
 
 void DlnaCtrViewController::viewDidDisappear(bool animated) {
-    CloudBaseController::viewDidDisappear(animated);
+    callSuper(typeid(CloudBaseController), "viewDidDisappear", [&](bool a) { CloudBaseController::viewDidDisappear(a); }, animated);
     stopPlay();
 }
 
@@ -342,14 +342,14 @@ void DlnaCtrViewController::mediaRenderRemoved(const std::shared_ptr<DLNAService
 // ---------------------------------------------------------------------------------------------
 
 void MediaDlnaCtrViewController::viewDidLoad() {
-    DlnaCtrViewController::viewDidLoad();
+    callSuper(typeid(DlnaCtrViewController), "viewDidLoad", [&] { DlnaCtrViewController::viewDidLoad(); });
     if (const auto slider = progressSlider.lock()) slider->setUserInteractionEnabled(false);
     canSetMaxVolume = 100;
     canSetMinVolume = 0;
 }
 
 void MediaDlnaCtrViewController::viewWillDisappear(bool animated) {
-    DlnaCtrViewController::viewWillDisappear(animated);
+    callSuper(typeid(DlnaCtrViewController), "viewWillDisappear", [&](bool a) { DlnaCtrViewController::viewWillDisappear(a); }, animated);
     if (currentPlayTime != 0 && clockBlock && playState != 0) clockBlock(currentPlayTime);
 }
 
@@ -459,7 +459,7 @@ void MediaDlnaCtrViewController::deviceRemoved() {
 // ---------------------------------------------------------------------------------------------
 
 void PhotoDlnaCtrViewController::viewDidLoad() {
-    DlnaCtrViewController::viewDidLoad();
+    callSuper(typeid(DlnaCtrViewController), "viewDidLoad", [&] { DlnaCtrViewController::viewDidLoad(); });
     startTimer();
 }
 
@@ -500,7 +500,7 @@ void PhotoDlnaCtrViewController::stopPlay() {
 }
 
 void PhotoDlnaCtrViewController::viewWillDisappear(bool animated) {
-    DlnaCtrViewController::viewWillDisappear(animated);
+    callSuper(typeid(DlnaCtrViewController), "viewWillDisappear", [&](bool a) { DlnaCtrViewController::viewWillDisappear(a); }, animated);
     stopTimer();
 }
 
