@@ -14,6 +14,8 @@
 #include "groupspace/screens/activity/ActivityCells.h"
 
 class CAResNewGroupSpaceRecode;
+class CARespFile;
+class LocalThumbnailManager;
 namespace platform {
 struct Color;
 struct Rect;
@@ -102,8 +104,12 @@ public:
 class PersonSpaceListMultiImageCell : public platform::ui::TableViewCell {
 public:
     PersonSpaceListMultiImageCell() : TableViewCell(Style::Default, "PersonSpaceListMultiImageCell") {}
-    // Up to four pictures; the rest of the slots hidden.
+    // Up to four pictures (a deleted one masked): the device's copy, else a placeholder and the
+    // small cloud thumbnail; the rest of the slots hidden.
     void setImages(const std::vector<GroupSpaceFilePtr>& images);
+    // The small (else 600-wide) thumbnail of the file, of a folder's first child; none without one.
+    static void setImageView(RemoteImageView& view, const CARespFile& file);
+    std::shared_ptr<LocalThumbnailManager> locThumbManager;
     void setActionBlock(std::function<void(const GroupSpaceFilePtr&)> block) { actionBlock_ = std::move(block); }
     void clickAt(std::int64_t slot);
 
