@@ -7,6 +7,7 @@
 #include "groupspace/screens/activity/GroupSpaceDynamicListWorkerViewController.h"
 #include "groupspace/screens/files/GroupSpaceFileListWorkerViewController.h"
 #include "groupspace/screens/list/GroupSpaceSegmentidControl.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/label.h"
