@@ -94,7 +94,7 @@ public:
     static void SetUpTestSuite() {
         std::string users;
         for (const char* login : {"owner", "member", "reader", "third", "loner", "pager", "tips", "feeds", "editor", "rules",
-                                  "signer", "searcher", "pinner", "leaver", "joiner", "setter", "uploader", "tabletuploader"}) {
+                                  "signer", "searcher", "pinner", "leaver", "joiner", "setter"}) {
             if (!users.empty()) users += ",";
             users += std::string(R"({"loginName": ")") + login + R"(", "password": "pw-)" + login +
                      R"(", "capacity": 1000000, "files": [{"file": "mine.txt", "text": "mine"}]})";

@@ -92,12 +92,21 @@ protected:
         settleScreens();
         return feed;
     }
+    // A user of its own (made here, so that the suite's users stay as they are) with uploads into
+    // the root and two folders.
     static void uploadIntoTwoFolders(const std::string& login) {
         emu::Store store(serverData());
+        const std::int64_t now = 1765000000;
+        if (!store.userByLogin(login)) {
+            emu::User account;
+            account.loginName = login;
+            account.capacity = 1000000;
+            store.addUser(account, "pw-" + login, now - 1000);
+        }
         const auto user = store.userByLogin(login);
         ASSERT_TRUE(user);
-        const std::int64_t now = 1765000000;
         store.transaction([&] {
+            store.addFile(user->id, emu::kRootFolder, "mine.txt", "mine", false, now - 10);
             const auto photos = store.addFolder(user->id, emu::kRootFolder, "照片", now - 100);
             for (int i = 0; i < 5; ++i)
                 store.addFile(user->id, photos, "IMG_" + std::to_string(i) + ".jpg", "picture " + std::to_string(i), false, now - 50);
