@@ -7,7 +7,9 @@
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
 #include "files/screens/FileManagerViewController_iPad.h"
 #include "groupspace/GroupSpaceManager.h"
+#include "groupspace/screens/activity/GroupSpaceDynamicViewController.h"
 #include "groupspace/screens/activity/PersonSpaceViewController.h"
+#include "transfer/screens/MediaOpenManager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
@@ -193,6 +195,142 @@ TEST_F(TabletOlderUploadsTest, TheAvatarScreenShowsTheOwnFeedAndOpensAnEntrysFol
     settle();
     EXPECT_TRUE(requestsTo(kOwnUploadsPath).empty());
     ui.advance(3);
+}
+
+
+// --- The older group activity screen
+
+GroupSpaceFilePtr olderActivityFile(std::int64_t id, bool image) {
+    auto file = std::make_shared<GroupSpaceFile>();
+    file->fileId = id;
+    file->fileName = (image ? "img" : "doc") + std::to_string(id) + (image ? ".jpg" : ".txt");
+    file->mediaType = image ? 1 : 4;
+    return file;
+}
+
+std::shared_ptr<CAResNewGroupSpaceRecode> olderActivity(std::int64_t type, int images, int documents,
+                                                   std::string nickname = "小红") {
+    auto record = std::make_shared<CAResNewGroupSpaceRecode>();
+    record->dynamicType = type;
+    record->opTime = "2026-12-01 08:30:00";
+    record->user = std::make_shared<GroupSpaceUser>();
+    record->user->nickname = std::move(nickname);
+    record->user->account = "13800000000";
+    GroupSpaceFileList files;
+    for (int i = 0; i < images; ++i) files.push_back(olderActivityFile(100 + i, true));
+    for (int i = 0; i < documents; ++i) files.push_back(olderActivityFile(200 + i, false));
+    record->files = std::move(files);
+    return record;
+}
+
+void postOlderActivities(std::int64_t groupId, const std::vector<std::shared_ptr<CAResNewGroupSpaceRecode>>& records) {
+    auto answer = std::make_shared<CARespGetGroupSpaceDynimac>();
+    answer->groupSpaceId = groupId;
+    answer->files = std::vector<std::shared_ptr<platform::Object>>(records.begin(), records.end());
+    platform::NotificationCenter::defaultCenter().post(
+        GETNEWSINGLEGROUPSPACEDYNAMICNOTIFICATION, nullptr,
+        platform::Dictionary{{GROUPSPACEVALUE, platform::Value(answer)},
+                             {GROUPSPACEERROR, groupspace::errorValue(CloudAPIError::errorWithCode(0))},
+                             {GROUPSPACEID, groupId}});
+}
+
+class OlderGroupActivityTest : public GroupScreens {
+protected:
+    std::shared_ptr<EmbedGroupSpaceDynamicViewController> openActivity(const std::string& name) {
+        group_ = createGroup(name);
+        if (!group_) return nullptr;
+        auto screen = std::make_shared<EmbedGroupSpaceDynamicViewController>();
+        screen->groupSpaceId = group_->groupSpaceId;
+        push(screen);
+        for (int round = 0; round < 3; ++round) {
+            settle();
+            ui.advance(0);
+        }
+        return screen;
+    }
+    std::shared_ptr<CARespGetNewGroupSpaceInfo> group_;
+};
+
+TEST_F(OlderGroupActivityTest, ImagesFillRowsOfFourDocumentsOneEachAndAJoinOnlyItsHeader) {
+    const auto screen = openActivity("旧动态屏");
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->navigationItem()->rightBarButtonItems().empty());   // embedded: no bar buttons
+    postOlderActivities(group_->groupSpaceId, {olderActivity(1, 9, 0), olderActivity(1, 0, 3, ""), olderActivity(2, 0, 0)});
+    ui.advance(0);
+    const auto& sections = screen->tableViewData->sectionDataList;
+    ASSERT_EQ(sections.size(), 4u);   // the blank band, then one section per activity
+    EXPECT_EQ(screen->heightForCellItem(sections[0]->cellDataList.at(0)), 64);
+
+    // 9 images: rows of 4, 4 and 1, then the closing row; a tap opens the viewer over those 9.
+    const auto& images = sections[1]->cellDataList;
+    ASSERT_EQ(images.size(), 4u);
+    std::vector<int> filled;
+    for (std::size_t r = 0; r < 3; ++r) {
+        const auto row = std::dynamic_pointer_cast<DynamicImageCellData>(images[r]);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->height, 68);
+        int n = 0;
+        for (std::int64_t slot = 0; slot < 4; ++slot) n += row->paramAt(slot) ? 1 : 0;
+        filled.push_back(n);
+    }
+    EXPECT_EQ(filled, (std::vector<int>{4, 4, 1}));
+    EXPECT_TRUE(std::dynamic_pointer_cast<DynamicFolderPathCellData>(images[3]));
+    EXPECT_EQ(std::dynamic_pointer_cast<DynamicHeaderData>(sections[1]->headerData)->height, 72);
+    MediaOpenManager::resetRequests();
+    const auto second = std::dynamic_pointer_cast<DynamicImageCellData>(images[1]);
+    second->blockAt(2)(second->paramAt(2));
+    ASSERT_EQ(MediaOpenManager::requests().size(), 1u);
+    EXPECT_EQ(MediaOpenManager::requests()[0].fileName, "img106.jpg");
+    EXPECT_EQ(MediaOpenManager::requests()[0].listSize, 9u);
+
+    // 3 documents: bottom lines on the first two; an empty nickname shows the account.
+    const auto& documents = sections[2]->cellDataList;
+    ASSERT_EQ(documents.size(), 4u);
+    std::vector<bool> lines;
+    for (std::size_t r = 0; r < 3; ++r) lines.push_back(std::dynamic_pointer_cast<DynamicDocumentCellData>(documents[r])->showBtmLine);
+    EXPECT_EQ(lines, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(std::dynamic_pointer_cast<DynamicHeaderData>(sections[2]->headerData)->usrName, "13800000000");
+
+    // A member who joined: only an 80-high header.
+    const auto joined = std::dynamic_pointer_cast<MemberDynamicHeaderData>(sections[3]->headerData);
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->height, 80);
+    EXPECT_EQ(joined->memDynamicTip, "加入了群空间");
+    EXPECT_TRUE(sections[3]->cellDataList.empty());
+    screen->dataTableView->scrollToRowAtIndexPath(platform::ui::IndexPath::forRow(0, 2),
+                                                  platform::ui::TableView::ScrollPosition::Top, false);
+    ui.advance(0);
+    EXPECT_NE(ui.findByText("添加了3个文件"), nullptr) << ui.outline();
+    keepRender("older-group-activity.png");
+}
+
+TEST_F(OlderGroupActivityTest, TheTopInsetFollowsTheScrollUpTo72AndTenRecordsKeepLoadMore) {
+    const auto screen = openActivity("滚动屏");
+    ASSERT_TRUE(screen);
+    std::vector<std::shared_ptr<CAResNewGroupSpaceRecode>> ten;
+    for (int i = 0; i < 10; ++i) ten.push_back(olderActivity(1, 0, 2));
+    postOlderActivities(group_->groupSpaceId, ten);
+    ui.advance(0);
+    EXPECT_FALSE(screen->hasNoMore);
+    auto& table = *screen->dataTableView;
+    struct Case {
+        double offset;
+        double top;
+    };
+    for (const Case c : {Case{40, -40}, Case{100, -72}, Case{-30, -72}}) {
+        SCOPED_TRACE(c.offset);
+        table.setContentOffset({0, c.offset});
+        screen->scrollViewDidScroll(table);
+        EXPECT_EQ(table.contentInset().top, c.top);
+    }
+    screen->moreloadTableViewDataSource();
+    settle();
+    std::vector<std::shared_ptr<CAResNewGroupSpaceRecode>> nine(9, olderActivity(1, 0, 1));
+    postOlderActivities(group_->groupSpaceId, nine);
+    ui.advance(0);
+    EXPECT_TRUE(screen->hasNoMore);
+    EXPECT_EQ(screen->dataSource.size(), 19u);
+    settle();
 }
 
 }  // namespace

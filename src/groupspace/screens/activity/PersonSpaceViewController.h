@@ -25,6 +25,8 @@ public:
     void didSelectCell(const platform::ui::IndexPath& indexPath) override;
     void didSelectCell(const std::shared_ptr<platform::ui::TableViewCell>& cell, const GroupSpaceRecodePtr& item) override;
     void openFolder(const CAResGroupSpaceRecode& record);
+    // Swipes on the table are watched by the screen base.
+    std::shared_ptr<platform::ui::ScrollView> getObserveScrollView() override { return dataTableView; }
 };
 
 class PersonSpaceViewController_iPad : public PersonSpaceViewController {
