@@ -125,6 +125,8 @@ void CloudRootViewController::addSegmentChildController(const std::shared_ptr<pl
     child->view()->setFrame(contentView->bounds());
     child->view()->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);
     contentView->addSubview(child->view());
+    // A type chosen while the tab is on screen appears now (it loads its first page then).
+    if (isViewLoaded() && view()->window()) child->viewWillAppear(false);
 }
 
 void CloudRootViewController::removeSegmentChildController(const std::shared_ptr<platform::ui::ViewController>& child) {
