@@ -18,12 +18,14 @@
 #include "platform/ui/window.h"
 #include "storage/DateText.h"
 #include "storage/Util.h"
+#include "storage/UtilUI.h"
 #include "CmnLib/LocalURLCache.h"
 #include "groupspace/screens/activity/PersonSpaceRows.h"
 #include "storage/LocalThumbnailManager.h"
 
 CV_REGISTER_CLASS(GroupSpaceDynamicHeaderItemWorkerData, "GroupSpaceDynamicHeaderItemWorkerData", "NSObject");
 CV_REGISTER_CLASS(GroupSpaceDynamicMultiImageItemWorkerData, "GroupSpaceDynamicMultiImageItemWorkerData", "DynamicImageCellData");
+CV_REGISTER_CLASS(GroupSpaceDynamicSingleImageItemWorkerData, "GroupSpaceDynamicSingleImageItemWorkerData", "NSObject");
 CV_REGISTER_CLASS(GroupSpaceDynamicFooterItemWorkerData, "GroupSpaceDynamicFooterItemWorkerData", "NSObject");
 CV_REGISTER_CLASS(PersonSpaceListHeaderItemWorkerData, "PersonSpaceListHeaderItemWorkerData", "NSObject");
 CV_REGISTER_CLASS(PersonSpaceListMultiImageItemWorkerData, "PersonSpaceListMultiImageItemWorkerData", "NSObject");
@@ -93,9 +95,12 @@ Nib::Objects buildMultiImageCell() {
                                                                     &cell->fourthBtn};
     const std::weak_ptr<GroupSpaceDynamicMultiImageCell> weak = cell;
     for (int i = 0; i < 4; ++i) {
-        const Rect frame(10 + i * 63, 3, 57, 57);
+        // Under the member's name, past the avatar column; the row keeps its place in wider cells.
+        const Rect frame(55 + i * 63, 3, 57, 57);
         *images[i] = std::make_shared<RemoteImageView>(frame);
         *buttons[i] = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, frame);
+        (*images[i])->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
+        (*buttons[i])->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
         (*buttons[i])->addTarget(cell, "click:", platform::ui::ControlEvents::TouchUpInside, [weak, i](auto&, auto*) {
             if (const auto self = weak.lock()) self->clickAt(i);
         });
@@ -396,6 +401,21 @@ void GroupSpaceDynamicHeaderItemWorker::updateHeaderItem(const ViewPtr& view, co
     }
     if (header->dayTimeLabel) header->dayTimeLabel->setText(activityHeaderTime(recode ? recode->opTime : "").dayTime);
     if (header->timeLabel) header->timeLabel->setHidden(true);
+}
+
+void GroupSpaceDynamicMultiImageCell::layoutSubviews() {
+    DynamicImageCell::layoutSubviews();
+    if (!isRunningOniPhone6() && !isRunningOniPhone6Plus()) return;
+    if (!firstImgView || firstImgView->frame().x() <= kFirstImageX) return;
+    // One common shift brings the first picture to 55 points from the edge.
+    const double shift = firstImgView->frame().x() - kFirstImageX;
+    for (const auto& view : std::vector<std::shared_ptr<View>>{firstImgView, secImgView, thirdImgView, fourthImgView, firstBtn,
+                                                                secondBtn, thirdBtn, fourthBtn}) {
+        if (!view) continue;
+        Rect frame = view->frame();
+        frame.origin.x -= shift;
+        view->setFrame(frame);
+    }
 }
 
 void GroupSpaceDynamicMultiImageItemWorker::updateItem(const ViewPtr& view, const ObjectPtr& data) {

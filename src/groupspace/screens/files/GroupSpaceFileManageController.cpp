@@ -18,7 +18,7 @@
 #include "platform/ui/view.h"
 #include "storage/Util.h"
 
-CV_REGISTER_CLASS(GroupSpaceFileManageController, "GroupSpaceFileManageController", "CloudBaseController");
+CV_REGISTER_CLASS(GroupSpaceFileManageController, "GroupSpaceFileManageController", "KvoObseverController");
 
 using platform::Color;
 using platform::Rect;
@@ -38,7 +38,7 @@ CV_REGISTER_NIB(GroupSpaceFileManageController::kNibName, [](const std::shared_p
 
 GroupSpaceFileManageController::GroupSpaceFileManageController(std::int64_t folderId, std::int64_t id, std::string name,
                                                                std::string number)
-    : CloudBaseController(kNibName), groupSpaceId(id), groupSpaceName(name), groupNumber(number) {
+    : KvoObseverController(kNibName), groupSpaceId(id), groupSpaceName(name), groupNumber(number) {
     spaceSegmetCtrl = std::make_shared<GroupSpaceSegmentidControl>(folderId, id, std::move(name), std::move(number));
 }
 
@@ -96,6 +96,14 @@ void GroupSpaceFileManageController::addSegmentChildController(const std::shared
     child->didMoveToParentViewController(this);
     if (isShown())
         if (const auto rightItems = topRightItemsOf(child)) navigationItem()->setRightBarButtonItems(*rightItems);
+}
+
+void GroupSpaceFileManageController::processScrollingUp() {
+    if (spaceSegmetCtrl) spaceSegmetCtrl->pullUpSegmentWithAnimate(true);
+}
+
+void GroupSpaceFileManageController::processScrollingDown() {
+    if (spaceSegmetCtrl) spaceSegmetCtrl->pullDownSegmentWithAnimate(true);
 }
 
 void GroupSpaceFileManageController::groupSpaceAction() {
