@@ -280,6 +280,163 @@ std::string allGroupsFeed(Store& store, Call& call, const char* top, std::option
     return xml.finish();
 }
 
+// --- The own feed: the user's uploads to the personal cloud
+
+// One entry per folder and upload second, recorded the first time the feed sees a file, so that a
+// file moved or deleted later stays in its entry, flagged.
+void ensureOwnFeedTables(Store& store) {
+    store.execute(R"sql(
+CREATE TABLE IF NOT EXISTS own_upload_entries(
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL,
+    folder_id INTEGER NOT NULL,
+    folder_name TEXT NOT NULL,
+    folder_path TEXT NOT NULL,
+    created INTEGER NOT NULL,
+    stamp INTEGER NOT NULL,
+    UNIQUE(user_id, folder_id, created));
+CREATE INDEX IF NOT EXISTS own_upload_entries_by_user ON own_upload_entries(user_id, stamp);
+CREATE TABLE IF NOT EXISTS own_upload_files(
+    entry_id INTEGER NOT NULL,
+    user_id INTEGER NOT NULL,
+    file_id INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    size INTEGER NOT NULL,
+    media_type INTEGER NOT NULL,
+    created INTEGER NOT NULL,
+    PRIMARY KEY(user_id, file_id));
+)sql");
+}
+
+constexpr const char* kOwnRootPath = "/我的文件";
+
+Id ownUploadEntry(Store& store, Id user, const Entry& folder, const std::string& path, std::int64_t created) {
+    auto found = store.prepare("SELECT id FROM own_upload_entries WHERE user_id = ? AND folder_id = ? AND created = ?");
+    found.bind(user, folder.id, created);
+    if (found.step()) return found.integer(0);
+    // Millisecond stamps, one apart for entries of the same second.
+    auto same = store.prepare("SELECT COUNT(*) FROM own_upload_entries WHERE user_id = ? AND created = ?");
+    same.bind(user, created);
+    same.step();
+    store.prepare("INSERT INTO own_upload_entries(user_id, folder_id, folder_name, folder_path, created, stamp) "
+                  "VALUES(?, ?, ?, ?, ?, ?)")
+        .bind(user, folder.id, folder.id == kRootFolder ? std::string("我的文件") : folder.name, path, created,
+              created * 1000 + same.integer(0))
+        .step();
+    auto made = store.prepare("SELECT id FROM own_upload_entries WHERE user_id = ? AND folder_id = ? AND created = ?");
+    made.bind(user, folder.id, created);
+    made.step();
+    return made.integer(0);
+}
+
+// Notes every file of the user's personal tree (group folders left out) that the feed has not seen.
+void recordOwnUploads(Store& store, Id user) {
+    std::vector<Id> groupFolders;
+    auto groups = store.prepare("SELECT folder_id FROM group_spaces WHERE owner_id = ?");
+    groups.bind(user);
+    while (groups.step()) groupFolders.push_back(groups.integer(0));
+    const auto root = store.entry(user, kRootFolder);
+    if (!root) return;
+    std::vector<std::pair<Entry, std::string>> pending{{*root, kOwnRootPath}};
+    // Calls run inside the service's own transaction.
+    while (!pending.empty()) {
+        const auto [folder, path] = pending.back();
+        pending.pop_back();
+        for (const Entry& child : store.children(user, folder.id)) {
+            if (child.isFolder()) {
+                if (std::find(groupFolders.begin(), groupFolders.end(), child.id) == groupFolders.end())
+                    pending.push_back({child, path + "/" + child.name});
+                continue;
+            }
+            auto seen = store.prepare("SELECT 1 FROM own_upload_files WHERE user_id = ? AND file_id = ?");
+            seen.bind(user, child.id);
+            if (seen.step()) continue;
+            const Id entry = ownUploadEntry(store, user, folder, path, child.created);
+            store.prepare("INSERT INTO own_upload_files(entry_id, user_id, file_id, name, size, media_type, created) "
+                          "VALUES(?, ?, ?, ?, ?, ?, ?)")
+                .bind(entry, user, child.id, child.name, child.size, child.mediaType, child.created)
+                .step();
+        }
+    }
+}
+
+std::string ownUploadsFeed(Store& store, Call& call) {
+    ensureOwnFeedTables(store);
+    const Id user = call.session.userId;
+    recordOwnUploads(store, user);
+    const FeedQuery q = olderFeedQuery(call);
+    auto page = store.prepare(
+        "SELECT id, folder_id, folder_name, folder_path, created, stamp FROM own_upload_entries WHERE user_id = ? "
+        "AND (? = 0 OR stamp < ?) ORDER BY stamp DESC LIMIT ?");
+    page.bind(user, q.before ? 1 : 0, q.before.value_or(0), q.limit > 0 ? q.limit : -1);
+    struct OwnEntry {
+        Id id, folderId;
+        std::string name, path;
+        std::int64_t created, stamp;
+    };
+    std::vector<OwnEntry> entries;
+    while (page.step())
+        entries.push_back({page.integer(0), page.integer(1), page.text(2), page.text(3), page.integer(4), page.integer(5)});
+    auto total = store.prepare("SELECT COUNT(*) FROM own_upload_entries WHERE user_id = ?");
+    total.bind(user);
+    total.step();
+    const auto account = store.user(user);
+    const std::string host = call.request.get_header_value("Host");
+    XmlWriter xml;
+    xml.open("listCloudDynamic")
+        .number("maxTimeStamp", entries.empty() ? 0 : entries.front().stamp)
+        .number("minTimeStamp", entries.empty() ? 0 : entries.back().stamp)
+        .number("amount", total.integer(0));
+    xml.open("dynamicList");
+    for (const OwnEntry& e : entries) {
+        auto files = store.prepare(
+            "SELECT file_id, name, size, media_type, created FROM own_upload_files WHERE entry_id = ? ORDER BY file_id");
+        files.bind(e.id);
+        std::vector<ActivityFile> listed;
+        while (files.step())
+            listed.push_back({files.integer(0), files.text(1), e.folderId, files.integer(2),
+                              static_cast<int>(files.integer(3)), files.integer(4)});
+        // A photo entry when every file is a picture.
+        const bool photos = !listed.empty() && std::all_of(listed.begin(), listed.end(),
+                                                           [](const ActivityFile& f) { return f.mediaType == 1; });
+        xml.open("dynamic")
+            .number("folderId", e.folderId)
+            .text("name", e.name)
+            .text("folderPath", e.path)
+            .number("dynamicType", kUploaded)
+            .text("lastOpTime", wireDate(e.created))
+            .number("mediaType", photos ? 1 : (listed.size() == 1 ? listed.front().mediaType : 0))
+            .number("amount", static_cast<std::int64_t>(listed.size()));
+        xml.open("user")
+            .number("userId", user)
+            .text("account", account ? account->loginName : "")
+            .text("headPortraitUrl", account ? account->profile.headPortraitUrl : "")
+            .text("nickname", account ? account->profile.nickname : "")
+            .close();
+        xml.open("fileDynamicList");
+        for (const ActivityFile& f : listed) {
+            // Moved out of the entry's folder or deleted since the upload.
+            const auto now = store.entry(user, f.id);
+            const bool gone = !now || now->parentId != e.folderId;
+            xml.open("file")
+                .number("fileId", f.id)
+                .text("name", f.name)
+                .number("size", f.size)
+                .number("parentFolderId", e.folderId)
+                .text("filePath", e.path)
+                .number("dynamicType", kUploaded)
+                .number("isDelete", gone ? 1 : 0)
+                .text("lastOpTime", wireDate(f.created))
+                .number("mediaType", f.mediaType);
+            if (!gone) writeIcons(xml, store, user, *now, host);
+            xml.close();
+        }
+        xml.close().close();
+    }
+    xml.close();
+    return xml.finish();
+}
+
 // --- Group files
 
 // The entry when it lies in the group's tree.
@@ -771,7 +928,7 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
         add("GET", path, [&store](Call& call) { return allGroupsFeed(store, call, "listGroupSpaceDynamic", std::nullopt); });
 
     add("GET", "/listCloudDynamic.action",
-        [&store](Call& call) { return allGroupsFeed(store, call, "listCloudDynamic", call.session.userId); });
+        [&store](Call& call) { return ownUploadsFeed(store, call); });
 
     add("GET", "/getGroupSpaceDynamic.action", [&store](Call& call) {
         const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"));

@@ -12,6 +12,7 @@
 
 #include "UI/CommonUI/widgets/UIImageGIF.h"
 #include "account/ImagePreLoadSignOut.h"
+#include "groupspace/screens/activity/PersonSpaceListWorkerViewController.h"
 #include "groupspace/GroupSpaceManager.h"
 #include "media/screens/MediaPlayManager.h"
 #include "media/screens/MusicScreens.h"
@@ -167,6 +168,11 @@ CloudVeltoServices::CloudVeltoServices() {
     installMusicScreens();
     CloudRootViewController::installChildMaker(2, makeCloudMusicList);
     CloudRootViewController::installChildMaker(3, makeCloudVideoList);
+    // The cloud tab's "最近上传" type shows the feed of the user's own recent uploads.
+    CloudRootViewController::installChildMaker(9, [](std::shared_ptr<CARespFile> root) {
+        return std::static_pointer_cast<platform::ui::ViewController>(
+            std::make_shared<PersonSpaceListWorkerViewController>(std::move(root)));
+    });
     // Uploads into the cloud photo folder ask the photo service hub for this month's folder.
     upload_services::setDefaultPhotoFolder(PhotoServiceCenter::sharedInstance());
     // Finished uploads with an album go into it; the transfer hub takes this one when it is made.

@@ -6,6 +6,7 @@
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPI.h"
+#include "groupspace/screens/activity/PersonSpaceViewController.h"
 #include "groupspace/screens/list/GroupSpacesViewController.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "CmnLib/CmnFunc.h"
@@ -219,7 +220,7 @@ void MainViewController_iPad::click_setting() {
 }
 
 void MainViewController_iPad::dymiacInfoClick() {
-    TranslateCurViewController(std::make_shared<StandInScreen>("PersonSpaceViewController_iPad", "我的动态"));
+    TranslateCurViewController(std::make_shared<PersonSpaceViewController_iPad>());
 }
 
 void MainViewController_iPad::TranslateCurViewController(const std::shared_ptr<platform::ui::ViewController>& controller) {

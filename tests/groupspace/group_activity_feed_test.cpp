@@ -310,12 +310,23 @@ TEST_F(ActivityFeedTest, DocumentsShowFiveAtATimeAndFootersNameUpToTwoFolders) {
     keepRender("group-feed-documents.png");
 }
 
-TEST_F(WidePhoneFeedTest, AThumbnailRowScalesWithTheScreen) {
+TEST_F(WidePhoneFeedTest, AThumbnailRowScalesWithTheScreenAndStartsUnderTheName) {
     const auto feed = feedOfNewGroup("宽屏群");
     ASSERT_TRUE(feed);
-    postPage(group_->groupSpaceId, {groupFeedRecord(1, groupFeedFiles(1, 1, true))});
+    postPage(group_->groupSpaceId, {groupFeedRecord(1, groupFeedFiles(1, 4, true))});
     settleScreens();
     EXPECT_NEAR(feed->dynamicListWorker->heightForItem(platform::ui::IndexPath::forRow(0, 0)), 375.0 / 320 * 63, 0.01);
+    // The wider cell would carry the pictures right; they move back together to x 55.
+    const auto cell = std::dynamic_pointer_cast<GroupSpaceDynamicMultiImageCell>(
+        feed->dataTableView()->cellForRowAtIndexPath(platform::ui::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(cell);
+    cell->layoutSubviews();
+    EXPECT_EQ(cell->firstImgView->frame().x(), 55);
+    EXPECT_EQ(cell->firstBtn->frame().x(), 55);
+    const double step = cell->secImgView->frame().x() - cell->firstImgView->frame().x();
+    EXPECT_GE(step, 63);   // the spacing the wider cell gave is kept
+    EXPECT_EQ(cell->thirdImgView->frame().x() - cell->secImgView->frame().x(), step);
+    EXPECT_EQ(cell->fourthBtn->frame().x(), cell->fourthImgView->frame().x());
 }
 
 TEST_F(ActivityFeedTest, ADeletedDocumentToastsOpensNothingAndIsStillReported) {
@@ -514,6 +525,29 @@ TEST_F(RemarkEditorTest, APastedNameIsCutTo255Characters) {
 }
 
 // --- Title bar and container variants
+
+TEST_F(ActivityFeedTest, TheTitleBarSlidesUpWhileTheFeedMovesUpAndComesBackWhenItMovesDown) {
+    group_ = createGroup("滑动群");
+    ASSERT_TRUE(group_);
+    group_->hasNew = 1;
+    const auto container = push(GroupSpaceFileManageController::initWithListSpaceInfo(group_));
+    settleScreens();
+    auto& control = *container->spaceSegmetCtrl;
+    ASSERT_TRUE(control.titleView);
+    const double shownY = control.titleView->frame().y();
+    const auto feed = container->getGroupSpaceDynamicListViewController();
+    ASSERT_EQ(control.curController.lock(), feed);
+    EXPECT_EQ(feed->getObserveScrollView(), feed->dataTableView());
+
+    feed->isScrollingUp.set(true);
+    ui.advance(1);
+    EXPECT_EQ(control.titleView->frame().y(), shownY - control.getSegmentTitleHeight());
+    feed->isScrollingUp.set(false);
+    feed->isScrollingDown.set(true);
+    ui.advance(1);
+    EXPECT_EQ(control.titleView->frame().y(), shownY);
+    EXPECT_FALSE(control.titleView->isHidden());
+}
 
 TEST_F(ActivityFeedTest, TheTitleBarSwitchesBetweenTheFeedAndTheFiles) {
     group_ = createGroup("标题群");

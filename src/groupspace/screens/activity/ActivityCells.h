@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/foundation/date.h"
 
 #include "UI/CommonUI/BaseListController/CloudListViewController.h"
 #include "groupspace/screens/activity/SpaceBaseViewController.h"
@@ -28,12 +31,24 @@ class DynamicHeaderData : public DynamicBaseData {
 public:
     std::int64_t dynDataType() const override { return 0; }
     std::string defaultNibIdentify() const override { return "DynamicHeaderView"; }
+
+    std::string usrImgUrl;
+    std::optional<platform::Date> dynDate;
+    std::string usrName;
+    std::int64_t count = 0;   // files of the activity
 };
 
 class DynamicDocumentCellData : public DynamicBaseData {
 public:
     std::int64_t dynDataType() const override { return 1; }
     std::string defaultNibIdentify() const override { return "DynamicDocumentCell"; }
+
+    bool showBtmLine = false;
+    std::string fileName;
+    // The receiver (held weakly) and what it does with the file.
+    std::weak_ptr<platform::Object> target;
+    std::function<void(const std::shared_ptr<platform::Object>& target, const GroupSpaceFilePtr& file)> selector;
+    GroupSpaceFilePtr file;
 };
 
 class DynamicImageCellData : public DynamicBaseData {
@@ -53,12 +68,19 @@ class DynamicFolderPathCellData : public DynamicBaseData {
 public:
     std::int64_t dynDataType() const override { return 3; }
     std::string defaultNibIdentify() const override { return "DynamicFolderPathCell"; }
+
+    std::weak_ptr<platform::Object> target;
+    std::function<void(const std::shared_ptr<platform::Object>& target, const GroupSpaceRecodePtr& record)> selector;
+    GroupSpaceRecodePtr recode;
+    std::string prePath, lastPath;
 };
 
-class MemberDynamicHeaderData : public DynamicBaseData {
+class MemberDynamicHeaderData : public DynamicHeaderData {
 public:
     std::int64_t dynDataType() const override { return 5; }
     std::string defaultNibIdentify() const override { return "MemberDynamicHeaderView"; }
+
+    std::string memDynamicTip;
 };
 
 class DynamicImageCell : public platform::ui::TableViewCell {

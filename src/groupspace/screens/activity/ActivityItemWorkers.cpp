@@ -18,9 +18,14 @@
 #include "platform/ui/window.h"
 #include "storage/DateText.h"
 #include "storage/Util.h"
+#include "storage/UtilUI.h"
+#include "CmnLib/LocalURLCache.h"
+#include "groupspace/screens/activity/PersonSpaceRows.h"
+#include "storage/LocalThumbnailManager.h"
 
 CV_REGISTER_CLASS(GroupSpaceDynamicHeaderItemWorkerData, "GroupSpaceDynamicHeaderItemWorkerData", "NSObject");
 CV_REGISTER_CLASS(GroupSpaceDynamicMultiImageItemWorkerData, "GroupSpaceDynamicMultiImageItemWorkerData", "DynamicImageCellData");
+CV_REGISTER_CLASS(GroupSpaceDynamicSingleImageItemWorkerData, "GroupSpaceDynamicSingleImageItemWorkerData", "NSObject");
 CV_REGISTER_CLASS(GroupSpaceDynamicFooterItemWorkerData, "GroupSpaceDynamicFooterItemWorkerData", "NSObject");
 CV_REGISTER_CLASS(PersonSpaceListHeaderItemWorkerData, "PersonSpaceListHeaderItemWorkerData", "NSObject");
 CV_REGISTER_CLASS(PersonSpaceListMultiImageItemWorkerData, "PersonSpaceListMultiImageItemWorkerData", "NSObject");
@@ -90,9 +95,12 @@ Nib::Objects buildMultiImageCell() {
                                                                     &cell->fourthBtn};
     const std::weak_ptr<GroupSpaceDynamicMultiImageCell> weak = cell;
     for (int i = 0; i < 4; ++i) {
-        const Rect frame(10 + i * 63, 3, 57, 57);
+        // Under the member's name, past the avatar column; the row keeps its place in wider cells.
+        const Rect frame(55 + i * 63, 3, 57, 57);
         *images[i] = std::make_shared<RemoteImageView>(frame);
         *buttons[i] = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, frame);
+        (*images[i])->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
+        (*buttons[i])->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
         (*buttons[i])->addTarget(cell, "click:", platform::ui::ControlEvents::TouchUpInside, [weak, i](auto&, auto*) {
             if (const auto self = weak.lock()) self->clickAt(i);
         });
@@ -142,6 +150,7 @@ CV_REGISTER_NIB("PersonSpaceListMultiImageCell", [](const auto&) {
     auto cell = std::make_shared<PersonSpaceListMultiImageCell>();
     cell->setFrame({0, 0, 320, 75});
     cell->contentView()->setFrame(cell->bounds());
+    cell->contentView()->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     const std::weak_ptr<PersonSpaceListMultiImageCell> weak = cell;
     for (int i = 0; i < 4; ++i) {
         const Rect frame(10 + i * 76, 3, 69, 69);
@@ -151,6 +160,13 @@ CV_REGISTER_NIB("PersonSpaceListMultiImageCell", [](const auto&) {
         button->addTarget(cell, "click:", platform::ui::ControlEvents::TouchUpInside, [weak, i](auto&, auto*) {
             if (const auto self = weak.lock()) self->clickAt(i);
         });
+        // Each picture grows with the cell (tablets and wide phones) and keeps its share of the row.
+        const unsigned stretch = View::FlexibleWidth | View::FlexibleHeight | View::FlexibleLeftMargin | View::FlexibleRightMargin;
+        image->setAutoresizingMask(stretch);
+        button->setAutoresizingMask(stretch);
+        image->setBackgroundColor(Color::rgb(238, 238, 238));
+        image->layer()->setCornerRadius(frame.width() * 0.05);
+        image->setClipsToBounds(true);
         cell->contentView()->addSubview(image);
         cell->contentView()->addSubview(button);
         cell->imageViews.push_back(image);
@@ -219,16 +235,56 @@ void GroupSpaceDynamicFooterView::loadMoreAction() {
 
 void PersonSpaceListMultiImageCell::setImages(const std::vector<GroupSpaceFilePtr>& images) {
     images_ = images;
+    if (!locThumbManager) locThumbManager = std::make_shared<LocalThumbnailManager>();
     for (std::size_t i = 0; i < imageViews.size(); ++i) {
+        const auto& view = imageViews[i];
+        view->setImage(platform::Image());
         const bool shown = i < images.size() && images[i];
-        imageViews[i]->setHidden(!shown);
+        view->setHidden(!shown);
         if (!shown) continue;
-        if (!images[i]->iconSmallUrl.empty())
-            imageViews[i]->loadImageFromURLWithCacheURL(images[i]->iconSmallUrl,
-                                                         Util::iconCacheURLWithFileId(images[i]->fileId, "smallUrl"));
-        else
-            imageViews[i]->setImage(platform::Image::named("Photo"));
+        const GroupSpaceFilePtr file = images[i];
+        showDeletedMask(*view, file->isDelete != 0);
+        const std::weak_ptr<PersonSpaceListMultiImageCell> weak =
+            std::static_pointer_cast<PersonSpaceListMultiImageCell>(shared_from_this());
+        locThumbManager->getLocalImage(file, [weak, i, file](platform::Image image) {
+            auto apply = [weak, i, file, image] {
+                const auto self = weak.lock();
+                // A reused cell shows another file by now.
+                if (!self || i >= self->images_.size() || self->images_[i] != file) return;
+                const auto& target = self->imageViews[i];
+                if (image) {
+                    target->setImage(image);
+                    return;
+                }
+                target->setImage(platform::Image::named(file->isFile() ? "icon_image_default_new.png" : "icon_folder_default.png"));
+                setImageView(*target, *file);
+            };
+            if (platform::RunLoop::isMainThread())
+                apply();
+            else
+                platform::RunLoop::main().post(std::move(apply));
+        });
     }
+}
+
+void PersonSpaceListMultiImageCell::setImageView(RemoteImageView& view, const CARespFile& file) {
+    const auto pick = [](const CARespFile& from) -> std::pair<std::string, std::string> {
+        if (!from.iconSmallUrl.empty()) return {from.iconSmallUrl, "smallUrl"};
+        if (!from.icon600maxUrl.empty()) return {from.icon600maxUrl, "max600"};
+        return {};
+    };
+    const CARespFile* source = &file;
+    auto [address, suffix] = pick(file);
+    if (!file.isFile() && !file.fileList.empty() && file.fileList.front()) {
+        source = file.fileList.front().get();
+        std::tie(address, suffix) = pick(*source);
+    }
+    if (address.empty()) return;
+    const std::string key = Util::iconCacheURLWithFileId(source->fileId, suffix);
+    if (const auto data = LocalURLCache::sharedLocalURLCache().cachedDataWithURL(key))
+        view.loadImageFromData(*data);
+    else
+        view.loadImageFromURLWithCacheURL(address, key);
 }
 
 void PersonSpaceListMultiImageCell::clickAt(std::int64_t slot) {
@@ -345,6 +401,21 @@ void GroupSpaceDynamicHeaderItemWorker::updateHeaderItem(const ViewPtr& view, co
     }
     if (header->dayTimeLabel) header->dayTimeLabel->setText(activityHeaderTime(recode ? recode->opTime : "").dayTime);
     if (header->timeLabel) header->timeLabel->setHidden(true);
+}
+
+void GroupSpaceDynamicMultiImageCell::layoutSubviews() {
+    DynamicImageCell::layoutSubviews();
+    if (!isRunningOniPhone6() && !isRunningOniPhone6Plus()) return;
+    if (!firstImgView || firstImgView->frame().x() <= kFirstImageX) return;
+    // One common shift brings the first picture to 55 points from the edge.
+    const double shift = firstImgView->frame().x() - kFirstImageX;
+    for (const auto& view : std::vector<std::shared_ptr<View>>{firstImgView, secImgView, thirdImgView, fourthImgView, firstBtn,
+                                                                secondBtn, thirdBtn, fourthBtn}) {
+        if (!view) continue;
+        Rect frame = view->frame();
+        frame.origin.x -= shift;
+        view->setFrame(frame);
+    }
 }
 
 void GroupSpaceDynamicMultiImageItemWorker::updateItem(const ViewPtr& view, const ObjectPtr& data) {

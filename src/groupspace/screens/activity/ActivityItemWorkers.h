@@ -14,6 +14,8 @@
 #include "groupspace/screens/activity/ActivityCells.h"
 
 class CAResNewGroupSpaceRecode;
+class CARespFile;
+class LocalThumbnailManager;
 namespace platform {
 struct Color;
 struct Rect;
@@ -32,6 +34,13 @@ public:
 
 // The four parameters and tap blocks of a picture row.
 class GroupSpaceDynamicMultiImageItemWorkerData : public DynamicImageCellData {};
+
+// Declared for a one-picture row; the feed shows one picture as a thumbnail row with one slot.
+class GroupSpaceDynamicSingleImageItemWorkerData : public platform::Object {
+public:
+    GroupSpaceFilePtr file;
+    std::function<void(const GroupSpaceFilePtr&)> actionBlock;
+};
 
 class GroupSpaceDynamicFooterItemWorkerData : public platform::Object {
 public:
@@ -72,7 +81,10 @@ public:
 
 class GroupSpaceDynamicMultiImageCell : public DynamicImageCell {
 public:
+    static constexpr double kFirstImageX = 55;
     GroupSpaceDynamicMultiImageCell() : DynamicImageCell("GroupSpaceDynamicMultiImageCell") {}
+    // On the 4.7" and 5.5" phones the pictures move left together until the first is at x 55.
+    void layoutSubviews() override;
     void setMultiImageCellData(const std::shared_ptr<GroupSpaceDynamicMultiImageItemWorkerData>& data) {
         setImageCellData(data);
     }
@@ -102,8 +114,12 @@ public:
 class PersonSpaceListMultiImageCell : public platform::ui::TableViewCell {
 public:
     PersonSpaceListMultiImageCell() : TableViewCell(Style::Default, "PersonSpaceListMultiImageCell") {}
-    // Up to four pictures; the rest of the slots hidden.
+    // Up to four pictures (a deleted one masked): the device's copy, else a placeholder and the
+    // small cloud thumbnail; the rest of the slots hidden.
     void setImages(const std::vector<GroupSpaceFilePtr>& images);
+    // The small (else 600-wide) thumbnail of the file, of a folder's first child; none without one.
+    static void setImageView(RemoteImageView& view, const CARespFile& file);
+    std::shared_ptr<LocalThumbnailManager> locThumbManager;
     void setActionBlock(std::function<void(const GroupSpaceFilePtr&)> block) { actionBlock_ = std::move(block); }
     void clickAt(std::int64_t slot);
 
@@ -168,6 +184,21 @@ public:
     CellPtr newItemView(const IndexPath&) override { return firstObjectCell(); }
     void updateItem(const ViewPtr& view, const ObjectPtr& data) override;
     double heightForItemData(const ObjectPtr&) override { return scaledRowHeight(63); }
+};
+
+// A one-picture row worker of the one-group feed, outside its worker map: it makes no view, has no
+// identifier and no height.
+class GroupSpaceDynamicSingleImageItemWorker : public ItemWorker {
+public:
+    CellPtr newItemView(const IndexPath&) override { return nullptr; }
+    void updateItem(const ViewPtr&, const ObjectPtr&) override {}
+    ViewPtr newHeaderItemView(std::int64_t) override { return nullptr; }
+    void updateHeaderItem(const ViewPtr&, const ObjectPtr&) override {}
+    ViewPtr newFooterItemView(std::int64_t) override { return nullptr; }
+    void updateFooterItem(const ViewPtr&, const ObjectPtr&) override {}
+    void onItemClicked(const CellPtr&, const IndexPath&) override {}
+    std::optional<std::string> itemIdentify() override { return std::nullopt; }
+    double heightForItemData(const ObjectPtr&) override { return 0; }
 };
 
 class PersonSpaceListHeaderItemWorker : public ActivityItemWorker {

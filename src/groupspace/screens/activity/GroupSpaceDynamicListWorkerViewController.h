@@ -77,6 +77,8 @@ public:
     void moreloadTableViewDataSource() override;
     std::string getEmptyTipStr() override { return "噢哦,您暂时没有动态哦~"; }
     void reloadData() override;
+    // Swipes on the feed slide the container's title bar.
+    std::shared_ptr<platform::ui::ScrollView> getObserveScrollView() override { return dataTableView(); }
 
     // A page answer; only this group's.
     void getGroupSpaceRecode(const platform::Notification& note);

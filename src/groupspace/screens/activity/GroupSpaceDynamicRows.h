@@ -79,7 +79,8 @@ public:
 
 class GroupSpaceDynamicDocumentCell : public platform::ui::TableViewCell {
 public:
-    GroupSpaceDynamicDocumentCell() : TableViewCell(Style::Default, "GroupSpaceDynamicDocumentCell") {}
+    explicit GroupSpaceDynamicDocumentCell(std::string reuseIdentifier = "GroupSpaceDynamicDocumentCell")
+        : TableViewCell(Style::Default, std::move(reuseIdentifier)) {}
     void awakeFromNib();
     void layoutSubviews() override;
     void prepareForReuse() override;

@@ -26,6 +26,7 @@ CV_REGISTER_CLASS(GroupSpaceImageCell, "GroupSpaceImageCell", "GroupSpaceCell");
 CV_REGISTER_CLASS(FileButton, "FileButton", "UIButton");
 CV_REGISTER_CLASS(FileParams, "FileParams", "NSObject");
 CV_REGISTER_CLASS(FourImgCell, "FourImgCell", "UITableViewCell");
+CV_REGISTER_CLASS(SingleImgTableViewCell, "SingleImgTableViewCell", "UITableViewCell");
 
 using platform::Color;
 using platform::Rect;
@@ -138,6 +139,25 @@ CV_REGISTER_NIB("GroupSpaceImageCell_iPad",
 CV_REGISTER_NIB("SingleImageGroupSpaceCell_iPad",
                 [](const auto&) { return buildRecordCell<GroupSpaceImageCell>("SingleImageGroupSpaceCell_iPad"); });
 CV_REGISTER_NIB("FourImgCell", [](const auto&) { return buildFourImgCell(76, "FourImgCell"); });
+// The tablet's one-picture record: one large picture.
+CV_REGISTER_NIB("SingleImgTableViewCell", [](const auto&) {
+    auto cell = std::make_shared<SingleImgTableViewCell>();
+    cell->setFrame({0, 0, 280, 248});
+    cell->contentView()->setFrame(cell->bounds());
+    const Rect frame(4, 4, 240, 240);
+    cell->firstImgView = std::make_shared<RemoteImageView>(frame);
+    cell->firstImgView->setContentMode(platform::ui::ContentMode::ScaleAspectFill);
+    cell->firstImgView->setClipsToBounds(true);
+    cell->fileBtn = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, frame);
+    cell->fileBtn->setAccessibilityLabel("图片1");
+    const std::weak_ptr<SingleImgTableViewCell> weak = cell;
+    cell->fileBtn->addTarget(cell, "clickFile:", platform::ui::ControlEvents::TouchUpInside, [weak](auto&, auto*) {
+        if (const auto self = weak.lock()) self->clickFile();
+    });
+    cell->contentView()->addSubview(cell->firstImgView);
+    cell->contentView()->addSubview(cell->fileBtn);
+    return Nib::Objects{cell};
+});
 CV_REGISTER_NIB("FourImgCell_iPad", [](const auto&) { return buildFourImgCell(57, "FourImgCell_iPad"); });
 CV_REGISTER_NIB("FileTitleCell", [](const auto&) {
     auto cell = std::make_shared<FileTitleCell>();
@@ -384,15 +404,23 @@ GroupSpaceImageCell::GroupSpaceImageCell() : GroupSpaceCell("GroupSpaceImageCell
 
 std::int64_t GroupSpaceImageCell::getRowsCount() const { return dataSourceArr.size() <= 4 ? 1 : 2; }
 
-double GroupSpaceImageCell::getCellHeight() const { return platform::Device::isTablet() ? 57 : 76; }
+namespace {
+bool isSinglePictureRecord(const GroupSpaceImageCell& cell) { return cell.reuseIdentifier() == "SingleImageGroupSpaceCell_iPad"; }
+}  // namespace
+
+double GroupSpaceImageCell::getCellHeight() const {
+    if (isSinglePictureRecord(*this)) return 248;
+    return platform::Device::isTablet() ? 57 : 76;
+}
 
 std::string GroupSpaceImageCell::getIndentifier() const {
+    if (isSinglePictureRecord(*this)) return "SingleImgTableViewCell";
     return platform::Device::isTablet() ? "FourImgCell_iPad" : "FourImgCell";
 }
 
 void GroupSpaceImageCell::updateCellContent(const std::shared_ptr<platform::ui::TableViewCell>& cell,
                                             const GroupSpaceRecodePtr& item, const IndexPath& path) {
-    if (!std::dynamic_pointer_cast<FourImgCell>(cell)) return;
+    if (!std::dynamic_pointer_cast<FourImgCell>(cell) && !std::dynamic_pointer_cast<SingleImgTableViewCell>(cell)) return;
     const std::size_t at = static_cast<std::size_t>(path.row) * 4;
     if (titleBtn && at < dataSourceArr.size() && dataSourceArr[at]) {
         titleBtn->folerId = dataSourceArr[at]->parentFolderId;
@@ -400,6 +428,26 @@ void GroupSpaceImageCell::updateCellContent(const std::shared_ptr<platform::ui::
     }
     const auto delegate = cellSelectedDelegate.lock();
     if (delegate && delegate->implementsUpdateSubCellContent()) delegate->updateSubCellContent(cell, item, path.row);
+}
+
+// --- SingleImgTableViewCell
+
+SingleImgTableViewCell::SingleImgTableViewCell() : TableViewCell(Style::Default, "SingleImgTableViewCell") {}
+
+void SingleImgTableViewCell::prepareForReuse() {
+    TableViewCell::prepareForReuse();
+    onClickFile = nullptr;
+    fileParam.reset();
+    if (firstImgView) firstImgView->setImage(platform::Image());
+}
+
+void SingleImgTableViewCell::setFile(const std::shared_ptr<FileParams>& params, ClickBlock block) {
+    fileParam = params;
+    onClickFile = std::move(block);
+}
+
+void SingleImgTableViewCell::clickFile() {
+    if (onClickFile) onClickFile(fileParam);
 }
 
 // --- SpaceBaseViewController

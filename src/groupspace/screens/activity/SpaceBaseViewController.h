@@ -67,6 +67,24 @@ private:
     std::vector<ClickBlock> blocks_;
 };
 
+// The one-picture row of the tablet feeds: the picture and its tap block.
+class SingleImgTableViewCell : public platform::ui::TableViewCell {
+public:
+    using ClickBlock = std::function<void(const std::shared_ptr<FileParams>&)>;
+    SingleImgTableViewCell();
+    // No block, parameters or picture until filled again.
+    void prepareForReuse() override;
+    std::shared_ptr<RemoteImageView> getImage() const { return firstImgView; }
+    void setFile(const std::shared_ptr<FileParams>& params, ClickBlock block);
+    // The block with the parameters; nothing without a block.
+    void clickFile();
+
+    std::shared_ptr<RemoteImageView> firstImgView;
+    std::shared_ptr<FileParams> fileParam;
+    ClickBlock onClickFile;
+    std::shared_ptr<platform::ui::Button> fileBtn;
+};
+
 // What the record cells ask of the feed screen.
 class CADataTableViewDelegate {
 public:

@@ -6,6 +6,7 @@
 #include "CloudAPI/Classes/CAGroupActivityTasks.h"
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
 #include "CloudAPI/Classes/CARespFile.h"
+#include "CmnLib/CmnFunc.h"
 #include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "files/FileSystemManager.h"
 #include "files/browser/FileTitleCell.h"
@@ -239,6 +240,13 @@ void SpaceFooterViewController::doneLoadingTableViewData(std::int64_t count) {
     }
 }
 
+void SpaceFooterViewController::noRequestSent() {
+    if (progressInd) progressInd->stopAnimating();
+    if (!reloading) return;
+    reloading = false;
+    if (refreshTableHeaderView && dataTableView) refreshTableHeaderView->pullRefreshScrollViewDataSourceDidFinishedLoading(*dataTableView);
+}
+
 void SpaceFooterViewController::setFooterControlView() {
     if (!dataTableView || dataTableView->frame().height() <= 0) return;
     const double width = dataTableView->frame().width();
@@ -391,6 +399,31 @@ void SpaceFooterViewController::updateSubCellContent(const std::shared_ptr<platf
         if (row->fileName) row->fileName->setText(file->fileName);
         if (row->fileImageView)
             row->fileImageView->setImage(platform::Image::named(FileSystemManager::instance().getIconByName(file->fileName)));
+        return;
+    }
+    if (const auto single = std::dynamic_pointer_cast<SingleImgTableViewCell>(cell)) {
+        // The largest thumbnail of the first picture.
+        const auto image = single->getImage();
+        const auto first = files.empty() ? nullptr : files.front();
+        if (!image || !first) return;
+        std::optional<std::pair<std::string, std::string>> address;
+        if (!first->icon600maxUrl.empty()) address = std::make_pair(first->icon600maxUrl, std::string("max600"));
+        else if (!first->iconLargeUrl.empty()) address = std::make_pair(first->iconLargeUrl, std::string("iconLargeUrl"));
+        else address = thumbnailAddress(*first);
+        image->setHidden(!address);
+        if (!address) {
+            single->setFile(nullptr, nullptr);
+            return;
+        }
+        image->loadImageFromURLWithCacheURLShowLoadingWithDefaultColorMediaDic(
+            address->first, Util::iconCacheURL(address->first, address->second), true, Color::clear(), first->mediaAttr);
+        auto params = std::make_shared<FileParams>();
+        params->files = files;
+        const std::weak_ptr<SpaceFooterViewController> weak =
+            std::static_pointer_cast<SpaceFooterViewController>(shared_from_this());
+        single->setFile(params, [weak](const std::shared_ptr<FileParams>& tapped) {
+            if (const auto self = weak.lock()) self->showImage(tapped);
+        });
         return;
     }
     const auto images = std::dynamic_pointer_cast<FourImgCell>(cell);
@@ -555,9 +588,23 @@ void SpaceFooterViewController::createGroupSpace() {
 
 void SingleSpaceFooterViewController::viewDidLoad() {
     callSuper(typeid(SpaceFooterViewController), "viewDidLoad", [&] { SpaceFooterViewController::viewDidLoad(); });
-    if (const auto record = GroupSpaceListManager::instance().getSpaceInfosWithGroupId(groupSpaceId))
-        setTitle(record->groupName.value_or(title()));
+    // The title comes from the cached group list once it has been read.
+    const std::weak_ptr<SingleSpaceFooterViewController> weak =
+        std::static_pointer_cast<SingleSpaceFooterViewController>(shared_from_this());
+    GroupSpaceListManager::instance().getGroupSpaceList([weak](platform::Value cached) {
+        const auto self = weak.lock();
+        if (!self) return;
+        self->spaceInfo_.reset();
+        if (const auto* list = cached.asArray())
+            for (const auto& value : *list)
+                if (auto group = value.asObject<CARespGetNewGroupSpaceInfo>(); group && group->groupSpaceId == self->groupSpaceId)
+                    self->spaceInfo_ = group;
+        self->spaceListRead_ = true;
+        if (self->spaceInfo_) self->setTitle(self->spaceInfo_->folderName.value_or(""));
+    });
 }
+
+std::shared_ptr<CARespGetNewGroupSpaceInfo> SingleSpaceFooterViewController::getSpaceInfo() const { return spaceInfo_; }
 
 std::shared_ptr<CAResGroupSpaceFiles> SingleSpaceFooterViewController::getCacheInfo() {
     return GroupSpaceManager::getGroupSpaceInfo(GroupSpaceManager::kOneGroup, groupSpaceId);
@@ -570,7 +617,37 @@ void SingleSpaceFooterViewController::getSpaceMethod() {
 
 void SingleSpaceFooterViewController::getGroupInfo(const std::string& timeStamp, std::int64_t opType,
                                                    std::int64_t pageSize) {
-    GroupSpaceManager::instance().getSingleGroupSpaceDynimacTimeStamp(groupSpaceId, timeStamp, opType, pageSize);
+    reloading = true;
+    if (CmnFunc::checkCanUseNetwork()) {
+        GroupSpaceManager::instance().getSingleGroupSpaceDynimacTimeStamp(groupSpaceId, timeStamp, opType, pageSize);
+        return;
+    }
+    const auto navigation = feedNavigation();
+    platform::ui::ToastOverlay::makeToast(navigation ? navigation->view() : view(), "网络连接失败", 2, "bottom");
+    // No request is under way, so a later pull may try again.
+    noRequestSent();
+}
+
+std::shared_ptr<platform::ui::BarButtonItem> SingleSpaceFooterViewController::createDoubleRightItem() {
+    return std::make_shared<platform::ui::BarButtonItem>(getBarItem("allList.png", "spaceSetting.png"));
+}
+
+void SingleSpaceFooterViewController::groupSpaceList() {
+    const auto navigation = feedNavigation();
+    // Without the group's entry there is no folder to open.
+    if (!navigation || !spaceInfo_) return;
+    auto files = std::make_shared<GroupSpaceFileManager>(spaceInfo_->folderId, 0, groupSpaceId);
+    auto stack = navigation->viewControllers();
+    if (!stack.empty()) stack.back() = files;
+    navigation->setViewControllers(stack, false);
+}
+
+void SingleSpaceFooterViewController::getNextAction() {
+    const auto navigation = feedNavigation();
+    if (!navigation) return;
+    auto settings = std::make_shared<GroupSpaceStandIn>("NewSetGroupSpaceViewController", "群设置");
+    settings->groupSpaceId = groupSpaceId;
+    navigation->pushViewController(settings, false);
 }
 
 std::string SingleSpaceFooterViewController::getTitleName(const CAResGroupSpaceRecode& record) {

@@ -15,6 +15,7 @@
 #include "platform/foundation/notification_center.h"
 
 class CAResGroupSpaceFiles;
+class CARespGetNewGroupSpaceInfo;
 class CARespFile;
 class FileSystemManager;
 
@@ -57,6 +58,8 @@ public:
     // --- Loading and paging.
     void moreloadTableViewDataSource();
     void doneLoadingTableViewData(std::int64_t count);
+    // Ends the reloading state of a page that was not asked for (no network).
+    void noRequestSent();
     void setFooterControlView();
     void createRefreshView();
     void listGroupSpaceRecode(const platform::Notification& note);
@@ -113,17 +116,30 @@ protected:
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
 };
 
-// One group's older feed, in its least form until its screen lands: the group's records, asked
-// page by page from the group's own feed; sentences without "到" and no folder title.
+// One group's older feed: the group's records, asked ten at a time by the oldest stamp (only with a
+// network), sentences without "到", blank folder buttons, the title from the cached group list, and
+// two bar buttons: the group's files (in place of the feed) and its settings.
 class SingleSpaceFooterViewController : public SpaceFooterViewController {
 public:
     std::int64_t groupSpaceId = 0;
     void viewDidLoad() override;
+    // The group's entry in the cached group list; none before it is read or when absent.
+    std::shared_ptr<CARespGetNewGroupSpaceInfo> getSpaceInfo() const;
     std::shared_ptr<CAResGroupSpaceFiles> getCacheInfo() override;
     void getSpaceMethod() override;
     void getGroupInfo(const std::string& timeStamp, std::int64_t opType, std::int64_t pageSize) override;
+    std::shared_ptr<platform::ui::BarButtonItem> createDoubleRightItem() override;
+    void groupSpaceList() override;
+    void getNextAction() override;
     std::string getTitleName(const CAResGroupSpaceRecode& record) override;
     std::string getBtnTitleWithItem(const CAResGroupSpaceRecode&) override { return "\u200B"; }
+    bool implementsGetFolderInfo() const override { return true; }
+    void getFolderInfo(std::int64_t, std::int64_t) override {}
+    bool spaceListRead() const { return spaceListRead_; }
+
+private:
+    std::shared_ptr<CARespGetNewGroupSpaceInfo> spaceInfo_;
+    bool spaceListRead_ = false;
 };
 
 // The tablet form of the one-group feed: its own cells and heights.

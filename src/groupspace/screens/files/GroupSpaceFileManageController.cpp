@@ -7,6 +7,7 @@
 #include "groupspace/screens/activity/GroupSpaceDynamicListWorkerViewController.h"
 #include "groupspace/screens/files/GroupSpaceFileListWorkerViewController.h"
 #include "groupspace/screens/list/GroupSpaceSegmentidControl.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/label.h"
@@ -17,7 +18,7 @@
 #include "platform/ui/view.h"
 #include "storage/Util.h"
 
-CV_REGISTER_CLASS(GroupSpaceFileManageController, "GroupSpaceFileManageController", "CloudBaseController");
+CV_REGISTER_CLASS(GroupSpaceFileManageController, "GroupSpaceFileManageController", "KvoObseverController");
 
 using platform::Color;
 using platform::Rect;
@@ -37,7 +38,7 @@ CV_REGISTER_NIB(GroupSpaceFileManageController::kNibName, [](const std::shared_p
 
 GroupSpaceFileManageController::GroupSpaceFileManageController(std::int64_t folderId, std::int64_t id, std::string name,
                                                                std::string number)
-    : CloudBaseController(kNibName), groupSpaceId(id), groupSpaceName(name), groupNumber(number) {
+    : KvoObseverController(kNibName), groupSpaceId(id), groupSpaceName(name), groupNumber(number) {
     spaceSegmetCtrl = std::make_shared<GroupSpaceSegmentidControl>(folderId, id, std::move(name), std::move(number));
 }
 
@@ -95,6 +96,14 @@ void GroupSpaceFileManageController::addSegmentChildController(const std::shared
     child->didMoveToParentViewController(this);
     if (isShown())
         if (const auto rightItems = topRightItemsOf(child)) navigationItem()->setRightBarButtonItems(*rightItems);
+}
+
+void GroupSpaceFileManageController::processScrollingUp() {
+    if (spaceSegmetCtrl) spaceSegmetCtrl->pullUpSegmentWithAnimate(true);
+}
+
+void GroupSpaceFileManageController::processScrollingDown() {
+    if (spaceSegmetCtrl) spaceSegmetCtrl->pullDownSegmentWithAnimate(true);
 }
 
 void GroupSpaceFileManageController::groupSpaceAction() {

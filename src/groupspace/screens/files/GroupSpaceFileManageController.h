@@ -11,6 +11,7 @@
 
 #include "files/screens/FolderTracker.h"
 #include "platform/foundation/notification_center.h"
+#include "UI/CommonUI/BaseListController/KvoBaseController.h"
 #include "shell/base/CloudBaseController.h"
 
 class CARespFile;
@@ -19,7 +20,9 @@ class GroupSpaceDynamicListWorkerViewController;
 class GroupSpaceFileListWorkerViewController;
 class GroupSpaceSegmentidControl;
 
-class GroupSpaceFileManageController : public CloudBaseController {
+// The bar of the title control slides up while a child moves its list up and comes back when it
+// moves down.
+class GroupSpaceFileManageController : public KvoObseverController {
 public:
     static constexpr const char* kNibName = "GroupSpaceFileManageController";
 
@@ -48,6 +51,8 @@ public:
     void addSegmentChildController(const std::shared_ptr<platform::ui::ViewController>& child);
     // The tool button: the group action of the current segment's screen.
     void groupSpaceAction();
+    void processScrollingUp() override;
+    void processScrollingDown() override;
     std::shared_ptr<GroupSpaceFileListWorkerViewController> groupSpaceFileListWVC();
     std::shared_ptr<GroupSpaceDynamicListWorkerViewController> getGroupSpaceDynamicListViewController();
     // The right items of a segment's screen, when it has any to give.

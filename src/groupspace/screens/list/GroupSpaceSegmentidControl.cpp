@@ -2,6 +2,7 @@
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "groupspace/screens/GroupSpaceStandIn.h"
+#include "groupspace/screens/activity/GroupSpaceDynamicViewController.h"
 #include "groupspace/screens/activity/GroupSpaceDynamicListWorkerViewController.h"
 #include "groupspace/screens/files/GroupSpaceFileController.h"
 #include "groupspace/screens/files/GroupSpaceFileListWorkerViewController.h"
@@ -64,8 +65,8 @@ std::shared_ptr<GroupSpaceFileListWorkerViewController> GroupSpaceSegmentidContr
 
 ShareBaseControl::ControllerPtr GroupSpaceSegmentidControl::getGroupSpaceDynamicViewController() {
     if (!groupSpaceVct) {
-        // The older embedded feed lands with its own screen; it keeps the group.
-        auto feed = std::make_shared<GroupSpaceStandIn>("EmbedGroupSpaceDynamicViewController", groupSpaceName);
+        auto feed = std::make_shared<EmbedGroupSpaceDynamicViewController>("GroupSpaceDynamicViewController");
+        feed->setTitle(groupSpaceName);
         feed->groupSpaceId = groupSpaceId;
         groupSpaceVct = feed;
     }

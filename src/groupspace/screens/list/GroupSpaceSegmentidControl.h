@@ -17,6 +17,8 @@ class GroupSpaceFileManager;
 
 class GroupSpaceSegmentidControl : public ShareBaseControl {
 public:
+    // The container's views start below the navigation bar: the bar sits at their top.
+    double getTitleViewOriginY() override { return 0; }
     static constexpr double kTitleHeight = 36;
     static constexpr double kUnderlineWidth = 115;
 
