@@ -133,7 +133,7 @@ TEST_F(DlnaScreensTest, SearchListShowsTheEmptyViewAfterAMinuteAndStillTakesLate
     EXPECT_FALSE(list->isSearching());
     ASSERT_TRUE(list->emptyTipView);
     EXPECT_FALSE(list->emptyTipView->isHidden());
-    EXPECT_TRUE(ui_.findByText("没有搜索到支持DLNA的设备"));
+    EXPECT_EQ(rowsShowing("没有搜索到支持DLNA的设备"), 2u);   // the empty view and the toast
     render("search_list_empty");
 
     auto& tv = renderer({.friendlyName = "TestTV"});
