@@ -606,6 +606,7 @@ struct EmbeddedServer {
         options.dataDir = platform::fs::join(platform::Sandbox::home(), "emulator");
         options.demoPhotos = true;
         options.demoGroups = true;
+        options.demoMessages = true;
         emulator = std::make_unique<emu::Emulator>(std::move(options));
         accounts = std::make_unique<emu::AccountService>(
             emu::AccountService::Options{.appSecret = AurinAccountSettings::appSecret()});

@@ -91,23 +91,56 @@ std::string updateMessageInfo(Store& store, Call& call) {
     return {};
 }
 
-}  // namespace
-
-std::vector<Route> messageRoutes(CloudService& service) {
-    service.store().execute(
+void createMessageTable(Store& store) {
+    store.execute(
         "CREATE TABLE IF NOT EXISTS cv_messages ("
         " id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER NOT NULL, source INTEGER NOT NULL DEFAULT 0,"
         " title TEXT NOT NULL DEFAULT '', content TEXT NOT NULL DEFAULT '', location INTEGER NOT NULL DEFAULT 0,"
         " url TEXT NOT NULL DEFAULT '', read_status INTEGER NOT NULL DEFAULT 1, read_time TEXT NOT NULL DEFAULT '',"
         " created INTEGER NOT NULL DEFAULT 0, ext_info TEXT NOT NULL DEFAULT '',"
         " arrived INTEGER NOT NULL DEFAULT 0, pre_insert INTEGER NOT NULL DEFAULT 0)");
+}
+
+}  // namespace
+
+std::vector<Route> messageRoutes(CloudService& service) {
     Store& store = service.store();
+    createMessageTable(store);
     return {
         {"GET", "/queryUserMessage.action", Access::session, [&store](Call& call) { return queryUserMessage(store, call); }},
         {"GET", "/messageArrive.action", Access::session, [&store](Call& call) { return messageArrive(store, call); }},
         {"GET", "/updateMessageInfo.action", Access::session,
          [&store](Call& call) { return updateMessageInfo(store, call); }},
     };
+}
+
+void seedDemoMessages(Store& store, std::int64_t now) {
+    const auto user = store.userByLogin("demo");
+    if (!user) return;
+    createMessageTable(store);
+    auto existing = store.prepare("SELECT COUNT(*) FROM cv_messages WHERE user_id = ?1");
+    existing.bind(user->id);
+    if (!existing.step() || existing.integer(0) > 0) return;
+    struct Seed {
+        std::int64_t source;
+        const char* title;
+        const char* content;
+        std::int64_t readStatus;
+        std::int64_t age;   // seconds before now
+    };
+    static constexpr Seed seeds[] = {
+        {1, "邀请好友，双方各得1G空间", "活动期间每成功邀请一位好友注册，双方各得1G永久空间。", 1, 3600},
+        {2, "小林分享了文件给你", "旅行计划.docx 等2个文件，点击查看。", 1, 7200},
+        {4, "你已加入群空间“家庭相册”", "群主已同意你的加入申请。", 2, 86400},
+        {1, "系统维护通知", "本周六凌晨2点至4点系统维护，期间部分功能暂不可用。", 2, 172800},
+    };
+    for (const auto& seed : seeds) {
+        auto insert = store.prepare(
+            "INSERT INTO cv_messages (user_id, source, title, content, read_status, created) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        insert.bind(user->id, seed.source, std::string(seed.title), std::string(seed.content), seed.readStatus,
+                    now - seed.age);
+        insert.step();
+    }
 }
 
 }  // namespace emu

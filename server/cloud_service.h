@@ -97,6 +97,9 @@ std::vector<Route> recycleBinRoutes(CloudService& service);    // the recycle bi
 std::vector<Route> shareRoutes(CloudService& service);         // sharing files, cancelling shares, saving received shares
 std::vector<Route> previewRoutes(CloudService& service);       // preview, online content and playback addresses
 std::vector<Route> messageRoutes(CloudService& service);       // messages
+// The demo account's messages for the default run: unread activity and share messages and a read
+// group-space one. Added once, when the demo account exists and has no messages.
+void seedDemoMessages(Store& store, std::int64_t now);
 std::vector<Route> rewardRoutes(CloudService& service);        // sign-in rewards, verification and account binding
 // Empties (or refills) the day's pool of share rewards.
 void emptyCoinPool(Store& store, bool empty);

@@ -204,6 +204,7 @@ struct Emulator::Impl {
             seedDemoMedia(*opened, std::time(nullptr));
         }
         if (options.demoGroups) seedDemoGroups(*opened, std::time(nullptr));
+        if (options.demoMessages) seedDemoMessages(*opened, std::time(nullptr));
         service = std::make_unique<CloudService>(*opened, options.log);
         transfers = std::make_unique<TransferData>(options.dataDir);
         store = std::move(opened);

@@ -49,6 +49,7 @@ public:
         bool demoPhotos = false;   // also gives the demo account its camera pictures, music and videos
                                    // (seedDemoPhotos, seedDemoMedia)
         bool demoGroups = false;   // also gives the demo account its groups (seedDemoGroups)
+        bool demoMessages = false; // also gives the demo account its messages (seedDemoMessages)
         // How long a connection may take for a request's TLS handshake, request line and headers.
         std::chrono::milliseconds headerTimeout{10000};
     };

@@ -2,6 +2,7 @@
 // a category's rows, marking read one by one and all at once, and the red point of a button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -11,7 +12,10 @@
 #include "discovery/screens/MessageViewController.h"
 #include "discovery/web/CustomWebViewController.h"
 #include "messages_fixture.h"
+#include "platform/graphics/context.h"
+#include "platform/graphics/image.h"
 #include "platform/ui/button.h"
+#include "platform/ui/renderer.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
@@ -161,6 +165,68 @@ TEST_F(MessageScreensTest, AButtonsRedPointIsOneViewShownAndHidden) {
     EXPECT_EQ(point->frame(), platform::Rect(50, 10, 12, 12));
     EXPECT_FALSE(point->isUserInteractionEnabled());
     keepRender("button_red_point.png");
+}
+
+// Where the dark and the red ink of a drawn view lie.
+struct Ink {
+    int dark = 0, red = 0;
+    double lowestY = -1, highestY = 1e9;
+};
+Ink inkOf(platform::ui::View& view) {
+    const auto size = view.bounds().size;
+    platform::GraphicsContext context(size, 1);
+    platform::ui::renderLayerInContext(*view.layer(), context);
+    const platform::Image image = context.makeImage();
+    Ink ink;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            const platform::Color c = image.pixelColor(x, y);
+            if (c.alpha < 0.6) continue;
+            const bool red = c.red > 0.8 && c.green < 0.3 && c.blue < 0.3;
+            const bool dark = c.red < 0.3 && c.green < 0.3 && c.blue < 0.3;
+            if (!red && !dark) continue;
+            (red ? ink.red : ink.dark) += 1;
+            ink.lowestY = std::max<double>(ink.lowestY, y);
+            ink.highestY = std::min<double>(ink.highestY, y);
+        }
+    return ink;
+}
+
+TEST(MessageBlocksTest, TheTextViewDrawsItsWholeAttributedTextTopDownInItsBounds) {
+    auto view = std::make_shared<MeCoreTextUIView>(platform::Rect(0, 0, 160, 80));
+    EXPECT_EQ(inkOf(*view).dark + inkOf(*view).red, 0);   // nothing to draw yet
+
+    view->layer()->markDisplayed();
+    // Long enough to wrap: the second line must be drawn below the first, not cut or mirrored.
+    platform::AttributedText text{"邀请好友 得空间 Invite friends and both of you get more space", {}};
+    text.runs.push_back({0, 4, std::nullopt, platform::Color::rgb(255, 0, 0), false});
+    view->setTextWithAttributedString(text);
+    EXPECT_TRUE(view->layer()->needsDisplay());
+    ASSERT_TRUE(view->content());
+    EXPECT_EQ(view->content()->text, text.text);
+
+    const Ink ink = inkOf(*view);
+    EXPECT_GT(ink.red, 20);
+    EXPECT_GT(ink.dark, 20);
+    EXPECT_LT(ink.highestY, 8) << "the first line starts at the top";
+    EXPECT_GT(ink.lowestY, 30) << "the text wraps onto further lines";
+    EXPECT_LT(ink.lowestY, 80);
+}
+
+TEST(MessageBlocksTest, TheDayHeaderWorkerShowsThePhotoGridHeaderAsItLoads) {
+    MessageListHeaderItemWorker worker;
+    const auto view = worker.newHeaderItemView(0);
+    const auto header = std::dynamic_pointer_cast<DateImageListHeaderView>(view);
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(header->firstDateLabel);
+    const auto loaded = header->firstDateLabel->text();
+    auto data = std::make_shared<DateImageListHeaderItemWorkerData>();
+    data->selectDateBlock = [](const std::string&) {};
+    worker.updateHeaderItem(view, data);
+    EXPECT_EQ(header->firstDateLabel->text(), loaded);
+    EXPECT_FALSE(header->selectDateBlock);
+    EXPECT_EQ(worker.heightForItemData(data), DateImageListHeaderView::headerViewHeight());
+    EXPECT_EQ(worker.newItemView({0, 0}), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // and the loss of renderers.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <httplib.h>
 
 #include <signal.h>
@@ -227,6 +229,10 @@ TEST_F(DlnaEngineTest, PollAsksEveryHalfSecondAndFollowsTheRenderersState) {
     tv.setVolume(37);
     tv.setPosition("0:03:00", "0:01:05");
     tv.setTransportState("playing");
+    std::atomic<int> playResults{0};
+    auto token = platform::NotificationCenter::defaultCenter().observe(
+        kPlayResultNotification, nullptr, [&](const platform::Notification&) { ++playResults; },
+        platform::DispatchQueue::main());
     auto delegate = std::make_shared<RecordingDelegate>();
     auto c = controller(delegate);
     ASSERT_TRUE(waitForRenderer(c, delegate, tv.options().uuid));
@@ -242,6 +248,7 @@ TEST_F(DlnaEngineTest, PollAsksEveryHalfSecondAndFollowsTheRenderersState) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"GetPositionInfo", "GetTransportInfo", "GetVolume"}));
     EXPECT_EQ(delegate->playbackStates.back(), 1);
+    EXPECT_TRUE(runMainUntil([&] { return playResults > 0; }, 5)) << "a lower-case \"playing\" posts the play result";
     EXPECT_EQ(delegate->volumes.back(), 37);
     EXPECT_EQ(delegate->positions.back().duration, 180);
     EXPECT_EQ(delegate->positions.back().position, 65);

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "server/dlna_renderer.h"
 #include "media/dlna/DLNAManager.h"
 #include "media/dlna/DLNAMediaController.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/upnp/upnp_kit.h"
 #include "support/clock_fixture.h"
 #include "support/media_files.h"
@@ -52,7 +55,11 @@ protected:
         if (env("CV_DLNA_INTERFACE").empty() || env("CV_DLNA_FAR_NETNS").empty())
             GTEST_SKIP() << "DLNA tests need a private network namespace: not run through scripts/netns-run.sh";
         platform::upnp::setInterface(env("CV_DLNA_INTERFACE"));
-        sandbox_ = std::make_unique<TemporarySandbox>();
+        // One home for the run, emptied for each test: the kept-offline folder is fixed at first use.
+        for (const auto& entry : std::filesystem::directory_iterator(sharedHome().home()))
+            std::filesystem::remove_all(entry.path());
+        ASSERT_TRUE(platform::Sandbox::setHome(sharedHome().home()));
+        platform::UserDefaults::standard().resetForTests();
     }
 
     void TearDown() override {
@@ -61,11 +68,15 @@ protected:
         DLNAManager::instance().waitForKitQueue();
         EXPECT_FALSE(DLNAManager::instance().isKitRunning()) << "a casting object outlived its test";
         platform::upnp::setInterface("");
-        sandbox_.reset();
+        platform::UserDefaults::standard().resetForTests();
         ClockFixture::TearDown();
     }
 
-    const std::string& home() const { return sandbox_->home(); }
+    static const TemporarySandbox& sharedHome() {
+        static const TemporarySandbox sandbox;
+        return sandbox;
+    }
+    const std::string& home() const { return sharedHome().home(); }
 
     // A scripted renderer on the far end, started; port and UUID differ per renderer.
     emu::DlnaRenderer& renderer(emu::DlnaRendererOptions options = {}) {
@@ -104,16 +115,12 @@ protected:
                 }, 4)) {
                 return true;
             }
-                return true;
         }
         return false;
     }
 
     std::vector<std::shared_ptr<DLNAMediaController>> controllers_;
     std::vector<std::unique_ptr<emu::DlnaRenderer>> renderers_;
-
-private:
-    std::unique_ptr<TemporarySandbox> sandbox_;
 };
 
 }  // namespace dlnatest

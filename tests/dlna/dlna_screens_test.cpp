@@ -7,6 +7,7 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "dlna_fixture.h"
+#include "files/browser/FileListWorkerViewController.h"
 #include "media/screens/Dlna_MediaPlayerViewController.h"
 #include "media/screens/dlna/DlnaScreens.h"
 #include "UI/CommonUI/controls/CustomNavigationBar.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/floating_panel.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
 #include "support/window_support.h"
 
@@ -131,7 +133,7 @@ TEST_F(DlnaScreensTest, SearchListShowsTheEmptyViewAfterAMinuteAndStillTakesLate
     EXPECT_FALSE(list->isSearching());
     ASSERT_TRUE(list->emptyTipView);
     EXPECT_FALSE(list->emptyTipView->isHidden());
-    EXPECT_TRUE(ui_.findByText("没有搜索到支持DLNA的设备"));
+    EXPECT_EQ(rowsShowing("没有搜索到支持DLNA的设备"), 2u);   // the empty view and the toast
     render("search_list_empty");
 
     auto& tv = renderer({.friendlyName = "TestTV"});
@@ -152,6 +154,56 @@ TEST_F(DlnaScreensTest, SearchListShowsTheEmptyViewAfterAMinuteAndStillTakesLate
     ui_.tap("返回");
     ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Stop").empty(); }, 10));
     EXPECT_NE(navigation_->topViewController(), list);
+}
+
+// The share screen's "投屏" reaches the full-screen list through the hand-off, answering a
+// CADlnaDeviceDelegate; on a tablet the list and the remote take the tablet layouts.
+TEST_F(DlnaScreensTest, TheShareScreensListIsTheFullScreenListAndHandsThePickOnOnATablet) {
+    const FileListHandOffs saved = FileListHandOffs::installed();
+    struct Restore {
+        FileListHandOffs handOffs;
+        ~Restore() {
+            FileListHandOffs::install(handOffs);
+            platform::ui::Screen::main().selectDevice("phone");
+        }
+    } restore{saved};
+    installDlnaScreens();
+    ASSERT_TRUE(platform::ui::Screen::main().selectDevice("tablet"));
+    navigation_ = testsupport::showMainWindow(window_);
+    maskWindow_ = testsupport::hookMaskWindow(window_);
+
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    auto opener = std::make_shared<PickRecorder>();
+    const auto files = HandOffFiles{mediaFile(21, "x.mp3", 2), mediaFile(22, "y.mp3", 2)};
+    const auto screen = FileListHandOffs::installed().dlnaSearchList(
+        files, 1, std::static_pointer_cast<CADlnaDeviceDelegate>(opener));
+    const auto list = std::dynamic_pointer_cast<DlnaDeviceSearchListViewController>(screen);
+    ASSERT_TRUE(list);
+    navigation_->pushViewController(list, false);
+    ui_.advance(0);
+    EXPECT_TRUE(ui_.findByText("云播"));
+    list->mediaCtr()->refreshRenderer();
+    ASSERT_TRUE(waitForText("TestTV"));
+    advanceAndRun(1);
+    render("search_list_tablet");
+
+    ui_.tap("TestTV");
+    ASSERT_EQ(opener->selections.size(), 1u);
+    const auto& chosen = opener->selections[0];
+    EXPECT_EQ(chosen.at("DLNACURINDEX").toInt(), 1);
+    EXPECT_EQ(chosen.at("DLNADATASOURCE").asArray()->size(), 2u);
+    EXPECT_EQ(chosen.at("DLNADEVICE").asObject<DLNAServiceObject>()->uuid, tv.options().uuid);
+    const auto ctr = chosen.at("DLNAMEDIACTR").asObject<DLNAMediaController>();
+    ASSERT_TRUE(ctr && ctr->getCurrentMediaRender());
+    EXPECT_EQ(ctr->getCurrentMediaRender()->uuid, tv.options().uuid);
+
+    const auto remote = FileListHandOffs::installed().dlnaControlScreen(chosen, false);
+    ASSERT_TRUE(std::dynamic_pointer_cast<MediaDlnaCtrViewController>(remote));
+    navigation_->pushViewController(remote, false);
+    ui_.advance(0);
+    EXPECT_TRUE(ui_.findByText("正在电视播放:y.mp3"));
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Play").empty(); }, 10));
+    render("remote_tablet");
 }
 
 TEST_F(DlnaScreensTest, PanelPickNeverSendsCloseAndCloseSendsIt) {

@@ -44,6 +44,7 @@ public:
             picker->delegate = std::move(d);
             return std::static_pointer_cast<platform::ui::ViewController>(picker);
         };
+        handOffs.dlnaSearchList = handOffs.dlnaDevicePicker;
         handOffs.dlnaControlScreen = [](const platform::Dictionary& selection, bool photos) {
             auto control = std::make_shared<RecordedDlnaControl>();
             control->selection = selection;

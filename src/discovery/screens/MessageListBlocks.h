@@ -14,6 +14,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/text_layout.h"
+#include "photos/timeline/DateImageListRows.h"
 #include "platform/ui/table_view_cell.h"
 
 class UserMessage;
@@ -97,6 +98,13 @@ public:
 class MessageSortListWorker : public MessageListWorker {
 public:
     ItemWorkerMap constructItemWorkerMap() override;
+};
+
+// A day header row: the photo grids' "DateImageListHeaderView" at that view's height, left as it
+// loads (no update) and without a tap action. No list installs it.
+class MessageListHeaderItemWorker : public DateImageListHeaderItemWorker {
+public:
+    void updateHeaderItem(const ViewPtr&, const ObjectPtr&) override {}
 };
 
 // Draws its attributed text laid out in its bounds.

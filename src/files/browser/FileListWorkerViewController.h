@@ -74,6 +74,11 @@ struct FileListHandOffs {
         dlnaDevicePicker;
     std::function<std::shared_ptr<platform::ui::ViewController>(const platform::Dictionary& selection, bool photos)>
         dlnaControlScreen;
+    // The full-screen renderer list "云播" for the files and the start index; a pick answers the delegate.
+    std::function<std::shared_ptr<platform::ui::ViewController>(std::vector<std::shared_ptr<CARespFile>> files,
+                                                                std::int64_t curIndex,
+                                                                std::weak_ptr<CADlnaDeviceDelegate> delegate)>
+        dlnaSearchList;
     // The recipients screen sharing these cloud files with the numbers or addresses typed or picked;
     // the delegate hears whether they were shared.
     std::function<std::shared_ptr<platform::ui::ViewController>(std::vector<std::shared_ptr<CARespFile>> files,

@@ -474,7 +474,7 @@ void ShareMainViewController::ShareSelOtherType(std::int64_t code) {
                     if (nav && self.file) nav->pushViewController(PrivateShareViewController::initPrivateShareview(self.file), true);
                     break;
                 case 14: {
-                    const auto& picker = FileListHandOffs::installed().dlnaDevicePicker;
+                    const auto& picker = FileListHandOffs::installed().dlnaSearchList;
                     const auto files = self.dataSources.value_or(std::vector<std::shared_ptr<CARespFile>>{});
                     std::int64_t index = 0;
                     for (std::size_t i = 0; i < files.size(); ++i)

@@ -86,12 +86,19 @@ Nib::Objects buildRemote(const std::shared_ptr<platform::Object>& owner, bool me
     root->addSubview(name);
     const double row = height - 150;
     const double mid = width / 2;
-    auto pre = transportButton("dlna_previous", "上一个", Rect(mid - 130, row, 44, 44));
-    auto play = transportButton("play_n", "播放", Rect(mid - 30, row - 8, 60, 60));
+    // The buttons sit in a centred strip of fixed width, so that a wider screen keeps their spacing.
+    auto strip = std::make_shared<View>(Rect(mid - 130, row - 8, 260, 136));
+    strip->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin | View::FlexibleTopMargin);
+    root->addSubview(strip);
+    auto pre = transportButton("dlna_previous", "上一个", Rect(0, 8, 44, 44));
+    auto play = transportButton("play_n", "播放", Rect(100, 0, 60, 60));
     play->setImage(platform::Image::named("play_p"), ControlState::Highlighted);
-    auto stop = transportButton("dlna_stop", "停止", Rect(mid + 43, row, 44, 44));
-    auto next = transportButton("dlna_next", "下一个", Rect(mid + 86, row, 44, 44));
-    for (const auto& b : {pre, play, stop, next}) root->addSubview(b);
+    auto stop = transportButton("dlna_stop", "停止", Rect(168, 8, 44, 44));
+    auto next = transportButton("dlna_next", "下一个", Rect(216, 8, 44, 44));
+    for (const auto& b : {pre, play, stop, next}) {
+        b->setAutoresizingMask(View::AutoresizingNone);
+        strip->addSubview(b);
+    }
     std::shared_ptr<platform::ui::Slider> slider;
     std::shared_ptr<Label> current, duration;
     std::shared_ptr<Button> up, down;
@@ -103,10 +110,13 @@ Nib::Objects buildRemote(const std::shared_ptr<platform::Object>& owner, bool me
         current->setAutoresizingMask(View::FlexibleRightMargin | View::FlexibleTopMargin);
         duration = timeText(Rect(width - 120, row - 45, 100, 20), platform::TextAlignment::Right);
         duration->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleTopMargin);
-        down = transportButton("dlna_volumeDown", "音量减", Rect(mid - 70, row + 70, 44, 44));
-        up = transportButton("dlna_volumeUp", "音量加", Rect(mid + 26, row + 70, 44, 44));
-        for (const auto& v : std::initializer_list<std::shared_ptr<View>>{slider, current, duration, down, up})
-            root->addSubview(v);
+        down = transportButton("dlna_volumeDown", "音量减", Rect(60, 78, 44, 44));
+        up = transportButton("dlna_volumeUp", "音量加", Rect(156, 78, 44, 44));
+        for (const auto& v : std::initializer_list<std::shared_ptr<View>>{slider, current, duration}) root->addSubview(v);
+        for (const auto& b : {down, up}) {
+            b->setAutoresizingMask(View::AutoresizingNone);
+            strip->addSubview(b);
+        }
     }
     if (screen) {
         screen->setView(root);

@@ -243,6 +243,8 @@ public:
     HandOffFiles dataSource;
     std::int64_t curIndex = 0;
     std::weak_ptr<DlnaDevicesSearchProtocal> delegate;
+    // Held for openers that hear picks as a CADlnaDeviceDelegate: the forwarder `delegate` names.
+    std::shared_ptr<DlnaDevicesSearchProtocal> ownedDelegate;
     std::vector<std::shared_ptr<DLNAServiceObject>> deviceListArray;
     std::shared_ptr<DLNAMediaController> dlnaMediaCtr;
     bool searching = false;

@@ -2,6 +2,23 @@
 #include "DlnaScreens.h"
 #include "files/browser/FileListWorkerViewController.h"
 
+namespace {
+
+// Hands the full-screen list's picks to an opener that speaks CADlnaDeviceDelegate.
+class SearchListPickForwarder : public DlnaDevicesSearchProtocal {
+public:
+    explicit SearchListPickForwarder(std::weak_ptr<CADlnaDeviceDelegate> target) : target_(std::move(target)) {}
+    bool implementsDlnaDeviceSelectedRes() const override { return true; }
+    void DlnaDeviceSelectedRes(const platform::Dictionary& result) override {
+        if (const auto target = target_.lock()) target->DlnaDeviceSelectedRes(result);
+    }
+
+private:
+    std::weak_ptr<CADlnaDeviceDelegate> target_;
+};
+
+}  // namespace
+
 void installDlnaScreens() {
     FileListHandOffs handOffs = FileListHandOffs::installed();
     handOffs.dlnaDevicePicker = [](HandOffFiles files, std::int64_t curIndex, std::weak_ptr<CADlnaDeviceDelegate> delegate) {
@@ -9,6 +26,12 @@ void installDlnaScreens() {
         picker->initDlnaDataSource(std::move(files), curIndex);
         picker->delegate = std::move(delegate);
         return std::static_pointer_cast<platform::ui::ViewController>(picker);
+    };
+    handOffs.dlnaSearchList = [](HandOffFiles files, std::int64_t curIndex, std::weak_ptr<CADlnaDeviceDelegate> delegate) {
+        auto forwarder = std::make_shared<SearchListPickForwarder>(std::move(delegate));
+        auto screen = DlnaDeviceSearchListViewController::initDlnaDataSource(std::move(files), curIndex, forwarder);
+        screen->ownedDelegate = std::move(forwarder);
+        return std::static_pointer_cast<platform::ui::ViewController>(screen);
     };
     handOffs.dlnaControlScreen = [](const platform::Dictionary& selection, bool photos) {
         HandOffFiles files;

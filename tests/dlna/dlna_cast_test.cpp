@@ -1,0 +1,285 @@
+// Casting from the remote control, end to end: the address each kind of file goes as (kept-offline
+// copy on our media server, cloud download address, transcoded play address of a video, all served
+// by the emulator on this end of the pair), what the renderer fetches, and the slider against the poll.
+#include <gtest/gtest.h>
+
+#include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CAListTasks.h"
+#include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/CARespUserInfo.h"
+#include "CloudAPI/Classes/CloudAPI.h"
+#include "CmnLib/DataAdditions.h"
+#include "dlna_fixture.h"
+#include "media/screens/dlna/DlnaScreens.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/net/http.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/button.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/slider.h"
+#include "server/emulator.h"
+#include "storage/FavoritedFileCache.h"
+#include "support/window_support.h"
+#include "storage/kept_offline_queue_fake.h"
+
+namespace dlnatest {
+
+namespace {
+
+class RootListing : public CADelegateListFiles {
+public:
+    std::optional<CAFileList> files;
+    bool done = false;
+    void listFilesResponse(CloudAPITask&, std::int64_t, std::shared_ptr<CARespListFiles> list, const platform::Value&,
+                           const CloudAPIError&) override {
+        if (list) files = list->fileList;
+        done = true;
+    }
+};
+
+std::shared_ptr<CARespFile> castFile(std::int64_t id, const std::string& name, std::int32_t mediaType) {
+    auto file = std::make_shared<CARespFile>();
+    file->fileId = id;
+    file->fileName = name;
+    file->fileSize = 1000;
+    file->mediaType = mediaType;
+    return file;
+}
+
+}  // namespace
+
+// A remote control pushed on a shown window, casting to a scripted renderer.
+class DlnaCastTest : public DlnaFixture {
+protected:
+    void SetUp() override {
+        DlnaFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        navigation_ = testsupport::showMainWindow(window_);
+    }
+    void TearDown() override {
+        for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+        if (navigation_) navigation_->popToRootViewController(false);
+        ui_.advance(1);
+        navigation_.reset();
+        window_.reset();
+        DlnaFixture::TearDown();
+    }
+
+    // The casting object with `tv` chosen, as a picker hands it over.
+    std::shared_ptr<DLNAMediaController> castTo(emu::DlnaRenderer& tv) {
+        auto delegate = std::make_shared<RecordingDelegate>();
+        auto c = controller(delegate);
+        if (!waitForRenderer(c, delegate, tv.options().uuid)) return nullptr;
+        c->setCurrentMediaRender(delegate->added.back());
+        c->delegate.reset();
+        return c;
+    }
+
+    std::shared_ptr<MediaDlnaCtrViewController> openRemote(HandOffFiles files, std::int64_t index,
+                                                          std::shared_ptr<DLNAMediaController> ctr) {
+        auto remote = std::make_shared<MediaDlnaCtrViewController>(std::move(files), index, std::move(ctr));
+        navigation_->pushViewController(remote, false);
+        ui_.advance(0);
+        return remote;
+    }
+
+    std::shared_ptr<platform::ui::Window> window_;
+    std::shared_ptr<platform::ui::NavigationController> navigation_;
+    platform::ui::UIDriver ui_;
+};
+
+// The emulator serves on this end's address, so that the renderer on the far end can fetch the cloud
+// addresses it hands out.
+class DlnaCloudCastTest : public DlnaCastTest {
+protected:
+    void SetUp() override {
+        DlnaCastTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const std::string seed = home() + "/seed.json";
+        std::string files;
+        for (const auto& [name, bytes] : contents()) {
+            if (!files.empty()) files += ",";
+            files += R"({"file":")" + name + R"(","base64":")" +
+                     base64Encoding(platform::Data(bytes.begin(), bytes.end())) + "\"}";
+        }
+        ASSERT_TRUE(platform::fs::writeAtomically(
+            seed, R"({"users":[{"loginName":"alice","password":"pw-alice-2026","capacity":10737418240,"maxFilesize":4294967296,"files":[)" + files + "]}]}"));
+        emu::Emulator::Options options;
+        options.dataDir = home() + "/emulator";
+        options.seedFile = seed;
+        options.host = "10.231.0.1";
+        emulator_ = std::make_unique<emu::Emulator>(std::move(options));
+        ASSERT_TRUE(emulator_->start());
+        CloudAPI::instance().setServerUrl(emulator_->baseUrl());
+        ASSERT_TRUE(platform::http::setExtraCAFile(emulator_->caFile()));
+        platform::Reachability::reset();
+        const auto grant = emulator_->openSession("alice");
+        ASSERT_TRUE(grant);
+        APIUtil::setSessionKey(grant->sessionKey);
+        APIUtil::setSessionSecret(grant->sessionSecret);
+        auto user = std::make_shared<CARespUserInfo>();
+        user->loginName = "alice";
+        APIUtil::setUserInfo(user);
+    }
+    void TearDown() override {
+        DlnaCastTest::TearDown();
+        APIUtil::setSessionKey(std::nullopt);
+        APIUtil::setSessionSecret(std::nullopt);
+        APIUtil::setUserInfo(nullptr);
+        CloudAPI::instance().setServerUrl({});
+        platform::http::setExtraCAFile({});
+        if (emulator_) emulator_->stop();
+    }
+
+    static std::map<std::string, std::string> contents() {
+        return {{"song.mp3", testsupport::wavTone(2)},
+                {"film.mp4", testsupport::wavTone(3, 8000, 660)},
+                {"second.mp4", testsupport::wavTone(1)}};
+    }
+
+    std::shared_ptr<CARespFile> cloudFile(const std::string& name) {
+        auto listing = std::make_shared<RootListing>();
+        CAReqListFile request;
+        request.folderId = -11;
+        CloudAPI::instance().listFiles(request, listing);
+        EXPECT_TRUE(runMainUntil([&] { return listing->done; }));
+        if (listing->files)
+            for (const auto& file : *listing->files)
+                if (file->fileName == name) return file;
+        ADD_FAILURE() << "the account has no " << name;
+        return castFile(0, name, 0);
+    }
+
+    std::unique_ptr<emu::Emulator> emulator_;
+};
+
+TEST_F(DlnaCloudCastTest, ACloudSongGoesAsItsDownloadAddressAndTheRendererFetchesItsBytes) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    const auto ctr = castTo(tv);
+    ASSERT_TRUE(ctr);
+    const auto song = cloudFile("song.mp3");
+    emulator_->clearRequests();
+    openRemote({song}, 0, ctr);
+
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Play").empty(); }, 15));
+    EXPECT_EQ(emulator_->requestCount("/getFileDownloadUrl.action"), 1);
+    EXPECT_EQ(emulator_->requestCount("/videoPlay.action"), 0);
+    const auto set = tv.actionsNamed("SetAVTransportURI");
+    ASSERT_EQ(set.size(), 1u);
+    const auto& uri = set[0].args.at("CurrentURI");
+    EXPECT_EQ(uri.rfind(emulator_->baseUrl() + "/downloadFile.action?token=", 0), 0u) << uri;
+    EXPECT_NE(set[0].args.at("CurrentURIMetaData").find("<dc:title>song</dc:title>"), std::string::npos);
+    ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch().has_value(); }, 15));
+    EXPECT_EQ(tv.lastFetch()->url, uri);
+    EXPECT_EQ(tv.lastFetch()->status, 200);
+    EXPECT_EQ(tv.lastFetch()->body, contents().at("song.mp3"));
+}
+
+TEST_F(DlnaCloudCastTest, AVideoGoesAsItsTranscodedPlayAddressAndAFailedRequestCastsNothing) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    const auto ctr = castTo(tv);
+    ASSERT_TRUE(ctr);
+    const auto film = cloudFile("film.mp4");
+    const auto second = cloudFile("second.mp4");
+    emulator_->clearRequests();
+    const auto remote = openRemote({film, second}, 0, ctr);
+
+    ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch().has_value(); }, 15));
+    EXPECT_EQ(emulator_->requestCount("/getFileDownloadUrl.action"), 0);
+    const auto asked = emulator_->lastRequest("/videoPlay.action");
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->param("fileId"), std::to_string(film->fileId));
+    EXPECT_EQ(asked->param("definiton"), "3");
+    EXPECT_EQ(asked->param("procotolType"), "3");
+    const auto uri = tv.actionsNamed("SetAVTransportURI").at(0).args.at("CurrentURI");
+    EXPECT_EQ(uri.rfind(emulator_->baseUrl() + "/play/" + std::to_string(film->fileId) + "?token=", 0), 0u) << uri;
+    EXPECT_EQ(tv.lastFetch()->body, contents().at("film.mp4"));
+
+    // The next video's address is refused: the renderer is sent nothing and no message shows.
+    emulator_->failNextRequests("/videoPlay.action", 1, "InternalError", 500);
+    ui_.tap(*remote->nextPlayBtn);
+    ASSERT_TRUE(runMainUntil([&] { return emulator_->requestCount("/videoPlay.action") == 2; }, 15));
+    runMainUntil([] { return false; }, 1);
+    EXPECT_EQ(tv.actionsNamed("SetAVTransportURI").size(), 1u);
+    EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().empty());
+    EXPECT_TRUE(ui_.findByText("正在电视播放:second.mp4"));
+}
+
+TEST_F(DlnaCastTest, AKeptOfflineCopyGoesFromOurMediaServerWithoutAskingTheCloud) {
+    const auto saved = KeptOfflineQueue::registered();
+    auto queue = std::make_shared<keptoffline::FakeQueue>();
+    queue->kept.push_back(keptoffline::FakeQueue::task(41, "kept song.mp3"));
+    KeptOfflineQueue::registerQueue(queue);
+    struct Restore {
+        std::shared_ptr<KeptOfflineQueue> queue;
+        ~Restore() { KeptOfflineQueue::registerQueue(queue); }
+    } restore{saved};
+    const auto path = FavoritedFileCache::currentCache().cachePathForFileId(41);
+    ASSERT_TRUE(path);
+    const std::string bytes = testsupport::wavTone(2);
+    ASSERT_TRUE(platform::fs::writeAtomically(*path, bytes));
+
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    const auto ctr = castTo(tv);
+    ASSERT_TRUE(ctr);
+    // No server address is set: a cloud request would fail and send an empty address.
+    openRemote({castFile(41, "kept song.mp3", 2)}, 0, ctr);
+    ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch().has_value(); }, 15));
+    const auto expected = ctr->mediaUrlWithDocument(*path);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(tv.actionsNamed("SetAVTransportURI").at(0).args.at("CurrentURI"), *expected);
+    EXPECT_EQ(tv.lastFetch()->status, 200);
+    EXPECT_EQ(tv.lastFetch()->body, bytes);
+}
+
+TEST_F(DlnaCastTest, DraggingTheSliderFreezesItAgainstPositionAnswersUntilRelease) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    tv.setPosition("0:04:00", "0:01:00");
+    const auto ctr = castTo(tv);
+    ASSERT_TRUE(ctr);
+    const auto remote = openRemote({castFile(5, "one.mp3", 2)}, 0, ctr);
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Play").empty(); }, 10));
+    const auto slider = remote->progressSlider.lock();
+    const auto position = remote->currentPlayTimeLabel.lock();
+    ASSERT_TRUE(slider && position);
+    EXPECT_FALSE(slider->isUserInteractionEnabled());   // no duration known yet
+    advanceAndRun(0.5);
+    ASSERT_TRUE(runMainUntil([&] { return remote->currentPlayTime == 60; }, 10));
+    EXPECT_TRUE(slider->isUserInteractionEnabled());
+    EXPECT_DOUBLE_EQ(slider->value(), 0.25);
+    EXPECT_EQ(position->text(), "00:01:00");
+
+    // Held at the middle while the renderer moves on to 3:00.
+    slider->sendActionsForControlEvents(platform::ui::ControlEvents::TouchDown);
+    slider->setValue(0.5);
+    slider->sendActionsForControlEvents(platform::ui::ControlEvents::ValueChanged);
+    EXPECT_EQ(position->text(), "00:02:00");
+    tv.setPosition("0:04:00", "0:03:00");
+    advanceAndRun(0.5);
+    ASSERT_TRUE(runMainUntil([&] { return remote->currentPlayTime == 180; }, 10));
+    EXPECT_DOUBLE_EQ(slider->value(), 0.5);
+    EXPECT_EQ(position->text(), "00:02:00");
+    EXPECT_TRUE(tv.actionsNamed("Seek").empty());
+
+    // Let go: a seek to the slider's place, and the answers move the slider again.
+    slider->sendActionsForControlEvents(platform::ui::ControlEvents::TouchUpInside);
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Seek").empty(); }, 10));
+    EXPECT_EQ(tv.actionsNamed("Seek").back().args.at("Unit"), "REL_TIME");
+    EXPECT_EQ(tv.actionsNamed("Seek").back().args.at("Target"), "00:02:00");
+    tv.setPosition("0:04:00", "0:02:00");
+    advanceAndRun(0.5);
+    ASSERT_TRUE(runMainUntil([&] { return remote->currentPlayTime == 120; }, 10));
+    advanceAndRun(0.5);
+    tv.setPosition("0:04:00", "0:02:30");
+    ASSERT_TRUE(runMainUntil([&] {
+        advanceAndRun(0.5);
+        return remote->currentPlayTime == 150;
+    }, 10));
+    EXPECT_DOUBLE_EQ(slider->value(), 150.0 / 240);
+    EXPECT_EQ(position->text(), "00:02:30");
+}
+
+}  // namespace dlnatest
