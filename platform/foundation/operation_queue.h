@@ -1,6 +1,5 @@
-// Operations and the queues that run them: a fixed width of operations at a time; waiting operations
-// start by queue priority, then in the order they were added. A queue keeps its threads for the next
-// operations and lets one end after a few seconds without work; at exit the idle ones end first.
+// Operations and the queues that run them: a fixed width of operations at a time, each on a thread of
+// its own; waiting operations start by queue priority, then in the order they were added.
 #pragma once
 
 #include <cstddef>
@@ -62,7 +61,7 @@ public:
 
     explicit OperationQueue(std::string name = {},
                             int maxConcurrentOperationCount = kDefaultMaxConcurrentOperationCount);
-    // Cancels the waiting operations; running ones end on their own threads, idle threads at once.
+    // Cancels the waiting operations; running ones end on their own threads.
     ~OperationQueue();
     OperationQueue(const OperationQueue&) = delete;
     OperationQueue& operator=(const OperationQueue&) = delete;
@@ -81,11 +80,6 @@ public:
     std::size_t operationCount() const;
     // Blocks until the queue is empty. Never call it from one of the queue's operations.
     void waitUntilAllOperationsAreFinished();
-
-    // Ends every queue's idle threads and joins them; later, a thread ends as soon as it finds no work.
-    // Installed as an exit handler with the first thread; libraries whose exit handlers free what such
-    // threads keep (per-thread state) install it again after their own, so that it runs before them.
-    static void endIdleThreads();
 
 private:
     std::shared_ptr<OperationQueueCore> core_;

@@ -6,13 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -200,60 +197,3 @@ TEST(OperationQueueTest, WidthZeroHoldsOperationsUntilWidened) {
 }
 
 }  // namespace
-
-namespace {
-
-// The threads of this process whose name is `name`.
-int threadsNamed(const std::string& name) {
-    int count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string line;
-        if (std::getline(comm, line) && line == name) ++count;
-    }
-    return count;
-}
-
-}  // namespace
-
-TEST(OperationQueueTest, OperationsOneAfterAnotherShareOneThreadThatEndsWithTheQueue) {
-    std::vector<std::thread::id> ids;
-    {
-        OperationQueue queue("kept-thread", 4);
-        for (int i = 0; i < 20; ++i) {
-            queue.addOperation([&] { ids.push_back(std::this_thread::get_id()); });
-            queue.waitUntilAllOperationsAreFinished();
-        }
-        // A burst wider than the queue gets no more threads than its width.
-        Gate gate;
-        for (int i = 0; i < 10; ++i) queue.addOperation(gate.body());
-        ASSERT_TRUE(gate.waitFor(4, 0));
-        EXPECT_LE(threadsNamed("kept-thread"), 4);
-        gate.release(10);
-        queue.waitUntilAllOperationsAreFinished();
-        EXPECT_EQ(gate.maxRunning(), 4);
-        EXPECT_GE(threadsNamed("kept-thread"), 1);   // idle, kept for the next operation
-    }
-    ASSERT_EQ(ids.size(), 20u);
-    EXPECT_EQ(std::count(ids.begin(), ids.end(), ids.front()), 20);
-    // The queue is gone: its idle threads end at once, not after their linger.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (threadsNamed("kept-thread") > 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(threadsNamed("kept-thread"), 0);
-}
-
-TEST(OperationQueueTest, AnOperationAddedByARunningOneRunsWhileTheQueueKeepsItsWidth) {
-    OperationQueue queue("chained", 1);
-    std::atomic<int> depth = 0;
-    std::function<void()> step = [&] {
-        if (++depth < 50) queue.addOperation(step);
-    };
-    queue.addOperation(step);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (depth < 50 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    queue.waitUntilAllOperationsAreFinished();
-    EXPECT_EQ(depth, 50);
-    EXPECT_LE(threadsNamed("chained"), 1);
-}
