@@ -1,8 +1,11 @@
 // The backup database with one album of 5,000 new assets: insertAssets:withGroup: (one album lookup,
-// one query per asset, the URLs archived, the records and their links, one save) side by side with
-// the plain SQLite statements alone writing the same rows in one transaction (the same tables,
-// write-ahead log on both; their archived URLs made before the runs). Each run starts from an empty,
-// already opened store. The archiving of the URLs, which only the store pays, is shown apart.
+// the assets' lookups in one read transaction, the URLs archived, the records and their links, one
+// save) side by side with the plain SQLite statements alone writing the same rows in one transaction
+// (the same tables, write-ahead log on both; their archived URLs made before the runs). Each run
+// starts from an empty, already opened store. The archiving of the URLs, which only the store pays,
+// is shown apart. Reports the ratio of the medians of five interleaved runs (limit 2).
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -67,9 +70,6 @@ void removeStore(const std::string& path) {
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
 }
 
-double storeSeconds = 0;
-double handSeconds = 0;
-
 void BM_InsertAssetsWithGroup(benchmark::State& state) {
     auto& home = benchHome();
     BackupDatabaseManager db;
@@ -84,7 +84,7 @@ void BM_InsertAssetsWithGroup(benchmark::State& state) {
     }
     db.processLogout();
 }
-BENCHMARK(BM_InsertAssetsWithGroup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_InsertAssetsWithGroup)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 const char* const kSchema =
     "CREATE TABLE ZASSETINFO (Z_PK INTEGER PRIMARY KEY, ZASSETURL BLOB, ZFILEID INTEGER, ZSIZE INTEGER, "
@@ -145,7 +145,7 @@ void BM_PlainPreparedStatements(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_PlainPreparedStatements)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlainPreparedStatements)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 // The share of both that is the archiving of the URLs.
 void BM_ArchiveUrlsOnly(benchmark::State& state) {
@@ -156,31 +156,15 @@ void BM_ArchiveUrlsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ArchiveUrlsOnly)->Unit(benchmark::kMillisecond);
 
-// Keeps the time of each benchmark for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            // Single runs, or the median of repetitions.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!median && (run.run_type != Run::RT_Iteration || run.repetitions > 1 || run.iterations == 0)) continue;
-            const double seconds = run.GetAdjustedRealTime() / 1e3;   // reported in milliseconds
-            if (run.benchmark_name().find("BM_InsertAssetsWithGroup") == 0) storeSeconds = seconds;
-            if (run.benchmark_name().find("BM_PlainPreparedStatements") == 0) handSeconds = seconds;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    if (!bench::initialize(argc, argv)) return 1;
+    // Repeated and interleaved at random, so that a change of the machine's load touches both alike.
+    bench::MedianRatioReporter reporter("BM_InsertAssetsWithGroup", "BM_PlainPreparedStatements",
+                                       "insertAssets:withGroup: / plain statements", 2.0,
+                                       bench::MedianRatioReporter::Time::Real);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (storeSeconds > 0 && handSeconds > 0) {
-        std::printf("insertAssets:withGroup: / plain statements = %.2fx (limit 2x)\n", storeSeconds / handSeconds);
-    }
     benchmark::Shutdown();
     return 0;
 }

@@ -499,6 +499,8 @@ struct ManagedObjectContext::State {
     // Pending inserts by value, per (entity, attribute), made by the first fetch on that attribute;
     // entries may be stale and are checked on use.
     std::map<std::pair<int, int>, std::unordered_multimap<std::size_t, std::uint64_t>> pendingIndexes;
+    // Set while executeFetchRequests holds the store's lock and its read transaction.
+    bool inReadBatch = false;
 
     PersistentStoreCoordinator::Impl& store() const { return *coordinator->impl_; }
     StoreKey keyOf(const ManagedObject& object) const { return {object.entityIndex_, object.objectID_.primaryKey()}; }
@@ -601,7 +603,8 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
     std::vector<std::shared_ptr<ManagedObject>> found;
     std::unordered_set<std::int64_t> seen;
     {
-        std::unique_lock lock(store.mutex);
+        std::unique_lock lock(store.mutex, std::defer_lock);
+        if (!s_->inReadBatch) lock.lock();
         if (!store.db) {
             setError(error, storeError(kObjectStoreNoStoreError, "no store"));
             return std::nullopt;
@@ -673,6 +676,28 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
         }
     }
     return found;
+}
+
+std::vector<std::optional<std::vector<std::shared_ptr<ManagedObject>>>> ManagedObjectContext::executeFetchRequests(
+    const std::vector<FetchRequest>& requests, Error* error) {
+    std::vector<std::optional<std::vector<std::shared_ptr<ManagedObject>>>> results;
+    results.reserve(requests.size());
+    auto& store = s_->store();
+    std::lock_guard lock(store.mutex);
+    // One read transaction instead of one a statement; nothing else uses the connection meanwhile.
+    const bool began = store.db && store.db->exec("BEGIN");
+    struct Batch {
+        ManagedObjectContext::State& state;
+        sqlite::Database* db;
+        bool began;
+        ~Batch() {
+            state.inReadBatch = false;
+            if (began) db->exec("COMMIT");
+        }
+    } batch{*s_, store.db.get(), began};
+    s_->inReadBatch = true;
+    for (const auto& request : requests) results.push_back(executeFetchRequest(request, error));
+    return results;
 }
 
 std::shared_ptr<ManagedObject> ManagedObjectContext::objectForKey(int entity, std::int64_t primaryKey) {

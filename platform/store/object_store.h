@@ -190,6 +190,10 @@ public:
     // be read.
     std::optional<std::vector<std::shared_ptr<ManagedObject>>> executeFetchRequest(const FetchRequest& request,
                                                                                    Error* error = nullptr);
+    // The requests' results in order, as executeFetchRequest gives them, read in one transaction of the
+    // store (much cheaper than one a request for thousands of lookups).
+    std::vector<std::optional<std::vector<std::shared_ptr<ManagedObject>>>> executeFetchRequests(
+        const std::vector<FetchRequest>& requests, Error* error = nullptr);
     // The record with that id when it exists (in the store or as a pending insert) and is not
     // deleted in this context; null otherwise.
     std::shared_ptr<ManagedObject> existingObjectWithID(const ObjectID& id, Error* error = nullptr);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <iterator>
+#include <string>
+#include <unordered_map>
 
 #include "account/UserManagerNotifications.h"
 #include "platform/device/photo_library.h"
@@ -394,17 +396,39 @@ std::optional<AssetInfoMap> BackupDatabaseManager::insertAssets(const std::vecto
     AssetInfoMap map;
     auto groupRecord = addContextGroup(group);
     if (!groupRecord) return map;
+    // Each URL archived once, for the lookup and for the new record; the lookups read the store in one go.
+    std::vector<std::pair<const BackupAsset*, platform::Data>> urls;
+    std::vector<FetchRequest> lookups;
+    urls.reserve(assets.size());
+    lookups.reserve(assets.size());
     for (const auto& asset : assets) {
         const auto assetUrl = assetUrlOf(asset);
         if (!assetUrl) continue;
-        // Archived once, for the lookup and for the new record.
-        platform::Data archivedUrl = archivedURLData(*assetUrl);
-        auto record = findAsset(*context, archivedUrl);
-        if (!record) record = insertNewAsset(*context, asset, std::move(archivedUrl));
+        urls.emplace_back(&asset, archivedURLData(*assetUrl));
+        lookups.push_back(FetchRequest::equal(AssetInfo::kEntityName, "assetUrl", urls.back().second));
+    }
+    const auto found = context->executeFetchRequests(lookups);
+    // Records made here for a URL the batch names again (the lookups ran before they existed).
+    std::unordered_map<std::string, std::shared_ptr<AssetInfo>> madeHere;
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+        auto& [asset, archivedUrl] = urls[i];
+        std::shared_ptr<AssetInfo> record;
+        if (found[i]) {
+            for (auto it = found[i]->rbegin(); it != found[i]->rend() && !record; ++it)
+                record = std::dynamic_pointer_cast<AssetInfo>(*it);   // the last, as findAsset takes
+        }
+        const std::string key(archivedUrl.begin(), archivedUrl.end());
+        if (!record) {
+            if (const auto made = madeHere.find(key); made != madeHere.end()) record = made->second;
+        }
+        if (!record) {
+            record = insertNewAsset(*context, *asset, std::move(archivedUrl));
+            if (record) madeHere.emplace(key, record);
+        }
         if (!record) continue;
         record->addBelongToGroupObject(groupRecord);
         groupRecord->addContainAssetObject(record);
-        map[asset] = std::move(record);
+        map[*asset] = std::move(record);
     }
     saveIfChanged(*context);
     return map;

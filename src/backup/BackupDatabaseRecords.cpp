@@ -1,5 +1,10 @@
 #include "backup/BackupDatabaseRecords.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string_view>
+
 #include "platform/foundation/keyed_archive.h"
 
 using platform::store::AttributeType;
@@ -100,9 +105,122 @@ std::shared_ptr<const platform::store::ManagedObjectModel> photoAutoBackupModel(
     return model;
 }
 
-platform::Data archivedURLData(const std::string& url) {
+namespace {
+
+platform::Data archivedURLDataByArchiver(const std::string& url) {
     return platform::KeyedArchiver::archivedData(platform::Value(std::make_shared<platform::ArchivedURL>(url)))
         .value_or(platform::Data());
+}
+
+// The archive of a URL differs from URL to URL only in its last object, the URL's text, and in what
+// follows it: the offset table and the trailer. An ASCII URL with a ':' (which none of the archive's
+// other texts has, so the text is never shared with one of them) is written from a template taken
+// once from the archiver; any other URL goes through the archiver itself.
+class UrlArchiveTemplate {
+public:
+    static const UrlArchiveTemplate& instance() {
+        static const UrlArchiveTemplate made;
+        return made;
+    }
+
+    std::optional<platform::Data> archive(const std::string& url) const {
+        if (!usable_ || !fastPathFits(url)) return std::nullopt;
+        platform::Data out;
+        out.reserve(prefix_.size() + url.size() + 16 + offsets_.size() * 2 + 32);
+        out = prefix_;
+        appendAsciiText(out, url);
+        const std::uint64_t tableOffset = out.size();
+        if (tableOffset >= kLargestTableOffset) return std::nullopt;
+        const unsigned offsetSize = bytesFor(tableOffset);
+        for (const std::uint64_t offset : offsets_) appendBigEndian(out, offset, offsetSize);
+        out.insert(out.end(), 6, 0);
+        out.push_back(static_cast<std::uint8_t>(offsetSize));
+        out.push_back(refSize_);
+        appendBigEndian(out, offsets_.size(), 8);
+        appendBigEndian(out, topObject_, 8);
+        appendBigEndian(out, tableOffset, 8);
+        return out;
+    }
+
+private:
+    // Offsets of one and two bytes are written as the archiver writes them; longer URLs go through it.
+    static constexpr std::uint64_t kLargestTableOffset = 1ull << 16;
+
+    UrlArchiveTemplate() {
+        static constexpr const char* kProbe = "a:";
+        const platform::Data sample = archivedURLDataByArchiver(kProbe);
+        constexpr std::size_t kTrailer = 32;
+        if (sample.size() < 8 + kTrailer || std::memcmp(sample.data(), "bplist00", 8) != 0) return;
+        const std::uint8_t* trailer = sample.data() + sample.size() - kTrailer;
+        const unsigned offsetSize = trailer[6];
+        refSize_ = trailer[7];
+        const std::uint64_t count = readBigEndian(trailer + 8, 8);
+        topObject_ = readBigEndian(trailer + 16, 8);
+        const std::uint64_t tableOffset = readBigEndian(trailer + 24, 8);
+        if (offsetSize == 0 || offsetSize > 8 || count == 0 || tableOffset + count * offsetSize + kTrailer != sample.size())
+            return;
+        for (std::uint64_t i = 0; i < count; ++i)
+            offsets_.push_back(readBigEndian(sample.data() + tableOffset + i * offsetSize, offsetSize));
+        // The probe's text must be the last object, right before the table, as this writer places it.
+        const std::uint64_t last = offsets_.back();
+        platform::Data probeText;
+        appendAsciiText(probeText, kProbe);
+        if (last + probeText.size() != tableOffset || bytesFor(tableOffset) != offsetSize ||
+            !std::equal(probeText.begin(), probeText.end(), sample.begin() + static_cast<std::ptrdiff_t>(last)))
+            return;
+        for (const std::uint64_t offset : offsets_)
+            if (offset > last) return;
+        prefix_.assign(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(last));
+        usable_ = true;
+    }
+
+    static bool fastPathFits(const std::string& url) {
+        if (url.find(':') == std::string::npos) return false;
+        return std::all_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
+
+    // The smallest of 1, 2 and 4 bytes that holds `value` (below 2^32).
+    static unsigned bytesFor(std::uint64_t value) {
+        if (value < (1ull << 8)) return 1;
+        if (value < (1ull << 16)) return 2;
+        return 4;
+    }
+
+    static void appendBigEndian(platform::Data& out, std::uint64_t value, unsigned size) {
+        for (unsigned i = size; i-- > 0;) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+
+    static std::uint64_t readBigEndian(const std::uint8_t* bytes, unsigned size) {
+        std::uint64_t value = 0;
+        for (unsigned i = 0; i < size; ++i) value = (value << 8) | bytes[i];
+        return value;
+    }
+
+    // An ASCII string object: its marker with the length, or the marker and the length as an integer object.
+    static void appendAsciiText(platform::Data& out, std::string_view text) {
+        if (text.size() < 15) {
+            out.push_back(static_cast<std::uint8_t>(0x50 | text.size()));
+        } else {
+            out.push_back(0x5F);
+            const unsigned size = bytesFor(text.size());
+            out.push_back(static_cast<std::uint8_t>(0x10 | std::countr_zero(size)));
+            appendBigEndian(out, text.size(), size);
+        }
+        out.insert(out.end(), text.begin(), text.end());
+    }
+
+    bool usable_ = false;
+    platform::Data prefix_;                // every object before the URL's text
+    std::vector<std::uint64_t> offsets_;   // of every object, the URL's text last
+    std::uint8_t refSize_ = 1;
+    std::uint64_t topObject_ = 0;
+};
+
+}  // namespace
+
+platform::Data archivedURLData(const std::string& url) {
+    if (auto bytes = UrlArchiveTemplate::instance().archive(url)) return std::move(*bytes);
+    return archivedURLDataByArchiver(url);
 }
 
 std::optional<std::string> urlFromArchivedData(const platform::Data& data) {

@@ -1,10 +1,14 @@
 // The parent index, the revision index and the revision check of the store.
+#include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CloudAPI.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/ui/application_delegate.h"
 #include "storage/FileSystemHelper.h"
 #include "storage/FileSystemHelperFiles.h"
 #include "storage/FileSystemHelperNotifications.h"
@@ -16,16 +20,56 @@ constexpr const char* kRevisionIndexFile = "fileLastRevIndex.plist";
 constexpr std::int64_t kRevisionReloadPageSize = 30;
 constexpr std::int32_t kListIconOption = 15;
 
-// The process-wide parent index: loaded on first use, written whole under its lock.
+// The process-wide parent index: loaded on first use, kept in memory and written whole. A change
+// reaches the file within kParentIndexWriteDelay seconds, one write for every change made meanwhile
+// (the index grows with every file listed: a write a change made adding photos cost more with each
+// one), and at once when the app enters the background or the process exits.
+constexpr double kParentIndexWriteDelay = 2.0;
+
 struct ParentIndex {
     std::mutex mutex;
     bool loaded = false;
     std::unordered_map<std::int64_t, std::int64_t> table;
+    bool changed = false;          // not yet written
+    bool writeScheduled = false;
+    std::shared_ptr<void> backgroundObserver;
 };
 
+void writeTable(const std::unordered_map<std::int64_t, std::int64_t>& table);
+
+// Writes what changed since the last write. The caller holds the lock.
+void writeChanged(ParentIndex& index) {
+    if (std::exchange(index.changed, false)) writeTable(index.table);
+}
+
 ParentIndex& parentIndex() {
-    static auto* const index = new ParentIndex;   // never destroyed: worker threads may outlive statics
+    static auto* const index = [] {
+        auto* made = new ParentIndex;   // never destroyed: worker threads may outlive statics
+        made->backgroundObserver = platform::NotificationCenter::defaultCenter().observe(
+            platform::ui::kApplicationDidEnterBackgroundNotification, nullptr, [made](const platform::Notification&) {
+                std::lock_guard lock(made->mutex);
+                writeChanged(*made);
+            });
+        std::atexit([] {
+            auto& index = parentIndex();
+            std::lock_guard lock(index.mutex);
+            writeChanged(index);
+        });
+        return made;
+    }();
     return *index;
+}
+
+// Marks the table changed and schedules its write. The caller holds the lock.
+void tableChanged(ParentIndex& index) {
+    index.changed = true;
+    if (std::exchange(index.writeScheduled, true)) return;
+    platform::DispatchQueue::global(platform::DispatchQueue::Priority::Low)->after(kParentIndexWriteDelay, [] {
+        auto& index = parentIndex();
+        std::lock_guard lock(index.mutex);
+        index.writeScheduled = false;
+        writeChanged(index);
+    });
 }
 
 // The table, read from its file the first time. The caller holds the lock.
@@ -77,8 +121,14 @@ void FileSystemHelper::fileParentIndexSaveFileIds(const std::vector<std::int64_t
     auto& index = parentIndex();
     std::lock_guard lock(index.mutex);
     auto& table = loadedTable(index);
-    for (const std::int64_t fileId : fileIds) table.insert_or_assign(fileId, parentFolderId);
-    writeTable(table);
+    bool changed = false;
+    for (const std::int64_t fileId : fileIds) {
+        const auto [slot, added] = table.try_emplace(fileId, parentFolderId);
+        if (!added && slot->second == parentFolderId) continue;
+        slot->second = parentFolderId;
+        changed = true;
+    }
+    if (changed) tableChanged(index);
 }
 
 void FileSystemHelper::fileParentIndexRemoveFileId(std::int64_t fileId) { fileParentIndexRemoveFileIds({fileId}); }
@@ -89,7 +139,7 @@ void FileSystemHelper::fileParentIndexRemoveFileIds(const std::vector<std::int64
     auto& table = loadedTable(index);
     std::size_t removed = 0;
     for (const std::int64_t fileId : fileIds) removed += table.erase(fileId);
-    if (removed > 0) writeTable(table);
+    if (removed > 0) tableChanged(index);
 }
 
 void FileSystemHelper::removeAllParentIndex() {
@@ -97,12 +147,14 @@ void FileSystemHelper::removeAllParentIndex() {
     std::lock_guard lock(index.mutex);
     index.loaded = true;
     index.table.clear();
+    index.changed = false;
     writeTable(index.table);
 }
 
 void FileSystemHelper::clearFileParentIndex() {
     auto& index = parentIndex();
     std::lock_guard lock(index.mutex);
+    index.changed = false;   // the file goes; the next change writes the table again
     platform::fs::removeItem(fscache::indexFilePath(kParentIndexFile));
 }
 

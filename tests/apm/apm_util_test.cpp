@@ -1,11 +1,20 @@
 // The agent's small utilities: collector paths and its own host, addresses as records keep them,
-// hexadecimal texts, application fallbacks, network texts and the archived fact holders.
+// hexadecimal texts, application fallbacks, network texts, the archived fact holders and the named
+// worker thread.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "apm/Core/APMUtil.h"
 #include "apm/Core/Vigil.h"
 #include "apm/Core/VigilInfoRecords.h"
+#include "apm/Core/VigilWorkingThread.h"
 #include "platform/foundation/keyed_archive.h"
+#include "platform/foundation/thread.h"
 #include "platform/net/http.h"
 
 namespace {
@@ -93,6 +102,29 @@ TEST_F(ApmUtilTest, ArchivedHoldersKeepTheirKeysAndNullCountsAsAbsent) {
     const platform::Dictionary withNull{{"a", platform::Value()}};
     EXPECT_FALSE(verifiedObjectForKey(withNull, "a"));
     EXPECT_FALSE(verifiedObjectForKey(withNull, "b"));
+}
+
+TEST(VigilWorkingThreadTest, RunsHandedOperationsOnItsNamedThreadAndDeclinesOnItself) {
+    for (const auto& [made, name] : std::vector<std::pair<std::function<std::unique_ptr<VigilWorkingThread>()>, std::string>>{
+             {[] { return std::make_unique<VigilWorkingThread>(); }, "VigilWorkingThread"},
+             {[] { return std::make_unique<VigilWorkingThread>("apm-worker"); }, "apm-worker"}}) {
+        const auto worker = made();
+        std::string ranOn;
+        bool nestedAccepted = true;
+        bool nestedRan = false;
+        EXPECT_TRUE(worker->performSelector(
+            [&] {
+                ranOn = platform::Thread::currentName();
+                nestedAccepted = worker->performSelector([&] { nestedRan = true; }, true);
+            },
+            true));
+        EXPECT_EQ(ranOn, name);
+        EXPECT_FALSE(nestedAccepted);   // on the worker itself: the caller calls directly
+        EXPECT_FALSE(nestedRan);
+        EXPECT_EQ(worker->thread()->name(), name);
+        worker->cancel();
+        EXPECT_TRUE(worker->thread()->isCancelled());
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "backup/AssetDetails.h"
 #include "backup/backup_store_fixture.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/keyed_archive.h"
 #include "platform/foundation/thread.h"
 #include "platform/store/object_store.h"
 
@@ -350,6 +351,58 @@ TEST_F(BackupDatabaseTest, PerThreadContextsTakeInEachOthersSaves) {
     reader->perform([&] { EXPECT_TRUE(db.removeByAssetUrlsIsProcessingInWorkThread({assetUrl("4")}, true)); }, true);
     writer->perform([&] { EXPECT_EQ(db.getAssetInfoWitchObjectId(id), nullptr); }, true);
     db.processLogout();
+}
+
+TEST_F(BackupDatabaseTest, ABatchNamingOneUrlTwiceLinksASingleRecord) {
+    BackupDatabaseManager db;
+    const auto album = makeAlbum("A1", "Camera Roll");
+    const auto twin = makeAsset("1");
+    const std::vector<BackupAsset> assets{makeAsset("1"), makeAsset("2"), twin, makeAsset("2")};
+    const auto map = db.insertAssets(assets, album);
+    ASSERT_TRUE(map);
+    ASSERT_EQ(map->size(), 4u);
+    EXPECT_EQ(map->at(assets[0])->objectID(), map->at(twin)->objectID());
+    EXPECT_EQ(map->at(assets[1])->objectID(), map->at(assets[3])->objectID());
+    EXPECT_NE(map->at(assets[0])->objectID(), map->at(assets[1])->objectID());
+    EXPECT_EQ(storedAssets(), 2);
+    const auto groups = db.getGroupInfoList(false);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0]->containAsset().size(), 2u);
+    // A later batch mixing stored and new URLs reuses the stored records.
+    const std::vector<BackupAsset> later{makeAsset("2"), makeAsset("9")};
+    const auto again = db.insertAssets(later, album);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->at(later[0])->objectID(), map->at(assets[1])->objectID());
+    EXPECT_EQ(storedAssets(), 3);
+}
+
+TEST(BackupUrlArchiveTest, GivesTheArchiversOwnBytesAndReadsBack) {
+    // Lengths around the one-byte length marker (15), the one-byte offsets (256) and the two-byte
+    // length (256 and up), texts that must go through the archiver (no ':', non-ASCII), and empty.
+    const std::vector<std::string> urls{
+        "assets-library://asset/asset.JPG?id=1&ext=JPG",
+        "a:",
+        "a:" + std::string(12, 'x'),
+        "a:" + std::string(13, 'x'),
+        "a:" + std::string(14, 'x'),
+        "a:" + std::string(200, 'x'),
+        "a:" + std::string(253, 'x'),
+        "a:" + std::string(254, 'x'),
+        "a:" + std::string(300, 'x'),
+        "a:" + std::string(65400, 'x'),
+        "a:" + std::string(70000, 'x'),
+        "NSURL",
+        "",
+        "assets-library://asset/\xc3\xa9t\xc3\xa9.JPG?id=2",
+    };
+    for (const auto& url : urls) {
+        SCOPED_TRACE(url.size());
+        const auto expected =
+            platform::KeyedArchiver::archivedData(platform::Value(std::make_shared<platform::ArchivedURL>(url)));
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(archivedURLData(url), *expected);
+        EXPECT_EQ(urlFromArchivedData(archivedURLData(url)), url);
+    }
 }
 
 }  // namespace backup_database_test

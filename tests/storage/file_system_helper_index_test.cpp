@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CloudAPITask.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/ui/application_delegate.h"
 #include "platform/foundation/file_manager.h"
 #include "storage/FileSystemHelper.h"
 #include "storage/FileSystemHelperFiles.h"
@@ -51,6 +55,48 @@ TEST_F(IndexTest, ParentsAreRecordedForOrdinaryFoldersOnly) {
     FileSystemHelper::clearFileParentIndex();   // the file goes, the table stays
     EXPECT_FALSE(platform::fs::exists(FileSystemHelper::cacheDirectory() + "/fileParentIndex.plist"));
     EXPECT_EQ(FileSystemHelper::fileParentIndexGetParentFolderIdNum(10'000'000'001), kRootFolderId);
+}
+
+// The index file's entries; -1 when there is no file.
+long storedParentEntries() {
+    const std::string path = FileSystemHelper::cacheDirectory() + "/fileParentIndex.plist";
+    if (!platform::fs::exists(path)) return -1;
+    const auto stored = fscache::readDictionary(path);
+    return stored ? static_cast<long>(stored->size()) : -2;
+}
+
+class IndexWriteTest : public IndexTest {
+protected:
+    IndexWriteTest() { platform::Clock::install(clock_); }
+    ~IndexWriteTest() override { platform::Clock::install(std::make_shared<platform::RealClock>()); }
+    std::shared_ptr<platform::ManualClock> clock_ = std::make_shared<platform::ManualClock>();
+};
+
+TEST_F(IndexWriteTest, ChangesReachTheFileTogetherAfterTheDelayOrAtOnceInTheBackground) {
+    ASSERT_EQ(storedParentEntries(), 0);   // emptied and written by the fixture
+    for (std::int64_t fileId = 1; fileId <= 200; ++fileId) FileSystemHelper::fileParentIndexSaveFileId(fileId, 7);
+    EXPECT_EQ(storedParentEntries(), 0);   // not yet: one write for the run of changes
+    clock_->advance(1.0);
+    EXPECT_EQ(storedParentEntries(), 0);
+    clock_->advance(1.5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (storedParentEntries() != 200 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(storedParentEntries(), 200);
+
+    // Entering the background writes what is pending at once.
+    FileSystemHelper::fileParentIndexRemoveFileId(1);
+    FileSystemHelper::fileParentIndexRemoveFileId(2);
+    platform::NotificationCenter::defaultCenter().post(platform::ui::kApplicationDidEnterBackgroundNotification);
+    EXPECT_EQ(storedParentEntries(), 198);
+
+    // Saving what the index already holds writes nothing.
+    FileSystemHelper::clearFileParentIndex();
+    FileSystemHelper::fileParentIndexSaveFileIds({3, 4, 5}, 7);
+    clock_->advance(3.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(storedParentEntries(), -1);
+    EXPECT_EQ(FileSystemHelper::fileParentIndexGetParentFolderIdNum(5), 7);
 }
 
 TEST_F(IndexTest, RevisionsAreKeptForFoldersWithAListFile) {
