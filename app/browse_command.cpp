@@ -71,15 +71,19 @@ void browse(const std::string& command) {
     std::int64_t folder = FileBrowserController::kRootFolderId;
     std::string argument = command;
     bool table = false;
+    bool manager = false;
     if (argument == "--table" || argument.starts_with("--table ")) {
         table = true;
         argument = argument.size() > 8 ? argument.substr(8) : std::string();
+    } else if (argument == "--manager" || argument.starts_with("--manager ")) {
+        table = manager = true;
+        argument = argument.size() > 10 ? argument.substr(10) : std::string();
     }
     const bool starred = !table && argument == "starred";
     if (!argument.empty() && !starred) {
         const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), folder);
         if (error != std::errc() || end != argument.data() + argument.size()) {
-            std::cout << "usage: browse [--table] [FOLDER-ID] | browse starred\n";
+            std::cout << "usage: browse [--table|--manager] [FOLDER-ID] | browse starred\n";
             return;
         }
     }
@@ -106,6 +110,8 @@ void browse(const std::string& command) {
     std::shared_ptr<FileBrowserController> screen;
     if (platform::Device::isTablet())
         screen = FileManagerViewController_iPad::initLoadFolderId(folder, 0);
+    else if (manager)
+        screen = FileManagerController::initLoadFolderId(folder, 0);
     else
         screen = FileBrowserController::initLoadFolderId(folder, 0);
     browseShow(screen, [&] { return screen->reloading || screen->curListTask; });
@@ -116,8 +122,9 @@ void browse(const std::string& command) {
 }  // namespace
 
 Command browseCommand() {
-    return {"browse", "  browse [--table] [FOLDER-ID|starred]  opens a cloud folder (default -11, the root; the file manager\n"
-                       "                          on a tablet, the table browser with --table) or the starred files", browse};
+    return {"browse", "  browse [--table|--manager] [FOLDER-ID|starred]  opens a cloud folder (default -11, the root; the file\n"
+                       "                          manager on a tablet, the table browser with --table, the phone's file manager\n"
+                       "                          with --manager) or the starred files", browse};
 }
 
 }  // namespace host

@@ -10,6 +10,8 @@
 #include "UI/CommonUI/popups/UICustomModal.h"
 #include "backup/screens/PickImageUpload.h"
 #include "files/FileSystemManager.h"
+#include "files/browser/ShareFileCell.h"
+#include "files/screens/TabletSelection.h"
 #include "groupspace/GroupSpaceListManager.h"
 #include "groupspace/GroupSpaceNotifications.h"
 #include "groupspace/GroupSpacePosting.h"
@@ -512,6 +514,25 @@ BaseFileController::BarItems GroupSpaceFileManager_iPad::createRightItems() {
     auto more = barButtonItemWithImgName("iPad_More.png", kMoreTag);
     if (const auto& button = more->customView()) button->setAccessibilityLabel("更多");
     return {more, settings};
+}
+
+void GroupSpaceFileManager_iPad::setHeadViewAndNavigtaionBarWithEditing(bool editing) {
+    if (!editing && !bgHeaderView) return;
+    tabletselection::prepareHeader(*this);
+    tabletselection::showHeader(*this, editing);
+    if (editing) tabletselection::setSelectAllButton(*this, false);
+}
+
+void GroupSpaceFileManager_iPad::selectBtnAction() { tabletselection::selectBtn(*this); }
+
+void GroupSpaceFileManager_iPad::clickSelectAtCell(ShareFileCell& cell, const IndexPath& indexPath) {
+    FileBrowserController::clickSelectAtCell(cell, indexPath);
+    // Told after the row's mark changed, so the button follows the selection it now shows.
+    std::size_t selectable = 0;
+    for (const auto& file : fileLists)
+        if (file->fileId > 0) ++selectable;
+    tabletselection::setSelectAllButton(*this, !selectedIndexPaths.empty() && selectedIndexPaths.size() == selectable);
+    showTView();
 }
 
 void GroupSpaceFileManager_iPad::barBtnItemAction() {

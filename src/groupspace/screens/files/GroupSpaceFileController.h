@@ -114,6 +114,12 @@ public:
     // The bar's right side: the more menu and the group settings.
     BarItems createRightItems() override;
     bool showSelectButton() override { return true; }
+    // Selecting hides the navigation bar under the edit header ("全选"/"取消全选", the count).
+    void setHeadViewAndNavigtaionBarWithEditing(bool editing) override;
+    void selectBtnAction() override;
+    // The header's count button ends the selection.
+    void selectSumBtnClick() override { setFbState(0); }
+    void clickSelectAtCell(ShareFileCell& cell, const IndexPath& indexPath) override;
     // The group settings in a custom modal panel.
     void barBtnItemAction();
     void folderDidChangeNotification(const Note& note) override;
