@@ -119,8 +119,15 @@ TextStyle Label::effectiveStyle() const {
     if (adjustsFontSizeToFitWidth_ && style.numberOfLines == 1 && width > 0) {
         const double natural = measure({kUnbounded, kUnbounded}, style).width;
         if (natural > width) {
-            const double factor = std::max(minimumScaleFactor_, width / natural);
-            style.font = style.font.withSize(style.font.pointSize() * factor);
+            // Text width does not follow the point size exactly (glyph advances round): the size
+            // the ratio gives is stepped down until the text fits or the smallest scale is reached.
+            const double base = style.font.pointSize();
+            double factor = std::max(minimumScaleFactor_, width / natural);
+            style.font = style.font.withSize(base * factor);
+            while (factor > minimumScaleFactor_ && measure({kUnbounded, kUnbounded}, style).width > width) {
+                factor = std::max(minimumScaleFactor_, factor - 0.02);
+                style.font = style.font.withSize(base * factor);
+            }
         }
     }
     return style;
