@@ -264,6 +264,37 @@ TEST_F(GroupFileListTest, ReadRightsRefuseUploadAndNewFolder) {
     EXPECT_EQ(topStandIn()->groupSpaceId, kGroup);
 }
 
+TEST_F(GroupFileListTest, LongNamesGrowTheRowByTheGroupListsOwnMeasure) {
+    // 24 characters: two lines in the plain list's 160 points, one in the group list's 207.
+    const std::string medium = "quarterly-report-2026.md";
+    const std::string longName(120, 'w');
+    const auto screen = showFiles({groupFile(1, medium, "owner"), groupFile(2, longName, "owner"), groupFile(3, "a.txt", "owner")},
+                                  olderEntry(kGroup, "write", "owner"));
+    const auto path = [](std::int64_t row) { return FileBrowserController::getIndexPathWithIndex(row); };
+    auto plain = FileBrowserController::initLoadFolderId(kFolder, 0);
+    plain->fileLists = screen->fileLists;
+    ASSERT_GT(plain->getCurrentChangeHigh(path(1)), 0);
+    EXPECT_EQ(screen->getCurrentChangeHigh(path(1)), 0);
+    EXPECT_EQ(screen->tableViewHeightForRowAtIndexPath(*screen->myTableView, path(1)), 60);
+    EXPECT_EQ(screen->getCurrentChangeHigh(path(3)), 0);
+    // A name of many lines is measured within 63 points at most.
+    const double grown = screen->getCurrentChangeHigh(path(2));
+    EXPECT_GT(grown, 0);
+    EXPECT_LE(grown, 63 - 21);
+    EXPECT_EQ(screen->tableViewHeightForRowAtIndexPath(*screen->myTableView, path(2)), 60 + grown);
+}
+
+TEST_F(GroupFileListTest, EmbeddedTheContainerFormLendsItsParentTheHeaderAndWatchesItsList) {
+    auto container = std::make_shared<platform::ui::ViewController>();
+    auto list = std::make_shared<GroupSpaceFileManager>(kFolder, 0, kGroup);
+    EXPECT_EQ(list->getHeaderViewParent(), list->view());
+    container->addChildViewController(list);
+    container->view()->addSubview(list->view());
+    EXPECT_EQ(list->getHeaderViewParent(), container->view());
+    EXPECT_EQ(list->getObserveScrollView(), list->myTableView);
+    EXPECT_NE(list->myTableView, nullptr);
+}
+
 TEST_F(GroupFileListTest, EveryConfirmedDeletionOfTheBatchLeavesTheList) {
     const auto screen = showFiles(numbered(4, "owner"), olderEntry(kGroup, "write", "owner"));
     selectFirst(*screen, 3);

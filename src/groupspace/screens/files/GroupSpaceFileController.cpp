@@ -1,6 +1,7 @@
 #include "groupspace/screens/files/GroupSpaceFileController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
@@ -18,7 +19,9 @@
 #include "groupspace/screens/GroupSpaceStandIn.h"
 #include "groupspace/screens/activity/SpaceFooterViewController.h"
 #include "groupspace/screens/files/Space_PickImageUpload.h"
+#include "CmnLib/UIUtil.h"
 #include "platform/device/device.h"
+#include "platform/graphics/font.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/action_sheet.h"
@@ -515,6 +518,28 @@ BaseFileController::BarItems GroupSpaceFileManager_iPad::createRightItems() {
     if (const auto& button = more->customView()) button->setAccessibilityLabel("更多");
     return {more, settings};
 }
+
+double GroupSpaceFileController::getCurrentChangeHigh(const IndexPath& indexPath) {
+    const auto file = getLegalFileWithIndex(indexPath.row);
+    const double width = platform::Device::isTablet() ? 190 : 207;
+    const double height =
+        sizeForIOS7WithFont(file ? file->fileName : std::string(), platform::Font::named("Helvetica", 15), {width, 63}).height;
+    return height > 21 ? std::floor(height - 21) : 0;
+}
+
+std::optional<double> GroupSpaceFileController::tableViewHeightForRowAtIndexPath(platform::ui::TableView& tableView,
+                                                                               const IndexPath& indexPath) {
+    if (indexPath.row == 0) return FileManagerController::tableViewHeightForRowAtIndexPath(tableView, indexPath);
+    return 60 + getCurrentChangeHigh(indexPath);
+}
+
+std::shared_ptr<platform::ui::View> GroupSpaceFileManager::getHeaderViewParent() {
+    if (!platform::Device::isTablet())
+        if (const auto parent = parentViewController()) return parent->view();
+    return GroupSpaceFileController::getHeaderViewParent();
+}
+
+std::shared_ptr<platform::ui::ScrollView> GroupSpaceFileManager::getObserveScrollView() { return myTableView; }
 
 void GroupSpaceFileManager_iPad::setHeadViewAndNavigtaionBarWithEditing(bool editing) {
     if (!editing && !bgHeaderView) return;
