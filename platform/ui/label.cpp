@@ -146,10 +146,26 @@ Rect Label::textRectForBounds(const Rect& bounds, int lines) const {
     return {bounds.x(), bounds.y() + std::max(0.0, (bounds.height() - height) / 2), bounds.width(), height};
 }
 
+void Label::setShadowColor(std::optional<Color> color) {
+    shadowColor_ = color;
+    setNeedsDisplay();
+}
+
+void Label::setShadowOffset(Size offset) {
+    shadowOffset_ = offset;
+    setNeedsDisplay();
+}
+
 void Label::draw(GraphicsContext& context, const Rect&) {
     if (text().empty()) return;
     const TextStyle style = effectiveStyle();
     const Rect rect = textRectForBounds(bounds(), style.numberOfLines);
+    if (shadowColor_ && !attributedText_) {
+        TextStyle shadow = style;
+        shadow.color = *shadowColor_;
+        drawText(context, text_, shadow,
+                 {rect.x() + shadowOffset_.width, rect.y() + shadowOffset_.height, rect.width(), rect.height()});
+    }
     if (attributedText_)
         drawText(context, *attributedText_, style, rect);
     else
