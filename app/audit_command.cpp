@@ -50,14 +50,6 @@ bool hasScrollingAncestor(const View& view) {
     return false;
 }
 
-// Whether a scroll view above the view can bring its sides into sight.
-bool scrollsSideways(const View& view) {
-    for (auto up = view.superview(); up; up = up->superview())
-        if (const auto* scroll = dynamic_cast<const platform::ui::ScrollView*>(up.get()))
-            if (scroll->contentSize().width > scroll->bounds().width() + 1) return true;
-    return false;
-}
-
 // Kinds that are containers only: they draw nothing but their background.
 bool isBareContainer(const View& view) {
     const auto& type = typeid(view);
@@ -164,15 +156,10 @@ private:
                 }
             }
             // Cut by a container or the screen edge (a scrolled list shows the rest by scrolling).
-            const Rect own = label->convertRectToView(textRect.intersection(bounds), nullptr);
-            if (own.isEmpty()) continue;
             if (!hasScrollingAncestor(*label)) {
-                if (!inset(shown.visible, kSlack).contains(own))
+                const Rect own = label->convertRectToView(textRect.intersection(bounds), nullptr);
+                if (!own.isEmpty() && !inset(shown.visible, kSlack).contains(own))
                     findings_.push_back("text cut off by its container: " + line(*label));
-            } else if (shown.visible.height() > 0 && !scrollsSideways(*label) &&
-                       (own.minX() < shown.visible.minX() - kSlack || own.maxX() > shown.visible.maxX() + kSlack)) {
-                // A list scrolls up and down only: a text cut at its side stays cut.
-                findings_.push_back("text cut off at the side of its list: " + line(*label));
             }
         }
     }

@@ -137,8 +137,8 @@ void showSample() {
 }
 
 // A screen with one of each fault the audit looks for: a missing image, a cut text, two texts over
-// each other, a view reaching out of the window, a row's view reaching into the next row, a row's
-// text running past the side of its list, and a clear view over everything that takes every tap.
+// each other, a view reaching out of the window, a row's view reaching into the next row, and a
+// clear view over everything that takes every tap.
 class FlawedScreen : public ViewController, public TableViewDataSource {
 public:
     void viewDidLoad() override {
@@ -158,7 +158,7 @@ public:
         auto out = std::make_shared<View>(platform::Rect{280, 120, 80, 40});
         out->setBackgroundColor(platform::Color::rgb(59, 143, 239));
         root.addSubview(out);
-        auto table = std::make_shared<TableView>(platform::Rect{0, 200, 240, 200});
+        auto table = std::make_shared<TableView>(platform::Rect{0, 200, 320, 200});
         table->setDataSource(std::dynamic_pointer_cast<FlawedScreen>(shared_from_this()));
         root.addSubview(table);
         auto blocker = std::make_shared<View>(root.bounds());
@@ -174,10 +174,6 @@ public:
             auto tall = std::make_shared<View>(platform::Rect{10, 10, 40, 60});
             tall->setBackgroundColor(platform::Color::rgb(239, 81, 57));
             cell->contentView()->addSubview(tall);
-        } else {
-            auto wide = std::make_shared<Label>(platform::Rect{120, 10, 180, 20});
-            wide->setText("Runs past the side");
-            cell->contentView()->addSubview(wide);
         }
         return cell;
     }

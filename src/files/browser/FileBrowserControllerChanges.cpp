@@ -384,12 +384,9 @@ void FileBrowserController::updateCell(const std::shared_ptr<ShareFileCell>& cel
         cell->fileSizeLabel->setHidden(true);
         if (file->fileId == 0 || file->fileId == kSecurityFileId) {
             cell->prepTimeLabel->setText(file->fileId == 0 ? "随时访问电脑与云端同步的文件" : "动态密码验证，文件更安全");
-            // The line takes the row's width (the row's layout ends it before its edge); a narrow
-            // column shrinks its font.
             platform::Rect frame = cell->prepTimeLabel->frame();
             frame.size.width = cell->frame().size.width;
             cell->prepTimeLabel->setFrame(frame);
-            cell->prepTimeLabel->setAdjustsFontSizeToFitWidth(true);
             cell->prepTimeLabel->setHidden(false);
             cell->downButton->setHidden(true);
         } else if (ShareFileCell::isSystemFile(file->fileId)) {

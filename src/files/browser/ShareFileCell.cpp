@@ -259,9 +259,6 @@ void ShareFileCell::placeTextLines() {
         size.origin = {timeShown ? time.maxX() + kSizeGap : time.minX(), top};
         size.size.width = std::max(0.0, std::min(sizeWidth, limit - size.minX()));
         fileSizeLabel->setFrame(size);
-    } else if (time.maxX() > limit) {
-        // Alone on its line the text still ends before the buttons and the row's edge.
-        time.size.width = std::max(0.0, limit - time.minX());
     }
     prepTimeLabel->setFrame(time);
 }
