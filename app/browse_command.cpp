@@ -14,6 +14,7 @@
 #include "files/browser/FileListWorkerViewController.h"
 #include "files/screens/FileManagerViewController_iPad.h"
 #include "files/screens/StarFileListWorkerViewController.h"
+#include "files/screens/TransparentFileManagerController.h"
 #include "platform/device/device.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
@@ -71,15 +72,23 @@ void browse(const std::string& command) {
     std::int64_t folder = FileBrowserController::kRootFolderId;
     std::string argument = command;
     bool table = false;
+    bool manager = false;
+    bool embedded = false;
     if (argument == "--table" || argument.starts_with("--table ")) {
         table = true;
         argument = argument.size() > 8 ? argument.substr(8) : std::string();
+    } else if (argument == "--manager" || argument.starts_with("--manager ")) {
+        table = manager = true;
+        argument = argument.size() > 10 ? argument.substr(10) : std::string();
+    } else if (argument == "--embedded" || argument.starts_with("--embedded ")) {
+        table = embedded = true;
+        argument = argument.size() > 11 ? argument.substr(11) : std::string();
     }
     const bool starred = !table && argument == "starred";
     if (!argument.empty() && !starred) {
         const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), folder);
         if (error != std::errc() || end != argument.data() + argument.size()) {
-            std::cout << "usage: browse [--table] [FOLDER-ID] | browse starred\n";
+            std::cout << "usage: browse [--table|--manager|--embedded] [FOLDER-ID] | browse starred\n";
             return;
         }
     }
@@ -104,8 +113,12 @@ void browse(const std::string& command) {
     }
     if (!table && folder == FileBrowserController::kRootFolderId && browseCloudSection()) return;
     std::shared_ptr<FileBrowserController> screen;
-    if (platform::Device::isTablet())
+    if (embedded)
+        screen = TransparentFileManagerController::initLoadFolderId(folder, 0);
+    else if (platform::Device::isTablet())
         screen = FileManagerViewController_iPad::initLoadFolderId(folder, 0);
+    else if (manager)
+        screen = FileManagerController::initLoadFolderId(folder, 0);
     else
         screen = FileBrowserController::initLoadFolderId(folder, 0);
     browseShow(screen, [&] { return screen->reloading || screen->curListTask; });
@@ -116,8 +129,10 @@ void browse(const std::string& command) {
 }  // namespace
 
 Command browseCommand() {
-    return {"browse", "  browse [--table] [FOLDER-ID|starred]  opens a cloud folder (default -11, the root; the file manager\n"
-                       "                          on a tablet, the table browser with --table) or the starred files", browse};
+    return {"browse", "  browse [--table|--manager|--embedded] [FOLDER-ID|starred]  opens a cloud folder (default -11, the\n"
+                       "                          root; the file manager on a tablet, the table browser with --table, the phone's\n"
+                       "                          file manager with --manager, the file manager without its bar with --embedded)\n"
+                       "                          or the starred files", browse};
 }
 
 }  // namespace host

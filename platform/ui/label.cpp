@@ -119,8 +119,15 @@ TextStyle Label::effectiveStyle() const {
     if (adjustsFontSizeToFitWidth_ && style.numberOfLines == 1 && width > 0) {
         const double natural = measure({kUnbounded, kUnbounded}, style).width;
         if (natural > width) {
-            const double factor = std::max(minimumScaleFactor_, width / natural);
-            style.font = style.font.withSize(style.font.pointSize() * factor);
+            // Text width does not follow the point size exactly (glyph advances round): the size
+            // the ratio gives is stepped down until the text fits or the smallest scale is reached.
+            const double base = style.font.pointSize();
+            double factor = std::max(minimumScaleFactor_, width / natural);
+            style.font = style.font.withSize(base * factor);
+            while (factor > minimumScaleFactor_ && measure({kUnbounded, kUnbounded}, style).width > width) {
+                factor = std::max(minimumScaleFactor_, factor - 0.02);
+                style.font = style.font.withSize(base * factor);
+            }
         }
     }
     return style;
@@ -139,10 +146,26 @@ Rect Label::textRectForBounds(const Rect& bounds, int lines) const {
     return {bounds.x(), bounds.y() + std::max(0.0, (bounds.height() - height) / 2), bounds.width(), height};
 }
 
+void Label::setShadowColor(std::optional<Color> color) {
+    shadowColor_ = color;
+    setNeedsDisplay();
+}
+
+void Label::setShadowOffset(Size offset) {
+    shadowOffset_ = offset;
+    setNeedsDisplay();
+}
+
 void Label::draw(GraphicsContext& context, const Rect&) {
     if (text().empty()) return;
     const TextStyle style = effectiveStyle();
     const Rect rect = textRectForBounds(bounds(), style.numberOfLines);
+    if (shadowColor_ && !attributedText_) {
+        TextStyle shadow = style;
+        shadow.color = *shadowColor_;
+        drawText(context, text_, shadow,
+                 {rect.x() + shadowOffset_.width, rect.y() + shadowOffset_.height, rect.width(), rect.height()});
+    }
     if (attributedText_)
         drawText(context, *attributedText_, style, rect);
     else

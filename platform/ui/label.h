@@ -56,6 +56,11 @@ public:
     // Highlighted labels draw in the highlighted colour when there is one; disabled ones in grey.
     std::optional<Color> highlightedTextColor() const { return highlightedTextColor_; }
     void setHighlightedTextColor(std::optional<Color> color);
+    // A copy of the text in this colour drawn under it, moved by the offset; none by default.
+    std::optional<Color> shadowColor() const { return shadowColor_; }
+    void setShadowColor(std::optional<Color> color);
+    Size shadowOffset() const { return shadowOffset_; }
+    void setShadowOffset(Size offset);
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted);
     bool isEnabled() const { return enabled_; }
@@ -87,6 +92,8 @@ private:
     std::optional<AttributedText> attributedText_;
     TextStyle style_;
     std::optional<Color> highlightedTextColor_;
+    std::optional<Color> shadowColor_;
+    Size shadowOffset_{0, -1};
     double minimumScaleFactor_ = 0;
     bool adjustsFontSizeToFitWidth_ = false;
     bool highlighted_ = false;

@@ -15,6 +15,8 @@ std::shared_ptr<CARespAction> FlowMarketingManager::currentAdvertisementAction()
 void FlowMarketingManager::clickAdvertisement(const std::shared_ptr<CARespAction>& action,
                                               const std::shared_ptr<platform::ui::ViewController>&) {
     calls_.push_back("click " + (action ? action->actionId : std::string()));
+    // A banner once followed is not shown again; alert advertisements keep their own record.
+    if (action && action->actionType != 6) hidden_.push_back(action);
 }
 
 void FlowMarketingManager::closeAdvertisement(const std::shared_ptr<CARespAction>& action) {

@@ -264,6 +264,37 @@ TEST_F(GroupFileListTest, ReadRightsRefuseUploadAndNewFolder) {
     EXPECT_EQ(topStandIn()->groupSpaceId, kGroup);
 }
 
+TEST_F(GroupFileListTest, LongNamesGrowTheRowByTheGroupListsOwnMeasure) {
+    // 24 characters: two lines in the plain list's 160 points, one in the group list's 207.
+    const std::string medium = "quarterly-report-2026.md";
+    const std::string longName(120, 'w');
+    const auto screen = showFiles({groupFile(1, medium, "owner"), groupFile(2, longName, "owner"), groupFile(3, "a.txt", "owner")},
+                                  olderEntry(kGroup, "write", "owner"));
+    const auto path = [](std::int64_t row) { return FileBrowserController::getIndexPathWithIndex(row); };
+    auto plain = FileBrowserController::initLoadFolderId(kFolder, 0);
+    plain->fileLists = screen->fileLists;
+    ASSERT_GT(plain->getCurrentChangeHigh(path(1)), 0);
+    EXPECT_EQ(screen->getCurrentChangeHigh(path(1)), 0);
+    EXPECT_EQ(screen->tableViewHeightForRowAtIndexPath(*screen->myTableView, path(1)), 60);
+    EXPECT_EQ(screen->getCurrentChangeHigh(path(3)), 0);
+    // A name of many lines is measured within 63 points at most.
+    const double grown = screen->getCurrentChangeHigh(path(2));
+    EXPECT_GT(grown, 0);
+    EXPECT_LE(grown, 63 - 21);
+    EXPECT_EQ(screen->tableViewHeightForRowAtIndexPath(*screen->myTableView, path(2)), 60 + grown);
+}
+
+TEST_F(GroupFileListTest, EmbeddedTheContainerFormLendsItsParentTheHeaderAndWatchesItsList) {
+    auto container = std::make_shared<platform::ui::ViewController>();
+    auto list = std::make_shared<GroupSpaceFileManager>(kFolder, 0, kGroup);
+    EXPECT_EQ(list->getHeaderViewParent(), list->view());
+    container->addChildViewController(list);
+    container->view()->addSubview(list->view());
+    EXPECT_EQ(list->getHeaderViewParent(), container->view());
+    EXPECT_EQ(list->getObserveScrollView(), list->myTableView);
+    EXPECT_NE(list->myTableView, nullptr);
+}
+
 TEST_F(GroupFileListTest, EveryConfirmedDeletionOfTheBatchLeavesTheList) {
     const auto screen = showFiles(numbered(4, "owner"), olderEntry(kGroup, "write", "owner"));
     selectFirst(*screen, 3);
@@ -337,6 +368,57 @@ TEST_F(TabletGroupFileListTest, PhotosFromTheLibraryGoToTheGroupFolderThroughThe
     screen->uploadSheet->dismissWithClickedButtonIndex(screen->uploadSheet->cancelButtonIndex(), false);
     for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismiss();
     if (const auto presented = navigation->presentedViewController()) navigation->dismissViewController(false);
+}
+
+TEST_F(TabletGroupFileListTest, SelectingARowBringsTheEditHeaderWhoseButtonSelectsAllOrNone) {
+    constexpr std::int64_t kFolder = 880004;
+    const auto screen = GroupSpaceFileManager_iPad::initLoadFolderIdInSystemFolderWithSpaceId(kFolder, 0, 5);
+    push(screen);
+    settle();
+    filelisttest::drainWorker(*FileSystemManager::instance().helper());
+    ui.advance(0);
+    screen->spaceListArr = {olderEntry(5, "write", "member")};
+    postFolder(kFolder, {groupFile(1, "a.txt", "member"), groupFile(2, "b.txt", "member"), groupFile(3, "c.txt", "owner")});
+    ui.advance(0);
+    ASSERT_EQ(screen->fileLists.size(), 3u);
+    const auto rowCell = [&](std::int64_t index) {
+        const auto path = FileBrowserController::getIndexPathWithIndex(index);
+        return std::make_pair(std::dynamic_pointer_cast<ShareFileCell>(screen->myTableView->cellForRowAtIndexPath(path)), path);
+    };
+    const auto tick = [&](std::int64_t index) {
+        const auto [cell, path] = rowCell(index);
+        ASSERT_NE(cell, nullptr);
+        screen->clickSelectAtCell(*cell, path);
+    };
+    const auto header = [&] { return screen->bgHeaderView && !screen->bgHeaderView->isHidden(); };
+
+    tick(1);
+    EXPECT_EQ(screen->fbState(), 1);
+    ASSERT_TRUE(header());
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    EXPECT_EQ(screen->bgHeaderView->backgroundColor(), platform::Color::rgb(244, 245, 247));
+    EXPECT_EQ(screen->selectBtn->title(), "全选");
+    EXPECT_EQ(screen->selectBtn->tag(), 5007);
+    // The button follows the ticks: every row ticked offers to untick them all.
+    tick(2);
+    EXPECT_EQ(screen->selectBtn->title(), "全选");
+    tick(3);
+    EXPECT_EQ(screen->selectBtn->title(), "取消全选");
+    EXPECT_EQ(screen->selectBtn->tag(), 5008);
+    keepRender("group-files-tablet-edit.png");
+    ui.tap("取消全选");
+    EXPECT_TRUE(screen->selectedIndexPaths.empty());
+    EXPECT_EQ(screen->selectBtn->title(), "全选");
+    ui.tap("全选");
+    EXPECT_EQ(screen->selectedIndexPaths.size(), 3u);
+    EXPECT_EQ(screen->selectBtn->title(), "取消全选");
+    EXPECT_TRUE(rowCell(2).first->customSelected());
+    // The count button ends the selection and gives the navigation bar back.
+    ASSERT_NE(screen->selectSumBtn, nullptr);
+    ui.tap(screen->selectSumBtn->title(platform::ui::ControlState::Normal));
+    EXPECT_EQ(screen->fbState(), 0);
+    EXPECT_FALSE(header());
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
 }
 
 // --- The newer list's worker

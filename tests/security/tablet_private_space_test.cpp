@@ -8,7 +8,11 @@
 
 #include "UI/CommonUI/popups/UICustomModal.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/segmented_control.h"
+#include "platform/ui/toolbar.h"
 #include "platform/ui/table_view.h"
 #include "security/screens/SecurityListController.h"
 #include "security/security_fixture.h"
@@ -17,9 +21,17 @@ namespace {
 
 class TabletPrivateSpaceTest : public securitytest::SecurityFixture<browsertest::TabletBrowserTest> {
 protected:
+    void SetUp() override {
+        SecurityFixture::SetUp();
+        clearFiles();   // the demo account's own private files too: the tests count rows
+    }
     void TearDown() override {
         for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismiss();
         while (!UICustomModalManager::instance().modalVCArr().empty()) CustomModal::dismissCustomModal();
+        clearFiles();
+        SecurityFixture::TearDown();
+    }
+    void clearFiles() {
         emu::Store store(dataDir());
         const auto user = store.userByLogin(browsertest::kLogin);
         store.transaction([&] {
@@ -29,7 +41,6 @@ protected:
                 if (entry.name.rfind("secret", 0) == 0) store.recycle(user->id, entry.id, now);
         });
         store.purge(user->id, std::nullopt);
-        SecurityFixture::TearDown();
     }
     void addPrivateFiles(int count) {
         emu::Store store(dataDir());
@@ -79,6 +90,28 @@ TEST_F(TabletPrivateSpaceTest, SelectingEveryRowOffersCancelSelectAll) {
     ASSERT_EQ(space->fileLists.size(), 3u);
     EXPECT_TRUE(SecurityVerify::instance().isPermitted());
     keepRender("private_space_tablet.png");
+    // Browsing, the tool bar sorts by kind, size and date beside an imageless left item.
+    const auto& normal = space->myToolbar->items();
+    std::shared_ptr<platform::ui::SegmentedControl> sort;
+    for (const auto& item : normal)
+        if (const auto control = std::dynamic_pointer_cast<platform::ui::SegmentedControl>(item->customView())) sort = control;
+    ASSERT_NE(sort, nullptr);
+    ASSERT_EQ(sort->numberOfSegments(), 3);
+    EXPECT_EQ(sort->titleForSegmentAtIndex(0), "种类");
+    EXPECT_EQ(sort->titleForSegmentAtIndex(1), "大小");
+    EXPECT_EQ(sort->titleForSegmentAtIndex(2), "日期");
+    const auto left = std::dynamic_pointer_cast<platform::ui::Button>(normal.front()->customView());
+    ASSERT_NE(left, nullptr);
+    EXPECT_FALSE(left->image());
+    // Editing, the centre item takes files out of the private space.
+    const auto editing = space->toolbarEditingItems();
+    const auto centre = std::find_if(editing.begin(), editing.end(), [](const auto& item) {
+        return item->customView() && item->customView()->tag() == BaseFileController::kCenterItemTag;
+    });
+    ASSERT_NE(centre, editing.end());
+    const auto centreButton = std::dynamic_pointer_cast<platform::ui::Button>((*centre)->customView());
+    ASSERT_NE(centreButton, nullptr);
+    EXPECT_TRUE(centreButton->image().isSame(platform::Image::named("toolbar_outsecurity.png")));
     space->setFbState(1);
     space->selectedIndexPaths = {{0, 1}};
     auto tags = space->securityOperationTags();
@@ -113,6 +146,31 @@ TEST_F(TabletPrivateSpaceTest, MoreThanTwoHundredFilesMoveNothingAndFewerMoveOut
     EXPECT_TRUE(space->bUnlocking);
     ASSERT_TRUE(until([&] { return privateCount() == 199u; }));
     ASSERT_TRUE(until([&] { return !space->bUnlocking; }));
+}
+
+TEST_F(TabletPrivateSpaceTest, AMoveOutOntoATakenNameSaysTheFileExistsAndMovesNothing) {
+    addPrivateFiles(2);
+    {
+        emu::Store store(dataDir());
+        const auto user = store.userByLogin(browsertest::kLogin);
+        store.transaction([&] { store.addFile(user->id, emu::kRootFolder, "secret1.txt", "y", false, std::time(nullptr)); });
+    }
+    openSession();
+    const auto space = openSpace();
+    ASSERT_EQ(space->fileLists.size(), 2u);
+    const auto taken = std::find_if(space->fileLists.begin(), space->fileLists.end(),
+                                    [](const auto& file) { return file->fileName == "secret1.txt"; });
+    ASSERT_NE(taken, space->fileLists.end());
+    space->setFbState(1);
+    // Row 0 is the list's spacer.
+    space->selectedIndexPaths = {FileBrowserController::getIndexPathWithIndex(taken - space->fileLists.begin() + 1)};
+    space->toolbarItemClicked(FileBrowserController::kOpUnlock, nullptr);
+    EXPECT_TRUE(space->bUnlocking);
+    ASSERT_TRUE(until([&] { return !space->bUnlocking; }));
+    ASSERT_NE(space->progressHUD, nullptr);
+    EXPECT_EQ(space->progressHUD->labelText(), "文件已经存在");
+    settle();
+    EXPECT_EQ(privateCount(), 2u);
 }
 
 }  // namespace

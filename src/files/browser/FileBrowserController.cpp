@@ -355,8 +355,9 @@ void FileBrowserController::updateFoldTip() { foldTipLabel()->setHidden(!fileLis
 // --- Row model and look-ups
 
 FileBrowserController::FilePtr FileBrowserController::virtualListsAt(std::int64_t row) const {
-    if (row < 1 || row > static_cast<std::int64_t>(fileLists.size())) return nullptr;
-    return fileLists[static_cast<std::size_t>(row - 1)];
+    const std::int64_t index = row - firstEntryRow();
+    if (index < 0 || index >= static_cast<std::int64_t>(fileLists.size())) return nullptr;
+    return fileLists[static_cast<std::size_t>(index)];
 }
 
 FileBrowserController::FilePtr FileBrowserController::getLegalFileWithIndex(std::int64_t row) const {
@@ -371,7 +372,7 @@ std::int64_t FileBrowserController::indexByFileId(std::int64_t fileId) const {
 
 std::int64_t FileBrowserController::getIndexFromFileById(std::int64_t fileId) const {
     const std::int64_t index = indexByFileId(fileId);
-    return index < 0 ? -1 : index + 1;
+    return index < 0 ? -1 : index + firstEntryRow();
 }
 
 FileBrowserController::FileList FileBrowserController::getSelectFiles() const {
@@ -428,6 +429,7 @@ double FileBrowserController::getCurrentChangeHigh(const IndexPath& indexPath) {
 
 std::optional<double> FileBrowserController::tableViewHeightForRowAtIndexPath(TableView&, const IndexPath& indexPath) {
     if (indexPath.row == 0) return getFirstCellHeight();
+    if (indexPath.row == 1 && shouldDisplayAdvertisement()) return kAdvertisementRowHeight;
     return 60 + getCurrentChangeHigh(indexPath);
 }
 

@@ -91,7 +91,10 @@ public:
     std::shared_ptr<platform::ui::ScrollView> refreshableScrollView() override;
     virtual void delAnimateView(bool) {}
     virtual bool showSelectButton() { return false; }
-    virtual bool shouldDisplayAdvertisement() { return false; }
+    static constexpr double kAdvertisementRowHeight = 70;
+    virtual bool shouldDisplayAdvertisement() const { return false; }
+    // The row of the first entry: after the spacer, and after the advertisement row when shown.
+    std::int64_t firstEntryRow() const { return shouldDisplayAdvertisement() ? 2 : 1; }
     virtual std::string advertisementCellIdentifierAndNibName() { return "AdvertisementCell"; }
     virtual void updateAdvertisementCell(const std::shared_ptr<platform::ui::TableViewCell>&) {}
     virtual bool adjustTitleStateWhileScrolling() { return false; }
@@ -121,7 +124,7 @@ public:
     virtual void setFooterControlView();
 
     // --- The row model: a view over fileLists, row 0 the spacer (none).
-    std::int64_t rowCount() const { return static_cast<std::int64_t>(fileLists.size()) + 1; }
+    std::int64_t rowCount() const { return static_cast<std::int64_t>(fileLists.size()) + firstEntryRow(); }
     FilePtr virtualListsAt(std::int64_t row) const;
     // The record of a row; none for the spacer and rows outside the list.
     FilePtr getLegalFileWithIndex(std::int64_t row) const;

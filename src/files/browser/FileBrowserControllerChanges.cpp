@@ -193,7 +193,7 @@ void FileBrowserController::deleteFilesByFileId(std::int64_t fileId) {
     const std::int64_t row = getIndexFromFileById(fileId);
     if (row < 0) return;
     myTableView->numberOfRowsInSection(0);   // the table holds the rows as they were before the change
-    fileLists.erase(fileLists.begin() + (row - 1));
+    fileLists.erase(fileLists.begin() + (row - firstEntryRow()));
     cancelAllSelect();
     myTableView->deleteRows({getIndexPathWithIndex(row)}, platform::ui::TableView::RowAnimation::Left);
 }

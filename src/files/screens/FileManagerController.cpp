@@ -1,5 +1,7 @@
 #include "files/screens/FileManagerController.h"
 
+#include "shell/base/RightMaskViewController.h"
+
 #include <utility>
 
 #include "CloudAPI/Classes/CARespFile.h"
@@ -162,6 +164,15 @@ FileManagerController::SettingsOpener settingsOpener() { return settingsOpenerSl
 }  // namespace
 
 void FileManagerController::setSettingsOpener(SettingsOpener opener) { settingsOpenerSlot() = std::move(opener); }
+
+void FileManagerController::rightMaskSelectType(std::int64_t type) {
+    if (type != 2) {
+        FileBrowserController::rightMaskSelectType(type);
+        return;
+    }
+    if (rightMaskView) rightMaskView->dismissWithAnimate(false);
+    createFolder();
+}
 
 void FileManagerController::moreActionWithTag(int tag) {
     switch (tag) {

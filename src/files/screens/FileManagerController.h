@@ -72,6 +72,8 @@ public:
     void fileOperTypeWithIndex(std::int64_t index) override;
     void moreActionWithTag(int tag) override;
     void fileTypeActionWithTag(int tag) override;
+    // The right-hand menu's 新建文件夹 (2) creates a folder here; other entries are the browser's.
+    void rightMaskSelectType(std::int64_t type) override;
     void sortActionDelegate(std::int64_t) override {}
     std::optional<std::int64_t> getSoryTypeDelegate() override { return 0; }
 

@@ -20,13 +20,13 @@ namespace {
 const platform::Color kHeaderColour = platform::Color::rgb(244, 245, 247);
 constexpr double kHeaderHeight = 64;
 
+}  // namespace
+
 void setSelectAllButton(FileBrowserController& screen, bool allSelected) {
     if (!screen.selectBtn) return;
     screen.selectBtn->setTag(allSelected ? kUnselectAllTag : kSelectAllTag);
     screen.selectBtn->setTitle(allSelected ? "取消全选" : "全选");
 }
-
-}  // namespace
 
 std::shared_ptr<platform::ui::BarButtonItem> rightBarItem(FileBrowserController& screen, double width,
                                                           std::initializer_list<RightButton> buttons) {

@@ -47,6 +47,8 @@ void prepareHeader(FileBrowserController& screen);
 void showHeader(FileBrowserController& screen, bool show);
 // The select-all button: all rows (tag 5007) or none (else); the operation view follows.
 void selectBtn(FileBrowserController& screen);
+// The select-all button reads "取消全选" (tag 5008) when every row is selected, else "全选" (5007).
+void setSelectAllButton(FileBrowserController& screen, bool allSelected);
 // Toggles the row's mark; the select-all button then tells whether every row is selected (at the
 // root of the personal space the private-space entry and system folders in front count as
 // selected). Nothing without a row cell or a path.

@@ -266,7 +266,9 @@ void SecurityListCore<Base>::setBarItemEnable() {
 
 template <class Base>
 typename SecurityListCore<Base>::BarItems SecurityListCore<Base>::toolbarEditingItems() {
-    return Base::toolbarEditingItems();
+    // The centre item moves files out of the private space instead of into it.
+    return this->toolbarItemsWithLeftImgNameCenterImgName("toolbar_baseoperation.png", "toolbar_outsecurity.png",
+                                                          std::nullopt);
 }
 
 template <class Base>
@@ -427,6 +429,12 @@ void SecurityListController::afterVerification() {
 
 void SecurityListController::updateCell(const std::shared_ptr<ShareFileCell>& cell, const FilePtr& file) {
     SecurityListCore::updateCell(cell, file);
+    if (!cell || !file) return;
+    // Rows here carry no star and their icon sits further in.
+    Rect icon = cell->iconView->frame();
+    icon.origin.x = kRowIconX;
+    cell->iconView->setFrame(icon);
+    cell->startFavorite->setHidden(true);
 }
 
 // --- The tablet variant

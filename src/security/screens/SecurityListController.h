@@ -84,6 +84,7 @@ protected:
 
 class SecurityListController : public SecurityListCore<FileManagerController> {
 public:
+    static constexpr double kRowIconX = 25;
     SecurityListController(std::int64_t folderId, std::int64_t systemFolderId);
     static std::shared_ptr<SecurityListController> initLoadFolderId(std::int64_t folderId, std::int64_t systemFolderId);
 

@@ -9,6 +9,7 @@
 #include "platform/foundation/interceptors.h"
 #include "platform/graphics/context.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/text_layout.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -265,6 +266,19 @@ TEST_F(ControlTest, LabelMeasuresWhatItDrawsAndShrinksToFit) {
     EXPECT_DOUBLE_EQ(label.effectiveStyle().font.pointSize(), 17 * 0.5);   // shrinks to the floor
     label.setText("Short");
     EXPECT_DOUBLE_EQ(label.effectiveStyle().font.pointSize(), 17);
+    // A shrunk text fits its width whole: the size the width ratio gives can still overflow by
+    // the rounding of glyph advances.
+    for (const double width : {84.0, 88.0, 95.0, 101.0}) {
+        platform::ui::Label time({0, 0, width, 18});
+        time.setFont(platform::Font::system(12));
+        time.setText("2026-12-15 12:57:19");
+        time.setAdjustsFontSizeToFitWidth(true);
+        time.setMinimumScaleFactor(0.6);
+        auto style = time.effectiveStyle();
+        EXPECT_LT(style.font.pointSize(), 12);
+        EXPECT_LE(platform::measureText(time.text(), style, {platform::kUnbounded, platform::kUnbounded}).width, width)
+            << width;
+    }
 
     label.setTextColor(Color::black());
     label.setHighlightedTextColor(Color::white());

@@ -6,6 +6,7 @@
 #include "platform/graphics/image.h"
 #include "platform/graphics/qr.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/label.h"
 #include "support/sandbox_fixture.h"
 #include "test_views.h"
 #include "ui_fixture.h"
@@ -151,4 +152,27 @@ TEST_F(GalleryTest, ChineseLabelIsDrawnAtTheSizeItMeasures) {
     EXPECT_GT(ink.maxY(), 100 + measured.height - lineHeight);   // the last line has ink
     EXPECT_GE(ink.minX(), 20);
     EXPECT_LE(ink.maxX(), 20 + measured.width + 0.5);
+}
+
+TEST_F(GalleryTest, ALabelsShadowIsDrawnUnderItsTextMovedByTheOffset) {
+    auto label = std::make_shared<platform::ui::Label>(Rect{20, 100, 200, 30});
+    label->setText("Shadowed");
+    label->setFont(Font::system(17));
+    window->addSubview(label);
+    const Rect plain = inkBox(ui.screenshot(), {0, 80, 320, 80}, kWhite);
+    ASSERT_FALSE(plain.isNull());
+
+    label->setShadowColor(Color::rgb(255, 0, 0));
+    label->setShadowOffset({0, 4});
+    const Image screen = ui.screenshot();
+    const Rect shadowed = inkBox(screen, {0, 80, 320, 80}, kWhite);
+    EXPECT_NEAR(shadowed.minY(), plain.minY(), 0.5);
+    EXPECT_NEAR(shadowed.maxY(), plain.maxY() + 4, 1);
+    // Below the text's own ink only the shadow's colour shows.
+    bool redFound = false;
+    for (double x = plain.minX(); x < plain.maxX() && !redFound; x += 0.5) {
+        const Color c = colorAt(screen, {x, plain.maxY() + 2});
+        redFound = c.red > 0.8 && c.green < 0.4 && c.blue < 0.4;
+    }
+    EXPECT_TRUE(redFound) << platform::toString(plain);
 }

@@ -84,6 +84,10 @@ PullRefreshHeaderView::PullRefreshHeaderView(const Rect& frame) : View(frame) {
     addSubview(lastUpdatedLabel_);
     statusLabel_ = makeLabel({w / 2 - 30, h - 48, w, 20}, 15);
     addSubview(statusLabel_);
+    for (const auto& label : {lastUpdatedLabel_, statusLabel_}) {
+        label->setShadowColor(Color::white(0.9));
+        label->setShadowOffset({0, 1});
+    }
 
     arrowImage_ = std::make_shared<Layer>();
     arrowImage_->setFrame({25, h - 65, 30, 55});

@@ -1,6 +1,7 @@
 #include "groupspace/screens/files/GroupSpaceFileController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
@@ -10,13 +11,17 @@
 #include "UI/CommonUI/popups/UICustomModal.h"
 #include "backup/screens/PickImageUpload.h"
 #include "files/FileSystemManager.h"
+#include "files/browser/ShareFileCell.h"
+#include "files/screens/TabletSelection.h"
 #include "groupspace/GroupSpaceListManager.h"
 #include "groupspace/GroupSpaceNotifications.h"
 #include "groupspace/GroupSpacePosting.h"
 #include "groupspace/screens/GroupSpaceStandIn.h"
 #include "groupspace/screens/activity/SpaceFooterViewController.h"
 #include "groupspace/screens/files/Space_PickImageUpload.h"
+#include "CmnLib/UIUtil.h"
 #include "platform/device/device.h"
+#include "platform/graphics/font.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/action_sheet.h"
@@ -512,6 +517,47 @@ BaseFileController::BarItems GroupSpaceFileManager_iPad::createRightItems() {
     auto more = barButtonItemWithImgName("iPad_More.png", kMoreTag);
     if (const auto& button = more->customView()) button->setAccessibilityLabel("更多");
     return {more, settings};
+}
+
+double GroupSpaceFileController::getCurrentChangeHigh(const IndexPath& indexPath) {
+    const auto file = getLegalFileWithIndex(indexPath.row);
+    const double width = platform::Device::isTablet() ? 190 : 207;
+    const double height =
+        sizeForIOS7WithFont(file ? file->fileName : std::string(), platform::Font::named("Helvetica", 15), {width, 63}).height;
+    return height > 21 ? std::floor(height - 21) : 0;
+}
+
+std::optional<double> GroupSpaceFileController::tableViewHeightForRowAtIndexPath(platform::ui::TableView& tableView,
+                                                                               const IndexPath& indexPath) {
+    if (indexPath.row == 0) return FileManagerController::tableViewHeightForRowAtIndexPath(tableView, indexPath);
+    return 60 + getCurrentChangeHigh(indexPath);
+}
+
+std::shared_ptr<platform::ui::View> GroupSpaceFileManager::getHeaderViewParent() {
+    if (!platform::Device::isTablet())
+        if (const auto parent = parentViewController()) return parent->view();
+    return GroupSpaceFileController::getHeaderViewParent();
+}
+
+std::shared_ptr<platform::ui::ScrollView> GroupSpaceFileManager::getObserveScrollView() { return myTableView; }
+
+void GroupSpaceFileManager_iPad::setHeadViewAndNavigtaionBarWithEditing(bool editing) {
+    if (!editing && !bgHeaderView) return;
+    tabletselection::prepareHeader(*this);
+    tabletselection::showHeader(*this, editing);
+    if (editing) tabletselection::setSelectAllButton(*this, false);
+}
+
+void GroupSpaceFileManager_iPad::selectBtnAction() { tabletselection::selectBtn(*this); }
+
+void GroupSpaceFileManager_iPad::clickSelectAtCell(ShareFileCell& cell, const IndexPath& indexPath) {
+    FileBrowserController::clickSelectAtCell(cell, indexPath);
+    // Told after the row's mark changed, so the button follows the selection it now shows.
+    std::size_t selectable = 0;
+    for (const auto& file : fileLists)
+        if (file->fileId > 0) ++selectable;
+    tabletselection::setSelectAllButton(*this, !selectedIndexPaths.empty() && selectedIndexPaths.size() == selectable);
+    showTView();
 }
 
 void GroupSpaceFileManager_iPad::barBtnItemAction() {

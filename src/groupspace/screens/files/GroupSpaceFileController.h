@@ -56,6 +56,11 @@ public:
     void reloadFolder(bool force) override;
 
     // --- Rows and selection.
+    // The extra height of a long name: measured in Helvetica 15 within 207 points (tablets 190)
+    // and at most 63 high, less the 21 of one line.
+    double getCurrentChangeHigh(const IndexPath& indexPath);
+    std::optional<double> tableViewHeightForRowAtIndexPath(platform::ui::TableView& tableView,
+                                                           const IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(platform::ui::TableView& tableView, const IndexPath& indexPath) override;
     BarItems optionToolbarItems() override;
     void setBarItemEnable() override;
@@ -100,6 +105,10 @@ public:
     using GroupSpaceFileController::GroupSpaceFileController;
     BarItems createRightItems() override { return {}; }
     void setGroupSpaceInfoRecode(const platform::Notification& note);
+    // Phones: the container's view carries the header while embedded.
+    std::shared_ptr<platform::ui::View> getHeaderViewParent() override;
+    // The container's scroll-direction watch follows the list.
+    std::shared_ptr<platform::ui::ScrollView> getObserveScrollView() override;
 
 protected:
     void addGroupNotification() override;
@@ -114,6 +123,12 @@ public:
     // The bar's right side: the more menu and the group settings.
     BarItems createRightItems() override;
     bool showSelectButton() override { return true; }
+    // Selecting hides the navigation bar under the edit header ("全选"/"取消全选", the count).
+    void setHeadViewAndNavigtaionBarWithEditing(bool editing) override;
+    void selectBtnAction() override;
+    // The header's count button ends the selection.
+    void selectSumBtnClick() override { setFbState(0); }
+    void clickSelectAtCell(ShareFileCell& cell, const IndexPath& indexPath) override;
     // The group settings in a custom modal panel.
     void barBtnItemAction();
     void folderDidChangeNotification(const Note& note) override;
