@@ -62,7 +62,7 @@ std::shared_ptr<TransparentFileManagerController> TransparentFileManagerControll
 }
 
 void TransparentFileManagerController::viewDidLoad() {
-    FileManagerController::viewDidLoad();
+    callSuper(typeid(FileManagerController), "viewDidLoad", [&] { FileManagerController::viewDidLoad(); });
     const std::weak_ptr<TransparentFileManagerController> weak =
         std::static_pointer_cast<TransparentFileManagerController>(shared_from_this());
     adObserver_ = platform::NotificationCenter::defaultCenter().observe(
@@ -75,7 +75,7 @@ void TransparentFileManagerController::viewDidLoad() {
 
 void TransparentFileManagerController::viewWillAppear(bool animated) {
     setFbState(0);
-    FileManagerController::viewWillAppear(animated);
+    callSuper(typeid(FileManagerController), "viewWillAppear", [&](bool a) { FileManagerController::viewWillAppear(a); }, animated);
     hideNavigationBar();
     if (renameviewCtrl) renameviewCtrl->dismissViewController();
 }
