@@ -520,7 +520,8 @@ void CmnShareViewController::uploadStateChangedNotification(const platform::Noti
 void CmnShareViewController::addSpaceBtn(const Groups& groups, bool isGetMore) {
     btnSpaceIdDic.clear();
     if (!spaceBtnExternView) return;
-    for (const auto& subview : spaceBtnExternView->subviews()) subview->removeFromSuperview();
+    const auto previous = spaceBtnExternView->subviews();
+    for (const auto& subview : previous) subview->removeFromSuperview();
     const auto user = APIUtil::getUserInfo();
     const std::string me = user ? user->loginName : std::string();
     const std::size_t count = isGetMore ? groups.size() : std::min<std::size_t>(groups.size(), 5);

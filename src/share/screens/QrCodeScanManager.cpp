@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "CloudAPI/Classes/APIUtil.h"
+#include "CmnLib/Swizzle.h"
 #include "CloudAPI/Classes/CAClientServices.h"
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CAShareTasks.h"
@@ -39,6 +40,7 @@
 #include "storage/Util.h"
 
 CV_REGISTER_CLASS(QrcodeScannerViewController, "QrcodeScannerViewController", "CloudBaseController");
+CV_REGISTER_CLASS(QrCodeScanManager, "QrCodeScanManager", "NSObject");
 CV_DECLARE_METHODS("QrCodeScanManager::OpenQrCodeScanner", "QrCodeScanManager::QrcodeResultString");
 
 using platform::Color;
@@ -158,6 +160,7 @@ QrcodeScannerViewController::~QrcodeScannerViewController() {
 
 void QrcodeScannerViewController::viewDidLoad() {
     CloudBaseController::viewDidLoad();
+    setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
     setTitle("扫一扫");
     if (scanContentView && scannerView) scanContentView->bringSubviewToFront(scannerView.get());
 }
@@ -169,6 +172,7 @@ void QrcodeScannerViewController::viewWillAppear(bool animated) {
 
 void QrcodeScannerViewController::viewDidAppear(bool animated) {
     CloudBaseController::viewDidAppear(animated);
+    drawRectRectangle();   // the layout's root view tells no layout of its own
     if (!checkIsSupportScan()) return;
     scanQrCodeBySystem();
     shouldShowAnimation = true;

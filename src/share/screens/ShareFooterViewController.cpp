@@ -30,6 +30,7 @@
 #include "share/screens/ShareMainViewController.h"
 #include "shell/base/AnimatedNavigationController.h"
 #include "shell/base/CustomBarNavationController.h"
+#include "storage/FileSystemHelperNotifications.h"
 #include "storage/Util.h"
 #include "transfer/engine/UploadManager.h"
 #include "transfer/engine/UploadObject.h"
@@ -218,6 +219,7 @@ unsigned ShareFooterViewController::supportedInterfaceOrientations() const {
 
 void ShareFooterViewController::viewDidLoad() {
     ShareFooterSheet::viewDidLoad();
+    setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
     setTitle("分享");
     addNotification();
 }
@@ -411,7 +413,8 @@ void ShareFooterViewController::publicShareRequestUrlFinishNotification(const pl
     platform::RunLoop::main().post([weak, info] {
         if (!weak.lock()) return;
         const auto* error = info.find("error");
-        if (error && error->toInt(0) != 0) {
+        const auto failure = error ? error->asObject<FSMErrorObject>() : nullptr;
+        if (failure && failure->error.code != 0) {
             showShareToast(ShareToastKind::Fail, "公开分享失败");
             return;
         }
