@@ -90,7 +90,7 @@ TEST_F(ShareSheetTest, TheOfferedWaysFillTheFirstPlacesInTheDevicesOrder) {
     ASSERT_TRUE(all->allPositons);
     ASSERT_EQ(all->allPositons->size(), 11u);
     EXPECT_EQ(shownInPlaceOrder(*all), all->optionViewsInPlaceOrder());
-    EXPECT_EQ(all->optionViewsInPlaceOrder()[8], all->emailView);   // ninth on a phone
+    EXPECT_EQ(shownInPlaceOrder(*all)[8], all->emailView);   // ninth on a phone
     keepRender("share-sheet-all.png");
     navigation->popViewController(false);
     ui.advance(0.5);
@@ -267,8 +267,8 @@ protected:
 TEST_F(TabletShareSheetTest, ThePopoverPutsEmailThirdCopiesTheImageAddressAndShowsPickersAsModals) {
     const auto file = rootEntry("a.jpg");
     const auto sheet = popSheet(file, "http://h/large.jpg");
-    EXPECT_EQ(sheet->optionViewsInPlaceOrder()[2], sheet->emailView);
-    EXPECT_EQ(sheet->emailView->frame(), (*sheet->allPositons)[2]);
+    EXPECT_EQ(shownInPlaceOrder(*sheet), sheet->optionViewsInPlaceOrder());
+    EXPECT_EQ(shownInPlaceOrder(*sheet)[2], sheet->emailView);
     keepRender("share-sheet-tablet.png");
     sheet->copyUrl();
     ui.advance(0.2);

@@ -10,6 +10,7 @@
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "UI/CommonUI/popups/UICustomModal.h"
 #include "UI/CommonUI/popups/WaitHub.h"
+#include "UI/CommonUI/widgets/ProgressViews.h"
 #include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "discovery/ActionList.h"
 #include "files/browser/BaseFileController.h"
@@ -355,11 +356,14 @@ std::shared_ptr<platform::ui::TableViewCell> CmnShareViewController::tableViewCe
         cell->iconView->setFrame(frame);
         cell->iconView->layer()->setCornerRadius(22);
         cell->iconView->layer()->setMasksToBounds(true);
-        if (Util::isEmptyStr(group.groupIconUrl))
-            cell->iconView->setImage(platform::Image::named("setting_user_icon.png"));
-        else
-            cell->iconView->loadImageFromURL(*group.groupIconUrl);
+        // The portrait stands in until the group's icon has loaded (or for good without one).
+        cell->iconView->setImage(platform::Image::named("setting_user_icon.png"));
+        if (!Util::isEmptyStr(group.groupIconUrl)) cell->iconView->loadImageFromURL(*group.groupIconUrl);
     }
+    // The rows are 55 high: the file row's progress bar and bottom lines stay out.
+    if (cell->dlProgressView) cell->dlProgressView->setHidden(true);
+    if (cell->lineImgView) cell->lineImgView->setHidden(true);
+    if (const auto line = cell->bottomLine.lock()) line->setHidden(true);
     if (cell->downButton) cell->downButton->setHidden(true);
     if (cell->startFavorite) cell->startFavorite->setHidden(true);
     return cell;

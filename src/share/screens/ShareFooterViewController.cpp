@@ -104,14 +104,18 @@ platform::ui::Nib::Objects buildSheet(const std::shared_ptr<platform::Object>& o
     auto root = std::make_shared<View>(Rect(0, 0, width, tablet ? 483 : 504));
     root->setBackgroundColor(Color::white(245.0 / 255));
     const double left = (width - 4 * kPlaceWidth) / 2;
-    std::size_t index = 0;
+    // Each layout arranges the ways in its device's order (the tablet's puts e-mail third).
+    static constexpr std::size_t kTabletPlace[] = {0, 1, 3, 4, 5, 6, 7, 8, 2, 9, 10};
+    std::size_t phonePlace = 0;
     for (const auto& option : kOptions) {
-        // The layout's own arrangement follows the phone order; the sheet records it by device.
+        const std::size_t index = tablet ? kTabletPlace[phonePlace] : phonePlace;
         const double x = left + static_cast<double>(index % 4) * kPlaceWidth;
         const double y = 16 + static_cast<double>(index / 4) * kPlaceHeight;
+        // The button covers the whole place: its icon at the top, its caption under it.
         auto holder = std::make_shared<View>(Rect(x, y, kPlaceWidth, kPlaceHeight));
-        auto button = std::make_shared<Button>(platform::ui::ButtonType::Custom, Rect(15, 4, 50, 50));
+        auto button = std::make_shared<Button>(platform::ui::ButtonType::Custom, holder->bounds());
         button->setImage(platform::Image::named(option.icon));
+        button->setImageEdgeInsets({0, 0, kPlaceHeight - 58, 0});
         button->setAccessibilityLabel(option.title);
         holder->addSubview(button);
         auto caption = std::make_shared<platform::ui::Label>(Rect(0, 58, kPlaceWidth, 18));
@@ -119,13 +123,14 @@ platform::ui::Nib::Objects buildSheet(const std::shared_ptr<platform::Object>& o
         caption->setFont(platform::Font::system(12));
         caption->setTextColor(Color::white(0.3));
         caption->setTextAlignment(platform::TextAlignment::Center);
-        holder->addSubview(caption);
+        caption->setUserInteractionEnabled(false);
+        button->addSubview(caption);
         root->addSubview(holder);
         if (sheet) {
             (*sheet).*option.view = holder;
             wire(button, sheet, option.title, option.action);
         }
-        ++index;
+        ++phonePlace;
     }
     const double bottom = 16 + 3 * kPlaceHeight + 8;
     auto tip = plainButton(Rect(left, bottom, 4 * kPlaceWidth, 20), "分享给好友可获得流量币", Color::rgb(230, 120, 40));
