@@ -9,6 +9,7 @@
 #include "backup/screens/PickImageUpload.h"
 #include "platform/device/camera.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/graphics/image.h"
 #include "platform/ui/image_picker_controller.h"
 
 namespace host {
@@ -29,8 +30,30 @@ void camera(const std::string& argument) {
         std::cout << "camera " << (argument == "on" ? "available" : "not available") << "\n";
         return;
     }
+    if (argument.rfind("access", 0) == 0) {
+        const std::string word = argument.size() > 7 ? argument.substr(7) : std::string();
+        const auto status = platform::Camera::authorizationFromName(word);
+        if (!status) {
+            std::cout << "usage: camera access granted|undetermined|denied|restricted\n";
+            return;
+        }
+        platform::Camera::setAuthorizationStatus(*status);
+        std::cout << "camera access " << word << "\n";
+        return;
+    }
     const auto picker = platform::ui::ImagePickerController::presentedCamera();
     if (!picker) {
+        // The QR scanner's capture takes a picture as its next frame.
+        if (platform::QRCaptureSession::current()) {
+            if (argument.empty() || !platform::fs::exists(argument)) {
+                std::cout << "no such file: " << argument << "\n";
+                return;
+            }
+            const bool handed = platform::QRCaptureSession::deliverFrame(platform::Image::fromFile(argument));
+            std::cout << (handed ? "frame handed to the scanner: " + argument : std::string("the scanner has no camera input"))
+                      << "\n";
+            return;
+        }
         std::cout << "no camera screen is shown\n";
         return;
     }
@@ -82,7 +105,9 @@ Command pickerCommand() {
 Command cameraCommand() {
     return {"camera",
             "  camera on|off|FILE|cancel  the device's camera: present or not; FILE (a picture, or a .mov/.mp4\n"
-            "                          movie) is taken by the camera screen shown; cancel closes that screen",
+            "                          movie) is taken by the camera screen shown, or (a PNG) is the QR\n"
+            "                          scanner's next frame; cancel closes the camera screen\n"
+            "  camera access granted|undetermined|denied|restricted  the app's access to the camera",
             camera};
 }
 

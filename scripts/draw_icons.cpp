@@ -1,6 +1,7 @@
 // Draws the app's flat icons into resources/ as @2x PNG with cairo. Each icon is made from simple
 // shapes in the app's colours; run scripts/draw-icons.sh after changing a drawing.
 //   draw_icons RESOURCES-DIR
+#include <array>
 #include <cairo.h>
 #include <cstdint>
 #include <cstdio>
@@ -830,6 +831,58 @@ std::vector<Icon> icons() {
         cairo_fill(cr);
     });
     add("goto_top", 40, 40, disc({0.4, 0.42, 0.46}, [](cairo_t* cr, double s) { chevron(cr, s, kWhite, -kPi / 2); }));
+    // The file share sheet's own ways, the group sheet's send and more, the QR scanner's viewfinder.
+    for (const Channel& c : {Channel{"share_contact", kBlue, "人"}, {"share_group", kOrange, "群"}, {"share_activity", kRed, "活"}}) {
+        add(c.name, 50, 50, [c](cairo_t* cr, double s) {
+            cairo_arc(cr, s / 2, s / 2, s * 0.46, 0, 2 * kPi);
+            colour(cr, c.tile);
+            cairo_fill(cr);
+            label(cr, c.text, s * 0.36, s / 2, s / 2, kWhite);
+        });
+    }
+    add("send", 37, 37, [](cairo_t* cr, double s) {
+        cairo_move_to(cr, s * 0.15, s * 0.45);
+        cairo_line_to(cr, s * 0.85, s * 0.18);
+        cairo_line_to(cr, s * 0.6, s * 0.85);
+        cairo_line_to(cr, s * 0.48, s * 0.56);
+        cairo_close_path(cr);
+        colour(cr, kWhite);
+        cairo_fill(cr);
+    });
+    add("downArrow", 12, 12, [](cairo_t* cr, double s) {
+        cairo_move_to(cr, s * 0.15, s * 0.35);
+        cairo_line_to(cr, s * 0.5, s * 0.7);
+        cairo_line_to(cr, s * 0.85, s * 0.35);
+        cairo_set_line_width(cr, s * 0.14);
+        colour(cr, {0.04, 0.52, 0.8});
+        cairo_stroke(cr);
+    });
+    add("qrcode_scan_line", 20, 20, [](cairo_t* cr, double s) {
+        cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, s, 0);
+        cairo_pattern_add_color_stop_rgba(fade, 0, 0.2, 0.85, 0.4, 0);
+        cairo_pattern_add_color_stop_rgba(fade, 0.5, 0.2, 0.85, 0.4, 1);
+        cairo_pattern_add_color_stop_rgba(fade, 1, 0.2, 0.85, 0.4, 0);
+        cairo_set_source(cr, fade);
+        cairo_rectangle(cr, 0, 0, s, s);
+        cairo_fill(cr);
+        cairo_pattern_destroy(fade);
+    });
+    add("qrcode_scan_border", 220, 220, [](cairo_t* cr, double s) {
+        const double arm = s * 0.12, w = s * 0.02;
+        cairo_set_line_width(cr, w);
+        colour(cr, {0.2, 0.85, 0.4});
+        for (const auto& [x, y, dx, dy] : {std::array<double, 4>{w / 2, w / 2, 1, 1}, {s - w / 2, w / 2, -1, 1},
+                                          {w / 2, s - w / 2, 1, -1}, {s - w / 2, s - w / 2, -1, -1}}) {
+            cairo_move_to(cr, x, y + dy * arm);
+            cairo_line_to(cr, x, y);
+            cairo_line_to(cr, x + dx * arm, y);
+            cairo_stroke(cr);
+        }
+        colour(cr, kWhite, 0.35);
+        cairo_set_line_width(cr, s * 0.004);
+        cairo_rectangle(cr, 0, 0, s, s);
+        cairo_stroke(cr);
+    });
     return all;
 }
 

@@ -190,8 +190,12 @@ std::string batchSaveFile(CloudService& service, Call& call) {
     return "";
 }
 
-// Saves a share opened by its link into the root: a recipient may always, anyone else with the
-// link's access code when it has one.
+// The folder that shares saved from their links go into, made when missing.
+constexpr const char* kSavedSharesFolder = "转存的文件";
+
+// Saves a share opened by its link into the user's "转存的文件" folder: a recipient may always,
+// anyone else with the link's code ("verifyCode", which a wrong one refuses) and, when the link
+// has one, its access code; a link without an access code needs its verify code.
 std::string saveShareFile(CloudService& service, Call& call) {
     const Id user = call.session.userId;
     const Id shareId = call.requiredNumber("shareId");
@@ -201,17 +205,28 @@ std::string saveShareFile(CloudService& service, Call& call) {
     if (!query.step()) throw ApiError{"ShareInfoNotFound", "no such share"};
     const Share share{query.integer(1), query.integer(2), query.integer(3),
                       query.integer(4), query.integer(5), query.integer(6)};
-    const bool linked = !query.text(7).empty();
+    const std::string linkCode = query.text(7);
+    const bool linked = !linkCode.empty();
     const std::string accessCode = query.text(8);
     if (!isRecipient(service.store(), shareId, user)) {
         if (!linked || share.status != 1) throw ApiError{"ShareInfoNotFound", "no such share"};
-        if (!accessCode.empty() && !crypto::sameText(call.param("accessCode").value_or(""), accessCode))
-            throw ApiError{"VerificationCodeError", "wrong access code"};
+        const auto verifyCode = call.param("verifyCode");
+        if (verifyCode && !crypto::sameText(*verifyCode, linkCode))
+            throw ApiError{"VerificationCodeError", "wrong verify code"};
+        if (!accessCode.empty()) {
+            if (!crypto::sameText(call.param("accessCode").value_or(""), accessCode))
+                throw ApiError{"VerificationCodeError", "wrong access code"};
+        } else if (!verifyCode) {
+            throw ApiError{"VerificationCodeError", "no verify code"};
+        }
     }
-    copyInto(service.store(), share, sharedEntry(service.store(), share), user, kRootFolder, call.now);
-    countSave(service.store(), shareId);
+    Store& store = service.store();
+    const auto existing = store.child(user, kRootFolder, kSavedSharesFolder);
+    const Id target = existing && existing->isFolder() ? existing->id : store.addFolder(user, kRootFolder, kSavedSharesFolder, call.now);
+    copyInto(store, share, sharedEntry(store, share), user, target, call.now);
+    countSave(store, shareId);
     XmlWriter xml;
-    xml.open("saveFileResult").number("targetFolderId", kRootFolder);
+    xml.open("saveFileResult").number("targetFolderId", target);
     return xml.finish();
 }
 

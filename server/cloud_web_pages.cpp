@@ -95,6 +95,10 @@ void installServicePages(httplib::Server& server, ServicePages pages) {
                                   "<a href=\"/web/linked/first.html\">签到有礼</a>"),
                              kPageType);
     }));
+    // The service agreement, open to anyone.
+    server.Get("/licence/service_agreement.html", recordAnd([](const httplib::Request&, httplib::Response& response) {
+        response.set_content(page("Aurin云服务协议", "<p>使用本服务即表示您同意以下条款。</p>"), kPageType);
+    }));
     // A titled page ("?title=" gives the title; none without it).
     server.Get("/web/page.html", recordAnd([](const httplib::Request& request, httplib::Response& response) {
         response.set_content(page(request.get_param_value("title"), "<a href=\"/web/page.html?title=next\">next</a>"),

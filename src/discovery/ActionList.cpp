@@ -1,6 +1,7 @@
 #include "discovery/ActionList.h"
 
 #include "CloudAPI/Classes/CAClientTasks.h"
+#include "CloudAPI/Classes/CARespFile.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/notification_center.h"
 
@@ -21,6 +22,27 @@ std::vector<std::shared_ptr<CARespAction>> ActionList::shareList() const {
         valid.push_back(action);
     }
     return valid;
+}
+
+std::uint64_t ActionList::currentShareOptions(const CARespFile* file) const {
+    std::shared_ptr<CARespAction> options;
+    for (const auto& action : shareList())
+        if (action->actionId == "share_options") {
+            options = action;
+            break;
+        }
+    if (!options) return 65535;
+    static constexpr std::pair<const char*, std::uint64_t> kBits[] = {
+        {"contact", 1}, {"group_space", 2}, {"cloud_play", 4}, {"yixin", 8}, {"yixin_tl", 16}, {"weixin", 32},
+        {"weixin_tl", 64}, {"micro_blog", 128}, {"email", 256}, {"public", 1024}};
+    std::uint64_t mask = 0;
+    for (const auto& [key, bit] : kBits) {
+        const auto* value = options->actionParam->find(key);
+        if (!value || !value->toBool()) continue;
+        if (bit == 4 && (!file || file->mediaType < 1 || file->mediaType > 3)) continue;
+        mask |= bit;
+    }
+    return mask;
 }
 
 void ActionList::setActionList(std::vector<std::shared_ptr<CARespAction>> list) {

@@ -1,4 +1,5 @@
 #include "shell/LeftMaskViewController.h"
+#include "share/screens/QrCodeScanManager.h"
 #include "share/screens/MyShareViewController.h"
 
 #include "discovery/screens/SquareViewController.h"
@@ -139,6 +140,7 @@ platform::ui::Nib::Objects buildLeftMaskView(const std::shared_ptr<platform::Obj
     connect(menu->lblMusic, "clickMusic:", &LeftMaskViewController::clickMusic);
     connect(menu->lblMsg, "clickMsgCenter:", &LeftMaskViewController::clickMsgCenter);
     connect(menu->lblSetting, "clickSetting:", &LeftMaskViewController::clickSetting);
+    connect(menu->lblQr, "clickQrScan:", &LeftMaskViewController::clickQrScan);
     connect(menu->exitBtn, "Exit_Click:", &LeftMaskViewController::Exit_Click);
     connect(menu->signedInBtn, "signedIn_Click:", &LeftMaskViewController::signedIn_Click);
     return platform::ui::Nib::Objects{root};
@@ -442,6 +444,13 @@ void LeftMaskViewController::clickMusic() {
 
 void LeftMaskViewController::clickMsgCenter() {
     leftMaskPush(MessageViewController::initMessageView());
+}
+
+void LeftMaskViewController::clickQrScan() {
+    const auto window = Util::mainWindow();
+    const auto navigation =
+        window ? std::dynamic_pointer_cast<platform::ui::NavigationController>(window->rootViewController()) : nullptr;
+    if (navigation && navigation->topViewController()) QrCodeScanManager::instance().OpenQrCodeScanner(navigation->topViewController());
 }
 
 void LeftMaskViewController::clickSetting() {

@@ -58,6 +58,8 @@ public:
     void clickMusic();
     void clickMsgCenter();
     void clickSetting();
+    // "扫一扫": the scanner over the main frame's current screen.
+    void clickQrScan();
     void Exit_Click() { showLogoutAlertView(); }
     void signedIn_Click();
 

@@ -709,7 +709,10 @@ void CloudPhotoBrowser::popShareOption(const std::shared_ptr<platform::ui::View>
         icon = facade.getIconWithFile(*file, 0);
     }
     if (platform::Device::isTablet()) {
-        if (!cmnShareVct) cmnShareVct = ShareFooterViewController_iPad::initWithFileId({file}, icon, url, cache, {file});
+        if (!cmnShareVct)
+            if (const auto& maker = FileListHandOffs::installed().shareSheet)
+                cmnShareVct = maker({file}, icon, url, cache, {file}, true);
+        if (!cmnShareVct) return;
         popvCtl = std::make_shared<platform::ui::PopoverController>(cmnShareVct);
         cmnShareVct->setPopoverCtr(popvCtl);
         popvCtl->setDelegate(std::dynamic_pointer_cast<CloudPhotoBrowser>(shared_from_this()));

@@ -156,7 +156,7 @@ public:
     std::shared_ptr<platform::ui::FloatingPanelController> floatingController;
     std::shared_ptr<FullScreenViewController> fullScreenViewController;
     std::shared_ptr<BubbleTipView> popTipView;
-    std::shared_ptr<ShareFooterViewController_iPad> cmnShareVct;
+    std::shared_ptr<ShareFooterSheet> cmnShareVct;
     std::shared_ptr<platform::ui::PopoverController> popvCtl;
     std::string customTitle;
     // Called when the last page leaves a tablet viewer (the detail pane's empty tip).

@@ -237,7 +237,7 @@ public:
     void popShareOption(const std::shared_ptr<platform::ui::BarButtonItem>& item);
     void actionSheetClickedButtonAtIndex(platform::ui::ActionSheet& sheet, std::int64_t buttonIndex) override;
     const std::shared_ptr<platform::ui::ActionSheet>& shareOptionSheet() const { return shareOptionSheet_; }
-    std::shared_ptr<ShareFooterViewController_iPad> cmnShareVct;
+    std::shared_ptr<ShareFooterSheet> cmnShareVct;
     std::shared_ptr<platform::ui::PopoverController> popvCtl;
 
     // The platform's open-in menu for the local copy.

@@ -312,7 +312,10 @@ void PreviewDocumentController::clickShare(const std::shared_ptr<platform::ui::V
         icon = facade.getIconWithFile(*respFile, 0);
     }
     if (platform::Device::isTablet()) {
-        if (!cmnShareVct) cmnShareVct = ShareFooterViewController_iPad::initWithFileId({respFile}, icon, url, cache, {respFile});
+        if (!cmnShareVct)
+            if (const auto& maker = FileListHandOffs::installed().shareSheet)
+                cmnShareVct = maker({respFile}, icon, url, cache, {respFile}, true);
+        if (!cmnShareVct) return;
         popvCtl = std::make_shared<platform::ui::PopoverController>(cmnShareVct);
         cmnShareVct->setPopoverCtr(popvCtl);
         popvCtl->setDelegate(previewOpsSelf(*this));

@@ -343,8 +343,11 @@ TEST_F(SharesE2ETest, PrivateLinkIsSavedOnlyWithItsAccessCode) {
 
     const auto saved = saveWith(link.accessCode);
     ASSERT_TRUE(saved.second.isSuccess()) << saved.second.code;
-    EXPECT_EQ(saved.first, kRootFolder);
-    EXPECT_TRUE(entryNamed(kRootFolder, "notes.md"));
+    // Into the folder of saved shares, made for the first save.
+    const auto savedFolder = entryNamed(kRootFolder, "转存的文件");
+    ASSERT_TRUE(savedFolder);
+    EXPECT_EQ(saved.first, savedFolder->fileId);
+    EXPECT_TRUE(entryNamed(savedFolder->fileId, "notes.md"));
 
     // The owner sees the save counted.
     signIn();

@@ -63,6 +63,7 @@
 #include "security/screens/SecurityFileListWorkerViewController.h"
 #include "security/screens/SecurityInputController.h"
 #include "CloudAPI/Classes/CAPhotoRecords.h"
+#include "share/screens/QrCodeScanManager.h"
 #include "share/screens/MyShareViewController.h"
 #include "share/screens/ShareMainViewController.h"
 #include "share/screens/ReceiveShareListWorkerViewController.h"
@@ -194,6 +195,8 @@ TEST_F(ReportHooksTest, EveryBuiltRowIsInstalledOnItsDeclaredOperation) {
         "SecurityInputController SecurityInputController::getCodeKey",
         "SecurityFileListWorkerViewController SecurityFileListWorkerViewController::processVerifyReturn",
         "ShareMainViewController ShareMainViewController::ShareSelOtherType",
+        "QrCodeScanManager QrCodeScanManager::OpenQrCodeScanner",
+        "QrCodeScanManager QrCodeScanManager::QrcodeResultString",
         "MyShareViewController MyShareViewController::getViewControllerWithIndex",
         "ReceiveShareListWorkerViewController ReceiveShareListWorkerViewController::onClickOper",
         "ReceiveShareListWorkerViewController ReceiveShareListWorkerViewController::didSelectCloudFileItemData",
@@ -322,6 +325,19 @@ TEST_F(ReportHooksTest, AShareWayChosenOnTheShareScreenIsReportedWithItsChannel)
     }
     EXPECT_EQ(reported, (std::vector<std::string>{"41 4 WechatShare", "41 4 YixinTLShare", "41 4 QQShare", "41 4 PrivateShare",
                                                   "41 4 MicroBlogShare", "41 4 ", "42 1 photo PublicShare"}));
+}
+
+TEST_F(ReportHooksTest, OpeningTheScannerAndReadingANonEmptyCodeAreReported) {
+    auto& manager = QrCodeScanManager::instance();
+    using Opener = std::shared_ptr<platform::ui::ViewController>;
+    runHooks<void(QrCodeScanManager&, const Opener&)>("QrCodeScanManager", "QrCodeScanManager::OpenQrCodeScanner", manager,
+                                                      Opener{});
+    using Scanned = std::optional<std::string>;
+    using Scanner = std::shared_ptr<QrcodeScannerViewController>;
+    for (const Scanned& text : {Scanned{}, Scanned{""}, Scanned{"https://h/share.action?id=1"}})
+        runHooks<void(QrCodeScanManager&, const Scanned&, const Scanner&)>(
+            "QrCodeScanManager", "QrCodeScanManager::QrcodeResultString", manager, text, Scanner{});
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"scan_click", "identify_qrcode"}));
 }
 
 TEST_F(ReportHooksTest, ThePrivateSpaceReportsCodeRequestsAndOnlyPermittedEntries) {

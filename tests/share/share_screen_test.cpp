@@ -173,6 +173,21 @@ TEST_F(TabletShareScreenTest, APickedGroupAsksNothingAndSendsNothing) {
     keepRender("share-screen-tablet.png");
 }
 
+TEST_F(TabletShareScreenTest, TheWayBarSharesTheTabletsWidthInThirds) {
+    const auto screen = openShare("doc.txt");
+    const auto bar = screen->shareWayView->view();
+    const double width = bar->bounds().width();
+    ASSERT_GT(width, 320);
+    std::vector<platform::Rect> frames;
+    for (const auto& way : bar->subviews())
+        if (std::dynamic_pointer_cast<platform::ui::Button>(way)) frames.push_back(way->frame());
+    ASSERT_EQ(frames.size(), 3u);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_NEAR(frames[i].width(), width / 3, 3) << i;   // a point between neighbours
+        EXPECT_NEAR(frames[i].midX(), width * (2.0 * static_cast<double>(i) + 1) / 6, 1) << i;
+    }
+}
+
 TEST_F(ShareScreenTest, TheHelpMaskShowsAtTheTopRightAndAgainAfterClosing) {
     const auto screen = openShare("doc.txt");
     ui.tap("分享帮助");

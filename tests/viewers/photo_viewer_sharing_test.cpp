@@ -75,6 +75,7 @@ TEST_F(PhotoViewerSharingTest, PhoneSharePushesTheShareScreenWithThePhotoList) {
 }
 
 TEST_F(PhotoViewerSharingTest, TabletSheetTakesTheLargeOrMediumPreviewOfAnImageElseTheTypeIcon) {
+    ShareScreenMakers makers;
     useDevice(true);
     struct Case {
         const char* name;
@@ -102,11 +103,11 @@ TEST_F(PhotoViewerSharingTest, TabletSheetTakesTheLargeOrMediumPreviewOfAnImageE
         ASSERT_NE(viewer->popvCtl, nullptr);
         EXPECT_TRUE(viewer->popvCtl->isPopoverVisible());
         EXPECT_EQ(viewer->cmnShareVct->popoverCtr(), viewer->popvCtl);
-        EXPECT_EQ(viewer->cmnShareVct->url, c.url);
-        EXPECT_EQ(viewer->cmnShareVct->cache, c.suffix ? Util::iconCacheURLWithFileId(40, c.suffix) : std::string());
-        EXPECT_EQ(viewer->cmnShareVct->image.empty(), c.suffix != nullptr);
-        ASSERT_EQ(viewer->cmnShareVct->files.size(), 1u);
-        EXPECT_EQ(viewer->cmnShareVct->files[0], photo->photoFile());
+        EXPECT_EQ(viewer->cmnShareVct->imgUrl, c.url);
+        EXPECT_EQ(viewer->cmnShareVct->cacheUrl, c.suffix ? Util::iconCacheURLWithFileId(40, c.suffix) : std::string());
+        EXPECT_EQ(viewer->cmnShareVct->img.empty(), c.suffix != nullptr);
+        EXPECT_EQ(std::static_pointer_cast<HandedShareSheet>(viewer->cmnShareVct)->filesHanded, 1u);
+        EXPECT_EQ(viewer->cmnShareVct->file, photo->photoFile());
         const auto sheet = viewer->cmnShareVct;
         viewer->popoverControllerDidDismissPopover(*viewer->popvCtl);
         ui.advance(1);

@@ -194,8 +194,10 @@ TEST_F(PreviewOperationsTest, ShareAndCastOnPhoneAndTablet) {
     ASSERT_TRUE(tablet->popvCtl);
     EXPECT_TRUE(tablet->popvCtl->isPopoverVisible());
     ASSERT_TRUE(tablet->cmnShareVct);
-    EXPECT_EQ(tablet->cmnShareVct->files, (HandOffFiles{tablet->respFile}));
-    EXPECT_EQ(tablet->cmnShareVct->image, FileSystemManager::instance().getIconWithFile(*tablet->respFile, 0));
+    EXPECT_EQ(tablet->cmnShareVct->file, tablet->respFile);
+    EXPECT_EQ(tablet->cmnShareVct->shareFileLists, (HandOffFiles{tablet->respFile}));
+    EXPECT_TRUE(std::static_pointer_cast<viewertest::HandedShareSheet>(tablet->cmnShareVct)->tablet);
+    EXPECT_EQ(tablet->cmnShareVct->img, FileSystemManager::instance().getIconWithFile(*tablet->respFile, 0));
     // The tablet has the full-screen item instead of the information button.
     EXPECT_FALSE(ui.findByLabel("文件信息"));
     ASSERT_TRUE(ui.findByText("全屏"));

@@ -1,5 +1,5 @@
-// Stand-in share screens for the viewer tests: while it lives, the file lists' share screen and
-// recipients screen are plain screens that keep what the viewer handed them.
+// Stand-in share screens for the viewer tests: while it lives, the file lists' share screen,
+// recipients screen and share sheet are plain screens that keep what the viewer handed them.
 #pragma once
 
 #include <memory>
@@ -18,6 +18,13 @@ struct HandedShareScreen : platform::ui::ViewController {
     std::weak_ptr<AddContactDelegate> delegate;
 };
 
+// The share sheet as the viewer made it: the first file and what came with it, how many files were
+// handed over, and whether the tablet variant was asked for.
+struct HandedShareSheet : ShareFooterSheet {
+    std::size_t filesHanded = 0;
+    bool tablet = false;
+};
+
 class ShareScreenMakers {
 public:
     ShareScreenMakers() : saved_(FileListHandOffs::installed()) {
@@ -33,6 +40,18 @@ public:
             screen->records = std::move(files);
             screen->delegate = std::move(delegate);
             return std::static_pointer_cast<platform::ui::ViewController>(screen);
+        };
+        handOffs.shareSheet = [](std::vector<std::shared_ptr<CARespFile>> files, std::string img, std::string url,
+                                 std::string cache, std::vector<std::shared_ptr<CARespFile>> lists, bool tablet) {
+            auto sheet = std::make_shared<HandedShareSheet>();
+            sheet->filesHanded = files.size();
+            if (!files.empty()) sheet->file = files.front();
+            sheet->img = std::move(img);
+            sheet->imgUrl = std::move(url);
+            sheet->cacheUrl = std::move(cache);
+            sheet->shareFileLists = std::move(lists);
+            sheet->tablet = tablet;
+            return std::static_pointer_cast<ShareFooterSheet>(sheet);
         };
         FileListHandOffs::install(std::move(handOffs));
     }

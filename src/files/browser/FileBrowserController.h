@@ -369,7 +369,7 @@ public:
     std::shared_ptr<platform::ui::ActionSheet> selectActionSheet();
     void showUploadSheet();
     void baseSheetClickedButtonAtIndex(platform::ui::ActionSheet& sheet, std::int64_t index);
-    std::shared_ptr<ShareFooterViewController_iPad> cmnShareVct;
+    std::shared_ptr<ShareFooterSheet> cmnShareVct;
     std::shared_ptr<platform::ui::PopoverController> popvCtl;
     std::shared_ptr<platform::ui::FloatingPanelController> floatingController;
     std::shared_ptr<IconTitleTipViewController> tipController;

@@ -137,10 +137,11 @@ void FileBrowserController::shareFileWithSender(const std::shared_ptr<platform::
     }
     const auto first = files.front();
     const SharePicture picture = sharePictureOf(*first);
+    const auto& maker = FileListHandOffs::installed().shareSheet;
+    if (!maker) return;
     if (!platform::Device::isTablet()) {
-        auto share = std::make_shared<ShareFooterViewController>(files, picture.image, picture.url, picture.cache,
-                                                                 fileLists);
-        if (const auto navigation = navigationController()) navigation->pushViewController(share, true);
+        auto share = maker(files, picture.image, picture.url, picture.cache, fileLists, false);
+        if (const auto navigation = navigationController(); navigation && share) navigation->pushViewController(share, true);
         return;
     }
     platform::Rect rect;
@@ -149,8 +150,8 @@ void FileBrowserController::shareFileWithSender(const std::shared_ptr<platform::
         if (const auto navigation = navigationController())
             rect = myToolbar->convertRectToView(rect, navigation->view().get());
     }
-    cmnShareVct = std::make_shared<ShareFooterViewController_iPad>(HandOffFiles{first}, picture.image, picture.url,
-                                                                   picture.cache, HandOffFiles{first});
+    cmnShareVct = maker(HandOffFiles{first}, picture.image, picture.url, picture.cache, HandOffFiles{first}, true);
+    if (!cmnShareVct) return;
     popvCtl = std::make_shared<platform::ui::PopoverController>(cmnShareVct);
     cmnShareVct->setPopoverCtr(popvCtl);
     popvCtl->setDelegate(handOffDelegate());

@@ -23,6 +23,7 @@
 
 class CADlnaDeviceDelegate;
 class AddContactDelegate;
+class ShareFooterSheet;
 class CARespFile;
 class CARespGetNewGroupSpaceInfo;
 class CARespListFiles;
@@ -91,6 +92,12 @@ struct FileListHandOffs {
                                                                 std::function<void()> resultBlock,
                                                                 std::function<void(const std::string&)> setSafeQustionBlock)>
         privateSpace;
+    // The file share sheet of the files (the first is shared) with the icon's name, the image and
+    // icon-cache addresses and the list they were shown in; the tablet variant when `tablet`.
+    std::function<std::shared_ptr<ShareFooterSheet>(std::vector<std::shared_ptr<CARespFile>> files, std::string img,
+                                                    std::string imgUrl, std::string cacheUrl,
+                                                    std::vector<std::shared_ptr<CARespFile>> shareFileLists, bool tablet)>
+        shareSheet;
     // The container of a group just created, installed by the group screens.
     std::function<std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<CARespGetNewGroupSpaceInfo> space)>
         newSpaceFileManage;

@@ -7,28 +7,13 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "platform/ui/popover_controller.h"
 
-CV_REGISTER_CLASS(ShareFooterViewController, "ShareFooterViewController", "UIViewController");
-CV_REGISTER_CLASS(ShareFooterViewController_iPad, "ShareFooterViewController_iPad", "ShareFooterViewController");
 CV_REGISTER_CLASS(CreateGroupSpaceViewController_iPad, "CreateGroupSpaceViewController_iPad", "UIViewController");
 CV_REGISTER_CLASS(NewSetGroupSpaceViewController, "NewSetGroupSpaceViewController", "UIViewController");
 CV_REGISTER_CLASS(CreateSpaceSelectMemberViewController, "CreateSpaceSelectMemberViewController", "UIViewController");
 
-ShareFooterViewController::ShareFooterViewController(HandOffFiles files, std::string image, std::string url,
-                                                     std::string cache, HandOffFiles totalFileList)
-    : files(std::move(files)),
-      image(std::move(image)),
-      url(std::move(url)),
-      cache(std::move(cache)),
-      totalFileList(std::move(totalFileList)) {}
+ShareFooterSheet::ShareFooterSheet(std::string nibName) : ViewController(std::move(nibName)) {}
 
-std::shared_ptr<ShareFooterViewController_iPad> ShareFooterViewController_iPad::initWithFileId(
-    HandOffFiles files, std::string image, std::string url, std::string cache, HandOffFiles totalFileList) {
-    return std::make_shared<ShareFooterViewController_iPad>(std::move(files), std::move(image), std::move(url),
-                                                            std::move(cache), std::move(totalFileList));
-}
-
-void ShareFooterViewController_iPad::hidePopoverController() {
-    ++hideCount;
+void ShareFooterSheet::hidePopoverController() {
     if (popover_) popover_->dismissPopoverAnimated(false);
 }
 

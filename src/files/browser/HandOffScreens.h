@@ -23,29 +23,27 @@ class PopoverController;
 
 using HandOffFiles = std::vector<std::shared_ptr<CARespFile>>;
 
-// --- Sharing.
-class ShareFooterViewController : public platform::ui::ViewController {
+// --- Sharing. The file share sheet and its tablet variant are the share screens': openers make
+// them through FileListHandOffs::shareSheet and hold them by this face, which keeps what the
+// sheet was made with and the popover that shows it.
+class ShareFooterSheet : public platform::ui::ViewController {
 public:
-    ShareFooterViewController(HandOffFiles files, std::string image, std::string url, std::string cache,
-                              HandOffFiles totalFileList);
-    HandOffFiles files;
-    std::string image;   // the icon's name when no address is given
-    std::string url;
-    std::string cache;
-    HandOffFiles totalFileList;
-};
+    explicit ShareFooterSheet(std::string nibName = {});
+    std::shared_ptr<CARespFile> getFile() const { return file; }
+    const std::string& getImage() const { return img; }
+    const std::string& getImgUrl() const { return imgUrl; }
 
-class ShareFooterViewController_iPad : public ShareFooterViewController {
-public:
-    using ShareFooterViewController::ShareFooterViewController;
-    static std::shared_ptr<ShareFooterViewController_iPad> initWithFileId(HandOffFiles files, std::string image,
-                                                                          std::string url, std::string cache,
-                                                                          HandOffFiles totalFileList);
+    // The popover that shows the sheet on a tablet, set by the opener.
     void setPopoverCtr(std::shared_ptr<platform::ui::PopoverController> popover) { popover_ = std::move(popover); }
     const std::shared_ptr<platform::ui::PopoverController>& popoverCtr() const { return popover_; }
-    // Dismisses the popover that holds the sheet, without animation.
+    // Dismisses that popover, without animation, when it is set.
     void hidePopoverController();
-    int hideCount = 0;
+
+    std::shared_ptr<CARespFile> file;   // the first of the files handed over
+    std::string img;                    // the icon's name when no address is given
+    std::string imgUrl;                 // the image's address, for photos
+    std::string cacheUrl;               // its icon-cache address
+    HandOffFiles shareFileLists;        // the list the opener showed the file in
 
 private:
     std::shared_ptr<platform::ui::PopoverController> popover_;

@@ -43,6 +43,7 @@
 #include "report/UserActionReport.h"
 #include "CloudAPI/Classes/CAPhotoRecords.h"
 #include "CloudAPI/Classes/CAUserActionTasks.h"
+#include "share/screens/QrCodeScanManager.h"
 #include "share/screens/ShareMainViewController.h"
 #include "files/screens/PathPickerViewController.h"
 #include "platform/foundation/run_loop.h"
@@ -589,6 +590,21 @@ void shareRows() {
             }
             centre().cloudAlbumReport()->shareFile(record);
             next(self, type);
+        });
+    // 6: the scanner opened, and a code read (only a non-empty text counts).
+    using Opener = std::shared_ptr<platform::ui::ViewController>;
+    hook<void(QrCodeScanManager&, const Opener&)>("QrCodeScanManager", "QrCodeScanManager::OpenQrCodeScanner",
+                                                  [](QrCodeScanManager& self, const Opener& from, const auto& next) {
+                                                      event("scan_click");
+                                                      next(self, from);
+                                                  });
+    using Scanned = std::optional<std::string>;
+    using Scanner = std::shared_ptr<QrcodeScannerViewController>;
+    hook<void(QrCodeScanManager&, const Scanned&, const Scanner&)>(
+        "QrCodeScanManager", "QrCodeScanManager::QrcodeResultString",
+        [](QrCodeScanManager& self, const Scanned& text, const Scanner& scanner, const auto& next) {
+            if (text && !text->empty()) event("identify_qrcode");
+            next(self, text, scanner);
         });
     // 9: the pages of my shares.
     using Page = std::shared_ptr<platform::ui::ViewController>(MyShareViewController&, std::int64_t);

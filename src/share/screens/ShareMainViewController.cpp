@@ -94,7 +94,10 @@ platform::ui::Nib::Objects buildShareWayBar(const std::shared_ptr<platform::Obje
         button->setImage(platform::Image::named(each.icon));
         button->setImageEdgeInsets({0, 0, 24, 0});
         button->setAccessibilityLabel(each.title);
+        // Each way keeps its third of the bar at any width (the tablet's bar is wider).
+        button->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleWidth | View::FlexibleRightMargin);
         auto label = std::make_shared<platform::ui::Label>(Rect(0, ShareWayViewController::kHeight - 26, 106, 20));
+        label->setAutoresizingMask(View::FlexibleWidth);
         label->setText(each.title);
         label->setFont(platform::Font::system(13));
         label->setTextColor(Color::white(0.3));

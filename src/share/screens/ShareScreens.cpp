@@ -8,6 +8,7 @@
 #include "platform/ui/text_field.h"
 #include "share/screens/AddContactController.h"
 #include "share/screens/SearchBarViewController.h"
+#include "share/screens/ShareFooterViewController.h"
 #include "share/screens/ShareMainViewController.h"
 #include "shell/base/ToastLayerViewController.h"
 #include "storage/Util.h"
@@ -88,6 +89,14 @@ void installShareScreens() {
         auto screen = AddContactController::initWithShareFile(files);
         screen->delegate = std::move(delegate);
         return std::static_pointer_cast<platform::ui::ViewController>(screen);
+    };
+    handOffs.shareSheet = [](std::vector<std::shared_ptr<CARespFile>> files, std::string img, std::string imgUrl,
+                             std::string cacheUrl, std::vector<std::shared_ptr<CARespFile>> lists, bool tablet) {
+        if (tablet)
+            return std::static_pointer_cast<ShareFooterSheet>(ShareFooterViewController_iPad::initWithFileId(
+                std::move(files), std::move(img), std::move(imgUrl), std::move(cacheUrl), std::move(lists)));
+        return std::static_pointer_cast<ShareFooterSheet>(ShareFooterViewController::initWithFileId(
+            std::move(files), std::move(img), std::move(imgUrl), std::move(cacheUrl), std::move(lists)));
     };
     FileListHandOffs::install(std::move(handOffs));
 }

@@ -241,6 +241,28 @@ TEST_F(BrowserHandOffTest, SharingCastingUploadAndViewingHandOverTheSelection) {
     auto picture = handRecord(701, "a.jpg", true, 1);
     const CAFileList shown = {picture, handRecord(702, "b.txt", true), handRecord(703, "c.mp3", true, 2),
                               handRecord(704, "d.jpg", true, 1)};
+    // The share sheet, as the share screens would make it: the handed files are counted.
+    std::size_t sheetFilesHanded = 0;
+    bool sheetTablet = true;
+    const FileListHandOffs saved = FileListHandOffs::installed();
+    FileListHandOffs handOffs = saved;
+    handOffs.shareSheet = [&](HandOffFiles files, std::string img, std::string url, std::string cache, HandOffFiles lists,
+                              bool tablet) {
+        sheetFilesHanded = files.size();
+        sheetTablet = tablet;
+        auto sheet = std::make_shared<ShareFooterSheet>();
+        sheet->file = files.empty() ? nullptr : files.front();
+        sheet->img = std::move(img);
+        sheet->imgUrl = std::move(url);
+        sheet->cacheUrl = std::move(cache);
+        sheet->shareFileLists = std::move(lists);
+        return sheet;
+    };
+    FileListHandOffs::install(handOffs);
+    struct Restore {
+        FileListHandOffs handOffs;
+        ~Restore() { FileListHandOffs::install(handOffs); }
+    } restore{saved};
     const auto screen = showList(folder, shown);
 
     // Share: nothing selected is refused; three files go to one share screen with the icon.
@@ -251,12 +273,14 @@ TEST_F(BrowserHandOffTest, SharingCastingUploadAndViewingHandOverTheSelection) {
     select(*screen, {"a.jpg", "b.txt", "c.mp3"});
     screen->toolbarItemClicked(FileBrowserController::kOpShare, nullptr);
     ui.advance(1);
-    const auto share = std::dynamic_pointer_cast<ShareFooterViewController>(navigation->topViewController());
+    const auto share = std::dynamic_pointer_cast<ShareFooterSheet>(navigation->topViewController());
     ASSERT_NE(share, nullptr);
-    EXPECT_EQ(share->files.size(), 3u);
-    EXPECT_EQ(share->totalFileList.size(), 4u);
-    EXPECT_TRUE(share->url.empty());   // a picture without icon addresses: the facade's icon
-    EXPECT_EQ(share->image, FileSystemManager::instance().getIconWithFile(*picture, 0));
+    EXPECT_EQ(sheetFilesHanded, 3u);
+    EXPECT_FALSE(sheetTablet);
+    EXPECT_EQ(share->file, picture);
+    EXPECT_EQ(share->shareFileLists.size(), 4u);
+    EXPECT_TRUE(share->imgUrl.empty());   // a picture without icon addresses: the facade's icon
+    EXPECT_EQ(share->img, FileSystemManager::instance().getIconWithFile(*picture, 0));
     navigation->popViewController(false);
     ui.advance(1);
 

@@ -1,0 +1,515 @@
+#include "share/screens/QrCodeScanManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+#include "CloudAPI/Classes/APIUtil.h"
+#include "CmnLib/Swizzle.h"
+#include "CloudAPI/Classes/CAClientServices.h"
+#include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/CAShareTasks.h"
+#include "CloudAPI/Classes/CloudAPI.h"
+#include "CloudAPI/Classes/CloudAPIError.h"
+#include "account/AurinAccountManager.h"
+#include "account/UserManager.h"
+#include "discovery/web/CustomWebViewController.h"
+#include "files/browser/FileListWorkerViewController.h"
+#include "platform/device/camera.h"
+#include "platform/device/url_schemes.h"
+#include "platform/foundation/bundle.h"
+#include "platform/foundation/interceptors.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/graphics/color.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/path.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layer.h"
+#include "platform/ui/layer_types.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/nib.h"
+#include "platform/ui/window.h"
+#include "shell/base/CloudWaitProgressViewController.h"
+#include "shell/base/ToastLayerViewController.h"
+#include "platform/ui/toast_overlay.h"
+#include "storage/Util.h"
+
+CV_REGISTER_CLASS(QrcodeScannerViewController, "QrcodeScannerViewController", "CloudBaseController");
+CV_REGISTER_CLASS(QrCodeScanManager, "QrCodeScanManager", "NSObject");
+CV_DECLARE_METHODS("QrCodeScanManager::OpenQrCodeScanner", "QrCodeScanManager::QrcodeResultString");
+
+using platform::Color;
+using platform::Rect;
+using platform::ui::View;
+
+namespace {
+
+constexpr double kFinderSide = 220;
+constexpr const char* kScanLineKey = "SCANLINEMOVE";
+
+std::mutex& makerMutex() {
+    static auto* const mutex = new std::mutex;
+    return *mutex;
+}
+
+QrCodeScanManager::GroupPageMaker& groupPageMaker() {
+    static auto* const maker = new QrCodeScanManager::GroupPageMaker;
+    return *maker;
+}
+
+// The dark cover with the viewfinder, its border and line, and the hint under it.
+platform::ui::Nib::Objects buildScanner(const std::shared_ptr<platform::Object>& owner) {
+    const auto scanner = std::dynamic_pointer_cast<QrcodeScannerViewController>(owner);
+    auto root = std::make_shared<View>(Rect(0, 0, 320, 504));
+    root->setBackgroundColor(Color::black());
+    auto content = std::make_shared<View>(root->bounds());
+    content->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
+    auto mask = std::make_shared<View>(root->bounds());
+    mask->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
+    mask->setBackgroundColor(Color::white(0, 0.6));
+    content->addSubview(mask);
+    auto finder = std::make_shared<View>(Rect((320 - kFinderSide) / 2, (504 - kFinderSide) / 2, kFinderSide, kFinderSide));
+    finder->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin | View::FlexibleTopMargin |
+                                View::FlexibleBottomMargin);
+    finder->setClipsToBounds(true);
+    auto border = std::make_shared<platform::ui::ImageView>(finder->bounds());
+    border->setImage(platform::Image::named("qrcode_scan_border.png"));
+    finder->addSubview(border);
+    auto line = std::make_shared<platform::ui::ImageView>(Rect(0, 0, kFinderSide, 4));
+    line->setImage(platform::Image::named("qrcode_scan_line.png"));
+    finder->addSubview(line);
+    content->addSubview(finder);
+    auto tip = std::make_shared<platform::ui::Label>(Rect(20, finder->frame().maxY() + 16, 280, 20));
+    tip->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin | View::FlexibleTopMargin |
+                             View::FlexibleBottomMargin);
+    tip->setText("将二维码放入框内，即可自动扫描");
+    tip->setFont(platform::Font::system(13));
+    tip->setTextColor(Color::white());
+    tip->setTextAlignment(platform::TextAlignment::Center);
+    content->addSubview(tip);
+    root->addSubview(content);
+    if (scanner) {
+        scanner->scanContentView = content;
+        scanner->maskView = mask;
+        scanner->scannerView = finder;
+        scanner->scannerBorder = border;
+        scanner->scannerLine = line;
+        scanner->scanTipLabel = tip;
+    }
+    return platform::ui::Nib::Objects{root};
+}
+CV_REGISTER_NIB("QrcodeScannerViewController", buildScanner);
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The host of an http or https address, lower-case; empty for any other text.
+std::string httpHostOf(const std::string& text) {
+    const std::string lower = lowerCase(text);
+    std::size_t start;
+    if (lower.rfind("http://", 0) == 0)
+        start = 7;
+    else if (lower.rfind("https://", 0) == 0)
+        start = 8;
+    else
+        return {};
+    std::size_t end = lower.find_first_of("/?#", start);
+    std::string authority = lower.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (const auto at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+    if (const auto colon = authority.rfind(':'); colon != std::string::npos) authority.erase(colon);
+    return authority;
+}
+
+std::int64_t leadingNumber(const std::string& text) {
+    std::int64_t value = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && i < 18; ++i) value = value * 10 + (text[i] - '0');
+    return i == 0 ? 0 : value;
+}
+
+void qrOnMain(std::function<void()> work) {
+    if (platform::RunLoop::isMainThread())
+        work();
+    else
+        platform::RunLoop::main().post(std::move(work));
+}
+
+std::shared_ptr<platform::ui::NavigationController> rootNavigation() {
+    const auto root = Util::rootViewBaseController();
+    if (!root) return nullptr;
+    if (auto nav = std::dynamic_pointer_cast<platform::ui::NavigationController>(root)) return nav;
+    return root->navigationController();
+}
+
+}  // namespace
+
+// --- The scanner.
+
+QrcodeScannerViewController::QrcodeScannerViewController() : CloudBaseController("QrcodeScannerViewController") {}
+
+QrcodeScannerViewController::~QrcodeScannerViewController() {
+    if (session) session->stopRunning();
+}
+
+void QrcodeScannerViewController::viewDidLoad() {
+    CloudBaseController::viewDidLoad();
+    setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
+    setTitle("扫一扫");
+    if (scanContentView && scannerView) scanContentView->bringSubviewToFront(scannerView.get());
+}
+
+void QrcodeScannerViewController::viewWillAppear(bool animated) {
+    CloudBaseController::viewWillAppear(animated);
+    if (const auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
+}
+
+void QrcodeScannerViewController::viewDidAppear(bool animated) {
+    CloudBaseController::viewDidAppear(animated);
+    drawRectRectangle();   // the layout's root view tells no layout of its own
+    if (!checkIsSupportScan()) return;
+    scanQrCodeBySystem();
+    shouldShowAnimation = true;
+    scannerLineStartAnimation();
+}
+
+void QrcodeScannerViewController::viewDidDisappear(bool animated) {
+    CloudBaseController::viewDidDisappear(animated);
+    stopScan();
+}
+
+void QrcodeScannerViewController::viewDidLayoutSubviews() {
+    CloudBaseController::viewDidLayoutSubviews();
+    drawRectRectangle();
+}
+
+void QrcodeScannerViewController::showAlert(const std::string& message) {
+    alert_ = std::make_shared<platform::ui::AlertView>("提示", message, "确认");
+    alert_->setDelegate(std::static_pointer_cast<QrcodeScannerViewController>(shared_from_this()));
+    alert_->show();
+}
+
+void QrcodeScannerViewController::alertViewClickedButtonAtIndex(platform::ui::AlertView&, std::int64_t index) {
+    if (index == 0) dismissControler();
+}
+
+bool QrcodeScannerViewController::checkIsSupportScan() {
+    if (!platform::Camera::isAvailable()) {
+        showAlert("获取二维码扫描设备失败");
+        return false;
+    }
+    if (platform::Camera::authorizationStatus() == platform::CameraAuthorization::Denied) {
+        const auto name = platform::Bundle::main().objectForInfoDictionaryKey("CFBundleDisplayName");
+        showAlert("请在[设置]->[隐私]->[相机]->[" + (name.isText() ? name.toText() : std::string()) + "]，打开相机使用权限");
+        return false;
+    }
+    return true;
+}
+
+void QrcodeScannerViewController::scanQrCodeBySystem() {
+    session = platform::QRCaptureSession::create();
+    output = session;
+    const std::weak_ptr<QrcodeScannerViewController> weak =
+        std::static_pointer_cast<QrcodeScannerViewController>(shared_from_this());
+    session->setMetadataHandler([weak](const std::vector<std::string>& texts) {
+        if (const auto self = weak.lock()) self->captureOutputDidOutputMetadataObjects(texts);
+    });
+    // The camera's picture: a dark box as large as the screen's view, under the cover.
+    previewLayer = std::make_shared<platform::ui::Layer>();
+    previewLayer->setFrame(view()->bounds());
+    previewLayer->setBackgroundColor(Color::rgb(38, 42, 48));
+    previewLayer->setName("AVCaptureVideoPreviewLayer");
+    if (maskView && maskView->superview())
+        maskView->superview()->layer()->insertSublayerBelow(previewLayer, maskView->layer().get());
+    else
+        view()->layer()->insertSublayerAtIndex(previewLayer, 0);
+    session->startRunning();
+}
+
+void QrcodeScannerViewController::captureOutputDidOutputMetadataObjects(const std::vector<std::string>& texts) {
+    const std::optional<std::string> text = texts.empty() ? std::nullopt : std::optional<std::string>(texts.front());
+    const auto target = delegate.lock();
+    if (!target) return;
+    target->QrcodeResultString(text, std::static_pointer_cast<QrcodeScannerViewController>(shared_from_this()));
+    if (text && !text->empty()) stopScan();
+}
+
+void QrcodeScannerViewController::stopScan() {
+    if (session) {
+        session->stopRunning();
+        session.reset();
+        output.reset();
+    }
+    scannerLineStopAnimation();
+    delegate.reset();
+}
+
+void QrcodeScannerViewController::drawRectRectangle() {
+    if (!maskView || !scannerView) return;
+    const Rect bounds = maskView->bounds();
+    const double side = scannerView->frame().width();
+    auto shape = std::make_shared<platform::ui::ShapeLayer>();
+    shape->setFrame(bounds);
+    shape->setFillColor(Color::white());
+    platform::Path path;
+    path.addRect(Rect(0, 0, bounds.width(), bounds.height()));
+    path.addRect(Rect((bounds.width() - side) / 2, (bounds.height() - side) / 2, side, scannerView->frame().height()));
+    shape->setPath(path);
+    shape->setFillRule(platform::FillRule::EvenOdd);
+    maskView->layer()->setMask(shape);
+}
+
+void QrcodeScannerViewController::scannerLineStartAnimation() {
+    if (!scannerLine || !scannerView) return;
+    auto animation = std::make_shared<platform::ui::BasicAnimation>("transform.translation.y");
+    animation->toValue = scannerView->frame().height();
+    animation->duration = 2;
+    animation->repeatCount = static_cast<double>(std::numeric_limits<float>::max());
+    animation->removedOnCompletion = false;
+    animation->fillMode = platform::ui::FillMode::Forwards;
+    scannerLine->layer()->addAnimation(animation, kScanLineKey);
+}
+
+void QrcodeScannerViewController::scannerLineStopAnimation() {
+    if (scannerLine) scannerLine->layer()->removeAnimationForKey(kScanLineKey);
+}
+
+void QrcodeScannerViewController::dismissControler() {
+    if (const auto nav = navigationController()) nav->popViewController(true);
+}
+
+// --- The manager.
+
+QrCodeScanManager& QrCodeScanManager::instance() {
+    static const std::shared_ptr<QrCodeScanManager> manager = [] {
+        std::shared_ptr<QrCodeScanManager> made(new QrCodeScanManager);
+        if (!made->bAddNty) {
+            made->bAddNty = true;
+            const std::weak_ptr<QrCodeScanManager> weak = made;
+            made->accountObserver_ = platform::NotificationCenter::defaultCenter().observe(
+                AAMFinishLodingWithDictrionaryNotification, nullptr, [weak](const platform::Notification& note) {
+                    const platform::Dictionary info = note.userInfo;
+                    qrOnMain([weak, info] {
+                        platform::Notification copy;
+                        copy.name = AAMFinishLodingWithDictrionaryNotification;
+                        copy.userInfo = info;
+                        if (const auto self = weak.lock()) self->aurinAccountFinishLodingWithDictrionaryNotification(copy);
+                    });
+                });
+        }
+        return made;
+    }();
+    return *manager;
+}
+
+void QrCodeScanManager::setGroupPageMaker(GroupPageMaker maker) {
+    std::lock_guard lock(makerMutex());
+    groupPageMaker() = std::move(maker);
+}
+
+void QrCodeScanManager::OpenQrCodeScanner(const std::shared_ptr<platform::ui::ViewController>& controller) {
+    platform::Interceptors::run<void(QrCodeScanManager&, const std::shared_ptr<platform::ui::ViewController>&)>(
+        "QrCodeScanManager", "QrCodeScanManager::OpenQrCodeScanner",
+        [](QrCodeScanManager& self, const std::shared_ptr<platform::ui::ViewController>& from) {
+            auto scanner = std::make_shared<QrcodeScannerViewController>();
+            scanner->delegate = self.shared_from_this();
+            const auto nav = from ? (std::dynamic_pointer_cast<platform::ui::NavigationController>(from)
+                                         ? std::dynamic_pointer_cast<platform::ui::NavigationController>(from)
+                                         : from->navigationController())
+                                  : nullptr;
+            if (nav) nav->pushViewController(scanner, true);
+        },
+        *this, controller);
+}
+
+void QrCodeScanManager::QrcodeResultString(const std::optional<std::string>& text,
+                                           const std::shared_ptr<QrcodeScannerViewController>& scanner) {
+    platform::Interceptors::run<void(QrCodeScanManager&, const std::optional<std::string>&,
+                                     const std::shared_ptr<QrcodeScannerViewController>&)>(
+        "QrCodeScanManager", "QrCodeScanManager::QrcodeResultString",
+        [](QrCodeScanManager& self, const std::optional<std::string>& scanned,
+           const std::shared_ptr<QrcodeScannerViewController>& from) {
+            const std::weak_ptr<QrCodeScanManager> weak = self.shared_from_this();
+            platform::RunLoop::main().post([weak, scanned, from] {
+                const auto manager = weak.lock();
+                if (!manager) return;
+                if (APIUtil::isEmptyStr(scanned)) {
+                    showToastTip("扫码失败，请刷新二维码或重新扫描", false);
+                    return;
+                }
+                if (from)
+                    if (const auto nav = from->navigationController()) nav->popViewController(false);
+                manager->processScanResult(*scanned);
+            });
+        },
+        *this, text, scanner);
+}
+
+bool QrCodeScanManager::isServiceWebAddress(const std::string& text) {
+    const std::string site = httpHostOf(CAClientServices::url(CAOutsideService::MobileWeb));
+    const std::string host = httpHostOf(text);
+    if (site.empty() || host.empty()) return false;
+    if (host == site) return true;
+    return host.size() > site.size() && host.compare(host.size() - site.size(), site.size(), site) == 0 &&
+           host[host.size() - site.size() - 1] == '.';
+}
+
+void QrCodeScanManager::processScanResult(const std::string& text) {
+    showWaitProgress(std::nullopt);
+    if (text.find("group") != std::string::npos) {
+        hideWaitProgress();
+        std::string number = text;
+        while (!number.empty() && number.back() == '/') number.pop_back();
+        if (const auto slash = number.rfind('/'); slash != std::string::npos) number.erase(0, slash + 1);
+        GroupPageMaker maker;
+        {
+            std::lock_guard lock(makerMutex());
+            maker = groupPageMaker();
+        }
+        if (maker)
+            if (auto page = maker(number))
+                if (const auto nav = rootNavigation()) nav->pushViewController(page, true);
+        return;
+    }
+    if (text.find("share.action") != std::string::npos || text.find("shareDir.action") != std::string::npos) {
+        progressArchivedFileWithShareLink(text);
+        return;
+    }
+    if (const auto marker = text.find("#QRCodeLogin"); marker != std::string::npos) {
+        const std::string head = text.substr(0, marker);
+        if (head.empty()) {
+            hideWaitProgress();
+            return;
+        }
+        std::string code = head;
+        if (const auto at = head.find("qrCode="); at != std::string::npos) code = head.substr(at + 7);
+        CloudAPI::instance().DimensionalCodeBind(code, std::static_pointer_cast<CADelegateDimensional>(shared_from_this()));
+        return;
+    }
+    if (AurinAccountManager::instance().qrCodeLoginWithUuid(text)) return;
+    hideWaitProgress();
+    if (isServiceWebAddress(text)) {
+        auto page = std::make_shared<CustomWebViewController>("CustomWebViewController");
+        page->loadURL(UserManager::instance().ssoLogin(text));
+        if (const auto nav = rootNavigation()) nav->pushViewController(page, true);
+        return;
+    }
+    platform::UrlSchemes::openURL(text);
+}
+
+QrCodeScanManager::ShareLinkParameters QrCodeScanManager::shareLinkParameters(const std::string& text) {
+    ShareLinkParameters found;
+    const auto question = text.find('?');
+    if (question == std::string::npos) return found;
+    std::string query = text.substr(question + 1);
+    if (const auto hash = query.find('#'); hash != std::string::npos) query.erase(hash);
+    std::size_t start = 0;
+    while (start <= query.size()) {
+        const auto end = query.find('&', start);
+        const std::string parameter = query.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const auto equals = parameter.find('=');
+        if (equals != std::string::npos) {
+            const std::string name = lowerCase(parameter.substr(0, equals));
+            const std::string value = parameter.substr(equals + 1);
+            if (name == "id" || name == "shareid")
+                found.shareId = leadingNumber(value);
+            else if (name == "verifycode")
+                found.verifyCode = value;
+            else if (name == "accesscode")
+                found.accessCode = value;
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return found;
+}
+
+void QrCodeScanManager::progressArchivedFileWithShareLink(const std::string& text) {
+    const auto parameters = shareLinkParameters(text);
+    SaveShareFileRequest request;
+    request.shareId = parameters.shareId;
+    request.verifyCode = parameters.verifyCode;
+    request.accessCode = parameters.accessCode;
+    const std::weak_ptr<QrCodeScanManager> weak = shared_from_this();
+    CASaveShareFileBlock().saveShareFileApi(request, [weak](std::int64_t targetFolderId, const CloudAPIError& error) {
+        const std::int64_t code = error.code;
+        platform::RunLoop::main().post([weak, targetFolderId, code] {
+            const auto self = weak.lock();
+            if (!self) return;
+            self->hideWaitProgress();
+            switch (code) {
+                case 0: {
+                    showToastTip("转存成功", true);
+                    if (targetFolderId == 0) break;
+                    auto folder = std::make_shared<CARespFile>();
+                    folder->fileId = targetFolderId;
+                    folder->fileName = "转存的文件";
+                    auto list = FileListWorkerViewController::initLoadFolder(folder, -11);
+                    if (const auto nav = rootNavigation(); nav && list) nav->pushViewController(list, true);
+                    break;
+                }
+                case 1000: showToastTip("文件已存在", false); break;
+                case 6107: showToastTip("您今天可转存次数已达上限", false); break;
+                case 6108: showToastTip("转存文件超过大小限制", false); break;
+                case 6109:
+                case 6110:
+                case 6113: showToastTip("内容违规,转存失败", false); break;
+                default: showToastTip("转存失败", false); break;
+            }
+        });
+    });
+}
+
+void QrCodeScanManager::DimensionalCodeBindResponse(CloudAPITask&, const CloudAPIError& error) {
+    const std::int64_t code = error.code;
+    const std::weak_ptr<QrCodeScanManager> weak = shared_from_this();
+    qrOnMain([weak, code] {
+        const auto self = weak.lock();
+        if (!self) return;
+        self->hideWaitProgress();
+        showToastTip(code != 0 ? "绑定失败" : "绑定成功", code == 0);
+    });
+}
+
+void QrCodeScanManager::aurinAccountFinishLodingWithDictrionaryNotification(const platform::Notification& note) {
+    hideWaitProgress();
+    const auto* tag = note.userInfo.find(AAMTagKey);
+    if (!tag || !tag->isText() || tag->toText() != kAAMQrCodeLoginTag) return;
+    const auto* error = note.userInfo.find(AAMErrorKey);
+    const auto object = error ? error->asObject<AAMErrorObject>() : nullptr;
+    const bool failed = object && object->error.code != 0;
+    showToastTip(failed ? "登录失败" : "登录成功", !failed);
+}
+
+void QrCodeScanManager::showWaitProgress(const std::optional<std::string>& message) {
+    if (!waitProgress)
+        if (const auto window = Util::mainWindow()) waitProgress = getWaitProgress(window);
+    if (waitProgress) waitProgress->showMessage(message.value_or(""), true);
+}
+
+void QrCodeScanManager::hideWaitProgress() {
+    if (waitProgress) waitProgress->dismiss(true, {});
+}
+
+void QrCodeScanManager::showToastTip(const std::string& text, bool isSuccess) {
+    platform::RunLoop::main().post([text, isSuccess] {
+        const std::shared_ptr<View> window = Util::mainWindow();
+        if (!window) return;
+        if (isSuccess)
+            CloudToast::makeOKToast(window, text);
+        else
+            CloudToast::makeFailToast(window, text);
+    });
+}
+
+void QrCodeScanManager::showToastTip(const std::string& text) {
+    qrOnMain([text] {
+        if (const std::shared_ptr<View> window = Util::mainWindow()) platform::ui::ToastOverlay::makeToast(window, text, 3, "bottom");
+    });
+}
