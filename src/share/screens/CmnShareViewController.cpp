@@ -210,7 +210,7 @@ std::shared_ptr<platform::Object> CmnShareViewController::content() const {
 }
 
 void CmnShareViewController::viewDidLoad() {
-    ViewController::viewDidLoad();
+    callSuper(typeid(ViewController), "viewDidLoad", [&] { ViewController::viewDidLoad(); });
     if (chinaGoodSoundsBtn) {
         chinaGoodSoundsBtn->layer()->setCornerRadius(5);
         chinaGoodSoundsBtn->layer()->setMasksToBounds(true);
@@ -274,20 +274,20 @@ void CmnShareViewController::viewDidLoad() {
 }
 
 void CmnShareViewController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    callSuper(typeid(ViewController), "viewWillAppear", [&](bool a) { ViewController::viewWillAppear(a); }, animated);
     if (const auto nav = navigationController()) nav->navigationBar()->setTintColor(Color::rgb(184, 206, 228));
     if (myTableView) myTableView->setSeparatorStyle(platform::ui::TableView::SeparatorStyle::None);
 }
 
 void CmnShareViewController::viewWillDisappear(bool animated) {
-    ViewController::viewWillDisappear(animated);
+    callSuper(typeid(ViewController), "viewWillDisappear", [&](bool a) { ViewController::viewWillDisappear(a); }, animated);
     if (progressInd) progressInd->stopAnimating();
     closeHub();
     // The shares queued here stay queued: they go out when their upload ends, as the user was told.
 }
 
 void CmnShareViewController::viewDidDisappear(bool animated) {
-    ViewController::viewDidDisappear(animated);
+    callSuper(typeid(ViewController), "viewDidDisappear", [&](bool a) { ViewController::viewDidDisappear(a); }, animated);
     if (progressInd) progressInd->stopAnimating();
     closeHub();
 }
@@ -612,7 +612,7 @@ std::shared_ptr<ImmediatelyCmnShareViewController> ImmediatelyCmnShareViewContro
 }
 
 void ImmediatelyCmnShareViewController::viewDidLoad() {
-    CmnShareViewController::viewDidLoad();
+    callSuper(typeid(CmnShareViewController), "viewDidLoad", [&] { CmnShareViewController::viewDidLoad(); });
     continute = false;
 }
 
@@ -624,7 +624,7 @@ void ImmediatelyCmnShareViewController::pressPhoto() {
 }
 
 void ImmediatelyCmnShareViewController::viewDidDisappear(bool animated) {
-    CmnShareViewController::viewDidDisappear(animated);
+    callSuper(typeid(CmnShareViewController), "viewDidDisappear", [&](bool a) { CmnShareViewController::viewDidDisappear(a); }, animated);
     if (!continute) return;
     continute = false;
     auto* starter = UploadStarter::installed();

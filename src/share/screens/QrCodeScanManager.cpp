@@ -159,19 +159,19 @@ QrcodeScannerViewController::~QrcodeScannerViewController() {
 }
 
 void QrcodeScannerViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
     setTitle("扫一扫");
     if (scanContentView && scannerView) scanContentView->bringSubviewToFront(scannerView.get());
 }
 
 void QrcodeScannerViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     if (const auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
 }
 
 void QrcodeScannerViewController::viewDidAppear(bool animated) {
-    CloudBaseController::viewDidAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewDidAppear", [&](bool a) { CloudBaseController::viewDidAppear(a); }, animated);
     drawRectRectangle();   // the layout's root view tells no layout of its own
     if (!checkIsSupportScan()) return;
     scanQrCodeBySystem();
@@ -180,12 +180,12 @@ void QrcodeScannerViewController::viewDidAppear(bool animated) {
 }
 
 void QrcodeScannerViewController::viewDidDisappear(bool animated) {
-    CloudBaseController::viewDidDisappear(animated);
+    callSuper(typeid(CloudBaseController), "viewDidDisappear", [&](bool a) { CloudBaseController::viewDidDisappear(a); }, animated);
     stopScan();
 }
 
 void QrcodeScannerViewController::viewDidLayoutSubviews() {
-    CloudBaseController::viewDidLayoutSubviews();
+    callSuper(typeid(CloudBaseController), "viewDidLayoutSubviews", [&] { CloudBaseController::viewDidLayoutSubviews(); });
     drawRectRectangle();
 }
 

@@ -187,7 +187,7 @@ bool answersFile(const platform::Notification& note, const std::shared_ptr<CARes
 ProtocolViewController_iPad::ProtocolViewController_iPad() : CustomWebViewController("CustomWebViewController") {}
 
 void ProtocolViewController_iPad::viewDidLoad() {
-    CustomWebViewController::viewDidLoad();
+    callSuper(typeid(CustomWebViewController), "viewDidLoad", [&] { CustomWebViewController::viewDidLoad(); });
     setTitle(kAgreementTitle);
     loadURL(agreementAddress());
 }
@@ -223,25 +223,25 @@ unsigned ShareFooterViewController::supportedInterfaceOrientations() const {
 }
 
 void ShareFooterViewController::viewDidLoad() {
-    ShareFooterSheet::viewDidLoad();
+    callSuper(typeid(ShareFooterSheet), "viewDidLoad", [&] { ShareFooterSheet::viewDidLoad(); });
     setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
     setTitle("分享");
     addNotification();
 }
 
 void ShareFooterViewController::viewWillAppear(bool animated) {
-    ShareFooterSheet::viewWillAppear(animated);
+    callSuper(typeid(ShareFooterSheet), "viewWillAppear", [&](bool a) { ShareFooterSheet::viewWillAppear(a); }, animated);
     if (const auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
     layoutOfferedWays();
 }
 
 void ShareFooterViewController::viewWillDisappear(bool animated) {
-    ShareFooterSheet::viewWillDisappear(animated);
+    callSuper(typeid(ShareFooterSheet), "viewWillDisappear", [&](bool a) { ShareFooterSheet::viewWillDisappear(a); }, animated);
     closeHub();
 }
 
 void ShareFooterViewController::viewDidDisappear(bool animated) {
-    ShareFooterSheet::viewDidDisappear(animated);
+    callSuper(typeid(ShareFooterSheet), "viewDidDisappear", [&](bool a) { ShareFooterSheet::viewDidDisappear(a); }, animated);
     closeHub();
 }
 
