@@ -11,7 +11,6 @@ CV_REGISTER_CLASS(ShareFooterViewController, "ShareFooterViewController", "UIVie
 CV_REGISTER_CLASS(ShareFooterViewController_iPad, "ShareFooterViewController_iPad", "ShareFooterViewController");
 CV_REGISTER_CLASS(CreateGroupSpaceViewController_iPad, "CreateGroupSpaceViewController_iPad", "UIViewController");
 CV_REGISTER_CLASS(NewSetGroupSpaceViewController, "NewSetGroupSpaceViewController", "UIViewController");
-CV_REGISTER_CLASS(CreateSpaceSelectMemberViewController, "CreateSpaceSelectMemberViewController", "UIViewController");
 
 ShareFooterViewController::ShareFooterViewController(HandOffFiles files, std::string image, std::string url,
                                                      std::string cache, HandOffFiles totalFileList)
@@ -35,10 +34,6 @@ void ShareFooterViewController_iPad::hidePopoverController() {
 CreateGroupSpaceViewController_iPad::CreateGroupSpaceViewController_iPad() = default;
 
 NewSetGroupSpaceViewController::NewSetGroupSpaceViewController() = default;
-
-CreateSpaceSelectMemberViewController::CreateSpaceSelectMemberViewController(
-    std::shared_ptr<CARespGetNewGroupSpaceInfo> space)
-    : space(std::move(space)) {}
 
 namespace {
 std::atomic<UploadStarter*> installedUploadStarter{nullptr};

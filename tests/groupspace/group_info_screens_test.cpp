@@ -1,0 +1,282 @@
+// The group information page, its member grid and list, creation, the found-group page and the
+// join request, against the emulator.
+#include "group_screens_fixture.h"
+
+#include "UI/CommonUI/alerts/CloudActionSheet.h"
+#include "groupspace/screens/files/GroupSpaceContainerVariants.h"
+#include "groupspace/screens/info/GroupSpaceInfoController.h"
+#include "groupspace/screens/info/GroupSpaceInfoRows.h"
+#include "groupspace/screens/info/GroupSpaceMemberPickers.h"
+#include "groupspace/screens/info/NewCreateGroupViewController.h"
+#include "groupspace/screens/list/GroupSpaceSearchInfoController.h"
+#include "platform/device/pasteboard.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/switch.h"
+#include "platform/ui/text_view.h"
+#include "shell/base/IconTitleConfirmViewController.h"
+
+namespace grouptest {
+namespace {
+
+std::shared_ptr<CARespGetGroupSpaceMember_Group> gridMember(const std::string& account, std::int64_t role) {
+    auto member = std::make_shared<CARespGetGroupSpaceMember_Group>();
+    member->userAccount = account;
+    member->role = role;
+    return member;
+}
+
+// The items of a grid, row by row: "m" a member, "+" add, "-" remove, "…" more, "." empty.
+std::vector<std::string> gridShape(const GroupSpaceMemberGrid& grid, std::size_t k) {
+    std::vector<std::string> rows;
+    for (const auto& row : grid.rows) {
+        std::string line;
+        for (std::size_t i = 0; i < k; ++i) {
+            const auto& item = row->place(i);
+            line += !item ? "." : item->memType == 0 ? "m" : item->memType == 1 ? "+" : item->memType == 2 ? "-" : "*";
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+TEST(GroupSpaceMemberGridTest, TrailingItemsFollowRoleCountAndGridKind) {
+    struct Case {
+        const char* what;
+        std::size_t n, k, maxRows;
+        std::int64_t role;
+        std::size_t managerAt;   // index of the viewer as administrator, or n for none
+        std::vector<std::string> shape;
+    };
+    const Case cases[] = {
+        {"creator, 3k members, k 4", 12, 4, 3, 1, 12, {"mmmm", "mmmm", "mmm+"}},
+        {"creator, 3k members, k 5", 15, 5, 3, 1, 15, {"mmmmm", "mmmmm", "mmmm+"}},
+        {"member, 3k + 1 members", 13, 4, 3, 3, 13, {"mmmm", "mmmm", "mmm*"}},
+        {"member, exactly 3k", 12, 4, 3, 3, 12, {"mmmm", "mmmm", "mmmm"}},
+        {"creator, 2k members", 8, 4, 3, 1, 8, {"mmmm", "mmmm", "+..."}},
+        {"member, 2k members", 8, 4, 3, 3, 8, {"mmmm", "mmmm"}},
+        {"administrator placed", 6, 4, 3, 2, 3, {"mmmm", "mm+."}},
+        {"administrator beyond 3k + 1", 20, 4, 3, 2, 15, {"mmmm", "mmmm", "mmm*"}},
+        {"list: manager, multiple of k", 8, 4, 0, 1, 8, {"mmmm", "mmmm", "+-.."}},
+        {"list: add fills the row", 3, 4, 0, 1, 3, {"mmm+", "-..."}},
+        {"list: one member", 1, 4, 0, 1, 1, {"m+.."}},
+        {"list: ordinary member sees all", 14, 4, 0, 3, 14, {"mmmm", "mmmm", "mmmm", "mm.."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CAList<CARespGetGroupSpaceMember_Group> members;
+        for (std::size_t i = 0; i < c.n; ++i)
+            members.push_back(gridMember(i == c.managerAt ? "me" : "u" + std::to_string(i), i == c.managerAt ? 2 : 3));
+        GroupSpaceMemberGridInput input;
+        input.members = &members;
+        input.role = c.role;
+        input.creatorAccount = c.role == 1 ? "me" : "boss";
+        input.loginName = "me";
+        input.perRow = c.k;
+        input.maxRows = c.maxRows;
+        const auto grid = buildGroupSpaceMemberGrid(input);
+        EXPECT_EQ(gridShape(grid, c.k), c.shape);
+        ASSERT_FALSE(grid.rows.empty());
+        EXPECT_TRUE(grid.rows.back()->showBottomLine);
+    }
+}
+
+TEST(GroupSpaceMemberNumberTest, OnlyMobileNumbersInDigitsEnterMemberLists) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"13800000000", "13800000000"},  {"138-0000-0000", "13800000000"}, {"+86 138 0000 0000", "13800000000"},
+        {"1380000000", std::nullopt},    {"23800000000", std::nullopt},   {"13800000000:write", std::nullopt},
+        {"138;00000000", std::nullopt},  {"", std::nullopt},              {"abc13800000000", std::nullopt},
+    };
+    for (const auto& [number, expected] : cases) EXPECT_EQ(groupSpaceMemberNumber(number), expected) << number;
+}
+
+class GroupInfoPageTest : public GroupScreens {
+protected:
+    std::shared_ptr<GroupSpaceInfoController> openInfo(std::int64_t id) {
+        auto page = push(GroupSpaceInfoController::initWithSpaceId(id));
+        settle();
+        ui.advance(0);
+        settle();
+        return page;
+    }
+};
+
+TEST_F(GroupInfoPageTest, TheCreatorSeesDissolveAndAPublicSwitchWhoseChangeIsSentOnceWhenThePageCloses) {
+    const auto group = createGroup("资料群");
+    ASSERT_TRUE(group);
+    ASSERT_EQ(addMembers(group->groupSpaceId, {"member"}), 0);
+    const auto page = openInfo(group->groupSpaceId);
+    EXPECT_EQ(page->title(), "群资料");
+    EXPECT_TRUE(ui.view("解散该群"));
+    EXPECT_TRUE(ui.view("身份验证"));
+    keepRender("group-info-creator.png");
+    const auto publicSwitch = std::dynamic_pointer_cast<platform::ui::Switch>(ui.view("公开群"));
+    ASSERT_TRUE(publicSwitch);
+    if (!publicSwitch->isOn()) {   // a public group to start from
+        ui.tap(*publicSwitch);
+        ui.advance(0);
+    }
+    ui.tap(*publicSwitch);
+    ui.advance(0);
+    EXPECT_EQ(page->isPublic, 2);
+    // Another screen opened from the page keeps the pending change.
+    ui.tap("群二维码");
+    ui.advance(1);
+    ASSERT_TRUE(std::dynamic_pointer_cast<GroupSpaceQrCodeViewController>(navigation->topViewController()));
+    navigation->popViewController(false);
+    settle();
+    ui.advance(0);
+    settle();
+    EXPECT_EQ(page->isPublic, 2);
+    server().clearRequests();
+    navigation->popViewController(false);
+    settle();
+    ui.advance(0);
+    const auto sent = requestsTo("/v2group/updateGroupSpaceInfo.action");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].param("publicLevel"), "2");
+    EXPECT_EQ(sent[0].param("groupSpaceId"), std::to_string(group->groupSpaceId));
+    EXPECT_FALSE(sent[0].param("enterLevel"));
+    EXPECT_FALSE(sent[0].param("rejectGroupNotice"));
+    // Unchanged settings send nothing.
+    openInfo(group->groupSpaceId);
+    server().clearRequests();
+    navigation->popViewController(false);
+    settle();
+    EXPECT_TRUE(requestsTo("/v2group/updateGroupSpaceInfo.action").empty());
+}
+
+TEST_F(GroupInfoPageTest, AnOrdinaryMemberCopiesTheLinkAndLeavesTheGroup) {
+    const auto group = createGroup("离开群");
+    ASSERT_TRUE(group);
+    ASSERT_EQ(addMembers(group->groupSpaceId, {"member"}), 0);
+    signIn("member");
+    navigation->setViewControllers({std::make_shared<GroupSpaceStandIn>("root", "根")});
+    ui.advance(0);
+    const auto page = openInfo(group->groupSpaceId);
+    EXPECT_TRUE(ui.view("退出该群"));
+    EXPECT_FALSE(ui.view("公开群"));
+    EXPECT_FALSE(ui.view("身份验证"));
+    keepRender("group-info-member.png");
+    platform::Pasteboard::general().clear();
+    ui.tap("复制群链接");
+    ui.advance(0);
+    const auto record = GroupSpaceListManager::instance().getSpaceInfosWithGroupId(group->groupSpaceId);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(platform::Pasteboard::general().stringForType("public.utf8-plain-text"), record->groupLink);
+    server().clearRequests();
+    ui.tap("退出该群");
+    ui.advance(1);
+    ASSERT_TRUE(page->exitTitleMenuView);
+    EXPECT_EQ(page->exitTitleMenuView->currentTitle(), "确认退出该群?");
+    page->exitTitleMenuView->confirm_Click();
+    settle();
+    ui.advance(1);
+    const auto sent = requestsTo("/exitGroupSpace.action");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(GroupInfoPageTest, TheMemberListRemovesAMemberAfterConfirmation) {
+    const auto group = createGroup("成员群");
+    ASSERT_TRUE(group);
+    ASSERT_EQ(addMembers(group->groupSpaceId, {"member", "reader"}), 0);
+    openInfo(group->groupSpaceId);
+    const auto list = push(GroupSpaceMemberListViewController::initWithListSpaceInfo(
+        GroupSpaceListManager::instance().getSpaceInfosWithGroupId(group->groupSpaceId)));
+    settle();
+    ui.advance(0);
+    settle();
+    const auto record = list->listSpaceInfo;
+    ASSERT_TRUE(record);
+    EXPECT_EQ(list->title(), "群成员(3/" + std::to_string(record->maxMemberCount) + ")");
+    EXPECT_TRUE(ui.view("添加成员"));
+    ASSERT_TRUE(ui.view("移除成员"));
+    keepRender("group-member-list.png");
+    ui.tap("移除成员");
+    ui.advance(0);
+    EXPECT_EQ(list->memberListMode, 1);
+    const auto marks = ui.views("移除");
+    ASSERT_EQ(marks.size(), 2u);   // the two ordinary members, not the creator
+    server().clearRequests();
+    ui.tap(*marks.front());
+    ui.advance(0);
+    const auto* sheets = CloudActionSheet::liveSheets();
+    ASSERT_TRUE(sheets && !sheets->empty());
+    sheets->back()->selectedBlock()(0);
+    EXPECT_EQ(list->memberListMode, 0);
+    settle();
+    ui.advance(0);
+    const auto sent = requestsTo("/v2group/updateGroupMember.action");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].param("delMemberList") == "member" || sent[0].param("delMemberList") == "reader");
+}
+
+TEST_F(GroupInfoPageTest, AFoundGroupByNumberAsksByNumberAndANonMemberAppliesThroughTheVerificationScreen) {
+    const auto group = createGroup("找到的群");
+    ASSERT_TRUE(group);
+    const std::string number = group->groupNumber.value_or("");
+    ASSERT_FALSE(number.empty());
+    {   // joining needs verification
+        Notes notes{SETGROUPSPACEINFONOTIFICATION};
+        CAReqSetGroupSpaceInfo request;
+        request.groupSpaceId = group->groupSpaceId;
+        request.joinWay = 2;
+        GroupSpaceListManager::instance().setGroupSpaceInfo(request, false);
+        ASSERT_TRUE(notes.waitFor(SETGROUPSPACEINFONOTIFICATION));
+    }
+    signIn("joiner");
+    server().clearRequests();
+    const auto page = push(GroupSpaceSearchInfoController::initWithGroupNumber(number));
+    settle();
+    ui.advance(0);
+    settle();
+    const auto asked = requestsTo("/v2group/getGroupSpaceInfo.action");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().param("groupNumber"), number);
+    EXPECT_FALSE(asked.back().param("groupSpaceId"));
+    EXPECT_TRUE(requestsTo("/v2group/getGroupSpaceMember.action").empty());
+    ASSERT_TRUE(page->listSpaceInfo);
+    EXPECT_TRUE(ui.view("申请加入群"));
+    EXPECT_EQ(page->listSpaceInfo->joinType, 2);
+    ui.tap("申请加入群");
+    ui.advance(1);
+    const auto verify = std::dynamic_pointer_cast<GroupSpaceAuthenticationView>(navigation->topViewController());
+    ASSERT_TRUE(verify);
+    EXPECT_EQ(verify->valueLable->text(), "0/18");
+    EXPECT_TRUE(verify->textView->isFirstResponder());
+    keepRender("group-verification.png");
+    verify->textView->insertText("一二三四五六七八九十一二三四五六七八九");
+    ui.advance(0);
+    EXPECT_EQ(platform::text::utf16Length(verify->textView->text()), 18u);
+    EXPECT_FALSE(verify->textView->isFirstResponder());
+}
+
+TEST_F(GroupInfoPageTest, CreationRefusesABlankNameCutsAPasteAndEndsOnTheMemberPicker) {
+    navigation->setViewControllers({std::make_shared<GroupSpaceStandIn>("root", "根")});
+    const auto create = push(std::make_shared<NewCreateGroupViewController>());
+    ui.advance(0);
+    create->groupName->setText("   ");
+    server().clearRequests();
+    create->SubmitAction();
+    settle();
+    EXPECT_TRUE(requestsTo("/v2group/createGroupSpace.action").empty());
+    create->groupName->becomeFirstResponder();
+    create->groupName->setText(std::string(300, 'a'));
+    create->textViewDidChange(*create->groupName);
+    EXPECT_EQ(create->groupName->text(), std::string(255, 'a'));
+    EXPECT_FALSE(create->groupName->isFirstResponder());
+    create->groupName->setText("新的群");
+    create->SubmitAction();
+    settle();
+    ui.advance(1);
+    settle();
+    const auto stack = navigation->viewControllers();
+    ASSERT_EQ(stack.size(), 3u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<NewSpaceFileManageController>(stack[1]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<CreateSpaceSelectMemberViewController>(stack[2]));
+}
+
+}  // namespace
+}  // namespace grouptest
