@@ -2,7 +2,6 @@
 // join request, against the emulator.
 #include "group_screens_fixture.h"
 
-#include "UI/CommonUI/alerts/CloudActionSheet.h"
 #include "groupspace/screens/files/GroupSpaceContainerVariants.h"
 #include "groupspace/screens/info/GroupSpaceInfoController.h"
 #include "groupspace/screens/info/GroupSpaceInfoRows.h"
@@ -98,6 +97,13 @@ protected:
         settle();
         return page;
     }
+    // Brings the page's last row (the role's button) into view.
+    void scrollToButton(GroupSpaceInfoController& page) {
+        const auto sections = page.dataTableView->numberOfSections();
+        ASSERT_GT(sections, 0);
+        ui.scrollToRow(*page.dataTableView, platform::ui::IndexPath::forRow(0, sections - 1));
+        ui.advance(0);
+    }
 };
 
 TEST_F(GroupInfoPageTest, TheCreatorSeesDissolveAndAPublicSwitchWhoseChangeIsSentOnceWhenThePageCloses) {
@@ -106,10 +112,15 @@ TEST_F(GroupInfoPageTest, TheCreatorSeesDissolveAndAPublicSwitchWhoseChangeIsSen
     ASSERT_EQ(addMembers(group->groupSpaceId, {"member"}), 0);
     const auto page = openInfo(group->groupSpaceId);
     EXPECT_EQ(page->title(), "群资料");
+    keepRender("group-info-creator.png");
+    scrollToButton(*page);
     EXPECT_TRUE(ui.view("解散该群"));
     EXPECT_TRUE(ui.view("身份验证"));
-    keepRender("group-info-creator.png");
-    const auto publicSwitch = std::dynamic_pointer_cast<platform::ui::Switch>(ui.view("公开群"));
+    const auto switches = ui.findAll([](const platform::ui::View& view) {
+        return view.accessibilityLabel() == "公开群" && dynamic_cast<const platform::ui::Switch*>(&view);
+    });
+    ASSERT_EQ(switches.size(), 1u);
+    const auto publicSwitch = std::dynamic_pointer_cast<platform::ui::Switch>(switches.front());
     ASSERT_TRUE(publicSwitch);
     if (!publicSwitch->isOn()) {   // a public group to start from
         ui.tap(*publicSwitch);
@@ -131,19 +142,22 @@ TEST_F(GroupInfoPageTest, TheCreatorSeesDissolveAndAPublicSwitchWhoseChangeIsSen
     navigation->popViewController(false);
     settle();
     ui.advance(0);
-    const auto sent = requestsTo("/v2group/updateGroupSpaceInfo.action");
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].method, "POST");
-    EXPECT_EQ(sent[0].param("publicLevel"), "2");
-    EXPECT_EQ(sent[0].param("groupSpaceId"), std::to_string(group->groupSpaceId));
-    EXPECT_FALSE(sent[0].param("enterLevel"));
-    EXPECT_FALSE(sent[0].param("rejectGroupNotice"));
+    ASSERT_EQ(server().requestCount("/v2group/updateGroupSpaceInfo.action"), 1);
+    const auto sent = server().lastRequest("/v2group/updateGroupSpaceInfo.action");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->method, "POST");
+    EXPECT_EQ(sent->param("publicLevel"), "2");
+    EXPECT_EQ(sent->param("groupSpaceId"), std::to_string(group->groupSpaceId));
+    EXPECT_FALSE(sent->param("enterLevel"));
+    EXPECT_FALSE(sent->param("rejectGroupNotice"));
+    EXPECT_FALSE(sent->param("groupName"));
+    EXPECT_TRUE(ui.view("设置群空间属性成功"));
     // Unchanged settings send nothing.
     openInfo(group->groupSpaceId);
     server().clearRequests();
     navigation->popViewController(false);
     settle();
-    EXPECT_TRUE(requestsTo("/v2group/updateGroupSpaceInfo.action").empty());
+    EXPECT_EQ(server().requestCount("/v2group/updateGroupSpaceInfo.action"), 0);
 }
 
 TEST_F(GroupInfoPageTest, AnOrdinaryMemberCopiesTheLinkAndLeavesTheGroup) {
@@ -154,16 +168,19 @@ TEST_F(GroupInfoPageTest, AnOrdinaryMemberCopiesTheLinkAndLeavesTheGroup) {
     navigation->setViewControllers({std::make_shared<GroupSpaceStandIn>("root", "根")});
     ui.advance(0);
     const auto page = openInfo(group->groupSpaceId);
-    EXPECT_TRUE(ui.view("退出该群"));
-    EXPECT_FALSE(ui.view("公开群"));
-    EXPECT_FALSE(ui.view("身份验证"));
     keepRender("group-info-member.png");
+    scrollToButton(*page);
+    EXPECT_TRUE(ui.view("退出该群"));
+    EXPECT_TRUE(ui.findAll([](const platform::ui::View& view) { return view.accessibilityLabel() == "公开群"; }).empty());
+    EXPECT_TRUE(ui.findAll([](const platform::ui::View& view) { return view.accessibilityLabel() == "身份验证"; }).empty());
     platform::Pasteboard::general().clear();
     ui.tap("复制群链接");
     ui.advance(0);
     const auto record = GroupSpaceListManager::instance().getSpaceInfosWithGroupId(group->groupSpaceId);
     ASSERT_TRUE(record);
     EXPECT_EQ(platform::Pasteboard::general().stringForType("public.utf8-plain-text"), record->groupLink);
+    EXPECT_TRUE(ui.view("复制群链接成功"));
+    ui.advance(5);
     server().clearRequests();
     ui.tap("退出该群");
     ui.advance(1);
@@ -172,9 +189,9 @@ TEST_F(GroupInfoPageTest, AnOrdinaryMemberCopiesTheLinkAndLeavesTheGroup) {
     page->exitTitleMenuView->confirm_Click();
     settle();
     ui.advance(1);
-    const auto sent = requestsTo("/exitGroupSpace.action");
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].method, "POST");
+    ASSERT_EQ(server().requestCount("/exitGroupSpace.action"), 1);
+    EXPECT_EQ(server().lastRequest("/exitGroupSpace.action")->method, "POST");
+    EXPECT_TRUE(ui.view("退出群空间成功"));
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
@@ -202,21 +219,32 @@ TEST_F(GroupInfoPageTest, TheMemberListRemovesAMemberAfterConfirmation) {
     server().clearRequests();
     ui.tap(*marks.front());
     ui.advance(0);
-    const auto* sheets = CloudActionSheet::liveSheets();
-    ASSERT_TRUE(sheets && !sheets->empty());
-    sheets->back()->selectedBlock()(0);
+    EXPECT_EQ(list->memberListMode, 1);   // the sheet is open; removal mode stays
+    ui.advance(1);
+    EXPECT_TRUE(ui.view("确定移除该成员?"));
+    ui.tap("确定");
+    ui.advance(1);
     EXPECT_EQ(list->memberListMode, 0);
     settle();
     ui.advance(0);
-    const auto sent = requestsTo("/v2group/updateGroupMember.action");
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_TRUE(sent[0].param("delMemberList") == "member" || sent[0].param("delMemberList") == "reader");
+    ASSERT_EQ(server().requestCount("/v2group/updateGroupMember.action"), 1);
+    const auto removed = server().lastRequest("/v2group/updateGroupMember.action")->param("delMemberList");
+    EXPECT_TRUE(removed == "member" || removed == "reader") << removed.value_or("none");
+    EXPECT_TRUE(ui.view("成功更新群成员列表"));
+    EXPECT_EQ(list->title(), "群成员(2/" + std::to_string(record->maxMemberCount) + ")");
 }
 
 TEST_F(GroupInfoPageTest, AFoundGroupByNumberAsksByNumberAndANonMemberAppliesThroughTheVerificationScreen) {
     const auto group = createGroup("找到的群");
     ASSERT_TRUE(group);
-    const std::string number = group->groupNumber.value_or("");
+    {
+        Notes notes{GETNEWGROUPSPACEINFONOTIFICATION};
+        GroupSpaceListManager::instance().NewGroupSpaceInfo(group->groupSpaceId);
+        ASSERT_TRUE(notes.waitFor(GETNEWGROUPSPACEINFONOTIFICATION));
+    }
+    const auto known = GroupSpaceListManager::instance().getSpaceInfosWithGroupId(group->groupSpaceId);
+    ASSERT_TRUE(known);
+    const std::string number = known->groupNumber.value_or("");
     ASSERT_FALSE(number.empty());
     {   // joining needs verification
         Notes notes{SETGROUPSPACEINFONOTIFICATION};
