@@ -11,6 +11,7 @@
 #include "platform/device/pasteboard.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/switch.h"
+#include "groupspace/GroupSpacePosting.h"
 #include "platform/ui/text_view.h"
 #include "shell/base/IconTitleConfirmViewController.h"
 
@@ -97,11 +98,18 @@ protected:
         settle();
         return page;
     }
+    // Another user signs in after the current one signed out (the engines empty their caches).
+    void switchUser(const std::string& login) {
+        platform::NotificationCenter::defaultCenter().post(UMUserLogoutDidFinishedNotification);
+        settle();
+        signIn(login);
+    }
     // Brings the page's last row (the role's button) into view.
     void scrollToButton(GroupSpaceInfoController& page) {
         const auto sections = page.dataTableView->numberOfSections();
         ASSERT_GT(sections, 0);
-        ui.scrollToRow(*page.dataTableView, platform::ui::IndexPath::forRow(0, sections - 1));
+        const auto rows = page.dataTableView->numberOfRowsInSection(sections - 1);
+        ui.scrollToRow(*page.dataTableView, platform::ui::IndexPath::forRow(rows - 1, sections - 1));
         ui.advance(0);
     }
 };
@@ -113,6 +121,13 @@ TEST_F(GroupInfoPageTest, TheCreatorSeesDissolveAndAPublicSwitchWhoseChangeIsSen
     const auto page = openInfo(group->groupSpaceId);
     EXPECT_EQ(page->title(), "群资料");
     keepRender("group-info-creator.png");
+    // A one-line name sits right, one that wraps sits left.
+    const auto nameCells = ui.findAll([](const platform::ui::View& view) { return dynamic_cast<const GroupSpaceNameCell*>(&view); });
+    ASSERT_EQ(nameCells.size(), 1u);
+    const auto& nameCell = static_cast<const GroupSpaceNameCell&>(*nameCells.front());
+    EXPECT_EQ(nameCell.nameLabel->text(), "资料群");
+    EXPECT_EQ(nameCell.nameLabel->textAlignment(), platform::TextAlignment::Right);
+    EXPECT_GT(page->sizeForGroupName(std::string(60, 'w')).height, 20);
     scrollToButton(*page);
     EXPECT_TRUE(ui.view("解散该群"));
     EXPECT_TRUE(ui.view("身份验证"));
@@ -164,7 +179,7 @@ TEST_F(GroupInfoPageTest, AnOrdinaryMemberCopiesTheLinkAndLeavesTheGroup) {
     const auto group = createGroup("离开群");
     ASSERT_TRUE(group);
     ASSERT_EQ(addMembers(group->groupSpaceId, {"member"}), 0);
-    signIn("member");
+    switchUser("member");
     navigation->setViewControllers({std::make_shared<GroupSpaceStandIn>("root", "根")});
     ui.advance(0);
     const auto page = openInfo(group->groupSpaceId);
@@ -254,7 +269,7 @@ TEST_F(GroupInfoPageTest, AFoundGroupByNumberAsksByNumberAndANonMemberAppliesThr
         GroupSpaceListManager::instance().setGroupSpaceInfo(request, false);
         ASSERT_TRUE(notes.waitFor(SETGROUPSPACEINFONOTIFICATION));
     }
-    signIn("joiner");
+    switchUser("joiner");
     server().clearRequests();
     const auto page = push(GroupSpaceSearchInfoController::initWithGroupNumber(number));
     settle();
@@ -304,6 +319,287 @@ TEST_F(GroupInfoPageTest, CreationRefusesABlankNameCutsAPasteAndEndsOnTheMemberP
     ASSERT_EQ(stack.size(), 3u);
     EXPECT_TRUE(std::dynamic_pointer_cast<NewSpaceFileManageController>(stack[1]));
     EXPECT_TRUE(std::dynamic_pointer_cast<CreateSpaceSelectMemberViewController>(stack[2]));
+}
+
+
+// The group's record after an information request.
+std::shared_ptr<CARespGetNewGroupSpaceInfo> fetchRecord(std::int64_t id) {
+    Notes notes{GETNEWGROUPSPACEINFONOTIFICATION};
+    GroupSpaceListManager::instance().NewGroupSpaceInfo(id);
+    EXPECT_TRUE(notes.waitFor(GETNEWGROUPSPACEINFONOTIFICATION));
+    return GroupSpaceListManager::instance().getSpaceInfosWithGroupId(id);
+}
+
+void setJoinWay(std::int64_t id, std::int64_t way) {
+    Notes notes{SETGROUPSPACEINFONOTIFICATION};
+    CAReqSetGroupSpaceInfo request;
+    request.groupSpaceId = id;
+    request.joinWay = way;
+    GroupSpaceListManager::instance().setGroupSpaceInfo(request, false);
+    EXPECT_TRUE(notes.waitFor(SETGROUPSPACEINFONOTIFICATION));
+}
+
+TEST_F(GroupInfoPageTest, ANonMemberSeesTheSettingsRowsAndApplyWithoutAMemberListRequest) {
+    const auto group = createGroup("外人看的群");
+    ASSERT_TRUE(group);
+    switchUser("loner");
+    server().clearRequests();
+    const auto page = openInfo(group->groupSpaceId);
+    EXPECT_EQ(server().requestCount("/v2group/listGroupMember.action"), 0);
+    ASSERT_TRUE(page->listSpaceInfo);
+    EXPECT_EQ(page->listSpaceInfo->role, 0);
+    EXPECT_TRUE(ui.view("身份验证"));
+    keepRender("group-info-outsider.png");
+    scrollToButton(*page);
+    EXPECT_TRUE(ui.view("申请加入群"));
+    ui.tap("申请加入群");
+    ui.advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<GroupSpaceAuthenticationView>(navigation->topViewController()));
+}
+
+TEST_F(GroupInfoPageTest, JoinTypeOneJoinsAtOnceAndOpensTheContainer) {
+    const auto group = createGroup("直接加入的群");
+    ASSERT_TRUE(group);
+    setJoinWay(group->groupSpaceId, 1);
+    const auto record = fetchRecord(group->groupSpaceId);
+    ASSERT_TRUE(record);
+    switchUser("third");
+    const auto page = push(GroupSpaceSearchInfoController::initWithListSpaceInfo(record));
+    settle();
+    ui.advance(0);
+    settle();
+    ASSERT_TRUE(page->listSpaceInfo);
+    EXPECT_EQ(page->listSpaceInfo->joinType, 1);
+    server().clearRequests();
+    scrollToButton(*page);
+    ui.tap("申请加入群");
+    settle();
+    ui.advance(0);
+    settle();
+    const auto sent = server().lastRequest("/v2group/joinGroupSpace.action");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->method, "GET");
+    EXPECT_FALSE(sent->param("joinMsg"));
+    EXPECT_TRUE(ui.view("加入成功"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<GroupSpaceFileManageController>(navigation->topViewController()));
+}
+
+TEST_F(GroupInfoPageTest, TheVerificationScreenRefusesABlankMessageAndAnswersEachJoinOutcome) {
+    const auto group = createGroup("要验证的群");
+    ASSERT_TRUE(group);
+    setJoinWay(group->groupSpaceId, 2);
+    switchUser("pager");
+    const auto list = push(std::make_shared<GroupSpaceStandIn>("list", "列表"));
+    const auto verify = push(GroupSpaceAuthenticationView::initSpaceAuthenticationView(group->groupSpaceId));
+    ui.advance(0);
+    // The return key adds nothing; a blank message is refused.
+    verify->textView->insertText("\n");
+    EXPECT_EQ(verify->textView->text(), "");
+    verify->textView->insertText("  ");
+    server().clearRequests();
+    verify->SubmitAction();
+    settle();
+    EXPECT_TRUE(ui.view("请输入验证消息"));
+    EXPECT_EQ(server().requestCount("/v2group/joinGroupSpace.action"), 0);
+    ui.advance(3);
+    // A sent request waits; the same request again is answered 6021 and the screen stays.
+    verify->textView->setText("我是老同学");
+    verify->SubmitAction();
+    settle();
+    ui.advance(0);
+    EXPECT_EQ(server().lastRequest("/v2group/joinGroupSpace.action")->param("joinMsg"), "我是老同学");
+    EXPECT_TRUE(ui.view("发送成功,待验证"));
+    EXPECT_EQ(navigation->topViewController(), list);
+    ui.advance(3);
+    push(verify);
+    verify->textView->setText("我是老同学");
+    verify->SubmitAction();
+    settle();
+    ui.advance(0);
+    EXPECT_TRUE(ui.view("已发送验证，请耐心等待"));
+    EXPECT_EQ(navigation->topViewController(), verify);
+    ui.advance(3);
+    // The other outcomes, as the manager posts them.
+    const std::pair<std::int64_t, const char*> outcomes[] = {{6013, "群空间成员数量超出限制"}, {5000, "申请发送失败"}};
+    for (const auto& [code, toast] : outcomes) {
+        SCOPED_TRACE(code);
+        groupspace::post(JOINGROUPSPACENOTIFICATION, {{GROUPSPACEERROR, groupspace::errorValue(CloudAPIError::errorWithCode(code))}});
+        ui.advance(0);
+        EXPECT_TRUE(ui.view(toast));
+        EXPECT_EQ(navigation->topViewController(), verify);
+        ui.advance(3);
+    }
+}
+
+TEST_F(GroupInfoPageTest, ClearingTheIntroductionSendsOneBlankAndACreationOverTheLimitIsRefused) {
+    const auto group = createGroup("有介绍的群");
+    ASSERT_TRUE(group);
+    {
+        Notes notes{SETGROUPSPACEINFONOTIFICATION};
+        CAReqSetGroupSpaceInfo request;
+        request.groupSpaceId = group->groupSpaceId;
+        request.memo = "旧的介绍";
+        GroupSpaceListManager::instance().setGroupSpaceInfo(request, false);
+        ASSERT_TRUE(notes.waitFor(SETGROUPSPACEINFONOTIFICATION));
+    }
+    const auto record = fetchRecord(group->groupSpaceId);
+    ASSERT_TRUE(record);
+    push(std::make_shared<GroupSpaceStandIn>("info", "群资料"));
+    auto editor = SetGroupInfoViewController::make(false);
+    editor->groupSpaceId = group->groupSpaceId;
+    editor->groupSpaceInfo = record;
+    push(editor);
+    EXPECT_EQ(editor->title(), "群介绍");
+    EXPECT_EQ(editor->groupIntroduce->text(), "旧的介绍");
+    editor->groupIntroduce->setText("");
+    server().clearRequests();
+    editor->changeGroupInfo();
+    settle();
+    ui.advance(0);
+    const auto sent = server().lastRequest("/v2group/updateGroupSpaceInfo.action");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("memo"), " ");
+    EXPECT_FALSE(sent->param("groupName"));
+    EXPECT_TRUE(ui.view("设置群空间属性成功"));
+    ui.advance(3);
+    // Too many groups.
+    server().setGroupLimit(0);
+    const auto create = push(std::make_shared<NewCreateGroupViewController>());
+    create->groupName->setText("再来一个");
+    create->SubmitAction();
+    settle();
+    ui.advance(0);
+    EXPECT_TRUE(ui.view("创建群空间数目超出限制"));
+    EXPECT_EQ(navigation->topViewController(), create);
+}
+
+TEST_F(GroupInfoPageTest, TheNumberPickerSendsATypedMemberNumberWithTheChosenRight) {
+    const auto group = createGroup("号码群");
+    ASSERT_TRUE(group);
+    ASSERT_EQ(addMembers(group->groupSpaceId, {"reader"}), 0);
+    push(std::make_shared<GroupSpaceStandIn>("settings", "群设置"));
+    const auto picker = push(SpaceSelectTelViewController::initWithParamSpaceIdViewType(group->groupSpaceId, 0));
+    auto member = std::make_shared<CARespGroupSpaceMember>();
+    member->reced_userAccount = "13800000000";
+    picker->listArr = {member};
+    picker->selectOpType(2);
+    picker->handleSearchForTerm("13800000000");
+    ASSERT_EQ(picker->customArr.size(), 1u);
+    EXPECT_EQ(picker->customArr.front()->personName, "无名字");
+    server().clearRequests();
+    picker->confirmAction();
+    settle();
+    ui.advance(0);
+    const auto sent = server().lastRequest("/updateGroupSpaceInfo.action");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("modifyList"), "13800000000:read;");
+    // Empty lists are sent empty or left out by the API client.
+    EXPECT_EQ(sent->param("memberAddList").value_or(""), "");
+    EXPECT_EQ(sent->param("memberDelList").value_or(""), "");
+    EXPECT_EQ(sent->param("reminder"), "欢迎加入群空间");
+    EXPECT_TRUE(ui.view("设置成功"));
+    // A typed text that is no mobile number gives no entry.
+    const auto again = push(SpaceSelectTelViewController::initWithParamSpaceIdViewType(group->groupSpaceId, 0));
+    again->handleSearchForTerm("1380000000:w");
+    EXPECT_TRUE(again->customArr.empty());
+}
+
+TEST_F(GroupInfoPageTest, TheContactPickerAddsAMemberByMobileNumber) {
+    const auto group = createGroup("手机号加人");
+    ASSERT_TRUE(group);
+    push(std::make_shared<GroupSpaceStandIn>("files", "文件"));
+    const auto picker = push(CreateSpaceSelectMemberViewController::initCreateSpaceSelectView(group));
+    EXPECT_EQ(picker->title(), "添加群成员");
+    auto contact = std::make_shared<PersonContact>();
+    contact->personName = "读者";
+    contact->contactNumber = "138-0000-0000";
+    auto blank = std::make_shared<PersonContact>();
+    picker->addMemberList({contact, blank});
+    settle();
+    ui.advance(1);
+    const auto sent = server().lastRequest("/v2group/updateGroupMember.action");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("addMemberList"), "13800000000");
+    Notes notes{GETGROUPSPACEMEMBERLISTNOTIFICATION};
+    GroupSpaceListManager::instance().listGroupMember(group->groupSpaceId);
+    ASSERT_TRUE(notes.waitFor(GETGROUPSPACEMEMBERLISTNOTIFICATION));
+    const auto members = GroupSpaceListManager::instance().getSpaceMembersWithGroupId(group->groupSpaceId);
+    ASSERT_TRUE(members && members->allGroupMember);
+    bool joined = false;
+    for (const auto& m : *members->allGroupMember) joined = joined || m->userAccount == "reader";
+    EXPECT_TRUE(joined);
+    EXPECT_NE(navigation->topViewController(), picker);   // the picker closed
+}
+
+TEST_F(GroupInfoPageTest, TheMemberListReusesACachedListWhoseCountAgrees) {
+    const auto group = createGroup("缓存群");
+    ASSERT_TRUE(group);
+    ASSERT_EQ(addMembers(group->groupSpaceId, {"member"}), 0);
+    const auto page = openInfo(group->groupSpaceId);
+    EXPECT_FALSE(page->getMyGroupNickName().empty());
+    server().clearRequests();
+    const auto list = push(GroupSpaceMemberListViewController::initWithListSpaceInfo(page->listSpaceInfo));
+    settle();
+    ui.advance(0);
+    EXPECT_EQ(server().requestCount("/v2group/listGroupMember.action"), 0);
+    EXPECT_EQ(list->title(), "群成员(2/" + std::to_string(page->listSpaceInfo->maxMemberCount) + ")");
+    // Closing the list keeps the cache; closing the page drops it.
+    navigation->popViewController(false);
+    settle();
+    EXPECT_TRUE(GroupSpaceListManager::instance().getSpaceMembersWithGroupId(group->groupSpaceId));
+    navigation->popViewController(false);
+    settle();
+    EXPECT_FALSE(GroupSpaceListManager::instance().getSpaceMembersWithGroupId(group->groupSpaceId));
+}
+
+TEST_F(GroupInfoPageTest, TheQrScreenShowsTheLinkAndNothingForAGroupWithoutOne) {
+    for (const std::string link : {"https://cloud.example/group/123456", ""}) {
+        SCOPED_TRACE(link);
+        auto screen = std::make_shared<GroupSpaceQrCodeViewController>();
+        screen->qrString = link;
+        push(screen);
+        EXPECT_EQ(screen->title(), "群二维码");
+        EXPECT_EQ(screen->qrImageView->image().isNull(), link.empty());
+        if (!link.empty()) keepRender("group-qr.png");
+        navigation->popViewController(false);
+        ui.advance(0);
+    }
+}
+
+class GroupInfoPage667Test : public GroupInfoPageTest {
+protected:
+    const char* device() const override { return "phone-4.7"; }
+};
+
+TEST_F(GroupInfoPage667Test, FiveMembersARowOnA667PointPhone) {
+    const auto group = createGroup("五人一行");
+    ASSERT_TRUE(group);
+    ASSERT_EQ(addMembers(group->groupSpaceId, {"member", "reader", "third", "loner", "pager"}), 0);
+    EXPECT_EQ(groupSpaceMembersPerRow(), 5u);
+    openInfo(group->groupSpaceId);
+    const auto rows = ui.findAll([](const platform::ui::View& view) { return dynamic_cast<const MoreGroupSpaceMemberCell*>(&view); });
+    ASSERT_EQ(rows.size(), 2u);   // five members, then the add item in a row of its own
+    keepRender("group-info-667.png");
+}
+
+class GroupInfoPageTabletTest : public GroupInfoPageTest {
+protected:
+    const char* device() const override { return "tablet"; }
+};
+
+TEST_F(GroupInfoPageTabletTest, FourMembersARowAndNoLeaveConfirmationOnATablet) {
+    const auto group = createGroup("平板群");
+    ASSERT_TRUE(group);
+    ASSERT_EQ(addMembers(group->groupSpaceId, {"member", "reader", "third", "loner"}), 0);
+    EXPECT_EQ(groupSpaceMembersPerRow(), 4u);
+    const auto page = openInfo(group->groupSpaceId);
+    const auto rows = ui.findAll([](const platform::ui::View& view) { return dynamic_cast<const GroupSpaceMemberCell*>(&view); });
+    EXPECT_EQ(rows.size(), 2u);
+    keepRender("group-info-tablet.png");
+    page->removeButtonClick();
+    page->showShareMenuOtherView();
+    EXPECT_FALSE(page->exitTitleMenuView);
+    EXPECT_FALSE(page->shareMenuOtherView);
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ std::shared_ptr<GroupSpaceInfoController> GroupSpaceInfoController::initWithList
 }
 
 std::shared_ptr<CARespGetNewGroupSpaceInfo> GroupSpaceInfoController::cachedRecord() const {
-    return GroupSpaceListManager::instance().getSpaceInfosWithGroupId(groupSpaceId, groupSpaceId ? "" : groupNumber);
+    return GroupSpaceListManager::instance().getSpaceInfosWithGroupId(groupSpaceId, requestNumber());
 }
 
 std::int64_t GroupSpaceInfoController::cachedRole() const {
@@ -113,6 +113,18 @@ std::int64_t GroupSpaceInfoController::cachedRole() const {
 std::string GroupSpaceInfoController::signedInLogin() const {
     const auto user = APIUtil::getUserInfo();
     return user ? user->loginName : std::string();
+}
+
+double GroupSpaceInfoController::visibleTableHeight() const {
+    if (!dataTableView) return 0;
+    const auto inset = dataTableView->contentInset();
+    double height = dataTableView->frame().height() - inset.top - inset.bottom;
+    // The part of the table the window shows.
+    if (const auto window = dataTableView->window()) {
+        const Rect inWindow = dataTableView->convertRectToView(dataTableView->bounds(), nullptr);
+        height = std::min(height, window->bounds().height() - std::max(0.0, inWindow.y()) - inset.top);
+    }
+    return std::max(0.0, height);
 }
 
 bool GroupSpaceInfoController::isThisGroup(const std::shared_ptr<CARespGetNewGroupSpaceInfo>& record) const {
@@ -175,7 +187,7 @@ void GroupSpaceInfoController::refreshTableViewDataSource() {
 }
 
 void GroupSpaceInfoController::getGroupSpaceInfos() {
-    GroupSpaceListManager::instance().NewGroupSpaceInfoGroupNumber(groupSpaceId, groupSpaceId ? "" : groupNumber);
+    GroupSpaceListManager::instance().NewGroupSpaceInfoGroupNumber(groupSpaceId, requestNumber());
 }
 
 void GroupSpaceInfoController::newGroupSpaceInfoRecode(const platform::Notification& note) {
@@ -411,7 +423,7 @@ std::shared_ptr<TableViewData> GroupSpaceInfoController::prePareTableViewData() 
         join->hideBtmLine = true;
         add(fourth, join);
     }
-    double rest = (dataTableView ? dataTableView->frame().height() : 0) - used;
+    double rest = visibleTableHeight() - used;
     if (rest > 74) {
         add(fourth, spacer(rest - 74));
         rest = 74;

@@ -118,12 +118,17 @@ public:
     std::shared_ptr<IconTitleConfirmViewController> exitTitleMenuView;
 
 protected:
+    // The number the page's information request carries, which with the id keys the cached record:
+    // none when the id is known; the found-group page sends its number whenever it has one.
+    virtual std::string requestNumber() const { return groupSpaceId ? std::string() : groupNumber; }
     // The page's own role: the cached record's.
     std::int64_t cachedRole() const;
     std::shared_ptr<CARespGetNewGroupSpaceInfo> cachedRecord() const;
     std::string signedInLogin() const;
     // Blocks for the grid rows, holding the page weakly.
     void fillGridInput(struct GroupSpaceMemberGridInput& input);
+    // The table's height that the screen shows, below its insets.
+    double visibleTableHeight() const;
     bool isThisGroup(const std::shared_ptr<CARespGetNewGroupSpaceInfo>& record) const;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
 };

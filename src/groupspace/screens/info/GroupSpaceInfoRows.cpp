@@ -148,6 +148,7 @@ GroupSpaceNameCell::GroupSpaceNameCell() : GroupSpaceInfoCell("GroupSpaceNameCel
     nameTipLabel->setAutoresizingMask(View::FlexibleBottomMargin);
     // The name sits right of the caption and wraps up to three lines.
     nameLabel->setFrame({80, 12, 200, 21});
+    nameLabel->setFont(platform::Font::system(13));
     nameLabel->setNumberOfLines(3);
     nameLabel->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     btmLine = separator(49.5, 50);
@@ -168,7 +169,7 @@ GroupSpaceMemoCell::GroupSpaceMemoCell() : TableViewCell(Style::Default, "GroupS
     contentView()->setBackgroundColor(Color::white());
     memoTipLabel = infoLabel({15, 12, 60, 21}, 15, Color::rgb(51, 51, 51));
     memoTipLabel->setText("群介绍");
-    memoTextLabel = infoLabel({80, 12, 200, 21}, 14, Color::rgb(153, 153, 153));
+    memoTextLabel = infoLabel({80, 12, 200, 21}, 13, Color::rgb(153, 153, 153));
     memoTextLabel->setNumberOfLines(6);
     memoTextLabel->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     btmLine = separator(44.5, 45);
@@ -186,7 +187,7 @@ void GroupSpaceMemoCell::setGroupSpaceMemoCellData(const GroupSpaceMemoCellData&
 GroupSpaceOptionCell::GroupSpaceOptionCell(std::string reuseIdentifier) : GroupSpaceInfoCell(std::move(reuseIdentifier)) {
     editBut->setHidden(true);
     optionSwitch = std::make_shared<platform::ui::Switch>(Rect(kRowWidth - 66, 10, 51, 31));
-    optionSwitch->setAutoresizingMask(View::FlexibleLeftMargin);
+    optionSwitch->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleTopMargin | View::FlexibleBottomMargin);
     optionSwitch->setAccessibilityLabel("开关");
     optionTipLabel = infoLabel({15, 40, 220, 20}, 12, Color::rgb(153, 153, 153));
     optionTipLabel->setHidden(true);
@@ -332,6 +333,15 @@ std::optional<std::string> MemberView::imageForRoleType(std::int64_t role) {
     if (role == 1) return "gSetting_member_main";
     if (role == 2) return "gSetting_member_admin";
     return std::nullopt;
+}
+
+void MemberView::layoutSubviews() {
+    const double w = bounds().width();
+    memberImgView->setFrame({(w - 50) / 2, 8, 50, 50});
+    imgBtn->setFrame(memberImgView->frame());
+    rightImgView->setFrame({(w + 50) / 2 - 14, 44, 14, 14});
+    delBtn->setFrame({(w - 50) / 2 - 6, 2, 20, 20});
+    memNameLabel->setFrame({2, 62, w - 4, 18});
 }
 
 void MemberView::setGroupSpaceMemberData(const std::shared_ptr<GroupSpaceMemberData>& data, bool creator) {

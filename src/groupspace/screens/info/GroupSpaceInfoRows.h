@@ -150,6 +150,7 @@ GroupSpaceMemberGrid buildGroupSpaceMemberGrid(const GroupSpaceMemberGridInput& 
 class MemberView : public platform::ui::View {
 public:
     explicit MemberView(const platform::Rect& frame);
+    void layoutSubviews() override;
     void setGroupSpaceMemberData(const std::shared_ptr<GroupSpaceMemberData>& data, bool creator);
     void clearMemberData();
     static std::optional<std::string> imageForRoleType(std::int64_t role);

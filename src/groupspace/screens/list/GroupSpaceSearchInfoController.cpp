@@ -156,7 +156,7 @@ std::shared_ptr<TableViewData> GroupSpaceSearchInfoController::prePareTableViewD
     first->cellDataList.push_back(memo);
     table->sectionDataList.push_back(first);
     auto second = std::make_shared<SectionData>();
-    double rest = (dataTableView ? dataTableView->frame().height() : 0) - (30 + name->height + 50 + memo->height);
+    double rest = visibleTableHeight() - (30 + name->height + 50 + memo->height);
     if (rest > 74) {
         auto filler = std::make_shared<ListBaseData>();
         filler->height = rest - 74;

@@ -41,6 +41,9 @@ public:
     void joinGroupSpaceNotification(const platform::Notification& note);
 
     std::shared_ptr<CARespGetNewGroupSpaceInfo> spaceInf;
+
+protected:
+    std::string requestNumber() const override { return groupNumber; }
 };
 
 class GroupSpaceAuthenticationView : public CloudBaseController, public platform::ui::TextViewDelegate {
