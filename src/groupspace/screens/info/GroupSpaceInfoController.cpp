@@ -501,7 +501,13 @@ void GroupSpaceInfoController::updateCell(const std::shared_ptr<platform::ui::Ta
             if (joinWay == 1 || joinWay == 2) info->verifyLabel->setText(joinWay == 1 ? "允许任何人加入" : "需要身份验证");
         }
     } else if (itemType == typeid(ButtonViewCellData) && cellType == typeid(ButtonViewCell)) {
-        std::static_pointer_cast<ButtonViewCell>(cell)->setButtonViewCellData(static_cast<const ButtonViewCellData&>(*item));
+        const auto& data = static_cast<const ButtonViewCellData&>(*item);
+        const auto buttonCell = std::static_pointer_cast<ButtonViewCell>(cell);
+        buttonCell->setButtonViewCellData(data);
+        // The button sits 15 points from the top of its 75-point row, whatever height the cell had.
+        const Rect frame = buttonCell->actBtn->frame();
+        buttonCell->actBtn->setAutoresizingMask(View::FlexibleWidth | View::FlexibleBottomMargin);
+        buttonCell->actBtn->setFrame({frame.x(), std::max(0.0, data.height - frame.height() - 16), frame.width(), frame.height()});
     }
 }
 

@@ -189,7 +189,7 @@ GroupSpaceOptionCell::GroupSpaceOptionCell(std::string reuseIdentifier) : GroupS
     optionSwitch = std::make_shared<platform::ui::Switch>(Rect(kRowWidth - 66, 10, 51, 31));
     optionSwitch->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleTopMargin | View::FlexibleBottomMargin);
     optionSwitch->setAccessibilityLabel("开关");
-    optionTipLabel = infoLabel({15, 40, 220, 20}, 12, Color::rgb(153, 153, 153));
+    optionTipLabel = infoLabel({15, 42, 220, 18}, 12, Color::rgb(153, 153, 153));
     optionTipLabel->setHidden(true);
     contentView()->addSubview(optionSwitch);
     contentView()->addSubview(optionTipLabel);
