@@ -3,6 +3,7 @@
 #include "group_screens_fixture.h"
 
 #include "groupspace/screens/files/GroupSpaceContainerVariants.h"
+#include "groupspace/screens/info/GroupSpaceCardViewController.h"
 #include "groupspace/screens/info/GroupSpaceInfoController.h"
 #include "groupspace/screens/info/GroupSpaceInfoRows.h"
 #include "groupspace/screens/info/GroupSpaceMemberPickers.h"
@@ -600,6 +601,86 @@ TEST_F(GroupInfoPageTabletTest, FourMembersARowAndNoLeaveConfirmationOnATablet) 
     page->showShareMenuOtherView();
     EXPECT_FALSE(page->exitTitleMenuView);
     EXPECT_FALSE(page->shareMenuOtherView);
+}
+
+TEST_F(GroupInfoPageTest, AnotherGroupsAnswerLeavesThePagesRecordAndPendingSettings) {
+    const auto group = createGroup("自己的群");
+    ASSERT_TRUE(group);
+    const auto page = openInfo(group->groupSpaceId);
+    ASSERT_TRUE(page->listSpaceInfo);
+    page->optionPublicSwitchAction(false);
+    auto other = std::make_shared<CARespGetNewGroupSpaceInfo>();
+    other->groupSpaceId = group->groupSpaceId + 1000;
+    other->groupName = "别的群";
+    other->pubType = 1;
+    other->role = 3;
+    groupspace::post(GETNEWGROUPSPACEINFONOTIFICATION,
+                     {{GROUPSPACEVALUE, platform::Value(std::static_pointer_cast<platform::Object>(other))},
+                      {GROUPSPACEERROR, groupspace::errorValue(CloudAPIError())}});
+    ui.advance(0);
+    EXPECT_EQ(page->listSpaceInfo->groupSpaceId, group->groupSpaceId);
+    EXPECT_EQ(page->isPublic, 2);
+    // Its own record keeps a change the user made.
+    const auto own = std::make_shared<CARespGetNewGroupSpaceInfo>(*page->listSpaceInfo);
+    own->pubType = 1;
+    groupspace::post(GETNEWGROUPSPACEINFONOTIFICATION,
+                     {{GROUPSPACEVALUE, platform::Value(std::static_pointer_cast<platform::Object>(own))},
+                      {GROUPSPACEERROR, groupspace::errorValue(CloudAPIError())}});
+    ui.advance(0);
+    settle();
+    EXPECT_EQ(page->isPublic, 2);
+}
+
+TEST_F(GroupInfoPageTest, TheCardOffersActionsByTheViewersRoleAndNoneBeforeItIsKnown) {
+    const auto group = createGroup("名片群");
+    ASSERT_TRUE(group);
+    ASSERT_EQ(addMembers(group->groupSpaceId, {"member"}), 0);
+    auto member = std::make_shared<CARespGetGroupSpaceMember_Group>();
+    member->userAccount = "member";
+    member->role = 3;
+    auto creator = std::make_shared<CARespGetGroupSpaceMember_Group>();
+    creator->userAccount = "owner";
+    creator->role = 1;
+    // No cached record yet: no role, so no role or remove action.
+    GroupSpaceListManager::instance().clearInfosWithGroupId(group->groupSpaceId);
+    auto card = push(GroupSpaceCardViewController::initGroupCardController(member, group->groupSpaceId));
+    EXPECT_EQ(card->title(), "群名片");
+    EXPECT_TRUE(card->setAdministratorBut->isHidden());
+    EXPECT_TRUE(card->removeMemberBut->isHidden());
+    EXPECT_TRUE(card->editUserNameButton->isHidden());
+    navigation->popViewController(false);
+    ASSERT_TRUE(fetchRecord(group->groupSpaceId));
+    struct Case {
+        const char* what;
+        std::shared_ptr<CARespGetGroupSpaceMember_Group> shown;
+        bool roleShown, removeShown, editShown;
+        const char* roleTitle;
+    };
+    const Case cases[] = {{"creator on a member", member, true, true, true, "设为管理员"},
+                          {"creator on the own card", creator, false, false, true, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        card = push(GroupSpaceCardViewController::initGroupCardController(c.shown, group->groupSpaceId));
+        EXPECT_EQ(!card->setAdministratorBut->isHidden(), c.roleShown);
+        EXPECT_EQ(!card->removeMemberBut->isHidden(), c.removeShown);
+        EXPECT_EQ(!card->editUserNameButton->isHidden(), c.editShown);
+        if (c.roleTitle) EXPECT_EQ(card->setAdministratorBut->title(), c.roleTitle);
+        navigation->popViewController(false);
+    }
+    // Making the member an administrator.
+    card = push(GroupSpaceCardViewController::initGroupCardController(member, group->groupSpaceId));
+    server().clearRequests();
+    ui.tap(*card->setAdministratorBut);
+    ui.advance(1);
+    EXPECT_TRUE(ui.view("确认设为管理员?"));
+    ui.tap("确定");
+    settle();
+    ui.advance(0);
+    const auto sent = server().lastRequest("/v2group/updateMemberRole.action");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("userAccount"), "member");
+    EXPECT_EQ(sent->param("role"), "2");
+    EXPECT_NE(navigation->topViewController(), card);
 }
 
 }  // namespace
