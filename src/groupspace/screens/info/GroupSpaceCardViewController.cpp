@@ -180,7 +180,18 @@ void GroupSpaceCardViewController::loadMemberInfo() {
     param.memo = memberInfo->userName;
     param.userAccount = memberInfo->userAccount;
     param.nickName = memberInfo->nickname;
-    nameLabel->setText(CloudDisplayNameRuleContext(GroupSpaceNameCardRule::rule()).applyParam(param).value_or(""));
+    // The rule without the address book at once; with it once the book is read.
+    nameLabel->setText(GroupSpaceNameCardRule().applyParam(param).value_or(""));
+    const std::weak_ptr<platform::ui::Label> label = nameLabel;
+    const std::weak_ptr<CARespGetGroupSpaceMember_Group> shown = memberInfo;
+    const std::weak_ptr<GroupSpaceCardViewController> weak =
+        std::static_pointer_cast<GroupSpaceCardViewController>(shared_from_this());
+    CloudDisplayNameRuleContext::contextWithRule(GroupSpaceNameCardRule::rule())
+        ->applyParamResultBlock(param, [label, shown, weak](std::optional<std::string> name) {
+            const auto self = weak.lock();
+            const auto target = label.lock();
+            if (self && target && name && !shown.expired() && self->memberInfo == shown.lock()) target->setText(*name);
+        });
     mailLabel->setText(Util::getAccountPreStr(memberInfo->userAccount.value_or("")));
     const std::string icon = memberInfo->icon.value_or("");
     if (!icon.empty()) {

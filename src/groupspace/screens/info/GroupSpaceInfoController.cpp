@@ -238,6 +238,7 @@ void GroupSpaceInfoController::GroupSpaceMemberListRecode(const platform::Notifi
         return;
     }
     reloadData();
+    ownNameFromAddressBook();
 }
 
 void GroupSpaceInfoController::initGroupCellDefaultInfo() {
@@ -277,9 +278,37 @@ std::string GroupSpaceInfoController::getMyGroupNickName() {
         param.memo = member->userName;
         param.userAccount = member->userAccount;
         param.nickName = member->nickname;
-        return CloudDisplayNameRuleContext(GroupSpaceNameCardRule::rule()).applyParam(param).value_or("");
+        // The address-book name is looked up off the main thread (ownNameFromAddressBook).
+        if (const auto known = ownContactName_; known && known->first == login) param.contactName = known->second;
+        return GroupSpaceNameCardRule().applyParam(param).value_or("");
     }
     return "";
+}
+
+void GroupSpaceInfoController::ownNameFromAddressBook() {
+    const auto members = GroupSpaceListManager::instance().getSpaceMembersWithGroupId(groupSpaceId);
+    if (!members || !members->allGroupMember) return;
+    const std::string login = signedInLogin();
+    for (const auto& member : *members->allGroupMember) {
+        if (!member || member->userAccount.value_or("") != login) continue;
+        CloudDisplayNameParam param;
+        param.userAccount = member->userAccount;
+        const std::weak_ptr<GroupSpaceInfoController> weak =
+            std::static_pointer_cast<GroupSpaceInfoController>(shared_from_this());
+        // A rule that answers the contact name the context filled in.
+        struct ContactOnly : CloudDisplayNameRule {
+            std::optional<std::string> applyParam(const CloudDisplayNameParam& p) const override { return p.contactName; }
+        };
+        CloudDisplayNameRuleContext::contextWithRule(std::make_shared<ContactOnly>())
+            ->applyParamResultBlock(param, [weak, login](std::optional<std::string> name) {
+                const auto self = weak.lock();
+                if (!self || !name || name->empty()) return;
+                if (self->ownContactName_ && self->ownContactName_->second == *name) return;
+                self->ownContactName_ = std::make_pair(login, *name);
+                self->reloadData();
+            });
+        return;
+    }
 }
 
 void GroupSpaceInfoController::fillGridInput(GroupSpaceMemberGridInput& input) {

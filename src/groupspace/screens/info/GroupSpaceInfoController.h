@@ -62,6 +62,9 @@ public:
     void GroupSpaceMemberListRecode(const platform::Notification& note);
     virtual std::shared_ptr<SectionData> generateMemberlistSection();
     std::string getMyGroupNickName();
+    // Looks the signed-in member up in the address book off the main thread; a name found there
+    // rebuilds the table.
+    void ownNameFromAddressBook();
     platform::Size sizeForGroupName(const std::string& name) const;
     platform::Size sizeForGroupMemo(const std::string& memo) const;
     void initGroupCellDefaultInfo();
@@ -131,6 +134,7 @@ protected:
     double visibleTableHeight() const;
     bool isThisGroup(const std::shared_ptr<CARespGetNewGroupSpaceInfo>& record) const;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
+    std::optional<std::pair<std::string, std::string>> ownContactName_;   // login name and contact name
 };
 
 class GroupSpaceMemberListViewController : public GroupSpaceInfoController {

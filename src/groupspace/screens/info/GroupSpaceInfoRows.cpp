@@ -371,8 +371,19 @@ void MemberView::setGroupSpaceMemberData(const std::shared_ptr<GroupSpaceMemberD
             param.userAccount = member->userAccount;
             param.nickName = member->nickname;
         }
-        memNameLabel->setText(CloudDisplayNameRuleContext(GroupSpaceNameCardRule::rule()).applyParam(param).value_or(""));
+        // The rule without the address book at once; with it once the book is read (which may
+        // wait for the user's answer to the access prompt, so never on the main thread).
+        memNameLabel->setText(GroupSpaceNameCardRule().applyParam(param).value_or(""));
         imgBtn->setAccessibilityLabel(memNameLabel->text());
+        const std::weak_ptr<GroupSpaceMemberData> shown = data;
+        const std::weak_ptr<View> weakView = std::static_pointer_cast<View>(shared_from_this());
+        CloudDisplayNameRuleContext::contextWithRule(GroupSpaceNameCardRule::rule())
+            ->applyParamResultBlock(param, [weakView, shown](std::optional<std::string> name) {
+                const auto view = std::static_pointer_cast<MemberView>(weakView.lock());
+                if (!view || shown.expired() || view->curMemData != shown.lock() || !name) return;
+                view->memNameLabel->setText(*name);
+                view->imgBtn->setAccessibilityLabel(*name);
+            });
         return;
     }
     const char* image = data->memType == 1 ? "gSetting_member_add_nor" : data->memType == 2 ? "gSetting_member_remove_nor"
