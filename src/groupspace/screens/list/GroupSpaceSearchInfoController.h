@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "groupspace/GroupSpaceUIHooks.h"
 #include "groupspace/screens/info/GroupSpaceInfoController.h"
 #include "platform/ui/text_view.h"
 #include "shell/base/CloudBaseController.h"
@@ -17,7 +18,7 @@ class Button;
 class Label;
 }  // namespace platform::ui
 
-class GroupSpaceSearchInfoController : public GroupSpaceInfoController {
+class GroupSpaceSearchInfoController : public GroupSpaceInfoController, public GroupSpaceNumberScreen {
 public:
     using GroupSpaceInfoController::GroupSpaceInfoController;
     static std::shared_ptr<GroupSpaceSearchInfoController> initWithGroupNumber(const std::string& groupNumber);
@@ -37,6 +38,8 @@ public:
     std::shared_ptr<ButtonViewCellData> createButtonViewCellDataWithHeight(double height) override;
     void joinButtonClick() override;
     void checkAndUpdateGroupSpaceInfo() override {}
+    // Before the view loads.
+    void setGroupNumber(const std::string& number) override { groupNumber = number; }
     void enterButtonClick();
     void joinGroupSpaceNotification(const platform::Notification& note);
 
