@@ -90,6 +90,19 @@ TEST(GroupSpaceMemberNumberTest, OnlyMobileNumbersInDigitsEnterMemberLists) {
     for (const auto& [number, expected] : cases) EXPECT_EQ(groupSpaceMemberNumber(number), expected) << number;
 }
 
+// The notification switch row of the page's table, and whether an information row follows it.
+std::pair<std::shared_ptr<GroupSpaceOptionCellData>, bool> noticeRow(const GroupSpaceInfoController& page) {
+    for (const auto& section : page.tableViewData->sectionDataList)
+        for (std::size_t i = 0; i < section->cellDataList.size(); ++i)
+            if (const auto row = std::dynamic_pointer_cast<GroupSpaceOptionCellData>(section->cellDataList[i]);
+                row && row->infType == 10) {
+                const bool followed = i + 1 < section->cellDataList.size() &&
+                                      std::dynamic_pointer_cast<GroupSpaceInfoCellData>(section->cellDataList[i + 1]);
+                return {row, followed};
+            }
+    return {nullptr, false};
+}
+
 class GroupInfoPageTest : public GroupScreens {
 protected:
     std::shared_ptr<GroupSpaceInfoController> openInfo(std::int64_t id) {
@@ -132,8 +145,12 @@ TEST_F(GroupInfoPageTest, TheCreatorSeesDissolveAndAPublicSwitchWhoseChangeIsSen
     scrollToButton(*page);
     EXPECT_TRUE(ui.view("解散该群"));
     EXPECT_TRUE(ui.view("身份验证"));
+    const auto [notice, followed] = noticeRow(*page);
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(notice->hideBtmLine);
+    EXPECT_TRUE(followed);
     const auto switches = ui.findAll([](const platform::ui::View& view) {
-        return view.accessibilityLabel() == "公开群" && dynamic_cast<const platform::ui::Switch*>(&view);
+        return view.accessibilityLabel() == "公开群开关" && dynamic_cast<const platform::ui::Switch*>(&view);
     });
     ASSERT_EQ(switches.size(), 1u);
     const auto publicSwitch = std::dynamic_pointer_cast<platform::ui::Switch>(switches.front());
@@ -187,8 +204,15 @@ TEST_F(GroupInfoPageTest, AnOrdinaryMemberCopiesTheLinkAndLeavesTheGroup) {
     keepRender("group-info-member.png");
     scrollToButton(*page);
     EXPECT_TRUE(ui.view("退出该群"));
-    EXPECT_TRUE(ui.findAll([](const platform::ui::View& view) { return view.accessibilityLabel() == "公开群"; }).empty());
-    EXPECT_TRUE(ui.findAll([](const platform::ui::View& view) { return view.accessibilityLabel() == "身份验证"; }).empty());
+    // The notification switch ends its section without a bottom separator: no public switch, no
+    // join mode.
+    const auto [notice, followed] = noticeRow(*page);
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->hideBtmLine);
+    EXPECT_FALSE(followed);
+    EXPECT_TRUE(ui.findByLabel("群动态通知开关"));
+    EXPECT_FALSE(ui.findByLabel("公开群开关"));
+    EXPECT_FALSE(ui.findByText("身份验证"));
     platform::Pasteboard::general().clear();
     ui.tap("复制群链接");
     ui.advance(0);

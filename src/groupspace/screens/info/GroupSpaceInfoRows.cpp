@@ -207,13 +207,13 @@ void GroupSpaceOptionCell::setGroupSpaceOptionCellData(const GroupSpaceOptionCel
     const auto& group = data.groupInf;
     if (data.infType == 10) {
         nameLabel->setText("接收群动态通知");
-        optionSwitch->setAccessibilityLabel("接收群动态通知");
+        optionSwitch->setAccessibilityLabel("群动态通知开关");
         if (group && group->rejectGroupNotice == 2) optionSwitch->setOn(true);
         else if (group && group->rejectGroupNotice == 1) optionSwitch->setOn(false);
     } else if (data.infType == 11) {
         nameLabel->setText("公开群");
         nameLabel->setFrame({15, 8, 180, 30});
-        optionSwitch->setAccessibilityLabel("公开群");
+        optionSwitch->setAccessibilityLabel("公开群开关");
         optionTipLabel->setHidden(false);
         if (group && group->pubType == 1) {
             optionTipLabel->setText("任何人可查找到该群");
