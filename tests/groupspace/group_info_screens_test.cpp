@@ -9,7 +9,9 @@
 #include "groupspace/screens/info/GroupSpaceMemberPickers.h"
 #include "groupspace/screens/info/NewCreateGroupViewController.h"
 #include "groupspace/screens/list/GroupSpaceSearchInfoController.h"
+#include "discovery/FlowMarketingManager.h"
 #include "platform/device/pasteboard.h"
+#include "platform/ui/page_control.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/switch.h"
 #include "groupspace/GroupSpacePosting.h"
@@ -705,6 +707,102 @@ TEST_F(GroupInfoPageTest, TheCardOffersActionsByTheViewersRoleAndNoneBeforeItIsK
     EXPECT_EQ(sent->param("userAccount"), "member");
     EXPECT_EQ(sent->param("role"), "2");
     EXPECT_NE(navigation->topViewController(), card);
+}
+
+// Records what the join-mode panel tells a delegate that implements only the choice.
+class ChoiceOnly : public GroupSpaceAuthenticationMenuDelegate {
+public:
+    void groupAuthenticationType(std::int64_t type) override { heard.push_back("type " + std::to_string(type)); }
+    void dismissWithAnimateResponse() override { heard.push_back("dismiss"); }
+    void menuViewDidClickCancel() override { heard.push_back("cancel"); }
+    std::vector<std::string> heard;
+};
+
+class EveryAnswer : public ChoiceOnly {
+public:
+    bool implementsDismissResponse() const override { return true; }
+    bool implementsMenuCancel() const override { return true; }
+};
+
+TEST_F(GroupInfoPageTest, TheJoinModePanelReportsTheChoiceOrTheCancelAndThePageSendsTheNewMode) {
+    const auto group = createGroup("验证方式群");
+    ASSERT_TRUE(group);
+    const auto page = openInfo(group->groupSpaceId);
+    ASSERT_TRUE(page->listSpaceInfo);
+    const std::int64_t before = page->listSpaceInfo->joinType;
+    const std::int64_t chosen = before == 1 ? 2 : 1;
+    const char* label = chosen == 1 ? "允许任何人加入" : "需要身份验证";
+    scrollToButton(*page);
+    ui.tap("身份验证");
+    ui.advance(1);
+    ASSERT_TRUE(page->groupAuthentication);
+    ASSERT_TRUE(page->groupAuthentication->view()->superview());
+    keepRender("group-join-mode.png");
+    ui.tap(chosen == 1 ? *page->groupAuthentication->noAuthButton : *page->groupAuthentication->authButton);
+    ui.advance(1);
+    EXPECT_FALSE(page->groupAuthentication->view()->superview());
+    EXPECT_EQ(page->joinWay, chosen);
+    EXPECT_TRUE(ui.view(label));
+    server().clearRequests();
+    navigation->popViewController(false);
+    settle();
+    const auto sent = server().lastRequest("/v2group/updateGroupSpaceInfo.action");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("enterLevel"), std::to_string(chosen));
+    EXPECT_FALSE(sent->param("publicLevel"));
+
+    // What a delegate hears: the choice then the dismissal; a cancel after the dismissal; a
+    // delegate with the choice alone hears nothing else.
+    struct Case {
+        const char* what;
+        std::shared_ptr<ChoiceOnly> delegate;
+        bool cancel;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {{"choice", std::make_shared<EveryAnswer>(), false, {"type 2", "dismiss"}},
+                          {"cancel", std::make_shared<EveryAnswer>(), true, {"dismiss", "cancel"}},
+                          {"choice only", std::make_shared<ChoiceOnly>(), false, {"type 2"}},
+                          {"cancel, choice only", std::make_shared<ChoiceOnly>(), true, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto menu = std::make_shared<GroupSpaceAuthenticationMenuView>();
+        menu->delegate = c.delegate;
+        const auto window = Util::mainWindow();
+        menu->pushInViewTransition(window, window->bounds(), window->bounds(), 4);
+        ui.advance(1);
+        if (c.cancel) menu->cance_Click();
+        else ui.tap(*menu->authButton);
+        ui.advance(1);
+        EXPECT_EQ(c.delegate->heard, c.heard);
+    }
+}
+
+TEST_F(GroupInfoPageTest, TheShareMenuShowsOnePageAndSendsTheGroupLinkOnTheChosenChannel) {
+    const auto group = createGroup("分享群");
+    ASSERT_TRUE(group);
+    const auto page = openInfo(group->groupSpaceId);
+    ASSERT_TRUE(page->listSpaceInfo);
+    FlowMarketingManager::instance().reset();
+    ui.tap("分享该群");
+    ui.advance(1);
+    ASSERT_TRUE(page->shareMenuOtherView);
+    ASSERT_TRUE(page->shareMenuOtherView->otherView);
+    EXPECT_EQ(page->shareMenuOtherView->otherView->viewControllers.size(), 1u);
+    EXPECT_TRUE(page->shareMenuOtherView->otherView->pageControl->isHidden());
+    keepRender("group-share-menu.png");
+    page->ShareSelOtherType(5);
+    ui.advance(1);
+    EXPECT_FALSE(page->shareMenuOtherView->view()->superview());
+    const auto record = GroupSpaceListManager::instance().getSpaceInfosWithGroupId(group->groupSpaceId);
+    ASSERT_TRUE(record && record->groupLink);
+    ASSERT_FALSE(FlowMarketingManager::instance().calls().empty());
+    EXPECT_EQ(FlowMarketingManager::instance().calls().back(),
+              "shareGroupSpaceLink 5 " + *record->groupLink + " 分享群 " + record->groupIconUrl.value_or(""));
+    // Another channel than the four sends nothing.
+    const auto count = FlowMarketingManager::instance().calls().size();
+    page->shareManage(11);
+    EXPECT_EQ(FlowMarketingManager::instance().calls().size(), count);
+    FlowMarketingManager::instance().reset();
 }
 
 }  // namespace
