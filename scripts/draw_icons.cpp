@@ -883,6 +883,53 @@ std::vector<Icon> icons() {
         cairo_rectangle(cr, 0, 0, s, s);
         cairo_stroke(cr);
     });
+    // The group information page: role badges (14 pt), the member grid's add, remove and more
+    // items (50 pt) and the action button backgrounds.
+    const auto badge = [](Rgb c, const char* text) {
+        return [c, text](cairo_t* cr, double s) {
+            colour(cr, c);
+            cairo_arc(cr, s / 2, s / 2, s * 0.48, 0, 2 * M_PI);
+            cairo_fill(cr);
+            label(cr, text, s * 0.6, s / 2, s / 2, kWhite);
+        };
+    };
+    add("gSetting_member_main", 14, 14, badge(kOrange, "主"));
+    add("gSetting_member_admin", 14, 14, badge(kBlue, "管"));
+    const auto gridItem = [](std::function<void(cairo_t*, double)> glyph) {
+        return [glyph](cairo_t* cr, double s) {
+            strokeWidth(cr, s * 0.03);
+            colour(cr, kLight);
+            cairo_arc(cr, s / 2, s / 2, s * 0.46, 0, 2 * M_PI);
+            cairo_stroke(cr);
+            glyph(cr, s);
+        };
+    };
+    add("gSetting_member_add_nor", 50, 50, gridItem([](cairo_t* cr, double s) { plus(cr, s, kGrey); }));
+    add("gSetting_member_remove_nor", 50, 50, gridItem([](cairo_t* cr, double s) {
+        strokeWidth(cr, s * 0.08);
+        colour(cr, kGrey);
+        cairo_move_to(cr, s * 0.22, s / 2);
+        cairo_line_to(cr, s * 0.78, s / 2);
+        cairo_stroke(cr);
+    }));
+    add("gSetting_member_more_nor", 50, 50, gridItem([](cairo_t* cr, double s) {
+        colour(cr, kGrey);
+        for (const double x : {0.3, 0.5, 0.7}) {
+            cairo_arc(cr, s * x, s / 2, s * 0.05, 0, 2 * M_PI);
+            cairo_fill(cr);
+        }
+    }));
+    const auto bar = [](Rgb c, double alpha) {
+        return [c, alpha](cairo_t* cr, double s) {
+            colour(cr, c, alpha);
+            roundedRect(cr, 0, 0, s, s, s * 0.1);
+            cairo_fill(cr);
+        };
+    };
+    add("gSetting_logout", 44, 44, bar(kRed, 1));
+    add("gSetting_logout_h", 44, 44, bar(kRed, 0.7));
+    add("gSetting_sure", 44, 44, bar(kBlue, 1));
+    add("gSetting_sure_h", 44, 44, bar(kBlue, 0.7));
     return all;
 }
 

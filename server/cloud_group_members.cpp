@@ -79,8 +79,13 @@ std::vector<std::string> accounts(const std::string& list) {
     return names;
 }
 
+// A login name or the profile's mobile number.
 User userNamed(const Store& store, const std::string& account) {
     auto user = store.userByLogin(account);
+    if (!user && !account.empty()) {
+        auto query = store.prepare("SELECT id FROM users WHERE mobile = ? ORDER BY id LIMIT 1");
+        if (query.bind(account).step()) user = store.user(query.integer(0));
+    }
     if (!user) throw ApiError{"NoSuchUser", "no user " + account};
     return std::move(*user);
 }

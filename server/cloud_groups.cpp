@@ -246,8 +246,13 @@ std::vector<MemberEntry> memberEntries(const std::optional<std::string>& text) {
     return entries;
 }
 
+// A member list names a user by login name or by the profile's mobile number.
 User userByAccount(const Store& store, const std::string& account) {
     auto user = store.userByLogin(account);
+    if (!user && !account.empty()) {
+        auto query = store.prepare("SELECT id FROM users WHERE mobile = ? ORDER BY id LIMIT 1");
+        if (query.bind(account).step()) user = store.user(query.integer(0));
+    }
     if (!user) throw ApiError{"NoSuchUser", "no such user"};
     return *user;
 }

@@ -45,6 +45,13 @@ void FlowMarketingManager::shareWebLinkWithWebShareType(const std::string& url, 
     calls_.push_back("shareWebLink " + std::to_string(webShareType) + " " + url);
 }
 
+void FlowMarketingManager::shareGroupSpaceLink(const std::string& link, const std::string& groupSpaceName,
+                                               const std::string& groupSpaceIocn, int webShareType) {
+    if (link.empty() || webShareType < 5 || webShareType > 8) return;
+    calls_.push_back("shareGroupSpaceLink " + std::to_string(webShareType) + " " + link + " " + groupSpaceName + " " +
+                     groupSpaceIocn);
+}
+
 void FlowMarketingManager::setAdvertisementList(std::vector<std::shared_ptr<CARespAction>> list) {
     list_ = std::move(list);
     platform::NotificationCenter::defaultCenter().post(ADVERTISEMENTLISTUPDATENOTIFICATION);

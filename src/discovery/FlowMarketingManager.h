@@ -37,6 +37,11 @@ public:
     // Sends the activity's link on the channel (5 to 8); recorded as "shareWebLink <type> <url>".
     void shareWebLinkWithWebShareType(const std::string& url, int webShareType);
 
+    // Sends a group's link as a web page on the channel (5 and 6 WeChat, 7 and 8 YiXin); nothing for
+    // an empty link or another channel. Recorded as "shareGroupSpaceLink <type> <link> <name> <icon>".
+    void shareGroupSpaceLink(const std::string& link, const std::string& groupSpaceName, const std::string& groupSpaceIocn,
+                             int webShareType);
+
     // Replaces the list and posts ADVERTISEMENTLISTUPDATENOTIFICATION.
     void setAdvertisementList(std::vector<std::shared_ptr<CARespAction>> list);
     // Asks for the share reward. The least form records the call (any thread) and sends nothing:

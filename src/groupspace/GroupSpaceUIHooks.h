@@ -35,3 +35,11 @@ public:
     virtual ~GroupSpaceIdScreen() = default;
     virtual void initWithGroupSpaceId(std::int64_t groupSpaceId) = 0;
 };
+
+// The found-group page ("GroupSpaceSearchInfoController"), made by name and pointed at a group
+// number, as a scanned group code opens it.
+class GroupSpaceNumberScreen {
+public:
+    virtual ~GroupSpaceNumberScreen() = default;
+    virtual void setGroupNumber(const std::string& groupNumber) = 0;
+};

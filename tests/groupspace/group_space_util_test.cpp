@@ -4,6 +4,7 @@
 #include "groupspace/GroupSpaceUIHooks.h"
 #include "groupspace/HotGroupSpacesManager.h"
 #include "groupspace/screens/GroupSpaceUtil.h"
+#include "groupspace/screens/info/NewCreateGroupViewController.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/view_controller.h"
 #include "shell/base/AnimatedNavigationController.h"
@@ -66,7 +67,7 @@ TEST_F(GroupMessageActionTest, TheCreateMessagePushesItsScreenOnlyUnderAnAnimate
     const auto before = GroupSpaceScreens::pushed().size();
     message->block(root);
     ASSERT_EQ(animated->viewControllers().size(), 2u);
-    EXPECT_EQ(animated->topViewController()->title(), "创建群");
+    EXPECT_TRUE(std::dynamic_pointer_cast<NewCreateGroupViewController>(animated->topViewController()));
     ASSERT_EQ(GroupSpaceScreens::pushed().size(), before + 1);
     EXPECT_EQ(GroupSpaceScreens::pushed().back(), "NewCreateGroupViewController");
 }

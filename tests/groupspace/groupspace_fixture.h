@@ -97,7 +97,9 @@ public:
                                   "signer", "searcher", "pinner", "leaver", "joiner", "setter"}) {
             if (!users.empty()) users += ",";
             users += std::string(R"({"loginName": ")") + login + R"(", "password": "pw-)" + login +
-                     R"(", "capacity": 1000000, "files": [{"file": "mine.txt", "text": "mine"}]})";
+                     R"(", "capacity": 1000000, "files": [{"file": "mine.txt", "text": "mine"}])" +
+                     // "reader" has a mobile number that member lists may name it by.
+                     (std::string(login) == "reader" ? R"(, "profile": {"mobile": "13800000000"}})" : "}");
         }
         suite() = std::make_unique<testsupport::SuiteEmulator>("groups", R"({"users": [)" + users + "]}");
         ASSERT_TRUE(suite()->start());

@@ -16,6 +16,7 @@
 #include "files/screens/PickerWorkerCloud.h"
 #include "groupspace/MoveFileToGroupManager.h"
 #include "groupspace/screens/files/GroupSpaceFileListWorkerViewController.h"
+#include "groupspace/screens/info/GroupSpaceInfoController.h"
 #include "groupspace/screens/list/GroupSpaceListWorkerViewController.h"
 #include "storage/FileSystemHelper.h"
 #include "storage/FileSystemHelperNotifications.h"
@@ -182,6 +183,9 @@ TEST_F(ReportHooksTest, EveryBuiltRowIsInstalledOnItsDeclaredOperation) {
         "GroupSpaceListManager GroupSpaceListManager::updategroup",
         "GroupSpaceListWorkerViewController GroupSpaceListWorkerViewController::groupSpaceMenuKey",
         "GroupSpacesViewController GroupSpacesViewController::groupSpaceMenuKey",
+        "GroupSpaceInfoController GroupSpaceInfoController::copyGroupLink",
+        "GroupSpaceInfoController GroupSpaceInfoController::shareManage",
+        "GroupSpaceInfoController GroupSpaceInfoController::groupQrCode",
         "PathPickerViewController PathPickerViewController::selectPath",
         "FileSystemManager FileSystemManager::pasteFilesToFolder",
         "FileListWorkerViewController FileListWorkerViewController::batchMoveFileDidFinishNotification",
@@ -721,6 +725,48 @@ std::vector<std::string> actionInfos(const std::string& key) {
     for (const auto& action : UserActionReportManager::instance().pendingActions())
         if (action->actionKey == key) infos.push_back(platform::Value(action->actionInfo).toJson());
     return infos;
+}
+
+TEST_F(ReportHooksTest, TheGroupInformationPageReportsItsLinkChannelsAndQrCode) {
+    struct Case {
+        const char* what;
+        std::function<void(GroupSpaceInfoController&)> act;
+        std::vector<std::string> events;
+    };
+    const auto share = [](std::int64_t type) {
+        return [type](GroupSpaceInfoController& page) {
+            platform::Interceptors::run<void(GroupSpaceInfoController&, std::int64_t)>(
+                page.className(), "GroupSpaceInfoController::shareManage", [](auto&, std::int64_t) {}, page, type);
+        };
+    };
+    const auto copy = [](std::string link) {
+        return [link](GroupSpaceInfoController& page) {
+            platform::Interceptors::run<void(GroupSpaceInfoController&, const std::string&)>(
+                page.className(), "GroupSpaceInfoController::copyGroupLink", [](auto&, const std::string&) {}, page, link);
+        };
+    };
+    const Case cases[] = {
+        {"link", copy("https://g/1"), {"group_copy_grouplink"}},
+        {"empty link", copy(""), {}},
+        {"WeChat friend", share(5), {"group_share_wechatFriend"}},
+        {"WeChat moments", share(6), {"group_share_wechatMoments"}},
+        {"YiXin friend", share(7), {"group_share_yixinFriend"}},
+        {"YiXin moments", share(8), {"group_share_yixinMoments"}},
+        {"QQ", share(11), {}},
+        {"QR code",
+         [](GroupSpaceInfoController& page) {
+             platform::Interceptors::run<void(GroupSpaceInfoController&)>(page.className(), "GroupSpaceInfoController::groupQrCode",
+                                                                         [](auto&) {}, page);
+         },
+         {"join_group_space_by_qrcode", "group_generate_qrCode"}},
+    };
+    const auto page = GroupSpaceInfoController::initWithSpaceId(7);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UXHarvestController::clearHarvestableCustomEvents();
+        c.act(*page);
+        EXPECT_EQ(eventNames(), c.events);
+    }
 }
 
 TEST_F(ReportHooksTest, AMoveIntoAPickedGroupFolderIsReportedOnceAndACopyNever) {

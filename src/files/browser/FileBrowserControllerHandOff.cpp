@@ -258,7 +258,8 @@ void FileBrowserController::createGroupSpaceRecode(const Note& note) {
     } else if (const auto navigation = navigationController()) {
         if (const auto& maker = FileListHandOffs::installed().newSpaceFileManage)
             if (auto container = maker(space)) navigation->pushViewController(container, false);
-        navigation->pushViewController(std::make_shared<CreateSpaceSelectMemberViewController>(space), true);
+        if (const auto& picker = FileListHandOffs::installed().createSpaceSelectMember)
+            if (auto members = picker(space)) navigation->pushViewController(members, true);
     }
     setFbState(0);
 }

@@ -101,6 +101,9 @@ struct FileListHandOffs {
     // The container of a group just created, installed by the group screens.
     std::function<std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<CARespGetNewGroupSpaceInfo> space)>
         newSpaceFileManage;
+    // The member picker of a group just created, installed by the group screens.
+    std::function<std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<CARespGetNewGroupSpaceInfo> space)>
+        createSpaceSelectMember;
     // The safe-mobile screens: the binding screen (its block hears whether a number was bound), the
     // result page of a kind with its title and exit confirmation (its block hears YES when the user
     // leaves, NO to go on), and the security-question page of a type loaded from the address.

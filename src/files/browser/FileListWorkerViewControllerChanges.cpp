@@ -253,7 +253,8 @@ void FileListWorkerViewController::createGroupSpaceRecode(const platform::Notifi
             const auto space = note.userInfo.at(GROUPSPACEVALUE).asObject<CARespGetNewGroupSpaceInfo>();
             if (const auto& maker = FileListHandOffs::installed().newSpaceFileManage)
                 if (auto container = maker(space)) navigation->pushViewController(container, false);
-            navigation->pushViewController(std::make_shared<CreateSpaceSelectMemberViewController>(space), true);
+            if (const auto& picker = FileListHandOffs::installed().createSpaceSelectMember)
+                if (auto members = picker(space)) navigation->pushViewController(members, true);
         }
         break;
     case 6000:

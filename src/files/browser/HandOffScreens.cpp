@@ -9,7 +9,6 @@
 
 CV_REGISTER_CLASS(CreateGroupSpaceViewController_iPad, "CreateGroupSpaceViewController_iPad", "UIViewController");
 CV_REGISTER_CLASS(NewSetGroupSpaceViewController, "NewSetGroupSpaceViewController", "UIViewController");
-CV_REGISTER_CLASS(CreateSpaceSelectMemberViewController, "CreateSpaceSelectMemberViewController", "UIViewController");
 
 ShareFooterSheet::ShareFooterSheet(std::string nibName) : ViewController(std::move(nibName)) {}
 
@@ -20,10 +19,6 @@ void ShareFooterSheet::hidePopoverController() {
 CreateGroupSpaceViewController_iPad::CreateGroupSpaceViewController_iPad() = default;
 
 NewSetGroupSpaceViewController::NewSetGroupSpaceViewController() = default;
-
-CreateSpaceSelectMemberViewController::CreateSpaceSelectMemberViewController(
-    std::shared_ptr<CARespGetNewGroupSpaceInfo> space)
-    : space(std::move(space)) {}
 
 namespace {
 std::atomic<UploadStarter*> installedUploadStarter{nullptr};

@@ -73,12 +73,6 @@ public:
     std::string gSpaceName;
 };
 
-class CreateSpaceSelectMemberViewController : public platform::ui::ViewController {
-public:
-    explicit CreateSpaceSelectMemberViewController(std::shared_ptr<CARespGetNewGroupSpaceInfo> space);
-    std::shared_ptr<CARespGetNewGroupSpaceInfo> space;
-};
-
 // --- DLNA. The renderer pickers and remote controls are the media screens', reached through the
 // makers of FileListHandOffs.
 class CADlnaDeviceDelegate {

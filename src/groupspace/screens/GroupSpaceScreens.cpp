@@ -9,6 +9,7 @@
 #include "groupspace/screens/files/GroupSpaceFileManageController.h"
 #include "groupspace/screens/files/GroupSpacePhotoBrowsers.h"
 #include "groupspace/screens/files/ShareToGroupSpaceViewController.h"
+#include "groupspace/screens/info/NewCreateGroupViewController.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view.h"
@@ -87,7 +88,16 @@ void GroupSpaceScreens::install() {
     hooks.makeFailToast = [](const std::string& text) {
         if (const auto window = Util::mainWindow()) CloudToast::makeFailToast(window, text);
     };
-    hooks.pushNewCreateGroup = pushing("NewCreateGroupViewController", "创建群");
+    hooks.pushNewCreateGroup = [](const std::shared_ptr<platform::ui::ViewController>& presenter) {
+        if (!presenter) return;
+        auto navigation = std::dynamic_pointer_cast<AnimatedNavigationController>(presenter->navigationController());
+        if (!navigation) return;
+        {
+            std::lock_guard lock(pushedMutex());
+            pushedList().push_back("NewCreateGroupViewController");
+        }
+        navigation->pushViewControllerAnimatedWithTransition(std::make_shared<NewCreateGroupViewController>(), 3);
+    };
     hooks.pushCreateGroupSpace = pushing("CreateGroupSpaceViewController", "创建群空间");
     hooks.pushSpaceFooter = [](const std::shared_ptr<platform::ui::ViewController>& presenter) {
         if (!presenter) return;

@@ -20,6 +20,7 @@
 #include "groupspace/GroupSpaceListManager.h"
 #include "groupspace/screens/list/GroupSpaceListWorkerViewController.h"
 #include "groupspace/screens/list/GroupSpacesViewController.h"
+#include "groupspace/screens/info/GroupSpaceInfoController.h"
 #include "media/AudioPlayer.h"
 #include "media/MoviePlayer.h"
 #include "files/FileSystemManager.h"
@@ -437,6 +438,34 @@ void groupSpaceRows() {
             if (key == 1) event("group_search_click");
             next(self, key);
         });
+}
+
+void groupInfoRows() {
+    // 18: the information page's link, share channels and QR code.
+    hook<void(GroupSpaceInfoController&, const std::string&)>(
+        "GroupSpaceInfoController", "GroupSpaceInfoController::copyGroupLink",
+        [](GroupSpaceInfoController& self, const std::string& link, const auto& next) {
+            if (!link.empty()) event("group_copy_grouplink");
+            next(self, link);
+        });
+    hook<void(GroupSpaceInfoController&, std::int64_t)>(
+        "GroupSpaceInfoController", "GroupSpaceInfoController::shareManage",
+        [](GroupSpaceInfoController& self, std::int64_t type, const auto& next) {
+            switch (type) {
+            case 5: event("group_share_wechatFriend"); break;
+            case 6: event("group_share_wechatMoments"); break;
+            case 7: event("group_share_yixinFriend"); break;
+            case 8: event("group_share_yixinMoments"); break;
+            default: break;
+            }
+            next(self, type);
+        });
+    hook<void(GroupSpaceInfoController&)>("GroupSpaceInfoController", "GroupSpaceInfoController::groupQrCode",
+                                          [](GroupSpaceInfoController& self, const auto& next) {
+                                              event("join_group_space_by_qrcode");
+                                              event("group_generate_qrCode");
+                                              next(self);
+                                          });
 }
 
 void groupFileRows() {
@@ -861,6 +890,7 @@ void installReportHooks() {
     photoServiceRows();
     transferRows();
     groupSpaceRows();
+    groupInfoRows();
     groupFileRows();
     shellRows();
     fileRows();

@@ -29,6 +29,12 @@ public:
     std::shared_ptr<CARespGetNewGroupSpaceInfo> listSpaceInf;
 };
 
+// The member picker the group screens make for a created group.
+class CreateSpaceSelectMemberViewController : public platform::ui::ViewController {
+public:
+    std::shared_ptr<CARespGetNewGroupSpaceInfo> space;
+};
+
 std::shared_ptr<CARespFile> handRecord(std::int64_t id, const std::string& name, bool isFile,
                                        std::int64_t mediaType = 0) {
     auto file = std::make_shared<CARespFile>();
@@ -156,6 +162,11 @@ TEST_F(BrowserHandOffTest, ACreatedGroupSpaceOpensItsFilesAndMemberPickerAndCanB
         auto container = std::make_shared<CreatedGroupContainer>();
         container->listSpaceInf = std::move(space);
         return std::static_pointer_cast<platform::ui::ViewController>(container);
+    };
+    handOffs.createSpaceSelectMember = [](std::shared_ptr<CARespGetNewGroupSpaceInfo> space) {
+        auto picker = std::make_shared<CreateSpaceSelectMemberViewController>();
+        picker->space = std::move(space);
+        return std::static_pointer_cast<platform::ui::ViewController>(picker);
     };
     FileListHandOffs::install(handOffs);
     struct Restore {

@@ -38,6 +38,12 @@ public:
     std::shared_ptr<CARespGetNewGroupSpaceInfo> listSpaceInf;
 };
 
+// The member picker the group screens make for a created group.
+class CreatedGroupMemberPicker : public platform::ui::ViewController {
+public:
+    std::shared_ptr<CARespGetNewGroupSpaceInfo> space;
+};
+
 // What the installed private-space maker made: the record and the opener's blocks.
 class PrivateSpaceProbe : public CloudBaseController {
 public:
@@ -376,6 +382,11 @@ TEST_F(FileListChangesTest, NameAndGroupSpaceResultsShowTheirMessages) {
         container->listSpaceInf = std::move(made);
         return std::static_pointer_cast<platform::ui::ViewController>(container);
     };
+    handOffs.createSpaceSelectMember = [](std::shared_ptr<CARespGetNewGroupSpaceInfo> made) {
+        auto picker = std::make_shared<CreatedGroupMemberPicker>();
+        picker->space = std::move(made);
+        return std::static_pointer_cast<platform::ui::ViewController>(picker);
+    };
     FileListHandOffs::install(handOffs);
     struct Restore {
         FileListHandOffs handOffs;
@@ -391,7 +402,7 @@ TEST_F(FileListChangesTest, NameAndGroupSpaceResultsShowTheirMessages) {
     EXPECT_FALSE(screen->isWaitProgressShown());
     const auto screens = navigation->viewControllers();
     ASSERT_GE(screens.size(), 3u);
-    const auto picker = std::dynamic_pointer_cast<CreateSpaceSelectMemberViewController>(screens.back());
+    const auto picker = std::dynamic_pointer_cast<CreatedGroupMemberPicker>(screens.back());
     const auto files = std::dynamic_pointer_cast<CreatedGroupSpaceScreen>(screens[screens.size() - 2]);
     ASSERT_TRUE(picker && files);
     EXPECT_EQ(picker->space, space);

@@ -13,6 +13,7 @@
 #include "groupspace/GroupSpaceNotifications.h"
 #include "groupspace/GroupSpacePosting.h"
 #include "groupspace/screens/GroupSpaceStandIn.h"
+#include "groupspace/screens/info/GroupSpaceInfoController.h"
 #include "groupspace/screens/GroupSpaceUtil.h"
 #include "groupspace/screens/activity/SpaceFooterViewController.h"
 #include "groupspace/screens/files/GroupSpaceFileListWorkerViewController.h"
@@ -452,10 +453,7 @@ void GroupSpaceDynamicListWorkerViewController::showRightMaskView() {
 }
 
 void GroupSpaceDynamicListWorkerViewController::checkGroupSpaceInfo() {
-    // The information page lands with its own screen; it keeps the record or the id.
-    auto info = std::make_shared<GroupSpaceStandIn>("GroupSpaceInfoController", "群信息");
-    info->groupSpace = currentSpaceInfo;
-    info->groupSpaceId = groupSpaceId;
+    auto info = GroupSpaceInfoController::initWithSpaceId(groupSpaceId);
     if (const auto navigation = feedNavigation()) navigation->pushViewController(info, true);
 }
 

@@ -5,6 +5,7 @@
 #include "groupspace/GroupSpaceListManager.h"
 #include "groupspace/GroupSpaceNotifications.h"
 #include "groupspace/GroupSpacePosting.h"
+#include "groupspace/screens/info/GroupSpaceMemberPickers.h"
 #include "groupspace/screens/list/GroupSpaceSegmentidControl.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/toast_overlay.h"
@@ -70,6 +71,10 @@ void GroupSpaceContainerScreens::installHandOffs() {
     FileListHandOffs handOffs = FileListHandOffs::installed();
     handOffs.newSpaceFileManage = [](std::shared_ptr<CARespGetNewGroupSpaceInfo> space) {
         return std::static_pointer_cast<platform::ui::ViewController>(NewSpaceFileManageController::initWithListSpaceInfo(space));
+    };
+    handOffs.createSpaceSelectMember = [](std::shared_ptr<CARespGetNewGroupSpaceInfo> space) {
+        return std::static_pointer_cast<platform::ui::ViewController>(
+            CreateSpaceSelectMemberViewController::initCreateSpaceSelectView(std::move(space)));
     };
     FileListHandOffs::install(std::move(handOffs));
 }

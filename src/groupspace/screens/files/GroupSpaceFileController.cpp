@@ -17,6 +17,7 @@
 #include "groupspace/GroupSpaceNotifications.h"
 #include "groupspace/GroupSpacePosting.h"
 #include "groupspace/screens/GroupSpaceStandIn.h"
+#include "groupspace/screens/info/GroupSpaceInfoController.h"
 #include "groupspace/screens/activity/SpaceFooterViewController.h"
 #include "groupspace/screens/files/Space_PickImageUpload.h"
 #include "CmnLib/UIUtil.h"
@@ -426,9 +427,8 @@ void GroupSpaceFileController::actionSheetClickedButtonAtIndex(platform::ui::Act
 void GroupSpaceFileController::checkGroupSpace() {
     const auto nav = navigationController();
     if (!nav) return;
-    auto info = std::make_shared<GroupSpaceStandIn>("GroupSpaceInfoController", "群信息");
-    info->groupSpace = std::dynamic_pointer_cast<CARespGetNewGroupSpaceInfo>(getListSpaceInfo());
-    info->groupSpaceId = spaceId;
+    const auto cached = GroupSpaceListManager::instance().getSpaceInfosWithGroupId(spaceId);
+    auto info = cached ? GroupSpaceInfoController::initWithListSpaceInfo(cached) : GroupSpaceInfoController::initWithSpaceId(spaceId);
     nav->pushViewController(info, true);
 }
 

@@ -21,6 +21,7 @@
 #include "groupspace/GroupSpaceListManager.h"
 #include "groupspace/GroupSpacePosting.h"
 #include "groupspace/screens/GroupSpaceStandIn.h"
+#include "groupspace/screens/info/GroupSpaceInfoController.h"
 #include "groupspace/screens/GroupSpaceUtil.h"
 #include "platform/foundation/interceptors.h"
 #include "platform/foundation/run_loop.h"
@@ -351,10 +352,7 @@ void GroupSpaceFileListWorkerViewController::rightMaskSelectType(std::int64_t ty
 void GroupSpaceFileListWorkerViewController::checkGroupSpaceInfo() {
     auto navigation = navigationController();
     if (!navigation && parentViewController()) navigation = parentViewController()->navigationController();
-    // The information screen lands with its own issue; it keeps the record or the id.
-    auto info = std::make_shared<GroupSpaceStandIn>("GroupSpaceInfoController", "群信息");
-    info->groupSpace = spaceInf;
-    info->groupSpaceId = groupSpaceId;
+    auto info = GroupSpaceInfoController::initWithSpaceId(groupSpaceId);
     if (navigation) navigation->pushViewController(info, true);
 }
 
