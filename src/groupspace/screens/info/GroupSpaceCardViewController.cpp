@@ -110,7 +110,7 @@ std::int64_t GroupSpaceCardViewController::viewerRole() const {
 }
 
 void GroupSpaceCardViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle("群名片");
     if (editUserNameButton) {
         editUserNameButton->setHidden(true);
@@ -150,7 +150,7 @@ void GroupSpaceCardViewController::viewDidLoad() {
 }
 
 void GroupSpaceCardViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     auto& defaults = platform::UserDefaults::standard();
     const auto saved = defaults.stringForKey(GroupSpaceEditNameController::kEditNameKey);
     if (Util::isEmptyStr(saved)) {

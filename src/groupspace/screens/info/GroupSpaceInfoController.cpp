@@ -134,7 +134,7 @@ bool GroupSpaceInfoController::isThisGroup(const std::shared_ptr<CARespGetNewGro
 }
 
 void GroupSpaceInfoController::viewDidLoad() {
-    CloudListViewController::viewDidLoad();
+    callSuper(typeid(CloudListViewController), "viewDidLoad", [&] { CloudListViewController::viewDidLoad(); });
     // No pull-to-refresh and no loading spinner on this page.
     if (refreshHeaderView()) refreshHeaderView()->setHidden(true);
     progressInd()->stopAnimating();
@@ -147,7 +147,7 @@ void GroupSpaceInfoController::viewDidLoad() {
 
 void GroupSpaceInfoController::viewWillAppear(bool animated) {
     if (memberListMode == 1) cancelRemoveMember();
-    CloudListViewController::viewWillAppear(animated);
+    callSuper(typeid(CloudListViewController), "viewWillAppear", [&](bool a) { CloudListViewController::viewWillAppear(a); }, animated);
 }
 
 void GroupSpaceInfoController::didMoveToParentViewController(platform::ui::ViewController* parent) {
@@ -860,7 +860,7 @@ void GroupSpaceInfoController::cancelGroupSpaceRecode(const platform::Notificati
 // --- GroupSpaceMemberListViewController
 
 void GroupSpaceMemberListViewController::viewDidLoad() {
-    GroupSpaceInfoController::viewDidLoad();
+    callSuper(typeid(GroupSpaceInfoController), "viewDidLoad", [&] { GroupSpaceInfoController::viewDidLoad(); });
     updateTitleWithMemberCount(0);
     view()->setBackgroundColor(Color::white());
     if (dataTableView) {

@@ -43,20 +43,20 @@ std::shared_ptr<CreateSpaceSelectMemberViewController> CreateSpaceSelectMemberVi
 }
 
 void CreateSpaceSelectMemberViewController::viewDidLoad() {
-    ContactSelectViewController::viewDidLoad();
+    callSuper(typeid(ContactSelectViewController), "viewDidLoad", [&] { ContactSelectViewController::viewDidLoad(); });
     setTitle("添加群成员");
     addNotify();
 }
 
 void CreateSpaceSelectMemberViewController::viewWillAppear(bool animated) {
-    ContactSelectViewController::viewWillAppear(animated);
+    callSuper(typeid(ContactSelectViewController), "viewWillAppear", [&](bool a) { ContactSelectViewController::viewWillAppear(a); }, animated);
     addNotify();
     if (const auto navigation = navigationController(); navigation && navigation->topViewController().get() == this)
         navigation->setNavigationBarHidden(false);
 }
 
 void CreateSpaceSelectMemberViewController::viewWillDisappear(bool animated) {
-    ContactSelectViewController::viewWillDisappear(animated);
+    callSuper(typeid(ContactSelectViewController), "viewWillDisappear", [&](bool a) { ContactSelectViewController::viewWillDisappear(a); }, animated);
     rmvNotify();
 }
 
@@ -127,7 +127,7 @@ std::shared_ptr<SpaceSelectTelViewController> SpaceSelectTelViewController::init
 }
 
 void SpaceSelectTelViewController::viewDidLoad() {
-    SelectContactBaseViewCtr::viewDidLoad();
+    callSuper(typeid(SelectContactBaseViewCtr), "viewDidLoad", [&] { SelectContactBaseViewCtr::viewDidLoad(); });
     // The right buttons live outside the bottom bar, which the picker hides.
     if (bottomView && dataTableView) {
         bottomView->setHidden(true);
@@ -230,7 +230,7 @@ void SpaceSelectTelViewController::setGroupSpaceResp(const CloudAPIError& error)
 }
 
 void SpaceSelectTelViewController_iPad::viewDidLoad() {
-    SpaceSelectTelViewController::viewDidLoad();
+    callSuper(typeid(SpaceSelectTelViewController), "viewDidLoad", [&] { SpaceSelectTelViewController::viewDidLoad(); });
     if (const auto navigation = navigationController())
         navigation->navigationBar()->setTintColor(platform::Color::rgb(43, 132, 206));
 }

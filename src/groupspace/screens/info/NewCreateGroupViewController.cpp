@@ -98,7 +98,7 @@ NewCreateGroupViewController::NewCreateGroupViewController(std::string nibName) 
 NewCreateGroupViewController::~NewCreateGroupViewController() { removeNotification(); }
 
 void NewCreateGroupViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle("新建群");
     createRightItem();
     hiddenGroupIntroduce();
@@ -109,7 +109,7 @@ void NewCreateGroupViewController::viewDidLoad() {
 }
 
 void NewCreateGroupViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     if (groupIntroduce && groupIntroduce->isHidden()) groupNameChanged();
 }
 
@@ -245,7 +245,7 @@ std::shared_ptr<SetGroupInfoViewController> SetGroupInfoViewController::make(boo
 }
 
 void SetGroupInfoViewController::viewDidLoad() {
-    NewCreateGroupViewController::viewDidLoad();
+    callSuper(typeid(NewCreateGroupViewController), "viewDidLoad", [&] { NewCreateGroupViewController::viewDidLoad(); });
     if (isSetGroupName) {
         hiddenGroupIntroduce();
         setTitle("群名称");
@@ -312,7 +312,7 @@ void SetGroupInfoViewController::fillFields() {
 }
 
 void SetGroupInfoViewController::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     if (groupSpaceInfo) fillFields();
     else if (groupSpaceId > 0) GroupSpaceListManager::instance().NewGroupSpaceInfo(groupSpaceId);
 }

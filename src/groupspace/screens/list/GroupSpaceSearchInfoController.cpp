@@ -89,13 +89,13 @@ void GroupSpaceSearchInfoController::getGroupSpaceInfos() {
 }
 
 void GroupSpaceSearchInfoController::viewWillAppear(bool animated) {
-    GroupSpaceInfoController::viewWillAppear(animated);
+    callSuper(typeid(GroupSpaceInfoController), "viewWillAppear", [&](bool a) { GroupSpaceInfoController::viewWillAppear(a); }, animated);
     if (const auto navigation = navigationController(); navigation && navigation->visibleViewController().get() == this)
         navigation->setNavigationBarHidden(false);
 }
 
 void GroupSpaceSearchInfoController::viewDidAppear(bool animated) {
-    GroupSpaceInfoController::viewDidAppear(animated);
+    callSuper(typeid(GroupSpaceInfoController), "viewDidAppear", [&](bool a) { GroupSpaceInfoController::viewDidAppear(a); }, animated);
     if (!cachedRecord() && !reloading) getGroupSpaceInfos();
 }
 
@@ -241,7 +241,7 @@ std::shared_ptr<GroupSpaceAuthenticationView> GroupSpaceAuthenticationView::init
 }
 
 void GroupSpaceAuthenticationView::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle("验证消息");
     if (placeholderLable) placeholderLable->setEnabled(false);
     if (textView) {
@@ -271,14 +271,14 @@ std::shared_ptr<platform::ui::BarButtonItem> GroupSpaceAuthenticationView::creat
 }
 
 void GroupSpaceAuthenticationView::viewWillAppear(bool animated) {
-    CloudBaseController::viewWillAppear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     addNotification();
     sendAuthenticationChanged();
     if (textView) textView->becomeFirstResponder();
 }
 
 void GroupSpaceAuthenticationView::viewWillDisappear(bool animated) {
-    CloudBaseController::viewWillDisappear(animated);
+    callSuper(typeid(CloudBaseController), "viewWillDisappear", [&](bool a) { CloudBaseController::viewWillDisappear(a); }, animated);
     removeNotification();
 }
 

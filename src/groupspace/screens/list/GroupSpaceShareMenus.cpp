@@ -137,7 +137,7 @@ GroupSpaceAuthenticationMenuView::~GroupSpaceAuthenticationMenuView() {
 }
 
 void GroupSpaceAuthenticationMenuView::viewWillAppear(bool animated) {
-    MaskLayerInfoViewController::viewWillAppear(animated);
+    callSuper(typeid(MaskLayerInfoViewController), "viewWillAppear", [&](bool a) { MaskLayerInfoViewController::viewWillAppear(a); }, animated);
     for (const auto& view : std::vector<std::shared_ptr<View>>{topContentView, cancelButton}) {
         if (!view) continue;
         view->layer()->setCornerRadius(3);
@@ -179,7 +179,7 @@ void GroupSpaceAuthenticationMenuView::dismissWithAnimate(bool animate) {
 GroupSpaceQrCodeViewController::GroupSpaceQrCodeViewController() : CloudBaseController(kNibName) {}
 
 void GroupSpaceQrCodeViewController::viewDidLoad() {
-    CloudBaseController::viewDidLoad();
+    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     setTitle("群二维码");
     if (cancleButton) {
         cancleButton->layer()->setBorderColor(Color::rgb(211, 211, 211));
