@@ -10,10 +10,12 @@
 #include "groupspace/screens/files/GroupSpacePhotoBrowsers.h"
 #include "groupspace/screens/files/ShareToGroupSpaceViewController.h"
 #include "groupspace/screens/info/NewCreateGroupViewController.h"
+#include "groupspace/screens/list/GroupSpaceSearchInfoController.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
+#include "share/screens/QrCodeScanManager.h"
 #include "shell/base/AnimatedNavigationController.h"
 #include "shell/base/CloudBaseController.h"
 #include "shell/base/IconTitleTipViewController.h"
@@ -117,6 +119,11 @@ void GroupSpaceScreens::install() {
         auto picker = std::make_shared<ShareToGroupSpaceViewController>();
         picker->delegate = delegate;
         return std::static_pointer_cast<platform::ui::ViewController>(picker);
+    });
+    // A scanned group code opens the found-group page for its number.
+    QrCodeScanManager::setGroupPageMaker([](const std::string& groupNumber) {
+        return std::static_pointer_cast<platform::ui::ViewController>(
+            GroupSpaceSearchInfoController::initWithGroupNumber(groupNumber));
     });
 }
 
