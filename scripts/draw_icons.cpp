@@ -930,6 +930,21 @@ std::vector<Icon> icons() {
     add("gSetting_logout_h", 44, 44, bar(kRed, 0.7));
     add("gSetting_sure", 44, 44, bar(kBlue, 1));
     add("gSetting_sure_h", 44, 44, bar(kBlue, 0.7));
+    // The one-group feed's list button, the older activity screen's files toggle and the media
+    // lists' camera button.
+    add("allList", 22, 22, [](cairo_t* cr, double s) {
+        colour(cr, kWhite);
+        for (int i = 0; i < 3; ++i) cairo_rectangle(cr, s * 0.18, s * (0.24 + i * 0.22), s * 0.64, s * 0.09);
+        cairo_fill(cr);
+    });
+    add("GroupSpace_un", 30, 30, [](cairo_t* cr, double s) {
+        strokeWidth(cr, s * 0.06);
+        colour(cr, kGrey);
+        cairo_arc(cr, s / 2, s / 2, s * 0.4, 0, 2 * kPi);
+        cairo_stroke(cr);
+    });
+    add("GroupSpace_Checked", 30, 30, disc(kBlue, [](cairo_t* cr, double s) { tick(cr, s, kWhite); }));
+    add("toolbar_takeashot", 22, 22, [](cairo_t* cr, double s) { camera(cr, s, kWhite); });
     return all;
 }
 
