@@ -57,8 +57,10 @@ endmacro()
 # BackupUploadsTest — beside the other backup suites, on a loaded machine, an upload that retries
 # after a timed-out request now and then does not finish within the wait (not yet explained);
 # BackupUploadResourcesTest — on a loaded machine, beside the other backup suites, one upload's
-# finish now and then does not reach the test's owner although the queue holds it finished.
-set(alone_suites "^(BackupUploadsTest|BackupUploadResourcesTest)$")
+# finish now and then does not reach the test's owner although the queue holds it finished;
+# VideoPlayersTest — after the music screen and player suites in one process, a transcoded video
+# without a copy is not presented (its case passes alone and after either suite; not yet explained).
+set(alone_suites "^(BackupUploadsTest|BackupUploadResourcesTest|VideoPlayersTest)$")
 
 set(group "")
 set(group_cost 0)
