@@ -87,6 +87,14 @@ ContactList build(const std::vector<platform::AddressBookPerson>& people) {
 
 std::vector<std::shared_ptr<const Contact>> AddressBookManager::allContactsFromAddressBook() {
     auto& state = cache();
+    {
+        std::lock_guard lock(state.stateMutex);
+        if (state.valid) return state.contacts;
+    }
+    // Asked before the build lock: a worker waiting here for the access prompt's answer must not
+    // hold up the main thread, which answers it.
+    const auto granted = access();
+    if (!granted) return {};
     std::lock_guard building(state.buildMutex);
     std::uint64_t generation;
     {
@@ -94,8 +102,6 @@ std::vector<std::shared_ptr<const Contact>> AddressBookManager::allContactsFromA
         if (state.valid) return state.contacts;
         generation = state.generation;
     }
-    const auto granted = access();
-    if (!granted) return {};
     ContactList contacts;
     if (*granted) {
         registerForChange();
