@@ -329,10 +329,16 @@ std::size_t AddressBook::pendingAccessRequests() const {
 }
 
 void AddressBook::resetAuthorization() {
-    std::lock_guard lock(mutex_);
-    status_ = NotDetermined;
-    pending_.clear();
-    requests_ = 0;
+    std::vector<AccessBlock> waiting;
+    {
+        std::lock_guard lock(mutex_);
+        status_ = NotDetermined;
+        waiting.swap(pending_);
+        requests_ = 0;
+    }
+    // A request still open is refused, never dropped: its caller may be waiting for the answer.
+    for (auto& block : waiting)
+        if (block) DispatchQueue::global()->async([block = std::move(block)] { block(false); });
 }
 
 std::size_t AddressBook::accessRequestCount() const {

@@ -152,7 +152,7 @@ public:
     // Adds them as another application would, in one change; their ids.
     std::vector<std::int64_t> importPeople(std::vector<AddressBookPerson> people);
     void removeAll();
-    // Back to an undetermined status with no pending request; the stored people stay.
+    // Back to an undetermined status; a pending request is refused. The stored people stay.
     void resetAuthorization();
     // People stored, whatever the authorisation.
     std::size_t storedCount() const;

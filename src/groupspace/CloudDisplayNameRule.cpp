@@ -8,6 +8,14 @@ namespace {
 
 bool known(const std::optional<std::string>& text) { return text && !text->empty(); }
 
+// Lookups run in order on a thread of their own: one waiting for the address book's access prompt
+// holds no thread of the shared pool, which answers the prompt and serves every other worker.
+const std::shared_ptr<platform::DispatchQueue>& lookupQueue() {
+    static const auto* queue = new std::shared_ptr<platform::DispatchQueue>(
+        platform::DispatchQueue::serial("CloudDisplayNameRule.lookup"));
+    return *queue;
+}
+
 }  // namespace
 
 std::optional<std::string> GroupSpaceNameCardRule::applyParam(const CloudDisplayNameParam& param) const {
@@ -42,7 +50,7 @@ std::optional<std::string> CloudDisplayNameRuleContext::applyParam(const CloudDi
 void CloudDisplayNameRuleContext::applyParamResultBlock(CloudDisplayNameParam param,
                                                         std::function<void(std::optional<std::string>)> block) const {
     auto self = std::make_shared<CloudDisplayNameRuleContext>(rule);
-    platform::DispatchQueue::global()->async([self, param = std::move(param), block = std::move(block)]() mutable {
+    lookupQueue()->async([self, param = std::move(param), block = std::move(block)]() mutable {
         auto name = self->applyParam(param);
         platform::DispatchQueue::main()->async([name = std::move(name), block] {
             if (block) block(name);

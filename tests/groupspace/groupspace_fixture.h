@@ -27,6 +27,7 @@
 #include "groupspace/GroupSpaceListManager.h"
 #include "groupspace/GroupSpacePosting.h"
 #include "groupspace/GroupSpaceTips.h"
+#include "platform/device/address_book.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -129,6 +130,7 @@ protected:
         server().setSensitiveWords({});
         settle();
         platform::Reachability::reset();
+        platform::AddressBook::shared().resetAuthorization();   // refuses a prompt left open by the test
         testsupport::clearClientSession();
         sandbox_.reset();
         ClockFixture::TearDown();
