@@ -9,6 +9,7 @@
 #include "UI/CommonUI/popups/WaitHub.h"
 #include "contacts/screens/SelectContactBaseViewCtr.h"
 #include "discovery/ActionList.h"
+#include "files/recording_upload_starter.h"
 #include "discovery/web/CustomWebViewController.h"
 #include "groupspace/GroupSpacePosting.h"
 #include "platform/device/camera.h"
@@ -460,6 +461,38 @@ TEST_F(GroupTargetSheetTest, GroupButtonsFillThreeColumnsAndMoreShowsThemAllWhil
     EXPECT_TRUE(sheet->otherBtnExternView->isUserInteractionEnabled());
     settle();
     EXPECT_EQ(lastField("/transGroupSpaceFile.action", "dstGroupSpaceId"), "101");
+}
+
+// The upload's sheet: "next photo" closes it and reopens the camera into the upload's folder, or
+// says the camera cannot be used.
+TEST_F(GroupTargetSheetTest, NextPhotoClosesTheUploadsSheetThenReopensTheCameraIntoItsFolder) {
+    for (const bool camera : {true, false}) {
+        SCOPED_TRACE(camera ? "camera" : "no camera");
+        RecordingUploadStarter starter;
+        starter.cameraAvailable = camera;
+        auto upload = std::make_shared<UploadObject>();
+        const auto sheet = ImmediatelyCmnShareViewController::initWithUploadObject(upload);
+        sheet->fileParentId = 42;
+        navigation->presentViewController(sheet, false);
+        ui.advance(0.5);
+        settle();
+        ASSERT_EQ(navigation->presentedViewController(), sheet);
+        sheet->pressPhoto();
+        ui.advance(0.5);
+        EXPECT_FALSE(navigation->presentedViewController());
+        const auto alerts = platform::ui::AlertView::visibleAlerts();
+        if (camera) {
+            ASSERT_EQ(starter.picks.size(), 1u);
+            EXPECT_EQ(starter.picks[0].source, "camera");
+            EXPECT_EQ(starter.picks[0].folderId, 42);
+            EXPECT_TRUE(alerts.empty());
+        } else {
+            EXPECT_TRUE(starter.picks.empty());
+            ASSERT_EQ(alerts.size(), 1u);
+            EXPECT_EQ(alerts[0]->message(), "照相机不可用");
+            alerts[0]->dismissWithClickedButtonIndex(0, false);
+        }
+    }
 }
 
 // --- The scanner.
