@@ -223,6 +223,12 @@ TEST_F(GroupInfoPageTest, AnOrdinaryMemberCopiesTheLinkAndLeavesTheGroup) {
     EXPECT_EQ(platform::Pasteboard::general().stringForType("public.utf8-plain-text"), record->groupLink);
     EXPECT_TRUE(ui.view("复制群链接成功"));
     ui.advance(5);
+    // A group without a link copies nothing and says so.
+    page->copyGroupLink("");
+    ui.advance(0);
+    EXPECT_TRUE(ui.view("复制群链接失败"));
+    EXPECT_EQ(platform::Pasteboard::general().stringForType("public.utf8-plain-text"), record->groupLink);
+    ui.advance(5);
     server().clearRequests();
     ui.tap("退出该群");
     ui.advance(1);
