@@ -155,6 +155,39 @@ TEST_F(RowsTest, TheSizeShowsInFullBesideTheTimeAndBeforeTheButtons) {
     }
 }
 
+TEST_F(RowsTest, InANarrowColumnALoneDateOrDescriptionEndsBeforeTheButtonsAndTheRowsEdge) {
+    // The tablet's list column is 240 points wide: the phone row laid out there.
+    struct Case {
+        const char* time;
+        const char* size;   // empty: a folder's date or a system folder's description, alone
+    };
+    for (const Case& c : {Case{"动态密码验证，文件更安全", ""}, Case{"2026-12-15", ""}}) {
+        SCOPED_TRACE(std::string(c.time) + " / " + c.size);
+        auto cell = platform::ui::Nib::instantiate<ShareFileCell>("FileListCell");
+        cell->fileId = 5;
+        cell->nameLabel->setText("meeting-notes.txt");
+        cell->prepTimeLabel->setText(c.time);
+        // An owner widens a description's label to the row, as the browser does.
+        if (!*c.size) {
+            auto frame = cell->prepTimeLabel->frame();
+            frame.size.width = 400;
+            cell->prepTimeLabel->setFrame(frame);
+        }
+        cell->fileSizeLabel->setText(c.size);
+        cell->fileSizeLabel->setHidden(!*c.size);
+        cell->startFavorite->setHidden(false);
+        cell->setFrame({0, 0, 240, 60});
+        cell->setNeedsLayout();
+        cell->layoutIfNeeded();
+        const double edge = cell->startFavorite->frame().minX();
+        ASSERT_LT(edge, 240);
+        const auto time = cell->prepTimeLabel->frame();
+        EXPECT_LE(time.maxX(), edge);
+        // Readable: never narrower than the smallest font needs.
+        EXPECT_GE(time.width(), cell->prepTimeLabel->sizeThatFits({0, 0}).width * cell->prepTimeLabel->minimumScaleFactor() - 1);
+    }
+}
+
 TEST_F(RowsTest, TheSingleSelectButtonFlipsAndReportsEachState) {
     auto cell = platform::ui::Nib::instantiate<ShareFileCell>("FileListCell");
     std::vector<bool> reported;
