@@ -231,7 +231,7 @@ TEST_F(GroupFileListTest, TheTopBarCarriesTheGroupButtonInPlaceOfTheTools) {
     for (const auto& item : screen->navigationItem()->rightBarButtonItems())
         onBar = onBar || (item && item->customView() == screen->rightButton);
     EXPECT_TRUE(onBar);
-    EXPECT_EQ(screen->rightButton->frame(), platform::Rect(0, 0, 30, 30));
+    EXPECT_EQ(screen->rightButton->frame().size, platform::Size(30, 30));   // placed by the bar
     const auto normal = screen->rightButton->image(platform::ui::ControlState::Normal);
     const auto selected = screen->rightButton->image(platform::ui::ControlState::Selected);
     EXPECT_TRUE(normal.isSame(platform::Image::named("GroupSpace_un.png")));

@@ -261,9 +261,10 @@ void ShareFileCell::placeTextLines() {
         size.origin = {timeShown ? time.maxX() + kSizeGap : time.minX(), top};
         size.size.width = std::max(0.0, std::min(sizeWidth, limit - size.minX()));
         fileSizeLabel->setFrame(size);
-    } else if (!prepTimeLabel->text().empty() && time.maxX() > limit) {
-        // Alone on its line (a folder's date, a system folder's description), the text ends
-        // before the buttons and the row's edge, shrinking its font to fit where the row is narrow.
+    } else if (!prepTimeLabel->text().empty() && time.maxX() > limit &&
+               time.minX() + std::ceil(prepTimeLabel->sizeThatFits({0, 0}).width) > limit) {
+        // Alone on its line (a folder's date, a system folder's description), a text that would
+        // run under the buttons or past the row's edge ends before them, shrinking its font to fit.
         time.size.width = std::max(0.0, limit - time.minX());
         prepTimeLabel->setAdjustsFontSizeToFitWidth(true);
     }

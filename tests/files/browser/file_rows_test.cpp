@@ -156,35 +156,37 @@ TEST_F(RowsTest, TheSizeShowsInFullBesideTheTimeAndBeforeTheButtons) {
 }
 
 TEST_F(RowsTest, InANarrowColumnALoneDateOrDescriptionEndsBeforeTheButtonsAndTheRowsEdge) {
-    // The tablet's list column is 240 points wide: the phone row laid out there.
+    // The tablet's list column is 240 points wide: the phone row laid out there. An owner widens a
+    // system folder's description to the row (which has no heart) and gives a folder its date.
     struct Case {
-        const char* time;
-        const char* size;   // empty: a folder's date or a system folder's description, alone
+        const char* text;
+        bool heart;
     };
-    for (const Case& c : {Case{"动态密码验证，文件更安全", ""}, Case{"2026-12-15", ""}}) {
-        SCOPED_TRACE(std::string(c.time) + " / " + c.size);
+    for (const Case& c : {Case{"动态密码验证，文件更安全", false}, Case{"随时访问电脑与云端同步的文件", false},
+                          Case{"2026-12-15", true}}) {
+        SCOPED_TRACE(c.text);
         auto cell = platform::ui::Nib::instantiate<ShareFileCell>("FileListCell");
         cell->fileId = 5;
-        cell->nameLabel->setText("meeting-notes.txt");
-        cell->prepTimeLabel->setText(c.time);
-        // An owner widens a description's label to the row, as the browser does.
-        if (!*c.size) {
+        cell->nameLabel->setText("Documents");
+        cell->prepTimeLabel->setText(c.text);
+        if (!c.heart) {
             auto frame = cell->prepTimeLabel->frame();
             frame.size.width = 400;
             cell->prepTimeLabel->setFrame(frame);
         }
-        cell->fileSizeLabel->setText(c.size);
-        cell->fileSizeLabel->setHidden(!*c.size);
-        cell->startFavorite->setHidden(false);
+        cell->fileSizeLabel->setHidden(true);
+        cell->startFavorite->setHidden(!c.heart);
+        cell->downButton->setHidden(true);
         cell->setFrame({0, 0, 240, 60});
         cell->setNeedsLayout();
         cell->layoutIfNeeded();
-        const double edge = cell->startFavorite->frame().minX();
-        ASSERT_LT(edge, 240);
+        const double edge = c.heart ? cell->startFavorite->frame().minX() : 240;
+        ASSERT_LT(edge, 241);
         const auto time = cell->prepTimeLabel->frame();
-        EXPECT_LE(time.maxX(), edge);
+        const double natural = cell->prepTimeLabel->sizeThatFits({0, 0}).width;
+        EXPECT_LE(time.minX() + std::min(time.width(), natural), edge);
         // Readable: never narrower than the smallest font needs.
-        EXPECT_GE(time.width(), cell->prepTimeLabel->sizeThatFits({0, 0}).width * cell->prepTimeLabel->minimumScaleFactor() - 1);
+        EXPECT_GE(time.width(), natural * cell->prepTimeLabel->minimumScaleFactor() - 1);
     }
 }
 
