@@ -272,7 +272,11 @@ TEST_F(RowsTest, WhatACloudFileRowShowsByKind) {
         const auto cell = fill(folder);
         EXPECT_EQ(cell->prepTimeLabel->text(), text);
         EXPECT_FALSE(cell->prepTimeLabel->isHidden());
-        EXPECT_EQ(cell->prepTimeLabel->frame().size.width, cell->frame().size.width);
+        // Widened to the row by its owner, then ended before the row's buttons where its text would
+        // run under them, its font shrinking as far as it must.
+        const auto frame = cell->prepTimeLabel->frame();
+        EXPECT_LE(frame.maxX(), cell->frame().size.width);
+        EXPECT_GE(frame.width(), cell->prepTimeLabel->sizeThatFits({0, 0}).width * cell->prepTimeLabel->minimumScaleFactor() - 1);
         EXPECT_TRUE(cell->singleSelBtn.lock()->isHidden());
         EXPECT_TRUE(cell->heartedIconButton->isHidden());
         EXPECT_TRUE(cell->downButton->isHidden());
