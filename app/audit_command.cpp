@@ -225,8 +225,17 @@ private:
             Rect rect = shown.visible;
             if (const auto* label = dynamic_cast<const Label*>(&view))
                 rect = text(*label).empty() ? Rect{} : label->convertRectToView(drawnText(*label), nullptr).intersection(rect);
-            if (area(rect) > 0 && !inset(row->convertRectToView(row->bounds(), nullptr), kSlack).contains(rect))
+            const Rect rowRect = inset(row->convertRectToView(row->bounds(), nullptr), kSlack);
+            if (area(rect) > 0 && !rowRect.contains(rect)) {
                 findings_.push_back("view drawn beyond its row: " + line(view));
+                continue;
+            }
+            // A text running past the row's edge is cut there (by the row, or by the narrow column
+            // holding the list), though what shows stays inside.
+            const auto* label = dynamic_cast<const Label*>(&view);
+            if (!label || text(*label).empty()) continue;
+            const Rect whole = label->convertRectToView(drawnText(*label), nullptr);
+            if (area(rect) > 0 && !rowRect.contains(whole)) findings_.push_back("text cut off at its row's edge: " + line(view));
         }
     }
 

@@ -25,6 +25,7 @@
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/responder.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text_field.h"
@@ -417,6 +418,15 @@ bool runScreenCommand(const std::string& command, const std::string& argument) {
         back();
     } else if (command == "scroll") {
         scroll(argument);
+    } else if (command == "statusbar") {
+        settle();
+        const auto reached = platform::ui::ScrollView::tapStatusBar();
+        if (!reached) {
+            std::cout << "nothing scrolls to the top: no single scroll view of the window takes the status bar's tap\n";
+            return true;
+        }
+        settle();
+        std::cout << "scrolled to the top: " << reached->className() << " at offset " << reached->contentOffset().y << "\n";
     } else {
         return false;
     }
@@ -435,7 +445,8 @@ const char* screenCommandsHelp() {
            "  back                    taps the navigation bar's back button, a pushed screen's own back item,\n"
            "                          or the bar's close item (关闭) where there is no back item\n"
            "  scroll ROW | scroll SECTION ROW | scroll TEXT\n"
-           "                          scrolls the table on the screen to that row (from 0) or to the row showing TEXT\n";
+           "                          scrolls the table on the screen to that row (from 0) or to the row showing TEXT\n"
+           "  statusbar               taps the status bar: the screen's one list that takes it goes to its top\n";
 }
 
 }  // namespace host

@@ -7,7 +7,7 @@
 namespace host {
 
 // Runs the command when it is a screen command ("show", "render", "tap", "longpress", "type",
-// "swipe", "drag", "back", "scroll"); false for any other.
+// "swipe", "drag", "back", "scroll", "statusbar"); false for any other.
 bool runScreenCommand(const std::string& command, const std::string& argument);
 
 // For a command that opens a screen: takes a "--dismiss" word out of the argument; then, when an

@@ -137,8 +137,8 @@ void showSample() {
 }
 
 // A screen with one of each fault the audit looks for: a missing image, a cut text, two texts over
-// each other, a view reaching out of the window, a row's view reaching into the next row, and a
-// clear view over everything that takes every tap.
+// each other, a view reaching out of the window, a row's view reaching into the next row, a row's
+// text cut at the row's edge, and a clear view over everything that takes every tap.
 class FlawedScreen : public ViewController, public TableViewDataSource {
 public:
     void viewDidLoad() override {
@@ -174,6 +174,11 @@ public:
             auto tall = std::make_shared<View>(platform::Rect{10, 10, 40, 60});
             tall->setBackgroundColor(platform::Color::rgb(239, 81, 57));
             cell->contentView()->addSubview(tall);
+        } else {
+            // A wide label whose text runs past the row's right edge, where the list cuts it.
+            auto past = std::make_shared<Label>(platform::Rect{250, 10, 200, 20});
+            past->setText("Past the edge of its row");
+            cell->contentView()->addSubview(past);
         }
         return cell;
     }

@@ -246,9 +246,30 @@ void Button::layoutSubviews() {
     titleLabel_->setFrame(titleRectForContentRect(content));
 }
 
+void Button::setShowsTouchWhenHighlighted(bool shows) {
+    if (showsTouchWhenHighlighted_ == shows) return;
+    showsTouchWhenHighlighted_ = shows;
+    setNeedsDisplay();
+}
+
+bool Button::isGlowing() const { return showsTouchWhenHighlighted_ && isHighlighted() && isEnabled(); }
+
+std::string Button::displayedState() const {
+    std::string out = Control::displayedState();
+    if (isGlowing()) out += out.empty() ? "glowing" : ", glowing";
+    return out;
+}
+
 void Button::draw(GraphicsContext& context, const Rect&) {
     if (const Image background = currentBackgroundImage())
         context.drawImage(background, backgroundRectForBounds(bounds()));
+    if (isGlowing()) {
+        const Rect b = bounds();
+        const Point centre{b.midX(), b.midY()};
+        const Gradient glow{{{0, Color::white().withAlpha(0.9)}, {0.5, Color::white().withAlpha(0.5)},
+                             {1, Color::white().withAlpha(0)}}};
+        context.drawRadialGradient(glow, centre, 0, centre, kGlowRadius);
+    }
     if (!isGlyphType(type_) || currentImage() || !titleLabel_->text().empty()) return;
     // The platform's round glyph: "i" for the info kinds, "+" to add a contact.
     const Rect box = imageRectForContentRect(contentRectForBounds(bounds()));

@@ -66,6 +66,13 @@ public:
     void setAdjustsImageWhenHighlighted(bool adjusts) { adjustsImageWhenHighlighted_ = adjusts; }
     bool adjustsImageWhenDisabled() const { return adjustsImageWhenDisabled_; }
     void setAdjustsImageWhenDisabled(bool adjusts) { adjustsImageWhenDisabled_ = adjusts; }
+    // The touch glow: while highlighted, a soft white disc of kGlowRadius about the centre, drawn
+    // over the background and under the image and title. Off by default.
+    static constexpr double kGlowRadius = 20;
+    bool showsTouchWhenHighlighted() const { return showsTouchWhenHighlighted_; }
+    void setShowsTouchWhenHighlighted(bool shows);
+    // Whether the glow shows now.
+    bool isGlowing() const;
 
     // Made with the button; the label's text and colour follow the state, its font and line
     // settings are the caller's. Hidden while the current title is empty (or the image null).
@@ -88,6 +95,8 @@ public:
     void draw(GraphicsContext& context, const Rect& rect) override;
 
     std::string displayedText() const override { return currentTitle(); }
+    // The control's states, and "glowing" while the touch glow shows.
+    std::string displayedState() const override;
 
 protected:
     void stateDidChange() override;
@@ -111,6 +120,7 @@ private:
     EdgeInsets contentEdgeInsets_, titleEdgeInsets_, imageEdgeInsets_;
     bool adjustsImageWhenHighlighted_ = true;
     bool adjustsImageWhenDisabled_ = true;
+    bool showsTouchWhenHighlighted_ = false;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<ImageView> imageView_;
 };

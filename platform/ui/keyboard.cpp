@@ -14,6 +14,7 @@ namespace {
 
 struct State {
     bool visible = false;
+    TextInputTraits traits;
     // The did-notifications of the slide under way, and the timer that posts them at its end.
     std::function<void()> pendingDid;
     std::shared_ptr<Timer> pendingTimer;
@@ -54,8 +55,38 @@ bool Keyboard::isVisible() { return state().visible; }
 
 Rect Keyboard::frame() { return frameWhen(state().visible); }
 
-void detail::setKeyboardWanted(bool wanted) {
+TextInputTraits Keyboard::traits() { return state().visible ? state().traits : TextInputTraits{}; }
+
+std::string applyAutocapitalization(std::string_view before, std::string_view typed, TextAutocapitalizationType type) {
+    std::string out(typed);
+    if (type == TextAutocapitalizationType::None) return out;
+    // The two characters before the one looked at, across what was there and what is typed.
+    char previous = before.empty() ? '\0' : before.back();
+    char beforePrevious = before.size() < 2 ? '\0' : before[before.size() - 2];
+    bool atStart = before.empty();
+    for (char& c : out) {
+        const bool space = previous == ' ' || previous == '\t' || previous == '\n';
+        bool capital = false;
+        switch (type) {
+        case TextAutocapitalizationType::AllCharacters: capital = true; break;
+        case TextAutocapitalizationType::Words: capital = atStart || space; break;
+        case TextAutocapitalizationType::Sentences:
+            capital = atStart || previous == '\n' ||
+                      (previous == ' ' && (beforePrevious == '.' || beforePrevious == '!' || beforePrevious == '?'));
+            break;
+        case TextAutocapitalizationType::None: break;
+        }
+        if (capital && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        beforePrevious = previous;
+        previous = c;
+        atStart = false;
+    }
+    return out;
+}
+
+void detail::setKeyboardWanted(bool wanted, const TextInputTraits& traits) {
     auto& s = state();
+    if (wanted) s.traits = traits;
     if (wanted == s.visible) return;
     postPendingDid();
     s.visible = wanted;

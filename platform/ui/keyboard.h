@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/graphics/geometry.h"
+#include "platform/ui/text_input_traits.h"
 
 namespace platform::ui {
 
@@ -29,11 +30,14 @@ public:
     static bool isVisible();
     // Where the keyboard is: along the bottom of the screen when visible, just below it when not.
     static Rect frame();
+    // The traits of the input the keyboard serves; the defaults while it is hidden.
+    static TextInputTraits traits();
 };
 
 namespace detail {
-// Shows or hides the keyboard (called when the first responder changes).
-void setKeyboardWanted(bool wanted);
+// Shows or hides the keyboard (called when the first responder changes), serving an input of
+// those traits while shown.
+void setKeyboardWanted(bool wanted, const TextInputTraits& traits = {});
 }
 
 }  // namespace platform::ui

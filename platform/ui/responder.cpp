@@ -19,7 +19,8 @@ bool switching = false;
 
 void updateKeyboard() {
     const auto first = current().lock();
-    detail::setKeyboardWanted(first && first->acceptsTextInput());
+    const bool wanted = first && first->acceptsTextInput();
+    detail::setKeyboardWanted(wanted, wanted ? first->textInputTraits() : TextInputTraits{});
 }
 
 }  // namespace
@@ -28,6 +29,8 @@ Responder::Responder() = default;
 Responder::~Responder() = default;
 
 std::shared_ptr<Responder> Responder::nextResponder() const { return nullptr; }
+
+TextInputTraits Responder::textInputTraits() const { return {}; }
 
 void Responder::touchesBegan(const Touches& touches, const Event& event) {
     if (auto next = nextResponder()) next->touchesBegan(touches, event);

@@ -12,6 +12,7 @@ namespace platform::ui {
 
 class Event;
 class Touch;
+struct TextInputTraits;
 using Touches = std::vector<std::shared_ptr<Touch>>;
 
 class Responder : public Object, public std::enable_shared_from_this<Responder> {
@@ -35,6 +36,8 @@ public:
     // Whether the responder takes typed text: while such a responder is first, the keyboard shows
     // (with its will/did show and hide notifications).
     virtual bool acceptsTextInput() const { return false; }
+    // What a responder taking text asks of the keyboard; the defaults unless overridden.
+    virtual TextInputTraits textInputTraits() const;
 
     // Asks the current first responder to resign, then takes its place. False when this one cannot
     // become first or the current one refuses to resign.

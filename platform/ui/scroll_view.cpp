@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/foundation/interceptors.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/main_thread.h"
+#include "platform/ui/window.h"
 
 namespace platform::ui {
 
@@ -91,6 +93,7 @@ struct AxisMotion {
 struct ScrollView::Motion {
     AxisMotion x, y;
     bool animation = false;   // an animated offset change, not a deceleration
+    bool toTop = false;       // the status bar's scroll to the top
     bool idle() const { return x.kind == AxisMotion::Kind::Idle && y.kind == AxisMotion::Kind::Idle; }
 };
 
@@ -213,11 +216,12 @@ void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
 
 // --- Zoom ---
 
-void ScrollView::setZoomScale(double scale, bool) {
+void ScrollView::setZoomScale(double scale, bool animated) {
     const auto delegate = delegate_.lock();
     const auto view = delegate ? delegate->viewForZoomingInScrollView(*this) : nullptr;
     if (!view || !std::isfinite(scale)) return;
     scale = std::clamp(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
+    if (animated) delegate->scrollViewWillBeginZooming(*this, view.get());
     zoomScale_ = scale;
     const Size size = view->bounds().size;
     view->setTransform(AffineTransform::scale(scale, scale));
@@ -226,6 +230,43 @@ void ScrollView::setZoomScale(double scale, bool) {
     const Point min = minimumContentOffset(), max = maximumContentOffset(), at = contentOffset();
     moveTo({std::clamp(at.x, min.x, max.x), std::clamp(at.y, min.y, max.y)});
     notify("UIScrollViewDelegate::scrollViewDidZoom", &ScrollViewDelegate::scrollViewDidZoom);
+    if (!animated) return;
+    if (const auto now = delegate_.lock()) now->scrollViewDidEndZooming(*this, view.get(), zoomScale_);
+}
+
+// --- Status bar ---
+
+bool ScrollView::scrollToTop() {
+    CV_ASSERT_MAIN_THREAD();
+    if (!scrollsToTop_) return false;
+    const Point top{contentOffset().x, minimumContentOffset().y};
+    if (contentOffset() == top) return false;
+    if (const auto delegate = delegate_.lock(); delegate && !delegate->scrollViewShouldScrollToTop(*this)) return false;
+    setContentOffset(top, true);
+    if (motion_) motion_->toTop = true;
+    return true;
+}
+
+namespace {
+
+void collectScrollsToTop(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<ScrollView>>& found) {
+    if (view->isHidden() || view->alpha() <= 0) return;
+    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && scroll->scrollsToTop())
+        found.push_back(std::move(scroll));
+    for (const auto& child : view->subviews()) collectScrollsToTop(child, found);
+}
+
+}  // namespace
+
+std::shared_ptr<ScrollView> ScrollView::tapStatusBar() {
+    CV_ASSERT_MAIN_THREAD();
+    const auto window = Window::keyWindow();
+    if (!window) return nullptr;
+    std::vector<std::shared_ptr<ScrollView>> found;
+    collectScrollsToTop(window, found);
+    if (found.size() != 1) return nullptr;
+    found.front()->scrollToTop();
+    return found.front();
 }
 
 void ScrollView::zoomToRect(const Rect& rect, bool animated) {
@@ -401,11 +442,14 @@ void ScrollView::tick() {
     const Point offset{motion_->x.kind == AxisMotion::Kind::Idle ? contentOffset().x : motion_->x.step(now),
                        motion_->y.kind == AxisMotion::Kind::Idle ? contentOffset().y : motion_->y.step(now)};
     const bool animation = motion_->animation;
+    const bool toTop = motion_->toTop;
     const bool done = motion_->idle();
     if (done) stopMotion();
     moveTo(offset);
     if (!done) return;
-    if (animation) {
+    if (toTop) {
+        notify("UIScrollViewDelegate::scrollViewDidScrollToTop", &ScrollViewDelegate::scrollViewDidScrollToTop);
+    } else if (animation) {
         notify("UIScrollViewDelegate::scrollViewDidEndScrollingAnimation", &ScrollViewDelegate::scrollViewDidEndScrollingAnimation);
     } else if (decelerating_) {
         decelerating_ = false;

@@ -42,6 +42,13 @@ public:
     // The view that zooming scales; null: no zooming.
     virtual std::shared_ptr<View> viewForZoomingInScrollView(ScrollView& scrollView) { return nullptr; }
     virtual void scrollViewDidZoom(ScrollView& scrollView) {}
+    // Around an animated zoom: before it, with the view for zooming, and after it, with the scale
+    // reached.
+    virtual void scrollViewWillBeginZooming(ScrollView& scrollView, View* view) {}
+    virtual void scrollViewDidEndZooming(ScrollView& scrollView, View* view, double scale) {}
+    // A tap on the status bar: asked before the content moves to its top, told once it is there.
+    virtual bool scrollViewShouldScrollToTop(ScrollView& scrollView) { return true; }
+    virtual void scrollViewDidScrollToTop(ScrollView& scrollView) {}
 };
 
 class ScrollView : public View {
@@ -106,9 +113,22 @@ public:
     // Scrolls the least that brings the rectangle (in content coordinates) into view.
     void scrollRectToVisible(const Rect& rect, bool animated);
 
+    // Whether a tap on the status bar may bring this view's content to its top (on by default).
+    bool scrollsToTop() const { return scrollsToTop_; }
+    void setScrollsToTop(bool scrolls) { scrollsToTop_ = scrolls; }
+    // What the status-bar tap does to this view: unless scrolls-to-top is off, the content is at its
+    // top already or the delegate declines, the content eases to its top and the delegate hears
+    // did-scroll-to-top when it arrives. False when nothing moves.
+    bool scrollToTop();
+    // A tap on the status bar: the key window's one visible scroll view with scrolls-to-top on is
+    // scrolled to its top (none when there are several, as on the platform). The view the tap
+    // reached, or null.
+    static std::shared_ptr<ScrollView> tapStatusBar();
+
     // Zooming scales the delegate's view for zooming about its top left corner and makes the
     // content size the scaled size. Set by code only (there is no pinch); animated changes, too,
-    // apply at once.
+    // apply at once, but run as a zoom gesture would: will-begin-zooming, did-zoom, then
+    // did-end-zooming with the scale reached. A change without animation tells only did-zoom.
     double zoomScale() const { return zoomScale_; }
     void setZoomScale(double scale, bool animated = false);
     double minimumZoomScale() const { return minimumZoomScale_; }
@@ -166,6 +186,7 @@ private:
     bool alwaysBounceHorizontal_ = false;
     bool showsVerticalScrollIndicator_ = true;
     bool showsHorizontalScrollIndicator_ = true;
+    bool scrollsToTop_ = true;
     bool tracking_ = false;
     bool dragging_ = false;
     bool decelerating_ = false;

@@ -179,7 +179,8 @@ void TextField::insertText(std::string_view text) {
     while (!text.empty()) {
         const std::size_t newline = text.find('\n');
         if (newline != 0) {
-            const std::string part(text.substr(0, newline));
+            const std::string part =
+                applyAutocapitalization(text_, text.substr(0, newline), traits_.autocapitalizationType);
             replace({text::utf16Length(text_), 0}, part);
         }
         if (newline == std::string_view::npos) return;

@@ -16,6 +16,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/text_layout.h"
 #include "platform/ui/control.h"
+#include "platform/ui/text_input_traits.h"
 
 namespace platform::ui {
 
@@ -122,6 +123,14 @@ public:
     void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
     KeyboardType keyboardType() const { return keyboardType_; }
     void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+    // What the field asks of the keyboard (text_input_traits.h); typing applies the capitalisation.
+    TextAutocapitalizationType autocapitalizationType() const { return traits_.autocapitalizationType; }
+    void setAutocapitalizationType(TextAutocapitalizationType type) { traits_.autocapitalizationType = type; }
+    TextAutocorrectionType autocorrectionType() const { return traits_.autocorrectionType; }
+    void setAutocorrectionType(TextAutocorrectionType type) { traits_.autocorrectionType = type; }
+    KeyboardAppearance keyboardAppearance() const { return traits_.keyboardAppearance; }
+    void setKeyboardAppearance(KeyboardAppearance appearance) { traits_.keyboardAppearance = appearance; }
+    TextInputTraits textInputTraits() const override { return traits_; }
 
     bool isEditing() const { return editing_; }
     // The clear button (shown by the clear button mode while there is text).
@@ -189,6 +198,7 @@ private:
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
     ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
     KeyboardType keyboardType_ = KeyboardType::Default;
+    TextInputTraits traits_;
     std::shared_ptr<View> leftView_, rightView_;
     std::shared_ptr<Button> clearButton_;
 };

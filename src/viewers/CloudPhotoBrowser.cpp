@@ -191,6 +191,7 @@ std::shared_ptr<platform::ui::BarButtonItem> CloudPhotoBrowser::barButtonItemWit
     button->setImage(platform::Image::named(name));
     if (!highlighted.empty()) button->setImage(platform::Image::named(highlighted), platform::ui::ControlState::Highlighted);
     button->setAdjustsImageWhenHighlighted(false);
+    button->setShowsTouchWhenHighlighted(true);
     button->setTag(tag);
     button->sizeToFit();
     button->addAction("toolAction", platform::ui::ControlEvents::TouchUpInside,

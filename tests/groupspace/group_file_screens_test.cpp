@@ -224,6 +224,34 @@ TEST_F(GroupFileListTest, SavingToThePersonalSpaceSendsOneRequestAndOneReportPer
     }
 }
 
+TEST_F(GroupFileListTest, TheTopBarCarriesTheGroupButtonInPlaceOfTheTools) {
+    const auto screen = showFiles(numbered(2, "owner"), olderEntry(kGroup, "write", "owner"));
+    ASSERT_TRUE(screen->rightButton);
+    bool onBar = false;
+    for (const auto& item : screen->navigationItem()->rightBarButtonItems())
+        onBar = onBar || (item && item->customView() == screen->rightButton);
+    EXPECT_TRUE(onBar);
+    EXPECT_EQ(screen->rightButton->frame().size, platform::Size(30, 30));   // placed by the bar
+    const auto normal = screen->rightButton->image(platform::ui::ControlState::Normal);
+    const auto selected = screen->rightButton->image(platform::ui::ControlState::Selected);
+    EXPECT_TRUE(normal.isSame(platform::Image::named("GroupSpace_un.png")));
+    EXPECT_TRUE(selected.isSame(platform::Image::named("GroupSpace_Checked.png")));
+    EXPECT_FALSE(normal.isNull());
+    EXPECT_FALSE(selected.isNull());
+    EXPECT_EQ(ui.findByLabel("工具"), nullptr) << ui.outline();
+    // The button does nothing: the list stays on top and nothing is presented.
+    const auto before = navigation->viewControllers().size();
+    ui.tap(*screen->rightButton);
+    ui.advance(1);
+    EXPECT_EQ(navigation->viewControllers().size(), before);
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    // Made once: the bar rebuilt on the next appearance keeps the same button.
+    const auto first = screen->rightButton;
+    screen->createTopToolButtonItem();
+    EXPECT_EQ(screen->rightButton, first);
+}
+
 TEST_F(GroupFileListTest, ReadRightsRefuseUploadAndNewFolder) {
     struct Case {
         const char* rights;

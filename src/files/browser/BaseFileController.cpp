@@ -512,6 +512,7 @@ std::shared_ptr<platform::ui::ActionSheet> BaseFileController::screenActionWithD
 BaseFileController::BarItemPtr BaseFileController::wrapButton(const std::shared_ptr<Button>& button, std::int64_t tag) {
     button->setTag(tag);
     button->setAdjustsImageWhenHighlighted(false);
+    button->setShowsTouchWhenHighlighted(true);
     const std::weak_ptr<BaseFileController> weak = baseSelf();
     button->addAction("toolItemsAction", platform::ui::ControlEvents::TouchUpInside,
                       [weak](platform::ui::Control& sender, const platform::ui::Event* event) {
@@ -571,6 +572,7 @@ BaseFileController::BarItemPtr BaseFileController::barButtonItemWithImgNameActio
     button->setImage(platform::Image::named(imageName));
     button->setTag(tag);
     button->setAdjustsImageWhenHighlighted(false);
+    button->setShowsTouchWhenHighlighted(true);
     button->sizeToFit();
     const std::weak_ptr<BaseFileController> weak = baseSelf();
     button->addAction("action", platform::ui::ControlEvents::TouchUpInside,
@@ -610,6 +612,7 @@ BaseFileController::BarItemPtr BaseFileController::optionItemWithImageName(const
     }
     button->setFrame({0, 0, 60, 44});
     button->setTag(tag);
+    button->setShowsTouchWhenHighlighted(true);
     const std::weak_ptr<BaseFileController> weak = baseSelf();
     button->addAction("toolItemsAction", platform::ui::ControlEvents::TouchUpInside,
                       [weak](platform::ui::Control& sender, const platform::ui::Event* event) {

@@ -278,7 +278,7 @@ public:
     BarItemPtr createUploadButtonItem();
     // Empty on tablets and once topRightTools holds the tools.
     virtual BarItems createRightItems();
-    BarItemPtr createTopToolButtonItem();
+    virtual BarItemPtr createTopToolButtonItem();
     BarItemPtr createTransferEntranceItem();
     std::shared_ptr<BackgroundScaleButton> createTopToolButtonWithImageName(const std::string& imageName,
                                                                            const std::string& clickBgImageName,

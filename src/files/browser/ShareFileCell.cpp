@@ -129,6 +129,8 @@ CV_REGISTER_NIB("FileListCell", [](const std::shared_ptr<platform::Object>&) {
     single->setAutoresizingMask(kShareCellFlexibleLeft);
     content.addSubview(single);
     cell->singleSelBtn = single;
+    // Off until a list that picks single rows turns it on: it shares the download button's place.
+    cell->setSingleSelectEnable(false);
     const std::weak_ptr<ShareFileCell> weak = cell;
     single->addAction("clickSingleSelect:", platform::ui::ControlEvents::TouchUpInside,
                       [weak](platform::ui::Control&, const platform::ui::Event*) {
@@ -259,6 +261,12 @@ void ShareFileCell::placeTextLines() {
         size.origin = {timeShown ? time.maxX() + kSizeGap : time.minX(), top};
         size.size.width = std::max(0.0, std::min(sizeWidth, limit - size.minX()));
         fileSizeLabel->setFrame(size);
+    } else if (!prepTimeLabel->text().empty() && time.maxX() > limit &&
+               time.minX() + std::ceil(prepTimeLabel->sizeThatFits({0, 0}).width) > limit) {
+        // Alone on its line (a folder's date, a system folder's description), a text that would
+        // run under the buttons or past the row's edge ends before them, shrinking its font to fit.
+        time.size.width = std::max(0.0, limit - time.minX());
+        prepTimeLabel->setAdjustsFontSizeToFitWidth(true);
     }
     prepTimeLabel->setFrame(time);
 }

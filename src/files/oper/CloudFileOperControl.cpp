@@ -254,6 +254,7 @@ std::shared_ptr<Button> CloudFileOperToolController::createBarButtonItemWithFile
         }
     }
     button->setAdjustsImageWhenHighlighted(false);
+    button->setShowsTouchWhenHighlighted(true);
     button->setAdjustsImageWhenDisabled(true);
     button->setTag(static_cast<std::int64_t>(oper.operType()));
     button->sizeToFit();

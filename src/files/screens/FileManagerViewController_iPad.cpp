@@ -249,6 +249,12 @@ void FileManagerViewController_iPad::clickSelectAtCell(const std::shared_ptr<pla
     tabletselection::clickSelectAtCell(*this, cell, indexPath);
 }
 
+void FileManagerViewController_iPad::clickSelectAtCell(ShareFileCell& cell, const IndexPath& indexPath) {
+    const auto file = getLegalFileWithIndex(indexPath.row);
+    if (!file || file->fileId <= 0) return;
+    clickSelectAtCell(std::static_pointer_cast<platform::ui::TableViewCell>(cell.shared_from_this()), &indexPath);
+}
+
 void FileManagerViewController_iPad::tableViewDidSelectRowAtIndexPath(platform::ui::TableView& tableView,
                                                                       const IndexPath& indexPath) {
     if (fbState() != 1) {

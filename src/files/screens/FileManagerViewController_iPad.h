@@ -72,6 +72,8 @@ public:
     void selectBtnAction() override;
     // Toggles a row's mark; multiple selection stays on whatever the count.
     void clickSelectAtCell(const std::shared_ptr<platform::ui::TableViewCell>& cell, const IndexPath* indexPath);
+    // A row's select button: as a row tap while selecting, so the operation bar follows the marks.
+    void clickSelectAtCell(ShareFileCell& cell, const IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(platform::ui::TableView& tableView, const IndexPath& indexPath) override;
     void tableViewDidDeselectRowAtIndexPath(platform::ui::TableView& tableView, const IndexPath& indexPath) override;
     void toolbarItemClicked(std::int64_t tag, const platform::ui::Event* event) override;

@@ -10,6 +10,7 @@
 #include "platform/ui/action_sheet.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/bar_button_item.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/ui_fixture.h"
@@ -119,11 +120,18 @@ TEST_F(BlockingAlertTest, AlertExtensionRecordsTheSharedResult) {
         ui.advance(0.5);
         const auto field = std::dynamic_pointer_cast<TextField>(ui.findByTag(9999));
         ASSERT_NE(field, nullptr);
-        ui.typeText(*field, "abc");
+        field->becomeFirstResponder();
+        // The alert's field asks for the alert keyboard, capitals at each word and no corrections.
+        const platform::ui::TextInputTraits traits = platform::ui::Keyboard::traits();
+        EXPECT_EQ(traits.keyboardAppearance, platform::ui::KeyboardAppearance::Alert);
+        EXPECT_EQ(traits.autocapitalizationType, platform::ui::TextAutocapitalizationType::Words);
+        EXPECT_EQ(traits.autocorrectionType, platform::ui::TextAutocorrectionType::No);
+        ui.typeText(*field, "my trip");
+        ui.typeText(*field, " photos 2026");
         ui.tap("好");
         ui.advance(0.5);
     });
-    EXPECT_EQ(AlertViewModal::showModalWithText(*withText), std::optional<std::string>("abc"));
+    EXPECT_EQ(AlertViewModal::showModalWithText(*withText), std::optional<std::string>("My Trip Photos 2026"));
 }
 
 TEST_F(BlockingAlertTest, ActionSheetExtensionWaitsForEachShowing) {

@@ -509,3 +509,44 @@ TEST_F(GridScreenTest, AnimatedAppendGrowsTheNewCell) {
     auto full = ui.screenshot();
     EXPECT_TRUE(uitest::near(uitest::colorAt(full, corner), kGridCellColor, 0.05));
 }
+
+TEST_F(GridScreenTest, TheStatusBarTapAndZoomingPassOnToTheOutsideDelegate) {
+    struct Outside : platform::ui::ScrollViewDelegate {
+        std::vector<std::string> log;
+        bool allowTop = true;
+        std::shared_ptr<platform::ui::View> zoomed = std::make_shared<platform::ui::View>(Rect(0, 0, 300, 400));
+        std::shared_ptr<platform::ui::View> viewForZoomingInScrollView(platform::ui::ScrollView&) override { return zoomed; }
+        void scrollViewWillBeginZooming(platform::ui::ScrollView&, platform::ui::View*) override {
+            log.push_back("willBeginZooming");
+        }
+        void scrollViewDidEndZooming(platform::ui::ScrollView&, platform::ui::View* view, double) override {
+            log.push_back(view == zoomed.get() ? "didEndZooming" : "didEndZooming(other)");
+        }
+        bool scrollViewShouldScrollToTop(platform::ui::ScrollView&) override {
+            log.push_back("shouldScrollToTop");
+            return allowTop;
+        }
+        void scrollViewDidScrollToTop(platform::ui::ScrollView&) override { log.push_back("didScrollToTop"); }
+    };
+    window->makeKeyAndVisible();
+    grid->setContentOffset({0, 500});
+    EXPECT_EQ(platform::ui::ScrollView::tapStatusBar(), grid);   // no outside delegate: it goes up
+    advanceAndRun(1);
+    EXPECT_EQ(grid->contentOffset().y, 0);
+
+    auto outside = std::make_shared<Outside>();
+    grid->setDelegate(outside);
+    grid->setContentOffset({0, 500});
+    outside->allowTop = false;
+    platform::ui::ScrollView::tapStatusBar();
+    advanceAndRun(1);
+    EXPECT_EQ(grid->contentOffset().y, 500);
+    outside->allowTop = true;
+    platform::ui::ScrollView::tapStatusBar();
+    advanceAndRun(1);
+    EXPECT_EQ(grid->contentOffset().y, 0);
+    grid->setMaximumZoomScale(2);
+    grid->setZoomScale(2, true);
+    EXPECT_EQ(outside->log, (std::vector<std::string>{"shouldScrollToTop", "shouldScrollToTop", "didScrollToTop",
+                                                      "willBeginZooming", "didEndZooming"}));
+}

@@ -196,4 +196,61 @@ TEST_F(AdapterTest, ARowWithoutAnIdentifierIsReportedAndOnlyTheReloadingAdapterF
     EXPECT_EQ(other->dataSourceDelegate(), nullptr);
 }
 
+TEST_F(AdapterTest, StatusBarAndZoomEventsReachTheOuterDelegateAndWithoutOneTheTableStillGoesToTheTop) {
+    struct Outer : platform::ui::ScrollViewDelegate {
+        std::vector<std::string> log;
+        bool allowTop = true;
+        std::shared_ptr<platform::ui::View> zoomed = std::make_shared<platform::ui::View>(platform::Rect(0, 0, 320, 480));
+        std::shared_ptr<platform::ui::View> viewForZoomingInScrollView(platform::ui::ScrollView&) override { return zoomed; }
+        void scrollViewWillBeginZooming(platform::ui::ScrollView&, platform::ui::View* view) override {
+            log.push_back(view == zoomed.get() ? "willBeginZooming" : "willBeginZooming(other)");
+        }
+        void scrollViewDidEndZooming(platform::ui::ScrollView&, platform::ui::View*, double scale) override {
+            log.push_back("didEndZooming " + std::to_string(static_cast<int>(scale)));
+        }
+        bool scrollViewShouldScrollToTop(platform::ui::ScrollView&) override {
+            log.push_back("shouldScrollToTop");
+            return allowTop;
+        }
+        void scrollViewDidScrollToTop(platform::ui::ScrollView&) override { log.push_back("didScrollToTop"); }
+    };
+    auto worker = std::make_shared<TableWorker>();
+    auto adapter = std::make_shared<BaseListWorkerAdapter>();
+    adapter->setOrignalListWorker(worker);
+    auto window = std::make_shared<platform::ui::Window>(platform::Rect(0, 0, 320, 480));
+    window->makeKeyAndVisible();
+    const auto table = adapter->getDataTableView();
+    window->addSubview(table);
+    std::vector<std::string> rows;
+    for (int i = 0; i < 60; ++i) rows.push_back("r" + std::to_string(i));
+    std::string joined;
+    for (const auto& row : rows) joined += (joined.empty() ? "" : ",") + row;
+    worker->show({joined});
+    table->reloadData();
+    table->layoutIfNeeded();
+
+    // No outer delegate: the table goes to its top.
+    table->setContentOffset({0, 600});
+    EXPECT_EQ(platform::ui::ScrollView::tapStatusBar(), table);
+    advanceAndRun(1);
+    EXPECT_EQ(table->contentOffset().y, 0);
+
+    auto outer = std::make_shared<Outer>();
+    adapter->setOutScrollViewDelegate(outer);
+    table->setContentOffset({0, 600});
+    outer->allowTop = false;
+    platform::ui::ScrollView::tapStatusBar();
+    advanceAndRun(1);
+    EXPECT_EQ(table->contentOffset().y, 600);   // the outer delegate declined
+    outer->allowTop = true;
+    platform::ui::ScrollView::tapStatusBar();
+    advanceAndRun(1);
+    EXPECT_EQ(table->contentOffset().y, 0);
+    table->setMaximumZoomScale(2);
+    table->setZoomScale(2, true);
+    EXPECT_EQ(outer->log, (std::vector<std::string>{"shouldScrollToTop", "shouldScrollToTop", "didScrollToTop",
+                                                    "willBeginZooming", "didEndZooming 2"}));
+    window->setHidden(true);
+}
+
 }  // namespace

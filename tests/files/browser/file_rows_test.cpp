@@ -155,6 +155,41 @@ TEST_F(RowsTest, TheSizeShowsInFullBesideTheTimeAndBeforeTheButtons) {
     }
 }
 
+TEST_F(RowsTest, InANarrowColumnALoneDateOrDescriptionEndsBeforeTheButtonsAndTheRowsEdge) {
+    // The tablet's list column is 240 points wide: the phone row laid out there. An owner widens a
+    // system folder's description to the row (which has no heart) and gives a folder its date.
+    struct Case {
+        const char* text;
+        bool heart;
+    };
+    for (const Case& c : {Case{"动态密码验证，文件更安全", false}, Case{"随时访问电脑与云端同步的文件", false},
+                          Case{"2026-12-15", true}}) {
+        SCOPED_TRACE(c.text);
+        auto cell = platform::ui::Nib::instantiate<ShareFileCell>("FileListCell");
+        cell->fileId = 5;
+        cell->nameLabel->setText("Documents");
+        cell->prepTimeLabel->setText(c.text);
+        if (!c.heart) {
+            auto frame = cell->prepTimeLabel->frame();
+            frame.size.width = 400;
+            cell->prepTimeLabel->setFrame(frame);
+        }
+        cell->fileSizeLabel->setHidden(true);
+        cell->startFavorite->setHidden(!c.heart);
+        cell->downButton->setHidden(true);
+        cell->setFrame({0, 0, 240, 60});
+        cell->setNeedsLayout();
+        cell->layoutIfNeeded();
+        const double edge = c.heart ? cell->startFavorite->frame().minX() : 240;
+        ASSERT_LT(edge, 241);
+        const auto time = cell->prepTimeLabel->frame();
+        const double natural = cell->prepTimeLabel->sizeThatFits({0, 0}).width;
+        EXPECT_LE(time.minX() + std::min(time.width(), natural), edge);
+        // Readable: never narrower than the smallest font needs.
+        EXPECT_GE(time.width(), natural * cell->prepTimeLabel->minimumScaleFactor() - 1);
+    }
+}
+
 TEST_F(RowsTest, TheSingleSelectButtonFlipsAndReportsEachState) {
     auto cell = platform::ui::Nib::instantiate<ShareFileCell>("FileListCell");
     std::vector<bool> reported;
@@ -237,7 +272,11 @@ TEST_F(RowsTest, WhatACloudFileRowShowsByKind) {
         const auto cell = fill(folder);
         EXPECT_EQ(cell->prepTimeLabel->text(), text);
         EXPECT_FALSE(cell->prepTimeLabel->isHidden());
-        EXPECT_EQ(cell->prepTimeLabel->frame().size.width, cell->frame().size.width);
+        // Widened to the row by its owner, then ended before the row's buttons where its text would
+        // run under them, its font shrinking as far as it must.
+        const auto frame = cell->prepTimeLabel->frame();
+        EXPECT_LE(frame.maxX(), cell->frame().size.width);
+        EXPECT_GE(frame.width(), cell->prepTimeLabel->sizeThatFits({0, 0}).width * cell->prepTimeLabel->minimumScaleFactor() - 1);
         EXPECT_TRUE(cell->singleSelBtn.lock()->isHidden());
         EXPECT_TRUE(cell->heartedIconButton->isHidden());
         EXPECT_TRUE(cell->downButton->isHidden());

@@ -11,6 +11,7 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "UI/CommonUI/controls/PopoverTableViewController.h"
 #include "UI/CommonUI/popups/ToolbarMoreViewController.h"
+#include "files/browser/ShareFileCell.h"
 #include "files/browser/browser_test_support.h"
 #include "files/screens/FileManagerViewController_iPad.h"
 #include "files/screens/SortMenuViewController.h"
@@ -221,6 +222,30 @@ TEST_F(TabletFileManagerTest, SelectAllThenNoneAndTogglingRowsNeverLeavesMultipl
     EXPECT_EQ(screen->fbState(), 0);
     EXPECT_FALSE(navigation->isNavigationBarHidden());
     EXPECT_TRUE(screen->bgHeaderView->isHidden());
+}
+
+TEST_F(TabletFileManagerTest, ARowsSelectButtonBringsTheOperationBarAsARowTapDoes) {
+    const auto screen = openManager(folderId("Thirty"));
+    enterSelection(*screen);
+    ASSERT_TRUE(screen->toolView);
+    EXPECT_EQ(ui.findByTag(FileManagerViewController_iPad::kToolbarMoreTag), nullptr);
+    // The tick at a row's leading edge, as a person taps it.
+    const auto cell = std::dynamic_pointer_cast<ShareFileCell>(
+        screen->myTableView->cellForRowAtIndexPath(platform::ui::IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(cell && cell->selectButton && !cell->selectButton->isHidden()) << ui.outline();
+    ui.tap(*cell->selectButton);
+    ui.advance(1);
+    EXPECT_EQ(screen->selectedIndexPaths.size(), 1u);
+    EXPECT_EQ(screen->selectSumBtn->title(), "已选1项");
+    EXPECT_FALSE(screen->toolView->isHidden());
+    EXPECT_NE(ui.findByTag(FileManagerViewController_iPad::kToolbarMoreTag), nullptr) << ui.outline();
+    EXPECT_LE(screen->toolView->frame().maxY(), screen->view()->bounds().height());
+    // Off again: the bar goes and the selection stays on.
+    ui.tap(*cell->selectButton);
+    ui.advance(1);
+    EXPECT_TRUE(screen->selectedIndexPaths.empty());
+    EXPECT_TRUE(screen->toolView->isHidden());
+    EXPECT_EQ(screen->fbState(), 1);
 }
 
 TEST_F(TabletFileManagerTest, NewFolderFromTheMoreMenuCreatesTheFolder) {

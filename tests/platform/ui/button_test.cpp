@@ -14,6 +14,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/outline.h"
+#include "platform/ui/renderer.h"
 #include "test_views.h"
 #include "ui_fixture.h"
 
@@ -365,4 +366,30 @@ TEST_F(ControlTest, ImageViewSetterRunsThroughItsHook) {
     Interceptors::remove(hook);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(view->image().isNull());
+}
+
+TEST_F(ControlTest, ABarButtonGlowsWhileTouchedWhenItAsksForTheTouchGlow) {
+    window->setBackgroundColor(Color::black());
+    auto glowing = addSubview<Button>(*window, {20, 100, 60, 44});
+    glowing->setShowsTouchWhenHighlighted(true);
+    auto plain = addSubview<Button>(*window, {120, 100, 60, 44});
+    auto& app = platform::ui::Application::instance();
+    for (const auto& button : {glowing, plain}) {
+        const Point centre{button->frame().midX(), button->frame().midY()};
+        EXPECT_TRUE(uitest::near(uitest::colorAt(platform::ui::renderScreen(), centre), Color::black()));
+        const auto touch = app.beginTouch(centre);
+        ASSERT_TRUE(button->isHighlighted());
+        const Image shown = platform::ui::renderScreen();
+        const std::string outline = platform::ui::outlineScreen();
+        app.endTouch(touch);
+        const bool glows = button == glowing;
+        SCOPED_TRACE(glows ? "glow" : "plain");
+        const Color atCentre = uitest::colorAt(shown, centre);
+        EXPECT_EQ(atCentre.red > 0.7, glows);
+        // Soft: fainter away from the centre, nothing beyond the glow's radius.
+        EXPECT_LT(uitest::colorAt(shown, {centre.x + 15, centre.y}).red, glows ? atCentre.red : 0.05);
+        EXPECT_TRUE(uitest::near(uitest::colorAt(shown, {centre.x + 25, centre.y}), Color::black()));
+        EXPECT_EQ(outline.find("(highlighted, glowing)") != std::string::npos, glows) << outline;
+        EXPECT_TRUE(uitest::near(uitest::colorAt(platform::ui::renderScreen(), centre), Color::black()));
+    }
 }

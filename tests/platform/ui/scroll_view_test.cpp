@@ -190,3 +190,72 @@ TEST_F(ScrollViewTest, ZoomScalesTheDelegatesViewWithinTheLimits) {
     EXPECT_EQ(scroll->contentOffset(), (Point{320, 568}));
     EXPECT_EQ(zoomer->zooms, 2);
 }
+
+TEST_F(ScrollViewTest, AnAnimatedZoomRunsAsAGestureWithItsBeginAndEnd) {
+    class Zoomer : public platform::ui::ScrollViewDelegate {
+    public:
+        std::shared_ptr<platform::ui::View> view = std::make_shared<platform::ui::View>(Rect{0, 0, 320, 568});
+        std::vector<std::string> events;
+        std::shared_ptr<platform::ui::View> viewForZoomingInScrollView(ScrollView&) override { return view; }
+        void scrollViewWillBeginZooming(ScrollView&, platform::ui::View* zoomed) override {
+            events.push_back(zoomed == view.get() ? "willBegin(view)" : "willBegin(other)");
+        }
+        void scrollViewDidZoom(ScrollView& s) override { events.push_back("didZoom " + std::to_string(s.zoomScale())); }
+        void scrollViewDidEndZooming(ScrollView&, platform::ui::View* zoomed, double scale) override {
+            events.push_back((zoomed == view.get() ? "didEnd(view) " : "didEnd(other) ") + std::to_string(scale));
+        }
+    };
+    const auto zoomer = std::make_shared<Zoomer>();
+    scroll->addSubview(zoomer->view);
+    scroll->setDelegate(zoomer);
+    scroll->setMaximumZoomScale(2);
+    scroll->setZoomScale(4, true);   // clamped: the end reports the scale reached
+    scroll->setZoomScale(1.5);       // without animation only the change is told
+    EXPECT_EQ(zoomer->events, (std::vector<std::string>{"willBegin(view)", "didZoom 2.000000", "didEnd(view) 2.000000",
+                                                        "didZoom 1.500000"}));
+}
+
+TEST_F(ScrollViewTest, AStatusBarTapBringsTheOneScrollingViewToItsTopUnlessItsDelegateDeclines) {
+    class TopRecorder : public Recorder {
+    public:
+        bool allow = true;
+        int asked = 0;
+        bool scrollViewShouldScrollToTop(ScrollView&) override {
+            ++asked;
+            return allow;
+        }
+        void scrollViewDidScrollToTop(ScrollView&) override { events.push_back("didScrollToTop"); }
+    };
+    const auto top = std::make_shared<TopRecorder>();
+    scroll->setDelegate(top);
+    window->makeKeyAndVisible();
+    scroll->setContentOffset({0, 1200});
+
+    top->allow = false;
+    EXPECT_EQ(ScrollView::tapStatusBar(), scroll);
+    ui.advance(1);
+    EXPECT_EQ(scroll->contentOffset().y, 1200);
+    EXPECT_EQ(top->asked, 1);
+
+    top->allow = true;
+    EXPECT_EQ(ScrollView::tapStatusBar(), scroll);
+    ui.advance(0.1);
+    EXPECT_GT(scroll->contentOffset().y, 0);   // eases there on the clock
+    EXPECT_TRUE(top->events.empty());
+    ui.advance(1);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    EXPECT_EQ(top->events, std::vector<std::string>{"didScrollToTop"});   // not the plain animation's end
+    EXPECT_FALSE(scroll->scrollToTop());                                   // at the top already: nothing to tell
+    EXPECT_EQ(top->asked, 2);
+
+    // A second view that scrolls to the top leaves the tap without a target; turning it off restores it.
+    auto other = std::make_shared<ScrollView>(Rect{0, 0, 100, 100});
+    other->setContentSize({100, 400});
+    window->addSubview(other);
+    scroll->setContentOffset({0, 300});
+    EXPECT_EQ(ScrollView::tapStatusBar(), nullptr);
+    other->setScrollsToTop(false);
+    EXPECT_EQ(ScrollView::tapStatusBar(), scroll);
+    ui.advance(1);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+}

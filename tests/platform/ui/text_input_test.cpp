@@ -243,3 +243,41 @@ TEST_F(TextInputTest, SearchBarReportsTypingCancelAndScope) {
     EXPECT_GT(bar->textField()->frame().width(), narrow);
     EXPECT_TRUE(bar->cancelButton()->isHidden());
 }
+
+TEST_F(TextInputTest, TheKeyboardCapitalisesAsTheFieldAsksAndServesItsTraits) {
+    using platform::ui::KeyboardAppearance;
+    using platform::ui::TextAutocapitalizationType;
+    struct Case {
+        TextAutocapitalizationType type;
+        const char* before;
+        const char* typed;
+        const char* result;
+    };
+    for (const Case& c : {Case{TextAutocapitalizationType::None, "", "new folder. ok", "new folder. ok"},
+                          Case{TextAutocapitalizationType::Words, "", "new  folder\tb", "New  Folder\tB"},
+                          Case{TextAutocapitalizationType::Words, "my", " trip", " Trip"},
+                          Case{TextAutocapitalizationType::Words, "x", "yz 9a", "yz 9a"},
+                          Case{TextAutocapitalizationType::Sentences, "", "hi. so? yes! e.g.x ok", "Hi. So? Yes! E.g.x ok"},
+                          Case{TextAutocapitalizationType::Sentences, "Done.", " next", " Next"},
+                          Case{TextAutocapitalizationType::AllCharacters, "", "abc 名字 z9", "ABC 名字 Z9"}}) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(platform::ui::applyAutocapitalization(c.before, c.typed, c.type), c.result);
+    }
+
+    // Typed a character at a time, as the driver does.
+    auto words = addSubview<TextField>(*window, {20, 100, 200, 30});
+    words->setPlaceholder("Name");
+    words->setAutocapitalizationType(TextAutocapitalizationType::Words);
+    words->setKeyboardAppearance(KeyboardAppearance::Alert);
+    auto plain = addSubview<TextField>(*window, {20, 140, 200, 30});
+    plain->setPlaceholder("Code");
+    EXPECT_EQ(platform::ui::Keyboard::traits(), platform::ui::TextInputTraits{});   // hidden
+    ui.typeText("Name", "holiday in rome");
+    EXPECT_EQ(words->text(), "Holiday In Rome");
+    EXPECT_EQ(platform::ui::Keyboard::traits().keyboardAppearance, KeyboardAppearance::Dark);
+    EXPECT_EQ(platform::ui::Keyboard::traits().autocapitalizationType, TextAutocapitalizationType::Words);
+    ui.typeText("Code", "abc");   // the keyboard stays up and serves the next field's traits
+    EXPECT_EQ(plain->text(), "abc");
+    EXPECT_TRUE(platform::ui::Keyboard::isVisible());
+    EXPECT_EQ(platform::ui::Keyboard::traits(), platform::ui::TextInputTraits{});
+}

@@ -158,6 +158,23 @@ ViewPtr BaseListWorkerAdapter::viewForZoomingInScrollView(ScrollView& scrollView
     return out ? out->viewForZoomingInScrollView(scrollView) : nullptr;
 }
 
+void BaseListWorkerAdapter::scrollViewWillBeginZooming(ScrollView& scrollView, platform::ui::View* view) {
+    if (const auto out = outScrollViewDelegate_.lock()) out->scrollViewWillBeginZooming(scrollView, view);
+}
+
+void BaseListWorkerAdapter::scrollViewDidEndZooming(ScrollView& scrollView, platform::ui::View* view, double scale) {
+    if (const auto out = outScrollViewDelegate_.lock()) out->scrollViewDidEndZooming(scrollView, view, scale);
+}
+
+bool BaseListWorkerAdapter::scrollViewShouldScrollToTop(ScrollView& scrollView) {
+    const auto out = outScrollViewDelegate_.lock();
+    return out ? out->scrollViewShouldScrollToTop(scrollView) : true;
+}
+
+void BaseListWorkerAdapter::scrollViewDidScrollToTop(ScrollView& scrollView) {
+    if (const auto out = outScrollViewDelegate_.lock()) out->scrollViewDidScrollToTop(scrollView);
+}
+
 void AUListWorkerAdapter::setOrignalListWorker(const std::shared_ptr<ListWorker>& listWorker) {
     BaseListWorkerAdapter::setOrignalListWorker(listWorker);
     if (const auto base = std::dynamic_pointer_cast<BaseListWorker>(listWorker))

@@ -63,6 +63,11 @@ public:
     void scrollViewDidEndDecelerating(ScrollView& scrollView) override;
     void scrollViewDidEndScrollingAnimation(ScrollView& scrollView) override;
     ViewPtr viewForZoomingInScrollView(ScrollView& scrollView) override;
+    void scrollViewWillBeginZooming(ScrollView& scrollView, platform::ui::View* view) override;
+    void scrollViewDidEndZooming(ScrollView& scrollView, platform::ui::View* view, double scale) override;
+    // Without an outer delegate the table still goes to its top on a status-bar tap.
+    bool scrollViewShouldScrollToTop(ScrollView& scrollView) override;
+    void scrollViewDidScrollToTop(ScrollView& scrollView) override;
 
 private:
     std::weak_ptr<ListWorker> listWorker_;

@@ -23,6 +23,9 @@ std::shared_ptr<TextField> makeBlockingTextField() {
     field->setTag(BlockingAlertDelegate::kTextFieldTag);
     field->setClearButtonMode(platform::ui::TextFieldViewMode::WhileEditing);
     field->setContentVerticalAlignment(platform::ui::ContentVerticalAlignment::Center);
+    field->setKeyboardAppearance(platform::ui::KeyboardAppearance::Alert);
+    field->setAutocapitalizationType(platform::ui::TextAutocapitalizationType::Words);
+    field->setAutocorrectionType(platform::ui::TextAutocorrectionType::No);
     return field;
 }
 

@@ -544,3 +544,16 @@ std::shared_ptr<View> UIListView::viewForZoomingInScrollView(ScrollView& scrollV
 void UIListView::scrollViewDidZoom(ScrollView& scrollView) {
     if (auto outside = outsideDelegate()) outside->scrollViewDidZoom(scrollView);
 }
+void UIListView::scrollViewWillBeginZooming(ScrollView& scrollView, View* view) {
+    if (auto outside = outsideDelegate()) outside->scrollViewWillBeginZooming(scrollView, view);
+}
+void UIListView::scrollViewDidEndZooming(ScrollView& scrollView, View* view, double scale) {
+    if (auto outside = outsideDelegate()) outside->scrollViewDidEndZooming(scrollView, view, scale);
+}
+bool UIListView::scrollViewShouldScrollToTop(ScrollView& scrollView) {
+    auto outside = outsideDelegate();
+    return outside ? outside->scrollViewShouldScrollToTop(scrollView) : true;
+}
+void UIListView::scrollViewDidScrollToTop(ScrollView& scrollView) {
+    if (auto outside = outsideDelegate()) outside->scrollViewDidScrollToTop(scrollView);
+}

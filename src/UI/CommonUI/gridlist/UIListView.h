@@ -148,6 +148,10 @@ public:
     void scrollViewDidEndScrollingAnimation(platform::ui::ScrollView& scrollView) override;
     std::shared_ptr<platform::ui::View> viewForZoomingInScrollView(platform::ui::ScrollView& scrollView) override;
     void scrollViewDidZoom(platform::ui::ScrollView& scrollView) override;
+    void scrollViewWillBeginZooming(platform::ui::ScrollView& scrollView, platform::ui::View* view) override;
+    void scrollViewDidEndZooming(platform::ui::ScrollView& scrollView, platform::ui::View* view, double scale) override;
+    bool scrollViewShouldScrollToTop(platform::ui::ScrollView& scrollView) override;
+    void scrollViewDidScrollToTop(platform::ui::ScrollView& scrollView) override;
 
     // Layer animation delegate: a cell whose shrink-away animation stopped is dropped.
     void animationDidStop(const std::shared_ptr<platform::ui::Animation>& animation, bool finished) override;

@@ -519,6 +519,23 @@ BaseFileController::BarItems GroupSpaceFileManager_iPad::createRightItems() {
     return {more, settings};
 }
 
+BaseFileController::BarItemPtr GroupSpaceFileController::createTopToolButtonItem() {
+    if (!rightButton) {
+        rightButton = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, platform::Rect(0, 0, 30, 30));
+        rightButton->setImage(platform::Image::named("GroupSpace_un.png"));
+        rightButton->setImage(platform::Image::named("GroupSpace_Checked.png"), platform::ui::ControlState::Selected);
+        rightButton->setTintColor(platform::Color::white());
+        rightButton->setAccessibilityLabel("群按钮");
+        const std::weak_ptr<GroupSpaceFileController> weak =
+            std::static_pointer_cast<GroupSpaceFileController>(shared_from_this());
+        rightButton->addAction("groupSpaceAction", platform::ui::ControlEvents::TouchUpInside,
+                               [weak](platform::ui::Control&, const platform::ui::Event*) {
+                                   if (const auto self = weak.lock()) self->groupSpaceAction();
+                               });
+    }
+    return std::make_shared<platform::ui::BarButtonItem>(rightButton);
+}
+
 double GroupSpaceFileController::getCurrentChangeHigh(const IndexPath& indexPath) {
     const auto file = getLegalFileWithIndex(indexPath.row);
     const double width = platform::Device::isTablet() ? 190 : 207;

@@ -71,6 +71,9 @@ public:
     void moreActionWithTag(int tag) override;
     void actionSheetClickedButtonAtIndex(platform::ui::ActionSheet& sheet, std::int64_t index) override;
     void checkGroupSpace();
+    // The top tool bar's group button (`rightButton`, made once) in place of the tools button.
+    BarItemPtr createTopToolButtonItem() override;
+    // The group button's action: nothing.
     void groupSpaceAction() {}
     // Reports an operation: 1 for the file given (nothing without one), 2 and 3 for each selected entry.
     void groupSpaceRptOpFroupFile(const FilePtr& file, std::int64_t opType);
