@@ -1,5 +1,7 @@
 #include "groupspace/screens/info/CreateGroupSpaceViewController.h"
 
+#include <algorithm>
+
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
@@ -46,6 +48,17 @@ using platform::ui::Nib;
 using platform::ui::View;
 
 namespace {
+
+// Where the navigation bar ends in the screen's view (0 without a shown bar).
+double creationBarBottom(platform::ui::ViewController& screen) {
+    const auto navigation = screen.navigationController();
+    if (!navigation || navigation->isNavigationBarHidden() || !screen.isViewLoaded()) return 0;
+    const auto& bar = navigation->navigationBar();
+    const auto& view = screen.view();
+    if (!view->window() || !bar->window()) return bar->frame().maxY();
+    const double barBottom = bar->convertRectToView(bar->bounds(), nullptr).maxY();
+    return std::max(0.0, barBottom - view->convertRectToView(view->bounds(), nullptr).y());
+}
 
 std::int64_t creationErrorCode(const platform::Notification& note) {
     const auto error = groupspace::errorOf(note.userInfo);
@@ -194,7 +207,17 @@ void CreateGroupController::viewWillAppear(bool animated) {
     callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
     const auto navigation = navigationController();
     if (navigation && navigation->topViewController().get() == this) navigation->setNavigationBarHidden(false, false);
+    viewWillLayoutSubviews();
     if (groupName) groupName->becomeFirstResponder();
+}
+
+void CreateGroupController::viewWillLayoutSubviews() {
+    if (!contentView) return;
+    const double top = creationBarBottom(*this) + 15;
+    contentView->setFrame({contentView->frame().x(), top, contentView->frame().width(), contentView->frame().height()});
+    if (placeholderNameLable)
+        placeholderNameLable->setFrame({placeholderNameLable->frame().x(), top + 49, placeholderNameLable->frame().width(),
+                                        placeholderNameLable->frame().height()});
 }
 
 void CreateGroupController::createRightItem() {
@@ -325,9 +348,6 @@ void CreateGroupSpaceViewController::viewDidLoad() {
 
 void CreateGroupSpaceViewController::viewWillAppear(bool animated) {
     callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
-    if (childView) {
-        childView->setFrame({0, 0, view()->bounds().width(), childView->frame().height()});
-    }
     if (!_hasAddNotification) {
         _hasAddNotification = true;
         const std::weak_ptr<CreateGroupSpaceViewController> weak =
@@ -351,12 +371,19 @@ void CreateGroupSpaceViewController::viewWillAppear(bool animated) {
     const auto navigation = navigationController();
     if (navigation && navigation->topViewController().get() == this) navigation->setNavigationBarHidden(false, false);
     if (!capacityButtons.empty()) click_capacity(capacityButtons.front()->tag());
+    viewWillLayoutSubviews();
     refreshPortrait();
 }
 
 void CreateGroupSpaceViewController::viewDidAppear(bool animated) {
     callSuper(typeid(CloudBaseController), "viewDidAppear", [&](bool a) { CloudBaseController::viewDidAppear(a); }, animated);
+    viewWillLayoutSubviews();
     if (txtField_Name && txtField_Name->isEnabled()) txtField_Name->becomeFirstResponder();
+}
+
+void CreateGroupSpaceViewController::viewWillLayoutSubviews() {
+    // The form stands below the navigation bar.
+    if (childView) childView->setFrame({0, creationBarBottom(*this), view()->bounds().width(), childView->frame().height()});
 }
 
 bool CreateGroupSpaceViewController::textFieldShouldReturn(platform::ui::TextField& field) {

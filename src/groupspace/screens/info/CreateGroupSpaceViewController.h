@@ -35,6 +35,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillLayoutSubviews() override;
 
     void createRightItem();
     void groupNameChanged();
@@ -64,6 +65,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillLayoutSubviews() override;
 
     // The folder the group is made of (before the view loads).
     void setResFile(std::shared_ptr<CARespFile> folder) { resFile = std::move(folder); }

@@ -1,5 +1,7 @@
 #include "groupspace/screens/info/NewSetGroupSpaceViewController.h"
 
+#include <algorithm>
+
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
 #include "CloudAPI/Classes/CAGroupSpaceTasks.h"
 #include "UI/CommonUI/popups/UICustomModal.h"
@@ -54,6 +56,17 @@ constexpr const char* kMailDomainSuffix = "@cloudvelto.cn";
 
 Rect pictureFrame(std::int64_t column) { return {column * kColumnWidth + (kColumnWidth - kPictureSize) / 2, 12, kPictureSize, kPictureSize}; }
 Rect nameFrame(std::int64_t column) { return {column * kColumnWidth + 2, 62, kColumnWidth - 4, 18}; }
+
+// Where the navigation bar ends in the panel's view (0 without a shown bar).
+double settingsBarBottom(platform::ui::ViewController& screen) {
+    const auto navigation = screen.navigationController();
+    if (!navigation || navigation->isNavigationBarHidden() || !screen.isViewLoaded()) return 0;
+    const auto& bar = navigation->navigationBar();
+    const auto& view = screen.view();
+    if (!view->window() || !bar->window()) return bar->frame().maxY();
+    const double barBottom = bar->convertRectToView(bar->bounds(), nullptr).maxY();
+    return std::max(0.0, barBottom - view->convertRectToView(view->bounds(), nullptr).y());
+}
 
 void settingsToast(const std::string& text) {
     if (const auto window = Util::mainWindow()) platform::ui::ToastOverlay::makeToast(window, text, 1, "bottom");
@@ -334,12 +347,27 @@ void NewSetGroupSpaceViewController::viewDidLoad() {
 
 void NewSetGroupSpaceViewController::viewWillAppear(bool animated) {
     callSuper(typeid(CloudBaseController), "viewWillAppear", [&](bool a) { CloudBaseController::viewWillAppear(a); }, animated);
+    viewWillLayoutSubviews();
     initForAppear();
+}
+
+void NewSetGroupSpaceViewController::viewDidAppear(bool animated) {
+    callSuper(typeid(CloudBaseController), "viewDidAppear", [&](bool a) { CloudBaseController::viewDidAppear(a); }, animated);
+    viewWillLayoutSubviews();
 }
 
 void NewSetGroupSpaceViewController::viewWillDisappear(bool animated) {
     callSuper(typeid(CloudBaseController), "viewWillDisappear", [&](bool a) { CloudBaseController::viewWillDisappear(a); }, animated);
     hudWasHidden();
+}
+
+void NewSetGroupSpaceViewController::viewWillLayoutSubviews() {
+    // The table fills what lies between the navigation bar and the bottom button.
+    if (!setGSTableView || !logoutBtn) return;
+    const double top = settingsBarBottom(*this);
+    const auto bounds = view()->bounds();
+    logoutBtn->setFrame({15, bounds.height() - 64, bounds.width() - 30, 44});
+    setGSTableView->setFrame({0, top, bounds.width(), std::max(0.0, bounds.height() - 80 - top)});
 }
 
 void NewSetGroupSpaceViewController::initForAppear() {

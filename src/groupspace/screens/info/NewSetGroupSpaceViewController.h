@@ -99,6 +99,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillLayoutSubviews() override;
     void initForAppear();
     void getCacheGroupSpaceList();
     void getGroupSpaceProperty();
