@@ -124,6 +124,8 @@ Nib::Objects buildCreateGroupSpace(const std::shared_ptr<platform::Object>& owne
     field->layer()->setBorderWidth(1);
     field->layer()->setBorderColor(Color::white(0.8));
     field->setAutoresizingMask(View::FlexibleWidth);
+    field->setLeftView(std::make_shared<View>(Rect(0, 0, 8, 8)));
+    field->setLeftViewMode(platform::ui::TextFieldViewMode::Always);
     child->addSubview(field);
     auto quota = std::make_shared<View>(Rect(15, 90, width - 30, 60));
     quota->setAutoresizingMask(View::FlexibleWidth);

@@ -232,6 +232,15 @@ void NewSetGroupSpaceCell::createOper(std::int64_t column, const std::string& im
         label->setTextColor(Color::black());
         label->setBackgroundColor(Color::clear());
         label->setTextAlignment(platform::TextAlignment::Center);
+        // The caption answers like its button.
+        label->setUserInteractionEnabled(true);
+        const std::weak_ptr<NewSetGroupSpaceCell> weak = std::static_pointer_cast<NewSetGroupSpaceCell>(shared_from_this());
+        auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
+        tap->addAction([weak, tag](platform::ui::GestureRecognizer& recognizer) {
+            const auto self = weak.lock();
+            if (self && recognizer.state() == platform::ui::GestureState::Ended && self->selAction) self->selAction(tag);
+        });
+        label->addGestureRecognizer(tap);
         contentView()->addSubview(label);
     }
     label->setText(name);

@@ -91,11 +91,11 @@ Nib::Objects buildSearchScreen(const std::shared_ptr<platform::Object>& owner) {
     auto tools = std::make_shared<View>(Rect(0, 0, 320, kSearchToolsHeight));
     tools->setBackgroundColor(Color::white());
     tools->setAutoresizingMask(View::FlexibleWidth);
-    auto frame = std::make_shared<View>(Rect(10, kSearchBarTop + 7, 200, 30));
+    auto frame = std::make_shared<View>(Rect(10, kSearchBarTop + 4, 200, 36));
     frame->setAutoresizingMask(View::FlexibleWidth);
     frame->layer()->setBorderWidth(1);
     frame->layer()->setBorderColor(Color::white(0.8));
-    auto bar = std::make_shared<platform::ui::SearchBar>(Rect(0, 0, 200, 30));
+    auto bar = std::make_shared<platform::ui::SearchBar>(Rect(0, -4, 200, platform::ui::SearchBar::kHeight));
     bar->setAutoresizingMask(View::FlexibleWidth);
     bar->setAccessibilityLabel("搜索栏");
     frame->addSubview(bar);
@@ -259,7 +259,9 @@ void GroupSpacesSearchListWorkerViewController::setupSearchBar() {
     groupSearchBar->setSearchTextPositionAdjustment({5, 0});
     groupSearchBar->setBarTintColor(Color::white());
     if (contentView) {
-        groupSearchBar->setFrame({0, 0, contentView->bounds().width(), contentView->bounds().height()});
+        // The bar's own field sits in the middle of its height, inside the frame.
+        groupSearchBar->setFrame({0, (contentView->bounds().height() - platform::ui::SearchBar::kHeight) / 2,
+                                  contentView->bounds().width(), platform::ui::SearchBar::kHeight});
         contentView->setClipsToBounds(true);
         contentView->layer()->setCornerRadius(groupSearchBar->frame().width() * 0.02);
     }
