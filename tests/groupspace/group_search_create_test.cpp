@@ -6,6 +6,7 @@
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "UI/CommonUI/popups/UICustomModal.h"
+#include "groupspace/GroupSpaceUIHooks.h"
 #include "groupspace/screens/files/GroupSpaceFileListWorkerViewController.h"
 #include "groupspace/screens/files/GroupSpaceFileSearchListWorkerViewController.h"
 #include "groupspace/screens/info/CreateGroupSpaceViewController.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
+#include "shell/base/AnimatedNavigationController.h"
 
 namespace grouptest {
 namespace {
@@ -243,6 +245,14 @@ TEST_F(GroupCreationScreensTest, ANamedGroupBecomesThePickerButtonAndCancelSends
     EXPECT_EQ(picker->viewType, 1);
     settle();
     EXPECT_EQ(requestsTo("/v2group/createGroupSpace.action").size(), 1u);
+
+    // The message centre's proposal for the older list opens the same screen.
+    auto root = std::make_shared<platform::ui::ViewController>();
+    auto animated = std::make_shared<AnimatedNavigationController>(root);
+    const auto hooks = groupSpaceUIHooks();
+    ASSERT_TRUE(hooks.pushCreateGroupSpace);
+    hooks.pushCreateGroupSpace(root);
+    EXPECT_TRUE(std::dynamic_pointer_cast<CreateGroupSpaceViewController>(animated->topViewController()));
 }
 
 class TabletGroupCreationTest : public TabletGroupScreens {};

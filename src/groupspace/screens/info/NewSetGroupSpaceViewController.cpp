@@ -391,13 +391,23 @@ void NewSetGroupSpaceViewController::getCacheGroupSpaceList() {
         std::static_pointer_cast<NewSetGroupSpaceViewController>(shared_from_this());
     const std::int64_t id = groupSpaceId;
     GroupSpaceListManager::instance().getGroupSpaceList([weak, id](platform::Value list) {
+        // The cache holds the list's records (older entries, or the newer group records).
         std::shared_ptr<CARespListGroupSpace_GroupSpace> found;
+        std::int64_t folderId = 0;
         if (const auto* array = list.asArray())
-            for (const auto& entry : *array)
-                if (auto group = entry.asObject<CARespListGroupSpace_GroupSpace>(); group && group->groupSpaceId == id)
+            for (const auto& entry : *array) {
+                if (auto group = entry.asObject<CARespListGroupSpace_GroupSpace>(); group && group->groupSpaceId == id) {
+                    folderId = group->folderId;
                     found = std::move(group);
-        platform::RunLoop::main().post([weak, found] {
-            if (const auto self = weak.lock()) self->respFile = found;
+                } else if (const auto record = entry.asObject<CARespGetNewGroupSpaceInfo>(); record && record->groupSpaceId == id) {
+                    folderId = record->folderId;
+                }
+            }
+        platform::RunLoop::main().post([weak, found, folderId] {
+            if (const auto self = weak.lock()) {
+                self->respFile = found;
+                self->respFolderId = folderId;
+            }
         });
     });
 }
@@ -669,7 +679,7 @@ void NewSetGroupSpaceViewController::operBtnClick() {
     if (currentlogout_type == 1) {
         CAReqCancelGroupSpace request;
         request.groupSpaceId = groupSpaceId;
-        GroupSpaceListManager::instance().cancelGroupSpace_Manager(request, respFile ? respFile->folderId : 0);
+        GroupSpaceListManager::instance().cancelGroupSpace_Manager(request, respFolderId);
     } else if (currentlogout_type == 0) {
         CAReqExitGroupSpace request;
         request.groupSpaceId = groupSpaceId;

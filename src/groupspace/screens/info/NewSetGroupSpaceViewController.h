@@ -151,6 +151,8 @@ public:
     std::int64_t groupSpaceId = 0;
     std::string groupSpaceName;
     std::shared_ptr<CARespListGroupSpace_GroupSpace> respFile;
+    // The group's folder in the cached group list, sent with a dissolve (0 when not listed).
+    std::int64_t respFolderId = 0;
     std::shared_ptr<SetGroupSpaceManager> setGSManager;
     std::vector<double> heightArr;
     std::vector<double> sectionSpaceArr;

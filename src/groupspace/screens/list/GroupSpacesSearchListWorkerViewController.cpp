@@ -282,6 +282,12 @@ void GroupSpacesSearchListWorkerViewController::viewDidAppear(bool animated) {
     if (groupSearchBar) groupSearchBar->textField()->becomeFirstResponder();
 }
 
+void GroupSpacesSearchListWorkerViewController::viewWillDisappear(bool animated) {
+    callSuper(typeid(CloudListWorkerViewController), "viewWillDisappear",
+              [&](bool a) { CloudListWorkerViewController::viewWillDisappear(a); }, animated);
+    if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
+}
+
 void GroupSpacesSearchListWorkerViewController::addNotification() {
     if (!observers_.empty()) return;
     const std::weak_ptr<GroupSpacesSearchListWorkerViewController> weak =

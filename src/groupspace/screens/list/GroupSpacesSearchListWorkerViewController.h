@@ -101,6 +101,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    // Gives the navigation bar back to the screen below or above.
+    void viewWillDisappear(bool animated) override;
 
     std::shared_ptr<ListWorker> CreateListWorker() override;
     std::shared_ptr<BaseListWorkerAdapter> createListWorkerAdapter() override;
