@@ -930,6 +930,22 @@ std::vector<Icon> icons() {
     add("gSetting_logout_h", 44, 44, bar(kRed, 0.7));
     add("gSetting_sure", 44, 44, bar(kBlue, 1));
     add("gSetting_sure_h", 44, 44, bar(kBlue, 0.7));
+    // The older settings panel: the role badges of its member grid and the delete mark of its
+    // delete mode.
+    add("gSetting_main_Small", 14, 14, badge(kOrange, "主"));
+    add("gSetting_Administrator_Small", 14, 14, badge(kBlue, "管"));
+    add("gSetting_delete", 20, 20, [](cairo_t* cr, double s) {
+        colour(cr, kRed);
+        cairo_arc(cr, s / 2, s / 2, s * 0.48, 0, 2 * M_PI);
+        cairo_fill(cr);
+        strokeWidth(cr, s * 0.1);
+        colour(cr, kWhite);
+        cairo_move_to(cr, s * 0.3, s * 0.3);
+        cairo_line_to(cr, s * 0.7, s * 0.7);
+        cairo_move_to(cr, s * 0.7, s * 0.3);
+        cairo_line_to(cr, s * 0.3, s * 0.7);
+        cairo_stroke(cr);
+    });
     // The one-group feed's list button, the older activity screen's files toggle and the media
     // lists' camera button.
     add("allList", 22, 22, [](cairo_t* cr, double s) {

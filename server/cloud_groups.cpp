@@ -246,6 +246,22 @@ std::vector<MemberEntry> memberEntries(const std::optional<std::string>& text) {
     return entries;
 }
 
+// The accounts of a removal list: "account;" or "account:rights;" entries (a removal needs no right).
+std::vector<std::string> removedAccounts(const std::optional<std::string>& text) {
+    std::vector<std::string> accounts;
+    if (!text) return accounts;
+    for (std::size_t start = 0; start < text->size();) {
+        const std::size_t end = std::min(text->find(';', start), text->size());
+        const std::string entry = text->substr(start, end - start);
+        start = end + 1;
+        if (entry.find_first_not_of(" \t\r\n") == std::string::npos) continue;
+        const std::size_t colon = entry.rfind(':');
+        if (colon != std::string::npos) checkedRights(entry.substr(colon + 1));
+        accounts.push_back(entry.substr(0, colon));
+    }
+    return accounts;
+}
+
 // A member list names a user by login name or by the profile's mobile number.
 User userByAccount(const Store& store, const std::string& account) {
     auto user = store.userByLogin(account);
@@ -507,8 +523,8 @@ std::vector<Route> groupRoutes(CloudService& service) {
                           .bind(entry.rights, group.id, user.id)
                           .step();
                   }
-                  for (const MemberEntry& entry : memberEntries(call.param("memberDelList"))) {
-                      const User user = userByAccount(store, entry.account);
+                  for (const std::string& account : removedAccounts(call.param("memberDelList"))) {
+                      const User user = userByAccount(store, account);
                       if (user.id != group.ownerId) removeGroupMember(store, group.id, user.id);
                   }
                   const std::int64_t quota = call.number("quota", -1);

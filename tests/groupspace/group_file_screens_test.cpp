@@ -1,6 +1,7 @@
 // The older group file list on screen (deletion limits and results, saving to the personal space,
 // rights, the tablet's frozen group) and the newer list's worker, header rows, multi-select rule,
 // tool bar and panel.
+#include "groupspace/screens/info/NewSetGroupSpaceViewController.h"
 #include "group_screens_fixture.h"
 
 #include <set>
@@ -287,9 +288,9 @@ TEST_F(GroupFileListTest, ReadRightsRefuseUploadAndNewFolder) {
     EXPECT_EQ(rows[2].asDictionary()->at("textKey").text(), "设置");
     screen->moreActionWithTag(GroupSpaceFileController::kMoreSettingsTag);
     ui.advance(1);
-    ASSERT_TRUE(topStandIn());
-    EXPECT_EQ(topStandIn()->screenName(), "NewSetGroupSpaceViewController");
-    EXPECT_EQ(topStandIn()->groupSpaceId, kGroup);
+    const auto settings = std::dynamic_pointer_cast<NewSetGroupSpaceViewController>(navigation->topViewController());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->groupSpaceId, kGroup);
 }
 
 TEST_F(GroupFileListTest, LongNamesGrowTheRowByTheGroupListsOwnMeasure) {

@@ -11,6 +11,7 @@
 #include "groupspace/screens/files/GroupSpaceFileManageController.h"
 #include "groupspace/screens/list/GroupSpaceListWorkerViewController.h"
 #include "groupspace/screens/list/GroupSpacesViewController.h"
+#include "groupspace/screens/list/HotGroupSpacesListWorkerViewController.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "storage/NetWorkManager.h"
@@ -89,8 +90,7 @@ TEST_F(GroupListScreenTest, NoGroupsShowTheEmptyTipBesideTheHotGroupsEntrance) {
     // Its tap opens the hot groups.
     list->listWorker()->didSelectItem(nullptr, platform::ui::IndexPath::forRow(0, 0));
     ui.advance(1);
-    ASSERT_TRUE(topStandIn());
-    EXPECT_EQ(topStandIn()->screenName(), "HotGroupSpacesListWorkerViewController");
+    EXPECT_TRUE(std::dynamic_pointer_cast<HotGroupSpacesListWorkerViewController>(navigation->topViewController()));
 }
 
 TEST_F(GroupListScreenTest, PagesAndFailuresDecideFooterToastAndRows) {
@@ -252,8 +252,8 @@ TEST_F(GroupListScreenTest, TheMenuButtonTogglesThePanelWhoseEntriesOpenSearchAn
         ((*list->groupSpaceMenuCtrl).*pick)();
         ui.advance(1);
         EXPECT_FALSE(list->groupSpaceMenuCtrl->view()->superview());
-        ASSERT_TRUE(topStandIn());
-        EXPECT_EQ(topStandIn()->screenName(), screen);
+        ASSERT_TRUE(navigation->topViewController());
+        EXPECT_EQ(navigation->topViewController()->className(), screen);
         navigation->popViewController(false);
         ui.advance(1);
     }

@@ -1,6 +1,7 @@
 // The reporting hooks over the features: the installed rows, each driven through the wrapped
 // operation with a real receiver and checked at the emulator or in the kept events; the page-visit
 // recorder and the daily gate.
+#include "groupspace/screens/list/HotGroupSpacesListWorkerViewController.h"
 #include "CloudAPI/Classes/CAMessageTasks.h"
 #include "discovery/screens/MessageListBlocks.h"
 #include "discovery/screens/MessageSortViewController.h"
@@ -183,6 +184,7 @@ TEST_F(ReportHooksTest, EveryBuiltRowIsInstalledOnItsDeclaredOperation) {
         "GroupSpaceListManager GroupSpaceListManager::updategroup",
         "GroupSpaceListWorkerViewController GroupSpaceListWorkerViewController::groupSpaceMenuKey",
         "GroupSpacesViewController GroupSpacesViewController::groupSpaceMenuKey",
+        "HotGroupSpacesListWorkerViewController UIViewController::viewDidLoad",
         "GroupSpaceInfoController GroupSpaceInfoController::copyGroupLink",
         "GroupSpaceInfoController GroupSpaceInfoController::shareManage",
         "GroupSpaceInfoController GroupSpaceInfoController::groupQrCode",
@@ -715,6 +717,27 @@ TEST_F(ReportHooksTest, TheGroupListsMenusReportTheSearchOnlyForKeyOne) {
             *older, c.key);
         EXPECT_EQ(eventNames(), c.events);
         EXPECT_EQ(ran, 2);   // the wrapped operation runs after the event
+    }
+}
+
+TEST_F(ReportHooksTest, TheHotGroupsListReportsWhenItLoadsAndTheSearchDoesNot) {
+    struct Case {
+        const char* what;
+        std::shared_ptr<platform::ui::ViewController> screen;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"hot groups", std::make_shared<HotGroupSpacesListWorkerViewController>(), {"group_hot_recommend"}},
+        {"group search", GroupSpacesSearchListWorkerViewController::initSearch(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int ran = 0;
+        UXHarvestController::clearHarvestableCustomEvents();
+        platform::Interceptors::run<void(platform::ui::ViewController&)>(
+            c.screen->className(), "UIViewController::viewDidLoad", [&](auto&) { ++ran; }, *c.screen);
+        EXPECT_EQ(eventNames(), c.events);
+        EXPECT_EQ(ran, 1);
     }
 }
 

@@ -205,9 +205,9 @@ void FileBrowserController::createGroupSpace() {
     if (folder->groupSpaceId != 0) {
         ask(handOffQuoted("是否取消", folder->fileName, "群空间"), kCancelGroupSpaceAlertTag);
     } else if (platform::Device::isTablet()) {
-        auto create = std::make_shared<CreateGroupSpaceViewController_iPad>();
-        create->resFile = folder;
-        create->txtCanEdit = false;
+        const auto& maker = FileListHandOffs::installed().createGroupSpaceOfFolder;
+        const auto create = maker ? maker(folder) : nullptr;
+        if (!create) return;
         const auto navigation = CustomBarNavationController::load(self());
         navigation->setViewControllers({create}, false);
         CustomModal::showCustomModal(navigation, true, false);
@@ -250,10 +250,10 @@ void FileBrowserController::createGroupSpaceRecode(const Note& note) {
     } else if (platform::Device::isTablet()) {
         showBottomToast("创建群空间成功", 2);
         if (!selectedIndexPaths.empty() && space) {
-            auto settings = std::make_shared<NewSetGroupSpaceViewController>();
-            settings->groupSpaceId = space->groupSpaceId;
-            settings->gSpaceName = space->folderName.value_or("");
-            if (const auto navigation = navigationController()) navigation->pushViewController(settings, false);
+            const auto& maker = FileListHandOffs::installed().groupSpaceSettings;
+            const auto settings = maker ? maker(space->groupSpaceId, space->folderName.value_or("")) : nullptr;
+            const auto navigation = navigationController();
+            if (settings && navigation) navigation->pushViewController(settings, false);
         }
     } else if (const auto navigation = navigationController()) {
         if (const auto& maker = FileListHandOffs::installed().newSpaceFileManage)

@@ -104,6 +104,12 @@ struct FileListHandOffs {
     // The member picker of a group just created, installed by the group screens.
     std::function<std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<CARespGetNewGroupSpaceInfo> space)>
         createSpaceSelectMember;
+    // The tablet creation panel making a group of the folder, its name fixed; installed by the
+    // group screens.
+    std::function<std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<CARespFile> folder)> createGroupSpaceOfFolder;
+    // The settings panel of a group (its name given), installed by the group screens.
+    std::function<std::shared_ptr<platform::ui::ViewController>(std::int64_t groupSpaceId, std::string name)>
+        groupSpaceSettings;
     // The safe-mobile screens: the binding screen (its block hears whether a number was bound), the
     // result page of a kind with its title and exit confirmation (its block hears YES when the user
     // leaves, NO to go on), and the security-question page of a type loaded from the address.

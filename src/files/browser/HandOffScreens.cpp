@@ -7,18 +7,11 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "platform/ui/popover_controller.h"
 
-CV_REGISTER_CLASS(CreateGroupSpaceViewController_iPad, "CreateGroupSpaceViewController_iPad", "UIViewController");
-CV_REGISTER_CLASS(NewSetGroupSpaceViewController, "NewSetGroupSpaceViewController", "UIViewController");
-
 ShareFooterSheet::ShareFooterSheet(std::string nibName) : ViewController(std::move(nibName)) {}
 
 void ShareFooterSheet::hidePopoverController() {
     if (popover_) popover_->dismissPopoverAnimated(false);
 }
-
-CreateGroupSpaceViewController_iPad::CreateGroupSpaceViewController_iPad() = default;
-
-NewSetGroupSpaceViewController::NewSetGroupSpaceViewController() = default;
 
 namespace {
 std::atomic<UploadStarter*> installedUploadStarter{nullptr};

@@ -58,21 +58,6 @@ public:
     virtual void AddContactResult(bool shared) = 0;
 };
 
-// --- Group spaces.
-class CreateGroupSpaceViewController_iPad : public platform::ui::ViewController {
-public:
-    CreateGroupSpaceViewController_iPad();
-    std::shared_ptr<CARespFile> resFile;
-    bool txtCanEdit = true;
-};
-
-class NewSetGroupSpaceViewController : public platform::ui::ViewController {
-public:
-    NewSetGroupSpaceViewController();
-    std::int64_t groupSpaceId = 0;
-    std::string gSpaceName;
-};
-
 // --- DLNA. The renderer pickers and remote controls are the media screens', reached through the
 // makers of FileListHandOffs.
 class CADlnaDeviceDelegate {

@@ -1,5 +1,5 @@
-// The group engines' screen hooks. The creation and recent-uploads screens have not landed yet:
-// until they do, their hooks push a titled stand-in under an animated navigation controller.
+// The group engines' screen hooks: tips, toasts and the screens they push under an animated
+// navigation controller.
 #include <mutex>
 
 #include "groupspace/GroupSpaceUIHooks.h"
@@ -9,6 +9,7 @@
 #include "groupspace/screens/files/GroupSpaceFileManageController.h"
 #include "groupspace/screens/files/GroupSpacePhotoBrowsers.h"
 #include "groupspace/screens/files/ShareToGroupSpaceViewController.h"
+#include "groupspace/screens/info/CreateGroupSpaceViewController.h"
 #include "groupspace/screens/info/NewCreateGroupViewController.h"
 #include "groupspace/screens/list/GroupSpaceSearchInfoController.h"
 #include "platform/graphics/color.h"
@@ -32,19 +33,6 @@ std::mutex& pushedMutex() {
 std::vector<std::string>& pushedList() {
     static auto* const list = new std::vector<std::string>();
     return *list;
-}
-
-GroupSpaceUIHooks::Presenter pushing(std::string screen, std::string title) {
-    return [screen = std::move(screen), title = std::move(title)](const std::shared_ptr<platform::ui::ViewController>& presenter) {
-        if (!presenter) return;
-        auto navigation = std::dynamic_pointer_cast<AnimatedNavigationController>(presenter->navigationController());
-        if (!navigation) return;
-        {
-            std::lock_guard lock(pushedMutex());
-            pushedList().push_back(screen);
-        }
-        navigation->pushViewControllerAnimatedWithTransition(std::make_shared<GroupSpaceStandIn>(screen, title), 3);
-    };
 }
 
 std::shared_ptr<IconTitleTipViewController>& sensitiveWordTip() {
@@ -100,7 +88,16 @@ void GroupSpaceScreens::install() {
         }
         navigation->pushViewControllerAnimatedWithTransition(std::make_shared<NewCreateGroupViewController>(), 3);
     };
-    hooks.pushCreateGroupSpace = pushing("CreateGroupSpaceViewController", "创建群空间");
+    hooks.pushCreateGroupSpace = [](const std::shared_ptr<platform::ui::ViewController>& presenter) {
+        if (!presenter) return;
+        auto navigation = std::dynamic_pointer_cast<AnimatedNavigationController>(presenter->navigationController());
+        if (!navigation) return;
+        {
+            std::lock_guard lock(pushedMutex());
+            pushedList().push_back("CreateGroupSpaceViewController");
+        }
+        navigation->pushViewControllerAnimatedWithTransition(std::make_shared<CreateGroupSpaceViewController>(), 3);
+    };
     hooks.pushSpaceFooter = [](const std::shared_ptr<platform::ui::ViewController>& presenter) {
         if (!presenter) return;
         auto navigation = std::dynamic_pointer_cast<AnimatedNavigationController>(presenter->navigationController());

@@ -438,6 +438,12 @@ void groupSpaceRows() {
             if (key == 1) event("group_search_click");
             next(self, key);
         });
+    // 35: the hot groups list loaded.
+    hook<void(ViewController&)>("HotGroupSpacesListWorkerViewController", "UIViewController::viewDidLoad",
+                                [](ViewController& self, const auto& next) {
+                                    event("group_hot_recommend");
+                                    next(self);
+                                });
 }
 
 void groupInfoRows() {

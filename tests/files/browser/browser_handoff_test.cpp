@@ -226,6 +226,16 @@ TEST_F(BrowserHandOffTest, ACreatedGroupSpaceOpensItsFilesAndMemberPickerAndCanB
 }
 
 TEST_F(TabletBrowserTest, ATabletCreatesAGroupSpaceOnItsCreationScreenWithoutAQuestion) {
+    // The group screens' creation panel, as the browser reaches it.
+    const FileListHandOffs saved = FileListHandOffs::installed();
+    std::shared_ptr<CARespFile> handed;
+    auto panel = std::make_shared<platform::ui::ViewController>();
+    FileListHandOffs handOffs = saved;
+    handOffs.createGroupSpaceOfFolder = [&](std::shared_ptr<CARespFile> folder) {
+        handed = std::move(folder);
+        return panel;
+    };
+    FileListHandOffs::install(handOffs);
     const auto screen = show(folderId("Paged"));
     postList(folderId("Paged"), 0, {handRecord(601, "Team", false)});
     settle();
@@ -239,12 +249,12 @@ TEST_F(TabletBrowserTest, ATabletCreatesAGroupSpaceOnItsCreationScreenWithoutAQu
     const auto navigationShown =
         std::dynamic_pointer_cast<platform::ui::NavigationController>(modals.back()->popController->contentViewController());
     ASSERT_NE(navigationShown, nullptr);
-    const auto create = std::dynamic_pointer_cast<CreateGroupSpaceViewController_iPad>(navigationShown->topViewController());
-    ASSERT_NE(create, nullptr);
-    EXPECT_EQ(create->resFile->fileId, 601);
-    EXPECT_FALSE(create->txtCanEdit);
+    EXPECT_EQ(navigationShown->topViewController(), panel);
+    ASSERT_NE(handed, nullptr);
+    EXPECT_EQ(handed->fileId, 601);
     UICustomModalManager::instance().dismissCustomModal();
     ui.advance(1);
+    FileListHandOffs::install(saved);
 }
 
 TEST_F(BrowserHandOffTest, SharingCastingUploadAndViewingHandOverTheSelection) {

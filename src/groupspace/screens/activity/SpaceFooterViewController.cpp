@@ -13,7 +13,8 @@
 #include "groupspace/GroupSpaceListManager.h"
 #include "groupspace/GroupSpaceManager.h"
 #include "groupspace/GroupSpacePosting.h"
-#include "groupspace/screens/GroupSpaceStandIn.h"
+#include "groupspace/screens/info/CreateGroupSpaceViewController.h"
+#include "groupspace/screens/info/NewSetGroupSpaceViewController.h"
 #include "groupspace/screens/GroupSpaceUtil.h"
 #include "groupspace/screens/files/GroupSpaceFileController.h"
 #include "groupspace/screens/list/GroupSpacesViewController.h"
@@ -578,10 +579,8 @@ std::shared_ptr<platform::ui::View> SpaceFooterViewController::addEmptyPrompt() 
 }
 
 void SpaceFooterViewController::createGroupSpace() {
-    // The creation screen lands with its own issue.
     if (const auto navigation = feedNavigation())
-        navigation->pushViewController(std::make_shared<GroupSpaceStandIn>("CreateGroupSpaceViewController", "创建群空间"),
-                                       true);
+        navigation->pushViewController(std::make_shared<CreateGroupSpaceViewController>(), true);
 }
 
 // --- The one-group feeds
@@ -645,8 +644,8 @@ void SingleSpaceFooterViewController::groupSpaceList() {
 void SingleSpaceFooterViewController::getNextAction() {
     const auto navigation = feedNavigation();
     if (!navigation) return;
-    auto settings = std::make_shared<GroupSpaceStandIn>("NewSetGroupSpaceViewController", "群设置");
-    settings->groupSpaceId = groupSpaceId;
+    auto settings = std::make_shared<NewSetGroupSpaceViewController>();
+    settings->setGroupSpaceId(groupSpaceId);
     navigation->pushViewController(settings, false);
 }
 

@@ -1,11 +1,14 @@
 #include "groupspace/screens/files/GroupSpaceContainerVariants.h"
 
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
+#include "CloudAPI/Classes/CARespFile.h"
 #include "files/browser/FileListWorkerViewController.h"
 #include "groupspace/GroupSpaceListManager.h"
 #include "groupspace/GroupSpaceNotifications.h"
 #include "groupspace/GroupSpacePosting.h"
+#include "groupspace/screens/info/CreateGroupSpaceViewController.h"
 #include "groupspace/screens/info/GroupSpaceMemberPickers.h"
+#include "groupspace/screens/info/NewSetGroupSpaceViewController.h"
 #include "groupspace/screens/list/GroupSpaceSegmentidControl.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/toast_overlay.h"
@@ -75,6 +78,18 @@ void GroupSpaceContainerScreens::installHandOffs() {
     handOffs.createSpaceSelectMember = [](std::shared_ptr<CARespGetNewGroupSpaceInfo> space) {
         return std::static_pointer_cast<platform::ui::ViewController>(
             CreateSpaceSelectMemberViewController::initCreateSpaceSelectView(std::move(space)));
+    };
+    handOffs.createGroupSpaceOfFolder = [](std::shared_ptr<CARespFile> folder) {
+        auto create = std::make_shared<CreateGroupSpaceViewController_iPad>();
+        create->setResFile(std::move(folder));
+        create->txtCanEdit = false;
+        return std::static_pointer_cast<platform::ui::ViewController>(create);
+    };
+    handOffs.groupSpaceSettings = [](std::int64_t groupSpaceId, std::string name) {
+        auto settings = std::make_shared<NewSetGroupSpaceViewController>();
+        settings->setGroupSpaceId(groupSpaceId);
+        settings->setGSpaceName(std::move(name));
+        return std::static_pointer_cast<platform::ui::ViewController>(settings);
     };
     FileListHandOffs::install(std::move(handOffs));
 }

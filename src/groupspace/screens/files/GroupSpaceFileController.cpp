@@ -16,7 +16,8 @@
 #include "groupspace/GroupSpaceListManager.h"
 #include "groupspace/GroupSpaceNotifications.h"
 #include "groupspace/GroupSpacePosting.h"
-#include "groupspace/screens/GroupSpaceStandIn.h"
+#include "groupspace/screens/info/NewSetGroupSpaceViewController.h"
+#include "shell/base/CustomBarNavationController.h"
 #include "groupspace/screens/info/GroupSpaceInfoController.h"
 #include "groupspace/screens/activity/SpaceFooterViewController.h"
 #include "groupspace/screens/files/Space_PickImageUpload.h"
@@ -391,8 +392,8 @@ void GroupSpaceFileController::moreActionWithTag(int tag) {
         break;
     case kMoreSettingsTag:
         if (const auto nav = navigationController()) {
-            auto settings = std::make_shared<GroupSpaceStandIn>("NewSetGroupSpaceViewController", "群设置");
-            settings->groupSpaceId = spaceId;
+            auto settings = std::make_shared<NewSetGroupSpaceViewController>();
+            settings->setGroupSpaceId(spaceId);
             nav->pushViewController(settings, false);
         }
         break;
@@ -578,9 +579,11 @@ void GroupSpaceFileManager_iPad::clickSelectAtCell(ShareFileCell& cell, const In
 }
 
 void GroupSpaceFileManager_iPad::barBtnItemAction() {
-    auto settings = std::make_shared<GroupSpaceStandIn>("NewSetGroupSpaceViewController_iPad", "群设置");
-    settings->groupSpaceId = spaceId;
-    CustomModal::showCustomModal(std::make_shared<platform::ui::NavigationController>(settings), true, true);
+    auto settings = std::make_shared<NewSetGroupSpaceViewController_iPad>();
+    settings->setGroupSpaceId(spaceId);
+    const auto holder = CustomBarNavationController::load(shared_from_this());
+    holder->setViewControllers({settings}, false);
+    CustomModal::showCustomModal(holder, true, true);
 }
 
 void GroupSpaceFileManager_iPad::folderDidChangeNotification(const Note& note) {

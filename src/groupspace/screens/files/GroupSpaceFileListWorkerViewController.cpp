@@ -20,7 +20,7 @@
 #include "files/oper/CloudFileOperControl.h"
 #include "groupspace/GroupSpaceListManager.h"
 #include "groupspace/GroupSpacePosting.h"
-#include "groupspace/screens/GroupSpaceStandIn.h"
+#include "groupspace/screens/files/GroupSpaceFileSearchListWorkerViewController.h"
 #include "groupspace/screens/info/GroupSpaceInfoController.h"
 #include "groupspace/screens/GroupSpaceUtil.h"
 #include "platform/foundation/interceptors.h"
@@ -334,10 +334,10 @@ void GroupSpaceFileListWorkerViewController::rightMaskSelectType(std::int64_t ty
         break;
     case 3: checkGroupSpaceInfo(); break;
     case 4: {
-        // The search in a group's files lands with its own screen.
-        auto search = std::make_shared<GroupSpaceStandIn>("GroupSpaceFileSearchListWorkerViewController", "搜索");
-        search->groupSpaceId = groupSpaceId;
-        if (navigation) navigation->pushViewController(search, true);
+        if (groupMenu) groupMenu->dismissWithAnimate(false);
+        if (navigation)
+            navigation->pushViewController(
+                GroupSpaceFileSearchListWorkerViewController::initWithGroupSpaceId(groupSpaceId, currentFolderId), true);
         break;
     }
     case 5:

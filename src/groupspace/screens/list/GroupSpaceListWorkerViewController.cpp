@@ -11,8 +11,9 @@
 #include "groupspace/GroupSpaceNotifications.h"
 #include "groupspace/GroupSpacePosting.h"
 #include "groupspace/GroupSpaceTips.h"
-#include "groupspace/screens/GroupSpaceStandIn.h"
 #include "groupspace/screens/files/GroupSpaceFileManageController.h"
+#include "groupspace/screens/info/CreateGroupSpaceViewController.h"
+#include "groupspace/screens/list/HotGroupSpacesListWorkerViewController.h"
 #include "platform/foundation/interceptors.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/font.h"
@@ -206,10 +207,9 @@ void GroupSpaceListWorkerViewController::groupSpaceMenuKeyBody(std::int64_t key)
     const auto nav = groupListNavigation(*this);
     if (!nav) return;
     if (key == 1)
-        nav->pushViewController(std::make_shared<GroupSpaceStandIn>("GroupSpacesSearchListWorkerViewController", "搜索群空间"),
-                                true);
+        nav->pushViewController(GroupSpacesSearchListWorkerViewController::initSearch(), true);
     else if (key == 2)
-        nav->pushViewController(std::make_shared<GroupSpaceStandIn>("CreateGroupController", "创建群"), true);
+        nav->pushViewController(CreateGroupController::initCreateGroupController(), true);
 }
 
 void GroupSpaceListWorkerViewController::didSelectGroupSpaceListItemData(const ObjectPtr& data, const IndexPath&) {
@@ -220,8 +220,7 @@ void GroupSpaceListWorkerViewController::didSelectGroupSpaceListItemData(const O
         if (groupSpaceTips) groupSpaceTips->checkedGroupSpace(row->groupSpace);
     } else if (std::dynamic_pointer_cast<GroupSpaceListHotGroupsEntranceItemWorkerData>(data)) {
         if (nav)
-            nav->pushViewController(
-                std::make_shared<GroupSpaceStandIn>("HotGroupSpacesListWorkerViewController", "热门群空间"), true);
+            nav->pushViewController(std::make_shared<HotGroupSpacesListWorkerViewController>(), true);
     }
 }
 

@@ -18,7 +18,9 @@
 #include "groupspace/GroupSpaceNotifications.h"
 #include "groupspace/GroupSpacePosting.h"
 #include "groupspace/GroupSpaceTips.h"
-#include "groupspace/screens/GroupSpaceStandIn.h"
+#include "groupspace/screens/info/CreateGroupSpaceViewController.h"
+#include "groupspace/screens/list/HotGroupSpacesListWorkerViewController.h"
+#include "shell/base/CustomBarNavationController.h"
 #include "groupspace/screens/activity/SpaceFooterViewController.h"
 #include "groupspace/screens/files/GroupSpaceFileManageController.h"
 #include "groupspace/screens/GroupSpaceUtil.h"
@@ -404,8 +406,7 @@ void GroupSpacesViewController::tableViewDidSelectRowAtIndexPath(TableView& tabl
         } else {
             tableView.deselectRowAtIndexPath(indexPath, true);
             if (APIUtil::getUserInfo() && nav)
-                nav->pushViewController(
-                    std::make_shared<GroupSpaceStandIn>("HotGroupSpacesListWorkerViewController", "热门群空间"), true);
+                nav->pushViewController(std::make_shared<HotGroupSpacesListWorkerViewController>(), true);
         }
         return;
     }
@@ -479,8 +480,7 @@ void GroupSpacesViewController::groupSpaceMenuKey(std::int64_t key) {
 void GroupSpacesViewController::groupSpaceMenuKeyBody(std::int64_t key) {
     if (key == 1) {
         if (const auto nav = navigation())
-            nav->pushViewController(
-                std::make_shared<GroupSpaceStandIn>("GroupSpacesSearchListWorkerViewController", "搜索群空间"), true);
+            nav->pushViewController(GroupSpacesSearchListWorkerViewController::initSearch(), true);
     } else if (key == 2) {
         createSpace();
     }
@@ -488,11 +488,13 @@ void GroupSpacesViewController::groupSpaceMenuKeyBody(std::int64_t key) {
 
 void GroupSpacesViewController::createSpace() {
     if (platform::Device::isTablet()) {
-        auto create = std::make_shared<GroupSpaceStandIn>("CreateGroupSpaceViewController_iPad", "创建群空间");
-        auto holder = std::make_shared<platform::ui::NavigationController>(create);
+        auto create = std::make_shared<CreateGroupSpaceViewController_iPad>();
+        create->txtCanEdit = true;
+        const auto holder = CustomBarNavationController::load(shared_from_this());
+        holder->setViewControllers({create}, false);
         CustomModal::showCustomModal(holder, true, false);
         return;
     }
     if (const auto nav = navigation())
-        nav->pushViewController(std::make_shared<GroupSpaceStandIn>("CreateGroupController", "创建群"), true);
+        nav->pushViewController(CreateGroupController::initCreateGroupController(), true);
 }
