@@ -3,12 +3,21 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "apm/Core/HttpCaptureProtocol.h"
 #include "apm_fixture.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/net/url_connection.h"
 #include "platform/net/url_protocol.h"
 
 namespace {
@@ -18,7 +27,7 @@ using apmtest::ApmFixture;
 using Collector = emu::PerformanceCollector;
 
 // A loopback site: "/ok" (200), "/unchanged" (304), "/big" (900 bytes), "/moved" (302 to "/ok"),
-// "/upload" (POST, answers the length it read).
+// "/upload" (POST, answers the length it read), "/stall" (waits until the test ends; arrivals counted).
 class CaptureTest : public ApmFixture {
 protected:
     void SetUp() override {
@@ -30,6 +39,13 @@ protected:
         site_.Post("/upload", [](const httplib::Request& q, httplib::Response& r) {
             r.set_content(std::to_string(q.body.size()), "text/plain");
         });
+        site_.Get("/stall", [this](const httplib::Request&, httplib::Response& r) {
+            std::unique_lock lock(stallMutex_);
+            ++stalled_;
+            stallChanged_.notify_all();
+            stallChanged_.wait_for(lock, std::chrono::seconds(20), [&] { return released_; });
+            r.set_content("late", "text/plain");
+        });
         site_.set_payload_max_length(1 << 22);
         site_.set_keep_alive_max_count(1);
         port_ = site_.bind_to_any_port("localhost");
@@ -38,6 +54,11 @@ protected:
         while (!site_.is_running()) std::this_thread::yield();
     }
     void TearDown() override {
+        {
+            std::lock_guard lock(stallMutex_);
+            released_ = true;
+            stallChanged_.notify_all();
+        }
         site_.stop();
         if (thread_.joinable()) thread_.join();
         ApmFixture::TearDown();
@@ -50,9 +71,18 @@ protected:
         return exchange.perform(http::Request{address});
     }
 
+    bool waitForStall() {
+        std::unique_lock lock(stallMutex_);
+        return stallChanged_.wait_for(lock, std::chrono::seconds(10), [&] { return stalled_ > 0; });
+    }
+
     httplib::Server site_;
     int port_ = 0;
     std::thread thread_;
+    std::mutex stallMutex_;
+    std::condition_variable stallChanged_;
+    int stalled_ = 0;
+    bool released_ = false;
 };
 
 TEST_F(CaptureTest, DeclinesWhatItMustNotTake) {
@@ -233,6 +263,142 @@ TEST_F(CaptureTest, ATrustCredentialGoesOnlyAsFarAsTheTrustsOwnEvaluation) {
         EXPECT_EQ(*proceeds, valid);
     }
     HttpCaptureProtocol::setDelegate(nullptr);
+}
+
+// A connection delegate that notes each call, with its thread.
+class ConnectionRecorder : public platform::URLConnectionDelegate {
+public:
+    explicit ConnectionRecorder(bool answersProgress) : answersProgress_(answersProgress) {}
+    bool implementsDidSendBodyData() const override { return answersProgress_; }
+    void didSendBodyData(platform::URLConnection&, std::int64_t now, std::int64_t total, std::int64_t expected) override {
+        note("progress");
+        sent += now;
+        lastTotal = total;
+        lastExpected = expected;
+    }
+    void didReceiveResponse(platform::URLConnection&, const http::Response& response) override {
+        note("response " + std::to_string(response.status));
+    }
+    void didReceiveData(platform::URLConnection&, const platform::Data& data) override { body.append(data.begin(), data.end()); }
+    void connectionDidFinishLoading(platform::URLConnection&) override {
+        note("finish");
+        ended = true;
+    }
+    void didFailWithError(platform::URLConnection&, const platform::Error& error) override {
+        note("fail");
+        errorCode = error.code;
+        ended = true;
+    }
+    // Runs of progress fold into one "progress".
+    std::vector<std::string> calls;
+    std::vector<std::thread::id> threads;
+    std::string body;
+    std::int64_t sent = 0, lastTotal = 0, lastExpected = 0, errorCode = 0;
+    bool ended = false;
+
+private:
+    void note(std::string call) {
+        threads.push_back(std::this_thread::get_id());
+        if (call != "progress" || calls.empty() || calls.back() != "progress") calls.push_back(std::move(call));
+    }
+    bool answersProgress_;
+};
+
+TEST_F(CaptureTest, AConnectionsUploadThroughTheCaptureKeepsItsProgressAndIsRecordedOnce) {
+    vigilInstallLoadTimeHooks();
+    ASSERT_TRUE(startAgent(Collector::configuration(0, 1)));
+    using Make = std::shared_ptr<platform::URLConnection> (*)(const http::Request&,
+                                                              const std::shared_ptr<platform::URLConnectionDelegate>&);
+    struct Case {
+        const char* name;
+        Make make;
+        bool answersProgress;
+    };
+    const Case cases[] = {
+        {"initWithRequest", [](const http::Request& r, const std::shared_ptr<platform::URLConnectionDelegate>& d) {
+             return platform::URLConnection::initWithRequest(r, d);
+         }, true},
+        {"startImmediately", [](const http::Request& r, const std::shared_ptr<platform::URLConnectionDelegate>& d) {
+             return platform::URLConnection::initWithRequest(r, d, true);
+         }, true},
+        {"connectionWithRequest", &platform::URLConnection::connectionWithRequest, true},
+        {"no progress operation", &platform::URLConnection::connectionWithRequest, false},
+    };
+    http::Request request{url("/upload")};
+    request.method = "POST";
+    request.headers.set("Content-Type", "application/octet-stream");
+    request.body = platform::Data(200000, 7);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto delegate = std::make_shared<ConnectionRecorder>(c.answersProgress);
+        const auto connection = c.make(request, delegate);
+        const auto& marks = connection->originalRequest().properties;
+        EXPECT_EQ(marks.contains("VigilConnection"), c.answersProgress);
+        EXPECT_EQ(marks.contains("VigilConnectionDelegate"), c.answersProgress);
+        ASSERT_TRUE(runMainUntil([&] { return delegate->ended; }));
+        const std::vector<std::string> progress{"progress"}, rest{"response 200", "finish"};
+        std::vector<std::string> expected = c.answersProgress ? progress : std::vector<std::string>{};
+        expected.insert(expected.end(), rest.begin(), rest.end());
+        EXPECT_EQ(delegate->calls, expected);
+        if (c.answersProgress) {
+            // Told once for each piece sent: the pieces add up to the body.
+            EXPECT_EQ(delegate->sent, 200000);
+            EXPECT_EQ(delegate->lastTotal, 200000);
+            EXPECT_EQ(delegate->lastExpected, 200000);
+        }
+        EXPECT_EQ(delegate->body, "200000");
+        for (const auto& id : delegate->threads) EXPECT_EQ(id, std::this_thread::get_id());
+    }
+    // Each upload is one transaction with its sent bytes, whichever constructor made it.
+    const auto held = URLRequestReporter::instance().dataHarverster().httpTransDatas();
+    ASSERT_EQ(held.size(), std::size(cases));
+    for (const auto& tx : held) EXPECT_EQ(tx->sentBytes, 200000);
+
+    // A connection to the collector's host keeps the caller's request unmarked.
+    auto toCollector = std::make_shared<ConnectionRecorder>(true);
+    const auto connection =
+        platform::URLConnection::initWithRequest(http::Request{APMUtil::getHarvestUrlStr()}, toCollector, false);
+    EXPECT_TRUE(connection->originalRequest().properties.empty());
+}
+
+TEST_F(CaptureTest, AConnectionsFailureReachesItsDelegateAndIsRecorded) {
+    vigilInstallLoadTimeHooks();
+    ASSERT_TRUE(startAgent(Collector::configuration(0, 1)));
+    // A port whose socket was closed refuses connections.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ::close(probe);
+    http::Request request{"http://localhost:" + std::to_string(ntohs(address.sin_port)) + "/upload"};
+    request.method = "POST";
+    request.body = platform::Data(100, 1);
+    auto delegate = std::make_shared<ConnectionRecorder>(true);
+    platform::URLConnection::connectionWithRequest(request, delegate);
+    ASSERT_TRUE(runMainUntil([&] { return delegate->ended; }));
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"fail"});
+    EXPECT_EQ(delegate->errorCode, http::kErrorCannotConnectToHost);
+    auto& store = URLRequestReporter::instance().dataHarverster();
+    ASSERT_EQ(store.httpTransDatas().size(), 1u);
+    EXPECT_EQ(store.httpTransDatas()[0]->errorCode, http::kErrorCannotConnectToHost);
+    ASSERT_EQ(store.httpErrorDatas().size(), 1u);
+    EXPECT_EQ(store.httpErrorDatas()[0]->url, request.url);
+}
+
+TEST_F(CaptureTest, ACancelledConnectionHearsNothingMoreAndLeavesNoRecord) {
+    vigilInstallLoadTimeHooks();
+    ASSERT_TRUE(startAgent(Collector::configuration(0, 1)));
+    auto delegate = std::make_shared<ConnectionRecorder>(true);
+    const auto connection = platform::URLConnection::initWithRequest(http::Request{url("/stall")}, delegate);
+    ASSERT_TRUE(waitForStall());
+    connection->cancel();
+    // The capture's inner exchange ends without the site; nothing reaches the delegate, which is let go.
+    ASSERT_TRUE(runMainUntil([] { return http::exchangesInFlight() == 0; }));
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(delegate->calls.empty());
+    EXPECT_EQ(delegate.use_count(), 1);
+    EXPECT_TRUE(URLRequestReporter::instance().dataHarverster().httpTransDatas().empty());
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include "apm/Core/APMUtil.h"
 #include "apm/Core/HttpRecords.h"
 #include "apm/Core/URLRequestReporter.h"
+#include "apm/Core/VigilLoadHooks.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/text.h"
 #include "platform/foundation/thread.h"
+#include "platform/net/url_connection.h"
 
 namespace http = platform::http;
 
@@ -188,9 +190,26 @@ void HttpCaptureProtocol::startLoading() {
     const auto session = std::dynamic_pointer_cast<http::URLSession>(
         properties.at("NSURLSession").isObject() ? properties.at("NSURLSession").object() : nullptr);
 
+    const auto markedObject = [&properties](const char* key) -> std::shared_ptr<platform::Object> {
+        const auto reference = std::dynamic_pointer_cast<VigilWeakReference>(
+            properties.at(key).isObject() ? properties.at(key).object() : nullptr);
+        return reference ? reference->target.lock() : nullptr;
+    };
+    const auto connection = std::dynamic_pointer_cast<platform::URLConnection>(markedObject("VigilConnection"));
+    const auto connectionDelegate =
+        std::dynamic_pointer_cast<platform::URLConnectionDelegate>(markedObject("VigilConnectionDelegate"));
+
     std::optional<http::Response> redirect;
     http::Handlers handlers;
     handlers.onBodySent = [&](std::int64_t now, std::int64_t soFar, std::int64_t expected) {
+        if (connection) {
+            // Told on the connection's own thread, in order with its other calls.
+            if (connectionDelegate && connectionDelegate->implementsDidSendBodyData())
+                connection->deliver([connection, connectionDelegate, now, soFar, expected] {
+                    connectionDelegate->didSendBodyData(*connection, now, soFar, expected);
+                });
+            return;
+        }
         if (sessionDelegate && sessionDelegate->implementsDidSendBodyData() && session) {
             http::SessionTask* task = nullptr;
             if (const auto& t = properties.at("NSURLSessionTask"); t.isObject())

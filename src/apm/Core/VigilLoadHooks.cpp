@@ -3,9 +3,11 @@
 #include <mutex>
 #include <vector>
 
+#include "apm/Core/APMUtil.h"
 #include "apm/Core/HttpCaptureProtocol.h"
 #include "apm/Core/WebViewInfo.h"
 #include "platform/foundation/interceptors.h"
+#include "platform/net/url_connection.h"
 #include "platform/net/url_protocol.h"
 
 namespace http = platform::http;
@@ -25,6 +27,18 @@ LoadHookState& loadHooks() {
 
 void changeProtocolClassArray(http::SessionConfiguration& configuration) {
     configuration.protocolClasses.insert(configuration.protocolClasses.begin(), HttpCaptureProtocol::protocolClass());
+}
+
+// The request unchanged unless it is reported and the delegate answers progress; then a copy carrying
+// the connection and its delegate, for the capture to tell the delegate of sent body data.
+http::Request convertRequestByDelegate(platform::URLConnection& connection, const http::Request& request,
+                                       const std::shared_ptr<platform::URLConnectionDelegate>& delegate) {
+    if (!delegate || !delegate->implementsDidSendBodyData() || !APMUtil::shouldAddToHttpReportDatas(request))
+        return request;
+    http::Request converted = request;
+    converted.properties.set("VigilConnection", std::make_shared<VigilWeakReference>(connection.weak_from_this()));
+    converted.properties.set("VigilConnectionDelegate", std::make_shared<VigilWeakReference>(delegate));
+    return converted;
 }
 
 }  // namespace
@@ -66,6 +80,30 @@ void vigilInstallLoadTimeHooks() {
             if (const auto& delegate = session.delegate(); delegate && delegate->implementsDidSendBodyData())
                 converted.properties.set("VigilSessionDelegate", std::static_pointer_cast<platform::Object>(delegate));
             return next(session, converted, body, completion);
+        }));
+    using ConnectionDelegate = std::shared_ptr<platform::URLConnectionDelegate>;
+    using InitStarting = void(platform::URLConnection&, const http::Request&, const ConnectionDelegate&, bool);
+    using Init = void(platform::URLConnection&, const http::Request&, const ConnectionDelegate&);
+    using Maker = std::shared_ptr<platform::URLConnection>(const http::Request&, const ConnectionDelegate&);
+    ids.push_back(platform::Interceptors::install<InitStarting>(
+        platform::URLConnection::kClassName, "NSURLConnection::initWithRequestDelegateStartImmediately",
+        Scope::ClassAndSubclasses,
+        [](platform::URLConnection& connection, const http::Request& request, const ConnectionDelegate& delegate,
+           bool startImmediately, const platform::Interceptors::Next<InitStarting>& next) {
+            next(connection, convertRequestByDelegate(connection, request, delegate), delegate, startImmediately);
+        }));
+    ids.push_back(platform::Interceptors::install<Init>(
+        platform::URLConnection::kClassName, "NSURLConnection::initWithRequestDelegate", Scope::ClassAndSubclasses,
+        [](platform::URLConnection& connection, const http::Request& request, const ConnectionDelegate& delegate,
+           const platform::Interceptors::Next<Init>& next) {
+            next(connection, convertRequestByDelegate(connection, request, delegate), delegate);
+        }));
+    // The class maker makes its connection through the hooked initialiser, which marks the request on
+    // the connection object; here there is no connection yet, so the request and delegate pass on as given.
+    ids.push_back(platform::Interceptors::install<Maker>(
+        platform::URLConnection::kClassName, "NSURLConnection::connectionWithRequestDelegate", Scope::ClassAndSubclasses,
+        [](const http::Request& request, const ConnectionDelegate& delegate, const platform::Interceptors::Next<Maker>& next) {
+            return next(request, delegate);
         }));
     {
         std::lock_guard lock(state.mutex);
