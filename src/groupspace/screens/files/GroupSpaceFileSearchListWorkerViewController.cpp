@@ -31,7 +31,7 @@ std::shared_ptr<GroupSpaceFileSearchListWorkerViewController> GroupSpaceFileSear
 
 void GroupSpaceFileSearchListWorkerViewController::viewDidLoad() {
     callSuper(typeid(GroupSpacesSearchListWorkerViewController), "viewDidLoad",
-              [&] { GroupSpacesSearchListWorkerViewController::viewDidLoad(); });
+              [&] { callSuper(typeid(GroupSpacesSearchListWorkerViewController), "viewDidLoad", [&] { GroupSpacesSearchListWorkerViewController::viewDidLoad(); }); });
     searchFileManager = std::make_shared<SearchFileManager>();
 }
 

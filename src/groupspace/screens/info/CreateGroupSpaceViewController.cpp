@@ -510,7 +510,7 @@ void CreateGroupSpaceViewController::cancelBtn_Click() { CustomModal::dismissCus
 
 void CreateGroupSpaceViewController_iPad::viewDidLoad() {
     callSuper(typeid(CreateGroupSpaceViewController), "viewDidLoad",
-              [&] { CreateGroupSpaceViewController::viewDidLoad(); });
+              [&] { callSuper(typeid(CreateGroupSpaceViewController), "viewDidLoad", [&] { CreateGroupSpaceViewController::viewDidLoad(); }); });
     view()->setBackgroundColor(Color::white());
     if (childView) childView->setBackgroundColor(Color::clear());
     if (txtField_Name) {

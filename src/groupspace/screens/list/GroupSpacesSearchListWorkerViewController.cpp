@@ -269,14 +269,14 @@ void GroupSpacesSearchListWorkerViewController::setupSearchBar() {
 
 void GroupSpacesSearchListWorkerViewController::viewWillAppear(bool animated) {
     callSuper(typeid(CloudListWorkerViewController), "viewWillAppear",
-              [&](bool a) { CloudListWorkerViewController::viewWillAppear(a); }, animated);
+              [&](bool a) { callSuper(typeid(CloudListWorkerViewController), "viewWillAppear", [&](bool a) { CloudListWorkerViewController::viewWillAppear(a); }, a); }, animated);
     if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
     hideWaitProgress();
 }
 
 void GroupSpacesSearchListWorkerViewController::viewDidAppear(bool animated) {
     callSuper(typeid(CloudListWorkerViewController), "viewDidAppear",
-              [&](bool a) { CloudListWorkerViewController::viewDidAppear(a); }, animated);
+              [&](bool a) { callSuper(typeid(CloudListWorkerViewController), "viewDidAppear", [&](bool a) { CloudListWorkerViewController::viewDidAppear(a); }, a); }, animated);
     if (alreadyAppear) return;
     alreadyAppear = true;
     if (groupSearchBar) groupSearchBar->textField()->becomeFirstResponder();
@@ -284,7 +284,7 @@ void GroupSpacesSearchListWorkerViewController::viewDidAppear(bool animated) {
 
 void GroupSpacesSearchListWorkerViewController::viewWillDisappear(bool animated) {
     callSuper(typeid(CloudListWorkerViewController), "viewWillDisappear",
-              [&](bool a) { CloudListWorkerViewController::viewWillDisappear(a); }, animated);
+              [&](bool a) { callSuper(typeid(CloudListWorkerViewController), "viewWillDisappear", [&](bool a) { CloudListWorkerViewController::viewWillDisappear(a); }, a); }, animated);
     if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
 }
 

@@ -33,7 +33,7 @@ void HotGroupSpacesListWorkerViewController::viewDidLoad() {
 
 void HotGroupSpacesListWorkerViewController::viewWillAppear(bool animated) {
     callSuper(typeid(CloudListWorkerViewController), "viewWillAppear",
-              [&](bool a) { CloudListWorkerViewController::viewWillAppear(a); }, animated);
+              [&](bool a) { callSuper(typeid(CloudListWorkerViewController), "viewWillAppear", [&](bool a) { CloudListWorkerViewController::viewWillAppear(a); }, a); }, animated);
     hideWaitProgress();
     // A list that already shows groups is kept (coming back from a group's page).
     if (dataListSource.empty()) {
