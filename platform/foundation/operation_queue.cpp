@@ -1,5 +1,7 @@
 #include "platform/foundation/operation_queue.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -10,6 +12,22 @@
 #include "platform/foundation/thread.h"
 
 namespace platform {
+
+namespace {
+
+// Each operation runs on a new thread, and glibc hands new threads arenas of their own, up to eight a
+// core: memory freed by one operation's thread stays in that thread's arena, in pieces the next
+// threads, given other arenas, never reuse. Resident size then grew with every operation run (about
+// 10 KB an uploaded photo over a photo backup). Two arenas keep the freed memory where the next
+// operations take it from.
+constexpr int kMallocArenas = 2;
+
+void limitMallocArenas() {
+    static std::once_flag once;
+    std::call_once(once, [] { ::mallopt(M_ARENA_MAX, kMallocArenas); });
+}
+
+}  // namespace
 
 struct OperationQueueCore : std::enable_shared_from_this<OperationQueueCore> {
     mutable std::mutex mutex;
@@ -160,6 +178,7 @@ void Operation::setCompletionBlock(std::function<void()> block) {
 
 OperationQueue::OperationQueue(std::string name, int maxConcurrentOperationCount)
     : core_(std::make_shared<OperationQueueCore>()) {
+    limitMallocArenas();
     core_->name = std::move(name);
     core_->width = maxConcurrentOperationCount;
 }
