@@ -19,13 +19,9 @@ namespace {
 // core: memory freed by one operation's thread stays in that thread's arena, in pieces the next
 // threads, given other arenas, never reuse. Resident size then grew with every operation run (about
 // 10 KB an uploaded photo over a photo backup). Two arenas keep the freed memory where the next
-// operations take it from.
+// operations take it from. Set while the program loads, before any thread has made an arena.
 constexpr int kMallocArenas = 2;
-
-void limitMallocArenas() {
-    static std::once_flag once;
-    std::call_once(once, [] { ::mallopt(M_ARENA_MAX, kMallocArenas); });
-}
+[[maybe_unused]] const bool queueMallocArenasLimited = ::mallopt(M_ARENA_MAX, kMallocArenas) == 1;
 
 }  // namespace
 
@@ -178,7 +174,6 @@ void Operation::setCompletionBlock(std::function<void()> block) {
 
 OperationQueue::OperationQueue(std::string name, int maxConcurrentOperationCount)
     : core_(std::make_shared<OperationQueueCore>()) {
-    limitMallocArenas();
     core_->name = std::move(name);
     core_->width = maxConcurrentOperationCount;
 }
