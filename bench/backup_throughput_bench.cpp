@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -41,7 +42,7 @@
 
 namespace {
 
-constexpr std::size_t kPhotos = 2000;
+std::size_t photoCount = 2000;   // the first argument, if any, sets another count (a shorter run)
 constexpr std::size_t kPhotoBytes = 8 * 1024;
 
 // Starts the next task whenever one ends, as the backup service does.
@@ -141,7 +142,7 @@ int run(const std::string& home, platform::ManualClock& clock) {
     const std::string folder = home + "/Photos";
     std::filesystem::create_directories(folder);
     std::mt19937_64 random(65);
-    for (std::size_t i = 0; i < kPhotos; ++i) {
+    for (std::size_t i = 0; i < photoCount; ++i) {
         std::string bytes(kPhotoBytes, '\0');
         for (char& c : bytes) c = static_cast<char>(random());
         char name[32];
@@ -150,7 +151,7 @@ int run(const std::string& home, platform::ManualClock& clock) {
     }
     platform::PhotoLibrary::setDeviceFolder(folder);
     const auto album = platform::PhotoLibrary(folder).groups().front();
-    if (album->assets.size() != kPhotos) return 1;
+    if (album->assets.size() != photoCount) return 1;
 
     FileSystemManager::instance().longLiveFolderId(true);
     if (!waitFor(clock, [] { return FileSystemManager::instance().longLiveFolderId(false) != -1; }, 0.5, 400)) {
@@ -169,20 +170,20 @@ int run(const std::string& home, platform::ManualClock& clock) {
     std::promise<std::size_t> queued;
     manager->createBackupTaskWithAssets(std::vector<BackupAsset>(album->assets.begin(), album->assets.end()), album,
                                         [&](std::vector<std::string> urls) { queued.set_value(urls.size()); });
-    if (queued.get_future().get() != kPhotos) return 1;
+    if (queued.get_future().get() != photoCount) return 1;
 
     runMain(0.2);
     const long startKiB = residentKiB();
     const int startThreads = threadCount();
     long peakKiB = startKiB;
     int peakThreads = startThreads;
-    std::printf("%zu photos of %zu KB queued: resident %.1f MiB, %d threads\n", kPhotos, kPhotoBytes / 1024,
+    std::printf("%zu photos of %zu KB queued: resident %.1f MiB, %d threads\n", photoCount, kPhotoBytes / 1024,
                 startKiB / 1024.0, startThreads);
     const double realStart = realSeconds();
     const double clockStart = clock.now();
     manager->startNextTask();
     std::size_t reported = 0;
-    while (chain->count() < kPhotos) {
+    while (chain->count() < photoCount) {
         const std::size_t before = chain->count();
         if (!waitFor(clock, [&] { return chain->count() > before; }, 0.5, 400)) {
             std::fprintf(stderr, "stalled after %zu photos\n", before);
@@ -201,7 +202,7 @@ int run(const std::string& home, platform::ManualClock& clock) {
     const double clocked = clock.now() - clockStart;
     std::printf("%zu photos backed up in %.1f s real (%.1f photos/s), %.0f s of clock time (%.3f photos/s; bound "
                 "0.5 photos/s, one per 2.0 s start wait)\n",
-                kPhotos, real, kPhotos / real, clocked, kPhotos / clocked);
+                photoCount, real, photoCount / real, clocked, photoCount / clocked);
     std::printf("resident growth %.1f MiB at the peak (limit 50 MiB); threads %d at the start, %d at the peak, %d at "
                 "the end (limit: flat)\n",
                 (peakKiB - startKiB) / 1024.0, startThreads, peakThreads, threadCount());
@@ -216,7 +217,14 @@ int run(const std::string& home, platform::ManualClock& clock) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        photoCount = std::strtoul(argv[1], nullptr, 10);
+        if (photoCount == 0) {
+            std::fprintf(stderr, "usage: %s [photos]\n", argv[0]);
+            return 2;
+        }
+    }
     platform::RunLoop::main();   // this thread is the main thread
     std::string home = (std::filesystem::temp_directory_path() / "cloudvelto-backup-bench-XXXXXX").string();
     if (!::mkdtemp(home.data())) return 1;

@@ -1,5 +1,7 @@
 #include "platform/foundation/operation_queue.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -10,6 +12,18 @@
 #include "platform/foundation/thread.h"
 
 namespace platform {
+
+namespace {
+
+// Each operation runs on a new thread, and glibc hands new threads arenas of their own, up to eight a
+// core: memory freed by one operation's thread stays in that thread's arena, in pieces the next
+// threads, given other arenas, never reuse. Resident size then grew with every operation run (about
+// 10 KB an uploaded photo over a photo backup). Two arenas keep the freed memory where the next
+// operations take it from. Set while the program loads, before any thread has made an arena.
+constexpr int kMallocArenas = 2;
+[[maybe_unused]] const bool queueMallocArenasLimited = ::mallopt(M_ARENA_MAX, kMallocArenas) == 1;
+
+}  // namespace
 
 struct OperationQueueCore : std::enable_shared_from_this<OperationQueueCore> {
     mutable std::mutex mutex;

@@ -810,9 +810,20 @@ bool ManagedObjectContext::save(Error* error) {
             return false;
         }
         sqlite::Database& db = *store.db;
+        // Each statement of this save is found in the connection's cache once, not once a row.
+        std::unordered_map<const std::string*, sqlite::Statement*> statements;
+        const auto statement = [&](const std::string& sql) -> sqlite::Statement* {
+            auto [it, added] = statements.try_emplace(&sql, nullptr);
+            if (added) {
+                it->second = db.cached(sql);
+            } else if (it->second) {
+                it->second->reset();
+            }
+            return it->second;
+        };
         // A statement on one or two keys.
         const auto writeKeys = [&](const std::string& sql, std::int64_t first, std::optional<std::int64_t> second) {
-            sqlite::Statement* stmt = db.cached(sql);
+            sqlite::Statement* stmt = statement(sql);
             if (!stmt || !stmt->bindInt64(1, first) || (second && !stmt->bindInt64(2, *second))) return false;
             stmt->step();
             return !stmt->failed();
@@ -828,6 +839,12 @@ bool ManagedObjectContext::save(Error* error) {
             for (std::size_t r = 0; r < relations.size(); ++r) {
                 const auto& rel = *object.relations_[r];
                 if (!relations[r].owner || !rel.loaded) continue;
+                if (rel.stored.empty()) {   // a new record's links: all of them are new
+                    for (const std::int64_t key : rel.keys) {
+                        if (!writeKeys(relations[r].insertSql, object.objectID_.primaryKey(), key)) return false;
+                    }
+                    continue;
+                }
                 const std::unordered_set<std::int64_t> stored(rel.stored.begin(), rel.stored.end());
                 for (const std::int64_t key : rel.keys) {
                     if (!stored.count(key) && !writeKeys(relations[r].insertSql, object.objectID_.primaryKey(), key)) {
@@ -846,7 +863,7 @@ bool ManagedObjectContext::save(Error* error) {
             if (!db.begin()) return false;
             for (const auto& [sequence, object] : s_->inserted) {
                 const EntityInfo& info = store.entities[static_cast<std::size_t>(object->entityIndex_)];
-                sqlite::Statement* stmt = db.cached(info.insertSql);
+                sqlite::Statement* stmt = statement(info.insertSql);
                 if (!stmt || !stmt->bindInt64(1, object->objectID_.primaryKey()) || !writeValues(*stmt, *object, 2)) {
                     return false;
                 }
@@ -856,7 +873,7 @@ bool ManagedObjectContext::save(Error* error) {
             for (const auto& [key, object] : s_->updated) {
                 const EntityInfo& info = store.entities[static_cast<std::size_t>(key.entity)];
                 if (object->valuesChanged_ && !info.updateSql.empty()) {
-                    sqlite::Statement* stmt = db.cached(info.updateSql);
+                    sqlite::Statement* stmt = statement(info.updateSql);
                     if (!stmt || !writeValues(*stmt, *object, 1) ||
                         !stmt->bindInt64(static_cast<int>(object->values_.size()) + 1, key.pk)) {
                         return false;
@@ -889,6 +906,9 @@ bool ManagedObjectContext::save(Error* error) {
             if (rel->loaded) rel->stored = rel->keys;
         }
     };
+    insertedIds.reserve(s_->inserted.size());
+    updatedIds.reserve(s_->updated.size());
+    deletedIds.reserve(s_->deleted.size());
     for (const auto& [sequence, object] : s_->inserted) {
         insertedIds.emplace_back(object->objectID_.uriRepresentation());
         settle(*object);

@@ -109,9 +109,8 @@ std::unique_ptr<Database> Database::open(const std::string& path, Error* error, 
         if (error) *error = db->lastError_;
         return nullptr;
     }
-    // Room for a large batch's pages: with the default 2 MiB a transaction of thousands of rows spills
-    // pages to the log before its commit and writes them again.
-    db->exec("PRAGMA cache_size=-8192");
+    // The page cache stays at SQLite's default: a larger one made a batch of thousands of rows slower
+    // (every page of the batch freshly allocated and faulted in) than the spills it saved.
     return db;
 }
 

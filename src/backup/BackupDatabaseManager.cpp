@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "account/UserManagerNotifications.h"
@@ -408,8 +409,12 @@ std::optional<AssetInfoMap> BackupDatabaseManager::insertAssets(const std::vecto
         lookups.push_back(FetchRequest::equal(AssetInfo::kEntityName, "assetUrl", urls.back().second));
     }
     const auto found = context->executeFetchRequests(lookups);
-    // Records made here for a URL the batch names again (the lookups ran before they existed).
-    std::unordered_map<std::string, std::shared_ptr<AssetInfo>> madeHere;
+    lookups.clear();
+    // Records made here for a URL the batch names again (the lookups ran before they existed), by the
+    // URL's archive (viewed in the record, which keeps it).
+    std::unordered_map<std::string_view, std::shared_ptr<AssetInfo>> madeHere;
+    madeHere.reserve(urls.size());
+    map.reserve(urls.size());
     for (std::size_t i = 0; i < urls.size(); ++i) {
         auto& [asset, archivedUrl] = urls[i];
         std::shared_ptr<AssetInfo> record;
@@ -417,12 +422,13 @@ std::optional<AssetInfoMap> BackupDatabaseManager::insertAssets(const std::vecto
             for (auto it = found[i]->rbegin(); it != found[i]->rend() && !record; ++it)
                 record = std::dynamic_pointer_cast<AssetInfo>(*it);   // the last, as findAsset takes
         }
-        const std::string key(archivedUrl.begin(), archivedUrl.end());
+        const std::string_view key(reinterpret_cast<const char*>(archivedUrl.data()), archivedUrl.size());
         if (!record) {
             if (const auto made = madeHere.find(key); made != madeHere.end()) record = made->second;
         }
         if (!record) {
-            record = insertNewAsset(*context, *asset, std::move(archivedUrl));
+            // The archive stays in `urls` for the key; the record takes a copy.
+            record = insertNewAsset(*context, *asset, archivedUrl);
             if (record) madeHere.emplace(key, record);
         }
         if (!record) continue;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +169,48 @@ TEST_F(ObjectStoreTest, IdsStayStableAcrossReopeningAndRelationsKeepTheirInverse
     EXPECT_TRUE(tags[0]->relatedObjects("items").empty());
     ASSERT_TRUE(context->save());
     EXPECT_EQ(rowCount(path_, "Z_ITEM_TAGS"), 0);
+}
+
+// Many new records with links in one save (each statement reused row after row), then stored records
+// that gain and lose links in the next.
+TEST_F(ObjectStoreTest, OneSaveWritesTheLinksOfManyRecordsAndTheChangedLinksOfStoredOnes) {
+    const auto tagNames = [](const std::shared_ptr<ManagedObject>& item) {
+        std::vector<std::string> names;
+        for (const auto& tag : item->relatedObjects("tags")) names.push_back(tag->valueForKey("name").toText());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    std::vector<platform::store::ObjectID> ids;
+    {
+        auto context = open();
+        auto all = context->insertNewObject("Tag");
+        all->setValueForKey("name", "all");
+        auto even = context->insertNewObject("Tag");
+        even->setValueForKey("name", "even");
+        std::vector<std::shared_ptr<ManagedObject>> items;
+        for (int i = 0; i < 5; ++i) {
+            auto item = insertItem(*context, "photo" + std::to_string(i), i);
+            item->addRelatedObject("tags", all);
+            if (i % 2 == 0) item->addRelatedObject("tags", even);
+            items.push_back(item);
+        }
+        ASSERT_TRUE(context->save());
+        EXPECT_EQ(rowCount(path_, "Z_ITEM_TAGS"), 8);
+        for (const auto& item : items) ids.push_back(item->objectID());
+
+        items[0]->removeRelatedObject("tags", all);   // keeps "even"
+        items[1]->addRelatedObject("tags", even);     // keeps "all"
+        ASSERT_TRUE(context->save());
+    }
+    auto context = open();
+    const std::vector<std::vector<std::string>> expected{
+        {"even"}, {"all", "even"}, {"all", "even"}, {"all"}, {"all", "even"}};
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        auto item = context->existingObjectWithID(ids[i]);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(tagNames(item), expected[i]) << "item " << i;
+    }
+    EXPECT_EQ(rowCount(path_, "Z_ITEM_TAGS"), 8);
 }
 
 TEST_F(ObjectStoreTest, SaveIsOneTransactionAndAFailedSaveKeepsTheChanges) {
