@@ -1018,7 +1018,8 @@ TEST_F(ReportHooksTest, TheUpgradePromptReportsOnceOnTheMainThreadAndItsUpgradeB
     auto prompt = UpgradeAlert::initWithUpgradeAlert();
     std::thread([&] { prompt->versionCheck(answer); }).join();   // an API thread's answer
     EXPECT_TRUE(eventNames().empty());
-    ASSERT_TRUE(eventually([&] { return !platform::ui::AlertView::visibleAlerts().empty(); }));
+    ASSERT_TRUE(eventually([&] { return !eventNames().empty(); }));
+    platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(eventNames(), std::vector<std::string>{"update_dialog"});
 
     // No upgrade (2) reports nothing; the upgrade button does, "下次提醒" does not.

@@ -70,14 +70,11 @@ platform::ui::Nib::Objects buildAbout(const std::shared_ptr<platform::Object>& o
         button->layer()->setCornerRadius(4);
         root->addSubview(button);
     }
-    auto first = aboutLabel(Rect(0, bounds.height() - 150, w, 18), "Aurin云 让存储更简单", 13);
-    auto second = aboutLabel(Rect(0, bounds.height() - 130, w, 18), "客服热线：10086", 13);
-    auto third = aboutLabel(Rect(0, bounds.height() - 110, w, 18), "Copyright © 2026 Aurin", 12);
-    auto fourth = aboutLabel(Rect(0, bounds.height() - 92, w, 18), "All Rights Reserved", 12);
-    for (const auto& label : {first, second, third, fourth}) {
-        label->setAutoresizingMask(View::FlexibleWidth | View::FlexibleTopMargin);
-        root->addSubview(label);
-    }
+    auto first = aboutLabel(Rect(0, 400, w, 18), "Aurin云 让存储更简单", 13);
+    auto second = aboutLabel(Rect(0, 420, w, 18), "客服热线：10086", 13);
+    auto third = aboutLabel(Rect(0, 440, w, 18), "Copyright © 2026 Aurin", 12);
+    auto fourth = aboutLabel(Rect(0, 458, w, 18), "All Rights Reserved", 12);
+    for (const auto& label : {first, second, third, fourth}) root->addSubview(label);
     if (const auto page = std::dynamic_pointer_cast<AboutCloudVeltoViewController>(owner)) {
         page->versionlbl = version;
         page->tableView = table;
@@ -135,7 +132,8 @@ void AboutCloudVeltoViewController::viewDidLoad() {
         "协议", platform::ui::BarButtonItemStyle::Bordered, [weak](platform::ui::BarButtonItem&) {
             if (const auto me = weak.lock()) me->clickAgreement();
         });
-    agreement->setTintColor(Color::white());
+    // In the bar's own colour: the bars here are light, where white would not show.
+    agreement->setTintColor(Util::defaultNavigationBarColor());
     navigationItem()->setRightBarButtonItem(agreement);
     if (platform::Device::isTablet()) {
         if (const auto nav = navigationController()) {
