@@ -193,6 +193,17 @@ TEST_F(SettingsActionsTest, ButtonRowsOpenTheirScreensAndUnknownTagsDoNothing) {
     EXPECT_EQ(prompts.size(), 2u);
 }
 
+TEST_F(SettingsActionsTest, ClearingTheCacheIsConfirmedAndTheToastFollowsTheWait) {
+    showSettings();
+    press(1);
+    EXPECT_TRUE(ui.findByText("是否清除缓存"));
+    ui.tap("确定");
+    ui.advance(1);
+    EXPECT_FALSE(ui.findByText(InAppSetting::kCacheCleared));   // the wait is 2 s
+    ui.advance(1.2);
+    EXPECT_TRUE(ui.findByText(InAppSetting::kCacheCleared));
+}
+
 TEST_F(SettingsActionsTest, TheWebSiteOpensInTheBrowserWithoutTheSessionKey) {
     showSettings();
     press(13);
@@ -357,6 +368,7 @@ TEST_F(SettingsActionsTest, TheTabletAboutPageListsOnlyTheAgreementAndItsWebPage
     ASSERT_EQ(about->subTableList.size(), 1u);
     EXPECT_EQ(about->subTableList[0].title, "协议");
     EXPECT_DOUBLE_EQ(about->tableView->frame().height(), nibHeight / 2);
+    shot("about-tablet");
 
     const auto page = std::dynamic_pointer_cast<platform::ui::ViewController>(
         platform::ClassRegistry::instance().create("ProtocolViewController_iPad"));
@@ -367,6 +379,7 @@ TEST_F(SettingsActionsTest, TheTabletAboutPageListsOnlyTheAgreementAndItsWebPage
     ASSERT_TRUE(web);
     EXPECT_EQ(web->currentUrl(), emulator_->baseUrl() + "/licence/service_agreement.html");
     EXPECT_TRUE(ui.findByText("Aurin云服务协议"));
+    shot("agreement-tablet");
     ASSERT_TRUE(runMainUntil([&] { return emulator_->requestCount("/licence/service_agreement.html") == 1; }));
 }
 
