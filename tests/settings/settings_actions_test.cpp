@@ -204,6 +204,20 @@ TEST_F(SettingsActionsTest, ClearingTheCacheIsConfirmedAndTheToastFollowsTheWait
     EXPECT_TRUE(ui.findByText(InAppSetting::kCacheCleared));
 }
 
+TEST_F(SettingsActionsTest, APresentedScreenOffersCancelWhichClosesIt) {
+    auto& setting = InAppSetting::instance();
+    setting.popupSetting(false);
+    setting.popupSetting(false);   // shown already: nothing more
+    ui.advance(1);
+    answered();
+    ASSERT_TRUE(animated->presentedViewController());
+    EXPECT_TRUE(setting.isPopup());
+    ui.tap("取消");
+    ui.advance(1);
+    EXPECT_FALSE(animated->presentedViewController());
+    EXPECT_FALSE(setting.isSettingActive());
+}
+
 TEST_F(SettingsActionsTest, TheWebSiteOpensInTheBrowserWithoutTheSessionKey) {
     showSettings();
     press(13);

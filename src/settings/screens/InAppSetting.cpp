@@ -175,7 +175,10 @@ void InAppSetting::popoverSetting(bool) {
 }
 
 void InAppSetting::cancelPopup(bool animated) {
-    appSettingsViewController()->dismissViewController(animated);
+    // Closes the presented navigation that holds the screen.
+    if (const auto navigation = settingsNavigation()) {
+        if (const auto presenter = navigation->presentingViewController()) presenter->dismissViewController(animated);
+    }
     isSettingActive_ = false;
 }
 
