@@ -961,6 +961,40 @@ std::vector<Icon> icons() {
     });
     add("GroupSpace_Checked", 30, 30, disc(kBlue, [](cairo_t* cr, double s) { tick(cr, s, kWhite); }));
     add("toolbar_takeashot", 22, 22, [](cairo_t* cr, double s) { camera(cr, s, kWhite); });
+    // The settings screen's web-site row: a globe.
+    add("setting_guanwang_icon", 20, 20, [](cairo_t* cr, double s) {
+        strokeWidth(cr, s * 0.07);
+        colour(cr, kBlue);
+        cairo_arc(cr, s / 2, s / 2, s * 0.42, 0, 2 * kPi);
+        cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_translate(cr, s / 2, s / 2);
+        cairo_scale(cr, 0.45, 1);
+        cairo_arc(cr, 0, 0, s * 0.42, 0, 2 * kPi);
+        cairo_restore(cr);
+        cairo_stroke(cr);
+        cairo_move_to(cr, s * 0.08, s / 2);
+        cairo_line_to(cr, s * 0.92, s / 2);
+        cairo_stroke(cr);
+    });
+    // The first-run pages' backdrop and the guide's picture on small phones: a pale sky and a cloud.
+    const auto skyCloud = [](bool fillAll) {
+        return [fillAll](cairo_t* cr, double s) {
+            if (fillAll) {
+                cairo_set_source_rgb(cr, 0.93, 0.96, 1.0);
+                cairo_paint(cr);
+            }
+            colour(cr, kBlue, 0.85);
+            cairo_arc(cr, s * 0.38, s * 0.56, s * 0.16, 0, 2 * kPi);
+            cairo_arc(cr, s * 0.56, s * 0.46, s * 0.2, 0, 2 * kPi);
+            cairo_arc(cr, s * 0.7, s * 0.58, s * 0.13, 0, 2 * kPi);
+            cairo_fill(cr);
+            cairo_rectangle(cr, s * 0.38, s * 0.56, s * 0.32, s * 0.15);
+            cairo_fill(cr);
+        };
+    };
+    add("login_bg", 320, 568, skyCloud(true));
+    add("help_5_small", 200, 160, skyCloud(false));
     return all;
 }
 

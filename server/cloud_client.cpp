@@ -1,6 +1,7 @@
 // Operations of the cloud service for the traffic and action reports, space cards, recommendations
 // and the splash image.
 #include "server/cloud_service.h"
+#include "server/emulator.h"
 #include "server/store_statement.h"
 #include "server/xml_writer.h"
 
@@ -9,10 +10,14 @@
 namespace emu {
 namespace {
 
-// The card every fresh data folder holds: 1 GiB for 2026.
+// The card every fresh data folder holds: 1024 MB (the answer counts megabytes) for 2026.
 constexpr const char* kDemoCard = "VELTO-2026-0001";
-// The newest client the service offers: the emulator never asks for an upgrade.
+// The newest client the service offers; unless a test sets an answer, no upgrade is offered.
 constexpr const char* kCurrentClientVersion = "1.0.0";
+// The answer a test set for the version check (one row at most).
+constexpr const char* kVersionAnswerTable =
+    "CREATE TABLE IF NOT EXISTS cv_version_answer (id INTEGER PRIMARY KEY, upgrade INTEGER NOT NULL,"
+    " client_version TEXT NOT NULL, download_url TEXT NOT NULL, upgrade_tip TEXT NOT NULL)";
 
 std::int64_t count(const Call& call, const char* name) {
     const std::int64_t value = call.requiredNumber(name);
@@ -87,6 +92,18 @@ std::string splashImage(Call& call) {
 
 }  // namespace
 
+void setClientVersionAnswer(Store& store, const std::optional<VersionCheckAnswer>& answer) {
+    store.execute(kVersionAnswerTable);
+    store.prepare("DELETE FROM cv_version_answer").step();
+    if (!answer) return;
+    store.prepare("INSERT INTO cv_version_answer (id, upgrade, client_version, download_url, upgrade_tip)"
+                  " VALUES (1, ?1, ?2, ?3, ?4)")
+        .bind(static_cast<std::int64_t>(answer->upgrade),
+              answer->clientVersion.empty() ? std::string(kCurrentClientVersion) : answer->clientVersion,
+              answer->downloadUrl, answer->upgradeTip)
+        .step();
+}
+
 std::vector<Route> clientRoutes(CloudService& service) {
     Store& store = service.store();
     store.execute("CREATE TABLE IF NOT EXISTS cv_dataflow_reports (user_id INTEGER NOT NULL, upload_files INTEGER,"
@@ -99,7 +116,7 @@ std::vector<Route> clientRoutes(CloudService& service) {
     store.execute("CREATE TABLE IF NOT EXISTS cv_recommenders (user_id INTEGER PRIMARY KEY,"
                   " recommender_id INTEGER NOT NULL)");
     store.prepare("INSERT OR IGNORE INTO cv_space_cards (serial, space_value, auth_start, auth_end)"
-                  " VALUES (?1, 1073741824, '2026-01-01', '2026-12-31')")
+                  " VALUES (?1, 1024, '2026-01-01', '2026-12-31')")
         .bind(std::string(kDemoCard))
         .step();
     return {
@@ -107,13 +124,17 @@ std::vector<Route> clientRoutes(CloudService& service) {
         {"POST", "/userActionReport.action", Access::session, [&store](Call& call) { return actionReport(store, call); },
          false},
         {"GET", "/clientVersionCheck.action", Access::open,
-         [](Call&) {
+         [&store](Call&) {
+             store.execute(kVersionAnswerTable);
+             auto row = store.prepare("SELECT upgrade, client_version, download_url, upgrade_tip FROM cv_version_answer"
+                                      " WHERE id = 1");
+             const bool set = row.step();
              return XmlWriter()
                  .open("versionCheckResult")
-                 .number("upgrade", 0)
-                 .text("clientVersion", kCurrentClientVersion)
-                 .text("downloadUrl", "")
-                 .text("upgradeTip", "")
+                 .number("upgrade", set ? row.integer(0) : 0)
+                 .text("clientVersion", set ? row.text(1) : std::string(kCurrentClientVersion))
+                 .text("downloadUrl", set ? row.text(2) : std::string())
+                 .text("upgradeTip", set ? row.text(3) : std::string())
                  .finish();
          }},
         {"GET", "/spaceCardExchange.action", Access::session,

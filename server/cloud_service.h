@@ -25,6 +25,8 @@ struct Response;
 namespace emu {
 
 // A refused request: the error element's code and message, and the HTTP status.
+struct VersionCheckAnswer;
+
 struct ApiError {
     std::string code;
     std::string message;
@@ -108,6 +110,8 @@ std::vector<Route> microblogRoutes(CloudService& service);     // microblog bind
 // The next authorisation page refuses the binding (bindResult 0).
 void refuseNextMicroblogBind();
 std::vector<Route> clientRoutes(CloudService& service);        // client, splash, version and miscellaneous operations
+// What the version check answers from now on; none: no upgrade.
+void setClientVersionAnswer(Store& store, const std::optional<VersionCheckAnswer>& answer);
 
 std::vector<Route> splashRoutes(CloudService& service);      // the splash publication
 std::vector<Route> promotionRoutes(CloudService& service);   // head pictures, promotion pages, advertisement icon (with the splash)

@@ -99,6 +99,21 @@ void installServicePages(httplib::Server& server, ServicePages pages) {
     server.Get("/licence/service_agreement.html", recordAnd([](const httplib::Request&, httplib::Response& response) {
         response.set_content(page("Aurin云服务协议", "<p>使用本服务即表示您同意以下条款。</p>"), kPageType);
     }));
+    // The feedback page: a form, and a link back to the address the client gave as "reURL" (the
+    // client closes the page when it is asked to load it).
+    server.Get("/feedback/wapIndex.do", recordAnd([](const httplib::Request& request, httplib::Response& response) {
+        const std::string back = request.get_param_value("reURL");
+        std::string body = "<p>请输入您的意见</p>";
+        if (back.rfind("http://", 0) == 0 || back.rfind("https://", 0) == 0)
+            body += "<a href=\"" + escapeHtml(back) + "\">返回</a>";
+        response.set_content(page("意见反馈", body), kPageType);
+    }));
+    // The mobile web site's home page ("?menu=true" with its menu).
+    server.Get("/main.action", recordAnd([](const httplib::Request& request, httplib::Response& response) {
+        const bool menu = request.get_param_value("menu") == "true";
+        response.set_content(page("Aurin云", menu ? "<a href=\"/main.action?menu=true\">菜单</a>" : "<p>Aurin云</p>"),
+                             kPageType);
+    }));
     // A titled page ("?title=" gives the title; none without it).
     server.Get("/web/page.html", recordAnd([](const httplib::Request& request, httplib::Response& response) {
         response.set_content(page(request.get_param_value("title"), "<a href=\"/web/page.html?title=next\">next</a>"),

@@ -387,8 +387,16 @@ void Emulator::clearRequests() {
     impl_->answers.clearLog();
 }
 
-void Emulator::failNextRequests(const std::string& path, int count, const std::string& errorCode, int status) {
-    if (TransferData* transfers = impl_->openedTransfers()) transfers->failNextRequests(path, count, errorCode, status);
+void Emulator::failNextRequests(const std::string& path, int count, const std::string& errorCode, int status,
+                                const std::string& message) {
+    if (TransferData* transfers = impl_->openedTransfers())
+        transfers->failNextRequests(path, count, errorCode, status, message);
+}
+
+void Emulator::setVersionCheckAnswer(const std::optional<VersionCheckAnswer>& answer) {
+    if (!impl_->openedService()) return;
+    Store store(impl_->options.dataDir);  // a connection of its own, as a second process would
+    setClientVersionAnswer(store, answer);
 }
 
 void Emulator::setCoinPoolEmpty(bool empty) {

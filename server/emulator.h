@@ -33,6 +33,14 @@ class OutsideHosts;
 class PerformanceCollector;
 class AnalyticsCollector;
 
+// An answer of the client version check: upgrade 2 none, 99 forced, another value optional.
+struct VersionCheckAnswer {
+    std::int32_t upgrade = 2;
+    std::string clientVersion;
+    std::string downloadUrl;
+    std::string upgradeTip;
+};
+
 struct SessionGrant {
     std::string sessionKey;
     std::string sessionSecret;
@@ -101,11 +109,14 @@ public:
     // Breaking requests on purpose (each control applies from the next request on).
     // The next `count` requests to the path are answered with that error element and status
     // (0 disarms it).
-    void failNextRequests(const std::string& path, int count, const std::string& errorCode, int status = 400);
+    void failNextRequests(const std::string& path, int count, const std::string& errorCode, int status = 400,
+                          const std::string& message = {});
     // The next acceleration session started gets this number (unless a session already has it).
     void setNextQosSn(std::int64_t sn);
     // Empties the day's pool of share rewards ("/mkt/grantCoin.action" then answers 3), or refills it.
     void setCoinPoolEmpty(bool empty);
+    // What "/clientVersionCheck.action" answers from now on; none: no upgrade (0, no address).
+    void setVersionCheckAnswer(const std::optional<VersionCheckAnswer>& answer);
     // The next upload "PUT" keeps the first `afterBytes` bytes of its body and then fails.
     void cutNextUpload(std::int64_t afterBytes);
     // The next download body drops its connection after `afterBytes` bytes.

@@ -229,7 +229,7 @@ bool TransferData::intercept(const httplib::Request& request, httplib::Response&
         return false;
     }
     record(request);
-    refuse(response, ApiError{fault->code, "failed on request", fault->status});
+    refuse(response, ApiError{fault->code, fault->message.empty() ? "failed on request" : fault->message, fault->status});
     return true;
 }
 
@@ -278,12 +278,13 @@ void TransferData::clearRequests() {
 
 // --- Test controls
 
-void TransferData::failNextRequests(const std::string& path, int count, const std::string& errorCode, int status) {
+void TransferData::failNextRequests(const std::string& path, int count, const std::string& errorCode, int status,
+                                    const std::string& message) {
     std::lock_guard lock(mutex_);
     if (count <= 0)
         faults_.erase(path);
     else
-        faults_[path] = Fault{count, errorCode, status};
+        faults_[path] = Fault{count, errorCode, status, message};
 }
 
 void TransferData::setNextQosSn(Id sn) {

@@ -63,7 +63,8 @@ public:
     bool intercept(const httplib::Request& request, httplib::Response& response);
 
     // Test controls.
-    void failNextRequests(const std::string& path, int count, const std::string& errorCode, int status);
+    void failNextRequests(const std::string& path, int count, const std::string& errorCode, int status,
+                          const std::string& message = {});
     void setNextQosSn(Id sn);
     void cutNextUpload(std::int64_t afterBytes);
     void cutNextDownload(std::int64_t afterBytes);
@@ -86,6 +87,7 @@ private:
         int count = 0;
         std::string code;
         int status = 400;
+        std::string message;   // empty: a generic text
     };
     struct DownloadPlan;
     // The running MD5 of an upload's part file, fed as its bytes arrive, so that the commit need

@@ -4,6 +4,7 @@
 # Usage: backup_while_importing.sh HOST HOME
 host=$1 home=$2
 rm -rf "$home" && mkdir -p "$home/import" || exit 1
+sh "$(dirname "$0")/first_run_done.sh" "$home" || exit 1
 python3 - "$home/import" <<'PY' || exit 1
 import random, struct, sys, zlib
 def chunk(kind, data):

@@ -6,6 +6,7 @@
 # Usage: damaged_backup_db.sh HOST HOME RESOURCES
 host=$1 home=$2 resources=$3
 rm -rf "$home" && mkdir -p "$home" || exit 1
+sh "$(dirname "$0")/first_run_done.sh" "$home" || exit 1
 launch() {
     printf '%b' "$2" > "$home/$1.script"
     "$host" --home "$home" --script "$home/$1.script" --free-space 1000000000000 || status=1

@@ -5,6 +5,7 @@
 # Usage: relaunch.sh HOST HOME
 host=$1 home=$2
 rm -rf "$home" && mkdir -p "$home/files" || exit 1
+sh "$(dirname "$0")/first_run_done.sh" "$home" || exit 1
 for n in 1 2 3; do printf 'relaunch %s\n' "$n" > "$home/files/relaunch-$n.txt"; done
 launch() {
     printf '%b' "$2" > "$home/$1.script"

@@ -5,6 +5,7 @@
 host=$1 home=$2 script=$3
 shift 3
 rm -rf "$home" && mkdir -p "$home" || exit 1
+sh "$(dirname "$0")/first_run_done.sh" "$home" || exit 1
 # The device's free space is pinned: a nearly full disk of the machine would bring up the app's
 # low-space reminder over the screens the script taps.
 "$host" --home "$home" --script "$script" --free-space 1000000000000 "$@"

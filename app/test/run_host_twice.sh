@@ -5,6 +5,7 @@
 host=$1 home=$2 first=$3 second=$4
 shift 4
 rm -rf "$home" && mkdir -p "$home" || exit 1
+sh "$(dirname "$0")/first_run_done.sh" "$home" || exit 1
 "$host" --home "$home" --script "$first" --free-space 1000000000000 "$@" || exit $?
 echo "--- relaunch"
 "$host" --home "$home" --script "$second" --free-space 1000000000000 "$@"

@@ -1,5 +1,7 @@
 #include "account/UserManager.h"
 
+#include <mutex>
+
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -13,8 +15,6 @@
 #include "CloudAPI/Classes/UserSessionInfo.h"
 #include "CmnLib/CmnFunc.h"
 #include "account/AurinAccountManager.h"
-#include "account/HelpManager.h"
-#include "account/advisoryModel.h"
 #include "account/sso/AurinAccountLoginInfo.h"
 #include "platform/crypto/keychain.h"
 #include "platform/device/device.h"
@@ -111,6 +111,29 @@ std::shared_ptr<UserManager> UserManager::create() {
     return manager;
 }
 
+// --- The first-run pages' flag.
+
+namespace {
+std::mutex firstRunMutex;
+std::function<bool()>& firstRunSlot() {
+    static auto* const slot = new std::function<bool()>();
+    return *slot;
+}
+bool firstRunPageActive() {
+    std::function<bool()> query;
+    {
+        std::lock_guard lock(firstRunMutex);
+        query = firstRunSlot();
+    }
+    return query && query();
+}
+}  // namespace
+
+void UserManager::setFirstRunPageActive(std::function<bool()> query) {
+    std::lock_guard lock(firstRunMutex);
+    firstRunSlot() = std::move(query);
+}
+
 // --- The sign-in decision.
 
 void UserManager::doLogin(const std::shared_ptr<View>& hostView) {
@@ -123,7 +146,7 @@ void UserManager::doLaunchLogin(const std::shared_ptr<View>& hostView, const std
 
 void UserManager::doLoginWithAnimateWithPreSnapShotLaunch(const std::shared_ptr<View>& hostView, bool animate,
                                                           const std::shared_ptr<View>& snapshot, bool launch) {
-    if (isLoginLoading_ || HelpManager::instance().isHelpActive() || advisoryModel::instance().isAdvisoryActivity() ||
+    if (isLoginLoading_ || firstRunPageActive() ||
         Util::isSplashShown()) {
         imageView_ = snapshot;
         return;

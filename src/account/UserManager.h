@@ -111,6 +111,10 @@ public:
     // An image view of "loginLogo" covering the root controller's view; none without the image.
     std::shared_ptr<platform::ui::ImageView> addGuidanceSnapShotViewForRootWithView();
 
+    // Whether a first-run page (the guide pages or the service terms) is on screen; the sign-in does
+    // not start while one is. The settings screens feed it at launch; without it none is.
+    static void setFirstRunPageActive(std::function<bool()> query);
+
     // --- Sign-out and account switch.
     // Sign-out clears the user's local data (cached files, downloads) through this work, which the
     // settings screens' owner installs at launch; without it there is nothing of theirs to clear.

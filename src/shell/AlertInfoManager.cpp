@@ -1,6 +1,7 @@
 #include "shell/AlertInfoManager.h"
 
 #include "discovery/MsgManagerCenter.h"
+#include "settings/screens/UpgradeAlert.h"
 #include "shell/NetworkStateTips.h"
 
 AlertInfoManager& AlertInfoManager::instance() {
@@ -11,4 +12,10 @@ AlertInfoManager& AlertInfoManager::instance() {
 void AlertInfoManager::initUpgradeAlertInfoClass() {
     NetworkStateTips::checkNetworkState();
     MsgManagerCenter::instance();
+    UpgradeAlert::initWithUpgradeAlert()->showUpgradeAlert();
+    ReviewsAlert::initWithReviewsAlert()->showReviewsAlert();
 }
+
+void AlertInfoManager::goToScrore() { ReviewsAlert::initWithReviewsAlert()->goToScrore(); }
+
+void AlertInfoManager::handUpgradeAlert() { UpgradeAlert::initWithUpgradeAlert()->handUpgradeAlert(); }

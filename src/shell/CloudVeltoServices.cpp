@@ -37,7 +37,12 @@
 #include "discovery/web/WebPagesSetup.h"
 #include "files/FileSystemManager.h"
 #include "files/screens/FileManagerController.h"
+#include "settings/screens/AdvisoryViewCtr.h"
+#include "settings/screens/AgreementServiceViewController.h"
+#include "settings/screens/HelpManager.h"
 #include "settings/screens/InAppSetting.h"
+#include "settings/screens/UserGuidanceManager.h"
+#include "shell/AlertInfoManager.h"
 #include "settings/screens/SettingWebViewController.h"
 #include "files/browser/FileListWorkerViewController.h"
 #include "files/screens/CloudRootViewController.h"
@@ -191,13 +196,32 @@ CloudVeltoServices::CloudVeltoServices() {
         InAppSetting::instance().pushSettingToNavigationController(navigation, true);
     });
     registerSettingWebViewController();
-    // The guide pages and the service terms come with the settings screens; until then the launch
-    // sign-in follows the splash directly.
+    // The splash ends with the first-run chain: the guide pages, the service terms, the sign-in,
+    // which waits while one of their pages is on screen.
     SplashImageManager::instance().setGuidance(
-        {.showHelpView = [](bool, const std::shared_ptr<platform::ui::View>& snapshot) {
-             UserManager::instance().doLaunchLogin(nullptr, snapshot);
+        {.showHelpView = [](bool versionCheck, const std::shared_ptr<platform::ui::View>& snapshot) {
+             HelpManager::instance().showHelpViewWithVersionCheck(versionCheck, snapshot);
          },
-         .addSnapshot = nullptr});
+         .addSnapshot = [](const std::shared_ptr<platform::ui::View>& view) -> std::shared_ptr<platform::ui::View> {
+             return UserGuidanceManager::addGuidanceSnapShotViewForRootWithView(view);
+         }});
+    UserManager::setFirstRunPageActive(
+        [] { return HelpManager::instance().isHelpActive() || advisoryModel::instance().isAdvisoryActivity(); });
+    // The settings screen's review and version-check rows reach the shell's prompts; the tablet
+    // share sheet makes the agreement page by name.
+    InAppSetting::setPrompts({.goToScrore = [] { AlertInfoManager::instance().goToScrore(); },
+                              .handUpgradeAlert = [] { AlertInfoManager::instance().handUpgradeAlert(); }});
+    registerProtocolViewController();
+}
+
+void CloudVeltoServices::createUserGuidanceManager() {
+    AppDelegateServices::createUserGuidanceManager();
+    UserGuidanceManager::instance();
+}
+
+void CloudVeltoServices::startHelpCheck() {
+    AppDelegateServices::startHelpCheck();
+    HelpManager::instance().startHelpCheck();
 }
 
 void CloudVeltoServices::initPageView() {

@@ -13,6 +13,8 @@ public:
     CloudVeltoServices();
 
     void enableGif() override;
+    void createUserGuidanceManager() override;
+    void startHelpCheck() override;
     void createContactsManager() override;
     // Usage reporting: page visits, crash logs, the traffic and the JSON user-action reports.
     void initPageView() override;

@@ -52,6 +52,10 @@
 #include "report/DataReportManager.h"
 #include "report/ReportManager.h"
 #include "report/hooks/ReportHooks.h"
+#include "settings/screens/InAppSetting.h"
+#include "settings/screens/UpgradeAlert.h"
+#include "platform/ui/alert_view.h"
+#include <thread>
 #include "discovery/screens/SquareViewController.h"
 #include "groupspace/GroupSpaceListManager.h"
 #include "media/AudioPlayer.h"
@@ -233,6 +237,9 @@ TEST_F(ReportHooksTest, EveryBuiltRowIsInstalledOnItsDeclaredOperation) {
         "MoviePlayerViewController MoviePlayerViewController::closeAction",
         "MoviePlayerViewController MoviePlayerViewController::playURL",
         "MediaPlayerViewController MediaPlayerViewController::getFileDownloadUrlResponse",
+        "UpgradeAlert UpgradeAlert::versionCheck",
+        "UpgradeAlert UpgradeAlert::alertViewClickedButtonAtIndex",
+        "InAppSetting InAppSetting::click_cellBtn",
     };
     EXPECT_EQ(installedReportHooks(), expected);
     installReportHooks();   // installed already: nothing more
@@ -1024,6 +1031,43 @@ TEST_F(ReportHooksTest, TheVideoScreensReportUnsupportedVideosPlayModesPlaysClos
     runHooks<AddressAnswer>(stack->className(), "MediaPlayerViewController::getFileDownloadUrlResponse", *stack, task,
                             std::optional<std::string>(), CloudAPIError::errorWithCode(-1));
     EXPECT_EQ(eventNames(), (std::vector<std::string>{"video_play_error_get_url"}));
+}
+
+TEST_F(ReportHooksTest, TheUpgradePromptReportsOnceOnTheMainThreadAndItsUpgradeButton) {
+    auto answer = std::make_shared<CARespVersionCheck>();
+    answer->upgrade = 1;
+    answer->downloadUrl = "https://apps.aurin.example/v2.ipa";
+    answer->upgradeTip = "新版本";
+    auto prompt = UpgradeAlert::initWithUpgradeAlert();
+    std::thread([&] { prompt->versionCheck(answer); }).join();   // an API thread's answer
+    EXPECT_TRUE(eventNames().empty());
+    ASSERT_TRUE(eventually([&] { return !eventNames().empty(); }));
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(eventNames(), std::vector<std::string>{"update_dialog"});
+
+    // No upgrade (2) reports nothing; the upgrade button does, "下次提醒" does not.
+    auto none = std::make_shared<CARespVersionCheck>(*answer);
+    none->upgrade = 2;
+    UpgradeAlert::initWithUpgradeAlert()->versionCheck(none);
+    using Click = void(UpgradeAlert&, platform::ui::AlertView&, std::int64_t);
+    platform::ui::AlertView alert("", "", "");
+    runHooks<Click>(UpgradeAlert::kClassName, "UpgradeAlert::alertViewClickedButtonAtIndex", *prompt, alert, 0);
+    runHooks<Click>(UpgradeAlert::kClassName, "UpgradeAlert::alertViewClickedButtonAtIndex", *prompt, alert, 1);
+    prompt->isForceUpgrade = true;
+    runHooks<Click>(UpgradeAlert::kClassName, "UpgradeAlert::alertViewClickedButtonAtIndex", *prompt, alert, 0);
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"update_dialog", "update_now_click", "update_now_click"}));
+    for (const auto& shown : platform::ui::AlertView::visibleAlerts()) shown->dismiss();
+    UpgradeAlert::resetForTests();
+}
+
+TEST_F(ReportHooksTest, OnlyTheSettingsTransferRowReportsTheTransferList) {
+    using Press = void(InAppSetting&, platform::ui::Button&);
+    for (const std::int64_t tag : {13, 14, 15}) {
+        platform::ui::Button button;
+        button.setTag(tag);
+        runHooks<Press>(InAppSetting::kClassName, "InAppSetting::click_cellBtn", InAppSetting::instance(), button);
+    }
+    EXPECT_EQ(eventNames(), std::vector<std::string>{"transfer_list"});
 }
 
 TEST_F(ReportHooksTest, TheDailyGateIsPerUserTagAndCalendarDay) {

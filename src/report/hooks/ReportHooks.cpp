@@ -80,6 +80,11 @@
 #include "discovery/screens/MessageListBlocks.h"
 #include "discovery/screens/MessageSortViewController.h"
 #include "discovery/screens/PushMessageManager.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/button.h"
+#include "settings/screens/InAppSetting.h"
+#include "settings/screens/UpgradeAlert.h"
 
 namespace {
 
@@ -885,6 +890,31 @@ void mediaRows() {
         });
 }
 
+void settingsRows() {
+    // 21: the upgrade prompt: shown (reported on the main thread, where the answer is decided) and
+    // its upgrade button pressed.
+    hook<void(UpgradeAlert&, const std::shared_ptr<CARespVersionCheck>&)>(
+        UpgradeAlert::kClassName, "UpgradeAlert::versionCheck",
+        [](UpgradeAlert& self, const std::shared_ptr<CARespVersionCheck>& answer, const auto& next) {
+            if (platform::RunLoop::isMainThread() && answer && answer->upgrade != 2 && !answer->downloadUrl.empty() &&
+                !answer->upgradeTip.empty())
+                event("update_dialog");
+            next(self, answer);
+        });
+    hook<void(UpgradeAlert&, platform::ui::AlertView&, std::int64_t)>(
+        UpgradeAlert::kClassName, "UpgradeAlert::alertViewClickedButtonAtIndex",
+        [](UpgradeAlert& self, platform::ui::AlertView& alert, std::int64_t index, const auto& next) {
+            if (index == 1 || (index == 0 && self.isForceUpgrade)) event("update_now_click");
+            next(self, alert, index);
+        });
+    // 23: the settings screen's transfer row.
+    hook<void(InAppSetting&, platform::ui::Button&)>(InAppSetting::kClassName, "InAppSetting::click_cellBtn",
+                                                    [](InAppSetting& self, platform::ui::Button& button, const auto& next) {
+                                                        if (button.tag() == 14) event("transfer_list");
+                                                        next(self, button);
+                                                    });
+}
+
 }  // namespace
 
 void installReportHooks() {
@@ -907,6 +937,7 @@ void installReportHooks() {
     activityRows();
     messageRows();
     mediaRows();
+    settingsRows();
 }
 
 bool reportHooksInstalled() { return installedOnce.load(); }

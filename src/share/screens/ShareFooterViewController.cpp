@@ -38,7 +38,6 @@
 
 CV_REGISTER_CLASS(ShareFooterViewController, "ShareFooterViewController", "UIViewController");
 CV_REGISTER_CLASS(ShareFooterViewController_iPad, "ShareFooterViewController_iPad", "ShareFooterViewController");
-CV_REGISTER_CLASS(ProtocolViewController_iPad, "ProtocolViewController_iPad", "CustomWebViewController");
 
 using platform::Color;
 using platform::Rect;
@@ -181,16 +180,6 @@ bool answersFile(const platform::Notification& note, const std::shared_ptr<CARes
 }
 
 }  // namespace
-
-// --- The tablet's agreement page.
-
-ProtocolViewController_iPad::ProtocolViewController_iPad() : CustomWebViewController("CustomWebViewController") {}
-
-void ProtocolViewController_iPad::viewDidLoad() {
-    callSuper(typeid(CustomWebViewController), "viewDidLoad", [&] { CustomWebViewController::viewDidLoad(); });
-    setTitle(kAgreementTitle);
-    loadURL(agreementAddress());
-}
 
 // --- The sheet.
 
@@ -593,7 +582,10 @@ void ShareFooterViewController_iPad::shareProtocol() {
     hidePopoverController();
     const auto root = Util::rootViewController();
     if (!root) return;
-    auto page = std::make_shared<ProtocolViewController_iPad>();
+    // The tablet agreement page comes with the settings screens, which register it by name.
+    const auto page = std::dynamic_pointer_cast<platform::ui::ViewController>(
+        platform::ClassRegistry::instance().create("ProtocolViewController_iPad"));
+    if (!page) return;
     const auto nav = CustomBarNavationController::load(root);
     if (!nav) return;
     nav->navigationBar()->setBarTintColor(Util::defaultNavigationBarColor());

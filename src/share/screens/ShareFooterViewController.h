@@ -26,14 +26,6 @@ class Button;
 class NavigationController;
 }  // namespace platform::ui
 
-// The agreement page of the tablet, until the settings screens bring theirs: a web page that loads
-// the service agreement itself.
-class ProtocolViewController_iPad : public CustomWebViewController {
-public:
-    ProtocolViewController_iPad();
-    void viewDidLoad() override;
-};
-
 class ShareFooterViewController : public ShareFooterSheet,
                                   public CustomWebViewDelegate,
                                   public CADlnaDeviceDelegate {

@@ -1,6 +1,0 @@
-#include "account/HelpManager.h"
-
-HelpManager& HelpManager::instance() {
-    static auto* const manager = new HelpManager;   // never destroyed
-    return *manager;
-}

@@ -1,6 +1,0 @@
-#include "account/advisoryModel.h"
-
-advisoryModel& advisoryModel::instance() {
-    static auto* const model = new advisoryModel;   // never destroyed
-    return *model;
-}
