@@ -153,7 +153,7 @@ Color AdvisoryViewCtr::disableButtonColor() { return Color::rgb(153, 153, 153); 
 
 void AdvisoryViewCtr::viewWillAppear(bool animated) {
     callSuper(typeid(platform::ui::ViewController), "viewWillAppear",
-              [&](bool a) { platform::ui::ViewController::viewWillAppear(a); }, animated);
+              [&](bool a) { callSuper(typeid(platform::ui::ViewController), "viewWillAppear", [&](bool a) { platform::ui::ViewController::viewWillAppear(a); }, a); }, animated);
     if (const auto nav = navigationController()) nav->setNavigationBarHidden(true);
     if (initView) return;
     initView = true;
@@ -187,7 +187,7 @@ void AdvisoryViewCtr::agrrementBtnClick() {
 
 void AdvisoryViewCtr::viewDidDisappear(bool animated) {
     callSuper(typeid(platform::ui::ViewController), "viewDidDisappear",
-              [&](bool a) { platform::ui::ViewController::viewDidDisappear(a); }, animated);
+              [&](bool a) { callSuper(typeid(platform::ui::ViewController), "viewDidDisappear", [&](bool a) { platform::ui::ViewController::viewDidDisappear(a); }, a); }, animated);
     const auto nav = navigationController();
     // A push of the agreement page leaves the page under it: only the closed chain goes on.
     if (nav && nav->visibleViewController().get() != this) return;

@@ -159,14 +159,14 @@ void HelpViewController::viewDidLoad() {
 
 void HelpViewController::viewWillAppear(bool animated) {
     callSuper(typeid(platform::ui::ViewController), "viewWillAppear",
-              [&](bool a) { platform::ui::ViewController::viewWillAppear(a); }, animated);
+              [&](bool a) { callSuper(typeid(platform::ui::ViewController), "viewWillAppear", [&](bool a) { platform::ui::ViewController::viewWillAppear(a); }, a); }, animated);
     initPageViews();
     if (const auto nav = navigationController()) nav->setNavigationBarHidden(true);
 }
 
 void HelpViewController::viewDidDisappear(bool animated) {
     callSuper(typeid(platform::ui::ViewController), "viewDidDisappear",
-              [&](bool a) { platform::ui::ViewController::viewDidDisappear(a); }, animated);
+              [&](bool a) { callSuper(typeid(platform::ui::ViewController), "viewDidDisappear", [&](bool a) { platform::ui::ViewController::viewDidDisappear(a); }, a); }, animated);
     if (const auto delegate = hvDelegate.lock()) delegate->HelpViewFinish(nullptr);
 }
 
