@@ -33,6 +33,13 @@ class OutsideHosts;
 class PerformanceCollector;
 class AnalyticsCollector;
 
+// The daily check-in's next answer, in place of the service's own.
+struct SignAnswer {
+    std::int64_t result = 1;   // 1 checked in now, -1 already checked in
+    std::int64_t activityFlag = 0;
+    std::string resultTip, prizeListUrl, buttonTip, buttonUrl, activityTip;
+};
+
 struct SessionGrant {
     std::string sessionKey;
     std::string sessionSecret;
@@ -106,6 +113,12 @@ public:
     void setNextQosSn(std::int64_t sn);
     // Empties the day's pool of share rewards ("/mkt/grantCoin.action" then answers 3), or refills it.
     void setCoinPoolEmpty(bool empty);
+    // The next "/mkt/grantCoin.action" answers this result (none: the service decides again).
+    void setNextGrantResult(std::optional<std::int64_t> result);
+    // "/getUserCoin.action" answers this balance (none: the user's own coins).
+    void setCoinBalance(std::optional<std::int64_t> coins);
+    // The next "/mkt/userSign.action" answers these fields.
+    void setNextSignAnswer(const SignAnswer& answer);
     // The next upload "PUT" keeps the first `afterBytes` bytes of its body and then fails.
     void cutNextUpload(std::int64_t afterBytes);
     // The next download body drops its connection after `afterBytes` bytes.
