@@ -207,17 +207,27 @@ ExploreViewController::~ExploreViewController() {
 void ExploreViewController::viewDidLoad() {
     callSuper(typeid(TabBaseController), "viewDidLoad", [&] { TabBaseController::viewDidLoad(); });
     const auto& root = view();
+    // The content lies under the tab's top bar, which carries the page's title.
+    const auto bar = topInfoView.lock();
+    const double barBottom = bar ? bar->frame().maxY() : 0;
     const double top = getTopBarHeight();
-    platform::Rect frame = root->bounds();
+    const platform::Rect bounds = root->bounds();
     contentView = std::make_shared<platform::ui::View>(
-        platform::Rect(frame.minX(), frame.minY() - top, frame.width(), frame.height() + top));
+        platform::Rect(bounds.minX(), barBottom - top, bounds.width(), bounds.height() - barBottom + top));
     contentView->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);
     root->addSubview(contentView);
-    if (discoverCtrl) {
-        addChildViewController(discoverCtrl);
-        discoverCtrl->view()->setFrame(contentView->bounds());
-        discoverCtrl->view()->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);
-        contentView->addSubview(discoverCtrl->view());
+    if (!discoverCtrl) return;
+    addChildViewController(discoverCtrl);
+    discoverCtrl->view()->setFrame(contentView->bounds());
+    discoverCtrl->view()->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);
+    contentView->addSubview(discoverCtrl->view());
+    if (bar) {
+        auto title = std::make_shared<platform::ui::Label>(platform::Rect(60, 20, bar->bounds().width() - 120, 44));
+        title->setText(discoverCtrl->title());
+        title->setFont(platform::Font::boldSystem(18));
+        title->setTextAlignment(platform::TextAlignment::Center);
+        title->setAutoresizingMask(platform::ui::View::FlexibleWidth);
+        bar->addSubview(title);
     }
 }
 
