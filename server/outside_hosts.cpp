@@ -14,8 +14,9 @@ namespace {
 
 constexpr const char* kOutsideXmlType = "text/xml;charset=UTF-8";
 
-// The demo campaigns: a share target, a file-list banner, the pop-up advert after sign-in, a
-// traffic-coin task and a shareable activity page, running from 2000 to 2099.
+// The demo campaigns, running from 2000 to 2099: a share target, a file-list banner, an alert advert
+// (not the one the main screen pops up after sign-in, "advertisement2", which would cover every
+// walk of the host), a traffic-coin task and a shareable activity page.
 constexpr const char* kDefaultActionList =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
     "<configs>"
@@ -25,7 +26,7 @@ constexpr const char* kDefaultActionList =
     "<config><id>banner1</id><type>banner</type><version>1</version>"
     "<paramlist>{\"fromTime\":\"2000-01-01 00:00:00\",\"toTime\":\"2099-12-31 23:59:59\",\"repeatpd\":\"3\","
     "\"targetUrl\":\"/web/activity.html?id=7\"}</paramlist></config>"
-    "<config><id>advertisement2</id><type>alert</type><version>1</version>"
+    "<config><id>advertisement1</id><type>alert</type><version>1</version>"
     "<paramlist>{\"fromTime\":\"2000-01-01 00:00:00\",\"toTime\":\"2099-12-31 23:59:59\",\"repeatpd\":\"1\","
     "\"onlyOne\":\"false\",\"targetUrl\":\"/web/activity.html?id=7\",\"title\":\"邀请好友得空间\","
     "\"content\":\"邀请好友一起用Aurin云\"}</paramlist></config>"

@@ -280,6 +280,7 @@ TEST_F(CheckInTest, AFailedCheckInShowsTheErrorViewUntilTheNextAnswer) {
 TEST_F(DiscoveryScreensTest, TheGrantTipShowsOnTheMainWindowForTwoSeconds) {
     FlowMarketingManager::instance().showGrantCoinResult(GrantCoinResultData(2, "limit"));
     EXPECT_TRUE(ui.findByText("您已达每日获赠流量上限，明天继续加油！"));
+    ui.advance(0.5);   // faded in
     keepRender("coin-tip.png");
     ui.advance(3);
     EXPECT_FALSE(ui.findByText("您已达每日获赠流量上限，明天继续加油！"));
