@@ -368,7 +368,8 @@ TEST_F(PhoneMainFrameTest, GiftPageIsSignedOnOnlyForTheServiceHosts) {
 TEST_F(PhoneMainFrameTest, SharePromptShowsOncePerMobileLoginName) {
     marketingtest::GrantableScope grantable;
     const auto ad = marketingtest::action("advertisement2", 6, platform::Dictionary{{"onlyOne", "true"}});
-    marketingtest::publish({ad});
+    marketingtest::publish({marketingtest::action("flow", 2, platform::Dictionary{{"taskid", "t1"}}), ad});
+    UserManager::instance().saveLoginName("13800138000");      // the advert's bookkeeping has a place
     FlowMarketingManager::instance().closeAdvertisement(ad);   // hidden: the choice is the share prompt
     platform::UserDefaults::standard().removeObjectForKey(CloudMainController::kFlowSharePromptKey);
 
@@ -393,6 +394,11 @@ TEST_F(PhoneMainFrameTest, AdvertisementPanelIsAddedOnceAndSignInWithoutRecordPu
     // Without an advertisement the choice shows no panel.
     main->makePromptChoice();
     EXPECT_EQ(main->capacityView->superview(), nullptr);
+    // A signed-in user with a saved name: the advert's bookkeeping has a place.
+    auto record = std::make_shared<CARespUserInfo>();
+    record->loginName = "demo";
+    APIUtil::setUserInfo(record);
+    UserManager::instance().saveLoginName("demo");
     const auto ad = marketingtest::action("advertisement2", 6, platform::Dictionary{{"onlyOne", "true"}});
     marketingtest::publish({ad});
     EXPECT_EQ(main->curAdAction, ad);   // taken again on the update
