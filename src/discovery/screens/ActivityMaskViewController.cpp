@@ -127,8 +127,8 @@ void ActivityMaskViewController::viewDidLoad() {
 }
 
 void ActivityMaskViewController::viewWillAppear(bool animated) {
-    callSuper(typeid(MaskLayerInfoViewController), "viewWillAppear",
-              [&](bool a) { MaskLayerInfoViewController::viewWillAppear(a); }, animated);
+    callSuper(typeid(MaskLayerInfoViewController), "viewWillAppear", [&](bool a) { MaskLayerInfoViewController::viewWillAppear(a); },
+              animated);
     bGift = true;
     bPrize = true;
     CAUserSignBlock request;
