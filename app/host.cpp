@@ -2,6 +2,7 @@
 // given), launches the application delegate, then reads one command a line from the terminal or a
 // script and runs the main run loop between commands. The command answers go to standard output;
 // what the app itself writes goes to the log file in the home, or to standard error with --verbose.
+#include "discovery/ActionList.h"
 #include "backup_uploads_command.h"
 #include "app/host.h"
 
@@ -645,6 +646,8 @@ struct EmbeddedServer {
         CAClientServices::setUrl(CAOutsideService::MobileWeb, emulator->baseUrl());
         CAClientServices::setUrl(CAOutsideService::HelpWeb, emulator->baseUrl());
         platform::http::setExtraCAFile(emulator->caFile());
+        // The launch's activation asked the bundle's configuration host: ask the embedded one.
+        ActionList::instance().loadActionList();
     }
 };
 

@@ -995,6 +995,27 @@ std::vector<Icon> icons() {
     };
     add("login_bg", 320, 568, skyCloud(true));
     add("help_5_small", 200, 160, skyCloud(false));
+    // The discovery page's row icons, the check-in pop-up's prize button and the grant tip's pictures.
+    const auto glyphDisc = [disc](Rgb c, const char* text) {
+        return disc(c, [text](cairo_t* cr, double s) { label(cr, text, s * 0.42, s / 2, s / 2, kWhite); });
+    };
+    add("imgBak", 26, 26, disc(kBlue, [](cairo_t* cr, double s) { camera(cr, s, kWhite, kBlue); }));
+    add("contactBak", 26, 26, disc(kGreen, [](cairo_t* cr, double s) {
+        colour(cr, kWhite);
+        cairo_arc(cr, s / 2, s * 0.38, s * 0.13, 0, 2 * kPi);
+        cairo_fill(cr);
+        cairo_arc(cr, s / 2, s * 0.78, s * 0.24, kPi, 2 * kPi);
+        cairo_fill(cr);
+    }));
+    add("discoveryQr", 26, 26, disc(kPurple, [](cairo_t* cr, double s) { corners(cr, s, kWhite, true); }));
+    add("discoveryActivity", 26, 26, disc(kOrange, [](cairo_t* cr, double s) { heart(cr, s, kWhite, true); }));
+    add("discoveryVelto", 26, 26, glyphDisc(kRed, "@"));
+    add("discoveryFlow", 26, 26, glyphDisc(kYellow, "V"));
+    add("receivePrizeNormal", 44, 44, bar(kOrange, 1));
+    add("receivePrizePress", 44, 44, bar(kOrange, 0.7));
+    add("receivePrizeDisable", 44, 44, bar(kLight, 1));
+    add("grant_success", 40, 40, disc(kGreen, [](cairo_t* cr, double s) { tick(cr, s, kWhite); }));
+    add("grant_fail", 40, 40, disc(kOrange, [](cairo_t* cr, double s) { cross(cr, s, kWhite); }));
     return all;
 }
 

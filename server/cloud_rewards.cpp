@@ -57,6 +57,53 @@ bool signedToday(Store& store, const Call& call) {
     return row.step() && row.text(0) == today(call.now);
 }
 
+constexpr const char* kControlsTable =
+    "CREATE TABLE IF NOT EXISTS cv_reward_controls (name TEXT PRIMARY KEY, value TEXT NOT NULL)";
+
+std::optional<std::string> rewardControl(Store& store, const std::string& name) {
+    auto row = store.prepare("SELECT value FROM cv_reward_controls WHERE name = ?1");
+    row.bind(name);
+    if (!row.step()) return std::nullopt;
+    return row.text(0);
+}
+
+// A one-time control: read and removed.
+std::optional<std::string> takeRewardControl(Store& store, const std::string& name) {
+    auto value = rewardControl(store, name);
+    if (value) store.prepare("DELETE FROM cv_reward_controls WHERE name = ?1").bind(name).step();
+    return value;
+}
+
+void setRewardControl(Store& store, const std::string& name, const std::optional<std::string>& value) {
+    store.execute(kControlsTable);
+    if (!value) {
+        store.prepare("DELETE FROM cv_reward_controls WHERE name = ?1").bind(name).step();
+        return;
+    }
+    store.prepare("INSERT INTO cv_reward_controls (name, value) VALUES (?1, ?2) "
+                  "ON CONFLICT(name) DO UPDATE SET value = ?2")
+        .bind(name, *value)
+        .step();
+}
+
+constexpr const char* kSignFields[] = {"result", "activityFlag", "resultTip", "prizeListUrl",
+                                       "buttonTip", "buttonUrl", "activityTip"};
+
+// The check-in answer a test set, once: its fields in the order of kSignFields.
+std::optional<std::string> scriptedSign(Store& store) {
+    if (!takeRewardControl(store, "sign")) return std::nullopt;
+    XmlWriter xml;
+    xml.open("userSignResult");
+    for (const char* field : kSignFields) {
+        const auto value = takeRewardControl(store, std::string("sign.") + field).value_or("");
+        if (std::string_view(field) == "result" || std::string_view(field) == "activityFlag")
+            xml.number(field, std::stoll(value.empty() ? "0" : value));
+        else
+            xml.text(field, value);
+    }
+    return xml.finish();
+}
+
 std::string signCheck(Store& store, Call& call) {
     return XmlWriter()
         .open("userSignCheckResult")
@@ -65,6 +112,7 @@ std::string signCheck(Store& store, Call& call) {
 }
 
 std::string sign(Store& store, Call& call) {
+    if (auto scripted = scriptedSign(store)) return *scripted;
     XmlWriter xml;
     xml.open("userSignResult");
     if (signedToday(store, call)) {
@@ -111,7 +159,9 @@ std::string grantCoin(Store& store, Call& call) {
     const std::string day = today(call.now);
     XmlWriter xml;
     xml.open("grantCoinResult");
-    if (poolEmpty(store)) {
+    if (const auto scripted = takeRewardControl(store, "grant")) {
+        xml.number("result", std::stoll(*scripted)).text("memo", "Scripted answer.");
+    } else if (poolEmpty(store)) {
         xml.number("result", kPoolExhausted).text("memo", "Today's coins are all given away.");
     } else if (grantsToday(store, user, day) >= kDailyGrants) {
         xml.number("result", kDailyLimitReached).text("memo", "The daily limit of rewards is reached.");
@@ -148,7 +198,9 @@ std::string userCoin(CloudService& service, Call& call) {
     const auto owner = service.store().accessTokenUser(call.required("eAccessToken"));
     if (!owner || *owner != call.session.userId)
         throw ApiError{"UserInvalidOpenToken", "the access token is not the user's"};
-    return XmlWriter().open("userCoinResult").number("coin", coins(service.store(), call.session.userId)).finish();
+    const auto fixed = rewardControl(service.store(), "balance");
+    const std::int64_t balance = fixed ? std::stoll(*fixed) : coins(service.store(), call.session.userId);
+    return XmlWriter().open("userCoinResult").number("coin", balance).finish();
 }
 
 std::string feedback(Store& store, Call& call) {
@@ -187,8 +239,25 @@ void emptyCoinPool(Store& store, bool empty) {
         .step();
 }
 
+void setNextGrantResult(Store& store, std::optional<std::int64_t> result) {
+    setRewardControl(store, "grant", result ? std::optional<std::string>(std::to_string(*result)) : std::nullopt);
+}
+
+void setCoinBalance(Store& store, std::optional<std::int64_t> coins) {
+    setRewardControl(store, "balance", coins ? std::optional<std::string>(std::to_string(*coins)) : std::nullopt);
+}
+
+void setNextSignAnswer(Store& store, const SignAnswer& answer) {
+    const std::string values[] = {std::to_string(answer.result), std::to_string(answer.activityFlag), answer.resultTip,
+                                  answer.prizeListUrl, answer.buttonTip, answer.buttonUrl, answer.activityTip};
+    for (std::size_t i = 0; i < std::size(kSignFields); ++i)
+        setRewardControl(store, std::string("sign.") + kSignFields[i], values[i]);
+    setRewardControl(store, "sign", "1");
+}
+
 std::vector<Route> rewardRoutes(CloudService& service) {
     Store& store = service.store();
+    store.execute(kControlsTable);
     store.execute("CREATE TABLE IF NOT EXISTS cv_rewards (user_id INTEGER PRIMARY KEY, coins INTEGER NOT NULL DEFAULT 0,"
                   " last_sign_day TEXT NOT NULL DEFAULT '')");
     store.execute("CREATE TABLE IF NOT EXISTS cv_user_tasks (user_id INTEGER NOT NULL, task_id TEXT NOT NULL,"

@@ -105,6 +105,11 @@ void seedDemoMessages(Store& store, std::int64_t now);
 std::vector<Route> rewardRoutes(CloudService& service);        // sign-in rewards, verification and account binding
 // Empties (or refills) the day's pool of share rewards.
 void emptyCoinPool(Store& store, bool empty);
+// Test controls of the rewards: the next grant's result (none: the service decides), every
+// balance answer (none: the user's own coins), the next check-in answer (once).
+void setNextGrantResult(Store& store, std::optional<std::int64_t> result);
+void setCoinBalance(Store& store, std::optional<std::int64_t> coins);
+void setNextSignAnswer(Store& store, const SignAnswer& answer);
 std::vector<Route> userActionRoutes(CloudService& service);    // user-action reports
 std::vector<Route> microblogRoutes(CloudService& service);     // microblog binding
 // The next authorisation page refuses the binding (bindResult 0).

@@ -130,6 +130,11 @@ void installServicePages(httplib::Server& server, ServicePages pages) {
         response.set_content(page("", "<a href=\"/web/linked/second.html\">活动规则</a>", script), kPageType);
     }));
     // Linked pages, for a history.
+    // The callback page of a confirmed activity share: the service credits the share of the task.
+    server.Get("/web/shareCallback.html", recordAnd([](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(page("分享成功", "<p>任务 " + escapeHtml(request.get_param_value("taskId")) + " 的分享已记录</p>"),
+                             kPageType);
+    }));
     server.Get("/web/linked/first.html", recordAnd([](const httplib::Request&, httplib::Response& response) {
         response.set_content(page("签到有礼", "<a href=\"second.html\">活动规则</a>"), kPageType);
     }));

@@ -405,6 +405,24 @@ void Emulator::setCoinPoolEmpty(bool empty) {
     emptyCoinPool(store, empty);
 }
 
+void Emulator::setNextGrantResult(std::optional<std::int64_t> result) {
+    if (!impl_->openedService()) return;
+    Store store(impl_->options.dataDir);
+    emu::setNextGrantResult(store, result);
+}
+
+void Emulator::setCoinBalance(std::optional<std::int64_t> coins) {
+    if (!impl_->openedService()) return;
+    Store store(impl_->options.dataDir);
+    emu::setCoinBalance(store, coins);
+}
+
+void Emulator::setNextSignAnswer(const SignAnswer& answer) {
+    if (!impl_->openedService()) return;
+    Store store(impl_->options.dataDir);
+    emu::setNextSignAnswer(store, answer);
+}
+
 void Emulator::setNextQosSn(std::int64_t sn) {
     if (TransferData* transfers = impl_->openedTransfers()) transfers->setNextQosSn(sn);
 }

@@ -41,6 +41,13 @@ struct VersionCheckAnswer {
     std::string upgradeTip;
 };
 
+// The daily check-in's next answer, in place of the service's own.
+struct SignAnswer {
+    std::int64_t result = 1;   // 1 checked in now, -1 already checked in
+    std::int64_t activityFlag = 0;
+    std::string resultTip, prizeListUrl, buttonTip, buttonUrl, activityTip;
+};
+
 struct SessionGrant {
     std::string sessionKey;
     std::string sessionSecret;
@@ -117,6 +124,12 @@ public:
     void setCoinPoolEmpty(bool empty);
     // What "/clientVersionCheck.action" answers from now on; none: no upgrade (0, no address).
     void setVersionCheckAnswer(const std::optional<VersionCheckAnswer>& answer);
+    // The next "/mkt/grantCoin.action" answers this result (none: the service decides again).
+    void setNextGrantResult(std::optional<std::int64_t> result);
+    // "/getUserCoin.action" answers this balance (none: the user's own coins).
+    void setCoinBalance(std::optional<std::int64_t> coins);
+    // The next "/mkt/userSign.action" answers these fields.
+    void setNextSignAnswer(const SignAnswer& answer);
     // The next upload "PUT" keeps the first `afterBytes` bytes of its body and then fails.
     void cutNextUpload(std::int64_t afterBytes);
     // The next download body drops its connection after `afterBytes` bytes.

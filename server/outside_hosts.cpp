@@ -14,13 +14,32 @@ namespace {
 
 constexpr const char* kOutsideXmlType = "text/xml;charset=UTF-8";
 
+// The demo campaigns, running from 2000 to 2099: a share target, a file-list banner, an alert advert
+// (not the one the main screen pops up after sign-in, "advertisement2", which would cover every
+// walk of the host), a traffic-coin task and a shareable activity page.
 constexpr const char* kDefaultActionList =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
     "<configs>"
     "<config><id>1</id><type>share</type><version>1</version>"
-    "<paramlist>{\"title\":\"Share CloudVelto\",\"url\":\"http://www.cloudvelto.example/share\"}</paramlist></config>"
-    "<config><id>2</id><type>banner</type><version>1</version>"
-    "<paramlist>{\"image\":\"http://www.cloudvelto.example/banner.png\"}</paramlist></config>"
+    "<paramlist>{\"fromTime\":\"2000-01-01 00:00:00\",\"toTime\":\"2099-12-31 23:59:59\","
+    "\"name\":\"春季活动\",\"account\":\"spring@cloudvelto.example\"}</paramlist></config>"
+    "<config><id>banner1</id><type>banner</type><version>1</version>"
+    "<paramlist>{\"fromTime\":\"2000-01-01 00:00:00\",\"toTime\":\"2099-12-31 23:59:59\",\"repeatpd\":\"3\","
+    "\"targetUrl\":\"/web/activity.html?id=7\"}</paramlist></config>"
+    "<config><id>advertisement1</id><type>alert</type><version>1</version>"
+    "<paramlist>{\"fromTime\":\"2000-01-01 00:00:00\",\"toTime\":\"2099-12-31 23:59:59\",\"repeatpd\":\"1\","
+    "\"onlyOne\":\"false\",\"targetUrl\":\"/web/activity.html?id=7\",\"title\":\"邀请好友得空间\","
+    "\"content\":\"邀请好友一起用Aurin云\"}</paramlist></config>"
+    "<config><id>flow1</id><type>flowfree</type><version>1</version>"
+    "<paramlist>{\"fromTime\":\"2000-01-01 00:00:00\",\"toTime\":\"2099-12-31 23:59:59\",\"taskid\":\"1001\"}"
+    "</paramlist></config>"
+    "<config><id>web7</id><type>web_share</type><version>1</version>"
+    "<paramlist>{\"fromTime\":\"2000-01-01 00:00:00\",\"toTime\":\"2099-12-31 23:59:59\",\"taskId\":\"7\","
+    "\"title\":\"邀请好友得空间\",\"content\":\"一起来Aurin云领空间\","
+    "\"callbackUrl_WX\":\"/web/shareCallback.html?taskId=7&channel=5\","
+    "\"callbackUrl_WXTL\":\"/web/shareCallback.html?taskId=7&channel=6\","
+    "\"callbackUrl_YX\":\"/web/shareCallback.html?taskId=7&channel=7\","
+    "\"callbackUrl_YXTL\":\"/web/shareCallback.html?taskId=7&channel=8\"}</paramlist></config>"
     "</configs>";
 
 // One loopback HTTP listener on a thread of its own.

@@ -1,13 +1,19 @@
-// The marketing manager as the file lists use it: the current advertisement and what a tap on its
-// link or its close button does. The least form of the discovery subsystem's manager: the
-// advertisement list is handed in (setAdvertisementList) and the calls are recorded, so that the
-// lists can be built and checked before the advertising subsystem lands. Main thread only.
+// The marketing manager: the service's in-app adverts with their display rules and per-user
+// bookkeeping, the traffic-coin grant after shares with the coin balance, and the sharing of
+// activity pages as links with the callbacks of confirmed shares. One process-wide instance that
+// follows the action list. An engine: pages, tips and the social apps are reached through the
+// presenter and the link sender that the screen and share libraries install at start.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "discovery/MarketingNotifications.h"
 
 class CARespAction;
 
@@ -15,65 +21,134 @@ namespace platform::ui {
 class ViewController;
 }
 
-// Posted when the advertisement list changed.
-inline constexpr const char* ADVERTISEMENTLISTUPDATENOTIFICATION = "ADVERTISEMENTLISTUPDATENOTIFICATION";
+// One grant answer: 1 granted, 2 the daily limit reached, 3 today's pool exhausted, 100 failed.
+struct GrantCoinResultData {
+    GrantCoinResultData(std::int32_t result, std::optional<std::string> memo) : result(result), sMemo(std::move(memo)) {}
+    std::int32_t result = 100;
+    std::optional<std::string> sMemo;   // the service's memo (not shown)
+};
+
+// What the manager asks of the screens (installed by the discovery screens at start).
+class FlowMarketingPresenter {
+public:
+    virtual ~FlowMarketingPresenter() = default;
+    // The signed-in form of an address (the account's single sign-on page around it).
+    virtual std::string ssoLogin(const std::string& target) = 0;
+    // The login name kept from the last sign-in; none when there is none.
+    virtual std::optional<std::string> savedLoginName() = 0;
+    // Shows the grant's tip as a toast on the main window (main thread).
+    virtual void showGrantCoinResult(const GrantCoinResultData& result) = 0;
+    // Opens the signed-in address as the "云游广场" activity page from the presenting screen.
+    virtual void openAdvertisementPage(const std::string& address,
+                                       const std::shared_ptr<platform::ui::ViewController>& presenting) = 0;
+};
 
 class FlowMarketingManager {
 public:
+    using Action = std::shared_ptr<CARespAction>;
+    using Actions = std::vector<Action>;
+    // Sends a link to WeChat (types 5, 6) or YiXin (7, 8): link, picture address (none: the given
+    // resource picture), title, text.
+    using LinkSender = std::function<void(int shareType, const std::string& url, const std::optional<std::string>& imgUrl,
+                                          const std::string& imageName, const std::string& title,
+                                          const std::string& description)>;
+
+    static constexpr const char* kDefaultShareTitle = "Aurin云";
+    static constexpr const char* kDefaultShareText = "我在Aurin云看到一个好玩的活动，推荐你也来参加！";
+    static constexpr const char* kMarketPath = "/include/market/index.jsp";
+    static constexpr const char* kVantroScheme = "vantro://";
+
     static FlowMarketingManager& instance();
+    static void setPresenter(std::shared_ptr<FlowMarketingPresenter> presenter);
+    static std::shared_ptr<FlowMarketingPresenter> presenter();
+    static void setLinkSender(LinkSender sender);
 
-    // The first action of the advertisement list, or null.
-    std::shared_ptr<CARespAction> currentAdvertisementAction() const;
-    void clickAdvertisement(const std::shared_ptr<CARespAction>& action,
-                            const std::shared_ptr<platform::ui::ViewController>& viewController);
-    void closeAdvertisement(const std::shared_ptr<CARespAction>& action);
-    // The first alert advertisement (type 6) with the id "advertisement2", or null.
-    std::shared_ptr<CARespAction> currentStartAlertAdvertisementAction() const;
-    // Whether the advertisement must not show now: here, none at all, or once it was closed.
-    bool shouldHideAdvertisement(const std::shared_ptr<CARespAction>& action) const;
-    // Recorded as "share <id> <type>".
-    void shareAlertAction(const std::shared_ptr<CARespAction>& action, int shareType);
+    // --- Life cycle: the action list, sign-in and sign-out notifications.
+    void addNotify();
+    void removeNotify();
+    void actionListUpdateNotification();
+    void loginFinishedNotification();
+    void logoutFinishedNotification();
 
-    // Sends the activity's link on the channel (5 to 8); recorded as "shareWebLink <type> <url>".
-    void shareWebLinkWithWebShareType(const std::string& url, int webShareType);
+    // --- Adverts.
+    Actions getAdvertisementList();
+    Actions getAlertAdvertisementList();
+    Action currentAdvertisementAction();
+    // The first current alert advert named "advertisement2", or null.
+    Action currentStartAlertAdvertisementAction();
+    // The bookkeeping files of the signed-in user; none without a user or saved login name.
+    std::optional<std::string> getAdvertisementPath();
+    std::optional<std::string> getAlertAdvertisementPath();
+    bool shouldHideAdvertisement(const Action& action);
+    bool checkDisplayForAdvertisement(const Action& action);
+    bool checkDisplayForAlertAdvertisement(const Action& action);
+    void updateDisplayInfoForAdvertisement(const Action& action);
+    void updateDisplayInfoForAlertAdvertisement(const Action& action);
+    bool shouldResetDisplayFlagForAdvertisement(const Action& action);
+    std::vector<std::string> currentHiddenAdvertisementIds();
+    void closeAdvertisement(const Action& action);
+    void clickAdvertisement(const Action& action, const std::shared_ptr<platform::ui::ViewController>& viewController);
 
-    // Sends a group's link as a web page on the channel (5 and 6 WeChat, 7 and 8 YiXin); nothing for
-    // an empty link or another channel. Recorded as "shareGroupSpaceLink <type> <link> <name> <icon>".
-    void shareGroupSpaceLink(const std::string& link, const std::string& groupSpaceName, const std::string& groupSpaceIocn,
-                             int webShareType);
-
-    // Replaces the list and posts ADVERTISEMENTLISTUPDATENOTIFICATION.
-    void setAdvertisementList(std::vector<std::shared_ptr<CARespAction>> list);
-    // Asks for the share reward. The least form records the call (any thread) and sends nothing:
-    // it answers false, as when the user cannot receive the reward.
+    // --- Traffic coins.
+    Actions flowFreeList();
+    bool isFlowFreeExpired();
+    bool canGrantCoin();
+    // Asks the service for the reward of the latest flow-free task; true when a request was sent.
     bool grantCoin();
-    // The grantCoin calls since the last resetGrantCoinCalls().
+    void grantCoinResponse(std::int32_t result, std::optional<std::string> memo);
+    void showGrantCoinResult(const GrantCoinResultData& result);
+    // Asks for the balance with the operator's access token; false without one.
+    bool userCoinConut();
+    void getUserCoinResponse(std::int64_t coin, std::int64_t errorCode);
+    std::string getCoinConut();
+    bool isInstallFlowCoin();
+    void gotoFlowCoin();
+    bool isVantroUsed();
+    bool isGrantCoinUsed();
+    // The grant calls (sent or not) since the last reset, for the sharing features' checks.
     static std::size_t grantCoinCalls();
     static void resetGrantCoinCalls();
 
-    // The link (none for a share without one) and type (5 to 8) of the share just sent to WeChat or
-    // YiXin, for the reward call-back; each clears the other channel's. Recorded as
-    // "weChatLink <type> <url>" / "yiXinLink <type> <url>".
+    // --- Activity link sharing.
+    Actions getWebShareList();
+    static std::optional<std::string> findTaskIdFromUrl(const std::string& url);
+    Action webShareActionForTaskId(const std::string& taskId);
+    static std::optional<std::string> stringByRemoveSessionKeyFromUrl(const std::string& url);
+    void shareWebLinkWithWebShareType(const std::string& url, int webShareType);
+    void shareGroupSpaceLink(const std::string& link, const std::string& groupSpaceName,
+                             const std::string& groupSpaceIocn, int webShareType);
+    void shareAlertAction(const Action& action, int shareType);
     void setCurWeChatShareLink(const std::optional<std::string>& link, int shareType);
     void setCurYiXinShareLink(const std::optional<std::string>& link, int shareType);
-    // The app's answer (its result code): forgets the remembered link and type. Recorded as
-    // "weChatResponse <code>" / "yiXinResponse <code>".
+    // The social app's answer (its error code; 0 success).
     void processWeChatResponse(int errCode);
     void processYiXinResponse(int errCode);
-    // The remembered link and type of the last WeChat or YiXin share; type 0 when none.
-    const std::optional<std::string>& curShareLink() const { return curShareLink_; }
-    int curShareType() const { return curShareType_; }
+    std::int64_t curWebShareType();
 
-    // "click" and "close" with the action's id, in call order.
-    const std::vector<std::string>& calls() const { return calls_; }
+    // Forgets every cached list, path, hidden advert, pending link and the coin label, as a new
+    // process would (tests).
     void reset();
 
 private:
-    FlowMarketingManager() = default;
+    FlowMarketingManager();
+    void sendLink(int shareType, const std::string& url, const std::string& imgUrl, const std::string& title,
+                  const std::string& text);
+    void processResponse(bool weChat, int errCode);
 
-    std::vector<std::shared_ptr<CARespAction>> list_;
-    std::vector<std::string> calls_;
-    std::vector<std::shared_ptr<CARespAction>> hidden_;
-    std::optional<std::string> curShareLink_;
-    int curShareType_ = 0;
+    struct Observers;
+    std::unique_ptr<Observers> observers_;
+    bool bAddNty = false;
+
+    std::mutex adLock_, alertLock_, pathLock_, hiddenLock_, flowLock_, coinLock_, webLock_;
+    std::optional<Actions> advertisementList_;
+    std::optional<Actions> alertAdvertisementList_;
+    std::optional<std::string> advertisementPath_;
+    std::optional<std::string> alertAdvertisementPath_;
+    std::optional<std::vector<std::string>> hiddenAdIds_;
+    std::optional<Actions> flowFreeList_;
+    std::string sCion_;
+    Actions webShareList_;
+    std::int64_t curWebShareType_ = 0;
+    std::optional<std::string> lastWeChatShareLink_;
+    std::optional<std::string> lastYiXinShareLink_;
 };

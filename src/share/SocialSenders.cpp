@@ -45,6 +45,24 @@ void onMain(std::function<void()> block) { platform::RunLoop::main().post(std::m
 
 }  // namespace
 
+void installMarketingLinkSender() {
+    FlowMarketingManager::setLinkSender([](int type, const std::string& url, const std::optional<std::string>& imgUrl,
+                                           const std::string& imageName, const std::string& title,
+                                           const std::string& description) {
+        std::unique_ptr<SocialLinkSender> sender;
+        if (type == 5 || type == 6)
+            sender = std::make_unique<WeiChatManager>();
+        else if (type == 7 || type == 8)
+            sender = std::make_unique<YiXinManager>();
+        else
+            return;
+        if (imgUrl)
+            sender->sendLinkContentWithImgUrl(type, url, imgUrl, title, description);
+        else
+            sender->sendLinkContentWithImg(type, url, imageName, title, description);
+    });
+}
+
 platform::Data readAddressData(const std::string& address) {
     if (address.empty()) return {};
     constexpr std::string_view fileScheme = "file://";

@@ -79,6 +79,10 @@ public:
     void sendLinkContentYX(const platform::SocialShareRequest& request, const std::string& url, int type);
 };
 
+// Gives the marketing manager its way to send links: a new WeChat or YiXin sender per message
+// (at start).
+void installMarketingLinkSender();
+
 // Reads an address's data whole: a file path, a "file:" URL or an http(s) URL; empty when it cannot.
 platform::Data readAddressData(const std::string& address);
 

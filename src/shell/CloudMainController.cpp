@@ -12,7 +12,7 @@
 #include "account/UserManagerNotifications.h"
 #include "backup/screens/GuidePageBackUpViewController.h"
 #include "discovery/web/CustomWebViewController.h"
-#include "discovery/FlowMarketingGrant.h"
+#include "discovery/FlowMarketingManager.h"
 #include "discovery/FlowMarketingManager.h"
 #include "files/screens/CloudRootViewController.h"
 #include "groupspace/screens/list/GroupSpaceListWorkerViewController.h"
@@ -35,7 +35,7 @@
 #include "shell/base/AnimatedNavigationController.h"
 #include "shell/ShowNewMarkManager.h"
 #include "shell/StandInScreens.h"
-#include "shell/StandInTabRoot.h"
+#include "discovery/screens/DiscoveryViewController.h"
 #include "backup/screens/MobileBackUpViewController.h"
 #include "contacts/screens/PhoneBackupViewController.h"
 #include "shell/TabMainViewController.h"
@@ -102,7 +102,7 @@ CloudMainController::CloudMainController() : SlidingMenuViewController("CloudMai
     tabs->tabBarView = bar;
     tabs->tabBarKeeper = bar;
     tabs->tabAppleCtrl = std::make_shared<CloudRootViewController>();
-    tabs->exploreCtrl = std::make_shared<StandInTabRoot>("ExploreViewController", "发现");
+    tabs->exploreCtrl = std::make_shared<ExploreViewController>();
     tabs->groupSpacesCtrl = std::make_shared<GroupSpacesRootViewController>();
     {
         auto phoneBackup = std::make_shared<PhoneBackupViewController>();
@@ -341,7 +341,7 @@ void CloudMainController::showPromptView() {
         });
         return;
     }
-    if (!FlowMarketingGrant::canGrantCoin() || promptView->superview()) return;
+    if (!FlowMarketingManager::instance().canGrantCoin() || promptView->superview()) return;
     const auto window = Util::mainWindow();
     if (!window) return;
     View::beginAnimations();

@@ -21,6 +21,7 @@
 #include "platform/ui/window.h"
 #include "groupspace/screens/GroupSpaceUtil.h"
 #include "discovery/MsgManagerCenter.h"
+#include "discovery/screens/DiscoveryScreens.h"
 #include "files/FileSystemManager.h"
 #include "account/SignManager.h"
 #include "groupspace/GroupSpaceListManager.h"
@@ -180,6 +181,7 @@ void CloudVeltoAppDelegate::install(std::shared_ptr<CloudVeltoAppDelegate> deleg
     // The engines' toasts, wait indicator and confirmation pop-ups.
     installEngineUIHooks();
     GroupSpaceScreens::install();
+    DiscoveryScreens::install();
     // The message centre's sign-in calls follow the running delegate.
     // With them the daily check-in state and the received-shares check.
     if (running()) {

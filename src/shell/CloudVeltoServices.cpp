@@ -1,3 +1,5 @@
+#include "discovery/FlowMarketingManager.h"
+#include "discovery/screens/ADPlatformCenter.h"
 #include "shell/CloudVeltoServices.h"
 #include "share/BNShareManager.h"
 #include "share/SocialSenders.h"
@@ -462,3 +464,7 @@ void CloudVeltoServices::processLocalNotification(const platform::Dictionary& no
     AppDelegateServices::processLocalNotification(notification);
     PushMessageManager::instance()->processApplicationDidReceiveLocalNotification(platform::Value(notification));
 }
+
+void CloudVeltoServices::loadAdList() { ADPlatformCenter::instance().loadAdList(); }
+
+void CloudVeltoServices::userCoinCount() { FlowMarketingManager::instance().userCoinConut(); }

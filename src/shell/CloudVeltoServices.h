@@ -67,4 +67,7 @@ public:
     void processRemoteNotification(const platform::Dictionary& payload) override;
     void processLocalNotification(const platform::Dictionary& notification) override;
     void handleRemoteControl(const platform::ui::RemoteControlEvent& event) override;
+    // The advert banner and the coin balance after each sign-in.
+    void loadAdList() override;
+    void userCoinCount() override;
 };

@@ -485,11 +485,8 @@ void LeftMaskViewController::signedIn_Click() {
     changeSignedInState(SignDone);
     clickMask();
     if (!activityMask) {
-        activityMask = std::make_shared<StandInActivityMask>();
-        std::weak_ptr<LeftMaskViewController> weak = self();
-        activityMask->showGiftWebView = [weak](const std::string& address) {
-            if (auto menu = weak.lock()) menu->showGiftWebView(address);
-        };
+        activityMask = ActivityMaskViewController::initActivityMaskView();
+        activityMask->setActivityMaskViewDelegate(std::static_pointer_cast<ActivityMaskViewDelegate>(self()));
     }
     if (activityMask->isViewLoaded() && activityMask->view()->superview()) {
         activityMask->dismissWithAnimate(true);
@@ -500,6 +497,9 @@ void LeftMaskViewController::signedIn_Click() {
     const auto bounds = window->bounds();
     activityMask->view()->setFrame(Rect(bounds.minX(), 0, bounds.width(), bounds.height()));
     activityMask->popInCenterView(window, Rect(bounds.minX(), 0, bounds.width(), bounds.height()), true);
+    // A layer's view is placed by hand: its appearance (which checks the user in) is told here.
+    activityMask->beginAppearanceTransition(true, true);
+    activityMask->endAppearanceTransition();
 }
 
 void LeftMaskViewController::showGiftWebView(const std::string& address) {

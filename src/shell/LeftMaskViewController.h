@@ -12,6 +12,7 @@
 
 #include "CloudAPI/Classes/CAUserInfoTasks.h"
 #include "platform/foundation/notification_center.h"
+#include "discovery/screens/ActivityMaskViewController.h"
 #include "shell/base/MaskLayerInfoViewController.h"
 #include "shell/tabs/AvatarRefresh.h"
 
@@ -19,7 +20,7 @@ class CARespUserInfo;
 class CARespUserInfoExt;
 class IconTitleConfirmViewController;
 class RemoteImageView;
-class StandInActivityMask;
+class ActivityMaskViewController;
 class MessageCenterTips;
 
 namespace platform::ui {
@@ -37,7 +38,8 @@ public:
 
 class LeftMaskViewController : public MaskLayerInfoViewController,
                                public CADelegateGetUserInfo,
-                               public CADelegateGetUserInfoExt {
+                               public CADelegateGetUserInfoExt,
+                               public ActivityMaskViewDelegate {
 public:
     // Sign-in states of changeSignedInState().
     enum SignState : int { SignUnknown = 0, SignFirstLogin = 1, SignNotYet = 2, SignDone = 3 };
@@ -69,7 +71,7 @@ public:
     void checkSignState();
     void changeSignedInState(int state);
     // The gift page, opened signed in only when it is on one of the service's own hosts.
-    void showGiftWebView(const std::string& address);
+    void showGiftWebView(const std::string& address) override;
     void initUserInfo(const std::shared_ptr<CARespUserInfoExt>& info);
     void setUserInfo(const std::shared_ptr<CARespUserInfo>& info);
     void changePersonRect();
@@ -97,7 +99,7 @@ public:
     std::weak_ptr<platform::ui::View> menuView;
     std::shared_ptr<MessageCenterTips> messageCenterTips;
     std::shared_ptr<IconTitleConfirmViewController> logoutConfirm;
-    std::shared_ptr<StandInActivityMask> activityMask;
+    std::shared_ptr<ActivityMaskViewController> activityMask;
     bool bTranMenuView = false;
     bool bAddNty = false;
 

@@ -14,30 +14,6 @@ std::vector<std::string>& standInOpened() {
     return *list;
 }
 
-platform::ui::Nib::Objects buildStandInActivityMask(const std::shared_ptr<platform::Object>& owner) {
-    const auto [root, mask, panel] =
-        MaskLayerInfoViewController::makeCentredLayerViews(platform::Color::black(), 0.4, {260, 160});
-    panel->setBackgroundColor(platform::Color::white());
-    auto title = std::make_shared<platform::ui::Label>(platform::Rect(0, 30, 260, 30));
-    title->setText("签到成功");
-    title->setTextAlignment(platform::TextAlignment::Center);
-    panel->addSubview(title);
-    auto gift = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::System, platform::Rect(60, 100, 140, 40));
-    gift->setTitle(StandInActivityMask::kGiftTitle);
-    panel->addSubview(gift);
-    if (const auto layer = std::dynamic_pointer_cast<StandInActivityMask>(owner)) {
-        layer->setMaskView(mask);
-        layer->setInfoView(panel);
-        std::weak_ptr<StandInActivityMask> weak = layer;
-        gift->addAction("giftClick:", platform::ui::ControlEvents::TouchUpInside, [weak](auto&&...) {
-            auto self = weak.lock();
-            if (self && self->showGiftWebView) self->showGiftWebView(self->giftUrl);
-        });
-    }
-    return platform::ui::Nib::Objects{root};
-}
-
-CV_REGISTER_NIB("StandInActivityMask", buildStandInActivityMask);
 
 }  // namespace
 
@@ -65,4 +41,3 @@ const std::vector<std::string>& StandInScreen::opened() { return standInOpened()
 void StandInScreen::record(std::string call) { standInOpened().push_back(std::move(call)); }
 void StandInScreen::resetOpened() { standInOpened().clear(); }
 
-StandInActivityMask::StandInActivityMask() : MaskLayerInfoViewController("StandInActivityMask") {}

@@ -30,12 +30,3 @@ private:
     std::string detail_;
 };
 
-// The daily sign-in's activity pop-up: a panel whose gift button hands the gift page's address on.
-class StandInActivityMask : public MaskLayerInfoViewController {
-public:
-    static constexpr const char* kGiftTitle = "领取礼品";
-    StandInActivityMask();
-    // Set by the user menu; runs with the gift page's address.
-    std::function<void(const std::string&)> showGiftWebView;
-    std::string giftUrl;
-};

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "discovery/FlowMarketingGrant.h"
+#include "discovery/FlowMarketingManager.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/action_sheet.h"
@@ -46,7 +46,7 @@ void PreviewDocumentController::viewDidAppear(bool animated) {
 
 void PreviewDocumentController::setGrantCoinTip() {
     const auto& shareItem = outlets_.shareItem;
-    if (bShowGrantTip || !shareItem || !FlowMarketingGrant::canGrantCoin()) return;
+    if (bShowGrantTip || !shareItem || !FlowMarketingManager::instance().canGrantCoin()) return;
     bShowGrantTip = true;
     popTipView = BubbleTipView::initWithMessage(kGrantCoinTipText);
     popTipView->delegate = previewTipSelf(*this);

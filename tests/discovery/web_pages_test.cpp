@@ -13,6 +13,9 @@
 #include "CmnLib/CmnFunc.h"
 #include "account/UserManager.h"
 #include "discovery/FlowMarketingManager.h"
+#include "platform/device/social_sdks.h"
+#include "platform/device/url_schemes.h"
+#include "share/SocialSenders.h"
 #include "discovery/WebPageSupport.h"
 #include "discovery/screens/SquareViewController.h"
 #include "discovery/web/CustomWebBaseViewController.h"
@@ -331,11 +334,19 @@ TEST_F(WebPagesTest, ActivityPageTitlesShareOptionsAndHistory) {
     ui_.advance(1);
     EXPECT_EQ(navigation_->topViewController(), page);
 
-    // Sharing hands the address to the marketing manager.
+    // Sharing sends the address through the marketing manager to the WeChat timeline.
+    installMarketingLinkSender();
+    platform::UrlSchemes::setInstalled("weixin", true);
+    platform::SocialApp::weChat().reset();
     ui_.tap("分享");
     ui_.advance(0.5);
     ui_.tap("微信朋友圈");
-    EXPECT_EQ(FlowMarketingManager::instance().calls().back(), "shareWebLink 6 " + url("/web/activity.html?id=7"));
+    ui_.advance(0.5);
+    ASSERT_EQ(platform::SocialApp::weChat().requests().size(), 1u);
+    EXPECT_EQ(platform::SocialApp::weChat().requests()[0].webpageUrl, url("/web/activity.html?id=7"));
+    EXPECT_EQ(platform::SocialApp::weChat().requests()[0].scene, 1);
+    platform::UrlSchemes::setInstalled("weixin", false);
+    platform::SocialApp::weChat().reset();
 
     // The back arrow goes back one page; without history it returns to the root.
     ui_.tap("返回");

@@ -10,6 +10,9 @@
 #include "groupspace/screens/info/NewCreateGroupViewController.h"
 #include "groupspace/screens/list/GroupSpaceSearchInfoController.h"
 #include "discovery/FlowMarketingManager.h"
+#include "platform/device/social_sdks.h"
+#include "platform/device/url_schemes.h"
+#include "share/SocialSenders.h"
 #include "platform/device/pasteboard.h"
 #include "platform/ui/page_control.h"
 #include "platform/foundation/text.h"
@@ -789,6 +792,9 @@ TEST_F(GroupInfoPageTest, TheShareMenuShowsOnePageAndSendsTheGroupLinkOnTheChose
     const auto page = openInfo(group->groupSpaceId);
     ASSERT_TRUE(page->listSpaceInfo);
     FlowMarketingManager::instance().reset();
+    installMarketingLinkSender();
+    platform::UrlSchemes::setInstalled("weixin", true);
+    platform::SocialApp::weChat().reset();
     ui.tap("分享该群");
     ui.advance(1);
     ASSERT_TRUE(page->shareMenuOtherView);
@@ -801,13 +807,17 @@ TEST_F(GroupInfoPageTest, TheShareMenuShowsOnePageAndSendsTheGroupLinkOnTheChose
     EXPECT_FALSE(page->shareMenuOtherView->view()->superview());
     const auto record = GroupSpaceListManager::instance().getSpaceInfosWithGroupId(group->groupSpaceId);
     ASSERT_TRUE(record && record->groupLink);
-    ASSERT_FALSE(FlowMarketingManager::instance().calls().empty());
-    EXPECT_EQ(FlowMarketingManager::instance().calls().back(),
-              "shareGroupSpaceLink 5 " + *record->groupLink + " 分享群 " + record->groupIconUrl.value_or(""));
+    ASSERT_TRUE(runMainUntil([] { return !platform::SocialApp::weChat().requests().empty(); }));
+    const auto sent = platform::SocialApp::weChat().requests().back();
+    EXPECT_EQ(sent.webpageUrl, *record->groupLink);
+    EXPECT_EQ(sent.description, "分享群");
+    EXPECT_EQ(sent.scene, 0);   // a chat message
     // Another channel than the four sends nothing.
-    const auto count = FlowMarketingManager::instance().calls().size();
     page->shareManage(11);
-    EXPECT_EQ(FlowMarketingManager::instance().calls().size(), count);
+    ui.advance(1);
+    EXPECT_EQ(platform::SocialApp::weChat().requests().size(), 1u);
+    platform::UrlSchemes::setInstalled("weixin", false);
+    platform::SocialApp::weChat().reset();
     FlowMarketingManager::instance().reset();
 }
 

@@ -43,14 +43,14 @@ void offerOnly(std::initializer_list<const char*> ways) {
     platform::Dictionary params;
     for (const char* way : ways) params.set(way, platform::Value(true));
     action->actionParam = params;
-    ActionList::instance().setActionList({action});
+    ActionList::instance().processNewActionList({action});
 }
 
 class ShareSheetTest : public ShareFlowFixture {
 protected:
     void SetUp() override {
         ShareFlowFixture::SetUp();
-        ActionList::instance().setActionList({});
+        ActionList::instance().reset();
         platform::resetSocialSDKs();
         for (const char* scheme : {"weixin", "yixin"}) platform::UrlSchemes::setInstalled(scheme, true);
         platform::Pasteboard::general().clear();
@@ -59,7 +59,7 @@ protected:
         UICustomModalManager::instance().dismissCustomModal();
         for (const char* scheme : {"weixin", "yixin"}) platform::UrlSchemes::setInstalled(scheme, false);
         platform::resetSocialSDKs();
-        ActionList::instance().setActionList({});
+        ActionList::instance().reset();
         ShareFlowFixture::TearDown();
     }
 
@@ -104,7 +104,7 @@ TEST_F(ShareSheetTest, TheOfferedWaysFillTheFirstPlacesInTheDevicesOrder) {
     EXPECT_EQ(two->weixinView->frame(), (*two->allPositons)[0]);
     EXPECT_EQ(two->publicshareView->frame(), (*two->allPositons)[1]);
     keepRender("share-sheet-packed.png");
-    ActionList::instance().setActionList({});
+    ActionList::instance().reset();
     ui.advance(0.5);
     EXPECT_TRUE(two->contactView->isHidden());
     navigation->popViewController(false);

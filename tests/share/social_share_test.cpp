@@ -6,6 +6,7 @@
 #include <functional>
 #include <fstream>
 
+#include "support/marketing_actions.h"
 #include "platform/device/pasteboard.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/device/social_sdks.h"
@@ -179,10 +180,8 @@ TEST_F(SocialShareTest, ALinkGoesToTheSceneOfItsTypeWithTheAppIconWhenItHasNoThu
     EXPECT_EQ(yx[0].scene, -1);   // a WeChat type keeps YiXin's default scene
     EXPECT_EQ(yx[1].scene, 1);
     EXPECT_EQ(yx[0].thumbData, icon);
-    // The marketing manager is told every link and type.
-    EXPECT_EQ(FlowMarketingManager::instance().calls(),
-              (std::vector<std::string>{"weChatLink 6 http://l/1", "weChatLink 5 http://l/2", "yiXinLink 5 http://l/3",
-                                        "yiXinLink 8 http://l/4"}));
+    // The marketing manager is told every link and type: the last one is pending.
+    EXPECT_EQ(FlowMarketingManager::instance().curWebShareType(), 8);
 }
 
 TEST_F(SocialShareTest, ALargeLinkThumbnailIsReducedToTheAppsLimit) {
@@ -242,9 +241,7 @@ TEST_F(SocialShareTest, AnAnswerShowsItsResultAsksTheRewardOnSuccessAndSettlesTh
     ui.advance(0.1);
     EXPECT_TRUE(toastShows("分享失败"));
     EXPECT_EQ(rewards(), 1u);
-    EXPECT_EQ(FlowMarketingManager::instance().calls(),
-              (std::vector<std::string>{"weChatLink 5 ", "weChatResponse 0", "yiXinResponse -2"}));
-    EXPECT_EQ(FlowMarketingManager::instance().curShareType(), 0);
+    EXPECT_EQ(FlowMarketingManager::instance().curWebShareType(), 0);   // the answers forgot the pending share
 }
 
 TEST_F(SocialShareTest, AContentRecordCutsItsTextsAndScalesOnlyLargeImages) {
@@ -752,6 +749,8 @@ std::shared_ptr<CARespAction> shareAction(const std::string& name, const std::st
     platform::Dictionary params;
     params.set("name", platform::Value(name));
     if (!account.empty()) params.set("account", platform::Value(account));
+    params.set("fromTime", marketingtest::actionTime(-3600));
+    params.set("toTime", marketingtest::actionTime(3600));
     action->actionParam = params;
     return action;
 }
@@ -759,7 +758,7 @@ std::shared_ptr<CARespAction> shareAction(const std::string& name, const std::st
 class ActivityShareTest : public SocialShareTest {
 protected:
     void TearDown() override {
-        ActionList::instance().setActionList({});
+        ActionList::instance().reset();
         SocialShareTest::TearDown();
     }
 
@@ -789,7 +788,7 @@ TEST_F(ActivityShareTest, AnActivityRowSharesToItsAccountAndShowsTheResult) {
     broken->jsonError = platform::Error{"json", 1, {}};
     auto other = shareAction("other type", "x@y.com");
     other->actionType = 2;
-    ActionList::instance().setActionList({shareAction("春季活动", "friend@example.com"), broken, other,
+    ActionList::instance().processNewActionList({shareAction("春季活动", "friend@example.com"), broken, other,
                                           shareAction("无账号", "")});
     const auto screen = openActivities("doc.txt");
     ASSERT_EQ(screen->activityTable->numberOfRowsInSection(0), 3);   // the blank row, then two share actions
@@ -829,9 +828,9 @@ TEST_F(ActivityShareTest, TheOlderSheetOffersPhoneMicroblogAndMailAndAFinishedSh
     };
     EXPECT_EQ(names(Share::buildShareList()), (std::vector<std::string>{"手机", "新浪微博", "邮箱"}));
     EXPECT_EQ(names(Share::buildAlertShareList()), (std::vector<std::string>{"新浪微博"}));
-    ActionList::instance().setActionList({shareAction("春季活动", "friend@example.com")});
+    ActionList::instance().processNewActionList({shareAction("春季活动", "friend@example.com")});
     EXPECT_EQ(names(Share::buildShareList()), (std::vector<std::string>{"春季活动", "手机", "新浪微博", "邮箱"}));
-    ActionList::instance().setActionList({});
+    ActionList::instance().reset();
 
     share.popShareActionSheet(file, nullptr, nullptr);   // neither a bar item nor a view
     EXPECT_FALSE(share.isShareActive());

@@ -21,7 +21,7 @@
 #include "account/UserManager.h"
 #include "account/UserManagerNotifications.h"
 #include "backup/screens/GuidePageBackUpViewController.h"
-#include "discovery/FlowMarketingGrant.h"
+#include "support/marketing_actions.h"
 #include "discovery/screens/SquareViewController.h"
 #include "discovery/FlowMarketingManager.h"
 #include "files/screens/CloudRootViewController.h"
@@ -39,7 +39,7 @@
 #include "shell/LeftMaskViewController.h"
 #include "shell/ShowNewMarkManager.h"
 #include "shell/StandInScreens.h"
-#include "shell/StandInTabRoot.h"
+#include "discovery/screens/DiscoveryViewController.h"
 #include "shell/TabMainViewController.h"
 #include "shell/base/IconTitleConfirmViewController.h"
 #include "groupspace/GroupSpaceTips.h"
@@ -84,8 +84,7 @@ protected:
         TopLeftControl::clearTopLeftControl();
         APIUtil::setUserInfo(nullptr);
         APIUtil::setUserInfoExt(nullptr);
-        FlowMarketingManager::instance().reset();
-        FlowMarketingGrant::setCanGrantCoin(false);
+        marketingtest::forgetActions();
         GroupSpaceTips::instance().reset();
         GuidePageBackUpViewController::services() = {};
         ShellTest::TearDown();
@@ -206,9 +205,11 @@ TEST_F(PhoneMainFrameTest, TabsSwitchAndTheCurrentTabReloadsWhenChosenAgain) {
     EXPECT_EQ(cloud->view()->superview(), tabs()->contentView);
 
     ui.tap("发现");
-    auto explore = std::static_pointer_cast<StandInTabRoot>(tabs()->exploreCtrl);
+    auto explore = std::dynamic_pointer_cast<ExploreViewController>(tabs()->exploreCtrl);
+    ASSERT_TRUE(explore);
     EXPECT_EQ(tabs()->currentTab(), explore);
-    EXPECT_EQ(explore->loadCount, 1);
+    ASSERT_TRUE(explore->discoverCtrl->isViewLoaded());   // the discovery page "更多" inside
+    EXPECT_EQ(explore->discoverCtrl->view()->superview(), explore->contentView);
     EXPECT_TRUE(tabs()->diskTab->isEnabled());
     EXPECT_FALSE(tabs()->discoverTab->isEnabled());
     EXPECT_EQ(cloud->view()->superview(), nullptr);
@@ -365,11 +366,10 @@ TEST_F(PhoneMainFrameTest, GiftPageIsSignedOnOnlyForTheServiceHosts) {
 }
 
 TEST_F(PhoneMainFrameTest, SharePromptShowsOncePerMobileLoginName) {
-    FlowMarketingGrant::setCanGrantCoin(true);
-    auto ad = std::make_shared<CARespAction>();
-    ad->actionId = "advertisement2";
-    ad->actionType = 6;
-    FlowMarketingManager::instance().setAdvertisementList({ad});
+    marketingtest::GrantableScope grantable;
+    const auto ad = marketingtest::action("advertisement2", 6, platform::Dictionary{{"onlyOne", "true"}});
+    marketingtest::publish({marketingtest::action("flow", 2, platform::Dictionary{{"taskid", "t1"}}), ad});
+    UserManager::instance().saveLoginName("13800138000");      // the advert's bookkeeping has a place
     FlowMarketingManager::instance().closeAdvertisement(ad);   // hidden: the choice is the share prompt
     platform::UserDefaults::standard().removeObjectForKey(CloudMainController::kFlowSharePromptKey);
 
@@ -394,10 +394,13 @@ TEST_F(PhoneMainFrameTest, AdvertisementPanelIsAddedOnceAndSignInWithoutRecordPu
     // Without an advertisement the choice shows no panel.
     main->makePromptChoice();
     EXPECT_EQ(main->capacityView->superview(), nullptr);
-    auto ad = std::make_shared<CARespAction>();
-    ad->actionId = "advertisement2";
-    ad->actionType = 6;
-    FlowMarketingManager::instance().setAdvertisementList({ad});
+    // A signed-in user with a saved name: the advert's bookkeeping has a place.
+    auto record = std::make_shared<CARespUserInfo>();
+    record->loginName = "demo";
+    APIUtil::setUserInfo(record);
+    UserManager::instance().saveLoginName("demo");
+    const auto ad = marketingtest::action("advertisement2", 6, platform::Dictionary{{"onlyOne", "true"}});
+    marketingtest::publish({ad});
     EXPECT_EQ(main->curAdAction, ad);   // taken again on the update
 
     main->showCapacityView();
@@ -408,8 +411,9 @@ TEST_F(PhoneMainFrameTest, AdvertisementPanelIsAddedOnceAndSignInWithoutRecordPu
     ui.advance(0.5);
     EXPECT_EQ(main->capacityView->superview(), nullptr);
     EXPECT_TRUE(FlowMarketingManager::instance().shouldHideAdvertisement(ad));   // closed once: hidden
+    // A new campaign version shows again.
     FlowMarketingManager::instance().reset();
-    FlowMarketingManager::instance().setAdvertisementList({ad});
+    marketingtest::publish({marketingtest::action("advertisement2", 6, platform::Dictionary{{"onlyOne", "true"}}, "2")});
 
     ShowNewMarkManager::instance().setShowMarkWithTag("PhotoAutoBackViewController", 0);
     platform::NotificationCenter::defaultCenter().post(UMUserLoginDidFinishedNotification, nullptr);

@@ -21,7 +21,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/action_sheet.h"
 #include "platform/ui/network_activity.h"
-#include "discovery/FlowMarketingGrant.h"
+#include "support/marketing_actions.h"
 #include "files/browser/HandOffScreens.h"
 #include "storage/FileSystemHelper.h"
 #include "storage/FileSystemHelperNotifications.h"
@@ -325,11 +325,7 @@ TEST_F(PreviewOperationsTest, ShareOptionSheetSharesByContactOnlyForItsFirstChoi
 }
 
 TEST_F(PreviewOperationsTest, GrantCoinTipShowsOnceWhenTrafficIsGrantedAndGoesWithTheScreen) {
-    struct Restore {
-        ~Restore() { FlowMarketingGrant::setCanGrantCoin(false); }
-    } restore;
     // No traffic to grant: no tip.
-    FlowMarketingGrant::setCanGrantCoin(false);
     const auto none = push(record(521, "a.doc"));
     ui.advance(1);
     EXPECT_FALSE(none->popTipView);
@@ -337,7 +333,7 @@ TEST_F(PreviewOperationsTest, GrantCoinTipShowsOnceWhenTrafficIsGrantedAndGoesWi
     navigation->popViewController(false);
     ui.advance(1);
 
-    FlowMarketingGrant::setCanGrantCoin(true);
+    marketingtest::GrantableScope grantable;
     const auto screen = push(record(522, "b.doc"));
     ui.advance(0.2);
     ASSERT_TRUE(screen->popTipView);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "share/screens/ShareViewController.h"
+#include "discovery/MarketingNotifications.h"
 #include "discovery/web/CustomWebBaseViewController.h"
 
 namespace platform {
@@ -20,8 +21,6 @@ class Button;
 class PopoverController;
 }  // namespace platform::ui
 
-// Posted by the marketing manager after a successful share, with the signed-in callback address.
-inline constexpr const char* WEBSHARECALLBACKNOTIFICATION = "WEBSHARECALLBACKNOTIFICATION";
 
 class SquareViewController : public CustomWebBaseViewController, public ShareViewDelegate {
 public:
@@ -38,7 +37,9 @@ public:
     void setTitle(std::string title) override;
 
     // The title set at every appearance.
-    virtual std::string getTitleContent() const { return kDefaultTitle; }
+    virtual std::string getTitleContent() const { return titleContent_.empty() ? kDefaultTitle : titleContent_; }
+    // A caller's title in place of the default one (the advert pages' "云游广场").
+    void setTitleContent(std::string title) { titleContent_ = std::move(title); }
     // A label with the document's title when it has one that differs from the title; else null.
     std::shared_ptr<platform::ui::View> getTitleView();
     // The share button's item; null: no share button.
@@ -74,6 +75,7 @@ private:
     std::shared_ptr<platform::ui::Button> leftButtonOne_;
     std::shared_ptr<platform::ui::Button> leftButtonTwo_;
     std::string curShareId_;
+    std::string titleContent_;
     std::shared_ptr<void> shareCallbackToken_;
 };
 

@@ -8,7 +8,7 @@
 #include "UI/CommonUI/BaseListController/PullRefreshHeaderView.h"
 #include "UI/CommonUI/widgets/Buttons.h"
 #include "account/UserManagerNotifications.h"
-#include "discovery/FlowMarketingGrant.h"
+#include "discovery/FlowMarketingManager.h"
 #include "files/FileSystemManager.h"
 #include "files/browser/ShareFileCell.h"
 #include "platform/device/device.h"
@@ -418,7 +418,7 @@ void BaseFileController::setGrantCoinTipForBarItems(const BarItems& items) {
             break;
         }
     }
-    if (!share || !FlowMarketingGrant::canGrantCoin()) return;
+    if (!share || !FlowMarketingManager::instance().canGrantCoin()) return;
     bShouldShowpopTipView = false;
     dismissPopTip(false);
     auto tip = BubbleTipView::initWithMessage(kGrantCoinTip);

@@ -7,14 +7,11 @@
 #include "UI/CommonUI/BaseListController/CustomSearchBarController.h"
 #include "UI/CommonUI/BaseListController/NetWorkControllerItem.h"
 #include "UI/CommonUI/BaseListController/SingleSelectItem.h"
-#include "discovery/ADPlatformCenter.h"
 #include "files/FileOper.h"
 #include "files/FileSystemManager.h"
 #include "discovery/FlowMarketingManager.h"
 #include "storage/NetWorkManager.h"
 
-CV_REGISTER_CLASS(AdvertisementItemWorkerData, "AdvertisementItemWorkerData", "NSObject");
-CV_REGISTER_CLASS(AdvertisementItemData, "AdvertisementItemData", "BaseAutoTypeItemData");
 CV_REGISTER_CLASS(CloudFileListWorker, "CloudFileListWorker", "SearchBaseListWorker");
 CV_REGISTER_CLASS(CloudFileListWorkerAdapter, "CloudFileListWorkerAdapter", "AUListWorkerAdapter");
 CV_REGISTER_CLASS(MainFileListWorker, "MainFileListWorker", "CloudFileListWorker");
@@ -28,26 +25,22 @@ bool listRowIs(const ItemDataPtr& row) {
 
 }  // namespace
 
-// --- AdvertisementItemWorker
+// --- AdvertisementRowMaker
 
-CellPtr AdvertisementItemWorker::newItemView(const IndexPath&) {
-    auto cell = std::make_shared<platform::ui::TableViewCell>(platform::ui::TableViewCell::Style::Default, kIdentify);
-    cell->setSelectionStyle(platform::ui::TableViewCell::SelectionStyle::None);
-    return cell;
+namespace {
+
+std::shared_ptr<AdvertisementRowMaker>& advertisementRowMaker() {
+    static auto* maker = new std::shared_ptr<AdvertisementRowMaker>;
+    return *maker;
 }
 
-void AdvertisementItemWorker::updateItem(const ViewPtr& view, const ObjectPtr& data) {
-    const auto cell = std::dynamic_pointer_cast<platform::ui::TableViewCell>(view);
-    const auto model = std::dynamic_pointer_cast<AdvertisementItemWorkerData>(data);
-    if (!cell) return;
-    for (const auto& old : std::vector(cell->contentView()->subviews())) old->removeFromSuperview();
-    if (model && model->adView) cell->contentView()->addSubview(model->adView);
+}  // namespace
+
+void AdvertisementRowMaker::setInstalled(std::shared_ptr<AdvertisementRowMaker> maker) {
+    advertisementRowMaker() = std::move(maker);
 }
 
-double AdvertisementItemWorker::heightForItemData(const ObjectPtr& data) {
-    const auto model = std::dynamic_pointer_cast<AdvertisementItemWorkerData>(data);
-    return model && model->adView ? model->adView->frame().size.height : 50;
-}
+std::shared_ptr<AdvertisementRowMaker> AdvertisementRowMaker::installed() { return advertisementRowMaker(); }
 
 // --- CloudFileListWorker
 
@@ -243,15 +236,19 @@ MainFileListWorker::~MainFileListWorker() = default;
 
 ItemWorkerMap MainFileListWorker::constructItemWorkerMap() {
     auto map = CloudFileListWorker::constructItemWorkerMap();
-    map[BaseAutoTypeItemData::getDataType<AdvertisementItemData>()] = std::make_shared<AdvertisementItemWorker>();
+    if (const auto maker = AdvertisementRowMaker::installed()) map[maker->rowDataType()] = maker->makeWorker();
     map[BaseAutoTypeItemData::getDataType<NetWorkControllerItemData>()] = std::make_shared<NetWorkControllerItemWorker>();
     return map;
 }
 
-std::shared_ptr<AdvertisementItemData> MainFileListWorker::makeAdvertisementRow() const {
-    auto model = std::make_shared<AdvertisementItemWorkerData>();
-    model->adView = ADPlatformCenter::instance().getBannerAdView();
-    return std::make_shared<AdvertisementItemData>(std::move(model));
+ItemDataPtr MainFileListWorker::makeAdvertisementRow() const {
+    const auto maker = AdvertisementRowMaker::installed();
+    return maker ? maker->makeRow(maker->bannerAdView(), adCellDelegate) : nullptr;
+}
+
+bool MainFileListWorker::isAdvertisementRow(const ItemDataPtr& row) const {
+    const auto maker = AdvertisementRowMaker::installed();
+    return maker && row && maker->isRow(row);
 }
 
 std::shared_ptr<ListWorkerData> MainFileListWorker::constructItemDataList() {
@@ -261,9 +258,10 @@ std::shared_ptr<ListWorkerData> MainFileListWorker::constructItemDataList() {
         rows.insert(rows.begin(), curNewWorkItemData);
     if (curSearchItemData) rows.insert(rows.begin(), curSearchItemData);
     if (shouldDisplayAdvertisement()) {
-        auto row = makeAdvertisementRow();
-        curAdItemData = row;
-        rows.insert(rows.begin(), std::move(row));
+        if (auto row = makeAdvertisementRow()) {
+            curAdItemData = row;
+            rows.insert(rows.begin(), std::move(row));
+        }
     }
     return data;
 }
@@ -311,13 +309,14 @@ void MainFileListWorker::setSearchBar(const std::shared_ptr<platform::ui::Search
     curSearchItemData = std::make_shared<SearchControllerItemData>(std::move(model));
     if (const auto section = fileListSec.lock()) {
         auto& rows = section->itemDataList;
-        const std::size_t at = !rows.empty() && listRowIs<AdvertisementItemData>(rows[0]) ? 1 : 0;
+        const std::size_t at = !rows.empty() && isAdvertisementRow(rows[0]) ? 1 : 0;
         rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), curSearchItemData);
     }
 }
 
 bool MainFileListWorker::shouldDisplayAdvertisement() const {
-    return ADPlatformCenter::instance().getBannerAdView() != nullptr;
+    const auto maker = AdvertisementRowMaker::installed();
+    return maker && maker->bannerAdView() != nullptr;
 }
 
 void MainFileListWorker::processAdvertisementListUpdate() {
@@ -327,15 +326,17 @@ void MainFileListWorker::processAdvertisementListUpdate() {
         curAdItemData.reset();
         return;
     }
+    const auto maker = AdvertisementRowMaker::installed();
     if (row) {
-        row->itemWorkerData->adView = ADPlatformCenter::instance().getBannerAdView();
+        maker->setRowAdView(row, maker->bannerAdView());
         return;
     }
     auto added = makeAdvertisementRow();
+    if (!added) return;
     curAdItemData = added;
     if (const auto section = fileListSec.lock()) {
         auto& rows = section->itemDataList;
-        if (rows.empty() || !listRowIs<AdvertisementItemData>(rows[0])) rows.insert(rows.begin(), std::move(added));
+        if (rows.empty() || !isAdvertisementRow(rows[0])) rows.insert(rows.begin(), std::move(added));
     }
 }
 

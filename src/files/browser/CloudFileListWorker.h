@@ -1,8 +1,7 @@
 // The list workers of the list-framework cloud file lists: CloudFileListWorker builds one cloud
 // file row per record of one folder (with the inline operation row under the chosen record), and
 // MainFileListWorker adds the main list's advertisement, search bar and network rows at the top
-// of the same section. The advertisement row (its data, model and worker) lives here too. Main
-// thread only.
+// of the same section; the advertisement row comes from a registered maker. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -33,31 +32,33 @@ class ViewController;
 
 // --- The advertisement banner row.
 
+// What the banner row's controls report: implemented by the file list screens.
 class AdvertisementCellDelegate {
 public:
     virtual ~AdvertisementCellDelegate() = default;
+    virtual void onLinkClick(const std::shared_ptr<platform::ui::View>& /*control*/) {}
+    virtual void onCloseClick(const std::shared_ptr<platform::ui::View>& /*control*/) {}
 };
 
-class AdvertisementItemWorkerData : public platform::Object {
+// The banner row comes from the advertising screens, which stand above the file browser and
+// register this maker at start. Without one the main list shows no banner row.
+class AdvertisementRowMaker {
 public:
-    std::shared_ptr<platform::ui::View> adView;
-};
+    virtual ~AdvertisementRowMaker() = default;
+    // The banner while one should show, else null.
+    virtual std::shared_ptr<platform::ui::View> bannerAdView() = 0;
+    // A row showing the banner, its controls reporting to the delegate.
+    virtual ItemDataPtr makeRow(const std::shared_ptr<platform::ui::View>& adView,
+                                const std::weak_ptr<AdvertisementCellDelegate>& cellDelegate) = 0;
+    // Shows another banner in a row this maker made.
+    virtual void setRowAdView(const ItemDataPtr& row, const std::shared_ptr<platform::ui::View>& adView) = 0;
+    virtual bool isRow(const ItemDataPtr& row) = 0;
+    // The data type of its rows and the worker that draws them.
+    virtual std::int64_t rowDataType() = 0;
+    virtual std::shared_ptr<ItemWorker> makeWorker() = 0;
 
-class AdvertisementItemData : public ModelItemData<AdvertisementItemWorkerData> {
-public:
-    using ModelItemData::ModelItemData;
-};
-
-class AdvertisementItemWorker : public RowItemWorker {
-public:
-    static constexpr const char* kIdentify = "AdvertisementCell";
-
-    CellPtr newItemView(const IndexPath& indexPath) override;
-    // The banner moves into the row.
-    void updateItem(const ViewPtr& view, const ObjectPtr& data) override;
-    std::optional<std::string> itemIdentify() override { return kIdentify; }
-    // The banner's height (50 without one).
-    double heightForItemData(const ObjectPtr& data) override;
+    static void setInstalled(std::shared_ptr<AdvertisementRowMaker> maker);
+    static std::shared_ptr<AdvertisementRowMaker> installed();
 };
 
 // --- The folder list worker.
@@ -149,12 +150,13 @@ public:
     std::weak_ptr<AdvertisementCellDelegate> adCellDelegate;
     std::weak_ptr<NetWorkCellDeleagate> netWorkCellDelegate;
     std::shared_ptr<CARespAction> curAdAction;
-    std::weak_ptr<AdvertisementItemData> curAdItemData;
+    std::weak_ptr<ItemBaseData> curAdItemData;
     std::shared_ptr<NetWorkControllerItemData> curNewWorkItemData;
     // The search row (kept in the file section, not in a section of its own).
     std::shared_ptr<SearchControllerItemData> curSearchItemData;
 
 private:
     void removeFromFileSection(const ItemDataPtr& row);
-    std::shared_ptr<AdvertisementItemData> makeAdvertisementRow() const;
+    ItemDataPtr makeAdvertisementRow() const;
+    bool isAdvertisementRow(const ItemDataPtr& row) const;
 };

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "UI/CommonUI/controls/BubbleTipView.h"
-#include "discovery/FlowMarketingGrant.h"
+#include "support/marketing_actions.h"
 #include "files/browser/BaseFileController.h"
 #include "files/browser/ShareFileCell.h"
 #include "platform/ui/action_sheet.h"
@@ -87,7 +87,6 @@ protected:
     }
 
     void TearDown() override {
-        FlowMarketingGrant::setCanGrantCoin(false);
         screen.reset();
         window->setRootViewController(nullptr);
         navigation.reset();
@@ -289,7 +288,7 @@ TEST_F(BaseFileControllerTest, AnOptionSheetListsItsEntriesInOrderWithCancelLast
 }
 
 TEST_F(BaseFileControllerTest, TheShareBubbleShowsOncePerStayInEditMode) {
-    FlowMarketingGrant::setCanGrantCoin(true);
+    marketingtest::GrantableScope grantable;
     screen->setEditing(true, true);
     ui.advance(1);
     EXPECT_EQ(ui.findByText(BaseFileController::kGrantCoinTip), nullptr);   // nothing selected yet
@@ -321,7 +320,7 @@ TEST_F(BaseFileControllerTest, NoShareBubbleWithoutThePromotionOrTheShareItem) {
     EXPECT_EQ(screen->popTipView, nullptr);
     EXPECT_TRUE(screen->bShouldShowpopTipView);
 
-    FlowMarketingGrant::setCanGrantCoin(true);
+    marketingtest::GrantableScope grantable;
     screen->shown = {21, 22};
     screen->setBarItemEnable();
     screen->showTView();

@@ -8,7 +8,6 @@
 #include "CmnLib/UIUtil.h"
 #include "UI/CommonUI/BaseListController/BaseListWorkerAdapter.h"
 #include "UI/CommonUI/BaseListController/CustomSearchBarController.h"
-#include "discovery/ADPlatformCenter.h"
 #include "files/browser/CloudFileListWorker.h"
 #include "files/browser/ShareFileCell.h"
 #include "files/browser/browser_test_support.h"

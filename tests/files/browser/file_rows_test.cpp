@@ -18,8 +18,9 @@
 #include "UI/CommonUI/alerts/CustomAlertView.h"
 #include "UI/CommonUI/styled_alert_test_support.h"
 #include "UI/CommonUI/popups/UICustomModal.h"
-#include "discovery/ADPlatformCenter.h"
+#include "support/advert_row_maker.h"
 #include "discovery/FlowMarketingManager.h"
+#include "support/marketing_actions.h"
 #include "files/browser/CloudFileListWorker.h"
 #include "files/browser/FileBrowserController.h"
 #include "files/browser/FileRowIcons.h"
@@ -83,7 +84,6 @@ protected:
         window.reset();
         Util::setUIHooks({});
         LocalThumbnailManager::setSource({});
-        ADPlatformCenter::instance().setBannerAdView(nullptr);
         FlowMarketingManager::instance().reset();
         advanceAndRun(5);
         platform::ui::Screen::main().selectDevice("phone");
@@ -384,6 +384,7 @@ TEST_F(RowsTest, OnlyCloudFileRowsAboveZeroAreSelectable) {
 
 class MainWorkerTest : public RowsTest {
 protected:
+    advertrow::MakerScope adRows;
     void SetUp() override {
         RowsTest::SetUp();
         main = std::make_shared<MainFileListWorker>(nullptr, -11, 0);
@@ -401,7 +402,7 @@ protected:
         std::vector<std::string> out;
         for (const auto& row : main->fileListSec.lock()->itemDataList) {
             const auto type = row->getDataType();
-            if (type == BaseAutoTypeItemData::getDataType<AdvertisementItemData>()) out.push_back("ad");
+            if (type == BaseAutoTypeItemData::getDataType<advertrow::BannerRow>()) out.push_back("ad");
             else if (type == BaseAutoTypeItemData::getDataType<SearchControllerItemData>()) out.push_back("search");
             else if (type == BaseAutoTypeItemData::getDataType<NetWorkControllerItemData>()) out.push_back("network");
             else if (type == BaseAutoTypeItemData::getDataType<CloudFileItemData>()) out.push_back("file");
@@ -415,7 +416,7 @@ protected:
 };
 
 TEST_F(MainWorkerTest, OfflineTheNetworkRowGoesBelowTheAdvertisementAndSearchBar) {
-    ADPlatformCenter::instance().setBannerAdView(std::make_shared<platform::ui::View>(platform::Rect(0, 0, 320, 50)));
+    adRows.maker->banner = std::make_shared<platform::ui::View>(platform::Rect(0, 0, 320, 50));
     main->processAdvertisementListUpdate();
     main->setSearchBar(std::make_shared<platform::ui::SearchBar>());
     EXPECT_EQ(kinds(), (std::vector<std::string>{"ad", "search", "file", "file"}));
@@ -445,31 +446,32 @@ TEST_F(MainWorkerTest, SearchAndNetworkRowsWithoutAnAdvertisementAndInAnEmptyFol
 }
 
 TEST_F(MainWorkerTest, TheAdvertisementRowFollowsTheBannerAndLeavesOnCloseOrClick) {
-    auto action = std::make_shared<CARespAction>();
-    action->actionId = "ad1";
-    FlowMarketingManager::instance().setAdvertisementList({action});
+    const auto action = marketingtest::action("ad1", 5);
+    marketingtest::publish({action});
     const auto first = std::make_shared<platform::ui::View>(platform::Rect(0, 0, 320, 50));
-    ADPlatformCenter::instance().setBannerAdView(first);
+    adRows.maker->banner = first;
     main->processAdvertisementListUpdate();
     const auto second = std::make_shared<platform::ui::View>(platform::Rect(0, 0, 320, 60));
-    ADPlatformCenter::instance().setBannerAdView(second);
+    adRows.maker->banner = second;
     main->processAdvertisementListUpdate();   // a new banner: the same row shows it
     EXPECT_EQ(kinds(), (std::vector<std::string>{"ad", "file", "file"}));
-    EXPECT_EQ(main->curAdItemData.lock()->itemWorkerData->adView, second);
+    EXPECT_EQ(std::dynamic_pointer_cast<advertrow::BannerRow>(main->curAdItemData.lock())->itemWorkerData->adView, second);
     EXPECT_EQ(main->currentAdvertisementAction(), action);
 
     main->closeAdvertisement();
-    ADPlatformCenter::instance().bannerClosed();
+    adRows.maker->banner.reset();
     EXPECT_EQ(kinds(), (std::vector<std::string>{"file", "file"}));
     rebuild();   // the centre offers no banner any more
     EXPECT_EQ(kinds(), (std::vector<std::string>{"file", "file"}));
 
-    ADPlatformCenter::instance().setBannerAdView(first);
+    adRows.maker->banner = first;
     rebuild();
     EXPECT_EQ(kinds(), (std::vector<std::string>{"ad", "file", "file"}));
     main->clickAdvertisementInViewController(nullptr);
     EXPECT_EQ(kinds(), (std::vector<std::string>{"file", "file"}));
-    EXPECT_EQ(FlowMarketingManager::instance().calls(), (std::vector<std::string>{"close ad1", "click ad1"}));
+    // Closed, then followed: the advert is hidden for the rest of the run.
+    EXPECT_EQ(FlowMarketingManager::instance().currentHiddenAdvertisementIds(), std::vector<std::string>{"ad1"});
+    marketingtest::forgetActions();
 }
 
 TEST_F(MainWorkerTest, ChoosingARowOpensTheOperationRowUnderIt) {

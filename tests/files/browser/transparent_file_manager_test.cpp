@@ -8,6 +8,7 @@
 #include "CloudAPI/Classes/CAClientTasks.h"
 #include "CloudAPI/Classes/CARespFile.h"
 #include "discovery/FlowMarketingManager.h"
+#include "support/marketing_actions.h"
 #include "files/browser/browser_test_support.h"
 #include "files/screens/TransparentFileManagerController.h"
 #include "platform/ui/button.h"
@@ -20,17 +21,18 @@ class TransparentFileManagerTest : public browsertest::BrowserTest {
 protected:
     void SetUp() override {
         BrowserTest::SetUp();
-        FlowMarketingManager::instance().reset();
-        auto ad = std::make_shared<CARespAction>();
-        ad->actionId = "ad1";
-        ad->actionType = 5;
-        ad->version = "3";
-        ad->actionParam = platform::Dictionary{{"iconUrl", "http://127.0.0.1:9/banner.png"}};
-        FlowMarketingManager::instance().setAdvertisementList({ad});
+        presenter.emplace();
+        publishBanner();
     }
     void TearDown() override {
-        FlowMarketingManager::instance().reset();
+        marketingtest::forgetActions();
+        presenter.reset();
         BrowserTest::TearDown();
+    }
+    // A banner that may show five times a day.
+    static void publishBanner() {
+        marketingtest::publish({marketingtest::action(
+            "ad1", 5, platform::Dictionary{{"iconUrl", "http://127.0.0.1:9/banner.png"}, {"repeatpd", "5"}}, "3")});
     }
     std::shared_ptr<TransparentFileManagerController> showManager(std::int64_t folder) {
         auto screen = TransparentFileManagerController::initLoadFolderId(folder, 0);
@@ -40,19 +42,18 @@ protected:
         ui.advance(0.5);
         return screen;
     }
+    std::optional<marketingtest::PresenterScope> presenter;
     static std::int64_t rows(FileBrowserController& screen) { return screen.myTableView->numberOfRowsInSection(0); }
 };
 
 TEST_F(TransparentFileManagerTest, AtTheRootTheBannerStandsBeforeTheEntriesUntilClosedOrFollowed) {
     struct Case {
         const char* control;
-        const char* call;
+        bool opensPage;
     };
-    for (const Case& c : {Case{"关闭广告", "close ad1"}, Case{"查看活动", "click ad1"}}) {
+    for (const Case& c : {Case{"关闭广告", false}, Case{"查看活动", true}}) {
         SCOPED_TRACE(c.control);
         navigation->popToRootViewController(false);
-        FlowMarketingManager::instance().setAdvertisementList(
-            {FlowMarketingManager::instance().currentAdvertisementAction()});
         const auto screen = showManager(FileBrowserController::kRootFolderId);
         ASSERT_FALSE(screen->fileLists.empty());
         EXPECT_TRUE(navigation->navigationBar()->isHidden());
@@ -66,8 +67,8 @@ TEST_F(TransparentFileManagerTest, AtTheRootTheBannerStandsBeforeTheEntriesUntil
         EXPECT_EQ(screen->getIndexFromFileById(screen->fileLists.front()->fileId), 2);
 
         ui.tap(c.control);
-        ASSERT_FALSE(FlowMarketingManager::instance().calls().empty());
-        EXPECT_EQ(FlowMarketingManager::instance().calls().back(), c.call);
+        EXPECT_EQ(FlowMarketingManager::instance().currentHiddenAdvertisementIds(), std::vector<std::string>{"ad1"});
+        EXPECT_EQ(presenter->presenter->pages.size(), c.opensPage ? 1u : 0u);
         EXPECT_FALSE(screen->shouldDisplayAdvertisement());
         EXPECT_EQ(rows(*screen), static_cast<std::int64_t>(screen->fileLists.size()) + 1);
         EXPECT_EQ(screen->getLegalFileWithIndex(1), screen->fileLists.front());
@@ -76,11 +77,10 @@ TEST_F(TransparentFileManagerTest, AtTheRootTheBannerStandsBeforeTheEntriesUntil
         settle();
         ui.advance(0.5);
         EXPECT_EQ(rows(*screen), static_cast<std::int64_t>(screen->fileLists.size()) + 1);
-        FlowMarketingManager::instance().reset();
-        auto again = std::make_shared<CARespAction>();
-        again->actionId = "ad1";
-        again->actionType = 5;
-        FlowMarketingManager::instance().setAdvertisementList({again});
+        // A new run: the banner may show again (closed once of five times today).
+        marketingtest::forgetActions();
+        presenter->presenter->pages.clear();
+        publishBanner();
     }
 }
 

@@ -9,7 +9,7 @@
 
 #include "UI/CommonUI/BaseListController/NetWorkControllerItem.h"
 #include "UI/CommonUI/BaseListController/SearchBaseListWorker.h"
-#include "discovery/ADPlatformCenter.h"
+#include "support/advert_row_maker.h"
 #include "files/browser/CloudFileListWorker.h"
 #include "files/screens/CloudRootViewController.h"
 #include "files/screens/DocumentListViewController.h"
@@ -22,8 +22,8 @@ namespace {
 
 class CloudRootTest : public operscreens::ScreensFixture<> {
 protected:
+    advertrow::MakerScope adRows;
     void TearDown() override {
-        ADPlatformCenter::instance().setBannerAdView(nullptr);
         ScreensFixture::TearDown();
         // The tab's shared top-left button goes with the frame, as after a sign-out.
         TopLeftControl::clearTopLeftControl();
@@ -114,7 +114,7 @@ TEST_F(CloudRootTest, TheTopAreaFollowsTheSelectionCountAndTheTopViewNotificatio
 }
 
 TEST_F(CloudRootTest, OfflineTheMainListShowsTheNetworkRowUnderTheBannerAndSearchRows) {
-    ADPlatformCenter::instance().setBannerAdView(std::make_shared<platform::ui::View>(platform::Rect(0, 0, 320, 50)));
+    adRows.maker->banner = std::make_shared<platform::ui::View>(platform::Rect(0, 0, 320, 50));
     const auto root = open();
     const auto main = std::dynamic_pointer_cast<MainFileListWorkerViewController>(root->curController());
     ASSERT_TRUE(main && main->mainListWorker);
@@ -129,7 +129,9 @@ TEST_F(CloudRootTest, OfflineTheMainListShowsTheNetworkRowUnderTheBannerAndSearc
         return item ? std::string(item->className()) : std::string();
     };
     ASSERT_GE(main->mainListWorker->getCountInSection(0), 3);
-    EXPECT_EQ(row(0), "AdvertisementItemWorkerData");
+    const auto adRow = worker.curAdItemData.lock();
+    ASSERT_TRUE(adRow);
+    EXPECT_EQ(main->mainListWorker->getItem({0, 0}), adRow->getItemData());
     EXPECT_EQ(row(1), "SearchControllerItemWorkerData");
     EXPECT_EQ(row(2), "NetWorkControllerItemWorkerData");
     EXPECT_TRUE(worker.curNewWorkItemData);
