@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "ADPlatformSDK/ADPlatformClientAPI.h"
+#include "ADPlatformSDK/ADPlatformSettings.h"
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CmnLib/CLWorkingThread.h"
 #include "CloudAPI/Classes/CAClientServices.h"
@@ -46,6 +48,7 @@
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
 #include "app/photo_commands.h"
+#include "server/ad_server.h"
 #include "app/photo_list_command.h"
 #include "app/screen_commands.h"
 #include "account/sso/AurinAccountSettings.h"
@@ -645,6 +648,11 @@ struct EmbeddedServer {
         CAClientServices::setUrl(CAOutsideService::MobileWeb, emulator->baseUrl());
         CAClientServices::setUrl(CAOutsideService::HelpWeb, emulator->baseUrl());
         platform::http::setExtraCAFile(emulator->caFile());
+        // The advertising SDK's server host is a setting; the ad server shares the app secret.
+        auto& ads = emulator->adServer();
+        ads.setAppSecret(ADPlatformSettings::appSecret());
+        ADPlatformSettings::setServerHost(ads.host());
+        ADPlatformClientAPI::reloadBaseUrl();
     }
 };
 

@@ -109,11 +109,11 @@ void ADPlatformClientAPI::setContentType(std::string contentType) {
     platform::http::JsonHttpClient::setContentType(std::move(contentType));
 }
 
-void ADPlatformClientAPI::resetForTests() {
+void ADPlatformClientAPI::reloadBaseUrl(bool forgetAppId) {
     overrideFlagAtStart() = false;
     const auto base = getInstanceValidBaseUrl();
     auto& s = *instance().s_;
     std::lock_guard lock(s.mutex);
     s.baseURLString = base;
-    s.appId.reset();
+    if (forgetAppId) s.appId.reset();
 }

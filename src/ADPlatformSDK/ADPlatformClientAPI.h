@@ -33,8 +33,9 @@ public:
     static void getWithPath(const std::string& path, const platform::Dictionary& params, Completion completion);
     static void setContentType(std::string contentType);
 
-    // Reads the base address again as at the first use (tests).
-    static void resetForTests();
+    // Reads the base address again as at the first use, e.g. after the server host setting changed;
+    // forgets the app id when `forgetAppId` is set.
+    static void reloadBaseUrl(bool forgetAppId = false);
 
 private:
     ADPlatformClientAPI();

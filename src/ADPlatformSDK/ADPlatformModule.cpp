@@ -33,7 +33,9 @@ platform::Value customDataText(const std::optional<std::string>& text) { return 
 platform::Image bundleImage(const char* file) {
     const auto bundle = platform::Bundle::main().pathForResource("adResource", "bundle");
     if (!bundle) return {};
-    return platform::Image::fromFile(platform::fs::join(*bundle, file));
+    // The bundle's buttons are drawn at twice their size in points.
+    const auto bytes = platform::fs::readFile(platform::fs::join(*bundle, file));
+    return bytes ? platform::Image::decode(*bytes, 2) : platform::Image{};
 }
 
 std::shared_ptr<platform::ui::Button> makeButton(const char* file, const std::shared_ptr<platform::Object>& target,

@@ -141,7 +141,7 @@ bool ADplatformStartupCache::isImageData(const platform::Data& data) {
 
 std::string ADplatformStartupCache::mimeTypeByGuessingFromData(const platform::Data& data) {
     std::uint8_t b[12] = {};
-    std::memcpy(b, data.data(), std::min<std::size_t>(data.size(), sizeof b));
+    if (!data.empty()) std::memcpy(b, data.data(), std::min<std::size_t>(data.size(), sizeof b));
     const auto starts = [&b](std::initializer_list<int> bytes) {
         std::size_t i = 0;
         for (const int v : bytes)
