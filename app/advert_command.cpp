@@ -15,6 +15,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
+#include "storage/Util.h"
 
 namespace host {
 
@@ -65,7 +66,9 @@ std::shared_ptr<PrintingDelegate<View, Protocol>> loadView(const std::shared_ptr
 
 void advert(const std::string& argument) {
     const auto appId = ADPlatformSettings::appId(), secret = ADPlatformSettings::appSecret();
-    const auto window = platform::ui::Window::keyWindow();
+    // The views that go into the key window go into the app's main window: the app keeps its
+    // mask window, which takes no touches, as the key window.
+    const auto window = Util::mainWindow();
     if (argument == "tap" || argument == "close") {
         const auto view = shown().view;
         if (!view || !view->superview()) {
@@ -73,9 +76,11 @@ void advert(const std::string& argument) {
             return;
         }
         platform::ui::UIDriver driver;
-        if (argument == "close")
+        if (argument == "close") {
             driver.tap(*view->closeBtn());
-        else
+            // The app's mask window is its key window again.
+            if (const auto mask = Util::mainMaskWinodow()) mask->makeKeyAndVisible();
+        } else
             driver.tap(view->imageView()->isHidden() ? static_cast<platform::ui::View&>(*view->webView())
                                                      : static_cast<platform::ui::View&>(*view->imageView()));
         return;
@@ -84,6 +89,7 @@ void advert(const std::string& argument) {
         std::cout << "no window to show an advertisement in\n";
         return;
     }
+    if (argument != "banner") window->makeKeyAndVisible();
     const double width = platform::ui::Screen::main().bounds().width();
     if (argument == "banner") {
         auto view = ADPlatformBannerView::initWithSize({width, 50}, appId, secret, "banner");

@@ -24,6 +24,8 @@ public:
     std::optional<platform::Location> getLocation() const;
     // "%f,%f" of longitude then latitude; both 0 without a location.
     std::string getLocationByString() const;
+    // No manager and no location (tests).
+    void resetForTests();
 
 private:
     mutable std::mutex mutex_;

@@ -129,11 +129,13 @@ platform::Dictionary ADPlatformModule::getLoadAdParam(unsigned long orientation,
 }
 
 std::shared_ptr<ADPlatformCreativeModel> ADPlatformModule::currentCreative() const {
+    std::lock_guard lock(creativesMutex_);
     if (!creatives || current < 0 || static_cast<std::size_t>(current) >= creatives->size()) return nullptr;
     return (*creatives)[static_cast<std::size_t>(current)];
 }
 
 void ADPlatformModule::installCreatives(ADPlatformCreatives list) {
+    std::lock_guard lock(creativesMutex_);
     if (creatives) current = 0;
     creatives = std::move(list);
 }
@@ -145,7 +147,7 @@ std::shared_ptr<ADPlatformParse> ADPlatformModule::parseAd(const platform::Value
     } else if (parseAdContent(reply)) {
         parse->parseResultSuccessWithDataNew();
         parseCreative(*parse);
-    } else if (creatives) {
+    } else if (std::lock_guard lock(creativesMutex_); creatives) {
         parse->parseResultSuccessWithDataOld();
     } else {
         parse->parseResultSuccessWithDataNull(ADPlatformUtil::getErrorFromNoneData());
@@ -255,13 +257,19 @@ bool ADPlatformModule::saveADImageData(const platform::Data& data, bool canCache
 }
 
 void ADPlatformModule::showAd(bool test) {
-    const auto all = creatives.value_or(ADPlatformCreatives{});
+    ADPlatformCreatives all;
+    std::size_t index;
+    {
+        std::lock_guard lock(creativesMutex_);
+        all = creatives.value_or(ADPlatformCreatives{});
+        index = static_cast<std::size_t>(current);
+    }
     const auto text = ADPlatformCreativeModel::getTrackEventAllCreative(kShowEvent, all);
     auto self = shared_from_this();
     platform::DispatchQueue::global(platform::DispatchQueue::Priority::Background)->async([self, text, test] {
         self->requestCtrack(text, test);
     });
-    sendTrackHttpRequest(static_cast<std::size_t>(current), all, kShowEvent);
+    sendTrackHttpRequest(index, all, kShowEvent);
 }
 
 void ADPlatformModule::clickAd(bool test) {

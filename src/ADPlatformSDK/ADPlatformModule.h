@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -118,4 +119,6 @@ private:
     void installCreatives(ADPlatformCreatives list);
 
     std::shared_ptr<platform::NotificationCenter::Token> reachabilityToken_;
+    // Replies arrive on worker threads while the main thread shows, clicks and closes.
+    mutable std::mutex creativesMutex_;
 };

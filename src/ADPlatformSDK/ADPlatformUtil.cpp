@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "ADPlatformSDK/ADPlatformKeyChain.h"
+#include "ADPlatformSDK/ADPlatformLocationManager.h"
 #include "ADPlatformSDK/ADPlatformModel.h"
 #include "ADPlatformSDK/ADPlatformSettings.h"
 #include "platform/device/device.h"
@@ -317,6 +318,7 @@ void ADPlatformUtil::clearDebugLines() {
 }
 
 void ADPlatformUtil::resetForTests() {
+    ADPlatformLocationManager::standardADPlatformLocationManager().resetForTests();
     auto& s = utilState();
     {
         std::lock_guard lock(s.mutex);

@@ -93,6 +93,6 @@ public:
     static std::vector<std::string> recentDebugLines();
     static void clearDebugLines();
 
-    // Back to the start state: online, no user agent (tests).
+    // Back to the start state: online, no user agent, no location (tests).
     static void resetForTests();
 };

@@ -1,6 +1,10 @@
 // The parameter cipher, the app-secret store, device facts and the platform pieces the SDK adds.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 #include "ADPlatformSDK/ADPlatformKeyChain.h"
 #include "ADPlatformSDK/ADPlatformLocationManager.h"
 #include "ADPlatformSDK/ADPlatformUtil.h"
@@ -11,7 +15,10 @@
 #include "platform/net/host_reachability_monitor.h"
 #include "platform/net/interfaces.h"
 #include "platform/net/json_http_client.h"
+#include "platform/device/location_manager.h"
+#include "platform/foundation/run_loop.h"
 #include "server/crypto.h"
+#include "server/loopback_server_thread.h"
 #include "support/sandbox_fixture.h"
 
 namespace {
@@ -167,6 +174,97 @@ TEST(JsonHttpClientTest, FormFieldsAreSortedByNameWithTheEscapeSet) {
     platform::Dictionary fields{{"version", "v1.0"}, {"appKey", "a b"}, {"paras", "!*'();:@&=+$,/?%#[]"}, {"n", 20}};
     EXPECT_EQ(platform::http::JsonHttpClient::formEncode(fields),
               "appKey=a%20b&n=20&paras=%21%2A%27%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%25%23%5B%5D&version=v1.0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ADPlatformDeviceFactsTest, TheLocationStoreKeepsTheFirstFixAndStopsUpdating) {
+    platform::LocationManager::reset();
+    auto& store = ADPlatformLocationManager::standardADPlatformLocationManager();
+    store.setupLocationManager();
+    EXPECT_EQ(platform::LocationManager::deliverLocation({31.25, 121.5}), 1);
+    EXPECT_EQ(store.getLocationByString(), "121.500000,31.250000");
+    EXPECT_EQ(platform::LocationManager::deliverLocation({1, 2}), 0);   // no longer listening
+    EXPECT_EQ(store.getLocationByString(), "121.500000,31.250000");
+    platform::LocationManager::setLocationServicesEnabled(false);
+    store.setupLocationManager();
+    EXPECT_EQ(platform::LocationManager::deliverLocation({1, 2}), 0);
+    store.stopUpdateLocations();
+    platform::LocationManager::reset();
+}
+
+// A JSON answer on a loopback listener, and the thread each exchange ran on.
+class JsonHttpClientExchangeTest : public testsupport::ClockFixture {
+protected:
+    void SetUp() override {
+        ClockFixture::SetUp();
+        auto server = std::make_unique<httplib::Server>();
+        server->Post("/json", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex);
+            contentType = request.get_header_value("Content-Type");
+            body = request.body;
+            response.set_content(R"({"result":1,"echo":")" + request.get_param_value("b") + "\"}", "application/json");
+        });
+        server->Get("/text", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content("<html>" + request.get_param_value("q") + "</html>", "text/html");
+        });
+        ASSERT_TRUE(listener.start(std::move(server)));
+    }
+    void TearDown() override {
+        listener.stop();
+        ClockFixture::TearDown();
+    }
+
+    emu::LoopbackServerThread listener;
+    std::mutex mutex;
+    std::string contentType, body;
+};
+
+TEST_F(JsonHttpClientExchangeTest, MainThreadCallsCompleteOnAGlobalQueueAndOthersSynchronously) {
+    std::atomic<bool> done{false};
+    std::optional<platform::Value> reply;
+    bool onMain = true;
+    platform::http::JsonHttpClient::post(listener.url() + "/json", {{"b", "x y"}, {"a", 1}},
+                                         [&](const std::optional<platform::Value>& r, const std::optional<platform::Error>& e) {
+                                             reply = r;
+                                             onMain = platform::RunLoop::isMainThread();
+                                             EXPECT_FALSE(e);
+                                             done = true;
+                                         });
+    ASSERT_TRUE(adtest::eventually([&] { return done.load(); }));
+    EXPECT_FALSE(onMain);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)["echo"].toText(), "x y");
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(contentType, "application/x-www-form-urlencoded; charset=utf-8");
+        EXPECT_EQ(body, "a=1&b=x%20y");
+    }
+
+    // Off the main thread the call returns after its completion; a body that is no JSON is an error.
+    std::thread worker([&] {
+        bool completed = false;
+        platform::http::JsonHttpClient::get(listener.url() + "/text", {{"q", "1"}},
+                                            [&](const std::optional<platform::Value>& r, const std::optional<platform::Error>& e) {
+                                                completed = true;
+                                                EXPECT_FALSE(r);
+                                                ASSERT_TRUE(e);
+                                                EXPECT_EQ(e->code, 3840);
+                                            });
+        EXPECT_TRUE(completed);
+        completed = false;
+        platform::http::JsonHttpClient::post("http://127.0.0.1:1/none", {}, [&](const std::optional<platform::Value>& r,
+                                                                              const std::optional<platform::Error>& e) {
+            completed = true;
+            EXPECT_FALSE(r);
+            ASSERT_TRUE(e);
+            EXPECT_EQ(e->domain, "NSURLErrorDomain");
+        });
+        EXPECT_TRUE(completed);
+    });
+    worker.join();
 }
 
 }  // namespace
