@@ -3,6 +3,7 @@
 #pragma once
 #include <httplib.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,8 +21,19 @@ public:
         if (port <= 0) return false;
         server_ = std::move(server);
         port_ = port;
-        thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
-        while (!server_->is_running()) std::this_thread::yield();
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        thread_ = std::thread([server = server_.get(), ended] {
+            server->listen_after_bind();
+            ended->store(true);
+        });
+        // A listen that ends before it ever runs (the socket failed) is reported, never waited for.
+        while (!server_->is_running()) {
+            if (ended->load()) {
+                stop();
+                return false;
+            }
+            std::this_thread::yield();
+        }
         return true;
     }
     void stop() {
