@@ -28,18 +28,18 @@ template <class View, class Protocol>
 class PrintingDelegate : public Protocol {
 public:
     std::shared_ptr<platform::ui::ViewController> viewControllerForPresentingModalView() override { return nullptr; }
-    void didReceiveAd(View&) override {
+    void didReceiveAd(const std::shared_ptr<View>&) override {
         done = true;
         std::cout << "advert received\n";
     }
-    void didFailToReceiveAd(View&, const platform::Error& error) override {
+    void didFailToReceiveAd(const std::shared_ptr<View>&, const platform::Error& error) override {
         done = true;
         std::cout << "advert failed: " << error.domain << " " << error.code << " " << error.localizedDescription() << "\n";
     }
-    void didClickAd(View&, const platform::Dictionary& info) override {
+    void didClickAd(const std::shared_ptr<View>&, const platform::Dictionary& info) override {
         std::cout << "advert clicked: event " << info.at("event").toText() << " value " << info.at("value").toText() << "\n";
     }
-    void didCloseBannerView(View&) override { std::cout << "advert closed\n"; }
+    void didCloseBannerView(const std::shared_ptr<View>&) override { std::cout << "advert closed\n"; }
     bool done = false;
 };
 

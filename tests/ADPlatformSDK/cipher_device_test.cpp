@@ -83,6 +83,7 @@ protected:
     void TearDown() override {
         platform::Device::setProfile({});
         platform::NetworkInterfaces::setProvider({});
+        platform::ui::Screen::main().selectDevice("phone");
         AdFixture::TearDown();
     }
 };
@@ -182,6 +183,7 @@ namespace {
 
 TEST_F(ADPlatformDeviceFactsTest, TheLocationStoreKeepsTheFirstFixAndStopsUpdating) {
     platform::LocationManager::reset();
+    platform::LocationManager::setAuthorizationStatus(platform::kLocationAuthorizedAlways);
     auto& store = ADPlatformLocationManager::standardADPlatformLocationManager();
     store.setupLocationManager();
     EXPECT_EQ(platform::LocationManager::deliverLocation({31.25, 121.5}), 1);

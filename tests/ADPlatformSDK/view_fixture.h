@@ -30,11 +30,15 @@ template <class View, class Protocol>
 class RecordingDelegate : public Protocol {
 public:
     std::shared_ptr<platform::ui::ViewController> viewControllerForPresentingModalView() override { return nullptr; }
-    void didReceiveAd(View&) override { ++outcomes.received; }
-    void didFailToReceiveAd(View&, const platform::Error& error) override { outcomes.failures.push_back(error); }
-    void didClickAd(View&, const platform::Dictionary& info) override { outcomes.clicks.push_back(info); }
-    void didCloseBannerView(View&) override { ++outcomes.closed; }
+    void didReceiveAd(const std::shared_ptr<View>& view) override {
+        ++outcomes.received;
+        kept = view;   // as the advertising glue keeps a view it heard from
+    }
+    void didFailToReceiveAd(const std::shared_ptr<View>&, const platform::Error& error) override { outcomes.failures.push_back(error); }
+    void didClickAd(const std::shared_ptr<View>&, const platform::Dictionary& info) override { outcomes.clicks.push_back(info); }
+    void didCloseBannerView(const std::shared_ptr<View>&) override { ++outcomes.closed; }
     Outcomes outcomes;
+    std::shared_ptr<View> kept;
 };
 
 using BannerDelegate = RecordingDelegate<ADPlatformBannerView, ADPlatformBannerViewDelegate>;

@@ -34,6 +34,9 @@ public:
     bool testModel() const { return testModel_; }
     void setTestModel(bool test) { testModel_ = test; }
     const std::shared_ptr<ADPlatformModule>& module() const { return module_; }
+    const std::string& appId() const { return module_->appId; }
+    const std::string& appSecret() const { return module_->appSecret; }
+    const std::string& posId() const { return module_->posId; }
     bool requestSuccess() const { return requestSuccess_; }
     bool canCache() const { return canCache_; }
     bool bExit() const { return bExit_; }

@@ -36,19 +36,19 @@ void ADPlatformBannerView::showCloseButton() {
 }
 
 void ADPlatformBannerView::tellReceive() {
-    if (const auto d = delegate()) d->didReceiveAd(*this);
+    if (const auto d = delegate()) d->didReceiveAd(std::static_pointer_cast<ADPlatformBannerView>(selfAd()));
 }
 
 void ADPlatformBannerView::tellFail(const platform::Error& error) {
-    if (const auto d = delegate()) d->didFailToReceiveAd(*this, error);
+    if (const auto d = delegate()) d->didFailToReceiveAd(std::static_pointer_cast<ADPlatformBannerView>(selfAd()), error);
 }
 
 void ADPlatformBannerView::tellClick(const platform::Dictionary& eventInfos) {
-    if (const auto d = delegate()) d->didClickAd(*this, eventInfos);
+    if (const auto d = delegate()) d->didClickAd(std::static_pointer_cast<ADPlatformBannerView>(selfAd()), eventInfos);
 }
 
 void ADPlatformBannerView::tellClose() {
-    if (const auto d = delegate()) d->didCloseBannerView(*this);
+    if (const auto d = delegate()) d->didCloseBannerView(std::static_pointer_cast<ADPlatformBannerView>(selfAd()));
 }
 
 std::shared_ptr<platform::ui::ViewController> ADPlatformBannerView::presentingController() {

@@ -13,10 +13,10 @@ class ADPlatformBannerViewDelegate {
 public:
     virtual ~ADPlatformBannerViewDelegate() = default;
     virtual std::shared_ptr<platform::ui::ViewController> viewControllerForPresentingModalView() = 0;
-    virtual void didReceiveAd(ADPlatformBannerView&) {}
-    virtual void didFailToReceiveAd(ADPlatformBannerView&, const platform::Error&) {}   // didFailWithError:
-    virtual void didClickAd(ADPlatformBannerView&, const platform::Dictionary&) {}       // eventInfos:
-    virtual void didCloseBannerView(ADPlatformBannerView&) {}
+    virtual void didReceiveAd(const std::shared_ptr<ADPlatformBannerView>&) {}
+    virtual void didFailToReceiveAd(const std::shared_ptr<ADPlatformBannerView>&, const platform::Error&) {}   // didFailWithError:
+    virtual void didClickAd(const std::shared_ptr<ADPlatformBannerView>&, const platform::Dictionary&) {}       // eventInfos:
+    virtual void didCloseBannerView(const std::shared_ptr<ADPlatformBannerView>&) {}
 };
 
 class ADPlatformBannerView : public ADPlatformAdView {

@@ -27,19 +27,19 @@ void ADPlatformFullScreenView::showCloseButton() {
 }
 
 void ADPlatformFullScreenView::tellReceive() {
-    if (const auto d = delegate()) d->didReceiveAd(*this);
+    if (const auto d = delegate()) d->didReceiveAd(std::static_pointer_cast<ADPlatformFullScreenView>(selfAd()));
 }
 
 void ADPlatformFullScreenView::tellFail(const platform::Error& error) {
-    if (const auto d = delegate()) d->didFailToReceiveAd(*this, error);
+    if (const auto d = delegate()) d->didFailToReceiveAd(std::static_pointer_cast<ADPlatformFullScreenView>(selfAd()), error);
 }
 
 void ADPlatformFullScreenView::tellClick(const platform::Dictionary& eventInfos) {
-    if (const auto d = delegate()) d->didClickAd(*this, eventInfos);
+    if (const auto d = delegate()) d->didClickAd(std::static_pointer_cast<ADPlatformFullScreenView>(selfAd()), eventInfos);
 }
 
 void ADPlatformFullScreenView::tellClose() {
-    if (const auto d = delegate()) d->didCloseBannerView(*this);
+    if (const auto d = delegate()) d->didCloseBannerView(std::static_pointer_cast<ADPlatformFullScreenView>(selfAd()));
 }
 
 std::shared_ptr<platform::ui::ViewController> ADPlatformFullScreenView::presentingController() {

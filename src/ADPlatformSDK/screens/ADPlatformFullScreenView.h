@@ -13,10 +13,10 @@ class ADPlatformFullScreenDelegate {
 public:
     virtual ~ADPlatformFullScreenDelegate() = default;
     virtual std::shared_ptr<platform::ui::ViewController> viewControllerForPresentingModalView() = 0;
-    virtual void didReceiveAd(ADPlatformFullScreenView&) {}
-    virtual void didFailToReceiveAd(ADPlatformFullScreenView&, const platform::Error&) {}
-    virtual void didClickAd(ADPlatformFullScreenView&, const platform::Dictionary&) {}
-    virtual void didCloseBannerView(ADPlatformFullScreenView&) {}
+    virtual void didReceiveAd(const std::shared_ptr<ADPlatformFullScreenView>&) {}
+    virtual void didFailToReceiveAd(const std::shared_ptr<ADPlatformFullScreenView>&, const platform::Error&) {}
+    virtual void didClickAd(const std::shared_ptr<ADPlatformFullScreenView>&, const platform::Dictionary&) {}
+    virtual void didCloseBannerView(const std::shared_ptr<ADPlatformFullScreenView>&) {}
 };
 
 class ADPlatformFullScreenView : public ADPlatformAdView {

@@ -37,19 +37,19 @@ void ADPlatformInterstitialView::dismiss() {
 }
 
 void ADPlatformInterstitialView::tellReceive() {
-    if (const auto d = delegate()) d->didReceiveAd(*this);
+    if (const auto d = delegate()) d->didReceiveAd(std::static_pointer_cast<ADPlatformInterstitialView>(selfAd()));
 }
 
 void ADPlatformInterstitialView::tellFail(const platform::Error& error) {
-    if (const auto d = delegate()) d->didFailToReceiveAd(*this, error);
+    if (const auto d = delegate()) d->didFailToReceiveAd(std::static_pointer_cast<ADPlatformInterstitialView>(selfAd()), error);
 }
 
 void ADPlatformInterstitialView::tellClick(const platform::Dictionary& eventInfos) {
-    if (const auto d = delegate()) d->didClickAd(*this, eventInfos);
+    if (const auto d = delegate()) d->didClickAd(std::static_pointer_cast<ADPlatformInterstitialView>(selfAd()), eventInfos);
 }
 
 void ADPlatformInterstitialView::tellClose() {
-    if (const auto d = delegate()) d->didCloseBannerView(*this);
+    if (const auto d = delegate()) d->didCloseBannerView(std::static_pointer_cast<ADPlatformInterstitialView>(selfAd()));
 }
 
 std::shared_ptr<platform::ui::ViewController> ADPlatformInterstitialView::presentingController() {

@@ -17,10 +17,10 @@ class ADPlatformInterstitialViewDelegate {
 public:
     virtual ~ADPlatformInterstitialViewDelegate() = default;
     virtual std::shared_ptr<platform::ui::ViewController> viewControllerForPresentingModalView() = 0;
-    virtual void didReceiveAd(ADPlatformInterstitialView&) {}
-    virtual void didFailToReceiveAd(ADPlatformInterstitialView&, const platform::Error&) {}
-    virtual void didClickAd(ADPlatformInterstitialView&, const platform::Dictionary&) {}
-    virtual void didCloseBannerView(ADPlatformInterstitialView&) {}
+    virtual void didReceiveAd(const std::shared_ptr<ADPlatformInterstitialView>&) {}
+    virtual void didFailToReceiveAd(const std::shared_ptr<ADPlatformInterstitialView>&, const platform::Error&) {}
+    virtual void didClickAd(const std::shared_ptr<ADPlatformInterstitialView>&, const platform::Dictionary&) {}
+    virtual void didCloseBannerView(const std::shared_ptr<ADPlatformInterstitialView>&) {}
 };
 
 class ADPlatformInterstitialView : public ADPlatformAdView {

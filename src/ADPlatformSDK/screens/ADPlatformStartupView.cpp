@@ -53,19 +53,19 @@ std::shared_ptr<platform::ui::Button> ADPlatformStartupView::makeButton() {
 }
 
 void ADPlatformStartupView::tellReceive() {
-    if (const auto d = delegate()) d->didReceiveAd(*this);
+    if (const auto d = delegate()) d->didReceiveAd(std::static_pointer_cast<ADPlatformStartupView>(selfAd()));
 }
 
 void ADPlatformStartupView::tellFail(const platform::Error& error) {
-    if (const auto d = delegate()) d->didFailToReceiveAd(*this, error);
+    if (const auto d = delegate()) d->didFailToReceiveAd(std::static_pointer_cast<ADPlatformStartupView>(selfAd()), error);
 }
 
 void ADPlatformStartupView::tellClick(const platform::Dictionary& eventInfos) {
-    if (const auto d = delegate()) d->didClickAd(*this, eventInfos);
+    if (const auto d = delegate()) d->didClickAd(std::static_pointer_cast<ADPlatformStartupView>(selfAd()), eventInfos);
 }
 
 void ADPlatformStartupView::tellClose() {
-    if (const auto d = delegate()) d->didCloseBannerView(*this);
+    if (const auto d = delegate()) d->didCloseBannerView(std::static_pointer_cast<ADPlatformStartupView>(selfAd()));
 }
 
 std::shared_ptr<platform::ui::ViewController> ADPlatformStartupView::presentingController() {

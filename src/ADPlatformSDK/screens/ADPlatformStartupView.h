@@ -14,10 +14,10 @@ class ADPlatformStartupViewDelegate {
 public:
     virtual ~ADPlatformStartupViewDelegate() = default;
     virtual std::shared_ptr<platform::ui::ViewController> viewControllerForPresentingModalView() = 0;
-    virtual void didReceiveAd(ADPlatformStartupView&) {}
-    virtual void didFailToReceiveAd(ADPlatformStartupView&, const platform::Error&) {}
-    virtual void didClickAd(ADPlatformStartupView&, const platform::Dictionary&) {}
-    virtual void didCloseBannerView(ADPlatformStartupView&) {}
+    virtual void didReceiveAd(const std::shared_ptr<ADPlatformStartupView>&) {}
+    virtual void didFailToReceiveAd(const std::shared_ptr<ADPlatformStartupView>&, const platform::Error&) {}
+    virtual void didClickAd(const std::shared_ptr<ADPlatformStartupView>&, const platform::Dictionary&) {}
+    virtual void didCloseBannerView(const std::shared_ptr<ADPlatformStartupView>&) {}
 };
 
 class ADPlatformStartupView : public ADPlatformAdView {
