@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "ADPlatformSDK/ADPlatformClientAPI.h"
+#include "ADPlatformSDK/ADPlatformSettings.h"
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CmnLib/CLWorkingThread.h"
 #include "CloudAPI/Classes/CAClientServices.h"
@@ -47,6 +49,7 @@
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
 #include "app/photo_commands.h"
+#include "server/ad_server.h"
 #include "app/photo_list_command.h"
 #include "app/screen_commands.h"
 #include "account/sso/AurinAccountSettings.h"
@@ -648,6 +651,11 @@ struct EmbeddedServer {
         platform::http::setExtraCAFile(emulator->caFile());
         // The launch's activation asked the bundle's configuration host: ask the embedded one.
         ActionList::instance().loadActionList();
+        // The advertising SDK's server host is a setting; the ad server shares the app secret.
+        auto& ads = emulator->adServer();
+        ads.setAppSecret(ADPlatformSettings::appSecret());
+        ADPlatformSettings::setServerHost(ads.host());
+        ADPlatformClientAPI::reloadBaseUrl();
     }
 };
 

@@ -23,6 +23,7 @@
 #include "app/row_command.h"
 #include "app/security_commands.h"
 #include "app/adbanner_command.h"
+#include "app/advert_command.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     commands.push_back(host::fingerCommand());
     commands.push_back(host::accountSecurityCommand());
     commands.push_back(host::adBannerCommand());
+    commands.push_back(host::advertCommand());
     const int status = host::run(argc, argv, commands);
     // Worker threads may still be in a transfer: leave without running exit handlers and static
     // destructors under them (OpenSSL's would free its state in the middle of a handshake).

@@ -33,6 +33,7 @@ cv_layer(cv_settings engine)          # the settings description reader, rows an
 cv_layer(cv_storage engine)
 cv_layer(cv_transfer engine)
 cv_layer(cv_ux engine)              # the analytics agent: handshake, records, cache, uploads
+cv_layer(cv_adplatformsdk engine)   # the advertising SDK: cipher, device facts, ad server client, module, cache
 
 cv_layer(cv_commonui ui-base)       # the list framework
 cv_layer(cv_discovery_web ui-base)  # the in-app web page bases
@@ -59,6 +60,7 @@ cv_layer(cv_settings_screens screens) # the settings table, its screens and the 
 cv_layer(cv_share_screens screens)
 cv_layer(cv_transfer_screens screens)
 cv_layer(cv_viewers screens)
+cv_layer(cv_adplatformsdk_screens screens)  # the banner, interstitial, full-screen and start-up views
 
 cv_layer(cv_shell shell)
 cv_layer(cv_report_hooks shell)     # the reporting hooks over the features of every layer

@@ -8,6 +8,7 @@
 #include "server/listener.h"
 #include "server/outside_hosts.h"
 #include "server/analytics_collector.h"
+#include "server/ad_server.h"
 #include "server/performance_collector.h"
 #include "server/seed.h"
 #include "server/store.h"
@@ -186,6 +187,7 @@ struct Emulator::Impl {
     OutsideHosts outside;
     AnalyticsCollector analytics;
     PerformanceCollector performance;
+    AdServer ads;
     AnswerControls answers;
     SslContext tls;
     std::unique_ptr<Listener> listener;
@@ -246,13 +248,14 @@ struct Emulator::Impl {
         });
         // halt() only takes effect on a running listener.
         while (!listener->is_running() && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (!outside.start() || !analytics.start() || !performance.start()) throw std::runtime_error("cannot start the outside services");
+        if (!outside.start() || !analytics.start() || !performance.start() || !ads.start()) throw std::runtime_error("cannot start the outside services");
     }
 
     void shutdown() {
         outside.stop();
         analytics.stop();
         performance.stop();
+        ads.stop();
         if (thread.joinable()) {
             transfers->stopping();
             pictures.stopping();
@@ -315,6 +318,7 @@ std::string Emulator::baseUrl() const {
 
 AnalyticsCollector& Emulator::analyticsCollector() { return impl_->analytics; }
 PerformanceCollector& Emulator::performanceCollector() { return impl_->performance; }
+AdServer& Emulator::adServer() { return impl_->ads; }
 
 OutsideHosts& Emulator::outsideHosts() {
     return impl_->outside;

@@ -30,6 +30,7 @@ struct RecordedRequest {
 };
 
 class OutsideHosts;
+class AdServer;
 class PerformanceCollector;
 class AnalyticsCollector;
 
@@ -89,6 +90,8 @@ public:
     AnalyticsCollector& analyticsCollector();
     // The performance agent's collector, started and stopped with the outside hosts.
     PerformanceCollector& performanceCollector();
+    // The ad server and its tracker host, started and stopped with the outside hosts.
+    AdServer& adServer();
 
     // Test controls; all thread-safe.
     // Sign-in without a request; none when the login name is unknown.

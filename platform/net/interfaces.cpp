@@ -56,13 +56,21 @@ std::optional<std::vector<NetworkInterface>> readSystem(const InterfaceNaming& n
         links.push_back({a->ifa_name, loopback, link->sll_hatype == ARPHRD_ETHER, (a->ifa_flags & IFF_UP) != 0});
     }
     for (const ifaddrs* a = addresses; a != nullptr; a = a->ifa_next) {
-        if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET) continue;
+        if (a->ifa_addr == nullptr) continue;
+        const auto family = a->ifa_addr->sa_family;
+        if (family != AF_INET && family != AF_INET6) continue;
         const auto it = std::find_if(links.begin(), links.end(), [&](const auto& l) { return l.name == a->ifa_name; });
         if (it == links.end()) continue;
-        char text[INET_ADDRSTRLEN] = {};
-        const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
-        if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text) != nullptr)
-            entries[static_cast<std::size_t>(it - links.begin())].ipv4Addresses.emplace_back(text);
+        auto& entry = entries[static_cast<std::size_t>(it - links.begin())];
+        if (family == AF_INET) {
+            char text[INET_ADDRSTRLEN] = {};
+            const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+            if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text) != nullptr) entry.ipv4Addresses.emplace_back(text);
+        } else {
+            char text[INET6_ADDRSTRLEN] = {};
+            const auto* in6 = reinterpret_cast<const sockaddr_in6*>(a->ifa_addr);
+            if (inet_ntop(AF_INET6, &in6->sin6_addr, text, sizeof text) != nullptr) entry.ipv6Addresses.emplace_back(text);
+        }
     }
     const auto names = NetworkInterfaces::originalNames(links, naming);
     for (std::size_t i = 0; i < entries.size(); ++i) entries[i].name = names[i];

@@ -25,6 +25,7 @@ struct NetworkInterface {
     double lastChange = 0;            // seconds since 1970 of the last state change; 0 when unknown
     std::optional<HardwareAddress> hardwareAddress;
     std::vector<std::string> ipv4Addresses;   // dotted quads, in the system's order
+    std::vector<std::string> ipv6Addresses;   // in the system's text form and order
 };
 
 // Which system interfaces carry the original names. The loopback interface is always "lo0".

@@ -11,7 +11,7 @@ namespace {
 
 struct StandInBanners {
     std::mutex lock;
-    std::vector<std::weak_ptr<ADPlatformBannerView>> views;
+    std::vector<std::weak_ptr<adstandin::ADPlatformBannerView>> views;
 };
 
 StandInBanners& standInBanners() {
@@ -20,6 +20,8 @@ StandInBanners& standInBanners() {
 }
 
 }  // namespace
+
+namespace adstandin {
 
 std::shared_ptr<ADPlatformBannerView> ADPlatformBannerView::initWithSize(platform::Size size, const std::string& appId,
                                                                          const std::string& appSecret,
@@ -55,8 +57,6 @@ void ADPlatformBannerView::loadAd() { loadRequested_ = true; }
 void ADPlatformBannerView::showAdView(const std::shared_ptr<platform::ui::View>& container) {
     if (container) container->addSubview(std::static_pointer_cast<platform::ui::View>(shared_from_this()));
 }
-
-namespace adstandin {
 
 std::vector<std::shared_ptr<ADPlatformBannerView>> bannerViews() {
     auto& banners = standInBanners();

@@ -1,5 +1,5 @@
-// The advertising SDK's banner view, in place of the SDK until it lands: the same class, delegate
-// protocol and calls as the SDK's view, so that a change of include swaps it. It shows a plain
+// The advertising SDK's banner view, in place of the SDK until the glue is switched to it: the
+// same class, delegate protocol and calls as the SDK's view, so that a change of include swaps it.
 // banner; its outcomes are played through ADPlatformBannerViewStandInControls.h.
 #pragma once
 
@@ -10,11 +10,13 @@
 #include "platform/foundation/value.h"
 #include "platform/ui/view.h"
 
-class ADPlatformBannerView;
-
 namespace platform::ui {
 class ViewController;
 }
+
+namespace adstandin {
+
+class ADPlatformBannerView;
 
 // Told on the main thread.
 class ADPlatformBannerViewDelegate {
@@ -59,3 +61,5 @@ private:
     int orientation_ = 1;
     bool loadRequested_ = false;
 };
+
+}  // namespace adstandin

@@ -9,12 +9,12 @@
 namespace adstandin {
 
 // Every banner view made since the last reset, in order.
-std::vector<std::shared_ptr<ADPlatformBannerView>> bannerViews();
+std::vector<std::shared_ptr<adstandin::ADPlatformBannerView>> bannerViews();
 void resetBannerViews();
 // The SDK's reports to the view's delegate.
-void loaded(const std::shared_ptr<ADPlatformBannerView>& view);
-void failed(const std::shared_ptr<ADPlatformBannerView>& view);
-void clicked(const std::shared_ptr<ADPlatformBannerView>& view, const platform::Dictionary& eventInfos);
-void closed(const std::shared_ptr<ADPlatformBannerView>& view);
+void loaded(const std::shared_ptr<adstandin::ADPlatformBannerView>& view);
+void failed(const std::shared_ptr<adstandin::ADPlatformBannerView>& view);
+void clicked(const std::shared_ptr<adstandin::ADPlatformBannerView>& view, const platform::Dictionary& eventInfos);
+void closed(const std::shared_ptr<adstandin::ADPlatformBannerView>& view);
 
 }  // namespace adstandin

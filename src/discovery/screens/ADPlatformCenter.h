@@ -9,7 +9,7 @@
 
 #include "discovery/screens/ADPlatformBannerViewStandIn.h"
 
-class ADPlatformCenter : public ADPlatformBannerViewDelegate, public std::enable_shared_from_this<ADPlatformCenter> {
+class ADPlatformCenter : public adstandin::ADPlatformBannerViewDelegate, public std::enable_shared_from_this<ADPlatformCenter> {
 public:
     static constexpr const char* kBannerPosId = "199";
     static constexpr const char* kPageTitle = "云游广场";
@@ -34,15 +34,15 @@ public:
     // The banner while it should show, else null.
     std::shared_ptr<platform::ui::View> getBannerAdView() const;
 
-    // ADPlatformBannerViewDelegate (not answered: the SDK gets no presenting screen).
+    // adstandin::ADPlatformBannerViewDelegate (not answered: the SDK gets no presenting screen).
     std::shared_ptr<platform::ui::ViewController> viewControllerForPresentingModalView() override { return nullptr; }
-    void didReceiveAd(const std::shared_ptr<ADPlatformBannerView>& view) override;
-    void didFailToReceiveAd(const std::shared_ptr<ADPlatformBannerView>& view, const platform::Error& error) override;
-    void didClickAd(const std::shared_ptr<ADPlatformBannerView>& view, const platform::Dictionary& eventInfos) override;
-    void didCloseBannerView(const std::shared_ptr<ADPlatformBannerView>& view) override;
+    void didReceiveAd(const std::shared_ptr<adstandin::ADPlatformBannerView>& view) override;
+    void didFailToReceiveAd(const std::shared_ptr<adstandin::ADPlatformBannerView>& view, const platform::Error& error) override;
+    void didClickAd(const std::shared_ptr<adstandin::ADPlatformBannerView>& view, const platform::Dictionary& eventInfos) override;
+    void didCloseBannerView(const std::shared_ptr<adstandin::ADPlatformBannerView>& view) override;
     void handleBannerAdDidClick(const platform::Dictionary& eventInfos);
 
-    std::shared_ptr<ADPlatformBannerView> bannerView;
+    std::shared_ptr<adstandin::ADPlatformBannerView> bannerView;
     bool shouldDisplayBanner = false;
 
 private:

@@ -1,0 +1,90 @@
+// The advertising SDK's tests: a fresh sandbox and keychain, the manual clock, Wi-Fi, and an ad
+// server on loopback whose host the SDK's settings name.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "ADPlatformSDK/ADPlatformClientAPI.h"
+#include "ADPlatformSDK/ADPlatformSettings.h"
+#include "ADPlatformSDK/ADPlatformUtil.h"
+#include "platform/crypto/keychain.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/screen.h"
+#include "server/ad_server.h"
+#include "support/clock_fixture.h"
+#include "support/sandbox_fixture.h"
+
+namespace adtest {
+
+// Runs the main loop until `pred` holds, also when what it waits for runs on other threads.
+inline bool eventually(const std::function<bool()>& pred, double realLimitSeconds = 10) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realLimitSeconds);
+    while (std::chrono::steady_clock::now() < end)
+        if (testsupport::runMainUntil(pred, 0.02)) return true;
+    return pred();
+}
+
+// Lets the main loop and the workers run for a while (for checks that something did not happen).
+inline void settle(double realSeconds) { testsupport::runMainUntil([] { return false; }, realSeconds); }
+
+inline constexpr const char* kAppId = "test-app";
+inline constexpr const char* kSecret = "c2VjcmV0LWZvci10aGUtYWQtc2VydmVy";
+
+class AdFixture : public testsupport::ClockFixture {
+protected:
+    void SetUp() override {
+        ClockFixture::SetUp();
+        platform::ui::Screen::main().selectDevice("phone");
+        platform::Keychain::resetForTests();
+        platform::Reachability::reset();
+        ADPlatformUtil::resetForTests();
+        server = std::make_unique<emu::AdServer>(kSecret);
+        ASSERT_TRUE(server->start());
+        ADPlatformSettings::setServerHost(server->host());
+        ADPlatformClientAPI::reloadBaseUrl(true);
+    }
+    void TearDown() override {
+        server->stop();
+        server.reset();
+        ADPlatformSettings::reset();
+        ADPlatformUtil::resetForTests();
+        platform::Reachability::reset();
+        ClockFixture::TearDown();
+    }
+
+    // Switches the network and lets the SDK's monitors hear it.
+    void setOnline(bool online) {
+        platform::Reachability::setNetworkStatus(online ? platform::NetworkStatus::ReachableViaWiFi
+                                                        : platform::NetworkStatus::NotReachable);
+        eventually([online] {
+            return online ? ADPlatformUtil::getNetworkStatus() == "wifi" : ADPlatformUtil::isNetFail();
+        });
+    }
+
+    TemporarySandbox sandbox;
+    std::unique_ptr<emu::AdServer> server;
+};
+
+// A reply of one position with the given creatives (JSON objects as text).
+inline std::string replyWith(const std::string& creatives, const std::string& extra = "") {
+    return R"({"result":1,)" + extra + R"("position":{"posId":7,"cacheExpire":300,"duration":5,"publishes":[{"creatives":[)" +
+           creatives + "]}]}}";
+}
+
+// An image creative of the server's picture `image`, with a show tracker on the tracker host.
+inline std::string imageCreative(const emu::AdServer& server, const std::string& image, int id = 9,
+                                 const std::string& media = R"("event":1,"value":"http%3A%2F%2Fexample.org%2F")") {
+    return R"({"creativeId":)" + std::to_string(id) + R"(,"creativeType":1,"pubId":8,"mediaFiles":[{"mediaFileId":10,"type":2,"url":")" +
+           server.imageUrl(image) + R"(",)" + media + R"(}],"trackings":[{"et":101,"tkus":[")" + server.trackerUrl() + "/show/" +
+           std::to_string(id) + R"("]},{"et":6,"tkus":[")" + server.trackerUrl() + "/close/" + std::to_string(id) + R"("]}]})";
+}
+
+}  // namespace adtest
