@@ -1,6 +1,6 @@
 // The advertising SDK's banner view, in place of the SDK until the glue is switched to it: the
 // same class, delegate protocol and calls as the SDK's view, so that a change of include swaps it.
-// banner; its outcomes are played through ADPlatformBannerViewStandInControls.h.
+// It shows a plain banner; its outcomes are played through ADPlatformBannerViewStandInControls.h.
 #pragma once
 
 #include <memory>
