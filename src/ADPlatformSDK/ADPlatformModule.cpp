@@ -1,5 +1,8 @@
 #include "ADPlatformSDK/ADPlatformModule.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "ADPlatformSDK/ADPlatformClientAPI.h"
 #include "ADPlatformSDK/ADPlatformUtil.h"
 #include "ADPlatformSDK/ADplatformStartupCache.h"
@@ -30,11 +33,13 @@ constexpr Kind kStartupKind{"8", "/0xf3j.plist", "/0xf3i.plist"};
 
 platform::Value customDataText(const std::optional<std::string>& text) { return text.value_or(std::string()); }
 
-platform::Image bundleImage(const char* file) {
+// `file` is named inside the resource bundle: "adResource.bundle/<name>.png".
+platform::Image bundleImage(std::string_view file) {
     const auto bundle = platform::Bundle::main().pathForResource("adResource", "bundle");
     if (!bundle) return {};
+    file.remove_prefix(std::min(file.size(), file.find('/') + 1));
     // The bundle's buttons are drawn at twice their size in points.
-    const auto bytes = platform::fs::readFile(platform::fs::join(*bundle, file));
+    const auto bytes = platform::fs::readFile(platform::fs::join(*bundle, std::string(file)));
     return bytes ? platform::Image::decode(*bytes, 2) : platform::Image{};
 }
 
@@ -373,12 +378,12 @@ std::shared_ptr<platform::ui::TapGestureRecognizer> ADPlatformModule::makeTap(
 
 std::shared_ptr<platform::ui::Button> ADPlatformModule::makeCloseButton(const std::shared_ptr<platform::Object>& target,
                                                                         std::string action, std::function<void()> handler) {
-    return makeButton("ADPcloseBtn.png", target, std::move(action), std::move(handler));
+    return makeButton("adResource.bundle/ADPcloseBtn.png", target, std::move(action), std::move(handler));
 }
 
 std::shared_ptr<platform::ui::Button> ADPlatformModule::makeSkipButton(const std::shared_ptr<platform::Object>& target,
                                                                        std::string action, std::function<void()> handler) {
-    return makeButton("ad_skip.png", target, std::move(action), std::move(handler));
+    return makeButton("adResource.bundle/ad_skip.png", target, std::move(action), std::move(handler));
 }
 
 bool ADPlatformModule::isDisplayedInScreen(const platform::ui::View* view) {

@@ -73,6 +73,7 @@ std::string GroupSpaceInfoCellData::getNibIdentify() const {
 
 GroupSpaceInfoCell::GroupSpaceInfoCell(std::string reuseIdentifier) : TableViewCell(Style::Default, std::move(reuseIdentifier)) {
     setFrame({0, 0, kRowWidth, 50});
+    contentView()->setFrame(bounds());   // the lines below are placed in the row's own height
     const auto& content = contentView();
     content->setBackgroundColor(Color::white());
     nameLabel = infoLabel({15, 0, 180, 50}, 15, Color::rgb(51, 51, 51));
@@ -166,6 +167,7 @@ void GroupSpaceNameCell::setGroupSpaceNameCellData(const GroupSpaceNameCellData&
 
 GroupSpaceMemoCell::GroupSpaceMemoCell() : TableViewCell(Style::Default, "GroupSpaceMemoCell") {
     setFrame({0, 0, kRowWidth, 45});
+    contentView()->setFrame(bounds());   // the lines below are placed in the row's own height
     contentView()->setBackgroundColor(Color::white());
     memoTipLabel = infoLabel({15, 12, 60, 21}, 15, Color::rgb(51, 51, 51));
     memoTipLabel->setText("群介绍");
@@ -421,6 +423,7 @@ void MemberView::clickDeleteMember() {
 GroupSpaceMemberCell::GroupSpaceMemberCell(std::size_t places, std::string reuseIdentifier)
     : TableViewCell(Style::Default, std::move(reuseIdentifier)) {
     setFrame({0, 0, kRowWidth, 89});
+    contentView()->setFrame(bounds());   // the lines below are placed in the row's own height
     setSelectionStyle(SelectionStyle::None);
     contentView()->setBackgroundColor(Color::white());
     const double w = kRowWidth / static_cast<double>(places);
