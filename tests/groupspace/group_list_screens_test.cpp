@@ -172,6 +172,10 @@ TEST_F(GroupListScreenTest, AFrozenGroupShowsItsCoverWithoutTheRedDotAndStillOpe
     }));
     navigation->popViewController(false);
     ui.advance(1);
+    // Coming back reloads the list from the service, whose answer would replace the test's groups.
+    settle();
+    postGroupAnswer(groups, groups, 0);
+    ui.advance(0);
     // The frozen group opens as well (its feed's answer then closes the container again, so the
     // containers shown are recorded as they show).
     struct ShownGroups : platform::ui::NavigationControllerDelegate {
