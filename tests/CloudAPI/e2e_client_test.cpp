@@ -185,7 +185,7 @@ TEST_F(ClientE2ETest, SpaceCardIsExchangedOnce) {
     EXPECT_EQ(card->cardSerial, "VELTO-2026-0001");
     EXPECT_EQ(card->loginName, kDemoLogin);
     EXPECT_EQ(card->authEnd, "2026-12-31");
-    EXPECT_EQ(card->spaceValue, 1073741824);
+    EXPECT_EQ(card->spaceValue, 1024);   // megabytes
 
     const ClientAnswer again = await([](auto d) { CloudAPI::instance().spaceCardExchange("VELTO-2026-0001", d); });
     EXPECT_EQ(again.error.code, CloudAPIError::codeForName("CardExchanged"));
