@@ -13,6 +13,7 @@
 #include "groupspace/GroupSpacePosting.h"
 #include "groupspace/screens/files/GroupSpaceContainerVariants.h"
 #include "groupspace/screens/info/GroupSpaceMemberPickers.h"
+#include "groupspace/screens/info/NewCreateGroupViewController.h"
 #include "platform/device/device.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
@@ -434,15 +435,7 @@ void CreateGroupSpaceViewController::openMemberPicker() {
     navigation->pushViewController(SpaceSelectTelViewController::initWithParamSpaceIdViewType(spaceId, 1), true);
 }
 
-void CreateGroupSpaceViewController::showSensitiveTip() {
-    if (!tipController) {
-        tipController = IconTitleTipViewController::initWithIconName("icon_warning", "输入敏感词啦，请更换");
-        tipController->setSureBtnTitle("知道了");
-    }
-    const auto window = Util::mainWindow();
-    if (!window || (tipController->isViewLoaded() && tipController->view()->superview())) return;
-    tipController->popFillInView(window);
-}
+void CreateGroupSpaceViewController::showSensitiveTip() { showSensitiveWordTip(tipController); }
 
 void CreateGroupSpaceViewController::createGroupSpaceRecode(const platform::Notification& note) {
     if (progressInd) {

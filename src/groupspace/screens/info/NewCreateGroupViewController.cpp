@@ -202,15 +202,17 @@ void NewCreateGroupViewController::addNotification() {
 
 void NewCreateGroupViewController::removeNotification() { observers_.clear(); }
 
-void NewCreateGroupViewController::showSensitiveTip() {
-    if (!tipController) {
-        tipController = IconTitleTipViewController::initWithIconName("icon_warning", "输入敏感词啦，请更换");
-        tipController->setSureBtnTitle("知道了");
+void showSensitiveWordTip(std::shared_ptr<IconTitleTipViewController>& tip) {
+    if (!tip) {
+        tip = IconTitleTipViewController::initWithIconName("icon_warning", "输入敏感词啦，请更换");
+        tip->setSureBtnTitle("知道了");
     }
     const auto window = Util::mainWindow();
-    if (!window || (tipController->isViewLoaded() && tipController->view()->superview())) return;
-    tipController->popFillInView(window);
+    if (!window || (tip->isViewLoaded() && tip->view()->superview())) return;
+    tip->popFillInView(window);
 }
+
+void NewCreateGroupViewController::showSensitiveTip() { showSensitiveWordTip(tipController); }
 
 void NewCreateGroupViewController::createGroupSpaceRecode(const platform::Notification& note) {
     const std::int64_t code = formErrorCode(note);

@@ -20,6 +20,9 @@ class ProgressHUD;
 class CARespGetNewGroupSpaceInfo;
 class IconTitleTipViewController;
 
+// Shows the "sensitive words" tip over the main window, made once into `tip`; shown once at a time.
+void showSensitiveWordTip(std::shared_ptr<IconTitleTipViewController>& tip);
+
 class NewCreateGroupViewController : public CloudBaseController, public platform::ui::TextViewDelegate {
 public:
     static constexpr const char* kNibName = "NewCreateGroupViewController";
