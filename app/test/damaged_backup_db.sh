@@ -21,11 +21,11 @@ launch first "login demo velto-demo-2026\ntap 开启自动备份 #2\ntap 进入�
 cloudFiles
 rm -f "$store-wal" "$store-shm"
 printf 'not a database' > "$store"
-launch second "wait 30 signedin\nbackup\nimport $resources/KestoBack.png\nwait 2\nbackup\nquit\n"
+launch second "wait 30 signedin\nwait 5\nbackup\nimport $resources/KestoBack.png\nwait 2\nbackup\nquit\n"
 cloudFiles
 [ -f "$store.damaged" ] && echo "set aside: store.sqlite.damaged"
 [ -f "$store.rebuild" ] || echo "rebuilt"
 rm -f "$store" "$store-wal" "$store-shm" && mkdir "$store"
-launch third "wait 30 signedin\nbackup\nquit\n"
+launch third "wait 30 signedin\nwait 5\nbackup\nquit\n"
 [ -f "$home/cloudvelto.log" ] && cat "$home/cloudvelto.log" >&2
 exit $status
