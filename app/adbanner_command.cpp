@@ -4,47 +4,52 @@
 #include <sstream>
 #include <string>
 
-#include "discovery/screens/ADPlatformBannerViewStandInControls.h"
+#include "server/ad_server.h"
+#include "server/emulator.h"
 
 namespace host {
 namespace {
 
-constexpr const char* kAdBannerUsage = "usage: adbanner loaded|failed|closed|click EVENT [ADDRESS]\n";
+constexpr const char* kAdBannerUsage = "usage: adbanner fail [MESSAGE]|demo\n";
+
+// JSON text of a message typed at the prompt.
+std::string jsonQuoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    }
+    return out + "\"";
+}
 
 void adBanner(const std::string& argument) {
     std::istringstream in(argument);
     std::string verb;
     in >> verb;
-    const auto views = adstandin::bannerViews();
-    if (views.empty()) {
-        std::cout << "adbanner: no banner view (the app makes one after sign-in)\n";
+    emu::Emulator* emulator = embeddedEmulator();
+    if (!emulator) {
+        std::cout << "adbanner: no embedded ad server (the app runs against --server)\n";
         return;
     }
-    const auto& banner = views.back();
-    if (verb == "loaded") {
-        adstandin::loaded(banner);
-    } else if (verb == "failed") {
-        adstandin::failed(banner);
-    } else if (verb == "closed") {
-        adstandin::closed(banner);
-    } else if (verb == "click") {
-        std::int64_t event = 0;
-        std::string address;
-        if (!(in >> event)) {
-            std::cout << kAdBannerUsage;
-            return;
-        }
-        in >> address;
-        adstandin::clicked(banner, platform::Dictionary{{"event", event}, {"value", address}});
+    auto& ads = emulator->adServer();
+    if (verb == "fail") {
+        std::string message;
+        std::getline(in >> std::ws, message);
+        ads.setLoadReply(R"({"result":0,"msg":)" + jsonQuoted(message.empty() ? "no advertisement" : message) + "}");
+        std::cout << "adbanner: the ad server refuses the next banner loads (the app asks at sign-in)\n";
+    } else if (verb == "demo") {
+        ads.setLoadReply(ads.demoBannerReply());
+        std::cout << "adbanner: the ad server answers the next banner loads with its demo banner\n";
     } else {
         std::cout << kAdBannerUsage;
-        return;
     }
-    std::cout << "adbanner " << verb << "\n";
 }
 
 }  // namespace
 
-Command adBannerCommand() { return {"adbanner", "adbanner loaded|failed|closed|click EVENT [ADDRESS]", adBanner}; }
+Command adBannerCommand() {
+    return {"adbanner", "  adbanner fail [MSG]|demo  the embedded ad server's answer to the app's next banner loads",
+            adBanner};
+}
 
 }  // namespace host

@@ -1,12 +1,12 @@
-// The host's advertising command: plays the advertising SDK's reports on the banner view the app
-// made after sign-in.
+// The host's advertising banner command: what the embedded ad server answers when the app asks for
+// its banner after the next sign-in.
 #pragma once
 
 #include "app/host.h"
 
 namespace host {
 
-// "adbanner loaded|failed|closed|click EVENT [ADDRESS]".
+// "adbanner fail [MESSAGE]|demo".
 Command adBannerCommand();
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <httplib.h>
 
+#include <cctype>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -51,6 +52,22 @@ std::string creativePng(int width, int height, double r, double g, double b, con
     cairo_surface_write_to_png_stream(surface, appendPng, &png);
     cairo_surface_destroy(surface);
     return png;
+}
+
+// Every byte outside the unreserved set as %XX, as the server sends a click value.
+std::string adPercentEncoded(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
 }
 
 std::map<std::string, std::string> splitParas(const std::string& plain) {
@@ -131,6 +148,10 @@ bool AdServer::start() {
             impl.images[kStartupImage] = creativePng(640, 960, 0.95, 0.45, 0.2, "\xe4\xba\x91\xe9\x80\x9f\xe7\x9b\xb8\xe5\x86\x8c");
             impl.images[kInterstitialImage] = creativePng(600, 500, 0.3, 0.75, 0.45, "\xe4\xba\x91\xe7\x9b\x98\xe4\xbc\x9a\xe5\x91\x98");
         }
+        // The demo banner's landing page.
+        impl.pages.emplace(kDemoLandingPage,
+                           "<html><head><meta charset=\"utf-8\"><title>云游广场</title></head>"
+                           "<body><h1>云游广场</h1><p>邀请好友得空间，签到赢流量。</p></body></html>");
     }
     auto api = std::make_unique<httplib::Server>();
     api->Post(kLoadPath, [&impl, this](const httplib::Request& request, httplib::Response& response) {
@@ -266,7 +287,7 @@ std::string AdServer::demoBannerReply() const {
     return std::string(R"({"result":1,"msg":"","userAccess":"demo-access","position":{"posId":7,"cacheExpire":300,"duration":5,)") +
            R"("publishes":[{"creatives":[{"creativeId":9,"creativeType":1,"pubId":8,"weight":1,"isDsp":false,)" +
            R"("mediaFiles":[{"mediaFileId":10,"type":2,"width":640,"height":100,"url":")" + imageUrl(kBannerImage) +
-           R"(","event":)" + std::to_string(kDemoClickEvent) + R"(,"value":")" + kDemoClickValue + R"("}],)" +
+           R"(","event":)" + std::to_string(kDemoClickEvent) + R"(,"value":")" + adPercentEncoded(demoLandingUrl()) + R"("}],)" +
            R"("trackings":[{"et":101,"tkus":[")" + tracker + R"(/show/9"]},{"et":6,"tkus":[")" + tracker +
            R"(/close/9"]}]}]}]}})";
 }

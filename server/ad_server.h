@@ -24,9 +24,10 @@ public:
     static constexpr const char* kStartupImage = "startup.png";
     static constexpr const char* kInterstitialImage = "inter.png";
     static constexpr const char* kErrorImage = "error.png";
-    // The demo banner's click event and value ("云游广场", percent-encoded as the server sends it).
+    // The demo banner's click event; its value is the address of the landing page it serves under
+    // "/pages/" (percent-encoded as the server sends it).
     static constexpr int kDemoClickEvent = 1;
-    static constexpr const char* kDemoClickValue = "%E4%BA%91%E6%B8%B8%E5%B9%BF%E5%9C%BA";
+    static constexpr const char* kDemoLandingPage = "square.html";
 
     struct Received {
         RecordedRequest request;
@@ -61,8 +62,10 @@ public:
     // A page creative under "/pages/<name>".
     void setPage(const std::string& name, std::string html);
 
-    // The demo banner reply: one image creative of kBannerImage with a show and a close tracker.
+    // The demo banner reply: one image creative of kBannerImage with a show and a close tracker,
+    // whose click opens the landing page.
     std::string demoBannerReply() const;
+    std::string demoLandingUrl() const { return pageUrl(kDemoLandingPage); }
 
     std::vector<Received> loads() const;
     std::vector<Received> tracks() const;

@@ -9,8 +9,10 @@ platform::Dictionary ADPlatformKeyChain::getKeychainQuery(const std::string& nam
 }
 
 void ADPlatformKeyChain::save(const std::string& name, const platform::Value& data) {
-    platform::Keychain::deletePassword(name, name);
-    if (const auto archive = platform::KeyedArchiver::archivedData(data)) platform::Keychain::setPassword(name, name, *archive);
+    // Replaced in one step: requests read the item on other threads while a new view saves it, and
+    // must never find it missing in between.
+    const auto archive = platform::KeyedArchiver::archivedData(data);
+    if (!archive || !platform::Keychain::setPassword(name, name, *archive)) platform::Keychain::deletePassword(name, name);
 }
 
 std::optional<platform::Value> ADPlatformKeyChain::load(const std::string& name) {

@@ -43,10 +43,17 @@ platform::Image bundleImage(std::string_view file) {
     return bytes ? platform::Image::decode(*bytes, 2) : platform::Image{};
 }
 
-std::shared_ptr<platform::ui::Button> makeButton(const char* file, const std::shared_ptr<platform::Object>& target,
+// The creative views and the buttons carry accessibility labels, by which a person's assistive
+// reader (and the UI driver) finds them.
+constexpr const char* kCreativeLabel = "广告";
+constexpr const char* kCloseLabel = "关闭广告";
+constexpr const char* kSkipLabel = "跳过广告";
+
+std::shared_ptr<platform::ui::Button> makeButton(const char* file, const char* label, const std::shared_ptr<platform::Object>& target,
                                                  std::string action, std::function<void()> handler) {
     auto button = platform::ui::Button::withType(platform::ui::ButtonType::Custom);
     button->setImage(bundleImage(file));
+    button->setAccessibilityLabel(label);
     button->addTarget(target, std::move(action), platform::ui::ControlEvents::TouchUpInside,
                       [handler = std::move(handler)](platform::ui::Control&, const platform::ui::Event*) {
                           if (handler) handler();
@@ -353,6 +360,7 @@ std::shared_ptr<platform::web::WebView> ADPlatformModule::makeWebView(const plat
     webView->setDelegate(delegate);
     webView->setScalesPageToFit(true);
     webView->setBackgroundColor(platform::Color::clear());
+    webView->setAccessibilityLabel(kCreativeLabel);
     ADPlatformUtil::setUserAgent(*webView);
     return webView;
 }
@@ -361,6 +369,7 @@ std::shared_ptr<platform::ui::ImageView> ADPlatformModule::makeImageView(const p
     auto imageView = std::make_shared<platform::ui::ImageView>(frame);
     imageView->setClipsToBounds(true);
     imageView->setBackgroundColor(platform::Color::clear());
+    imageView->setAccessibilityLabel(kCreativeLabel);
     return imageView;
 }
 
@@ -378,12 +387,12 @@ std::shared_ptr<platform::ui::TapGestureRecognizer> ADPlatformModule::makeTap(
 
 std::shared_ptr<platform::ui::Button> ADPlatformModule::makeCloseButton(const std::shared_ptr<platform::Object>& target,
                                                                         std::string action, std::function<void()> handler) {
-    return makeButton("adResource.bundle/ADPcloseBtn.png", target, std::move(action), std::move(handler));
+    return makeButton("adResource.bundle/ADPcloseBtn.png", kCloseLabel, target, std::move(action), std::move(handler));
 }
 
 std::shared_ptr<platform::ui::Button> ADPlatformModule::makeSkipButton(const std::shared_ptr<platform::Object>& target,
                                                                        std::string action, std::function<void()> handler) {
-    return makeButton("adResource.bundle/ad_skip.png", target, std::move(action), std::move(handler));
+    return makeButton("adResource.bundle/ad_skip.png", kSkipLabel, target, std::move(action), std::move(handler));
 }
 
 bool ADPlatformModule::isDisplayedInScreen(const platform::ui::View* view) {

@@ -78,6 +78,26 @@ TEST(ADPlatformKeyChainTest, SavingTwiceKeepsOneItemWithTheSecondSecret) {
     EXPECT_FALSE(platform::Keychain::password("ADPlatformSDKKeyChain", "ADPlatformSDKKeyChain"));
 }
 
+// Every new view saves the secret again while reports of older views read it on other threads:
+// a reader never finds the store without it (a report would go out with the wrong key).
+TEST(ADPlatformKeyChainTest, ASecretSavedAgainIsNeverMissingForAConcurrentReader) {
+    TemporarySandbox sandbox;
+    platform::Keychain::resetForTests();
+    ADPlatformUtil::saveAppSecret("secret");
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0}, missing{0};
+    std::thread reader([&] {
+        while (!done || reads < 200) {
+            if (ADPlatformUtil::loadAppSecret() != "secret") ++missing;
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 100; ++i) ADPlatformUtil::saveAppSecret("secret");
+    done = true;
+    reader.join();
+    EXPECT_EQ(missing, 0) << "of " << reads << " reads";
+}
+
 class ADPlatformDeviceFactsTest : public adtest::AdFixture {
 protected:
     void TearDown() override {

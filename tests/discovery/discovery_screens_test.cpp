@@ -1,18 +1,21 @@
 // The discovery tab "更多", the daily check-in pop-up against the emulator's check-in answers, the
-// grant tip and the advert banner glue with the SDK's stand-in banner.
+// grant tip and the advert banner glue with the SDK's banner against the emulated ad server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ADPlatformSDK/ADPlatformClientAPI.h"
+#include "ADPlatformSDK/ADPlatformSettings.h"
 #include "CloudAPI/Classes/CARewardTasks.h"
+#include "CmnLib/CmnFunc.h"
 #include "backup/PhotoAutoBackupService.h"
 #include "discovery/FlowMarketingManager.h"
 #include "discovery/MessageTips.h"
-#include "discovery/screens/ADPlatformBannerViewStandInControls.h"
 #include "discovery/screens/ADPlatformCenter.h"
 #include "discovery/screens/ActivityMaskViewController.h"
 #include "discovery/screens/DiscoveryScreens.h"
@@ -26,6 +29,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/toast_overlay.h"
+#include "server/ad_server.h"
 
 namespace msgtest {
 namespace {
@@ -40,7 +44,6 @@ protected:
         auto& center = ADPlatformCenter::instance();
         center.bannerView.reset();
         center.shouldDisplayBanner = false;
-        adstandin::resetBannerViews();
         FlowMarketingManager::instance().reset();
         MessagesFixture::TearDown();
     }
@@ -286,91 +289,160 @@ TEST_F(DiscoveryScreensTest, TheGrantTipShowsOnTheMainWindowForTwoSeconds) {
     EXPECT_FALSE(ui.findByText("您已达每日获赠流量上限，明天继续加油！"));
 }
 
-// --- The advert banner glue
+// --- The advert banner glue, with the SDK's banner against the emulated ad server
 
 class BannerGlueTest : public DiscoveryScreensTest {
 protected:
     void SetUp() override {
         DiscoveryScreensTest::SetUp();
-        adstandin::resetBannerViews();
+        ads().clear();
+        ads().setAppSecret(ADPlatformSettings::appSecret());
+        ADPlatformSettings::setServerHost(ads().host());
+        ADPlatformClientAPI::reloadBaseUrl(true);
         for (const char* name : {"ADBANNERUPDATENOTIFICATION", "ADBANNERDIDCLOSECLICKNOTIFICATION",
                                  "ADVERTISEMENTDIDLINKCLICKNOTIFICATION"})
             tokens_.push_back(platform::NotificationCenter::defaultCenter().observe(
                 name, nullptr, [this, name](const platform::Notification&) { posted.push_back(name); }));
     }
+    void TearDown() override {
+        tokens_.clear();
+        DiscoveryScreensTest::TearDown();
+        ads().clear();
+        ADPlatformSettings::reset();
+        ADPlatformClientAPI::reloadBaseUrl(true);
+    }
+    static emu::AdServer& ads() { return server().adServer(); }
     ADPlatformCenter& center() { return ADPlatformCenter::instance(); }
+
+    // Loads after sign-in and waits until the glue hears the outcome: the banner it keeps, or null
+    // when the load failed.
+    std::shared_ptr<ADPlatformBannerView> loadedBanner() {
+        const auto updates = [this] { return std::count(posted.begin(), posted.end(), "ADBANNERUPDATENOTIFICATION"); };
+        const auto before = updates();
+        center().loadAdList();
+        waitFor([&] { return updates() > before || !center().bannerView; });
+        return updates() > before ? center().bannerView : nullptr;
+    }
+    // Puts the banner into a row-sized container in the middle of the screen.
+    void embed(const std::shared_ptr<ADPlatformBannerView>& banner) {
+        auto row = std::make_shared<platform::ui::View>(platform::Rect(0, 200, window_->bounds().width(), 60));
+        root_->view()->addSubview(row);
+        banner->showAdView(row);
+    }
+    // A reply of one image creative (the server's banner picture) whose click has this event and value.
+    static std::string replyClicking(int event, const std::string& value, const std::string& image = emu::AdServer::kBannerImage) {
+        return R"({"result":1,"position":{"posId":7,"publishes":[{"creatives":[{"creativeId":5,"creativeType":1,"pubId":8,)"
+               R"("mediaFiles":[{"mediaFileId":6,"type":2,"url":")" + ads().imageUrl(image) + R"(","event":)" +
+               std::to_string(event) + R"(,"value":")" + CmnFunc::URLEncode(value) + R"("}]}]}]}})";
+    }
 
     std::vector<std::string> posted;
     std::vector<std::shared_ptr<void>> tokens_;
 };
 
-TEST_F(BannerGlueTest, TwoSignInPathsMakeOneBannerWhichShowsOnceLoaded) {
+TEST_F(BannerGlueTest, TwoSignInPathsAskTheServerOnceAndTheLoadedBannerShows) {
     signIn();                 // the sign-in notification
     center().loadAdList();    // and the application delegate after the same sign-in
-    const auto views = adstandin::bannerViews();
-    ASSERT_EQ(views.size(), 1u);
-    const auto& banner = views[0];
-    EXPECT_TRUE(banner->loadRequested());
-    EXPECT_TRUE(banner->testModel());
-    EXPECT_EQ(banner->posId(), "199");
-    EXPECT_EQ(banner->appId(), platform::Bundle::main().objectForInfoDictionaryKey("ADPlatformAppId").toText());
+    const auto banner = loadedBanner();
+    ASSERT_TRUE(banner);
+    const auto loads = ads().loads();
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].refusal, "");
+    EXPECT_EQ(loads[0].envelope.at("appKey"), ADPlatformSettings::appId());
+    EXPECT_EQ(loads[0].paras.at("posId"), "199");
+    EXPECT_EQ(loads[0].paras.at("isTestModel"), "ture");   // the glue's test flag
     EXPECT_EQ(banner->appSecret().size(), 824u);
     EXPECT_EQ(banner->frame(), platform::Rect(0, 0, window_->bounds().width(), 60));
-    EXPECT_EQ(center().getBannerAdView(), nullptr);   // not loaded yet
-    adstandin::loaded(banner);
-    EXPECT_EQ(center().getBannerAdView(), banner);
+    EXPECT_FALSE(banner->imageView()->isHidden());
+    EXPECT_FALSE(banner->imageView()->image().isNull());
     EXPECT_EQ(posted, std::vector<std::string>{"ADBANNERUPDATENOTIFICATION"});
 
-    // A sign-out drops it, though it should still display; the next sign-in makes a new one.
+    // A sign-out drops it, though it should still display; the next sign-in asks for a new one.
     signOut();
     EXPECT_EQ(center().getBannerAdView(), nullptr);
     EXPECT_TRUE(center().shouldDisplayBanner);
     signIn();
-    EXPECT_EQ(adstandin::bannerViews().size(), 2u);
+    const auto next = loadedBanner();
+    ASSERT_TRUE(next);
+    EXPECT_NE(next, banner);
+    EXPECT_EQ(ads().loads().size(), 2u);
 }
 
-TEST_F(BannerGlueTest, AClickWithEventOnePushesTheActivityPageAndDropsTheBanner) {
-    center().loadAdList();
-    auto banner = adstandin::bannerViews().at(0);
-    adstandin::loaded(banner);
+TEST_F(BannerGlueTest, AFailedLoadDropsTheBannerSilently) {
+    const struct {
+        const char* name;
+        std::string reply;
+    } cases[] = {
+        {"a failure reply", R"({"result":0,"msg":"x"})"},
+        {"an error page for a picture", replyClicking(1, "http://h/x", emu::AdServer::kErrorImage)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ads().setLoadReply(c.reply);
+        center().bannerView.reset();
+        EXPECT_EQ(loadedBanner(), nullptr);
+        EXPECT_FALSE(center().bannerView);
+        EXPECT_FALSE(center().shouldDisplayBanner);
+        EXPECT_TRUE(posted.empty());
+    }
+    EXPECT_EQ(ads().loads().size(), 2u);
+}
+
+TEST_F(BannerGlueTest, ATapWithClickEventOneOpensTheActivityPageAndDropsTheBanner) {
+    // Another event only tells the file list.
+    ads().setLoadReply(replyClicking(2, "http://h/x"));
+    auto banner = loadedBanner();
+    ASSERT_TRUE(banner);
+    embed(banner);
     posted.clear();
-    adstandin::clicked(banner, platform::Dictionary{{"event", 2}, {"value", "http://h/x"}});
+    ui.tap("广告");
     EXPECT_EQ(posted, std::vector<std::string>{"ADVERTISEMENTDIDLINKCLICKNOTIFICATION"});
     EXPECT_EQ(navigation_->viewControllers().size(), 1u);
     EXPECT_EQ(center().getBannerAdView(), banner);
 
-    adstandin::clicked(banner, platform::Dictionary{{"event", "1"}, {"value", server().baseUrl() + "/web/page.html?title=ad"}});
+    // The demo creative: event 1 with the address of its landing page.
+    signOut();
+    banner->closeAdView();
+    ads().setLoadReply(ads().demoBannerReply());
+    signIn();
+    banner = loadedBanner();
+    ASSERT_TRUE(banner);
+    embed(banner);
+    posted.clear();
+    server().clearRequests();
+    ui.tap("广告");
+    EXPECT_EQ(posted, std::vector<std::string>{"ADVERTISEMENTDIDLINKCLICKNOTIFICATION"});
     ui.advance(1);
     const auto page = std::dynamic_pointer_cast<SquareViewController>(navigation_->topViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->title(), "云游广场");
+    const auto signOn = requests("/ssoLogin.action");
+    ASSERT_EQ(signOn.size(), 1u);   // the page opens signed in, on the creative's address
+    EXPECT_NE(signOn[0].query.find("redirectUrl=" + CmnFunc::URLEncode(ads().demoLandingUrl())), std::string::npos);
     EXPECT_EQ(center().getBannerAdView(), nullptr);
     EXPECT_FALSE(center().bannerView);
 }
 
-TEST_F(BannerGlueTest, AClosedOrFailedBannerIsNotAskedAgainUntilTheNextSignIn) {
-    center().loadAdList();
-    auto banner = adstandin::bannerViews().at(0);
-    adstandin::loaded(banner);
+TEST_F(BannerGlueTest, TheCloseButtonRemovesTheBannerUntilTheNextSignIn) {
+    const auto banner = loadedBanner();
+    ASSERT_TRUE(banner);
+    embed(banner);
     posted.clear();
-    adstandin::closed(banner);
+    ui.tap("关闭广告");
+    EXPECT_FALSE(banner->superview());
     EXPECT_EQ(center().getBannerAdView(), nullptr);
     EXPECT_EQ(posted, std::vector<std::string>{"ADBANNERDIDCLOSECLICKNOTIFICATION"});
     ui.advance(5);
-    EXPECT_EQ(adstandin::bannerViews().size(), 1u);
-
-    signIn();
-    const auto next = adstandin::bannerViews().back();
-    ASSERT_NE(next, banner);
-    adstandin::failed(next);   // dropped silently
-    EXPECT_EQ(center().getBannerAdView(), nullptr);
-    EXPECT_FALSE(center().bannerView);
-    EXPECT_EQ(posted.size(), 1u);
+    waitFor([] { return false; }, 0.3);
+    EXPECT_EQ(ads().loads().size(), 1u);
+    for (const auto& hit : ads().trackerHits()) EXPECT_EQ(hit.path.find("/close/"), std::string::npos);   // no close report
 
     signOut();
-    adstandin::resetBannerViews();
     center().loadAdList();   // nobody signed in: no banner
-    EXPECT_TRUE(adstandin::bannerViews().empty());
+    EXPECT_FALSE(center().bannerView);
+    signIn();
+    EXPECT_TRUE(loadedBanner());
+    EXPECT_EQ(ads().loads().size(), 2u);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "discovery/screens/ADPlatformCenter.h"
 
+#include "ADPlatformSDK/ADPlatformSettings.h"
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "account/UserManager.h"
 #include "account/UserManagerNotifications.h"
 #include "discovery/screens/AdvertisementItemWorker.h"
 #include "discovery/screens/SquareViewController.h"
-#include "platform/foundation/bundle.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
@@ -53,7 +53,7 @@ void ADPlatformCenter::loadBannerAD() {
     if (bannerView || !APIUtil::getUserInfo()) return;
     const auto window = Util::mainWindow();
     const double width = window ? window->bounds().width() : 320;
-    bannerView = adstandin::ADPlatformBannerView::initWithSize({width, AdvertisementItemWorker::kAdCellHeight}, getADPlatfromSDKAppKey(),
+    bannerView = ADPlatformBannerView::initWithSize({width, AdvertisementItemWorker::kAdCellHeight}, getADPlatfromSDKAppKey(),
                                                     getADPlatformSDKAppSecret(), getBannerAdPosId());
     const auto view = bannerView;
     view->setDelegate(shared_from_this());
@@ -63,39 +63,35 @@ void ADPlatformCenter::loadBannerAD() {
     view->loadAd();
 }
 
-std::string ADPlatformCenter::getADPlatfromSDKAppKey() const {
-    return platform::Bundle::main().objectForInfoDictionaryKey("ADPlatformAppId").toText();
-}
+std::string ADPlatformCenter::getADPlatfromSDKAppKey() const { return ADPlatformSettings::appId(); }
 
-std::string ADPlatformCenter::getADPlatformSDKAppSecret() const {
-    return platform::Bundle::main().objectForInfoDictionaryKey("ADPlatformAppSecret").toText();
-}
+std::string ADPlatformCenter::getADPlatformSDKAppSecret() const { return ADPlatformSettings::appSecret(); }
 
 std::shared_ptr<platform::ui::View> ADPlatformCenter::getBannerAdView() const {
     return shouldDisplayBanner && bannerView ? bannerView : nullptr;
 }
 
-void ADPlatformCenter::didReceiveAd(const std::shared_ptr<adstandin::ADPlatformBannerView>& view) {
+void ADPlatformCenter::didReceiveAd(const std::shared_ptr<ADPlatformBannerView>& view) {
     if (!view) return;
     bannerView = view;
     shouldDisplayBanner = true;
     platform::NotificationCenter::defaultCenter().post(kAdBannerUpdate);
 }
 
-void ADPlatformCenter::didFailToReceiveAd(const std::shared_ptr<adstandin::ADPlatformBannerView>& view, const platform::Error&) {
+void ADPlatformCenter::didFailToReceiveAd(const std::shared_ptr<ADPlatformBannerView>& view, const platform::Error&) {
     if (!view) return;
     bannerView.reset();
     shouldDisplayBanner = false;
 }
 
-void ADPlatformCenter::didClickAd(const std::shared_ptr<adstandin::ADPlatformBannerView>& view, const platform::Dictionary& eventInfos) {
+void ADPlatformCenter::didClickAd(const std::shared_ptr<ADPlatformBannerView>& view, const platform::Dictionary& eventInfos) {
     platform::Dictionary info = eventInfos;
     info.set("adView", platform::Value(std::static_pointer_cast<platform::Object>(view)));
     platform::NotificationCenter::defaultCenter().post(kAdLinkClick, &info);
     if (view) handleBannerAdDidClick(eventInfos);
 }
 
-void ADPlatformCenter::didCloseBannerView(const std::shared_ptr<adstandin::ADPlatformBannerView>& view) {
+void ADPlatformCenter::didCloseBannerView(const std::shared_ptr<ADPlatformBannerView>& view) {
     if (!view) return;
     bannerView.reset();
     shouldDisplayBanner = false;

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "discovery/screens/ADPlatformBannerViewStandIn.h"
+#include "ADPlatformSDK/screens/ADPlatformBannerView.h"
 
-class ADPlatformCenter : public adstandin::ADPlatformBannerViewDelegate, public std::enable_shared_from_this<ADPlatformCenter> {
+class ADPlatformCenter : public ADPlatformBannerViewDelegate, public std::enable_shared_from_this<ADPlatformCenter> {
 public:
     static constexpr const char* kBannerPosId = "199";
     static constexpr const char* kPageTitle = "云游广场";
@@ -26,23 +26,23 @@ public:
     void loadAdList();
     void loadBannerAD();
 
-    // The identifiers given to the SDK; the app id and secret are settings ("ADPlatformAppId",
-    // "ADPlatformAppSecret" of the information dictionary).
+    // The identifiers given to the SDK; the app id and secret are the SDK's settings (by default
+    // "ADPlatformAppId" and "ADPlatformAppSecret" of the information dictionary).
     std::string getADPlatfromSDKAppKey() const;
     std::string getADPlatformSDKAppSecret() const;
     std::string getBannerAdPosId() const { return kBannerPosId; }
     // The banner while it should show, else null.
     std::shared_ptr<platform::ui::View> getBannerAdView() const;
 
-    // adstandin::ADPlatformBannerViewDelegate (not answered: the SDK gets no presenting screen).
+    // ADPlatformBannerViewDelegate (not answered: the SDK gets no presenting screen).
     std::shared_ptr<platform::ui::ViewController> viewControllerForPresentingModalView() override { return nullptr; }
-    void didReceiveAd(const std::shared_ptr<adstandin::ADPlatformBannerView>& view) override;
-    void didFailToReceiveAd(const std::shared_ptr<adstandin::ADPlatformBannerView>& view, const platform::Error& error) override;
-    void didClickAd(const std::shared_ptr<adstandin::ADPlatformBannerView>& view, const platform::Dictionary& eventInfos) override;
-    void didCloseBannerView(const std::shared_ptr<adstandin::ADPlatformBannerView>& view) override;
+    void didReceiveAd(const std::shared_ptr<ADPlatformBannerView>& view) override;
+    void didFailToReceiveAd(const std::shared_ptr<ADPlatformBannerView>& view, const platform::Error& error) override;
+    void didClickAd(const std::shared_ptr<ADPlatformBannerView>& view, const platform::Dictionary& eventInfos) override;
+    void didCloseBannerView(const std::shared_ptr<ADPlatformBannerView>& view) override;
     void handleBannerAdDidClick(const platform::Dictionary& eventInfos);
 
-    std::shared_ptr<adstandin::ADPlatformBannerView> bannerView;
+    std::shared_ptr<ADPlatformBannerView> bannerView;
     bool shouldDisplayBanner = false;
 
 private:

@@ -23,7 +23,7 @@ void AdvertisementItemWorker::updateItem(const ViewPtr& view, const ObjectPtr& d
     const auto cell = std::dynamic_pointer_cast<AdvertisementCell>(view);
     const auto model = std::dynamic_pointer_cast<AdvertisementItemWorkerData>(data);
     if (!cell || !model) return;
-    if (const auto banner = std::dynamic_pointer_cast<adstandin::ADPlatformBannerView>(model->adView))
+    if (const auto banner = std::dynamic_pointer_cast<ADPlatformBannerView>(model->adView))
         banner->showAdView(cell->contentView());
     else if (model->adView)
         cell->contentView()->addSubview(model->adView);
