@@ -4,13 +4,17 @@
 #include <sstream>
 #include <string>
 
+#include "discovery/screens/ADPlatformCenter.h"
+#include "platform/foundation/run_loop.h"
 #include "server/ad_server.h"
 #include "server/emulator.h"
 
 namespace host {
 namespace {
 
-constexpr const char* kAdBannerUsage = "usage: adbanner fail [MESSAGE]|demo\n";
+constexpr const char* kAdBannerUsage = "usage: adbanner wait|fail [MESSAGE]|demo\n";
+// How long `adbanner wait` lets the load after sign-in take.
+constexpr double kBannerWaitSeconds = 15;
 
 // JSON text of a message typed at the prompt.
 std::string jsonQuoted(const std::string& text) {
@@ -26,6 +30,13 @@ void adBanner(const std::string& argument) {
     std::istringstream in(argument);
     std::string verb;
     in >> verb;
+    if (verb == "wait") {
+        // Until the load the app started at sign-in has an outcome.
+        auto& center = ADPlatformCenter::instance();
+        platform::RunLoop::main().runUntil([&] { return center.getBannerAdView() || !center.bannerView; }, kBannerWaitSeconds);
+        std::cout << (center.getBannerAdView() ? "adbanner: loaded\n" : "adbanner: none\n");
+        return;
+    }
     emu::Emulator* emulator = embeddedEmulator();
     if (!emulator) {
         std::cout << "adbanner: no embedded ad server (the app runs against --server)\n";
@@ -48,7 +59,7 @@ void adBanner(const std::string& argument) {
 }  // namespace
 
 Command adBannerCommand() {
-    return {"adbanner", "  adbanner fail [MSG]|demo  the embedded ad server's answer to the app's next banner loads",
+    return {"adbanner", "  adbanner wait|fail [MSG]|demo  waits for the banner the app asked for at sign-in; the embedded ad server's answer to the next loads",
             adBanner};
 }
 
