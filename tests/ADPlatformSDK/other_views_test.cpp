@@ -1,6 +1,8 @@
-// The start-up view (offline from its stored record, online without a download, automatic close,
-// skips), and the interstitial and full-screen views.
+// The start-up view (offline from its stored record, online without a download, fade-in,
+// automatic close, skips), and the interstitial and full-screen views.
 #include <gtest/gtest.h>
+
+#include <variant>
 
 #include "ADPlatformSDK/ADplatformStartupCache.h"
 #include "platform/foundation/clock.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/layer.h"
 #include "view_fixture.h"
 
 namespace {
@@ -167,6 +170,32 @@ TEST_F(ADPlatformStartupViewTest, RendersTheCreativeWithItsSkipButton) {
     EXPECT_EQ(skip, platform::Rect(274, 20, 36, 36));
     EXPECT_NE(shot.pixelColor(static_cast<int>((skip.x() + 4) * 2), static_cast<int>((skip.y() + 18) * 2)), creative);
     EXPECT_TRUE(driver.saveScreenshot("adplatformsdk_startup.png"));
+}
+
+TEST_F(ADPlatformStartupViewTest, TheCreativeFadesInOverTheSetDurationOrShowsAtOnce) {
+    const auto opacity = [](const platform::ui::View& view) { return std::get<double>(view.layer()->presentationValue("opacity")); };
+    server->setLoadReply(replyWith(imageCreative(*server, emu::AdServer::kStartupImage)));
+    for (const bool fade : {true, false}) {
+        SCOPED_TRACE(fade ? "with a fade" : "without one");
+        auto view = makeStartup();
+        if (fade) view->setBeginAlphaEndAlphaAndDuration(0, 1, 0.5);
+        view->loadAd();
+        const int received = delegate->outcomes.received;
+        ASSERT_TRUE(eventually([&] { return delegate->outcomes.received == received + 1; }));
+        view->showAdView();
+        const auto& creative = *view->imageView();
+        EXPECT_DOUBLE_EQ(opacity(creative), fade ? 0 : 1);
+        advanceAndRun(0.25);
+        if (fade) {
+            EXPECT_GT(opacity(creative), 0.2);
+            EXPECT_LT(opacity(creative), 0.8);
+        } else {
+            EXPECT_DOUBLE_EQ(opacity(creative), 1);
+        }
+        advanceAndRun(0.3);
+        EXPECT_DOUBLE_EQ(opacity(creative), 1);
+        view->closeAdView();
+    }
 }
 
 class ADPlatformInterstitialViewTest : public ViewFixture {};
