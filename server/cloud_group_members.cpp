@@ -205,16 +205,30 @@ std::string groupPath(const Store& store, const GroupSpace& group, Id id) {
     return path.empty() ? "/" : path;
 }
 
-void writeUser(XmlWriter& xml, const Store& store, Id group, Id userId, const char* accountName) {
+// A head picture address as the client fetches it: a path of this service gets the address of the
+// host the request came to.
+std::string portraitAddress(const std::string& address, const std::string& host) {
+    return address.starts_with('/') && !host.empty() ? "http://" + host + address : address;
+}
+
+void writeUser(XmlWriter& xml, const Store& store, Id group, Id userId, const char* accountName, const std::string& host) {
     const auto user = store.user(userId);
     const auto member = groupMember(store, group, userId);
     xml.open("user")
         .number("userId", userId)
         .text(accountName, user ? user->loginName : "")
-        .text("headPortraitUrl", user ? user->profile.headPortraitUrl : "")
+        .text("headPortraitUrl", user ? portraitAddress(user->profile.headPortraitUrl, host) : "")
         .text("nickname", user ? user->profile.nickname : "")
         .text("userName", member ? member->userName : "")
         .close();
+}
+
+// A record's media type: 1 (pictures) when every file is a picture, else the one file's own type,
+// else 0.
+int recordMediaType(const std::vector<ActivityFile>& files) {
+    if (!files.empty() && std::all_of(files.begin(), files.end(), [](const ActivityFile& f) { return f.mediaType == 1; }))
+        return 1;
+    return files.size() == 1 ? files.front().mediaType : 0;
 }
 
 // The older feeds' list: one "dynamic" element per activity.
@@ -232,9 +246,9 @@ void writeOlderList(XmlWriter& xml, const Store& store, const std::vector<Activi
             .text("folderPath", groupPath(store, *group, a.folderId))
             .number("dynamicType", a.type)
             .text("lastOpTime", wireDate(a.stamp / 1000))
-            .number("mediaType", files.size() == 1 ? files.front().mediaType : 0)
+            .number("mediaType", recordMediaType(files))
             .number("amount", static_cast<std::int64_t>(files.size()));
-        writeUser(xml, store, a.groupId, a.userId, "account");
+        writeUser(xml, store, a.groupId, a.userId, "account", host);
         xml.open("fileDynamicList");
         for (const ActivityFile& f : files) {
             const auto entry = store.entry(group->ownerId, f.id);
@@ -401,21 +415,18 @@ std::string ownUploadsFeed(Store& store, Call& call) {
         while (files.step())
             listed.push_back({files.integer(0), files.text(1), e.folderId, files.integer(2),
                               static_cast<int>(files.integer(3)), files.integer(4)});
-        // A photo entry when every file is a picture.
-        const bool photos = !listed.empty() && std::all_of(listed.begin(), listed.end(),
-                                                           [](const ActivityFile& f) { return f.mediaType == 1; });
         xml.open("dynamic")
             .number("folderId", e.folderId)
             .text("name", e.name)
             .text("folderPath", e.path)
             .number("dynamicType", kUploaded)
             .text("lastOpTime", wireDate(e.created))
-            .number("mediaType", photos ? 1 : (listed.size() == 1 ? listed.front().mediaType : 0))
+            .number("mediaType", recordMediaType(listed))
             .number("amount", static_cast<std::int64_t>(listed.size()));
         xml.open("user")
             .number("userId", user)
             .text("account", account ? account->loginName : "")
-            .text("headPortraitUrl", account ? account->profile.headPortraitUrl : "")
+            .text("headPortraitUrl", account ? portraitAddress(account->profile.headPortraitUrl, host) : "")
             .text("nickname", account ? account->profile.nickname : "")
             .close();
         xml.open("fileDynamicList");
@@ -695,6 +706,25 @@ void seedDemoGroups(Store& store, std::int64_t now) {
         const Id plan = store.addFile(demo->id, family.folderId, "旅行计划.txt", "七月去海边", false, now - 3000);
         recordCreator(store, demo->id, plan, other->id);
         addActivity(store, family.id, other->id, 1, family.folderId, {*store.entry(demo->id, plan)}, now - 3000);
+        // friend's upload of five of demo's photos into a folder of the group, when the account
+        // has drawn photos (not the one-pixel stand-in).
+        std::vector<Entry> shots;
+        if (const auto photos = store.child(demo->id, kRootFolder, "Photos"))
+            for (const Entry& entry : store.children(demo->id, photos->id))
+                if (!entry.isFolder() && entry.mediaType == 1 && entry.size >= 1024) shots.push_back(entry);
+        std::sort(shots.begin(), shots.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+        if (shots.size() > 5) shots.resize(5);
+        if (!shots.empty()) {
+            const Id trip = store.addFolder(demo->id, family.folderId, "海边旅行", now - 1900);
+            recordCreator(store, demo->id, trip, other->id);
+            std::vector<Entry> uploaded;
+            for (const Entry& shot : shots) {
+                const Id copy = store.addCopy(demo->id, trip, shot, now - 1800);
+                recordCreator(store, demo->id, copy, other->id);
+                uploaded.push_back(*store.entry(demo->id, copy));
+            }
+            addActivity(store, family.id, other->id, kUploaded, trip, uploaded, now - 1800);
+        }
 
         const GroupSpace club = addGroup(store, demo->id, "读书会", 2, now - 5000);
         store.prepare("INSERT INTO group_join_requests(group_id, user_id, message, created) VALUES(?, ?, ?, ?)")
@@ -971,7 +1001,7 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
                 .number("dynamicType", newType(a))
                 .text("opTime", wireDate(a.stamp / 1000))
                 .number("fileAmount", static_cast<std::int64_t>(files.size()));
-            writeUser(xml, store, group.id, a.userId, "userAccount");
+            writeUser(xml, store, group.id, a.userId, "userAccount", call.request.get_header_value("Host"));
             xml.open("fileDynamicList");
             for (const ActivityFile& f : files) {
                 const auto parent = store.entry(group.ownerId, f.parentId);

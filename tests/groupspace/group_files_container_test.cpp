@@ -20,6 +20,8 @@
 #include "groupspace/screens/activity/SpaceFooterViewController.h"
 #include "groupspace/screens/files/GroupSpaceFileListWorkerViewController.h"
 #include "groupspace/screens/files/GroupSpaceFileManageController.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/date.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/ui/action_sheet.h"
 #include "platform/ui/button.h"
@@ -532,6 +534,66 @@ TEST_F(GroupFeedScreenTest, RecordRowsTellWhatWasDoneAndShowAtMostEightThumbnail
     keepRender("group-feed-phone.png");
 }
 
+// The default run's demo groups, read by demo through the client: friend's upload of five drawn
+// photos is one picture record with a thumbnail for each, and the members' head pictures are
+// addresses the client can fetch.
+class DemoGroupsFeedTest : public GroupSuite {
+protected:
+    void SetUp() override {
+        GroupSuite::SetUp();
+        emu::Emulator::Options options;
+        options.dataDir = (std::filesystem::temp_directory_path() / ("cv-demo-groups-" + std::to_string(::getpid()))).string();
+        std::filesystem::remove_all(options.dataDir);
+        options.demoPhotos = true;
+        options.demoGroups = true;
+        demoDir_ = options.dataDir;
+        demo_ = std::make_unique<emu::Emulator>(options);
+        ASSERT_TRUE(demo_->start());
+        CloudAPI::instance().setServerUrl(demo_->baseUrl());
+        ASSERT_TRUE(platform::http::setExtraCAFile(demo_->caFile()));
+        testsupport::signInToEmulator(*demo_, "demo");
+    }
+    void TearDown() override {
+        GroupSuite::TearDown();
+        demo_.reset();
+        std::filesystem::remove_all(demoDir_);
+    }
+    std::unique_ptr<emu::Emulator> demo_;
+    std::string demoDir_;
+};
+
+TEST_F(DemoGroupsFeedTest, FriendsPhotoUploadIsOnePictureRecordWithThumbnails) {
+    Notes notes{GETALLGROUPSPACEINFONOTIFICATION};
+    GroupSpaceManager::instance().getGroupSpaceDynamic("", 0, 10);
+    ASSERT_TRUE(notes.waitFor(GETALLGROUPSPACEINFONOTIFICATION));
+    const auto page = notes.named(GETALLGROUPSPACEINFONOTIFICATION).back().userInfo.at(GROUPSPACEVALUE).asObject<CAResGroupSpaceFiles>();
+    ASSERT_TRUE(page && page->files);
+    std::vector<std::shared_ptr<CAResGroupSpaceRecode>> pictures;
+    for (const auto& object : *page->files) {
+        const auto record = std::dynamic_pointer_cast<CAResGroupSpaceRecode>(object);
+        ASSERT_TRUE(record && record->user);
+        // demo's own picture is a path of the service; friend has none.
+        const std::string portrait = record->user->headPortraitUrl.value_or("");
+        if (record->user->account == "demo")
+            EXPECT_EQ(portrait, demo_->baseUrl() + "/include/portrait/demo.png");
+        else
+            EXPECT_EQ(portrait, "");
+        if (record->mediaType == 1) pictures.push_back(record);
+    }
+    EXPECT_EQ(page->files->size(), 4u);
+    ASSERT_EQ(pictures.size(), 1u);
+    const auto& record = *pictures.front();
+    EXPECT_EQ(record.amount, 5);
+    EXPECT_EQ(record.folderName, "海边旅行");
+    EXPECT_EQ(record.user->account, "friend");
+    ASSERT_TRUE(record.files);
+    ASSERT_EQ(record.files->size(), 5u);
+    for (const auto& file : *record.files) {
+        EXPECT_EQ(file->mediaType, 1) << file->fileName;
+        EXPECT_FALSE(file->iconSmallUrl.empty()) << file->fileName;
+    }
+}
+
 class TabletGroupFeedTest : public GroupFeedScreenTest {
 protected:
     const char* device() const override { return "tablet"; }
@@ -548,6 +610,50 @@ TEST_F(TabletGroupFeedTest, RecordRowsTakeTheTabletsThumbnailRows) {
     EXPECT_EQ(pictures->getIndentifier(), "FourImgCell_iPad");
     EXPECT_NE(ui.findByText("d100.doc"), nullptr) << ui.outline();
     keepRender("group-feed-tablet.png");
+}
+
+TEST_F(TabletGroupFeedTest, CardsKeepTheirLinesAndThumbnailsInsideAndReusedCardsFitLongerTexts) {
+    signIn("loner");
+    // The feed in the tablet's list column.
+    navigation->view()->setFrame({0, 0, 240, 1024});
+    const auto feed = openFeed();
+    const auto answer = [](const std::string& name, const std::string& documentTime) {
+        auto pictures = activity(1, 1, 5);
+        auto document = activity(1, 4, 1, documentTime);
+        pictures->user->nickname = document->user->nickname = name;
+        return std::vector<std::shared_ptr<CAResGroupSpaceRecode>>{pictures, document};
+    };
+    const auto checkCards = [&](const std::string& name) {
+        for (std::int64_t row : {1, 2}) {
+            const auto cell = std::dynamic_pointer_cast<GroupSpaceCell>(feed->dataTableView->cellForRowAtIndexPath({0, row}));
+            ASSERT_TRUE(cell) << ui.outline();
+            const auto card = cell->tableExternView->frame();
+            EXPECT_LE(cell->lineView->frame().maxX(), card.width() - 10) << row;
+            EXPECT_LE(cell->titleBtn->frame().maxX(), card.width()) << row;
+            EXPECT_EQ(cell->sideLine->frame().height(), card.height()) << row;
+            EXPECT_EQ(cell->ownLabel->text(), name);
+            for (const auto& label : {cell->ownLabel, cell->firstDateLabel})
+                EXPECT_GE(label->frame().width(), label->sizeThatFits({1000, 100}).width) << label->text();
+        }
+    };
+    postFeedAnswer(answer("Al", "2026-12-15 06:00:00"), 1);
+    ui.advance(0);
+    checkCards("Al");
+    // The same cells again, with a longer name and a longer date than they showed.
+    postFeedAnswer(answer("Alexander Long", "2026-11-30 06:00:00"), 1);
+    ui.advance(0);
+    checkCards("Alexander Long");
+    const auto pictures = std::dynamic_pointer_cast<GroupSpaceImageCell>(feed->dataTableView->cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(pictures);
+    std::size_t shown = 0;
+    for (const auto& inner : pictures->dataTabelView->visibleCells())
+        if (const auto thumbnails = std::dynamic_pointer_cast<FourImgCell>(inner))
+            for (const auto& image : thumbnails->images) {
+                if (image->isHidden()) continue;
+                ++shown;
+                EXPECT_LE(image->frame().maxX(), thumbnails->contentView()->bounds().width());
+            }
+    EXPECT_EQ(shown, 5u);
 }
 
 // --- Cells, item workers and footer views
@@ -603,6 +709,55 @@ TEST_F(GroupContainerTest, ADeletedPictureIsMarkedAndTheMarkGoesWhenTheCellIsReu
     row->prepareForReuse();
     row->clickAt(1);
     EXPECT_EQ(taps, 2);
+}
+
+TEST_F(GroupContainerTest, OneGroupHeadersTellTheActivitysAgeAsADayAndAClockTime) {
+    // Dates read and shown in Shanghai (UTC+8, no daylight saving); restored for the next suite.
+    ASSERT_TRUE(platform::setDefaultTimeZone("Asia/Shanghai"));
+    struct ZoneReset {
+        ~ZoneReset() { platform::setDefaultTimeZone(""); }
+    } zoneReset;
+    constexpr double kNoon = 1718424000;   // 2024-06-15 12:00:00
+    constexpr double kHour = 3600;
+    struct Case {
+        double now;
+        const char* opTime;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {kNoon, "2024-06-15 11:59:01", "刚刚"},
+        {kNoon, "2024-06-15 11:59:00", "1分钟前"},
+        {kNoon, "2024-06-15 11:00:01", "59分钟前"},
+        {kNoon, "2024-06-15 00:01:00", "11小时前"},
+        {kNoon + 11.5 * kHour, "2024-06-15 11:30:00", "今天\n11:30"},   // 12 h old, same day
+        {kNoon + 16 * kHour, "2024-06-15 23:00:00", "5小时前"},         // late yesterday, 5 h later
+        {kNoon, "2024-06-14 23:00:00", "昨天\n23:00"},
+        {kNoon, "2024-06-13 12:00:00", "06-13\n12:00"},
+        {kNoon, "2023-12-31 23:59:00", "2023-12-31\n23:59"},
+        {kNoon, "15/06/2024 11:00", ""},                                 // unreadable
+        {kNoon, "2024-06-15 13:00:00", "2024-06-15\n13:00"},           // in the future
+    };
+    GroupSpaceDynamicHeaderItemWorker worker;
+    const auto header = std::dynamic_pointer_cast<GroupSpaceDynamicHeaderView>(worker.newHeaderItemView(0));
+    ASSERT_TRUE(header);
+    for (const Case& c : cases) {
+        clock().setWallTime(c.now);
+        auto data = std::make_shared<GroupSpaceDynamicHeaderItemWorkerData>();
+        data->recode = std::make_shared<CAResNewGroupSpaceRecode>();
+        data->recode->opTime = c.opTime;
+        data->recode->user = std::make_shared<GroupSpaceUser>();
+        data->recode->user->nickname = "小明";
+        data->recode->user->account = "13900000000";
+        worker.updateHeaderItem(header, data);
+        EXPECT_EQ(header->dayTimeLabel->text(), c.shown) << c.opTime;
+        EXPECT_TRUE(header->timeLabel->isHidden());
+        EXPECT_FALSE(header->iconView->isHidden());
+        EXPECT_EQ(header->nickNameLabel->text(), "小明");
+    }
+    // A section header without worker data only hides the avatar; the texts stay.
+    worker.updateHeaderItem(header, nullptr);
+    EXPECT_TRUE(header->iconView->isHidden());
+    EXPECT_EQ(header->dayTimeLabel->text(), "2024-06-15\n13:00");
 }
 
 TEST_F(GroupContainerTest, FooterViewsShowTheirPathsAsTheDataSays) {

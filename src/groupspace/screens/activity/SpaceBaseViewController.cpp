@@ -197,6 +197,21 @@ void FourImgCell::clickAt(std::int64_t index) {
     if (blocks_[at]) blocks_[at](params_[at]);
 }
 
+void FourImgCell::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    // Four square places side by side, as large as the row's height allows but never wider than
+    // the row: a narrow column (the tablet's) makes them smaller.
+    constexpr double kInset = 4, kGap = 6;
+    const Rect bounds = contentView()->bounds();
+    const double side = std::min(bounds.height() - 2 * kInset, (bounds.width() - 2 * kInset - 3 * kGap) / 4);
+    if (side <= 0) return;
+    for (std::size_t i = 0; i < images.size() && i < buttons.size(); ++i) {
+        const Rect frame(kInset + static_cast<double>(i) * (side + kGap), kInset, side, side);
+        images[i]->setFrame(frame);
+        buttons[i]->setFrame(frame);
+    }
+}
+
 void FourImgCell::prepareForReuse() {
     TableViewCell::prepareForReuse();
     for (auto& param : params_) param.reset();
@@ -315,6 +330,15 @@ void GroupSpaceCell::initWithRecord(const GroupSpaceRecodePtr& record, bool need
     }
     // Header layout: date, member beside it, action below, folder button beside the action, line,
     // then the nested list.
+    // A label sizes to its text within its current width: a reused cell's labels first get the
+    // card's width back, so that a longer text than the last one is not cut.
+    const double textWidth = tableExternView ? tableExternView->frame().width() : bounds().width();
+    for (const auto& label : {firstDateLabel, ownLabel, fileNumLabel}) {
+        if (!label) continue;
+        Rect frame = label->frame();
+        frame.size.width = std::max(frame.width(), textWidth);
+        label->setFrame(frame);
+    }
     if (firstDateLabel) {
         firstDateLabel->sizeToFit();
         Rect date = firstDateLabel->frame();
@@ -357,6 +381,29 @@ void GroupSpaceCell::initWithRecord(const GroupSpaceRecodePtr& record, bool need
     }
     cellHeight = (dataTabelView ? dataTabelView->frame().maxY() : nested) + 10;
     if (dataTabelView) dataTabelView->reloadData();
+}
+
+void GroupSpaceCell::layoutSubviews() {
+    GroupSpaceBaseCell::layoutSubviews();
+    if (!tableExternView) return;
+    // The card has its final width only now: the divider, the folder button and the side line
+    // stay inside it.
+    const Rect card = tableExternView->frame();
+    if (lineView) {
+        Rect frame = lineView->frame();
+        frame.size.width = std::max(0.0, card.width() - 2 * frame.x());
+        lineView->setFrame(frame);
+    }
+    if (titleBtn) {
+        Rect frame = titleBtn->frame();
+        frame.size.width = std::max(0.0, card.width() - frame.x() - 10);
+        titleBtn->setFrame(frame);
+    }
+    if (sideLine) {
+        Rect frame = sideLine->frame();
+        frame.size.height = card.height();
+        sideLine->setFrame(frame);
+    }
 }
 
 void GroupSpaceCell::folderMethod() {

@@ -58,6 +58,8 @@ public:
     void clickAt(std::int64_t index);
     // No parameters, blocks or pictures until the places are filled again.
     void prepareForReuse() override;
+    // The four places fit the row's width.
+    void layoutSubviews() override;
 
     std::vector<std::shared_ptr<RemoteImageView>> images;
     std::vector<std::shared_ptr<platform::ui::Button>> buttons;
@@ -151,6 +153,8 @@ public:
     double getCellTitleHeight() const override { return 20; }
     // The folder button: the feed hears the cell's row.
     void folderMethod();
+    // The divider, the folder button and the side line within the card.
+    void layoutSubviews() override;
 
     std::shared_ptr<platform::ui::Label> ownLabel, fileNumLabel;
     std::shared_ptr<FileButton> titleBtn;

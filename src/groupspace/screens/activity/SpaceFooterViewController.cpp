@@ -343,11 +343,6 @@ void SpaceFooterViewController::updateCell(const std::shared_ptr<platform::ui::T
         frame.size.width = dataTableView->frame().width();
         record->setFrame(frame);
     }
-    if (record->lineView && record->tableExternView) {
-        Rect frame = record->lineView->frame();
-        frame.size.width = record->tableExternView->frame().width() - 20;
-        record->lineView->setFrame(frame);
-    }
     // The date: today, yesterday, or the month and day.
     const auto when = platform::DateFormatter("yyyy-MM-dd HH:mm:ss").date(item->lastOpTime);
     const std::string day = when ? platform::DateFormatter("yyyy-MM-dd").string(*when) : item->lastOpTime;
