@@ -1016,6 +1016,35 @@ std::vector<Icon> icons() {
     add("receivePrizeDisable", 44, 44, bar(kLight, 1));
     add("grant_success", 40, 40, disc(kGreen, [](cairo_t* cr, double s) { tick(cr, s, kWhite); }));
     add("grant_fail", 40, 40, disc(kOrange, [](cairo_t* cr, double s) { cross(cr, s, kWhite); }));
+    // The file-type filter panel's buttons: starred files, all files, images.
+    add("fileFilter_star", 44, 44, disc(kRed, [](cairo_t* cr, double s) {
+        cairo_save(cr);
+        cairo_translate(cr, s * 0.2, s * 0.22);
+        heart(cr, s * 0.6, kWhite, true);
+        cairo_restore(cr);
+    }));
+    add("fileFilter_all", 44, 44, disc(kBlue, [](cairo_t* cr, double s) {
+        colour(cr, kWhite);
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 2; ++col)
+                roundedRect(cr, s * (0.29 + col * 0.23), s * (0.29 + row * 0.23), s * 0.19, s * 0.19, s * 0.03);
+        cairo_fill(cr);
+    }));
+    add("fileFilter_image", 44, 44, disc(kGreen, [](cairo_t* cr, double s) {
+        colour(cr, kWhite);
+        strokeWidth(cr, s * 0.05);
+        roundedRect(cr, s * 0.26, s * 0.3, s * 0.48, s * 0.4, s * 0.04);
+        cairo_stroke(cr);
+        cairo_arc(cr, s * 0.4, s * 0.42, s * 0.05, 0, 2 * kPi);
+        cairo_fill(cr);
+        cairo_move_to(cr, s * 0.29, s * 0.67);
+        cairo_line_to(cr, s * 0.45, s * 0.5);
+        cairo_line_to(cr, s * 0.55, s * 0.6);
+        cairo_line_to(cr, s * 0.62, s * 0.53);
+        cairo_line_to(cr, s * 0.71, s * 0.67);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    }));
     return all;
 }
 

@@ -253,6 +253,29 @@ TEST_F(GroupFileListTest, TheTopBarCarriesTheGroupButtonInPlaceOfTheTools) {
     EXPECT_EQ(screen->rightButton, first);
 }
 
+TEST_F(GroupFileListTest, TheFilterMaskHidesTheStarredButtonAndSpacesTheOtherTwoEvenly) {
+    const auto screen = showFiles(numbered(2, "owner"), olderEntry(kGroup, "write", "owner"));
+    ASSERT_TRUE(screen->fileFilterMaskView && screen->filter_StarBtn && screen->filter_AllBtn && screen->filter_ImgBtn);
+    EXPECT_FALSE(screen->filter_StarBtn->isHidden());   // the base's mask has all three
+    struct Case {
+        double maskWidth, buttonWidth, allX, imagesX;
+    };
+    for (const Case c : {Case{270, 60, 50, 160}, Case{320, 80, 160.0 / 3, 320.0 / 3 + 80}, Case{200, 100, 0, 100}}) {
+        SCOPED_TRACE(c.maskWidth);
+        screen->fileFilterMaskView->setHidden(true);
+        screen->fileFilterMaskView->setFrame({0, 0, c.maskWidth, 180});
+        for (const auto& button : {screen->filter_AllBtn, screen->filter_ImgBtn})
+            button->setFrame({7, 4, c.buttonWidth, 80});
+        screen->filterFileAction();
+        EXPECT_FALSE(screen->fileFilterMaskView->isHidden());
+        EXPECT_TRUE(screen->filter_StarBtn->isHidden());
+        EXPECT_DOUBLE_EQ(screen->filter_AllBtn->frame().x(), c.allX);
+        EXPECT_DOUBLE_EQ(screen->filter_ImgBtn->frame().x(), c.imagesX);
+        EXPECT_EQ(screen->filter_ImgBtn->frame().y(), 4);
+        EXPECT_EQ(screen->filter_ImgBtn->frame().width(), c.buttonWidth);
+    }
+}
+
 TEST_F(GroupFileListTest, ReadRightsRefuseUploadAndNewFolder) {
     struct Case {
         const char* rights;

@@ -48,10 +48,62 @@ constexpr double kBaseFileSideSpace = 64;
 
 bool baseFileIsSpace(const BarButtonItem& item) { return item.isFlexibleSpace() || item.isFixedSpace(); }
 
+// The filter mask: three buttons of a picture over a title, evenly spaced in one row across its
+// middle. Half its height is the height of the tablet's overflow tool bar.
+constexpr platform::Size kFilterMaskSize{270, 180};
+constexpr double kFilterButtonWidth = 60;
+constexpr double kFilterButtonHeight = 80;
+constexpr double kFilterTitleHeight = 20;
+
+std::shared_ptr<Button> baseFileFilterButton(const std::weak_ptr<BaseFileController>& owner, std::int64_t tag,
+                                             const char* title, const char* image, double x) {
+    auto button = std::make_shared<Button>(platform::ui::ButtonType::Custom,
+                                           Rect(x, (kFilterMaskSize.height - kFilterButtonHeight) / 2,
+                                                kFilterButtonWidth, kFilterButtonHeight));
+    button->setTag(tag);
+    button->setImage(platform::Image::named(image));
+    button->setImageEdgeInsets({0, 0, kFilterTitleHeight + 4, 0});
+    button->setAccessibilityLabel(title);
+    auto text = std::make_shared<platform::ui::Label>(
+        Rect(0, kFilterButtonHeight - kFilterTitleHeight - 4, kFilterButtonWidth, kFilterTitleHeight));
+    text->setText(title);
+    text->setFont(platform::Font::system(13));
+    text->setTextColor(Color::white(0.3));
+    text->setTextAlignment(platform::TextAlignment::Center);
+    text->setUserInteractionEnabled(false);
+    button->addSubview(text);
+    button->addAction("filterTotalAction:", platform::ui::ControlEvents::TouchUpInside,
+                      [owner](platform::ui::Control& sender, const platform::ui::Event*) {
+                          if (const auto screen = owner.lock()) screen->filterTotalAction(sender);
+                      });
+    return button;
+}
+
+// The mask with the starred-files, all-files and images buttons, and the filter panel showing it.
+void baseFileBuildFilterMask(const std::shared_ptr<BaseFileController>& screenPtr) {
+    BaseFileController& screen = *screenPtr;
+    const std::weak_ptr<BaseFileController> owner = screenPtr;
+    auto mask = std::make_shared<platform::ui::View>(Rect(0, 0, kFilterMaskSize.width, kFilterMaskSize.height));
+    mask->setBackgroundColor(Color::rgb(244, 245, 247));
+    const double gap = (kFilterMaskSize.width - 3 * kFilterButtonWidth) / 4;
+    screen.filter_StarBtn = baseFileFilterButton(owner, 1, "心标", "fileFilter_star", gap);
+    screen.filter_AllBtn = baseFileFilterButton(owner, 0, "全部", "fileFilter_all", 2 * gap + kFilterButtonWidth);
+    screen.filter_ImgBtn = baseFileFilterButton(owner, 2, "图片", "fileFilter_image", 3 * gap + 2 * kFilterButtonWidth);
+    mask->addSubview(screen.filter_StarBtn);
+    mask->addSubview(screen.filter_AllBtn);
+    mask->addSubview(screen.filter_ImgBtn);
+    auto panel = std::make_shared<platform::ui::ViewController>();
+    panel->setView(mask);
+    panel->setPreferredContentSize(kFilterMaskSize);
+    screen.fileFilterMaskView = mask;
+    screen.fileFilterViewController = panel;
+}
+
 }  // namespace
 
 // The table filling the screen with the pull-to-refresh header above its content, the header
-// views over its top, the filter result image and the operation view below the screen (hidden).
+// views over its top, the filter result image and the operation view below the screen (hidden);
+// beside it the filter panel with its mask.
 CV_REGISTER_NIB("BaseFileController", [](const std::shared_ptr<platform::Object>& owner) {
     const Rect bounds = platform::ui::Screen::main().bounds();
     auto root = std::make_shared<platform::ui::View>(Rect(0, 0, bounds.size.width, bounds.size.height));
@@ -85,6 +137,10 @@ CV_REGISTER_NIB("BaseFileController", [](const std::shared_ptr<platform::Object>
         screen->bgHeaderContentView = bgContent;
         screen->filterResultImg = filter;
         screen->toolView = tool;
+        baseFileBuildFilterMask(screen);
+        platform::ui::Nib::Objects objects{root};
+        objects.push_back(screen->fileFilterViewController);
+        return objects;
     }
     return platform::ui::Nib::Objects{root};
 });
@@ -139,6 +195,10 @@ void BaseFileController::viewWillAppear(bool animated) {
                                                                    Util::defaultNavigationBarImage());
     if (toolView && toolView->superview()) toolView->superview()->bringSubviewToFront(toolView.get());
     if (!isAddDefaultCenter_) addDefaultCenter();
+}
+
+void BaseFileController::filterFileAction() {
+    if (fileFilterMaskView) fileFilterMaskView->setHidden(false);
 }
 
 void BaseFileController::viewWillDisappear(bool animated) {

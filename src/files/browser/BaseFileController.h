@@ -196,8 +196,10 @@ public:
     virtual void clickSearch() {}
     virtual void uploadFileAction() {}
     virtual void sortFileAction() {}
-    virtual void filterFileAction() {}
-    virtual void filterTotalAction() {}
+    // The filter button: shows the filter mask; subclasses arrange its buttons after the base.
+    virtual void filterFileAction();
+    // A button of the filter mask, named by the sender's tag.
+    virtual void filterTotalAction(platform::ui::Control& sender) {}
     virtual void imageUploadAction() {}
     virtual void cameraUploadAction() {}
     virtual void createUploadAction() {}
@@ -240,7 +242,13 @@ public:
     std::shared_ptr<DefinePullRefreshHeaderView> refreshHeaderView;
     std::shared_ptr<PullRefreshFooterView> refreshFooterView;
     std::shared_ptr<platform::ui::View> fileOperMaskView;
+    // The file-type filter mask: the starred-files (tag 1), all-files (tag 0) and images (tag 2)
+    // buttons, each sending filterTotalAction. The filter panel's view is the mask.
     std::shared_ptr<platform::ui::View> fileFilterMaskView;
+    std::shared_ptr<platform::ui::Button> filter_StarBtn;
+    std::shared_ptr<platform::ui::Button> filter_AllBtn;
+    std::shared_ptr<platform::ui::Button> filter_ImgBtn;
+    std::shared_ptr<platform::ui::ViewController> fileFilterViewController;
     std::shared_ptr<platform::ui::View> fileSortMaskView;
     std::shared_ptr<platform::ui::View> fileUploadMaskView;
     std::shared_ptr<platform::ui::PopoverController> popController;

@@ -387,6 +387,8 @@ public:
     virtual std::optional<std::int64_t> getSoryTypeDelegate();
     // Filter buttons: 1 the starred list; 0, 2, 3, 4, 5 all, pictures, music, video, documents.
     void selectFunctionType(std::int64_t senderTag);
+    // A filter mask button: selectFunctionType with its tag.
+    void filterTotalAction(platform::ui::Control& sender) override;
     void filterActionDelegate(std::int64_t mediaType);
 
     // --- Right-hand menus: shown, or hidden when on screen. Their choices do nothing here.

@@ -10,6 +10,7 @@
 #include "platform/ui/activity_indicator.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/bar_button_item.h"
+#include "platform/ui/control.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/table_view.h"
@@ -219,6 +220,8 @@ void FileBrowserController::selectFunctionType(std::int64_t senderTag) {
         return;
     }
 }
+
+void FileBrowserController::filterTotalAction(platform::ui::Control& sender) { selectFunctionType(sender.tag()); }
 
 void FileBrowserController::filterActionDelegate(std::int64_t mediaType) {
     currentPageNum = 1;

@@ -293,18 +293,11 @@ void FileManagerViewController_iPad::toolbarItemClicked(std::int64_t tag, const 
         const auto right = navigationItem()->rightBarButtonItem();
         const auto from = right && right->customView() ? right->customView() : touched;
         const platform::Rect anchor = from->convertRectToView(touched->frame(), navigation->view().get());
-        // The file-type filter panel: the file-type menu in the filter view's size.
-        auto filter = std::make_shared<PopoverTableViewController>(platform::ui::TableView::Style::Plain);
-        filter->popoverDelegate = std::static_pointer_cast<popoverTableDelegate>(selfManager());
-        filter->whichItem = PopoverTableViewController::FileType;
-        auto rows = getFileType();
-        const platform::Size size = fileFilterMaskView
-                                        ? fileFilterMaskView->frame().size
-                                        : platform::Size{kMenuWidth, PopoverTableViewController::kRowHeight * rows.size()};
-        filter->setTableCellData(std::move(rows));
-        popController = std::make_shared<platform::ui::PopoverController>(filter);
-        filter->hostPopoverCtr = popController;
-        popController->setPopoverContentSize(size);
+        // The file-type filter panel, in the size of its mask, shown by the filter button's action.
+        if (!fileFilterViewController || !fileFilterMaskView) return;
+        filterFileAction();
+        popController = std::make_shared<platform::ui::PopoverController>(fileFilterViewController);
+        popController->setPopoverContentSize(fileFilterMaskView->frame().size);
         popController->presentPopoverFromRect(anchor, *view(), platform::ui::PopoverArrowDirectionAny, true);
         return;
     }

@@ -1,6 +1,6 @@
 // The file manager screens against the emulator: the phone screen's menus in their coloured
 // panel, and the tablet file manager's multiple selection, select all, delete limits, the sort
-// settings' order change and the starred filter.
+// settings' order change and the filter panel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "UI/CommonUI/controls/PopoverTableViewController.h"
 #include "UI/CommonUI/popups/ToolbarMoreViewController.h"
 #include "files/browser/ShareFileCell.h"
+#include "files/browser/StarFileListController.h"
 #include "files/browser/browser_test_support.h"
 #include "files/screens/FileManagerViewController_iPad.h"
 #include "files/screens/SortMenuViewController.h"
@@ -351,29 +352,84 @@ TEST_F(TabletFileManagerTest, TheSortPageOrderReloadsOnlyInNormalBrowsingAndHold
     EXPECT_EQ(server().requestCount("/listFiles.action"), 0);
 }
 
-TEST_F(TabletFileManagerTest, TheStarredChoiceOfTheFilterResortsWithMediaType8AndEndsSelection) {
+TEST_F(TabletFileManagerTest, TheFilterPopoverShowsTheMaskWhoseButtonsReloadByTypeOrOpenTheStarredList) {
+    std::int64_t mixed = 0;
+    {
+        emu::Store store(dataDir());
+        const auto user = store.userByLogin(browsertest::kLogin);
+        ASSERT_TRUE(user);
+        const std::int64_t now = std::time(nullptr);
+        mixed = store.addFolder(user->id, emu::kRootFolder, "FilterMixed", now);
+        store.addFile(user->id, mixed, "a.jpg", "x", false, now);
+        store.addFile(user->id, mixed, "b.png", "y", false, now + 1);
+        store.addFile(user->id, mixed, "c.txt", "z", false, now + 2);
+    }
+    const auto screen = openManager(mixed);
+    ASSERT_EQ(screen->fileLists.size(), 3u);
+    const auto openFilter = [&] {
+        const auto filter = ui.findByTag(FileManagerViewController_iPad::kFilterTag);
+        ASSERT_TRUE(filter);
+        ui.tap(*filter);
+        ui.advance(1);
+        ASSERT_TRUE(screen->popController && screen->popController->isPopoverVisible());
+    };
+    openFilter();
+    // The panel is the base's, in its mask's size, with the three buttons showing.
+    ASSERT_TRUE(screen->fileFilterViewController && screen->fileFilterMaskView);
+    EXPECT_EQ(screen->popController->contentViewController(), screen->fileFilterViewController);
+    EXPECT_EQ(screen->fileFilterViewController->view(), screen->fileFilterMaskView);
+    EXPECT_EQ(screen->popController->popoverContentSize(), screen->fileFilterMaskView->frame().size);
+    EXPECT_FALSE(screen->fileFilterMaskView->isHidden());
+    for (const char* title : {"心标", "全部", "图片"}) EXPECT_NE(ui.findByText(title), nullptr) << title << ui.outline();
+    EXPECT_TRUE(ui.saveScreenshot(::testing::TempDir() + "tablet_manager_filter.png"));
+
+    struct Case {
+        const char* button;
+        std::int64_t mediaType;
+        std::size_t rows;
+    };
+    for (const Case c : {Case{"图片", 1, 2}, Case{"全部", 0, 3}}) {
+        SCOPED_TRACE(c.button);
+        if (!screen->popController->isPopoverVisible()) openFilter();
+        server().clearRequests();
+        ui.tap(c.button);
+        settle();
+        EXPECT_FALSE(screen->popController->isPopoverVisible());
+        EXPECT_TRUE(screen->fileFilterMaskView->isHidden());
+        EXPECT_EQ(screen->currentMediaType, c.mediaType);
+        const auto request = server().lastRequest("/listFiles.action");
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->param("mediaType").value_or(""), std::to_string(c.mediaType));
+        EXPECT_EQ(screen->fileLists.size(), c.rows);
+    }
+
+    // The starred-files button opens the starred list; the mask shows again for the next tap.
+    openFilter();
+    EXPECT_FALSE(screen->fileFilterMaskView->isHidden());
+    ui.tap("心标");
+    ui.advance(1);
+    EXPECT_FALSE(screen->popController->isPopoverVisible());
+    EXPECT_NE(std::dynamic_pointer_cast<StarFileListController>(navigation->topViewController()), nullptr);
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+}
+
+TEST_F(TabletFileManagerTest, TheStarredFileTypeResortsWithMediaType8AndEndsSelection) {
     const auto screen = openManager(folderId("Thirty"));
     ASSERT_GE(screen->allFileList.size(), 3u);
     screen->allFileList[1]->starLabel = 1;
     const auto starred = screen->allFileList[1]->fileId;
-    const auto filter = ui.findByTag(FileManagerViewController_iPad::kFilterTag);
-    ASSERT_TRUE(filter);
-    ui.tap(*filter);
-    ui.advance(1);
-    ASSERT_TRUE(screen->popController && screen->popController->isPopoverVisible());
-    ui.tap("心标");
+    // A file type chosen while selecting returns the screen to normal browsing.
+    enterSelection(*screen);
+    screen->fileTypeActionWithTag(8);
     settle();
-    EXPECT_FALSE(screen->popController->isPopoverVisible());
+    EXPECT_EQ(screen->fbState(), 0);
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
     EXPECT_EQ(screen->_mediaType, 8);
     ASSERT_EQ(screen->fileLists.size(), 1u);
     EXPECT_EQ(screen->fileLists[0]->fileId, starred);
 
-    // A file type chosen while selecting returns the screen to normal browsing.
-    enterSelection(*screen);
     screen->fileTypeActionWithTag(0);
     settle();
-    EXPECT_EQ(screen->fbState(), 0);
-    EXPECT_FALSE(navigation->isNavigationBarHidden());
     EXPECT_EQ(screen->fileLists.size(), screen->allFileList.size());
 }
 

@@ -537,6 +537,19 @@ BaseFileController::BarItemPtr GroupSpaceFileController::createTopToolButtonItem
     return std::make_shared<platform::ui::BarButtonItem>(rightButton);
 }
 
+void GroupSpaceFileController::filterFileAction() {
+    FileManagerController::filterFileAction();
+    if (filter_StarBtn) filter_StarBtn->setHidden(true);
+    if (!fileFilterMaskView || !filter_AllBtn || !filter_ImgBtn) return;
+    const double gap = (fileFilterMaskView->frame().width() - 2 * filter_AllBtn->frame().width()) / 3;
+    platform::Rect all = filter_AllBtn->frame();
+    all.origin.x = gap;
+    filter_AllBtn->setFrame(all);
+    platform::Rect images = filter_ImgBtn->frame();
+    images.origin.x = 2 * gap + images.width();
+    filter_ImgBtn->setFrame(images);
+}
+
 double GroupSpaceFileController::getCurrentChangeHigh(const IndexPath& indexPath) {
     const auto file = getLegalFileWithIndex(indexPath.row);
     const double width = platform::Device::isTablet() ? 190 : 207;

@@ -73,6 +73,8 @@ public:
     void checkGroupSpace();
     // The top tool bar's group button (`rightButton`, made once) in place of the tools button.
     BarItemPtr createTopToolButtonItem() override;
+    // The filter mask without the starred-files button: all files and images evenly spaced.
+    void filterFileAction() override;
     // The group button's action: nothing.
     void groupSpaceAction() {}
     // Reports an operation: 1 for the file given (nothing without one), 2 and 3 for each selected entry.
