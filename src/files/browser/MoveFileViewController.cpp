@@ -71,10 +71,15 @@ CV_REGISTER_NIB(MoveFileViewController::kMoveNibName, [](const std::shared_ptr<p
     bar->setBackgroundColor(Color::rgb(250, 250, 250));
     bar->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleTopMargin);
     const double half = bounds.size.width / 2;
-    bar->addSubview(moveBarButton(owner, "取消", "cancelBtn_MoveFile:", Rect(0, 0, half, kMoveBarHeight),
-                                  &BaseFileController::cancelBtn_MoveFile));
-    bar->addSubview(moveBarButton(owner, "移动到此处", "moveToHereBtn_MoveFile:", Rect(half, 0, half, kMoveBarHeight),
-                                  &BaseFileController::moveToHereBtn_MoveFile));
+    // Each button keeps its half of the bar as the screen takes its panel's width (the tablet's).
+    auto cancel = moveBarButton(owner, "取消", "cancelBtn_MoveFile:", Rect(0, 0, half, kMoveBarHeight),
+                                &BaseFileController::cancelBtn_MoveFile);
+    cancel->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleRightMargin);
+    bar->addSubview(cancel);
+    auto moveHere = moveBarButton(owner, "移动到此处", "moveToHereBtn_MoveFile:", Rect(half, 0, half, kMoveBarHeight),
+                                  &BaseFileController::moveToHereBtn_MoveFile);
+    moveHere->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleLeftMargin);
+    bar->addSubview(moveHere);
     bar->setHidden(true);
     root->addSubview(bar);
     if (const auto screen = std::dynamic_pointer_cast<BaseFileController>(owner)) screen->fileOperMaskView = bar;

@@ -237,6 +237,10 @@ void ShareFileCell::placeTextLines() {
     const double limit = shareCellTextLimit(
         content, nameLabel->frame().minX(),
         {startFavorite.get(), downButton.get(), progressView.get(), singleSelBtn.lock().get()});
+    if (content.bounds().width() < kCompactWidth) {
+        placeCompactTextLines(limit);
+        return;
+    }
     // The name ends before the buttons (it is truncated, never drawn under them).
     Rect name = nameLabel->frame();
     if (name.maxX() > limit) {
@@ -269,6 +273,40 @@ void ShareFileCell::placeTextLines() {
         prepTimeLabel->setAdjustsFontSizeToFitWidth(true);
     }
     prepTimeLabel->setFrame(time);
+}
+
+void ShareFileCell::placeCompactTextLines(double limit) {
+    const double rowHeight = contentView()->bounds().height();
+    const double left = iconView && !iconView->isHidden() ? iconView->frame().maxX() + kCompactTextGap
+                                                          : nameLabel->frame().minX();
+    const bool timeShown = !prepTimeLabel->isHidden() && !prepTimeLabel->text().empty();
+    const bool sizeShown = !fileSizeLabel->isHidden() && !fileSizeLabel->text().empty();
+    const int lines = 1 + (timeShown ? 1 : 0) + (sizeShown ? 1 : 0);
+    // The lines as one block, centred in the row when there are three; else at the layout's places.
+    double top = lines == 3 ? std::max(0.0, (rowHeight - kCompactNameHeight - 2 * kCompactDetailHeight) / 2)
+                            : std::min(oriNameLabelTop > 0 ? oriNameLabelTop : kNameTop,
+                                       std::max(0.0, rowHeight - kCompactNameHeight - kCompactDetailHeight) / 2 + 1);
+    nameLabel->setNumberOfLines(1);
+    nameLabel->setFrame({left, top, std::max(0.0, limit - left), kCompactNameHeight});
+    top += kCompactNameHeight + (lines == 3 ? 0 : 2);
+    // A detail line as wide as its text, up to the buttons; a text longer than that shrinks to fit.
+    // The heart mark, where shown, leads the last line (the size is the shorter text).
+    const bool marked = heartedIconButton && !heartedIconButton->isHidden();
+    const auto placeLine = [&](platform::ui::Label& label, bool last) {
+        double x = left;
+        if (last && marked) {
+            const Rect mark = heartedIconButton->frame();
+            heartedIconButton->setFrame({left, top + (kCompactDetailHeight - mark.height()) / 2, mark.width(), mark.height()});
+            x = left + std::max(mark.width() + 2, constraintsForTimeLeftEdge - 20);
+        }
+        const double natural = std::ceil(label.sizeThatFits({0, 0}).width);
+        const double width = std::max(0.0, std::min(natural, limit - x));
+        label.setAdjustsFontSizeToFitWidth(width < natural);
+        label.setFrame({x, top, width, kCompactDetailHeight});
+        top += kCompactDetailHeight;
+    };
+    if (timeShown) placeLine(*prepTimeLabel, !sizeShown);
+    if (sizeShown) placeLine(*fileSizeLabel, true);
 }
 
 void ShareFileCell::setEditing(bool editing, bool animated) {

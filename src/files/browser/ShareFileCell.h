@@ -45,11 +45,18 @@ public:
     void setHighlighted(bool highlighted, bool animated) override;
     // After every layout; nothing here.
     virtual void layoutSubviewsFrame() {}
-    // The name within the room left of the shown buttons, the time and size line under it.
+    // The name within the room left of the shown buttons, the time and size line under it. A row
+    // narrower than kCompactWidth (the tablet's list column) is laid out compactly: the texts start
+    // right after the icon, the name takes one line, and the time and the size each take a line of
+    // their own, all within the row's height.
     void placeTextLines();
     static constexpr double kDetailTop = 33;
     static constexpr double kSizeWidth = 70;
     static constexpr double kSizeGap = 6;
+    static constexpr double kCompactWidth = 300;
+    static constexpr double kCompactTextGap = 6;
+    static constexpr double kCompactNameHeight = 18;
+    static constexpr double kCompactDetailHeight = 17;
 
     void setCustomSelected(bool selected);
     bool customSelected() const { return customSelected_; }
@@ -92,6 +99,7 @@ public:
 private:
     // Tablets, while editing: the parts under the selection colour stay clear.
     void clearUnderSelection();
+    void placeCompactTextLines(double limit);
 
     bool customSelected_ = false;
     bool singleSelected_ = false;

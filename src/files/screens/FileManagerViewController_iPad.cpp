@@ -30,21 +30,22 @@ struct ManagerBarItem {
     const char* image;
     const char* highImage;
     std::int64_t tag;
+    const char* label;   // for assistive access: the items show images only
 };
 
 // The operation bar in bar order.
 constexpr ManagerBarItem kManagerBarItems[] = {
-    {"iPad_Share", "iPad_Share_click", 13},
-    {"iPad_Download", "iPad_Download_click", 15},
-    {"iPad_Star", "iPad_Star_click", 28},
-    {"iPad_Stared", "iPad_Stared_click", 29},
-    {"iPad_Encrytp", "iPad_Encrytp_click", 4},
-    {"iPad_OutEncrytp", "iPad_OutEncrytp_click.png", 5},
-    {"iPad_Move", "iPad_Move_click", 30},
-    {"iPad_Rename", "iPad_Rename_click", 3},
-    {"iPad_CreateGroupSpace", "iPad_CreateGroupSpace_h", 26},
-    {"iPad_CancelGroupSpace", "iPad_CancelGroupSpace_click", 27},
-    {"iPad_Delete", "iPad_Delete_click", 0},
+    {"iPad_Share", "iPad_Share_click", 13, "分享"},
+    {"iPad_Download", "iPad_Download_click", 15, "下载"},
+    {"iPad_Star", "iPad_Star_click", 28, "加心标"},
+    {"iPad_Stared", "iPad_Stared_click", 29, "取消心标"},
+    {"iPad_Encrytp", "iPad_Encrytp_click", 4, "放入私密空间"},
+    {"iPad_OutEncrytp", "iPad_OutEncrytp_click.png", 5, "移出私密空间"},
+    {"iPad_Move", "iPad_Move_click", 30, "移动"},
+    {"iPad_Rename", "iPad_Rename_click", 3, "重命名"},
+    {"iPad_CreateGroupSpace", "iPad_CreateGroupSpace_h", 26, "创建群空间"},
+    {"iPad_CancelGroupSpace", "iPad_CancelGroupSpace_click", 27, "取消群空间"},
+    {"iPad_Delete", "iPad_Delete_click", 0, "删除"},
 };
 
 void managerBottomToast(const std::string& text) {
@@ -150,7 +151,12 @@ void FileManagerViewController_iPad::clickScreen(const std::shared_ptr<platform:
 
 BaseFileController::BarItems FileManagerViewController_iPad::optionToolbarItems() {
     BarItems items;
-    for (const auto& item : kManagerBarItems) items.push_back(barButtonItemWithImgNameWithHighImg(item.image, item.highImage, item.tag));
+    for (const auto& entry : kManagerBarItems) {
+        auto item = barButtonItemWithImgNameWithHighImg(entry.image, entry.highImage, entry.tag);
+        if (const auto& button = item->customView()) button->setAccessibilityLabel(entry.label);
+        if (entry.tag == 13) shareItem = item;
+        items.push_back(std::move(item));
+    }
     return items;
 }
 
@@ -261,10 +267,9 @@ void FileManagerViewController_iPad::tableViewDidSelectRowAtIndexPath(platform::
         FileManagerController::tableViewDidSelectRowAtIndexPath(tableView, indexPath);
         return;
     }
+    // The table's row tap recognizer has toggled the mark already (handleTapGesture); toggling again
+    // here would undo it, leaving the row unmarked and the operation bar away.
     tableView.deselectRowAtIndexPath(indexPath, false);
-    const auto file = getLegalFileWithIndex(indexPath.row);
-    if (!file || file->fileId <= 0) return;
-    clickSelectAtCell(tableView.cellForRowAtIndexPath(indexPath), &indexPath);
 }
 
 void FileManagerViewController_iPad::tableViewDidDeselectRowAtIndexPath(platform::ui::TableView& tableView,

@@ -358,6 +358,21 @@ TEST_F(TabletBrowserNavBarTest, TheTabletFileManagerMovesThroughTheTabletMoveScr
     EXPECT_TRUE(modals.front()->popController->isPopoverVisible());
     EXPECT_EQ(server().requestCount("/listFiles.action"), 1);
     ASSERT_EQ(FileSystemManager::instance().getMoveSrcFileId().size(), 1u);
+    // The move bar's two buttons share the panel's width (they were laid out for the whole screen,
+    // leaving "移动到此处" beyond the panel's edge).
+    const auto panel = move->view();
+    ASSERT_TRUE(move->fileOperMaskView);
+    std::vector<std::string> titles;
+    for (const auto& view : move->fileOperMaskView->subviews()) {
+        const auto button = std::dynamic_pointer_cast<platform::ui::Button>(view);
+        if (!button) continue;
+        titles.push_back(button->title());
+        const auto frame = button->convertRectToView(button->bounds(), panel.get());
+        EXPECT_GE(frame.minX(), 0) << button->title();
+        EXPECT_LE(frame.maxX(), panel->bounds().width()) << button->title();
+        EXPECT_NEAR(frame.width(), panel->bounds().width() / 2, 1) << button->title();
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"取消", "移动到此处"}));
     move->navBackPoppverViewController();
     EXPECT_TRUE(UICustomModalManager::instance().modalVCArr().empty());
 }

@@ -190,6 +190,72 @@ TEST_F(RowsTest, InANarrowColumnALoneDateOrDescriptionEndsBeforeTheButtonsAndThe
     }
 }
 
+TEST_F(RowsTest, InTheNarrowColumnAFileRowShowsItsNameDateAndSizeWholeOnTheirOwnLinesWithinTheRow) {
+    // The tablet's 240-point list column: date, size and two buttons do not fit on one line there.
+    // The names are long (a three-line name in a 60-point row ran the date line out of the row).
+    struct Case {
+        const char* name;
+        bool editing;   // selecting: the select button shows, the download button hides
+        bool hearted;   // the heart mark leads the date line
+    };
+    for (const Case& c : {Case{"welcome.txt", false, false}, Case{"聚会安排聚会安排聚会安排聚会安排.txt", true, false},
+                          Case{"a-very-long-report-name-for-the-quarter-2026.pdf", false, true}}) {
+        SCOPED_TRACE(c.name);
+        auto cell = platform::ui::Nib::instantiate<ShareFileCell>("FileListCell");
+        cell->fileId = 5;
+        cell->nameLabel->setText(c.name);
+        cell->nameLabel->setNumberOfLines(3);
+        cell->nameLabel->setFrame({100, 10, 134, 63});
+        cell->prepTimeLabel->setText("2026-12-15");
+        cell->fileSizeLabel->setText("140 bytes");
+        cell->fileSizeLabel->setHidden(false);
+        cell->startFavorite->setHidden(false);
+        cell->heartedIconButton->setHidden(!c.hearted);
+        cell->constraintsForTimeLeftEdge = c.hearted ? 32 : 20;
+        cell->selectButton->setHidden(!c.editing);
+        cell->setEditing(c.editing, false);
+        cell->setFrame({0, 0, 240, 60});
+        cell->setNeedsLayout();
+        cell->layoutIfNeeded();
+        const double buttons = cell->startFavorite->frame().minX();
+        const auto icon = cell->iconView->frame();
+        const auto name = cell->nameLabel->frame();
+        const auto time = cell->prepTimeLabel->frame();
+        const auto size = cell->fileSizeLabel->frame();
+        // Whole: each detail as wide as its text at its own font.
+        for (const auto* label : {cell->prepTimeLabel.get(), cell->fileSizeLabel.get()}) {
+            EXPECT_GE(label->frame().width(), std::ceil(label->sizeThatFits({0, 0}).width)) << label->text();
+            EXPECT_FALSE(label->adjustsFontSizeToFitWidth()) << label->text();
+        }
+        EXPECT_EQ(cell->nameLabel->numberOfLines(), 1);
+        // Three lines after the icon, top to bottom, each ending before the buttons, all inside the row.
+        EXPECT_GE(name.minX(), icon.maxX());
+        EXPECT_LE(name.maxY(), time.minY());
+        EXPECT_LE(time.maxY(), size.minY());
+        EXPECT_GE(name.minY(), 0);
+        EXPECT_LE(size.maxY(), 60);
+        for (const auto& frame : {name, time, size}) EXPECT_LE(frame.maxX(), buttons);
+        if (c.hearted) {
+            // The mark leads the size's line, clear of it.
+            const auto mark = cell->heartedIconButton->frame();
+            EXPECT_LE(mark.maxX(), size.minX());
+            EXPECT_GE(mark.minY(), size.minY());
+            EXPECT_LE(mark.maxY(), size.maxY());
+        }
+    }
+    // The phone row keeps the time and the size side by side on one line under the name.
+    auto phone = platform::ui::Nib::instantiate<ShareFileCell>("FileListCell");
+    phone->nameLabel->setText("welcome.txt");
+    phone->prepTimeLabel->setText("2026-12-15");
+    phone->fileSizeLabel->setText("140 bytes");
+    phone->fileSizeLabel->setHidden(false);
+    phone->setNeedsLayout();
+    phone->layoutIfNeeded();
+    EXPECT_EQ(phone->prepTimeLabel->frame().minY(), phone->fileSizeLabel->frame().minY());
+    EXPECT_EQ(phone->nameLabel->frame().minX(), phone->prepTimeLabel->frame().minX());
+    EXPECT_LT(phone->prepTimeLabel->frame().maxX(), phone->fileSizeLabel->frame().minX());
+}
+
 TEST_F(RowsTest, TheSingleSelectButtonFlipsAndReportsEachState) {
     auto cell = platform::ui::Nib::instantiate<ShareFileCell>("FileListCell");
     std::vector<bool> reported;

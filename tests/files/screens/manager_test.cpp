@@ -158,6 +158,21 @@ protected:
         ASSERT_EQ(screen.fbState(), 1);
     }
 
+    // A tap on a row's icon, as a person toggles it while selecting: one tap is one toggle.
+    void tapRow(FileManagerViewController_iPad& screen, std::int64_t row) {
+        const auto path = platform::ui::IndexPath::forRow(row, 0);
+        screen.myTableView->scrollToRowAtIndexPath(path, platform::ui::TableView::ScrollPosition::Middle, false);
+        ui.advance(0);
+        const auto cell = std::dynamic_pointer_cast<ShareFileCell>(screen.myTableView->cellForRowAtIndexPath(path));
+        ASSERT_TRUE(cell) << ui.outline();
+        try {
+            ui.tapAt(*cell, {60, 30});
+        } catch (const std::exception& e) {
+            FAIL() << e.what() << "\n" << ui.outline();
+        }
+        ui.advance(1);
+    }
+
     // Rows 1 ... n selected directly, over a list of n plain files.
     static void selectFakeFiles(FileManagerViewController_iPad& screen, int n) {
         FileBrowserController::FileList files;
@@ -203,10 +218,14 @@ TEST_F(TabletFileManagerTest, SelectAllThenNoneAndTogglingRowsNeverLeavesMultipl
     EXPECT_EQ(screen->fbState(), 1);
     EXPECT_FALSE(screen->bgHeaderView->isHidden());
 
-    // Ticking every row by hand: the private entry in front counts, so all are selected.
+    // Ticking every row by hand, each by a tap (the table's row tap and its row selection both see
+    // it; one tap is one toggle): the private entry in front counts, so all are selected.
     const auto toggle = [&](std::size_t row) {
-        screen->tableViewDidSelectRowAtIndexPath(*screen->myTableView,
-                                                 platform::ui::IndexPath::forRow(static_cast<std::int64_t>(row), 0));
+        const auto before = screen->selectedIndexPaths.size();
+        tapRow(*screen, static_cast<std::int64_t>(row));
+        EXPECT_NE(screen->selectedIndexPaths.size(), before) << row;
+        // The operation bar is up exactly while a row is marked.
+        EXPECT_EQ(screen->toolView->isHidden(), screen->selectedIndexPaths.empty());
     };
     for (std::size_t row = 2; row <= screen->fileLists.size(); ++row) toggle(row);
     EXPECT_EQ(screen->selectedIndexPaths.size(), selectable);
@@ -302,7 +321,7 @@ TEST_F(TabletFileManagerTest, DeletingSelectedFilesSendsThemAndTheirRowsGo) {
     const auto screen = openManager(folderId("TwentyNine"));
     enterSelection(*screen);
     const auto count = screen->fileLists.size();
-    for (std::int64_t row : {1, 2}) screen->tableViewDidSelectRowAtIndexPath(*screen->myTableView, platform::ui::IndexPath::forRow(row, 0));
+    for (std::int64_t row : {1, 2}) tapRow(*screen, row);
     ASSERT_EQ(screen->selectedIndexPaths.size(), 2u);
     platform::RunLoop::main().post([&] {
         const auto alert = platform::ui::AlertView::visibleAlerts().back();
@@ -443,8 +462,7 @@ TEST_F(TabletFileManagerTest, RendersNormalAndSelectingWithTheMorePopover) {
     EXPECT_NE(ui.findByText(screen->fileLists[0]->fileName), nullptr);
 
     enterSelection(*screen);
-    screen->tableViewDidSelectRowAtIndexPath(*screen->myTableView, platform::ui::IndexPath::forRow(1, 0));
-    ui.advance(1);
+    tapRow(*screen, 1);
     // One file allows more than four operations: three, then the more item.
     const auto more = ui.findByTag(FileManagerViewController_iPad::kToolbarMoreTag);
     ASSERT_TRUE(more) << ui.outline();
