@@ -53,22 +53,9 @@ macro(add_entry)
     "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] TIMEOUT ${TIMEOUT} COST ${cost} LABELS ${exe_name})\n")
 endmacro()
 
-# A suite that cannot yet share its process runs in one of its own, with the reason:
-# BackupUploadsTest — beside the other backup suites, on a loaded machine, an upload that retries
-# after a timed-out request now and then does not finish within the wait (not yet explained);
-# BackupUploadResourcesTest — on a loaded machine, beside the other backup suites, one upload's
-# finish now and then does not reach the test's owner although the queue holds it finished;
-# VideoPlayersTest — after the music screen and player suites in one process, a transcoded video
-# without a copy is not presented (its case passes alone and after either suite; not yet explained).
-set(alone_suites "^(BackupUploadsTest|BackupUploadResourcesTest|VideoPlayersTest)$")
-
 set(group "")
 set(group_cost 0)
 foreach(suite IN LISTS suites)
-  if(suite MATCHES "${alone_suites}")
-    add_entry(${suite})
-    continue()
-  endif()
   suite_weight("${suite}" weight)
   list(APPEND group ${suite})
   math(EXPR group_cost "${group_cost} + ${weight}")

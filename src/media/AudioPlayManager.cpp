@@ -79,6 +79,7 @@ void AudioPlayManager::restartForTesting() {
     }
     if (!old) return;
     old->stop();
+    old->retired_ = true;
     old->observers_.clear();
     old->signOutObserver_.reset();
     old->waitForSaves();
@@ -324,6 +325,7 @@ void AudioPlayManager::cacheSong(std::shared_ptr<CARespFile> song) {
         });
         return;
     }
+    if (retired_) return;
     auto queue = GeneralDownloadManager::instance();
     const auto task = queue->GetDownloadTaskByFileId(song->fileId);
     if (task && task->getFilePath() && DownloadManager::getDownloadState(task) == 1) return;

@@ -154,6 +154,7 @@ private:
     bool pauseByNetworkMonitor_ = false;
     bool pauseByInterrupted_ = false;
     bool bAddObserver_ = false;
+    bool retired_ = false;   // replaced by a restart: a song it played is cached no more (main thread)
     std::optional<platform::Dictionary> userInfo_;
     bool userInfoLoadFromCache_ = false;
     std::weak_ptr<audioPlayTimeDelegate> delegate_;

@@ -107,14 +107,7 @@ void MoviePlayer::observeValueForKeyPath(const std::string& keyPath, platform::P
                     if (auto strong = weak.lock()) strong->processError();
                 });
             } else if (path == "loadedTimeRanges") {
-                if (!self.player_ || item.status() != platform::PlayerStatus::ReadyToPlay || self.status_ != PrepareToPlay ||
-                    item.loadedTimeRanges().empty())
-                    return;
-                const auto range = item.loadedTimeRanges().front();
-                if (!range.contains(self.player_->currentTime())) return;
-                const double end = range.end();
-                if (end > 0)
-                    if (auto d = self.delegate()) d->moviePlayerDidLoadedBuffer(self, end);
+                self.reportLoadedRange();
             } else if (path == "playbackLikelyToKeepUp") {
                 if (item.isPlaybackLikelyToKeepUp() && (self.status_ == PrepareToPlay || self.status_ == Playing)) self.play();
             } else if (path == "playbackBufferEmpty") {
@@ -221,9 +214,22 @@ void MoviePlayer::seekToTime(double seconds, std::function<void(bool)> completio
     if (!player_) return;
     player_->pause();
     setStatus(PrepareToPlay);
-    player_->seekToTime(std::floor(seconds), INFINITY, INFINITY, [completionHandler](bool finished) {
+    player_->seekToTime(std::floor(seconds), INFINITY, INFINITY, [weak = weak_from_this(), completionHandler](bool finished) {
+        // Bytes loaded before the seek bring no further load report: the seek resumes from them.
+        if (auto self = weak.lock(); self && finished) self->reportLoadedRange();
         if (completionHandler) completionHandler(finished);
     });
+}
+
+void MoviePlayer::reportLoadedRange() {
+    if (!player_ || !playerItem_ || playerItem_->status() != platform::PlayerStatus::ReadyToPlay ||
+        status_ != PrepareToPlay || playerItem_->loadedTimeRanges().empty())
+        return;
+    const auto range = playerItem_->loadedTimeRanges().front();
+    if (!range.contains(player_->currentTime())) return;
+    const double end = range.end();
+    if (end > 0)
+        if (auto d = delegate()) d->moviePlayerDidLoadedBuffer(*this, end);
 }
 
 double MoviePlayer::currentPlaybackTime() const { return player_ ? player_->currentTime() : 0; }

@@ -84,6 +84,8 @@ public:
 private:
     MoviePlayer() = default;
     void observeApplication();
+    // While preparing: the loaded range that holds the play position goes to the delegate.
+    void reportLoadedRange();
 
     std::weak_ptr<MoviePlayerDelegate> delegate_;
     std::shared_ptr<platform::Player> player_;

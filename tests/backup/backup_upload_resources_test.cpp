@@ -43,16 +43,20 @@ protected:
         owner_ = std::make_shared<RecordingOwner>();
         tasks_ = AutoBackupTaskManager::create();
         tasks_->setBackupDelegate(owner_);
+        // The services' own managers, when earlier tests made them, would take these uploads too.
+        alone_ = BackupTaskManager::takeUploadStatesAloneForTesting({tasks_});
     }
     void TearDown() override {
         tasks_->stopAllTask();
         tasks_->taskQueue()->sync([] {});
         BackupUploadTest::TearDown();
+        alone_.reset();
         tasks_.reset();
     }
 
     std::shared_ptr<RecordingOwner> owner_;
     std::shared_ptr<AutoBackupTaskManager> tasks_;
+    std::shared_ptr<void> alone_;
 };
 
 TEST_F(BackupUploadResourcesTest, ThreadsStayFlatAsPhotosAreBackedUpOneAfterAnother) {

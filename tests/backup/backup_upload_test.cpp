@@ -31,6 +31,8 @@ protected:
         autoTasks_->setBackupDelegate(owner_);
         manualTasks_ = ManualBackupTaskManager::create();
         manualTasks_->setBackupDelegate(owner_);
+        // The services' own managers, when earlier tests made them, would take these uploads too.
+        alone_ = BackupTaskManager::takeUploadStatesAloneForTesting({autoTasks_, manualTasks_});
     }
     void TearDown() override {
         for (const auto& manager : {std::static_pointer_cast<BackupTaskManager>(autoTasks_),
@@ -39,6 +41,7 @@ protected:
             manager->taskQueue()->sync([] {});
         }
         BackupUploadTest::TearDown();
+        alone_.reset();
         autoTasks_.reset();
         manualTasks_.reset();
     }
@@ -58,6 +61,7 @@ protected:
     std::shared_ptr<RecordingOwner> owner_;
     std::shared_ptr<AutoBackupTaskManager> autoTasks_;
     std::shared_ptr<ManualBackupTaskManager> manualTasks_;
+    std::shared_ptr<void> alone_;
 };
 
 TEST_F(BackupUploadsTest, QueueFilesAreNamedByTheUserTagAndAnUploadReadsBackWaiting) {

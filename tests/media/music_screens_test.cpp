@@ -26,6 +26,7 @@
 #include "support/media_files.h"
 #include "support/window_support.h"
 #include "transfer/download_support.h"
+#include "transfer/engine/GeneralDownloadManager.h"
 #include "transfer/engine/NetworkMonitorManager.h"
 
 namespace music_screens_test {
@@ -57,6 +58,10 @@ protected:
         engine().stop();
         engine().setUserInfo(std::nullopt);
         AudioPlayManager::restartForTesting();
+        // A song played five seconds is cached in the process's download queue: empty it, or the
+        // next suite's files of the same ids read as downloaded.
+        GeneralDownloadManager::instance()->removeAll();
+        settle();
         platform::Device::setProfile(profile_);
         platform::ui::Screen::main().selectDevice("phone");
         NetworkMonitorManager::instance().reset();

@@ -340,6 +340,8 @@ TEST_F(VideoPlayersTest, AnMp4WithoutACopyAsksTheOriginalAndSwitchingToFluencyRe
     EXPECT_EQ(playRequests(), 1);
     EXPECT_EQ(lastDefinition(), "3/3");
     EXPECT_FALSE(screen->playerControlView->playOriginalButton->isHidden());
+    // The whole file is in before the seek: no later load report resumes the playback.
+    ASSERT_TRUE(waitFor([&] { return screen->moviePlayer->playerItem()->isPlaybackBufferFull(); }));
     screen->moviePlayer->seekToTime(125, nullptr);
     ASSERT_TRUE(waitFor([&] { return screen->moviePlayer->currentPlaybackTime() >= 125 && screen->isPlaying(); }));
     screen->moviePlayerViewClickPlayFluencyVideo(*screen->playerControlView, nullptr);

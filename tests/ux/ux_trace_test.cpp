@@ -43,6 +43,24 @@ public:
 
 class UXFixtureInherited : public UXFixtureScreen {};
 
+// A base the class registry does not know, between a registered screen and the root.
+class UXFixtureUnknownBase : public ViewController {
+public:
+    void viewWillAppear(bool animated) override {
+        ++fixtureBodies;
+        callSuper(typeid(ViewController), "viewWillAppear", [&](bool a) { ViewController::viewWillAppear(a); }, animated);
+    }
+};
+
+class UXFixtureOverUnknownBase : public UXFixtureUnknownBase {
+public:
+    void viewWillAppear(bool animated) override {
+        ++fixtureBodies;
+        callSuper(typeid(UXFixtureUnknownBase), "viewWillAppear",
+                  [&](bool a) { UXFixtureUnknownBase::viewWillAppear(a); }, animated);
+    }
+};
+
 class UXFixtureAlertItem : public ViewController {};
 
 class UXFixtureNamed : public ViewController, public UXCustomInteractionNaming {
@@ -53,6 +71,7 @@ public:
 
 CV_REGISTER_CLASS(UXFixtureScreen, "UXFixtureScreen", "UIViewController");
 CV_REGISTER_CLASS(UXFixtureInherited, "UXFixtureInherited", "UXFixtureScreen");
+CV_REGISTER_CLASS(UXFixtureOverUnknownBase, "UXFixtureOverUnknownBase", "UXFixtureUnknownBase");
 CV_REGISTER_CLASS(UXFixtureAlertItem, "_UIModalItemAppViewController", "UIViewController");
 CV_REGISTER_CLASS(UXFixtureNamed, "UXFixtureNamed", "UIViewController");
 
@@ -368,6 +387,23 @@ TEST_F(UXProfilerTest, AnOverrideCallingItsSuperclassGivesOneActivityAndANodePer
     EXPECT_EQ(second->name, "UXFixtureInherited");
     EXPECT_EQ(names(second->rootTrace->children()), (std::vector<std::string>{"UXFixtureScreen#viewWillAppear"}));
     EXPECT_EQ(fixtureBodies, 2);
+}
+
+TEST_F(UXProfilerTest, ASuperclassCallPastClassesTheRegistryDoesNotKnowIsTracedAtTheRootsLevel) {
+    // Registered over an unknown base, and unknown itself (its name reads as the root object's).
+    const std::vector<std::pair<std::shared_ptr<ViewController>, int>> cases{
+        {std::make_shared<UXFixtureOverUnknownBase>(), 2}, {std::make_shared<UXFixtureUnknownBase>(), 1}};
+    for (const auto& [screen, bodies] : cases) {
+        SCOPED_TRACE(std::string(screen->className()));
+        fixtureBodies = 0;
+        UXLogger::clearRecentLines();
+        const auto traced = appear(*screen);
+        EXPECT_EQ(fixtureBodies, bodies);
+        for (const auto& line : UXLogger::recentLines()) EXPECT_EQ(line.find("unrecognized selector"), std::string::npos) << line;
+        ASSERT_TRUE(traced);
+        EXPECT_EQ(names(traced->rootTrace->children()), (std::vector<std::string>{"UIViewController#viewWillAppear"}));
+        UXTraceController::completeActivityTrace();
+    }
 }
 
 TEST_F(UXProfilerTest, ActivityNamesFollowTheTranslationTableAndNonEmptyCustomNames) {

@@ -67,11 +67,12 @@ bool guardedCall(const char* selector, F&& f) {
 
 // The level wrapper of one operation of one class, for the operation's signature.
 template <class... A>
-platform::Interceptors::Wrapper<void(ViewController&, A...)> trampoline(std::string selector, bool black) {
-    return [selector = std::move(selector), black](ViewController& self, A... args,
-                                                   const platform::Interceptors::Next<void(ViewController&, A...)>& next) {
+platform::Interceptors::Wrapper<void(ViewController&, A...)> trampoline(std::string selector, bool black,
+                                                                       std::string level) {
+    return [selector = std::move(selector), black, level = std::move(level)](
+               ViewController& self, A... args, const platform::Interceptors::Next<void(ViewController&, A...)>& next) {
         auto& profiler = UXMethodProfiler::sharedInstance();
-        auto state = profiler.beginStep(self, selector, black);
+        auto state = profiler.beginStep(self, selector, black, level);
         next(self, args...);
         profiler.endStep(self, selector, state);
     };
@@ -286,10 +287,10 @@ bool UXMethodProfiler::profileMethodNamed(const std::string& selector, const std
     if (selector == "viewWillAppear" || selector == "viewDidAppear" || selector == "viewWillDisappear" ||
         selector == "viewDidDisappear")
         id = platform::Interceptors::install<void(ViewController&, bool)>(className, operation, Scope::Level,
-                                                                          trampoline<bool>(selector, black));
+                                                                          trampoline<bool>(selector, black, className));
     else
         id = platform::Interceptors::install<void(ViewController&)>(className, operation, Scope::Level,
-                                                                    trampoline<>(selector, black));
+                                                                    trampoline<>(selector, black, className));
     std::lock_guard lock(mutex_);
     installed_.push_back(id);
     instrumented_.insert({className, selector});
@@ -299,7 +300,7 @@ bool UXMethodProfiler::profileMethodNamed(const std::string& selector, const std
 // --- One instrumented call
 
 UXMethodProfiler::CallState UXMethodProfiler::beginStep(ViewController& receiver, const std::string& selector,
-                                                        bool black) {
+                                                        bool black, const std::string& level) {
     CallState state;
     try {
         std::string acting = actingTop(receiver, selector);
@@ -313,6 +314,11 @@ UXMethodProfiler::CallState UXMethodProfiler::beginStep(ViewController& receiver
                     defining = c;
                     break;
                 }
+            // A superclass call that passed classes unknown to the registry (whose chain ends there)
+            // runs at the level of the wrapper's own class, when that class is coloured as called.
+            if (defining.empty() && level != acting && isInstrumented(level, selector))
+                if (const auto levelColour = colour(level, selector); levelColour && (*levelColour == "black") == black)
+                    defining = level;
             if (defining.empty()) {
                 profilerLog(1, __LINE__, "UXMethodProfiler beginStep",
                             "Unable to find instrumented method. It's possible another framework has renamed the "

@@ -80,7 +80,9 @@ public:
         bool unresolved = false;
         std::shared_ptr<class UXTrace> node;
     };
-    CallState beginStep(platform::ui::ViewController& receiver, const std::string& selector, bool black);
+    // `level` is the class whose wrapper runs: the level the platform runs the operation at.
+    CallState beginStep(platform::ui::ViewController& receiver, const std::string& selector, bool black,
+                        const std::string& level);
     void endStep(platform::ui::ViewController& receiver, const std::string& selector, CallState& state);
 
     // Removes every wrapper and forgets the plan, so the next start instruments again (tests).
