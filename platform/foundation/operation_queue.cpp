@@ -140,29 +140,41 @@ struct OperationQueueCore : std::enable_shared_from_this<OperationQueueCore> {
             run(*operation);
             // What one operation left on the thread never reaches the next.
             Thread::resetCurrent(threadName);
-            const auto finished = std::move(operation);
             std::unique_lock lock(mutex);
-            std::erase(running, finished);
-            operation = takeNext();
+            std::erase(running, operation);
+            auto next = takeNext();
             if (running.empty() && waiting.empty()) emptied.notify_all();
-            if (!operation) operation = awaitNext(self, lock);
-            if (operation && threadName != name) Thread::setCurrentName(threadName = name);
+            if (!next) {
+                // Idle from now, so that the next operation comes to this thread; the finished
+                // operation, and what it holds, goes before the thread waits.
+                const bool waits = becomeIdle(self);
+                lock.unlock();
+                operation.reset();
+                lock.lock();
+                next = awaitNext(self, lock, waits);
+            }
+            if (next && threadName != name) Thread::setCurrentName(threadName = name);
             lock.unlock();
-            // `finished` is released here, outside the lock.
+            operation = std::move(next);   // the finished one is released outside the lock
         }
+    }
+
+    // Marks the thread idle, the first to be handed work; false when it is to end instead (the queue
+    // closed, or the process is exiting). Under the lock.
+    bool becomeIdle(Worker& self) {
+        if (closing || exiting()) return false;
+        self.idle = true;
+        const auto entry = std::find_if(workers.begin(), workers.end(), [&](const auto& w) { return w.get() == &self; });
+        workers.splice(workers.end(), workers, entry);   // the latest idle is handed work first
+        return true;
     }
 
     // Waits idle for an operation to be handed over; null when none came within the linger, the queue
     // closed or the process is exiting, and the thread then leaves the queue. Under the lock.
-    std::shared_ptr<Operation> awaitNext(Worker& self, std::unique_lock<std::mutex>& lock) {
-        const auto entry = std::find_if(workers.begin(), workers.end(), [&](const auto& w) { return w.get() == &self; });
-        if (!closing && !exiting()) {
-            self.idle = true;
-            workers.splice(workers.end(), workers, entry);   // the latest idle is handed work first
-            self.handedOver.wait_for(lock, kIdleLinger, [&] { return self.next || closing || exiting(); });
-            self.idle = false;
-            if (self.next) return std::move(self.next);
-        }
+    std::shared_ptr<Operation> awaitNext(Worker& self, std::unique_lock<std::mutex>& lock, bool waits) {
+        if (waits) self.handedOver.wait_for(lock, kIdleLinger, [&] { return self.next || closing || exiting(); });
+        self.idle = false;
+        if (self.next) return std::move(self.next);
         // Only the exit handler joins (it has taken the thread); otherwise the thread ends on its own.
         if (self.thread.joinable()) self.thread.detach();
         workers.erase(std::find_if(workers.begin(), workers.end(), [&](const auto& w) { return w.get() == &self; }));

@@ -214,8 +214,8 @@ int threadsNamed(const std::string& name) {
     return count;
 }
 
-bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -294,6 +294,13 @@ TEST(OperationQueueTest, WhatAnOperationLeavesOnItsThreadNeverReachesTheNext) {
     EXPECT_FALSE(second.hasThreadObject);
     EXPECT_FALSE(second.postRan);
     EXPECT_TRUE(watch.expired());   // what the dropped call held is released
+
+    // A finished operation, with what its block holds, is let go before its thread waits idle.
+    auto captured = std::make_shared<int>(2);
+    std::weak_ptr<int> capturedWatch = captured;
+    queue.addOperation([captured = std::move(captured)] {});
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(eventually([&] { return capturedWatch.expired(); }, std::chrono::seconds(2)));
 }
 
 TEST(OperationQueueTest, ARenamedQueueNamesTheThreadsOfItsLaterOperations) {
