@@ -1,5 +1,6 @@
 #include "crypto.h"
 
+#include <openssl/core_names.h>
 #include <openssl/decoder.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -91,8 +92,40 @@ constexpr std::size_t kAes256KeySize = 32;
 Data md5(Bytes input) { return digest(EVP_md5(), input); }
 Data sha1(Bytes input) { return digest(EVP_sha1(), input); }
 
+// A keyed HMAC-SHA1 context that each signature copies and keys anew: HMAC() looks both algorithms up
+// by name on every call, which costs more than signing a request. Null when OpenSSL cannot make it.
+const EVP_MAC_CTX* hmacSha1Model() {
+    static EVP_MAC_CTX* const model = []() -> EVP_MAC_CTX* {
+        EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+        EVP_MAC_CTX* context = mac ? EVP_MAC_CTX_new(mac) : nullptr;
+        EVP_MAC_free(mac);   // the context holds its own reference
+        char digest[] = "SHA1";
+        const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                                     OSSL_PARAM_construct_end()};
+        if (!context || EVP_MAC_init(context, &kEmpty, 1, params) != 1) {
+            EVP_MAC_CTX_free(context);
+            ERR_clear_error();
+            return nullptr;
+        }
+        return context;
+    }();
+    return model;
+}
+
 Data hmacSha1(Bytes key, Bytes message) {
     Data out(EVP_MAX_MD_SIZE);
+    if (const EVP_MAC_CTX* model = hmacSha1Model()) {
+        std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> context(EVP_MAC_CTX_dup(model), &EVP_MAC_CTX_free);
+        std::size_t length = 0;
+        if (!context || EVP_MAC_init(context.get(), ptr(key), key.size(), nullptr) != 1 ||
+            EVP_MAC_update(context.get(), ptr(message), message.size()) != 1 ||
+            EVP_MAC_final(context.get(), out.data(), &length, out.size()) != 1) {
+            ERR_clear_error();
+            return {};
+        }
+        out.resize(length);
+        return out;
+    }
     unsigned int size = 0;
     if (!HMAC(EVP_sha1(), ptr(key), static_cast<int>(key.size()), ptr(message), message.size(), out.data(), &size)) {
         ERR_clear_error();

@@ -46,9 +46,18 @@ State& state() {
     return *s;
 }
 
-std::string hostMachine() {
-    utsname names{};
-    return uname(&names) == 0 ? names.machine : "";
+// Read once: both are fixed for the process, and the profile is read for every request.
+const std::string& hostMachine() {
+    static const std::string machine = [] {
+        utsname names{};
+        return uname(&names) == 0 ? std::string(names.machine) : std::string();
+    }();
+    return machine;
+}
+
+unsigned hostProcessorCount() {
+    static const unsigned count = std::max(1u, std::thread::hardware_concurrency());   // reads /sys
+    return count;
 }
 
 std::string systemVersion() {
@@ -121,7 +130,7 @@ DeviceProfile Device::profile() {
     if (p.model.empty()) p.model = p.idiom == DeviceIdiom::Pad ? "iPad" : "iPhone";
     if (p.machine.empty()) p.machine = hostMachine();
     if (p.name.empty()) p.name = p.model;
-    if (p.processorCount == 0) p.processorCount = std::max(1u, std::thread::hardware_concurrency());
+    if (p.processorCount == 0) p.processorCount = hostProcessorCount();
     return p;
 }
 

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -179,7 +181,54 @@ std::string DateFormatter::string(Date date) const {
     return toUtf8(out);
 }
 
+namespace {
+
+// The stamp form the service writes its times in.
+constexpr std::string_view kStampPattern = "yyyy-MM-dd HH:mm:ss";
+
+// Locales that write the stamp's fields in ASCII digits.
+bool writesAsciiStamps(const std::string& locale) {
+    return locale == "en" || locale == "zh" || locale.starts_with("en_") || locale.starts_with("zh_");
+}
+
+// A stamp read without ICU's parser, which costs more than the request that brought it: the fields
+// go through the zone's calendar and count only when they read back unchanged. nullopt where ICU's
+// strict parse decides instead: any other shape, a day past the month's end, a wall time the zone
+// skips.
+std::optional<Date> parseStamp(std::string_view text, const std::string& zone) {
+    if (text.size() != kStampPattern.size() || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
+        text[13] != ':' || text[16] != ':')
+        return std::nullopt;
+    const auto field = [text](std::size_t at, std::size_t length, int& out) {
+        out = 0;
+        for (const char c : text.substr(at, length)) {
+            if (c < '0' || c > '9') return false;
+            out = out * 10 + (c - '0');
+        }
+        return true;
+    };
+    DateComponents parts;
+    if (!field(0, 4, parts.year) || !field(5, 2, parts.month) || !field(8, 2, parts.day) || !field(11, 2, parts.hour) ||
+        !field(14, 2, parts.minute) || !field(17, 2, parts.second))
+        return std::nullopt;
+    if (parts.year < 1 || parts.month < 1 || parts.month > 12 || parts.day < 1 || parts.hour > 23 || parts.minute > 59 ||
+        parts.second > 59)
+        return std::nullopt;
+    const Calendar calendar(zone);
+    const std::optional<Date> date = calendar.date(parts);
+    if (!date) return std::nullopt;
+    const DateComponents back = calendar.components(*date);
+    if (back.year != parts.year || back.month != parts.month || back.day != parts.day || back.hour != parts.hour ||
+        back.minute != parts.minute || back.second != parts.second)
+        return std::nullopt;
+    return date;
+}
+
+}  // namespace
+
 std::optional<Date> DateFormatter::date(std::string_view text) const {
+    if (pattern_ == kStampPattern && writesAsciiStamps(resolvedLocale(locale_)))
+        if (auto stamp = parseStamp(text, resolvedZone(zone_))) return stamp;
     const LentFormatter lent(pattern_, resolvedLocale(locale_), resolvedZone(zone_));
     auto* icuFormatter = lent.get();
     if (!icuFormatter) return std::nullopt;
@@ -191,6 +240,22 @@ std::optional<Date> DateFormatter::date(std::string_view text) const {
 }
 
 std::string DateFormatter::rfc1123(Date date) {
+    // Written directly from 1583, the first whole year of ICU's Gregorian calendar, to 9999 (every
+    // request carries one); ICU for the rest.
+    const double seconds = std::floor(date.secondsSince1970);
+    std::tm parts{};
+    if (const auto whole = static_cast<std::time_t>(seconds);
+        std::isfinite(seconds) && std::abs(seconds) < 1e15 && gmtime_r(&whole, &parts) && parts.tm_year >= 1583 - 1900 &&
+        parts.tm_year <= 9999 - 1900) {
+        static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+        static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        char text[32];
+        const int length = std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[parts.tm_wday],
+                                         parts.tm_mday, kMonths[parts.tm_mon], parts.tm_year + 1900, parts.tm_hour,
+                                         parts.tm_min, parts.tm_sec);
+        if (length > 0 && length < static_cast<int>(sizeof text)) return std::string(text, static_cast<std::size_t>(length));
+    }
     return DateFormatter("EEE',' dd MMM yyyy HH':'mm':'ss 'GMT'", "en_US", "GMT").string(date);
 }
 

@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <deque>
+#include <list>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/thread.h"
@@ -23,19 +28,61 @@ namespace {
 constexpr int kMallocArenas = 2;
 [[maybe_unused]] const bool queueMallocArenasLimited = ::mallopt(M_ARENA_MAX, kMallocArenas) == 1;
 
+// How long a queue's thread waits idle for its next operation before it ends. Real time: how long a
+// thread is kept is no part of what the app times.
+constexpr std::chrono::seconds kIdleLinger{5};
+
+// Every queue core, so that idle threads can be ended before the process's own exit handlers run.
+struct CoreRegistry {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<OperationQueueCore>> cores;
+    bool exitHandlerInstalled = false;
+};
+
+CoreRegistry& coreRegistry() {
+    static auto* const registry = new CoreRegistry;   // never destroyed: used while the process exits
+    return *registry;
+}
+
+// Set once the process exits: from then on a thread ends as soon as it finds nothing to run.
+std::atomic<bool>& exitingFlag() {
+    static std::atomic<bool> exiting{false};
+    return exiting;
+}
+
+bool exiting() { return exitingFlag().load(); }
+
+void installExitHandler() {
+    auto& registry = coreRegistry();
+    std::lock_guard lock(registry.mutex);
+    if (std::exchange(registry.exitHandlerInstalled, true)) return;
+    std::atexit(&OperationQueue::endIdleThreads);
+}
+
 }  // namespace
 
 struct OperationQueueCore : std::enable_shared_from_this<OperationQueueCore> {
+    // A thread of the queue: running an operation, or idle and waiting to be handed the next one.
+    struct Worker {
+        std::thread thread;                   // empty once detached, or taken by the exit handler to join
+        std::condition_variable handedOver;   // with the queue's mutex
+        std::shared_ptr<Operation> next;      // handed over while idle
+        bool idle = false;
+    };
+
     mutable std::mutex mutex;
     std::condition_variable emptied;
     std::string name;
     int width = OperationQueue::kDefaultMaxConcurrentOperationCount;
     std::deque<std::shared_ptr<Operation>> waiting;     // in the order added
     std::vector<std::shared_ptr<Operation>> running;    // one thread each
+    std::list<std::shared_ptr<Worker>> workers;         // alive; the idle ones last, the latest idle at the end
+    bool closing = false;                               // the queue is gone: threads end when they find no work
 
     std::size_t effectiveWidth() const {
         if (width >= 0) return static_cast<std::size_t>(width);
-        return std::max(1u, std::thread::hardware_concurrency());
+        static const unsigned processors = std::max(1u, std::thread::hardware_concurrency());   // reads /sys
+        return processors;
     }
 
     // Takes the waiting operation to start next and marks it executing, or returns null. Under the lock.
@@ -55,34 +102,94 @@ struct OperationQueueCore : std::enable_shared_from_this<OperationQueueCore> {
         return nullptr;
     }
 
-    // Starts threads for what the width allows. Under the lock.
+    // Hands what the width allows to idle threads, the one idle the shortest first, and starts threads
+    // for the rest. Under the lock.
     void startWhatFits() {
         while (auto operation = takeNext()) {
-            std::thread([core = shared_from_this(), operation = std::move(operation), name = name]() mutable {
-                Thread::setCurrentName(name);
-                core->work(std::move(operation));
-            }).detach();
+            if (!workers.empty() && workers.back()->idle) {
+                const auto& worker = workers.back();
+                worker->idle = false;
+                worker->next = std::move(operation);
+                worker->handedOver.notify_one();
+                workers.splice(workers.begin(), workers, std::prev(workers.end()));   // busy ones first
+            } else {
+                spawn(std::move(operation));
+            }
         }
     }
 
-    // Runs operations on this thread until none is left to start.
-    void work(std::shared_ptr<Operation> operation) {
-        while (operation) {
-            operation->main();
-            std::function<void()> completion;
-            {
-                std::lock_guard lock(operation->mutex_);
-                operation->state_ = Operation::State::Finished;
-                completion = std::move(operation->completion_);
-            }
-            if (completion) completion();
-            completion = nullptr;
-            const auto finished = std::move(operation);   // released outside the lock
+    void spawn(std::shared_ptr<Operation> operation) {
+        installExitHandler();
+        auto worker = std::make_shared<Worker>();
+        workers.push_front(worker);
+        // The thread's first step takes the lock, which the caller holds until the worker is complete.
+        worker->thread = std::thread([core = shared_from_this(), worker, operation = std::move(operation)]() mutable {
+            core->work(*worker, std::move(operation));
+        });
+    }
+
+    // Runs operations, idling between them, until none comes within the linger or the queue closes.
+    void work(Worker& self, std::shared_ptr<Operation> operation) {
+        std::string threadName;
+        {
             std::lock_guard lock(mutex);
-            std::erase(running, finished);
-            operation = takeNext();
-            if (running.empty() && waiting.empty()) emptied.notify_all();
+            threadName = name;
         }
+        Thread::setCurrentName(threadName);
+        while (operation) {
+            run(*operation);
+            // What one operation left on the thread never reaches the next.
+            Thread::resetCurrent(threadName);
+            std::unique_lock lock(mutex);
+            std::erase(running, operation);
+            auto next = takeNext();
+            if (running.empty() && waiting.empty()) emptied.notify_all();
+            if (!next) {
+                // Idle from now, so that the next operation comes to this thread; the finished
+                // operation, and what it holds, goes before the thread waits.
+                const bool waits = becomeIdle(self);
+                lock.unlock();
+                operation.reset();
+                lock.lock();
+                next = awaitNext(self, lock, waits);
+            }
+            if (next && threadName != name) Thread::setCurrentName(threadName = name);
+            lock.unlock();
+            operation = std::move(next);   // the finished one is released outside the lock
+        }
+    }
+
+    // Marks the thread idle, the first to be handed work; false when it is to end instead (the queue
+    // closed, or the process is exiting). Under the lock.
+    bool becomeIdle(Worker& self) {
+        if (closing || exiting()) return false;
+        self.idle = true;
+        const auto entry = std::find_if(workers.begin(), workers.end(), [&](const auto& w) { return w.get() == &self; });
+        workers.splice(workers.end(), workers, entry);   // the latest idle is handed work first
+        return true;
+    }
+
+    // Waits idle for an operation to be handed over; null when none came within the linger, the queue
+    // closed or the process is exiting, and the thread then leaves the queue. Under the lock.
+    std::shared_ptr<Operation> awaitNext(Worker& self, std::unique_lock<std::mutex>& lock, bool waits) {
+        if (waits) self.handedOver.wait_for(lock, kIdleLinger, [&] { return self.next || closing || exiting(); });
+        self.idle = false;
+        if (self.next) return std::move(self.next);
+        // Only the exit handler joins (it has taken the thread); otherwise the thread ends on its own.
+        if (self.thread.joinable()) self.thread.detach();
+        workers.erase(std::find_if(workers.begin(), workers.end(), [&](const auto& w) { return w.get() == &self; }));
+        return nullptr;
+    }
+
+    static void run(Operation& operation) {
+        operation.main();
+        std::function<void()> completion;
+        {
+            std::lock_guard lock(operation.mutex_);
+            operation.state_ = Operation::State::Finished;
+            completion = std::move(operation.completion_);
+        }
+        if (completion) completion();
     }
 
     void add(std::shared_ptr<Operation> operation) {
@@ -107,7 +214,46 @@ struct OperationQueueCore : std::enable_shared_from_this<OperationQueueCore> {
         waiting.erase(it);
         if (running.empty() && waiting.empty()) emptied.notify_all();
     }
+
+    // Idle threads end at once; busy ones when their operation returns.
+    void close() {
+        std::lock_guard lock(mutex);
+        closing = true;
+        for (const auto& worker : workers) worker->handedOver.notify_one();
+    }
+
+    // At exit: wakes the idle threads to end and hands them over to be joined.
+    std::vector<std::thread> takeIdleThreads() {
+        std::lock_guard lock(mutex);
+        std::vector<std::thread> idle;
+        for (const auto& worker : workers) {
+            if (!worker->idle || !worker->thread.joinable()) continue;
+            idle.push_back(std::move(worker->thread));
+            worker->handedOver.notify_one();
+        }
+        return idle;
+    }
+
+    void registerCore() {
+        auto& registry = coreRegistry();
+        std::lock_guard lock(registry.mutex);
+        std::erase_if(registry.cores, [](const auto& core) { return core.expired(); });
+        registry.cores.push_back(weak_from_this());
+    }
 };
+
+void OperationQueue::endIdleThreads() {
+    exitingFlag() = true;
+    std::vector<std::shared_ptr<OperationQueueCore>> cores;
+    {
+        auto& registry = coreRegistry();
+        std::lock_guard lock(registry.mutex);
+        for (const auto& weak : registry.cores)
+            if (auto core = weak.lock()) cores.push_back(std::move(core));
+    }
+    for (const auto& core : cores)
+        for (auto& thread : core->takeIdleThreads()) thread.join();
+}
 
 // --- Operation
 
@@ -176,6 +322,7 @@ OperationQueue::OperationQueue(std::string name, int maxConcurrentOperationCount
     : core_(std::make_shared<OperationQueueCore>()) {
     core_->name = std::move(name);
     core_->width = maxConcurrentOperationCount;
+    core_->registerCore();
 }
 
 OperationQueue::~OperationQueue() {
@@ -185,6 +332,7 @@ OperationQueue::~OperationQueue() {
         waiting = core_->waiting;
     }
     for (auto& operation : waiting) operation->cancel();
+    core_->close();
 }
 
 std::string OperationQueue::name() const {

@@ -1,5 +1,7 @@
-// Operations and the queues that run them: a fixed width of operations at a time, each on a thread of
-// its own; waiting operations start by queue priority, then in the order they were added.
+// Operations and the queues that run them: a fixed width of operations at a time; waiting operations
+// start by queue priority, then in the order they were added. A queue keeps a thread for the next
+// operations, returned to a fresh thread's state after each one (Thread::resetCurrent), and lets it
+// end after a few seconds without work; idle threads end at once with their queue, and at exit.
 #pragma once
 
 #include <cstddef>
@@ -61,13 +63,13 @@ public:
 
     explicit OperationQueue(std::string name = {},
                             int maxConcurrentOperationCount = kDefaultMaxConcurrentOperationCount);
-    // Cancels the waiting operations; running ones end on their own threads.
+    // Cancels the waiting operations; running ones end on their own threads, idle threads at once.
     ~OperationQueue();
     OperationQueue(const OperationQueue&) = delete;
     OperationQueue& operator=(const OperationQueue&) = delete;
 
     std::string name() const;
-    void setName(std::string name);   // names the threads started afterwards
+    void setName(std::string name);   // names the threads of the operations started afterwards
     int maxConcurrentOperationCount() const;
     void setMaxConcurrentOperationCount(int width);   // 0 starts nothing; negative: the default
 
@@ -80,6 +82,11 @@ public:
     std::size_t operationCount() const;
     // Blocks until the queue is empty. Never call it from one of the queue's operations.
     void waitUntilAllOperationsAreFinished();
+
+    // Ends every queue's idle threads and joins them; later, a thread ends as soon as it finds no work.
+    // Installed as an exit handler with the first thread; a library whose exit handler frees what such
+    // threads keep (per-thread state) installs it again after its own, so that it runs first.
+    static void endIdleThreads();
 
 private:
     std::shared_ptr<OperationQueueCore> core_;

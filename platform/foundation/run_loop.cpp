@@ -386,6 +386,11 @@ RunLoop& RunLoop::current() { return currentImpl(); }
 
 std::shared_ptr<RunLoop> RunLoop::currentShared() { return currentImpl().shared_from_this(); }
 
+void RunLoop::endCurrent() {
+    if (!currentLoop.loop || currentLoop.loop.get() == mainLoop.load()) return;
+    std::exchange(currentLoop.loop, nullptr)->close();
+}
+
 RunLoop& RunLoop::main() {
     static std::once_flag bound;
     std::call_once(bound, [] {

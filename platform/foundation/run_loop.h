@@ -42,6 +42,9 @@ public:
     // The calling thread's loop for owners that may outlive the thread (posts to a loop whose thread
     // has ended are dropped).
     static std::shared_ptr<RunLoop> currentShared();
+    // Ends the calling thread's loop, if it has one, as the thread's end would: its posts are dropped
+    // and its timers disarmed, and the next current() makes a new loop. Not for the main thread.
+    static void endCurrent();
 
     // Runs `fn` on this loop's thread, after what was posted before it. Any thread. Returns false, and
     // drops `fn`, when the loop's thread has ended.

@@ -91,6 +91,12 @@ void Thread::setCurrentName(const std::string& name) {
     pthread_setname_np(pthread_self(), osName(name).c_str());
 }
 
+void Thread::resetCurrent(const std::string& name) {
+    RunLoop::endCurrent();
+    currentThread.reset();
+    if (currentFullName != name) setCurrentName(name);
+}
+
 RunLoop& Thread::runLoop() { return *state_->loop; }
 
 bool Thread::perform(std::function<void()> fn, bool wait) {

@@ -24,6 +24,11 @@ public:
     static void setCurrentName(const std::string& name);
     // The name given to the calling thread through this class; empty for a thread never named.
     static std::string currentGivenName();
+    // Returns the calling thread to the state of a thread just started, between two pieces of work
+    // that must not see each other's: its run loop ended as a thread's end ends it (posts dropped,
+    // timers disarmed; the next use makes a new one), its given name `name`, no Thread object.
+    // Never for the main thread or a thread made by start(), whose loop outlives the work.
+    static void resetCurrent(const std::string& name);
     // The kernel's id of the calling thread (gettid), beside its name.
     static std::uint32_t currentKernelId();
 

@@ -62,9 +62,21 @@ std::vector<xmlNode*> evaluate(xmlDoc* doc, xmlNode* context, std::string_view e
     std::vector<xmlNode*> found;
     const std::string source(expression);
     if (source.find('\0') != std::string::npos) return found;
-    xmlXPathContext* xpath = xmlXPathNewContext(doc);
+    // One context per thread, pointed at each query's document and node: a new one registers every
+    // XPath function anew, which costs more than a small query.
+    struct KeptContext {
+        xmlXPathContext* context = xmlXPathNewContext(nullptr);
+        ~KeptContext() {
+            if (context) xmlXPathFreeContext(context);
+        }
+    };
+    thread_local KeptContext kept;
+    xmlXPathContext* xpath = kept.context;
     if (!xpath) return found;
+    xpath->doc = doc;
     xpath->node = context;
+    xpath->contextSize = -1;
+    xpath->proximityPosition = -1;
     xpath->error = ignoreError;
     if (xmlXPathObject* result = xmlXPathEvalExpression(xml(source), xpath)) {
         if (result->type == XPATH_NODESET && result->nodesetval) {
@@ -75,7 +87,9 @@ std::vector<xmlNode*> evaluate(xmlDoc* doc, xmlNode* context, std::string_view e
         }
         xmlXPathFreeObject(result);
     }
-    xmlXPathFreeContext(xpath);
+    xpath->doc = nullptr;
+    xpath->node = nullptr;
+    xmlResetError(&xpath->lastError);
     return found;
 }
 

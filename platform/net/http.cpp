@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "platform/foundation/clock.h"
+#include "platform/foundation/operation_queue.h"
 #include "platform/net/url_protocol.h"
 
 namespace platform::http {
@@ -189,7 +191,11 @@ public:
     }
 
 private:
-    HandlePool() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    HandlePool() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        // Queue threads hold OpenSSL's per-thread state: idle ones end before its exit handler runs.
+        std::atexit(&OperationQueue::endIdleThreads);
+    }
 
     std::mutex mutex_;
     std::vector<std::unique_ptr<CurlHandles>> idle_;

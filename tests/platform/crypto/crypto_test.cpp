@@ -46,7 +46,10 @@ TEST(Crypto, HmacSha1MatchesRfc2202) {
     // A key longer than the block is hashed first (test case 6).
     EXPECT_EQ(hex(crypto::hmacSha1(Data(80, 0xaa), bytesOf("Test Using Larger Than Block-Size Key - Hash Key First"))),
               "aa4ae5e15272d00e95705637ce8a3b55ed402112");
-    EXPECT_EQ(crypto::hmacSha1({}, {}).size(), 20u);
+    EXPECT_EQ(hex(crypto::hmacSha1({}, {})), "fbdb1d1b18aa6c08324b7d64b71fb76370690e1d");
+    // Each signature takes its own key, whatever the one before it used.
+    EXPECT_EQ(hex(crypto::hmacSha1(bytesOf("key"), bytesOf("The quick brown fox jumps over the lazy dog"))),
+              "de7c9b85b8b78aa6bc8a7a36f70a90701c9db4d9");
 }
 
 TEST(Crypto, StreamingMd5EqualsOneShotAndStartsOverAfterFinish) {

@@ -82,6 +82,49 @@ TEST_F(DateTest, WritesAndReadsHttpDates) {
     EXPECT_EQ(DateFormatter("EEE, d MMM yyyy HH:mm:ss Z", "en_US").date("Tue, 15 Nov 1994 16:12:31 +0800"), date);
 }
 
+TEST_F(DateTest, WireStampsReadAsIcuReadsThem) {
+    // The same form spelled with quoted separators is read by ICU's parser alone.
+    struct Case {
+        const char* zone;
+        const char* text;
+    } cases[] = {
+        {"Asia/Shanghai", "2013-05-06 07:08:09"},
+        {"Asia/Shanghai", "2016-02-29 23:59:59"},   // a leap day
+        {"Asia/Shanghai", "2015-02-29 12:00:00"},   // no such day
+        {"Asia/Shanghai", "2013-04-31 00:00:00"},
+        {"Asia/Shanghai", "2013-13-01 00:00:00"},
+        {"Asia/Shanghai", "2013-05-06 24:00:00"},
+        {"Asia/Shanghai", "2013-05-06 07:60:00"},
+        {"Asia/Shanghai", "2013-05-06 07:08:60"},
+        {"Asia/Shanghai", "0000-01-01 00:00:00"},
+        {"Asia/Shanghai", "1900-01-01 00:00:00"},   // local mean time before the zone's standard time
+        {"Asia/Shanghai", "2013-5-6 7:8:9"},
+        {"Asia/Shanghai", "2013-05-06T07:08:09"},
+        {"Asia/Shanghai", " 2013-05-06 07:08:09"},
+        {"Asia/Shanghai", "2013-05-06 07:08:0x"},
+        {"Europe/Berlin", "2024-03-31 02:30:00"},    // skipped by the change to summer time
+        {"Europe/Berlin", "2024-10-27 02:30:00"},    // repeated by the change back
+        {"Europe/Berlin", "2024-07-01 12:00:00"},
+        {"UTC", "1970-01-01 00:00:00"},
+        {"UTC", "9999-12-31 23:59:59"},
+    };
+    for (const auto& c : cases) {
+        const auto fast = DateFormatter("yyyy-MM-dd HH:mm:ss", "en_US", c.zone).date(c.text);
+        const auto icu = DateFormatter("yyyy'-'MM'-'dd' 'HH':'mm':'ss", "en_US", c.zone).date(c.text);
+        EXPECT_EQ(fast, icu) << c.zone << " " << c.text;
+    }
+    EXPECT_EQ(DateFormatter("yyyy-MM-dd HH:mm:ss", "en_US", "Asia/Shanghai").date("2013-05-06 07:08:09"), kMonday);
+    EXPECT_EQ(DateFormatter("yyyy-MM-dd HH:mm:ss", "en_US", "UTC").date("2013-02-29 00:00:00"), std::nullopt);
+}
+
+TEST_F(DateTest, HttpDatesAreWrittenAsIcuWritesThem) {
+    const DateFormatter icu("EEE', 'dd MMM yyyy HH':'mm':'ss' GMT'", "en_US", "GMT");
+    for (const double seconds : {0.0, 784887151.0, 784887151.999, -1.5, -2208988800.0, 951782400.0, 4102444800.0,
+                                 253402300799.0, -12219292800.0, 253402300800.0, -62135596800.0}) {
+        EXPECT_EQ(DateFormatter::rfc1123(Date{seconds}), icu.string(Date{seconds})) << seconds;
+    }
+}
+
 TEST_F(DateTest, FormattersAreSafeAcrossThreads) {
     const DateFormatter formatter("yyyy-MM-dd HH:mm:ss", "en_US", "Asia/Shanghai");
     std::vector<std::thread> threads;

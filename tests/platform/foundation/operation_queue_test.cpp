@@ -6,11 +6,18 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/thread.h"
 
 namespace {
 
@@ -194,6 +201,117 @@ TEST(OperationQueueTest, WidthZeroHoldsOperationsUntilWidened) {
     queue.setMaxConcurrentOperationCount(1);
     queue.waitUntilAllOperationsAreFinished();
     EXPECT_TRUE(ran);
+}
+
+// The threads of this process whose name is `name`.
+int threadsNamed(const std::string& name) {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name) ++count;
+    }
+    return count;
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+TEST(OperationQueueTest, OperationsOneAfterAnotherShareAThreadThatEndsWithTheQueue) {
+    std::vector<std::thread::id> ids;
+    {
+        OperationQueue queue("kept-thread", 4);
+        for (int i = 0; i < 20; ++i) {
+            queue.addOperation([&] { ids.push_back(std::this_thread::get_id()); });
+            queue.waitUntilAllOperationsAreFinished();
+        }
+        // A burst wider than the queue gets no more threads than its width.
+        Gate gate;
+        for (int i = 0; i < 10; ++i) queue.addOperation(gate.body());
+        ASSERT_TRUE(gate.waitFor(4, 0));
+        EXPECT_LE(threadsNamed("kept-thread"), 4);
+        gate.release(10);
+        queue.waitUntilAllOperationsAreFinished();
+        EXPECT_EQ(gate.maxRunning(), 4);
+    }
+    ASSERT_EQ(ids.size(), 20u);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), ids.front()), 20);
+    // The queue is gone: its idle threads end at once, not after their few seconds idle.
+    EXPECT_TRUE(eventually([] { return threadsNamed("kept-thread") == 0; }));
+}
+
+TEST(OperationQueueTest, AnIdleThreadTakesOneOperationAndNewThreadsTheOthersOfABurst) {
+    OperationQueue queue("idle-then-burst", 3);
+    queue.addOperation([] {});
+    queue.waitUntilAllOperationsAreFinished();   // one thread now waits idle
+    // Three operations that can only end together: each needs a thread of its own at once.
+    Gate gate;
+    for (int i = 0; i < 3; ++i) queue.addOperation(gate.body());
+    ASSERT_TRUE(gate.waitFor(3, 0));
+    gate.release(3);
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(gate.maxRunning(), 3);
+}
+
+TEST(OperationQueueTest, WhatAnOperationLeavesOnItsThreadNeverReachesTheNext) {
+    OperationQueue queue("clean-thread", 1);
+    struct Seen {
+        std::thread::id thread;
+        std::string name;
+        bool hasThreadObject = true;
+        bool postRan = false;
+    };
+    Seen first, second;
+    auto held = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = held;
+    std::atomic<bool> postRan = false;
+    queue.addOperation([&, held = std::move(held)]() mutable {
+        first.thread = std::this_thread::get_id();
+        first.name = platform::Thread::currentName();
+        // Work left behind on the thread's loop, holding an object, and a renamed thread.
+        platform::RunLoop::current().post([&postRan, held = std::move(held)] { postRan = true; });
+        platform::RunLoop::current().postDelayed(0, [&postRan] { postRan = true; });
+        platform::Thread::setCurrentName("renamed-by-work");
+    });
+    queue.waitUntilAllOperationsAreFinished();
+    queue.addOperation([&] {
+        second.thread = std::this_thread::get_id();
+        second.name = platform::Thread::currentName();
+        second.hasThreadObject = platform::Thread::current() != nullptr;
+        // A fresh loop: nothing of the first operation's is waiting in it.
+        second.postRan = platform::RunLoop::current().runOnce(0) || postRan;
+    });
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(second.thread, first.thread);   // the same kept thread
+    EXPECT_EQ(first.name, "clean-thread");
+    EXPECT_EQ(second.name, "clean-thread");
+    EXPECT_FALSE(second.hasThreadObject);
+    EXPECT_FALSE(second.postRan);
+    EXPECT_TRUE(watch.expired());   // what the dropped call held is released
+
+    // A finished operation, with what its block holds, is let go before its thread waits idle.
+    auto captured = std::make_shared<int>(2);
+    std::weak_ptr<int> capturedWatch = captured;
+    queue.addOperation([captured = std::move(captured)] {});
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(eventually([&] { return capturedWatch.expired(); }, std::chrono::seconds(2)));
+}
+
+TEST(OperationQueueTest, ARenamedQueueNamesTheThreadsOfItsLaterOperations) {
+    OperationQueue queue("before-rename", 1);
+    std::string seen;
+    queue.addOperation([] {});
+    queue.waitUntilAllOperationsAreFinished();
+    queue.setName("after-rename");
+    queue.addOperation([&] { seen = platform::Thread::currentName(); });
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(seen, "after-rename");
 }
 
 }  // namespace
