@@ -29,14 +29,16 @@ bool runMainUntil(const std::function<bool()>& pred, double realLimitSeconds) {
         std::lock_guard lock(mutex);
         return expired;
     };
-    while (!pred() && !hasExpired()) loop.runOnce(std::numeric_limits<double>::infinity());
+    // The condition as last seen: it may stop holding once the loop runs on (a new exchange starts).
+    bool met = false;
+    while (!(met = pred()) && !hasExpired()) loop.runOnce(std::numeric_limits<double>::infinity());
     {
         std::lock_guard lock(mutex);
         finished = true;
     }
     cv.notify_all();
     watchdog.join();
-    return pred();
+    return met || pred();
 }
 
 void ClockFixture::SetUp() {
