@@ -305,8 +305,9 @@ void logIn(const std::string& argument) {
     platform::NotificationCenter::defaultCenter().remove(observer);
     const auto user = APIUtil::getUserInfo();
     if (signedIn.value_or(false) && user) {
-        // The login screen closes a moment after the sign-in.
-        if (screen) platform::RunLoop::main().runUntil([&] { return !screen->isViewLoaded(); }, kSettleSeconds);
+        // The login screen closes a moment after the sign-in (longer on a busy machine): the next
+        // command meets the screen under it.
+        if (screen) platform::RunLoop::main().runUntil([&] { return !screen->isViewLoaded(); }, kLoginSeconds);
         std::cout << "signed in: " << user->loginName << "\n";
         return;
     }

@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/foundation/exit_flush.h"
+
 #if defined(CV_SANITIZE_ADDRESS)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -60,7 +62,9 @@ int main(int argc, char** argv) {
     commands.push_back(host::advertCommand());
     const int status = host::run(argc, argv, commands);
     // Worker threads may still be in a transfer: leave without running exit handlers and static
-    // destructors under them (OpenSSL's would free its state in the middle of a handshake).
+    // destructors under them (OpenSSL's would free its state in the middle of a handshake), once
+    // the settings and indexes held in memory are written.
+    platform::runExitFlushes();
 #if defined(CV_SANITIZE_ADDRESS)
     if (__lsan_do_recoverable_leak_check() != 0) std::_Exit(EXIT_FAILURE);
 #endif

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "bundle.h"
+#include "exit_flush.h"
 #include "file_manager.h"
 #include "notification_center.h"
 #include "plist.h"
@@ -100,7 +101,7 @@ struct UserDefaults::State {
 UserDefaults& UserDefaults::standard() {
     static UserDefaults* defaults = [] {
         auto* created = new UserDefaults();
-        std::atexit([] { standard().synchronize(); });
+        addExitFlush([] { standard().synchronize(); });
         return created;
     }();
     return *defaults;

@@ -6,6 +6,7 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/exit_flush.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/application_delegate.h"
@@ -50,7 +51,7 @@ ParentIndex& parentIndex() {
                 std::lock_guard lock(made->mutex);
                 writeChanged(*made);
             });
-        std::atexit([] {
+        platform::addExitFlush([] {
             auto& index = parentIndex();
             std::lock_guard lock(index.mutex);
             writeChanged(index);

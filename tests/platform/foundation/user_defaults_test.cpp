@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/exit_flush.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/object.h"
 #include "platform/foundation/plist.h"
@@ -89,6 +90,20 @@ TEST_F(UserDefaultsTest, ChangesSurviveANormalRestartWithoutSynchronize) {
         own.setBool(true, "canShowFlowPrompt");
     }
     EXPECT_TRUE(UserDefaults(path).boolForKey("canShowFlowPrompt"));
+}
+
+// A program that leaves without exit handlers runs the exit flushes first: the last change made
+// without synchronize is in the file a new process reads.
+TEST_F(UserDefaultsTest, TheExitFlushesWriteAChangeMadeWithoutSynchronize) {
+    defaults.setBool(false, "EnableAutoBackup_demo");
+    ASSERT_TRUE(defaults.synchronize());
+    defaults.setBool(true, "EnableAutoBackup_demo");
+    EXPECT_FALSE(UserDefaults(standardFile()).boolForKey("EnableAutoBackup_demo")) << "not written yet";
+
+    platform::runExitFlushes();
+    EXPECT_TRUE(UserDefaults(standardFile()).boolForKey("EnableAutoBackup_demo"));
+    platform::runExitFlushes();   // again: nothing changed, nothing lost
+    EXPECT_TRUE(UserDefaults(standardFile()).boolForKey("EnableAutoBackup_demo"));
 }
 
 TEST_F(UserDefaultsTest, LoadsLazilyFromTheFile) {
