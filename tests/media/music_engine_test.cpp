@@ -15,6 +15,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/keyed_archive.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/http.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/application_delegate.h"
 #include "storage/Util.h"
@@ -138,6 +139,10 @@ TEST_F(MusicEngineTest, AStreamedSongIsQueuedForDownloadFiveSecondsIntoItEvenAft
     }));
     const auto finished = general->GetDownloadTaskByFileId(list[0]->fileId);
     engine().stop();
+    // A later song may have streamed while the downloads ran: its requests end before the count starts.
+    ASSERT_TRUE(waitFor([] { return platform::http::exchangesInFlight() == 0; }));
+    settle();
+    ASSERT_TRUE(waitFor([] { return platform::http::exchangesInFlight() == 0; }));
     platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWWAN);
     emulator().clearRequests();
     engine().playFileList(list, 0);
