@@ -57,3 +57,5 @@ void CloudDisplayNameRuleContext::applyParamResultBlock(CloudDisplayNameParam pa
         });
     });
 }
+
+void CloudDisplayNameRuleContext::waitForLookups() { lookupQueue()->sync([] {}); }

@@ -56,6 +56,10 @@ public:
     std::optional<std::string> applyParam(const CloudDisplayNameParam& param) const override;
     // The same on a background queue; the block hears the name on the main queue.
     void applyParamResultBlock(CloudDisplayNameParam param, std::function<void(std::optional<std::string>)> block) const;
+    // Returns once every lookup queued before the call has run (their blocks are then queued on the
+    // main queue). A lookup waiting for the address book's access prompt holds this up until the
+    // prompt is answered.
+    static void waitForLookups();
 
     std::shared_ptr<CloudDisplayNameRule> rule;
 };

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "contacts/ABContactsManager.h"
 #include "contacts/AddressBookManager.h"
 #include "groupspace/CloudDisplayNameRule.h"
 #include "groupspace/GroupSpaceModels.h"
@@ -97,12 +98,18 @@ protected:
         book.addPerson({0, "张", "三", {{platform::kAddressBookHomeLabel, "010-1234"},
                                        {platform::kAddressBookMobileLabel, "138-0013-8000"}}});
         AddressBookManager::resetSnapshot();
+        settleContactsEngine();
     }
     void TearDown() override {
         platform::AddressBook::shared().removeAll();
-        platform::AddressBook::shared().resetAuthorization();
+        settleContactsEngine();
+        endContactLookups();
         AddressBookManager::resetSnapshot();
     }
+
+    // The contacts engine reopens its address-book handle after each change of the book, asking
+    // for access when it is undetermined: it handles this fixture's changes while access is decided.
+    static void settleContactsEngine() { ABContactsManager::instance().reset(); }
     TemporarySandbox sandbox_;
 };
 
@@ -148,12 +155,15 @@ TEST_F(DisplayNameTest, WithoutAccessNoContactIsNamedAndTheAnswerIsAwaited) {
                                       *name = shown;
                                       *done = true;
                                   });
-    // Lookups of screens from earlier tests may still be asking beside this one.
+    // The one request asked is this lookup's own.
     ASSERT_TRUE(poll([&] { return book.pendingAccessRequests() >= 1; }));
+    EXPECT_EQ(book.accessRequestCount(), 1u);
+    EXPECT_EQ(book.pendingAccessRequests(), 1u);
     EXPECT_FALSE(*done);
     book.answerAccessRequest(false);
     ASSERT_TRUE(poll([done] { return done->load(); }));
     EXPECT_EQ(*name, "13800138000");
+    EXPECT_EQ(book.accessRequestCount(), 1u);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "CloudAPI/Classes/TaskManagers.h"
 #include "account/UserManagerNotifications.h"
 #include "discovery/MsgManagerCenter.h"
+#include "groupspace/CloudDisplayNameRule.h"
 #include "groupspace/GroupSpaceListManager.h"
 #include "groupspace/GroupSpacePosting.h"
 #include "groupspace/GroupSpaceTips.h"
@@ -85,6 +86,17 @@ inline bool poll(const std::function<bool()>& condition) {
     return true;
 }
 
+// Member-name lookups that the test's screens started ask for address-book access while it is
+// undetermined, one after another on their own thread. Refuses what they asked and will ask, lets
+// that thread run dry and their names reach the main loop, then leaves access undetermined again.
+inline void endContactLookups() {
+    auto& book = platform::AddressBook::shared();
+    book.answerAccessRequest(false);
+    CloudDisplayNameRuleContext::waitForLookups();
+    platform::RunLoop::main().runUntilIdle();
+    book.resetAuthorization();
+}
+
 inline std::int64_t errorCode(const platform::Dictionary& info) {
     const auto error = groupspace::errorOf(info);
     return error ? error->code : -1;
@@ -130,7 +142,7 @@ protected:
         server().setSensitiveWords({});
         settle();
         platform::Reachability::reset();
-        platform::AddressBook::shared().resetAuthorization();   // refuses a prompt left open by the test
+        endContactLookups();
         testsupport::clearClientSession();
         sandbox_.reset();
         ClockFixture::TearDown();

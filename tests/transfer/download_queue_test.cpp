@@ -386,7 +386,10 @@ TEST_F(DownloadQueueTest, EachUserSeesTheirOwnFavouriteListAfterSigningInAgain) 
     }));
     settle();
 
+    // Bob's list is written to his own folder before Alice signs in: what the queue still had to
+    // do for him runs before the sign-out empties it.
     center.post("UMUserLogoutDidFinishedNotification");
+    ASSERT_TRUE(waitFor([&] { return favorite->GetDownloadTaskFinishedList().empty(); }));
     signInAs("alice");
     center.post("UMUserLoginDidFinishedNotification");
     ASSERT_TRUE(waitFor([&] {

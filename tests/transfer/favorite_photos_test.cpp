@@ -29,6 +29,17 @@ struct Toast {
     std::string text;
 };
 
+// The album marks, noting for each mark whether the favourite queue already held the file (and so
+// might have finished it before the mark).
+class OrderedMarks : public SaveDownloadPhotosManager {
+public:
+    void markSavePhotoFileId(std::int64_t fileId) override {
+        if (FavoritedFileCache::currentCache().hasCacheForFileId(fileId)) ++markedWhileQueued;
+        SaveDownloadPhotosManager::markSavePhotoFileId(fileId);
+    }
+    std::atomic<int> markedWhileQueued{0};
+};
+
 class FavoritePhotosTest : public DownloadFixture {
 protected:
     std::map<std::string, std::string> files() const override {
@@ -36,7 +47,7 @@ protected:
         for (int i = 0; i < 10; ++i) all["p" + std::to_string(i) + ".png"] = kPng;
         return all;
     }
-    std::shared_ptr<SavePhotosInterface> savePhotos() override { return photos = std::make_shared<SaveDownloadPhotosManager>(); }
+    std::shared_ptr<SavePhotosInterface> savePhotos() override { return photos = std::make_shared<OrderedMarks>(); }
 
     void SetUp() override {
         DownloadFixture::SetUp();
@@ -56,7 +67,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return favorite->GetDownloadTaskFinishedList().size() == names.size(); }));
     }
 
-    std::shared_ptr<SaveDownloadPhotosManager> photos;
+    std::shared_ptr<OrderedMarks> photos;
     std::string album;
     std::vector<Toast> toasts;
 };
@@ -68,6 +79,13 @@ TEST_F(FavoritePhotosTest, AGifGoesIntoTheAlbumUnchanged) {
     EXPECT_EQ(fs::contentsOfDirectory(album), std::vector<std::string>{"IMG_1.GIF"});
     EXPECT_EQ(contentsOf(fs::join(album, "IMG_1.GIF")), kGif);
     EXPECT_TRUE(photos->shoudSavePhotoFileId(favorite->GetDownloadTaskFinishedList().front()->fileId));
+}
+
+TEST_F(FavoritePhotosTest, AFileIsMarkedBeforeItsDownloadCanFinish) {
+    downloadForAlbum({"p0.png"});
+    EXPECT_EQ(photos->markedWhileQueued, 0);
+    ASSERT_TRUE(waitFor([&] { return !toasts.empty(); }));
+    EXPECT_EQ(fs::contentsOfDirectory(album), std::vector<std::string>{"IMG_1.PNG"});
 }
 
 TEST_F(FavoritePhotosTest, TenPhotosWithinThirtySecondsGiveOneToast) {

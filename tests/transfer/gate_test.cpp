@@ -129,12 +129,18 @@ TEST_F(FlowPromptTest, SignInOn3GToastsAtMostOnceIn300SecondsAndResumesBothQueue
     hub().pauseList({upload});
     const auto download = queueMissingDownload();
     ASSERT_TRUE(waitFor([&] { return upload->state() == UploadObject::Paused && listed(upload); }));
-    // On 3G the gate asks; the user goes on, then pauses the upload again.
+    // On 3G the gate asks; the user goes on, then pauses the upload again. The download, resumed by
+    // "继 续", has failed again before the sign-in, so the sign-in's resume is what asks next.
     ASSERT_TRUE(switchNetwork(platform::NetworkStatus::ReachableViaWWAN, "WCDMA"));
     ASSERT_TRUE(runMainUntil([&] { return ui().findByText("继 续") != nullptr; }));
+    const int requestsBeforeGoingOn = emulator().requestCount("/getFileDownloadUrl.action");
     ui().tap("继 续");
     hub().pauseList({upload});
     ASSERT_TRUE(waitFor([&] { return upload->state() == UploadObject::Paused; }));
+    ASSERT_TRUE(waitFor([&] {
+        return emulator().requestCount("/getFileDownloadUrl.action") > requestsBeforeGoingOn &&
+               download->state() == DownloadObject::kStateFailed;
+    }));
     const int addressRequests = emulator().requestCount("/getFileDownloadUrl.action");
 
     AllowTransferCls::instance().showFlowPrompt(true);

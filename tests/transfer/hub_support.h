@@ -84,6 +84,7 @@ protected:
 
     void SetUp() override {
         DownloadFixture::SetUp();
+        AllowTransferCls::instance().reset();
         hub().favoriteDownloadManager()->addNotify();
         stage_ = std::make_unique<ScreenStage>();
         ASSERT_TRUE(switchNetwork(platform::NetworkStatus::ReachableViaWiFi, std::nullopt));

@@ -11,6 +11,7 @@
 #include "files/FileOper.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/ui/button.h"
+#include "storage/FavoritedFileCache.h"
 #include "transfer/engine/DownloadObject.h"
 #include "transfer/screens/FinishedTransferListWorkerViewController.h"
 #include "transfer_worker_list_support.h"
@@ -23,7 +24,8 @@ protected:
         return {{"a.bin", downloadtest::randomBytes(2000, 3)}, {"p.jpg", downloadtest::randomBytes(3000, 9)}};
     }
 
-    // The file downloaded through the hub's favourite queue, finished.
+    // The file downloaded through the hub's favourite queue, finished and moved into its kept-offline
+    // place (the hub lists it as finished before the move).
     DownloadObjectPtr finishedDownload(const std::string& name) {
         const auto file = remoteFile(name);
         hub().favoriteDownloadManager()->InsertDownload(file, DownloadManager::kAtEnd, false, {});
@@ -31,6 +33,7 @@ protected:
         EXPECT_TRUE(waitFor([&] {
             task = hub().favoriteDownloadManager()->_GetDownloadTaskByFileId(file->fileId);
             if (!task || task->state() != DownloadObject::kStateFinished) return false;
+            if (task->getFilePath() != FavoritedFileCache::currentCache().cachePathForFileId(file->fileId)) return false;
             const auto list = hub().finishedDownloadList();
             return std::find(list.begin(), list.end(), task) != list.end();
         }));

@@ -89,11 +89,14 @@ void FavoriteDownloadManager::reloadDownloadListOnThread() {
 
 void FavoriteDownloadManager::InsertDownload(std::shared_ptr<CARespFile> file, std::uint64_t index, bool savePhoto,
                                              Result onResult) {
-    const auto photos = savePhotosInterface_;
+    // Marked before the download can begin: a small file may finish, and be looked up for the
+    // album, before the insertion reports back. A failed insertion takes the mark back.
+    const auto photos = savePhoto && file && file->fileId != 0 ? savePhotosInterface_ : nullptr;
+    const std::int64_t fileId = file ? file->fileId : 0;
+    if (photos) photos->markSavePhotoFileId(fileId);
     DownloadManager::InsertDownload(std::move(file), index,
-                                    [photos, savePhoto, onResult = std::move(onResult)](std::optional<DownloadObjectList> list) {
-                                        if (savePhoto && photos && list && !list->empty())
-                                            photos->markSavePhotoFileId(list->front()->fileId);
+                                    [photos, fileId, onResult = std::move(onResult)](std::optional<DownloadObjectList> list) {
+                                        if (photos && (!list || list->empty())) photos->cacnelSavePhotoFileId(fileId);
                                         if (onResult) onResult(std::move(list));
                                     });
 }
