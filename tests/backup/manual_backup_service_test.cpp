@@ -76,11 +76,14 @@ protected:
         platform::Reachability::reset();
     }
 
-    // The network as NetWorkManager reports it once its test ran.
+    // The network as NetWorkManager reports it once its latest test answered. A test is asked for
+    // each time: the state may already be `status` (an earlier suite's reset does not notify)
+    // while the manager still reports what it tested before.
     void setNetwork(platform::NetworkStatus status) {
-        NetWorkManager::instance();
+        auto& manager = NetWorkManager::instance();
         platform::Reachability::setNetworkStatus(status);
-        ASSERT_TRUE(poll([&] { return NetWorkManager::instance().networkStatus() == static_cast<std::int32_t>(status); }));
+        manager.checkReachable([](std::int32_t) {});
+        ASSERT_TRUE(poll([&] { return manager.networkStatus() == static_cast<std::int32_t>(status) && !manager.isChecking(); }));
     }
 
     // A service of its own, its library prepared and the saved-photos album watched.
