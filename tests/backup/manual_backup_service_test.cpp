@@ -65,11 +65,7 @@ protected:
 
     void TearDown() override {
         noteToken_.reset();
-        if (service_) {
-            service_->clearUserData();
-            drainService();
-            service_.reset();
-        }
+        if (service_) releaseService();
         platform::PhotoLibrary::setAccessRefused(false);
         BackupUploadTest::TearDown();
         setNetwork(platform::NetworkStatus::ReachableViaWiFi);
@@ -84,6 +80,16 @@ protected:
         platform::Reachability::setNetworkStatus(status);
         manager.checkReachable([](std::int32_t) {});
         ASSERT_TRUE(poll([&] { return manager.networkStatus() == static_cast<std::int32_t>(status) && !manager.isChecking(); }));
+    }
+
+    // Signs the service out and lets it go. It must be gone before the next one starts: a service
+    // still alive hears the network changes and announces its own task lists beside the next one's.
+    void releaseService() {
+        service_->clearUserData();
+        drainService();
+        const std::weak_ptr<PhotoManualBackupService> released = service_;
+        service_.reset();
+        EXPECT_TRUE(poll([&] { return released.expired(); }));
     }
 
     // A service of its own, its library prepared and the saved-photos album watched.
@@ -385,9 +391,7 @@ TEST_F(ManualBackupServiceTest, TheFirstStateFollowsTheNetworkRuleAndThePauseSta
         setNetwork(c.network);
         makeService();
         EXPECT_EQ(state(), c.state) << static_cast<int>(c.network) << " rule " << c.rule << " pause " << c.pause;
-        service_->clearUserData();
-        drainService();
-        service_.reset();
+        releaseService();
     }
 }
 
@@ -398,7 +402,7 @@ TEST_F(ManualBackupServiceTest, NetworkChangesPauseAndResumeWithOneAnnouncementE
     setNetwork(platform::NetworkStatus::NotReachable);
     drainService();
     EXPECT_EQ(state(), PhotoManualBackupService::Waiting);
-    ASSERT_TRUE(poll([&] { return noteStates().size() == 1; }));
+    ASSERT_TRUE(poll([&] { return noteStates().size() == 1; })) << testing::PrintToString(noteStates());
     drainService();
     EXPECT_EQ(noteStates(), std::vector<std::int64_t>{PhotoManualBackupService::Waiting});
     // Mobile data is not allowed either: paused again, announced again.
