@@ -418,13 +418,14 @@ TEST_F(ManualBackupServiceTest, NetworkChangesPauseAndResumeWithOneAnnouncementE
     service_->stopBackup([&](std::int64_t value) { stopped.set_value(value); });
     EXPECT_EQ(stopped.get_future().get(), PhotoManualBackupService::Stopped);
     EXPECT_EQ(platform::UserDefaults::standard().integerForKey("ManulBackupUserActionBackupState_alice"), 1);
+    drainService();   // announcements still on their way belong to the changes above
     clearNotes();
     setNetwork(platform::NetworkStatus::NotReachable);
     setNetwork(platform::NetworkStatus::ReachableViaWiFi);
     drainService();
     advanceAndRun(1);
     drainService();
-    EXPECT_TRUE(noteStates().empty());
+    EXPECT_TRUE(noteStates().empty()) << testing::PrintToString(noteStates());
     EXPECT_EQ(state(), PhotoManualBackupService::Stopped);
 
     // Writing the rule while waiting on mobile data resumes backing up.
