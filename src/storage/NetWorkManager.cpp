@@ -67,23 +67,30 @@ void NetWorkManager::start() {
 void NetWorkManager::checkReachable() { checkReachable({}); }
 
 void NetWorkManager::checkReachable(std::function<void(std::int32_t)> block) {
+    std::uint64_t serial = 0;
     {
         std::lock_guard lock(mutex_);
         if (!block && isChecking_) return;
         isChecking_ = true;
+        serial = ++startedChecks_;
     }
     const std::weak_ptr<NetWorkManager> weak = weak_from_this();
-    platform::DispatchQueue::global()->async([weak, host = hostName_, block = std::move(block)]() mutable {
+    platform::DispatchQueue::global()->async([weak, serial, host = hostName_, block = std::move(block)]() mutable {
         const auto status = static_cast<std::int32_t>(platform::Reachability::forHostName(host).currentStatus());
-        platform::DispatchQueue::main()->async([weak, status, block = std::move(block)] {
+        platform::DispatchQueue::main()->async([weak, serial, status, block = std::move(block)] {
             const auto self = weak.lock();
             if (!self) return;
-            self->updateNetwrokStatus(status);
+            // Tests run on concurrent queues: an answer read before a later test's answer, arriving
+            // after it, is out of date and changes nothing.
+            bool current = false;
             {
                 std::lock_guard lock(self->mutex_);
-                self->isChecking_ = false;
+                current = serial > self->appliedCheck_;
+                if (current) self->appliedCheck_ = serial;
+                if (serial == self->startedChecks_) self->isChecking_ = false;
             }
-            if (block) block(status);
+            if (current) self->updateNetwrokStatus(status);
+            if (block) block(current ? status : self->networkStatus());
         });
     });
 }

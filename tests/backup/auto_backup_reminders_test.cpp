@@ -20,6 +20,10 @@ class AutoBackupRemindersTest : public BackupUploadTest {
 protected:
     void SetUp() override {
         BackupUploadTest::SetUp();
+        // The service is the process's: an unbacked-photo check armed by an earlier suite (which
+        // switched automatic backup off) would put this test's first check a whole interval away.
+        service().stopCheckUnBackupPhotos();
+        service().workThread().perform([] {}, true);
         platform::Battery::setMonitoringEnabled(true);
         for (const char* key : {"EnableAutoBackup_alice", "SupportedNetworkType_alice", "UserActionBackupState_alice",
                                 "AutoBackupCondition_alice", "LastNotifyDate_alice"}) {

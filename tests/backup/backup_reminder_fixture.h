@@ -10,11 +10,14 @@
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
+#include "CmnLib/CLWorkingThread.h"
 #include "backup/BackupScreens.h"
+#include "backup/PhotoBackupDataCenter.h"
 #include "backup/screens/BackupScreensSetup.h"
 #include "backup/screens/PhotoBackUpViewController.h"
 #include "platform/device/local_notification.h"
 #include "platform/device/photo_library.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/ui/application_delegate.h"
 #include "platform/ui/driver.h"
@@ -100,6 +103,12 @@ protected:
 
     void TearDown() override {
         stage_.reset();
+        // The sign-out of the backup data: the data centre forgets this sandbox's database path,
+        // else the next test opens it in a folder that is gone.
+        auto& center = PhotoBackupDataCenter::instance();
+        center.processLogout();
+        center.uniBackupUploadThread().perform([] {}, true);
+        center.workingQueue()->sync([] {});
         platform::PhotoLibrary::setDeviceFolder({});
         APIUtil::setUserInfo(nullptr);
         ClockFixture::TearDown();

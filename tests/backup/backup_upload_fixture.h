@@ -75,7 +75,10 @@ protected:
         album_ = platform::PhotoLibrary(folder).groups().front();
         ASSERT_EQ(album_->assets.size(), 2u);
 
-        // The photo folder the backup uploads go to is made once, before any upload.
+        // The photo folder the backup uploads go to is made once, before any upload. A suite
+        // without the emulator may have left its own request for that folder open (to the default
+        // host): while one is open no other is made, so that one is dropped first.
+        FileSystemManager::instance().clearCache();
         FileSystemManager::instance().longLiveFolderId(true);
         ASSERT_TRUE(waitFor([] { return FileSystemManager::instance().longLiveFolderId(false) != -1; }));
 

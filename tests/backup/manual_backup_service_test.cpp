@@ -65,22 +65,31 @@ protected:
 
     void TearDown() override {
         noteToken_.reset();
-        if (service_) {
-            service_->clearUserData();
-            drainService();
-            service_.reset();
-        }
+        if (service_) releaseService();
         platform::PhotoLibrary::setAccessRefused(false);
         BackupUploadTest::TearDown();
         setNetwork(platform::NetworkStatus::ReachableViaWiFi);
         platform::Reachability::reset();
     }
 
-    // The network as NetWorkManager reports it once its test ran.
+    // The network as NetWorkManager reports it once its latest test answered. A test is asked for
+    // each time: the state may already be `status` (an earlier suite's reset does not notify)
+    // while the manager still reports what it tested before.
     void setNetwork(platform::NetworkStatus status) {
-        NetWorkManager::instance();
+        auto& manager = NetWorkManager::instance();
         platform::Reachability::setNetworkStatus(status);
-        ASSERT_TRUE(poll([&] { return NetWorkManager::instance().networkStatus() == static_cast<std::int32_t>(status); }));
+        manager.checkReachable([](std::int32_t) {});
+        ASSERT_TRUE(poll([&] { return manager.networkStatus() == static_cast<std::int32_t>(status) && !manager.isChecking(); }));
+    }
+
+    // Signs the service out and lets it go. It must be gone before the next one starts: a service
+    // still alive hears the network changes and announces its own task lists beside the next one's.
+    void releaseService() {
+        service_->clearUserData();
+        drainService();
+        const std::weak_ptr<PhotoManualBackupService> released = service_;
+        service_.reset();
+        EXPECT_TRUE(poll([&] { return released.expired(); }));
     }
 
     // A service of its own, its library prepared and the saved-photos album watched.
@@ -382,9 +391,7 @@ TEST_F(ManualBackupServiceTest, TheFirstStateFollowsTheNetworkRuleAndThePauseSta
         setNetwork(c.network);
         makeService();
         EXPECT_EQ(state(), c.state) << static_cast<int>(c.network) << " rule " << c.rule << " pause " << c.pause;
-        service_->clearUserData();
-        drainService();
-        service_.reset();
+        releaseService();
     }
 }
 
@@ -395,7 +402,7 @@ TEST_F(ManualBackupServiceTest, NetworkChangesPauseAndResumeWithOneAnnouncementE
     setNetwork(platform::NetworkStatus::NotReachable);
     drainService();
     EXPECT_EQ(state(), PhotoManualBackupService::Waiting);
-    ASSERT_TRUE(poll([&] { return noteStates().size() == 1; }));
+    ASSERT_TRUE(poll([&] { return noteStates().size() == 1; })) << testing::PrintToString(noteStates());
     drainService();
     EXPECT_EQ(noteStates(), std::vector<std::int64_t>{PhotoManualBackupService::Waiting});
     // Mobile data is not allowed either: paused again, announced again.
@@ -411,13 +418,14 @@ TEST_F(ManualBackupServiceTest, NetworkChangesPauseAndResumeWithOneAnnouncementE
     service_->stopBackup([&](std::int64_t value) { stopped.set_value(value); });
     EXPECT_EQ(stopped.get_future().get(), PhotoManualBackupService::Stopped);
     EXPECT_EQ(platform::UserDefaults::standard().integerForKey("ManulBackupUserActionBackupState_alice"), 1);
+    drainService();   // announcements still on their way belong to the changes above
     clearNotes();
     setNetwork(platform::NetworkStatus::NotReachable);
     setNetwork(platform::NetworkStatus::ReachableViaWiFi);
     drainService();
     advanceAndRun(1);
     drainService();
-    EXPECT_TRUE(noteStates().empty());
+    EXPECT_TRUE(noteStates().empty()) << testing::PrintToString(noteStates());
     EXPECT_EQ(state(), PhotoManualBackupService::Stopped);
 
     // Writing the rule while waiting on mobile data resumes backing up.

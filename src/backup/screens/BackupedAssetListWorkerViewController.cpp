@@ -106,11 +106,14 @@ void BackupedAssetListWorkerViewController::preparePhotos() {
     const std::weak_ptr<BackupedAssetListWorkerViewController> weak =
         std::static_pointer_cast<BackupedAssetListWorkerViewController>(shared_from_this());
     const auto library = currentAssetsLibrary();
+    // The answers come on other threads: the screen is only locked on the main thread, so that a
+    // screen closed meanwhile is never released (and its views taken down) elsewhere.
     backedUpQueryUrls([weak, library](std::optional<std::vector<std::string>> urls, std::optional<platform::Error>) {
-        const auto self = weak.lock();
-        if (!self) return;
+        if (weak.expired()) return;
         if (!urls || urls->empty()) {
-            self->updateAssets({});
+            backedUpOnMain([weak] {
+                if (const auto self = weak.lock()) self->updateAssets({});
+            });
             return;
         }
         // Every answer counts, found or not; the last one shows the list.
@@ -130,7 +133,9 @@ void BackupedAssetListWorkerViewController::preparePhotos() {
                 if (++collect->answers != collect->expected) return;
                 complete = collect->found;
             }
-            if (const auto screen = weak.lock()) screen->updateAssets(complete);
+            backedUpOnMain([weak, complete = std::move(complete)] {
+                if (const auto screen = weak.lock()) screen->updateAssets(complete);
+            });
         };
         for (const auto& url : *urls)
             library->assetForURL(url, answered, [answered](const platform::Error&) { answered(nullptr); });
@@ -242,20 +247,14 @@ void DeleteBackupedAssetListWorkerViewController::viewWillDisappear(bool animate
     onSelectUICancel();
 }
 
-void DeleteBackupedAssetListWorkerViewController::showAnswerOnMain(PhotoManualBackupService::InformationList records) {
-    const std::weak_ptr<DeleteBackupedAssetListWorkerViewController> weak =
-        std::static_pointer_cast<DeleteBackupedAssetListWorkerViewController>(shared_from_this());
-    backedUpOnMain([weak, records = std::move(records)] {
-        if (const auto self = weak.lock()) self->updataDeleteBackupedData(records);
-    });
-}
-
 void DeleteBackupedAssetListWorkerViewController::preparePhotos() {
     const std::weak_ptr<DeleteBackupedAssetListWorkerViewController> weak =
         std::static_pointer_cast<DeleteBackupedAssetListWorkerViewController>(shared_from_this());
     backedUpQueryLists([weak](const auto&, const auto&, const auto&, const auto&,
                               const PhotoManualBackupService::InformationList& shouldDelete) {
-        if (const auto self = weak.lock()) self->showAnswerOnMain(shouldDelete);
+        backedUpOnMain([weak, shouldDelete] {
+            if (const auto self = weak.lock()) self->updataDeleteBackupedData(shouldDelete);
+        });
     });
 }
 
@@ -298,7 +297,9 @@ void DeleteBackupedAssetListWorkerViewController::deleteSelectAssets() {
     const std::weak_ptr<DeleteBackupedAssetListWorkerViewController> weak =
         std::static_pointer_cast<DeleteBackupedAssetListWorkerViewController>(shared_from_this());
     backedUpDeleteAssets(selectedAssets(), [weak](std::int32_t, const PhotoManualBackupService::InformationList& shouldDelete) {
-        if (const auto self = weak.lock()) self->showAnswerOnMain(shouldDelete);
+        backedUpOnMain([weak, shouldDelete] {
+            if (const auto self = weak.lock()) self->updataDeleteBackupedData(shouldDelete);
+        });
     });
 }
 
@@ -308,7 +309,9 @@ void DeleteBackupedAssetListWorkerViewController::reductionSelectAssets() {
     backedUpInformations(selectedAssets(), [weak](PhotoManualBackupService::InformationList records) {
         backedUpToProcess(std::move(records), [weak](const auto&, const auto&, const auto&, const auto&,
                                                      const PhotoManualBackupService::InformationList& shouldDelete) {
-            if (const auto self = weak.lock()) self->showAnswerOnMain(shouldDelete);
+            backedUpOnMain([weak, shouldDelete] {
+                if (const auto self = weak.lock()) self->updataDeleteBackupedData(shouldDelete);
+            });
         });
     });
 }

@@ -82,8 +82,4 @@ public:
     std::string loadingText() const override { return "正在加载待删除照片"; }
 
     bool shouldSelectAll = false;
-
-private:
-    // Moves the to-delete list of an answer to the main thread and shows it.
-    void showAnswerOnMain(PhotoManualBackupService::InformationList records);
 };

@@ -1,5 +1,6 @@
 #include "backup/screens/PickImageUpload.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 #include <utility>
@@ -211,8 +212,14 @@ void PickImageUpload::startUpload(const std::shared_ptr<const platform::Asset>& 
     if (!manager) return;
     const auto task = manager->UploadAsset(asset, nullptr, std::nullopt, takeMediaToCloudPhoto, folder, true);
     if (!task) return;
+    std::string url = task->fileURL().value_or(asset->url);
     std::lock_guard lock(uploadsMutex_);
-    imgUploadDic_.emplace_back(task->fileURL().value_or(asset->url), task);
+    // Keyed by file URL: a later task for the same file takes the place of the earlier one.
+    const auto same = std::find_if(imgUploadDic_.begin(), imgUploadDic_.end(), [&](const auto& entry) { return entry.first == url; });
+    if (same != imgUploadDic_.end())
+        same->second = task;
+    else
+        imgUploadDic_.emplace_back(std::move(url), task);
 }
 
 std::shared_ptr<UploadObject> PickImageUpload::imgUploadTask(const std::string& fileURL) const {

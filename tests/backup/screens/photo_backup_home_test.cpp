@@ -200,6 +200,10 @@ TEST_F(PhotoBackUpHomeTest, TurningTheSwitchOnWithoutBackgroundRefreshLeavesItOf
     EXPECT_FALSE(toggle->isOn());
     // The rows were built again: the manual row stays.
     EXPECT_EQ(rowTitles().size(), 4U);
+    // The service asks for background refresh; cancelled, the prompt leaves.
+    ASSERT_TRUE(ui.findByText("需要先设置开启\"后台应用程序刷新\""));
+    ui.tap("取消");
+    EXPECT_FALSE(ui.findByText("需要先设置开启\"后台应用程序刷新\""));
 }
 
 TEST_F(PhotoBackUpHomeTest, TheBarCarriesTheTransferEntranceAndTheSettingsButtonKeptAcrossAppearances) {

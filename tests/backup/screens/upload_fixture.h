@@ -12,6 +12,7 @@
 #include "platform/device/camera.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/detail_progress_hud.h"
+#include "storage/MEUserDefaults.h"
 #include "transfer/engine/UploadManager.h"
 #include "transfer/engine/UploadObject.h"
 #include "transfer/hub/TransferListManager.h"
@@ -22,11 +23,18 @@ class UploadTest : public asset_list_fixture::AssetListTest {
 protected:
     void SetUp() override {
         AssetListTest::SetUp();
+        // The defaults the app sets on its first launch (the share prompt allowed): each test's
+        // sandbox starts with empty defaults.
+        MEUserDefaults::initUserDefaults();
         resetStarter(PickImageUpload::instance());
         resetStarter(SubPickImageUpload::instance());
     }
     void TearDown() override {
+        // A camera closed by a capture leaves on the clock: let it go before the stage does.
+        stage_->ui.advance(0.5);
+        settleMain();
         platform::Camera::setAvailable(false);
+        PickImageUpload::setShareAlertActiveQuery({});
         queue()->removeAll();
         waitUntil([] { return queue()->GetUploadTaskList().empty(); });
         for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
