@@ -591,6 +591,9 @@ bool separateAnswersFromLog(bool verbose, const std::string& logFile) {
     // Lives as long as the program: std::cout writes through it until the very end.
     static auto* buffer = new __gnu_cxx::stdio_filebuf<char>(answers, std::ios::out);
     std::cout.rdbuf(buffer);
+    // The answers are written on the main thread only; std::cerr, written on any thread, must not
+    // flush them from there (a concurrent flush repeats or drops answer lines).
+    std::cerr.tie(nullptr);
     return true;
 }
 

@@ -29,16 +29,30 @@ struct Outcomes {
 template <class View, class Protocol>
 class RecordingDelegate : public Protocol {
 public:
-    std::shared_ptr<platform::ui::ViewController> viewControllerForPresentingModalView() override { return nullptr; }
+    std::shared_ptr<platform::ui::ViewController> viewControllerForPresentingModalView() override { return presenting; }
     void didReceiveAd(const std::shared_ptr<View>& view) override {
         ++outcomes.received;
+        senders.push_back(view.get());
         kept = view;   // as the advertising glue keeps a view it heard from
     }
-    void didFailToReceiveAd(const std::shared_ptr<View>&, const platform::Error& error) override { outcomes.failures.push_back(error); }
-    void didClickAd(const std::shared_ptr<View>&, const platform::Dictionary& info) override { outcomes.clicks.push_back(info); }
-    void didCloseBannerView(const std::shared_ptr<View>&) override { ++outcomes.closed; }
+    void didFailToReceiveAd(const std::shared_ptr<View>& view, const platform::Error& error) override {
+        outcomes.failures.push_back(error);
+        senders.push_back(view.get());
+    }
+    void didClickAd(const std::shared_ptr<View>& view, const platform::Dictionary& info) override {
+        outcomes.clicks.push_back(info);
+        senders.push_back(view.get());
+    }
+    void didCloseBannerView(const std::shared_ptr<View>& view) override {
+        ++outcomes.closed;
+        senders.push_back(view.get());
+    }
     Outcomes outcomes;
     std::shared_ptr<View> kept;
+    // The view each outcome came with, in order.
+    std::vector<const View*> senders;
+    // What the delegate answers as the presenting controller.
+    std::shared_ptr<platform::ui::ViewController> presenting;
 };
 
 using BannerDelegate = RecordingDelegate<ADPlatformBannerView, ADPlatformBannerViewDelegate>;

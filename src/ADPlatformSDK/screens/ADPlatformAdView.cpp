@@ -10,6 +10,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
 
 ADPlatformAdView::ADPlatformAdView(const platform::Rect& frame) { setFrame(frame); }
 
@@ -175,9 +176,22 @@ std::shared_ptr<platform::ui::ImageView> ADPlatformAdView::imageView() {
 }
 
 std::shared_ptr<platform::ui::Button> ADPlatformAdView::makeButton() {
-    return ADPlatformModule::makeCloseButton(selfAd(), "clickCloseButton", [weak = weakAd()] {
+    return ADPlatformModule::makeCloseButton(selfAd(), "clickCloseButton", closeButtonAction());
+}
+
+std::function<void()> ADPlatformAdView::closeButtonAction() {
+    return [weak = weakAd()] {
         if (const auto view = weak.lock()) view->clickCloseButton();
-    });
+    };
+}
+
+std::shared_ptr<platform::ui::Window> ADPlatformAdView::showInKeyWindow(const std::shared_ptr<platform::ui::View>& below) {
+    module_->showAd(testModel_);
+    auto window = platform::ui::Window::keyWindow();
+    if (!window) return nullptr;
+    if (below) window->addSubview(below);
+    window->addSubview(selfAd());
+    return window;
 }
 
 std::shared_ptr<platform::ui::Button> ADPlatformAdView::closeBtn() {

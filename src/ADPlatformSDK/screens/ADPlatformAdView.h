@@ -1,9 +1,11 @@
 // What the four advertisement views share: the module of their kind, the lazy web view, image view
 // and close button, the load path ("client/cashow", the start-up cache route, the five call-backs of
-// the module), rendering, taps, and the relays of outcomes to the delegate on the main thread.
+// the module), rendering, taps, and the relays of outcomes to the delegate on the main thread; the
+// delegate protocol of a view kind and the view that tells it (ADPlatformDelegatingAdView).
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +20,21 @@ namespace platform::ui {
 class Button;
 class ImageView;
 class ViewController;
+class Window;
 }  // namespace platform::ui
+
+// The delegate of an `AdView`: supplies the presenting controller and hears the four outcomes, each with
+// the view that sends it, on the main thread. The optional ones do nothing unless overridden.
+template <class AdView>
+class ADPlatformAdViewDelegate {
+public:
+    virtual ~ADPlatformAdViewDelegate() = default;
+    virtual std::shared_ptr<platform::ui::ViewController> viewControllerForPresentingModalView() = 0;
+    virtual void didReceiveAd(const std::shared_ptr<AdView>&) {}
+    virtual void didFailToReceiveAd(const std::shared_ptr<AdView>&, const platform::Error&) {}  // didFailWithError:
+    virtual void didClickAd(const std::shared_ptr<AdView>&, const platform::Dictionary&) {}      // eventInfos:
+    virtual void didCloseBannerView(const std::shared_ptr<AdView>&) {}
+};
 
 class ADPlatformAdView : public platform::ui::View,
                          public platform::web::WebViewDelegate,
@@ -87,6 +103,11 @@ protected:
     void scheduleCommandClose(double seconds);
     // The button the view makes on first use of closeBtn().
     virtual std::shared_ptr<platform::ui::Button> makeButton();
+    // What the close (or skip) button does: clickCloseButton while the view lives.
+    std::function<void()> closeButtonAction();
+    // Reports the show, then puts `below` (when given) and this view into the key window; that
+    // window, or null when there is none.
+    std::shared_ptr<platform::ui::Window> showInKeyWindow(const std::shared_ptr<platform::ui::View>& below = nullptr);
 
     void runDidReceiveAd();
     void runDidClickAd();
@@ -114,4 +135,40 @@ protected:
     std::atomic<bool> canCache_{false};
     std::atomic<bool> bExit_{false};
     bool clickClose_ = false;
+};
+
+// An advertisement view of kind `AdView` (which derives from this) with its weak delegate, told with
+// the view itself.
+template <class AdView>
+class ADPlatformDelegatingAdView : public ADPlatformAdView {
+public:
+    using Delegate = ADPlatformAdViewDelegate<AdView>;
+
+    void setDelegate(const std::shared_ptr<Delegate>& delegate) { delegate_ = delegate; }
+    std::shared_ptr<Delegate> delegate() const { return delegate_.lock(); }
+
+protected:
+    explicit ADPlatformDelegatingAdView(const platform::Rect& frame) : ADPlatformAdView(frame) {}
+
+    std::shared_ptr<AdView> selfView() { return std::static_pointer_cast<AdView>(selfAd()); }
+
+    void tellReceive() override {
+        if (const auto d = delegate()) d->didReceiveAd(selfView());
+    }
+    void tellFail(const platform::Error& error) override {
+        if (const auto d = delegate()) d->didFailToReceiveAd(selfView(), error);
+    }
+    void tellClick(const platform::Dictionary& eventInfos) override {
+        if (const auto d = delegate()) d->didClickAd(selfView(), eventInfos);
+    }
+    void tellClose() override {
+        if (const auto d = delegate()) d->didCloseBannerView(selfView());
+    }
+    std::shared_ptr<platform::ui::ViewController> presentingController() override {
+        const auto d = delegate();
+        return d ? d->viewControllerForPresentingModalView() : nullptr;
+    }
+
+private:
+    std::weak_ptr<Delegate> delegate_;
 };

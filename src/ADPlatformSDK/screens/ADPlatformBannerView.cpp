@@ -24,34 +24,12 @@ void ADPlatformBannerView::sendShowAdView() {
         module_->showAd(testModel_);
         return;
     }
-    std::weak_ptr<ADPlatformAdView> weak = weakAd();
-    platform::RunLoop::current().postDelayed(1.0, [weak] {
-        if (const auto view = std::static_pointer_cast<ADPlatformBannerView>(weak.lock())) view->sendShowAdView();
+    platform::RunLoop::current().postDelayed(1.0, [weak = std::weak_ptr<ADPlatformBannerView>(selfView())] {
+        if (const auto view = weak.lock()) view->sendShowAdView();
     });
 }
 
 void ADPlatformBannerView::showCloseButton() {
     if (hiddenCloseButton_) return;
     ADPlatformAdView::showCloseButton();
-}
-
-void ADPlatformBannerView::tellReceive() {
-    if (const auto d = delegate()) d->didReceiveAd(std::static_pointer_cast<ADPlatformBannerView>(selfAd()));
-}
-
-void ADPlatformBannerView::tellFail(const platform::Error& error) {
-    if (const auto d = delegate()) d->didFailToReceiveAd(std::static_pointer_cast<ADPlatformBannerView>(selfAd()), error);
-}
-
-void ADPlatformBannerView::tellClick(const platform::Dictionary& eventInfos) {
-    if (const auto d = delegate()) d->didClickAd(std::static_pointer_cast<ADPlatformBannerView>(selfAd()), eventInfos);
-}
-
-void ADPlatformBannerView::tellClose() {
-    if (const auto d = delegate()) d->didCloseBannerView(std::static_pointer_cast<ADPlatformBannerView>(selfAd()));
-}
-
-std::shared_ptr<platform::ui::ViewController> ADPlatformBannerView::presentingController() {
-    const auto d = delegate();
-    return d ? d->viewControllerForPresentingModalView() : nullptr;
 }

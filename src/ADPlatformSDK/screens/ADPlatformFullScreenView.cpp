@@ -2,7 +2,6 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/window.h"
 
 std::shared_ptr<ADPlatformFullScreenView> ADPlatformFullScreenView::initWithAppId(const std::string& appId,
                                                                                   const std::string& appSecret,
@@ -14,8 +13,7 @@ std::shared_ptr<ADPlatformFullScreenView> ADPlatformFullScreenView::initWithAppI
 }
 
 void ADPlatformFullScreenView::showAdView() {
-    module_->showAd(testModel_);
-    if (const auto window = platform::ui::Window::keyWindow()) window->addSubview(selfAd());
+    showInKeyWindow();
 }
 
 void ADPlatformFullScreenView::showCloseButton() {
@@ -24,25 +22,4 @@ void ADPlatformFullScreenView::showCloseButton() {
         return;
     }
     scheduleCommandClose(interval_);
-}
-
-void ADPlatformFullScreenView::tellReceive() {
-    if (const auto d = delegate()) d->didReceiveAd(std::static_pointer_cast<ADPlatformFullScreenView>(selfAd()));
-}
-
-void ADPlatformFullScreenView::tellFail(const platform::Error& error) {
-    if (const auto d = delegate()) d->didFailToReceiveAd(std::static_pointer_cast<ADPlatformFullScreenView>(selfAd()), error);
-}
-
-void ADPlatformFullScreenView::tellClick(const platform::Dictionary& eventInfos) {
-    if (const auto d = delegate()) d->didClickAd(std::static_pointer_cast<ADPlatformFullScreenView>(selfAd()), eventInfos);
-}
-
-void ADPlatformFullScreenView::tellClose() {
-    if (const auto d = delegate()) d->didCloseBannerView(std::static_pointer_cast<ADPlatformFullScreenView>(selfAd()));
-}
-
-std::shared_ptr<platform::ui::ViewController> ADPlatformFullScreenView::presentingController() {
-    const auto d = delegate();
-    return d ? d->viewControllerForPresentingModalView() : nullptr;
 }

@@ -17,11 +17,8 @@ std::shared_ptr<ADPlatformInterstitialView> ADPlatformInterstitialView::initWith
 }
 
 void ADPlatformInterstitialView::showAdView() {
-    module_->showAd(testModel_);
-    const auto window = platform::ui::Window::keyWindow();
+    const auto window = showInKeyWindow(overlayView_);
     if (!window) return;
-    if (overlayView_) window->addSubview(overlayView_);
-    window->addSubview(selfAd());
     const auto bounds = window->bounds();
     setCenter({bounds.width() / 2, bounds.height() / 2});
 }
@@ -34,25 +31,4 @@ void ADPlatformInterstitialView::closeAdView() {
 void ADPlatformInterstitialView::dismiss() {
     if (overlayView_) overlayView_->removeFromSuperview();
     removeFromSuperview();
-}
-
-void ADPlatformInterstitialView::tellReceive() {
-    if (const auto d = delegate()) d->didReceiveAd(std::static_pointer_cast<ADPlatformInterstitialView>(selfAd()));
-}
-
-void ADPlatformInterstitialView::tellFail(const platform::Error& error) {
-    if (const auto d = delegate()) d->didFailToReceiveAd(std::static_pointer_cast<ADPlatformInterstitialView>(selfAd()), error);
-}
-
-void ADPlatformInterstitialView::tellClick(const platform::Dictionary& eventInfos) {
-    if (const auto d = delegate()) d->didClickAd(std::static_pointer_cast<ADPlatformInterstitialView>(selfAd()), eventInfos);
-}
-
-void ADPlatformInterstitialView::tellClose() {
-    if (const auto d = delegate()) d->didCloseBannerView(std::static_pointer_cast<ADPlatformInterstitialView>(selfAd()));
-}
-
-std::shared_ptr<platform::ui::ViewController> ADPlatformInterstitialView::presentingController() {
-    const auto d = delegate();
-    return d ? d->viewControllerForPresentingModalView() : nullptr;
 }

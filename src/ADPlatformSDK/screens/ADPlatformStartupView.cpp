@@ -2,7 +2,6 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
-#include "platform/ui/window.h"
 
 std::shared_ptr<ADPlatformStartupView> ADPlatformStartupView::initWithSize(platform::Size size, const std::string& appId,
                                                                            const std::string& appSecret, const std::string& posId) {
@@ -22,8 +21,7 @@ void ADPlatformStartupView::setBeginAlphaEndAlphaAndDuration(double begin, doubl
 
 void ADPlatformStartupView::runshowAdView() {
     alphaShow();
-    module_->showAd(testModel_);
-    if (const auto window = platform::ui::Window::keyWindow()) window->addSubview(selfAd());
+    showInKeyWindow();
 }
 
 void ADPlatformStartupView::alphaShow() {
@@ -47,28 +45,5 @@ void ADPlatformStartupView::clickAdView(platform::ui::GestureRecognizer& recogni
 }
 
 std::shared_ptr<platform::ui::Button> ADPlatformStartupView::makeButton() {
-    return ADPlatformModule::makeSkipButton(selfAd(), "clickCloseButton", [weak = weakAd()] {
-        if (const auto view = std::static_pointer_cast<ADPlatformStartupView>(weak.lock())) view->clickCloseButton();
-    });
-}
-
-void ADPlatformStartupView::tellReceive() {
-    if (const auto d = delegate()) d->didReceiveAd(std::static_pointer_cast<ADPlatformStartupView>(selfAd()));
-}
-
-void ADPlatformStartupView::tellFail(const platform::Error& error) {
-    if (const auto d = delegate()) d->didFailToReceiveAd(std::static_pointer_cast<ADPlatformStartupView>(selfAd()), error);
-}
-
-void ADPlatformStartupView::tellClick(const platform::Dictionary& eventInfos) {
-    if (const auto d = delegate()) d->didClickAd(std::static_pointer_cast<ADPlatformStartupView>(selfAd()), eventInfos);
-}
-
-void ADPlatformStartupView::tellClose() {
-    if (const auto d = delegate()) d->didCloseBannerView(std::static_pointer_cast<ADPlatformStartupView>(selfAd()));
-}
-
-std::shared_ptr<platform::ui::ViewController> ADPlatformStartupView::presentingController() {
-    const auto d = delegate();
-    return d ? d->viewControllerForPresentingModalView() : nullptr;
+    return ADPlatformModule::makeSkipButton(selfAd(), "clickCloseButton", closeButtonAction());
 }
