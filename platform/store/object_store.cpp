@@ -64,13 +64,30 @@ Value coerce(AttributeType type, Value value) {
     case AttributeType::Double:
         return value.isNumber() ? Value(value.toDouble()) : Value();
     case AttributeType::String:
-        return value.isText() ? value : Value();
+        if (!value.isText()) return Value();
+        return value;   // moved, not copied
     case AttributeType::Binary:
-        return value.isData() ? value : Value();
+        if (!value.isData()) return Value();
+        return value;
     case AttributeType::Date:
-        return value.isDate() ? value : Value();
+        if (!value.isDate()) return Value();
+        return value;
     }
     return Value();
+}
+
+// True when the attribute keeps the value as it is (coerce would give an equal value of the same kind).
+bool keptAsIs(AttributeType type, const Value& value) {
+    switch (type) {
+    case AttributeType::String:
+        return value.isNull() || value.isText();
+    case AttributeType::Binary:
+        return value.isNull() || value.isData();
+    case AttributeType::Date:
+        return value.isNull() || value.isDate();
+    default:
+        return value.isNull();
+    }
 }
 
 std::size_t valueHash(const Value& value) {
@@ -220,7 +237,13 @@ ObjectID::ObjectID(std::string storeIdentifier, std::string entityName, std::int
     : store_(std::move(storeIdentifier)), entity_(std::move(entityName)), primaryKey_(primaryKey) {}
 
 std::string ObjectID::uriRepresentation() const {
-    return "x-objectstore://" + store_ + "/" + entity_ + "/p" + std::to_string(primaryKey_);
+    constexpr std::string_view scheme = "x-objectstore://";
+    char key[24];
+    const auto end = std::to_chars(key, key + sizeof key, primaryKey_).ptr;
+    std::string uri;
+    uri.reserve(scheme.size() + store_.size() + entity_.size() + 3 + static_cast<std::size_t>(end - key));
+    uri.append(scheme).append(store_).append(1, '/').append(entity_).append("/p").append(key, end);
+    return uri;
 }
 
 std::optional<ObjectID> ObjectID::fromURIRepresentation(std::string_view uri) {
@@ -594,8 +617,13 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
         setError(error, storeError(kObjectStoreUnknownEntityError, "unknown entity or attribute"));
         return std::nullopt;
     }
-    const Value value = attribute < 0 ? Value()
-                                      : coerce(description->attributes[static_cast<std::size_t>(attribute)].type, request.value);
+    // The request's own value when the attribute keeps it as it is (binary and text keys are not copied).
+    Value converted;
+    const Value& value = attribute < 0 ? converted
+                         : keptAsIs(description->attributes[static_cast<std::size_t>(attribute)].type, request.value)
+                             ? request.value
+                             : (converted = coerce(description->attributes[static_cast<std::size_t>(attribute)].type,
+                                                   request.value));
     const auto matches = [&](const ManagedObject& object) {
         return attribute < 0 || object.values_[static_cast<std::size_t>(attribute)] == value;
     };
@@ -614,11 +642,12 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
                                  : value.isNull() ? info.selectNullSql[static_cast<std::size_t>(attribute)]
                                                   : info.selectEqualSql[static_cast<std::size_t>(attribute)];
         sqlite::Statement* stmt = store.db->cached(sql);
-        if (!stmt || (attribute >= 0 && !value.isNull() && !stmt->bind(1, value))) {
+        // `value` outlives the statement's run: it is reset below.
+        if (!stmt || (attribute >= 0 && !value.isNull() && !stmt->bindInPlace(1, value))) {
             setError(error, store.db->lastError());
             return std::nullopt;
         }
-        const std::string storeId = store.storeId;
+        const std::string& storeId = store.storeId;   // the store's lock is held
         while (stmt->step()) {
             const StoreKey key{entity, stmt->columnInt64(0)};
             if (s_->deleted.count(key)) continue;
@@ -828,9 +857,10 @@ bool ManagedObjectContext::save(Error* error) {
             stmt->step();
             return !stmt->failed();
         };
+        // The records' values stay untouched until the statement has run.
         const auto writeValues = [&](sqlite::Statement& stmt, const ManagedObject& object, int first) {
             for (std::size_t a = 0; a < object.values_.size(); ++a) {
-                if (!stmt.bind(first + static_cast<int>(a), object.values_[a])) return false;
+                if (!stmt.bindInPlace(first + static_cast<int>(a), object.values_[a])) return false;
             }
             return true;
         };

@@ -8,7 +8,11 @@ namespace platform::sqlite {
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
-bool Statement::bind(int index, const Value& value) {
+bool Statement::bind(int index, const Value& value) { return bindValue(index, value, SQLITE_TRANSIENT); }
+
+bool Statement::bindInPlace(int index, const Value& value) { return bindValue(index, value, SQLITE_STATIC); }
+
+bool Statement::bindValue(int index, const Value& value, void (*lifetime)(void*)) {
     int rc = SQLITE_OK;
     switch (value.type()) {
     case Value::Type::Bool:
@@ -23,14 +27,14 @@ bool Statement::bind(int index, const Value& value) {
         break;
     case Value::Type::Text: {
         const std::string& text = value.text();
-        rc = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), lifetime);
         break;
     }
     case Value::Type::Data: {
         const Data& data = value.data();
         // An empty blob is still a blob, not null.
         rc = sqlite3_bind_blob(stmt_, index, data.empty() ? "" : static_cast<const void*>(data.data()),
-                               static_cast<int>(data.size()), SQLITE_TRANSIENT);
+                               static_cast<int>(data.size()), lifetime);
         break;
     }
     default:

@@ -32,6 +32,9 @@ public:
     // Bindings count from 1. A Value binds as its kind: null, integer (bools as 0/1), real, text,
     // blob; a date as its seconds since 1970 (real); other kinds as null.
     bool bind(int index, const Value& value);
+    // As bind, but text and blob bytes are read in place, not copied: the value must stay alive and
+    // unchanged until the statement is stepped to its end or reset.
+    bool bindInPlace(int index, const Value& value);
     bool bindInt64(int index, std::int64_t value);
     // True while a row is there; false at the end or on an error (then failed() holds, and
     // Database::lastError tells why).
@@ -50,6 +53,7 @@ public:
 private:
     friend class Database;
     Statement(Database& db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    bool bindValue(int index, const Value& value, void (*lifetime)(void*));
     Database& db_;
     sqlite3_stmt* stmt_;
     bool failed_ = false;

@@ -411,7 +411,7 @@ std::optional<AssetInfoMap> BackupDatabaseManager::insertAssets(const std::vecto
     const auto found = context->executeFetchRequests(lookups);
     lookups.clear();
     // Records made here for a URL the batch names again (the lookups ran before they existed), by the
-    // URL's archive (viewed in the record, which keeps it).
+    // URL's archive as the record keeps it (the view stays valid while the record lives unchanged).
     std::unordered_map<std::string_view, std::shared_ptr<AssetInfo>> madeHere;
     madeHere.reserve(urls.size());
     map.reserve(urls.size());
@@ -422,14 +422,16 @@ std::optional<AssetInfoMap> BackupDatabaseManager::insertAssets(const std::vecto
             for (auto it = found[i]->rbegin(); it != found[i]->rend() && !record; ++it)
                 record = std::dynamic_pointer_cast<AssetInfo>(*it);   // the last, as findAsset takes
         }
-        const std::string_view key(reinterpret_cast<const char*>(archivedUrl.data()), archivedUrl.size());
         if (!record) {
+            const std::string_view key(reinterpret_cast<const char*>(archivedUrl.data()), archivedUrl.size());
             if (const auto made = madeHere.find(key); made != madeHere.end()) record = made->second;
         }
         if (!record) {
-            // The archive stays in `urls` for the key; the record takes a copy.
-            record = insertNewAsset(*context, *asset, archivedUrl);
-            if (record) madeHere.emplace(key, record);
+            record = insertNewAsset(*context, *asset, std::move(archivedUrl));
+            if (record) {
+                const platform::Data& kept = record->valueForKey("assetUrl").data();
+                madeHere.emplace(std::string_view(reinterpret_cast<const char*>(kept.data()), kept.size()), record);
+            }
         }
         if (!record) continue;
         record->addBelongToGroupObject(groupRecord);

@@ -133,6 +133,46 @@ TEST_F(ObjectStoreTest, FetchesSeePendingInsertsChangesAndDeletes) {
               std::vector<std::string>{"a"});
 }
 
+// A fetch's value is taken as the attribute keeps it (numbers converted, other kinds as no value), in
+// the store as in the pending inserts; what one save wrote and the next changed reads back exactly.
+TEST_F(ObjectStoreTest, AFetchByAValueOfAnotherKindMatchesAsTheAttributeKeepsIt) {
+    {
+        auto context = open();
+        insertItem(*context, "one", 1);
+        insertItem(*context, "two", 2);
+        auto bare = context->insertNewObject("Item");   // no key, title or count
+        ASSERT_TRUE(context->save());
+        bare->setValueForKey("count", 5);
+        auto two = context->executeFetchRequest(FetchRequest::equal("Item", "count", 2))->front();
+        two->setValueForKey("title", std::string(300, 'x'));   // longer than the text it replaces
+        insertItem(*context, "pending", 1);
+        struct Case {
+            const char* attribute;
+            Value value;
+            std::vector<std::string> titles;
+        } cases[] = {
+            {"count", Value(true), {"one", "pending"}},
+            {"count", Value(1.0), {"one", "pending"}},
+            {"count", Value("1"), {}},                  // text is no count: matches no value, and all have one
+            {"title", Value(Data{'o', 'n', 'e'}), {""}},   // bytes are no title: the bare record
+            {"title", Value("one"), {"one"}},
+            {"key", Value("one"), {""}},                // text is no key
+            {"key", Value(urlArchive("pending")), {"pending"}},
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(titles(context->executeFetchRequest(FetchRequest::equal("Item", c.attribute, c.value))), c.titles)
+                << c.attribute << " " << c.value.toText();
+        }
+        ASSERT_TRUE(context->save());
+    }
+    auto context = open();
+    EXPECT_EQ(titles(context->executeFetchRequest(FetchRequest::equal("Item", "count", 2))),
+              std::vector<std::string>{std::string(300, 'x')});
+    EXPECT_EQ(titles(context->executeFetchRequest(FetchRequest::equal("Item", "count", 5))), std::vector<std::string>{""});
+    EXPECT_EQ(titles(context->executeFetchRequest(FetchRequest::equal("Item", "key", urlArchive("one")))),
+              std::vector<std::string>{"one"});
+}
+
 TEST_F(ObjectStoreTest, IdsStayStableAcrossReopeningAndRelationsKeepTheirInverses) {
     platform::store::ObjectID itemId, tagId;
     {
