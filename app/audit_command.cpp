@@ -14,11 +14,14 @@
 #include "platform/ui/driver.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_bar.h"
 #include "platform/ui/outline.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
+#include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/table_view_cell.h"
+#include "platform/ui/toolbar.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 
@@ -114,6 +117,7 @@ public:
         checkOverlaps();
         checkOutside();
         checkRows();
+        checkRowsUnderBars();
         checkBlocker();
         return std::move(findings_);
     }
@@ -239,6 +243,58 @@ private:
         }
     }
 
+    // A list at rest at its top shows its rows whole: what a row shows (a text, a picture) may not
+    // lie under its own bar drawn above it (the list running under the bar without room left for
+    // it). Only the platform's own bars count: they always paint their background, while a plain
+    // view over a list may be a panel or menu shown on purpose. A list scrolled away from its top
+    // passes rows under its bars as it should.
+    void checkRowsUnderBars() {
+        std::vector<const Shown*> bars;
+        for (const auto& shown : shown_)
+            if (isPaintedBar(*shown.view)) bars.push_back(&shown);
+        if (bars.empty()) return;
+        for (const auto& shown : shown_) {
+            View& view = *shown.view;
+            const auto [row, list] = rowAndList(view);
+            if (!row || !list || list->contentOffset().y > -list->contentInset().top + kSlack) continue;
+            Rect rect;
+            if (const auto* label = dynamic_cast<const Label*>(&view))
+                rect = text(*label).empty() ? Rect{}
+                                            : label->convertRectToView(drawnText(*label), nullptr).intersection(shown.visible);
+            else if (const auto* image = dynamic_cast<const platform::ui::ImageView*>(&view))
+                rect = image->displayedImage().isNull() ? Rect{} : shown.visible;
+            if (area(rect) <= 0) continue;
+            for (const Shown* bar : bars) {
+                // The list's own bar: a sibling of the list or of a view holding it (not the bar
+                // of a panel shown over the list).
+                const auto barParent = bar->view->superview();
+                if (bar->order <= shown.order || !barParent || !list->isDescendantOfView(barParent.get()) ||
+                    bar->view->isDescendantOfView(list))
+                    continue;
+                if (area(bar->visible.intersection(rect)) >= kOverlapArea && bar->visible.minY() <= rect.minY() + kSlack) {
+                    findings_.push_back("row partly hidden under a bar: " + line(view) + " / " + line(*bar->view));
+                    break;
+                }
+            }
+        }
+    }
+
+    static bool isPaintedBar(const View& view) {
+        return dynamic_cast<const platform::ui::NavigationBar*>(&view) ||
+               dynamic_cast<const platform::ui::TabBar*>(&view) || typeid(view) == typeid(platform::ui::Toolbar);
+    }
+
+    // The table row holding the view and the scroll view holding that row.
+    static std::pair<const View*, const platform::ui::ScrollView*> rowAndList(const View& view) {
+        const View* row = nullptr;
+        for (auto up = view.superview(); up; up = up->superview()) {
+            if (!row && dynamic_cast<const platform::ui::TableViewCell*>(up.get())) row = up.get();
+            if (const auto* list = dynamic_cast<const platform::ui::ScrollView*>(up.get()); list && row)
+                return {row, list};
+        }
+        return {nullptr, nullptr};
+    }
+
     // A touch at the middle of the screen landing on a view that covers it, draws nothing, and has
     // nothing drawn in front of it: every tap is taken by something the user cannot see.
     void checkBlocker() {
@@ -264,8 +320,8 @@ std::vector<std::string> auditScreen() { return Audit().run(); }
 Command auditCommand() {
     return {"audit",
             "  audit                   lists what spoils the screen: missing images, cut or overlapping texts,\n"
-            "                          views outside the window or beyond their row, an invisible view taking\n"
-            "                          taps; or \"audit: clean\"",
+            "                          views outside the window or beyond their row, rows under a bar, an\n"
+            "                          invisible view taking taps; or \"audit: clean\"",
             [](const std::string&) {
                 const auto findings = auditScreen();
                 for (const auto& finding : findings) std::cout << "audit: " << finding << "\n";

@@ -14,6 +14,7 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/index_path.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/responder.h"
 #include "platform/ui/screen.h"
@@ -138,7 +139,8 @@ void showSample() {
 
 // A screen with one of each fault the audit looks for: a missing image, a cut text, two texts over
 // each other, a view reaching out of the window, a row's view reaching into the next row, a row's
-// text cut at the row's edge, and a clear view over everything that takes every tap.
+// text cut at the row's edge, a row's text under a bar over the list, and a clear view over
+// everything that takes every tap.
 class FlawedScreen : public ViewController, public TableViewDataSource {
 public:
     void viewDidLoad() override {
@@ -161,12 +163,14 @@ public:
         auto table = std::make_shared<TableView>(platform::Rect{0, 200, 320, 200});
         table->setDataSource(std::dynamic_pointer_cast<FlawedScreen>(shared_from_this()));
         root.addSubview(table);
+        // Over the third row's text, with the list at its top.
+        root.addSubview(std::make_shared<NavigationBar>(platform::Rect{0, 280, 320, 30}));
         auto blocker = std::make_shared<View>(root.bounds());
         blocker->setUserInteractionEnabled(true);
         root.addSubview(blocker);
     }
 
-    std::int64_t tableViewNumberOfRowsInSection(TableView&, std::int64_t) override { return 2; }
+    std::int64_t tableViewNumberOfRowsInSection(TableView&, std::int64_t) override { return 3; }
 
     std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView&, const IndexPath& at) override {
         auto cell = std::make_shared<TableViewCell>(TableViewCell::Style::Default, "flawed");
@@ -174,11 +178,15 @@ public:
             auto tall = std::make_shared<View>(platform::Rect{10, 10, 40, 60});
             tall->setBackgroundColor(platform::Color::rgb(239, 81, 57));
             cell->contentView()->addSubview(tall);
-        } else {
+        } else if (at.row == 1) {
             // A wide label whose text runs past the row's right edge, where the list cuts it.
             auto past = std::make_shared<Label>(platform::Rect{250, 10, 200, 20});
             past->setText("Past the edge of its row");
             cell->contentView()->addSubview(past);
+        } else {
+            auto under = std::make_shared<Label>(platform::Rect{10, 10, 200, 20});
+            under->setText("Under the bar");
+            cell->contentView()->addSubview(under);
         }
         return cell;
     }

@@ -310,6 +310,12 @@ void BaseFileController::addOptionItems(const std::vector<std::int64_t>& tags) {
     }
     if (optionItems.size() <= 6) setBarItemLocation();
     if (myToolbar) myToolbar->setItems(optionItems, false);
+    // The operation view on show holds the bar: its strip takes the bar's new width.
+    if (toolView && !toolView->isHidden() && myToolbar && myToolbar->superview() &&
+        myToolbar->isDescendantOfView(toolView.get())) {
+        fitToolbarToItems();
+        toolView->setToolViewButtonItems(myToolbar);
+    }
 }
 
 void BaseFileController::enableOptionItems(const std::vector<std::int64_t>& tags, bool enabled) {
@@ -419,12 +425,7 @@ void BaseFileController::showToolView(bool show) {
     const Rect tool = toolView->frame();
     const double height = getViewRectHeight();
     if (show) {
-        if (myToolbar) {
-            Rect frame = myToolbar->frame();
-            frame.origin.x = 0;
-            frame.size.width = view()->bounds().size.width;
-            myToolbar->setFrame(frame);
-        }
+        fitToolbarToItems();
         toolView->setHidden(false);
         toolView->setToolViewButtonItems(myToolbar);
         setRectExchange({tool.x(), height - tool.height(), tool.width(), tool.height()}, true);
@@ -433,6 +434,27 @@ void BaseFileController::showToolView(bool show) {
         toolView->setHidden(true);
     }
     platform::ui::View::commitAnimations();
+}
+
+void BaseFileController::fitToolbarToItems() {
+    if (!myToolbar) return;
+    Rect frame = myToolbar->frame();
+    frame.origin.x = 0;
+    frame.size.width = view()->bounds().size.width;
+    myToolbar->setFrame(frame);
+    // Items that do not fit (six 60-point items on a phone) widen the bar past the view, so that
+    // the strip scrolls to the last of them instead of cutting it at the screen's edge.
+    myToolbar->layoutIfNeeded();
+    double left = frame.size.width, right = 0;
+    for (const auto& item : myToolbar->subviews()) {
+        if (item->isHidden()) continue;
+        left = std::min(left, item->frame().minX());
+        right = std::max(right, item->frame().maxX());
+    }
+    if (right > frame.size.width) {
+        frame.size.width = right + std::max(0.0, left);
+        myToolbar->setFrame(frame);
+    }
 }
 
 void BaseFileController::setRectExchange(const Rect& rect, bool toolBarShow) {

@@ -284,6 +284,8 @@ protected:
 private:
     BarItemPtr wrapButton(const std::shared_ptr<platform::ui::Button>& button, std::int64_t tag);
     void dismissPopTip(bool animated);
+    // The tool bar at x 0, as wide as the view, or wider when its items need more.
+    void fitToolbarToItems();
 
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
     bool isAddDefaultCenter_ = false;

@@ -107,6 +107,17 @@ std::string MoveFileViewController::cellIdentifierAndNibName() {
     return platform::Device::isTablet() ? "FileListCell_iPad" : FileBrowserController::cellIdentifierAndNibName();
 }
 
+double MoveFileViewController::getFirstCellHeight() {
+    const auto navigation = navigationController();
+    const std::shared_ptr<platform::ui::NavigationBar> bar = navigation ? navigation->navigationBar() : nullptr;
+    const auto table = myTableView;
+    if (!bar || bar->isHidden() || !table || !table->superview() || !table->window() || table->window() != bar->window())
+        return getTitleHeight();
+    const auto list = table->superview();
+    const double barBottom = bar->convertRectToView(bar->bounds(), list.get()).maxY();
+    return std::max(0.0, barBottom - table->frame().minY());
+}
+
 // --- Life cycle
 
 void MoveFileViewController::viewDidLoad() {

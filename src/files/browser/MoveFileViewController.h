@@ -3,8 +3,8 @@
 // user opens folders (a folder on the clipboard, or a group space when the clipboard holds one,
 // is refused) and taps move-here on the target: the clipboard is pasted there and the result
 // closes the whole flow, or keeps it open for another try after a failure. The tablet variant
-// differs in its first row and popover size; the cell, the title bar, the progress frame and the
-// refusal text follow the device. Main thread only.
+// differs in its popover size; the cell, the title bar, the progress frame and the refusal text
+// follow the device. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +37,10 @@ public:
     std::shared_ptr<platform::ui::View> getTitleView() override { return nullptr; }
     bool adjustTitleStateWhileScrolling() override { return false; }
     std::string cellIdentifierAndNibName() override;
-    double getFirstCellHeight() override { return 64; }
+    // Row 0 is the room the navigation bar takes over the list (the screen runs under the bar):
+    // the bar's bottom below the list's top, so that the first folder starts under the bar. Before
+    // the screen is in its navigation controller: getTitleHeight().
+    double getFirstCellHeight() override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -84,5 +87,4 @@ public:
 
     MoveFileViewController_iPad(std::int64_t folderId, std::int64_t systemFolderId);
     std::shared_ptr<MoveFileViewController> makeMoveScreen(std::int64_t folderId, std::int64_t systemFolderId) override;
-    double getFirstCellHeight() override { return 44; }
 };

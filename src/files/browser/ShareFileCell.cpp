@@ -231,9 +231,29 @@ void ShareFileCell::layoutSubviews() {
     layoutSubviewsFrame();
 }
 
+void ShareFileCell::placeHeart(bool compact) {
+    if (!startFavorite || !downButton) return;
+    const bool drawsNothing = downButton->image().isNull() && downButton->backgroundImage().isNull() &&
+                              downButton->title().empty();
+    Rect heart = startFavorite->frame();
+    if (compact && drawsNothing) {
+        if (heartShift_ == 0 && downButton->frame().minX() > heart.minX()) {
+            heartShift_ = downButton->frame().minX() - heart.minX();
+            heart.origin.x += heartShift_;
+            startFavorite->setFrame(heart);
+        }
+        downButton->setFrame(startFavorite->frame());
+    } else if (heartShift_ != 0) {
+        heart.origin.x -= heartShift_;
+        startFavorite->setFrame(heart);
+        heartShift_ = 0;
+    }
+}
+
 void ShareFileCell::placeTextLines() {
     if (!nameLabel || !prepTimeLabel || !fileSizeLabel) return;
     const auto& content = *contentView();
+    placeHeart(content.bounds().width() < kCompactWidth);
     const double limit = shareCellTextLimit(
         content, nameLabel->frame().minX(),
         {startFavorite.get(), downButton.get(), progressView.get(), singleSelBtn.lock().get()});

@@ -253,6 +253,34 @@ TEST_F(BaseFileControllerTest, TheTableIsShortenedOnlyWhenAHiddenOperationPanelE
     EXPECT_TRUE(screen->toolView->isHidden());
 }
 
+TEST_F(BaseFileControllerTest, SixOptionItemsWidenTheBarSoThatTheStripScrollsToTheLast) {
+    // Six 60-point items and the bar's margins do not fit a 320-point phone: the last item lay
+    // past the bar's edge, where the strip could not scroll to it.
+    const auto lastItemInStrip = [&] {
+        std::shared_ptr<platform::ui::View> last;
+        for (const auto& item : screen->myToolbar->items())
+            if (item->customView()) last = item->customView();
+        EXPECT_NE(last, nullptr);
+        return last ? last->convertRectToView(last->bounds(), screen->toolView->toolScrollView.get()) : platform::Rect{};
+    };
+    screen->shown = {21, 22, 23, 24, 25, 26};
+    screen->setEditing(true, true);
+    ui.advance(1);
+    ASSERT_FALSE(screen->toolView->isHidden());
+    const auto& strip = *screen->toolView->toolScrollView;
+    const double view = screen->view()->bounds().width();
+    EXPECT_GT(screen->myToolbar->frame().width(), view);
+    EXPECT_LE(lastItemInStrip().maxX(), strip.contentSize().width);
+    EXPECT_FALSE(screen->toolView->rightBtn->isHidden());
+    // Four items fit: the bar is the view's width again, with no marker.
+    screen->shown = {21, 22, 23, 24};
+    screen->setBarItemEnable();
+    screen->myToolbar->layoutIfNeeded();
+    EXPECT_EQ(screen->myToolbar->frame().width(), view);
+    EXPECT_LE(lastItemInStrip().maxX(), strip.contentSize().width);
+    EXPECT_TRUE(screen->toolView->rightBtn->isHidden());
+}
+
 TEST_F(BaseFileControllerTest, TheUploadSheetOpensInTheOperationViewWhateverViewIsGiven) {
     const auto delegate = std::make_shared<SheetRecorder>();
     ASSERT_TRUE(screen->toolView->isHidden());

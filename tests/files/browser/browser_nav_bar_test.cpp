@@ -373,6 +373,9 @@ TEST_F(TabletBrowserNavBarTest, TheTabletFileManagerMovesThroughTheTabletMoveScr
         EXPECT_NEAR(frame.width(), panel->bounds().width() / 2, 1) << button->title();
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"取消", "移动到此处"}));
+    // The panel's bar sits below a status-bar gap: the first folder starts under the bar, not
+    // 44 points down the panel, where the bar covered it.
+    expectFirstFolderRightBelowTheBar(*move);
     move->navBackPoppverViewController();
     EXPECT_TRUE(UICustomModalManager::instance().modalVCArr().empty());
 }

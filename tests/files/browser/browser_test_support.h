@@ -22,12 +22,15 @@
 #include "files/FileSystemManager.h"
 #include "files/browser/BrowserTransferHooks.h"
 #include "files/browser/FileBrowserController.h"
+#include "files/browser/MoveFileViewController.h"
+#include "files/browser/ShareFileCell.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/application.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
@@ -225,6 +228,24 @@ private:
         return instance;
     }
 };
+
+// A move screen's list at its top starts its first folder right at its navigation bar's bottom:
+// the folder's row lies whole below the bar (the list runs under the bar), with no gap.
+inline void expectFirstFolderRightBelowTheBar(MoveFileViewController& move) {
+    ASSERT_FALSE(move.fileLists.empty());
+    const auto navigation = move.navigationController();
+    ASSERT_NE(navigation, nullptr);
+    const auto& bar = navigation->navigationBar();
+    ASSERT_FALSE(bar->isHidden());
+    if (const auto window = move.view()->window()) window->layoutIfNeeded();
+    EXPECT_EQ(move.myTableView->contentOffset().y, 0);
+    const auto cell = std::dynamic_pointer_cast<ShareFileCell>(
+        move.myTableView->cellForRowAtIndexPath(FileBrowserController::getIndexPathWithIndex(1)));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->nameLabel->text(), move.fileLists.front()->fileName);
+    const double barBottom = bar->convertRectToView(bar->bounds(), nullptr).maxY();
+    EXPECT_NEAR(cell->convertRectToView(cell->bounds(), nullptr).minY(), barBottom, 0.5);
+}
 
 class TabletBrowserTest : public BrowserTest {
 protected:

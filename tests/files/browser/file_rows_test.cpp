@@ -256,6 +256,54 @@ TEST_F(RowsTest, InTheNarrowColumnAFileRowShowsItsNameDateAndSizeWholeOnTheirOwn
     EXPECT_LT(phone->prepTimeLabel->frame().maxX(), phone->fileSizeLabel->frame().minX());
 }
 
+TEST_F(RowsTest, InTheNarrowColumnTheHeartTakesTheRowsEndUnderTheDownloadButtonThatDrawsNothing) {
+    // The download button stars the row like the heart and has no picture: in the 240-point column
+    // it kept a blank place at the row's end, the heart and the name squeezed left of it.
+    struct Case {
+        const char* what;
+        bool folder;
+        bool editing;        // selecting hides the download button
+        bool downPicture;    // an owner gave the download button a picture of its own
+    };
+    for (const Case& c : {Case{"folder", true, false, false}, Case{"file, selecting", false, true, false},
+                          Case{"download button with a picture", false, false, true}}) {
+        SCOPED_TRACE(c.what);
+        auto cell = platform::ui::Nib::instantiate<ShareFileCell>("FileListCell");
+        cell->fileId = 7;
+        cell->isFile = !c.folder;
+        cell->nameLabel->setText("quarterly-report-final.txt");
+        cell->prepTimeLabel->setText("2026-12-15");
+        cell->fileSizeLabel->setText(c.folder ? "" : "140 bytes");
+        cell->fileSizeLabel->setHidden(c.folder);
+        cell->startFavorite->setHidden(false);
+        cell->downButton->setHidden(false);
+        if (c.downPicture) cell->downButton->setImage(platform::Image::named("heart_normal.png"));
+        cell->setEditing(c.editing, false);
+        const auto layOut = [&](double width) {
+            cell->setFrame({0, 0, width, 60});
+            cell->setNeedsLayout();
+            cell->layoutIfNeeded();
+        };
+        layOut(240);
+        const auto heart = cell->startFavorite->frame();
+        const auto name = cell->nameLabel->frame();
+        if (c.downPicture) {
+            EXPECT_EQ(heart.maxX(), cell->downButton->frame().minX());
+            EXPECT_LE(name.maxX(), heart.minX());
+        } else {
+            EXPECT_EQ(heart.maxX(), 240);
+            EXPECT_EQ(cell->downButton->frame(), heart);
+            // The name has the room the blank button kept (it ended before 160 beside it).
+            EXPECT_GT(name.maxX(), 170);
+            EXPECT_LE(name.maxX(), heart.minX());
+        }
+        // A phone-wide row has the heart beside the download button again.
+        layOut(320);
+        EXPECT_EQ(cell->startFavorite->frame().maxX(), cell->downButton->frame().minX());
+        EXPECT_EQ(cell->downButton->frame().maxX(), 320);
+    }
+}
+
 TEST_F(RowsTest, TheSingleSelectButtonFlipsAndReportsEachState) {
     auto cell = platform::ui::Nib::instantiate<ShareFileCell>("FileListCell");
     std::vector<bool> reported;

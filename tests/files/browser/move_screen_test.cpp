@@ -68,6 +68,7 @@ TEST_F(MoveScreenTest, EachLevelListsItsFoldersAndTheClipboardsFolderIsNotOpened
     expectOneFolderPage(FileBrowserController::kRootFolderId);
     for (const auto& file : move->fileLists) EXPECT_FALSE(file->isFile()) << file->fileName;
     ASSERT_NE(idOf(*move, "Paged"), 0);
+    expectFirstFolderRightBelowTheBar(*move);
     EXPECT_FALSE(move->fileOperMaskView->isHidden());
     EXPECT_NE(ui.findByText("移动到此处"), nullptr) << ui.outline();
     if (const char* dir = std::getenv("CV_SCREENSHOT_DIR")) ui.saveScreenshot(std::string(dir) + "/move-target.png");
