@@ -80,8 +80,8 @@ void NetWorkManager::checkReachable(std::function<void(std::int32_t)> block) {
         platform::DispatchQueue::main()->async([weak, serial, status, block = std::move(block)] {
             const auto self = weak.lock();
             if (!self) return;
-            // Tests run on concurrent queues: an answer read before a later test's answer, arriving
-            // after it, is out of date and changes nothing.
+            // Checks run on concurrent queues: an answer that arrives after a later check's answer
+            // is out of date and changes nothing.
             bool current = false;
             {
                 std::lock_guard lock(self->mutex_);

@@ -71,8 +71,8 @@ private:
     mutable std::mutex mutex_;
     std::int32_t preNetworkStatus_ = 0;
     bool isChecking_ = false;
-    std::uint64_t startedChecks_ = 0;   // serial of the latest test started
-    std::uint64_t appliedCheck_ = 0;    // serial of the latest test whose answer was taken
+    std::uint64_t startedChecks_ = 0;   // serial of the latest check started
+    std::uint64_t appliedCheck_ = 0;    // serial of the latest check whose answer was taken
     bool isAutoCounting_ = false;
     bool isStartChange_ = false;
     std::shared_ptr<platform::Timer> retestTimer_;
