@@ -13,6 +13,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/cairo_shapes.h"
@@ -510,6 +511,17 @@ std::vector<Icon> icons() {
     }
     add("transfer", 24, 24, [](cairo_t* cr, double s) { arrow(cr, s, kGrey, false); });
     add("toolbar_cancelshare", 24, 24, [](cairo_t* cr, double s) { cross(cr, s, kGrey); });
+    // The operation strip's scroll markers (12 x 20 pt): a pale tab at the strip's edge with a
+    // chevron pointing to the buttons scrolled out of sight.
+    for (const auto& [name, angle] : {std::pair{"toolbar_leftBtn", kPi}, std::pair{"toolbar_rightBtn", 0.0}}) {
+        add(name, 12, 20, [angle = angle](cairo_t* cr, double s) {
+            // s is the tab's width; the canvas reaches a third of s above and below the square.
+            roundedRect(cr, s * 0.08, -s / 3 + 1, s * 0.84, s * 5 / 3 - 2, s * 0.3);
+            colour(cr, kBlue, 0.12);
+            cairo_fill(cr);
+            chevron(cr, s, kBlue, angle);
+        });
+    }
     add("man", 40, 40, [](cairo_t* cr, double s) {
         colour(cr, {0.85, 0.86, 0.88});
         cairo_arc(cr, s / 2, s / 2, s / 2, 0, 2 * kPi);
