@@ -99,6 +99,42 @@ void baseFileBuildFilterMask(const std::shared_ptr<BaseFileController>& screenPt
     screen.fileFilterViewController = panel;
 }
 
+// Phones: the selection header's row under the status bar: select all on the left, the count in
+// the middle, cancel on the right, white on the header's blue. The buttons report their tags (8
+// select all, 9 leave the selection) like the bar items.
+constexpr double kSelectRowTop = 20;
+constexpr double kSelectRowHeight = 44;
+constexpr double kSelectButtonWidth = 70;
+
+void baseFileBuildSelectHeader(const std::shared_ptr<BaseFileController>& screen, platform::ui::View& content) {
+    const double width = content.bounds().width();
+    const std::weak_ptr<BaseFileController> owner = screen;
+    const auto button = [&](const char* title, std::int64_t tag, double x, unsigned margin) {
+        auto made = std::make_shared<Button>(platform::ui::ButtonType::Custom,
+                                             Rect(x, kSelectRowTop, kSelectButtonWidth, kSelectRowHeight));
+        made->setTitle(title);
+        made->setTitleColor(Color::white());
+        made->titleLabel()->setFont(platform::Font::system(16));
+        made->setTag(tag);
+        made->setAutoresizingMask(margin);
+        made->addAction("toolItemsAction", platform::ui::ControlEvents::TouchUpInside,
+                        [owner](platform::ui::Control& sender, const platform::ui::Event* event) {
+                            if (const auto self = owner.lock()) self->toolItemsAction(sender, event);
+                        });
+        content.addSubview(made);
+    };
+    button("全选", 8, 0, platform::ui::View::FlexibleRightMargin);
+    button("取消", 9, width - kSelectButtonWidth, platform::ui::View::FlexibleLeftMargin);
+    auto count = std::make_shared<platform::ui::Label>(
+        Rect(kSelectButtonWidth, kSelectRowTop, width - 2 * kSelectButtonWidth, kSelectRowHeight));
+    count->setTextAlignment(platform::TextAlignment::Center);
+    count->setFont(platform::Font::boldSystem(17));
+    count->setTextColor(Color::white());
+    count->setAutoresizingMask(platform::ui::View::FlexibleWidth);
+    content.addSubview(count);
+    screen->selectSumTxt = count;
+}
+
 }  // namespace
 
 // The table filling the screen with the pull-to-refresh header above its content, the header
@@ -135,6 +171,12 @@ CV_REGISTER_NIB("BaseFileController", [](const std::shared_ptr<platform::Object>
         screen->refreshHeaderView = header;
         screen->bgHeaderView = bg;
         screen->bgHeaderContentView = bgContent;
+        if (!platform::Device::isTablet()) {
+            // Shown only while selecting; its buttons then take taps.
+            bg->setHidden(true);
+            bg->setUserInteractionEnabled(true);
+            baseFileBuildSelectHeader(screen, *bgContent);
+        }
         screen->filterResultImg = filter;
         screen->toolView = tool;
         baseFileBuildFilterMask(screen);

@@ -207,7 +207,22 @@ void FileBrowserController::setHeadViewAndNavigtaionBarWithEditing(bool editing)
     }
     if (!bgHeaderView) return;
     bgHeaderView->setHidden(!editing);
-    if (editing) bgHeaderView->setBackgroundColor(platform::Color::rgb(43, 132, 206));
+    if (!editing) return;
+    bgHeaderView->setBackgroundColor(platform::Color::rgb(43, 132, 206));
+    // The header's row (its lower part, as tall as a bar) shows at the top of the screen in place of
+    // the hidden bar; where the bar stays shown (the roots) it shows right under the bar.
+    double top = 0;
+    const auto nav = navigationController();
+    const auto parent = bgHeaderView->superview();
+    if (nav && !nav->isNavigationBarHidden() && parent && parent->window() &&
+        nav->navigationBar()->window() == parent->window()) {
+        const auto& bar = nav->navigationBar();
+        const double rowTop = bgHeaderView->frame().height() - platform::ui::NavigationBar::kHeight;
+        top = std::max(0.0, bar->convertRectToView(bar->bounds(), parent.get()).maxY() - rowTop);
+    }
+    platform::Rect frame = bgHeaderView->frame();
+    frame.origin.y = top;
+    bgHeaderView->setFrame(frame);
 }
 
 void FileBrowserController::setHideRefreshHeader() {
@@ -346,6 +361,7 @@ void FileBrowserController::toolbarItemClicked(std::int64_t tag, const platform:
         break;
     case kOpSelectAll:
         selectAll();
+        selectSumCount();   // the header's count follows the selection
         break;
     case kOpCopy:
         copyFiles();

@@ -123,6 +123,29 @@ TEST_F(BrowserSelectionTest, SelectAllTakesEveryRealEntryButNotThePrivateSpace) 
     for (const auto& file : screen->getSelectFiles()) EXPECT_GT(file->fileId, 0);
 }
 
+// On a phone the blue header over the screen's top while selecting says how many entries are
+// selected, selects them all and leaves the selection with its own buttons.
+TEST_F(BrowserSelectionTest, ThePhoneSelectionHeaderCountsSelectsAllAndCancels) {
+    const CAFileList list{selRecord(501, "a.txt", true), selRecord(502, "b.txt", true), selRecord(503, "Sub", false)};
+    const auto screen = showList(folderId("Paged"), list);
+    ASSERT_TRUE(screen->bgHeaderView && screen->selectSumTxt);
+    EXPECT_TRUE(screen->bgHeaderView->isHidden());
+    toggle(*screen, {2});
+    ASSERT_FALSE(screen->bgHeaderView->isHidden());
+    EXPECT_EQ(screen->bgHeaderView->backgroundColor(), platform::Color::rgb(43, 132, 206));
+    EXPECT_TRUE(screen->selectSumTxt->isDescendantOfView(screen->bgHeaderView.get()));
+    EXPECT_EQ(screen->selectSumTxt->text(), "已选1项");
+    ui.tap("全选");
+    EXPECT_EQ(screen->selectedIndexPaths.size(), list.size());
+    EXPECT_EQ(screen->selectSumTxt->text(), "已选3项");
+    EXPECT_EQ(screen->fbState(), 1);
+    keepRender("browser-selection-header.png");
+    ui.tap("取消");
+    EXPECT_EQ(screen->fbState(), 0);
+    EXPECT_TRUE(screen->selectedIndexPaths.empty());
+    EXPECT_TRUE(screen->bgHeaderView->isHidden());
+}
+
 TEST_F(BrowserSelectionTest, DeleteRefusesOver200AndAsksBeforeSendingOneBatch) {
     const std::int64_t folder = folderId("Thirty");
     const auto screen = showList(folder, manyFiles(201));
