@@ -118,6 +118,7 @@ public:
         checkOutside();
         checkRows();
         checkRowsUnderBars();
+        checkBarBands();
         checkBlocker();
         return std::move(findings_);
     }
@@ -295,6 +296,20 @@ private:
         return {nullptr, nullptr};
     }
 
+    // A navigation bar leaves room above it only for the status bar, at the top of the screen: in a
+    // panel or sheet standing lower, room above the bar is an empty band at the panel's top.
+    void checkBarBands() {
+        for (const auto& shown : shown_) {
+            const auto* bar = dynamic_cast<const platform::ui::NavigationBar*>(shown.view);
+            const auto parent = bar ? bar->superview() : nullptr;
+            if (!parent) continue;
+            const double barTop = bar->convertRectToView(bar->bounds(), nullptr).minY();
+            const double parentTop = parent->convertRectToView(parent->bounds(), nullptr).minY();
+            if (barTop > parentTop + kSlack && parentTop + kSlack >= platform::ui::Screen::kStatusBarHeight)
+                findings_.push_back("navigation bar below an empty band at its panel's top: " + line(*bar));
+        }
+    }
+
     // A touch at the middle of the screen landing on a view that covers it, draws nothing, and has
     // nothing drawn in front of it: every tap is taken by something the user cannot see.
     void checkBlocker() {
@@ -320,8 +335,8 @@ std::vector<std::string> auditScreen() { return Audit().run(); }
 Command auditCommand() {
     return {"audit",
             "  audit                   lists what spoils the screen: missing images, cut or overlapping texts,\n"
-            "                          views outside the window or beyond their row, rows under a bar, an\n"
-            "                          invisible view taking taps; or \"audit: clean\"",
+            "                          views outside the window or beyond their row, rows under a bar, a\n"
+            "                          band above a panel's bar, an invisible view taking taps; or \"audit: clean\"",
             [](const std::string&) {
                 const auto findings = auditScreen();
                 for (const auto& finding : findings) std::cout << "audit: " << finding << "\n";

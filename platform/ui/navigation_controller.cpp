@@ -201,7 +201,11 @@ void NavigationController::layoutContent() {
     if (!isViewLoaded()) return;
     const auto& container = viewIfLoaded();
     const Rect bounds = container->bounds();
-    const double barTop = Screen::main().isStatusBarHidden() ? 0 : Screen::kStatusBarHeight;
+    // The bar leaves room for the status bar only where the view reaches under it (at the top of
+    // the screen); in a panel or sheet standing lower the bar's top is the view's top.
+    double barTop = Screen::main().isStatusBarHidden() ? 0 : Screen::kStatusBarHeight;
+    if (barTop > 0 && container->window())
+        barTop = std::clamp(barTop - container->convertPointToView({0, 0}, nullptr).y, 0.0, barTop);
     navigationBar_->setFrame({0, barTop, bounds.width(), NavigationBar::kHeight});
     toolbar_->setFrame({0, bounds.height() - Toolbar::kHeight, bounds.width(), Toolbar::kHeight});
     const auto place = [&](const std::shared_ptr<ViewController>& controller) {

@@ -30,6 +30,9 @@ public:
 };
 
 constexpr double kPopoverCornerRadius = 8;
+// A centred box without an arrow stands as a modal panel: what is behind it is shaded as behind a
+// form sheet.
+constexpr double kCentredDimmingAlpha = 0.4;
 
 // The view of a shown window that shows `item`: its custom view, or its button in a navigation bar
 // or a toolbar.
@@ -68,6 +71,13 @@ PopoverController::~PopoverController() {
 void PopoverController::styleBox(View& box) {
     box.setBackgroundColor(Color::white());
     box.layer()->setCornerRadius(kPopoverCornerRadius);
+    // A hairline edge and a soft shadow set the box off a white screen behind it.
+    box.layer()->setBorderWidth(0.5);
+    box.layer()->setBorderColor(Color::white(0, 0.2));
+    box.layer()->setShadowColor(Color::black());
+    box.layer()->setShadowOpacity(0.3);
+    box.layer()->setShadowRadius(8);
+    box.layer()->setShadowOffset({0, 2});
 }
 
 void PopoverController::setContentViewController(std::shared_ptr<ViewController> controller) {
@@ -141,6 +151,7 @@ void PopoverController::presentPopoverFromRect(const Rect& rect, View& view, uns
     });
     shield_->addGestureRecognizer(tap);
     box_ = std::make_shared<PopoverView>(boxFrame(anchor, window->bounds(), arrowDirections, &arrow_));
+    if (arrow_ == PopoverArrowDirectionNone) shield_->setBackgroundColor(Color::black().withAlpha(kCentredDimmingAlpha));
     styleBox(*box_);
     box_->setClipsToBounds(true);
     arrowView_ = makeArrowView(box_->frame(), anchor, arrow_);
@@ -151,12 +162,15 @@ void PopoverController::presentPopoverFromRect(const Rect& rect, View& view, uns
     window->addSubview(shield_);
     window->addSubview(box_);
     if (arrowView_) window->addSubview(arrowView_);
+    contentView->setNeedsLayout();   // laid out where it now stands
     content_->beginAppearanceTransition(true, animated);
     if (animated) {
         box_->setAlpha(0);
+        shield_->setAlpha(0);
         if (arrowView_) arrowView_->setAlpha(0);
-        View::animate(kAnimationDuration, [box = box_, arrow = arrowView_] {
+        View::animate(kAnimationDuration, [box = box_, shield = shield_, arrow = arrowView_] {
             box->setAlpha(1);
+            shield->setAlpha(1);
             if (arrow) arrow->setAlpha(1);
         });
     }

@@ -337,6 +337,7 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
             fill(*container, presented);
         }
         window->addSubview(container);
+        presented->setNeedsLayout();   // laid out where it now stands
         if (animated) {
             const Rect frame = presented->frame();
             placeOutside(*container, *presented, controller->transitionStyle_);

@@ -1,11 +1,14 @@
 // Modal presentation styles and flags, and popovers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ui/driver.h"
+#include "platform/ui/layer.h"
+#include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/popover_controller.h"
 #include "platform/ui/screen.h"
@@ -182,6 +185,46 @@ TEST_F(PopoverTest, AnOutsideTapAsksTheDelegateThenDismisses) {
     popover->dismissPopoverAnimated(false);
     EXPECT_FALSE(popover->isPopoverVisible());
     EXPECT_EQ(delegate->calls.size(), 3u);
+}
+
+// A centred box without an arrow stands as a modal panel: the screen behind it is shaded and the
+// box keeps an edge and a shadow against it; a box with an arrow leaves the screen unshaded. A
+// navigation controller in the box puts its bar at the box's top, with no room for the status bar,
+// which it keeps at the top of the screen.
+TEST_F(PopoverTest, ACentredBoxIsAShadedPanelWithItsBarAtItsTop) {
+    auto root = make("root");
+    const auto window = showRoot(root);
+    struct Case {
+        unsigned allowed;
+        bool shaded;
+    };
+    for (const Case c : {Case{0, true}, Case{PopoverArrowDirectionAny, false}}) {
+        SCOPED_TRACE(c.allowed);
+        auto navigation = std::make_shared<NavigationController>(make("top"));
+        auto popover = std::make_shared<PopoverController>(navigation);
+        popover->setPopoverContentSize({450, 400});
+        popover->presentPopoverFromRect({100, 300, 40, 40}, *root->view(), c.allowed, true);
+        advanceAndRun(PopoverController::kAnimationDuration);
+        window->layoutIfNeeded();
+        const auto box = navigation->view()->superview();
+        ASSERT_NE(box, nullptr);
+        EXPECT_GT(box->layer()->borderWidth(), 0);
+        EXPECT_GT(box->layer()->shadowOpacity(), 0);
+        const auto& shown = window->subviews();
+        const auto at = std::find(shown.begin(), shown.end(), box);
+        ASSERT_TRUE(at != shown.end() && at != shown.begin());
+        const auto& shade = *(at - 1);   // the view that takes the outside taps
+        EXPECT_EQ(shade->frame(), window->bounds());
+        EXPECT_EQ(shade->backgroundColor().alpha * shade->alpha() >= 0.3, c.shaded);
+        EXPECT_EQ(navigation->navigationBar()->frame().minY(), 0);
+        EXPECT_EQ(navigation->topViewController()->view()->frame().minY(), NavigationBar::kHeight);
+        popover->dismissPopoverAnimated(false);
+        advanceAndRun(0);
+    }
+    auto navigation = std::make_shared<NavigationController>(make("top"));
+    showRoot(navigation);
+    navigation->view()->layoutIfNeeded();
+    EXPECT_EQ(navigation->navigationBar()->frame().minY(), Screen::kStatusBarHeight);
 }
 
 TEST_F(PopoverTest, TheBoxGoesOnTheFirstAllowedSideWhereItFits) {
