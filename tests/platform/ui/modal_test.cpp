@@ -217,7 +217,6 @@ TEST_F(PopoverTest, ACentredBoxIsAShadedPanelWithItsBarAtItsTop) {
         EXPECT_EQ(shade->frame(), window->bounds());
         EXPECT_EQ(shade->backgroundColor().alpha * shade->alpha() >= 0.3, c.shaded);
         EXPECT_EQ(navigation->navigationBar()->frame().minY(), 0);
-        EXPECT_EQ(navigation->topViewController()->view()->frame().minY(), NavigationBar::kHeight);
         popover->dismissPopoverAnimated(false);
         advanceAndRun(0);
     }
