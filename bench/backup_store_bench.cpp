@@ -1,18 +1,22 @@
 // The backup database with one album of 5,000 new assets: insertAssets:withGroup: (one album lookup,
 // the assets' lookups in one read transaction, the URLs archived, the records and their links, one
-// save) side by side with the plain SQLite statements alone writing the same rows in one transaction
-// (the same tables, write-ahead log on both; their archived URLs made before the runs). Each run
-// starts from an empty, already opened store. The archiving of the URLs, which only the store pays,
-// is shown apart. Reports the ratio of the medians of five interleaved runs (limit 2).
-#include "bench_support.h"
-
-#include <benchmark/benchmark.h>
+// save) side by side with the plain SQLite statements doing the same in one transaction: each asset
+// looked up by its URL, then its row and its link written (the same tables, write-ahead log on both;
+// their archived URLs made before the runs). Each run starts from an empty, already opened store in a
+// memory-backed directory; each side runs once untimed before the measured runs. The archiving of the
+// URLs, which only the store pays, is shown apart. Reports the median of the ratios of 31 paired runs
+// (limit 2).
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -26,10 +30,19 @@
 namespace {
 
 constexpr int kAssets = 5000;
+constexpr int kPairs = 31;
+
+// A memory-backed directory where the system has one: the one commit of each side then waits for no
+// disk, whose flush time on a shared machine swings by far more than either side's own work.
+std::filesystem::path scratchDirectory() {
+    std::error_code error;
+    if (std::filesystem::is_directory("/dev/shm", error)) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
 
 struct BenchHome {
     BenchHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cloudvelto-bench-XXXXXX").string();
+        std::string pattern = (scratchDirectory() / "cloudvelto-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         home = pattern;
         platform::Sandbox::setHome(home);
@@ -70,25 +83,27 @@ void removeStore(const std::string& path) {
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
 }
 
-void BM_InsertAssetsWithGroup(benchmark::State& state) {
-    auto& home = benchHome();
-    BackupDatabaseManager db;
-    for (auto _ : state) {
-        state.PauseTiming();
-        db.processLogout();
-        removeStore(*db.getSavePath());
-        db.getGroupInfoList(false);   // opens the new store
-        state.ResumeTiming();
-        auto map = db.insertAssets(home.assets, home.album);
-        if (!map || map->size() != kAssets) state.SkipWithError("not inserted");
-        // The caller's records are let go outside the time, as the plain side closes its handle.
-        state.PauseTiming();
-        map.reset();
-        state.ResumeTiming();
+// The store's side: insertAssets:withGroup: into an empty, opened store.
+class StoreSide {
+public:
+    // Untimed: a new, empty store, opened.
+    void prepare() {
+        db_.processLogout();
+        removeStore(*db_.getSavePath());
+        db_.getGroupInfoList(false);
     }
-    db.processLogout();
-}
-BENCHMARK(BM_InsertAssetsWithGroup)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+    bool run(BenchHome& home) {
+        result_ = db_.insertAssets(home.assets, home.album);
+        return result_ && result_->size() == kAssets;
+    }
+    // Untimed: the caller's records are let go, as the plain side closes its handle.
+    void release() { result_.reset(); }
+    ~StoreSide() { db_.processLogout(); }
+
+private:
+    BackupDatabaseManager db_;
+    std::optional<AssetInfoMap> result_;
+};
 
 const char* const kSchema =
     "CREATE TABLE ZASSETINFO (Z_PK INTEGER PRIMARY KEY, ZASSETURL BLOB, ZFILEID INTEGER, ZSIZE INTEGER, "
@@ -99,76 +114,160 @@ const char* const kSchema =
     "PRIMARY KEY (Z_SOURCE, Z_TARGET));"
     "CREATE INDEX Z_ASSETINFO_BELONGTOGROUP_Z_TARGET_INDEX ON Z_ASSETINFO_BELONGTOGROUP (Z_TARGET);";
 
-void BM_PlainPreparedStatements(benchmark::State& state) {
-    auto& home = benchHome();
-    const std::string path = home.home + "/plain.sqlite";
-    // The statements alone: the archived URLs are made once, before the runs.
-    const platform::Data groupUrl = archivedURLData(home.album->url);
-    std::vector<platform::Data> urls;
-    for (const auto& item : home.assets) urls.push_back(archivedURLData(item->url));
-    for (auto _ : state) {
-        state.PauseTiming();
-        removeStore(path);
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
-        state.ResumeTiming();
+// The plain side: the same rows with prepared statements in one transaction, each asset looked up
+// by its URL first as the store does (a new asset is found missing), its archived URL made beforehand.
+class PlainSide {
+public:
+    explicit PlainSide(BenchHome& home) : path_(home.home + "/plain.sqlite"), groupUrl_(archivedURLData(home.album->url)) {
+        for (const auto& item : home.assets) urls_.push_back(archivedURLData(item->url));
+    }
+    // Untimed: a new, empty database with the tables, opened.
+    void prepare() {
+        removeStore(path_);
+        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+    }
+    bool run(BenchHome& home) {
         sqlite3_stmt* group = nullptr;
+        sqlite3_stmt* lookup = nullptr;
         sqlite3_stmt* asset = nullptr;
         sqlite3_stmt* link = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO ZGROUPINFO (Z_PK, ZGROUPURL, ZNAME, ZDETAILS) VALUES (1, ?, ?, NULL)", -1,
+        sqlite3_prepare_v2(db_, "INSERT INTO ZGROUPINFO (Z_PK, ZGROUPURL, ZNAME, ZDETAILS) VALUES (1, ?, ?, NULL)", -1,
                            &group, nullptr);
-        sqlite3_prepare_v2(db,
+        sqlite3_prepare_v2(db_, "SELECT Z_PK FROM ZASSETINFO WHERE ZASSETURL = ?", -1, &lookup, nullptr);
+        sqlite3_prepare_v2(db_,
                            "INSERT INTO ZASSETINFO (Z_PK, ZASSETURL, ZFILEID, ZSIZE, ZFILEHASH, ZNAME, ZREV, ZSTATUS, "
                            "ZDETAILS) VALUES (?, ?, 0, 0, '', '', -1, 0, NULL)",
                            -1, &asset, nullptr);
-        sqlite3_prepare_v2(db, "INSERT INTO Z_ASSETINFO_BELONGTOGROUP (Z_SOURCE, Z_TARGET) VALUES (?, 1)", -1, &link,
+        sqlite3_prepare_v2(db_, "INSERT INTO Z_ASSETINFO_BELONGTOGROUP (Z_SOURCE, Z_TARGET) VALUES (?, 1)", -1, &link,
                            nullptr);
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_bind_blob(group, 1, groupUrl.data(), static_cast<int>(groupUrl.size()), SQLITE_TRANSIENT);
+        sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_blob(group, 1, groupUrl_.data(), static_cast<int>(groupUrl_.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(group, 2, home.album->name.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_step(group);
         std::int64_t pk = 1;
-        for (const platform::Data& url : urls) {
+        int inserted = 0;
+        for (const platform::Data& url : urls_) {
+            sqlite3_bind_blob(lookup, 1, url.data(), static_cast<int>(url.size()), SQLITE_STATIC);
+            const bool known = sqlite3_step(lookup) == SQLITE_ROW;
+            sqlite3_reset(lookup);
+            if (known) continue;
             sqlite3_bind_int64(asset, 1, pk);
             sqlite3_bind_blob(asset, 2, url.data(), static_cast<int>(url.size()), SQLITE_TRANSIENT);
-            sqlite3_step(asset);
+            if (sqlite3_step(asset) == SQLITE_DONE) ++inserted;
             sqlite3_reset(asset);
             sqlite3_bind_int64(link, 1, pk);
             sqlite3_step(link);
             sqlite3_reset(link);
             ++pk;
         }
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("not written");
-        sqlite3_finalize(group);
-        sqlite3_finalize(asset);
-        sqlite3_finalize(link);
-        state.PauseTiming();
-        sqlite3_close(db);
-        state.ResumeTiming();
+        const bool committed = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        for (sqlite3_stmt* statement : {group, lookup, asset, link}) sqlite3_finalize(statement);
+        return committed && inserted == kAssets;
     }
-}
-BENCHMARK(BM_PlainPreparedStatements)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+    // Untimed.
+    void release() {
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
 
-// The share of both that is the archiving of the URLs.
-void BM_ArchiveUrlsOnly(benchmark::State& state) {
-    auto& home = benchHome();
-    for (auto _ : state) {
-        for (const auto& item : home.assets) benchmark::DoNotOptimize(archivedURLData(item->url));
-    }
+private:
+    std::string path_;
+    platform::Data groupUrl_;
+    std::vector<platform::Data> urls_;
+    sqlite3* db_ = nullptr;
+};
+
+StoreSide& storeSide() {
+    static StoreSide side;
+    return side;
 }
-BENCHMARK(BM_ArchiveUrlsOnly)->Unit(benchmark::kMillisecond);
+
+PlainSide& plainSide() {
+    static PlainSide side(benchHome());
+    return side;
+}
+
+// The wall time of one run of the side, from an empty, opened store; preparing and releasing untimed.
+template <class Side>
+double timedRun(Side& side) {
+    auto& home = benchHome();
+    side.prepare();
+    const auto start = std::chrono::steady_clock::now();
+    const bool written = side.run(home);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    side.release();
+    if (!written) {
+        std::fprintf(stderr, "a run did not write its %d assets\n", kAssets);
+        std::exit(1);
+    }
+    return seconds;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double quantile(std::vector<double> values, double q) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+// Each side once before the measured runs: the first run pays for what every later one finds ready
+// (the library's and the allocator's first pages, the file system's directory entries).
+void warmUp() {
+    auto& home = benchHome();
+    storeSide().prepare();
+    storeSide().run(home);
+    storeSide().release();
+    plainSide().prepare();
+    plainSide().run(home);
+    plainSide().release();
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!bench::initialize(argc, argv)) return 1;
-    // Repeated and interleaved at random, so that a change of the machine's load touches both alike.
-    bench::MedianRatioReporter reporter("BM_InsertAssetsWithGroup", "BM_PlainPreparedStatements",
-                                       "insertAssets:withGroup: / plain statements", 2.0,
-                                       bench::MedianRatioReporter::Time::Real);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    int pairs = kPairs;   // the first argument, if any, sets another count
+    if (argc > 1) pairs = std::atoi(argv[1]);
+    if (pairs < 1) {
+        std::fprintf(stderr, "usage: %s [pairs]\n", argv[0]);
+        return 2;
+    }
+    warmUp();
+    // Each pair runs both sides back to back, the first side alternating, so that both meet the
+    // machine's load of the same moment; the ratio is the median of the pairs' ratios.
+    std::vector<double> store, plain, ratios;
+    for (int pair = 0; pair < pairs; ++pair) {
+        double s = 0, p = 0;
+        if (pair % 2 == 0) {
+            s = timedRun(storeSide());
+            p = timedRun(plainSide());
+        } else {
+            p = timedRun(plainSide());
+            s = timedRun(storeSide());
+        }
+        store.push_back(s);
+        plain.push_back(p);
+        ratios.push_back(s / p);
+    }
+    // The archiving of the URLs, which only the store pays.
+    std::vector<double> archiving;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const auto& item : benchHome().assets) {
+            const auto data = archivedURLData(item->url);
+            if (data.empty()) return 1;
+        }
+        archiving.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::printf("%d new assets, medians of %d runs: insertAssets:withGroup: %.1f ms, plain statements %.1f ms; the "
+                "URLs' archiving alone %.1f ms\n",
+                kAssets, pairs, median(store) * 1000, median(plain) * 1000, median(archiving) * 1000);
+    std::printf("insertAssets:withGroup: / plain statements: %.2f (middle half of the pairs %.2f-%.2f) (target <= 2)\n",
+                median(ratios), quantile(ratios, 0.25), quantile(ratios, 0.75));
+    storeSide().release();
     return 0;
 }

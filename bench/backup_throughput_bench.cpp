@@ -2,9 +2,12 @@
 // manager and the automatic upload queue, against the loopback emulator, on a manual clock: the
 // queue's 2.0 s wait before a new upload begins and its one-at-a-time order are kept, and the clock
 // is stepped whenever no request is under way. Reports the photos per second of real time and of
-// clock time (the bound is one photo per 2.0 s of clock time), and the resident size and thread
-// count every 250 photos: their growth over the run must stay under 50 MiB and flat.
+// clock time (the bound is one photo per 2.0 s of clock time), and the resident size, the heap in use
+// and the thread count every 250 photos: their growth over the run must stay under 50 MiB and flat.
+// The emulator runs in this process: its log of the requests it served, kept for tests, is emptied
+// as the run goes, so that only the app's memory is measured.
 #include <dirent.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -83,6 +86,10 @@ int threadCount() {
     }
     return count;
 }
+
+// The bytes the allocator has handed out and not taken back (what the process holds, without the
+// allocator's own free space).
+double heapInUseMiB() { return static_cast<double>(::mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 double realSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -173,16 +180,18 @@ int run(const std::string& home, platform::ManualClock& clock) {
     if (queued.get_future().get() != photoCount) return 1;
 
     runMain(0.2);
+    emulator.clearRequests();
     const long startKiB = residentKiB();
+    const double startHeap = heapInUseMiB();
     const int startThreads = threadCount();
     long peakKiB = startKiB;
     int peakThreads = startThreads;
-    std::printf("%zu photos of %zu KB queued: resident %.1f MiB, %d threads\n", photoCount, kPhotoBytes / 1024,
-                startKiB / 1024.0, startThreads);
+    std::printf("%zu photos of %zu KB queued: resident %.1f MiB, heap in use %.1f MiB, %d threads\n", photoCount,
+                kPhotoBytes / 1024, startKiB / 1024.0, startHeap, startThreads);
     const double realStart = realSeconds();
     const double clockStart = clock.now();
     manager->startNextTask();
-    std::size_t reported = 0;
+    std::size_t reported = 0, logged = 0;
     while (chain->count() < photoCount) {
         const std::size_t before = chain->count();
         if (!waitFor(clock, [&] { return chain->count() > before; }, 0.5, 400)) {
@@ -191,10 +200,15 @@ int run(const std::string& home, platform::ManualClock& clock) {
         }
         peakKiB = std::max(peakKiB, residentKiB());
         peakThreads = std::max(peakThreads, threadCount());
+        if (chain->count() / 50 > logged) {
+            logged = chain->count() / 50;
+            emulator.clearRequests();
+        }
         if (chain->count() / 250 > reported) {
             reported = chain->count() / 250;
-            std::printf("%5zu photos: resident %.1f MiB, %d threads, %.1f s real, %.0f s clock\n", chain->count(),
-                        residentKiB() / 1024.0, threadCount(), realSeconds() - realStart, clock.now() - clockStart);
+            std::printf("%5zu photos: resident %.1f MiB, heap in use %.1f MiB, %d threads, %.1f s real, %.0f s clock\n",
+                        chain->count(), residentKiB() / 1024.0, heapInUseMiB(), threadCount(), realSeconds() - realStart,
+                        clock.now() - clockStart);
             std::fflush(stdout);
         }
     }
@@ -203,9 +217,9 @@ int run(const std::string& home, platform::ManualClock& clock) {
     std::printf("%zu photos backed up in %.1f s real (%.1f photos/s), %.0f s of clock time (%.3f photos/s; bound "
                 "0.5 photos/s, one per 2.0 s start wait)\n",
                 photoCount, real, photoCount / real, clocked, photoCount / clocked);
-    std::printf("resident growth %.1f MiB at the peak (limit 50 MiB); threads %d at the start, %d at the peak, %d at "
-                "the end (limit: flat)\n",
-                (peakKiB - startKiB) / 1024.0, startThreads, peakThreads, threadCount());
+    std::printf("resident growth %.1f MiB at the peak (limit 50 MiB), heap in use %.1f MiB more at the end; threads %d "
+                "at the start, %d at the peak, %d at the end (limit: flat)\n",
+                (peakKiB - startKiB) / 1024.0, heapInUseMiB() - startHeap, startThreads, peakThreads, threadCount());
     manager->stopAllTask();
     manager->taskQueue()->sync([] {});
     queue->pause();

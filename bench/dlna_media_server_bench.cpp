@@ -1,7 +1,9 @@
 // The casting media server against a plain static file server: both serve the same 200 MB file on the
 // same address, fetched whole with libcurl. Run inside the test namespace:
 //   scripts/netns-run.sh build-bench/bin/bench_dlna_media_server
-// and compare the two rates (the media server may take at most 1.5 times as long).
+// Reports the ratio of the medians of five interleaved fetches of each (limit 1.5).
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
@@ -57,6 +59,7 @@ struct Servers {
         if (engine->start() != 0 || !media->serveFile("/big.mp4")) return false;
         const auto address = platform::upnp::Engine::serverAddress();
         mediaUrl = "http://" + address + ":" + std::to_string(media->port()) + "/big.mp4";
+        plain.set_tcp_nodelay(true);
         plain.set_mount_point("/", root);
         const int port = plain.bind_to_any_port(address);
         plainThread = std::thread([this] { plain.listen_after_bind(); });
@@ -94,9 +97,16 @@ void fetchFrom(benchmark::State& state, bool mediaServer) {
 void BM_MediaServerFetch(benchmark::State& state) { fetchFrom(state, true); }
 void BM_PlainServerFetch(benchmark::State& state) { fetchFrom(state, false); }
 
-BENCHMARK(BM_PlainServerFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MediaServerFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainServerFetch)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_MediaServerFetch)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (!bench::initialize(argc, argv)) return 1;
+    bench::MedianRatioReporter reporter("BM_MediaServerFetch", "BM_PlainServerFetch", "media server / plain server",
+                                       1.5, bench::MedianRatioReporter::Time::Real);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -274,6 +274,11 @@ void UploadObject::RemoveUpload() {
     performDelegate(&UploadObjectDelegate::UploadStateChanged, Removed);
 }
 
+bool UploadObject::holdsTransferWork() const {
+    std::lock_guard lock(lock_);
+    return uploadTask_ || inputStream_;
+}
+
 void UploadObject::StopUpload() {
     std::lock_guard lock(lock_);
     ++generation_;
@@ -358,6 +363,13 @@ std::shared_ptr<platform::PhotoLibrary> UploadObject::library() {
 void UploadObject::performDelegate(Report report, int state) {
     std::lock_guard lock(lock_);
     state_ = state;
+    // A finished upload stays listed until it is removed: it keeps neither its last request nor the
+    // stream over its source, so what each finished photo leaves behind is only its record.
+    if (state == Finished) {
+        uploadTask_.reset();
+        if (inputStream_) inputStream_->close();
+        inputStream_.reset();
+    }
     onMain([self = shared_from_this(), report] {
         if (auto owner = self->delegate_.lock()) ((*owner).*report)(self);
     });

@@ -72,6 +72,9 @@ public:
     void StopUpload();
     void RemoveFile();
 
+    // True while a request task or a stream over the source is kept (a finished upload keeps neither).
+    bool holdsTransferWork() const;
+
     float getUploadProgress();
     platform::Image getThumbnail() const;
     std::int64_t getDefaultParentFolderId(bool create);
