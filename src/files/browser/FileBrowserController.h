@@ -155,8 +155,8 @@ public:
                                                            const IndexPath& indexPath) override;
     void updateCellHigh(ShareFileCell& cell, const IndexPath& indexPath);
     double getCurrentChangeHigh(const IndexPath& indexPath);
-    // How many names the row heights and the name labels laid out (each name once a font and width).
-    std::size_t measuredNameCount() const { return rowNameHeights_.measuredCount() + labelNameHeights_.measuredCount(); }
+    // How many names were laid out for the rows' heights (each once for the device's font and width).
+    std::size_t measuredNameCount() const { return rowNameHeights_.measuredCount(); }
 
     // --- Scrolling and refresh.
     void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
