@@ -1,5 +1,6 @@
 #include "files/browser/NameHeights.h"
 
+#include <array>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -24,13 +25,13 @@ public:
             const std::size_t start = i;
             const auto point = nextCodePoint(name, i);
             if (!point || !eligible(*point)) return std::nullopt;
-            auto [slot, added] = widths_.try_emplace(*point, -1.0);
-            if (added) {
+            double& slot = *point < ascii_.size() ? ascii_[*point] : widths_.try_emplace(*point, kUnmeasured).first->second;
+            if (slot == kUnmeasured) {
                 const platform::Size size = measure(name.substr(start, i - start));
-                slot->second = size.height == lineHeight_ ? size.width : -1.0;
+                slot = size.height == lineHeight_ ? size.width : -1.0;
             }
-            if (slot->second < 0) return std::nullopt;
-            total += slot->second;
+            if (slot < 0) return std::nullopt;
+            total += slot;
             if (total + kKerningRoom > width) return std::nullopt;
         }
         return lineHeight_;
@@ -39,6 +40,7 @@ public:
 private:
     // Room left for kerning and rounding, which shaping may add to the sum of single widths.
     static constexpr double kKerningRoom = 4;
+    static constexpr double kUnmeasured = -2;
 
     platform::Size measure(std::string_view text) const { return sizeForIOS7WithFont(text, font_, {0, 0}); }
     // Printable ASCII and the common CJK ideographs: no joining, marks or direction changes.
@@ -66,7 +68,15 @@ private:
 
     platform::Font font_;
     double lineHeight_;
-    std::unordered_map<char32_t, double> widths_;   // negative: not drawn in the line height
+    // Widths by code point, ASCII in place; -1: not drawn in the line height.
+    std::array<double, 128> ascii_ = filled(kUnmeasured);
+    std::unordered_map<char32_t, double> widths_;
+
+    static std::array<double, 128> filled(double value) {
+        std::array<double, 128> widths;
+        widths.fill(value);
+        return widths;
+    }
 };
 
 }  // namespace
