@@ -1,6 +1,7 @@
 #include "files/browser/CloudFileListWorker.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "UI/CommonUI/BaseListController/CustomSearchBarController.h"
@@ -122,9 +123,11 @@ std::shared_ptr<ListWorkerData> CloudFileListWorker::constructItemDataList() {
         return sigSelItemData;
     };
     if (openFile) {
-        for (std::size_t i = fileRecords_.size(); i-- > 0;)
-            if (fileRecords_[i] == openFile.get())
-                rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(i + 1), openRow(fileRows_[i]->itemWorkerData));
+        std::vector<std::pair<std::size_t, ItemDataPtr>> opened;   // in list order, inserted from the end
+        for (std::size_t i = 0; i < fileRecords_.size(); ++i)
+            if (fileRecords_[i] == openFile.get()) opened.emplace_back(i, openRow(fileRows_[i]->itemWorkerData));
+        for (auto it = opened.rbegin(); it != opened.rend(); ++it)
+            rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(it->first + 1), it->second);
     }
     for (; next < source.size(); ++next) {
         auto file = std::dynamic_pointer_cast<CARespFile>(source[next]);
