@@ -1,8 +1,6 @@
 #include "files/browser/CloudFileItem.h"
 
-#include <mutex>
 #include <optional>
-#include <unordered_map>
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CAShareListTasks.h"
@@ -46,64 +44,6 @@ void cloudRowOnMain(std::function<void()> work) {
     else
         platform::RunLoop::main().post(std::move(work));
 }
-
-// One-line widths of the name font's characters, each measured once: a name whose characters add
-// up to well inside the label fits on one line and needs no layout of its own. Only characters drawn
-// in the font's own line height count; any other sends the name to a full layout.
-class NameCharWidths {
-public:
-    std::optional<double> oneLineHeight(std::string_view name, double width) {
-        if (name.empty()) return std::nullopt;
-        std::lock_guard lock(mutex_);
-        if (lineHeight_ == 0) lineHeight_ = measure("A").height;
-        double total = 0;
-        for (std::size_t i = 0; i < name.size();) {
-            const auto point = nextCodePoint(name, i);
-            if (!point || !eligible(*point)) return std::nullopt;
-            auto [slot, added] = widths_.try_emplace(*point, -1.0);
-            if (added) {
-                const platform::Size size = measure(name.substr(i - codePointLength(*point), codePointLength(*point)));
-                slot->second = size.height == lineHeight_ ? size.width : -1.0;
-            }
-            if (slot->second < 0) return std::nullopt;
-            total += slot->second;
-            if (total + kKerningRoom > width) return std::nullopt;
-        }
-        return lineHeight_;
-    }
-
-private:
-    // Room left for kerning and rounding, which shaping may add to the sum of single widths.
-    static constexpr double kKerningRoom = 4;
-
-    static platform::Size measure(std::string_view text) {
-        return sizeForIOS7WithFont(text, platform::Font::named("Helvetica", 15), {0, 0});
-    }
-    // Printable ASCII and the common CJK ideographs: no joining, marks or direction changes.
-    static bool eligible(char32_t point) {
-        return (point >= 0x20 && point < 0x7F) || (point >= 0x4E00 && point <= 0x9FFF);
-    }
-    static std::size_t codePointLength(char32_t point) { return point < 0x80 ? 1 : point < 0x800 ? 2 : point < 0x10000 ? 3 : 4; }
-    // Decodes the code point at `i` and moves past it; nothing for a malformed sequence.
-    static std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& i) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > text.size()) return std::nullopt;
-        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            point = (point << 6) | (next & 0x3F);
-        }
-        if (codePointLength(point) != length) return std::nullopt;   // overlong
-        i += length;
-        return point;
-    }
-
-    std::mutex mutex_;
-    double lineHeight_ = 0;
-    std::unordered_map<char32_t, double> widths_;   // negative: not measured in the line height
-};
 
 }  // namespace
 
@@ -236,30 +176,20 @@ double CloudFileItemWorker::getChangeHeighForData(const CloudFileItemWorkerData&
         cell->layoutIfNeeded();
         fileNameSize = {cell->nameLabel->bounds().size.width, 63};
     }
-    if (measuredAt_.width != fileNameSize.width || measuredAt_.height != fileNameSize.height) {
-        nameHeights_.clear();
-        measuredAt_ = fileNameSize;
-    }
     static const std::string kNoName;
     const std::string& name = data.fileInf ? data.fileInf->fileName : kNoName;
     if (data.nameWidthMeasured == fileNameSize.width && data.nameMeasured == name) return data.nameExtraHeight;
-    const auto [slot, added] = nameHeights_.try_emplace(name, 0.0);
-    if (added) {
-        ++measuredNameCount_;
-        const auto oneLine = oneLineNameHeight(name, fileNameSize.width);
-        const double height =
-            oneLine ? *oneLine : sizeForIOS7WithFont(name, platform::Font::named("Helvetica", 15), fileNameSize).height;
-        slot->second = height > 21 ? height - 20 : 1;
-    }
-    data.nameExtraHeight = slot->second;
+    static const auto font = platform::Font::named("Helvetica", 15);
+    const double height = nameHeights_.height(name, font, fileNameSize);
+    data.nameExtraHeight = height > 21 ? height - 20 : 1;
     data.nameMeasured = name;
     data.nameWidthMeasured = fileNameSize.width;
-    return slot->second;
+    return data.nameExtraHeight;
 }
 
 std::optional<double> CloudFileItemWorker::oneLineNameHeight(std::string_view name, double width) {
-    static auto* widths = new NameCharWidths;
-    return widths->oneLineHeight(name, width);
+    static const auto font = platform::Font::named("Helvetica", 15);
+    return NameHeights::oneLineHeight(name, font, width);
 }
 
 double CloudFileItemWorker::heightForItemData(const ObjectPtr& data) {

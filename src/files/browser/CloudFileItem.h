@@ -8,12 +8,12 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <string>
 
 #include "UI/CommonUI/BaseListController/BaseListSelectable.h"
 #include "UI/CommonUI/BaseListController/BaseListWorker.h"
 #include "UI/CommonUI/BaseListController/ItemBaseData.h"
+#include "files/browser/NameHeights.h"
 #include "platform/graphics/geometry.h"
 
 class CARespFile;
@@ -74,18 +74,15 @@ public:
     // widths alone; nothing when it may not fit (then only a layout tells).
     static std::optional<double> oneLineNameHeight(std::string_view name, double width);
     // How many file names were measured to find their rows' heights (each name once).
-    std::size_t measuredNameCount() const { return measuredNameCount_; }
+    std::size_t measuredNameCount() const { return nameHeights_.measuredCount(); }
 
     std::weak_ptr<CloudFileItemWorkerDelegate> iwDelegate;
     std::shared_ptr<LocalThumbnailManager> locThumbManager;
     platform::Size fileNameSize{};
 
 private:
-    // The extra height of each name laid out at fileNameSize: the table asks every row's height at
-    // each reload, and a name is laid out only once.
-    std::unordered_map<std::string, double> nameHeights_;
-    platform::Size measuredAt_{};
-    std::size_t measuredNameCount_ = 0;
+    // Each name laid out once at fileNameSize.
+    NameHeights nameHeights_;
 };
 
 class CloudFileListSelectable : public BaseListSelectable {

@@ -1,7 +1,7 @@
 #include "files/browser/CloudFileListWorker.h"
 
 #include <algorithm>
-#include <typeinfo>
+#include <utility>
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "UI/CommonUI/BaseListController/CustomSearchBarController.h"
@@ -85,53 +85,66 @@ std::shared_ptr<SingleSelectItemData> CloudFileListWorker::makeOperRow(const CAR
 }
 
 std::shared_ptr<ListWorkerData> CloudFileListWorker::constructItemDataList() {
-    // The file rows of the last build, in order: the records still in their places keep their rows,
-    // so a page appended to the list builds only its own rows.
-    std::vector<std::shared_ptr<CloudFileItemData>> previous;
-    if (const auto old = fileListSec.lock()) {
-        previous.reserve(old->itemDataList.size());
-        for (const auto& item : old->itemDataList) {
-            const ItemBaseData* row = item.get();
-            if (row && typeid(*row) == typeid(CloudFileItemData))
-                previous.push_back(std::static_pointer_cast<CloudFileItemData>(item));
+    const auto& source = sourceList();
+    // The file rows of the last build whose records still lead the list, in the same order, are
+    // kept as they are; past the first change every row is new. A page appended to the list so
+    // builds only its own rows, and the kept ones are passed over by their records' addresses.
+    std::size_t next = 0, kept = 0;
+    while (next < source.size()) {
+        if (kept < fileRecords_.size() && source[next].get() == fileRecords_[kept]) {
+            ++kept;
+        } else if (dynamic_cast<const CARespFile*>(source[next].get())) {
+            break;
         }
+        ++next;   // a kept row's record, or an entry that is not a file and has no row
     }
-    std::size_t kept = 0;
+    // The kept rows start as new rows do: none last, none open.
+    if (lastCellRow_ && kept == fileRows_.size()) lastCellRow_->itemWorkerData->isLastCell = false;
+    lastCellRow_.reset();
+    fileRows_.resize(kept);
+    fileRecords_.resize(kept);
+    const auto openFile = lastSelIwData ? lastSelIwData->fileInf : nullptr;
+    if (lastSelIwData && std::find(fileRecords_.begin(), fileRecords_.end(), openFile.get()) != fileRecords_.end())
+        lastSelIwData->isSingleSelect = false;
+
     curListData = std::make_shared<ListWorkerData>();
     auto section = std::make_shared<SectionWorkerData>();
     fileListSec = section;
     sigSelItemData.reset();
-    const auto openFile = lastSelIwData ? lastSelIwData->fileInf : nullptr;
-    section->itemDataList.reserve(sourceList().size() + 1);
-    for (const auto& object : sourceList()) {
-        const auto file = std::dynamic_pointer_cast<CARespFile>(object);
-        if (!file) continue;
-        std::shared_ptr<CloudFileItemData> row;
-        if (kept < previous.size() && previous[kept]->itemWorkerData && previous[kept]->itemWorkerData->fileInf == file) {
-            row = previous[kept++];
-            auto& model = *row->itemWorkerData;   // its flags as a new row starts
-            model.isLastCell = false;
-            model.isSingleSelect = false;
-            model.disableSingleSelect = false;
-        } else {
-            kept = previous.size();   // past the first change every row is new
-            auto model = std::make_shared<CloudFileItemWorkerData>();
-            model->fileInf = file;
-            row = CloudFileItemData::initWithItemWorkerData(std::move(model));
-        }
-        const auto& model = row->itemWorkerData;
-        section->itemDataList.push_back(row);
-        // The same record object, not an equal one: a reload from the server closes the row.
-        if (openFile && file == openFile) {
-            model->isSingleSelect = true;
-            lastSelIwData = model;
-            sigSelItemData = makeOperRow(*file);
-            section->itemDataList.push_back(sigSelItemData);
-        }
+    auto& rows = section->itemDataList;
+    rows.reserve(source.size() + 1);
+    rows.assign(fileRows_.begin(), fileRows_.end());
+    // The operations row goes under the same record object, not an equal one: a reload from the
+    // server closes it.
+    const auto openRow = [&](const std::shared_ptr<CloudFileItemWorkerData>& model) {
+        model->isSingleSelect = true;
+        lastSelIwData = model;
+        sigSelItemData = makeOperRow(*model->fileInf);
+        return sigSelItemData;
+    };
+    if (openFile) {
+        std::vector<std::pair<std::size_t, ItemDataPtr>> opened;   // in list order, inserted from the end
+        for (std::size_t i = 0; i < fileRecords_.size(); ++i)
+            if (fileRecords_[i] == openFile.get()) opened.emplace_back(i, openRow(fileRows_[i]->itemWorkerData));
+        for (auto it = opened.rbegin(); it != opened.rend(); ++it)
+            rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(it->first + 1), it->second);
     }
-    if (!section->itemDataList.empty()) {
-        if (const auto last = std::dynamic_pointer_cast<CloudFileItemData>(section->itemDataList.back()))
+    for (; next < source.size(); ++next) {
+        auto file = std::dynamic_pointer_cast<CARespFile>(source[next]);
+        if (!file) continue;
+        auto model = std::make_shared<CloudFileItemWorkerData>();
+        model->fileInf = file;
+        auto row = CloudFileItemData::initWithItemWorkerData(model);
+        fileRecords_.push_back(file.get());
+        fileRows_.push_back(row);
+        rows.push_back(std::move(row));
+        if (openFile && file == openFile) rows.push_back(openRow(model));
+    }
+    if (!rows.empty()) {
+        if (auto last = std::dynamic_pointer_cast<CloudFileItemData>(rows.back())) {
             last->itemWorkerData->isLastCell = true;
+            lastCellRow_ = std::move(last);
+        }
     }
     curListData->sectionDataList.push_back(section);
     return curListData;

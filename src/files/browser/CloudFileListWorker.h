@@ -120,6 +120,11 @@ public:
 
 private:
     std::shared_ptr<SingleSelectItemData> makeOperRow(const CARespFile& file);
+
+    // The file rows of the last build in order, their records, and the row marked last.
+    std::vector<std::shared_ptr<CloudFileItemData>> fileRows_;
+    std::vector<const platform::Object*> fileRecords_;
+    std::shared_ptr<CloudFileItemData> lastCellRow_;
 };
 
 // The table adapter of cloud file lists.

@@ -419,10 +419,12 @@ std::shared_ptr<platform::ui::TableViewCell> FileBrowserController::tableViewCel
 double FileBrowserController::getCurrentChangeHigh(const IndexPath& indexPath) {
     const auto file = getLegalFileWithIndex(indexPath.row);
     const bool tablet = platform::Device::isTablet();
-    const auto font = platform::Font::named("Helvetica", tablet ? 16 : 15);
+    static const auto phoneFont = platform::Font::named("Helvetica", 15);
+    static const auto tabletFont = platform::Font::named("Helvetica", 16);
+    const auto& font = tablet ? tabletFont : phoneFont;
     const double width = tablet ? 134 : 160;
-    const double height =
-        sizeForIOS7WithFont(file ? file->fileName : std::string(), font, {width, font.lineHeight() * 3}).height;
+    static const std::string kNoName;
+    const double height = rowNameHeights_.height(file ? file->fileName : kNoName, font, {width, font.lineHeight() * 3});
     const double limit = tablet ? 20 : 21;
     return height > limit ? std::floor(height - limit) : 0;
 }
@@ -438,7 +440,7 @@ void FileBrowserController::updateCellHigh(ShareFileCell& cell, const IndexPath&
     if (!file || !cell.nameLabel) return;
     const auto font = cell.nameLabel->font();
     const double width = cell.nameLabel->frame().size.width;
-    const double height = sizeForIOS7WithFont(file->fileName, font, {width, font.lineHeight() * 3}).height;
+    const double height = labelNameHeights_.height(file->fileName, font, {width, font.lineHeight() * 3});
     cell.nameLabel->setLineBreakMode(platform::LineBreakMode::TruncateMiddle);
     cell.nameLabel->setNumberOfLines(3);
     Rect frame = cell.nameLabel->frame();

@@ -17,6 +17,7 @@
 #include "UI/CommonUI/BaseListController/PullRefreshHeaderView.h"
 #include "files/browser/BaseFileController.h"
 #include "files/browser/HandOffScreens.h"
+#include "files/browser/NameHeights.h"
 #include "files/browser/RenameViewController.h"
 #include "files/browser/RightPhotoUpMaskViewController.h"
 #include "platform/ui/alert_view.h"
@@ -154,6 +155,8 @@ public:
                                                            const IndexPath& indexPath) override;
     void updateCellHigh(ShareFileCell& cell, const IndexPath& indexPath);
     double getCurrentChangeHigh(const IndexPath& indexPath);
+    // How many names were laid out for the rows' heights (each once for the device's font and width).
+    std::size_t measuredNameCount() const { return rowNameHeights_.measuredCount(); }
 
     // --- Scrolling and refresh.
     void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
@@ -499,6 +502,9 @@ private:
     // write). Once that cached list is shown, it is refreshed from the service as a pull does.
     bool firstLoadDone_ = false;
     bool refreshAfterCache_ = false;
+    // The names measured for the rows' heights and for the name labels.
+    NameHeights rowNameHeights_;
+    NameHeights labelNameHeights_;
 
     // Runs the work on the main thread now, or posts it there without waiting.
     void onMain(std::function<void(FileBrowserController&)> work);

@@ -26,6 +26,23 @@
 
 CV_REGISTER_CLASS(FileListWorkerViewController, "FileListWorkerViewController", "CloudListWorkerViewController");
 
+namespace {
+
+// Makes `to` hold the records of `from` after its first `offset` entries. The records that already
+// follow them in the same order stay; only those after the first difference are copied, so a list
+// that grew by a page costs that page.
+template <class Records>
+void replaceTail(std::vector<ObjectPtr>& to, std::size_t offset, const Records& from) {
+    offset = std::min(offset, to.size());
+    std::size_t same = 0;
+    const std::size_t common = std::min(to.size() - offset, from.size());
+    while (same < common && to[offset + same].get() == from[same].get()) ++same;
+    to.erase(to.begin() + static_cast<std::ptrdiff_t>(offset + same), to.end());
+    to.insert(to.end(), from.begin() + static_cast<std::ptrdiff_t>(same), from.end());
+}
+
+}  // namespace
+
 FileListWorkerViewController::FileListWorkerViewController(std::shared_ptr<CARespFile> folderRecord,
                                                            std::int64_t systemFolderId)
     : folder(std::move(folderRecord)), currentSFolderId(systemFolderId) {
@@ -106,7 +123,10 @@ bool FileListWorkerViewController::isNormalState() { return !selectable || !sele
 void FileListWorkerViewController::reloadData() {
     emptyTipView()->setHidden(!dataListSource.empty());
     if (listWorker_) {
-        listWorker_->updateSourceList(dataListSource);
+        // The worker's records take what changed; after an appended page that is only the page.
+        replaceTail(listWorker_->mutableSourceList(), 0, dataListSource);
+        listWorker_->rebuildDataList();
+        if (const auto delegate = listWorker_->dataSourceDelegate()) delegate->dataSourceUpdated();
         // A next page keeps the ticks; every other redraw clears them.
         if (selectable) selectable->setListWorkerData(listWorker_->currentListWokerData(), isNormalState() || !lastLoadMore);
     }
@@ -327,7 +347,7 @@ void FileListWorkerViewController::processLoadFolderResponse(const std::vector<s
         if (dataListSource.empty()) hasNoMore = false;
         if (isNormalState() || loadMore) {
             setDataArray(list);
-            allFileList = dataListSource;
+            replaceTail(allFileList, 0, dataListSource);
             reloadData();
             doneLoadingFileList(count);
         } else {
@@ -346,9 +366,17 @@ void FileListWorkerViewController::doneLoadingFileList(std::int64_t count) {
 }
 
 void FileListWorkerViewController::setDataArray(const std::vector<std::shared_ptr<CARespFile>>& list) {
-    dataListSource.assign(list.begin(), list.end());
-    if (currentFolderId == kRootFolderId && currentSFolderId == 0 && !list.empty())
-        dataListSource.insert(dataListSource.begin(), getSecurityFile());
+    if (currentFolderId == kRootFolderId && currentSFolderId == 0 && !list.empty()) {
+        // The entry shown already stays the same record, so that the rows after it are kept too.
+        const auto shown = dataListSource.empty() ? nullptr : std::dynamic_pointer_cast<CARespFile>(dataListSource.front());
+        if (!shown || shown->fileId != kPrivateSpaceId || shown->fileName != "私密空间") {
+            dataListSource.clear();
+            dataListSource.push_back(getSecurityFile());
+        }
+        replaceTail(dataListSource, 1, list);
+        return;
+    }
+    replaceTail(dataListSource, 0, list);
 }
 
 void FileListWorkerViewController::resetCurrentPage() {

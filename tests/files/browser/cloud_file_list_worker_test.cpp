@@ -2,7 +2,9 @@
 // and what it offers, and the events it reports to its screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -175,6 +177,100 @@ TEST_F(CloudFileListWorkerTest, ARebuildKeepsTheOpenRowOnlyForTheSameRecordObjec
     EXPECT_EQ(openRow(*worker).second, WorkerOps{});
     EXPECT_EQ(rows(*worker).size(), 2u);
     EXPECT_EQ(worker->sigSelItemData, nullptr);
+}
+
+// The rows a rebuild makes anew: rows whose records still lead the list in their places are kept,
+// and past the first change every row is new. Each case starts from a built list of 60 records.
+TEST_F(CloudFileListWorkerTest, ARebuildMakesRowsOnlyPastTheRecordsItAlreadyShows) {
+    using Source = BaseListWorker::SourceList;
+    const auto page = [](std::int64_t first) {
+        Source records;
+        for (std::int64_t id = first; id < first + 30; ++id) records.push_back(workerRecord(id, id % 2 == 0));
+        return records;
+    };
+    struct Case {
+        const char* what;
+        std::function<Source(Source)> change;
+        std::size_t kept;
+        std::size_t built;
+    };
+    const std::vector<Case> cases = {
+        {"a page appended", [&](Source s) { for (auto& r : page(100)) s.push_back(r); return s; }, 60, 30},
+        {"the same list", [](Source s) { return s; }, 60, 0},
+        {"a record replaced by an equal one", [](Source s) { s[10] = workerRecord(11, false); return s; }, 10, 50},
+        {"the last two gone", [](Source s) { s.resize(58); return s; }, 58, 0},
+        {"a record put first", [](Source s) { s.insert(s.begin(), workerRecord(99, true)); return s; }, 0, 61},
+        {"an entry that is no file put in, and a page appended", [&](Source s) {
+             s.insert(s.begin() + 20, std::make_shared<platform::Object>());
+             for (auto& r : page(100)) s.push_back(r);
+             return s;
+         }, 60, 30},
+        {"emptied", [](Source) { return Source{}; }, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto worker = makeWorker();
+        Source before = page(1);
+        for (auto& r : page(31)) before.push_back(r);
+        worker->updateSourceList(before);
+        const auto old = rows(*worker);
+        const Source after = c.change(before);
+        worker->updateSourceList(after);
+        const auto& now = rows(*worker);
+        std::size_t kept = 0, built = 0;
+        for (const auto& row : now) (std::find(old.begin(), old.end(), row) != old.end() ? kept : built)++;
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(built, c.built);
+        // Whichever way, a row per file record in order, and only the last one marked last.
+        std::vector<const platform::Object*> shown, files;
+        for (const auto& row : now) {
+            const auto model = std::static_pointer_cast<CloudFileItemData>(row)->itemWorkerData;
+            shown.push_back(model->fileInf.get());
+            EXPECT_EQ(model->isLastCell, row == now.back());
+        }
+        for (const auto& record : after)
+            if (std::dynamic_pointer_cast<CARespFile>(record)) files.push_back(record.get());
+        EXPECT_EQ(shown, files);
+    }
+}
+
+// Pages appended one after another each build their own thirty rows; the open operations row stays
+// under its record, once, and the last row mark moves to the new last row.
+TEST_F(CloudFileListWorkerTest, AppendedPagesBuildOnlyTheirRowsAndKeepTheOpenRow) {
+    const auto worker = makeWorker();
+    BaseListWorker::SourceList source;
+    for (std::int64_t id = 1; id <= 30; ++id) source.push_back(workerRecord(id, true));
+    worker->updateSourceList(source);
+    const auto open = rowFor(*worker, 30);   // the last row of the first page
+    open->isSingleSelect = true;
+    worker->onSingleSelectData(open);
+    for (int pageNo = 2; pageNo <= 5; ++pageNo) {
+        SCOPED_TRACE(pageNo);
+        const auto old = rows(*worker);
+        for (std::int64_t id = (pageNo - 1) * 30 + 1; id <= pageNo * 30; ++id) source.push_back(workerRecord(id, true));
+        worker->updateSourceList(source);
+        const auto& now = rows(*worker);
+        ASSERT_EQ(now.size(), source.size() + 1);
+        std::size_t built = 0;
+        for (const auto& row : now)
+            if (std::find(old.begin(), old.end(), row) == old.end()) ++built;
+        EXPECT_EQ(built, 31u);   // thirty file rows and the operations row made again
+        EXPECT_EQ(openRow(*worker).first, 30);
+        EXPECT_EQ(worker->lastSelIwData, open);
+        EXPECT_TRUE(open->isSingleSelect);
+        EXPECT_FALSE(open->isLastCell);
+        std::size_t marked = 0;
+        for (const auto& row : now)
+            if (const auto file = std::dynamic_pointer_cast<CloudFileItemData>(row)) marked += file->itemWorkerData->isLastCell;
+        EXPECT_EQ(marked, 1u);
+        EXPECT_TRUE(std::static_pointer_cast<CloudFileItemData>(now.back())->itemWorkerData->isLastCell);
+    }
+    // Closed, the next page leaves no operations row and no open mark behind.
+    worker->cancelSingleSelect();
+    for (std::int64_t id = 151; id <= 160; ++id) source.push_back(workerRecord(id, true));
+    worker->updateSourceList(source);
+    EXPECT_EQ(rows(*worker).size(), source.size());
+    EXPECT_FALSE(open->isSingleSelect);
 }
 
 TEST_F(CloudFileListWorkerTest, OnlyFileRowsReportTapsAndYieldRecords) {
