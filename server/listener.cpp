@@ -189,12 +189,22 @@ public:
         return true;
     }
 
-    // The TLS handshake; from then on the connection reads and writes through `ssl`.
+    // The TLS handshake; from then on the connection reads and writes through `ssl`. Each step of
+    // the handshake the client takes gives it the header time-out again for its next one, and the
+    // request's head has it from the handshake's end: on a busy machine a client that keeps going
+    // may need longer in all than the time-out, while one that stalls within a step is still cut.
     bool acceptTls(SSL* ssl) {
         if (SSL_set_fd(ssl, sock_) != 1) return false;
-        for (int rc; (rc = SSL_accept(ssl)) != 1;)
+        OSSL_HANDSHAKE_STATE step = SSL_get_state(ssl);
+        for (int rc; (rc = SSL_accept(ssl)) != 1;) {
+            if (const OSSL_HANDSHAKE_STATE now = SSL_get_state(ssl); now != step) {
+                step = now;
+                expectHead(Clock::now() + owner_.headerTimeout_);
+            }
             if (!awaitTls(ssl, rc)) return false;
+        }
         ssl_ = ssl;
+        expectHead(Clock::now() + owner_.headerTimeout_);
         return true;
     }
 
@@ -264,8 +274,8 @@ public:
 
 private:
     // Waits for data until the head's deadline; in a body for the read time-out, and no later than
-    // the time by which its bytes so far had to come. The head alone has a deadline, not each read:
-    // a busy client may pause longer than a read time-out within its TLS handshake.
+    // the time by which its bytes so far had to come. The head has a deadline, not each read: a busy
+    // client may pause longer than a read time-out within a step of its TLS handshake.
     bool waitRead() const {
         int ms = milliseconds(owner_.read_timeout_sec_, owner_.read_timeout_usec_);
         std::optional<Clock::time_point> deadline = headDeadline_;

@@ -5,9 +5,10 @@
 // A connection is served by a thread of its own, and one client address holds at most
 // kThreadsPerAddress of them: its further connections wait until one of its own ends (a kept-alive
 // one waiting for its next request ends when others wait), so slow clients of one address delay no other address.
-// A request's handshake, request line and headers must arrive within the header time-out (counted
-// from the time the connection came, also while it waited), and its body must keep coming at
-// kMinBodyRate after that long again.
+// A connection's first byte must arrive within the header time-out (counted from the time the
+// connection came, also while it waited), each step of a TLS handshake within it after the
+// server's last step, and a request's line and headers within it after the handshake or the
+// previous answer; its body must keep coming at kMinBodyRate after that long again.
 #pragma once
 
 #include <httplib.h>

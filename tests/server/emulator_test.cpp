@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <poll.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/ssl.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -1138,6 +1140,71 @@ TEST(EmulatorHeaderTimeoutTest, ClosesAConnectionWhoseHeadIsLate) {
     const auto answer = client.Get("/noSuchOperation.action");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 404);
+}
+
+// A TLS client on a busy machine that takes most of the header time-out before its hello and as
+// long again before its finishing flight takes longer in all than the time-out, but never stalls
+// within a step: it is served.
+TEST(EmulatorHeaderTimeoutTest, ServesATlsClientWhoseHandshakeStepsEachComeInTime) {
+    TemporarySandbox sandbox;
+    emu::Emulator::Options options;
+    options.dataDir = sandbox.home() + "/data";
+    options.headerTimeout = std::chrono::milliseconds(2000);
+    emu::Emulator emulator(options);
+    ASSERT_TRUE(emulator.start());
+    const auto pause = std::chrono::milliseconds(1200);   // two of them pass the time-out
+
+    SlowClient tcp(emulator.port(), "x");
+    ASSERT_TRUE(tcp.connected());
+    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+    ASSERT_TRUE(context);
+    std::unique_ptr<SSL, decltype(&SSL_free)> ssl(SSL_new(context.get()), SSL_free);
+    ASSERT_TRUE(ssl && SSL_set_fd(ssl.get(), tcp.socket()) == 1);
+    ASSERT_EQ(::fcntl(tcp.socket(), F_SETFL, ::fcntl(tcp.socket(), F_GETFL) | O_NONBLOCK), 0);
+    // Runs the client's side of the handshake until it is done or needs the server's next flight.
+    const auto step = [&] {
+        for (;;) {
+            const int rc = SSL_connect(ssl.get());
+            if (rc == 1) return true;
+            const int error = SSL_get_error(ssl.get(), rc);
+            if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) return false;
+            pollfd fd{tcp.socket(), static_cast<short>(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT), 0};
+            if (::poll(&fd, 1, 10000) != 1) return false;
+            if (error == SSL_ERROR_WANT_READ) return true;   // the server's flight has begun to come
+        }
+    };
+
+    std::this_thread::sleep_for(pause);
+    ASSERT_TRUE(step());   // the hello went out and the server's flight is coming
+    std::this_thread::sleep_for(pause);
+    bool done = false;
+    for (int i = 0; i < 100 && !done; ++i) {
+        const int rc = SSL_connect(ssl.get());
+        done = rc == 1;
+        if (!done) {
+            ASSERT_EQ(SSL_get_error(ssl.get(), rc), SSL_ERROR_WANT_READ) << "the handshake failed";
+            pollfd fd{tcp.socket(), POLLIN, 0};
+            ASSERT_EQ(::poll(&fd, 1, 10000), 1);
+        }
+    }
+    ASSERT_TRUE(done);
+
+    const std::string request = "GET /noSuchOperation.action HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    ASSERT_EQ(SSL_write(ssl.get(), request.data(), static_cast<int>(request.size())), static_cast<int>(request.size()));
+    std::string answer;
+    char buffer[4096];
+    const auto start = std::chrono::steady_clock::now();
+    while (answer.find("\r\n") == std::string::npos && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+        const int n = SSL_read(ssl.get(), buffer, sizeof buffer);
+        if (n > 0) {
+            answer.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (SSL_get_error(ssl.get(), n) != SSL_ERROR_WANT_READ) break;
+        pollfd fd{tcp.socket(), POLLIN, 0};
+        ::poll(&fd, 1, 1000);
+    }
+    EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 404 Not Found");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // stop, front insertion, the task list file, the hand-over to the favourite queue, and two users.
 #include "download_support.h"
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -41,6 +42,24 @@ protected:
 
     static DownloadObjectPtr taskOf(const DownloadManager& queue, const std::shared_ptr<CARespFile>& file) {
         return queue._GetDownloadTaskByFileId(file->fileId);
+    }
+
+    // Waits until the queue's list file holds every task of the queue as the task is now: the saves
+    // that its finish reports queued on its worker are written, and none is left to rewrite the file.
+    bool waitForSavedList(DownloadManager& queue) {
+        const std::string path = queue.downloadInfoFilePath();
+        return waitFor([&] {
+            const auto bytes = fs::readFile(path);
+            const auto document = bytes ? platform::XmlDocument::parse(*bytes) : nullptr;
+            if (!document) return false;
+            const auto elements = document->root()->children();
+            if (elements.size() != queue.GetDownloadTaskFinishedList().size() + queue.GetDownloadTaskPendingList().size())
+                return false;
+            return std::all_of(elements.begin(), elements.end(), [&](const platform::XmlNode& element) {
+                const auto task = queue._GetDownloadTaskByFileId(std::stoll(element.attribute("id").value_or("0")));
+                return task && task->getArchiveString() == element.text();
+            });
+        });
     }
 
     // Made once per run: generating them for every test costs more than the test itself.
@@ -202,7 +221,7 @@ TEST_F(DownloadQueueTest, TaskListFileRoundTripsAndLoadsFromTheTemporaryFile) {
     queue->InsertDownload(fileA, DownloadManager::kAtEnd, {});
     queue->InsertDownload(fileB, DownloadManager::kAtEnd, {});
     ASSERT_TRUE(waitFor([&] { return queue->GetDownloadTaskFinishedList().size() == 2; }));
-    settle();
+    ASSERT_TRUE(waitForSavedList(*queue));
 
     const std::string listPath = queue->downloadInfoFilePath();
     EXPECT_EQ(fs::lastComponent(listPath), "DownloadInfo.xml");
@@ -269,7 +288,8 @@ TEST_F(DownloadQueueTest, ADamagedTaskCostsNoOtherTaskInEitherList) {
     auto queue = makeGeneral();
     for (const auto& file : {fileA, empty, fileB}) queue->InsertDownload(file, DownloadManager::kAtEnd, {});
     ASSERT_TRUE(waitFor([&] { return queue->GetDownloadTaskFinishedList().size() == 3; }));
-    settle();
+    // A save still queued would write over the damage.
+    ASSERT_TRUE(waitForSavedList(*queue));
     const std::string ordinaryList = queue->downloadInfoFilePath();
     const std::string damaged = damageMiddleTask(ordinaryList);
     auto reloaded = makeGeneral();
@@ -308,7 +328,7 @@ TEST_F(DownloadQueueTest, LoadingTheOrdinaryListDropsOnlyFinishedFilesKeptOfflin
         auto a = taskOf(*queue, fileA), b = taskOf(*queue, fileB);
         return a && b && a->state() == DownloadObject::kStateFinished && b->state() == DownloadObject::kStateFinished;
     }));
-    settle();
+    ASSERT_TRUE(waitForSavedList(*queue));
     const std::string ordinaryCopy = *taskOf(*queue, fileA)->getFilePath();
     ASSERT_TRUE(fs::exists(ordinaryCopy));
 

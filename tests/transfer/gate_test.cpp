@@ -207,6 +207,9 @@ TEST_F(FlowPromptTest, SignInResumesOnlyWhatTheNetworkAndTheUsersChoiceAllow) {
 }
 
 TEST_F(FlowPromptTest, WithoutTheSettingNoToastEverShows) {
+    // Switched off by the user: the first-run defaults, written at the process's first use of the
+    // settings, have it on.
+    MEUserDefaults::saveShowFlowPrompt(false);
     ASSERT_TRUE(switchNetwork(platform::NetworkStatus::ReachableViaWWAN, "LTE"));
     AllowTransferCls::instance().showFlowPrompt(true);
     EXPECT_FALSE(toasted("正在使用2G/3G网络"));

@@ -85,14 +85,15 @@ protected:
         }));
         return task;
     }
-    // Uploads without the clock moving: uploading, waiting, paused.
+    // Uploads without the clock moving: uploading, waiting, paused. The first upload starts on the
+    // clock 2 s later and then ends soon: a test makes its clock-moving tasks (failed downloads) first.
     std::array<std::shared_ptr<UploadObject>, 3> threeUploads() {
         const auto a = queueUpload("a.txt", 300000);
         const auto b = queueUpload("b.txt", 3000);
         const auto c = queueUpload("c.txt", 3000);
         hub().uploadManager()->PauseUploads({c});
         const bool settled = runMainUntil([&] {
-            return a->state() == 2 && b->state() == 3 && c->state() == 4 && hub().transferList().size() == 3;
+            return a->state() == 2 && b->state() == 3 && c->state() == 4 && listed(a) && listed(b) && listed(c);
         });
         if (!settled) return {};
         return {a, b, c};
@@ -126,9 +127,9 @@ TEST_F(TransferWorkerListTest, AnEmptyListHasTwoEmptySectionsAndTheTipOnWhite) {
 }
 
 TEST_F(TransferWorkerListTest, FailedTasksSitUnderTheirHeaderWhoseButtonResumesExactlyThem) {
+    const auto one = failedDownload(900001), two = failedDownload(900002), three = failedDownload(900003);
     const auto [a, b, c] = threeUploads();
     ASSERT_TRUE(a);
-    const auto one = failedDownload(900001), two = failedDownload(900002), three = failedDownload(900003);
     const auto screen = showList();
     EXPECT_EQ(screen->view()->backgroundColor(), platform::Color::rgb(248, 248, 248));
     ASSERT_EQ(table(*screen).numberOfRowsInSection(0), 3);
@@ -153,9 +154,9 @@ TEST_F(TransferWorkerListTest, FailedTasksSitUnderTheirHeaderWhoseButtonResumesE
 }
 
 TEST_F(TransferWorkerListTest, TheOperationsRowOpensUnderItsRowAndOffersWhatTheStateAllows) {
+    const auto failed = failedDownload(900004);
     const auto [a, b, c] = threeUploads();
     ASSERT_TRUE(a);
-    const auto failed = failedDownload(900004);
     const auto screen = showList();
     const auto worker = screen->getListWorker();
 
@@ -186,9 +187,9 @@ TEST_F(TransferWorkerListTest, TheOperationsRowOpensUnderItsRowAndOffersWhatTheS
 }
 
 TEST_F(TransferWorkerListTest, ARowTapPausesARunningTaskResumesAPausedOneAndLeavesOthers) {
+    const auto failed = failedDownload(900005);
     const auto [a, b, c] = threeUploads();
     ASSERT_TRUE(a);
-    const auto failed = failedDownload(900005);
     const auto screen = showList();
     ui().tap(*cellAt(*screen, 0, 1));   // waiting
     ui().tap(*cellAt(*screen, 1, 0));   // failed

@@ -1,6 +1,7 @@
 #include "transfer/engine/FavoriteDownloadManager.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "platform/device/photo_album_writer.h"
 #include "platform/foundation/clock.h"
@@ -26,7 +27,12 @@ std::atomic<std::shared_ptr<FavoriteDownloadManager>>& currentQueue() {
 }
 
 // Into the kept-offline folder, under the task's file name; a failed move leaves the file.
+// The hand-over (on the queue's worker) and the finish report (on a global queue) both move a
+// handed-over task's file: one at a time, so that neither sees the file moved but the task's path
+// not yet changed.
 void moveIntoKeptFolder(const DownloadObjectPtr& task) {
+    static std::mutex moving;
+    const std::lock_guard lock(moving);
     if (task->state() != DownloadObject::kStateFinished) return;
     const auto kept = FavoritedFileCache::currentCache().cachePathForFileId(task->fileId);
     if (!kept) return;
