@@ -88,6 +88,8 @@ public:
         cell->nameLabel->setText(file.fileName);
         cell->prepTimeLabel->setText(APIUtil::stringFromDate(file.lastOpTime()).value_or(""));
         cell->fileSizeLabel->setText(BaseFileController::formatFileSize(file.fileSize).value_or(""));
+        // The size sits after the time's measured width: a reused row is laid out again for its texts.
+        cell->setNeedsLayout();
         return cell;
     }
     std::optional<double> tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) override { return 60; }
