@@ -359,9 +359,11 @@ bool DlnaRenderer::start(std::string* error) {
 
 void DlnaRenderer::stop(bool byebyeFirst) {
     auto& s = *state_;
-    if (byebyeFirst && s.running) byebye();
-    s.running = false;
+    // Searches go unanswered before the byebye is sent, so no answer follows it and brings the
+    // renderer back to a control point that has dropped it.
+    const bool wasRunning = s.running.exchange(false);
     if (s.ssdpThread.joinable()) s.ssdpThread.join();
+    if (byebyeFirst && wasRunning) byebye();
     s.http.stop();
     if (s.httpThread.joinable()) s.httpThread.join();
     std::vector<std::thread> fetches;

@@ -2,6 +2,9 @@
 // the close button, and reports held back while offline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "ADPlatformSDK/ADplatformStartupCache.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/ui/image_view.h"
@@ -219,8 +222,14 @@ TEST_F(ADPlatformBannerViewTest, ReportsHeldOfflineGoOutInOneReportOnceOnline) {
         const auto events = ADplatformStartupCache::loadEvent();
         return events && events->find(';') != std::string::npos;
     }));
-    EXPECT_EQ(ADplatformStartupCache::loadEvent(),
-              "101,7,8,9,10,," + firstStamp + ";101,7,8,9,10,," + ADPlatformUtil::getTimeStamp());
+    // Each record carries its own stamp, and the two reports are kept from a concurrent queue, so
+    // the file holds both records in either order.
+    std::vector<std::string> records;
+    std::stringstream joined(*ADplatformStartupCache::loadEvent());
+    for (std::string record; std::getline(joined, record, ';');) records.push_back(record);
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(records, (std::vector<std::string>{"101,7,8,9,10,," + firstStamp,
+                                                 "101,7,8,9,10,," + ADPlatformUtil::getTimeStamp()}));
     const auto tracker = server->trackerUrl() + "/show/9";
     EXPECT_EQ(ADplatformStartupCache::loadUrls(), (std::vector<std::string>{tracker, tracker}));
     EXPECT_TRUE(server->tracks().empty());

@@ -308,7 +308,9 @@ TEST_F(DlnaEngineTest, LosingTheCurrentRendererClearsTheSelection) {
     tv.stop();
     ASSERT_TRUE(runMainUntil([&] { return delegate->removed.size() == 2; }, 10));
     EXPECT_EQ(c->getCurrentMediaRender(), nullptr);
-    EXPECT_TRUE(c->getMediaRenderList().empty());
+    std::string left;
+    for (const auto& r : c->getMediaRenderList()) left += r->uuid + " ";
+    EXPECT_TRUE(left.empty()) << "still listed: " << left;
 }
 
 }  // namespace dlnatest

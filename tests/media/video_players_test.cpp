@@ -364,6 +364,10 @@ TEST_F(VideoPlayersTest, TheBufferShowsItsShareOfThreeSecondsAheadAndPlaysOnceTh
     ASSERT_TRUE(player->playURL("file://" + path));
     ASSERT_TRUE(waitFor([&] { return player->status() == MoviePlayer::Playing; }));
     player->pause();
+    // The share is counted from the position, which moved while the tone played: back to the start.
+    bool sought = false;
+    player->seekToTime(0, [&](bool finished) { sought = finished; });
+    ASSERT_TRUE(waitFor([&] { return sought && player->currentPlaybackTime() == 0; }));
     screen->moviePlayerDidLoadedBuffer(*player, 2);
     EXPECT_EQ(loadingText(screen->loadingView), "缓冲中 66%");
     EXPECT_FALSE(player->isPlaying());

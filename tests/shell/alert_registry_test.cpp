@@ -58,10 +58,11 @@ TEST_F(AlertRegistryTest, DismissAllClosesEveryListedAlertAgainAndStopsTheCheck)
     UIAlertViewMgr::dismissAll();   // nothing shown: nothing to do, no timer
     EXPECT_FALSE(registry.hasPendingCheck());
 
+    // Shown alerts register through the hook, as after launch; the hook stays for the process, so
+    // an alert pushed by hand as well would be listed twice once an earlier test installed it.
+    UIAlertViewMgr::InitMgr();
     const auto held = alert("held");
     const auto shown = alert("shown");
-    registry.pushAlertView(held);
-    registry.pushAlertView(shown);
     held->show();
     shown->show();
     held->dismiss();   // closed, but its owner keeps it

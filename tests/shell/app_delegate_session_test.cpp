@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "CloudAPI/Classes/CARespUserInfo.h"
+
 #include "platform/foundation/notification_center.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/application.h"
@@ -16,6 +18,7 @@
 #include "shell/AppDelegateServices.h"
 #include "shell/CloudVeltoAppDelegate.h"
 #include "transfer/engine/UploadManager.h"
+#include "transfer/engine/UploadObject.h"
 #include "shell/SplashImageManager.h"
 #include "storage/UtilUI.h"
 #include "shell_fixture.h"
@@ -88,8 +91,9 @@ protected:
 
     virtual const char* device() const { return "phone"; }
 
+    // The announcement carries the signed-in user's record, which its observers read.
     void signIn(bool withUser = true) {
-        static const int user = 0;
+        static const CARespUserInfo user;
         platform::NotificationCenter::defaultCenter().post(UMUserLoginDidFinishedNotification, withUser ? &user : nullptr);
     }
 
@@ -98,7 +102,8 @@ protected:
         advanceAndRun(0);
     }
 
-    void uploadState(const void* task, int state) {
+    // The announcement's object is the upload task, which other observers in the process read.
+    void uploadState(const UploadObject* task, int state) {
         platform::NotificationCenter::defaultCenter().post(UMUploadStateChangedNotification, task,
                                                            {{UMUploadStateKey, platform::Value(state)}});
     }
@@ -183,17 +188,17 @@ TEST_F(SessionTest, ResigningActiveMarksTheNextSignInForResume) {
 }
 
 TEST_F(SessionTest, PhoneShowsNoUploadToast) {
-    static const int task = 0;
-    uploadState(&task, 1);
-    uploadState(&task, 7);
+    const auto task = std::make_shared<UploadObject>();
+    uploadState(task.get(), 1);
+    uploadState(task.get(), 7);
     advanceAndRun(0.5);
     EXPECT_FALSE(ui.findByText("\"a.jpg\"上传完成"));
     EXPECT_FALSE(ui.findByText("\"a.jpg\"上传出错"));
 }
 
 TEST_F(TabletSessionTest, FinishedUploadToastsAtTheBottomForTwoSeconds) {
-    static const int task = 0;
-    uploadState(&task, 1);
+    const auto task = std::make_shared<UploadObject>();
+    uploadState(task.get(), 1);
     advanceAndRun(0);
     const auto toast = ui.findByText("\"a.jpg\"上传完成");
     ASSERT_TRUE(toast);
@@ -205,18 +210,18 @@ TEST_F(TabletSessionTest, FinishedUploadToastsAtTheBottomForTwoSeconds) {
     advanceAndRun(0.3);   // and faded out over 0.2 s
     EXPECT_FALSE(ui.findByText("\"a.jpg\"上传完成"));
 
-    uploadState(&task, 7);
+    uploadState(task.get(), 7);
     advanceAndRun(0);
     EXPECT_TRUE(ui.findByText("\"a.jpg\"上传出错"));
     advanceAndRun(2);
-    uploadState(&task, 2);   // uploading: no toast
+    uploadState(task.get(), 2);   // uploading: no toast
     advanceAndRun(0);
     EXPECT_EQ(services->count("toast:\"a.jpg\"上传完成 bottom") + services->count("toast:\"a.jpg\"上传出错 bottom"), 2);
 }
 
 TEST_F(TabletSessionTest, TasksFinishedAtTheResumeAndTransientOnesStaySilent) {
-    auto done = std::make_shared<int>(1);
-    auto transient = std::make_shared<int>(2);
+    auto done = std::make_shared<UploadObject>();
+    auto transient = std::make_shared<UploadObject>();
     services->finished = {done};
     services->transient = transient;
     signIn();

@@ -32,10 +32,13 @@ using Ids = std::vector<std::int64_t>;
 using filelisttest::Deliveries;
 using filelisttest::Delivery;
 
+constexpr std::int64_t kReceivedShareMsgType = 5;
+
 std::size_t receivedShareMessages() {
     const auto messages = MsgManagerCenter::instance().getMsgArrayWithMsgType(false);
-    return static_cast<std::size_t>(
-        std::count_if(messages.begin(), messages.end(), [](const auto& message) { return message->msgType == 5; }));
+    return static_cast<std::size_t>(std::count_if(messages.begin(), messages.end(), [](const auto& message) {
+        return message->msgType == kReceivedShareMsgType;
+    }));
 }
 
 // The emulator account shares "Small" and "Big"; a second account "sharer" shares its folder "Trip"
@@ -71,6 +74,13 @@ public:
     }
 
 protected:
+    // The message centre lives as long as the process and keeps one reminder per type: an earlier
+    // test's announcement would hide this test's.
+    void SetUp() override {
+        EmulatorSuite::SetUp();
+        MsgManagerCenter::instance().deleteMessageWithMsg(kReceivedShareMsgType);
+    }
+
     static emu::Id& shareId() {
         static emu::Id id = 0;
         return id;
@@ -97,7 +107,7 @@ protected:
 };
 
 TEST_F(FileListSharesTest, TheReceivedShareListIsLoadedStoredAndAnnouncedOnce) {
-    const std::size_t messagesBefore = receivedShareMessages();
+    ASSERT_EQ(receivedShareMessages(), 0u);
     EXPECT_TRUE(manager_->listBeShareFiles(true, false, false, false, results_.block()));
     EXPECT_TRUE(results_.all().empty());
     settle();
@@ -123,7 +133,7 @@ TEST_F(FileListSharesTest, TheReceivedShareListIsLoadedStoredAndAnnouncedOnce) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(idsOf(*stored), idsOf(*delivered[0].list));
     EXPECT_TRUE(std::dynamic_pointer_cast<CARespBeSharedFile>(stored->front()));
-    EXPECT_EQ(receivedShareMessages(), messagesBefore + 1);
+    EXPECT_EQ(receivedShareMessages(), 1u);
     ASSERT_TRUE(MEUserDefaults::GetShareReceivedTime());
     EXPECT_EQ(MEUserDefaults::GetShareReceivedTime()->secondsSince1970, newest->shareDate->secondsSince1970);
 
@@ -131,7 +141,7 @@ TEST_F(FileListSharesTest, TheReceivedShareListIsLoadedStoredAndAnnouncedOnce) {
     EXPECT_TRUE(manager_->listBeShareFiles(true, true, true, false, results_.block()));
     settle();
     EXPECT_EQ(requests("/listBeSharedFiles.action"), 2);
-    EXPECT_EQ(receivedShareMessages(), messagesBefore + 1);
+    EXPECT_EQ(receivedShareMessages(), 1u);
 }
 
 TEST_F(FileListSharesTest, TheReceivedShareRuleComparesTheFirstShareWithTheOneAnnounced) {
