@@ -13,6 +13,7 @@
 #include "CmnLib/CLWorkingThread.h"
 #include "backup/BackupScreens.h"
 #include "backup/PhotoBackupDataCenter.h"
+#include "backup/PhotoManualBackupService.h"
 #include "backup/screens/BackupScreensSetup.h"
 #include "backup/screens/PhotoBackUpViewController.h"
 #include "platform/device/local_notification.h"
@@ -89,6 +90,15 @@ inline void writeLibraryPhotos(const std::string& folder, int count, int first =
         const std::string name = "IMG_" + std::to_string(first + i) + ".JPG";
         std::ofstream(folder + (i < inAlbum ? "/Trip/" : "/") + name, std::ios::binary) << "photo " << first + i;
     }
+}
+
+// The shell's sign-out of the process-wide manual backup service, for suites whose screens reach
+// it: else it stays loaded for this test's user and announces its task list on every network
+// change of later tests.
+inline void signOutManualBackupService() {
+    auto& manual = PhotoManualBackupService::instance();
+    manual.clearUserData();
+    manual.workQueue()->sync([] {});
 }
 
 class ReminderTest : public testsupport::ClockFixture {
