@@ -12,6 +12,8 @@
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CmnLib/CLWorkingThread.h"
 #include "backup/BackupScreens.h"
+#include "account/UserManagerNotifications.h"
+#include "backup/PhotoAutoBackupService.h"
 #include "backup/PhotoBackupDataCenter.h"
 #include "backup/PhotoManualBackupService.h"
 #include "backup/screens/BackupScreensSetup.h"
@@ -113,6 +115,10 @@ protected:
 
     void TearDown() override {
         stage_.reset();
+        // The sign-out as the shell announces it: an automatic backup service a screen started
+        // stops and lets its watcher go, else the next test's start finds it still watching.
+        platform::NotificationCenter::defaultCenter().post(UMUserLogoutDidFinishedNotification);
+        PhotoAutoBackupService::instance().workThread().perform([] {}, true);
         // The sign-out of the backup data: the data centre forgets this sandbox's database path,
         // else the next test opens it in a folder that is gone.
         auto& center = PhotoBackupDataCenter::instance();
