@@ -235,6 +235,9 @@ bool BackupDatabaseManager::saveIfChanged(ManagedObjectContext& context) {
 
 void BackupDatabaseManager::saveContext() {
     std::lock_guard lock(mutex_);
+    // Without an open store there is nothing to save: a save opens none (a late periodic save
+    // would otherwise make the store of whoever is signed in by then).
+    if (!persistentStoreCoordinator_) return;
     if (auto context = getCurrentManagedObjectContext()) saveIfChanged(*context);
 }
 

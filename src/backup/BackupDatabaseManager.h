@@ -41,7 +41,7 @@ public:
     // The URL of a library asset: the last value of its URL dictionary; none without one.
     static std::optional<std::string> assetUrlOf(const BackupAsset& asset);
 
-    // Saves when the context has changes; a failure is logged.
+    // Saves when the context has changes; a failure is logged. Opens no store.
     void saveContext();
     std::vector<std::shared_ptr<GroupInfo>> getGroupInfoList(bool refresh);
     // YES only when something was saved.

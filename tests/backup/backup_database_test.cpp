@@ -300,6 +300,15 @@ TEST_F(BackupDatabaseTest, TheStoreFollowsTheUserAcrossSignOut) {
     EXPECT_EQ(db.queryAssetInfoList(nullptr).size(), 1u);
 }
 
+// The data centre saves on a timer: a save that comes after a sign-out and the next sign-in must
+// not make that user's store.
+TEST_F(BackupDatabaseTest, ASaveBeforeTheStoreIsOpenOpensNone) {
+    BackupDatabaseManager db;
+    db.saveContext();
+    EXPECT_FALSE(platform::fs::exists(storePathOf("alice")));
+    EXPECT_EQ(db.managedObjectContext(), nullptr);
+}
+
 TEST_F(BackupDatabaseTest, DetailsTextsRoundTrip) {
     AssetDetails details;
     details.url = assetUrl("5");

@@ -12,7 +12,10 @@
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CmnLib/CLWorkingThread.h"
 #include "backup/BackupScreens.h"
+#include "account/UserManagerNotifications.h"
+#include "backup/PhotoAutoBackupService.h"
 #include "backup/PhotoBackupDataCenter.h"
+#include "backup/PhotoManualBackupService.h"
 #include "backup/screens/BackupScreensSetup.h"
 #include "backup/screens/PhotoBackUpViewController.h"
 #include "platform/device/local_notification.h"
@@ -91,6 +94,15 @@ inline void writeLibraryPhotos(const std::string& folder, int count, int first =
     }
 }
 
+// The shell's sign-out of the process-wide manual backup service, for suites whose screens reach
+// it: else it stays loaded for this test's user and announces its task list on every network
+// change of later tests.
+inline void signOutManualBackupService() {
+    auto& manual = PhotoManualBackupService::instance();
+    manual.clearUserData();
+    manual.workQueue()->sync([] {});
+}
+
 class ReminderTest : public testsupport::ClockFixture {
 protected:
     void SetUp() override {
@@ -103,6 +115,10 @@ protected:
 
     void TearDown() override {
         stage_.reset();
+        // The sign-out as the shell announces it: an automatic backup service a screen started
+        // stops and lets its watcher go, else the next test's start finds it still watching.
+        platform::NotificationCenter::defaultCenter().post(UMUserLogoutDidFinishedNotification);
+        PhotoAutoBackupService::instance().workThread().perform([] {}, true);
         // The sign-out of the backup data: the data centre forgets this sandbox's database path,
         // else the next test opens it in a folder that is gone.
         auto& center = PhotoBackupDataCenter::instance();

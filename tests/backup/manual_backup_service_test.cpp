@@ -570,9 +570,14 @@ TEST_F(ManualBackupServiceTest, OverlappingQueriesAnswerOnceEachAndACancelledQue
     EXPECT_EQ(manualSizes(first.last()), (std::array<std::size_t, 5>{5, 5, 0, 0, 0}));
     EXPECT_EQ(manualSizes(second.last()), (std::array<std::size_t, 5>{5, 5, 0, 0, 0}));
 
+    // The data centre is held until the cancel is handled, so that the query cannot answer first.
+    std::promise<void> release;
+    PhotoBackupDataCenter::instance().workingQueue()->async([held = release.get_future().share()] { held.wait(); });
     ManualListsProbe cancelled;
     service_->queryPhotoBackupList(cancelled.block(), true);
     service_->cancelQueryPhotoBackupList();
+    service_->workQueue()->sync([] {});
+    release.set_value();
     drainService();
     advanceAndRun(3);
     drainService();

@@ -96,8 +96,13 @@ void AssetListWorkerViewController::viewDidDisappear(bool animated) {
 }
 
 void AssetListWorkerViewController::startPreparePhotos() {
-    const auto self = std::static_pointer_cast<AssetListWorkerViewController>(shared_from_this());
-    platform::DispatchQueue::global()->async([self] { self->preparePhotos(); });
+    auto self = std::static_pointer_cast<AssetListWorkerViewController>(shared_from_this());
+    platform::DispatchQueue::global()->async([self = std::move(self)]() mutable {
+        self->preparePhotos();
+        // The screen may have been closed while it read: its last hold goes on the main thread,
+        // where its views belong.
+        platform::RunLoop::main().post([self = std::move(self)] {});
+    });
 }
 
 std::shared_ptr<platform::PhotoLibrary> AssetListWorkerViewController::currentAssetsLibrary() {

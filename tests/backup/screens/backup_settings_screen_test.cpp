@@ -25,6 +25,7 @@ protected:
     void TearDown() override {
         clearSettingsKeys();
         platform::Device::setProfile({});
+        backup_reminder_fixture::signOutManualBackupService();   // the mobile-data switch reaches it
         ReminderTest::TearDown();
     }
     static void clearSettingsKeys() {

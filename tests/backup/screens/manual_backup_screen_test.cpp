@@ -122,6 +122,8 @@ protected:
         screen_.reset();
         service_.reset();
         platform::Device::setProfile({});
+        // The bar's lists and the settings reach the process-wide service itself.
+        backup_reminder_fixture::signOutManualBackupService();
         ReminderTest::TearDown();
     }
 
