@@ -140,14 +140,25 @@ void MoveFileViewController::viewDidLoad() {
                           });
         navigationItem()->setLeftBarButtonItem(std::make_shared<platform::ui::BarButtonItem>(button));
     }
-    if (tablet) {
-        if (const auto bar = std::dynamic_pointer_cast<UserCustomNavigationBar>(
-                navigationController() ? navigationController()->navigationBar() : nullptr)) {
-            bar->setTitleColor(Color::rgb(43, 132, 206));
-            bar->setBackgroundColor(Color::white());
-            bar->setLeftItemImage(platform::Image::named("ipad_filebkNav.png"));
-        }
+    if (tablet) styleTabletBar();
+}
+
+// The tablet panel's bar: white with the blue title. The app's custom bar takes the colours and
+// the back image; the plain bar of the panel's navigation takes them as its tint and title colour.
+void MoveFileViewController::styleTabletBar() {
+    const auto navigation = navigationController();
+    const auto bar = navigation ? navigation->navigationBar() : nullptr;
+    if (!bar) return;
+    const Color title = Color::rgb(43, 132, 206);
+    if (const auto custom = std::dynamic_pointer_cast<UserCustomNavigationBar>(bar)) {
+        custom->setTitleColor(title);
+        custom->setBackgroundColor(Color::white());
+        custom->setLeftItemImage(platform::Image::named("ipad_filebkNav.png"));
     }
+    bar->setBarTintColor(Color::white());
+    auto attributes = bar->titleTextAttributes();
+    attributes.color = title;
+    bar->setTitleTextAttributes(attributes);
 }
 
 void MoveFileViewController::viewWillAppear(bool animated) {
@@ -156,6 +167,7 @@ void MoveFileViewController::viewWillAppear(bool animated) {
     setTableviewRect();
     Util::setOS7ViewCtrNoneFullScreenIsEdgeTopIpadUiImgIphoneUiImg(self(), true, platform::Image(),
                                                                    Util::defaultNavigationBarImage());
+    if (platform::Device::isTablet()) styleTabletBar();
 }
 
 void MoveFileViewController::viewDidDisappear(bool animated) {

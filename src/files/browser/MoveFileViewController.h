@@ -62,6 +62,8 @@ public:
     // Closes the whole move flow, from any level: the presented navigation controller, else the
     // custom modal that shows it.
     void navBackPoppverViewController();
+    // The tablet panel's bar colours (also after the bar set-up of each appearance).
+    void styleTabletBar();
     // Whether the clipboard holds this screen's folder.
     bool isSelfFolder() const;
     // Whether the folder may not be opened: it is on the clipboard, or it and a clipboard entry are

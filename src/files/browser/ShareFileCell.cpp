@@ -379,11 +379,8 @@ void ShareFileCell::processEnableMutilSelect(bool multiple) {
     setUserInteractionEnabled(!multiple);
     const auto button = singleSelBtn.lock();
     if (!button) return;
-    if (multiple) {
-        if (!disableSingelSelect_) button->setHidden(true);
-    } else {
-        button->setHidden(false);
-    }
+    // Hidden under the tick box while ticking; afterwards back as the row's list set it.
+    button->setHidden(multiple || disableSingelSelect_);
 }
 
 // --- ShareFileCell_StarFile

@@ -11,6 +11,7 @@
 
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view_cell.h"
+#include "UI/CommonUI/BaseListController/BaseListSelectable.h"
 
 class FBProgressView;
 class RemoteImageView;
@@ -22,7 +23,7 @@ class ImageView;
 class Label;
 }  // namespace platform::ui
 
-class ShareFileCell : public platform::ui::TableViewCell {
+class ShareFileCell : public platform::ui::TableViewCell, public MutilSelectAware {
 public:
     using ButtonPtr = std::shared_ptr<platform::ui::Button>;
     using LabelPtr = std::shared_ptr<platform::ui::Label>;
@@ -66,7 +67,8 @@ public:
     void setSingleSelectEnable(bool enable);
     bool disableSingelSelect() const { return disableSingelSelect_; }
     void clickSingleSelect();
-    void processEnableMutilSelect(bool multiple);
+    // The selection lists call it when they wrap the row in a tick container.
+    void processEnableMutilSelect(bool multiple) override;
 
     // Parts, in the layout's order.
     std::shared_ptr<RemoteImageView> iconView;

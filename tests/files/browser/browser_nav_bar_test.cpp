@@ -376,6 +376,10 @@ TEST_F(TabletBrowserNavBarTest, TheTabletFileManagerMovesThroughTheTabletMoveScr
     // The panel's bar sits below a status-bar gap: the first folder starts under the bar, not
     // 44 points down the panel, where the bar covered it.
     expectFirstFolderRightBelowTheBar(*move);
+    // The panel's bar is white with the blue title (the plain bar showed its grey and black).
+    const auto bar = flow->navigationBar();
+    EXPECT_EQ(bar->barTintColor(), platform::Color::white());
+    EXPECT_EQ(bar->titleTextAttributes().color, platform::Color::rgb(43, 132, 206));
     move->navBackPoppverViewController();
     EXPECT_TRUE(UICustomModalManager::instance().modalVCArr().empty());
 }

@@ -12,6 +12,7 @@
 #include "UI/CommonUI/BaseListController/MutilSelectContainerCells.h"
 #include "UI/CommonUI/BaseListController/SingleSelectItem.h"
 #include "files/browser/FileListWorkerViewController.h"
+#include "files/browser/ShareFileCell.h"
 #include "files/screens/oper_screens_support.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/button.h"
@@ -148,6 +149,43 @@ TEST_F(FileListRenderTest, MultipleSelectionDrawsTheSelectionBarAndTheBottomBar)
     EXPECT_GE(listRenderOnScreen(*move).minY(), bottomRect.minY());
     const Rect tableRect = listRenderOnScreen(*screen->dataTableView());
     EXPECT_EQ(tableRect.maxY(), bottomRect.minY());
+}
+
+TEST_F(FileListRenderTest, TickingHidesTheRowsArrowsUnderTheTickBoxesAndEndingShowsThemAgain) {
+    const auto screen = open(folderNamed("TwentyNine"));
+    const auto arrowOf = [&](std::int64_t row) {
+        auto cell = screen->dataTableView()->cellForRowAtIndexPath({0, row});
+        if (const auto container = std::dynamic_pointer_cast<MutilSelectBaseContainerCell>(cell))
+            cell = container->currentDisplayItemView();
+        const auto file = std::dynamic_pointer_cast<ShareFileCell>(cell);
+        return file ? file->singleSelBtn.lock() : nullptr;
+    };
+    const auto arrow = arrowOf(0);
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_FALSE(arrow->isHidden());
+
+    screen->startMutilSelect();
+    ui.advance(1);
+    for (const std::int64_t row : {0, 1}) {
+        SCOPED_TRACE(row);
+        const auto container = std::dynamic_pointer_cast<MutilSelectBaseContainerCell>(
+            screen->dataTableView()->cellForRowAtIndexPath({0, row}));
+        ASSERT_NE(container, nullptr);
+        const auto tick = container->selectButton.lock();
+        const auto rowArrow = arrowOf(row);
+        ASSERT_NE(tick, nullptr);
+        ASSERT_NE(rowArrow, nullptr);
+        // The arrow shared the tick box's corner of the row and was drawn over it.
+        const bool overlaps = listRenderOnScreen(*rowArrow).intersects(listRenderOnScreen(*tick));
+        EXPECT_TRUE(rowArrow->isHidden() || !overlaps);
+        EXPECT_FALSE(tick->isHidden());
+    }
+
+    screen->cancelMutilSelect();
+    ui.advance(1);
+    const auto again = arrowOf(0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->isHidden());
 }
 
 }  // namespace
