@@ -29,6 +29,7 @@
 #include <cstdlib>
 
 #include "platform/foundation/exit_flush.h"
+#include "platform/foundation/operation_queue.h"
 
 #if defined(CV_SANITIZE_ADDRESS)
 #include <sanitizer/lsan_interface.h>
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
     // the settings and indexes held in memory are written.
     platform::runExitFlushes();
 #if defined(CV_SANITIZE_ADDRESS)
+    // Idle queue threads end and are joined first: a thread ending during the check has its
+    // per-thread caches half torn down and reported as leaks.
+    platform::OperationQueue::endIdleThreads();
     if (__lsan_do_recoverable_leak_check() != 0) std::_Exit(EXIT_FAILURE);
 #endif
     std::fflush(nullptr);
