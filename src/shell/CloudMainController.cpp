@@ -34,7 +34,6 @@
 #include "platform/ui/window.h"
 #include "shell/base/AnimatedNavigationController.h"
 #include "shell/ShowNewMarkManager.h"
-#include "shell/StandInScreens.h"
 #include "discovery/screens/DiscoveryViewController.h"
 #include "backup/screens/MobileBackUpViewController.h"
 #include "contacts/screens/PhoneBackupViewController.h"

@@ -67,7 +67,6 @@
 #include "security/screens/SecurityScreens.h"
 #include "shell/ShowNewMarkManager.h"
 #include "shell/SplashImageManager.h"
-#include "shell/StandInScreens.h"
 #include "transfer/engine/AllowTransferCls.h"
 #include "transfer/engine/GeneralDownloadManager.h"
 #include "transfer/engine/NetworkMonitorManager.h"

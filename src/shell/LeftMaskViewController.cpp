@@ -36,7 +36,6 @@
 #include "platform/ui/window.h"
 #include "security/TouchIDManager.h"
 #include "settings/screens/InAppSetting.h"
-#include "shell/StandInScreens.h"
 #include "shell/base/IconTitleConfirmViewController.h"
 #include "discovery/MessageTips.h"
 #include "discovery/screens/MessageViewController.h"

@@ -38,7 +38,6 @@
 #include "platform/ui/view.h"
 #include "shell/DetailShowViewController_iPad.h"
 #include "settings/screens/InAppSetting.h"
-#include "shell/StandInScreens.h"
 #include "shell/base/CustomBarNavationController.h"
 #include "storage/Util.h"
 

@@ -13,7 +13,6 @@
 #include "platform/ui/navigation_controller.h"
 #include "shell/base/AnimatedNavigationController.h"
 #include "shell/CloudMainController.h"
-#include "shell/StandInScreens.h"
 #include "shell/TabMainViewController.h"
 #include "shell_fixture.h"
 #include "support/sandbox_fixture.h"

@@ -38,7 +38,6 @@
 #include "shell/CloudMainController.h"
 #include "shell/LeftMaskViewController.h"
 #include "shell/ShowNewMarkManager.h"
-#include "shell/StandInScreens.h"
 #include "discovery/screens/DiscoveryViewController.h"
 #include "shell/TabMainViewController.h"
 #include "shell/base/IconTitleConfirmViewController.h"
@@ -60,7 +59,6 @@ protected:
         // Its sign-ins carry a user record without a session: the group engines stay out of them.
         MsgManagerCenter::setSignInCalls({});
         FlowMarketingManager::instance().reset();
-        StandInScreen::resetOpened();
         main = std::make_shared<CloudMainController>();
         navigation = std::make_shared<AnimatedNavigationController>(main);
         mainWindow()->setRootViewController(navigation);

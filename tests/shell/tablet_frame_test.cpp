@@ -47,7 +47,6 @@
 #include "UI/CommonUI/popups/UICustomModal.h"
 #include "settings/screens/InAppSetting.h"
 #include "shell/ShowNewMarkManager.h"
-#include "shell/StandInScreens.h"
 #include "shell/base/TabletDetailPane.h"
 #include "shell_fixture.h"
 #include "support/sandbox_fixture.h"
@@ -71,10 +70,8 @@ std::shared_ptr<CARespFile> tabletFile(std::int64_t id, const std::string& name,
     return file;
 }
 
-// The name of a stand-in, else empty.
-std::string tabletStandInName(const std::shared_ptr<platform::ui::ViewController>& screen) {
-    const auto standIn = std::dynamic_pointer_cast<StandInScreen>(screen);
-    if (standIn) return standIn->name();
+// The class of a screen, else empty.
+std::string tabletScreenName(const std::shared_ptr<platform::ui::ViewController>& screen) {
     return screen ? std::string(screen->className()) : std::string();
 }
 
@@ -82,7 +79,6 @@ class TabletFrameTest : public shelltest::TabletShellTest {
 protected:
     void SetUp() override {
         TabletShellTest::SetUp();
-        StandInScreen::resetOpened();
         user = std::make_shared<CARespUserInfo>();
         user->loginName = "demo";
         APIUtil::setUserInfo(user);
@@ -166,7 +162,7 @@ TEST_F(TabletFrameTest, TheFrameIsTheDetailOwnerAtTheRootAndStartsOnThePersonalS
 TEST_F(TabletFrameTest, EachSectionHighlightsItsTitleSetsItsTipAndFillsTheContentArea) {
     using Check = std::function<bool(const std::shared_ptr<platform::ui::ViewController>&)>;
     const auto named = [](const char* name) -> Check {
-        return [name](const auto& screen) { return tabletStandInName(screen) == name; };
+        return [name](const auto& screen) { return tabletScreenName(screen) == name; };
     };
     struct Case {
         const char* title;
@@ -210,7 +206,7 @@ TEST_F(TabletFrameTest, PhotoAndActivitySectionsPresentAModalAndLeaveContentAndT
         ui.advance(0.6);
         const auto presented = std::dynamic_pointer_cast<platform::ui::NavigationController>(frame->presentedViewController());
         ASSERT_TRUE(presented);
-        EXPECT_EQ(tabletStandInName(presented->topViewController()), name);
+        EXPECT_EQ(tabletScreenName(presented->topViewController()), name);
         if (const auto timeline = std::dynamic_pointer_cast<DateImageListViewController_iPad>(presented->topViewController()))
             EXPECT_EQ(std::make_pair(timeline->currentFolderId, timeline->currentSFolderId),
                       std::make_pair(std::int64_t{-11}, std::int64_t{-20001}));
