@@ -325,13 +325,15 @@ TEST_F(SharesE2ETest, PrivateLinkIsSavedOnlyWithItsAccessCode) {
     Inbox<std::pair<std::int64_t, CloudAPIError>> saves;
     // A blank verify code is not sent.
     const auto saveWith = [&](const std::optional<std::string>& accessCode) {
+        // Counted before the request: its answer arrives on a queue thread, maybe at once.
+        const std::size_t count = saves.size() + 1;
         CASaveShareFileBlock().saveShareFileApi({link.shareId, std::string("   "), accessCode},
                                                 [&saves](std::int64_t folderId, const CloudAPIError& error) {
                                                     saves.put({folderId, error});
                                                 });
-        const std::size_t count = saves.size() + 1;
         EXPECT_TRUE(saves.waitFor(count));
-        return saves.items().back();
+        const auto heard = saves.items();
+        return heard.size() >= count ? heard[count - 1] : std::pair<std::int64_t, CloudAPIError>{};
     };
 
     EXPECT_EQ(saveWith(std::nullopt).second.code, kVerificationCodeError);

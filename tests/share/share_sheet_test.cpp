@@ -252,9 +252,23 @@ class TabletShareSheetTest : public ShareSheetTest {
 protected:
     const char* device() const override { return "tablet"; }
 
+    // Closes the sheets as their opener does (the sheet and its popover hold each other), so that
+    // none outlives the test and answers the link notifications of later ones.
+    void TearDown() override {
+        for (const auto& weak : popped_)
+            if (const auto sheet = weak.lock()) {
+                sheet->hidePopoverController();
+                sheet->setPopoverCtr(nullptr);
+            }
+        popover.reset();
+        ShareSheetTest::TearDown();
+        for (const auto& weak : popped_) EXPECT_TRUE(weak.expired()) << "a share sheet outlived its test";
+    }
+
     std::shared_ptr<ShareFooterViewController_iPad> popSheet(const std::shared_ptr<CARespFile>& file, const std::string& url) {
         auto sheet = std::static_pointer_cast<ShareFooterViewController_iPad>(
             FileListHandOffs::installed().shareSheet({file}, "", url, "", {file}, true));
+        popped_.push_back(sheet);
         popover = std::make_shared<platform::ui::PopoverController>(sheet);
         sheet->setPopoverCtr(popover);
         popover->setPopoverContentSize({390, 483});
@@ -263,6 +277,9 @@ protected:
         return sheet;
     }
     std::shared_ptr<platform::ui::PopoverController> popover;
+
+private:
+    std::vector<std::weak_ptr<ShareFooterViewController_iPad>> popped_;
 };
 
 TEST_F(TabletShareSheetTest, ThePopoverPutsEmailThirdCopiesTheImageAddressAndShowsPickersAsModals) {
