@@ -35,6 +35,7 @@
 #include "platform/net/http.h"
 #include "platform/net/reachability.h"
 #include "server/emulator.h"
+#include "shell/base/UIViewControllerNavigator.h"
 #include "storage/NetWorkManager.h"
 #include "support/clock_fixture.h"
 #include "support/cloud_client_support.h"
@@ -133,6 +134,7 @@ protected:
 
     void TearDown() override {
         settle();
+        releaseNavigatedScreens();
         // Sign-out empties the engines, so the next test starts clean.
         platform::NotificationCenter::defaultCenter().post(UMUserLogoutDidFinishedNotification);
         GroupSpaceTips::instance().reset();
@@ -146,6 +148,19 @@ protected:
         testsupport::clearClientSession();
         sandbox_.reset();
         ClockFixture::TearDown();
+    }
+
+    // Screens pushed with a transition stay in the navigator's records until its timed sweep, which
+    // the test's clock may never reach: such a screen would live on into the next test and answer
+    // that test's notifications (a creation's toast over its window). Sweeps now, again while a
+    // sweep frees more (a freed screen may have held another), leaving screens held elsewhere.
+    static void releaseNavigatedScreens() {
+        std::size_t before = 0;
+        do {
+            before = UIViewControllerNavigator::VgoNavigatorControllers().size();
+            UIViewControllerNavigator::doNavigatorSweep();
+        } while (UIViewControllerNavigator::isSweepTimerRunning() &&
+                 UIViewControllerNavigator::VgoNavigatorControllers().size() < before);
     }
 
     static emu::Emulator& server() { return suite()->server(); }
