@@ -1,5 +1,6 @@
 #include "shell_fixture.h"
 
+#include "account/UserManager.h"
 #include "platform/ui/application_delegate.h"
 #include "shell/SplashImageManager.h"
 
@@ -41,3 +42,5 @@ void shelltest::endApplication(const CloudVeltoAppDelegate& delegate) {
     Util::setUIHooks({});
     loop.reset();
 }
+
+void shelltest::forgetLoginScreens() { UserManager::instance().resetLoginScreens(); }

@@ -46,6 +46,10 @@ public:
 // its pop-ups, touches and windows away, lets the splash worker finish and uninstalls the delegate.
 void endApplication(const CloudVeltoAppDelegate& delegate);
 
+// The login screens a sign-in decision of the test made go with the test's windows (the session
+// manager keeps them for the process); last in a tear-down, after the loop has run.
+void forgetLoginScreens();
+
 class ShellTest : public testsupport::ClockFixture {
 protected:
     void SetUp() override {
@@ -74,6 +78,7 @@ protected:
         CloudVeltoAppDelegate::install(nullptr);
         Util::setUIHooks({});
         advanceAndRun(30);
+        forgetLoginScreens();
         platform::ui::Screen::main().selectDevice("phone");
         ClockFixture::TearDown();
     }
