@@ -560,6 +560,12 @@ std::shared_ptr<ViewController> UserManager::getQuickLoginLoginViewController() 
 
 bool UserManager::isLoginViewLoaded() const { return loginViewController_ && loginViewController_->isViewLoaded(); }
 
+void UserManager::resetLoginScreens() {
+    loginViewController_.reset();
+    quickLoginViewController_.reset();
+    isLoginPresenting_ = false;
+}
+
 bool UserManager::presentLogin(const std::shared_ptr<ViewController>& presenter, bool animate,
                                const std::shared_ptr<View>& snapshot, bool launch) {
     return presentLoginScreen(bIsQuickLogin_, presenter, animate, snapshot, launch);
@@ -568,14 +574,15 @@ bool UserManager::presentLogin(const std::shared_ptr<ViewController>& presenter,
 bool UserManager::presentLoginScreen(bool quick, const std::shared_ptr<ViewController>& presenter, bool animate,
                                      const std::shared_ptr<View>& snapshot, bool launch) {
     if (launch && presenter && presenter->presentedViewController()) return false;
-    if (isLoginPresenting_) return false;
+    // Without a screen to present on, none is made.
+    if (isLoginPresenting_ || !presenter) return false;
     std::shared_ptr<ViewController> screen;
     if (quick) {
         screen = getQuickLoginLoginViewController();
     } else {
         screen = getLoginViewController();
     }
-    if (!presenter || !screen) return false;
+    if (!screen) return false;
     isLoginPresenting_ = true;
     screen->setModalPresentationStyle(platform::ui::ModalPresentationStyle::FullScreen);
     if (const auto window = Util::mainWindow(); window && (snapshot || animate)) {

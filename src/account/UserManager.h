@@ -101,6 +101,10 @@ public:
         std::weak_ptr<QuickLoginViewDelegate> delegate, const std::string& token)>;
     static void setQuickLoginScreenFactory(QuickLoginScreenFactory factory);
     bool isLoginViewLoaded() const;
+    // Drops the login screens and any presentation of them under way, so that the next sign-in
+    // decision makes and presents new ones (tests: a screen shown over a test's windows goes with
+    // them).
+    void resetLoginScreens();
     const std::string& getQuickLoginUserToken() const { return quickLoginUserToken_; }
     // The quick-login screen while bIsQuickLogin is set, else the login screen. False when none
     // was presented.

@@ -389,6 +389,40 @@ TEST_F(UserManagerSignInTest, LoginScreenClosedByAnAnnouncementComesBackAtTheNex
     }));
 }
 
+TEST_F(UserManagerSignInTest, ALoginScreenIsMadeOnlyWithARootToShowItOnAndAfreshAfterAReset) {
+    selectDevice("tablet");
+    int made = 0;
+    struct RestoreMaker {
+        ~RestoreMaker() { LoginViewController::install(); }
+    } restore;
+    UserManager::setLoginScreenMaker([&made](const std::string& nibName, const std::weak_ptr<UserManager>& owner) {
+        ++made;
+        return std::static_pointer_cast<ViewController>(std::make_shared<LoginViewController>(nibName, owner));
+    });
+    const auto presented = [&] { return std::dynamic_pointer_cast<LoginViewController>(root->presentedViewController()); };
+
+    Util::setUIHooks({});   // no main window, so no root screen
+    manager->doLogin(nullptr);
+    advanceAndRun(0);
+    EXPECT_EQ(made, 0);
+
+    selectDevice("tablet");
+    manager->doLogin(nullptr);
+    const auto first = presented();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(made, 1);
+
+    // Its window gone with whatever showed it, a reset lets the next decision show a new one on the
+    // new root.
+    selectDevice("tablet");
+    manager->resetLoginScreens();
+    manager->doLogin(nullptr);
+    const auto second = presented();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(made, 2);
+}
+
 TEST_F(UserManagerSignInTest, SignOutAnnouncesBeforeTheServerLogoutAndLeavesOnlyTheName) {
     storedTokenFor(kUser, kPassword);
     manager->saveLoginName(kUser);

@@ -57,6 +57,15 @@ protected:
         field.setText("");
         Fixture::ui.typeText(field, text);
     }
+    // Until the emulator texted a code to the number and the screen took the reply (its toast
+    // shows); the code, or empty.
+    std::string codeSentTo(const std::string& mobile) {
+        const bool sent = Fixture::until([&] {
+            return Fixture::server().lastTextMessage(mobile).has_value() &&
+                   Fixture::ui.findByText("验证码已发送至您的安全手机") != nullptr;
+        });
+        return sent ? Fixture::server().lastTextMessage(mobile).value_or("") : "";
+    }
 };
 
 using AccountSecurityTest = AccountSecurityFixture<browsertest::BrowserTest>;
@@ -82,8 +91,9 @@ TEST_F(AccountSecurityTest, WithoutASafeMobileTheRowBindsAndLeadsToTheQuestion) 
     // go button opens the question page.
     type(*binding->safeMobileTxtField, "13900001111");
     ui.tap(*binding->getSecCodeBtn);
-    ASSERT_TRUE(until([&] { return server().lastTextMessage("13900001111").has_value(); }));
-    type(*binding->verifyCodeTxtField, server().lastTextMessage("13900001111").value_or(""));
+    const auto code = codeSentTo("13900001111");
+    ASSERT_FALSE(code.empty());
+    type(*binding->verifyCodeTxtField, code);
     ui.tap(*binding->confirmBtn);
     ASSERT_TRUE(until([&] { return top<SafeMobileResultController>() != nullptr; }));
     const auto result = top<SafeMobileResultController>();
@@ -112,8 +122,9 @@ TEST_F(AccountSecurityTest, WithASafeMobileTheRowUnbindsFirstThenBinds) {
     const auto cancel = top<SafeMobileCancelController>();
     ASSERT_NE(cancel, nullptr);
     ui.tap(*cancel->getSecCodeBtn);
-    ASSERT_TRUE(until([&] { return !lastCode().empty(); }));
-    type(*cancel->verifyCodeTxtField, lastCode());
+    const auto code = codeSentTo(securitytest::kSafeMobile);
+    ASSERT_FALSE(code.empty());
+    type(*cancel->verifyCodeTxtField, code);
     ui.tap(*cancel->confirmBtn);
     ASSERT_TRUE(until([&] { return top<SafeMobileModifyController>() != nullptr; }));
     EXPECT_EQ(navigation->viewControllers().size(), 3u);   // root, this screen, the binding screen
@@ -142,7 +153,11 @@ TEST_F(AccountSecurityTest, TheTouchIdSwitchFollowsThePrompt) {
         ASSERT_TRUE(toggle->isOn());
         ASSERT_TRUE(platform::LocalAuthDevice::shared().pendingPrompt().has_value());
         ASSERT_TRUE(platform::LocalAuthDevice::shared().answer(c.answer));
-        ASSERT_TRUE(until([&] { return toggle->isOn() == c.on; }));
+        // The reply comes on a platform queue; the switch already shows "on" before an accepted
+        // finger's outcome arrives, so wait for the stored state as well.
+        ASSERT_TRUE(until([&] {
+            return toggle->isOn() == c.on && TouchIDManager::instance().getTouchIDStarte() == c.on;
+        }));
         ui.advance(0.2);
         EXPECT_EQ(toggle->isOn(), c.on);
         EXPECT_EQ(TouchIDManager::instance().getTouchIDStarte(), c.on);
@@ -174,9 +189,10 @@ TEST_F(TabletAccountSecurityTest, TabletsHaveNoTouchIdRowAndTheAccountRowDoesNot
     ASSERT_NE(binding, nullptr);
     type(*binding->safeMobileTxtField, "13900001111");
     ui.tap(*binding->getSecCodeBtn);
-    ASSERT_TRUE(until([&] { return server().lastTextMessage("13900001111").has_value(); }));
-    type(*binding->verifyCodeTxtField, server().lastTextMessage("13900001111").value_or(""));
+    const auto code = codeSentTo("13900001111");
+    ASSERT_FALSE(code.empty());
     ui.advance(3);   // the toast over the screen goes
+    type(*binding->verifyCodeTxtField, code);
     ui.tap(*binding->confirmBtn);
     ASSERT_TRUE(until([&] { return navigation->viewControllers().size() == 1u; }));
     EXPECT_NE(ui.findByText("绑定成功"), nullptr);

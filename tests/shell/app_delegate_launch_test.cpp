@@ -69,6 +69,7 @@ protected:
     void TearDown() override {
         shelltest::endApplication(*delegate);
         advanceAndRun(30);
+        shelltest::forgetLoginScreens();
         platform::ui::Screen::main().selectDevice("phone");
         sandbox_.reset();
         ClockFixture::TearDown();

@@ -85,6 +85,7 @@ protected:
         shelltest::endApplication(*delegate);
         platform::Reachability::reset();
         advanceAndRun(30);
+        shelltest::forgetLoginScreens();
         platform::ui::Screen::main().selectDevice("phone");
         ClockFixture::TearDown();
     }

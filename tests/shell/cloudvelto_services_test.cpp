@@ -79,6 +79,7 @@ protected:
         platform::http::setExtraCAFile({});
         emulator_->stop();
         advanceAndRun(30);
+        shelltest::forgetLoginScreens();
         platform::ui::Screen::main().selectDevice("phone");
         ClockFixture::TearDown();
     }

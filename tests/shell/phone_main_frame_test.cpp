@@ -498,8 +498,6 @@ TEST_F(PhoneMainFrameTest, SignOutClosesTheMenuAndResetRebuildsAFreshFrame) {
 namespace {
 
 TEST_F(PhoneMainFrameTest, OnlyTheMainScreenHidesTheNavigationBar) {
-    // A sign-in screen that an earlier sign-in attempt of the process may still bring is no part of it.
-    if (navigation->presentedViewController()) navigation->dismissViewController(false);
     EXPECT_TRUE(navigation->isNavigationBarHidden());
     navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
     EXPECT_FALSE(navigation->isNavigationBarHidden());

@@ -1,5 +1,8 @@
 #include "shell_fixture.h"
 
+#include "account/UserManager.h"
+#include "account/screens/LoginViewController.h"
+#include "account/screens/QuickLoginViewController.h"
 #include "platform/ui/application_delegate.h"
 #include "shell/SplashImageManager.h"
 
@@ -40,4 +43,16 @@ void shelltest::endApplication(const CloudVeltoAppDelegate& delegate) {
     CloudVeltoAppDelegate::install(nullptr);
     Util::setUIHooks({});
     loop.reset();
+}
+
+void shelltest::forgetLoginScreens() { UserManager::instance().resetLoginScreens(); }
+
+void shelltest::withoutLoginScreens() {
+    UserManager::setLoginScreenMaker(nullptr);
+    UserManager::setQuickLoginScreenFactory(nullptr);
+}
+
+void shelltest::restoreLoginScreens() {
+    LoginViewController::install();
+    QuickLoginViewController::install();
 }

@@ -1,6 +1,8 @@
 // Shell tests on the manual clock: a phone screen (or a tablet), the application delegate's main
 // window and its overlay window at the alert level (touches off until a pop-up is pushed), the
-// animation blocks switched on as the launch does, and a plain mask layer to show.
+// animation blocks switched on as the launch does, and a plain mask layer to show. The frames are
+// shown without a signed-in session: the not-signed-in answers of their requests ask for a
+// sign-in, and its login screens, which would cover the frame, are not made.
 #pragma once
 
 #include <cmath>
@@ -46,11 +48,19 @@ public:
 // its pop-ups, touches and windows away, lets the splash worker finish and uninstalls the delegate.
 void endApplication(const CloudVeltoAppDelegate& delegate);
 
+// The login screens a sign-in decision of the test made go with the test's windows (the session
+// manager keeps them for the process); last in a tear-down, after the loop has run.
+void forgetLoginScreens();
+// No login screen is made until restoreLoginScreens() installs their makers again.
+void withoutLoginScreens();
+void restoreLoginScreens();
+
 class ShellTest : public testsupport::ClockFixture {
 protected:
     void SetUp() override {
         ClockFixture::SetUp();
         CAAnimationBlocks::initBlocks();
+        withoutLoginScreens();
         platform::ui::Screen::main().selectDevice(device());
         delegate = std::make_shared<CloudVeltoAppDelegate>();
         const auto bounds = platform::ui::Screen::main().bounds();
@@ -74,6 +84,8 @@ protected:
         CloudVeltoAppDelegate::install(nullptr);
         Util::setUIHooks({});
         advanceAndRun(30);
+        forgetLoginScreens();
+        restoreLoginScreens();
         platform::ui::Screen::main().selectDevice("phone");
         ClockFixture::TearDown();
     }

@@ -29,6 +29,7 @@
 #include "storage/UtilUI.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
+#include "shell_fixture.h"
 
 namespace emu {
 std::vector<Route> splashRoutes(CloudService& service);
@@ -124,6 +125,7 @@ protected:
         CloudVeltoAppDelegate::install(nullptr);
         Util::setUIHooks({});
         advanceAndRun(30);
+        shelltest::forgetLoginScreens();
         ClockFixture::TearDown();
     }
 

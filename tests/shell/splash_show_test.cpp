@@ -24,6 +24,7 @@
 #include "storage/UtilUI.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
+#include "shell_fixture.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ protected:
         CloudVeltoAppDelegate::install(nullptr);
         Util::setUIHooks({});
         advanceAndRun(30);
+        shelltest::forgetLoginScreens();
         platform::ui::Screen::main().selectDevice("phone");
         platform::setDefaultTimeZone("");
         ClockFixture::TearDown();

@@ -230,6 +230,27 @@ TEST_F(TabletFrameTest, PhotoAndActivitySectionsPresentAModalAndLeaveContentAndT
     EXPECT_EQ(titleAlphas(), highlighted(7));
 }
 
+TEST_F(TabletFrameTest, APhotoSectionThatGetsItsFilesAfterClosingIsStillReleased) {
+    ui.tap("照片");
+    ui.advance(0.6);
+    auto presented = std::dynamic_pointer_cast<platform::ui::NavigationController>(frame->presentedViewController());
+    ASSERT_TRUE(presented);
+    auto timeline = std::dynamic_pointer_cast<DateImageListViewController_iPad>(presented->topViewController());
+    ASSERT_TRUE(timeline);
+    presented.reset();
+    frame->dismissViewController(false);
+    ui.advance(0.3);
+    // A listing still under way keeps the screen and hands its sorted files back after it closed.
+    timeline->sortFileListResult({tabletFile(1, "a.jpg"), tabletFile(2, "b.jpg")});
+    ui.advance(0.3);
+    ASSERT_GT(timeline->myTableView->visibleCells().size(), 1u);   // its day rows were made
+    const std::weak_ptr<DateImageListViewController_iPad> screen = timeline;
+    const std::weak_ptr<platform::ui::View> view = timeline->view();
+    timeline.reset();
+    EXPECT_TRUE(screen.expired());
+    EXPECT_TRUE(view.expired());   // its views go with it, the day rows' grids among them
+}
+
 TEST_F(TabletFrameTest, SignInNotificationSelectsThePersonalSpaceOnlyWithAUserRecord) {
     APIUtil::setUserInfo(nullptr);
     ui.tap("群空间");

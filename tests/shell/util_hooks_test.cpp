@@ -20,6 +20,7 @@
 #include "shell/UIAlertViewMgr.h"
 #include "storage/UtilUI.h"
 #include "support/clock_fixture.h"
+#include "shell_fixture.h"
 
 using platform::ui::AlertView;
 using platform::ui::NavigationController;
@@ -47,6 +48,7 @@ protected:
         TopLeftControl::clearTopLeftControl();
         delegate->window()->setHidden(true);
         advanceAndRun(5);
+        shelltest::forgetLoginScreens();
         ClockFixture::TearDown();
     }
 

@@ -293,7 +293,8 @@ CellRange UIListView::visibleRange() const {
     CellRange range;
     Rect b = bounds();
     Point p1, p2;
-    const View* v = visibleRangeView_.get();
+    const auto rangeView = visibleRangeView_.lock();
+    const View* v = rangeView.get();
     if (v) {
         Rect vb = v->bounds();
         p1 = v->convertPointToView(vb.origin, this);
@@ -344,7 +345,7 @@ bool UIListView::IsRectVisible(const Rect& rect) const {
 }
 
 bool UIListView::isIndexPathInVisibleRange(const ListIndexPath& indexPath) const {
-    return !visibleRangeView_ || visRange_.containIndexPath(indexPath);
+    return visibleRangeView_.expired() || visRange_.containIndexPath(indexPath);
 }
 
 // ---- data

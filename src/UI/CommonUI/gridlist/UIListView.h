@@ -65,8 +65,9 @@ public:
     void setScrollInset(const platform::EdgeInsets& inset);
     // The given inset plus the scroll inset.
     void setContentInset(const platform::EdgeInsets& inset);
-    const std::shared_ptr<platform::ui::View>& visibleRangeView() const { return visibleRangeView_; }
-    void setVisibleRangeView(std::shared_ptr<platform::ui::View> view) { visibleRangeView_ = std::move(view); }
+    // The view whose bounds limit the visible range; held weakly, as it is an ancestor of the list.
+    std::shared_ptr<platform::ui::View> visibleRangeView() const { return visibleRangeView_.lock(); }
+    void setVisibleRangeView(const std::shared_ptr<platform::ui::View>& view) { visibleRangeView_ = view; }
     const std::optional<CellRange>& lastRange() const { return lastRange_; }
     void setLastRange(const CellRange* range);
     const std::optional<CellRange>& interSectionRange() const { return interSectionRange_; }
@@ -260,7 +261,7 @@ private:
     platform::EdgeInsets scrollInset_;
     std::optional<CellRange> lastRange_;
     bool bInitRange_ = false;
-    std::shared_ptr<platform::ui::View> visibleRangeView_;
+    std::weak_ptr<platform::ui::View> visibleRangeView_;
     std::optional<CellRange> interSectionRange_;
     bool scrollDelegateInstalled_ = false;
 };
