@@ -105,7 +105,8 @@ void PhotoAutoBackupService::init() {
 }
 
 PhotoAutoBackupService::~PhotoAutoBackupService() {
-    for (auto* timer : {&procTimer_, &locDataSaveTimer_, &checkNetTimer_, &checkIsScaningTimer_, &checkBackupingTimer_}) {
+    for (auto* timer : {&procTimer_, &locDataSaveTimer_, &checkNetTimer_, &watchPrepareRetryTimer_, &checkIsScaningTimer_,
+                        &checkBackupingTimer_}) {
         if (*timer) (*timer)->invalidate();
     }
     if (watcher_) watcher_->StopWatch();
@@ -295,9 +296,14 @@ void PhotoAutoBackupService::StartServiceAfterWatchPrepare() {
         StartService();
         return;
     }
+    // The retry belongs to the user signed in when it was armed: sign-out and StopService() cancel
+    // it, and one that fires with nobody (or somebody else) signed in ends there.
     auto weak = weak_from_this();
-    workThread_->thread()->runLoop().postDelayed(1, [weak] {
-        if (auto self = weak.lock()) self->StartServiceAfterWatchPrepare();
+    if (watchPrepareRetryTimer_) watchPrepareRetryTimer_->invalidate();
+    watchPrepareRetryTimer_ = workThread_->thread()->runLoop().postDelayed(1, [weak, user = getUserTag()] {
+        auto self = weak.lock();
+        if (!self || !user || getUserTag() != user) return;
+        self->StartServiceAfterWatchPrepare();
     });
 }
 
@@ -426,6 +432,7 @@ void PhotoAutoBackupService::StopService() {
     if (servicePhotoList_) servicePhotoList_->StopServicePhotoList();
     if (procTimer_) procTimer_->invalidate();
     if (checkNetTimer_) checkNetTimer_->invalidate();
+    if (watchPrepareRetryTimer_) watchPrepareRetryTimer_->invalidate();
     {
         std::lock_guard lock(timerTaskListLock_);
         timerTaskList_.clear();
@@ -1345,8 +1352,8 @@ void PhotoAutoBackupService::clearUserData() {
         }
         if (request) CloudAPI::cancelTask(request);
     }
-    // A start still waiting for the user record belongs to the signed-out user.
-    for (auto* timer : {&procTimer_, &locDataSaveTimer_, &checkNetTimer_, &delayStartTimer_}) {
+    // A start still waiting for the user record or for the watch belongs to the signed-out user.
+    for (auto* timer : {&procTimer_, &locDataSaveTimer_, &checkNetTimer_, &delayStartTimer_, &watchPrepareRetryTimer_}) {
         if (*timer) (*timer)->invalidate();
     }
     bWatchPrepare_ = false;

@@ -287,6 +287,8 @@ private:
     std::shared_ptr<platform::Timer> locDataSaveTimer_;
     std::shared_ptr<platform::Timer> checkNetTimer_;
     std::shared_ptr<platform::Timer> delayStartTimer_;
+    // The working thread's: StartServiceAfterWatchPrepare() asking again until the watch is prepared.
+    std::shared_ptr<platform::Timer> watchPrepareRetryTimer_;
     mutable std::mutex mainTimersLock_;
     std::shared_ptr<platform::Timer> checkIsScaningTimer_;
     std::shared_ptr<platform::Timer> checkBackupingTimer_;

@@ -332,4 +332,53 @@ TEST_F(AutoBackupServiceTest, AStartWithoutAUserRecordAsksForItAgainAfterFiveFiv
     emulator().failNextRequests(kUserInfoPath, 0, "InternalError", 500);
 }
 
+// A start asked for before the library watch is prepared asks again every second; the retry is the
+// signed-in user's: sign-out and a stop end it, and one armed with nobody signed in starts nothing.
+TEST_F(AutoBackupServiceTest, TheStartWaitingForTheWatchEndsAtSignOutAndStopAndStartsNothingForNobody) {
+    constexpr const char* kUserInfoPath = "/getUserInfo.action";
+    auto drain = [] { service().workThread().perform([] {}, true); };
+    // As the account manager signs out: the user record goes, then the notification.
+    auto signOut = [&] {
+        APIUtil::setUserInfo(nullptr);
+        platform::NotificationCenter::defaultCenter().post(UMUserLogoutDidFinishedNotification);
+        drain();
+    };
+    enum class Then { StaysSignedIn, SignsOutAndInAgain, ArmsSignedOut, Stops };
+    struct Case {
+        const char* name;
+        Then then;
+        bool starts;
+    };
+    for (const Case& c : {Case{"signed out and in again", Then::SignsOutAndInAgain, false},
+                          Case{"armed while signed out", Then::ArmsSignedOut, false},
+                          Case{"stopped", Then::Stops, false},
+                          Case{"still signed in", Then::StaysSignedIn, true}}) {
+        SCOPED_TRACE(c.name);
+        signOut();   // no watch prepared, no retry armed
+        if (c.then != Then::ArmsSignedOut) restoreSession();
+        ASSERT_FALSE(service().bWatchPrepare());
+        service().StartServiceAfterWatchPrepare();
+        drain();
+        if (c.then == Then::SignsOutAndInAgain) {
+            signOut();
+            restoreSession();
+        } else if (c.then == Then::Stops) {
+            service().StopService();
+            drain();
+        }
+        const int asked = emulator().requestCount(kUserInfoPath);
+        service().onWatchPrepare();   // as the library watcher reports it
+        advanceWhenIdle(1);
+        drain();
+        if (c.starts) {
+            EXPECT_TRUE(poll([] { return service().serviceState() == PhotoAutoBackupService::Running; }))
+                << service().serviceState();
+            continue;
+        }
+        CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
+        EXPECT_EQ(service().serviceState(), PhotoAutoBackupService::Stopped);
+        EXPECT_EQ(emulator().requestCount(kUserInfoPath), asked);
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "download_support.h"
 
 #include <algorithm>
+#include <future>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -21,6 +22,15 @@ namespace fs = platform::fs;
 
 constexpr std::size_t kKiB = 1024;
 
+// The ordinary queue, which a test can wait on until its worker has done what was posted to it.
+class OrdinaryQueue : public GeneralDownloadManager {
+public:
+    void drainWorker() {
+        std::promise<void> done;
+        if (perform([&done] { done.set_value(); })) done.get_future().wait();
+    }
+};
+
 class DownloadQueueTest : public DownloadFixture {
 protected:
     std::map<std::string, std::string> files() const override {
@@ -28,8 +38,8 @@ protected:
     }
 
     // A queue of the ordinary kind with its own list, loaded.
-    std::shared_ptr<GeneralDownloadManager> makeGeneral() {
-        auto queue = std::make_shared<GeneralDownloadManager>();
+    std::shared_ptr<OrdinaryQueue> makeGeneral() {
+        auto queue = std::make_shared<OrdinaryQueue>();
         queue->reloadDownloadList();
         return queue;
     }
@@ -44,9 +54,13 @@ protected:
         return queue._GetDownloadTaskByFileId(file->fileId);
     }
 
-    // Waits until the queue's list file holds every task of the queue as the task is now: the saves
-    // that its finish reports queued on its worker are written, and none is left to rewrite the file.
-    bool waitForSavedList(DownloadManager& queue) {
+    // Waits until the queue's list file holds every task of the queue as the task is now and no save
+    // is left to rewrite it: the finish reports, which the main loop delivers on the clock, queue
+    // their saves, and the worker writes them. A file that merely reads the same may be rewritten
+    // by a save still queued behind it.
+    bool waitForSavedList(OrdinaryQueue& queue) {
+        settle();
+        queue.drainWorker();
         const std::string path = queue.downloadInfoFilePath();
         return waitFor([&] {
             const auto bytes = fs::readFile(path);

@@ -92,11 +92,27 @@ protected:
         const auto b = queueUpload("b.txt", 3000);
         const auto c = queueUpload("c.txt", 3000);
         hub().uploadManager()->PauseUploads({c});
-        const bool settled = runMainUntil([&] {
+        const bool settled = pollMain([&] {
             return a->state() == 2 && b->state() == 3 && c->state() == 4 && listed(a) && listed(b) && listed(c);
         });
         if (!settled) return {};
         return {a, b, c};
+    }
+    // Runs the main loop in short turns, without moving the clock, until `done` holds: the queues'
+    // threads change the tasks' states without waking the main loop. Gives up after 30 s.
+    bool pollMain(const std::function<bool()>& done) {
+        for (int turn = 0; turn < 600 && !done(); ++turn) runMainUntil(done, 0.05);
+        return done();
+    }
+    // Runs the main loop until `done` holds, moving the clock on by 0.1 s only when it still fails
+    // after a real wait, by `clockLimit` seconds at most: the reports the engines delay by 0.1 s come
+    // through while an upload's first start, 2 s after it was queued, stays ahead.
+    bool waitOnShortClock(const std::function<bool()>& done, double clockLimit) {
+        for (double moved = 0; moved + 0.05 < clockLimit; moved += 0.1) {
+            if (runMainUntil(done, 0.5)) return true;
+            advanceAndRun(0.1);
+        }
+        return pollMain(done);
     }
     static std::shared_ptr<TransferListItemWorkerData> rowModel(TransferListWorkerViewController& screen,
                                                                  std::int64_t section, std::int64_t row) {
@@ -286,32 +302,39 @@ TEST_F(TransferWorkerListTest, TheToolButtonTogglesTheMenuWhichOffersPauseOrStar
 }
 
 TEST_F(TransferWorkerListTest, MultiSelectKeepsItsSelectionWhenATransferFinishesAndPausesTheChosen) {
-    const auto [a, b, c] = threeUploads();
-    ASSERT_TRUE(a);
+    // The download is made first, while moving the clock is harmless; once the uploads are queued the
+    // clock moves by a second at most, short of the first upload's start.
     emulator().stallNextDownload(1000);
     hub().favoriteDownloadManager()->InsertDownload(remoteFile("a.bin"), DownloadManager::kAtEnd, false, {});
     DownloadObjectPtr download;
     ASSERT_TRUE(waitFor([&] {
         download = hub().favoriteDownloadManager()->_GetDownloadTaskByFileId(remoteFile("a.bin")->fileId);
-        return download && download->current() == 1000;
+        return download && download->current() == 1000 && listed(download);
     }));
+    const auto [a, b, c] = threeUploads();
+    ASSERT_TRUE(a);
     const auto screen = showList();
+    const auto waiting = platform::ui::IndexPath::forRow(2, 0);   // after the older download and a
+    ASSERT_EQ(rowModel(*screen, 0, 0)->transferTask, transferObjectOf(download));
+    ASSERT_EQ(rowModel(*screen, 0, 2)->transferTask, transferObjectOf(b));
     screen->rightMaskSelectType(4);
     ASSERT_FALSE(screen->isNormalState());
     EXPECT_TRUE(screen->currentSelectUIController()->getSelectView()->superview());
-    screen->selectable->selectItem(platform::ui::IndexPath::forRow(1, 0), true);   // b, waiting
-    screen->onSelectItem(platform::ui::IndexPath::forRow(1, 0), true);
+    screen->selectable->selectItem(waiting, true);
+    screen->onSelectItem(waiting, true);
     EXPECT_TRUE(screen->opToolView.lock());
 
+    // The download above the chosen row finishes: the selection stays on the chosen task.
     emulator().releaseDownloads();
-    ASSERT_TRUE(waitFor([&] { return download->state() == DownloadObject::kStateFinished; }));
-    ASSERT_TRUE(waitFor([&] { return ui().findByText(TransferListWorkerViewController::kFinishToast) != nullptr; }));
+    ASSERT_TRUE(pollMain([&] { return download->state() == DownloadObject::kStateFinished; }));
+    ASSERT_TRUE(waitOnShortClock(
+        [&] { return ui().findByText(TransferListWorkerViewController::kFinishToast) != nullptr; }, 0.5));
     EXPECT_EQ(screen->selectable->getSelectedIndexs().size(), 1u);
     EXPECT_EQ(screen->getSelectFiles(), (TransferTaskList{b}));
 
     screen->onClickOper(102);
     EXPECT_TRUE(screen->isNormalState());
-    ASSERT_TRUE(waitFor([&] { return b->state() == UploadObject::Paused; }));
+    ASSERT_TRUE(waitOnShortClock([&] { return b->state() == UploadObject::Paused; }, 0.5));
     EXPECT_EQ(a->state(), UploadObject::Uploading);
     EXPECT_FALSE(screen->opToolView.lock());
 }
