@@ -7,6 +7,7 @@
 #include <future>
 #include <limits>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "platform/foundation/run_loop.h"
@@ -24,16 +25,22 @@ struct Thread::State {
 namespace {
 
 thread_local std::weak_ptr<Thread> currentThread;
-thread_local std::string currentFullName;
 
-// The OS keeps 15 bytes of a thread's name; cut before a UTF-8 continuation byte, never inside a character.
-std::string osName(const std::string& name) {
-    constexpr std::size_t kMax = 15;
-    if (name.size() <= kMax) return name;
-    std::size_t end = kMax;
+// The given name lives in fixed thread-local bytes, never on the heap: a thread still running when the
+// process exits leaves no block behind for the leak check to find.
+constexpr std::size_t kMaxGivenName = 255;
+thread_local char givenName[kMaxGivenName + 1];
+thread_local std::size_t givenNameLength = 0;
+
+// The first `max` bytes of `name` at most, cut before a UTF-8 continuation byte, never inside a character.
+std::string_view cutName(std::string_view name, std::size_t max) {
+    if (name.size() <= max) return name;
+    std::size_t end = max;
     while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
     return name.substr(0, end);
 }
+
+std::string_view currentGiven() { return {givenName, givenNameLength}; }
 
 }  // namespace
 
@@ -76,25 +83,32 @@ bool Thread::isCurrent() const { return std::this_thread::get_id() == state_->id
 std::shared_ptr<Thread> Thread::current() { return currentThread.lock(); }
 
 std::string Thread::currentName() {
-    if (!currentFullName.empty()) return currentFullName;
+    if (givenNameLength != 0) return std::string(currentGiven());
     char buffer[16] = {};
     pthread_getname_np(pthread_self(), buffer, sizeof buffer);
     return buffer;
 }
 
-std::string Thread::currentGivenName() { return currentFullName; }
+std::string Thread::currentGivenName() { return std::string(currentGiven()); }
 
 std::uint32_t Thread::currentKernelId() { return static_cast<std::uint32_t>(::gettid()); }
 
 void Thread::setCurrentName(const std::string& name) {
-    currentFullName = name;
-    pthread_setname_np(pthread_self(), osName(name).c_str());
+    const auto kept = cutName(name, kMaxGivenName);
+    kept.copy(givenName, kept.size());
+    givenName[kept.size()] = '\0';
+    givenNameLength = kept.size();
+    // The OS keeps 15 bytes.
+    char osName[16] = {};
+    const auto cut = cutName(kept, sizeof osName - 1);
+    cut.copy(osName, cut.size());
+    pthread_setname_np(pthread_self(), osName);
 }
 
 void Thread::resetCurrent(const std::string& name) {
     RunLoop::endCurrent();
     currentThread.reset();
-    if (currentFullName != name) setCurrentName(name);
+    if (currentGiven() != cutName(name, kMaxGivenName)) setCurrentName(name);
 }
 
 RunLoop& Thread::runLoop() { return *state_->loop; }

@@ -21,6 +21,8 @@ public:
     bool isCurrent() const;
     static std::shared_ptr<Thread> current();            // nullptr for threads not made here
     static std::string currentName();                    // full name, or the OS name
+    // Names the calling thread. The full name is kept up to 255 bytes (cut on a character boundary)
+    // without heap memory; the OS name is cut to 15 bytes.
     static void setCurrentName(const std::string& name);
     // The name given to the calling thread through this class; empty for a thread never named.
     static std::string currentGivenName();

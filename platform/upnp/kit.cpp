@@ -104,9 +104,14 @@ struct CtrlPoint::State {
     std::string searchCriterion;
     std::set<std::string> ignored;
     std::map<std::string, std::shared_ptr<DeviceData>> renderers;   // by UUID
-    std::set<std::string> fetching;                                  // root UUIDs whose description is read
+    std::map<std::string, std::uint64_t> fetching;                   // root UUID -> the description read under way
+    std::uint64_t lastRead = 0;
+    // Held while the list changes and until the controllers have heard of it, so that they hear the
+    // changes in the order they were made.
+    std::mutex listing;
     std::map<std::string, std::vector<std::string>> byRoot;          // root UUID -> renderer UUIDs
     std::vector<std::weak_ptr<MediaController::Core>> controllers;
+    CtrlPoint::DescriptionReader readDescription;   // empty: through libupnp
 
     struct Search {
         std::string target;
@@ -356,23 +361,36 @@ std::vector<std::shared_ptr<DeviceData>> readRenderers(const std::string& locati
     return out;
 }
 
-void deviceFound(const std::shared_ptr<CtrlPoint::State>& cp, const std::string& rootId, const std::string& location) {
-    {
-        std::lock_guard lock(cp->mutex);
-        if (cp->ignored.count(rootId) || cp->byRoot.count(rootId) || cp->fetching.count(rootId)) return;
-        cp->fetching.insert(rootId);
-    }
+std::string downloadDescription(const std::string& location) {
     char* buffer = nullptr;
     char contentType[LINE_SIZE] = {};
     std::string body;
     if (UpnpDownloadUrlItem(location.c_str(), &buffer, contentType) == UPNP_E_SUCCESS && buffer != nullptr)
         body = buffer;
     std::free(buffer);
-    auto renderers = readRenderers(location, body);
-    std::vector<std::shared_ptr<DeviceData>> added;
+    return body;
+}
+
+void deviceFound(const std::shared_ptr<CtrlPoint::State>& cp, const std::string& rootId, const std::string& location) {
+    CtrlPoint::DescriptionReader reader;
+    std::uint64_t read = 0;
     {
         std::lock_guard lock(cp->mutex);
-        cp->fetching.erase(rootId);
+        if (cp->ignored.count(rootId) || cp->byRoot.count(rootId) || cp->fetching.count(rootId)) return;
+        read = ++cp->lastRead;
+        cp->fetching[rootId] = read;
+        reader = cp->readDescription;
+    }
+    const std::string body = reader ? reader(location) : downloadDescription(location);
+    auto renderers = readRenderers(location, body);
+    std::vector<std::shared_ptr<DeviceData>> added;
+    std::lock_guard listing(cp->listing);
+    {
+        std::lock_guard lock(cp->mutex);
+        // A bye-bye during the read voided it; an announcement after the bye-bye makes its own.
+        const auto it = cp->fetching.find(rootId);
+        if (it == cp->fetching.end() || it->second != read) return;
+        cp->fetching.erase(it);
         if (body.empty()) return;   // read again at the next announcement
         auto& ids = cp->byRoot[rootId];
         for (auto& device : renderers) {
@@ -388,8 +406,10 @@ void deviceFound(const std::shared_ptr<CtrlPoint::State>& cp, const std::string&
 
 void deviceGone(const std::shared_ptr<CtrlPoint::State>& cp, const std::string& rootId) {
     std::vector<std::shared_ptr<DeviceData>> removed;
+    std::lock_guard listing(cp->listing);
     {
         std::lock_guard lock(cp->mutex);
+        cp->fetching.erase(rootId);
         const auto it = cp->byRoot.find(rootId);
         if (it == cp->byRoot.end()) return;
         for (const auto& id : it->second) {
@@ -533,6 +553,17 @@ void CtrlPoint::discover(const std::string&, int, const std::string&, const std:
         return;
     }
     state_->startSearch(search);
+}
+
+void CtrlPoint::deviceFound(const std::string& rootId, const std::string& location) {
+    upnp::deviceFound(state_, rootId, location);
+}
+
+void CtrlPoint::deviceGone(const std::string& rootId) { upnp::deviceGone(state_, rootId); }
+
+void CtrlPoint::setDescriptionReader(DescriptionReader reader) {
+    std::lock_guard lock(state_->mutex);
+    state_->readDescription = std::move(reader);
 }
 
 MediaController::MediaController(std::shared_ptr<CtrlPoint> ctrlPoint)

@@ -6,9 +6,22 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/run_loop.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CV_ALLOCATOR_HOOKS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define CV_ALLOCATOR_HOOKS 1
+#endif
+#ifdef CV_ALLOCATOR_HOOKS
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace {
 
@@ -45,6 +58,65 @@ TEST(ThreadTest, KeepsTheFullNameAndCutsTheOsNameTo15BytesOnACharacterBoundary) 
         EXPECT_EQ(fullName, c.name.empty() ? osName : c.name);
         EXPECT_EQ(osName, c.osName) << c.name;
     }
+}
+
+TEST(ThreadTest, KeepsUpTo255BytesOfTheGivenNameOnACharacterBoundary) {
+    struct Case {
+        std::string name;
+        std::string kept;
+    };
+    const std::vector<Case> cases = {
+        {std::string(255, 'a'), std::string(255, 'a')},
+        {std::string(300, 'b'), std::string(255, 'b')},
+        {std::string(254, 'c') + "\xC3\xA9tail", std::string(254, 'c')},   // a two-byte character across byte 255
+    };
+    for (const auto& c : cases) {
+        auto thread = Thread::start(c.name);
+        EXPECT_EQ(thread->name(), c.name);
+        std::string fullName, givenName, osName;
+        thread->perform([&] {
+            fullName = Thread::currentName();
+            givenName = Thread::currentGivenName();
+            osName = osNameOfCurrentThread();
+        }, true);
+        EXPECT_EQ(fullName, c.kept) << c.name.size();
+        EXPECT_EQ(givenName, c.kept) << c.name.size();
+        EXPECT_EQ(osName, c.name.substr(0, 15));
+    }
+}
+
+#ifdef CV_ALLOCATOR_HOOKS
+thread_local bool countingAllocations = false;
+thread_local int allocationsCounted = 0;
+void countAllocation(const volatile void*, std::size_t) {
+    if (countingAllocations) ++allocationsCounted;
+}
+void ignoreFree(const volatile void*) {}
+#endif
+
+// A name kept on the heap would be reported as leaked for a thread still running when the process exits.
+TEST(ThreadTest, NamingAThreadTakesNoHeapMemory) {
+#ifndef CV_ALLOCATOR_HOOKS
+    GTEST_SKIP() << "needs the sanitizer's allocator hooks";
+#else
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreFree) != 0;
+    ASSERT_TRUE(hooked);
+    const std::string first = "a queue name well past the fifteen bytes the OS keeps";
+    const std::string second = std::string(300, 'q');
+    int counted = -1;
+    std::string given;
+    std::thread([&] {
+        countingAllocations = true;
+        Thread::setCurrentName(first);
+        Thread::setCurrentName(second);
+        Thread::setCurrentName(first);
+        countingAllocations = false;
+        counted = allocationsCounted;
+        given = Thread::currentGivenName();
+    }).join();
+    EXPECT_EQ(counted, 0);
+    EXPECT_EQ(given, first);
+#endif
 }
 
 TEST(ThreadTest, PerformRunsCallsInOrderOnTheThreadAndCanWait) {
