@@ -238,7 +238,8 @@ TEST_F(ShareSheetTest, WeiboOnAPausedUploadResumesItAndWaits) {
     sheet->weiboBtn_Click();
     ui.advance(0.2);
     EXPECT_EQ(sheet->curShareType, 4);
-    EXPECT_NE(task->state(), UploadObject::Paused);
+    // Resumed on the upload engine's worker, which reports the new state to the main loop.
+    EXPECT_TRUE(runMainUntil([&] { return task->state() != UploadObject::Paused; }));
     ASSERT_TRUE(sheet->t_WaitHub);
     EXPECT_EQ(sheet->t_WaitHub->superview(), sheet->view());
     EXPECT_TRUE(ui.findByText("上传中..."));
