@@ -3,13 +3,17 @@
 // screens their answers.
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <memory>
 
 #include "groupspace_fixture.h"
 
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
 #include "files/FileSystemManager.h"
+#include "storage/FileSystemHelper.h"
 #include "groupspace/screens/GroupSpaceStandIn.h"
 #include "groupspace/screens/GroupSpaceUtil.h"
 #include "platform/ui/alert_view.h"
@@ -54,6 +58,17 @@ protected:
         advanceAndRun(5);
         platform::ui::Screen::main().selectDevice("phone");
         GroupSuite::TearDown();
+    }
+
+    // Waits as the suite's settle does and also for the worker of the shared file-list store: a
+    // folder's answer passes through that worker before it is posted to its screen.
+    static void settle() { ASSERT_TRUE(testsupport::settleCloudTasks(drainFileStore)) << "requests keep coming"; }
+    // Returns once what was handed to the store's worker before the call has run.
+    static void drainFileStore() {
+        const auto done = std::make_shared<std::promise<void>>();
+        FileSystemHelper::shared()->performSelectorOnWorkingThread([done] { done->set_value(); });
+        EXPECT_EQ(done->get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready)
+            << "the file-list store's worker does not finish";
     }
 
     // A pushed screen, its appearance run.
