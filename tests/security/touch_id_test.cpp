@@ -127,6 +127,7 @@ TEST_F(TouchIdTest, AFingerRemovesTheLockAndTheFallbackSignsOut) {
     EXPECT_TRUE(lockShown());
     ASSERT_TRUE(LocalAuthDevice::shared().pendingPrompt());
     ASSERT_TRUE(answerWith(LocalAuthContext::kUserFallback));
+    runMainUntil([&] { return signOuts.load() == 1; });   // the reply may reach the main thread later still
     EXPECT_FALSE(lockShown());
     EXPECT_EQ(signOuts.load(), 1);
 }

@@ -77,6 +77,9 @@ protected:
         delegate = std::make_shared<CloudVeltoAppDelegate>(services);
         CloudVeltoAppDelegate::install(delegate);
         ASSERT_TRUE(ApplicationLoop::instance().launch(delegate));
+        // Nobody is signed in: the not-signed-in answers ask for a sign-in, whose login screen
+        // would cover the root screen the toasts show on.
+        shelltest::withoutLoginScreens();
         advanceAndRun(0);
         services->clearCalls();
     }
@@ -86,6 +89,7 @@ protected:
         platform::Reachability::reset();
         advanceAndRun(30);
         shelltest::forgetLoginScreens();
+        shelltest::restoreLoginScreens();
         platform::ui::Screen::main().selectDevice("phone");
         ClockFixture::TearDown();
     }
