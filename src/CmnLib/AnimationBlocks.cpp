@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "CmnLib/Swizzle.h"
@@ -14,8 +15,14 @@ namespace {
 
 constexpr const char* kSetDelegate = "CAAnimation::setDelegate";
 
-// Set once by initBlocks() (under the lock of "BlockEnableKey").
+// Set by initBlocks() and cleared by resetForTests(), both under the lock of "BlockEnableKey".
 std::atomic<bool> blocksEnabled{false};
+std::optional<platform::Interceptors::Id> setDelegateHook;
+
+std::mutex& blockEnableKey() {
+    static auto* key = new std::mutex;
+    return *key;
+}
 
 // The wrapper as the animation's delegate: instead of the given delegate, a wrapper holding it; a
 // given wrapper, or another delegate for an animation that has one, is taken as it is.
@@ -59,12 +66,19 @@ void CAAnimationDelegate::animationDidStop(const std::shared_ptr<Animation>& ani
 }
 
 void CAAnimationBlocks::initBlocks() {
-    static std::mutex blockEnableKey;
-    std::lock_guard lock(blockEnableKey);
+    std::lock_guard lock(blockEnableKey());
     if (blocksEnabled.load()) return;
     declareMethod(kSetDelegate);
-    swizzleMethod<void(Animation&, std::shared_ptr<AnimationDelegate>)>("CAAnimation", kSetDelegate, mySetDelegate);
+    setDelegateHook =
+        swizzleMethodId<void(Animation&, std::shared_ptr<AnimationDelegate>)>("CAAnimation", kSetDelegate, mySetDelegate);
     blocksEnabled = true;
+}
+
+void CAAnimationBlocks::resetForTests() {
+    std::lock_guard lock(blockEnableKey());
+    if (setDelegateHook) platform::Interceptors::remove(*setDelegateHook);
+    setDelegateHook.reset();
+    blocksEnabled = false;
 }
 
 void CAAnimationBlocks::setStart(Animation& animation, CAAnimationDelegate::Start start) {

@@ -63,7 +63,7 @@ LargeImageManager& LargeImageManager::instance() {
     return *shared;
 }
 
-LargeImageManager::LargeImageManager() : savePath_(Util::appDataDirectory() + "/LargeImageCache") {}
+std::string LargeImageManager::savePath() const { return Util::appDataDirectory() + "/LargeImageCache"; }
 
 std::string LargeImageManager::getImageNameWithPath(const std::string& path) {
     std::string name = platform::fs::lastComponent(path);
@@ -77,7 +77,7 @@ std::string LargeImageManager::getUniqueName(const std::shared_ptr<BrowserPhoto>
 }
 
 std::string LargeImageManager::tileDirectory(const std::shared_ptr<BrowserPhoto>& photo) const {
-    return savePath_ + "/" + getUniqueName(photo);
+    return savePath() + "/" + getUniqueName(photo);
 }
 
 bool LargeImageManager::checkIsCutWithPhoto(const std::shared_ptr<BrowserPhoto>& photo) const {
@@ -94,7 +94,7 @@ void LargeImageManager::deleteCutedImageWithPhoto(const std::shared_ptr<BrowserP
     deleteDirectory(tileDirectory(photo));
 }
 
-void LargeImageManager::deleteCutedImage() { deleteDirectory(savePath_); }
+void LargeImageManager::deleteCutedImage() { deleteDirectory(savePath()); }
 
 using Cell = LargeImageManager::Cell;
 

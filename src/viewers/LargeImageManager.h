@@ -46,9 +46,8 @@ public:
     static constexpr double kJpegQuality = 0.75;
 
     static LargeImageManager& instance();
-    LargeImageManager();
-
-    const std::string& savePath() const { return savePath_; }
+    // The tile cache directory, shared by all users: follows the current application data directory.
+    std::string savePath() const;
 
     bool checkIsCutWithPhoto(const std::shared_ptr<BrowserPhoto>& photo) const;
     // On the caller's thread.
@@ -75,5 +74,4 @@ public:
 
 private:
     std::string tileDirectory(const std::shared_ptr<BrowserPhoto>& photo) const;
-    std::string savePath_;
 };

@@ -40,12 +40,26 @@ std::shared_ptr<BasicAnimation> fade(double duration) {
     return animation;
 }
 
-// Runs first in this file: before initBlocks() the blocks are neither kept nor run.
-TEST(AnimationBlocksBeforeInit, BlocksAreIgnored) {
+// Before initBlocks() (here: with the process-wide routing taken off again) the blocks are
+// neither kept nor run, and a delegate is set as it is.
+class AnimationBlocksBeforeInit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CAAnimationBlocks::initBlocks();
+        CAAnimationBlocks::resetForTests();
+    }
+};
+
+TEST_F(AnimationBlocksBeforeInit, BlocksAreIgnored) {
+    Log log;
     auto animation = fade(1);
     CAAnimationBlocks::setCompletion(*animation, [](bool) {});
     EXPECT_FALSE(CAAnimationBlocks::completion(*animation));
     EXPECT_EQ(animation->delegate(), nullptr);
+
+    const auto own = std::make_shared<Recorder>("own", log);
+    animation->setDelegate(own);
+    EXPECT_EQ(animation->delegate(), own);
 }
 
 class AnimationBlocksTest : public testsupport::ClockFixture {

@@ -85,6 +85,23 @@ TEST_F(LargeImageTest, HugeOriginalIsCutIntoUprightNamedTiles) {
     EXPECT_FALSE(fs::exists(dir));
 }
 
+TEST_F(LargeImageTest, TilesGoUnderTheCurrentAppDataDirectory) {
+    auto& tiler = LargeImageManager::instance();
+    const std::string first = tiler.savePath();
+    EXPECT_EQ(first, Util::appDataDirectory() + "/LargeImageCache");
+
+    // Another home (as when the sandbox changes): the tiles are cut and looked up there.
+    ASSERT_TRUE(platform::Sandbox::setHome(fs::join(home(), "next")));
+    EXPECT_EQ(tiler.savePath(), Util::appDataDirectory() + "/LargeImageCache");
+    EXPECT_NE(tiler.savePath(), first);
+    const auto photo = photoOfFile(writeFile("n.jpg", viewertest::jpegOf(600, 600)), 8);
+    EXPECT_TRUE(tiler.cutWithPhoto(photo));
+    EXPECT_TRUE(fs::exists(tiler.savePath() + "/8/n_0_0.jpg"));
+    EXPECT_FALSE(fs::exists(first + "/8"));
+    EXPECT_TRUE(platform::Sandbox::setHome(home()));
+    EXPECT_FALSE(tiler.checkIsCutWithPhoto(photo));
+}
+
 TEST_F(LargeImageTest, SizeDecisionUsesTheHeaderAndGifScreenImagesStayWhole) {
     struct Case {
         int width, height;

@@ -1,6 +1,8 @@
 // The viewers against the emulator: the download fixture's signed-in account holding small JPEG
 // pictures, the process-wide ordinary download queue emptied around each test, the device profile
-// restored, the URL cache's folder present, and a viewer double that records the fetch results it is given on the main thread.
+// restored, no other apps installed and no addresses opened before or after each test, the URL
+// cache's folder present, and a viewer double that records the fetch results it is given on the
+// main thread.
 #pragma once
 
 #include <atomic>
@@ -12,6 +14,7 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CmnLib/LocalURLCache.h"
 #include "platform/device/device.h"
+#include "platform/device/url_schemes.h"
 #include "platform/graphics/image.h"
 #include "platform/kits/photo_browser.h"
 #include "platform/kits/photo_browser_photo.h"
@@ -81,11 +84,14 @@ protected:
         // The shared home was emptied: the URL cache's folder is made again.
         LocalURLCache::sharedLocalURLCache().initCache();
         GeneralDownloadManager::instance()->reloadDownloadList();
+        platform::UrlSchemes::reset();
     }
     void TearDown() override {
         GeneralDownloadManager::instance()->removeAll();
         settle();
         platform::Device::setProfile({});
+        // A screen may open an address by itself (the office app's store page when it is missing).
+        platform::UrlSchemes::reset();
         DownloadFixture::TearDown();
     }
     static void useTablet(bool tablet) {
