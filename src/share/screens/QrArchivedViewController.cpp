@@ -105,8 +105,9 @@ void QrArchivedViewController::viewDidLoad() {
         layer->setCornerRadius(5);
         layer->setMasksToBounds(true);
     }
-    getShareLink();
+    // Listening first: the answer comes from a queue thread and may come at once.
     addNotification();
+    getShareLink();
 }
 
 void QrArchivedViewController::viewWillAppear(bool animated) {
