@@ -130,3 +130,15 @@ void Thread::join() {
 }
 
 }  // namespace platform
+
+#if defined(CV_SANITIZE_ADDRESS)
+// LeakSanitizer's standing exceptions, for every binary (the lowest library holds them):
+// - fontconfig keeps a pattern's elements at an offset from the pattern rather than behind a
+//   pointer, so the live patterns of pango's caches look like leaks.
+// - glibc keeps a node for each destructor of a thread's thread_local objects and frees it when
+//   the thread ends; a thread ending while the exit check runs has its nodes out of the check's sight.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n"
+           "leak:__cxa_thread_atexit_impl\n";
+}
+#endif

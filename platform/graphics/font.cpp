@@ -122,9 +122,3 @@ double Font::descender() const { return face_->descender; }
 double Font::lineHeight() const { return face_->ascender - face_->descender; }
 
 }  // namespace platform
-
-#if defined(CV_SANITIZE_ADDRESS)
-// fontconfig keeps a pattern's elements at an offset from the pattern rather than behind a
-// pointer, so LeakSanitizer takes the live patterns of pango's caches for leaks.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif

@@ -10,7 +10,7 @@
 ShareFooterSheet::ShareFooterSheet(std::string nibName) : ViewController(std::move(nibName)) {}
 
 void ShareFooterSheet::hidePopoverController() {
-    if (popover_) popover_->dismissPopoverAnimated(false);
+    if (const auto popover = popover_.lock()) popover->dismissPopoverAnimated(false);
 }
 
 namespace {

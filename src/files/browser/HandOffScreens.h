@@ -33,9 +33,10 @@ public:
     const std::string& getImage() const { return img; }
     const std::string& getImgUrl() const { return imgUrl; }
 
-    // The popover that shows the sheet on a tablet, set by the opener.
-    void setPopoverCtr(std::shared_ptr<platform::ui::PopoverController> popover) { popover_ = std::move(popover); }
-    const std::shared_ptr<platform::ui::PopoverController>& popoverCtr() const { return popover_; }
+    // The popover that shows the sheet on a tablet, set by the opener. The opener keeps it; the sheet
+    // (the popover's content) holds it weakly, so a replaced or closed pair does not hold itself.
+    void setPopoverCtr(const std::shared_ptr<platform::ui::PopoverController>& popover) { popover_ = popover; }
+    std::shared_ptr<platform::ui::PopoverController> popoverCtr() const { return popover_.lock(); }
     // Dismisses that popover, without animation, when it is set.
     void hidePopoverController();
 
@@ -46,7 +47,7 @@ public:
     HandOffFiles shareFileLists;        // the list the opener showed the file in
 
 private:
-    std::shared_ptr<platform::ui::PopoverController> popover_;
+    std::weak_ptr<platform::ui::PopoverController> popover_;
 };
 
 // Told by the recipients screen (the share screens' AddContactController, made through

@@ -257,6 +257,44 @@ TEST_F(TabletBrowserTest, ATabletCreatesAGroupSpaceOnItsCreationScreenWithoutAQu
     FileListHandOffs::install(saved);
 }
 
+TEST_F(TabletBrowserTest, ASharePopoverAndItsSheetGoWhenTheNextShareReplacesThem) {
+    const FileListHandOffs saved = FileListHandOffs::installed();
+    FileListHandOffs handOffs = saved;
+    handOffs.shareSheet = [](HandOffFiles files, std::string, std::string, std::string, HandOffFiles, bool) {
+        auto sheet = std::make_shared<ShareFooterSheet>();
+        sheet->file = files.empty() ? nullptr : files.front();
+        return sheet;
+    };
+    FileListHandOffs::install(handOffs);
+    struct Restore {
+        FileListHandOffs handOffs;
+        ~Restore() { FileListHandOffs::install(handOffs); }
+    } restore{saved};
+    const auto screen = show(folderId("Paged"));
+    postList(folderId("Paged"), 0, {handRecord(801, "a.txt", true)});
+    settle();
+    screen->selectedIndexPaths = {FileBrowserController::getIndexPathWithIndex(1)};
+
+    screen->shareFileWithSender(nullptr);
+    ui.advance(1);
+    ASSERT_NE(screen->cmnShareVct, nullptr);
+    EXPECT_EQ(screen->cmnShareVct->popoverCtr(), screen->popvCtl);
+    const std::weak_ptr<ShareFooterSheet> firstSheet = screen->cmnShareVct;
+    const std::weak_ptr<platform::ui::PopoverController> firstPopover = screen->popvCtl;
+    // The sheet closes its own popover (as after copying a link): the opener is not told.
+    screen->cmnShareVct->hidePopoverController();
+    ui.advance(1);
+
+    screen->shareFileWithSender(nullptr);
+    ui.advance(1);
+    ASSERT_NE(screen->cmnShareVct, nullptr);
+    EXPECT_NE(screen->cmnShareVct, firstSheet.lock());
+    EXPECT_TRUE(firstSheet.expired());
+    EXPECT_TRUE(firstPopover.expired());
+    screen->popvCtl->dismissPopoverAnimated(false);
+    ui.advance(1);
+}
+
 TEST_F(BrowserHandOffTest, SharingCastingUploadAndViewingHandOverTheSelection) {
     const std::int64_t folder = folderId("Paged");
     auto picture = handRecord(701, "a.jpg", true, 1);
