@@ -53,10 +53,15 @@ bool swizzleMethod(const std::string& className, const std::string& operation,
 }
 
 template <class Signature>
+std::optional<platform::Interceptors::Id> swizzleClassMethodId(const std::string& className, const std::string& operation,
+                                                               platform::Interceptors::Wrapper<Signature> hook) {
+    if (!hook || !respondsToClassMethod(className, operation)) return std::nullopt;
+    return platform::Interceptors::install<Signature>(className, operation,
+                                                      platform::Interceptors::Scope::ClassAndSubclasses, std::move(hook));
+}
+
+template <class Signature>
 bool swizzleClassMethod(const std::string& className, const std::string& operation,
                         platform::Interceptors::Wrapper<Signature> hook) {
-    if (!hook || !respondsToClassMethod(className, operation)) return false;
-    platform::Interceptors::install<Signature>(className, operation,
-                                               platform::Interceptors::Scope::ClassAndSubclasses, std::move(hook));
-    return true;
+    return swizzleClassMethodId<Signature>(className, operation, std::move(hook)).has_value();
 }

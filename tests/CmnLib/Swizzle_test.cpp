@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "platform/foundation/object.h"
 
 namespace {
@@ -32,13 +35,22 @@ protected:
         declareMethod("SwzBase::greet");
         declareClassMethod("SwzBase::count");
     }
+    // The hooks a test installs are taken off again, so a later test (or run) sees the plain operations.
+    void TearDown() override {
+        for (const auto id : installed) platform::Interceptors::remove(id);
+    }
+    bool keep(std::optional<platform::Interceptors::Id> id) {
+        if (id) installed.push_back(*id);
+        return id.has_value();
+    }
+    std::vector<platform::Interceptors::Id> installed;
 };
 
 TEST_F(SwizzleTest, HookWrapsTheInheritedOperationOfTheSubclassOnly) {
-    ASSERT_TRUE(swizzleMethod<Greet>("SwzDerived", "SwzBase::greet",
-                                     [](SwzBase& self, const std::string& who, const auto& next) {
-                                         return "[" + next(self, who) + "]";
-                                     }));
+    ASSERT_TRUE(keep(swizzleMethodId<Greet>("SwzDerived", "SwzBase::greet",
+                                            [](SwzBase& self, const std::string& who, const auto& next) {
+                                                return "[" + next(self, who) + "]";
+                                            })));
     SwzBase base;
     SwzDerived derived;
     EXPECT_EQ(base.greet("a"), "hello a");
@@ -60,7 +72,8 @@ TEST_F(SwizzleTest, ClassOperations) {
     EXPECT_FALSE(swizzleClassMethod<Greet>("SwzBase", "SwzBase::greet", [](SwzBase& s, const std::string& w,
                                                                             const auto& next) { return next(s, w); }));
     EXPECT_EQ(SwzBase::count(), 1);
-    ASSERT_TRUE(swizzleClassMethod<int()>("SwzBase", "SwzBase::count", [](const auto& next) { return next() + 1; }));
+    ASSERT_TRUE(
+        keep(swizzleClassMethodId<int()>("SwzBase", "SwzBase::count", [](const auto& next) { return next() + 1; })));
     EXPECT_EQ(SwzBase::count(), 2);
 }
 

@@ -52,7 +52,8 @@ TEST_F(PreviewDownloadTest, FinishedGeneralDownloadMovesToTheKeptOfflineQueueAnd
 
     ASSERT_TRUE(waitFor([&] { return !screen->outlets().openFileBtn->isHidden(); }));
     EXPECT_TRUE(favorite->GetDownloadTaskByFileId(file->fileId));
-    EXPECT_FALSE(GeneralDownloadManager::instance()->_GetDownloadTaskByFileId(file->fileId));
+    // The ordinary queue lets go of the task on its own worker, apart from the kept-offline queue.
+    EXPECT_TRUE(waitFor([&] { return !GeneralDownloadManager::instance()->_GetDownloadTaskByFileId(file->fileId); }));
     EXPECT_EQ(contentsOf(screen->fileSavePath()), downloadtest::randomBytes(96 * 1024, 48));
     EXPECT_TRUE(screen->outlets().downloadStateLabel->isHidden());
     EXPECT_EQ(screen->outlets().downloadStateLabel->text(), "下载完成");
