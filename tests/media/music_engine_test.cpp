@@ -42,6 +42,8 @@ protected:
     void SetUp() override {
         DownloadFixture::SetUp();
         profile_ = platform::Device::profile();
+        // The mobile-data gate is process-wide: another suite's test may leave its question or its answer.
+        NetworkMonitorManager::instance().reset();
         AudioPlayManager::restartForTesting();
         GeneralDownloadManager::instance()->reloadDownloadList();
         settle();

@@ -481,6 +481,8 @@ TEST_F(ReportHooksTest, OpeningMusicOrADocumentFromAListSendsItsEventOnce) {
         record->fileName = name;
         return record;
     };
+    // The media type table loads on the file store's worker; in a fresh process it may not be there yet.
+    ASSERT_TRUE(runMainUntil([] { return FileSystemManager::instance().getFileMediaTypeByName("song.mp3") != 0; }));
     ASSERT_EQ(FileSystemManager::instance().getFileMediaTypeByName("song.mp3"), 2);
     ASSERT_EQ(FileSystemManager::instance().getFileMediaTypeByName("notes.doc"), 4);
     for (const auto& name : {"song.mp3", "notes.doc", "photo.jpg", "clip.mp4"})
