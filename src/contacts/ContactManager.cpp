@@ -161,6 +161,13 @@ void ContactManager::upDatedNumber(std::int64_t number) {
 }
 
 void ContactManager::backupSucessful() {
+    // The cards' progress is queued on the main thread: the upload starts behind it there, so no
+    // card's progress comes after the upload's and none is dropped as late.
+    auto self = shared_from_this();
+    platform::DispatchQueue::main()->async([self] { self->startUpload(); });
+}
+
+void ContactManager::startUpload() {
     CAReqContactInfo request = getReqContactInfo("C08");
     const std::string path = backupFilePath();
     request.vcardCount = contactNumber_.load();

@@ -93,6 +93,7 @@ public:
 private:
     ContactManager() = default;
     CAReqContactInfo getReqContactInfo(const std::string& type) const;
+    void startUpload();
     void progress(double written, double total);
     void taskDidFinished(std::int32_t outcome);
 

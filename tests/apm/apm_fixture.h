@@ -44,7 +44,7 @@ protected:
 
     void TearDown() override {
         // Answers still on their way reach the main loop before the next test's state exists.
-        runMainUntil([] { return platform::http::exchangesInFlight() == 0; }, 5);
+        runMainUntil(answersSettled, 5);
         resetAgent();
         collector_.stop();
         platform::Reachability::reset();
@@ -66,15 +66,17 @@ protected:
         collector_.setAnswer(Collector::kConnectPath, {200, configuration});
         Vigil::instance();
         return runMainUntil([] {
-            return URLRequestReporter::instance().harvestStatus() == URLRequestReporter::kConnected &&
-                   platform::http::exchangesInFlight() == 0;
+            return URLRequestReporter::instance().harvestStatus() == URLRequestReporter::kConnected && answersSettled();
         });
     }
 
-    // Runs the main loop until the path has seen `count` requests and their answers have arrived.
+    // Runs the main loop until the path has seen `count` requests and their answers have been handled.
     bool waitForRequests(const char* path, int count) {
-        return runMainUntil([&] { return collector_.requestCount(path) >= count && platform::http::exchangesInFlight() == 0; });
+        return runMainUntil([&] { return collector_.requestCount(path) >= count && answersSettled(); });
     }
+
+    // No exchange runs and every collector answer has reached its block on the main thread.
+    static bool answersSettled() { return platform::http::exchangesInFlight() == 0 && APMHttpConn::answersPending() == 0; }
 
     std::optional<TemporarySandbox> sandbox_;
     Collector collector_;

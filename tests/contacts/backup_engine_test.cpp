@@ -47,6 +47,10 @@ TEST_F(ContactsEngineTest, ABackupOfThreePeopleSendsTheirCardsAndCountsProgress)
     const auto people = handlePeople();
     ASSERT_EQ(people.size(), 3u);
     ContactManager::instance().starBackupContaction();
+    // The count and then the whole pass end on the address-book thread before the main loop runs
+    // the cards' progress: the progress still counts every card before the upload's.
+    ABContactsManager::instance().performOnWorker([] {}, true);
+    ABContactsManager::instance().performOnWorker([] {}, true);
     ASSERT_TRUE(waitForToast());
     EXPECT_EQ(toasts[0].message, "此次共上传备份3条记录");
     EXPECT_TRUE(toasts[0].success);

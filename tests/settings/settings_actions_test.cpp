@@ -2,6 +2,7 @@
 // sign-out confirmation, the pushed screens, the web site without the session, the feedback page's
 // back address, the user records in the rows; the about and agreement pages.
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "CloudAPI/Classes/APIUtil.h"
@@ -188,9 +189,45 @@ TEST_F(SettingsActionsTest, ButtonRowsOpenTheirScreensAndUnknownTagsDoNothing) {
     const auto stack = animated->viewControllers().size();
     for (const std::int64_t tag : {0, 18, -1, 100}) press(tag);
     EXPECT_EQ(animated->viewControllers().size(), stack);
-    EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().empty());
+    for (const auto& alert : platform::ui::AlertView::visibleAlerts())
+        ADD_FAILURE() << "alert shown: " << alert->title() << " | " << alert->message();
     EXPECT_TRUE(platform::UrlSchemes::openedURLs().empty());
     EXPECT_EQ(prompts.size(), 2u);
+}
+
+// Each appearance asks whether a microblog is bound; when the answers of two appearances cross,
+// the later one only sets the state again and opens no binding page.
+TEST_F(SettingsActionsTest, BindChecksOfTwoAppearancesOnlySetTheState) {
+    constexpr const char* kCheck = "/checkMicroblogBind.action";
+    const auto held = [&](std::size_t count) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (emulator_->heldRequests(kCheck).size() < count && std::chrono::steady_clock::now() < end)
+            runMainUntil([] { return false; }, 0.02);
+        return emulator_->heldRequests(kCheck).size() == count;
+    };
+    emulator_->holdAnswers(kCheck, true);
+    auto& setting = InAppSetting::instance();
+    setting.pushSettingToNavigationController(animated, true);
+    ui.advance(1);
+    const auto screen = setting.appSettingsViewController();
+    ASSERT_TRUE(held(1));
+    press(12);   // the about page, then back: a second appearance
+    animated->popToViewController(*screen, false);
+    ui.advance(0.5);
+    ASSERT_TRUE(held(2));
+    EXPECT_EQ(setting.nState(), 0);
+
+    ASSERT_TRUE(emulator_->releaseHeldRequest(kCheck, [](const auto&) { return true; }));
+    ASSERT_TRUE(runMainUntil([&] { return setting.nState() == 2; }));   // the demo account has none bound
+    emulator_->holdAnswers(kCheck, false);
+    emulator_->releaseHeldRequests();
+    CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
+    platform::RunLoop::main().runUntilIdle();
+    ui.advance(1);
+    EXPECT_EQ(setting.nState(), 2);
+    EXPECT_EQ(animated->topViewController(), screen);
+    EXPECT_EQ(emulator_->requestCount("/microblogOAuthRedirect.action"), 0);
+    EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().empty());
 }
 
 TEST_F(SettingsActionsTest, ClearingTheCacheIsConfirmedAndTheToastFollowsTheWait) {

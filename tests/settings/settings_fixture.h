@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "platform/ui/responder.h"
 #include "platform/ui/screen.h"
 #include "settings/screens/SettingTableViewController.h"
+#include "shell/base/UIViewControllerNavigator.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
 #include "support/window_support.h"
@@ -64,6 +66,7 @@ protected:
         Util::setUIHooks({});
         window.reset();
         navigation.reset();
+        sweepNavigator();
         platform::Bundle::setMainPath(originalBundle_);
         platform::Device::setProfile({});
         platform::ui::Screen::main().selectDevice("phone");
@@ -90,6 +93,17 @@ protected:
         const auto path = (std::filesystem::temp_directory_path() / ("cloudvelto-settings-" + name + ".png")).string();
         EXPECT_TRUE(ui.saveScreenshot(path));
         return path;
+    }
+
+    // The navigator's set holds pushed screens until its periodic sweep: swept until nothing more
+    // goes, so no screen of a test (nor what it observes) lives on into the next.
+    static void sweepNavigator() {
+        for (std::size_t before = SIZE_MAX; UIViewControllerNavigator::isSweepTimerRunning();) {
+            const std::size_t now = UIViewControllerNavigator::VgoNavigatorControllers().size();
+            if (now >= before) break;
+            before = now;
+            UIViewControllerNavigator::doNavigatorSweep();
+        }
     }
 
     std::shared_ptr<platform::ui::Window> window;

@@ -53,6 +53,22 @@ std::optional<HarvestConfiguration> HarvestConfiguration::fromDictionary(const p
 
 // --- APMHttpConn
 
+namespace {
+
+std::atomic<int> pendingAnswers{0};
+
+// Held by a request's blocks until its answer block has run (or was dropped unrun).
+struct PendingAnswer {
+    PendingAnswer() { ++pendingAnswers; }
+    ~PendingAnswer() { --pendingAnswers; }
+    PendingAnswer(const PendingAnswer&) = delete;
+    PendingAnswer& operator=(const PendingAnswer&) = delete;
+};
+
+}  // namespace
+
+int APMHttpConn::answersPending() { return pendingAnswers.load(); }
+
 void APMHttpConn::httpConnectWithRequest(const platform::http::Request& original, Success success, Failure failure) {
     platform::http::Request request = original;
     request.method = "POST";
@@ -60,8 +76,9 @@ void APMHttpConn::httpConnectWithRequest(const platform::http::Request& original
     if (auto key = APMUtil::getAppKey()) request.headers.set("X-OrlanAPM-APPKEY", *key);
     const auto conf = URLRequestReporter::instance().havestConf();
     request.headers.set("X-OrlanAPM-CONNECT-TIME", std::to_string(conf ? conf->serverTimeStamp : 0));
+    auto pending = std::make_shared<PendingAnswer>();
     platform::DispatchQueue::global()->async([request = std::move(request), success = std::move(success),
-                                              failure = std::move(failure)] {
+                                              failure = std::move(failure), pending = std::move(pending)]() mutable {
         platform::http::Exchange exchange;
         platform::http::Result result = exchange.perform(request);
         const int status = result.response ? result.response->status : 0;
@@ -79,12 +96,13 @@ void APMHttpConn::httpConnectWithRequest(const platform::http::Request& original
             if (error) error->userInfo.set(kResponseDataKey, result.body);
         }
         platform::DispatchQueue::main()->async([status, error = std::move(error), body = std::move(result.body),
-                                                success, failure] {
+                                                success, failure, pending = std::move(pending)]() mutable {
             if (error) {
                 if (failure) failure(status, body, *error);
             } else if (success) {
                 success(status, body);
             }
+            pending.reset();
         });
     });
 }

@@ -52,6 +52,8 @@ public:
     using Success = std::function<void(int status, const platform::Data& data)>;
     using Failure = std::function<void(int status, const platform::Data& data, const platform::Error& error)>;
     static void httpConnectWithRequest(const platform::http::Request& request, Success success, Failure failure);
+    // Requests sent whose answer block has not yet run on the main thread, process-wide.
+    static int answersPending();
     // The user-information key under which a failure carries the answer's body.
     static constexpr const char* kResponseDataKey = "com.orlan.apm.response.data";
 };

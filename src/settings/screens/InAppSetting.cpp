@@ -1,5 +1,6 @@
 #include "settings/screens/InAppSetting.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -435,12 +436,19 @@ void InAppSetting::showBingMicroblogView() {
         MicroblogShare::instance().pushMicroblogBindToNavigationController(navigation, true);
 }
 
-void InAppSetting::checkMicroblogBindResponse(CloudAPITask&, const CloudAPIError& error) {
+void InAppSetting::checkMicroblogBindResponse(CloudAPITask& task, const CloudAPIError& error) {
     const auto me = std::static_pointer_cast<InAppSetting>(shared_from_this());
     const std::int64_t code = error.code;
-    onMain([me, code] {
+    const CloudAPITask* answered = &task;
+    onMain([me, code, answered] {
         me->hideWaitProgress();
-        if (me->nState_ == 1) {
+        // An appearance's check only learns the state, even when an earlier one has set it already:
+        // the actions of states 1 and 2 answer the user's own bind and unbind.
+        const auto stateCheck = std::ranges::find_if(me->blogStateChecks_, [&](const auto& check) { return check.get() == answered; });
+        if (stateCheck != me->blogStateChecks_.end()) {
+            me->blogStateChecks_.erase(stateCheck);
+            me->setBlogState(code == 0 ? 1 : 2);
+        } else if (me->nState_ == 1) {
             if (code != 0) showStateToast("还没有已绑定的微博");
             else CloudAPI::instance().listMicroblogBind(me);
         } else if (me->nState_ == 2) {
@@ -654,7 +662,7 @@ void InAppSetting::cloudSettingsViewWillAppear(bool) {
         setRowText("Account", UserManager::instance().getDisplayLoginName().value_or("LOADING"));
         CloudAPI::instance().getUserInfo(std::static_pointer_cast<CADelegateGetUserInfo>(me));
         setBlogState(0);
-        CloudAPI::instance().checkMicroblogBind(me);
+        if (auto check = CloudAPI::instance().checkMicroblogBind(me)) blogStateChecks_.push_back(std::move(check));
         CloudAPI::instance().getUserInfoExt(std::static_pointer_cast<CADelegateGetUserInfoExt>(me));
     } else {
         setUserInfo(CloudAPI::instance().getUserInfo());
@@ -729,6 +737,7 @@ void InAppSetting::resetForTests() {
     isPopup_ = false;
     nTag_ = 0;
     nState_ = 0;
+    blogStateChecks_.clear();
     for (const auto& timer : clearTimers_)
         if (timer) timer->invalidate();
     clearTimers_.clear();

@@ -177,6 +177,8 @@ private:
     bool isPopup_ = false;
     std::int64_t nTag_ = 0;
     std::int64_t nState_ = 0;
+    // The bind checks sent on appearance whose answers have not come yet (main thread).
+    std::vector<std::shared_ptr<CloudAPITask>> blogStateChecks_;
     std::shared_ptr<CloudSettingsViewController> appSettingsViewController_;
     std::shared_ptr<SecurityModifyViewController> securityModifyViewController_;
     std::map<std::string, std::shared_ptr<platform::ui::View>> headerViews_;
