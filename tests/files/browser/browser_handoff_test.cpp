@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,22 @@ public:
 class CreateSpaceSelectMemberViewController : public platform::ui::ViewController {
 public:
     std::shared_ptr<CARespGetNewGroupSpaceInfo> space;
+};
+
+// The browser's makers with some replaced, for the life of the guard.
+class ScopedHandOffs {
+public:
+    explicit ScopedHandOffs(const std::function<void(FileListHandOffs&)>& change) : saved_(FileListHandOffs::installed()) {
+        FileListHandOffs changed = saved_;
+        change(changed);
+        FileListHandOffs::install(changed);
+    }
+    ~ScopedHandOffs() { FileListHandOffs::install(saved_); }
+    ScopedHandOffs(const ScopedHandOffs&) = delete;
+    ScopedHandOffs& operator=(const ScopedHandOffs&) = delete;
+
+private:
+    FileListHandOffs saved_;
 };
 
 std::shared_ptr<CARespFile> handRecord(std::int64_t id, const std::string& name, bool isFile,
@@ -156,23 +173,18 @@ TEST_F(BrowserHandOffTest, APhoneAsksBeforeCreatingAGroupSpaceAndShowsTheRefusal
 }
 
 TEST_F(BrowserHandOffTest, ACreatedGroupSpaceOpensItsFilesAndMemberPickerAndCanBeCancelled) {
-    const FileListHandOffs saved = FileListHandOffs::installed();
-    FileListHandOffs handOffs = saved;
-    handOffs.newSpaceFileManage = [](std::shared_ptr<CARespGetNewGroupSpaceInfo> space) {
-        auto container = std::make_shared<CreatedGroupContainer>();
-        container->listSpaceInf = std::move(space);
-        return std::static_pointer_cast<platform::ui::ViewController>(container);
-    };
-    handOffs.createSpaceSelectMember = [](std::shared_ptr<CARespGetNewGroupSpaceInfo> space) {
-        auto picker = std::make_shared<CreateSpaceSelectMemberViewController>();
-        picker->space = std::move(space);
-        return std::static_pointer_cast<platform::ui::ViewController>(picker);
-    };
-    FileListHandOffs::install(handOffs);
-    struct Restore {
-        FileListHandOffs handOffs;
-        ~Restore() { FileListHandOffs::install(handOffs); }
-    } restore{saved};
+    const ScopedHandOffs handOffsInstalled([&](FileListHandOffs& handOffs) {
+        handOffs.newSpaceFileManage = [](std::shared_ptr<CARespGetNewGroupSpaceInfo> space) {
+            auto container = std::make_shared<CreatedGroupContainer>();
+            container->listSpaceInf = std::move(space);
+            return std::static_pointer_cast<platform::ui::ViewController>(container);
+        };
+        handOffs.createSpaceSelectMember = [](std::shared_ptr<CARespGetNewGroupSpaceInfo> space) {
+            auto picker = std::make_shared<CreateSpaceSelectMemberViewController>();
+            picker->space = std::move(space);
+            return std::static_pointer_cast<platform::ui::ViewController>(picker);
+        };
+    });
     const auto screen = rootWithFolder("Club");
     select(*screen, {"Club"});
     confirmGroupSpace(*screen, FileBrowserController::kOpCreateGroupSpace);
@@ -258,18 +270,13 @@ TEST_F(TabletBrowserTest, ATabletCreatesAGroupSpaceOnItsCreationScreenWithoutAQu
 }
 
 TEST_F(TabletBrowserTest, ASharePopoverAndItsSheetGoWhenTheNextShareReplacesThem) {
-    const FileListHandOffs saved = FileListHandOffs::installed();
-    FileListHandOffs handOffs = saved;
-    handOffs.shareSheet = [](HandOffFiles files, std::string, std::string, std::string, HandOffFiles, bool) {
-        auto sheet = std::make_shared<ShareFooterSheet>();
-        sheet->file = files.empty() ? nullptr : files.front();
-        return sheet;
-    };
-    FileListHandOffs::install(handOffs);
-    struct Restore {
-        FileListHandOffs handOffs;
-        ~Restore() { FileListHandOffs::install(handOffs); }
-    } restore{saved};
+    const ScopedHandOffs handOffsInstalled([&](FileListHandOffs& handOffs) {
+        handOffs.shareSheet = [](HandOffFiles files, std::string, std::string, std::string, HandOffFiles, bool) {
+            auto sheet = std::make_shared<ShareFooterSheet>();
+            sheet->file = files.empty() ? nullptr : files.front();
+            return sheet;
+        };
+    });
     const auto screen = show(folderId("Paged"));
     postList(folderId("Paged"), 0, {handRecord(801, "a.txt", true)});
     settle();
@@ -303,25 +310,20 @@ TEST_F(BrowserHandOffTest, SharingCastingUploadAndViewingHandOverTheSelection) {
     // The share sheet, as the share screens would make it: the handed files are counted.
     std::size_t sheetFilesHanded = 0;
     bool sheetTablet = true;
-    const FileListHandOffs saved = FileListHandOffs::installed();
-    FileListHandOffs handOffs = saved;
-    handOffs.shareSheet = [&](HandOffFiles files, std::string img, std::string url, std::string cache, HandOffFiles lists,
-                              bool tablet) {
-        sheetFilesHanded = files.size();
-        sheetTablet = tablet;
-        auto sheet = std::make_shared<ShareFooterSheet>();
-        sheet->file = files.empty() ? nullptr : files.front();
-        sheet->img = std::move(img);
-        sheet->imgUrl = std::move(url);
-        sheet->cacheUrl = std::move(cache);
-        sheet->shareFileLists = std::move(lists);
-        return sheet;
-    };
-    FileListHandOffs::install(handOffs);
-    struct Restore {
-        FileListHandOffs handOffs;
-        ~Restore() { FileListHandOffs::install(handOffs); }
-    } restore{saved};
+    const ScopedHandOffs handOffsInstalled([&](FileListHandOffs& handOffs) {
+        handOffs.shareSheet = [&](HandOffFiles files, std::string img, std::string url, std::string cache, HandOffFiles lists,
+                                  bool tablet) {
+            sheetFilesHanded = files.size();
+            sheetTablet = tablet;
+            auto sheet = std::make_shared<ShareFooterSheet>();
+            sheet->file = files.empty() ? nullptr : files.front();
+            sheet->img = std::move(img);
+            sheet->imgUrl = std::move(url);
+            sheet->cacheUrl = std::move(cache);
+            sheet->shareFileLists = std::move(lists);
+            return sheet;
+        };
+    });
     const auto screen = showList(folder, shown);
 
     // Share: nothing selected is refused; three files go to one share screen with the icon.
