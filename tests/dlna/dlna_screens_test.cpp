@@ -304,9 +304,13 @@ TEST_F(DlnaRemoteTest, MusicRemoteKeepsVolumeInRangeAndRestoresItAfterAFailure) 
     runMainUntil([] { return false; }, 0.5);   // its outcome reaches the screen
     EXPECT_EQ(remote->currentDeviceVolume, 100);
 
+    // The step down asks for 99; the refusal can reach the screen before the tap returns, so the
+    // request is read at the renderer.
     tv.failNext("SetVolume", 501);
+    const auto asked = tv.actionsNamed("SetVolume").size();
     ui_.tap(*remote->volumeDownButton);
-    EXPECT_EQ(remote->tempVolume, 99);
+    ASSERT_TRUE(runMainUntil([&] { return tv.actionsNamed("SetVolume").size() > asked; }, 10));
+    EXPECT_EQ(tv.actionsNamed("SetVolume").back().args.at("DesiredVolume"), "99");
     ASSERT_TRUE(runMainUntil([&] { return remote->tempVolume == 100; }, 10));
     EXPECT_EQ(remote->currentDeviceVolume, 100);
 }
