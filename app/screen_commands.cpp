@@ -426,7 +426,7 @@ bool runScreenCommand(const std::string& command, const std::string& argument) {
             return true;
         }
         settle();
-        std::cout << "scrolled to the top: " << reached->className() << " at offset " << reached->contentOffset().y << "\n";
+        std::cout << "scrolled to the top: " << ui.outlineLine(*reached) << " at offset " << reached->contentOffset().y << "\n";
     } else {
         return false;
     }

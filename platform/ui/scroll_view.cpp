@@ -8,6 +8,7 @@
 #include "platform/foundation/interceptors.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/application.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/main_thread.h"
 #include "platform/ui/window.h"
@@ -260,13 +261,17 @@ void collectScrollsToTop(const std::shared_ptr<View>& view, std::vector<std::sha
 
 std::shared_ptr<ScrollView> ScrollView::tapStatusBar() {
     CV_ASSERT_MAIN_THREAD();
-    const auto window = Window::keyWindow();
-    if (!window) return nullptr;
-    std::vector<std::shared_ptr<ScrollView>> found;
-    collectScrollsToTop(window, found);
-    if (found.size() != 1) return nullptr;
-    found.front()->scrollToTop();
-    return found.front();
+    const auto windows = Application::instance().windows();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        if (!*window || !(*window)->isUserInteractionEnabled()) continue;
+        std::vector<std::shared_ptr<ScrollView>> found;
+        collectScrollsToTop(*window, found);
+        if (found.empty()) continue;
+        if (found.size() != 1) return nullptr;
+        found.front()->scrollToTop();
+        return found.front();
+    }
+    return nullptr;
 }
 
 void ScrollView::zoomToRect(const Rect& rect, bool animated) {

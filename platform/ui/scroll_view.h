@@ -120,9 +120,10 @@ public:
     // top already or the delegate declines, the content eases to its top and the delegate hears
     // did-scroll-to-top when it arrives. False when nothing moves.
     bool scrollToTop();
-    // A tap on the status bar: the key window's one visible scroll view with scrolls-to-top on is
-    // scrolled to its top (none when there are several, as on the platform). The view the tap
-    // reached, or null.
+    // A tap on the status bar goes to the front-most shown window that takes touches and holds a
+    // visible scroll view with scrolls-to-top on (a clear overlay window with interaction off is
+    // passed over); that window's one such view is scrolled to its top (none when it has several,
+    // as on the platform). The view the tap reached, or null.
     static std::shared_ptr<ScrollView> tapStatusBar();
 
     // Zooming scales the delegate's view for zooming about its top left corner and makes the

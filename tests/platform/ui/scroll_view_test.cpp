@@ -258,4 +258,26 @@ TEST_F(ScrollViewTest, AStatusBarTapBringsTheOneScrollingViewToItsTopUnlessItsDe
     EXPECT_EQ(ScrollView::tapStatusBar(), scroll);
     ui.advance(1);
     EXPECT_EQ(scroll->contentOffset().y, 0);
+
+    // A clear overlay window above, key but taking no touches (the app's mask window), is passed
+    // over; once it takes touches its own list is the one that goes up.
+    auto overlay = std::make_shared<platform::ui::Window>(Rect{0, 0, 320, 568});
+    overlay->setWindowLevel(platform::ui::Window::kLevelAlert);
+    overlay->makeKeyAndVisible();
+    overlay->setUserInteractionEnabled(false);
+    scroll->setContentOffset({0, 300});
+    EXPECT_EQ(ScrollView::tapStatusBar(), scroll);
+    ui.advance(1);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    auto overlayList = std::make_shared<ScrollView>(Rect{0, 0, 320, 200});
+    overlayList->setContentSize({320, 800});
+    overlayList->setContentOffset({0, 100});
+    overlay->addSubview(overlayList);
+    overlay->setUserInteractionEnabled(true);
+    scroll->setContentOffset({0, 300});
+    EXPECT_EQ(ScrollView::tapStatusBar(), overlayList);
+    ui.advance(1);
+    EXPECT_EQ(overlayList->contentOffset().y, 0);
+    EXPECT_EQ(scroll->contentOffset().y, 300);
+    overlay->setHidden(true);
 }
