@@ -32,13 +32,16 @@ constexpr double kBrowseSeconds = 15;   // the folder's first list and its answe
 // has come.
 void browseShow(const std::shared_ptr<platform::ui::ViewController>& screen, const std::function<bool()>& loading) {
     const auto root = std::dynamic_pointer_cast<platform::ui::ViewController>(Util::mainWindow()->rootViewController());
+    // A screen an earlier command presented over the main screen in a navigation controller of its
+    // own (browse, imagelist, setdate) gives way to this one: it would cover it.
+    for (const auto& presenter : {root, Util::rootViewController()})
+        if (presenter &&
+            std::dynamic_pointer_cast<platform::ui::NavigationController>(presenter->presentedViewController()))
+            presenter->dismissViewController(false);
     std::shared_ptr<platform::ui::NavigationController> presented;
     if (const auto navigation = std::dynamic_pointer_cast<platform::ui::NavigationController>(root)) {
         navigation->pushViewController(screen, false);
     } else {
-        // The screen of an earlier browse gives way to this one.
-        if (std::dynamic_pointer_cast<platform::ui::NavigationController>(root->presentedViewController()))
-            root->dismissViewController(false);
         presented = std::make_shared<platform::ui::NavigationController>(screen);
         root->presentViewController(presented, false);
     }
