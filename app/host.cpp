@@ -599,6 +599,18 @@ bool separateAnswersFromLog(bool verbose, const std::string& logFile) {
 
 emu::Emulator* embeddedNow = nullptr;
 
+// The launch points the cloud interface at the bundle's server; the host's server (the embedded
+// emulator's, or the one given) takes its place, so that the launch's own requests (the version
+// check) reach it.
+class HostServices final : public CloudVeltoServices {
+public:
+    explicit HostServices(std::string serverUrl) : serverUrl_(std::move(serverUrl)) {}
+    void setServerUrl(const std::string&) override { CloudVeltoServices::setServerUrl(serverUrl_); }
+
+private:
+    std::string serverUrl_;
+};
+
 // The embedded emulator, its outside hosts and the operator account service, running while the
 // program does. The cloud service accepts the operator tokens the account service issues.
 struct EmbeddedServer {
@@ -639,10 +651,10 @@ struct EmbeddedServer {
         ApiManager::setCollectorUrl(collector.url());
     }
 
-    // Points the client at it (after the launch gave it the bundle's address).
+    // Points the client's other services at it (the launch took the cloud address from the host's
+    // services, after it gave the bundle's addresses to the rest).
     void connect() {
         auto& outside = emulator->outsideHosts();
-        CloudAPI::instance().setServerUrl(emulator->baseUrl());
         APIUtil::setCloudContactUrl(emulator->baseUrl() + "/contacts");   // the contacts interface
         AurinAccountSettings::setApiBaseUrls(accounts->baseUrl(), accounts->baseUrl());
         CAClientServices::setUrl(CAOutsideService::PlayUrl, outside.playUrlServiceUrl());
@@ -742,17 +754,16 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     UIViewControllerCloudVeltoBase::load();
     installReportHooks();
     vigilInstallLoadTimeHooks();
-    auto delegate = std::make_shared<CloudVeltoAppDelegate>(std::make_shared<CloudVeltoServices>());
+    auto delegate = std::make_shared<CloudVeltoAppDelegate>(
+        std::make_shared<HostServices>(server.empty() ? embedded.emulator->baseUrl() : server));
     CloudVeltoAppDelegate::install(delegate);
     // The analytics agent's handshake goes out during the launch: it talks to the embedded collector.
     if (server.empty()) embedded.connectAnalytics();
     platform::ui::ApplicationLoop::instance().launch(delegate);
     if (server.empty())
         embedded.connect();
-    else {
-        CloudAPI::instance().setServerUrl(server);
+    else
         APIUtil::setCloudContactUrl(server + "/contacts");
-    }
 
     auto& network = NetWorkManager::instance();
     // The first network check, then the launch sign-in decision.
