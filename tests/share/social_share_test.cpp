@@ -793,8 +793,15 @@ TEST_F(ActivityShareTest, AnActivityRowSharesToItsAccountAndShowsTheResult) {
     const auto screen = openActivities("doc.txt");
     ASSERT_EQ(screen->activityTable->numberOfRowsInSection(0), 3);   // the blank row, then two share actions
     keepRender("activities.png");
+    // One share at a time: a second tap while the first waits for its answer sends nothing. The
+    // answer is held, so that its toast cannot come up under the second tap.
+    server().holdAnswers("/shareFile.action", true);
     ui.tap("春季活动");
-    ui.tap("春季活动");   // one share at a time
+    EXPECT_TRUE(runMainUntil([&] { return server().heldRequests("/shareFile.action").size() == 1; }));
+    ui.tap("春季活动");
+    server().holdAnswers("/shareFile.action", false);
+    server().releaseHeldRequests();
+    ASSERT_TRUE(runMainUntil([&] { return !screen->indicatorView->isAnimating(); }));   // the answer came
     drain();
     const auto sent = requests("/shareFile.action");
     ASSERT_EQ(sent.size(), 1u);
