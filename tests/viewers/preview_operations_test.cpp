@@ -266,9 +266,12 @@ TEST_F(PreviewOperationsTest, FileIconFallsBackByMediaTypeThenToOther) {
 TEST_F(PreviewOperationsTest, OnlinePreviewLoadsTheServerAddressAndFailureOffersReload) {
     const auto file = remoteFile("small.jpg");
     file->fileName = "slides.ppt";
-    const auto screen = push(file);
+    // Online from its first load: a download of its own would finish at any time and show the copy.
+    auto screen = std::make_shared<PreviewDocumentController>();
+    screen->respFile = file;
     screen->isOnlineContent = true;
-    screen->previewReloadData();
+    navigation->pushViewController(screen, false);
+    ui.advance(0.5);
     ASSERT_TRUE(runMainUntil([&] { return screen->fileItem() != nullptr; }));
     EXPECT_EQ(screen->fileItem()->previewURL().rfind("http://", 0), 0u);
     EXPECT_NE(screen->fileItem()->previewURL().find("/preview/" + std::to_string(file->fileId)), std::string::npos);
@@ -291,8 +294,9 @@ TEST_F(PreviewOperationsTest, OnlinePreviewLoadsTheServerAddressAndFailureOffers
         return count;
     };
     emulator().failNextRequests("/filePreview.action", 1, "FileNotFound");
+    const auto asked = previewRequests();
     ui.longPress(*screen->view(), 0.1);
-    EXPECT_TRUE(runMainUntil([&] { return previewRequests() == 2; }));
+    EXPECT_TRUE(runMainUntil([&] { return previewRequests() == asked + 1; }));
     EXPECT_TRUE(runMainUntil([&] { return screen->outlets().errOutput->text() == "加载失败，点击屏幕重试"; }));
 }
 
