@@ -232,9 +232,10 @@ void ServicePhotoListManager::reqFolderInfo() {
         request.folderId = llFolderId_;
     }
     if (running) CloudAPI::cancelTask(running);
-    auto task = CloudAPI::instance().getFolderInfo(request, platform::Value(), shared_from_this());
+    // The task is kept before its answer can look for it: the answer comes on another thread and
+    // takes the lock, so it waits for the task to be in place instead of passing it over as stale.
     std::lock_guard lock(lock_);
-    imageFolderReqTask_ = std::move(task);
+    imageFolderReqTask_ = CloudAPI::instance().getFolderInfo(request, platform::Value(), shared_from_this());
 }
 
 void ServicePhotoListManager::getFolderInfoResponse(CloudAPITask& task, std::shared_ptr<CARespFile> folder,
@@ -291,9 +292,8 @@ void ServicePhotoListManager::reqImageListWithPageSize(std::int64_t pageSize) {
     request.fileType = 1;
     request.orderBy = "lastOpTime";
     request.descending = true;
-    auto task = CloudAPI::instance().listFiles(request, shared_from_this());
-    std::lock_guard lock(lock_);
-    imageListReqTask_ = std::move(task);
+    std::lock_guard lock(lock_);   // kept before its answer can look for it, as the folder's
+    imageListReqTask_ = CloudAPI::instance().listFiles(request, shared_from_this());
 }
 
 void ServicePhotoListManager::listFilesResponse(CloudAPITask& task, std::int64_t, std::shared_ptr<CARespListFiles> listFiles,

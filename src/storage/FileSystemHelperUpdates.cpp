@@ -248,17 +248,14 @@ std::int64_t FileSystemHelper::longLiveFolderIdInSystemFolderForceCreate(const s
                                                                          bool forceCreate) {
     const std::int64_t folderId = longLiveFolderIdInSystemFolder(path, systemFolderId);
     if (folderId != -1 && !forceCreate) return folderId;
-    {
-        std::lock_guard lock(mutex_);
-        if (createPhotoFolderTask_) return folderId;
-    }
     const auto slash = path.rfind('/');
     const std::string relativePath = slash == std::string::npos ? std::string() : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    // Placed without the lock: the answer takes it.
-    auto task = CloudAPI::instance().createFolder(systemFolderId, relativePath, name, shared_from_this());
+    // Kept under the lock before the answer, which takes it, can look for it: an answer that came
+    // first would leave the finished task in place and keep every later creation out.
     std::lock_guard lock(mutex_);
-    createPhotoFolderTask_ = std::move(task);
+    if (createPhotoFolderTask_) return folderId;
+    createPhotoFolderTask_ = CloudAPI::instance().createFolder(systemFolderId, relativePath, name, shared_from_this());
     return folderId;
 }
 
