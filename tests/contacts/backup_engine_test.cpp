@@ -84,6 +84,8 @@ TEST_F(ContactsEngineTest, ABackupOfThreePeopleSendsTheirCardsAndCountsProgress)
         EXPECT_GE(progress[i], progress[i - 1]) << i;
         EXPECT_LE(progress[i], 0.99 + 1e-6) << i;
     }
+    // The view hears the answer on the request's thread, after the toast was handed to the main one.
+    ASSERT_TRUE(pollMainUntil([&] { return !recorder->read(&EngineRecorder::views).empty(); }));
     const auto views = recorder->read(&EngineRecorder::views);
     ASSERT_EQ(views.size(), 1u);
     EXPECT_EQ(views[0]->type, 1);
