@@ -35,14 +35,24 @@ bool declareClassMethods(std::initializer_list<std::string_view> operations);
 bool respondsToMethod(std::string_view className, std::string_view operation);
 bool respondsToClassMethod(std::string_view className, std::string_view operation);
 
+namespace swizzle_detail {
+template <class Signature>
+std::optional<platform::Interceptors::Id> install(bool responds, const std::string& className,
+                                                  const std::string& operation,
+                                                  platform::Interceptors::Wrapper<Signature> hook) {
+    if (!hook || !responds) return std::nullopt;
+    return platform::Interceptors::install<Signature>(className, operation,
+                                                      platform::Interceptors::Scope::ClassAndSubclasses, std::move(hook));
+}
+}  // namespace swizzle_detail
+
 // The installed hook's id (Interceptors::remove takes it off); none, installing nothing, when the
 // class lacks the operation or the hook is empty.
 template <class Signature>
 std::optional<platform::Interceptors::Id> swizzleMethodId(const std::string& className, const std::string& operation,
                                                           platform::Interceptors::Wrapper<Signature> hook) {
-    if (!hook || !respondsToMethod(className, operation)) return std::nullopt;
-    return platform::Interceptors::install<Signature>(className, operation,
-                                                      platform::Interceptors::Scope::ClassAndSubclasses, std::move(hook));
+    return swizzle_detail::install<Signature>(respondsToMethod(className, operation), className, operation,
+                                              std::move(hook));
 }
 
 // False, installing nothing, when the class lacks the operation or the hook is empty.
@@ -55,9 +65,8 @@ bool swizzleMethod(const std::string& className, const std::string& operation,
 template <class Signature>
 std::optional<platform::Interceptors::Id> swizzleClassMethodId(const std::string& className, const std::string& operation,
                                                                platform::Interceptors::Wrapper<Signature> hook) {
-    if (!hook || !respondsToClassMethod(className, operation)) return std::nullopt;
-    return platform::Interceptors::install<Signature>(className, operation,
-                                                      platform::Interceptors::Scope::ClassAndSubclasses, std::move(hook));
+    return swizzle_detail::install<Signature>(respondsToClassMethod(className, operation), className, operation,
+                                              std::move(hook));
 }
 
 template <class Signature>
