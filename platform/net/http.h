@@ -34,6 +34,7 @@ enum ErrorCode : int {
     kErrorCannotConnectToHost = -1004,
     kErrorNetworkConnectionLost = -1005,
     kErrorTooManyRedirects = -1007,
+    kErrorRequestBodyStreamExhausted = -1021,
     kErrorFileDoesNotExist = -1100,
     kErrorDataLengthExceedsMaximum = -1103,
     kErrorSecureConnectionFailed = -1200,

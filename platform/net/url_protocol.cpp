@@ -115,18 +115,49 @@ std::shared_ptr<SessionTask> URLSession::dataTaskWithRequest(Request request, Se
     return std::shared_ptr<SessionTask>(new SessionTask(shared_from_this(), std::move(request), std::move(completion)));
 }
 
+namespace {
+
+Request uploadRequest(const Request& request, Body body) {
+    Request upload = request;
+    upload.body = std::move(body);
+    if (upload.method == "GET") upload.method = "POST";
+    return upload;
+}
+
+}  // namespace
+
 std::shared_ptr<SessionTask> URLSession::uploadTaskWithRequestFromData(const Request& request, const Data& body,
                                                                        const SessionTask::Completion& completion) {
     return Interceptors::run<std::shared_ptr<SessionTask>(URLSession&, const Request&, const Data&,
                                                           const SessionTask::Completion&)>(
         kClassName, "NSURLSession::uploadTaskWithRequestFromData",
         [](URLSession& self, const Request& r, const Data& data, const SessionTask::Completion& done) {
-            Request upload = r;
-            upload.body = data;
-            if (upload.method == "GET") upload.method = "POST";
-            return self.dataTaskWithRequest(std::move(upload), done);
+            return self.dataTaskWithRequest(uploadRequest(r, data), done);
         },
         *this, request, body, completion);
+}
+
+std::shared_ptr<SessionTask> URLSession::uploadTaskWithRequestFromFile(const Request& request, const std::string& filePath,
+                                                                       const SessionTask::Completion& completion) {
+    return Interceptors::run<std::shared_ptr<SessionTask>(URLSession&, const Request&, const std::string&,
+                                                          const SessionTask::Completion&)>(
+        kClassName, "NSURLSession::uploadTaskWithRequestFromFile",
+        [](URLSession& self, const Request& r, const std::string& path, const SessionTask::Completion& done) {
+            return self.dataTaskWithRequest(uploadRequest(r, FileBody{path, 0, std::nullopt}), done);
+        },
+        *this, request, filePath, completion);
+}
+
+std::shared_ptr<SessionTask> URLSession::uploadTaskWithStreamedRequest(const Request& request,
+                                                                       const SessionTask::Completion& completion) {
+    return Interceptors::run<std::shared_ptr<SessionTask>(URLSession&, const Request&, const SessionTask::Completion&)>(
+        kClassName, "NSURLSession::uploadTaskWithStreamedRequest",
+        [](URLSession& self, const Request& r, const SessionTask::Completion& done) {
+            auto task = self.dataTaskWithRequest(uploadRequest(r, std::monostate{}), done);
+            task->streamsBody_ = true;
+            return task;
+        },
+        *this, request, completion);
 }
 
 SessionTask::SessionTask(std::shared_ptr<URLSession> session, Request request, Completion completion)
@@ -140,6 +171,18 @@ void SessionTask::resume() {
         URLSession& session = *self->session_;
         self->exchange_->setProtocolClasses(session.configuration().protocolClasses);
         Request request = self->request_;
+        if (self->streamsBody_) {
+            std::optional<StreamBody> stream;
+            if (session.delegate()) stream = session.delegate()->needNewBodyStream(session, *self);
+            if (!stream || !stream->read) {
+                Error error{kErrorDomain, kErrorRequestBodyStreamExhausted, {}};
+                error.userInfo.set(Error::kLocalizedDescriptionKey, std::string("the upload has no body stream"));
+                error.userInfo.set(kFailingURLKey, request.url);
+                self->finish(Result{std::nullopt, std::move(error), {}, {}});
+                return;
+            }
+            request.body = std::move(*stream);
+        }
         request.properties.set("NSURLSessionTask", std::static_pointer_cast<Object>(self));
         request.properties.set("NSURLSession", std::static_pointer_cast<Object>(self->session_));
         if (!request.timeoutSeconds) request.timeoutSeconds = session.configuration().timeoutSeconds;
@@ -148,10 +191,15 @@ void SessionTask::resume() {
             handlers.onBodySent = [self](std::int64_t now, std::int64_t soFar, std::int64_t expected) {
                 self->session_->delegate()->didSendBodyData(*self->session_, *self, now, soFar, expected);
             };
-        Result result = self->exchange_->perform(request, handlers);
-        session.delegateQueue()->async([self, result = std::move(result)] {
-            if (self->completion_) self->completion_(result.body, result.response, result.error);
-        });
+        self->finish(self->exchange_->perform(request, handlers));
+    });
+}
+
+void SessionTask::finish(Result result) {
+    session_->delegateQueue()->async([self = shared_from_this(), result = std::move(result)] {
+        if (self->completion_) self->completion_(result.body, result.response, result.error);
+        else if (const auto& delegate = self->session_->delegate())
+            delegate->didCompleteWithError(*self->session_, *self, result.error);
     });
 }
 

@@ -116,17 +116,24 @@ struct SessionConfiguration {
 class URLSession;
 class SessionTask;
 
-// Optional operations; held strongly by the session while it lives.
+// Optional operations; held strongly by the session while it lives. Progress and the body stream are
+// asked on the task's worker; the end of a task without a completion block reaches
+// didCompleteWithError on the session's delivery queue.
 class SessionDelegate : public Object {
 public:
     // Whether didSendBodyData is answered (the capture asks before it forwards progress).
     virtual bool implementsDidSendBodyData() const { return false; }
     virtual void didSendBodyData(URLSession& session, SessionTask& task, std::int64_t bytesSent,
                                  std::int64_t totalBytesSent, std::int64_t totalBytesExpectedToSend) {}
+    // The body of a streamed upload task, asked when the task starts; none fails the task with
+    // kErrorRequestBodyStreamExhausted.
+    virtual std::optional<StreamBody> needNewBodyStream(URLSession& session, SessionTask& task) { return std::nullopt; }
+    virtual void didCompleteWithError(URLSession& session, SessionTask& task, const std::optional<Error>& error) {}
 };
 
 // One exchange of a session, run on a worker when resumed; progress reaches the delegate and the
-// completion the session's delivery queue (a global queue when none was given).
+// completion (or, without one, the delegate's didCompleteWithError) the session's delivery queue (a
+// global queue when none was given).
 // While it runs, its request carries the task and its session under "NSURLSessionTask" and
 // "NSURLSession" among its properties (for a protocol that reports on the task's behalf).
 class SessionTask : public Object, public std::enable_shared_from_this<SessionTask> {
@@ -136,21 +143,31 @@ public:
     void resume();
     void cancel();
     const Request& request() const { return request_; }
+    // Whether the body comes from the delegate's needNewBodyStream.
+    bool streamsBody() const { return streamsBody_; }
 
 private:
     friend class URLSession;
     SessionTask(std::shared_ptr<URLSession> session, Request request, Completion completion);
+    void finish(Result result);
 
     std::shared_ptr<URLSession> session_;
     Request request_;
     Completion completion_;
     std::shared_ptr<Exchange> exchange_;
     std::atomic<bool> resumed_{false};
+    bool streamsBody_ = false;
 };
 
-// Upload tasks run through Interceptors under "NSURLSession::uploadTaskWithRequestFromData"
-// (signature std::shared_ptr<SessionTask>(URLSession&, const Request&, const Data&,
-// const SessionTask::Completion&)), so a hook may mark the request first.
+// Upload tasks run through Interceptors, so a hook may mark the request first:
+//   "NSURLSession::uploadTaskWithRequestFromData"
+//       std::shared_ptr<SessionTask>(URLSession&, const Request&, const Data&, const SessionTask::Completion&)
+//   "NSURLSession::uploadTaskWithRequestFromFile"
+//       std::shared_ptr<SessionTask>(URLSession&, const Request&, const std::string&, const SessionTask::Completion&)
+//   "NSURLSession::uploadTaskWithStreamedRequest"
+//       std::shared_ptr<SessionTask>(URLSession&, const Request&, const SessionTask::Completion&)
+// An upload whose request says "GET" is sent as "POST". The request's own body is replaced by the
+// data, the file or the delegate's stream.
 class URLSession : public Object, public std::enable_shared_from_this<URLSession> {
 public:
     static constexpr const char* kClassName = "NSURLSession";
@@ -164,7 +181,12 @@ public:
 
     std::shared_ptr<SessionTask> dataTaskWithRequest(Request request, SessionTask::Completion completion);
     std::shared_ptr<SessionTask> uploadTaskWithRequestFromData(const Request& request, const Data& body,
-                                                               const SessionTask::Completion& completion);
+                                                               const SessionTask::Completion& completion = {});
+    // The file is read while it is sent; one that cannot be read fails the task with kErrorFileDoesNotExist.
+    std::shared_ptr<SessionTask> uploadTaskWithRequestFromFile(const Request& request, const std::string& filePath,
+                                                               const SessionTask::Completion& completion = {});
+    std::shared_ptr<SessionTask> uploadTaskWithStreamedRequest(const Request& request,
+                                                               const SessionTask::Completion& completion = {});
 
 private:
     URLSession() = default;

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -202,6 +203,8 @@ public:
         lastTotal = total;
         ++calls;
     }
+    std::optional<http::StreamBody> needNewBodyStream(http::URLSession&, http::SessionTask&) override { return stream; }
+    std::optional<http::StreamBody> stream;
     std::atomic<int> calls{0};
     std::atomic<std::int64_t> lastTotal{0};
 
@@ -242,6 +245,59 @@ TEST_F(CaptureTest, UploadThroughTheCaptureKeepsItsProgressCallbacks) {
     const auto held = URLRequestReporter::instance().dataHarverster().httpTransDatas();
     ASSERT_EQ(held.size(), 2u);
     EXPECT_EQ(held[0]->sentBytes, 200000);
+}
+
+TEST_F(CaptureTest, FileAndStreamedUploadsAreMarkedCapturedAndKeepTheirProgress) {
+    vigilInstallLoadTimeHooks();
+    ASSERT_TRUE(startAgent(Collector::configuration(0, 1)));
+    const std::string file = sandbox_->home() + "/upload.bin";
+    const auto content = std::make_shared<const std::string>(120000, 'q');
+    std::ofstream(file, std::ios::binary) << *content;
+    auto sent = std::make_shared<std::size_t>(0);
+    int uploads = 0;
+    for (bool fromFile : {true, false}) {
+        for (bool answers : {true, false}) {
+            SCOPED_TRACE(std::string(fromFile ? "file" : "stream") + (answers ? ", progress" : ", no progress"));
+            auto delegate = std::make_shared<ProgressDelegate>(answers);
+            *sent = 0;
+            delegate->stream = http::StreamBody{[sent, content](std::span<std::uint8_t> buffer) {
+                const std::size_t n = std::min(buffer.size(), content->size() - *sent);
+                std::copy_n(content->begin() + std::ptrdiff_t(*sent), n, buffer.begin());
+                *sent += n;
+                return std::int64_t(n);
+            }};
+            auto session = http::URLSession::create(http::SessionConfiguration::ephemeralSessionConfiguration(),
+                                                    delegate, platform::DispatchQueue::main());
+            http::Request request{url("/upload")};
+            request.method = "POST";
+            request.headers.set("Content-Type", "application/octet-stream");
+            std::optional<std::string> answer;
+            auto done = [&](const platform::Data& body, const std::optional<http::Response>& response,
+                            const std::optional<platform::Error>& error) {
+                answer = error ? "error " + std::to_string(error->code) : !response ? std::string("no response")
+                                                                        : std::string(body.begin(), body.end());
+            };
+            auto task = fromFile ? session->uploadTaskWithRequestFromFile(request, file, done)
+                                 : session->uploadTaskWithStreamedRequest(request, done);
+            EXPECT_EQ(task->request().properties.contains("VigilSessionDelegate"), answers);
+            task->resume();
+            ASSERT_TRUE(runMainUntil([&] { return answer.has_value(); }));
+            EXPECT_EQ(*answer, std::to_string(content->size()));
+            ++uploads;
+            if (answers) {
+                EXPECT_GT(delegate->calls.load(), 0);
+                EXPECT_EQ(delegate->lastTotal.load(), std::int64_t(content->size()));
+            } else {
+                EXPECT_EQ(delegate->calls.load(), 0);
+            }
+            // Captured as a transaction of the site's address; a body that is not held as data counts no sent bytes.
+            const auto held = URLRequestReporter::instance().dataHarverster().httpTransDatas();
+            ASSERT_EQ(held.size(), std::size_t(uploads));
+            EXPECT_EQ(held.back()->url, url("/upload"));
+            EXPECT_EQ(held.back()->statusCode, 200);
+            EXPECT_EQ(held.back()->sentBytes, 0);
+        }
+    }
 }
 
 TEST_F(CaptureTest, ATrustCredentialGoesOnlyAsFarAsTheTrustsOwnEvaluation) {

@@ -29,6 +29,15 @@ void changeProtocolClassArray(http::SessionConfiguration& configuration) {
     configuration.protocolClasses.insert(configuration.protocolClasses.begin(), HttpCaptureProtocol::protocolClass());
 }
 
+// An upload request carrying the session's delegate when that answers progress, for the capture to
+// tell it of sent body data from its inner exchange.
+http::Request convertRequest(const http::URLSession& session, const http::Request& request) {
+    http::Request converted = request;
+    if (const auto& delegate = session.delegate(); delegate && delegate->implementsDidSendBodyData())
+        converted.properties.set("VigilSessionDelegate", std::static_pointer_cast<platform::Object>(delegate));
+    return converted;
+}
+
 // The request unchanged unless it is reported and the delegate answers progress; then a copy carrying
 // the connection and its delegate, for the capture to tell the delegate of sent body data.
 http::Request convertRequestByDelegate(platform::URLConnection& connection, const http::Request& request,
@@ -70,16 +79,28 @@ void vigilInstallLoadTimeHooks() {
             changeProtocolClassArray(configuration);
             return configuration;
         }));
-    using Upload = std::shared_ptr<http::SessionTask>(http::URLSession&, const http::Request&, const platform::Data&,
-                                                      const http::SessionTask::Completion&);
-    ids.push_back(platform::Interceptors::install<Upload>(
+    using Task = std::shared_ptr<http::SessionTask>;
+    using Completion = http::SessionTask::Completion;
+    using UploadFromData = Task(http::URLSession&, const http::Request&, const platform::Data&, const Completion&);
+    using UploadFromFile = Task(http::URLSession&, const http::Request&, const std::string&, const Completion&);
+    using UploadStreamed = Task(http::URLSession&, const http::Request&, const Completion&);
+    ids.push_back(platform::Interceptors::install<UploadFromData>(
         http::URLSession::kClassName, "NSURLSession::uploadTaskWithRequestFromData", Scope::ClassAndSubclasses,
         [](http::URLSession& session, const http::Request& request, const platform::Data& body,
-           const http::SessionTask::Completion& completion, const platform::Interceptors::Next<Upload>& next) {
-            http::Request converted = request;
-            if (const auto& delegate = session.delegate(); delegate && delegate->implementsDidSendBodyData())
-                converted.properties.set("VigilSessionDelegate", std::static_pointer_cast<platform::Object>(delegate));
-            return next(session, converted, body, completion);
+           const Completion& completion, const platform::Interceptors::Next<UploadFromData>& next) {
+            return next(session, convertRequest(session, request), body, completion);
+        }));
+    ids.push_back(platform::Interceptors::install<UploadFromFile>(
+        http::URLSession::kClassName, "NSURLSession::uploadTaskWithRequestFromFile", Scope::ClassAndSubclasses,
+        [](http::URLSession& session, const http::Request& request, const std::string& path, const Completion& completion,
+           const platform::Interceptors::Next<UploadFromFile>& next) {
+            return next(session, convertRequest(session, request), path, completion);
+        }));
+    ids.push_back(platform::Interceptors::install<UploadStreamed>(
+        http::URLSession::kClassName, "NSURLSession::uploadTaskWithStreamedRequest", Scope::ClassAndSubclasses,
+        [](http::URLSession& session, const http::Request& request, const Completion& completion,
+           const platform::Interceptors::Next<UploadStreamed>& next) {
+            return next(session, convertRequest(session, request), completion);
         }));
     using ConnectionDelegate = std::shared_ptr<platform::URLConnectionDelegate>;
     using InitStarting = void(platform::URLConnection&, const http::Request&, const ConnectionDelegate&, bool);
