@@ -109,7 +109,7 @@ protected:
         });
         platform::RunLoop::main().runUntilIdle();
     }
-    // Posts the automatic backup's report as the Part's keys carry it.
+    // Posts the automatic backup's report under the keys the backup service posts it with.
     void postAutoReport(std::size_t photos, std::int64_t state, std::int64_t user) {
         platform::Array set(photos, platform::Value(std::string("asset")));
         hub().performAndWait([&] {

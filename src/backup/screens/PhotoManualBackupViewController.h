@@ -85,7 +85,7 @@ public:
     void segmentAction();
     void handleWillEnterForeground();
 
-    // --- Parts.
+    // --- Subviews.
     // Made on first use: the navigation bar's title view.
     const std::shared_ptr<platform::ui::SegmentedControl>& segmentedControl();
     std::int64_t currentSegmentSelectedIndex();

@@ -70,7 +70,7 @@ public:
     // The selection lists call it when they wrap the row in a tick container.
     void processEnableMutilSelect(bool multiple) override;
 
-    // Parts, in the layout's order.
+    // Subviews, in the layout's order.
     std::shared_ptr<RemoteImageView> iconView;
     LabelPtr nameLabel;
     LabelPtr prepTimeLabel;

@@ -158,7 +158,7 @@ void MoviePlayerView::awakeFromNib() {
         progressSlider->setThumbImage(platform::Image::named("timeLineDot"));
 }
 
-// Parts of the set-up that need the view shared: the volume view and the gestures.
+// The steps of the set-up that need the view shared: the volume view and the gestures.
 void MoviePlayerView::initCodeView() {
     getMPVolumeSlider();
     systemVolume_ = getCurrentSystemVolume();
