@@ -185,7 +185,7 @@ void MainViewController_iPad::alreadyDownloadBody() {
 void MainViewController_iPad::presentSection(const std::shared_ptr<platform::ui::ViewController>& screen) {
     const auto navigation = CustomBarNavationController::load(self());
     navigation->setViewControllers({screen});
-    // The stand-in screens close themselves as the section screens do.
+    // A presented section closes from its bar's left button.
     std::weak_ptr<platform::ui::NavigationController> weakNavigation = navigation;
     screen->navigationItem()->setLeftBarButtonItem(std::make_shared<platform::ui::BarButtonItem>(
         kCloseTitle, platform::ui::BarButtonItemStyle::Plain, [weakNavigation](auto&&...) {

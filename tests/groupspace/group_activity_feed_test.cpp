@@ -16,8 +16,10 @@
 #include "groupspace/screens/files/GroupSpaceContainerVariants.h"
 #include "groupspace/screens/files/GroupSpaceFileListWorkerViewController.h"
 #include "groupspace/screens/info/GroupSpaceEditNameController.h"
+#include "groupspace/screens/info/GroupSpaceInfoController.h"
 #include "groupspace/screens/list/GroupSpaceAudit.h"
 #include "groupspace/screens/list/GroupSpaceSegmentidControl.h"
+#include "groupspace/screens/list/GroupSpacesViewController.h"
 #include "platform/device/pasteboard.h"
 #include "platform/foundation/text.h"
 #include "platform/foundation/user_defaults.h"
@@ -216,7 +218,7 @@ TEST_F(ActivityFeedTest, AFrozenGroupsPageClosesItsContainer) {
     group_ = createGroup("冻结动态");
     ASSERT_TRUE(group_);
     group_->hasNew = 1;   // the container opens on its feed
-    push(std::make_shared<GroupSpaceStandIn>("GroupSpacesViewController", "群空间"));
+    push(std::make_shared<GroupSpacesViewController>());
     const auto container = push(GroupSpaceFileManageController::initWithListSpaceInfo(group_));
     settleScreens();
     ASSERT_EQ(navigation->topViewController(), container);
@@ -454,7 +456,7 @@ protected:
         group_ = createGroup("备注群");
         EXPECT_TRUE(group_);
         EXPECT_EQ(addMembers(group_->groupSpaceId, {"member"}), 0);
-        push(std::make_shared<GroupSpaceStandIn>("GroupSpaceInfoController", "群信息"));
+        push(GroupSpaceInfoController::initWithSpaceId(group_->groupSpaceId));
         auto editor = GroupSpaceEditNameController::initEditNameView("老名字", "member", group_->groupSpaceId,
                                                                      [results = results_] { ++*results; });
         editor->bBackUpdateDate = backUpdate;
@@ -586,7 +588,7 @@ TEST_F(ActivityFeedTest, TheTitleBarSwitchesBetweenTheFeedAndTheFiles) {
 
     // A host of neither class gets a bar with no segment selected.
     GroupSpaceSegmentidControl other(0, 1, "其他", "");
-    other.getTitleViewWithController(std::make_shared<GroupSpaceStandIn>("GroupSpaceInfoController", "群信息"));
+    other.getTitleViewWithController(GroupSpaceInfoController::initWithSpaceId(1));
     EXPECT_EQ(other.segmentedControl->selectedSegmentIndex(), platform::ui::SegmentedControl::kNoSegment);
 }
 

@@ -11,6 +11,7 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "UI/CommonUI/BaseListController/ItemBaseData.h"
 #include "groupspace/screens/list/GroupSpaceSegmentidControl.h"
+#include "groupspace/screens/list/GroupSpacesViewController.h"
 #include "platform/ui/segmented_control.h"
 #include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "files/FileOper.h"
@@ -373,7 +374,7 @@ TEST_F(GroupContainerTest, AFailedInformationAnswerToastsOnlyInItsOwnGroup) {
 TEST_F(GroupContainerTest, AFrozenGroupPopsTheContainer) {
     const auto group = groupWithFile("冻结群");
     ASSERT_TRUE(group);
-    push(std::make_shared<GroupSpaceStandIn>("GroupSpacesViewController", "群空间"));
+    push(std::make_shared<GroupSpacesViewController>());
     server().failNextRequests("/v2group/listFiles.action", 1, "GroupAlreadyFrozen");
     container = push(GroupSpaceFileManageController::initWithListSpaceInfo(group));
     ASSERT_TRUE(poll([&] {
@@ -397,13 +398,13 @@ TEST_F(GroupContainerTest, TheFolderTrackerReadsGroupStacks) {
         return screen;
     };
     GroupSpaceFolderTracker tracker;
-    const auto path = tracker.getFolderStack({std::make_shared<GroupSpaceStandIn>("GroupSpacesViewController", "群空间"),
+    const auto path = tracker.getFolderStack({std::make_shared<GroupSpacesViewController>(),
                                               GroupSpaceFileManageController::initWithListSpaceInfo(record),
                                               folderScreen(5, "A"), folderScreen(6, "B")});
     std::vector<std::pair<std::int64_t, std::string>> read;
     for (const auto& folder : path) read.emplace_back(folder->fileId, folder->fileName);
     EXPECT_EQ(read, (std::vector<std::pair<std::int64_t, std::string>>{{100, "G"}, {5, "A"}, {6, "B"}}));
-    EXPECT_TRUE(tracker.getFolderStack({std::make_shared<GroupSpaceStandIn>("x", "x")}).empty());
+    EXPECT_TRUE(tracker.getFolderStack({std::make_shared<GroupSpacesViewController>()}).empty());
     const auto bare = tracker.getFolderStack({std::make_shared<GroupSpaceFileManageController>(0, 3, "G", "")});
     ASSERT_EQ(bare.size(), 1u);
     EXPECT_EQ(bare[0]->fileId, 0);

@@ -8,7 +8,9 @@
 #include "groupspace/screens/info/GroupSpaceInfoRows.h"
 #include "groupspace/screens/info/GroupSpaceMemberPickers.h"
 #include "groupspace/screens/info/NewCreateGroupViewController.h"
+#include "groupspace/screens/info/NewSetGroupSpaceViewController.h"
 #include "groupspace/screens/list/GroupSpaceSearchInfoController.h"
+#include "groupspace/screens/list/GroupSpacesViewController.h"
 #include "discovery/FlowMarketingManager.h"
 #include "platform/device/social_sdks.h"
 #include "platform/device/url_schemes.h"
@@ -203,7 +205,7 @@ TEST_F(GroupInfoPageTest, AnOrdinaryMemberCopiesTheLinkAndLeavesTheGroup) {
     ASSERT_TRUE(group);
     ASSERT_EQ(addMembers(group->groupSpaceId, {"member"}), 0);
     switchUser("member");
-    navigation->setViewControllers({std::make_shared<GroupSpaceStandIn>("root", "根")});
+    navigation->setViewControllers({std::make_shared<GroupSpacesViewController>()});
     ui.advance(0);
     const auto page = openInfo(group->groupSpaceId);
     keepRender("group-info-member.png");
@@ -333,7 +335,7 @@ TEST_F(GroupInfoPageTest, AFoundGroupByNumberAsksByNumberAndANonMemberAppliesThr
 }
 
 TEST_F(GroupInfoPageTest, CreationRefusesABlankNameCutsAPasteAndEndsOnTheMemberPicker) {
-    navigation->setViewControllers({std::make_shared<GroupSpaceStandIn>("root", "根")});
+    navigation->setViewControllers({std::make_shared<GroupSpacesViewController>()});
     const auto create = push(std::make_shared<NewCreateGroupViewController>());
     ui.advance(0);
     create->groupName->setText("   ");
@@ -425,7 +427,7 @@ TEST_F(GroupInfoPageTest, TheVerificationScreenRefusesABlankMessageAndAnswersEac
     ASSERT_TRUE(group);
     setJoinWay(group->groupSpaceId, 2);
     switchUser("pager");
-    const auto list = push(std::make_shared<GroupSpaceStandIn>("list", "列表"));
+    const auto list = push(GroupSpaceSearchInfoController::initWithListSpaceInfo(group));
     const auto verify = push(GroupSpaceAuthenticationView::initSpaceAuthenticationView(group->groupSpaceId));
     ui.advance(0);
     // The return key adds nothing; a blank message is refused.
@@ -480,7 +482,7 @@ TEST_F(GroupInfoPageTest, ClearingTheIntroductionSendsOneBlankAndACreationOverTh
     }
     const auto record = fetchRecord(group->groupSpaceId);
     ASSERT_TRUE(record);
-    push(std::make_shared<GroupSpaceStandIn>("info", "群资料"));
+    push(GroupSpaceInfoController::initWithSpaceId(group->groupSpaceId));
     auto editor = SetGroupInfoViewController::make(false);
     editor->groupSpaceId = group->groupSpaceId;
     editor->groupSpaceInfo = record;
@@ -513,7 +515,9 @@ TEST_F(GroupInfoPageTest, TheNumberPickerSendsATypedMemberNumberWithTheChosenRig
     const auto group = createGroup("号码群");
     ASSERT_TRUE(group);
     ASSERT_EQ(addMembers(group->groupSpaceId, {"reader"}), 0);
-    push(std::make_shared<GroupSpaceStandIn>("settings", "群设置"));
+    auto settings = std::make_shared<NewSetGroupSpaceViewController>();
+    settings->setGroupSpaceId(group->groupSpaceId);
+    push(settings);
     const auto picker = push(SpaceSelectTelViewController::initWithParamSpaceIdViewType(group->groupSpaceId, 0));
     auto member = std::make_shared<CARespGroupSpaceMember>();
     member->reced_userAccount = "13800000000";
@@ -543,7 +547,7 @@ TEST_F(GroupInfoPageTest, TheNumberPickerSendsATypedMemberNumberWithTheChosenRig
 TEST_F(GroupInfoPageTest, TheContactPickerAddsAMemberByMobileNumber) {
     const auto group = createGroup("手机号加人");
     ASSERT_TRUE(group);
-    push(std::make_shared<GroupSpaceStandIn>("files", "文件"));
+    push(std::make_shared<NewCreateGroupViewController>());
     const auto picker = push(CreateSpaceSelectMemberViewController::initCreateSpaceSelectView(group));
     EXPECT_EQ(picker->title(), "添加群成员");
     auto contact = std::make_shared<PersonContact>();

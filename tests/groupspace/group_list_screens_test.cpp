@@ -8,6 +8,8 @@
 #include "UI/CommonUI/widgets/Buttons.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "UI/CommonUI/BaseListController/NetWorkControllerItem.h"
+#include "discovery/web/LocalWebViewController.h"
+#include "discovery/web/WebPagesSetup.h"
 #include "groupspace/screens/files/GroupSpaceFileManageController.h"
 #include "groupspace/screens/list/GroupSpaceListWorkerViewController.h"
 #include "groupspace/screens/list/GroupSpacesViewController.h"
@@ -21,15 +23,15 @@ namespace {
 
 using GroupList = std::vector<std::shared_ptr<CARespGetNewGroupSpaceInfo>>;
 
-// While it lives, bundled pages are made as titled stand-ins, as the web pages' maker would make them.
+// While it lives, bundled pages open as the app's web pages.
 struct PageMakerScope {
-    PageMakerScope() {
-        NetWorkManager::setLocalPageMaker([](const std::string& title, const std::string&) {
-            return std::make_shared<GroupSpaceStandIn>("LocalWebViewController", title);
-        });
-    }
+    PageMakerScope() { installWebPages(); }
     ~PageMakerScope() { NetWorkManager::setLocalPageMaker({}); }
 };
+
+std::shared_ptr<LocalWebViewController> topWebPage(platform::ui::NavigationController& navigation) {
+    return std::dynamic_pointer_cast<LocalWebViewController>(navigation.topViewController());
+}
 
 // A list answer as the manager posts it: the page's groups, all groups so far and the error code.
 void postGroupAnswer(const GroupList& page, const GroupList& all, std::int64_t code) {
@@ -229,9 +231,10 @@ TEST_F(GroupListScreenTest, NetworkLostAndFoundKeepsExactlyOneNetworkRowOnTop) {
     list->listWorker()->didSelectItem(list->dataTableView()->cellForRowAtIndexPath(platform::ui::IndexPath::forRow(0, 0)),
                                       platform::ui::IndexPath::forRow(0, 0));
     ui.advance(1);
-    ASSERT_TRUE(topStandIn());
-    EXPECT_EQ(topStandIn()->screenName(), "LocalWebViewController");
-    EXPECT_EQ(topStandIn()->title(), "网络无法连接");
+    const auto page = topWebPage(*navigation);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->title(), "网络无法连接");
+    EXPECT_FALSE(page->htmlPath().empty());
 }
 
 TEST_F(GroupListScreenTest, TheMenuButtonTogglesThePanelWhoseEntriesOpenSearchAndCreate) {
@@ -297,8 +300,9 @@ TEST_F(OlderGroupListTest, OfflineWithThreeGroupsAPhoneShowsSixRows) {
     const PageMakerScope pages;
     screen->tableViewDidSelectRowAtIndexPath(table, platform::ui::IndexPath::forRow(0, 0));
     ui.advance(1);
-    ASSERT_TRUE(topStandIn());
-    EXPECT_EQ(topStandIn()->title(), "网络无法连接");
+    const auto page = topWebPage(*navigation);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->title(), "网络无法连接");
 }
 
 TEST_F(OlderGroupListTest, AFailedPageKeepsTheGroupsShown) {

@@ -14,7 +14,6 @@
 #include "CloudAPI/Classes/CAGroupSpaceRecords.h"
 #include "files/FileSystemManager.h"
 #include "storage/FileSystemHelper.h"
-#include "groupspace/screens/GroupSpaceStandIn.h"
 #include "groupspace/screens/GroupSpaceUtil.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
@@ -77,11 +76,6 @@ protected:
         navigation->pushViewController(screen, false);
         ui.advance(0);
         return screen;
-    }
-
-    // The stand-in on top of the navigation stack, or none.
-    std::shared_ptr<GroupSpaceStandIn> topStandIn() const {
-        return std::dynamic_pointer_cast<GroupSpaceStandIn>(navigation->topViewController());
     }
 
 public:

@@ -1,6 +1,6 @@
-// Least forms of the screens the file browser hands a selection or a folder to, until the sharing,
-// group-space and photo-picker subsystems land: each keeps what it was given (the host and
-// the tests read it) and shows a plain view. Main thread only.
+// What the file browser hands a selection or a folder to in the libraries above it: the share
+// sheet's face, the delegates of the recipients screen and the renderer pickers, and the upload
+// starter. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -240,7 +240,7 @@ void FileManagerController::sortFileListResult(const CAFileList& list) {
         platform::RunLoop::main().post(std::move(show));
 }
 
-// --- Selection (least forms)
+// --- Selection
 
 void FileManagerController::selectAll() { tabletselection::selectAll(*this); }
 

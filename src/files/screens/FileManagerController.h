@@ -85,7 +85,7 @@ public:
     // The sorted list, from the store's worker: shown on the main thread.
     void sortFileListResult(const CAFileList& list) override;
 
-    // --- What the browser's selection and operations provide, in least forms.
+    // --- The browser's selection and operations, as the tablet's file manager has them.
     // The navigation bar's right side; none here.
     BarItemPtr createDoubleRightItem() override { return nullptr; }
     // The browser hands its state on to this screen, and opens sub-folders in this kind.

@@ -4,7 +4,6 @@
 
 #include "groupspace/GroupSpaceUIHooks.h"
 #include "groupspace/screens/GroupSpaceUtil.h"
-#include "groupspace/screens/GroupSpaceStandIn.h"
 #include "groupspace/screens/activity/SpaceFooterViewController.h"
 #include "groupspace/screens/files/GroupSpaceFileManageController.h"
 #include "groupspace/screens/files/GroupSpacePhotoBrowsers.h"
@@ -12,8 +11,6 @@
 #include "groupspace/screens/info/CreateGroupSpaceViewController.h"
 #include "groupspace/screens/info/NewCreateGroupViewController.h"
 #include "groupspace/screens/list/GroupSpaceSearchInfoController.h"
-#include "platform/graphics/color.h"
-#include "platform/ui/label.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 #include "share/screens/QrCodeScanManager.h"
@@ -41,23 +38,6 @@ std::shared_ptr<IconTitleTipViewController>& sensitiveWordTip() {
 }
 
 }  // namespace
-
-GroupSpaceStandIn::GroupSpaceStandIn(std::string screen, std::string title) : screen_(std::move(screen)) {
-    setTitle(std::move(title));
-}
-
-void GroupSpaceStandIn::viewDidLoad() {
-    callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
-    const auto& root = view();
-    root->setBackgroundColor(platform::Color::white());
-    auto label = std::make_shared<platform::ui::Label>(
-        platform::Rect(0, root->bounds().height() / 2 - 20, root->bounds().width(), 40));
-    label->setText(title());
-    label->setTextAlignment(platform::TextAlignment::Center);
-    label->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleTopMargin |
-                               platform::ui::View::FlexibleBottomMargin);
-    root->addSubview(label);
-}
 
 void GroupSpaceScreens::install() {
     GroupSpaceUIHooks hooks;

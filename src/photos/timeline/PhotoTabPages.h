@@ -1,6 +1,7 @@
-// The albums page of the photo tab in its least form, a plain page until it is built; the photos
-// page is PhotoListViewController. Each holds the tab root weakly, to ask it
-// for its right-top view, and lends none. Main thread only.
+// The photo tab's pages that the album screens make: the albums page and the photos page's "未知时间"
+// segment come from factories the album screens install at start-up, and a plain labelled page
+// shows where none is installed. The photos page is PhotoListViewController. Each holds the tab root
+// weakly, to ask it for its right-top view, and lends none. Main thread only.
 #pragma once
 
 #include <functional>
@@ -27,7 +28,7 @@ private:
     std::string pageName_;
 };
 
-// The albums page until the album screens install theirs.
+// The albums page where the album screens installed none.
 class AlbumListPlaceholderPage : public PhotoTabPlaceholderPage {
 public:
     AlbumListPlaceholderPage() : PhotoTabPlaceholderPage("AlbumListViewController") {}
@@ -39,7 +40,7 @@ using AlbumsPageFactory =
 void setAlbumsPageFactory(AlbumsPageFactory factory);
 std::shared_ptr<platform::ui::ViewController> makeAlbumsPage(std::weak_ptr<NavigationRightTopProtocol> root);
 
-// The photos page's "未知时间" segment until the album screens install theirs.
+// The photos page's "未知时间" segment where the album screens installed none.
 class UnknownTimePlaceholderPage : public PhotoTabPlaceholderPage {
 public:
     UnknownTimePlaceholderPage() : PhotoTabPlaceholderPage("UnknownPhotoViewController") {}

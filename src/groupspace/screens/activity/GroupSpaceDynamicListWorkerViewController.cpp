@@ -12,7 +12,6 @@
 #include "groupspace/GroupSpaceManager.h"
 #include "groupspace/GroupSpaceNotifications.h"
 #include "groupspace/GroupSpacePosting.h"
-#include "groupspace/screens/GroupSpaceStandIn.h"
 #include "groupspace/screens/info/GroupSpaceInfoController.h"
 #include "groupspace/screens/GroupSpaceUtil.h"
 #include "groupspace/screens/activity/SpaceFooterViewController.h"

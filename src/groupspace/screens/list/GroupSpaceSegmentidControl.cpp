@@ -1,7 +1,6 @@
 #include "groupspace/screens/list/GroupSpaceSegmentidControl.h"
 
 #include "CloudAPI/Classes/CARespFile.h"
-#include "groupspace/screens/GroupSpaceStandIn.h"
 #include "groupspace/screens/activity/GroupSpaceDynamicViewController.h"
 #include "groupspace/screens/activity/GroupSpaceDynamicListWorkerViewController.h"
 #include "groupspace/screens/files/GroupSpaceFileController.h"
@@ -85,8 +84,7 @@ ShareBaseControl::ControllerPtr GroupSpaceSegmentidControl::getViewControllerWit
 }
 
 std::int64_t GroupSpaceSegmentidControl::getIndexByController(const platform::ui::ViewController& controller) const {
-    std::string name(controller.className());
-    if (const auto* standIn = dynamic_cast<const GroupSpaceStandIn*>(&controller)) name = standIn->screenName();
+    const std::string name(controller.className());
     for (std::size_t i = 0; i < loadingArray.size(); ++i)
         if (loadingArray[i] == name) return static_cast<std::int64_t>(i);
     return kNoSegment;
