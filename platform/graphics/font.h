@@ -17,7 +17,7 @@ public:
     Font();
     static Font system(double size);
     static Font boldSystem(double size);
-    // A family by name ("Helvetica", "HelveticaNeue-Bold", "Noto Sans CJK SC"); a "-Bold" suffix
+    // A family by name ("Helvetica", "Helvetica-Bold", "Noto Sans CJK SC"); a "-Bold" suffix
     // selects the bold weight.
     static Font named(std::string_view name, double size);
 

@@ -171,7 +171,7 @@ cairo_surface_t* decodeJPEG(std::span<const std::uint8_t> bytes) {
     surface = newSurface(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
     line = static_cast<JSAMPLE*>(std::malloc(std::size_t(info.output_width) * info.output_components));
     if (!surface || !line) jpegFail(reinterpret_cast<j_common_ptr>(&info));
-    const bool inverted = info.saw_Adobe_marker;   // Adobe writes CMYK inverted
+    const bool inverted = info.saw_Adobe_marker;   // CMYK under an APP14 marker is stored inverted
     while (info.output_scanline < info.output_height) {
         const int y = static_cast<int>(info.output_scanline);
         JSAMPROW rows[] = {line};

@@ -88,7 +88,7 @@ public:
     // The user agent comes from the "UserAgent" default (stored or registered) at creation, else
     // it is kDefaultUserAgent.
     static constexpr const char* kDefaultUserAgent =
-        "Mozilla/5.0 (Linux; CloudVelto) AppleWebKit/605.1.15 (KHTML, like Gecko) Mobile";
+        "CloudVelto/1.0 (Linux) Mobile";
     explicit WebView(const Rect& frame = {});
     ~WebView() override;
 

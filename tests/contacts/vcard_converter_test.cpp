@@ -174,7 +174,7 @@ TEST_F(VCardConverterTest, AddressesAndMessagingFollowTheirRules) {
     person.instantMessages = {
         {platform::kAddressBookWorkLabel, platform::Value(platform::Dictionary{{platform::kAddressBookServiceKey, platform::Value("QQ")},
                                                                               {platform::kAddressBookUsernameKey, platform::Value("10001")}})},
-        {platform::kAddressBookHomeLabel, platform::Value(platform::Dictionary{{platform::kAddressBookServiceKey, platform::Value("Skype")},
+        {platform::kAddressBookHomeLabel, platform::Value(platform::Dictionary{{platform::kAddressBookServiceKey, platform::Value("OtherChat")},
                                                                               {platform::kAddressBookUsernameKey, platform::Value("left-out")}})},
     };
     const std::string text = exportCard(person);

@@ -130,7 +130,7 @@ TEST_F(UXBuildersTest, BuildersFillTheirFieldsFromTheSession) {
 TEST(UXDeviceUtilTest, ModelAndCarrierTables) {
     EXPECT_EQ(UXDeviceUtil::deviceNameOfMachine("iPhone7,2"), "iPhone 6 (A1549/A1586)");
     EXPECT_EQ(UXDeviceUtil::deviceNameOfMachine("x86_64"), "iPhone Simulator");
-    EXPECT_EQ(UXDeviceUtil::deviceNameOfMachine("Pixel9,1"), "Pixel9,1");
+    EXPECT_EQ(UXDeviceUtil::deviceNameOfMachine("Handset9,1"), "Handset9,1");
     EXPECT_EQ(UXDeviceUtil::operatorOfNetworkCode("07"), UXDeviceUtil::operatorOfNetworkCode("00"));
     EXPECT_NE(UXDeviceUtil::operatorOfNetworkCode("01"), UXDeviceUtil::operatorOfNetworkCode("03"));
     EXPECT_EQ(UXDeviceUtil::operatorOfNetworkCode(""), "Unknow");

@@ -71,7 +71,7 @@ platform::ui::Nib::Objects buildAbout(const std::shared_ptr<platform::Object>& o
         root->addSubview(button);
     }
     auto first = aboutLabel(Rect(0, 400, w, 18), "Aurin云 让存储更简单", 13);
-    auto second = aboutLabel(Rect(0, 420, w, 18), "客服热线：10086", 13);
+    auto second = aboutLabel(Rect(0, 420, w, 18), "客服热线：000-000-0000", 13);
     auto third = aboutLabel(Rect(0, 440, w, 18), "Copyright © 2026 Aurin", 12);
     auto fourth = aboutLabel(Rect(0, 458, w, 18), "All Rights Reserved", 12);
     for (const auto& label : {first, second, third, fourth}) root->addSubview(label);

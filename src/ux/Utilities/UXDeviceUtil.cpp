@@ -191,8 +191,8 @@ std::string UXDeviceUtil::deviceNameOfMachine(const std::string& machine) {
 
 std::string UXDeviceUtil::operatorOfNetworkCode(const std::string& code) {
     static const std::map<std::string, std::string> kCarriers = {
-        {"00", "Huaxin Mobile"}, {"02", "Huaxin Mobile"}, {"07", "Huaxin Mobile"}, {"01", "Lianxin Unicom"},
-        {"06", "Lianxin Unicom"}, {"03", "Dianxin Telecom"}, {"05", "Dianxin Telecom"}, {"20", "Tielu Tietong"},
+        {"00", "Carrier A"}, {"02", "Carrier A"}, {"07", "Carrier A"}, {"01", "Carrier B"},
+        {"06", "Carrier B"}, {"03", "Carrier C"}, {"05", "Carrier C"}, {"20", "Carrier D"},
     };
     const auto it = kCarriers.find(code);
     return it == kCarriers.end() ? "Unknow" : it->second;

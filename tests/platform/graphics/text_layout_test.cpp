@@ -44,9 +44,9 @@ TEST(Font, SystemAndHelveticaAreTheSameFace) {
     EXPECT_NEAR(system.descender(), -17 * 0.212, 0.05);
     EXPECT_NEAR(system.lineHeight(), system.ascender() - system.descender(), 1e-9);
 
-    const Font bold = Font::named("HelveticaNeue-Bold", 14);
+    const Font bold = Font::named("Helvetica-Bold", 14);
     EXPECT_TRUE(bold.isBold());
-    EXPECT_EQ(bold.family(), "HelveticaNeue");
+    EXPECT_EQ(bold.family(), "Helvetica");
     EXPECT_EQ(bold.pointSize(), 14);
     EXPECT_EQ(bold.withSize(20).pointSize(), 20);
     EXPECT_TRUE(bold.withSize(20).isBold());
