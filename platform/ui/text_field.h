@@ -33,7 +33,7 @@ enum class TextFieldViewMode { Never = 0, WhileEditing = 1, UnlessEditing = 2, A
 enum class ReturnKeyType {
     Default = 0,
     Go = 1,
-    Google = 2,
+    SearchEngine = 2,
     Join = 3,
     Next = 4,
     Route = 5,
