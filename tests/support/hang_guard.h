@@ -47,6 +47,12 @@ public:
         return state_->value;
     }
 
+    // The value once it came; a default value (and a test failure) when it did not within the limit.
+    T get(std::chrono::duration<double> limit = kHangLimit) const {
+        if (auto value = take(limit)) return std::move(*value);
+        return T{};
+    }
+
     // How often set() was called so far.
     int sets() const {
         std::lock_guard lock(state_->mutex);
