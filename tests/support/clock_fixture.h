@@ -15,8 +15,8 @@ class ManualClock;
 namespace testsupport {
 
 // Runs the main run loop (on the main thread) until `pred` holds or `realLimitSeconds` of real time
-// pass; returns pred(). `pred` is checked after each call or timer the loop handles, so it should
-// depend on work that reaches the main loop. The default limit only ends a hang.
+// pass; returns pred(). `pred` is checked on the main thread after each call or timer the loop
+// handles and every few milliseconds besides. The default limit only ends a hang.
 bool runMainUntil(const std::function<bool()>& pred, double realLimitSeconds = kHangLimitSeconds);
 
 class ClockFixture : public ::testing::Test {
