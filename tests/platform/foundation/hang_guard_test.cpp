@@ -3,11 +3,14 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "support/clock_fixture.h"
 #include "support/hang_guard.h"
 
 namespace {
@@ -47,6 +50,22 @@ TEST(HangGuardTest, AnExpiredWaitFailsAndTheLateWorkWritesIntoStateItHolds) {
     EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(signal.arrived(10ms)), "nothing arrived");
     signal.set();
     EXPECT_TRUE(signal.arrived(0s));
+}
+
+// A condition met on another thread, with nothing posted to the main loop, ends the wait long before
+// its limit: the loop is woken to look again.
+TEST(MainLoopWaitTest, AConditionMetOffTheMainThreadEndsTheWaitWithoutWorkReachingTheLoop) {
+    const auto met = std::make_shared<std::atomic<bool>>(false);
+    std::thread setter([met] {
+        std::this_thread::sleep_for(20ms);
+        *met = true;
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(testsupport::runMainUntil([met] { return met->load(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, testsupport::kHangLimit / 3);
+    setter.join();
+
+    EXPECT_FALSE(testsupport::runMainUntil([] { return false; }, 0.05));
 }
 
 }  // namespace
