@@ -25,6 +25,9 @@ for s in /usr/lib/llvm-16/bin/llvm-symbolizer /usr/bin/llvm-symbolizer; do
   if [ -x "$s" ]; then export ASAN_SYMBOLIZER_PATH="$(readlink -f "$s")"; break; fi
 done
 cd build/debug
+# Two entries per core: many entries spend much of their time waiting on real time (the host's
+# scripts wait for screens, the DLNA renderers for their answers), which leaves a core idle.
+test_jobs=${CV_TEST_JOBS:-$((jobs * 2))}
 # An entry that fails is run once more, so that a time-out of a loaded machine does not fail the run
 # alone; the first failure's output stays in the log, and an entry that fails twice fails the run.
-ctest --output-on-failure --repeat until-pass:2 -j"$jobs" "$@"
+ctest --output-on-failure --repeat until-pass:2 -j"$test_jobs" "$@"

@@ -227,6 +227,10 @@ bool AdServer::start() {
         }
         response.set_content("ok", "text/plain");
     });
+    // One request per connection: a connection the client keeps open would hold stop() for the
+    // whole keep-alive time-out.
+    api->set_keep_alive_max_count(1);
+    trackers->set_keep_alive_max_count(1);
     if (!impl.api.start(std::move(api)) || !impl.trackers.start(std::move(trackers))) {
         impl.api.stop();
         impl.trackers.stop();

@@ -25,7 +25,7 @@
 namespace adtest {
 
 // Runs the main loop until `pred` holds, also when what it waits for runs on other threads.
-inline bool eventually(const std::function<bool()>& pred, double realLimitSeconds = 10) {
+inline bool eventually(const std::function<bool()>& pred, double realLimitSeconds = testsupport::kHangLimitSeconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realLimitSeconds);
     while (std::chrono::steady_clock::now() < end)
         if (testsupport::runMainUntil(pred, 0.02)) return true;

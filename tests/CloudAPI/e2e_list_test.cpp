@@ -19,6 +19,7 @@
 #include "CmnLib/CmnFunc.h"
 #include "CmnLib/DeviceIdentifier.h"
 #include "platform/net/reachability.h"
+#include "support/hang_guard.h"
 
 namespace cloudtest {
 namespace {
@@ -164,12 +165,12 @@ TEST_F(ListE2ETest, TaskCancelledBeforeItStartsCallsNobody) {
 TEST_F(ListE2ETest, TaskCancelledDuringItsExchangeCallsBackOnceWith4000) {
     // A service that holds the request until the test lets it go.
     httplib::Server stub;
-    std::promise<void> arrived;
+    const testsupport::Signal arrived;
     std::mutex mutex;
     std::condition_variable released;
     bool release = false;
     stub.Get("/listFiles.action", [&](const httplib::Request&, httplib::Response& response) {
-        arrived.set_value();
+        arrived.set();
         std::unique_lock lock(mutex);
         released.wait(lock, [&] { return release; });
         response.set_content("<listFiles><lastRev>1</lastRev></listFiles>", "text/xml");
@@ -189,7 +190,7 @@ TEST_F(ListE2ETest, TaskCancelledDuringItsExchangeCallsBackOnceWith4000) {
     signIn();
 
     auto task = CloudAPI::instance().listFiles(rootRequest(), recorder);
-    const bool reached = arrived.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const bool reached = arrived.arrived();
     if (reached) CloudAPI::instance().cancelTask(task);
     const bool heard = recorder->heard.waitFor(1);
     letGo();

@@ -24,11 +24,12 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/xml.h"
 #include "platform/net/reachability.h"
+#include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 
 namespace cloudfw {
 
-inline constexpr double kRealLimitSeconds = 20;   // bound of every wait on another thread
+inline constexpr double kRealLimitSeconds = testsupport::kHangLimitSeconds;   // bound of every wait on another thread
 
 struct RecordedRequest {
     std::string method;

@@ -20,6 +20,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/net/url_connection.h"
 #include "platform/net/url_protocol.h"
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ protected:
             std::unique_lock lock(stallMutex_);
             ++stalled_;
             stallChanged_.notify_all();
-            stallChanged_.wait_for(lock, std::chrono::seconds(20), [&] { return released_; });
+            stallChanged_.wait_for(lock, testsupport::kHangLimit, [&] { return released_; });
             r.set_content("late", "text/plain");
         });
         site_.set_payload_max_length(1 << 22);
@@ -74,7 +75,7 @@ protected:
 
     bool waitForStall() {
         std::unique_lock lock(stallMutex_);
-        return stallChanged_.wait_for(lock, std::chrono::seconds(10), [&] { return stalled_ > 0; });
+        return stallChanged_.wait_for(lock, testsupport::kHangLimit, [&] { return stalled_ > 0; });
     }
 
     httplib::Server site_;

@@ -14,6 +14,7 @@
 #include "platform/device/photo_library.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
+#include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 
 namespace {
@@ -21,7 +22,7 @@ namespace {
 using platform::AssetsGroup;
 using platform::PhotoLibrary;
 
-constexpr auto kWatcherLimit = std::chrono::seconds(20);
+constexpr auto kWatcherLimit = testsupport::kHangLimit;
 using SeenAlbum = std::pair<std::string, bool>;   // name or URL, and the watch flag
 
 // What the watcher told its delegate, on the library's thread.
@@ -123,10 +124,10 @@ protected:
     // queued in turn (album reads queued by lookups).
     void drainLibrary() {
         for (int round = 0; round < 2; ++round) {
-            std::promise<void> done;
+            const testsupport::Signal done;
             watcher->assetsLibrary()->groupForURL(
-                urls.at("Fifty"), [&](auto) { done.set_value(); }, [&](auto&) { done.set_value(); });
-            ASSERT_EQ(done.get_future().wait_for(kWatcherLimit), std::future_status::ready);
+                urls.at("Fifty"), [done](auto) { done.set(); }, [done](auto&) { done.set(); });
+            ASSERT_TRUE(done.arrived(kWatcherLimit));
         }
     }
 

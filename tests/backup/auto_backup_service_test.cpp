@@ -10,6 +10,7 @@
 #include "platform/net/reachability.h"
 #include "platform/ui/application_delegate.h"
 #include "storage/Util.h"
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -88,9 +89,9 @@ TEST_F(AutoBackupServiceTest, DefaultsThenTheSavedPhotosAlbumIsWatchedAndANewPho
     startService();
     ASSERT_TRUE(service().watchGroups());
     EXPECT_EQ(*service().watchGroups(), std::vector<std::string>{album_->url});
-    std::promise<std::optional<std::vector<std::string>>> stored;
-    service().GetCurWatchGroups(true, [&](std::optional<std::vector<std::string>> urls) { stored.set_value(urls); });
-    EXPECT_EQ(stored.get_future().get(), std::optional(std::vector<std::string>{album_->url}));
+    const testsupport::Handoff<std::optional<std::vector<std::string>>> stored;
+    service().GetCurWatchGroups(true, [&, stored](std::optional<std::vector<std::string>> urls) { stored.set(urls); });
+    EXPECT_EQ(stored.get(), std::optional(std::vector<std::string>{album_->url}));
     EXPECT_TRUE(platform::UserDefaults::standard().dateForKey("LastBackupDateKey_alice"));
 
     clearCounts();
@@ -193,21 +194,21 @@ TEST_F(AutoBackupServiceTest, EnteringTheBackgroundTwiceMakesOneScanningCheck) {
 
 TEST_F(AutoBackupServiceTest, DeletingBackedUpPhotosAnswersOncePerCallAndKeepsRefusedRecords) {
     startService();
-    std::promise<std::int32_t> empty;
-    service().deleteAssetUrls({}, [&](std::int32_t code) { empty.set_value(code); });
-    EXPECT_EQ(empty.get_future().get(), 2);
+    const testsupport::Handoff<std::int32_t> empty;
+    service().deleteAssetUrls({}, [&, empty](std::int32_t code) { empty.set(code); });
+    EXPECT_EQ(empty.get(), 2);
     EXPECT_FALSE(service().isLocalAssetsDeleting());
 
     const std::vector<std::string> urls{asset(0)->url};
     for (const bool allow : {false, true}) {
-        std::promise<std::int32_t> first;
-        service().deleteAssetUrls(urls, [&](std::int32_t code) { first.set_value(code); });
+        const testsupport::Handoff<std::int32_t> first;
+        service().deleteAssetUrls(urls, [&, first](std::int32_t code) { first.set(code); });
         ASSERT_TRUE(platform::PhotoLibrary::waitForPendingDeletion(10));
-        std::promise<std::int32_t> second;
-        service().deleteAssetUrls(urls, [&](std::int32_t code) { second.set_value(code); });
-        EXPECT_EQ(second.get_future().get(), 1);
+        const testsupport::Handoff<std::int32_t> second;
+        service().deleteAssetUrls(urls, [&, second](std::int32_t code) { second.set(code); });
+        EXPECT_EQ(second.get(), 1);
         ASSERT_TRUE(platform::PhotoLibrary::answerPendingDeletion(allow));
-        EXPECT_EQ(first.get_future().get(), allow ? 0 : 2);
+        EXPECT_EQ(first.get(), allow ? 0 : 2);
         PhotoBackupDataCenter::instance().workingQueue()->sync([] {});
         EXPECT_EQ(recordOf(asset(0)).has_value(), !allow) << allow;
         EXPECT_FALSE(service().isLocalAssetsDeleting());

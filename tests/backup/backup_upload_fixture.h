@@ -31,6 +31,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
+#include "support/hang_guard.h"
 #include "transfer/transfer_fixture.h"
 
 namespace backup_upload_fixture {
@@ -157,27 +158,27 @@ protected:
     }
 
     std::vector<std::shared_ptr<AutoBackupUploadObject>> listOf(BackupUploadManager& queue) {
-        std::promise<BackupUploadManager::ObjectList> promise;
-        queue.GetUploadTaskListWithResult([&](const BackupUploadManager::ObjectList& list) { promise.set_value(list); });
-        return promise.get_future().get();
+        const testsupport::Handoff<BackupUploadManager::ObjectList> promise;
+        queue.GetUploadTaskListWithResult([&, promise](const BackupUploadManager::ObjectList& list) { promise.set(list); });
+        return promise.get();
     }
     std::optional<AssetInfoValues> recordOf(const std::shared_ptr<const platform::Asset>& asset) {
-        std::promise<std::optional<AssetInfoValues>> promise;
-        PhotoBackupDataCenter::instance().queryAsssetInfoByAssetUrl(asset->url, [&](std::shared_ptr<AssetInfo> info) {
-            promise.set_value(info ? std::optional(AssetInfoValues::of(*info)) : std::nullopt);
+        const testsupport::Handoff<std::optional<AssetInfoValues>> promise;
+        PhotoBackupDataCenter::instance().queryAsssetInfoByAssetUrl(asset->url, [&, promise](std::shared_ptr<AssetInfo> info) {
+            promise.set(info ? std::optional(AssetInfoValues::of(*info)) : std::nullopt);
         });
-        return promise.get_future().get();
+        return promise.get();
     }
     std::pair<BackupTaskManager::TaskList, BackupTaskManager::TaskList> listsOf(BackupTaskManager& manager) {
-        std::promise<std::pair<BackupTaskManager::TaskList, BackupTaskManager::TaskList>> promise;
-        manager.queryBackupTaskList([&](auto pending, auto processing) { promise.set_value({pending, processing}); });
-        return promise.get_future().get();
+        const testsupport::Handoff<std::pair<BackupTaskManager::TaskList, BackupTaskManager::TaskList>> promise;
+        manager.queryBackupTaskList([&, promise](auto pending, auto processing) { promise.set({pending, processing}); });
+        return promise.get();
     }
     // A batch of the assets queued (their URLs) by the manager, the callback awaited.
     std::vector<std::string> createBatch(BackupTaskManager& manager, std::vector<BackupAsset> assets) {
-        std::promise<std::vector<std::string>> promise;
-        manager.createBackupTaskWithAssets(std::move(assets), album_, [&](std::vector<std::string> urls) { promise.set_value(urls); });
-        return promise.get_future().get();
+        const testsupport::Handoff<std::vector<std::string>> promise;
+        manager.createBackupTaskWithAssets(std::move(assets), album_, [&, promise](std::vector<std::string> urls) { promise.set(urls); });
+        return promise.get();
     }
 
     static constexpr const char* kCreatePath = "/createUploadFile.action";

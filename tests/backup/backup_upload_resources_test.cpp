@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "backup/backup_upload_fixture.h"
+#include "support/hang_guard.h"
 
 namespace backup_upload_resources_test {
 
@@ -67,10 +68,10 @@ TEST_F(BackupUploadResourcesTest, ThreadsStayFlatAsPhotosAreBackedUpOneAfterAnot
     ASSERT_EQ(album->assets.size(), kPhotos + 2);
     autoQueue()->setGroupUrls({album->url});
     std::vector<BackupAsset> assets(album->assets.begin(), album->assets.end());
-    std::promise<std::vector<std::string>> queued;
+    const testsupport::Handoff<std::vector<std::string>> queued;
     tasks_->createBackupTaskWithAssets(std::move(assets), album,
-                                       [&](std::vector<std::string> urls) { queued.set_value(urls); });
-    ASSERT_EQ(queued.get_future().get().size(), kPhotos + 2);
+                                       [&, queued](std::vector<std::string> urls) { queued.set(urls); });
+    ASSERT_EQ(queued.get().size(), kPhotos + 2);
 
     // One upload first: what the first one starts (the library, the session's helpers) stays.
     const auto uploadNext = [&](std::size_t done) {

@@ -15,6 +15,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/xml.h"
 #include "storage/Util.h"
+#include "support/hang_guard.h"
 #include "transfer/engine/UploadStateInfoCenter.h"
 
 namespace backup_upload_test {
@@ -140,9 +141,9 @@ TEST_F(BackupUploadsTest, AFinishedObjectReadBackIsRecordedByItsMd5) {
     EXPECT_EQ(loaded->UploadObject::state(), UploadObject::Finished);
     auto file = std::make_shared<CARespFile>();
     file->md5 = md5Of(asset(0));
-    std::promise<platform::Dictionary> byMd5;
-    stateInfo.getAssetUrlDictionary({file}, [&](platform::Dictionary md5s, platform::Dictionary) { byMd5.set_value(md5s); });
-    EXPECT_EQ(byMd5.get_future().get().at(file->md5).toText(), asset(0)->url);
+    const testsupport::Handoff<platform::Dictionary> byMd5;
+    stateInfo.getAssetUrlDictionary({file}, [&, byMd5](platform::Dictionary md5s, platform::Dictionary) { byMd5.set(md5s); });
+    EXPECT_EQ(byMd5.get().at(file->md5).toText(), asset(0)->url);
     stateInfo.clearUserData();
     restoreSession();
 }

@@ -11,6 +11,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/thread.h"
+#include "support/hang_guard.h"
 
 namespace data_center_test {
 
@@ -51,17 +52,17 @@ protected:
     }
     template <class T, class Submit>
     T answer(Submit submit) {
-        std::promise<T> promise;
-        submit([&promise](T value) { promise.set_value(std::move(value)); });
-        return promise.get_future().get();
+        const testsupport::Handoff<T> promise;
+        submit([promise](T value) { promise.set(std::move(value)); });
+        return promise.get();
     }
     std::vector<AssetInfoValues> assetList(std::optional<platform::Error>* error = nullptr) {
-        std::promise<std::pair<std::vector<AssetInfoValues>, std::optional<platform::Error>>> promise;
-        center_->queryAssetInfoList([&](std::vector<AssetInfoValues> list, std::optional<platform::Error> e) {
+        const testsupport::Handoff<std::pair<std::vector<AssetInfoValues>, std::optional<platform::Error>>> promise;
+        center_->queryAssetInfoList([&, promise](std::vector<AssetInfoValues> list, std::optional<platform::Error> e) {
             EXPECT_FALSE(center_->workingQueue()->isCurrent());   // answered beside the queue
-            promise.set_value({std::move(list), e});
+            promise.set({std::move(list), e});
         });
-        auto [list, e] = promise.get_future().get();
+        auto [list, e] = promise.get();
         if (error) *error = e;
         return list;
     }
@@ -132,10 +133,10 @@ TEST_F(PhotoBackupDataCenterTest, ChangesGoThroughTheRecordIdAndJobsFromTwoThrea
 
     // A record deleted meanwhile: the change gets none, and the asked save still runs.
     center_->removeAssetInf(record, nullptr);
-    std::promise<bool> gotNone;
-    center_->performAssetInfoChange([&](const std::shared_ptr<AssetInfo>& found) { gotNone.set_value(found == nullptr); },
+    const testsupport::Handoff<bool> gotNone;
+    center_->performAssetInfoChange([&, gotNone](const std::shared_ptr<AssetInfo>& found) { gotNone.set(found == nullptr); },
                                     id, true);
-    EXPECT_TRUE(gotNone.get_future().get());
+    EXPECT_TRUE(gotNone.get());
     drain();
     EXPECT_EQ(storeCount(storePathOf("alice"), "SELECT COUNT(*) FROM ZASSETINFO"), 0);
 }

@@ -14,6 +14,7 @@
 #include "platform/net/reachability.h"
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -128,9 +129,9 @@ protected:
     }
 
     std::int64_t state() {
-        std::promise<std::int64_t> promise;
-        service_->getBackupState([&](std::int64_t value) { promise.set_value(value); });
-        return promise.get_future().get();
+        const testsupport::Handoff<std::int64_t> promise;
+        service_->getBackupState([&, promise](std::int64_t value) { promise.set(value); });
+        return promise.get();
     }
 
     std::vector<std::int64_t> noteStates() {
@@ -157,9 +158,9 @@ protected:
     }
 
     std::size_t taskCount() {
-        std::promise<std::size_t> promise;
-        service_->queryPhotoBackupTaskList([&](PhotoManualBackupService::TaskList list) { promise.set_value(list.size()); });
-        return promise.get_future().get();
+        const testsupport::Handoff<std::size_t> promise;
+        service_->queryPhotoBackupTaskList([&, promise](PhotoManualBackupService::TaskList list) { promise.set(list.size()); });
+        return promise.get();
     }
 
     // Adds photos to the library folder (before the service reads it).
@@ -169,12 +170,12 @@ protected:
 
     // The photo's record in the backup database made (status 0) or changed to `status`.
     void setRecordStatus(const std::shared_ptr<const platform::Asset>& asset, std::int32_t status) {
-        std::promise<void> done;
-        PhotoBackupDataCenter::instance().insertAsset(asset, album_, true, [&](std::shared_ptr<AssetInfo> info) {
+        const testsupport::Signal done;
+        PhotoBackupDataCenter::instance().insertAsset(asset, album_, true, [&, done](std::shared_ptr<AssetInfo> info) {
             if (info) info->setStatus(status);
-            done.set_value();
+            done.set();
         });
-        done.get_future().get();
+        done.arrived();
     }
 
     std::string idOf(const PhotoManualBackupService::Information& record) const {
@@ -414,9 +415,9 @@ TEST_F(ManualBackupServiceTest, NetworkChangesPauseAndResumeWithOneAnnouncementE
     EXPECT_EQ(noteStates().back(), PhotoManualBackupService::BackingUp);
 
     // Stopped by the user: network changes post nothing.
-    std::promise<std::int64_t> stopped;
-    service_->stopBackup([&](std::int64_t value) { stopped.set_value(value); });
-    EXPECT_EQ(stopped.get_future().get(), PhotoManualBackupService::Stopped);
+    const testsupport::Handoff<std::int64_t> stopped;
+    service_->stopBackup([&, stopped](std::int64_t value) { stopped.set(value); });
+    EXPECT_EQ(stopped.get(), PhotoManualBackupService::Stopped);
     EXPECT_EQ(platform::UserDefaults::standard().integerForKey("ManulBackupUserActionBackupState_alice"), 1);
     drainService();   // announcements still on their way belong to the changes above
     clearNotes();
@@ -430,9 +431,9 @@ TEST_F(ManualBackupServiceTest, NetworkChangesPauseAndResumeWithOneAnnouncementE
 
     // Writing the rule while waiting on mobile data resumes backing up.
     setNetwork(platform::NetworkStatus::ReachableViaWWAN);
-    std::promise<std::int64_t> started;
-    service_->startBackup([&](std::int64_t value) { started.set_value(value); });
-    EXPECT_EQ(started.get_future().get(), PhotoManualBackupService::Waiting);
+    const testsupport::Handoff<std::int64_t> started;
+    service_->startBackup([&, started](std::int64_t value) { started.set(value); });
+    EXPECT_EQ(started.get(), PhotoManualBackupService::Waiting);
     service_->setSupportNetWorkType(1);
     drainService();
     EXPECT_EQ(state(), PhotoManualBackupService::BackingUp);
@@ -447,11 +448,11 @@ TEST_F(ManualBackupServiceTest, OnMobileDataWithTheWifiRuleNothingUploadsUntilWi
     move(&PhotoManualBackupService::toBackupAssets, {a});
     ASSERT_TRUE(poll([&] { return taskCount() == 1; }));
     // Stopped, then started on mobile data: waiting, and the upload queue stays paused.
-    std::promise<std::int64_t> stopped, started;
-    service_->stopBackup([&](std::int64_t value) { stopped.set_value(value); });
-    EXPECT_EQ(stopped.get_future().get(), PhotoManualBackupService::Stopped);
-    service_->startBackup([&](std::int64_t value) { started.set_value(value); });
-    EXPECT_EQ(started.get_future().get(), PhotoManualBackupService::Waiting);
+    const testsupport::Handoff<std::int64_t> stopped, started;
+    service_->stopBackup([&, stopped](std::int64_t value) { stopped.set(value); });
+    EXPECT_EQ(stopped.get(), PhotoManualBackupService::Stopped);
+    service_->startBackup([&, started](std::int64_t value) { started.set(value); });
+    EXPECT_EQ(started.get(), PhotoManualBackupService::Waiting);
     for (int i = 0; i < 6; ++i) advanceWhenIdle(0.5);
     settle();
     EXPECT_EQ(emulator().requestCount(kCreatePath), 0);
@@ -587,10 +588,10 @@ TEST_F(ManualBackupServiceTest, OverlappingQueriesAnswerOnceEachAndACancelledQue
     ASSERT_EQ(lists[kPending].size(), 5u);
     auto stranger = std::make_shared<platform::Asset>();
     stranger->url = "assets-library://asset/asset.JPG?id=stranger&ext=JPG";
-    std::promise<PhotoManualBackupService::InformationList> found;
+    const testsupport::Handoff<PhotoManualBackupService::InformationList> found;
     service_->getInformationsForAssets({lists[kPending][2]->asset, stranger, lists[kPending][0]->asset},
-                                       [&](PhotoManualBackupService::InformationList records) { found.set_value(records); });
-    EXPECT_EQ(found.get_future().get(), (PhotoManualBackupService::InformationList{lists[kPending][2], lists[kPending][0]}));
+                                       [&, found](PhotoManualBackupService::InformationList records) { found.set(records); });
+    EXPECT_EQ(found.get(), (PhotoManualBackupService::InformationList{lists[kPending][2], lists[kPending][0]}));
 }
 
 }  // namespace

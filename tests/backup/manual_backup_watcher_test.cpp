@@ -16,6 +16,7 @@
 #include "platform/device/photo_library.h"
 #include "platform/foundation/file_manager.h"
 #include "support/clock_fixture.h"
+#include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 
 namespace {
@@ -24,7 +25,7 @@ using platform::AssetsGroup;
 using platform::PhotoLibrary;
 using Watcher = ManualBackupAssetsLibraryWatcher;
 
-constexpr auto kManualWatcherLimit = std::chrono::seconds(20);
+constexpr auto kManualWatcherLimit = testsupport::kHangLimit;
 
 // One enumeration's callbacks: the photos handed over (album name) and the completions.
 class ManualEnumRecord {

@@ -11,6 +11,7 @@
 #include "backup/backup_upload_fixture.h"
 #include "platform/foundation/keyed_archive.h"
 #include "storage/Util.h"
+#include "support/hang_guard.h"
 
 namespace service_photo_list_test {
 
@@ -48,9 +49,9 @@ class ListAnswer : public CADelegateListFiles {
 public:
     void listFilesResponse(CloudAPITask&, std::int64_t, std::shared_ptr<CARespListFiles> list, const platform::Value&,
                            const CloudAPIError&) override {
-        promise.set_value(list && list->fileList ? *list->fileList : CAFileList{});
+        answer.set(list && list->fileList ? *list->fileList : CAFileList{});
     }
-    std::promise<CAFileList> promise;
+    testsupport::Handoff<CAFileList> answer;
 };
 
 class ServicePhotoListTest : public BackupUploadTest {
@@ -67,11 +68,10 @@ protected:
         for (int i = first; i < first + count; ++i)
             emulator().addPhoto("demo", "P" + std::to_string(i) + ".jpg", since + i * 60, std::nullopt);
         auto answer = std::make_shared<ListAnswer>();
-        auto reply = answer->promise.get_future();
         CAReqListFile request;
         request.folderId = -11;
         CloudAPI::instance().listFiles(request, answer);
-        for (const auto& entry : reply.get())
+        for (const auto& entry : answer->answer.get())
             if (entry->fileName == "Photos") folderId_ = entry->fileId;
         return folderId_;
     }

@@ -15,6 +15,7 @@
 #include "platform/device/address_book.h"
 #include "platform/ui/alert_view.h"
 #include "support/clock_fixture.h"
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ protected:
     }
     // Until the condition holds, the address-book thread having had time to announce the change.
     static bool eventually(const std::function<bool()>& condition) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + testsupport::kHangLimit;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > end) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

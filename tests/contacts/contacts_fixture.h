@@ -141,7 +141,7 @@ protected:
     }
     // For a condition that changes off the main thread without waking its loop (the emulator's held
     // requests): the loop is woken every 20 ms to look again.
-    bool pollMainUntil(const std::function<bool()>& pred, double realLimitSeconds = 20) {
+    bool pollMainUntil(const std::function<bool()>& pred, double realLimitSeconds = testsupport::kHangLimitSeconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realLimitSeconds);
         while (!pred() && std::chrono::steady_clock::now() < end) runMainUntil(pred, 0.02);
         return pred();

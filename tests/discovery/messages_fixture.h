@@ -115,7 +115,7 @@ protected:
 
     // Runs the main loop in short slices until `pred` holds (it may depend on other threads' work,
     // which does not wake the main loop), at most `seconds` of real time.
-    bool waitFor(const std::function<bool()>& pred, double seconds = 10) {
+    bool waitFor(const std::function<bool()>& pred, double seconds = testsupport::kHangLimitSeconds) {
         for (int slice = 0; slice < seconds * 20; ++slice)
             if (runMainUntil(pred, 0.05)) return true;
         return pred();

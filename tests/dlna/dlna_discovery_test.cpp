@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/upnp/upnp_kit.h"
+#include "support/hang_guard.h"
 
 namespace dlnatest {
 
@@ -32,7 +33,7 @@ constexpr const char* kDescription =
     "<eventSubURL>/AVTransport/event</eventSubURL></service></serviceList></device></root>";
 
 // A failure guard for waits on other threads' states, never a pace.
-constexpr auto kStuck = std::chrono::seconds(10);
+constexpr auto kStuck = testsupport::kHangLimit;
 
 // What the control point tells a controller, "+uuid" for added and "-uuid" for removed, from any thread.
 class Listing : public MediaControllerDelegate {

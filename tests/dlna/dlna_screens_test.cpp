@@ -20,6 +20,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
+#include "support/hang_guard.h"
 #include "support/window_support.h"
 
 namespace dlnatest {
@@ -72,7 +73,7 @@ protected:
         EXPECT_TRUE(ui_.saveScreenshot("dlna_" + name + ".png"));
     }
     // Waits until a view shows the text.
-    bool waitForText(const std::string& text, double seconds = 20) {
+    bool waitForText(const std::string& text, double seconds = testsupport::kHangLimitSeconds) {
         return runMainUntil([&] { return ui_.findByText(text) != nullptr; }, seconds);
     }
     std::size_t rowsShowing(const std::string& text) { return ui_.views(text).size(); }

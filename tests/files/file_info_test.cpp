@@ -13,6 +13,7 @@
 #include "files/FileSystemManager.h"
 #include "files/GetFileInfoProcessor.h"
 #include "files/files_test_support.h"
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST_F(FileInfoTest, ABatchSaveSendsTheIdsAndDestinationAndHandsBackTheError) {
     ASSERT_TRUE(processor.batchSaveFile(small_, folderId("Big"),
                                         [done](const CloudAPIError& error) { done->set_value(error.code); }));
     auto future = done->get_future();
-    ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(future.wait_for(testsupport::kHangLimit), std::future_status::ready);
     EXPECT_NE(future.get(), 0);
     EXPECT_EQ(server().requestCount("/batchSaveFile.action"), 1);
     EXPECT_EQ(lastParam("fileIdList"), FileSystemManager::fileIdListText(small_));

@@ -11,6 +11,7 @@
 #include "platform/foundation/run_loop.h"
 #include "storage/FileSystemHelperNotifications.h"
 #include "storage/file_list_test_support.h"
+#include "support/hang_guard.h"
 
 namespace filestest {
 
@@ -78,8 +79,9 @@ inline CAFileList listOnServer(std::int64_t folderId) {
         done->set_value(reply && reply->fileList ? *reply->fileList : CAFileList{});
     });
     auto future = done->get_future();
-    EXPECT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    return future.get();
+    if (future.wait_for(testsupport::kHangLimit) == std::future_status::ready) return future.get();
+    ADD_FAILURE() << "the server's listing of folder " << folderId << " did not come";
+    return {};
 }
 
 // The entry of that name in the list.

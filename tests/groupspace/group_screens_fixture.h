@@ -24,6 +24,7 @@
 #include "shell/base/PopViewManager.h"
 #include "storage/UtilUI.h"
 #include "storage/Util.h"
+#include "support/hang_guard.h"
 #include "support/window_support.h"
 
 namespace grouptest {
@@ -66,7 +67,7 @@ protected:
     static void drainFileStore() {
         const auto done = std::make_shared<std::promise<void>>();
         FileSystemHelper::shared()->performSelectorOnWorkingThread([done] { done->set_value(); });
-        EXPECT_EQ(done->get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        EXPECT_EQ(done->get_future().wait_for(testsupport::kHangLimit), std::future_status::ready)
             << "the file-list store's worker does not finish";
     }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
 #include "shell/base/AnimatedNavigationController.h"
+#include "support/hang_guard.h"
 
 namespace grouptest {
 namespace {
@@ -271,7 +272,7 @@ TEST_F(TabletGroupCreationTest, AFoldersGroupSendsTheFolderAndItsNameCannotBeEdi
     made->done = folders;
     CloudAPI::instance().createFolder(-11, std::nullopt, "团队文件", made);
     auto future = folders->get_future();
-    ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(future.wait_for(testsupport::kHangLimit), std::future_status::ready);
     auto folder = std::make_shared<CARespFile>();
     folder->fileId = future.get();
     folder->fileName = "团队文件";

@@ -39,6 +39,7 @@
 #include "storage/NetWorkManager.h"
 #include "support/clock_fixture.h"
 #include "support/cloud_client_support.h"
+#include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 
 namespace grouptest {
@@ -78,7 +79,7 @@ private:
 // Runs the main loop until the condition holds, looking again every few milliseconds (for state
 // that changes without waking the main loop); false after 10 s of real time.
 inline bool poll(const std::function<bool()>& condition) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto limit = std::chrono::steady_clock::now() + testsupport::kHangLimit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > limit) return false;
         platform::RunLoop::main().runUntilIdle();
@@ -210,7 +211,7 @@ protected:
             done->set_value(id);
         });
         auto future = done->get_future();
-        if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready) return 0;
+        if (future.wait_for(testsupport::kHangLimit) != std::future_status::ready) return 0;
         return future.get();
     }
 

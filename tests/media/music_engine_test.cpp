@@ -289,15 +289,20 @@ TEST_F(MusicEngineTest, SignOutStopsAndEmptiesTheListWhichComesBackWhenTheUserRe
 TEST_F(MusicEngineTest, AQueuedSaveWritesTheListOfTheUserWhoQueuedIt) {
     const auto list = songs({"s0.wav", "s1.wav"});
     const std::string alicePath = AudioPlayManager::playListPath();
-    std::atomic<bool> release{false};
-    engine().saveQueueForTesting()->async([&] {
-        while (!release) std::this_thread::yield();
+    // The held block owns its flag, and a failed check below lets it go before the test ends.
+    const auto release = std::make_shared<std::atomic<bool>>(false);
+    engine().saveQueueForTesting()->async([release] {
+        while (!*release) std::this_thread::yield();
     });
+    struct LetGo {
+        std::shared_ptr<std::atomic<bool>> flag;
+        ~LetGo() { *flag = true; }
+    } letGo{release};
     engine().initPlayFileList(list);   // queued behind the held block
     signInAs("bob");
     const std::string bobPath = AudioPlayManager::playListPath();
     ASSERT_NE(alicePath, bobPath);
-    release = true;
+    *release = true;
     engine().waitForSaves();
     EXPECT_FALSE(platform::fs::exists(bobPath));
     const auto saved = platform::readArrayFromArchiveFile(alicePath);

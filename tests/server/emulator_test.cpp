@@ -2,6 +2,7 @@
 #include "server/emulator.h"
 #include "server/store.h"
 
+#include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 
 #include <httplib.h>
@@ -1010,7 +1011,7 @@ TEST_F(EmulatorTest, KeepsAnsweringSignedRequestsWhileSlowClientsAreConnected) {
         return true;
     };
     const auto waited = std::chrono::steady_clock::now();
-    while (!unsignedClosed() && std::chrono::steady_clock::now() - waited < std::chrono::seconds(10))
+    while (!unsignedClosed() && std::chrono::steady_clock::now() - waited < testsupport::kHangLimit)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     // ... and within a second each while the slow heads and the signed slow bodies hold on.
     std::vector<std::chrono::steady_clock::duration> took;
@@ -1194,7 +1195,7 @@ TEST(EmulatorHeaderTimeoutTest, ServesATlsClientWhoseHandshakeStepsEachComeInTim
     std::string answer;
     char buffer[4096];
     const auto start = std::chrono::steady_clock::now();
-    while (answer.find("\r\n") == std::string::npos && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    while (answer.find("\r\n") == std::string::npos && std::chrono::steady_clock::now() - start < testsupport::kHangLimit) {
         const int n = SSL_read(ssl.get(), buffer, sizeof buffer);
         if (n > 0) {
             answer.append(buffer, static_cast<std::size_t>(n));

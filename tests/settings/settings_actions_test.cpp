@@ -35,6 +35,7 @@
 #include "shell/base/AnimatedNavigationController.h"
 #include "support/emulator_client.h"
 #include "settings_fixture.h"
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ TEST_F(SettingsActionsTest, ButtonRowsOpenTheirScreensAndUnknownTagsDoNothing) {
 TEST_F(SettingsActionsTest, BindChecksOfTwoAppearancesOnlySetTheState) {
     constexpr const char* kCheck = "/checkMicroblogBind.action";
     const auto held = [&](std::size_t count) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto end = std::chrono::steady_clock::now() + testsupport::kHangLimit;
         while (emulator_->heldRequests(kCheck).size() < count && std::chrono::steady_clock::now() < end)
             runMainUntil([] { return false; }, 0.02);
         return emulator_->heldRequests(kCheck).size() == count;

@@ -28,6 +28,7 @@
 #include "share/screens/ShareMainViewController.h"
 #include "share/screens/ShareScreens.h"
 #include "share_test_support.h"
+#include "support/hang_guard.h"
 
 namespace sharetest {
 
@@ -90,7 +91,7 @@ protected:
             done->set_value(found);
         });
         auto future = done->get_future();
-        if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready) return nullptr;
+        if (future.wait_for(testsupport::kHangLimit) != std::future_status::ready) return nullptr;
         return future.get();
     }
 

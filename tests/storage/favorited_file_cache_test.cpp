@@ -14,6 +14,7 @@
 #include "storage/FavoritedFileCache.h"
 #include "storage/kept_offline_queue_fake.h"
 #include "support/clock_fixture.h"
+#include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 
 namespace {
@@ -122,7 +123,7 @@ protected:
 
     // The import runs on a background queue and tells nobody: watch its last step.
     bool importHasRun() const {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto limit = std::chrono::steady_clock::now() + testsupport::kHangLimit;
         while (fs::exists(olderList_)) {
             if (std::chrono::steady_clock::now() > limit) return false;
             std::this_thread::yield();

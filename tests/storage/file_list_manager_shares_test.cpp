@@ -23,6 +23,7 @@
 #include "storage/FileSystemHelper.h"
 #include "storage/MEUserDefaults.h"
 #include "storage/file_list_test_support.h"
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -183,10 +184,10 @@ TEST_F(FileListSharesTest, AShareListPageReplacesTheListAndAnEmptyOneKeepsIt) {
         FileListSaveRequest request;
         request.folderId = request.systemFolderId = kSharedFolderId;
         request.fileList = std::move(page);
-        std::promise<Ids> done;
-        request.finishsavelistblock.onFinishSaveFileList = [&done](const CAFileList& list) { done.set_value(idsOf(list)); };
+        const testsupport::Handoff<Ids> done;
+        request.finishsavelistblock.onFinishSaveFileList = [done](const CAFileList& list) { done.set(idsOf(list)); };
         cache().saveShareListFile(std::move(request));
-        return done.get_future().get();
+        return done.get();
     };
     EXPECT_EQ(save({sent(1), sent(2), sent(3)}), (Ids{1, 2, 3}));
     EXPECT_EQ(save({sent(2), sent(4)}), (Ids{2, 4}));   // replaced, not merged
@@ -340,15 +341,14 @@ TEST_F(FileListSharesTest, AGroupSpaceFolderIsRequestedOnlyWhenItMustBeReloaded)
 class ShareSortTest : public SandboxFixture {
 protected:
     struct Collect : SortFileListDelegate {
-        void sortFileListResult(const CAFileList& list) override { sorted.set_value(idsOf(list)); }
-        std::promise<Ids> sorted;
+        void sortFileListResult(const CAFileList& list) override { sorted.set(idsOf(list)); }
+        testsupport::Handoff<Ids> sorted;
     };
 
     Ids sort(CAFileList list, std::int64_t sortType) {
         auto delegate = std::make_shared<Collect>();
-        auto sorted = delegate->sorted.get_future();
         store_.sortFileList(std::move(list), 5, -9999 - 1, sortType, 0, delegate);
-        return sorted.get();
+        return delegate->sorted.get();
     }
 
     FileSystemHelper store_;

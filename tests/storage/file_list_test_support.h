@@ -34,6 +34,7 @@
 #include "storage/FileSystemHelper.h"
 #include "storage/NetWorkManager.h"
 #include "support/clock_fixture.h"
+#include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 
 namespace filelisttest {
@@ -71,39 +72,44 @@ struct Delivery {
     std::string thread;
 };
 
-// Records every call of the result blocks it hands out, from any thread.
+// Records every call of the result blocks it hands out, from any thread. The blocks hold the record,
+// so one called after its test has ended writes into nothing the test owned.
 class Deliveries {
 public:
     FileListManager::ResultBlock block() {
-        return [this](std::shared_ptr<CARespListFiles> reply, const std::optional<CAFileList>& list,
-                      const std::optional<CloudAPIError>& error) {
+        return [state = state_](std::shared_ptr<CARespListFiles> reply, const std::optional<CAFileList>& list,
+                                const std::optional<CloudAPIError>& error) {
             Delivery delivery{reply != nullptr, list,
                               list ? std::optional<std::vector<std::int64_t>>(idsOf(*list)) : std::nullopt,
                               error ? std::optional<std::int64_t>(error->code) : std::nullopt,
                               platform::Thread::currentName()};
-            std::lock_guard lock(mutex_);
-            all_.push_back(std::move(delivery));
+            std::lock_guard lock(state->mutex);
+            state->all.push_back(std::move(delivery));
         };
     }
     std::vector<Delivery> all() const {
-        std::lock_guard lock(mutex_);
-        return all_;
+        std::lock_guard lock(state_->mutex);
+        return state_->all;
     }
     void clear() {
-        std::lock_guard lock(mutex_);
-        all_.clear();
+        std::lock_guard lock(state_->mutex);
+        state_->all.clear();
     }
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<Delivery> all_;
+    struct State {
+        std::mutex mutex;
+        std::vector<Delivery> all;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
-// Returns once everything placed on the store's worker before the call has run.
+// Returns once everything placed on the store's worker before the call has run; a worker that does
+// not get there within the hang limit fails the test (the block it still holds owns its signal).
 inline void drainWorker(FileSystemHelper& helper) {
-    std::promise<void> done;
-    helper.performSelectorOnWorkingThread([&done] { done.set_value(); });
-    ASSERT_EQ(done.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const testsupport::Signal done;
+    helper.performSelectorOnWorkingThread([done] { done.set(); });
+    EXPECT_TRUE(done.arrived()) << "the store's worker does not finish";
 }
 
 inline void signInLocally(const std::string& loginName) {

@@ -15,6 +15,7 @@
 #include "storage/FileSystemHelperNotifications.h"
 #include "storage/file_list_test_support.h"
 #include "support/clock_fixture.h"
+#include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 
 namespace {
@@ -29,11 +30,10 @@ using Ids = std::vector<std::int64_t>;
 // Ids beyond 32 bits, as the service's are.
 constexpr std::int64_t kBig = 10'000'000'000;
 
+// The value a block handed over on the worker; a missing one fails the test and reads as empty.
 template <class T>
-T waitFor(std::promise<T>& promise) {
-    auto future = promise.get_future();
-    EXPECT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    return future.get();
+T waitFor(const testsupport::Handoff<T>& handoff) {
+    return handoff.take().value_or(T{});
 }
 
 Ids range(std::int64_t first, std::int64_t count) {
@@ -273,13 +273,13 @@ TEST_F(FileSystemHelperCacheTest, ClearingDropsWhatItNames) {
 }
 
 TEST_F(FileSystemHelperCacheTest, ASaveCallsItsBlockOnTheWorkerElseTellsEveryScreen) {
-    std::promise<std::pair<std::string, Ids>> called;
+    const testsupport::Handoff<std::pair<std::string, Ids>> called;
     FileListSaveRequest withBlock;
     withBlock.folderId = kBig;
     withBlock.fileList = records(kBig, 2);
     withBlock.pageNum = 1;
-    withBlock.finishsavelistblock.onFinishSaveFileList = [&called](const CAFileList& list) {
-        called.set_value({platform::Thread::currentName(), idsOf(list)});
+    withBlock.finishsavelistblock.onFinishSaveFileList = [called](const CAFileList& list) {
+        called.set({platform::Thread::currentName(), idsOf(list)});
     };
     helper_->saveCurAllListFile(std::move(withBlock));
     EXPECT_EQ(waitFor(called), (std::pair<std::string, Ids>{"FileSystemHelper", range(kBig, 2)}));
@@ -315,13 +315,13 @@ TEST_F(FileSystemHelperCacheTest, ASaveCallsItsBlockOnTheWorkerElseTellsEveryScr
 }
 
 TEST_F(FileSystemHelperCacheTest, TheShareSenderListRoundTrips) {
-    std::promise<std::optional<platform::Array>> read;
-    helper_->readShareUserInfoListCache(ShareUserInfoListBlock{[&read](const auto& list) { read.set_value(list); }});
+    const testsupport::Handoff<std::optional<platform::Array>> read;
+    helper_->readShareUserInfoListCache(ShareUserInfoListBlock{[read](const auto& list) { read.set(list); }});
     EXPECT_FALSE(waitFor(read));
 
     helper_->saveShareUserInfoList(platform::Array{"alice", "bob"});
-    std::promise<std::optional<platform::Array>> again;
-    helper_->readShareUserInfoListCache(ShareUserInfoListBlock{[&again](const auto& list) { again.set_value(list); }});
+    const testsupport::Handoff<std::optional<platform::Array>> again;
+    helper_->readShareUserInfoListCache(ShareUserInfoListBlock{[again](const auto& list) { again.set(list); }});
     EXPECT_EQ(waitFor(again), (platform::Array{"alice", "bob"}));
 }
 

@@ -17,6 +17,7 @@
 #include "storage/FileSystemHelperFiles.h"
 #include "storage/FileSystemHelperNotifications.h"
 #include "storage/file_list_test_support.h"
+#include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 
 namespace {
@@ -79,7 +80,7 @@ TEST_F(IndexWriteTest, ChangesReachTheFileTogetherAfterTheDelayOrAtOnceInTheBack
     clock_->advance(1.0);
     EXPECT_EQ(storedParentEntries(), 0);
     clock_->advance(1.5);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangLimit;
     while (storedParentEntries() != 200 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(storedParentEntries(), 200);

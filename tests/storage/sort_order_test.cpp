@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <future>
 #include <thread>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "storage/FileSystemHelper.h"
 #include "storage/MEUserDefaults.h"
 #include "storage/file_list_test_support.h"
+#include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 
 namespace {
@@ -19,15 +19,12 @@ using filelisttest::record;
 
 class Collector : public SortFileListDelegate {
 public:
-    void sortFileListResult(const CAFileList& list) override { result_.set_value(list); }
-    CAFileList take() {
-        auto future = result_.get_future();
-        EXPECT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-        return future.get();
-    }
+    void sortFileListResult(const CAFileList& list) override { result_.set(list); }
+    // The sorted list; empty (and a test failure) when none came.
+    CAFileList take() { return result_.take().value_or(CAFileList{}); }
 
 private:
-    std::promise<CAFileList> result_;
+    testsupport::Handoff<CAFileList> result_;
 };
 
 class SortOrderTest : public SandboxFixture {

@@ -16,6 +16,7 @@
 #include "storage/FileSystemHelper.h"
 #include "storage/FileSystemHelperFiles.h"
 #include "storage/file_list_test_support.h"
+#include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 #include "support/stored_mutations.h"
 
@@ -196,9 +197,9 @@ TEST_F(StoredCacheDamageTest, AListFileNamingAViewClassIsReadWithoutMakingTheVie
     ASSERT_EQ(changed, 6);
     ASSERT_TRUE(platform::plist::writeFile(listPath(), archive, platform::plist::Format::Binary));
 
-    std::optional<CAFileList> back;
-    helper->performSelectorOnWorkingThread([&] { back = helper->getFixedFileListOfFolder(kFolder, 0); });
-    filelisttest::drainWorker(*helper);
+    const testsupport::Handoff<std::optional<CAFileList>> read;
+    helper->performSelectorOnWorkingThread([store = helper, read] { read.set(store->getFixedFileListOfFolder(kFolder, 0)); });
+    const auto back = read.get();
     ASSERT_TRUE(back);
     EXPECT_EQ(filelisttest::idsOf(*back),
               (std::vector<std::int64_t>{10'000'000'000, 10'000'000'002, 10'000'000'003, 10'000'000'005}));

@@ -1,5 +1,6 @@
 #include "support/clock_fixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <limits>
@@ -17,11 +18,28 @@ bool runMainUntil(const std::function<bool()>& pred, double realLimitSeconds) {
     std::condition_variable cv;
     bool finished = false;
     bool expired = false;
-    // Wakes the loop once the real limit has passed.
+    // Wakes the loop every few milliseconds, so that a condition met on another thread (a delegate
+    // called on a request's thread) ends the wait without work reaching the loop, and once more when
+    // the real limit has passed.
     std::thread watchdog([&] {
+        constexpr auto kPoll = std::chrono::milliseconds(10);
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(std::min(realLimitSeconds, 1e6)));
         std::unique_lock lock(mutex);
-        if (cv.wait_for(lock, std::chrono::duration<double>(realLimitSeconds), [&] { return finished; })) return;
-        expired = true;
+        while (!finished) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline) {
+                expired = true;
+                break;
+            }
+            const auto next = std::min(deadline, now + kPoll);
+            if (cv.wait_until(lock, next, [&] { return finished; })) return;
+            lock.unlock();
+            loop.wakeUp();
+            lock.lock();
+        }
+        if (finished) return;
         lock.unlock();
         loop.wakeUp();
     });

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "support/hang_guard.h"
+
 namespace platform {
 class ManualClock;
 }
@@ -13,9 +15,9 @@ class ManualClock;
 namespace testsupport {
 
 // Runs the main run loop (on the main thread) until `pred` holds or `realLimitSeconds` of real time
-// pass; returns pred(). `pred` is checked after each call or timer the loop handles, so it should
-// depend on work that reaches the main loop.
-bool runMainUntil(const std::function<bool()>& pred, double realLimitSeconds = 10);
+// pass; returns pred(). `pred` is checked on the main thread after each call or timer the loop
+// handles and every few milliseconds besides. The default limit only ends a hang.
+bool runMainUntil(const std::function<bool()>& pred, double realLimitSeconds = kHangLimitSeconds);
 
 class ClockFixture : public ::testing::Test {
 protected:
@@ -25,7 +27,7 @@ protected:
     platform::ManualClock& clock() { return *clock_; }
     // Advances the manual clock (due timers fire on their loops) and runs the main loop until idle.
     void advanceAndRun(double seconds);
-    bool runMainUntil(const std::function<bool()>& pred, double realLimitSeconds = 10) {
+    bool runMainUntil(const std::function<bool()>& pred, double realLimitSeconds = kHangLimitSeconds) {
         return testsupport::runMainUntil(pred, realLimitSeconds);
     }
 

@@ -13,6 +13,7 @@
 #include "platform/foundation/xml.h"
 #include "storage/FavoritedFileCache.h"
 #include "storage/Util.h"
+#include "support/hang_guard.h"
 #include "transfer/engine/UploadInterfaces.h"
 
 namespace downloadtest {
@@ -26,8 +27,8 @@ constexpr std::size_t kKiB = 1024;
 class OrdinaryQueue : public GeneralDownloadManager {
 public:
     void drainWorker() {
-        std::promise<void> done;
-        if (perform([&done] { done.set_value(); })) done.get_future().wait();
+        const testsupport::Signal done;
+        if (perform([done] { done.set(); })) done.arrived();
     }
 };
 

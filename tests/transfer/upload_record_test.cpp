@@ -9,6 +9,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/application_delegate.h"
 #include "storage/Util.h"
+#include "support/hang_guard.h"
 #include "transfer/engine/ALAssetInputStream.h"
 #include "transfer/engine/UploadStateInfoCenter.h"
 #include "transfer_fixture.h"
@@ -37,9 +38,9 @@ protected:
     }
 
     bool checked() {
-        std::promise<bool> answer;
-        UploadStateInfoCenter::instance().checkAssetUrl(photo->url, [&](bool uploaded) { answer.set_value(uploaded); });
-        return answer.get_future().get();
+        const testsupport::Handoff<bool> answer;
+        UploadStateInfoCenter::instance().checkAssetUrl(photo->url, [&, answer](bool uploaded) { answer.set(uploaded); });
+        return answer.get();
     }
 
     std::string folder;
@@ -85,11 +86,11 @@ TEST_F(UploadRecordTest, KeepsTheFirstMd5AndSkipsFileIdZero) {
     auto file = std::make_shared<CARespFile>();
     file->md5 = "aaaa";
     file->fileId = 3;
-    std::promise<std::pair<platform::Dictionary, platform::Dictionary>> answer;
-    center.getAssetUrlDictionary({file}, [&](platform::Dictionary byMd5, platform::Dictionary byId) {
-        answer.set_value({std::move(byMd5), std::move(byId)});
+    const testsupport::Handoff<std::pair<platform::Dictionary, platform::Dictionary>> answer;
+    center.getAssetUrlDictionary({file}, [&, answer](platform::Dictionary byMd5, platform::Dictionary byId) {
+        answer.set({std::move(byMd5), std::move(byId)});
     });
-    const auto [byMd5, byId] = answer.get_future().get();
+    const auto [byMd5, byId] = answer.get();
     EXPECT_EQ(byMd5.at("aaaa").toText(), photo->url);
     EXPECT_EQ(byMd5.at("bbbb").isNull(), true);   // the second MD5 was not kept
     EXPECT_EQ(byId.at("3").toText(), photo->url);

@@ -12,6 +12,7 @@
 #include "files/oper/CloudFileOperControl.h"
 #include "photos/service/CloudPhotoDate.h"
 #include "platform/ui/screen.h"
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -100,9 +101,9 @@ TEST_F(AssetListScreenTest, LeavingTheScreenWhileItReadsStopsAddingPhotos) {
     settleMain();
     release.set_value();
     // The read ends without adding anything: no reload at all.
-    std::promise<void> drained;
-    screen->currentAssetsLibrary()->assetForURL("x", [&](AssetPtr) { drained.set_value(); }, {});
-    drained.get_future().wait();
+    const testsupport::Signal drained;
+    screen->currentAssetsLibrary()->assetForURL("x", [&, drained](AssetPtr) { drained.set(); }, {});
+    drained.arrived();
     settleMain();
     EXPECT_TRUE(screen->reloads.empty());
     EXPECT_TRUE(screen->dataListSource.empty());

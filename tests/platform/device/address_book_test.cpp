@@ -10,6 +10,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
+#include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 
 namespace {
@@ -49,21 +50,17 @@ TEST_F(AddressBookTest, AnAccessRequestWaitsForTheAnswerAndHearsItOffTheMainThre
     platform::RunLoop::main();   // this thread is the main one
     auto& book = AddressBook::shared();
     ASSERT_EQ(book.authorizationStatus(), AddressBook::NotDetermined);
-    std::atomic<int> answers{0};
-    std::atomic<bool> granted{false}, onMain{true};
-    book.requestAccess([&](bool yes) {
-        granted = yes;
-        onMain = platform::RunLoop::isMainThread();
-        ++answers;
-    });
+    // (granted, on the main thread) of the answer.
+    const testsupport::Handoff<std::pair<bool, bool>> answer;
+    book.requestAccess([answer](bool yes) { answer.set({yes, platform::RunLoop::isMainThread()}); });
     EXPECT_EQ(book.pendingAccessRequests(), 1u);
-    EXPECT_EQ(answers, 0);
+    EXPECT_EQ(answer.sets(), 0);
     book.answerAccessRequest(true);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (answers == 0 && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(answers, 1);
-    EXPECT_TRUE(granted);
-    EXPECT_FALSE(onMain);
+    const auto heard = answer.take();
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(answer.sets(), 1);
+    EXPECT_TRUE(heard->first);
+    EXPECT_FALSE(heard->second);
     EXPECT_EQ(book.authorizationStatus(), AddressBook::Authorized);
     EXPECT_EQ(book.pendingAccessRequests(), 0u);
 }

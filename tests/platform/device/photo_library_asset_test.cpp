@@ -8,6 +8,7 @@
 #include "platform/device/photo_library.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/graphics/image.h"
+#include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 
 using namespace platform;
@@ -26,11 +27,11 @@ protected:
 
     // The lookup's answer: the asset (or null), or the failure's code.
     std::pair<std::shared_ptr<const Asset>, std::int64_t> lookUp(const PhotoLibrary& library, const std::string& url) {
-        std::promise<std::pair<std::shared_ptr<const Asset>, std::int64_t>> answer;
+        const testsupport::Handoff<std::pair<std::shared_ptr<const Asset>, std::int64_t>> answer;
         library.assetForURL(
-            url, [&](std::shared_ptr<const Asset> asset) { answer.set_value({std::move(asset), 0}); },
-            [&](const Error& error) { answer.set_value({nullptr, error.code}); });
-        return answer.get_future().get();
+            url, [&, answer](std::shared_ptr<const Asset> asset) { answer.set({std::move(asset), 0}); },
+            [&, answer](const Error& error) { answer.set({nullptr, error.code}); });
+        return answer.get();
     }
 
     std::shared_ptr<const Asset> asset(const std::string& name) {

@@ -10,6 +10,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 
 namespace {
@@ -18,7 +19,7 @@ using platform::AssetsGroup;
 using platform::PhotoLibrary;
 namespace fs = platform::fs;
 
-constexpr auto kAnswerLimit = std::chrono::seconds(20);
+constexpr auto kAnswerLimit = testsupport::kHangLimit;
 
 template <class T>
 T changesAwait(std::future<T> future) {

@@ -13,6 +13,7 @@
 #include "platform/device/photo_library.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/graphics/image.h"
+#include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 
 namespace {
@@ -43,17 +44,18 @@ protected:
     std::vector<std::pair<std::size_t, std::string>> enumerate(unsigned options) {
         PhotoLibrary library(folder);
         const auto saved = library.groups().front();
-        std::promise<void> done;
-        std::vector<std::pair<std::size_t, std::string>> calls;
+        // The calls come on the library's thread; the block holds what it writes.
+        using Calls = std::vector<std::pair<std::size_t, std::string>>;
+        const auto calls = std::make_shared<Calls>();
+        const testsupport::Handoff<Calls> done;
         library.enumerateAssetsWithOptions(
             saved, options,
-            [&](std::shared_ptr<const platform::Asset> asset, std::size_t index, bool*) {
-                calls.emplace_back(index, asset ? asset->defaultRepresentation->filename : "");
-                if (!asset) done.set_value();
+            [calls, done](std::shared_ptr<const platform::Asset> asset, std::size_t index, bool*) {
+                calls->emplace_back(index, asset ? asset->defaultRepresentation->filename : "");
+                if (!asset) done.set(*calls);
             },
             [](const platform::Error& error) { ADD_FAILURE() << error.code; });
-        EXPECT_EQ(done.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
-        return calls;
+        return done.take().value_or(Calls{});
     }
 
     std::string folder;

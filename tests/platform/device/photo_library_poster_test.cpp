@@ -9,6 +9,7 @@
 
 #include "platform/foundation/file_manager.h"
 #include "platform/graphics/image.h"
+#include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 
 namespace {
@@ -50,11 +51,11 @@ TEST_F(PhotoLibraryPosterTest, VideoThumbnailComesFromItsPoster) {
     EXPECT_GT(thumbnail.pixelColor(10, 10).blue, 0.9);
 
     // The same asset comes back from a lookup by its address, on the library's thread.
-    std::promise<std::shared_ptr<const platform::Asset>> found;
+    const testsupport::Handoff<std::shared_ptr<const platform::Asset>> found;
     platform::PhotoLibrary(folder).assetForURL(
-        clip->url, [&](std::shared_ptr<const platform::Asset> a) { found.set_value(std::move(a)); },
-        [&](const platform::Error&) { found.set_value(nullptr); });
-    const auto looked = found.get_future().get();
+        clip->url, [&, found](std::shared_ptr<const platform::Asset> a) { found.set(std::move(a)); },
+        [&, found](const platform::Error&) { found.set(nullptr); });
+    const auto looked = found.get();
     ASSERT_TRUE(looked);
     EXPECT_TRUE(looked->aspectRatioThumbnail());
 

@@ -14,6 +14,7 @@
 #include "platform/foundation/date.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/run_loop.h"
+#include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 
 using namespace platform;
@@ -69,15 +70,15 @@ protected:
     }
 
     std::shared_ptr<const Asset> lookUpAsset(const PhotoLibrary& library, const std::string& url) {
-        std::promise<std::shared_ptr<const Asset>> answer;
+        const testsupport::Handoff<std::shared_ptr<const Asset>> answer;
         library.assetForURL(
             url,
-            [&](std::shared_ptr<const Asset> asset) {
+            [&, answer](std::shared_ptr<const Asset> asset) {
                 answeredOnMain = RunLoop::isMainThread();
-                answer.set_value(std::move(asset));
+                answer.set(std::move(asset));
             },
             [&](const Error&) { ADD_FAILURE() << "failure for " << url; });
-        return answer.get_future().get();
+        return answer.get();
     }
 
     std::string folder;
@@ -158,9 +159,9 @@ TEST_F(PhotoLibraryTest, LookupsAnswerOnTheLibraryThread) {
     ASSERT_TRUE(fs::removeItem(folder + "/Trip/clip.MOV"));
     EXPECT_EQ(lookUpAsset(library, clip->url), nullptr);
 
-    std::promise<std::shared_ptr<const AssetsGroup>> group;
-    library.groupForURL(groups[1]->url, [&](auto g) { group.set_value(std::move(g)); }, [](const Error&) {});
-    const auto trip = group.get_future().get();
+    const testsupport::Handoff<std::shared_ptr<const AssetsGroup>> group;
+    library.groupForURL(groups[1]->url, [&, group](auto g) { group.set(std::move(g)); }, [](const Error&) {});
+    const auto trip = group.get();
     ASSERT_TRUE(trip);
     EXPECT_EQ(trip->name, "Trip");
     EXPECT_EQ(trip->assets.size(), 1u);
@@ -169,11 +170,11 @@ TEST_F(PhotoLibraryTest, LookupsAnswerOnTheLibraryThread) {
 TEST_F(PhotoLibraryTest, AnUnreadableFolderFailsTheLookup) {
     PhotoLibrary library(home() + "/missing");
     EXPECT_TRUE(library.groups().empty());
-    std::promise<Error> failed;
+    const testsupport::Handoff<Error> failed;
     library.assetForURL(
         "assets-library://asset/asset.JPG?id=X&ext=JPG", [](auto) { ADD_FAILURE() << "answered"; },
-        [&](const Error& error) { failed.set_value(error); });
-    const Error error = failed.get_future().get();
+        [&, failed](const Error& error) { failed.set(error); });
+    const Error error = failed.get();
     EXPECT_EQ(error.domain, kAssetsLibraryErrorDomain);
     EXPECT_EQ(error.code, kAssetsLibraryDataUnavailableError);
 }

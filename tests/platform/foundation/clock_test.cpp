@@ -14,6 +14,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/thread.h"
 #include "support/clock_fixture.h"
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST_F(ManualClockTest, WaitUntilEndsAtTheDeadlineOrWhenReady) {
     clock().advance(4.9);
     EXPECT_NE(sleeper.wait_for(std::chrono::seconds(0)), std::future_status::ready);
     clock().advance(0.1);
-    EXPECT_EQ(sleeper.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(sleeper.wait_for(testsupport::kHangLimit), std::future_status::ready);
 
     EXPECT_NE(waiter.wait_for(std::chrono::seconds(0)), std::future_status::ready);
     {
@@ -93,7 +94,7 @@ TEST_F(ManualClockTest, WaitUntilEndsAtTheDeadlineOrWhenReady) {
         ready = true;
     }
     cv.notify_all();
-    EXPECT_EQ(waiter.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(waiter.wait_for(testsupport::kHangLimit), std::future_status::ready);
 }
 
 TEST_F(ManualClockTest, SleepForWithoutDurationReturnsAtOnce) {

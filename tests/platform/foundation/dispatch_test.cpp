@@ -14,6 +14,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/thread.h"
 #include "support/clock_fixture.h"
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -53,16 +54,9 @@ TEST_F(DispatchTest, SerialQueueRunsBlocksInOrderOneAtATimeOnItself) {
 }
 
 TEST_F(DispatchTest, SerialQueueLivesUntilItsPendingBlocksRan) {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool ran = false;
-    DispatchQueue::serial("short-lived")->async([&] {
-        std::lock_guard lock(mutex);
-        ran = true;
-        cv.notify_all();
-    });
-    std::unique_lock lock(mutex);
-    EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return ran; }));
+    const testsupport::Signal ran;
+    DispatchQueue::serial("short-lived")->async([ran] { ran.set(); });
+    EXPECT_TRUE(ran.arrived());
 }
 
 TEST_F(DispatchTest, MainQueueRunsOnTheMainThreadAndSyncFromAWorkerWaits) {
@@ -91,28 +85,33 @@ TEST_F(DispatchTest, MainQueueRunsOnTheMainThreadAndSyncFromAWorkerWaits) {
 
 TEST_F(DispatchTest, GlobalQueueRunsBlocksConcurrently) {
     auto global = DispatchQueue::global();
-    std::mutex mutex;
-    std::condition_variable cv;
-    int arrived = 0;
-    bool bothMet = true;
-    bool onQueue = true;
+    // Held by the blocks too: a wait that expires leaves them nothing of this frame to write into.
+    struct Meeting {
+        std::mutex mutex;
+        std::condition_variable cv;
+        int arrived = 0;
+        bool bothMet = true;
+        bool onQueue = true;
+    };
+    const auto meeting = std::make_shared<Meeting>();
     for (int i = 0; i < 2; ++i) {
-        global->async([&] {
-            std::unique_lock lock(mutex);
+        global->async([meeting, global] {
+            auto& m = *meeting;
+            std::unique_lock lock(m.mutex);
             const auto low = DispatchQueue::global(DispatchQueue::Priority::Low);
-            onQueue = onQueue && global->isCurrent() && !low->isCurrent();
-            ++arrived;
-            cv.notify_all();
+            m.onQueue = m.onQueue && global->isCurrent() && !low->isCurrent();
+            ++m.arrived;
+            m.cv.notify_all();
             // Each block waits for the other: only possible when they run at the same time.
-            bothMet = cv.wait_for(lock, std::chrono::seconds(10), [&] { return arrived >= 2; }) && bothMet;
-            ++arrived;
-            cv.notify_all();
+            m.bothMet = m.cv.wait_for(lock, testsupport::kHangLimit, [&] { return m.arrived >= 2; }) && m.bothMet;
+            ++m.arrived;
+            m.cv.notify_all();
         });
     }
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return arrived == 4; }));
-    EXPECT_TRUE(bothMet);
-    EXPECT_TRUE(onQueue);
+    std::unique_lock lock(meeting->mutex);
+    ASSERT_TRUE(meeting->cv.wait_for(lock, testsupport::kHangLimit, [&] { return meeting->arrived == 4; }));
+    EXPECT_TRUE(meeting->bothMet);
+    EXPECT_TRUE(meeting->onQueue);
     EXPECT_FALSE(global->isCurrent());
     int inPlace = 0;
     global->sync([&] { inPlace += global->isCurrent() ? 1 : 0; });
@@ -249,22 +248,12 @@ TEST_F(TimerSourceTest, HandlerRunsOnItsQueue) {
     EXPECT_TRUE(onQueue);
 
     auto global = makeSource(1, 0, false, DispatchQueue::global());
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool globalFired = false;
-    bool onGlobal = false;
-    global->setEventHandler([&] {
-        std::lock_guard lock(mutex);
-        onGlobal = DispatchQueue::global()->isCurrent();
-        globalFired = true;
-        cv.notify_all();
-    });
+    const testsupport::Handoff<bool> onGlobal;
+    global->setEventHandler([onGlobal] { onGlobal.set(DispatchQueue::global()->isCurrent()); });
     global->resume();
     clock().advance(1);
     // The handler runs on the pool after the timer fired.
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return globalFired; }));
-    EXPECT_TRUE(onGlobal);
+    EXPECT_EQ(onGlobal.take(), true);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
+#include "support/hang_guard.h"
 
 using platform::Dictionary;
 using platform::DispatchQueue;
@@ -16,7 +17,7 @@ using platform::RunLoop;
 
 namespace {
 
-constexpr double kRealLimit = 5.0;
+constexpr double kRealLimit = testsupport::kHangLimitSeconds;
 
 // Records which observers heard which posts.
 struct Recorder {

@@ -18,6 +18,7 @@
 
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/thread.h"
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ public:
             std::unique_lock lock(mutex_);
             maxRunning_ = std::max(maxRunning_, ++running_);
             cv_.notify_all();
-            cv_.wait_for(lock, std::chrono::seconds(20), [&] { return permits_ > 0; });
+            cv_.wait_for(lock, testsupport::kHangLimit, [&] { return permits_ > 0; });
             --permits_;
             --running_;
             ++finished_;
@@ -50,7 +51,7 @@ public:
     // Waits (real-time safety limit) until `running` operations hold and `finished` have ended.
     bool waitFor(int running, int finished) {
         std::unique_lock lock(mutex_);
-        return cv_.wait_for(lock, std::chrono::seconds(20),
+        return cv_.wait_for(lock, testsupport::kHangLimit,
                             [&] { return running_ == running && finished_ == finished; });
     }
     int maxRunning() {
@@ -214,7 +215,7 @@ int threadsNamed(const std::string& name) {
     return count;
 }
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = testsupport::kHangLimit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;

@@ -13,6 +13,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
 #include "support/clock_fixture.h"
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ public:
     }
     std::vector<std::string> waitFor(std::size_t count) {
         std::unique_lock lock(mutex_);
-        cv_.wait_for(lock, std::chrono::seconds(10), [&] { return events_.size() >= count; });
+        cv_.wait_for(lock, testsupport::kHangLimit, [&] { return events_.size() >= count; });
         return events_;
     }
     std::vector<std::string> now() {
@@ -47,7 +48,7 @@ private:
 };
 
 bool holdArmedSoon(const QueueHoldTimer& timer) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto limit = std::chrono::steady_clock::now() + testsupport::kHangLimit;
     while (!timer.isValid() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
     return timer.isValid();
 }

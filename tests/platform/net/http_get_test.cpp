@@ -19,6 +19,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/thread.h"
 #include "support/clock_fixture.h"
+#include "support/hang_guard.h"
 
 namespace http = platform::http;
 
@@ -45,14 +46,14 @@ protected:
             std::unique_lock lock(mutex_);
             ++stalled_;
             changed_.notify_all();
-            changed_.wait_for(lock, std::chrono::seconds(20), [&] { return released_; });
+            changed_.wait_for(lock, testsupport::kHangLimit, [&] { return released_; });
             response.set_content("late", "text/plain");
         });
         // The head goes out at once; the body waits for release().
         server_.Get("/slowbody", [this](const httplib::Request&, httplib::Response& response) {
             response.set_chunked_content_provider("text/plain", [this](std::size_t, httplib::DataSink& sink) {
                 std::unique_lock lock(mutex_);
-                changed_.wait_for(lock, std::chrono::seconds(20), [&] { return released_; });
+                changed_.wait_for(lock, testsupport::kHangLimit, [&] { return released_; });
                 sink.done();
                 return true;
             });
@@ -78,7 +79,7 @@ protected:
     }
     bool waitForStalls(int count) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return stalled_ >= count; });
+        return changed_.wait_for(lock, testsupport::kHangLimit, [&] { return stalled_ >= count; });
     }
 
     // What arrived, in order, with the thread it arrived on.
@@ -142,19 +143,19 @@ TEST_F(AsyncGetTest, EventsArriveInOrderOnTheStartingThread) {
     const auto worker = platform::Thread::start("get-worker");
     std::thread::id workerId;
     auto onWorker = std::make_shared<Events>();
-    std::promise<void> ended;
+    const testsupport::Signal ended;
     std::shared_ptr<http::AsyncGet> second;
     ASSERT_TRUE(worker->perform([&] {
         workerId = std::this_thread::get_id();
         auto callbacks = recordInto(onWorker);
-        callbacks.onFinish = [onWorker, &ended](const http::Response&) {
+        callbacks.onFinish = [onWorker, ended](const http::Response&) {
             onWorker->names.push_back("finish");
             onWorker->threads.push_back(std::this_thread::get_id());
-            ended.set_value();
+            ended.set();
         };
         second = http::AsyncGet::start({.url = url("/missing")}, std::move(callbacks));
     }, true));
-    ASSERT_EQ(ended.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_TRUE(ended.arrived());
     EXPECT_EQ(onWorker->status, 404);
     EXPECT_EQ(onWorker->names.back(), "finish");
     for (const auto& id : onWorker->threads) EXPECT_EQ(id, workerId);

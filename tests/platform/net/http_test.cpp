@@ -17,13 +17,14 @@
 #include <thread>
 
 #include "platform/foundation/clock.h"
+#include "support/hang_guard.h"
 
 namespace http = platform::http;
 using platform::Data;
 
 namespace {
 
-constexpr auto kRealLimit = std::chrono::seconds(20);   // bound of every wait on another thread
+constexpr auto kRealLimit = testsupport::kHangLimit;   // bound of every wait on another thread
 
 Data pattern(std::size_t size, std::size_t from = 0) {
     Data bytes(size);

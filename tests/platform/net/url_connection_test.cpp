@@ -18,6 +18,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/thread.h"
 #include "support/clock_fixture.h"
+#include "support/hang_guard.h"
 
 namespace http = platform::http;
 
@@ -96,7 +97,7 @@ protected:
             std::unique_lock lock(mutex_);
             ++stalled_;
             changed_.notify_all();
-            changed_.wait_for(lock, std::chrono::seconds(20), [&] { return released_; });
+            changed_.wait_for(lock, testsupport::kHangLimit, [&] { return released_; });
             response.set_content("late", "text/plain");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -130,7 +131,7 @@ protected:
     }
     bool waitForStalls(int count) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return stalled_ >= count; });
+        return changed_.wait_for(lock, testsupport::kHangLimit, [&] { return stalled_ >= count; });
     }
 
     httplib::Server server_;

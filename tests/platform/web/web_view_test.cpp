@@ -20,6 +20,7 @@
 #include "platform/net/http.h"
 #include "platform/web/script_context.h"
 #include "support/clock_fixture.h"
+#include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 
 namespace {
@@ -192,7 +193,7 @@ TEST_F(WebViewTest, FailuresAndCancellationReachTheDelegate) {
     view_->loadRequest(URLRequest{url("/stall")});
     {
         std::unique_lock lock(mutex_);
-        ASSERT_TRUE(arrived_.wait_for(lock, std::chrono::seconds(10), [&] { return hits_["/stall"] == 1; }));
+        ASSERT_TRUE(arrived_.wait_for(lock, testsupport::kHangLimit, [&] { return hits_["/stall"] == 1; }));
     }
     view_->stop();
     EXPECT_EQ(recorder_->events.back(), "fail -999");
