@@ -288,6 +288,12 @@ void logIn(const std::string& argument) {
         std::cout << "usage: login NAME PASSWORD\n";
         return;
     }
+    // A person signs in on the login screen, which a signed-in user does not see: nothing is signed
+    // in behind the frame.
+    if (const auto user = APIUtil::getUserInfo()) {
+        std::cout << "not signed in: " << user->loginName << " is signed in already (logout first)\n";
+        return;
+    }
     // The guide page and the service terms come before the sign-in: nothing is typed behind them.
     if (const auto page = host::firstRunPageShown()) {
         std::cout << "in the way: " << page->name << " (\"" << page->leave << "\")\n"

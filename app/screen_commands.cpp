@@ -33,6 +33,7 @@
 #include "platform/ui/text_provider.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
+#include "backup/screens/GuidePageBackUpViewController.h"
 #include "kesto/KestoActionSheet.h"
 #include "settings/screens/AdvisoryViewCtr.h"
 #include "settings/screens/HelpManager.h"
@@ -370,6 +371,11 @@ std::optional<FirstRunPage> firstRunPageShown() {
     if (HelpManager::instance().isHelpActive()) return FirstRunPage{"the guide page", "立即体验"};
     if (advisoryModel::instance().isAdvisoryActivity())
         return FirstRunPage{"the service terms \"服务条款\"", "同意并继续"};
+    const auto guide = driver().findAll([](const View& v) {
+        const auto owner = v.viewController();
+        return owner && dynamic_cast<const GuidePageBackUpViewController*>(owner.get()) && v.window();
+    });
+    if (!guide.empty()) return FirstRunPage{"the photo backup guide", "进入云盘"};
     return std::nullopt;
 }
 

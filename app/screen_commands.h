@@ -17,7 +17,8 @@ struct FirstRunPage {
     std::string leave;
 };
 
-// The guide page or the service terms while either is up (or is being put up); none otherwise.
+// The guide page or the service terms while either is up (or is being put up), or the photo backup
+// guide of the first sign-in on a phone; none otherwise.
 std::optional<FirstRunPage> firstRunPageShown();
 
 // For a command that opens a screen: takes a "--dismiss" word out of the argument; then, when an
