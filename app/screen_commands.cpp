@@ -371,12 +371,16 @@ std::optional<FirstRunPage> firstRunPageShown() {
     if (HelpManager::instance().isHelpActive()) return FirstRunPage{"the guide page", "立即体验"};
     if (advisoryModel::instance().isAdvisoryActivity())
         return FirstRunPage{"the service terms \"服务条款\"", "同意并继续"};
+    return std::nullopt;
+}
+
+std::optional<FirstRunPage> photoBackupGuideShown() {
     const auto guide = driver().findAll([](const View& v) {
         const auto owner = v.viewController();
         return owner && dynamic_cast<const GuidePageBackUpViewController*>(owner.get()) && v.window();
     });
-    if (!guide.empty()) return FirstRunPage{"the photo backup guide", "进入云盘"};
-    return std::nullopt;
+    if (guide.empty()) return std::nullopt;
+    return FirstRunPage{"the photo backup guide", "进入云盘"};
 }
 
 bool inTheWay(std::string& argument) {

@@ -17,9 +17,11 @@ struct FirstRunPage {
     std::string leave;
 };
 
-// The guide page or the service terms while either is up (or is being put up), or the photo backup
-// guide of the first sign-in on a phone; none otherwise.
+// The guide page or the service terms while either is up (or is being put up); none otherwise.
 std::optional<FirstRunPage> firstRunPageShown();
+
+// The photo backup guide of the first sign-in on a phone while it is on screen; none otherwise.
+std::optional<FirstRunPage> photoBackupGuideShown();
 
 // For a command that opens a screen: takes a "--dismiss" word out of the argument; then, when an
 // alert or an action sheet (of the platform or the app's own kit) is up, prints what is in the way
