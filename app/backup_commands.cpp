@@ -1,4 +1,5 @@
 #include "app/backup_commands.h"
+#include "app/screen_commands.h"
 
 #include <iostream>
 #include <optional>
@@ -65,6 +66,12 @@ void backupFetch(const std::string&) {
 
 void backupStatus(const std::string& argument) {
     auto& service = PhotoAutoBackupService::instance();
+    // The first sign-in's photo backup guide decides the backup: it starts once the guide is left.
+    if (const auto page = host::photoBackupGuideShown(); page && (argument.empty() || argument == "on" || argument == "off")) {
+        std::cout << "in the way: " << page->name << " (\"" << page->leave << "\")\n"
+                  << "nothing done: leave it first (tap " << page->leave << ")\n";
+        return;
+    }
     if (argument == "on" || argument == "off") {
         service.setEnableAutoBackup(argument == "on");
     } else if (!argument.empty()) {

@@ -11,6 +11,7 @@
 #include <ext/stdio_filebuf.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -32,7 +33,9 @@
 #include "platform/upnp/upnp_kit.h"
 #include "platform/crypto/keychain.h"
 #include "platform/device/audio_session.h"
+#include "platform/foundation/exit_flush.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/operation_queue.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
@@ -89,6 +92,10 @@
 #include "ux/UXAgentInternal.h"
 #include "ux/UXRecordCache.h"
 #include "ux/UedApplicationData.h"
+
+#if defined(CV_SANITIZE_ADDRESS)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -279,6 +286,18 @@ void logIn(const std::string& argument) {
     std::string name, password;
     if (!(words >> name >> password)) {
         std::cout << "usage: login NAME PASSWORD\n";
+        return;
+    }
+    // A person signs in on the login screen, which a signed-in user does not see: nothing is signed
+    // in behind the frame.
+    if (const auto user = APIUtil::getUserInfo()) {
+        std::cout << "not signed in: " << user->loginName << " is signed in already (logout first)\n";
+        return;
+    }
+    // The guide page and the service terms come before the sign-in: nothing is typed behind them.
+    if (const auto page = host::firstRunPageShown()) {
+        std::cout << "in the way: " << page->name << " (\"" << page->leave << "\")\n"
+                  << "not signed in: leave it first (tap " << page->leave << ")\n";
         return;
     }
     for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismiss();
@@ -679,6 +698,22 @@ struct EmbeddedServer {
 
 emu::Emulator* host::embeddedEmulator() { return embeddedNow; }
 
+void host::exitProgram(int status) {
+    // Worker threads may still be in a transfer: leave without running exit handlers and static
+    // destructors under them (OpenSSL's would free its state in the middle of a handshake), once
+    // the settings and indexes held in memory are written.
+    platform::runExitFlushes();
+#if defined(CV_SANITIZE_ADDRESS)
+    // Idle queue threads end and are joined first: a thread ending during the check has its
+    // per-thread caches half torn down and reported as leaks.
+    platform::OperationQueue::endIdleThreads();
+    if (__lsan_do_recoverable_leak_check() != 0) std::_Exit(EXIT_FAILURE);
+#endif
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     std::string home, script, server, device = "phone", photos;
     bool verbose = false;
@@ -768,8 +803,13 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     auto& network = NetWorkManager::instance();
     // The first network check, then the launch sign-in decision.
     platform::RunLoop::main().runUntil([&] { return !network.isStartChange(); }, kSettleSeconds);
+    // The launch has settled once it shows what a person meets first: the guide page or the service
+    // terms (after the splash), the login screen, or the signed-in frame.
     platform::RunLoop::main().runUntil(
-        [&] { return UserManager::instance().isLoginViewLoaded() || (APIUtil::getUserInfo() && launchSignedIn); },
+        [&] {
+            return UserManager::instance().isLoginViewLoaded() || (APIUtil::getUserInfo() && launchSignedIn) ||
+                   (host::firstRunPageShown() && !SplashImageManager::instance().isActive());
+        },
         kLoginSeconds);
     platform::NotificationCenter::defaultCenter().remove(launchSignIn);
     platform::RunLoop::main().runUntilIdle();
@@ -800,6 +840,12 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
         if (!go) stopped = true;
         return go;
     };
+    // The program's end: the app is told it terminates and the splash worker's last write is done.
+    const auto finish = [] {
+        platform::ui::ApplicationLoop::instance().terminate();
+        SplashImageManager::instance().performOnWorker([] {}, true);
+        std::cout.flush();
+    };
     // A line run from here that lets the loop run (show, wait) does not start the next line itself.
     bool pumping = false;
     const auto questionPump = platform::RunLoop::main().scheduleTimer(0.05, true, [&](platform::Timer&) {
@@ -807,15 +853,16 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
         pumping = true;
         runNext();
         pumping = false;
-        // An ended script leaves no question waiting.
-        if (stopped)
-            for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismiss();
+        // `quit` or the script's end while a question waits: the program ends here, from inside the
+        // question's wait, which nothing else would end.
+        if (stopped) {
+            finish();
+            host::exitProgram(0);
+        }
     });
     while (runNext()) {
     }
     questionPump->invalidate();
-    platform::ui::ApplicationLoop::instance().terminate();
-    SplashImageManager::instance().performOnWorker([] {}, true);
-    std::cout.flush();
+    finish();
     return 0;
 }

@@ -22,6 +22,11 @@ struct Command {
 
 int run(int argc, char** argv, const std::vector<Command>& extra = {});
 
+// Ends the process with the status once the exit flushes have written what the app holds in
+// memory; no exit handlers or static destructors run. Called after run() returns, and by run()
+// itself when the program ends inside a question's wait.
+[[noreturn]] void exitProgram(int status);
+
 // The embedded emulator while the program runs with one; null with --server.
 emu::Emulator* embeddedEmulator();
 

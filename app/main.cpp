@@ -25,15 +25,6 @@
 #include "app/adbanner_command.h"
 #include "app/advert_command.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-#include "platform/foundation/exit_flush.h"
-#include "platform/foundation/operation_queue.h"
-
-#if defined(CV_SANITIZE_ADDRESS)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 int main(int argc, char** argv) {
     std::vector<host::Command> commands{host::browseCommand(), host::timelineCommand(), host::transfersCommand(),
@@ -61,17 +52,5 @@ int main(int argc, char** argv) {
     commands.push_back(host::accountSecurityCommand());
     commands.push_back(host::adBannerCommand());
     commands.push_back(host::advertCommand());
-    const int status = host::run(argc, argv, commands);
-    // Worker threads may still be in a transfer: leave without running exit handlers and static
-    // destructors under them (OpenSSL's would free its state in the middle of a handshake), once
-    // the settings and indexes held in memory are written.
-    platform::runExitFlushes();
-#if defined(CV_SANITIZE_ADDRESS)
-    // Idle queue threads end and are joined first: a thread ending during the check has its
-    // per-thread caches half torn down and reported as leaks.
-    platform::OperationQueue::endIdleThreads();
-    if (__lsan_do_recoverable_leak_check() != 0) std::_Exit(EXIT_FAILURE);
-#endif
-    std::fflush(nullptr);
-    std::_Exit(status);
+    host::exitProgram(host::run(argc, argv, commands));
 }

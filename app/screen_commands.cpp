@@ -22,6 +22,7 @@
 #include "platform/ui/driver.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/index_path.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/responder.h"
 #include "platform/ui/screen.h"
@@ -32,6 +33,10 @@
 #include "platform/ui/text_provider.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
+#include "backup/screens/GuidePageBackUpViewController.h"
+#include "kesto/KestoActionSheet.h"
+#include "settings/screens/AdvisoryViewCtr.h"
+#include "settings/screens/HelpManager.h"
 
 namespace host {
 namespace {
@@ -362,6 +367,22 @@ std::string buttonsOf(const Box& box) {
 
 }  // namespace
 
+std::optional<FirstRunPage> firstRunPageShown() {
+    if (HelpManager::instance().isHelpActive()) return FirstRunPage{"the guide page", "立即体验"};
+    if (advisoryModel::instance().isAdvisoryActivity())
+        return FirstRunPage{"the service terms \"服务条款\"", "同意并继续"};
+    return std::nullopt;
+}
+
+std::optional<FirstRunPage> photoBackupGuideShown() {
+    const auto guide = driver().findAll([](const View& v) {
+        const auto owner = v.viewController();
+        return owner && dynamic_cast<const GuidePageBackUpViewController*>(owner.get()) && v.window();
+    });
+    if (guide.empty()) return std::nullopt;
+    return FirstRunPage{"the photo backup guide", "进入云盘"};
+}
+
 bool inTheWay(std::string& argument) {
     std::istringstream words(argument);
     std::string word, rest;
@@ -373,11 +394,20 @@ bool inTheWay(std::string& argument) {
             rest += (rest.empty() ? "" : " ") + word;
     }
     argument = rest;
+    if (const auto page = firstRunPageShown()) {
+        std::cout << "in the way: " << page->name << " (\"" << page->leave << "\")\n"
+                  << "nothing opened: leave it first (tap " << page->leave << ")\n";
+        return true;
+    }
     std::vector<std::shared_ptr<platform::ui::ActionSheet>> sheets;
     for (const auto& view : driver().findAll([](const View& v) { return dynamic_cast<const platform::ui::ActionSheet*>(&v); }))
         sheets.push_back(std::static_pointer_cast<platform::ui::ActionSheet>(view));
+    // The kit's sheets are views of their own, with rows for buttons and a cancel button below.
+    std::vector<std::shared_ptr<KestoActionSheet>> kitSheets;
+    for (const auto& view : driver().findAll([](const View& v) { return dynamic_cast<const KestoActionSheet*>(&v); }))
+        kitSheets.push_back(std::static_pointer_cast<KestoActionSheet>(view));
     const auto alerts = platform::ui::AlertView::visibleAlerts();
-    if (alerts.empty() && sheets.empty()) return false;
+    if (alerts.empty() && sheets.empty() && kitSheets.empty()) return false;
     for (const auto& alert : alerts) {
         std::cout << (dismiss ? "closed" : "in the way") << ": the alert \"" << (alert->message().empty() ? alert->title() : alert->message()) << "\" ("
                   << buttonsOf(*alert) << ")\n";
@@ -386,6 +416,21 @@ bool inTheWay(std::string& argument) {
     for (const auto& sheet : sheets) {
         std::cout << (dismiss ? "closed" : "in the way") << ": an action sheet (" << buttonsOf(*sheet) << ")\n";
         if (dismiss) sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+    }
+    for (const auto& sheet : kitSheets) {
+        std::cout << (dismiss ? "closed" : "in the way") << ": the sheet";
+        if (const auto& note = sheet->noteTitleLabel(); note && !note->text().empty()) std::cout << " \"" << note->text() << "\"";
+        std::string titles;
+        for (const auto& title : sheet->tableTitleArray()) titles += (titles.empty() ? "\"" : ", \"") + title + "\"";
+        if (const auto& cancel = sheet->cancelBtn())
+            titles += (titles.empty() ? "\"" : ", \"") + cancel->currentTitle() + "\"";
+        std::cout << " (" << titles << ")\n";
+        if (dismiss) {
+            if (const auto& cancel = sheet->cancelBtn())
+                cancel->sendActionsForControlEvents(platform::ui::ControlEvents::TouchUpInside);
+            else
+                sheet->dismissWithAnimate(false);
+        }
     }
     if (!dismiss) {
         std::cout << "nothing opened: answer it first, or add --dismiss to close it\n";

@@ -2,6 +2,7 @@
 // prints the outline line of what it acted on, or why nothing was done. Main thread.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace host {
@@ -10,9 +11,23 @@ namespace host {
 // "swipe", "drag", "back", "scroll", "statusbar"); false for any other.
 bool runScreenCommand(const std::string& command, const std::string& argument);
 
+// A page of the first-run chain on screen: what it is and the button a person taps to leave it.
+struct FirstRunPage {
+    std::string name;
+    std::string leave;
+};
+
+// The guide page or the service terms while either is up (or is being put up); none otherwise.
+std::optional<FirstRunPage> firstRunPageShown();
+
+// The photo backup guide of the first sign-in on a phone while it is on screen; none otherwise.
+std::optional<FirstRunPage> photoBackupGuideShown();
+
 // For a command that opens a screen: takes a "--dismiss" word out of the argument; then, when an
-// alert or an action sheet is up, prints what is in the way (with its buttons) and answers true,
-// or with --dismiss closes it through its cancel button, as a person would, and answers false.
+// alert or an action sheet (of the platform or the app's own kit) is up, prints what is in the way
+// (with its buttons) and answers true, or with --dismiss closes it through its cancel button, as a
+// person would, and answers false. A first-run page is in the way too, and only the person leaves
+// it: --dismiss does not.
 bool inTheWay(std::string& argument);
 
 // Their lines of the help.

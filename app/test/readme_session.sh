@@ -1,10 +1,17 @@
 #!/bin/sh
-# Runs the README's sample session as written: the shell lines before it are run (all but the one
-# that starts the app, whose place the host built here takes, in a home of its own) and its
-# commands are typed at the prompt.
-# Usage: readme_session.sh HOST README HOME
+# Runs the README's sample session as a person does on a first launch: the shell lines before it
+# are run (all but the one that starts the app, whose place the host built here takes), then the
+# host starts in a truly fresh home, with nothing written into it beforehand, and the session's
+# commands are its input. Prints the time from the start to the prompt; a launch that takes more
+# than 10 s is reported as "slow launch".
+# With `relaunch`, the home is then moved to another folder and launched there once more: the
+# first-run pages do not come back, a sign-in works, and no file of the home (but the log) names
+# the folder the home was made in.
+# Usage: readme_session.sh HOST README HOME [relaunch] [OPTION...]
 host=$1 readme=$2 home=$3
-here=$(dirname "$0")
+shift 3
+relaunch=false
+[ "$1" = relaunch ] && relaunch=true && shift
 
 # The indented block after the line that starts with $1.
 block() {
@@ -13,9 +20,43 @@ block() {
         found && seen { exit }' "$readme"
 }
 
+# Runs the host in the home $1 with the script $2 and the options given, printing its answers and,
+# after its prompt line, the time the prompt took; then its log (and any sanitizer report) on
+# standard error.
+launch() {
+    at=$1 script=$2
+    shift 2
+    start=$(date +%s%N)
+    # The device's free space is pinned: a nearly full disk of the machine would bring up the app's
+    # low-space reminder over the screens the session taps.
+    { "$host" --home "$at" --script "$script" --free-space 1000000000000 "$@"; echo "host exit status $?"; } |
+        while IFS= read -r line; do
+            printf '%s\n' "$line"
+            case $line in
+            "cloudvelto: home "*)
+                ms=$((($(date +%s%N) - start) / 1000000))
+                printf 'launch to prompt: %d.%03d s\n' $((ms / 1000)) $((ms % 1000))
+                [ "$ms" -gt 10000 ] && echo "slow launch: the prompt came after more than 10 s"
+                ;;
+            esac
+        done
+    [ -f "$at/cloudvelto.log" ] && cat "$at/cloudvelto.log" >&2
+    return 0
+}
+
 shell=$(block "A file to hand over")
 commands=$(block "A session at the app's prompt")
 [ -n "$shell" ] && [ -n "$commands" ] || { echo "no sample session in $readme" >&2; exit 1; }
+rm -rf "$home" "$home.moved" || exit 1
 printf '%s\n' "$shell" | grep -v '^\./run\.sh' | sh -e || exit 1
 printf '%s\n' "$commands" | sed 's/ *#.*$//' > "$home.script"
-exec sh "$here/run_host.sh" "$host" "$home" "$home.script"
+launch "$home" "$home.script" "$@"
+$relaunch || exit 0
+
+# The same home from another folder, as a copied home is used.
+mv "$home" "$home.moved" || exit 1
+printf 'show\nlogin demo velto-demo-2026\nquit\n' > "$home.relaunch.script"
+echo "relaunched in another folder"
+launch "$home.moved" "$home.relaunch.script" "$@"
+grep -rlF --exclude=cloudvelto.log "$home" "$home.moved" | sed 's/^/names its old folder: /'
+exit 0

@@ -25,18 +25,8 @@ std::string executableFolder() {
 
 std::string defaultMainPath() {
     if (const char* path = std::getenv("CLOUDVELTO_RESOURCES"); path && *path) return path;
-    for (std::string folder = executableFolder(); !folder.empty();) {
-        const std::string resources = fs::join(folder, kResources);
-        if (fs::exists(fs::join(resources, kInfoPlist))) return resources;
-        const std::string parent = fs::deletingLastComponent(folder);
-        if (parent == folder) break;
-        folder = parent;
-    }
-#ifdef CV_DEFAULT_RESOURCES
-    return CV_DEFAULT_RESOURCES;
-#else
+    if (auto beside = Bundle::mainPathBeside(executableFolder()); !beside.empty()) return beside;
     return kResources;
-#endif
 }
 
 }  // namespace
@@ -62,6 +52,15 @@ struct Bundle::State {
         return info;
     }
 };
+
+std::string Bundle::mainPathBeside(const std::string& folder) {
+    if (folder.empty()) return {};
+    for (const std::string& resources :
+         {fs::join(fs::join(fs::join(fs::deletingLastComponent(folder), "share"), "cloudvelto"), kResources),
+          fs::join(folder, kResources)})
+        if (fs::exists(fs::join(resources, kInfoPlist))) return resources;
+    return {};
+}
 
 Bundle& Bundle::main() {
     static Bundle* bundle = new Bundle();

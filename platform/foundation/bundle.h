@@ -14,10 +14,13 @@ namespace platform {
 class Bundle {
 public:
     // The app's bundle. Its folder is, in this order: the one given to setMainPath();
-    // $CLOUDVELTO_RESOURCES; else, walking up from the executable's folder, the first "resources"
-    // folder holding "Info.plist", or the "resources" folder of the source tree named by the first
-    // CMakeCache.txt met (a build tree outside the checkout); else "resources" in the working folder.
+    // $CLOUDVELTO_RESOURCES; else the one beside the executable (mainPathBeside); else "resources"
+    // in the working folder. Never a folder found by where the program was built.
     static Bundle& main();
+    // For an executable in `folder`: "../share/cloudvelto/resources" of it (an install prefix, or a
+    // build tree, which links it to the sources' bundle), else its own "resources", whichever holds
+    // "Info.plist" first; empty when neither does.
+    static std::string mainPathBeside(const std::string& folder);
     // Points main() at another folder; what it read before is forgotten.
     static void setMainPath(std::string path);
 

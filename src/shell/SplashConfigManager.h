@@ -31,7 +31,7 @@ class CachecdSplashImgInfo : public platform::ArchivableObject {
 public:
     std::string type;          // the device key
     std::string imgUrl;
-    std::string imgCacheUrl;   // the library directory, "/", and the image's md5
+    std::string imgCacheUrl;   // the library directory, "/", and the image's md5 (in the cache file the md5 alone)
     std::string startTime;
     std::string endTime;
 

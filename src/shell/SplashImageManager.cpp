@@ -239,17 +239,36 @@ platform::Rect SplashImageManager::rectForView() {
 
 std::string SplashImageManager::cacheFilePath() { return CmnFunc::getPrivateDocumentDirectory() + "/splash.plist"; }
 
+// The cache file names an image's cache by its name in the library directory alone, so that a home
+// copied to another folder keeps its splash records; in memory a record holds the full path in this
+// home. A full path in the file (written before, or in another folder) is read as its last name.
 SplashImgList SplashImageManager::readCacheFile() {
     SplashImgList records;
     const auto array = platform::readArrayFromArchiveFile(cacheFilePath(), platform::ArchiveReading{{"CachecdSplashImgInfo"}, 1});
     if (!array) return records;
     for (const auto& value : *array)
-        if (auto record = value.asObject<CachecdSplashImgInfo>()) records.push_back(std::move(record));
+        if (auto record = value.asObject<CachecdSplashImgInfo>()) {
+            if (!record->imgCacheUrl.empty()) {
+                auto inThisHome = std::make_shared<CachecdSplashImgInfo>(*record);
+                inThisHome->imgCacheUrl =
+                    CmnFunc::getLibraryDirectory() + "/" + platform::fs::lastComponent(record->imgCacheUrl);
+                record = std::move(inThisHome);
+            }
+            records.push_back(std::move(record));
+        }
     return records;
 }
 
 bool SplashImageManager::writeCacheFile(const SplashImgList& records) {
     platform::Array array;
-    for (const auto& record : records) array.push_back(platform::Value(record));
+    for (const auto& record : records) {
+        if (record && !record->imgCacheUrl.empty()) {
+            auto stored = std::make_shared<CachecdSplashImgInfo>(*record);
+            stored->imgCacheUrl = platform::fs::lastComponent(record->imgCacheUrl);
+            array.push_back(platform::Value(stored));
+        } else {
+            array.push_back(platform::Value(record));
+        }
+    }
     return platform::writeArrayToArchiveFile(cacheFilePath(), array);
 }

@@ -383,6 +383,12 @@ TEST_F(WebPagesTest, LocalPagesOpenBundledLinksOnANewScreenWithTheSameTitle) {
     push(page);
     EXPECT_EQ(page->title(), "网络无法连接");
     EXPECT_TRUE(page->webView()->title().size() > 0 || !page->webView()->links().empty());
+    // Its address is the bundle folder as a plain file URL, which holds the page.
+    const std::string address = page->webView()->url();
+    ASSERT_TRUE(address.starts_with("file:///")) << address;
+    EXPECT_EQ(address.find("//", 7), std::string::npos) << address;
+    EXPECT_TRUE(address.ends_with("/")) << address;
+    EXPECT_TRUE(std::filesystem::exists(address.substr(7) + "NetWorkError.html")) << address;
     // A link to another bundled HTML file.
     page->webView()->followLink("newFunction_ios.html");
     ui_.advance(1);

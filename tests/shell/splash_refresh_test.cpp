@@ -17,6 +17,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/keyed_archive.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/driver.h"
@@ -259,6 +260,36 @@ TEST_F(SplashRefreshTest, BrokenDocumentsChangeNothing) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]->startTime, "c");
     EXPECT_EQ(host.requests("/empty.xml"), 1);
+}
+
+// The cache file names no folder of the home: a home copied elsewhere reads its records as names in
+// its own library directory, whether the file holds the name alone or another folder's full path.
+TEST_F(SplashRefreshTest, CacheFileNamesNoFolderOfTheHome) {
+    const std::string digest = "0123456789abcdef0123456789abcdef";
+    const std::string inThisHome = CmnFunc::getLibraryDirectory() + "/" + digest;
+    auto record = std::make_shared<CachecdSplashImgInfo>();
+    record->type = "iPhoneUrl_2x";
+    record->imgUrl = "http://host/p.png";
+    record->imgCacheUrl = inThisHome;
+    ASSERT_TRUE(SplashImageManager::writeCacheFile({record}));
+    EXPECT_EQ(record->imgCacheUrl, inThisHome);   // the caller's record is left as it was
+    const auto bytes = platform::fs::readFile(SplashImageManager::cacheFilePath());
+    ASSERT_TRUE(bytes);
+    const std::string file(bytes->begin(), bytes->end());
+    EXPECT_EQ(file.find(CmnFunc::getLibraryDirectory()), std::string::npos);
+    EXPECT_NE(file.find(digest), std::string::npos);
+    auto records = SplashImageManager::readCacheFile();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]->imgCacheUrl, inThisHome);
+    EXPECT_TRUE(SplashImageManager::isContainsObject(records, *record));
+
+    // A full path of the folder the home was made in, as files written before hold it.
+    record->imgCacheUrl = "/old/place/home/Library/" + digest;
+    ASSERT_TRUE(platform::writeArrayToArchiveFile(SplashImageManager::cacheFilePath(), {platform::Value(record)}));
+    records = SplashImageManager::readCacheFile();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]->imgCacheUrl, inThisHome);
+    EXPECT_EQ(records[0]->imgUrl, "http://host/p.png");
 }
 
 }  // namespace

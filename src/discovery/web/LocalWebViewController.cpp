@@ -1,5 +1,7 @@
 #include "discovery/web/LocalWebViewController.h"
 
+#include <filesystem>
+
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/ui/navigation_bar.h"
@@ -28,9 +30,12 @@ LocalWebViewController::~LocalWebViewController() {
     if (webView_) webView_->setDelegate({});
 }
 
+// The bundle folder as a file URL: "file://", its absolute path with spaces escaped, and "/".
 std::string LocalWebViewController::baseAddress() {
-    const std::string path = replaceAll(replaceAll(platform::Bundle::main().bundlePath(), "/", "//"), " ", "%20");
-    return "file:/" + path + "//";
+    std::string path = replaceAll(std::filesystem::absolute(platform::Bundle::main().bundlePath()).lexically_normal().string(),
+                                  " ", "%20");
+    if (!path.ends_with('/')) path += '/';
+    return "file://" + path;
 }
 
 void LocalWebViewController::viewDidLoad() {

@@ -68,4 +68,28 @@ TEST_F(BundleFolderTest, MainPathCanBeMovedAndForgetsWhatItRead) {
     EXPECT_EQ(Bundle::main().bundleIdentifier(), "com.cloudvelto.client");
 }
 
+// An installed program finds its bundle under its prefix, a build tree's through its link, and a
+// program built inside a source tree never reaches the tree's own "resources" by walking up.
+TEST_F(BundleFolderTest, MainBundleIsFoundBesideTheExecutableOnly) {
+    const auto bundleIn = [](const std::string& resources) {
+        return fs::createDirectory(resources, true) &&
+               platform::plist::writeFile(fs::join(resources, "Info.plist"), Value(Dictionary{{"CFBundleIdentifier", "x"}}),
+                                          platform::plist::Format::Binary);
+    };
+    const std::string prefix = fs::join(home(), "opt/cloudvelto");
+    ASSERT_TRUE(fs::createDirectory(fs::join(prefix, "bin"), true));
+    ASSERT_TRUE(bundleIn(fs::join(prefix, "share/cloudvelto/resources")));
+    EXPECT_EQ(Bundle::mainPathBeside(fs::join(prefix, "bin")), fs::join(prefix, "share/cloudvelto/resources"));
+
+    const std::string alone = fs::join(home(), "portable");
+    ASSERT_TRUE(bundleIn(fs::join(alone, "resources")));
+    EXPECT_EQ(Bundle::mainPathBeside(alone), fs::join(alone, "resources"));
+
+    const std::string checkout = fs::join(home(), "checkout");
+    ASSERT_TRUE(bundleIn(fs::join(checkout, "resources")));
+    ASSERT_TRUE(fs::createDirectory(fs::join(checkout, "build/release/bin"), true));
+    EXPECT_EQ(Bundle::mainPathBeside(fs::join(checkout, "build/release/bin")), "");
+    EXPECT_EQ(Bundle::mainPathBeside(""), "");
+}
+
 }  // namespace
