@@ -40,6 +40,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/stderr_redirect.h"
+#include "platform/ui/driver.h"
 #include "platform/net/http.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/alert_view.h"
@@ -124,6 +125,7 @@ void printHelp(const std::vector<host::Command>& extra) {
                  "  user NAME               signs in a user record with this login name (no session)\n"
               << host::screenCommandsHelp() << host::photoCommandsHelp()
               << "  wait SECONDS [signedin] lets the app run that long (or until someone is signed in)\n"
+                 "  wait SECONDS shown|gone TEXT|LABEL  ... or until a view shows it, or none does\n"
                  "  open URL                hands a URL to the app, as another app does\n"
                  "                          (a file:// URL of a regular file is uploaded into the root folder\n"
                  "                          while someone is signed in)\n"
@@ -497,16 +499,25 @@ void interrupt(const std::string& argument) {
 
 void wait(const std::string& argument) {
     std::istringstream words(argument);
-    std::string seconds, until;
+    std::string seconds, until, name;
     words >> seconds >> until;
+    std::getline(words >> std::ws, name);
     double value = 0;
     try {
         value = std::stod(seconds);
     } catch (const std::exception&) {
         value = -1;
     }
-    if (value < 0 || !(until.empty() || until == "signedin")) {
-        std::cout << "usage: wait SECONDS [signedin]\n";
+    const bool forView = (until == "shown" || until == "gone") && !name.empty();
+    if (value < 0 || !(until.empty() || until == "signedin" || forView)) {
+        std::cout << "usage: wait SECONDS [signedin | shown TEXT|LABEL | gone TEXT|LABEL]\n";
+        return;
+    }
+    if (forView) {   // until a visible view shows the text or has the label, or none does
+        platform::ui::UIDriver driver;
+        const bool shown = until == "shown";
+        if (!platform::RunLoop::main().runUntil([&] { return driver.views(name).empty() != shown; }, value))
+            std::cout << "\"" << name << "\" still " << (shown ? "not shown" : "shown") << " after " << seconds << " s\n";
         return;
     }
     if (until.empty())

@@ -7,8 +7,11 @@
 #include <string>
 
 #include "CloudAPI/Classes/APIUtil.h"
+#include "UI/CommonUI/widgets/RemoteImageView.h"
+#include "photos/tablet/ImageListCells.h"
 #include "photos/tablet/ImageListViewController.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/activity_indicator.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
@@ -23,11 +26,32 @@ constexpr double kImageListSeconds = 15;
 void openImageList(const std::string& argument) {
     std::int64_t folder = -11, systemFolder = -20001;
     if (!readFolderArgument(argument, "usage: imagelist [FOLDER-ID]", folder, systemFolder)) return;
+    // A folder's images are listed within the image listing, as the screen opens its sub-folders:
+    // the media list answers only for a media system folder.
+    systemFolder = -20001;
     auto screen = ImageListViewController::initLoadFolderId(folder, systemFolder);
     if (!presentClosable(screen)) return;
     platform::RunLoop::main().runUntil([&] { return screen->view()->window() && !screen->reloading; }, kImageListSeconds);
     std::cout << "image list \"" << screen->title() << "\" of folder " << folder << ": " << screen->fileLists.size()
               << " entries\n";
+    if (!screen->listView || screen->fileLists.empty()) return;
+    // The thumbnails of the cells on screen, once each shows its picture or the time is up.
+    std::size_t shown = 0, pictured = 0;
+    const auto count = [&] {
+        shown = pictured = 0;
+        for (const auto& cell : screen->listView->visibleCells())
+            if (const auto thumb = std::dynamic_pointer_cast<ImageListCell>(cell); thumb && thumb->asyncImageView) {
+                ++shown;
+                const auto& view = *thumb->asyncImageView;   // a spinner turns over the placeholder while loading
+                if (view.image() && !(view.aiView() && view.aiView()->isAnimating() && view.aiView()->superview())) ++pictured;
+            }
+        return shown > 0 && pictured == shown;
+    };
+    platform::RunLoop::main().runUntil(count, kImageListSeconds);
+    count();
+    std::cout << "thumbnails on screen: " << shown;
+    if (pictured == shown) std::cout << ", each with its picture\n";
+    else std::cout << ", with their picture: " << pictured << "\n";
 }
 
 }  // namespace

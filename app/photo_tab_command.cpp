@@ -8,6 +8,7 @@
 #include "photos/timeline/AlbumContainerViewController.h"
 #include "photos/timeline/DateImageListWorkerViewController.h"
 #include "platform/foundation/run_loop.h"
+#include "UI/CommonUI/widgets/ProgressViews.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
@@ -76,6 +77,40 @@ void showPhotoGrid() {
               << (grid->dateImageListWorker ? grid->dateImageListWorker->dateImagesList.size() : 0) << " days\n";
 }
 
+// The photo tiles of the tab that are on screen, and how many show a picture, once every one does
+// or the time is up.
+void countPhotoTiles() {
+    const auto stack = photoTabStack().lock();
+    if (!stack || !stack->view()->window()) {
+        std::cout << "no photo tab: run phototab first\n";
+        return;
+    }
+    const auto window = stack->view()->window();
+    std::size_t shown = 0, pictured = 0;
+    auto count = [&] {
+        shown = pictured = 0;
+        std::vector<const platform::ui::View*> todo{stack->view().get()};
+        while (!todo.empty()) {
+            const auto* view = todo.back();
+            todo.pop_back();
+            if (view->isHidden() || view->alpha() <= 0) continue;
+            if (const auto* tile = dynamic_cast<const IndicatorImageView*>(view);
+                tile && tile->bounds().width() > 0 &&
+                window->bounds().intersects(tile->convertRectToView(tile->bounds(), nullptr))) {
+                ++shown;
+                if (tile->image()) ++pictured;
+            }
+            for (const auto& sub : view->subviews()) todo.push_back(sub.get());
+        }
+        return shown > 0 && pictured == shown;
+    };
+    platform::RunLoop::main().runUntil(count, kPhotoTabSeconds);
+    count();
+    std::cout << "photo tiles on screen: " << shown;
+    if (shown > 0 && pictured == shown) std::cout << ", each with its picture\n";
+    else std::cout << ", with their picture: " << pictured << "\n";
+}
+
 void photoTab(const std::string& argument) {
     const auto window = Util::mainWindow();
     if (!window || !window->rootViewController()) {
@@ -90,13 +125,15 @@ void photoTab(const std::string& argument) {
         showPhotoTab();
     } else if (argument == "grid") {
         showPhotoGrid();
+    } else if (argument == "tiles") {
+        countPhotoTiles();
     } else if (argument == "close") {
         if (const auto stack = photoTabStack().lock(); stack && stack->presentingViewController())
             stack->presentingViewController()->dismissViewController(false);
         photoTabStack().reset();
         std::cout << "photo tab closed\n";
     } else {
-        std::cout << "usage: phototab [grid|close]\n";
+        std::cout << "usage: phototab [grid|tiles|close]\n";
     }
 }
 
@@ -104,8 +141,9 @@ void photoTab(const std::string& argument) {
 
 Command photoTabCommand() {
     return {"phototab",
-            "  phototab [grid|close]   shows the photo tab (its menu: tap the title), the grid of all images\n"
-            "                          on it, or closes it",
+            "  phototab [grid|tiles|close]  shows the photo tab (its menu: tap the title), the grid of all\n"
+            "                          images on it, how many of its photo tiles on screen show their\n"
+            "                          picture, or closes it",
             photoTab};
 }
 

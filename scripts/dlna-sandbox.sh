@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the app with casting switched on, in a private network namespace with a veth pair to a second
-# one where gmediarender plays "TestTV" (fake audio and video sinks). Nothing leaves the pair.
+# one where gmediarender plays "TestTV" (fake audio and video sinks, in real time). Nothing leaves
+# the pair.
 #   scripts/dlna-sandbox.sh [CLOUDVELTO [ARGS...]]     (default: build/release/bin/cloudvelto)
 # It runs CLOUDVELTO ARGS... --dlna cvdlna0.
 # In the app: open "云播" from the share screen's other ways, or "选择云播设备" from a file's share sheet,
@@ -20,9 +21,27 @@ if ! command -v gmediarender >/dev/null 2>&1; then
 fi
 app=${1:-$here/../build/release/bin/cloudvelto}
 [ $# -gt 0 ] && shift
+# The renderer's log (what it was asked, fetched and played) is kept beside the app's home, as
+# HOME-renderer.log, or in $CV_DLNA_RENDERER_LOG; its sinks play in real time, so a song of 20 s
+# takes 20 s to end.
+home=""
+prev=""
+for arg in "$@"; do
+  [ "$prev" = "--home" ] && home=$arg
+  prev=$arg
+done
+log=${CV_DLNA_RENDERER_LOG:-${home:+${home%/}-renderer.log}}
+log=${log:-$(mktemp /tmp/dlna-renderer-XXXXXX.log)}
+echo "dlna-sandbox: the renderer logs to $log" >&2
+: >"$log"
 nsenter --net="$CV_DLNA_FAR_NETNS" gmediarender -I cvdlna1 -f TestTV -u 0b1c2d3e-0000-4000-8000-00000000cafe \
-  --gstout-audiosink fakesink --gstout-videosink fakesink >/dev/null 2>&1 &
+  --gstout-audiopipe "fakesink sync=true" --gstout-videopipe "fakesink sync=true" --logfile "$log" >>"$log" 2>&1 &
 renderer=$!
 trap 'kill $renderer 2>/dev/null' EXIT
 # The interface goes last, so that the command may be a wrapper taking its own arguments first.
-"$app" "$@" --dlna "$CV_DLNA_INTERFACE"
+status=0
+"$app" "$@" --dlna "$CV_DLNA_INTERFACE" || status=$?
+# What the renderer was given and did, and why it failed, in short (access tokens left out).
+grep -E '\| transport\] (AVTransportURI|TransportState):|^ERROR .*\| gstreamer\] source: Error' "$log" 2>/dev/null |
+  sed -e 's/^[A-Z]* *\[[^]]*| \([a-z]*\)\] /renderer \1: /' -e 's/token=[^ &"]*/token=…/g' >&2 || true
+exit $status

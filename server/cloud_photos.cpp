@@ -340,9 +340,11 @@ public:
         });
         XmlWriter xml;
         xml.open("photoFileList").number("count", static_cast<std::int64_t>(wanted.size()));
+        const std::string host = call.request.get_header_value("Host");
         for (const Entry& photo : pageOf(std::move(wanted), call)) {
             xml.open("photoFile");
             writePhoto(xml, all, photo);
+            writeAlbumPhotoIcon(xml, host, call.session.userId, photo);
             xml.close();
         }
         return xml.finish();
@@ -360,12 +362,14 @@ public:
         const std::vector<Entry> covers = coversOf(inRange, all, period);
         XmlWriter xml;
         xml.open("photoCoverList").number("count", static_cast<std::int64_t>(covers.size()));
+        const std::string host = call.request.get_header_value("Host");
         for (const Entry& cover : covers) {
             xml.open("coverFile")
                 .number("coverId", periodOf(all.timeOf(cover), period))
                 .number("phFileId", cover.id)
                 .number("timeType", static_cast<std::int64_t>(period));
             writeTimes(xml, all, cover);
+            writeAlbumPhotoIcon(xml, host, call.session.userId, cover);
             xml.close();
         }
         return xml.finish();
@@ -530,7 +534,7 @@ private:
         xml.text("createTime", wireDate(photo.created));
     }
 
-    // An album's picture carries its small thumbnail, as in the file lists.
+    // A timeline or album picture carries its small thumbnail, as in the file lists.
     void writeAlbumPhotoIcon(XmlWriter& xml, const std::string& host, Id owner, const Entry& photo) const {
         if (host.empty() || photo.mediaType != 1) return;
         xml.open("icon")

@@ -39,13 +39,29 @@ std::shared_ptr<MoviePlayerController> MoviePlayerController::withContentURL(std
 
 MoviePlayerController::~MoviePlayerController() { reset(); }
 
+namespace {
+VideoGravity gravityOf(MovieScalingMode mode) {
+    switch (mode) {
+    case MovieScalingMode::AspectFill: return VideoGravity::ResizeAspectFill;
+    case MovieScalingMode::Fill: return VideoGravity::Resize;
+    default: return VideoGravity::ResizeAspect;
+    }
+}
+}  // namespace
+
 std::shared_ptr<ui::View> MoviePlayerController::view() {
     if (!view_) {
         view_ = std::make_shared<PlayerLayerView>(ui::Screen::main().bounds());
         view_->setAutoresizingMask(ui::View::FlexibleWidth | ui::View::FlexibleHeight);
+        view_->setVideoGravity(gravityOf(scalingMode_));
         view_->setPlayer(player_);
     }
     return view_;
+}
+
+void MoviePlayerController::setScalingMode(MovieScalingMode mode) {
+    scalingMode_ = mode;
+    if (view_) view_->setVideoGravity(gravityOf(mode));
 }
 
 void MoviePlayerController::reset() {

@@ -56,7 +56,8 @@ public:
     MovieControlStyle controlStyle() const { return controlStyle_; }
     void setControlStyle(MovieControlStyle style) { controlStyle_ = style; }
     MovieScalingMode scalingMode() const { return scalingMode_; }
-    void setScalingMode(MovieScalingMode mode) { scalingMode_ = mode; }
+    // The picture follows the mode: fitted, filled (cropped) or stretched; None draws it fitted.
+    void setScalingMode(MovieScalingMode mode);
     bool useApplicationAudioSession() const { return useApplicationAudioSession_; }
     void setUseApplicationAudioSession(bool use) { useApplicationAudioSession_ = use; }
 

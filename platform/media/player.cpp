@@ -198,6 +198,11 @@ struct PlayerItem::Loader : std::enable_shared_from_this<PlayerItem::Loader> {
     std::atomic<bool> cancelled{false};
     std::mutex mutex;
     http::Exchange* exchange = nullptr;
+    // The bytes read so far: written on the loader's thread under bytesMutex, read there freely and
+    // elsewhere under the lock.
+    std::mutex bytesMutex;
+    Data media;
+    std::int64_t mediaTotal = -1;
 
     void cancel() {
         cancelled = true;
@@ -273,11 +278,16 @@ struct PlayerItem::Loader : std::enable_shared_from_this<PlayerItem::Loader> {
                                         "The requested URL was not found on this server."));
                 return;
             }
-            consider(*bytes, static_cast<std::int64_t>(bytes->size()), true);
+            {
+                std::lock_guard lock(bytesMutex);
+                media = std::move(*bytes);
+                mediaTotal = static_cast<std::int64_t>(media.size());
+            }
+            consider(media, mediaTotal, true);
             return;
         }
         if (isLiveStreamList(url) && !resolveLiveStream()) return;
-        Data bytes;
+        const Data& bytes = media;
         std::int64_t total = -1;
         while (!cancelled) {
             http::Exchange ex;
@@ -305,12 +315,15 @@ struct PlayerItem::Loader : std::enable_shared_from_this<PlayerItem::Loader> {
             const int status = result.response->status;
             bool complete = false;
             if (status == 206) {
-                bytes.insert(bytes.end(), result.body.begin(), result.body.end());
                 total = totalFromContentRange(result.response->headers.value("Content-Range"));
+                std::lock_guard lock(bytesMutex);
+                media.insert(media.end(), result.body.begin(), result.body.end());
+                mediaTotal = total;
                 complete = total < 0 || static_cast<std::int64_t>(bytes.size()) >= total || result.body.empty();
             } else if (status == 200) {
-                bytes = std::move(result.body);
-                total = static_cast<std::int64_t>(bytes.size());
+                std::lock_guard lock(bytesMutex);
+                media = std::move(result.body);
+                total = mediaTotal = static_cast<std::int64_t>(media.size());
                 complete = true;
             } else if (status == 416 && !bytes.empty()) {
                 complete = true;
@@ -342,6 +355,23 @@ std::shared_ptr<PlayerItem> PlayerItem::withURL(const std::string& url) {
     item->loader_->item = item;
     DispatchQueue::global()->async([loader = item->loader_] { loader->run(); });
     return item;
+}
+
+Image PlayerItem::videoFrameAt(double seconds) {
+    if (!loader_) return {};
+    // The kept frame answers while the time lies within it, and a missing picture while nothing
+    // more has loaded since the last try.
+    const bool sameBytes = frameFrom_ == bytesLoaded_;
+    if (frameFrom_ >= 0 && frame_.image && seconds >= frame_.time && seconds < frame_.until &&
+        (sameBytes || std::isfinite(frame_.until)))
+        return frame_.image;
+    if (frameFrom_ >= 0 && !frame_.image && sameBytes) return {};
+    {
+        std::lock_guard lock(loader_->bytesMutex);
+        frame_ = decodeVideoFrame(loader_->media, loader_->mediaTotal, seconds);
+    }
+    frameFrom_ = bytesLoaded_;
+    return frame_.image;
 }
 
 void PlayerItem::setChunkSize(std::int64_t bytes) { gChunkSize = std::max<std::int64_t>(bytes, 1024); }

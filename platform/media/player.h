@@ -1,7 +1,8 @@
 // The media player: an item made from an address (a file URL, or http(s) fetched in ranges; an
 // HTTP live-stream list, by its ".m3u8" extension, plays its first segment), and a player that
 // plays one item. The item reads its bytes for real on a background queue and probes
-// the format and duration with libavformat; nothing is decoded and no sound is made. The position
+// the format and duration with libavformat; the picture at a time is decoded on request (no sound
+// is made). The position
 // advances on platform::Clock while the rate is not 0, the item is ready and its buffer is not
 // empty; the loaded range grows with the bytes fetched.
 //
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "platform/foundation/error.h"
+#include "platform/media/video_frames.h"
 
 namespace platform {
 
@@ -79,6 +81,10 @@ public:
     bool isPlaybackBufferFull() const { return bufferFull_; }
     std::int64_t bytesLoaded() const { return bytesLoaded_; }
     std::int64_t bytesExpected() const { return bytesExpected_; }
+    // The video picture shown at `seconds`, from the bytes loaded so far; null for an item without
+    // a video stream or before its first frame has arrived. The last frame is kept, so asking
+    // again within it decodes nothing.
+    Image videoFrameAt(double seconds);
 
     // Keeps the observation while the token lives.
     [[nodiscard]] std::shared_ptr<Token> addObserver(const std::string& keyPath, Observer observer);
@@ -120,6 +126,8 @@ private:
     bool complete_ = false;
     std::vector<std::shared_ptr<ObserverEntry>> observers_;
     std::shared_ptr<Loader> loader_;
+    VideoFrame frame_;
+    std::int64_t frameFrom_ = -1;   // bytes loaded when frame_ was decoded
 };
 
 class Player : public std::enable_shared_from_this<Player> {

@@ -1,54 +1,44 @@
 #include "platform/media/player_view.h"
 
-#include <cmath>
-#include <cstdio>
+#include <algorithm>
 
 #include "platform/graphics/context.h"
-#include "platform/graphics/text_layout.h"
+#include "platform/graphics/image.h"
 #include "platform/media/player.h"
 
 namespace platform {
 
 CV_REGISTER_CLASS(PlayerLayerView, "AVPlayerLayerView", "UIView");
 
-namespace {
-std::string clockText(double seconds) {
-    if (!std::isfinite(seconds) || seconds < 0) return "--:--";
-    const auto whole = static_cast<long long>(seconds);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld", whole / 60, whole % 60);
-    return text;
-}
-}  // namespace
-
 void PlayerLayerView::setPlayer(std::shared_ptr<Player> player) {
     player_ = std::move(player);
     setNeedsDisplay();
 }
 
-std::string PlayerLayerView::caption() const {
-    if (!player_ || !player_->currentItem()) return {};
-    return player_->currentItem()->url() + "  " + clockText(player_->currentTime()) + " / " +
-           clockText(player_->currentItem()->duration());
+void PlayerLayerView::setVideoGravity(VideoGravity gravity) {
+    gravity_ = gravity;
+    setNeedsDisplay();
 }
 
-void PlayerLayerView::draw(GraphicsContext& context, const Rect& rect) {
+Rect PlayerLayerView::pictureRect(Size picture) const {
     const Rect box = bounds();
-    context.setFillColor(Color::rgb(24, 24, 28));
-    context.fillRect(box);
-    context.setStrokeColor(Color::rgb(90, 90, 100));
-    context.strokeRect(box);
-    const auto text = caption();
-    if (text.empty()) return;
-    TextStyle style;
-    style.font = Font::system(12);
-    style.color = Color::rgb(200, 200, 210);
-    style.alignment = TextAlignment::Center;
-    style.lineBreakMode = LineBreakMode::TruncateMiddle;
-    style.numberOfLines = 2;
-    const Size size = measureText(text, style, {box.width() - 16, 40});
-    // Low in the box, clear of a loading spinner in its middle.
-    drawText(context, text, style, Rect(8, box.height() * 0.72 - size.height / 2, box.width() - 16, size.height + 2));
+    if (gravity_ == VideoGravity::Resize || picture.width <= 0 || picture.height <= 0) return box;
+    const double sx = box.width() / picture.width, sy = box.height() / picture.height;
+    const double s = gravity_ == VideoGravity::ResizeAspect ? std::min(sx, sy) : std::max(sx, sy);
+    const double w = picture.width * s, h = picture.height * s;
+    return Rect(box.minX() + (box.width() - w) / 2, box.minY() + (box.height() - h) / 2, w, h);
+}
+
+void PlayerLayerView::draw(GraphicsContext& context, const Rect&) {
+    context.setFillColor(Color::black());
+    context.fillRect(bounds());
+    if (!player_ || !player_->currentItem()) return;
+    const Image picture = player_->currentItem()->videoFrameAt(player_->currentTime());
+    if (!picture) return;
+    context.save();
+    context.clipToRect(bounds());
+    context.drawImage(picture, pictureRect(picture.size()));
+    context.restore();
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
-// The view that shows a player's picture. Nothing is decoded here: the renderer draws it as a dark
-// box with the item's address and the position over the duration.
+// The view that shows a player's picture: black, with the current item's video frame at the
+// player's position drawn within the bounds as the gravity says (fitted by default). Nothing of the
+// item's address is drawn.
 #pragma once
 
 #include <memory>
@@ -10,18 +11,24 @@ namespace platform {
 
 class Player;
 
+// How the picture fills the view, in the platform's terms.
+enum class VideoGravity { ResizeAspect, ResizeAspectFill, Resize };
+
 class PlayerLayerView final : public ui::View {
 public:
     PlayerLayerView() = default;
     explicit PlayerLayerView(const Rect& frame) : ui::View(frame) {}
     const std::shared_ptr<Player>& player() const { return player_; }
     void setPlayer(std::shared_ptr<Player> player);
-    // "<address>  <mm:ss> / <mm:ss>", or empty without a player.
-    std::string caption() const;
+    VideoGravity videoGravity() const { return gravity_; }
+    void setVideoGravity(VideoGravity gravity);
+    // Where a picture of `picture` size lands within the bounds.
+    Rect pictureRect(Size picture) const;
     void draw(GraphicsContext& context, const Rect& rect) override;
 
 private:
     std::shared_ptr<Player> player_;
+    VideoGravity gravity_ = VideoGravity::ResizeAspect;
 };
 
 }  // namespace platform

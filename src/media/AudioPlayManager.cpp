@@ -307,13 +307,24 @@ void AudioPlayManager::handAddress(const std::string& url) {
     player_->playURL(url);
 }
 
+namespace {
+void announceFailure(const char* reason) {
+    platform::NotificationCenter::defaultCenter().post(APMAudioPlayFailedNotification, nullptr,
+                                                       {{APMAudioFailureReasonKey, platform::Value(std::string(reason))}});
+}
+}  // namespace
+
 void AudioPlayManager::getFileDownloadUrlResponse(CloudAPITask& task, const std::optional<std::string>& downloadUrl,
-                                                  const CloudAPIError&) {
+                                                  const CloudAPIError& error) {
     const CloudAPITask* answering = &task;
-    platform::DispatchQueue::main()->async([weak = weak_from_this(), answering, url = downloadUrl.value_or("")] {
+    const bool offline = error.code == CloudAPIError::kNoNetwork || error.code == CloudAPIError::kRequestConnectFail ||
+                         error.code == CloudAPIError::kRequestTimeOut;
+    platform::DispatchQueue::main()->async([weak = weak_from_this(), answering, url = downloadUrl.value_or(""), offline] {
         auto self = weak.lock();
         if (!self || self->pauseByNetworkMonitor_) return;
         if (!self->taskGetDownloadUrl_ || self->taskGetDownloadUrl_.get() != answering) return;
+        // No address: the engine stays stopped at the song, and the user is told why.
+        if (url.empty() && self->status_ == Stopped) announceFailure(offline ? kAudioNoNetworkReason : kAudioAddressFailedReason);
         self->handAddress(url);
     });
 }
@@ -356,6 +367,7 @@ void AudioPlayManager::audioPlayerDidFinishPlaying(AudioPlayer& player, bool) {
     if (status_ == Ended) {
         automaticAdvance(index_);
     } else if (status_ == Failed) {
+        announceFailure(kAudioPlayFailedReason);
         const auto count = fileList().size();
         if ((curMode_ == ModeCircle || curMode_ == ModeRandom) && count >= 2) {
             platform::DispatchQueue::main()->after(2.0, [weak = weak_from_this(), from = index_] {

@@ -32,6 +32,13 @@ struct RemoteControlEvent;
 
 inline constexpr const char* APMAudioItemStateChangedNotification = "APMAudioItemStateChangedNotification";
 inline constexpr const char* APMAudioPlayingIndexChangedNotification = "APMAudioPlayingIndexChangedNotification";
+// Posted with no object when a song cannot play: its address could not be had (no network, or the
+// cloud answered none) or the player failed; the reason under APMAudioFailureReasonKey is for the user.
+inline constexpr const char* APMAudioPlayFailedNotification = "APMAudioPlayFailedNotification";
+inline constexpr const char* APMAudioFailureReasonKey = "APMAudioFailureReasonKey";
+inline constexpr const char* kAudioNoNetworkReason = "网络连接失败, 请检查无线网络连接";
+inline constexpr const char* kAudioAddressFailedReason = "加载音乐失败";
+inline constexpr const char* kAudioPlayFailedReason = "音乐播放失败";
 inline constexpr const char* APMAudioStateKey = "APMAudioStateKey";
 inline constexpr const char* APMAudioItem = "APMAudioItem";
 inline constexpr const char* APMAudioCurIndex = "APMAudioCurIndex";

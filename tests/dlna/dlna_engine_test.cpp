@@ -50,6 +50,12 @@ TEST_F(DlnaEngineTest, KitDoesNotStartWithoutANamedInterface) {
     EXPECT_FALSE(DLNAManager::instance().isKitRunning());
     EXPECT_TRUE(c->getMediaRenderList().empty());
     EXPECT_FALSE(c->mediaUrlWithDocument(home() + "/Documents/a.mp4").has_value());
+    // Nothing registered: no poll runs on, neither after the refusal nor after a play and the object's end.
+    EXPECT_FALSE(DLNAManager::instance().isPolling());
+    c->play();
+    c.reset();
+    controllers_.clear();
+    EXPECT_FALSE(DLNAManager::instance().isPolling());
 }
 
 TEST_F(DlnaEngineTest, MediaServerServesOnlyTheAddressesItHandedOut) {

@@ -176,12 +176,27 @@ TEST_F(MoviePlayerViewTest, APausedVideoKeepsItsBars) {
     ui_.tap(*view_->pauseButton);
     EXPECT_EQ(screen_->clicks, (std::vector<std::string>{"pause"}));
     EXPECT_FALSE(view_->hasHideTimer());
+    // No time update comes while paused: the play button takes the pause button's place at once.
+    EXPECT_FALSE(view_->playButton->isHidden());
+    EXPECT_TRUE(view_->pauseButton->isHidden());
     ui_.advance(10);
     EXPECT_FALSE(view_->isHidePlayerView());
     view_->updateCurrentPLayTime(5, 600);
     EXPECT_FALSE(view_->playButton->isHidden());
     ui_.advance(5);
     EXPECT_FALSE(view_->isHidePlayerView());
+    // A tap on the picture hides the bars, the next shows them again; play goes on from there.
+    const platform::Point middle{view_->bounds().width() / 2, view_->bounds().height() / 2};
+    ui_.tapAt(*view_, middle);
+    ui_.advance(1);
+    EXPECT_TRUE(view_->isHidePlayerView());
+    ui_.tapAt(*view_, middle);
+    ui_.advance(1);
+    EXPECT_FALSE(view_->isHidePlayerView());
+    ui_.tap(*view_->playButton);
+    EXPECT_EQ(screen_->clicks, (std::vector<std::string>{"pause", "play"}));
+    EXPECT_TRUE(view_->playButton->isHidden());
+    EXPECT_FALSE(view_->pauseButton->isHidden());
 }
 
 TEST_F(MoviePlayerViewTest, TapsRouteByWhereTheyLand) {

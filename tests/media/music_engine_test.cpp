@@ -232,6 +232,30 @@ TEST_F(MusicEngineTest, AFailedSongMovesOnTwoSecondsLaterUnlessPausedOrAlone) {
     EXPECT_EQ(engine().currentPlayingItemIndex(), 0);
 }
 
+TEST_F(MusicEngineTest, ASongThatCannotPlaySaysWhyWithoutANetworkAndWhenThePlayerFails) {
+    std::vector<std::string> reasons;
+    auto token = platform::NotificationCenter::defaultCenter().observe(
+        APMAudioPlayFailedNotification, nullptr,
+        [&](const platform::Notification& n) { reasons.push_back(n.userInfo.at(APMAudioFailureReasonKey).toText()); });
+    const auto list = fiveSongs();
+    const auto bad = songs({"bad0.mp3"});
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::NotReachable);
+    engine().playFileList(list, 1);
+    ASSERT_TRUE(waitFor([&] { return !reasons.empty(); }));
+    EXPECT_EQ(reasons, (std::vector<std::string>{kAudioNoNetworkReason}));
+    EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Stopped);
+    EXPECT_EQ(engine().currentPlayingItemIndex(), 1);
+
+    reasons.clear();
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+    auto p = profile_;
+    p.systemVersion = "7.1";   // no reload: the failure comes at once
+    platform::Device::setProfile(p);
+    engine().playFileList(bad, 0);
+    ASSERT_TRUE(waitFor([&] { return engine().playerStatus() == AudioPlayManager::Failed; }));
+    EXPECT_EQ(reasons, (std::vector<std::string>{kAudioPlayFailedReason}));
+}
+
 TEST_F(MusicEngineTest, RemoteControlInterruptionsAndAVideoPauseAndResume) {
     engine().playFileList(songs({"s0.wav", "s1.wav"}), 0);
     ASSERT_TRUE(playingSong(0));

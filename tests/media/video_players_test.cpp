@@ -443,6 +443,41 @@ TEST_F(VideoPlayersTest, APlayerStackResumesALeftVideoNearWhereItStoppedAndForge
     EXPECT_FALSE(platform::fs::exists(MoviePlaybackCache::sharedMoviePlaybackCache().cacheFile(player->playbackCacheURL)));
 }
 
+TEST_F(VideoPlayersTest, TheMovieScreenResumesALeftVideoWhereItWasLastSavedAndForgetsOneWatchedToTheEnd) {
+    const auto film = remoteFile("long.mp4");
+    const std::string key = "video://fileid=" + std::to_string(film->fileId);
+    auto& cache = MoviePlaybackCache::sharedMoviePlaybackCache();
+    MediaPlayManager::instance().showFromRect({}, nullptr, {film}, 3, navigation_);
+    auto screen = presented<MoviePlayerViewController>();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(moviePlaying(screen));
+    EXPECT_EQ(screen->playbackCacheURL, key);
+    EXPECT_EQ(cache.cachedPlaybackTimeWithURL(key), 0);
+    ASSERT_TRUE(waitFor([&] { return screen->moviePlayer->currentPlaybackTime() >= 95; }));
+    screen->closeAction();
+    settle();
+    const double saved = cache.cachedPlaybackTimeWithURL(key);
+    EXPECT_GT(saved, 92);
+    EXPECT_LT(saved, 95.5);
+    EXPECT_TRUE(platform::fs::exists(cache.cacheFile(key)));
+
+    // Opened again: it plays on from the saved position.
+    MediaPlayManager::instance().showFromRect({}, nullptr, {film}, 3, navigation_);
+    screen = presented<MoviePlayerViewController>();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([&] {
+        return screen->moviePlayer && screen->moviePlayer->currentPlaybackTime() >= saved - 0.5 && screen->isPlaying();
+    }));
+    EXPECT_LT(screen->moviePlayer->currentPlaybackTime(), saved + 3);
+    // Played to its end: the entry goes, and the screen closes.
+    screen->moviePlayer->seekToTime(138, [weak = std::weak_ptr(screen)](bool) {
+        if (const auto s = weak.lock()) s->play();
+    });
+    ASSERT_TRUE(waitFor([&] { return !navigation_->presentedViewController(); }));
+    EXPECT_EQ(cache.cachedPlaybackTimeWithURL(key), 0);
+    EXPECT_FALSE(platform::fs::exists(cache.cacheFile(key)));
+}
+
 TEST_F(VideoPlayersTest, AStackRetriesTheKnownStreamErrorOnceAfterOneSecondThenShowsPlayFailed) {
     // When each movie controller starts its content, on the clock.
     std::vector<std::int64_t> starts;

@@ -46,10 +46,19 @@ bool DLNAManager::addDevice(const DLNAMediaController* device) {
         // Waits for a teardown handed to the queue before: start and teardown never interleave.
         kitQueue_->sync([&] { started = openUPnPDevice(); });
     }
-    if (!started) return false;
+    if (!started) {
+        releaseDevice(device);
+        return false;
+    }
     const auto key = deviceKey(device);
     dlnaDevice[key] = key;
     return true;
+}
+
+void DLNAManager::releaseDevice(const DLNAMediaController*) {
+    // An object the kit never took: the poll it started (or a play started since) ends once no
+    // registered object is left.
+    if (dlnaDevice.empty()) cancelTimer();
 }
 
 bool DLNAManager::removeDevice(const DLNAMediaController* device) {

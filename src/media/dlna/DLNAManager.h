@@ -34,6 +34,8 @@ public:
     std::uint64_t deviceKey(const DLNAMediaController* device) const;
     bool addDevice(const DLNAMediaController* device);
     bool removeDevice(const DLNAMediaController* device);
+    // The end of a casting object that addDevice refused: stops the poll when none is registered.
+    void releaseDevice(const DLNAMediaController* device);
     void createTimer();
     void cancelTimer();
     bool openUPnPDevice();

@@ -61,6 +61,7 @@ std::shared_ptr<DLNAMediaController> DLNAMediaController::create() {
 DLNAMediaController::~DLNAMediaController() {
     tokens_.clear();
     if (registered_) DLNAManager::instance().removeDevice(this);
+    else DLNAManager::instance().releaseDevice(this);
     delegate.reset();
 }
 

@@ -275,11 +275,15 @@ void MoviePlayerView::updateCurrentPLayTime(double currentTime, double totalDura
     durationLabel->setText(converTime(totalDuration));
     progressSlider->setValue(totalDuration == 0 ? 0 : currentTime / totalDuration);
     progressSlider->setUserInteractionEnabled(totalDuration != 0);
+    showPlayingState();
+    if (!hideTimer_) hideHeaderFooterViewAfter(kHideAfter);
+}
+
+void MoviePlayerView::showPlayingState() {
     auto source = dataSource();
     const bool playing = source && source->playingMoviePlayerView(*this);
     playButton->setHidden(playing);
     pauseButton->setHidden(!playing);
-    if (!hideTimer_) hideHeaderFooterViewAfter(kHideAfter);
 }
 
 void MoviePlayerView::updateCurrentPlayModeBtn() {
@@ -434,11 +438,15 @@ void MoviePlayerView::play(Control* sender) {
     progressSliderMoving_ = false;
     if (auto d = delegate()) d->moviePlayerViewClickPlay(*this, sender);
     stopHideTimer();
+    // A paused video gets no time updates: the buttons follow the click at once, so that the
+    // one showing is always the one that acts.
+    showPlayingState();
 }
 void MoviePlayerView::pause(Control* sender) {
     progressSliderMoving_ = false;
     if (auto d = delegate()) d->moviePlayerViewClickPause(*this, sender);
     stopHideTimer();
+    showPlayingState();
 }
 void MoviePlayerView::previous(Control* sender) {
     if (auto d = delegate()) d->moviePlayerViewClickPrevious(*this, sender);

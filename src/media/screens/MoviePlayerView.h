@@ -144,6 +144,8 @@ public:
     double nameLabelRightConstraint = 0;
 
 private:
+    // The play or the pause button, by whether the video plays now.
+    void showPlayingState();
     void placeBars();
     bool inHeader(platform::Point p) const;
     bool inFooter(platform::Point p) const;

@@ -7,11 +7,13 @@
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CmnLib/Swizzle.h"
+#include "media/MoviePlaybackCache.h"
 #include "media/screens/VideoLoadingView.h"
 #include "platform/device/device.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/interceptors.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/media/player_view.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
@@ -66,6 +68,7 @@ MoviePlayerViewController::MoviePlayerViewController(std::vector<std::shared_ptr
     : ViewController(kNibName), uploadList(std::move(uploads)), moviePlayType(playType) {}
 
 MoviePlayerViewController::~MoviePlayerViewController() {
+    if (cachePlaybackTimer) cachePlaybackTimer->invalidate();
     if (moviePlayer) {
         moviePlayer->setDelegate(nullptr);
         moviePlayer->stop();
@@ -112,6 +115,7 @@ void MoviePlayerViewController::viewWillDisappear(bool animated) {
 
 void MoviePlayerViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
     dismissViewController(animated, std::move(completion));
+    stopCachingPlaybackTime();
     if (moviePlayer) moviePlayer->stop();
     stopNetworkMonitor();
 }
@@ -143,11 +147,31 @@ void MoviePlayerViewController::playLocalAfterDelay(const std::string& url) {
     });
 }
 
+void MoviePlayerViewController::takeResumeKey(std::string key) {
+    stopCachingPlaybackTime();
+    playbackCacheURL = std::move(key);
+    resumePlayTime = playbackCacheURL.empty() ? 0 : MoviePlaybackCache::sharedMoviePlaybackCache().cachedPlaybackTimeWithURL(playbackCacheURL);
+}
+
+void MoviePlayerViewController::cachePlaybackTime() {
+    if (!moviePlayer || playbackCacheURL.empty()) return;
+    const double seconds = moviePlayer->currentPlaybackTime();
+    auto& cache = MoviePlaybackCache::sharedMoviePlaybackCache();
+    if (seconds != 0 && seconds != moviePlayer->totalDuration()) cache.cachePlaybackTime(seconds, playbackCacheURL);
+    else cache.removeCache(playbackCacheURL);
+}
+
+void MoviePlayerViewController::stopCachingPlaybackTime() {
+    if (cachePlaybackTimer) cachePlaybackTimer->invalidate();
+    cachePlaybackTimer.reset();
+}
+
 bool MoviePlayerViewController::canPlayNextVideo() {
     if (currentIndex + 1 < static_cast<std::int64_t>(fileList.size())) {
         ++currentIndex;
         const auto& file = fileList[static_cast<std::size_t>(currentIndex)];
         playLocalVideo = false;
+        takeResumeKey(file ? "video://fileid=" + std::to_string(file->fileId) : std::string());
         std::int64_t definition = 1;
         if (moviePlayType == 0) {
             definition = 3;
@@ -164,7 +188,9 @@ bool MoviePlayerViewController::canPlayNextVideo() {
         playLocalVideo = true;
         ++currentIndex;
         const auto& upload = uploadList[static_cast<std::size_t>(currentIndex)];
-        playLocalAfterDelay(upload ? upload->fileURL().value_or("") : std::string());
+        const auto url = upload ? upload->fileURL().value_or("") : std::string();
+        takeResumeKey(url);
+        playLocalAfterDelay(url);
         return true;
     }
     return false;
@@ -348,6 +374,21 @@ void MoviePlayerViewController::moviePlayerDidChangedStatus(MoviePlayer& player,
     }
     currentPlayTime = 0;
     hideLoadingView();
+    // Where this video was left last time: played on from there.
+    const double resume = resumePlayTime;
+    resumePlayTime = 0;
+    if (resume > 0 && resume < player.totalDuration()) {
+        std::weak_ptr<MoviePlayerViewController> weak = screenSelf();
+        player.seekToTime(resume, [weak](bool) {
+            if (const auto self = weak.lock()) self->play();
+        });
+    }
+    if (!cachePlaybackTimer && !playbackCacheURL.empty()) {
+        std::weak_ptr<MoviePlayerViewController> weak = screenSelf();
+        cachePlaybackTimer = platform::RunLoop::main().scheduleTimer(kSaveInterval, true, [weak](platform::Timer&) {
+            if (const auto self = weak.lock()) self->cachePlaybackTime();
+        });
+    }
 }
 
 void MoviePlayerViewController::moviePlayerDidLoadedBuffer(MoviePlayer& player, double seconds) {
@@ -374,6 +415,9 @@ void MoviePlayerViewController::moviePlayerDidFinishPlayingSuccessfully(MoviePla
         showLoadingError(kPlaybackFailed);
         return;
     }
+    // Watched to the end: next time it starts from the beginning.
+    stopCachingPlaybackTime();
+    if (!playbackCacheURL.empty()) MoviePlaybackCache::sharedMoviePlaybackCache().removeCache(playbackCacheURL);
     if (!playNextDownloadUrl()) closeAction();
 }
 

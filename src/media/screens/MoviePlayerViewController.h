@@ -2,7 +2,9 @@
 // can (a finished download, the upload's file) or a play address the cloud hands out for a
 // definition, shows the controls and the loading view over the picture, switches definition at the
 // same position, asks before mobile data through the network gate and hands the video to a
-// renderer. Presented modally; interface thread only.
+// renderer. Where a video was left is kept under its resume key in MoviePlaybackCache (saved every
+// 3 s while it is shown, removed when it plays to its end) and played from again when it is next
+// opened. Presented modally; interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,7 @@ struct VideoPlayRequest;
 
 namespace platform {
 class PlayerLayerView;
+class Timer;
 }
 
 class MoviePlayerViewController : public platform::ui::ViewController,
@@ -60,6 +63,12 @@ public:
     bool shouldHideStatusBar = false;
     std::weak_ptr<CloudAPITask> getVideoPlayUrlTask;
     std::shared_ptr<DlnaDeviceListViewController> dlnaDeviceListCtl;
+    // The resume key of the current video ("video://fileid=ID" for a cloud file, the file URL of an
+    // upload), the stored position still to seek to once it plays, and the save timer.
+    std::string playbackCacheURL;
+    double resumePlayTime = 0;
+    std::shared_ptr<platform::Timer> cachePlaybackTimer;
+    static constexpr double kSaveInterval = 3.0;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -93,6 +102,9 @@ public:
     void showLoadingError(const std::string& text);
     void hideLoadingView();
     void changeStatusBarHidden(bool hidden);
+    // Stores the engine's position under the resume key, or removes the entry at 0 or at the end.
+    void cachePlaybackTime();
+    void stopCachingPlaybackTime();
 
     void startNetworkMonitor();
     void stopNetworkMonitor();
@@ -127,5 +139,6 @@ public:
 private:
     std::shared_ptr<MoviePlayerViewController> screenSelf();
     void playLocalAfterDelay(const std::string& url);
+    void takeResumeKey(std::string key);
     std::shared_ptr<CloudAPITask> videoPlayTask_;
 };

@@ -4,10 +4,20 @@
 #include "media/screens/MusicLists.h"
 #include "media/screens/MusicPlayController.h"
 #include "media/screens/MusicPlayListViewController.h"
+#include "media/AudioPlayManager.h"
 #include "platform/device/device.h"
+#include "platform/foundation/notification_center.h"
+#include "shell/base/ToastLayerViewController.h"
+#include "storage/Util.h"
 #include "transfer/screens/MediaOpenManager.h"
 
 void installMusicScreens() {
+    // A song that cannot play says why, over whichever screen shows.
+    static const auto failures = platform::NotificationCenter::defaultCenter().observe(
+        APMAudioPlayFailedNotification, nullptr, [](const platform::Notification& note) {
+            const auto reason = note.userInfo.at(APMAudioFailureReasonKey).toText();
+            if (const auto window = Util::mainWindow(); window && !reason.empty()) CloudToast::makeFailToast(window, reason);
+        });
     MediaOpenManager::setMusicScreenMaker(
         [](const MediaOpenManager::MusicScreenOpening& opening) -> std::shared_ptr<platform::ui::ViewController> {
             if (opening.kind == MediaOpenManager::MusicScreenKind::PlayList) {

@@ -1,5 +1,6 @@
 // The media player: items read and probed for real (file and ranged http), positions on the manual
-// clock, the end notification, seeks, periodic observers, failures; the volume view.
+// clock, the end notification, seeks, periodic observers, failures; the pictures decoded and drawn;
+// the volume view.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -17,8 +18,11 @@
 #include "platform/media/player_view.h"
 #include "platform/media/volume.h"
 #include "support/clock_fixture.h"
+#include "platform/graphics/context.h"
+#include "platform/media/video_frames.h"
 #include "support/media_files.h"
 #include "support/sandbox_fixture.h"
+#include "support/video_files.h"
 
 namespace media_player_test {
 
@@ -208,15 +212,78 @@ TEST_F(MediaPlayerTest, TheVolumeViewHoldsTheVolumeSliderWhichAppliesItsValueOnT
     platform::SystemVolume::reset();
 }
 
-TEST_F(MediaPlayerTest, APlayerViewCaptionsTheAddressAndPosition) {
-    const auto url = writeFile("tone.wav", testsupport::wavTone(75));
-    auto player = Player::withItem(readyItem(url));
-    platform::PlayerLayerView view(platform::Rect(0, 0, 320, 180));
-    EXPECT_EQ(view.caption(), "");
+bool near(platform::Color a, platform::Color b) {
+    const double tolerance = 24 / 255.0;   // JPEG colours come back close, not equal
+    return std::abs(a.red - b.red) < tolerance && std::abs(a.green - b.green) < tolerance &&
+           std::abs(a.blue - b.blue) < tolerance;
+}
+
+const std::vector<platform::Color> kFrames = {platform::Color::rgb(220, 30, 30), platform::Color::rgb(30, 200, 40),
+                                              platform::Color::rgb(30, 40, 220), platform::Color::rgb(230, 220, 30)};
+
+TEST_F(MediaPlayerTest, AVideoFrameIsTheOneShownAtTheTimeAndAPrefixGivesItsLastFrame) {
+    const auto path = platform::fs::join(sandbox_.home(), "colours.avi");
+    ASSERT_TRUE(testsupport::writeColourAvi(path, kFrames, 4));
+    const auto bytes = platform::fs::readFile(path);
+    ASSERT_TRUE(bytes);
+    struct Case {
+        double seconds;
+        std::size_t frame;
+    };
+    for (const Case c : {Case{0, 0}, Case{0.24, 0}, Case{0.25, 1}, Case{0.6, 2}, Case{0.9, 3}, Case{30, 3}, Case{-1, 0}}) {
+        const auto frame = platform::decodeVideoFrame(*bytes, static_cast<std::int64_t>(bytes->size()), c.seconds);
+        ASSERT_TRUE(frame.image) << c.seconds;
+        EXPECT_EQ(frame.image.pixelWidth(), 64);
+        EXPECT_EQ(frame.image.pixelHeight(), 36);
+        EXPECT_TRUE(near(frame.image.pixelColor(32, 18), kFrames[c.frame])) << c.seconds;
+        EXPECT_NEAR(frame.time, 0.25 * static_cast<double>(c.frame), 1e-6) << c.seconds;
+    }
+    // Only the first part loaded (the header and the first frames, not the last frame and the
+    // index): a late time shows the last frame that part holds.
+    const std::size_t part = bytes->size() * 9 / 10;
+    const auto partial = platform::decodeVideoFrame(std::span(bytes->data(), part), static_cast<std::int64_t>(bytes->size()), 30);
+    ASSERT_TRUE(partial.image);
+    EXPECT_LT(partial.time, 0.75);
+    // No video: a tone, other bytes, nothing.
+    const auto tone = testsupport::wavTone(1);
+    const auto text = testsupport::notMedia();
+    for (const std::string* other : {&tone, &text}) {
+        const auto data = std::span(reinterpret_cast<const std::uint8_t*>(other->data()), other->size());
+        EXPECT_FALSE(platform::decodeVideoFrame(data, static_cast<std::int64_t>(other->size()), 0).image);
+    }
+    EXPECT_FALSE(platform::decodeVideoFrame({}, -1, 0).image);
+}
+
+TEST_F(MediaPlayerTest, APlayerViewDrawsThePictureAtThePositionFittedAndHoldsItWhilePaused) {
+    const auto path = platform::fs::join(sandbox_.home(), "colours.avi");
+    ASSERT_TRUE(testsupport::writeColourAvi(path, kFrames, 4));
+    auto player = Player::withItem(readyItem("file://" + path));
+    platform::PlayerLayerView view(platform::Rect(0, 0, 320, 320));
+    auto drawn = [&] {
+        platform::GraphicsContext context({320, 320});
+        view.draw(context, view.bounds());
+        return context.makeImage();
+    };
+    // Without a player the view is black.
+    EXPECT_TRUE(near(drawn().pixelColor(160, 160), platform::Color::black()));
     view.setPlayer(player);
+    auto picture = drawn();
+    EXPECT_TRUE(near(picture.pixelColor(160, 160), kFrames[0]));
+    // Fitted: 64 x 36 fills the width, 180 high in the middle, black above and below.
+    EXPECT_TRUE(near(picture.pixelColor(2, 72), kFrames[0]));
+    EXPECT_TRUE(near(picture.pixelColor(160, 60), platform::Color::black()));
+    EXPECT_TRUE(near(picture.pixelColor(160, 260), platform::Color::black()));
     player->play();
-    advanceAndRun(61);
-    EXPECT_EQ(view.caption(), url + "  01:01 / 01:15");
+    advanceAndRun(0.6);
+    EXPECT_TRUE(near(drawn().pixelColor(160, 160), kFrames[2]));
+    player->pause();
+    advanceAndRun(2);
+    EXPECT_TRUE(near(drawn().pixelColor(160, 160), kFrames[2]));
+    view.setVideoGravity(platform::VideoGravity::Resize);   // stretched over the whole view
+    EXPECT_TRUE(near(drawn().pixelColor(160, 10), kFrames[2]));
+    // An item without video draws black.
+    view.setPlayer(Player::withItem(readyItem(writeFile("tone.wav", testsupport::wavTone(2)))));
+    EXPECT_TRUE(near(drawn().pixelColor(160, 160), platform::Color::black()));
 }
 
 }  // namespace media_player_test
