@@ -14,7 +14,7 @@ namespace host {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: addressbook [add NAME NUMBER [EMAIL] | add LAST FIRST [PHONE [EMAIL]] | clear | import FILE.vcf | grant | deny | ask]\n";
+    "usage: addressbook [add NAME NUMBER [EMAIL] | add LAST FIRST [PHONE [EMAIL]] | clear | import FILE.vcf | grant | deny | ask | demo]\n";
 
 bool looksLikeNumber(const std::string& word) {
     return !word.empty() && (word.front() == '+' || (word.front() >= '0' && word.front() <= '9'));
@@ -96,6 +96,21 @@ void addressBook(const std::string& argument) {
         if (!phone.empty()) person.phones.push_back({platform::kAddressBookMobileLabel, phone});
         if (!email.empty()) person.emails.push_back({platform::kAddressBookHomeLabel, platform::Value(email)});
         std::cout << "added " << book.addPerson(std::move(person)) << "\n";
+    } else if (verb == "demo") {
+        // Two of the demo service's other users, as a person would have them in the book.
+        struct Known {
+            const char* name;
+            const char* number;
+            const char* email;
+        };
+        for (const Known& known : {Known{"Friend", "13900139000", "friend@cloudvelto.example"},
+                                   Known{"Colleague", "13700137000", "colleague@cloudvelto.example"}}) {
+            platform::AddressBookPerson person;
+            person.lastName = known.name;
+            person.phones.push_back({platform::kAddressBookMobileLabel, known.number});
+            person.emails.push_back({platform::kAddressBookHomeLabel, platform::Value(std::string(known.email))});
+            std::cout << "added " << book.addPerson(std::move(person)) << ": " << known.name << " " << known.number << "\n";
+        }
     } else if (verb == "clear") {
         book.removeAll();
         std::cout << "the address book is empty\n";
@@ -123,9 +138,10 @@ void addressBook(const std::string& argument) {
 Command addressBookCommand() {
     return {"addressbook",
             "  addressbook [add NAME NUMBER [EMAIL] | add LAST FIRST [PHONE [EMAIL]] | clear | import FILE.vcf |\n"
-            "               grant | deny | ask]\n"
+            "               grant | deny | ask | demo]\n"
             "                          lists or changes the device's address book as another app would;\n"
-            "                          grant/deny answer the access prompt, ask makes access undecided",
+            "                          grant/deny answer the access prompt, ask makes access undecided;\n"
+            "                          demo adds two of the demo service's users (Friend, Colleague)",
             addressBook};
 }
 

@@ -30,6 +30,8 @@
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "media/AudioPlayManager.h"
+#include "files/FileSystemManager.h"
+#include "platform/device/url_schemes.h"
 #include "platform/upnp/upnp_kit.h"
 #include "platform/crypto/keychain.h"
 #include "platform/device/audio_session.h"
@@ -214,7 +216,8 @@ void printStatus(const CloudVeltoAppDelegate& delegate) {
               << "resume due: " << (delegate.needResume() ? "yes" : "no") << "\n"
               << "user tag: " << Util::userTag().value_or("(none)") << "\n"
               << "network: " << network.networkStatus() << " (" << statusName(network.networkStatus()) << ")\n"
-              << "sort type: " << MEUserDefaults::FileManagerSortType() << "\n"
+              << "sort type: " << MEUserDefaults::FileManagerSortType() << " (older screens); folder lists: "
+              << FileSystemManager::instance().getFolderGlobalSortType() << "\n"
               << "app data: " << Util::appDataDirectory() << "\n"
               << "user app data: " << Util::currentUserAppDataDirectory() << "\n"
               << "user documents: " << Util::currentUserDocumentDirectory() << "\n"
@@ -835,6 +838,7 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     // lines run from inside that wait, so that they can look at it and answer it.
     bool stopped = false;
     std::vector<std::size_t> tapAlerts;   // per running tap: the alerts on screen when it began
+    std::size_t handedToSystem = platform::UrlSchemes::openedURLs().size();
     std::function<bool()> runNext = [&] {
         std::string line;
         if (stopped || !std::getline(input, line)) {
@@ -847,6 +851,16 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
         const bool go = runCommand(line, *delegate, extra);
         if (tap) tapAlerts.pop_back();
         platform::RunLoop::main().runUntilIdle();
+        // What the app handed to the system (another app, the store, the browser) since the last line.
+        for (const auto opened = platform::UrlSchemes::openedURLs(); handedToSystem < opened.size(); ++handedToSystem) {
+            const auto& url = opened[handedToSystem];
+            const auto scheme = platform::UrlSchemes::schemeOf(url);
+            const bool web = scheme == "http" || scheme == "https";
+            std::cout << (web ? "opened in the browser: "
+                              : platform::UrlSchemes::canOpenURL(url) ? "opened in another app: "
+                                                                      : "handed to the system, no app opens it: ")
+                      << url << "\n";
+        }
         std::cout.flush();
         if (!go) stopped = true;
         return go;

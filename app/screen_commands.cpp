@@ -318,7 +318,8 @@ bool shows(const View& view, const std::string& text) {
 }
 
 // "scroll ROW" or "scroll SECTION ROW" (counted from 0), or "scroll TEXT": the first table on the
-// screen scrolls until that row, or the first row showing the text, is in view.
+// screen scrolls until that row is in view, or the first table with a row showing the text until
+// that row is.
 void scroll(const std::string& argument) {
     auto& ui = driver();
     const auto tables = ui.findAll([](const View& view) { return dynamic_cast<const platform::ui::TableView*>(&view); });
@@ -337,11 +338,16 @@ void scroll(const std::string& argument) {
         if (a && (second.empty() || (b && rest.empty()))) {
             cell = ui.scrollToRow(table, b ? platform::ui::IndexPath{*a, *b} : platform::ui::IndexPath{0, *a});
         } else if (!argument.empty()) {
-            for (std::int64_t section = 0; !cell && section < table.numberOfSections(); ++section)
-                for (std::int64_t row = 0; !cell && row < table.numberOfRowsInSection(section); ++row) {
-                    auto shown = ui.scrollToRow(table, {section, row});
-                    if (shown && shows(*shown, argument)) cell = std::move(shown);
-                }
+            // The first table, then the others (a popover's table over a column's).
+            for (const auto& view : tables) {
+                auto& each = static_cast<platform::ui::TableView&>(*view);
+                for (std::int64_t section = 0; !cell && section < each.numberOfSections(); ++section)
+                    for (std::int64_t row = 0; !cell && row < each.numberOfRowsInSection(section); ++row) {
+                        auto shown = ui.scrollToRow(each, {section, row});
+                        if (shown && shows(*shown, argument)) cell = std::move(shown);
+                    }
+                if (cell) break;
+            }
             if (!cell) {
                 std::cout << "no row of the table shows \"" << argument << "\"\n";
                 return;

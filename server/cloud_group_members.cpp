@@ -86,7 +86,7 @@ User userNamed(const Store& store, const std::string& account) {
         auto query = store.prepare("SELECT id FROM users WHERE mobile = ? ORDER BY id LIMIT 1");
         if (query.bind(account).step()) user = store.user(query.integer(0));
     }
-    if (!user) throw ApiError{"NoSuchUser", "no user " + account};
+    if (!user) throw ApiError{"NoSuchUser", "this number has no account"};
     return std::move(*user);
 }
 
@@ -96,14 +96,14 @@ GroupMemberRow memberOf(const Store& store, Id group, Id user) {
     return *member;
 }
 
-void writeMember(XmlWriter& xml, const Store& store, const GroupMemberRow& member) {
+void writeMember(XmlWriter& xml, const Call& call, const Store& store, const GroupMemberRow& member) {
     const auto user = store.user(member.userId);
     xml.open("groupMember")
         .number("groupUserid", member.userId)
         .number("role", member.role)
         .text("userAccount", user ? user->loginName : "")
         .text("nickname", user ? user->profile.nickname : "")
-        .text("icon", user ? user->profile.headPortraitUrl : "")
+        .text("icon", user ? hostAddress(call, user->profile.headPortraitUrl) : "")
         .text("userName", member.userName)
         .close();
 }
@@ -537,7 +537,7 @@ void writeGroupListed(XmlWriter& xml, const Store& store, const Call& call, cons
     xml.open("creator")
         .text("userAccount", maker ? maker->loginName : "")
         .text("nickname", maker ? maker->profile.nickname : "")
-        .text("icon", maker ? maker->profile.headPortraitUrl : "")
+        .text("icon", maker ? hostAddress(call, maker->profile.headPortraitUrl) : "")
         .close();
     if (entry.isFolder() && recursive) {
         xml.open("fileList");
@@ -752,7 +752,7 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
         const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"));
         XmlWriter xml;
         xml.open("groupMemberSpaceResp").open("groupMemberList");
-        for (const GroupMemberRow& member : groupMembers(store, group.id)) writeMember(xml, store, member);
+        for (const GroupMemberRow& member : groupMembers(store, group.id)) writeMember(xml, call, store, member);
         return xml.finish();
     });
 
@@ -824,7 +824,7 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
                 .text("joinMsg", query.text(2))
                 .text("nickname", user ? user->profile.nickname : "")
                 .text("taskId", std::to_string(query.integer(0)))
-                .text("icon", user ? user->profile.headPortraitUrl : "")
+                .text("icon", user ? hostAddress(call, user->profile.headPortraitUrl) : "")
                 .close();
         }
         return xml.finish();

@@ -269,7 +269,7 @@ User userByAccount(const Store& store, const std::string& account) {
         auto query = store.prepare("SELECT id FROM users WHERE mobile = ? ORDER BY id LIMIT 1");
         if (query.bind(account).step()) user = store.user(query.integer(0));
     }
-    if (!user) throw ApiError{"NoSuchUser", "no such user"};
+    if (!user) throw ApiError{"NoSuchUser", "this number has no account"};
     return *user;
 }
 
@@ -289,11 +289,12 @@ std::int64_t memberCount(const Store& store, Id group) {
 
 // --- Writing answers
 
-void writeUser(XmlWriter& xml, const Store& store, Id user) {
+// The icon is a full address: a path of this service gets the address of the host asked.
+void writeUser(XmlWriter& xml, const Call& call, const Store& store, Id user) {
     const auto account = store.user(user);
     xml.text("userAccount", account ? account->loginName : "")
         .text("nickname", account ? account->profile.nickname : "")
-        .text("icon", account ? account->profile.headPortraitUrl : "");
+        .text("icon", account ? hostAddress(call, account->profile.headPortraitUrl) : "");
 }
 
 std::string groupLink(const Call& call, const GroupSpace& group) {
@@ -321,7 +322,7 @@ void writeGroupSummary(XmlWriter& xml, const Call& call, const Store& store, con
         .number("maxMemberCount", group.maxMembers)
         .number("memberCount", memberCount(store, group.id))
         .open("creator");
-    writeUser(xml, store, group.ownerId);
+    writeUser(xml, call, store, group.ownerId);
     xml.close();
 }
 
@@ -482,7 +483,7 @@ std::vector<Route> groupRoutes(CloudService& service) {
                           .text("rights", member ? member->rights : "read")
                           .text("headPortraitUrl", iconUrl(call, group))
                           .open("creator");
-                      writeUser(xml, store, group.ownerId);
+                      writeUser(xml, call, store, group.ownerId);
                       xml.close()
                           .number("groupSpaceId", group.id)
                           .number("groupSpaceType", call.number("groupSpaceType", 0))
@@ -497,7 +498,7 @@ std::vector<Route> groupRoutes(CloudService& service) {
                   XmlWriter xml;
                   xml.open("getGroupSpaceInfo").open("groupSpaceInfo").number("quota", group.quota);
                   xml.text("headPortraitUrl", iconUrl(call, group)).open("creator");
-                  writeUser(xml, store, group.ownerId);
+                  writeUser(xml, call, store, group.ownerId);
                   xml.close().close().open("groupMemberList");
                   for (const GroupMemberRow& member : groupMembers(store, group.id)) {
                       if (member.userId == group.ownerId) continue;   // the creator is given above
@@ -507,7 +508,7 @@ std::vector<Route> groupRoutes(CloudService& service) {
                           .number("role", member.role)
                           .open("receiver")
                           .number("receiverId", member.userId);
-                      writeUser(xml, store, member.userId);
+                      writeUser(xml, call, store, member.userId);
                       xml.close().close();
                   }
                   return xml.finish();
@@ -640,7 +641,7 @@ std::vector<Route> groupRoutes(CloudService& service) {
                   xml.close();
                   for (const GroupMemberRow& member : groupMembers(store, group->id)) {
                       xml.open("groupMemberList");
-                      writeUser(xml, store, member.userId);
+                      writeUser(xml, call, store, member.userId);
                       xml.text("userName", member.userName).number("role", member.role).close();
                   }
                   if (self)

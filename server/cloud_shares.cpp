@@ -79,7 +79,9 @@ void addRecipients(CloudService& service, const Call& call, const char* name, co
         const std::string value = list.substr(start, end - start);
         if (!value.empty()) {
             auto query = service.store().prepare(sql);
-            if (!query.bind(value).step()) throw ApiError{"NoSuchUser", "no user has " + value};
+            if (!query.bind(value).step())
+                throw ApiError{"NoSuchUser", std::string(name) == "shareEmail" ? "this address has no account"
+                                                                                : "this number has no account"};
             const Id user = query.integer(0);
             if (user == call.session.userId) throw ApiError{"InvalidArgument", "a file cannot be shared with its owner"};
             users.push_back(user);

@@ -79,14 +79,21 @@ bool ABContactsManager::requestAddressBookAccess() {
     auto& book = platform::AddressBook::shared();
     const int status = book.authorizationStatus();
     if (status == platform::AddressBook::Authorized) return true;
-    if (status == platform::AddressBook::Restricted || status == platform::AddressBook::Denied)
-        Util::showAlertWithTitle(kAccessMessage, std::string(kAccessTitle));
-    book.requestAccess([this](bool granted) {
-        if (!granted) return;
-        platform::DispatchQueue::main()->async([this] { handleExternalChangeCallback(); });
+    if (status == platform::AddressBook::Restricted || status == platform::AddressBook::Denied) showAccessAlert();
+    book.requestAccess([this, status](bool granted) {
+        if (granted) {
+            platform::DispatchQueue::main()->async([this] { handleExternalChangeCallback(); });
+            return;
+        }
+        // A refusal answered now (not one already known) reaches the screens waiting for it.
+        if (status == platform::AddressBook::NotDetermined)
+            platform::DispatchQueue::main()->async(
+                [this] { platform::NotificationCenter::defaultCenter().post(ABAddressBookDidChange, this); });
     });
     return false;
 }
+
+void ABContactsManager::showAccessAlert() { Util::showAlertWithTitle(kAccessMessage, std::string(kAccessTitle)); }
 
 std::vector<platform::AddressBookPerson> ABContactsManager::copyAllPeople(const std::shared_ptr<platform::AddressBookHandle>& handle) {
     std::lock_guard lock(mutex_);

@@ -56,6 +56,8 @@ public:
     // YES when the application has access; otherwise shows the access alert when access was refused,
     // asks for access and answers NO. Main thread.
     bool requestAddressBookAccess();
+    // The alert that says where to give the app access to the address book.
+    static void showAccessAlert();
 
     // The count and latest modification date, answered on the worker, or at once from the last
     // count while a pass runs.

@@ -23,6 +23,7 @@ constexpr std::int64_t kUploadFinished = 1;
 constexpr std::int64_t kUploadFailed = 7;
 constexpr std::int64_t kFileAlreadyExists = 1000;
 constexpr std::int64_t kShareOverLimitedNumber = 6106;
+constexpr std::int64_t kNoSuchUser = 2006;   // "NoSuchUser"
 
 const char* linkNotification(std::int32_t type) {
     switch (type) {
@@ -201,13 +202,16 @@ std::string ShareManager::resultText(std::int64_t code) {
 
 void ShareManager::showResult(const CloudAPIError& error) {
     const std::int64_t code = error.code;
+    std::string text = resultText(code);
+    // A recipient the service does not know: its own words say which.
+    if (code == kNoSuchUser) text += "：" + error.localizedDescription();
     if (!platform::RunLoop::isMainThread()) {
-        platform::RunLoop::main().post([code] {
-            showShareToast(code == 0 ? ShareToastKind::OK : ShareToastKind::Fail, resultText(code));
+        platform::RunLoop::main().post([code, text] {
+            showShareToast(code == 0 ? ShareToastKind::OK : ShareToastKind::Fail, text);
         });
         return;
     }
-    showShareToast(code == 0 ? ShareToastKind::OK : ShareToastKind::Fail, resultText(code));
+    showShareToast(code == 0 ? ShareToastKind::OK : ShareToastKind::Fail, text);
 }
 
 void ShareManager::uploadStateChangedNotification(const platform::Notification& note) {

@@ -40,6 +40,8 @@
 #include "files/FileSystemManager.h"
 #include "files/screens/FileManagerController.h"
 #include "settings/screens/AdvisoryViewCtr.h"
+#include "settings/screens/CloudSettingsViewController.h"
+#include "share/screens/QrCodeScanManager.h"
 #include "settings/screens/AgreementServiceViewController.h"
 #include "settings/screens/HelpManager.h"
 #include "settings/screens/InAppSetting.h"
@@ -154,6 +156,11 @@ CloudVeltoServices::CloudVeltoServices() {
     // The browsers' create-group results open the created group's container.
     GroupSpaceContainerScreens::installHandOffs();
     installShareScreens();
+    // The settings screen's 扫一扫 row opens the same scanner as the user menu's.
+    CloudSettingsViewController::setQrCodeScannerOpener([](platform::ui::ViewController& presenter) {
+        QrCodeScanManager::instance().OpenQrCodeScanner(
+            std::static_pointer_cast<platform::ui::ViewController>(presenter.shared_from_this()));
+    });
     // The photo upload flow waits while the share-after-upload alert is open.
     PickImageUpload::setShareAlertActiveQuery([] { return Share::instance().isAlertActive(); });
     RecommendViewController::setWeChatSender([](int type, const std::string& text) { WeiChatManager().sendType(type, text); });

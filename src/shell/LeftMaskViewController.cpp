@@ -2,6 +2,7 @@
 #include "share/screens/QrCodeScanManager.h"
 #include "share/screens/MyShareViewController.h"
 
+#include "discovery/screens/DiscoveryViewController.h"
 #include "discovery/screens/SquareViewController.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <filesystem>
 
 #include "CloudAPI/Classes/APIUtil.h"
+#include "CloudAPI/Classes/CAClientServices.h"
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CARewardTasks.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
@@ -140,6 +142,7 @@ platform::ui::Nib::Objects buildLeftMaskView(const std::shared_ptr<platform::Obj
     connect(menu->lblMsg, "clickMsgCenter:", &LeftMaskViewController::clickMsgCenter);
     connect(menu->lblSetting, "clickSetting:", &LeftMaskViewController::clickSetting);
     connect(menu->lblQr, "clickQrScan:", &LeftMaskViewController::clickQrScan);
+    connect(menu->lblActivity, "clickActivity:", &LeftMaskViewController::clickActivity);
     connect(menu->exitBtn, "Exit_Click:", &LeftMaskViewController::Exit_Click);
     connect(menu->signedInBtn, "signedIn_Click:", &LeftMaskViewController::signedIn_Click);
     return platform::ui::Nib::Objects{root};
@@ -450,6 +453,14 @@ void LeftMaskViewController::clickQrScan() {
     const auto navigation =
         window ? std::dynamic_pointer_cast<platform::ui::NavigationController>(window->rootViewController()) : nullptr;
     if (navigation && navigation->topViewController()) QrCodeScanManager::instance().OpenQrCodeScanner(navigation->topViewController());
+}
+
+// The service's promotions page, signed in, as the discovery page's activity row opens it.
+void LeftMaskViewController::clickActivity() {
+    auto page = std::make_shared<SquareViewController>();
+    page->loadURL(UserManager::instance().ssoLogin(CAClientServices::url(CAOutsideService::MobileWeb) +
+                                                   DiscoveryViewController::kMarketPath));
+    leftMaskPush(page);
 }
 
 void LeftMaskViewController::clickSetting() {

@@ -62,6 +62,7 @@ public:
     void clickSetting();
     // "扫一扫": the scanner over the main frame's current screen.
     void clickQrScan();
+    void clickActivity();
     void Exit_Click() { showLogoutAlertView(); }
     void signedIn_Click();
 

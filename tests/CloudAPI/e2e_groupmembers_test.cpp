@@ -205,6 +205,8 @@ TEST_F(GroupMembersTest, MembersAreAddedRaisedRenamedAndRemoved) {
     ASSERT_EQ(list->allCount, 2);
     EXPECT_EQ((*list->allGroupMember)[0]->userAccount, "demo");
     EXPECT_EQ((*list->allGroupMember)[0]->role, 1);
+    // A head picture is a full address the client can fetch, not a path of the service.
+    EXPECT_EQ((*list->allGroupMember)[0]->icon, emulator().baseUrl() + "/include/portrait/demo.png");
     EXPECT_EQ((*list->allGroupMember)[1]->userAccount, "friend");
     EXPECT_EQ((*list->allGroupMember)[1]->role, 3);
     EXPECT_GT((*list->allGroupMember)[1]->groupUserid, 0);
@@ -228,7 +230,11 @@ TEST_F(GroupMembersTest, MembersAreAddedRaisedRenamedAndRemoved) {
 
     // Only the creator removes an administrator; an unknown account is refused.
     as("demo");
-    EXPECT_EQ(addMembers(group, "nobody", std::nullopt).code, 2006);
+    const CloudAPIError unknown = addMembers(group, "13000000000", std::nullopt);
+    EXPECT_EQ(unknown.code, 2006);
+    EXPECT_EQ(unknown.localizedDescription(), "this number has no account");
+    // A demo user is found by the mobile number of its profile.
+    EXPECT_TRUE(addMembers(group, "13700137000", std::nullopt).isSuccess());
     CloudAPI::instance().updateGroupMember({group.id, "", "friend"}, std::nullopt, std::vector<std::string>{"friend"},
                                            recorder);
     const Answer removed = recorder->next();
@@ -237,8 +243,9 @@ TEST_F(GroupMembersTest, MembersAreAddedRaisedRenamedAndRemoved) {
     EXPECT_EQ(removed.context, platform::Value(platform::Dictionary{
                                    {"groupSpaceId", group.id}, {"delMemberList", platform::Array{"friend"}}}));
     list = members(group);
-    ASSERT_TRUE(list);
-    EXPECT_EQ(list->allCount, 1);
+    ASSERT_TRUE(list && list->allGroupMember);
+    ASSERT_EQ(list->allCount, 2);
+    EXPECT_EQ((*list->allGroupMember)[1]->userAccount, "colleague");
 }
 
 TEST_F(GroupMembersTest, JoinRequestsAreListedAndAudited) {

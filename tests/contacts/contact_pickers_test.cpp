@@ -239,7 +239,7 @@ TEST_F(ContactPickerTest, ThePhoneSelectionOffersATypedNumberOnlyWhenItIsAMobile
     ui.tap("确定(1)");
     settle();
     EXPECT_EQ(shares(), "1: 138-1234-5678 / ");
-    EXPECT_TRUE(toastShows("分享失败"));   // no account has that number
+    EXPECT_TRUE(toastShows("分享失败：this number has no account"));   // the service's words
     EXPECT_EQ(navigation->topViewController(), screen);
 }
 

@@ -195,6 +195,8 @@ void BackupViewController::viewDidLoad() {
     setTitle("联系人备份");
     setEdgesForExtendedLayout(platform::ui::RectEdgeNone);
     canRunNext = ABContactsManager::instance().requestAddressBookAccess();
+    const int status = platform::AddressBook::shared().authorizationStatus();
+    toldRefusal_ = status == platform::AddressBook::Denied || status == platform::AddressBook::Restricted;
     std::weak_ptr<BackupViewController> weak = self();
     changeToken_ = platform::NotificationCenter::defaultCenter().observe(ABAddressBookDidChange, nullptr, [weak](const auto&) {
         if (const auto screen = weak.lock()) screen->addressBookDidChangeNotification();
@@ -306,13 +308,34 @@ void BackupViewController::contactsCount(std::uint64_t count, std::optional<plat
     });
 }
 
+// The access answer and outside changes: the screen follows them as its appearance would, so that
+// a grant while it is open shows the cloud's count and the outcome of the backup that follows, and
+// a refusal disables the buttons and says why.
 void BackupViewController::addressBookDidChangeNotification() {
     onMain([](BackupViewController& screen) {
         ABContactsManager::instance().getContactCount(screen.self());
-        if (engine().curProcessValue() == 0) {
-            screen.canRunNext = platform::AddressBook::shared().authorizationStatus() == platform::AddressBook::Authorized;
-            screen.enableButton(true);
+        const double running = engine().curProcessValue();
+        if (running > 0 && running < 1) return;
+        const bool granted =
+            platform::AddressBook::shared().authorizationStatus() == platform::AddressBook::Authorized;
+        const bool wasGranted = screen.canRunNext;
+        screen.canRunNext = granted;
+        if (!granted) {
+            screen.enableButton(false);
+            screen.nativeText->setText("0");
+            if (wasGranted || !screen.toldRefusal_) ABContactsManager::showAccessAlert();
+            screen.toldRefusal_ = true;
+            return;
         }
+        screen.toldRefusal_ = false;
+        if (wasGranted) {
+            screen.enableButton(true);
+            screen.setBackUPEnable(screen.cloudText->text());
+            return;
+        }
+        screen.initUIState();
+        engine().setDelegate(screen.self());
+        engine().searchContactInfo();
     });
 }
 

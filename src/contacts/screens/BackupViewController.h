@@ -70,6 +70,7 @@ public:
     std::shared_ptr<platform::ui::Button> backup_button, recovery_button;
 
     bool canRunNext = false;
+    bool toldRefusal_ = false;   // the refusal's alert was shown since access was last granted
     std::shared_ptr<BackupMaskViewController> backupMaskView;
     std::shared_ptr<platform::ui::Animation> progCirAnim;
 

@@ -207,16 +207,17 @@ void ContactSelectViewController::shareMobileMemberList(const PersonContactList&
 }
 
 void ContactSelectViewController::shareFileResponse(CloudAPITask&, std::int64_t, const CloudAPIError& error) {
-    showResult(error.code);
+    // A recipient the service does not know: its own words say which.
+    showResult(error.code, error.code == kNoSuchUser ? error.localizedDescription() : std::string());
     if (error.code == 0) FlowMarketingManager::instance().grantCoin();
 }
 
-void ContactSelectViewController::showResult(std::int64_t code) {
+void ContactSelectViewController::showResult(std::int64_t code, const std::string& reason) {
     if (!platform::RunLoop::isMainThread()) {
         const std::weak_ptr<ContactSelectViewController> weak =
             std::static_pointer_cast<ContactSelectViewController>(shared_from_this());
-        platform::DispatchQueue::main()->async([weak, code] {
-            if (const auto self = weak.lock()) self->showResult(code);
+        platform::DispatchQueue::main()->async([weak, code, reason] {
+            if (const auto self = weak.lock()) self->showResult(code, reason);
         });
         return;
     }
@@ -228,7 +229,9 @@ void ContactSelectViewController::showResult(std::int64_t code) {
     }
     if (searchBarCtrl) searchBarCtrl->setSearchCursor();
     if (const auto window = Util::mainWindow())
-        CloudToast::makeFailToast(window, code == kShareOverLimitedNumber ? "您今天分享的次数已达上限" : "分享失败");
+        CloudToast::makeFailToast(window, code == kShareOverLimitedNumber ? std::string("您今天分享的次数已达上限")
+                                                                     : reason.empty() ? std::string("分享失败")
+                                                                                      : "分享失败：" + reason);
     const double delay = platform::Device::systemVersionNumber() < 9.0 ? 0.1 : CloudToast::getDefaultToastDuration();
     const std::weak_ptr<SearchBarController> bar = searchBarCtrl;
     platform::RunLoop::main().postDelayed(delay, [bar] {

@@ -74,6 +74,7 @@ class ContactSelectViewController : public CloudBaseController,
                                     public SearchBarControllerDelegate {
 public:
     static constexpr std::int64_t kShareOverLimitedNumber = 6106;
+    static constexpr std::int64_t kNoSuchUser = 2006;   // "NoSuchUser"
 
     ContactSelectViewController();
     void viewDidLoad() override;
@@ -95,7 +96,7 @@ public:
     void shareMobileMemberList(const PersonContactList& list);
     void shareFileResponse(CloudAPITask& task, std::int64_t fileId, const CloudAPIError& error) override;
     // The outcome on the main thread (it moves itself there).
-    void showResult(std::int64_t code);
+    void showResult(std::int64_t code, const std::string& reason = {});
     void setBtnName(std::size_t count);
     void initMemberInfoView(const std::shared_ptr<PersonContact>& contact);
 

@@ -1,4 +1,7 @@
 #include "contacts/screens/ContactViewController.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/notification_center.h"
+#include "contacts/ABContactsManager.h"
 
 #include <algorithm>
 
@@ -119,6 +122,16 @@ void ContactViewController::viewDidLoad() {
         loadDataSource(true);
         isFirstLoad = true;
     }
+    // Access granted while the list is open (its first opening asked) or the book changed: the
+    // people are read again, unless a search result is shown.
+    const std::weak_ptr<ContactViewController> weak = self;
+    bookChangeToken_ = platform::NotificationCenter::defaultCenter().observe(
+        ABAddressBookDidChange, nullptr, [weak](const platform::Notification&) {
+            platform::DispatchQueue::main()->async([weak] {
+                const auto screen = weak.lock();
+                if (screen && screen->isFirstLoad && !screen->isSearch) screen->loadDataSource(true);
+            });
+        });
 }
 
 void ContactViewController::reloadTable() {

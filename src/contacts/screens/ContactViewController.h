@@ -106,6 +106,9 @@ public:
 
 protected:
     void reloadTable();
+
+private:
+    std::shared_ptr<void> bookChangeToken_;   // the access answer and outside changes reload the list
 };
 
 class ContactShowViewControllerDelegate {

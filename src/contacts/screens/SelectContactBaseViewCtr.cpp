@@ -327,22 +327,25 @@ void SelectEmailViewController::share(const PersonContactList& list, bool mobile
 }
 
 void SelectEmailViewController::shareFileResponse(CloudAPITask&, std::int64_t, const CloudAPIError& error) {
-    showResult(error.code);
+    // A recipient the service does not know: its own words say which.
+    showResult(error.code, error.code == kNoSuchUser ? error.localizedDescription() : std::string());
     if (error.code == 0) FlowMarketingManager::instance().grantCoin();
 }
 
-void SelectEmailViewController::showResult(std::int64_t code) {
+void SelectEmailViewController::showResult(std::int64_t code, const std::string& reason) {
     if (!platform::RunLoop::isMainThread()) {
         const std::weak_ptr<SelectEmailViewController> weak =
             std::static_pointer_cast<SelectEmailViewController>(shared_from_this());
-        platform::DispatchQueue::main()->async([weak, code] {
-            if (const auto self = weak.lock()) self->showResult(code);
+        platform::DispatchQueue::main()->async([weak, code, reason] {
+            if (const auto self = weak.lock()) self->showResult(code, reason);
         });
         return;
     }
     const auto window = Util::mainWindow();
     if (code != 0) {
-        if (window) CloudToast::makeFailToast(window, code == kShareOverLimitedNumber ? "您今天分享的次数已达上限" : "分享失败");
+        if (window) CloudToast::makeFailToast(window, code == kShareOverLimitedNumber ? std::string("您今天分享的次数已达上限")
+                                                                     : reason.empty() ? std::string("分享失败")
+                                                                                      : "分享失败：" + reason);
         return;
     }
     if (window) CloudToast::makeOKToast(window, "分享成功");

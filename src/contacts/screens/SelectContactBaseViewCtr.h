@@ -90,6 +90,7 @@ protected:
 class SelectEmailViewController : public SelectContactBaseViewCtr, public CADelegateShareFile {
 public:
     static constexpr std::int64_t kShareOverLimitedNumber = 6106;
+    static constexpr std::int64_t kNoSuchUser = 2006;   // "NoSuchUser"
 
     void viewDidLoad() override;
     std::optional<std::string> _getViewTitle() const override { return "选择邮箱"; }
@@ -102,7 +103,7 @@ public:
     void shareMobileMemberList(const PersonContactList& list);
     void shareFileResponse(CloudAPITask& task, std::int64_t fileId, const CloudAPIError& error) override;
     // The outcome on the main thread (it moves itself there).
-    void showResult(std::int64_t code);
+    void showResult(std::int64_t code, const std::string& reason = {});
 
     std::int64_t fileId = 0;
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "files/FileNameRules.h"
+#include "platform/foundation/run_loop.h"
 #include "CloudAPI/Classes/CARespFile.h"
 #include "files/FileSystemManager.h"
 #include "files/browser/BrowserTransferHooks.h"
@@ -543,6 +545,19 @@ void FileBrowserController::RenameViewReturn(bool confirmed) {
     if (!confirmed || !renameviewCtrl || !renameviewCtrl->textNewName) return;
     const std::string text = renameviewCtrl->textNewName->text();
     auto& facade = FileSystemManager::instance();
+    const std::int32_t tag = renameviewCtrl->actionSheetTag;
+    if (tag == 0 || tag == 1) {
+        if (const auto refused = file_names::refusal(text, tag == 1)) {
+            // Nothing is sent: the reason shows and the panel comes back with the name as typed.
+            showBottomToast(*refused, 2);
+            // After the closing panel has gone.
+            platform::RunLoop::main().post([weak = std::weak_ptr<FileBrowserController>(self()), text, tag] {
+                if (const auto screen = weak.lock())
+                    screen->showInputViewWithName(text, tag == 0 ? "重新命名" : "文件夹命名", tag);
+            });
+            return;
+        }
+    }
     if (renameviewCtrl->actionSheetTag == 0) {
         facade.renameFile(getSelectFiles(), text, currentFolderId);
     } else if (renameviewCtrl->actionSheetTag == 1) {

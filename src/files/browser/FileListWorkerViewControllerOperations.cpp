@@ -19,6 +19,7 @@
 #include "files/browser/CloudFileItem.h"
 #include "files/browser/DownloadAnimationLayerViews.h"
 #include "files/browser/FileListWorkerViewController.h"
+#include "files/FileNameRules.h"
 #include "groupspace/GroupSpaceListManager.h"
 #include "files/browser/ShareFileCell.h"
 #include "platform/foundation/run_loop.h"
@@ -298,6 +299,19 @@ void FileListWorkerViewController::RenameViewReturn(bool confirmed) {
     const auto files = getSelectFiles();
     if (files.empty()) return;
     const std::string name = renameviewCtrl->textNewName ? renameviewCtrl->textNewName->text() : std::string();
+    if (const auto refused = file_names::refusal(name, false)) {
+        // Nothing is renamed: the reason shows and the panel comes back with the name as typed.
+        fileListOpsToast(*refused, 2, "bottom");
+        platform::RunLoop::main().post(
+            [weak = std::weak_ptr<FileListWorkerViewController>(
+                 std::static_pointer_cast<FileListWorkerViewController>(shared_from_this())),
+             name] {
+                const auto screen = weak.lock();
+                if (screen && screen->renameviewCtrl)
+                    screen->renameviewCtrl->show(name, "", std::dynamic_pointer_cast<RenameViewDelegate>(screen));
+            });
+        return;
+    }
     FileSystemManager::instance().renameFile(files, name, currentFolderId, currentSFolderId);
 }
 

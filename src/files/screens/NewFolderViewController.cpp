@@ -1,4 +1,5 @@
 #include "files/screens/NewFolderViewController.h"
+#include "files/FileNameRules.h"
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespFile.h"
@@ -138,8 +139,9 @@ void NewFolderViewController::OKClicked() {
     const std::string name = folderName ? folderName->text() : std::string();
     if (!checkCanCreateFolder(name)) return;
     if (folderName) folderName->resignFirstResponder();
-    if (Util::isEmptyStr(name)) {
-        showNormalToast("文件夹名不能为空", "icon_warning.png");
+    if (const auto refused = Util::isEmptyStr(name) ? std::optional<std::string>("文件夹名不能为空")
+                                                    : file_names::refusal(name, true)) {
+        showNormalToast(*refused, "icon_warning.png");
         std::weak_ptr<NewFolderViewController> weak =
             std::static_pointer_cast<NewFolderViewController>(shared_from_this());
         platform::RunLoop::main().postDelayed(CloudToast::getDefaultToastDuration(), [weak] {

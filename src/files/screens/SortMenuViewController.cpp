@@ -190,6 +190,16 @@ SettingSortViewController::SettingSortViewController() : ViewController("Setting
 
 void SettingSortViewController::viewDidLoad() { ViewController::viewDidLoad(); }
 
+// The page opens on the order in force: its mark and a confirmation without a choice keep it.
+void SettingSortViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    orderBy = FileSystemManager::instance().getFolderGlobalSortType();
+    const std::size_t shown = orderBy == 3 || orderBy == 6 ? 0 : orderBy == 1 || orderBy == 4 ? 2 : 1;
+    const std::array<std::shared_ptr<platform::ui::ImageView>*, 3> checks{&checkFirst, &checkSeconde, &checkThird};
+    for (std::size_t i = 0; i < checks.size(); ++i)
+        if (const auto& check = *checks[i]) check->setHidden(i != shown);
+}
+
 void SettingSortViewController::typeBtn_Click(Button& button) {
     static constexpr std::array<std::int64_t, 3> kOrderOfTag{3, 2, 1};
     const auto tag = button.tag();

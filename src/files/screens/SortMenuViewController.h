@@ -69,6 +69,7 @@ public:
     SettingSortViewController();
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
     void typeBtn_Click(platform::ui::Button& button);
     // Stores orderBy as the global order and every folder's order, posts

@@ -41,9 +41,11 @@ std::shared_ptr<platform::ui::Label> titleLabel(Color color) {
     return label;
 }
 
+// A toast never takes the touches meant for what it lies over (the invitation-code field).
 void toast(const std::string& text, const char* position) {
-    platform::ui::ToastOverlay::makeToast(Util::mainWindow(), text, CloudSettingsViewController::kToastSeconds,
-                                          position);
+    if (const auto shown = platform::ui::ToastOverlay::makeToast(Util::mainWindow(), text,
+                                                                 CloudSettingsViewController::kToastSeconds, position))
+        shown->setUserInteractionEnabled(false);
 }
 
 // The success title: the first five and the last two characters in blue, the nine between in green.

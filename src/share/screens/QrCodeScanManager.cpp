@@ -21,6 +21,7 @@
 #include "platform/foundation/interceptors.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/text.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
@@ -400,7 +401,11 @@ void QrCodeScanManager::processScanResult(const std::string& text) {
         if (const auto nav = rootNavigation()) nav->pushViewController(page, true);
         return;
     }
-    platform::UrlSchemes::openURL(text);
+    // A web address goes to the browser; anything else that no app takes is shown, so that the
+    // scan does not end in silence.
+    const auto scheme = platform::text::lowercase(platform::UrlSchemes::schemeOf(text));
+    const bool web = scheme == "http" || scheme == "https";
+    if (!platform::UrlSchemes::openURL(text) && !web) showToastTip(kUnopenedTextPrefix + text);
 }
 
 QrCodeScanManager::ShareLinkParameters QrCodeScanManager::shareLinkParameters(const std::string& text) {

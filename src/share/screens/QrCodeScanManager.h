@@ -84,6 +84,9 @@ public:
     // The found-group page for a group number, installed by the group screens.
     using GroupPageMaker = std::function<std::shared_ptr<platform::ui::ViewController>(const std::string& groupNumber)>;
 
+    // The toast over a scanned text that no app opens.
+    static constexpr const char* kUnopenedTextPrefix = "二维码内容无法打开：";
+
     static QrCodeScanManager& instance();
     static void setGroupPageMaker(GroupPageMaker maker);
 

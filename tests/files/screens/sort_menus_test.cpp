@@ -124,14 +124,19 @@ protected:
     std::shared_ptr<SettingSortViewController> page;
 };
 
-TEST_F(SortSettingsTest, ConfirmingWithoutAChoiceStoresTheNameOrderAndAnnouncesIt) {
+// The page opens on the order in force (time here), and confirming it untouched keeps that order.
+TEST_F(SortSettingsTest, OpensOnTheOrderInForceAndConfirmingKeepsIt) {
     EXPECT_EQ(page->preferredContentSize(), (platform::Size{320, 210}));
+    EXPECT_EQ(page->orderBy, 1);
+    EXPECT_TRUE(page->checkFirst->isHidden());
+    EXPECT_TRUE(page->checkSeconde->isHidden());
+    EXPECT_FALSE(page->checkThird->isHidden());
     ui.tap("确定");
     ui.advance(0.5);
-    EXPECT_EQ(FileSystemManager::instance().getFolderGlobalSortType(), 0);
+    EXPECT_EQ(FileSystemManager::instance().getFolderGlobalSortType(), 1);
     EXPECT_EQ(notices->count(kModifyOrderByChangedNofication), 1u);
     EXPECT_FALSE(ui.findByText("按大小排序"));
-    EXPECT_EQ(listedOrder(), "filename");
+    EXPECT_EQ(listedOrder(), "lastOpTime");
 }
 
 TEST_F(SortSettingsTest, TheFirstChoiceOrdersFolderListsBySize) {

@@ -359,8 +359,9 @@ void MemberView::setGroupSpaceMemberData(const std::shared_ptr<GroupSpaceMemberD
     if (data->memType == 0) {
         const auto& member = data->memberInf;
         const std::string icon = member ? text(member->icon) : "";
+        // The default head picture stays under the download, and in its place when it fails.
+        memberImgView->setImage(platform::Image::named("setting_user_icon.png"));
         if (!icon.empty()) memberImgView->loadImageFromURLWithCacheURLShowLoading(icon, icon, true);
-        else memberImgView->loadImage(platform::Image::named("setting_user_icon.png"));
         const std::int64_t role = member ? member->role : 0;
         const bool removable = role == 3 || (creator && role == 2);
         rightImgView->setHidden(removable && removing);

@@ -101,7 +101,9 @@ void CreateSpaceSelectMemberViewController::updateGroupmemberNotification(const 
     hideWaitProgress();
     const auto error = groupspace::errorOf(note.userInfo);
     if (error && error->code != 0) {
-        showFailToast("设置成员失败");
+        // A number the service does not know: its own words say which.
+        constexpr std::int64_t kNoSuchUser = 2006;
+        showFailToast(error->code == kNoSuchUser ? "设置成员失败：" + error->localizedDescription() : "设置成员失败");
         return;
     }
     updateGroupmemberSuccess();

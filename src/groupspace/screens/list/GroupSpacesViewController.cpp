@@ -37,6 +37,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/nib.h"
+#include "platform/ui/toast_overlay.h"
 #include "shell/base/ToastLayerViewController.h"
 #include "storage/NetWorkManager.h"
 #include "storage/Util.h"
@@ -182,6 +183,7 @@ void GroupSpacesViewController::viewWillAppear(bool animated) {
         requestOneGroupSpace(cached);
     if (foldTipUIView) foldTipUIView->setHidden(true);
     if (!groupSpaceListArr.empty()) {
+        sayNetworkDown(true);
         refreshTableViewDataSource();
         return;
     }
@@ -255,6 +257,8 @@ void GroupSpacesViewController::listGroupSpaceRecode(const platform::Notificatio
             const Rect b = tableview_listGroupSpace->bounds();
             foldTipUIView->setCenter({b.width() / 2, b.height() / 2});
         }
+    } else {
+        sayNetworkDown();
     }
     doneLoadingTableViewData(page && page->groupSpaces ? static_cast<std::int64_t>(page->groupSpaces->size()) : 0);
 }
@@ -291,7 +295,18 @@ void GroupSpacesViewController::logoutFinishedNotification() {
     tableview_listGroupSpace->reloadData();
 }
 
-void GroupSpacesViewController::reachabilityChangedNotification() { tableview_listGroupSpace->reloadData(); }
+void GroupSpacesViewController::reachabilityChangedNotification() {
+    tableview_listGroupSpace->reloadData();
+    sayNetworkDown();
+}
+
+// The groups shown stay while the network is down; without the phone's network row a toast says so.
+void GroupSpacesViewController::sayNetworkDown(bool appearing) {
+    if (showsNetworkRow() || NetWorkManager::instance().networkStatus() != 0) return;
+    if (!appearing && (!isViewLoaded() || !view()->window())) return;
+    if (const auto shown = platform::ui::ToastOverlay::makeToast(Util::mainWindow(), kNoNetworkText, 2, "bottom"))
+        shown->setUserInteractionEnabled(false);   // the column stays usable under it
+}
 
 bool GroupSpacesViewController::showsNetworkRow() const {
     return !platform::Device::isTablet() && NetWorkManager::instance().networkStatus() == 0;

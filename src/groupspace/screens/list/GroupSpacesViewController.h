@@ -35,6 +35,7 @@ public:
     using TableView = platform::ui::TableView;
     using IndexPath = platform::ui::IndexPath;
     static constexpr std::int64_t kPageSize = 30;
+    static constexpr const char* kNoNetworkText = "当前网络不可用，请检查网络设置";
 
     GroupSpacesViewController();
     ~GroupSpacesViewController() override;
@@ -61,6 +62,7 @@ public:
 
     // Phones without a network show the network row first.
     bool showsNetworkRow() const;
+    void sayNetworkDown(bool appearing = false);
     // The row shift of the network row (0 or 1).
     std::int64_t rowShift() const { return showsNetworkRow() ? 1 : 0; }
     bool shouldShowHotGroupsTipCell() const { return true; }
