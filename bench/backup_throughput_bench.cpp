@@ -31,6 +31,7 @@
 #include "backup/BackupTaskManager.h"
 #include "backup/BackupUploadManager.h"
 #include "backup/PhotoBackupDataCenter.h"
+#include "bench_support.h"
 #include "files/FileSystemManager.h"
 #include "platform/device/photo_library.h"
 #include "platform/foundation/clock.h"
@@ -45,7 +46,7 @@
 
 namespace {
 
-std::size_t photoCount = 2000;   // the first argument, if any, sets another count (a shorter run)
+std::size_t photoCount = 2000;   // a plain number as the first argument sets another count (a shorter run)
 constexpr std::size_t kPhotoBytes = 8 * 1024;
 
 // Starts the next task whenever one ends, as the backup service does.
@@ -229,16 +230,42 @@ int run(const std::string& home, platform::ManualClock& clock) {
     return 0;
 }
 
+// One backup run an iteration, of the photo count given as its argument; each run in a folder of its own.
+void BM_BackupThroughput(benchmark::State& state) {
+    photoCount = static_cast<std::size_t>(state.range(0));
+    auto& clock = static_cast<platform::ManualClock&>(platform::Clock::current());
+    static int round = 0;
+    for (auto _ : state) {
+        const std::string home = platform::Sandbox::home() + "/run" + std::to_string(++round);
+        std::filesystem::create_directories(home);
+        const double clockStart = clock.now();
+        if (run(home, clock) != 0) {
+            state.SkipWithError("the backup run failed");
+            break;
+        }
+        state.counters["photos/s of clock time"] = static_cast<double>(photoCount) / (clock.now() - clockStart);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        photoCount = std::strtoul(argv[1], nullptr, 10);
+    // A plain number first is the photo count (2,000 unless given); Google Benchmark's flags follow.
+    std::vector<char*> args(argv, argv + argc);
+    if (args.size() > 1 && args[1][0] != '-') {
+        photoCount = std::strtoul(args[1], nullptr, 10);
         if (photoCount == 0) {
-            std::fprintf(stderr, "usage: %s [photos]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [photos] [--benchmark_...]\n", argv[0]);
             return 2;
         }
+        args.erase(args.begin() + 1);
     }
+    if (!bench::initialize(static_cast<int>(args.size()), args.data())) return 1;
+    benchmark::RegisterBenchmark("BM_BackupThroughput", BM_BackupThroughput)
+        ->Arg(static_cast<std::int64_t>(photoCount))
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kSecond);
     platform::RunLoop::main();   // this thread is the main thread
     std::string home = (std::filesystem::temp_directory_path() / "cloudvelto-backup-bench-XXXXXX").string();
     if (!::mkdtemp(home.data())) return 1;
@@ -246,8 +273,9 @@ int main(int argc, char** argv) {
     platform::UserDefaults::standard().resetForTests();
     const auto clock = std::make_shared<platform::ManualClock>();
     platform::Clock::install(clock);
-    const int status = run(home, *clock);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     platform::PhotoLibrary::setDeviceFolder({});
     std::filesystem::remove_all(home);
-    return status;
+    return 0;
 }
