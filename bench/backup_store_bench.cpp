@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -235,14 +236,18 @@ void BM_ArchiveURLs(benchmark::State& state) {
 
 // One run an iteration; repeated (31 times unless the command line says otherwise) and interleaved
 // at random, so that both sides meet the machine's load alike; the ratio is taken from the medians.
-BENCHMARK(BM_InsertAssetsWithGroup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(kRuns);
-BENCHMARK(BM_PlainStatements)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(kRuns);
-BENCHMARK(BM_ArchiveURLs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_InsertAssetsWithGroup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_PlainStatements)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ArchiveURLs)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!bench::initialize(argc, argv)) return 1;
+    std::vector<char*> args(argv, argv + argc);
+    static std::string repetitions = "--benchmark_repetitions=" + std::to_string(kRuns);
+    if (std::none_of(args.begin(), args.end(), [](const char* arg) { return std::strstr(arg, "repetitions"); }))
+        args.insert(args.begin() + 1, repetitions.data());
+    if (!bench::initialize(static_cast<int>(args.size()), args.data())) return 1;
     warmUp();
     bench::MedianRatioReporter reporter("BM_InsertAssetsWithGroup", "BM_PlainStatements",
                                         "insertAssets:withGroup: / plain statements", 2);

@@ -3,7 +3,9 @@
 // queue's 2.0 s wait before a new upload begins and its one-at-a-time order are kept, and the clock
 // is stepped whenever no request is under way. Reports the photos per second of real time and of
 // clock time (the bound is one photo per 2.0 s of clock time), and the resident size, the heap in use
-// and the thread count every 250 photos: their growth over the run must stay under 50 MiB and flat.
+// and the thread count every 250 photos: their growth over the run must stay under 50 MiB and flat;
+// at the end, the bytes the run wrote to storage. Takes Google Benchmark's flags (a plain number
+// first sets the photo count).
 // The emulator runs in this process: its log of the requests it served, kept for tests, is emptied
 // as the run goes, so that only the app's memory is measured.
 #include <dirent.h>
@@ -91,6 +93,15 @@ int threadCount() {
 // The bytes the allocator has handed out and not taken back (what the process holds, without the
 // allocator's own free space).
 double heapInUseMiB() { return static_cast<double>(::mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+// The bytes this process has caused to be written to storage so far.
+double writtenMiB() {
+    std::ifstream io("/proc/self/io");
+    std::string line;
+    while (std::getline(io, line))
+        if (line.rfind("write_bytes:", 0) == 0) return std::atof(line.c_str() + 12) / (1024.0 * 1024.0);
+    return 0;
+}
 
 double realSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -191,6 +202,7 @@ int run(const std::string& home, platform::ManualClock& clock) {
                 kPhotoBytes / 1024, startKiB / 1024.0, startHeap, startThreads);
     const double realStart = realSeconds();
     const double clockStart = clock.now();
+    const double writtenStart = writtenMiB();
     manager->startNextTask();
     std::size_t reported = 0, logged = 0;
     while (chain->count() < photoCount) {
@@ -221,6 +233,8 @@ int run(const std::string& home, platform::ManualClock& clock) {
     std::printf("resident growth %.1f MiB at the peak (limit 50 MiB), heap in use %.1f MiB more at the end; threads %d "
                 "at the start, %d at the peak, %d at the end (limit: flat)\n",
                 (peakKiB - startKiB) / 1024.0, heapInUseMiB() - startHeap, startThreads, peakThreads, threadCount());
+    std::printf("written to storage: %.1f MiB (the photos themselves: %.1f MiB; the emulator's store included)\n",
+                writtenMiB() - writtenStart, static_cast<double>(photoCount * kPhotoBytes) / (1024.0 * 1024.0));
     manager->stopAllTask();
     manager->taskQueue()->sync([] {});
     queue->pause();

@@ -7,7 +7,7 @@
 //   restore file in chunks and writing each card into the handle, then the save) beside plain code
 //   reading the file, splitting it at "END:VCARD", parsing each card's lines into a person, removing
 //   everyone from the handle, adding the people and saving.
-// Prints the two ratios of the medians with their limits (10 and 2).
+// Prints the two ratios of the medians with their limits (5 and 1.5).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -35,8 +35,8 @@
 namespace {
 
 constexpr int kPeople = 5000;
-constexpr double kBackupLimit = 10;
-constexpr double kRestoreLimit = 2;
+constexpr double kBackupLimit = 5;
+constexpr double kRestoreLimit = 1.5;
 
 std::vector<platform::AddressBookPerson> generatedPeople() {
     std::vector<platform::AddressBookPerson> made;
