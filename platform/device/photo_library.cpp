@@ -225,10 +225,16 @@ public:
     void put(const std::string& path, Folder entries) {
         std::lock_guard lock(mutex_);
         folders_[path] = std::move(entries);
+        // Folders gone since (removed albums, libraries of finished runs) are dropped now and then.
+        if (folders_.size() > pruneAbove_) {
+            std::erase_if(folders_, [](const auto& folder) { return !fs::isDirectory(folder.first); });
+            pruneAbove_ = std::max<std::size_t>(64, folders_.size() * 2);
+        }
     }
 
 private:
     std::mutex mutex_;
+    std::size_t pruneAbove_ = 64;
     std::string zone_;
     std::unordered_map<std::string, Folder> folders_;
 };
