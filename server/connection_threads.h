@@ -1,6 +1,6 @@
 // The emulator's servers' connection threads, named "emulator-conn": a thread for each connection,
 // kept for a later one once it is done, up to a limit beyond which connections wait for a thread in
-// turn; a thread left without a connection for kIdleSeconds ends.
+// turn; a thread left without a connection for kIdleSeconds (unless told otherwise) ends.
 #pragma once
 #include <httplib.h>
 #include <pthread.h>
@@ -20,7 +20,14 @@ class ConnectionThreads final : public httplib::TaskQueue {
 public:
     static constexpr auto kIdleSeconds = std::chrono::seconds(30);
 
-    explicit ConnectionThreads(std::size_t limit) : limit_(limit) {}
+    explicit ConnectionThreads(std::size_t limit, std::chrono::milliseconds idle = kIdleSeconds)
+        : limit_(limit), idleLimit_(idle) {}
+
+    // The threads that have not ended.
+    std::size_t liveThreads() {
+        std::lock_guard lock(mutex_);
+        return threads_.size() - ended_.size();
+    }
 
     void enqueue(std::function<void()> fn) override {
         std::lock_guard lock(mutex_);
@@ -53,7 +60,7 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             ++idle_;
-            const bool woken = ready_.wait_for(lock, kIdleSeconds, [this] { return !jobs_.empty() || stopping_; });
+            const bool woken = ready_.wait_for(lock, idleLimit_, [this] { return !jobs_.empty() || stopping_; });
             --idle_;
             if (jobs_.empty()) {
                 // Idle too long: joined by the next enqueue (or the shutdown, which took it along).
@@ -79,6 +86,7 @@ private:
     }
 
     const std::size_t limit_;
+    const std::chrono::milliseconds idleLimit_;
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<std::function<void()>> jobs_;
