@@ -4,8 +4,8 @@
 // looked up by its URL, then its row and its link written (the same tables, write-ahead log on both;
 // their archived URLs made before the runs). Each run starts from an empty, already opened store in a
 // memory-backed directory; each side runs once untimed before the measured runs. The archiving of the
-// URLs, which only the store pays, is shown apart. Reports the median of the ratios of 31 paired runs
-// (limit 2).
+// URLs, which only the store pays, is shown apart. Reports the ratio of the medians of 31 runs of
+// each side, interleaved at random (limit 2). Takes Google Benchmark's flags.
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "backup/BackupDatabaseManager.h"
+#include "bench_support.h"
 #include "platform/device/photo_library.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
@@ -30,7 +32,7 @@
 namespace {
 
 constexpr int kAssets = 5000;
-constexpr int kPairs = 31;
+constexpr int kRuns = 31;
 
 // A memory-backed directory where the system has one: the one commit of each side then waits for no
 // disk, whose flush time on a shared machine swings by far more than either side's own work.
@@ -205,16 +207,6 @@ double timedRun(Side& side) {
     return seconds;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double quantile(std::vector<double> values, double q) {
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
-}
-
 // Each side once before the measured runs: the first run pays for what every later one finds ready
 // (the library's and the allocator's first pages, the file system's directory entries).
 void warmUp() {
@@ -227,47 +219,40 @@ void warmUp() {
     plainSide().release();
 }
 
+template <class Side>
+void runSide(benchmark::State& state, Side& side) {
+    for (auto _ : state) state.SetIterationTime(timedRun(side));
+    state.SetItemsProcessed(state.iterations() * kAssets);
+}
+
+void BM_InsertAssetsWithGroup(benchmark::State& state) { runSide(state, storeSide()); }
+void BM_PlainStatements(benchmark::State& state) { runSide(state, plainSide()); }
+
+// The archiving of the URLs, which only the store pays.
+void BM_ArchiveURLs(benchmark::State& state) {
+    for (auto _ : state)
+        for (const auto& item : benchHome().assets) benchmark::DoNotOptimize(archivedURLData(item->url));
+}
+
+// One run an iteration; repeated (31 times unless the command line says otherwise) and interleaved
+// at random, so that both sides meet the machine's load alike; the ratio is taken from the medians.
+BENCHMARK(BM_InsertAssetsWithGroup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_PlainStatements)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ArchiveURLs)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int pairs = kPairs;   // the first argument, if any, sets another count
-    if (argc > 1) pairs = std::atoi(argv[1]);
-    if (pairs < 1) {
-        std::fprintf(stderr, "usage: %s [pairs]\n", argv[0]);
-        return 2;
-    }
+    std::vector<char*> args(argv, argv + argc);
+    static std::string repetitions = "--benchmark_repetitions=" + std::to_string(kRuns);
+    if (std::none_of(args.begin(), args.end(), [](const char* arg) { return std::strstr(arg, "repetitions"); }))
+        args.insert(args.begin() + 1, repetitions.data());
+    if (!bench::initialize(static_cast<int>(args.size()), args.data())) return 1;
     warmUp();
-    // Each pair runs both sides back to back, the first side alternating, so that both meet the
-    // machine's load of the same moment; the ratio is the median of the pairs' ratios.
-    std::vector<double> store, plain, ratios;
-    for (int pair = 0; pair < pairs; ++pair) {
-        double s = 0, p = 0;
-        if (pair % 2 == 0) {
-            s = timedRun(storeSide());
-            p = timedRun(plainSide());
-        } else {
-            p = timedRun(plainSide());
-            s = timedRun(storeSide());
-        }
-        store.push_back(s);
-        plain.push_back(p);
-        ratios.push_back(s / p);
-    }
-    // The archiving of the URLs, which only the store pays.
-    std::vector<double> archiving;
-    for (int round = 0; round < 5; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        for (const auto& item : benchHome().assets) {
-            const auto data = archivedURLData(item->url);
-            if (data.empty()) return 1;
-        }
-        archiving.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::printf("%d new assets, medians of %d runs: insertAssets:withGroup: %.1f ms, plain statements %.1f ms; the "
-                "URLs' archiving alone %.1f ms\n",
-                kAssets, pairs, median(store) * 1000, median(plain) * 1000, median(archiving) * 1000);
-    std::printf("insertAssets:withGroup: / plain statements: %.2f (middle half of the pairs %.2f-%.2f) (target <= 2)\n",
-                median(ratios), quantile(ratios, 0.25), quantile(ratios, 0.75));
+    bench::MedianRatioReporter reporter("BM_InsertAssetsWithGroup", "BM_PlainStatements",
+                                        "insertAssets:withGroup: / plain statements", 2);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
     storeSide().release();
     return 0;
 }

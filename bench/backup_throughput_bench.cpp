@@ -3,7 +3,9 @@
 // queue's 2.0 s wait before a new upload begins and its one-at-a-time order are kept, and the clock
 // is stepped whenever no request is under way. Reports the photos per second of real time and of
 // clock time (the bound is one photo per 2.0 s of clock time), and the resident size, the heap in use
-// and the thread count every 250 photos: their growth over the run must stay under 50 MiB and flat.
+// and the thread count every 250 photos: their growth over the run must stay under 50 MiB and flat;
+// at the end, the bytes the run wrote to storage. Takes Google Benchmark's flags (a plain number
+// first sets the photo count).
 // The emulator runs in this process: its log of the requests it served, kept for tests, is emptied
 // as the run goes, so that only the app's memory is measured.
 #include <dirent.h>
@@ -31,6 +33,7 @@
 #include "backup/BackupTaskManager.h"
 #include "backup/BackupUploadManager.h"
 #include "backup/PhotoBackupDataCenter.h"
+#include "bench_support.h"
 #include "files/FileSystemManager.h"
 #include "platform/device/photo_library.h"
 #include "platform/foundation/clock.h"
@@ -45,7 +48,7 @@
 
 namespace {
 
-std::size_t photoCount = 2000;   // the first argument, if any, sets another count (a shorter run)
+std::size_t photoCount = 2000;   // a plain number as the first argument sets another count (a shorter run)
 constexpr std::size_t kPhotoBytes = 8 * 1024;
 
 // Starts the next task whenever one ends, as the backup service does.
@@ -90,6 +93,15 @@ int threadCount() {
 // The bytes the allocator has handed out and not taken back (what the process holds, without the
 // allocator's own free space).
 double heapInUseMiB() { return static_cast<double>(::mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+// The bytes this process has caused to be written to storage so far.
+double writtenMiB() {
+    std::ifstream io("/proc/self/io");
+    std::string line;
+    while (std::getline(io, line))
+        if (line.rfind("write_bytes:", 0) == 0) return std::atof(line.c_str() + 12) / (1024.0 * 1024.0);
+    return 0;
+}
 
 double realSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -190,6 +202,7 @@ int run(const std::string& home, platform::ManualClock& clock) {
                 kPhotoBytes / 1024, startKiB / 1024.0, startHeap, startThreads);
     const double realStart = realSeconds();
     const double clockStart = clock.now();
+    const double writtenStart = writtenMiB();
     manager->startNextTask();
     std::size_t reported = 0, logged = 0;
     while (chain->count() < photoCount) {
@@ -220,6 +233,8 @@ int run(const std::string& home, platform::ManualClock& clock) {
     std::printf("resident growth %.1f MiB at the peak (limit 50 MiB), heap in use %.1f MiB more at the end; threads %d "
                 "at the start, %d at the peak, %d at the end (limit: flat)\n",
                 (peakKiB - startKiB) / 1024.0, heapInUseMiB() - startHeap, startThreads, peakThreads, threadCount());
+    std::printf("written to storage: %.1f MiB (the photos themselves: %.1f MiB; the emulator's store included)\n",
+                writtenMiB() - writtenStart, static_cast<double>(photoCount * kPhotoBytes) / (1024.0 * 1024.0));
     manager->stopAllTask();
     manager->taskQueue()->sync([] {});
     queue->pause();
@@ -229,16 +244,42 @@ int run(const std::string& home, platform::ManualClock& clock) {
     return 0;
 }
 
+// One backup run an iteration, of the photo count given as its argument; each run in a folder of its own.
+void BM_BackupThroughput(benchmark::State& state) {
+    photoCount = static_cast<std::size_t>(state.range(0));
+    auto& clock = static_cast<platform::ManualClock&>(platform::Clock::current());
+    static int round = 0;
+    for (auto _ : state) {
+        const std::string home = platform::Sandbox::home() + "/run" + std::to_string(++round);
+        std::filesystem::create_directories(home);
+        const double clockStart = clock.now();
+        if (run(home, clock) != 0) {
+            state.SkipWithError("the backup run failed");
+            break;
+        }
+        state.counters["photos/s of clock time"] = static_cast<double>(photoCount) / (clock.now() - clockStart);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        photoCount = std::strtoul(argv[1], nullptr, 10);
+    // A plain number first is the photo count (2,000 unless given); Google Benchmark's flags follow.
+    std::vector<char*> args(argv, argv + argc);
+    if (args.size() > 1 && args[1][0] != '-') {
+        photoCount = std::strtoul(args[1], nullptr, 10);
         if (photoCount == 0) {
-            std::fprintf(stderr, "usage: %s [photos]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [photos] [--benchmark_...]\n", argv[0]);
             return 2;
         }
+        args.erase(args.begin() + 1);
     }
+    if (!bench::initialize(static_cast<int>(args.size()), args.data())) return 1;
+    benchmark::RegisterBenchmark("BM_BackupThroughput", BM_BackupThroughput)
+        ->Arg(static_cast<std::int64_t>(photoCount))
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kSecond);
     platform::RunLoop::main();   // this thread is the main thread
     std::string home = (std::filesystem::temp_directory_path() / "cloudvelto-backup-bench-XXXXXX").string();
     if (!::mkdtemp(home.data())) return 1;
@@ -246,8 +287,9 @@ int main(int argc, char** argv) {
     platform::UserDefaults::standard().resetForTests();
     const auto clock = std::make_shared<platform::ManualClock>();
     platform::Clock::install(clock);
-    const int status = run(home, *clock);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     platform::PhotoLibrary::setDeviceFolder({});
     std::filesystem::remove_all(home);
-    return status;
+    return 0;
 }

@@ -1,10 +1,14 @@
 // Signed folder listings through the client against plain libcurl GETs of the same address with the
-// same headers on one kept-alive handle, both on the loopback emulator, one request at a time.
-// Reports client / libcurl (limit 1.3).
+// same headers on one kept-alive handle, each answer parsed with libxml2 into the same records (the
+// listing and its files), both on the loopback emulator, one request at a time. Reports client /
+// baseline (limit 1.3).
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <time.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -15,10 +19,14 @@
 #include <mutex>
 #include <string>
 #include <cstring>
+#include <ctime>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CAListTasks.h"
+#include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CloudAPI/Classes/CloudAPITask.h"
 #include "CloudAPI/Classes/TaskManagers.h"
@@ -83,6 +91,101 @@ PlainRequest signedListRequest() {
     return plain;
 }
 
+// --- The baseline's parse: libxml2's tree walked by hand into the client's own records, each field
+// the client reads (dates with strptime and timegm), without the client's path lookups.
+
+std::string_view nameOf(const xmlNode* node) { return reinterpret_cast<const char*>(node->name); }
+
+const xmlNode* childNamed(const xmlNode* parent, std::string_view name) {
+    for (const xmlNode* child = parent ? parent->children : nullptr; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && nameOf(child) == name) return child;
+    return nullptr;
+}
+
+std::string textOf(const xmlNode* node) {
+    std::string text;
+    for (const xmlNode* child = node ? node->children : nullptr; child; child = child->next)
+        if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content)
+            text += reinterpret_cast<const char*>(child->content);
+    return text;
+}
+
+std::int64_t numberOf(const xmlNode* node) { return node ? std::strtoll(textOf(node).c_str(), nullptr, 10) : 0; }
+
+std::optional<platform::Date> dateOf(const xmlNode* node) {
+    if (!node) return std::nullopt;
+    std::tm parts{};
+    const std::string text = textOf(node);
+    if (!::strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &parts)) return std::nullopt;
+    return platform::Date{static_cast<double>(::timegm(&parts))};
+}
+
+CAFileList plainFileList(const xmlNode* list) {
+    CAFileList files;
+    for (const xmlNode* entry = list ? list->children : nullptr; entry; entry = entry->next) {
+        if (entry->type != XML_ELEMENT_NODE) continue;
+        const bool folder = nameOf(entry) == "folder";
+        if (!folder && nameOf(entry) != "file") continue;
+        auto file = std::make_shared<CARespFile>();
+        auto creator = std::make_shared<FileCreator>();
+        for (const xmlNode* field = entry->children; field; field = field->next) {
+            if (field->type != XML_ELEMENT_NODE) continue;
+            const std::string_view name = nameOf(field);
+            if (name == "id") file->fileId = numberOf(field);
+            else if (name == "size" && !folder) file->fileSize = numberOf(field);
+            else if (name == "md5" && !folder) file->md5 = textOf(field);
+            else if (name == "parentFolderId" && folder) file->parentFolderId = numberOf(field);
+            else if (name == "groupSpaceId") file->groupSpaceId = numberOf(field);
+            else if (name == "name") file->fileName = textOf(field);
+            else if (name == "starLabel") file->starLabel = static_cast<std::int32_t>(numberOf(field));
+            else if (name == "topLable") file->topLable = static_cast<std::int32_t>(numberOf(field));
+            else if (name == "createDate") file->createDate = dateOf(field);
+            else if (name == "lastOpTime") file->setLastOpTime(dateOf(field));
+            else if (name == "rev") file->rev = numberOf(field);
+            else if (name == "mediaType") file->mediaType = static_cast<std::int32_t>(numberOf(field));
+            else if (name == "icon") {
+                file->iconSmallUrl = textOf(childNamed(field, "smallUrl"));
+                file->iconMediumUrl = textOf(childNamed(field, "mediumUrl"));
+                file->iconLargeUrl = textOf(childNamed(field, "largeUrl"));
+                file->icon600maxUrl = textOf(childNamed(field, "max600"));
+            } else if (name == "creator") {
+                creator->userAccount = textOf(childNamed(field, "userAccount"));
+                creator->nickname = textOf(childNamed(field, "nickname"));
+                creator->icon = textOf(childNamed(field, "icon"));
+            } else if (name == "mediaAttr") {
+                const xmlNode* kind = childNamed(field, "streamKind");
+                const xmlNode* attribute = childNamed(field, "name");
+                if (!kind || !attribute) continue;
+                if (!file->mediaAttr) file->mediaAttr.emplace();
+                const std::string streamKind = textOf(kind);
+                if (!file->mediaAttr->contains(streamKind)) file->mediaAttr->set(streamKind, platform::Dictionary());
+                file->mediaAttr->find(streamKind)->dictionary().set(textOf(attribute),
+                                                                    platform::Value(textOf(childNamed(field, "value"))));
+            } else if (name == "fileList" && folder) {
+                file->fileList = plainFileList(field);
+            }
+        }
+        file->creator = std::move(creator);
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+// The listing's record from the answer's text; none when it is not a listing.
+std::shared_ptr<CARespListFiles> plainParse(const std::string& body) {
+    xmlDoc* document = xmlReadMemory(body.data(), static_cast<int>(body.size()), nullptr, nullptr,
+                                     XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+    if (!document) return nullptr;
+    std::shared_ptr<CARespListFiles> record;
+    if (const xmlNode* root = xmlDocGetRootElement(document); root && nameOf(root) == "listFiles") {
+        record = std::make_shared<CARespListFiles>();
+        record->lastRev = numberOf(childNamed(root, "lastRev"));
+        if (const xmlNode* list = childNamed(root, "fileList")) record->fileList = plainFileList(list);
+    }
+    xmlFreeDoc(document);
+    return record;
+}
+
 void BM_PlainCurlGet(benchmark::State& state) {
     const PlainRequest request = signedListRequest();
     std::int64_t failures = 0;
@@ -100,9 +203,11 @@ void BM_PlainCurlGet(benchmark::State& state) {
         body.clear();
         long status = 0;
         if (curl_easy_perform(curl) != CURLE_OK ||
-            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200 ||
-            body.find("<listFiles>") == std::string::npos)
+            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200)
             ++failures;
+        const auto record = plainParse(body);
+        if (!record || !record->fileList || record->fileList->empty()) ++failures;
+        benchmark::DoNotOptimize(record.get());
     }
     curl_easy_cleanup(curl);
     curl_slist_free_all(request.headers);
@@ -135,7 +240,7 @@ int main(int argc, char** argv) {
             APIUtil::setSessionKey(session->sessionKey);
             APIUtil::setSessionSecret(session->sessionSecret);
             bench::MedianRatioReporter reporter("BM_ClientListFiles", "BM_PlainCurlGet",
-                                               "listFiles through the client / plain libcurl GET", 1.3, bench::MedianRatioReporter::Time::Real);
+                                               "listFiles through the client / plain libcurl GET and libxml2 parse", 1.3, bench::MedianRatioReporter::Time::Real);
             benchmark::RunSpecifiedBenchmarks(&reporter);
             status = 0;
         } else {

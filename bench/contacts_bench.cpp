@@ -1,16 +1,18 @@
 // Contacts backup at 5,000 people in the platform address book, through the engine's own passes on
 // the address-book thread:
 // - the backup pass (ABContactsManager::ABPerson2vCard: each person to vCard 3.0 text, URL-encoded and
-//   appended to the backup file by ContactManager) beside a plain pass reading the same people from
-//   the same handle and writing their fields to a file;
+//   appended to the backup file by ContactManager) beside plain code reading the same people from the
+//   same handle, writing each as vCard 3.0 text by hand, percent-encoding it and appending it to a file;
 // - the write pass of a restore of their cards (ContactManager::getContacts2ABPerson reading the
-//   restore file in chunks and writing each card into the handle, then the save) beside splitting the
-//   same file at "END:VCARD".
-// Prints the two ratios of the medians.
+//   restore file in chunks and writing each card into the handle, then the save) beside plain code
+//   reading the file, splitting it at "END:VCARD", parsing each card's lines into a person, removing
+//   everyone from the handle, adding the people and saving.
+// Prints the two ratios of the medians with their limits (5 and 1.5).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <cctype>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench_support.h"
@@ -32,6 +35,8 @@
 namespace {
 
 constexpr int kPeople = 5000;
+constexpr double kBackupLimit = 5;
+constexpr double kRestoreLimit = 1.5;
 
 std::vector<platform::AddressBookPerson> generatedPeople() {
     std::vector<platform::AddressBookPerson> made;
@@ -136,24 +141,147 @@ void BM_BackupPass(benchmark::State& state) {
 }
 BENCHMARK(BM_BackupPass)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
 
-void BM_ReadTheSameFields(benchmark::State& state) {
+// --- Plain code doing the passes' work: vCard 3.0 text of the same fields, written and read by hand.
+
+// A vCard text value with its backslash, comma, semicolon and newline escaped.
+void appendEscaped(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        if (c == '\\' || c == ',' || c == ';') out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out += c;
+    }
+}
+
+std::string plainCard(const platform::AddressBookPerson& p) {
+    std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:";
+    appendEscaped(card, p.lastName);
+    card += ';';
+    appendEscaped(card, p.firstName);
+    card += ";;;\r\nFN:";
+    appendEscaped(card, p.compositeName());
+    card += "\r\nORG:";
+    appendEscaped(card, p.organization);
+    card += "\r\nNOTE:";
+    appendEscaped(card, p.note);
+    card += "\r\n";
+    for (const auto& phone : p.phones) card += "TEL;TYPE=" + phone.label + ":" + phone.number + "\r\n";
+    for (const auto& mail : p.emails) card += "EMAIL;TYPE=INTERNET;TYPE=" + mail.label + ":" + mail.value.text() + "\r\n";
+    card += "END:VCARD\r\n";
+    return card;
+}
+
+// The card percent-encoded (every byte but the unreserved ones), as the backup file holds it.
+void appendUrlEncoded(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+}
+
+void BM_PlainBackup(benchmark::State& state) {
     benchHome();
     const std::string path = platform::Sandbox::tmp() + "/plain.temp";
     for (auto _ : state) {
         ABContactsManager::instance().performOnWorker([&] {
             auto& book = ABContactsManager::instance();
-            std::string file;
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            std::string line;
             for (const auto& p : book.copyAllPeople(book.getAddressBookRef())) {
-                file += p.lastName + ";" + p.firstName + ";" + p.organization + ";" + p.note;
-                for (const auto& phone : p.phones) file += phone.label + phone.number;
-                for (const auto& mail : p.emails) file += mail.label + mail.value.text();
-                file += "\n";
+                line.clear();
+                appendUrlEncoded(line, plainCard(p));
+                line += '\n';
+                out << line;
             }
-            std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
         }, true);
     }
+    if (std::filesystem::file_size(path) < std::uintmax_t(kPeople) * 100) state.SkipWithError("the plain file is short");
 }
-BENCHMARK(BM_ReadTheSameFields)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_PlainBackup)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
+
+std::string unescaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            ++i;
+            out += text[i] == 'n' || text[i] == 'N' ? '\n' : text[i];
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The value's components at unescaped semicolons.
+std::vector<std::string_view> components(std::string_view value) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\') {
+            ++i;
+        } else if (value[i] == ';') {
+            parts.push_back(value.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    parts.push_back(value.substr(start));
+    return parts;
+}
+
+// A card's lines (unfolded) into a person: names, organisation, note, phones and e-mails with their types.
+platform::AddressBookPerson plainPerson(std::string_view card) {
+    platform::AddressBookPerson person;
+    std::string unfolded;
+    unfolded.reserve(card.size());
+    for (std::size_t i = 0; i < card.size(); ++i) {
+        if (card[i] == '\r') continue;
+        if (card[i] == '\n' && i + 1 < card.size() && (card[i + 1] == ' ' || card[i + 1] == '\t')) {
+            ++i;
+            continue;
+        }
+        unfolded += card[i];
+    }
+    std::size_t start = 0;
+    while (start < unfolded.size()) {
+        auto end = unfolded.find('\n', start);
+        if (end == std::string::npos) end = unfolded.size();
+        const std::string_view line(unfolded.data() + start, end - start);
+        start = end + 1;
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        const std::string_view head = line.substr(0, colon), value = line.substr(colon + 1);
+        const std::string_view name = head.substr(0, head.find(';'));
+        std::string type;
+        for (auto at = head.find("TYPE="); at != std::string_view::npos; at = head.find("TYPE=", at + 5)) {
+            const auto stop = head.find(';', at);
+            const auto candidate = head.substr(at + 5, stop == std::string_view::npos ? std::string_view::npos : stop - at - 5);
+            if (candidate != "INTERNET") type = candidate;
+        }
+        if (name == "N") {
+            const auto parts = components(value);
+            person.lastName = unescaped(parts[0]);
+            if (parts.size() > 1) person.firstName = unescaped(parts[1]);
+        } else if (name == "ORG") {
+            person.organization = unescaped(components(value)[0]);
+        } else if (name == "NOTE") {
+            person.note = unescaped(value);
+        } else if (name == "TEL") {
+            person.phones.push_back({type, std::string(value)});
+        } else if (name == "EMAIL") {
+            person.emails.push_back({type, platform::Value(unescaped(value))});
+        }
+    }
+    return person;
+}
 
 void BM_WritePass(benchmark::State& state) {
     BenchHome& home = benchHome();
@@ -170,26 +298,37 @@ void BM_WritePass(benchmark::State& state) {
 }
 BENCHMARK(BM_WritePass)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
 
-void BM_SplitAtCardEnds(benchmark::State& state) {
+// The restore's work by hand: the file read and split at "END:VCARD", each card parsed into a person,
+// everyone in the book removed and the people added through a handle on the address-book thread, saved.
+void BM_PlainRestore(benchmark::State& state) {
     BenchHome& home = benchHome();
     const std::string path = platform::Sandbox::tmp() + "/split.temp";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << home.restoreCards;
     static constexpr std::string_view kEnd = "END:VCARD";
+    bool saved = true;
     for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
-        const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::vector<std::string> cards;
-        cards.reserve(kPeople);
-        std::size_t start = 0;
-        for (auto end = file.find(kEnd); end != std::string::npos; end = file.find(kEnd, start)) {
-            cards.emplace_back(file, start, end + kEnd.size() - start);
-            start = end + kEnd.size();
-        }
-        if (cards.size() != static_cast<std::size_t>(kPeople)) state.SkipWithError("a card was lost");
-        benchmark::DoNotOptimize(cards);
+        ABContactsManager::instance().performOnWorker([&] {
+            std::ifstream in(path, std::ios::binary);
+            const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::vector<platform::AddressBookPerson> people;
+            people.reserve(kPeople);
+            std::size_t start = 0;
+            for (auto end = file.find(kEnd); end != std::string::npos; end = file.find(kEnd, start)) {
+                people.push_back(plainPerson(std::string_view(file).substr(start, end - start)));
+                start = end + kEnd.size();
+            }
+            const auto handle = ABContactsManager::instance().getAddressBookRef();
+            const auto present = handle->people();
+            for (auto p = present.rbegin(); p != present.rend(); ++p) handle->removeRecord(p->id);
+            for (auto& person : people) handle->addRecord(person);
+            saved = saved && handle->save();
+        }, true);
     }
+    if (!saved) state.SkipWithError("the plain restore was not saved");
+    if (platform::AddressBook::shared().people().size() != static_cast<std::size_t>(kPeople))
+        state.SkipWithError("a card was lost");
 }
-BENCHMARK(BM_SplitAtCardEnds)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_PlainRestore)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
 
 // The console report and both ratios of the medians.
 class RatiosReporter : public benchmark::ConsoleReporter {
@@ -202,14 +341,15 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        ratio("backup pass / reading the same fields", "BM_BackupPass", "BM_ReadTheSameFields");
-        ratio("write pass / splitting at END:VCARD", "BM_WritePass", "BM_SplitAtCardEnds");
+        ratio("backup pass / plain vCard writing", "BM_BackupPass", "BM_PlainBackup", kBackupLimit);
+        ratio("restore write pass / plain vCard parsing and address-book writes", "BM_WritePass", "BM_PlainRestore",
+              kRestoreLimit);
     }
 
 private:
-    void ratio(const char* label, const char* top, const char* bottom) {
+    void ratio(const char* label, const char* top, const char* bottom, double limit) {
         if (!medians_.count(top) || !medians_.count(bottom) || medians_[bottom] <= 0) return;
-        std::printf("%s: %.1f\n", label, medians_[top] / medians_[bottom]);
+        std::printf("%s: %.2f (target <= %.2g)\n", label, medians_[top] / medians_[bottom], limit);
     }
     std::map<std::string, double> medians_;
 };

@@ -1,5 +1,7 @@
 #include "server/account_service.h"
 
+#include "server/connection_threads.h"
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr std::int64_t kAccessTokenLifetime = 7200;
+constexpr std::size_t kAccountConnectionThreads = 64;
 constexpr std::int64_t kUserTokenLifetime = 2592000;
 constexpr std::int64_t kPageSessionLifetime = 3600;
 constexpr const char* kPageSessionCookie = "sdkSession";
@@ -396,6 +399,7 @@ bool AccountService::start() {
     impl_->server->Get(R"(/sdk/wap/(\w+)\.do)", [this](const httplib::Request& request, httplib::Response& response) {
         impl_->accountPage(request, response);
     });
+    impl_->server->new_task_queue = [] { return new emu::ConnectionThreads(kAccountConnectionThreads); };
     const int port = impl_->options.port == 0
                          ? impl_->server->bind_to_any_port(impl_->options.host)
                          : (impl_->server->bind_to_port(impl_->options.host, impl_->options.port) ? impl_->options.port

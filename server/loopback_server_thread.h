@@ -3,6 +3,8 @@
 #pragma once
 #include <httplib.h>
 
+#include "server/connection_threads.h"
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -12,11 +14,15 @@ namespace emu {
 
 class LoopbackServerThread {
 public:
+    static constexpr std::size_t kConnectionThreads = 64;
+
     ~LoopbackServerThread() { stop(); }
 
     // Binds the server to a free port of 127.0.0.1 and listens on a new thread, returning once it
     // listens; false when no port could be bound.
     bool start(std::unique_ptr<httplib::Server> server) {
+        // Threads for the connections as they come, ending when idle (not a fixed pool waiting at rest).
+        server->new_task_queue = [] { return new ConnectionThreads(kConnectionThreads); };
         const int port = server->bind_to_any_port("127.0.0.1");
         if (port <= 0) return false;
         server_ = std::move(server);

@@ -1,5 +1,6 @@
 #include "server/outside_hosts.h"
 
+#include "server/connection_threads.h"
 #include "server/xml_writer.h"
 
 #include <httplib.h>
@@ -47,6 +48,8 @@ class Host {
 public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
+    static constexpr std::size_t kConnectionThreads = 64;
+
     bool start(const std::string& pattern, bool post, Handler handler) {
         server_ = std::make_unique<httplib::Server>();
         if (post)
@@ -54,6 +57,7 @@ public:
         else
             server_->Get(pattern, std::move(handler));
         server_->set_keep_alive_max_count(1);   // no idle connection holds up stop()
+        server_->new_task_queue = [] { return new emu::ConnectionThreads(kConnectionThreads); };
         port_ = server_->bind_to_any_port("127.0.0.1");
         if (port_ <= 0) return false;
         thread_ = std::thread([this] { server_->listen_after_bind(); });

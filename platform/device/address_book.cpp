@@ -1,6 +1,7 @@
 #include "platform/device/address_book.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "platform/foundation/date.h"
@@ -479,9 +480,11 @@ bool AddressBookHandle::addRecord(AddressBookPerson& person) {
 }
 
 bool AddressBookHandle::removeRecord(std::int64_t id) {
-    const auto it = std::find_if(people_.begin(), people_.end(), [id](const auto& person) { return person.id == id; });
-    if (it == people_.end()) return false;
-    people_.erase(it);
+    // Searched from the end: removing everyone last-first then costs one step a person.
+    const auto found =
+        std::find_if(people_.rbegin(), people_.rend(), [id](const auto& person) { return person.id == id; });
+    if (found == people_.rend()) return false;
+    people_.erase(std::next(found).base());
     if (id >= 0) removed_.push_back(id);
     std::erase(changed_, id);
     unsaved_ = true;

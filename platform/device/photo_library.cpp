@@ -1,6 +1,7 @@
 #include "photo_library.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -173,18 +174,99 @@ std::shared_ptr<const Asset> makeAsset(const std::string& folder, const std::str
 
 bool isHidden(const std::string& name) { return name.empty() || name.front() == '.'; }
 
+// What identifies one state of a file: a file written again, replaced or removed gets another.
+struct FileStamp {
+    bool exists = false;
+    bool directory = false;
+    std::int64_t size = 0;
+    std::uint64_t inode = 0;
+    std::int64_t modified = 0;   // nanoseconds
+    std::int64_t changed = 0;    // nanoseconds
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+FileStamp fileStamp(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    const auto nanos = [](const timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    return {true, S_ISDIR(info.st_mode), std::int64_t(info.st_size), std::uint64_t(info.st_ino), nanos(info.st_mtim),
+            nanos(info.st_ctim)};
+}
+
+// The assets last made from each folder's files, by name: a file whose stamp and whose sidecar's
+// stamp have not moved is not read again (no sidecar parse, no EXIF), and its asset object is
+// shared by every reading. Each reading of a folder keeps just the files it found.
+class AssetCache {
+public:
+    static AssetCache& instance() {
+        static auto* cache = new AssetCache;   // never destroyed: library threads may outlive statics
+        return *cache;
+    }
+
+    struct Entry {
+        FileStamp file, sidecar;
+        std::shared_ptr<const Asset> asset;   // null: not an asset
+    };
+    using Folder = std::unordered_map<std::string, Entry>;
+
+    Folder take(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        // Dates read from EXIF are in the default zone: another zone reads every file again.
+        if (std::string zone = defaultTimeZone(); zone != zone_) {
+            folders_.clear();
+            zone_ = std::move(zone);
+        }
+        const auto it = folders_.find(path);
+        if (it == folders_.end()) return {};
+        Folder found = std::move(it->second);
+        folders_.erase(it);
+        return found;
+    }
+    void put(const std::string& path, Folder entries) {
+        std::lock_guard lock(mutex_);
+        folders_[path] = std::move(entries);
+        // Folders gone since (removed albums, libraries of finished runs) are dropped now and then.
+        if (folders_.size() > pruneAbove_) {
+            std::erase_if(folders_, [](const auto& folder) { return !fs::isDirectory(folder.first); });
+            pruneAbove_ = std::max<std::size_t>(64, folders_.size() * 2);
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::size_t pruneAbove_ = 64;
+    std::string zone_;
+    std::unordered_map<std::string, Folder> folders_;
+};
+
 // The assets of one folder's files, without the photos that its videos name as their posters.
 std::vector<std::shared_ptr<const Asset>> folderAssets(const std::string& folder, const std::string& relativeFolder) {
     const std::string prefix = relativeFolder.empty() ? "" : relativeFolder + "/";
+    const std::string directory = relativeFolder.empty() ? folder : folder + "/" + relativeFolder;
     std::vector<std::shared_ptr<const Asset>> assets;
     std::set<std::string> posters;
-    for (const auto& name : fs::contentsOfDirectory(relativeFolder.empty() ? folder : folder + "/" + relativeFolder)) {
-        if (isHidden(name) || (relativeFolder.empty() && fs::isDirectory(folder + "/" + name))) continue;
-        auto asset = makeAsset(folder, prefix + name);
+    // Two readings of one folder at once each read what they miss; the later one's entries stay.
+    AssetCache::Folder known = AssetCache::instance().take(directory);
+    AssetCache::Folder seen;
+    seen.reserve(known.size());
+    for (const auto& name : fs::contentsOfDirectory(directory)) {
+        if (isHidden(name)) continue;
+        const std::string path = directory + "/" + name;
+        const FileStamp stamp = fileStamp(path);
+        if (!stamp.exists || stamp.directory) continue;
+        const FileStamp sidecarStamp = fileStamp(path + std::string(kSidecarExtension));
+        std::shared_ptr<const Asset> asset;
+        if (const auto it = known.find(name);
+            it != known.end() && it->second.file == stamp && it->second.sidecar == sidecarStamp)
+            asset = it->second.asset;
+        else
+            asset = makeAsset(folder, prefix + name);
+        seen.emplace(name, AssetCache::Entry{stamp, sidecarStamp, asset});
         if (!asset) continue;
         if (!asset->posterPath.empty()) posters.insert(asset->posterPath);
         assets.push_back(std::move(asset));
     }
+    AssetCache::instance().put(directory, std::move(seen));
     std::erase_if(assets, [&](const auto& asset) {
         return asset->type == Asset::Type::Photo && posters.contains(asset->defaultRepresentation->path);
     });

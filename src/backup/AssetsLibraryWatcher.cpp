@@ -245,18 +245,33 @@ void AssetsLibraryWatcher::assetsLibraryChanged(const platform::Notification& no
 
 void AssetsLibraryWatcher::processAssetsGroupUpdateWithUrl(const std::string& url) {
     if (!isWatchedUrl(url)) return;
+    // A burst of changes of one album reads it once: while its lookup waits on the library's thread
+    // (where the changes arrive too), later changes ride on it, as it reads the folder when it runs.
+    {
+        std::lock_guard lock(pendingMutex_);
+        if (!pendingUpdates_.insert(url).second) return;
+    }
     const std::weak_ptr<AssetsLibraryWatcher> weakSelf = weak_from_this();
     assetsLibrary()->groupForURL(
         url,
         [weakSelf, url](std::shared_ptr<const platform::AssetsGroup> group) {
             const auto self = weakSelf.lock();
-            if (!self || !group) return;
+            if (!self) return;
+            self->endPendingUpdate(url);
+            if (!group) return;
             const PassStamp stamp = self->stampPass(url);
             if (group->type == platform::AssetsGroup::PhotoStream) return;
             self->increseCheckNum();
             self->readAssets(group, url, stamp, false);
         },
-        [](const platform::Error&) {});
+        [weakSelf, url](const platform::Error&) {
+            if (const auto self = weakSelf.lock()) self->endPendingUpdate(url);
+        });
+}
+
+void AssetsLibraryWatcher::endPendingUpdate(const std::string& url) {
+    std::lock_guard lock(pendingMutex_);
+    pendingUpdates_.erase(url);
 }
 
 void AssetsLibraryWatcher::processAssetsGroupInsertWithUrl(const std::string& url) {

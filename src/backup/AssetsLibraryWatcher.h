@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,7 @@ private:
     void processAssetsGroupInsertWithUrl(const std::string& url);
     void processAssetsGroupUpdateWithUrl(const std::string& url);
     void processAssetsGroupDeleteWithUrl(const std::string& url);
+    void endPendingUpdate(const std::string& url);
     void enumGroupsForScan();
     void enumGroupUrl(const std::string& url, bool watch, bool forScan);
     // Reads the album's assets in batches; the pass ends when the watcher stops or pauses, or a
@@ -150,6 +152,8 @@ private:
     std::uint64_t passCount_ = 0;
     std::int64_t checkingGroupNum_ = 0;
     std::shared_ptr<void> libraryObserver_;
+    std::mutex pendingMutex_;
+    std::set<std::string> pendingUpdates_;   // albums whose update lookup has not answered yet
 };
 
 // The selection mark of an album on the album choice screens; false until set.

@@ -112,6 +112,9 @@ protected:
     std::shared_ptr<UploadObject> CreateUploadObjectWithNode(const platform::XmlNode& node) override;
     bool isValidObject(const std::shared_ptr<UploadObject>& task) const override;
     bool checkRunningRepeat(const std::shared_ptr<UploadObject>& task) const override;
+    // The list grows by a photo at its end and changes near it: each save writes from the first
+    // change on, not the whole list of every photo backed up.
+    bool savesListInPlace() const override { return true; }
     std::shared_ptr<CARespFile> findAnyBackupFileWithHash(const std::string& md5) override;
     void PostStateChanged(const std::shared_ptr<UploadObject>& task) override;
     void PostUploadProgress(const std::shared_ptr<UploadObject>& task) override;

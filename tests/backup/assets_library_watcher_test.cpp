@@ -268,6 +268,42 @@ TEST_F(AssetsLibraryWatcherTest, LibraryChangesOfAlbumsReachTheDelegate) {
     EXPECT_TRUE(watcher->assetsGroups().empty());
 }
 
+TEST_F(AssetsLibraryWatcherTest, ABurstOfImportsReadsTheAlbumOnce) {
+    startWatching({"Fifty"});
+    const std::string album = urls.at("Fifty");
+    const std::string photo = home() + "/burst.jpg";
+    ASSERT_TRUE(platform::fs::writeAtomically(photo, platform::Data{0xFF, 0xD8, 0xFF, 0xD9}));
+    // The library's thread is held while the photos come in, so that all their changes wait there at once.
+    std::promise<void> release;
+    std::promise<void> held;
+    watcher->assetsLibrary()->groupForURL(
+        album,
+        [&, gate = release.get_future().share()](auto) {
+            held.set_value();
+            gate.wait_for(kWatcherLimit);
+        },
+        [&](auto&) { held.set_value(); });
+    ASSERT_EQ(held.get_future().wait_for(kWatcherLimit), std::future_status::ready);
+    const auto passBefore = watcher->scanningFlagDic()[album].pass;
+    for (int i = 0; i < 7; ++i) {
+        const std::string name = home() + "/burst" + std::to_string(i) + ".jpg";
+        ASSERT_TRUE(platform::fs::copyItem(photo, name));
+        ASSERT_TRUE(PhotoLibrary::importPhoto(folder, name, "Fifty"));
+    }
+    release.set_value();
+    ASSERT_TRUE(recorder->waitUntil([&] { return recorder->batches["Fifty"].size() >= 2; }));
+    drainLibrary();
+    EXPECT_TRUE(scanDone());
+    // One pass over the album, which hands every photo over once.
+    EXPECT_EQ(watcher->scanningFlagDic()[album].pass, passBefore + 1);
+    EXPECT_EQ(batchesOf("Fifty"), (std::vector<std::size_t>{50, 7}));
+    // A change after the pass reads the album again.
+    ASSERT_TRUE(PhotoLibrary::importPhoto(folder, photo, "Fifty"));
+    ASSERT_TRUE(recorder->waitUntil([&] { return recorder->batches["Fifty"].size() >= 4; }));
+    drainLibrary();
+    EXPECT_EQ(batchesOf("Fifty"), (std::vector<std::size_t>{50, 7, 50, 8}));
+}
+
 TEST_F(AssetsLibraryWatcherTest, PauseResumeAndStopFollowTheStates) {
     watcher = AssetsLibraryWatcher::create();
     watcher->delegate = recorder;

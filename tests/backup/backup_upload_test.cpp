@@ -1,7 +1,11 @@
 // Photos through the two backup upload queues against the emulator: the queue files, the backup
 // operation type, the outcomes booked by the task managers, the errors the backup object handles
 // itself, twin uploads, and objects the queue refuses.
+#include <sys/stat.h>
+
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +150,56 @@ TEST_F(BackupUploadsTest, AFinishedObjectReadBackIsRecordedByItsMd5) {
     EXPECT_EQ(byMd5.get().at(file->md5).toText(), asset(0)->url);
     stateInfo.clearUserData();
     restoreSession();
+}
+
+TEST_F(BackupUploadsTest, TheListFileIsWrittenInPlaceFromItsFirstChange) {
+    const std::string path = autoQueue()->taskInfoFilePath();
+    // The states of the saved tasks, once the file parses whole.
+    const auto savedStates = [&] {
+        std::vector<std::int64_t> states;
+        const auto bytes = platform::fs::readFile(path);
+        const auto document = bytes ? platform::XmlDocument::parse(std::string(bytes->begin(), bytes->end())) : nullptr;
+        if (!document || !document->root()) return states;
+        for (const auto& task : document->root()->children()) {
+            const auto archive = dataWithBase64EncodedString(task.text());
+            if (!archive) return std::vector<std::int64_t>{};
+            platform::KeyedUnarchiver coder(*archive, platform::ArchiveReading{});
+            states.push_back(coder.decodeInt64("state"));
+        }
+        return states;
+    };
+    const auto inode = [&] {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    const std::vector<std::int64_t> oneFinished{UploadObject::Finished};
+    const std::vector<std::int64_t> twoFinished{UploadObject::Finished, UploadObject::Finished};
+    const auto first = autoQueue()->UploadAsset(asset(0), album_, nullptr);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(waitFor([&] { return savedStates() == oneFinished; }));
+    const auto fileBefore = inode();
+    const auto firstBytes = platform::fs::readFile(path);
+    ASSERT_NE(fileBefore, 0u);
+    ASSERT_TRUE(firstBytes);
+
+    // The second photo's saves keep the file and the first photo's element as they were.
+    const auto second = autoQueue()->UploadAsset(asset(1), album_, nullptr);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(waitFor([&] { return savedStates() == twoFinished; }));
+    EXPECT_EQ(inode(), fileBefore);
+    const auto bytes = platform::fs::readFile(path);
+    ASSERT_TRUE(bytes);
+    const std::string before(firstBytes->begin(), firstBytes->end()), after(bytes->begin(), bytes->end());
+    const auto firstEnd = before.find("</task>");
+    ASSERT_NE(firstEnd, std::string::npos);
+    EXPECT_EQ(after.substr(0, firstEnd), before.substr(0, firstEnd));
+    EXPECT_FALSE(platform::fs::exists(autoQueue()->taskInfoTempFilePath()));
+
+    // A file changed behind the queue's back is written whole again.
+    ASSERT_TRUE(platform::fs::writeAtomically(path, std::string_view("<tasklist version=\"1.0\"/>\n")));
+    autoQueue()->RemoveUploads({first});
+    drainUploadThread();
+    ASSERT_TRUE(waitFor([&] { return savedStates() == oneFinished; }));
 }
 
 TEST_F(BackupUploadsTest, ABackupUploadCarriesOperationTypeTwoAndItsRecordIsBackedUp) {

@@ -403,10 +403,30 @@ void UploadManager::SaveUploadListOnThread() {
     std::erase_if(savedElements_, [save](const auto& entry) { return entry.second.save != save; });
     uploadObjectList_ = std::move(kept);
     updateTempList();
-    if (!listFile().saveText(text, 0644)) {
+    if (!writeList(text)) {
         savedElements_.clear();
         PostError(2);
     }
+}
+
+bool UploadManager::writeList(const std::string& text) {
+    const TaskListFile file = listFile();
+    if (!savesListInPlace()) return file.saveText(text, 0644);
+    const std::string path = taskInfoFilePath();
+    bool written = false;
+    if (!writtenPath_.empty() && writtenPath_ == path) {
+        const auto differ = std::mismatch(text.begin(), text.end(), writtenText_.begin(), writtenText_.end());
+        const auto from = static_cast<std::size_t>(differ.first - text.begin());
+        written = file.saveTail(text, from, writtenText_.size());
+    }
+    if (!written) written = file.saveText(text, 0644);
+    if (written) {
+        writtenText_.assign(text);
+        writtenPath_ = path;
+    } else {
+        writtenPath_.clear();
+    }
+    return written;
 }
 
 void UploadManager::updateTempList() {

@@ -141,6 +141,37 @@ TEST_F(PhotoLibraryTest, DatesComeFromTheSidecarThenExifThenTheFile) {
     EXPECT_EQ(dates["plain.gif"], fs::modificationDate(folder + "/plain.gif"));
 }
 
+TEST_F(PhotoLibraryTest, ReadingsReuseUnchangedFilesAndFollowChangedOnes) {
+    const std::string zone = defaultTimeZone();
+    write("exif.jpg", jpegBytes("2014:05:06 07:08:09"));
+    const auto photoOf = [&](const std::vector<std::shared_ptr<const AssetsGroup>>& groups, const std::string& name) {
+        for (const auto& asset : groups[0]->assets)
+            if (asset->defaultRepresentation->filename == name) return asset;
+        return std::shared_ptr<const Asset>();
+    };
+    ASSERT_TRUE(setDefaultTimeZone("Asia/Shanghai"));
+    const auto first = PhotoLibrary(folder).groups();
+    const auto second = PhotoLibrary(folder).groups();
+    // An unchanged file gives the same asset to every reading.
+    ASSERT_TRUE(photoOf(first, "IMG_0001.JPG"));
+    EXPECT_EQ(photoOf(second, "IMG_0001.JPG"), photoOf(first, "IMG_0001.JPG"));
+    EXPECT_EQ(photoOf(second, "beach.png"), photoOf(first, "beach.png"));
+    EXPECT_EQ(photoOf(second, "exif.jpg")->date, isoDate("2014-05-06T07:08:09+08:00"));
+
+    // A new sidecar, a file written again, another zone and a removed file are each seen.
+    writeText("IMG_0001.JPG.json", R"({"date": "2001-02-03T04:05:06Z"})");
+    write("Trip/beach.png", Data(500, 9));
+    ASSERT_TRUE(fs::removeItem(folder + "/Trip/clip.MOV"));
+    ASSERT_TRUE(setDefaultTimeZone("Europe/Paris"));
+    const auto third = PhotoLibrary(folder).groups();
+    setDefaultTimeZone(zone);
+    EXPECT_EQ(photoOf(third, "IMG_0001.JPG")->date, isoDate("2001-02-03T04:05:06Z"));
+    ASSERT_TRUE(photoOf(third, "beach.png"));
+    EXPECT_EQ(photoOf(third, "beach.png")->defaultRepresentation->size, 500);
+    EXPECT_FALSE(photoOf(third, "clip.MOV"));
+    EXPECT_EQ(photoOf(third, "exif.jpg")->date, isoDate("2014-05-06T07:08:09+02:00"));
+}
+
 TEST_F(PhotoLibraryTest, LookupsAnswerOnTheLibraryThread) {
     PhotoLibrary library(folder);
     const auto groups = library.groups();
