@@ -104,7 +104,7 @@ void addressBook(const std::string& argument) {
             const char* email;
         };
         for (const Known& known : {Known{"Friend", "13900139000", "friend@cloudvelto.example"},
-                                   Known{"Colleague", "13700137000", "colleague@cloudvelto.example"}}) {
+                                   Known{"Colleague", "13600136000", "colleague@cloudvelto.example"}}) {
             platform::AddressBookPerson person;
             person.lastName = known.name;
             person.phones.push_back({platform::kAddressBookMobileLabel, known.number});

@@ -234,7 +234,7 @@ TEST_F(GroupMembersTest, MembersAreAddedRaisedRenamedAndRemoved) {
     EXPECT_EQ(unknown.code, 2006);
     EXPECT_EQ(unknown.localizedDescription(), "this number has no account");
     // A demo user is found by the mobile number of its profile.
-    EXPECT_TRUE(addMembers(group, "13700137000", std::nullopt).isSuccess());
+    EXPECT_TRUE(addMembers(group, "13600136000", std::nullopt).isSuccess());
     CloudAPI::instance().updateGroupMember({group.id, "", "friend"}, std::nullopt, std::vector<std::string>{"friend"},
                                            recorder);
     const Answer removed = recorder->next();

@@ -247,7 +247,9 @@ TEST_F(UploadQueueTest, EveryChangeReachesTheListFileAndComesBackAfterARestart) 
             document->root()->addChild("task", task->getArchiveString())->setAttribute("id", std::to_string(task->uploadFileId()));
         return *document->serialize();
     };
-    ASSERT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 4; }));
+    // A pause that reaches a running upload lands on its request's thread and saves after it.
+    const auto fileMatches = [&] { return platform::fs::readText(queue->taskInfoFilePath()) == wholeDocument(); };
+    EXPECT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 4 && fileMatches(); }));
     EXPECT_EQ(platform::fs::readText(queue->taskInfoFilePath()), wholeDocument());
 
     // A state moved by a run, a field moved without a state change, a removal and an addition.
@@ -261,7 +263,7 @@ TEST_F(UploadQueueTest, EveryChangeReachesTheListFileAndComesBackAfterARestart) 
     queue->SaveUploadList(true);
     queue->workThread().perform([] {}, true);
     const std::vector<std::string> names{"done.bin", "moved.bin", "kept.bin", "added.bin"};
-    ASSERT_TRUE(runMainUntil([&] { return namesInList() == names; }));
+    EXPECT_TRUE(runMainUntil([&] { return namesInList() == names && fileMatches(); }));
     EXPECT_EQ(platform::fs::readText(queue->taskInfoFilePath()), wholeDocument());
 
     const std::int64_t finishedId = tasks[0]->uploadFileId();

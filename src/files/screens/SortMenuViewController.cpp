@@ -192,7 +192,7 @@ void SettingSortViewController::viewDidLoad() { ViewController::viewDidLoad(); }
 
 // The page opens on the order in force: its mark and a confirmation without a choice keep it.
 void SettingSortViewController::viewWillAppear(bool animated) {
-    ViewController::viewWillAppear(animated);
+    callSuper(typeid(ViewController), "viewWillAppear", [&](bool a) { ViewController::viewWillAppear(a); }, animated);
     orderBy = FileSystemManager::instance().getFolderGlobalSortType();
     const std::size_t shown = orderBy == 3 || orderBy == 6 ? 0 : orderBy == 1 || orderBy == 4 ? 2 : 1;
     const std::array<std::shared_ptr<platform::ui::ImageView>*, 3> checks{&checkFirst, &checkSeconde, &checkThird};
