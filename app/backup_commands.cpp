@@ -51,17 +51,19 @@ void backupBecomeActive(const std::string&) {
 void backupFetch(const std::string&) {
     std::optional<platform::ui::BackgroundFetchResult> result;
     platform::ui::ApplicationLoop::instance().performFetch([&](platform::ui::BackgroundFetchResult r) { result = r; });
-    // The fetch answers within its 29 s limit on the clock.
+    // The fetch answers once its outcome is known, within its 29 s limit on the clock.
     platform::RunLoop::main().runUntil([&] { return result.has_value(); }, 30);
     if (!result) {
-        std::cout << "fetch: no answer yet\n";
+        std::cout << "fetch: no answer yet (the app handles no background fetch on this device)\n";
         return;
     }
     const auto code = static_cast<int>(*result);
     const char* said = *result == platform::ui::BackgroundFetchResult::NewData ? "new data"
                        : *result == platform::ui::BackgroundFetchResult::NoData ? "no data"
                                                                                : "failed";
-    std::cout << "fetch: " << said << " (" << code << ")\n";
+    std::cout << "fetch: " << said << " (" << code << ")";
+    if (const auto& why = PhotoAutoBackupService::instance().lastFetchOutcome(); !why.empty()) std::cout << ": " << why;
+    std::cout << "\n";
 }
 
 void backupStatus(const std::string& argument) {
