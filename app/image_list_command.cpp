@@ -23,9 +23,18 @@ constexpr double kImageListSeconds = 15;
 void openImageList(const std::string& argument) {
     std::int64_t folder = -11, systemFolder = -20001;
     if (!readFolderArgument(argument, "usage: imagelist [FOLDER-ID]", folder, systemFolder)) return;
+    // A folder's images are listed within the image listing, as the screen opens its sub-folders:
+    // the media list answers only for a media system folder.
+    systemFolder = -20001;
     auto screen = ImageListViewController::initLoadFolderId(folder, systemFolder);
     if (!presentClosable(screen)) return;
     platform::RunLoop::main().runUntil([&] { return screen->view()->window() && !screen->reloading; }, kImageListSeconds);
+    // A folder the service refuses (gone, not reachable) is said in its words, as browse does.
+    if (screen->fileLists.empty() && screen->lastListErrorCode != 0) {
+        std::cout << "cannot list folder " << folder << ": " << screen->lastListErrorText << " (error "
+                  << screen->lastListErrorCode << ")\n";
+        return;
+    }
     std::cout << "image list \"" << screen->title() << "\" of folder " << folder << ": " << screen->fileLists.size()
               << " entries\n";
 }
