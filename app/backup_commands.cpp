@@ -8,6 +8,7 @@
 #include "CloudAPI/Classes/APIUtil.h"
 #include "backup/PhotoAutoBackupService.h"
 #include "platform/device/battery.h"
+#include "platform/device/device.h"
 #include "platform/device/local_notification.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/application_delegate.h"
@@ -49,12 +50,22 @@ void backupBecomeActive(const std::string&) {
 }
 
 void backupFetch(const std::string&) {
+    // Under the first sign-in's photo backup guide the backup has not started: it starts once the guide is left.
+    if (const auto page = host::photoBackupGuideShown()) {
+        std::cout << "in the way: " << page->name << " (\"" << page->leave << "\")\n"
+                  << "nothing done: leave it first (tap " << page->leave << ")\n";
+        return;
+    }
     std::optional<platform::ui::BackgroundFetchResult> result;
     platform::ui::ApplicationLoop::instance().performFetch([&](platform::ui::BackgroundFetchResult r) { result = r; });
+    if (!result && platform::Device::isTablet()) {
+        std::cout << "fetch: no answer: the app handles no background fetch on a tablet\n";
+        return;
+    }
     // The fetch answers once its outcome is known, within its 29 s limit on the clock.
     platform::RunLoop::main().runUntil([&] { return result.has_value(); }, 30);
     if (!result) {
-        std::cout << "fetch: no answer yet (the app handles no background fetch on this device)\n";
+        std::cout << "fetch: no answer yet\n";
         return;
     }
     const auto code = static_cast<int>(*result);
