@@ -146,10 +146,13 @@ TEST_F(AutoBackupServiceTest, MobileDataPausesUntilAllowedAndTheBatteryRulesHold
 TEST_F(AutoBackupServiceTest, BackgroundFetchAnswersOnceItsOutcomeIsKnownWithItsReason) {
     using platform::ui::BackgroundFetchResult;
     startService();
-    std::optional<BackgroundFetchResult> result;
+    // Held by the answer too: a fetch left waiting by a failed check writes into nothing of this stack.
+    const auto answer = std::make_shared<std::optional<BackgroundFetchResult>>();
+    auto& result = *answer;
+    const auto fetch = [answer] { service().precessApplication([answer](BackgroundFetchResult r) { *answer = r; }); };
     // Nothing pending: the first scanning check finds the backup done and answers failed then,
     // long before the limit.
-    service().precessApplication([&](BackgroundFetchResult r) { result = r; });
+    fetch();
     EXPECT_FALSE(result);
     advanceWhenIdle(5);
     ASSERT_TRUE(poll([&] { return result.has_value(); }));
@@ -169,7 +172,7 @@ TEST_F(AutoBackupServiceTest, BackgroundFetchAnswersOnceItsOutcomeIsKnownWithIts
     writePhoto(photo);
     ASSERT_TRUE(platform::PhotoLibrary::importPhoto(platform::PhotoLibrary::deviceFolder(), photo));
     ASSERT_TRUE(waitFor([] { return service().getPhotoBackupCount() == 1; }));
-    service().precessApplication([&](BackgroundFetchResult r) { result = r; });
+    fetch();
     // (The clock moves without waiting for the held upload.)
     for (int i = 0; i < 5; ++i) {
         advanceAndRun(5);
@@ -211,7 +214,7 @@ TEST_F(AutoBackupServiceTest, BackgroundFetchAnswersOnceItsOutcomeIsKnownWithIts
     for (const auto& c : cases) {
         c.arrange();
         result.reset();
-        service().precessApplication([&](BackgroundFetchResult r) { result = r; });
+        fetch();
         ASSERT_TRUE(result) << c.name;
         EXPECT_EQ(*result, BackgroundFetchResult::Failed) << c.name;
         EXPECT_EQ(service().lastFetchOutcome(), c.outcome) << c.name;
