@@ -8,6 +8,7 @@
 #include "CloudAPI/Classes/APIUtil.h"
 #include "backup/PhotoAutoBackupService.h"
 #include "platform/device/battery.h"
+#include "platform/device/device.h"
 #include "platform/device/local_notification.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/application_delegate.h"
@@ -49,9 +50,19 @@ void backupBecomeActive(const std::string&) {
 }
 
 void backupFetch(const std::string&) {
+    // Under the first sign-in's photo backup guide the backup has not started: it starts once the guide is left.
+    if (const auto page = host::photoBackupGuideShown()) {
+        std::cout << "in the way: " << page->name << " (\"" << page->leave << "\")\n"
+                  << "nothing done: leave it first (tap " << page->leave << ")\n";
+        return;
+    }
     std::optional<platform::ui::BackgroundFetchResult> result;
     platform::ui::ApplicationLoop::instance().performFetch([&](platform::ui::BackgroundFetchResult r) { result = r; });
-    // The fetch answers within its 29 s limit on the clock.
+    if (!result && platform::Device::isTablet()) {
+        std::cout << "fetch: no answer: the app handles no background fetch on a tablet\n";
+        return;
+    }
+    // The fetch answers once its outcome is known, within its 29 s limit on the clock.
     platform::RunLoop::main().runUntil([&] { return result.has_value(); }, 30);
     if (!result) {
         std::cout << "fetch: no answer yet\n";
@@ -61,7 +72,9 @@ void backupFetch(const std::string&) {
     const char* said = *result == platform::ui::BackgroundFetchResult::NewData ? "new data"
                        : *result == platform::ui::BackgroundFetchResult::NoData ? "no data"
                                                                                : "failed";
-    std::cout << "fetch: " << said << " (" << code << ")\n";
+    std::cout << "fetch: " << said << " (" << code << ")";
+    if (const auto& why = PhotoAutoBackupService::instance().lastFetchOutcome(); !why.empty()) std::cout << ": " << why;
+    std::cout << "\n";
 }
 
 void backupStatus(const std::string& argument) {

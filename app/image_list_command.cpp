@@ -32,6 +32,12 @@ void openImageList(const std::string& argument) {
     auto screen = ImageListViewController::initLoadFolderId(folder, systemFolder);
     if (!presentClosable(screen)) return;
     platform::RunLoop::main().runUntil([&] { return screen->view()->window() && !screen->reloading; }, kImageListSeconds);
+    // A folder the service refuses (gone, not reachable) is said in its words, as browse does.
+    if (screen->fileLists.empty() && screen->lastListErrorCode != 0) {
+        std::cout << "cannot list folder " << folder << ": " << screen->lastListErrorText << " (error "
+                  << screen->lastListErrorCode << ")\n";
+        return;
+    }
     std::cout << "image list \"" << screen->title() << "\" of folder " << folder << ": " << screen->fileLists.size()
               << " entries\n";
     if (!screen->listView || screen->fileLists.empty()) return;

@@ -782,25 +782,56 @@ void PhotoAutoBackupService::armLocDataSaveTimer() {
 void PhotoAutoBackupService::startPreventSleep() { DeepSleepPreventerCenter::instance()->startPreventSleep(weak_from_this()); }
 void PhotoAutoBackupService::stopPreventSleep() { DeepSleepPreventerCenter::instance()->stopPreventSleep(weak_from_this()); }
 
+std::string PhotoAutoBackupService::unmetCondition() {
+    if (!bNetAble_) return "the cloud service cannot be reached";
+    if (shouldCharge()) return "waiting for the charger";
+    if (batteryTooLow()) return "the battery is too low";
+    if (!canUseNetWork()) {
+        return platform::Reachability::networkStatus() == platform::NetworkStatus::NotReachable
+                   ? "no network"
+                   : "no Wi-Fi (mobile data not allowed)";
+    }
+    return {};
+}
+
 void PhotoAutoBackupService::precessApplication(std::function<void(platform::ui::BackgroundFetchResult)> completion) {
     using platform::ui::BackgroundFetchResult;
     if (!bEnableAutoBackup_ || !canUseAutoBackup()) {
+        lastFetchOutcome_ = !bEnableAutoBackup_ ? "auto backup is off" : unmetCondition();
         if (completion) completion(BackgroundFetchResult::Failed);
         return;
     }
+    // One fetch at a time: one still waiting is answered now.
+    endFetch("another fetch began");
+    fetchCompletion_ = std::move(completion);
     auto weak = weak_from_this();
-    platform::RunLoop::main().postDelayed(kFetchLimit, [weak, completion] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->stopTimer();
-        self->stopPreventSleep();
-        if (completion) {
-            completion(self->getPhotoBackupCount() >= 1 ? BackgroundFetchResult::NewData : BackgroundFetchResult::Failed);
+    fetchLimit_ = platform::RunLoop::main().postDelayed(kFetchLimit, [weak] {
+        if (auto self = weak.lock()) {
+            self->fetchLimit_.reset();
+            self->endFetch("the 29 s limit passed");
         }
     });
     startPreventSleep();
     backgroundFetchStartService();
     armScanningCheck();
+    // Outcomes known at once: no backup can start.
+    const auto user = APIUtil::getUserInfo();
+    if (!user || user->loginName.empty())
+        endFetch("nobody is signed in");
+    else if (!isBackgroundFetchEnable())
+        endFetch("background app refresh is off");
+}
+
+void PhotoAutoBackupService::endFetch(const std::string& why) {
+    if (!fetchCompletion_) return;
+    if (fetchLimit_) fetchLimit_->invalidate();
+    fetchLimit_.reset();
+    auto completion = std::exchange(fetchCompletion_, nullptr);
+    stopTimer();
+    stopPreventSleep();
+    const auto pending = getPhotoBackupCount();
+    lastFetchOutcome_ = why + (pending >= 1 ? ", " + std::to_string(pending) + " pending" : ", nothing pending");
+    completion(pending >= 1 ? platform::ui::BackgroundFetchResult::NewData : platform::ui::BackgroundFetchResult::Failed);
 }
 
 void PhotoAutoBackupService::didEnterBackground() {
@@ -819,6 +850,17 @@ void PhotoAutoBackupService::armScanningCheck() {
 }
 
 void PhotoAutoBackupService::processIsScaningTimer() {
+    // A service stopped on its own or paused by a condition will not back up in this fetch.
+    if (fetchCompletion_ && !isChecking()) {
+        if (const auto reason = stopReason(); reason && serviceState_ == Stopped) {
+            endFetch("backup stopped: " + *reason);
+            return;
+        }
+        if (serviceState_ == Paused && !canUseAutoBackup()) {
+            endFetch("backup paused: " + unmetCondition());
+            return;
+        }
+    }
     if (isChecking() || serviceState_ != Running) return;
     ++scanningChecks_;
     auto weak = weak_from_this();
@@ -844,6 +886,7 @@ void PhotoAutoBackupService::processIsScaningTimer() {
             if (ended) ended->invalidate();
             self->stopPreventSleep();
             BackgroundRunCenter::instance()->finishBackgroundRunTask();
+            self->endFetch("the backup is done");
         });
     });
 }
@@ -864,6 +907,7 @@ void PhotoAutoBackupService::processIsBackupingTimer() {
             ended->invalidate();
             self->stopPreventSleep();
             BackgroundRunCenter::instance()->finishBackgroundRunTask();
+            self->endFetch("the backup is done");
         });
     });
 }

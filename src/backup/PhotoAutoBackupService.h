@@ -122,7 +122,10 @@ public:
     void processAutoBackupContionChange();
     void startNetworkCheckTimer();
     // Main thread.
+    // Answers when the backup it wakes is done or cannot run, at the latest at its 29 s limit.
     void precessApplication(std::function<void(platform::ui::BackgroundFetchResult)> completion);
+    // Why the last background fetch answered as it did (main thread).
+    const std::string& lastFetchOutcome() const { return lastFetchOutcome_; }
     void didEnterBackground();
     void precessApplicationDidBecomeActive();
     void checkBackgroundFetchEnable(std::function<void(bool)> callback);
@@ -208,6 +211,10 @@ private:
     void processDataBaseOpen(bool opened, std::optional<platform::Error> error, std::optional<std::string> setAsidePath,
                              bool needsRebuild);
     void setStopReason(std::optional<std::string> reason);
+    // Answers a waiting background fetch by the pending count; `why` is its reason (main thread).
+    void endFetch(const std::string& why);
+    // The first unmet backup condition, in the order canUseAutoBackup() tests them; empty when all hold.
+    std::string unmetCondition();
     void ProcessServicePhotoListResponse(std::vector<std::shared_ptr<CARespFile>> list);
     void postCount(std::int64_t count);
     void postPendingCount() { postCount(getPhotoBackupCount()); }
@@ -292,6 +299,10 @@ private:
     mutable std::mutex mainTimersLock_;
     std::shared_ptr<platform::Timer> checkIsScaningTimer_;
     std::shared_ptr<platform::Timer> checkBackupingTimer_;
+    // Main thread: the background fetch waiting for its answer, its limit and the last answer's reason.
+    std::function<void(platform::ui::BackgroundFetchResult)> fetchCompletion_;
+    std::shared_ptr<platform::Timer> fetchLimit_;
+    std::string lastFetchOutcome_;
     // Main thread.
     std::shared_ptr<platform::ui::ViewController> confirmCtrl_;
 

@@ -144,39 +144,84 @@ TEST_F(AutoBackupServiceTest, MobileDataPausesUntilAllowedAndTheBatteryRulesHold
     EXPECT_TRUE(poll([] { return service().serviceState() == PhotoAutoBackupService::Stopped; }));
 }
 
-TEST_F(AutoBackupServiceTest, BackgroundFetchAnswersByThePendingCountAtTheLimit) {
+TEST_F(AutoBackupServiceTest, BackgroundFetchAnswersOnceItsOutcomeIsKnownWithItsReason) {
     using platform::ui::BackgroundFetchResult;
     startService();
-    std::optional<BackgroundFetchResult> result;
-    // Nothing pending: failed at the limit.
-    service().precessApplication([&](BackgroundFetchResult r) { result = r; });
-    advanceWhenIdle(28.9);
+    // Held by the answer too: a fetch left waiting by a failed check writes into nothing of this stack.
+    const auto answer = std::make_shared<std::optional<BackgroundFetchResult>>();
+    auto& result = *answer;
+    const auto fetch = [answer] { service().precessApplication([answer](BackgroundFetchResult r) { *answer = r; }); };
+    // Nothing pending: the first scanning check finds the backup done and answers failed then,
+    // long before the limit.
+    fetch();
     EXPECT_FALSE(result);
-    advanceWhenIdle(0.2);
-    ASSERT_TRUE(runMainUntil([&] { return result.has_value(); }));
+    advanceWhenIdle(5);
+    ASSERT_TRUE(poll([&] { return result.has_value(); }));
     EXPECT_EQ(*result, BackgroundFetchResult::Failed);
+    EXPECT_EQ(service().lastFetchOutcome(), "the backup is done, nothing pending");
     EXPECT_FALSE(service().hasScanningCheck());
+    // The limit of the answered fetch answers nothing more.
+    result.reset();
+    advanceWhenIdle(30);
+    runMainUntil([] { return false; }, 0.2);
+    EXPECT_FALSE(result);
 
-    // One photo pending (its upload held): new data.
+    // One photo pending (its upload held): the backup goes on, so the fetch waits for its limit,
+    // then answers new data.
     emulator().holdAnswers(kCreatePath, true);
     const std::string photo = home() + "/IMG_0200.JPG";
     writePhoto(photo);
     ASSERT_TRUE(platform::PhotoLibrary::importPhoto(platform::PhotoLibrary::deviceFolder(), photo));
     ASSERT_TRUE(waitFor([] { return service().getPhotoBackupCount() == 1; }));
-    result.reset();
-    service().precessApplication([&](BackgroundFetchResult r) { result = r; });
-    advanceWhenIdle(29);
-    ASSERT_TRUE(runMainUntil([&] { return result.has_value(); }));
+    fetch();
+    // (The clock moves without waiting for the held upload.)
+    for (int i = 0; i < 5; ++i) {
+        advanceAndRun(5);
+        runMainUntil([&] { return result.has_value(); }, 0.1);
+    }
+    EXPECT_FALSE(result);
+    advanceAndRun(4.1);
+    ASSERT_TRUE(poll([&] { return result.has_value(); }));
     EXPECT_EQ(*result, BackgroundFetchResult::NewData);
+    EXPECT_EQ(service().lastFetchOutcome(), "the 29 s limit passed, 1 pending");
     emulator().holdAnswers(kCreatePath, false);
     emulator().releaseHeldRequests();
+    ASSERT_TRUE(waitFor([] { return service().getPhotoBackupCount() == 0; }));
 
-    // Auto backup off: failed at once.
-    service().setEnableAutoBackup(false);
-    result.reset();
-    service().precessApplication([&](BackgroundFetchResult r) { result = r; });
-    ASSERT_TRUE(result);
-    EXPECT_EQ(*result, BackgroundFetchResult::Failed);
+    // Answered failed at once, with the reason no backup can run.
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"mobile data", [] { platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWWAN); },
+         "no Wi-Fi (mobile data not allowed)"},
+        {"low battery",
+         [] {
+             platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+             platform::Battery::setDeviceState(platform::BatteryState::Unplugged);
+             platform::Battery::setDeviceLevel(0.1);
+         },
+         "the battery is too low"},
+        {"refresh denied",
+         [] {
+             platform::Battery::setDeviceState(platform::BatteryState::Charging);
+             platform::Battery::setBackgroundRefreshStatus(platform::BackgroundRefreshStatus::Denied);
+         },
+         "background app refresh is off, nothing pending"},
+        {"auto backup off", [] { service().setEnableAutoBackup(false); }, "auto backup is off"},
+    };
+    for (const auto& c : cases) {
+        c.arrange();
+        result.reset();
+        fetch();
+        ASSERT_TRUE(result) << c.name;
+        EXPECT_EQ(*result, BackgroundFetchResult::Failed) << c.name;
+        EXPECT_EQ(service().lastFetchOutcome(), c.outcome) << c.name;
+        EXPECT_FALSE(service().hasScanningCheck()) << c.name;
+    }
+    platform::Battery::setBackgroundRefreshStatus(platform::BackgroundRefreshStatus::Available);
 }
 
 TEST_F(AutoBackupServiceTest, EnteringTheBackgroundTwiceMakesOneScanningCheck) {

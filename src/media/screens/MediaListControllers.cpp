@@ -133,6 +133,7 @@ void VideoPlayController::folderDidChangeNotification(const Note& note) {
     const auto error = note.userInfo.at(FSMErrorKey).asObject<FSMErrorObject>();
     const std::int64_t code = error ? error->error.code : 0;
     lastListErrorCode = code == 4000 ? 0 : code;
+    lastListErrorText = lastListErrorCode != 0 ? error->error.localizedDescription() : std::string();
     if (code != 0 && code != 2004 && code != 4000) {
         foldTipLabel()->setText("网络错误，请下拉刷新");
         foldTipLabel()->setHidden(false);
