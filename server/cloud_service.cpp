@@ -674,6 +674,13 @@ bool CloudService::expireSafeAccess(const std::string& sessionKey) {
     return store_.setSafeAccessUntil(sessionKey, 0);
 }
 
+void CloudService::forgetLimits() {
+    std::lock_guard lock(mutex_);
+    codeRequestsByUser_.clear();
+    codeRequestsByMobile_.clear();
+    wrongTries_.clear();
+}
+
 void CloudService::expireTextMessages() {
     std::lock_guard lock(mutex_);
     for (auto& [key, pending] : codes_) pending.expires = 0;

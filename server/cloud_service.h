@@ -183,6 +183,7 @@ public:
     std::optional<std::string> lastTextMessage(const std::string& mobile) const;
     // Every code sent so far counts as expired from now on.
     void expireTextMessages();
+    void forgetLimits();
     int requestCount(const std::string& path) const;
     std::optional<RecordedRequest> lastRequest() const;
     std::optional<RecordedRequest> lastRequest(const std::string& path) const;

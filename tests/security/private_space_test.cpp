@@ -12,6 +12,7 @@
 #include "files/browser/CloudFileItem.h"
 #include "security/screens/SafeMobileModifyController.h"
 #include "security/screens/SafeMobileResultController.h"
+#include "platform/net/reachability.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/table_view.h"
@@ -35,6 +36,7 @@ std::vector<std::uint64_t> types(const std::vector<std::shared_ptr<FileOper>>& o
 class PrivateSpaceTest : public securitytest::SecurityFixture<> {
 protected:
     void TearDown() override {
+        platform::Reachability::reset();
         server().failNextRequests("/getSafeAccessKey.action", 0, "");
         SecurityFixture::TearDown();
     }
@@ -173,6 +175,66 @@ TEST_F(PrivateSpaceTest, TheCodeNeedsFourCharactersAndRejectedCodesSayWhy) {
     EXPECT_FALSE(SecurityVerify::instance().isPermitted());
     EXPECT_TRUE(covered(*space));
     EXPECT_EQ(rows(*space), 0);
+}
+
+TEST_F(PrivateSpaceTest, FiveWrongCodesSpendTheCodeAndTheRightOneThenOpensNothing) {
+    const auto space = openSpace();
+    ASSERT_NE(space, nullptr);
+    auto& input = *space->securityInputCtrl;
+    const std::string code = sendCode(input);
+    ASSERT_EQ(code.size(), 4u);
+    const auto check = [&](const std::string& typed) {
+        const int before = server().requestCount("/safeAccessKeyLogin.action");
+        input.secTipLabel->setText("");
+        typeCode(input, typed);
+        ui.tap(*input.confirmBtn);
+        EXPECT_TRUE(until([&] {
+            return server().requestCount("/safeAccessKeyLogin.action") > before && !labelText(input.secTipLabel).empty();
+        }));
+        return labelText(input.secTipLabel);
+    };
+    const std::string wrong = code == "0000" ? "1111" : "0000";
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(check(wrong), "动态码输入错误，请重试") << i;
+    EXPECT_EQ(check(wrong), "动态码已失效，请重新获取");
+    EXPECT_EQ(check(code), "动态码已失效，请重新获取");
+    EXPECT_FALSE(SecurityVerify::instance().isPermitted());
+    EXPECT_TRUE(covered(*space));
+}
+
+TEST_F(PrivateSpaceTest, TooManyCodeRequestsShowTheServicesWordsAndNoCountdown) {
+    const auto space = openSpace();
+    ASSERT_NE(space, nullptr);
+    auto& input = *space->securityInputCtrl;
+    for (int i = 0; i < 5; ++i) {
+        sendCode(input);
+        ui.advance(30);
+        ASSERT_TRUE(input.getSecCodeBtn->isEnabled()) << i;
+    }
+    input.clickGetSecCode();
+    ASSERT_TRUE(until([&] { return labelText(input.secTipLabel).find("分钟后再试") != std::string::npos; }));
+    EXPECT_TRUE(input.getSecCodeBtn->isEnabled());
+    EXPECT_EQ(input.getSecCodeBtn->currentTitle(), "发送验证码");
+    EXPECT_NE(ui.findByText(labelText(input.secTipLabel)), nullptr);
+}
+
+TEST_F(PrivateSpaceTest, OfflineTheCodeScreenSaysThereIsNoNetwork) {
+    const auto space = openSpace();
+    ASSERT_NE(space, nullptr);
+    auto& input = *space->securityInputCtrl;
+    testsupport::setNetworkState(platform::NetworkStatus::NotReachable);
+    const int before = server().requestCount("/getSafeAccessKey.action");
+    input.clickGetSecCode();
+    ASSERT_TRUE(until([&] { return labelText(input.secTipLabel) == SecurityInputController::kNoNetworkTip; }));
+    EXPECT_EQ(ui.findByText("验证码将发送给手机138****5678"), nullptr);
+    EXPECT_TRUE(input.getSecCodeBtn->isEnabled()) << "no countdown for a code that was never sent";
+    EXPECT_EQ(input.getSecCodeBtn->currentTitle(), "发送验证码");
+    EXPECT_EQ(server().requestCount("/getSafeAccessKey.action"), before);
+
+    input.secTipLabel->setText("");
+    typeCode(input, "1234");
+    ui.tap(*input.confirmBtn);
+    ASSERT_TRUE(until([&] { return !labelText(input.secTipLabel).empty(); }));
+    EXPECT_EQ(labelText(input.secTipLabel), SecurityInputController::kNoNetworkTip);
 }
 
 TEST_F(PrivateSpaceTest, ACorrectCodeOpensTheSpaceWithItsRows) {
