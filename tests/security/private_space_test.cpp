@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <ctime>
 
 #include "CloudAPI/Classes/CARespFile.h"
@@ -256,6 +257,19 @@ TEST_F(PrivateSpaceTest, ACorrectCodeOpensTheSpaceWithItsRows) {
     EXPECT_FALSE(space->navigationItem()->rightBarButtonItems().empty());
     ui.advance(3);
     keepRender("private_space_filled_phone.png");
+
+    // Nothing of the private space's listing is left on disk in the clear.
+    navigation->popToRootViewController(false);
+    settle();
+    std::vector<std::string> holding;
+    const std::string dataFolder = dataDir();
+    for (const auto& item : std::filesystem::recursive_directory_iterator(sandbox->home())) {
+        if (!item.is_regular_file() || item.path().string().rfind(dataFolder, 0) == 0) continue;
+        const auto bytes = platform::fs::readFile(item.path().string());
+        if (bytes && std::string(bytes->begin(), bytes->end()).find("diary.txt") != std::string::npos)
+            holding.push_back(item.path().string());
+    }
+    EXPECT_TRUE(holding.empty()) << holding.front();
 }
 
 TEST_F(PrivateSpaceTest, WithoutASecurityQuestionTheListLeadsToTheQuestion) {
