@@ -277,6 +277,45 @@ void CloudService::route(httplib::Server& server, Route route) {
 // before, so only a connection that breaks off or lies about its length is cut here).
 void CloudService::handleLargeForm(const httplib::Request& request, httplib::Response& response,
                                    const httplib::ContentReader& reader, const Route& route) {
+    // At most kLargeBodiesPerAccount of one account's large bodies, and kLargeBodies in all, are
+    // held at a time: the others are refused before their bodies are read.
+    std::optional<Id> account;
+    try {
+        std::lock_guard lock(mutex_);
+        account = signedSession(store_, request, route.access == Access::session ? request.path : std::string(),
+                                std::time(nullptr)).userId;
+    } catch (const ApiError&) {
+        // Unsigned: an open operation, or one whose own check refuses it below.
+    }
+    bool admitted = false;
+    {
+        std::lock_guard lock(largeBodiesMutex_);
+        const std::size_t mine = account ? largeBodies_[*account] : 0;
+        if (largeBodiesInAll_ < kLargeBodies && mine < kLargeBodiesPerAccount) {
+            admitted = true;
+            ++largeBodiesInAll_;
+            if (account) ++largeBodies_[*account];
+        }
+    }
+    if (!admitted) {
+        record(request);
+        response.status = 429;
+        response.set_header("Connection", "close");
+        response.set_header("Retry-After", "10");
+        response.set_content(errorAnswer("PermissionDenied", "too many large requests at once: try again when one has ended"),
+                             kXmlType);
+        Listener::closeAfterAnswer();
+        return;
+    }
+    struct Release {
+        CloudService& service;
+        std::optional<Id> account;
+        ~Release() {
+            std::lock_guard lock(service.largeBodiesMutex_);
+            --service.largeBodiesInAll_;
+            if (account && --service.largeBodies_[*account] == 0) service.largeBodies_.erase(*account);
+        }
+    } release{*this, account};
     httplib::Request withBody = request;
     bool over = false;
     const bool read = reader([&](const char* data, std::size_t length) {

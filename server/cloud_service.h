@@ -258,6 +258,13 @@ private:
     std::map<Id, std::vector<std::int64_t>> codeRequestsByUser_;            // times of the codes sent in the window
     std::map<std::string, std::vector<std::int64_t>> codeRequestsByMobile_;
 
+    // Large bodies being read or answered, by account and in all.
+    static constexpr std::size_t kLargeBodiesPerAccount = 2;
+    static constexpr std::size_t kLargeBodies = 8;
+    std::mutex largeBodiesMutex_;
+    std::map<Id, std::size_t> largeBodies_;
+    std::size_t largeBodiesInAll_ = 0;
+
     mutable std::mutex requestsMutex_;
     std::map<std::string, int> requestCounts_;
     std::optional<RecordedRequest> lastRequest_;
