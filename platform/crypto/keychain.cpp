@@ -125,8 +125,10 @@ std::optional<Data> loadKey(bool create) {
     return fresh;
 }
 
-// The items file could not be read and was set aside since the notice was last taken.
+// The items file could not be read and was set aside since the notice was last taken; and at all
+// in this launch.
 bool gSetAside = false;
+std::uint64_t gSetAsideCount = 0;   // never reset
 
 // Everything in the items file; none when it cannot be read with the key.
 std::optional<Items> read(const std::optional<Data>& key, const Data& file) {
@@ -154,6 +156,7 @@ Items load() {
         fs::moveItem(keyPath(), keyPath() + ".damaged");
     }
     gSetAside = true;
+    ++gSetAsideCount;
     return {};
 }
 
@@ -230,6 +233,12 @@ bool Keychain::deleteKey(const std::string& applicationTag) {
     Items items = load();
     if (items.erase({kKeyService, applicationTag}) == 0) return true;
     return store(items);
+}
+
+std::uint64_t Keychain::setAsideCount() {
+    std::lock_guard lock(gMutex);
+    if (!gSetAside) load();
+    return gSetAsideCount;
 }
 
 bool Keychain::takeSetAsideNotice() {

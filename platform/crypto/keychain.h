@@ -6,6 +6,7 @@
 // ("/etc/machine-id"), so a copy of the home cannot be opened on another machine.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,8 @@ public:
     // True once after a stored file that could not be read was set aside (reading it first when
     // nothing has read it yet).
     static bool takeSetAsideNotice();
+    // How many times a stored file was set aside in this process (the notice above taken or not).
+    static std::uint64_t setAsideCount();
 
     // Removes every item and the key (tests start from a fresh keychain).
     static void resetForTests();
