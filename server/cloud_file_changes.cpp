@@ -1,6 +1,7 @@
 // File and folder change operations of the cloud service (create, rename, copy, move, delete into
 // the recycle bin) and starred files.
 #include "server/cloud_listing.h"
+#include "server/cloud_share_lists.h"
 #include "server/store_statement.h"
 #include "server/xml_writer.h"
 
@@ -53,6 +54,16 @@ std::string move(CloudService& service, Call& call, const Entry& entry, const st
     const std::string newName = name.empty() ? entry.name : name;
     if (dest.id != entry.parentId || newName != entry.name) checkNewName(service.store(), user, dest.id, newName);
     Store& store = service.store();
+    // What goes into the private space stops being shared: its shares, and those of everything
+    // below it, end as if their owner had cancelled them.
+    if (store.inPrivateSpace(user, dest.id) && !store.inPrivateSpace(user, entry.id)) {
+        auto below = store.prepare("WITH RECURSIVE below(id) AS (SELECT ? UNION ALL SELECT e.id FROM entries e "
+                                   "JOIN below b ON e.parent_id = b.id WHERE e.user_id = ?) SELECT id FROM below");
+        below.bind(entry.id, user);
+        std::vector<Id> entries;
+        while (below.step()) entries.push_back(below.integer(0));
+        removeSharesOf(store, user, entries);
+    }
     store.prepare("UPDATE entries SET parent_id = ?, name = ?, rev = rev + 1, modified = ? WHERE user_id = ? AND id = ?")
         .bind(dest.id, newName, call.now, user, entry.id)
         .step();

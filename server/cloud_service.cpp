@@ -25,6 +25,9 @@ constexpr std::int64_t kFileDiffSpan = 300;
 constexpr std::int64_t kUserInfoSpan = 3600;
 constexpr std::int64_t kSafeAccessLifetime = 900;  // the private space closes this long after its last request
 constexpr std::int64_t kCodeLifetime = 300;        // verification codes
+constexpr int kMaxWrongTries = 5;                   // wrong tries that spend a code
+constexpr std::size_t kMaxCodeRequests = 5;         // codes sent to one account or one number ...
+constexpr std::int64_t kCodeRequestWindow = 600;    // ... within this many seconds
 // The space of an operator account the cloud first hears of.
 constexpr std::int64_t kNewSubscriberCapacity = 10LL << 30;
 constexpr std::int64_t kNewSubscriberMaxFilesize = 4LL << 30;
@@ -274,6 +277,45 @@ void CloudService::route(httplib::Server& server, Route route) {
 // before, so only a connection that breaks off or lies about its length is cut here).
 void CloudService::handleLargeForm(const httplib::Request& request, httplib::Response& response,
                                    const httplib::ContentReader& reader, const Route& route) {
+    // At most kLargeBodiesPerAccount of one account's large bodies, and kLargeBodies in all, are
+    // held at a time: the others are refused before their bodies are read.
+    std::optional<Id> account;
+    try {
+        std::lock_guard lock(mutex_);
+        account = signedSession(store_, request, route.access == Access::session ? request.path : std::string(),
+                                std::time(nullptr)).userId;
+    } catch (const ApiError&) {
+        // Unsigned: an open operation, or one whose own check refuses it below.
+    }
+    bool admitted = false;
+    {
+        std::lock_guard lock(largeBodiesMutex_);
+        const std::size_t mine = account ? largeBodies_[*account] : 0;
+        if (largeBodiesInAll_ < kLargeBodies && mine < kLargeBodiesPerAccount) {
+            admitted = true;
+            ++largeBodiesInAll_;
+            if (account) ++largeBodies_[*account];
+        }
+    }
+    if (!admitted) {
+        record(request);
+        response.status = 429;
+        response.set_header("Connection", "close");
+        response.set_header("Retry-After", "10");
+        response.set_content(errorAnswer("PermissionDenied", "too many large requests at once: try again when one has ended"),
+                             kXmlType);
+        Listener::closeAfterAnswer();
+        return;
+    }
+    struct Release {
+        CloudService& service;
+        std::optional<Id> account;
+        ~Release() {
+            std::lock_guard lock(service.largeBodiesMutex_);
+            --service.largeBodiesInAll_;
+            if (account && --service.largeBodies_[*account] == 0) service.largeBodies_.erase(*account);
+        }
+    } release{*this, account};
     httplib::Request withBody = request;
     bool over = false;
     const bool read = reader([&](const char* data, std::size_t length) {
@@ -384,7 +426,45 @@ User CloudService::currentUser(const Call& call) const {
     return std::move(*user);
 }
 
+namespace {
+
+// Drops the times that left the window; the seconds until the oldest leaves it when the list is full, else 0.
+std::int64_t waitForRoom(std::vector<std::int64_t>& times, std::int64_t now) {
+    std::erase_if(times, [now](std::int64_t t) { return t <= now - kCodeRequestWindow; });
+    if (times.size() < kMaxCodeRequests) return 0;
+    return std::max<std::int64_t>(1, times.front() + kCodeRequestWindow - now);
+}
+
+}  // namespace
+
+std::int64_t CloudService::waitBeforeTry(const std::string& key, std::int64_t limit, std::int64_t window,
+                                        std::int64_t now) {
+    const auto it = wrongTries_.find(key);
+    if (it == wrongTries_.end()) return 0;
+    if (it->second.since <= now - window) {
+        wrongTries_.erase(it);
+        return 0;
+    }
+    return it->second.count >= limit ? std::max<std::int64_t>(1, it->second.since + window - now) : 0;
+}
+
+void CloudService::countWrongTry(const std::string& key, std::int64_t window, std::int64_t now) {
+    WrongTries& tries = wrongTries_[key];
+    if (tries.count == 0 || tries.since <= now - window) tries = {0, now};
+    ++tries.count;
+}
+
+void CloudService::forgetTries(const std::string& key) { wrongTries_.erase(key); }
+
 void CloudService::issueCode(Id user, Purpose purpose, const std::string& mobile, std::int64_t now) {
+    auto& byUser = codeRequestsByUser_[user];
+    auto& byMobile = codeRequestsByMobile_[mobile];
+    if (const std::int64_t wait = std::max(waitForRoom(byUser, now), waitForRoom(byMobile, now)); wait > 0) {
+        const std::int64_t minutes = (wait + 59) / 60;
+        throw ApiError{"PermissionDenied", "获取验证码过于频繁，请" + std::to_string(minutes) + "分钟后再试"};
+    }
+    byUser.push_back(now);
+    byMobile.push_back(now);
     // Binding codes have 6 digits; the private space's and the unbinding's 4.
     const std::string code = crypto::randomDigits(purpose == Purpose::verifyMobile ? 6 : 4);
     codes_[{user, purpose}] = PendingCode{code, mobile, now + kCodeLifetime};
@@ -395,14 +475,17 @@ CloudService::CodeCheck CloudService::checkCode(Id user, Purpose purpose, const 
                                                 const std::string& mobile, std::int64_t now) {
     const auto it = codes_.find({user, purpose});
     if (it == codes_.end() || it->second.mobile != mobile) return CodeCheck::wrong;
+    if (it->second.wrongTries >= kMaxWrongTries) return CodeCheck::spent;
     if (it->second.expires <= now) return CodeCheck::expired;
-    if (!crypto::sameText(it->second.code, code)) return CodeCheck::wrong;
+    if (!crypto::sameText(it->second.code, code))
+        return ++it->second.wrongTries >= kMaxWrongTries ? CodeCheck::spent : CodeCheck::wrong;
     codes_.erase(it);
     return CodeCheck::accepted;
 }
 
 void CloudService::refuseCode(CodeCheck check) {
     if (check == CodeCheck::expired) throw ApiError{"InvalidVerifyCode", "the code has expired"};
+    if (check == CodeCheck::spent) throw ApiError{"InvalidVerifyCode", "验证码错误次数过多，已失效，请重新获取验证码"};
     if (check == CodeCheck::wrong) throw ApiError{"VerificationCodeError", "the code is wrong"};
 }
 
@@ -547,6 +630,8 @@ std::string CloudService::updateUserInfoExt(Call& call) {
         if (check == CodeCheck::wrong && !profile.safeMobile.empty())
             check = checkCode(user.id, Purpose::verifyMobile, code, profile.safeMobile, call.now);
         if (check == CodeCheck::expired) throw ApiError{"VerificationCodeInvalid", "the verification code has expired"};
+        if (check == CodeCheck::spent)
+            throw ApiError{"VerificationCodeInvalid", "验证码错误次数过多，已失效，请重新获取验证码"};
         if (check == CodeCheck::wrong) throw ApiError{"VerificationCodeError", "the verification code is wrong"};
         profile.safeMobile = std::move(*mobile);
     }
@@ -626,6 +711,13 @@ bool CloudService::expireSession(const std::string& sessionKey) {
 bool CloudService::expireSafeAccess(const std::string& sessionKey) {
     std::lock_guard lock(mutex_);
     return store_.setSafeAccessUntil(sessionKey, 0);
+}
+
+void CloudService::forgetLimits() {
+    std::lock_guard lock(mutex_);
+    codeRequestsByUser_.clear();
+    codeRequestsByMobile_.clear();
+    wrongTries_.clear();
 }
 
 void CloudService::expireTextMessages() {

@@ -164,6 +164,13 @@ public:
     bool screenBody(const httplib::Request& request, httplib::Response& response);
     static constexpr std::size_t kMaxFormBody = 4 * 1024 * 1024;
 
+    // Wrong tries at a secret, kept by what it guards (outside the store: a refused request's
+    // changes to it are rolled back). The seconds until a try is allowed again once `limit` wrong
+    // ones fell within `window` seconds, else 0; called with the operations' lock held.
+    std::int64_t waitBeforeTry(const std::string& key, std::int64_t limit, std::int64_t window, std::int64_t now);
+    void countWrongTry(const std::string& key, std::int64_t window, std::int64_t now);
+    void forgetTries(const std::string& key);
+
     std::optional<SessionGrant> openSession(const std::string& loginName);
     // Opens a session when the password is right (the web sign-in page); none otherwise.
     std::optional<SessionGrant> openSessionWithPassword(const std::string& loginName, const std::string& password);
@@ -176,6 +183,7 @@ public:
     std::optional<std::string> lastTextMessage(const std::string& mobile) const;
     // Every code sent so far counts as expired from now on.
     void expireTextMessages();
+    void forgetLimits();
     int requestCount(const std::string& path) const;
     std::optional<RecordedRequest> lastRequest() const;
     std::optional<RecordedRequest> lastRequest(const std::string& path) const;
@@ -187,6 +195,7 @@ private:
         std::string code;
         std::string mobile;
         std::int64_t expires = 0;
+        int wrongTries = 0;  // a code is spent after kMaxWrongTries of them
     };
     void route(httplib::Server& server, Route route);
     void handle(const httplib::Request& request, httplib::Response& response, const Route& route);
@@ -195,11 +204,14 @@ private:
     void record(const httplib::Request& request);
     void authenticate(Call& call, const std::string& signedPath);
     SessionGrant startSession(Id user, std::int64_t now);
+    // Sends a new code, refused ("PermissionDenied", saying when to try again) once the account or
+    // the number had kMaxCodeRequests codes within kCodeRequestWindow.
     void issueCode(Id user, Purpose purpose, const std::string& mobile, std::int64_t now);
-    enum class CodeCheck { accepted, wrong, expired };
-    // A code the user sent back: accepted (and used up), wrong, or one that was right but expired.
+    enum class CodeCheck { accepted, wrong, expired, spent };
+    // A code the user sent back: accepted (and used up), wrong, one that was right but expired, or
+    // spent: the wrong try that used up the code's tries, and every try after it until a new code.
     CodeCheck checkCode(Id user, Purpose purpose, const std::string& code, const std::string& mobile, std::int64_t now);
-    // The private space's and the unbinding's refusals: 2100 for an expired code, 2108 for a wrong one.
+    // The private space's and the unbinding's refusals: 2100 for an expired or spent code, 2108 for a wrong one.
     static void refuseCode(CodeCheck check);
 
     // Sign-in and session.
@@ -237,7 +249,21 @@ private:
 
     mutable std::mutex mutex_;  // guards the store and the codes
     std::map<std::pair<Id, Purpose>, PendingCode> codes_;
+    struct WrongTries {
+        std::int64_t count = 0;
+        std::int64_t since = 0;  // the first of them
+    };
+    std::map<std::string, WrongTries> wrongTries_;
     std::map<std::string, std::string> outbox_;  // mobile number -> last code sent
+    std::map<Id, std::vector<std::int64_t>> codeRequestsByUser_;            // times of the codes sent in the window
+    std::map<std::string, std::vector<std::int64_t>> codeRequestsByMobile_;
+
+    // Large bodies being read or answered, by account and in all.
+    static constexpr std::size_t kLargeBodiesPerAccount = 2;
+    static constexpr std::size_t kLargeBodies = 8;
+    std::mutex largeBodiesMutex_;
+    std::map<Id, std::size_t> largeBodies_;
+    std::size_t largeBodiesInAll_ = 0;
 
     mutable std::mutex requestsMutex_;
     std::map<std::string, int> requestCounts_;

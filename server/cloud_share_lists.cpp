@@ -3,6 +3,7 @@
 #include "server/cloud_share_lists.h"
 
 #include "server/cloud_listing.h"
+#include "server/crypto.h"
 #include "server/store_statement.h"
 #include "server/xml_writer.h"
 
@@ -152,14 +153,15 @@ CREATE TABLE IF NOT EXISTS share_counts(
 
 Id addShare(Store& store, const Share& share, const std::vector<Id>& recipients) {
     createShareTables(store);
-    auto insert = store.prepare(
-        "INSERT INTO shares(owner_id, entry_id, share_type, status, review_status, shared) "
-        "VALUES(?, ?, ?, ?, ?, ?) RETURNING id");
-    insert.bind(share.owner, share.entry, share.shareType, share.status, share.reviewStatus, share.shared);
-    insert.step();
-    const Id id = insert.integer(0);
-    while (insert.step()) {
-    }
+    // Share ids travel in links: each new one lies a random step of up to 10^9 above the last, so
+    // that ids keep their order but one link tells nothing of the next share's id.
+    auto last = store.prepare("SELECT COALESCE(MAX(id), 0) FROM shares");
+    last.step();
+    const Id id = last.integer(0) + 1 + std::stoll(crypto::randomDigits(9));
+    store.prepare("INSERT INTO shares(id, owner_id, entry_id, share_type, status, review_status, shared) "
+                  "VALUES(?, ?, ?, ?, ?, ?, ?)")
+        .bind(id, share.owner, share.entry, share.shareType, share.status, share.reviewStatus, share.shared)
+        .step();
     for (const Id recipient : recipients) {
         store.prepare("INSERT OR IGNORE INTO share_recipients(share_id, user_id) VALUES(?, ?)")
             .bind(id, recipient)

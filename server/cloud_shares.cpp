@@ -51,10 +51,11 @@ bool isRecipient(const Store& store, Id shareId, Id user) {
     return query.bind(shareId, user).step();
 }
 
-// The shared entry, refused when its owner no longer has it.
+// The shared entry, refused when its owner no longer has it or it lies in the owner's private space
+// (moving it there ends its shares; this guards shares made before that rule).
 Entry sharedEntry(const Store& store, const Share& share) {
     const auto entry = store.entry(share.owner, share.entry);
-    if (!entry) throw ApiError{"ShareFileFindError", "the shared file is gone"};
+    if (!entry || store.inPrivateSpace(share.owner, entry->id)) throw ApiError{"ShareFileFindError", "the shared file is gone"};
     return *entry;
 }
 
@@ -173,7 +174,8 @@ void saveReceived(CloudService& service, const Call& call, Id fileId, Id folderI
         }
     if (!found) throw ApiError{"ShareInfoNotFound", "no such received share"};
     const auto entry = service.store().entry(found->share.owner, fileId);
-    if (!entry) throw ApiError{"ShareFileFindError", "the shared file is gone"};
+    if (!entry || service.store().inPrivateSpace(found->share.owner, fileId))
+        throw ApiError{"ShareFileFindError", "the shared file is gone"};
     const Entry folder = expect(service.reachable(call, folderId), true);
     copyInto(service.store(), found->share, *entry, user, folder.id, call.now);
     countSave(service.store(), found->id);
@@ -195,9 +197,26 @@ std::string batchSaveFile(CloudService& service, Call& call) {
 // The folder that shares saved from their links go into, made when missing.
 constexpr const char* kSavedSharesFolder = "转存的文件";
 
+constexpr std::int64_t kMaxWrongAccessCodes = 5;     // wrong access codes one user may try on one link ...
+constexpr std::int64_t kAccessCodeWindow = 600;      // ... within this many seconds
+
+// Checks the access code a user typed for a private link, refusing once the user's wrong tries on
+// the link reached the limit within the window; a right code clears them.
+void checkAccessCode(CloudService& service, const Call& call, Id shareId, const std::string& accessCode) {
+    const std::string key = "share " + std::to_string(shareId) + " user " + std::to_string(call.session.userId);
+    if (const std::int64_t wait = service.waitBeforeTry(key, kMaxWrongAccessCodes, kAccessCodeWindow, call.now); wait > 0)
+        throw ApiError{"PermissionDenied", "访问码错误次数过多，请" + std::to_string((wait + 59) / 60) + "分钟后再试"};
+    if (crypto::sameText(call.param("accessCode").value_or(""), accessCode)) {
+        service.forgetTries(key);
+        return;
+    }
+    service.countWrongTry(key, kAccessCodeWindow, call.now);
+    throw ApiError{"VerificationCodeError", "wrong access code"};
+}
+
 // Saves a share opened by its link into the user's "转存的文件" folder: a recipient may always,
-// anyone else with the link's code ("verifyCode", which a wrong one refuses) and, when the link
-// has one, its access code; a link without an access code needs its verify code.
+// anyone else only with the link's code ("verifyCode", which every link carries) and, when the link
+// has one, its access code, whose wrong tries are limited.
 std::string saveShareFile(CloudService& service, Call& call) {
     const Id user = call.session.userId;
     const Id shareId = call.requiredNumber("shareId");
@@ -213,14 +232,10 @@ std::string saveShareFile(CloudService& service, Call& call) {
     if (!isRecipient(service.store(), shareId, user)) {
         if (!linked || share.status != 1) throw ApiError{"ShareInfoNotFound", "no such share"};
         const auto verifyCode = call.param("verifyCode");
-        if (verifyCode && !crypto::sameText(*verifyCode, linkCode))
-            throw ApiError{"VerificationCodeError", "wrong verify code"};
-        if (!accessCode.empty()) {
-            if (!crypto::sameText(call.param("accessCode").value_or(""), accessCode))
-                throw ApiError{"VerificationCodeError", "wrong access code"};
-        } else if (!verifyCode) {
-            throw ApiError{"VerificationCodeError", "no verify code"};
-        }
+        if (!verifyCode || verifyCode->empty()) throw ApiError{"VerificationCodeError", "no verify code"};
+        // A wrong link code tells nothing about the share, not even that it exists.
+        if (!crypto::sameText(*verifyCode, linkCode)) throw ApiError{"ShareInfoNotFound", "no such share"};
+        if (!accessCode.empty()) checkAccessCode(service, call, shareId, accessCode);
     }
     Store& store = service.store();
     const auto existing = store.child(user, kRootFolder, kSavedSharesFolder);

@@ -65,7 +65,7 @@ Entry downloadable(CloudService& service, const Call& call) {
         if (share.bind(call.requiredNumber("shareId"), call.session.userId, call.session.userId).step()) {
             const Id owner = share.integer(0);
             file = store.entry(owner, fileId);
-            if (file && !below(store, owner, *file, share.integer(1))) file.reset();
+            if (file && (!below(store, owner, *file, share.integer(1)) || store.inPrivateSpace(owner, file->id))) file.reset();
         }
     } else {
         file = service.reachable(call, fileId);

@@ -163,6 +163,9 @@ std::string contactsCommit(CloudService& service, Call& call) {
     if (call.required("commitMode").empty()) throw ApiError{"InvalidArgument", "parameter commitMode is empty"};
     const Entry file = service.reachable(call, call.requiredNumber("fileId"));
     if (file.isFolder()) throw ApiError{"InvalidArgument", "the contacts file is a folder"};
+    // No larger than a backup sent to the contacts interface may be: the file is read whole.
+    if (file.size > static_cast<std::int64_t>(kMaxContactsBody))
+        throw ApiError{"InvalidArgument", "the contacts file is larger than a backup may be", 413};
     std::ifstream in(service.store().contentPath(file.md5), std::ios::binary);
     if (!in) throw ApiError{"InternalError", "the contacts file cannot be read", 500};
     std::ostringstream content;

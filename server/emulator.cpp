@@ -353,6 +353,10 @@ bool Emulator::expireSafeAccess(const std::string& sessionKey) {
     return service && service->expireSafeAccess(sessionKey);
 }
 
+void Emulator::forgetLimits() {
+    if (CloudService* service = impl_->openedService()) service->forgetLimits();
+}
+
 void Emulator::expireTextMessages() {
     if (CloudService* service = impl_->openedService()) service->expireTextMessages();
 }

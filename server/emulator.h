@@ -108,6 +108,8 @@ public:
     std::optional<std::string> lastTextMessage(const std::string& mobile) const;
     // The codes sent so far expire now.
     void expireTextMessages();
+    // Forgets the codes sent and the wrong tries counted so far, as if their limits' windows had passed.
+    void forgetLimits();
     // Requests that reached the operations and the data addresses (and those failed on purpose);
     // data bodies are not kept.
     int requestCount(const std::string& path) const;

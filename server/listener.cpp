@@ -91,8 +91,9 @@ void takeGzipAcceptance(httplib::Request& request) {
     request.headers.erase("Accept-Encoding");
     gzipAccepted = true;
 }
-// Connections beyond this many wait for a thread to come free.
-constexpr std::size_t kMaxConnectionThreads = 512;
+// Connections beyond this many wait for a thread to come free: room for a few addresses' worth of
+// slow clients besides everyone else.
+constexpr std::size_t kMaxConnectionThreads = 4096;
 
 int milliseconds(time_t sec, time_t usec) {
     return static_cast<int>(sec * 1000 + usec / 1000);

@@ -25,7 +25,9 @@ namespace emu {
 
 class Listener : public httplib::Server {
 public:
-    static constexpr std::size_t kThreadsPerAddress = 64;
+    // High enough that hundreds of slow clients from the address others use too (all of loopback
+    // is one) each cost their own connection's thread, not the other clients' time.
+    static constexpr std::size_t kThreadsPerAddress = 1024;
     static constexpr std::size_t kMinBodyRate = 16 * 1024;  // bytes a second
 
     // `tls` must outlive the listener.

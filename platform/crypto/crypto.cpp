@@ -91,6 +91,7 @@ constexpr std::size_t kAes256KeySize = 32;
 
 Data md5(Bytes input) { return digest(EVP_md5(), input); }
 Data sha1(Bytes input) { return digest(EVP_sha1(), input); }
+Data sha256(Bytes input) { return digest(EVP_sha256(), input); }
 
 // A keyed HMAC-SHA1 context that each signature copies and keys anew: HMAC() looks both algorithms up
 // by name on every call, which costs more than signing a request. Null when OpenSSL cannot make it.

@@ -26,6 +26,7 @@ inline Bytes bytesOf(std::string_view text) {
 // Digests. They cannot fail on any input; the result is empty only if the library itself fails.
 Data md5(Bytes input);    // 16 bytes
 Data sha1(Bytes input);   // 20 bytes
+Data sha256(Bytes input); // 32 bytes
 Data hmacSha1(Bytes key, Bytes message);   // 20 bytes
 
 // MD5 of input fed in chunks.

@@ -65,20 +65,70 @@ std::optional<Items> parse(crypto::Bytes in) {
     return items;
 }
 
-// The key file, made with a fresh key when `create` and it is missing or damaged.
+// The key file holds the items' key sealed under a key derived from the machine's identity
+// ("/etc/machine-id", outside the home): a copy of the home taken elsewhere cannot open the items.
+// A key file of 32 plain bytes, as earlier versions wrote it, is read once and sealed in its place.
+constexpr std::string_view kKeyFormat = "CVKK\x01";
+
+const char*& machineIdPathSlot() {
+    static const char* path = "/etc/machine-id";
+    return path;
+}
+
+std::optional<Data> machineKey() {
+    const auto id = fs::readFile(machineIdPathSlot());
+    if (!id || id->empty()) return std::nullopt;
+    Data input(kKeyFormat.begin(), kKeyFormat.end());
+    input.insert(input.end(), id->begin(), id->end());
+    return crypto::sha256(input);
+}
+
+// A machine without an identity keeps the key as it is, protected by the file's mode only.
+bool writeKey(const Data& key) {
+    Data file = key;
+    if (const auto wrap = machineKey()) {
+        const auto iv = crypto::randomBytes(kIvSize);
+        const auto sealed = iv ? crypto::aes256GcmSeal(*wrap, *iv, key, crypto::bytesOf(kKeyFormat)) : std::nullopt;
+        if (!sealed) return false;
+        file.assign(kKeyFormat.begin(), kKeyFormat.end());
+        file.insert(file.end(), iv->begin(), iv->end());
+        file.insert(file.end(), sealed->begin(), sealed->end());
+    }
+    return fs::createDirectory(folder(), true, 0700) && ::chmod(folder().c_str(), 0700) == 0 &&
+           fs::writeAtomically(keyPath(), file, 0600);
+}
+
+std::optional<Data> readKey() {
+    const auto file = fs::readFile(keyPath());
+    if (!file) return std::nullopt;
+    if (file->size() == kKeySize) {   // a plain key: an earlier version's, sealed now when it can be
+        if (machineKey()) writeKey(*file);
+        return file;
+    }
+    const auto wrap = machineKey();
+    if (!wrap || file->size() < kKeyFormat.size() + kIvSize) return std::nullopt;
+    const crypto::Bytes bytes(*file);
+    const crypto::Bytes format = crypto::bytesOf(kKeyFormat);
+    if (!std::equal(format.begin(), format.end(), bytes.begin())) return std::nullopt;
+    auto key = crypto::aes256GcmOpen(*wrap, bytes.subspan(format.size(), kIvSize),
+                                     bytes.subspan(format.size() + kIvSize), format);
+    if (!key || key->size() != kKeySize) return std::nullopt;
+    return key;
+}
+
+// The items' key, made afresh when `create` and it is missing or cannot be opened.
 std::optional<Data> loadKey(bool create) {
-    auto key = fs::readFile(keyPath());
-    if (key && key->size() == kKeySize) return key;
+    if (auto key = readKey()) return key;
     if (!create) return std::nullopt;
     auto fresh = crypto::randomBytes(kKeySize);
-    if (!fresh || !fs::createDirectory(folder(), true, 0700) || ::chmod(folder().c_str(), 0700) != 0 ||
-        !fs::writeAtomically(keyPath(), *fresh, 0600))
-        return std::nullopt;
+    if (!fresh || !writeKey(*fresh)) return std::nullopt;
     return fresh;
 }
 
-// The items file could not be read and was set aside since the notice was last taken.
+// The items file could not be read and was set aside since the notice was last taken; and at all
+// in this launch.
 bool gSetAside = false;
+std::uint64_t gSetAsideCount = 0;   // never reset
 
 // Everything in the items file; none when it cannot be read with the key.
 std::optional<Items> read(const std::optional<Data>& key, const Data& file) {
@@ -106,6 +156,7 @@ Items load() {
         fs::moveItem(keyPath(), keyPath() + ".damaged");
     }
     gSetAside = true;
+    ++gSetAsideCount;
     return {};
 }
 
@@ -184,10 +235,21 @@ bool Keychain::deleteKey(const std::string& applicationTag) {
     return store(items);
 }
 
+std::uint64_t Keychain::setAsideCount() {
+    std::lock_guard lock(gMutex);
+    if (!gSetAside) load();
+    return gSetAsideCount;
+}
+
 bool Keychain::takeSetAsideNotice() {
     std::lock_guard lock(gMutex);
     if (!gSetAside) load();   // the first read of this launch may not have come yet
     return std::exchange(gSetAside, false);
+}
+
+void Keychain::setMachineIdPathForTests(const char* path) {
+    std::lock_guard lock(gMutex);
+    machineIdPathSlot() = path ? path : "/etc/machine-id";
 }
 
 void Keychain::resetForTests() {

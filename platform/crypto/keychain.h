@@ -1,9 +1,12 @@
 // The keychain: generic passwords (service, account -> data) in one encrypted 0600 file under the
 // sandbox home, outside the app's data folders, so items outlive the removal of the app data.
 // Thread-safe. A file that cannot be read (damaged, or its key lost) is set aside as
-// "items.bin.damaged" and reads as empty; the app is told once (takeSetAsideNotice).
+// "items.bin.damaged" and reads as empty; the app is told once (takeSetAsideNotice). The items' key
+// lies beside them in "key", sealed under a key derived from the machine's identity
+// ("/etc/machine-id"), so a copy of the home cannot be opened on another machine.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -32,9 +35,14 @@ public:
     // True once after a stored file that could not be read was set aside (reading it first when
     // nothing has read it yet).
     static bool takeSetAsideNotice();
+    // How many times a stored file was set aside in this process (the notice above taken or not).
+    static std::uint64_t setAsideCount();
 
     // Removes every item and the key (tests start from a fresh keychain).
     static void resetForTests();
+    // Where the machine's identity is read from (null: "/etc/machine-id"); the key file is sealed
+    // under a key derived from it.
+    static void setMachineIdPathForTests(const char* path);
 };
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "account/AurinAccountManager.h"
+#include "account/WebAddress.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,11 +29,6 @@ constexpr const char* kAccountWebSite = "https://passport.aurin.example/";
 platform::Error sdkError(std::int64_t code, const std::string& description) {
     return AurinAccountSDKError::errorWithCode(code, description,
                                                {{platform::Error::kLocalizedDescriptionKey, description}});
-}
-
-std::string lowercase(std::string text) {
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 std::string webPage(const char* path) {
@@ -75,8 +71,14 @@ void AurinAccountManager::authorizeLogOut() {
 
 void AurinAccountManager::openMyPage() { aurinAccount_->openMyPage(APIUtil::getEAccessToken()); }
 
+bool AurinAccountManager::isQrCodeLogin(const std::string& text) {
+    const auto address = WebAddress::parse(text);
+    const auto site = WebAddress::parse(kAccountWebSite);
+    return address && site && address->sameSite(*site);
+}
+
 bool AurinAccountManager::qrCodeLoginWithUuid(const std::optional<std::string>& uuid) {
-    if (!uuid || lowercase(*uuid).find(accountWebSiteHost()) == std::string::npos) return false;
+    if (!uuid || !isQrCodeLogin(*uuid)) return false;
     return aurinAccount_->qrCodeLoginWithUuid(uuid, APIUtil::getEAccessToken(), std::string(kAAMQrCodeLoginTag));
 }
 

@@ -65,6 +65,9 @@ public:
     // access token. False, and nothing sent, when the text does not name the operator's account web
     // site or the session holds no token.
     bool qrCodeLoginWithUuid(const std::optional<std::string>& uuid);
+    // Whether the text is an address on the operator's account web site (its host, exactly): the
+    // form of a QR sign-in code.
+    static bool isQrCodeLogin(const std::string& text);
 
     // The operator account's own web page, opened by the client with the session's access token.
     void openMyPage();

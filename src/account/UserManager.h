@@ -129,6 +129,9 @@ public:
 
     // --- Signed-in web addresses.
     std::string ssoLogin(const std::string& targetUrl) const;
+    // Whether the address is on one of the service's own sites (the mobile web site's or a configured
+    // service address's host and port, exactly): only such addresses are opened signed in.
+    static bool isServiceWebAddress(const std::string& address);
     std::string wapLnDex() const;
     static std::string wapLnDexBack();
     static std::string getEInfo();

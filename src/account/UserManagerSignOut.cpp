@@ -12,6 +12,7 @@
 #include "account/AurinAccountManager.h"
 #include "account/ImagePreLoadSignOut.h"
 #include "account/UserManager.h"
+#include "account/WebAddress.h"
 #include "platform/device/device.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/view_controller.h"
@@ -90,7 +91,24 @@ void UserManager::logOutCurUser() { switchAccount(); }
 
 // --- Signed-in web addresses.
 
+bool UserManager::isServiceWebAddress(const std::string& address) {
+    const auto target = WebAddress::parse(address);
+    if (!target) return false;
+    const auto ours = [&](const std::string& site) {
+        const auto parsed = WebAddress::parse(site);
+        return parsed && target->sameSite(*parsed);
+    };
+    if (ours(mobileWebSite())) return true;
+    if (const auto config = CmnFunc::getCurrentConfigDictionary())
+        for (const auto& [key, value] : *config)
+            if (value.isText() && ours(value.toText())) return true;
+    return false;
+}
+
+// The sign-on hand-off to the target; a target outside the service's web site is opened as it is,
+// not signed in.
 std::string UserManager::ssoLogin(const std::string& targetUrl) const {
+    if (!targetUrl.empty() && !isServiceWebAddress(targetUrl)) return targetUrl;
     return mobileWebSite() + "/ssoLogin.action?sessionKey=" + APIUtil::getSessionKey().value_or("") +
            "&redirectUrl=" + CmnFunc::URLEncode(targetUrl) + "&" + APIUtil::generateRandomParam();
 }

@@ -1,6 +1,8 @@
 #include "contacts/ContactManager.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,9 +54,13 @@ bool appendToFile(const std::string& path, const void* bytes, std::size_t size) 
     return static_cast<bool>(out);
 }
 
+// A new empty file only its owner may read: the cards it will hold are the user's contacts.
 bool makeEmptyFile(const std::string& path) {
     platform::fs::removeItem(path);
-    return static_cast<bool>(std::ofstream(path, std::ios::binary | std::ios::trunc));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 void onMain(std::function<void()> fn) {
@@ -349,6 +355,11 @@ void ContactManager::taskDidFinishedWithState(std::int32_t outcome) {
 }
 
 void ContactManager::taskDidFinished(std::int32_t outcome) {
+    // The pass's card file holds every card it moved: it goes when the pass ends, whatever the outcome.
+    if (outcome == kNothingToBackUp || outcome == kBackedUp || outcome == kBackupFailed)
+        platform::fs::removeItem(backupFilePath());
+    else if (outcome == kRestored || outcome == kRestoreFailed)
+        platform::fs::removeItem(restoreFilePath());
     std::string message;
     bool success = true;
     char text[128];

@@ -73,7 +73,9 @@ bool TouchIDManager::getUserFirstLogin() const {
 void TouchIDManager::basisStateShowMaskView() {
     platform::Error why;
     if (!TouchIDObject::instance().canUseTouchIDFunction(&why) && why.code != platform::LocalAuthContext::kLockout) {
-        setTouchIDState(false);
+        // No finger enrolled for now: no lock this time, but the user's switch stays as it is, so
+        // the lock comes back once a finger is enrolled again. Without a sensor it goes off.
+        if (why.code != platform::LocalAuthContext::kNotEnrolled) setTouchIDState(false);
         return;
     }
     if (!getRequireTouchID()) {

@@ -202,7 +202,11 @@ std::shared_ptr<CARespFile> FileSystemHelper::getFileByIdFolderId(std::int64_t f
 
 std::shared_ptr<CARespFile> FileSystemHelper::getSavedFile(std::int64_t fileId, std::int64_t folderId) const {
     const auto cached = getFileListOfFolder(folderId);
-    return cached ? findFileWithId(fileId, *cached) : nullptr;
+    if (auto found = cached ? findFileWithId(fileId, *cached) : nullptr) return found;
+    // The private space's lists are kept in memory only.
+    std::lock_guard lock(mutex_);
+    const CAFileList* list = inMemoryList(folderId, 0);
+    return list ? findFileWithId(fileId, *list) : nullptr;
 }
 
 std::shared_ptr<CARespFile> FileSystemHelper::getSavedMediaFile(std::int64_t fileId, std::int64_t folderId,
@@ -308,7 +312,12 @@ void FileSystemHelper::saveFileList(std::int64_t folderId, std::int64_t systemFo
         if (const CAFileList* list = inMemoryList(folderId, systemFolderId))
             head.assign(list->begin(), list->begin() + std::min(list->size(), kCachedEntryCount));
     }
-    fscache::writeListFile(fscache::cacheFilePath(folderId, systemFolderId), head, mediaType);
+    // The private space's lists stay in memory only: its names are never left on disk in the clear
+    // (and a file an earlier version left is removed). Only their ids go into the parent index.
+    if (systemFolderId == kPrivateSpaceFolderId || folderId == kPrivateSpaceFolderId)
+        platform::fs::removeItem(fscache::cacheFilePath(folderId, systemFolderId));
+    else
+        fscache::writeListFile(fscache::cacheFilePath(folderId, systemFolderId), head, mediaType);
     if (mediaList && folderId == kRootFolderId) return;
     std::vector<std::int64_t> ids;
     ids.reserve(head.size());

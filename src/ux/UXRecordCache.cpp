@@ -25,6 +25,17 @@ UXCacheDatabase::UXCacheDatabase(std::string path) : path_(std::move(path)) {
     platform::fs::createDirectory(platform::fs::deletingLastComponent(path_), true);
     platform::Error error;
     database_ = platform::sqlite::Database::open(path_, &error, kBusyTimeoutMs);
+    // A file that is not a readable database is set aside (as "<name>.damaged") and a new one begun,
+    // instead of every count and write failing for the whole run.
+    if (platform::fs::exists(path_) && (!database_ || !database_->exec("SELECT count(*) FROM sqlite_master"))) {
+        database_.reset();
+        const std::string aside = path_ + ".damaged";
+        platform::fs::removeItem(aside);
+        if (!platform::fs::moveItem(path_, aside)) platform::fs::removeItem(path_);
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) platform::fs::removeItem(path_ + suffix);
+        UXLogger::message("the record cache could not be read and was set aside: " + aside);
+        database_ = platform::sqlite::Database::open(path_, &error, kBusyTimeoutMs);
+    }
 }
 
 UXCacheDatabase::~UXCacheDatabase() = default;
@@ -51,6 +62,9 @@ void UXCacheDatabase::insertRecord(const std::string& table, const std::string& 
     }
     insert->step();
     if (insert->failed()) UXLogger::message(formatted(failMessage, database_->lastError().localizedDescription()));
+    // A backlog never grows past kMaxRows a table: the oldest rows go first.
+    database_->exec("delete from " + table + " where rowid <= (select max(rowid) from " + table + ") - " +
+                    std::to_string(kMaxRows));
 }
 
 void UXCacheDatabase::deleteOldData(const std::string& table, const char* failMessage) {
@@ -62,17 +76,24 @@ void UXCacheDatabase::deleteOldData(const std::string& table, const char* failMe
 
 void UXCacheDatabase::uploadAll(const std::string& table, const std::function<bool(const std::string&)>& upload,
                                 const char* deleteFailMessage, int minimumRows) {
-    if (!openTable(table)) return;
+    // A backlog drains in one flush, a batch after another, while full batches go out.
+    for (int batch = 0; batch < kMaxBatchesPerFlush; ++batch)
+        if (!uploadBatch(table, upload, deleteFailMessage, minimumRows)) return;
+}
+
+bool UXCacheDatabase::uploadBatch(const std::string& table, const std::function<bool(const std::string&)>& upload,
+                                  const char* deleteFailMessage, int minimumRows) {
+    if (!openTable(table)) return false;
     if (minimumRows > 0) {
         auto count = database_->prepare("select count(*) from " + table);
         const int rows = count && count->step() ? static_cast<int>(count->columnInt64(0)) : 0;
         UXLogger::debug("-[HttpDao uploadAllHttpRecord] [Line 0] http count:" + std::to_string(rows));
-        if (rows < minimumRows) return;
+        if (rows < minimumRows) return false;
     }
     std::map<std::string, std::string> rows;
     {
         auto select = database_->prepare("select * from " + table + " limit " + std::to_string(kBatchRows));
-        if (!select) return;
+        if (!select) return false;
         while (select->step()) rows[select->columnText(0)] = select->columnText(1);
     }
     std::string lines;
@@ -80,19 +101,23 @@ void UXCacheDatabase::uploadAll(const std::string& table, const std::function<bo
         if (!lines.empty()) lines.push_back('\n');
         lines += line;
     }
-    if (lines.empty() || !upload(lines)) return;
+    if (lines.empty() || !upload(lines)) return false;
     // One row for each pair sent: two rows of one millisecond holding the same line went out once,
     // and the other waits for the next flush.
     auto remove = database_->prepare("delete from " + table + " where rowid = (select rowid from " + table +
                                      " where insertTime=? and insertData=? limit 1)");
-    if (!remove) return;
+    if (!remove) return false;
     for (const auto& [time, line] : rows) {
         remove->reset();
         remove->bind(1, platform::Value(time));
         remove->bind(2, platform::Value(line));
         remove->step();
-        if (remove->failed()) UXLogger::message(formatted(deleteFailMessage, database_->lastError().localizedDescription()));
+        if (remove->failed()) {
+            UXLogger::message(formatted(deleteFailMessage, database_->lastError().localizedDescription()));
+            return false;
+        }
     }
+    return rows.size() >= static_cast<std::size_t>(kBatchRows);
 }
 
 UXBaseDao::UXBaseDao() : UXCacheDatabase(databasePathName()) {}

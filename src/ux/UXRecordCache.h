@@ -23,6 +23,8 @@ public:
     int rowCount(const std::string& table);
 
     static constexpr int kBatchRows = 20;
+    static constexpr int kMaxBatchesPerFlush = 50;   // a flush sends at most this many batches a table
+    static constexpr int kMaxRows = 5000;            // rows kept a table; older ones give way
 
 protected:
     explicit UXCacheDatabase(std::string path);
@@ -34,6 +36,9 @@ protected:
                    const char* deleteFailMessage, int minimumRows = 0);
 
 private:
+    // One batch; true when a full one went out (so another may follow).
+    bool uploadBatch(const std::string& table, const std::function<bool(const std::string&)>& upload,
+                     const char* deleteFailMessage, int minimumRows);
     std::string path_;
     std::unique_ptr<platform::sqlite::Database> database_;
 };

@@ -10,6 +10,7 @@
 #include "ux/ApiManager.h"
 #include "ux/ApplicationUtil.h"
 #include "ux/Utilities/UXDateUtil.h"
+#include "platform/crypto/keychain.h"
 #include "platform/foundation/keyed_archive.h"
 #include "platform/foundation/plist.h"
 #include "platform/foundation/sandbox.h"
@@ -115,7 +116,10 @@ std::string UXBriefUserInfo::getKey(const std::string& appKey, const std::string
 }
 
 UXText UXBriefUserInfo::getJsonContent() {
-    const auto record = platform::KeyedUnarchiver::unarchiveFile(authorizeFile(), platform::ArchiveReading{});
+    // The account module keeps its record in the keychain; older versions left it in a plain file.
+    const auto stored = platform::Keychain::password("AurinAccount", "authorizationRecord");
+    const auto record = stored ? platform::KeyedUnarchiver::unarchive(*stored, platform::ArchiveReading{})
+                               : platform::KeyedUnarchiver::unarchiveFile(authorizeFile(), platform::ArchiveReading{});
     if (!record || !record->isDictionary()) return std::nullopt;
     platform::Dictionary facts;
     for (const char* key : {"userId", "userName", "openId"})

@@ -311,7 +311,13 @@ TEST_F(SharesE2ETest, BatchSaveCopiesReceivedSharesIntoTheGivenFolderOrTheRoot) 
     EXPECT_EQ(save(request).code, kShareInfoNotFound);
 }
 
-TEST_F(SharesE2ETest, PrivateLinkIsSavedOnlyWithItsAccessCode) {
+// The link's own code, as its address carries it.
+std::string verifyCodeOf(const CARespShareLink& link) {
+    const auto at = link.url.find("verifyCode=");
+    return at == std::string::npos ? std::string() : link.url.substr(at + 11);
+}
+
+TEST_F(SharesE2ETest, PrivateLinkIsSavedOnlyWithItsVerifyCodeAndAccessCode) {
     const auto notes = entryNamed(kRootFolder, "notes.md");
     ASSERT_TRUE(notes);
     CAReqShareLink request;
@@ -321,14 +327,17 @@ TEST_F(SharesE2ETest, PrivateLinkIsSavedOnlyWithItsAccessCode) {
     const Shared created = shares->next();
     ASSERT_TRUE(created.error.isSuccess() && created.link);
     const CARespShareLink link = *created.link;
+    const std::string verifyCode = verifyCodeOf(link);
+    ASSERT_FALSE(verifyCode.empty()) << link.url;
+    const std::string wrongAccess = link.accessCode == "0000" ? "1111" : "0000";
 
     signInAs(kFriendLogin);
     Inbox<std::pair<std::int64_t, CloudAPIError>> saves;
-    // A blank verify code is not sent.
-    const auto saveWith = [&](const std::optional<std::string>& accessCode) {
+    // A blank code is not sent.
+    const auto saveWith = [&](const std::optional<std::string>& verify, const std::optional<std::string>& accessCode) {
         // Counted before the request: its answer arrives on a queue thread, maybe at once.
         const std::size_t count = saves.size() + 1;
-        CASaveShareFileBlock().saveShareFileApi({link.shareId, std::string("   "), accessCode},
+        CASaveShareFileBlock().saveShareFileApi({link.shareId, verify, accessCode},
                                                 [&saves](std::int64_t folderId, const CloudAPIError& error) {
                                                     saves.put({folderId, error});
                                                 });
@@ -337,14 +346,16 @@ TEST_F(SharesE2ETest, PrivateLinkIsSavedOnlyWithItsAccessCode) {
         return heard.size() >= count ? heard[count - 1] : std::pair<std::int64_t, CloudAPIError>{};
     };
 
-    EXPECT_EQ(saveWith(std::nullopt).second.code, kVerificationCodeError);
-    EXPECT_EQ(saveWith(std::string("  ")).second.code, kVerificationCodeError);
-    const auto wrong = saveWith(link.accessCode == "0000" ? "1111" : "0000");
+    // The id and the access code alone, as a guessed link would carry them, save nothing.
+    EXPECT_EQ(saveWith(std::string("   "), link.accessCode).second.code, kVerificationCodeError);
+    EXPECT_EQ(saveWith(std::string(verifyCode.size(), 'a'), link.accessCode).second.code, kShareInfoNotFound);
+    EXPECT_EQ(saveWith(verifyCode, std::nullopt).second.code, kVerificationCodeError);
+    const auto wrong = saveWith(verifyCode, wrongAccess);
     EXPECT_EQ(wrong.second.code, kVerificationCodeError);
     EXPECT_EQ(wrong.first, 0);
     EXPECT_FALSE(entryNamed(kRootFolder, "notes.md"));
 
-    const auto saved = saveWith(link.accessCode);
+    const auto saved = saveWith(verifyCode, link.accessCode);
     ASSERT_TRUE(saved.second.isSuccess()) << saved.second.code;
     // Into the folder of saved shares, made for the first save.
     const auto savedFolder = entryNamed(kRootFolder, "转存的文件");
@@ -362,6 +373,74 @@ TEST_F(SharesE2ETest, PrivateLinkIsSavedOnlyWithItsAccessCode) {
     const auto record = awaited(details);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->dumpCount, 1);
+}
+
+TEST_F(SharesE2ETest, WrongAccessCodesAreLimitedAndShareIdsCannotBeCounted) {
+    const auto notes = entryNamed(kRootFolder, "notes.md");
+    const auto documents = entryNamed(kRootFolder, "Documents");
+    ASSERT_TRUE(notes && documents);
+    std::vector<CARespShareLink> links;
+    for (const std::int64_t fileId : {notes->fileId, documents->fileId}) {
+        CAReqShareLink request;
+        request.fileId = fileId;
+        request.shareType = 3;
+        CloudAPI::instance().shareLinkFile(request, shares);
+        const Shared created = shares->next();
+        ASSERT_TRUE(created.error.isSuccess() && created.link) << created.error.code;
+        links.push_back(*created.link);
+    }
+    // Ids far apart: one link tells nothing of the next.
+    EXPECT_GT(links[1].shareId - links[0].shareId, 1000);
+
+    const CARespShareLink& link = links[0];
+    signInAs(kFriendLogin);
+    const auto saveWith = [&](const std::string& accessCode) {
+        Inbox<CloudAPIError> inbox;
+        CASaveShareFileBlock().saveShareFileApi({link.shareId, verifyCodeOf(link), accessCode},
+                                                [&inbox](std::int64_t, const CloudAPIError& error) { inbox.put(error); });
+        return awaited(inbox);
+    };
+    const std::string wrong = link.accessCode == "0000" ? "1111" : "0000";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(saveWith(wrong).code, kVerificationCodeError) << i;
+    const CloudAPIError limited = saveWith(link.accessCode);
+    EXPECT_EQ(limited.code, 2106);   // "PermissionDenied", saying when to try again
+    EXPECT_THAT(limited.localizedDescription(), ::testing::HasSubstr("分钟后再试"));
+    EXPECT_FALSE(entryNamed(kRootFolder, "转存的文件"));
+}
+
+TEST_F(SharesE2ETest, MovingAFileIntoThePrivateSpaceEndsItsShares) {
+    const auto notes = entryNamed(kRootFolder, "notes.md");
+    ASSERT_TRUE(notes);
+    CAReqShareLink request;
+    request.fileId = notes->fileId;
+    request.shareType = 1;
+    CloudAPI::instance().shareLinkFile(request, shares);
+    const Shared created = shares->next();
+    ASSERT_TRUE(created.error.isSuccess() && created.link);
+    const CARespShareLink link = *created.link;
+    CloudAPI::instance().shareFile(notes->fileId, std::nullopt, std::vector<std::string>{kFriendEmail}, shares);
+    ASSERT_TRUE(shares->next().error.isSuccess());
+    signInAs(kFriendLogin);
+    const auto received = named(receivedShares(), "notes.md");
+    ASSERT_TRUE(received);
+
+    signIn();
+    openPrivateSpace();
+    Inbox<CloudAPIError> moved;
+    CAMoveFileBlock().moveFileApi({notes->fileId, std::nullopt, kPrivateFolder},
+                                  [&moved](std::shared_ptr<CARespFile>, const CloudAPIError& error) { moved.put(error); });
+    ASSERT_TRUE(awaited(moved).isSuccess());
+    EXPECT_FALSE(named(sentShares(), "notes.md")) << "the owner sees the shares gone from My shares";
+
+    signInAs(kFriendLogin);
+    EXPECT_FALSE(named(receivedShares(), "notes.md"));
+    CloudAPI::instance().tranBeSharedFiles(received->fileId, shares);
+    EXPECT_EQ(shares->next().error.code, kShareInfoNotFound);
+    Inbox<CloudAPIError> saved;
+    CASaveShareFileBlock().saveShareFileApi({link.shareId, verifyCodeOf(link), std::nullopt},
+                                            [&saved](std::int64_t, const CloudAPIError& error) { saved.put(error); });
+    EXPECT_EQ(awaited(saved).code, kShareInfoNotFound);
+    EXPECT_FALSE(entryNamed(kRootFolder, "转存的文件"));
 }
 
 TEST_F(SharesE2ETest, ShareWaitingForActivationIsActivatedByItsOwner) {

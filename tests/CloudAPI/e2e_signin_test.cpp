@@ -225,6 +225,70 @@ TEST_F(SignInE2ETest, PrivateSpaceOpensWithTheTextedAccessKey) {
     ASSERT_EQ(list->fileList->size(), 1u);
 }
 
+TEST_F(SignInE2ETest, PrivateSpaceCodeIsSpentAfterFiveWrongTries) {
+    signIn();
+    auto& api = CloudAPI::instance();
+    std::size_t expected = 0;
+    const auto login = [&](const std::string& code) {
+        api.safeAccessKeyLogin(code, recorder);
+        EXPECT_TRUE(recorder->heard.waitFor(++expected));
+        const auto heard = recorder->last("safeAccessKeyLogin");
+        return heard ? heard->error : CloudAPIError::errorWithCode(-1);
+    };
+    api.getSafeAccessKey(recorder);
+    ASSERT_TRUE(recorder->heard.waitFor(++expected));
+    const std::string code = emulator().lastTextMessage(kDemoMobile).value_or("");
+    ASSERT_EQ(code.size(), 4u);
+    const std::string wrong = code == "0000" ? "1111" : "0000";
+
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(login(wrong).code, 2108) << i;   // "VerificationCodeError"
+    const CloudAPIError spent = login(wrong);
+    EXPECT_EQ(spent.code, 2100);   // "InvalidVerifyCode": the fifth wrong try spends the code
+    EXPECT_THAT(spent.localizedDescription(), ::testing::HasSubstr("请重新获取验证码"));
+    EXPECT_EQ(login(code).code, 2100) << "the right code no longer opens the space once spent";
+
+    api.getSafeAccessKey(recorder);
+    ASSERT_TRUE(recorder->heard.waitFor(++expected));
+    EXPECT_EQ(login(emulator().lastTextMessage(kDemoMobile).value_or("")).code, 0);
+}
+
+TEST_F(SignInE2ETest, CodeRequestsAreLimitedPerAccountAndPerNumber) {
+    signIn();
+    auto& api = CloudAPI::instance();
+    std::size_t expected = 0;
+    const auto apply = [&](const std::string& mobile) {
+        api.userVerifyApply(mobile, recorder);
+        EXPECT_TRUE(recorder->heard.waitFor(++expected));
+        const auto heard = recorder->last("userVerifyApplyResponse");
+        return heard ? heard->error : CloudAPIError::errorWithCode(-1);
+    };
+    const auto actAs = [](const std::optional<emu::SessionGrant>& grant) {
+        ASSERT_TRUE(grant);
+        APIUtil::setSessionKey(grant->sessionKey);
+        APIUtil::setSessionSecret(grant->sessionSecret);
+    };
+    const std::string shared = "13900000100";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(apply(shared).code, 0) << i;
+
+    // Another account with room of its own: the number's sixth code is refused, another number not.
+    actAs(emulator().openSession("friend"));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(apply(shared).code, 0) << i;
+    const CloudAPIError refused = apply(shared);
+    EXPECT_EQ(refused.code, 2106);   // "PermissionDenied", in words that say when to try again
+    EXPECT_THAT(refused.localizedDescription(), ::testing::HasSubstr("分钟后再试"));
+    EXPECT_EQ(apply("13900000101").code, 0);
+
+    // One account texting strangers' numbers: its sixth code is refused, whatever the number or kind.
+    actAs(emulator().openSession("demo"));
+    EXPECT_EQ(apply("13900000102").code, 0);
+    EXPECT_EQ(apply("13900000103").code, 0);
+    EXPECT_EQ(apply("13900000104").code, 2106);
+    EXPECT_FALSE(emulator().lastTextMessage("13900000104"));
+    api.getSafeAccessKey(recorder);
+    ASSERT_TRUE(recorder->heard.waitFor(++expected));
+    EXPECT_EQ(recorder->last("getSafeAccessKey")->error.code, 2106);
+}
+
 TEST_F(SignInE2ETest, SecurityMobileIsCancelledAndBoundAgainWithTextedCodes) {
     signIn();
     auto& api = CloudAPI::instance();

@@ -34,14 +34,32 @@ TEST_F(SsoRecordsTest, StoredUserTokenIsSealedAndReadsBack) {
 
     EXPECT_EQ(AurinAccountParam::getUserTokenParam(false), token);
     EXPECT_FALSE(AurinAccountParam::getUserTokenParam(true));
-    EXPECT_EQ(fileText(AurinAccountParam::autoParamFileName()).find(token), std::string::npos);
-    struct stat info {};
-    ASSERT_EQ(::stat(AurinAccountParam::autoParamFileName().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // The record is in the keychain, not in a file of the documents folder.
+    EXPECT_FALSE(platform::fs::exists(AurinAccountParam::autoParamFileName()));
+    EXPECT_EQ(AurinAccountParam::readAuthParam()->at("userName").text(), "demo");
 
     // Without the keychain's key the stored token is unreadable, not read in the clear.
     platform::Keychain::resetForTests();
     EXPECT_FALSE(AurinAccountParam::getUserTokenParam(false));
+}
+
+TEST_F(SsoRecordsTest, AnOldPlainRecordIsReadOnceAndMovedIntoTheKeychain) {
+    const platform::Dictionary old{{"accessToken", "operator-token-51c0"}, {"openId", "open-77"},
+                                   {"mobileName", "13800138000"}, {"userName", "demo"}};
+    ASSERT_TRUE(platform::KeyedArchiver::archiveToFile(AurinAccountParam::autoParamFileName(), platform::Value(old)));
+
+    const auto read = AurinAccountParam::readAuthParam();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, old);
+    EXPECT_FALSE(platform::fs::exists(AurinAccountParam::autoParamFileName()));
+    EXPECT_EQ(AurinAccountParam::readAuthParam(), old);   // now from the keychain
+    EXPECT_TRUE(AurinAccountParam::removeAuthParam());
+    EXPECT_FALSE(AurinAccountParam::readAuthParam());
+
+    // A damaged old file is dropped, not kept.
+    ASSERT_TRUE(platform::fs::writeAtomically(AurinAccountParam::autoParamFileName(), std::string_view("x"), 0600));
+    EXPECT_FALSE(AurinAccountParam::readAuthParam());
+    EXPECT_FALSE(platform::fs::exists(AurinAccountParam::autoParamFileName()));
 }
 
 TEST_F(SsoRecordsTest, RecordWithoutTokenAndRemovedRecord) {

@@ -89,12 +89,16 @@ TEST_F(UserManagerCredentialsTest, UserRecordIsCachedAsKeyedArchive) {
 
 TEST_F(UserManagerCredentialsTest, SignedInWebAddresses) {
     APIUtil::setSessionKey("SK1");
-    const std::string sso = manager->ssoLogin("https://m.example/page?a=1&b=2");
+    const std::string sso = manager->ssoLogin("https://m.cloudvelto.example/page?a=1&b=2");
     const std::string prefix =
         "https://m.cloudvelto.example/ssoLogin.action?sessionKey=SK1&redirectUrl="
-        "https%3A%2F%2Fm.example%2Fpage%3Fa%3D1%26b%3D2&rand=";
+        "https%3A%2F%2Fm.cloudvelto.example%2Fpage%3Fa%3D1%26b%3D2&rand=";
     ASSERT_EQ(sso.substr(0, prefix.size()), prefix);
     EXPECT_NE(sso.find('_', prefix.size()), std::string::npos);
+    // Any other address (another host, another port of the service's host) opens as it is.
+    for (const std::string outside : {"https://m.example/page?a=1&b=2", "https://m.cloudvelto.example:8443/page",
+                                      "https://m.cloudvelto.example.evil.example/", "javascript:alert(1)"})
+        EXPECT_EQ(manager->ssoLogin(outside), outside);
 
     // The names are encoded, the group number is not; the query starts with "?&".
     const std::string report = manager->groupReportWithGroupNumber("12345", "我的 群", 99, "a&b.txt");

@@ -2,11 +2,16 @@
 // progress, outcomes and toasts, and the handle's unsaved changes after each end.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <filesystem>
 
 #include "CmnLib/EncryptFun.h"
 #include "contacts/PersonVCardConverter.h"
 #include "contacts_fixture.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/sandbox.h"
 
 namespace {
 
@@ -27,6 +32,35 @@ std::string cardOf(const platform::AddressBookPerson& p) {
     PersonVCardConverter converter(text, copy);
     EXPECT_TRUE(converter.toVCard(1));
     return text;
+}
+
+// The files of the app's home, outside the emulator's folder, whose bytes hold the text.
+std::vector<std::string> filesHolding(const std::string& text) {
+    std::vector<std::string> found;
+    const std::string home = platform::Sandbox::home();
+    for (const auto& item : std::filesystem::recursive_directory_iterator(home)) {
+        if (!item.is_regular_file() || item.path().string().find("/emulator") != std::string::npos) continue;
+        const auto bytes = platform::fs::readFile(item.path().string());
+        if (bytes && std::string(bytes->begin(), bytes->end()).find(text) != std::string::npos)
+            found.push_back(item.path().string());
+    }
+    return found;
+}
+
+TEST_F(ContactsEngineTest, TheCardFileIsItsOwnersOnlyWhileABackupRuns) {
+    importPeople({person("张", "三", "138 0013 8000")});
+    // Looked at when the upload reads it.
+    unsigned mode = 0;
+    emulator_->failNextRequests("/contacts", 1, "InternalError");
+    ContactManager::instance().starBackupContaction();
+    struct stat info {};
+    ASSERT_TRUE(pollMainUntil([&] {
+        if (::stat(ContactManager::backupFilePath().c_str(), &info) == 0) mode = info.st_mode & 0777;
+        return !toasts.empty();
+    }));
+    EXPECT_EQ(toasts[0].message, "云端备份失败");
+    EXPECT_EQ(mode, 0600u);
+    EXPECT_FALSE(platform::fs::exists(ContactManager::backupFilePath())) << "a failed backup leaves no cards behind";
 }
 
 TEST_F(ContactsEngineTest, AnEmptyAddressBookBacksUpNothingAndIsIdleASecondLater) {
@@ -84,6 +118,9 @@ TEST_F(ContactsEngineTest, ABackupOfThreePeopleSendsTheirCardsAndCountsProgress)
         EXPECT_GE(progress[i], progress[i - 1]) << i;
         EXPECT_LE(progress[i], 0.99 + 1e-6) << i;
     }
+    // The card file was its owner's only and is gone once the backup ended.
+    EXPECT_FALSE(platform::fs::exists(ContactManager::backupFilePath()));
+    EXPECT_EQ(filesHolding(CmnFunc::URLEncode(cardOf(people[1]))), std::vector<std::string>{});
     // The view hears the answer on the request's thread, after the toast was handed to the main one.
     ASSERT_TRUE(pollMainUntil([&] { return !recorder->read(&EngineRecorder::views).empty(); }));
     const auto views = recorder->read(&EngineRecorder::views);
@@ -117,6 +154,7 @@ TEST_F(ContactsEngineTest, ARestoreOf250CardsReplacesTheBookCardByCard) {
     EXPECT_EQ(toasts[0].message, "此次下载恢复250条记录");
     EXPECT_TRUE(questions.empty());
 
+    EXPECT_FALSE(platform::fs::exists(ContactManager::restoreFilePath()));
     const auto stored = platform::AddressBook::shared().people();
     ASSERT_EQ(stored.size(), 250u);
     for (int i = 0; i < 250; ++i) {

@@ -98,7 +98,8 @@ TEST_F(BackupScreenTest, TheMaskAsksAndCancelEnablesBothButtons) {
     EXPECT_TRUE(screen->recovery_button->isEnabled());   // even with "0" in the cloud
     stage_->ui.tap("recovery_button");
     stage_->ui.advance(0.5);
-    EXPECT_TRUE(stage_->ui.findByText("云端联系人将完全替换本机联系人,"));
+    // The restore says that it removes the people of the device who are not in the backup.
+    EXPECT_TRUE(stage_->ui.findByText("云端联系人将完全替换本机联系人,备份中没有的本机联系人将被删除,"));
     stage_->ui.tap("取消");
 }
 

@@ -416,11 +416,10 @@ TEST_F(BannerGlueTest, ATapWithClickEventOneOpensTheActivityPageAndDropsTheBanne
     const auto page = std::dynamic_pointer_cast<SquareViewController>(navigation_->topViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->title(), "云游广场");
-    // The page opens signed in, on the creative's address.
-    ASSERT_TRUE(waitFor([this] { return !requests("/ssoLogin.action").empty(); }));
-    const auto signOn = requests("/ssoLogin.action");
-    ASSERT_EQ(signOn.size(), 1u);
-    EXPECT_NE(signOn[0].query.find("redirectUrl=" + CmnFunc::URLEncode(ads().demoLandingUrl())), std::string::npos);
+    // The page opens on the creative's address, which is the advertiser's: not signed in.
+    EXPECT_EQ(page->currentUrl(), ads().demoLandingUrl());
+    ui.advance(1);
+    EXPECT_TRUE(requests("/ssoLogin.action").empty());
     EXPECT_EQ(center().getBannerAdView(), nullptr);
     EXPECT_FALSE(center().bannerView);
 }

@@ -6,6 +6,8 @@
 #include "discovery/screens/MessageViewController.h"
 #include "discovery/screens/PushMessageManager.h"
 #include "discovery/screens/SquareViewController.h"
+#include "discovery/web/CustomWebViewController.h"
+#include "platform/web/web_view.h"
 #include "messages_fixture.h"
 #include "platform/foundation/keyed_archive.h"
 #include "share/screens/MyShareViewController.h"
@@ -122,10 +124,28 @@ TEST_F(PushMessageTest, ARefusedReportLeavesNoFileAndTheNextSignInReportsAgain) 
     EXPECT_EQ(platform::RemoteNotifications::registrationRequests(), 1);
 }
 
+TEST_F(PushMessageTest, AnOutsidePageOfAPushOpensNeitherSignedInNorNamingTheDevice) {
+    reportTokenOnce();
+    pushScreen();
+    const std::string agentBefore = platform::web::WebView(platform::Rect{}).userAgent();
+    platform::ui::ApplicationLoop::instance().openRemoteNotification(payload(R"({"op":1,"url":"http://h/a"})"));
+    ASSERT_TRUE(waitFor([&] { return !requests("/messageArrive.action").empty(); }));
+    ASSERT_TRUE(waitFor([&] { return navigation_->viewControllers().size() == 2u; }));
+    const auto page = std::dynamic_pointer_cast<CustomWebViewController>(navigation_->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(std::dynamic_pointer_cast<SquareViewController>(page));
+    EXPECT_EQ(page->currentUrl(), "http://h/a");
+    const std::string agent = platform::web::WebView(platform::Rect{}).userAgent();
+    EXPECT_EQ(agent, agentBefore);
+    EXPECT_EQ(agent.find("clientId/"), std::string::npos);
+}
+
 TEST_F(PushMessageTest, AnOpenedActivityPayloadReportsItsArrivalAndPushesTheSignedInPage) {
     reportTokenOnce();
     pushScreen();
-    platform::ui::ApplicationLoop::instance().openRemoteNotification(payload(R"({"op":1,"url":"http://h/a"})"));
+    const std::string own = server().baseUrl() + "/a";
+    platform::ui::ApplicationLoop::instance().openRemoteNotification(
+        payload(R"({"op":1,"url":")" + own + R"("})"));
     ASSERT_TRUE(waitFor([&] { return !requests("/messageArrive.action").empty(); }));
     const auto arrival = requests("/messageArrive.action").front();
     EXPECT_EQ(arrival.method, "GET");
@@ -138,7 +158,7 @@ TEST_F(PushMessageTest, AnOpenedActivityPayloadReportsItsArrivalAndPushesTheSign
     ASSERT_TRUE(page);
     EXPECT_EQ(UIViewControllerNavigator::navigationTransition(*page), 3);
     EXPECT_EQ(page->currentUrl().rfind(server().baseUrl() + "/ssoLogin.action?sessionKey=", 0), 0u) << page->currentUrl();
-    EXPECT_NE(page->currentUrl().find("redirectUrl=" + CmnFunc::URLEncode("http://h/a")), std::string::npos);
+    EXPECT_NE(page->currentUrl().find("redirectUrl=" + CmnFunc::URLEncode(own)), std::string::npos);
     EXPECT_FALSE(push_->curPayLoad);
 }
 

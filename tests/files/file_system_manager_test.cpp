@@ -74,7 +74,7 @@ TEST_F(LoadTest, AChangedRevisionReloadsTheCachedFolder) {
 }
 
 TEST_F(LoadTest, ThePrivateSpaceIsAlwaysListed) {
-    // A fresh cache of the private space, as an earlier visit leaves it.
+    // An earlier visit's list of the private space, which stays in memory, not on disk.
     FileListSaveRequest save;
     save.folderId = kPrivateSpaceFolderId;
     save.fileList = {record(900001, "secret.txt")};
@@ -82,7 +82,7 @@ TEST_F(LoadTest, ThePrivateSpaceIsAlwaysListed) {
     save.finishsavelistblock.onFinishSaveFileList = [](const CAFileList&) {};
     facade.helper()->saveCurAllListFile(save);
     filelisttest::drainWorker(*facade.helper());
-    ASSERT_TRUE(facade.helper()->isFolderCached(kPrivateSpaceFolderId, 0));
+    ASSERT_FALSE(facade.helper()->isFolderCached(kPrivateSpaceFolderId, 0));
 
     EXPECT_NE(facade.loadFolder(kPrivateSpaceFolderId, 0, false, false, 30, 1, false), nullptr);
     settle();

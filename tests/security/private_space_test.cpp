@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <ctime>
 
 #include "CloudAPI/Classes/CARespFile.h"
@@ -12,6 +13,7 @@
 #include "files/browser/CloudFileItem.h"
 #include "security/screens/SafeMobileModifyController.h"
 #include "security/screens/SafeMobileResultController.h"
+#include "platform/net/reachability.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/table_view.h"
@@ -35,6 +37,7 @@ std::vector<std::uint64_t> types(const std::vector<std::shared_ptr<FileOper>>& o
 class PrivateSpaceTest : public securitytest::SecurityFixture<> {
 protected:
     void TearDown() override {
+        platform::Reachability::reset();
         server().failNextRequests("/getSafeAccessKey.action", 0, "");
         SecurityFixture::TearDown();
     }
@@ -175,6 +178,66 @@ TEST_F(PrivateSpaceTest, TheCodeNeedsFourCharactersAndRejectedCodesSayWhy) {
     EXPECT_EQ(rows(*space), 0);
 }
 
+TEST_F(PrivateSpaceTest, FiveWrongCodesSpendTheCodeAndTheRightOneThenOpensNothing) {
+    const auto space = openSpace();
+    ASSERT_NE(space, nullptr);
+    auto& input = *space->securityInputCtrl;
+    const std::string code = sendCode(input);
+    ASSERT_EQ(code.size(), 4u);
+    const auto check = [&](const std::string& typed) {
+        const int before = server().requestCount("/safeAccessKeyLogin.action");
+        input.secTipLabel->setText("");
+        typeCode(input, typed);
+        ui.tap(*input.confirmBtn);
+        EXPECT_TRUE(until([&] {
+            return server().requestCount("/safeAccessKeyLogin.action") > before && !labelText(input.secTipLabel).empty();
+        }));
+        return labelText(input.secTipLabel);
+    };
+    const std::string wrong = code == "0000" ? "1111" : "0000";
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(check(wrong), "动态码输入错误，请重试") << i;
+    EXPECT_EQ(check(wrong), "动态码已失效，请重新获取");
+    EXPECT_EQ(check(code), "动态码已失效，请重新获取");
+    EXPECT_FALSE(SecurityVerify::instance().isPermitted());
+    EXPECT_TRUE(covered(*space));
+}
+
+TEST_F(PrivateSpaceTest, TooManyCodeRequestsShowTheServicesWordsAndNoCountdown) {
+    const auto space = openSpace();
+    ASSERT_NE(space, nullptr);
+    auto& input = *space->securityInputCtrl;
+    for (int i = 0; i < 5; ++i) {
+        sendCode(input);
+        ui.advance(30);
+        ASSERT_TRUE(input.getSecCodeBtn->isEnabled()) << i;
+    }
+    input.clickGetSecCode();
+    ASSERT_TRUE(until([&] { return labelText(input.secTipLabel).find("分钟后再试") != std::string::npos; }));
+    EXPECT_TRUE(input.getSecCodeBtn->isEnabled());
+    EXPECT_EQ(input.getSecCodeBtn->currentTitle(), "发送验证码");
+    EXPECT_NE(ui.findByText(labelText(input.secTipLabel)), nullptr);
+}
+
+TEST_F(PrivateSpaceTest, OfflineTheCodeScreenSaysThereIsNoNetwork) {
+    const auto space = openSpace();
+    ASSERT_NE(space, nullptr);
+    auto& input = *space->securityInputCtrl;
+    testsupport::setNetworkState(platform::NetworkStatus::NotReachable);
+    const int before = server().requestCount("/getSafeAccessKey.action");
+    input.clickGetSecCode();
+    ASSERT_TRUE(until([&] { return labelText(input.secTipLabel) == SecurityInputController::kNoNetworkTip; }));
+    EXPECT_EQ(ui.findByText("验证码将发送给手机138****5678"), nullptr);
+    EXPECT_TRUE(input.getSecCodeBtn->isEnabled()) << "no countdown for a code that was never sent";
+    EXPECT_EQ(input.getSecCodeBtn->currentTitle(), "发送验证码");
+    EXPECT_EQ(server().requestCount("/getSafeAccessKey.action"), before);
+
+    input.secTipLabel->setText("");
+    typeCode(input, "1234");
+    ui.tap(*input.confirmBtn);
+    ASSERT_TRUE(until([&] { return !labelText(input.secTipLabel).empty(); }));
+    EXPECT_EQ(labelText(input.secTipLabel), SecurityInputController::kNoNetworkTip);
+}
+
 TEST_F(PrivateSpaceTest, ACorrectCodeOpensTheSpaceWithItsRows) {
     const auto space = openSpace();
     ASSERT_NE(space, nullptr);
@@ -194,6 +257,19 @@ TEST_F(PrivateSpaceTest, ACorrectCodeOpensTheSpaceWithItsRows) {
     EXPECT_FALSE(space->navigationItem()->rightBarButtonItems().empty());
     ui.advance(3);
     keepRender("private_space_filled_phone.png");
+
+    // Nothing of the private space's listing is left on disk in the clear.
+    navigation->popToRootViewController(false);
+    settle();
+    std::vector<std::string> holding;
+    const std::string dataFolder = dataDir();
+    for (const auto& item : std::filesystem::recursive_directory_iterator(sandbox->home())) {
+        if (!item.is_regular_file() || item.path().string().rfind(dataFolder, 0) == 0) continue;
+        const auto bytes = platform::fs::readFile(item.path().string());
+        if (bytes && std::string(bytes->begin(), bytes->end()).find("diary.txt") != std::string::npos)
+            holding.push_back(item.path().string());
+    }
+    EXPECT_TRUE(holding.empty()) << holding.front();
 }
 
 TEST_F(PrivateSpaceTest, WithoutASecurityQuestionTheListLeadsToTheQuestion) {

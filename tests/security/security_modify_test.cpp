@@ -78,6 +78,28 @@ TEST_F(SecurityModifyTest, TheDialogStaysOpenUntilItCanStoreAndCancelReportsNo) 
     EXPECT_EQ(delegate->results, std::vector<bool>{false});
 }
 
+TEST_F(SecurityModifyTest, ACodeRequestOverTheLimitShowsTheServicesWords) {
+    const auto dialog = SecurityModifyViewController::init();
+    dialog->show(delegate);
+    ui.advance(0.5);
+    type(*dialog->textBindMobile, "13900003333");
+    for (int i = 1; i <= 5; ++i) {
+        ui.tap(*dialog->btnSendVerify);
+        ASSERT_TRUE(until([&] {
+            return server().requestCount("/userVerifyApply.action") == i && dialog->btnSendVerify->isEnabled();
+        })) << i;
+        ui.advance(3);
+    }
+    ui.tap(*dialog->btnSendVerify);
+    ASSERT_TRUE(until([&] { return ui.findByText("获取验证码过于频繁，请10分钟后再试") != nullptr; }));
+    EXPECT_EQ(ui.findByText("短信验证码已发送至您的安全手机"), nullptr);
+    EXPECT_TRUE(server().lastTextMessage("13900003333"));   // the five before went out
+    ui.advance(3);
+    ui.tap("取消");
+    ui.advance(0.5);
+    EXPECT_EQ(dialog->customAlert, nullptr);
+}
+
 TEST_F(SecurityModifyTest, AFailedStoreResendsTheCodeToTheNumberBeingBoundAndTellsNobody) {
     const auto dialog = SecurityModifyViewController::init();
     dialog->show(delegate);

@@ -69,7 +69,7 @@ TEST_F(TouchIdTest, TheDecisionFollowsTheSensorTheSkipAndTheUsersSwitch) {
         {"lock on", true, true, false, true, true, true, true, true},
         {"lock off", true, true, false, true, false, false, false, true},
         {"after a hand-off", true, true, false, false, true, false, true, true},
-        {"no finger enrolled", true, false, false, true, true, false, false, true},
+        {"no finger enrolled", true, false, false, true, true, false, true, true},   // kept for later
         {"no sensor", false, true, false, true, true, false, false, true},
         {"sensor locked out", true, true, true, true, true, true, true, true},
     };
@@ -171,12 +171,16 @@ TEST_F(TouchIdTest, FingersRemovedWhileLockedLeaveTheLockAndSayHowToAddOne) {
     ui.advance(0.5);
     EXPECT_NE(ui.findByText(TouchIDMaskViewController::kNotEnrolledMessage), nullptr);
     EXPECT_TRUE(lockShown());
-    // The next decision switches the user's lock off and shows nothing.
+    // The next decision shows nothing while no finger is enrolled, but keeps the user's switch: the
+    // lock comes back once a finger is enrolled again.
     for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismiss();
     manager().tcouchIDMaskView()->dismiss(false);
     decide();
     EXPECT_FALSE(lockShown());
-    EXPECT_FALSE(manager().getTouchIDStarte());
+    EXPECT_TRUE(manager().getTouchIDStarte());
+    LocalAuthDevice::shared().setEnrolled(true);
+    decide();
+    EXPECT_TRUE(lockShown());
 }
 
 TEST_F(TouchIdTest, TheSwitchIsKeptPerUserAndReadsOffWithNobodySignedIn) {

@@ -978,6 +978,65 @@ long residentBytes() {
     return resident * ::sysconf(_SC_PAGESIZE);
 }
 
+// 500 connections from the client's own address sending their heads one byte at a time: each costs
+// its own connection, and the client's requests are still answered at once.
+TEST_F(EmulatorTest, AnswersBesideFiveHundredSlowHeadsFromTheSameAddress) {
+    OpenFileRoom room(3000);
+    if (!room.enough()) GTEST_SKIP() << "too few open files allowed";
+    const Session s = session();
+    std::vector<std::unique_ptr<SlowClient>> slow;
+    for (int i = 0; i < 500; ++i) {
+        slow.push_back(std::make_unique<SlowClient>(emulator().port(), kEndlessHead));
+        ASSERT_TRUE(slow.back()->connected());
+    }
+    std::atomic<bool> done{false};
+    std::thread attacker([&] { trickle(slow, 200, [&] { return done.load(); }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the slow clients are under way
+
+    std::vector<std::chrono::steady_clock::duration> took;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(get("/listFiles.action", "folderId=-11", s).status, 200);
+        took.push_back(std::chrono::steady_clock::now() - start);
+    }
+    done = true;
+    attacker.join();
+    for (const auto& t : took) EXPECT_LT(t, std::chrono::seconds(2));
+}
+
+// One account's large bodies are taken two at a time: a third is refused before its body is read,
+// and once one ends another is taken.
+TEST_F(EmulatorTest, OneAccountsLargeBodiesAreTakenTwoAtATime) {
+    const Session s = session();
+    const std::string head = "POST /contacts HTTP/1.1\r\nHost: h\r\n" + signedHeaders(s, "POST", "") +
+                             "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 60000000\r\n\r\n";
+    const auto start = [&] {
+        auto client = std::make_unique<SlowClient>(emulator().port(), "x");
+        EXPECT_TRUE(client->connected());
+        EXPECT_TRUE(client->sendAtOnce(head + "type=C08"));
+        return client;
+    };
+    std::vector<std::unique_ptr<SlowClient>> held;
+    held.push_back(start());
+    held.push_back(start());
+    EXPECT_EQ(rawStatus(held[0]->socket(), 300), 0);   // reading their bodies: no answer yet
+    EXPECT_EQ(rawStatus(held[1]->socket(), 300), 0);
+
+    const auto third = start();
+    bool closed = false;
+    EXPECT_EQ(rawStatus(third->socket(), 3000, &closed), 429);
+    EXPECT_TRUE(closed);
+
+    held.erase(held.begin());   // one breaks off: its place is free again
+    bool taken = false;
+    for (int i = 0; i < 50 && !taken; ++i) {
+        auto next = start();
+        taken = rawStatus(next->socket(), 200) == 0;
+        if (taken) held.push_back(std::move(next));
+    }
+    EXPECT_TRUE(taken);
+}
+
 // 600 connections sending their heads and 600 sending bodies one byte at a time (half of them
 // unsigned), from three other addresses: signed requests are still answered within a second, and the
 // unsigned bodies are refused unread and their connections cut.

@@ -26,6 +26,8 @@
 #include "platform/ui/popover_controller.h"
 #include "share/screens/CmnShareViewController.h"
 #include "share/screens/QrCodeScanManager.h"
+#include "account/AurinAccountManager.h"
+#include "account/UserManager.h"
 #include "share/screens/ShareFooterViewController.h"
 #include "share_flow_support.h"
 #include "shell/base/AnimatedNavigationController.h"
@@ -646,13 +648,29 @@ TEST_F(QrScanTest, ShareLinksAreReadByParameterName) {
         EXPECT_EQ(read.verifyCode, c.verify) << c.text;
         EXPECT_EQ(read.accessCode, c.access) << c.text;
     }
-    // The signed-in page is only for the service's own web host and its sub-domains.
-    EXPECT_TRUE(QrCodeScanManager::isServiceWebAddress("https://m.cloudvelto.example/a"));
-    EXPECT_TRUE(QrCodeScanManager::isServiceWebAddress("http://x.m.cloudvelto.example:8080/a"));
-    EXPECT_FALSE(QrCodeScanManager::isServiceWebAddress("https://evil.example/?u=m.cloudvelto.example"));
-    EXPECT_FALSE(QrCodeScanManager::isServiceWebAddress("https://m.cloudvelto.example.evil.example/"));
-    EXPECT_FALSE(QrCodeScanManager::isServiceWebAddress("https://m.cloudvelto.example@evil.example/"));
-    EXPECT_FALSE(QrCodeScanManager::isServiceWebAddress("ftp://m.cloudvelto.example/"));
+    // The signed-in page is only for the service's own web host and port, exactly.
+    const struct {
+        const char* text;
+        bool ours;
+    } addresses[] = {
+        {"https://m.cloudvelto.example/a", true},
+        {"HTTPS://M.CloudVelto.Example:443/a?b=1", true},
+        {"https://m.cloudvelto.example./a", true},
+        {"https://m.cloudvelto.example:8443/a", false},
+        {"http://m.cloudvelto.example/a", false},
+        {"http://x.m.cloudvelto.example:8080/a", false},
+        {"https://evil.example/?u=m.cloudvelto.example", false},
+        {"https://m.cloudvelto.example.evil.example/", false},
+        {"https://m.cloudvelto.example@evil.example/", false},
+        {"https://m.cloudvelto.example\\@evil.example/", false},
+        {"https://m.cloudvelto.example:99999/", false},
+        {"ftp://m.cloudvelto.example/", false},
+    };
+    for (const auto& a : addresses) EXPECT_EQ(QrCodeScanManager::isServiceWebAddress(a.text), a.ours) << a.text;
+    // Nor is the sign-on hand-off given to any other address.
+    EXPECT_EQ(UserManager::instance().ssoLogin("https://m.cloudvelto.example:8443/x"), "https://m.cloudvelto.example:8443/x");
+    EXPECT_EQ(UserManager::instance().ssoLogin("https://outside.example/x"), "https://outside.example/x");
+    EXPECT_NE(UserManager::instance().ssoLogin("https://m.cloudvelto.example/x").find("/ssoLogin.action?"), std::string::npos);
 }
 
 TEST_F(QrScanTest, EachKindOfTextIsActedOn) {
@@ -673,8 +691,27 @@ TEST_F(QrScanTest, EachKindOfTextIsActedOn) {
         ui.advance(3);
     }
 
-    // Device binding: the code before the marker, after "qrCode="; the marker alone sends nothing.
+    // A link without its verify code (a guessed id and access code) is not tried.
+    server().clearRequests();
+    scan("https://h/share.action?id=9001&accessCode=4321");
+    EXPECT_FALSE(server().lastRequest("/saveShareFile.action"));
+    EXPECT_TRUE(toastShows("分享链接不完整，转存失败"));
+    ui.advance(3);
+
+    // Device binding: the code before the marker, after "qrCode="; asked first, sent only when
+    // confirmed; the marker alone sends nothing.
     scan("x?qrCode=abc#QRCodeLogin");
+    ASSERT_TRUE(QrCodeScanManager::instance().confirmAlert);
+    EXPECT_NE(QrCodeScanManager::instance().confirmAlert->message().find("“abc”绑定到您的帐号"), std::string::npos);
+    ui.tap("取消");
+    ui.advance(1);
+    EXPECT_FALSE(server().lastRequest("/bindQRCode.action"));
+    EXPECT_FALSE(toastShows("绑定成功"));
+    scan("x?qrCode=abc#QRCodeLogin");
+    EXPECT_FALSE(server().lastRequest("/bindQRCode.action"));
+    ui.tap("确认绑定");
+    ui.advance(0.3);
+    settle();
     const auto bind = server().lastRequest("/bindQRCode.action");
     ASSERT_TRUE(bind);
     EXPECT_EQ(bind->method, "POST");
@@ -685,7 +722,20 @@ TEST_F(QrScanTest, EachKindOfTextIsActedOn) {
     scan("#QRCodeLogin");
     EXPECT_FALSE(server().lastRequest("/bindQRCode.action"));
 
-    // A group code (also a share link holding "group"): the found-group page of its last component.
+    // A sign-in code of the operator's account site: asked first, naming what will happen.
+    const std::string login = "https://" + AurinAccountManager::accountWebSiteHost() + "/qr?uuid=AbC123";
+    scan(login);
+    ASSERT_TRUE(QrCodeScanManager::instance().confirmAlert);
+    EXPECT_NE(QrCodeScanManager::instance().confirmAlert->message().find("登录另一台设备"), std::string::npos);
+    ui.tap("取消");
+    ui.advance(1);
+    EXPECT_FALSE(toastShows("登录成功"));
+    EXPECT_FALSE(toastShows("登录失败"));
+    // The same host's name inside another address is not a sign-in code.
+    scan("https://other.example/?next=" + AurinAccountManager::accountWebSiteHost() + "/qr");
+    EXPECT_EQ(platform::UrlSchemes::openedURLs().back(), "https://other.example/?next=" + AurinAccountManager::accountWebSiteHost() + "/qr");
+
+    // A group code: the found-group page of its last component.
     std::vector<std::string> numbers;
     QrCodeScanManager::setGroupPageMaker([&](const std::string& number) {
         numbers.push_back(number);
@@ -693,10 +743,14 @@ TEST_F(QrScanTest, EachKindOfTextIsActedOn) {
         page->setTitle("group " + number);
         return page;
     });
-    scan("https://h/group/join/8812");
-    scan("https://h/group/share.action?id=1");
-    EXPECT_EQ(numbers, (std::vector<std::string>{"8812", "share.action?id=1"}));
-    EXPECT_EQ(navigation->topViewController()->title(), "group share.action?id=1");
+    scan("https://m.cloudvelto.example/group/join/8812");
+    EXPECT_EQ(numbers, (std::vector<std::string>{"8812"}));
+    EXPECT_EQ(navigation->topViewController()->title(), "group 8812");
+    // "group" elsewhere, or on another host, opens no group page.
+    scan("http://other.example/a-group/123");
+    scan("https://m.cloudvelto.example/act?from=group/5");
+    EXPECT_EQ(numbers, (std::vector<std::string>{"8812"}));
+    EXPECT_EQ(platform::UrlSchemes::openedURLs().back(), "http://other.example/a-group/123");
 
     // The service's web host opens signed in; the same name in another host's query goes outside.
     scan("https://m.cloudvelto.example/act/1");

@@ -8,7 +8,9 @@
 #include "CloudAPI/Classes/CloudAPITask.h"
 #include "platform/foundation/thread.h"
 #include "storage/FileListManager.h"
+#include "platform/foundation/file_manager.h"
 #include "storage/FileSystemHelper.h"
+#include "storage/FileSystemHelperFiles.h"
 #include "storage/file_list_test_support.h"
 
 namespace {
@@ -173,16 +175,19 @@ TEST_F(FileListManagerTest, ThePrivateSpaceNeverAnswersFromTheCache) {
     save.finishsavelistblock.onFinishSaveFileList = [](const CAFileList&) {};
     cache().saveCurAllListFile(std::move(save));
     filelisttest::drainWorker(cache());
-    ASSERT_TRUE(cache().isFolderCached(kPrivateSpaceFolderId, kPrivateSpaceFolderId));
+    // Its list stays in memory: nothing of it is written to the cache on disk.
+    EXPECT_FALSE(cache().isFolderCached(kPrivateSpaceFolderId, kPrivateSpaceFolderId));
+    EXPECT_FALSE(platform::fs::exists(fscache::listFilePath(kPrivateSpaceFolderId)));
 
     EXPECT_TRUE(open(kPrivateSpaceFolderId, 2, false, false, kPrivateSpaceFolderId));
     EXPECT_TRUE(results_.all().empty());
     settle();
     EXPECT_EQ(listRequests(), 1);
     EXPECT_EQ(lastParam("flag"), "1");
-    EXPECT_EQ(lastParam("pageNum"), "2");
+    EXPECT_EQ(lastParam("pageNum"), "1");   // uncached: every page seen so far in one request
     EXPECT_TRUE(results_.all().empty());
-    EXPECT_EQ(idsOf(*cache().getFileListOfFolder(kPrivateSpaceFolderId)), (Ids{7, 8}));
+    EXPECT_EQ(idsOf(cache().getFileList(kPrivateSpaceFolderId, kPrivateSpaceFolderId).value_or(CAFileList{})), (Ids{7, 8}));
+    EXPECT_FALSE(cache().getFileListOfFolder(kPrivateSpaceFolderId));
 }
 
 TEST_F(FileListManagerTest, OfflineTheCacheComesWithNoNetwork) {

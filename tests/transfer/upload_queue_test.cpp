@@ -2,6 +2,8 @@
 // the task list, de-duplication, failures, and loading the task list file.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -424,6 +426,32 @@ TEST_F(UploadQueueTest, AssetUploadsAndRefusedOrVanishedAssetsFreeTheQueue) {
     auto vanished = queue->UploadAsset(asset, nullptr, std::nullopt, false, kRoot);
     EXPECT_TRUE(waitForState(vanished, UploadObject::Failed));
     EXPECT_EQ(vanished->uploadError(), UploadObject::AssetMissing);
+    EXPECT_TRUE(runMainUntil([&] { return !queue->isTransfering(); }));
+    platform::PhotoLibrary::setDeviceFolder({});
+}
+
+TEST_F(UploadQueueTest, PhotosOfTheSameSecondAreUploadedUnderNamesApart) {
+    const std::string folder = home() + "/Photos";
+    ASSERT_TRUE(platform::fs::createDirectory(folder));
+    for (const char* name : {"a.gif", "b.gif", "c.gif"}) {
+        ASSERT_TRUE(platform::fs::copyItem(writeRandomFile(name, 3000), folder + "/" + name));
+        ASSERT_TRUE(platform::fs::writeAtomically(folder + "/" + name + ".json",
+                                                  std::string_view(R"({"date": "2024-01-02T03:04:05+00:00"})")));
+    }
+    platform::PhotoLibrary::setDeviceFolder(folder);
+    const auto assets = platform::PhotoLibrary(folder).groups().front()->assets;
+    ASSERT_EQ(assets.size(), 3u);
+    queue = newQueue();
+    std::vector<std::shared_ptr<UploadObject>> tasks;
+    for (const auto& asset : assets) tasks.push_back(queue->UploadAsset(asset, nullptr, std::nullopt, false, kRoot));
+    std::set<std::string> names;
+    for (const auto& task : tasks) {
+        ASSERT_TRUE(waitForState(task, UploadObject::Finished));
+        names.insert(task->finishedFile()->fileName);
+    }
+    const std::string base = UploadObject::uploadFileNameFromDate(assets[0]->date, "gif");
+    const std::string stem = base.substr(0, base.size() - 4);
+    EXPECT_EQ(names, (std::set<std::string>{base, stem + "_1.gif", stem + "_2.gif"}));
     EXPECT_TRUE(runMainUntil([&] { return !queue->isTransfering(); }));
     platform::PhotoLibrary::setDeviceFolder({});
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/foundation/file_manager.h"
 #include "platform/store/sqlite.h"
 #include "ux/UXRecordCache.h"
 #include "ux_fixture.h"
@@ -53,20 +54,24 @@ TEST_F(UXCacheTest, HttpRowsWaitForTwentyAndLeaveInOneBatch) {
     EXPECT_EQ(dao.rowCount("http_cache"), 0);
 }
 
-TEST_F(UXCacheTest, PageVisitsLeaveInFlushesOfTwentyAndQuotesAreStoredAsValues) {
+TEST_F(UXCacheTest, ABacklogOfPageVisitsDrainsInOneFlushInBatchesOfTwentyAndQuotesAreStoredAsValues) {
     UBDao dao;
     for (int i = 0; i < 44; ++i) {
         dao.insertUBRecord(line("page", i));
         pause();
     }
     dao.insertUBRecord("it's a page'); drop table ub_cache; --");
-    std::vector<std::size_t> batches;
-    for (int flush = 0; flush < 4; ++flush) {
+    std::vector<std::size_t> flushes;
+    std::vector<int> requestsOf;
+    for (int flush = 0; flush < 2; ++flush) {
         const std::size_t before = collector_.lines(kPages).size();
+        const int requestsBefore = collector_.requestCount(kPages);
         dao.uploadAllUBRecord();
-        batches.push_back(collector_.lines(kPages).size() - before);
+        flushes.push_back(collector_.lines(kPages).size() - before);
+        requestsOf.push_back(collector_.requestCount(kPages) - requestsBefore);
     }
-    EXPECT_EQ(batches, (std::vector<std::size_t>{20, 20, 5, 0}));
+    EXPECT_EQ(flushes, (std::vector<std::size_t>{45, 0}));
+    EXPECT_EQ(requestsOf, (std::vector<int>{3, 0}));   // 20, 20 and 5
     EXPECT_EQ(dao.rowCount("ub_cache"), 0);
     const auto lines = collector_.lines(kPages);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "it's a page'); drop table ub_cache; --"), lines.end());
@@ -74,6 +79,24 @@ TEST_F(UXCacheTest, PageVisitsLeaveInFlushesOfTwentyAndQuotesAreStoredAsValues) 
     const int requests = collector_.requestCount(kPages);
     dao.uploadAllUBRecord();
     EXPECT_EQ(collector_.requestCount(kPages), requests);
+}
+
+TEST_F(UXCacheTest, ADamagedCacheIsSetAsideAndABacklogIsCapped) {
+    const std::string path = UXBaseDao::databasePathName();
+    ASSERT_TRUE(platform::fs::writeAtomically(path, std::string_view("this is not a database, only bytes"), 0644));
+    {
+        UBDao dao;
+        EXPECT_EQ(dao.rowCount("ub_cache"), 0);   // not -1 for the whole run
+        dao.insertUBRecord(line("page", 1));
+        EXPECT_EQ(dao.rowCount("ub_cache"), 1);
+    }
+    const auto aside = platform::fs::readFile(path + ".damaged");
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(std::string(aside->begin(), aside->end()), "this is not a database, only bytes");
+
+    UEDao events;
+    for (int i = 0; i < UXCacheDatabase::kMaxRows + 7; ++i) events.insertUERecord("e" + std::to_string(i));
+    EXPECT_EQ(events.rowCount("ue_cache"), UXCacheDatabase::kMaxRows);
 }
 
 TEST_F(UXCacheTest, ARefusedOrLostUploadKeepsItsRows) {

@@ -17,6 +17,7 @@
 #include "discovery/web/CustomWebViewController.h"
 #include "kesto/KestoLayout.h"
 #include "kesto/KestoLoading.h"
+#include "platform/crypto/keychain.h"
 #include "platform/device/device.h"
 #include "platform/device/url_schemes.h"
 #include "platform/foundation/bundle.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/nib.h"
+#include "platform/ui/toast_overlay.h"
 #include "security/TouchIDManager.h"
 #include "shell/base/CustomBarNavationController.h"
 #include "storage/Util.h"
@@ -188,6 +190,13 @@ void LoginViewController::viewWillAppear(bool animated) {
 
 void LoginViewController::viewDidAppear(bool animated) {
     callSuper(typeid(ViewController), "viewDidAppear", [&](bool a) { ViewController::viewDidAppear(a); }, animated);
+    // A stored sign-in that could not be read (its store was set aside) is why the user is asked
+    // to sign in: said once a launch.
+    static std::uint64_t toldOf = 0;
+    if (const std::uint64_t setAside = platform::Keychain::setAsideCount(); setAside > toldOf) {
+        toldOf = setAside;
+        platform::ui::ToastOverlay::makeToast(view(), kUnreadableSignInText, 3, "center");
+    }
     if (!text_UserName || !text_Password) return;
     const auto name = manager()->getSavedLoginName();
     if (name && !name->empty()) {

@@ -44,6 +44,7 @@ class LoginViewController : public platform::ui::ViewController,
                             public platform::ui::TextFieldDelegate,
                             public platform::ui::AlertViewDelegate {
 public:
+    static constexpr const char* kUnreadableSignInText = "保存的登录信息无法读取，请重新登录";
     static constexpr const char* kPhoneNibName = "LoginViewController";
     static constexpr const char* kTabletNibName = "LoginViewController_iPad";
     static constexpr double kCloseDelay = 1.0;       // from the sign-in announcement to the close

@@ -87,8 +87,9 @@ public:
     static platform::Dictionary getParamValueFromUrl(std::string_view query);
     static platform::Dictionary getParamValueFromUrlForVelto(std::string_view query, std::string_view key);
 
-    // Stored authorisation record ("authorizationInfor.plist", 0600). Its "userToken" is kept
-    // enciphered under a key of the keychain, behind a four-character marker.
+    // Stored authorisation record: an archive in the keychain (service "AurinAccount", account
+    // "authorizationRecord"); an old plain "authorizationInfor.plist" is moved there when first read.
+    // Its "userToken" is kept enciphered under a key of the keychain, behind a four-character marker.
     static std::optional<platform::Dictionary> makeAuthParam(const platform::Dictionary& signIn);
     static bool saveAuthParam(const platform::Dictionary& record);
     static std::optional<platform::Dictionary> readAuthParam();

@@ -23,6 +23,7 @@ namespace {
 constexpr std::string_view kTokenMarker = "AAT1";
 constexpr const char* kKeychainService = "AurinAccount";
 constexpr const char* kKeychainAccount = "authorizationKey";
+constexpr const char* kRecordAccount = "authorizationRecord";   // the record itself
 constexpr std::size_t kKeyBytes = 32;
 constexpr std::size_t kIvBytes = 12;
 
@@ -74,20 +75,35 @@ std::optional<platform::Dictionary> AurinAccountParam::makeAuthParam(const platf
     return record;
 }
 
+// The record lives in the keychain. Earlier versions kept it in the plain "authorizationInfor.plist"
+// of the documents folder: such a file is read once, moved into the keychain and removed.
 bool AurinAccountParam::saveAuthParam(const platform::Dictionary& record) {
     const auto bytes = platform::KeyedArchiver::archivedData(record);
-    return bytes && platform::fs::writeAtomically(autoParamFileName(), *bytes, 0600);
+    if (!bytes || !platform::Keychain::setPassword(kKeychainService, kRecordAccount, *bytes)) return false;
+    platform::fs::removeItem(autoParamFileName());
+    return true;
 }
 
 std::optional<platform::Dictionary> AurinAccountParam::readAuthParam() {
-    auto root = platform::KeyedUnarchiver::unarchiveFile(autoParamFileName(), platform::ArchiveReading{});
-    if (!root || !root->isDictionary()) return std::nullopt;
+    if (const auto stored = platform::Keychain::password(kKeychainService, kRecordAccount)) {
+        const auto root = platform::KeyedUnarchiver::unarchive(*stored, platform::ArchiveReading{});
+        if (root && root->isDictionary()) return root->dictionary();
+        return std::nullopt;
+    }
+    if (!platform::fs::exists(autoParamFileName())) return std::nullopt;
+    const auto root = platform::KeyedUnarchiver::unarchiveFile(autoParamFileName(), platform::ArchiveReading{});
+    if (!root || !root->isDictionary()) {
+        platform::fs::removeItem(autoParamFileName());
+        return std::nullopt;
+    }
+    // The old file stays until its record is safely in the keychain.
+    if (saveAuthParam(root->dictionary())) platform::fs::removeItem(autoParamFileName());
     return root->dictionary();
 }
 
 bool AurinAccountParam::removeAuthParam() {
-    const auto bytes = platform::KeyedArchiver::archivedData(platform::Value::null());
-    return bytes && platform::fs::writeAtomically(autoParamFileName(), *bytes, 0600);
+    const bool gone = platform::Keychain::deletePassword(kKeychainService, kRecordAccount);
+    return platform::fs::removeItem(autoParamFileName()) && gone;
 }
 
 std::optional<std::string> AurinAccountParam::getUserTokenParam(bool alwayShowWap) {

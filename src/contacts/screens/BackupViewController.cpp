@@ -265,7 +265,7 @@ void BackupViewController::showBackupMaskView(std::int32_t type) {
     if (!window) return;
     maskView->setFrame(window->bounds());
     backupMaskView->selType = type;
-    backupMaskView->contentLable->setText(type == 1 ? "本机联系人将合并云端记录," : "云端联系人将完全替换本机联系人,");
+    backupMaskView->contentLable->setText(type == 1 ? "本机联系人将合并云端记录," : "云端联系人将完全替换本机联系人,备份中没有的本机联系人将被删除,");
     backupMaskView->contentAsk->setText(type == 1 ? "此过程中请不要退出,开始备份？" : "此过程中请不要退出,开始恢复？");
     backupMaskView->popInCenterView(window, window->bounds(), true);
 }

@@ -17,6 +17,7 @@
 #include "backup/BackupScreens.h"
 #include "discovery/screens/MessageViewController.h"
 #include "discovery/screens/SquareViewController.h"
+#include "discovery/web/CustomWebViewController.h"
 #include "files/FileSystemManager.h"
 #include "groupspace/GroupSpaceUIHooks.h"
 #include "platform/device/device.h"
@@ -294,7 +295,8 @@ void PushMessageManager::doViewAction() {
         case 1: {
             const std::string url = params.at("url").toText();
             const auto current = currentViewController();
-            if (current && current->className() == std::string("SquareViewController")) {
+            const bool ours = url.empty() || UserManager::isServiceWebAddress(url);
+            if (ours && current && current->className() == std::string("SquareViewController")) {
                 if (!url.empty())
                     std::static_pointer_cast<SquareViewController>(current)->loadURL(UserManager::instance().ssoLogin(url));
                 break;
@@ -331,8 +333,16 @@ void PushMessageManager::pushActivityPage(const std::string& url) {
                                               : std::static_pointer_cast<platform::ui::ViewController>(current->navigationController()))
                                     : nullptr;
     const std::string address = url.empty() ? CAClientServices::url(CAOutsideService::MobileWeb) + kMarketPath : url;
-    auto page = std::make_shared<SquareViewController>();
-    page->loadURL(UserManager::instance().ssoLogin(address));
+    // An outside page opens in a plain web page: not signed in, without the bridge and without the
+    // bridge's user agent, which names this device.
+    std::shared_ptr<CustomWebViewController> page;
+    if (UserManager::isServiceWebAddress(address)) {
+        page = std::make_shared<SquareViewController>();
+        page->loadURL(UserManager::instance().ssoLogin(address));
+    } else {
+        page = std::make_shared<CustomWebViewController>("CustomWebViewController");
+        page->loadURL(address);
+    }
     if (!navigation) return;   // only the animated navigation shows the page
     if (const auto& bar = navigation->navigationBar()) bar->setBarTintColor(Util::defaultNavigationBarColor());
     navigation->pushViewControllerAnimatedWithTransition(page, 3);

@@ -67,9 +67,15 @@ std::shared_ptr<platform::ui::View> SafeMobileCancelController::currentVisibleVi
 
 void SafeMobileCancelController::securityGetSafeAccessError(const CloudAPIError& error) {
     const std::weak_ptr<SafeMobileCancelController> weak = selfCancel();
-    onMain([weak, code = error.code] {
+    onMain([weak, code = error.code, refusal = codeRequestRefusal(error)] {
         const auto self = weak.lock();
         if (!self) return;
+        if (refusal) {
+            self->resetGetCodeTickCount();
+            self->getSecCodeBtn->setEnabled(true);
+            CloudToast::makeFailToast(self->currentVisibleView(), *refusal);
+            return;
+        }
         if (code == 0) CloudToast::makeOKToast(self->currentVisibleView(), "验证码已发送至您的安全手机");
         self->beginGetCodeTimer();
     });
@@ -107,10 +113,11 @@ std::string SafeMobileCancelController::tipForUnbindingError(std::int64_t code) 
 
 void SafeMobileCancelController::securityVerifyError(const CloudAPIError& error) {
     const std::weak_ptr<SafeMobileCancelController> weak = selfCancel();
-    onMain([weak, code = error.code] {
+    const bool ownWords = error.code == 2106 || (error.code >= CloudAPIError::kRequestTimeOut && error.code <= CloudAPIError::kNoNetwork);
+    onMain([weak, text = ownWords ? tipForError(error) : tipForUnbindingError(error.code)] {
         const auto self = weak.lock();
         if (!self) return;
-        CloudToast::makeFailToast(self->currentVisibleView(), tipForUnbindingError(code));
+        CloudToast::makeFailToast(self->currentVisibleView(), text);
         self->verifyCodeTxtField->becomeFirstResponder();
     });
 }

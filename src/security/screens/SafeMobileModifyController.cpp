@@ -169,11 +169,12 @@ void SafeMobileModifyController::getCodeKey() {
     const std::string target = bound.empty() ? typed : bound;
     const std::weak_ptr<SafeMobileModifyController> weak = selfModify();
     currentSafeMobileModifyProcessor()->getVerifyCodeForSafeMobile(target, [weak](const CloudAPIError& error) {
-        platform::RunLoop::main().post([weak, code = error.code] {
+        platform::RunLoop::main().post([weak, code = error.code, refusal = codeRequestRefusal(error)] {
             const auto self = weak.lock();
             if (!self) return;
             if (code != 0) {
-                CloudToast::makeFailToast(self->currentVisibleView(), "发送验证码失败");
+                // No network, or the service's limit in its own words.
+                CloudToast::makeFailToast(self->currentVisibleView(), refusal.value_or("发送验证码失败"));
                 self->getSecCodeBtn->setEnabled(true);
                 return;
             }

@@ -266,8 +266,23 @@ std::string SecurityInputController::verifyPhoneTip() {
 
 std::string SecurityInputController::getCodeTickText() const { return std::to_string(tickCount) + "秒后重发"; }
 
+namespace {
+
+bool isNetworkFailure(std::int64_t code) { return code >= CloudAPIError::kRequestTimeOut && code <= CloudAPIError::kNoNetwork; }
+constexpr std::int64_t kLimitReached = 2106;   // "PermissionDenied": the service says when to try again
+
+}  // namespace
+
 std::string SecurityInputController::tipForError(const CloudAPIError& error) {
+    if (isNetworkFailure(error.code)) return kNoNetworkTip;
+    if (error.code == kLimitReached) return error.localizedDescription();
     return error.code == 2100 ? "动态码已失效，请重新获取" : "动态码输入错误，请重试";
+}
+
+std::optional<std::string> SecurityInputController::codeRequestRefusal(const CloudAPIError& error) {
+    if (isNetworkFailure(error.code)) return std::string(kNoNetworkTip);
+    if (error.code == kLimitReached) return error.localizedDescription();
+    return std::nullopt;
 }
 
 // --- Requesting a code and the countdown
@@ -318,10 +333,22 @@ void SecurityInputController::onGetCodeTick() {
     });
 }
 
-void SecurityInputController::securityGetSafeAccessError(const CloudAPIError&) {
+void SecurityInputController::securityGetSafeAccessError(const CloudAPIError& error) {
     const std::weak_ptr<SecurityInputController> weak = selfPtr();
-    const auto start = [weak] {
-        if (const auto self = weak.lock()) self->beginGetCodeTimer();
+    const auto start = [weak, refusal = codeRequestRefusal(error)] {
+        const auto self = weak.lock();
+        if (!self) return;
+        if (!refusal) {
+            self->beginGetCodeTimer();
+            return;
+        }
+        // Nothing was sent: say why, and leave the button ready for another try.
+        self->resetGetCodeTickCount();
+        self->getSecCodeBtn->setEnabled(true);
+        self->secTipLabel->setText(*refusal);
+        CloudToast::makeFailToast(Util::mainMaskWinodow() ? std::static_pointer_cast<View>(Util::mainMaskWinodow())
+                                                          : std::static_pointer_cast<View>(Util::mainWindow()),
+                                  *refusal);
     };
     if (platform::RunLoop::isMainThread())
         start();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/graphics/color.h"
@@ -78,6 +79,10 @@ public:
     std::string getCodeTickText() const;
     static std::string verifyPhoneTip();
     static std::string tipForError(const CloudAPIError& error);
+    // What a refused code request shows instead of starting the countdown: the no-network text,
+    // or the service's own words for a limit; nothing for any other answer.
+    static std::optional<std::string> codeRequestRefusal(const CloudAPIError& error);
+    static constexpr const char* kNoNetworkTip = "网络异常，请检查网络后重试";
     virtual std::string buttonText() const { return "发送验证码"; }
     static platform::Color enableButtonColor() { return platform::Color::rgb(59, 143, 229); }
     static platform::Color disableButtonColor() { return platform::Color::rgb(153, 153, 153); }

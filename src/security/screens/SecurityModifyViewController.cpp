@@ -1,4 +1,5 @@
 #include "security/screens/SecurityModifyViewController.h"
+#include "security/screens/SecurityInputController.h"
 
 #include <utility>
 
@@ -201,8 +202,17 @@ void SecurityModifyViewController::click_sendVerify() {
 
 void SecurityModifyViewController::userVerifyApplyResponse(CloudAPITask&, const CloudAPIError& error) {
     const std::weak_ptr<SecurityModifyViewController> weak = selfModify();
-    platform::RunLoop::main().post([weak, code = error.code] {
-        if (const auto self = weak.lock()) self->ProcessVerifyResponse(code);
+    platform::RunLoop::main().post([weak, code = error.code, refusal = SecurityInputController::codeRequestRefusal(error)] {
+        const auto self = weak.lock();
+        if (!self) return;
+        if (!refusal) {
+            self->ProcessVerifyResponse(code);
+            return;
+        }
+        // No network, or the service's limit in its own words.
+        self->btnSendVerify->setEnabled(true);
+        self->resignFields();
+        self->ShowTip(*refusal, "获取短信验证码");
     });
 }
 

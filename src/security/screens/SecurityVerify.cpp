@@ -6,6 +6,7 @@
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
+#include "CmnLib/CmnFunc.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/toast_overlay.h"
 #include "platform/ui/window.h"
@@ -65,7 +66,8 @@ void SecurityVerify::requestCode() {
         CloudAPI::instance().getCancelBindCode(self());
     else
         CloudAPI::instance().getSafeAccessKey(self());
-    securityBottomToast(std::string(kSendingToast) + Util::securityCenterPhone(safeMobile_));
+    // Offline nothing is sent: the request's answer says so, not this announcement.
+    if (CmnFunc::checkCanUseNetwork()) securityBottomToast(std::string(kSendingToast) + Util::securityCenterPhone(safeMobile_));
 }
 
 void SecurityVerify::loginSecurity(const std::string& code) {

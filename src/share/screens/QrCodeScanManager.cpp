@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <mutex>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CmnLib/Swizzle.h"
@@ -13,6 +17,7 @@
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "account/AurinAccountManager.h"
 #include "account/UserManager.h"
+#include "account/WebAddress.h"
 #include "discovery/web/CustomWebViewController.h"
 #include "files/browser/FileListWorkerViewController.h"
 #include "platform/device/camera.h"
@@ -111,23 +116,6 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
-// The host of an http or https address, lower-case; empty for any other text.
-std::string httpHostOf(const std::string& text) {
-    const std::string lower = lowerCase(text);
-    std::size_t start;
-    if (lower.rfind("http://", 0) == 0)
-        start = 7;
-    else if (lower.rfind("https://", 0) == 0)
-        start = 8;
-    else
-        return {};
-    std::size_t end = lower.find_first_of("/?#", start);
-    std::string authority = lower.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (const auto at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
-    if (const auto colon = authority.rfind(':'); colon != std::string::npos) authority.erase(colon);
-    return authority;
-}
-
 std::int64_t leadingNumber(const std::string& text) {
     std::int64_t value = 0;
     std::size_t i = 0;
@@ -140,6 +128,51 @@ void qrOnMain(std::function<void()> work) {
         work();
     else
         platform::RunLoop::main().post(std::move(work));
+}
+
+// Runs its work when the alert's confirming button (index 1) is tapped; cancelling does nothing.
+class ConfirmingDelegate : public platform::ui::AlertViewDelegate {
+public:
+    explicit ConfirmingDelegate(std::function<void()> confirmed) : confirmed_(std::move(confirmed)) {}
+    void alertViewClickedButtonAtIndex(platform::ui::AlertView&, std::int64_t index) override {
+        if (index != 1 || !confirmed_) return;
+        const auto work = std::move(confirmed_);
+        confirmed_ = nullptr;
+        work();
+    }
+
+private:
+    std::function<void()> confirmed_;
+};
+
+// The group number of a group address on the service's own site: the last path component of an
+// address whose path has a component holding "group"; none for anything else.
+std::optional<std::string> groupNumberOf(const std::string& text) {
+    const auto address = WebAddress::parse(text);
+    if (!address || !UserManager::isServiceWebAddress(text)) return std::nullopt;
+    std::vector<std::string> parts;
+    for (std::size_t start = 1; start <= address->path.size();) {
+        const std::size_t end = std::min(address->path.find('/', start), address->path.size());
+        if (end > start) parts.push_back(address->path.substr(start, end - start));
+        start = end + 1;
+    }
+    if (parts.size() < 2) return std::nullopt;
+    const bool grouped = std::any_of(parts.begin(), parts.end() - 1, [](const std::string& part) {
+        return lowerCase(part).find("group") != std::string::npos;
+    });
+    if (!grouped) return std::nullopt;
+    return parts.back();
+}
+
+// Whether the text is a share or shared-folder link: an http(s) address whose path ends so.
+bool isShareLink(const std::string& text) {
+    const auto address = WebAddress::parse(text);
+    if (!address) return false;
+    const auto endsWith = [&](std::string_view tail) {
+        return address->path.size() >= tail.size() &&
+               address->path.compare(address->path.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return endsWith("/share.action") || endsWith("/shareDir.action");
 }
 
 std::shared_ptr<platform::ui::NavigationController> rootNavigation() {
@@ -352,48 +385,65 @@ void QrCodeScanManager::QrcodeResultString(const std::optional<std::string>& tex
         *this, text, scanner);
 }
 
-bool QrCodeScanManager::isServiceWebAddress(const std::string& text) {
-    const std::string site = httpHostOf(CAClientServices::url(CAOutsideService::MobileWeb));
-    const std::string host = httpHostOf(text);
-    if (site.empty() || host.empty()) return false;
-    if (host == site) return true;
-    return host.size() > site.size() && host.compare(host.size() - site.size(), site.size(), site) == 0 &&
-           host[host.size() - site.size() - 1] == '.';
+bool QrCodeScanManager::isServiceWebAddress(const std::string& text) { return UserManager::isServiceWebAddress(text); }
+
+void QrCodeScanManager::askFirst(const std::string& title, const std::string& message, const std::string& confirmTitle,
+                                 std::function<void()> confirmed) {
+    if (confirmAlert) confirmAlert->dismissWithClickedButtonIndex(0, false);
+    confirmDelegate_ = std::make_shared<ConfirmingDelegate>(std::move(confirmed));
+    confirmAlert = std::make_shared<platform::ui::AlertView>(title, message, confirmDelegate_, "取消",
+                                                            std::vector<std::string>{confirmTitle});
+    confirmAlert->show();
 }
 
+// Codes that act for the user (signing another device in, binding a device) ask first, naming what
+// will happen; group pages and the signed-in web page are only for the service's own addresses.
 void QrCodeScanManager::processScanResult(const std::string& text) {
     showWaitProgress(std::nullopt);
-    if (text.find("group") != std::string::npos) {
+    if (const auto number = groupNumberOf(text)) {
         hideWaitProgress();
-        std::string number = text;
-        while (!number.empty() && number.back() == '/') number.pop_back();
-        if (const auto slash = number.rfind('/'); slash != std::string::npos) number.erase(0, slash + 1);
         GroupPageMaker maker;
         {
             std::lock_guard lock(makerMutex());
             maker = groupPageMaker();
         }
         if (maker)
-            if (auto page = maker(number))
+            if (auto page = maker(*number))
                 if (const auto nav = rootNavigation()) nav->pushViewController(page, true);
         return;
     }
-    if (text.find("share.action") != std::string::npos || text.find("shareDir.action") != std::string::npos) {
+    if (isShareLink(text)) {
         progressArchivedFileWithShareLink(text);
         return;
     }
+    const std::weak_ptr<QrCodeScanManager> weak = shared_from_this();
     if (const auto marker = text.find("#QRCodeLogin"); marker != std::string::npos) {
+        hideWaitProgress();
         const std::string head = text.substr(0, marker);
-        if (head.empty()) {
-            hideWaitProgress();
-            return;
-        }
+        if (head.empty()) return;
         std::string code = head;
         if (const auto at = head.find("qrCode="); at != std::string::npos) code = head.substr(at + 7);
-        CloudAPI::instance().DimensionalCodeBind(code, std::static_pointer_cast<CADelegateDimensional>(shared_from_this()));
+        askFirst("绑定设备", "确认将设备“" + code + "”绑定到您的帐号？绑定后该设备将使用您的帐号。", "确认绑定", [weak, code] {
+            const auto self = weak.lock();
+            if (!self) return;
+            self->showWaitProgress(std::nullopt);
+            CloudAPI::instance().DimensionalCodeBind(code, std::static_pointer_cast<CADelegateDimensional>(self));
+        });
         return;
     }
-    if (AurinAccountManager::instance().qrCodeLoginWithUuid(text)) return;
+    if (AurinAccountManager::isQrCodeLogin(text)) {
+        hideWaitProgress();
+        askFirst("扫码登录", "确认用您的帐号登录另一台设备？登录后该设备可以访问您云端的文件。", "确认登录", [weak, text] {
+            const auto self = weak.lock();
+            if (!self) return;
+            self->showWaitProgress(std::nullopt);
+            if (!AurinAccountManager::instance().qrCodeLoginWithUuid(text)) {
+                self->hideWaitProgress();
+                showToastTip("登录失败", false);
+            }
+        });
+        return;
+    }
     hideWaitProgress();
     if (isServiceWebAddress(text)) {
         auto page = std::make_shared<CustomWebViewController>("CustomWebViewController");
@@ -437,6 +487,13 @@ QrCodeScanManager::ShareLinkParameters QrCodeScanManager::shareLinkParameters(co
 
 void QrCodeScanManager::progressArchivedFileWithShareLink(const std::string& text) {
     const auto parameters = shareLinkParameters(text);
+    // Every link the service hands out carries its verify code; one without it (a guessed id and
+    // access code) is not tried.
+    if (parameters.shareId <= 0 || !parameters.verifyCode || parameters.verifyCode->empty()) {
+        hideWaitProgress();
+        showToastTip("分享链接不完整，转存失败", false);
+        return;
+    }
     SaveShareFileRequest request;
     request.shareId = parameters.shareId;
     request.verifyCode = parameters.verifyCode;
@@ -444,7 +501,9 @@ void QrCodeScanManager::progressArchivedFileWithShareLink(const std::string& tex
     const std::weak_ptr<QrCodeScanManager> weak = shared_from_this();
     CASaveShareFileBlock().saveShareFileApi(request, [weak](std::int64_t targetFolderId, const CloudAPIError& error) {
         const std::int64_t code = error.code;
-        platform::RunLoop::main().post([weak, targetFolderId, code] {
+        // A limit on wrong access codes: the service's words say when to try again.
+        const std::string limit = code == 2106 ? error.localizedDescription() : std::string();
+        platform::RunLoop::main().post([weak, targetFolderId, code, limit] {
             const auto self = weak.lock();
             if (!self) return;
             self->hideWaitProgress();
@@ -465,6 +524,7 @@ void QrCodeScanManager::progressArchivedFileWithShareLink(const std::string& tex
                 case 6109:
                 case 6110:
                 case 6113: showToastTip("内容违规,转存失败", false); break;
+                case 2106: showToastTip(limit, false); break;
                 default: showToastTip("转存失败", false); break;
             }
         });

@@ -26,6 +26,7 @@ struct Notification;
 namespace platform::ui {
 class Layer;
 class AlertView;
+class AlertViewDelegate;
 class ImageView;
 class Label;
 }  // namespace platform::ui
@@ -111,13 +112,21 @@ public:
         std::optional<std::string> accessCode;
     };
     static ShareLinkParameters shareLinkParameters(const std::string& text);
-    // Whether the text is an http(s) address on the service's web host or a sub-domain of it.
+    // Whether the text is an http(s) address on one of the service's own sites (host and port exactly).
     static bool isServiceWebAddress(const std::string& text);
 
     std::shared_ptr<CloudWaitProgress> waitProgress;
     bool bAddNty = false;
 
+    // The question asked before a scanned code acts for the user (signing another device in,
+    // binding a device); null when none is open.
+    std::shared_ptr<platform::ui::AlertView> confirmAlert;
+
 private:
     QrCodeScanManager() = default;
+    // Asks the question; `confirmed` runs only when the person taps the confirming button.
+    void askFirst(const std::string& title, const std::string& message, const std::string& confirmTitle,
+                  std::function<void()> confirmed);
     std::shared_ptr<void> accountObserver_;
+    std::shared_ptr<platform::ui::AlertViewDelegate> confirmDelegate_;
 };

@@ -144,6 +144,11 @@ void UploadManager::addUploadObject(const std::shared_ptr<UploadObject>& task) {
     if (onWorker([this, task] { addUploadObject(task); })) return;
     if (!task || !isValidObject(task)) return;
     if (!uploadObjectList_) uploadObjectList_.emplace();
+    task->nameApartFrom([&](const std::string& name) {
+        return std::any_of(uploadObjectList_->begin(), uploadObjectList_->end(), [&](const auto& queued) {
+            return queued && queued != task && queued->parentFolderId() == task->parentFolderId() && queued->fileName() == name;
+        });
+    });
     uploadObjectList_->push_back(task);
     updateTempList();
     SaveUploadList(true);

@@ -227,6 +227,21 @@ std::string UploadObject::uploadFileNameFromDate(platform::Date date, const std:
     return name;
 }
 
+void UploadObject::nameApartFrom(const std::function<bool(const std::string&)>& taken) {
+    std::lock_guard lock(lock_);
+    if (!isAssetSource() || !taken(fileName_)) return;
+    const auto dot = fileName_.rfind('.');
+    const std::string stem = dot == std::string::npos ? fileName_ : fileName_.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? std::string() : fileName_.substr(dot);
+    for (int n = 1;; ++n) {
+        std::string candidate = stem + "_" + std::to_string(n) + extension;
+        if (!taken(candidate)) {
+            fileName_ = std::move(candidate);
+            return;
+        }
+    }
+}
+
 void UploadObject::setFileURLFromPath(const std::string& path) {
     const std::string home = platform::Sandbox::home();
     const auto at = home.empty() ? std::string::npos : path.find(home);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -64,6 +65,9 @@ public:
 
     // "iPhone_yyyyMMddHHmmss[.ext]" in the device's zone, the extension in lower case.
     static std::string uploadFileNameFromDate(platform::Date date, const std::optional<std::string>& extension);
+    // A photo-library upload whose generated name another upload into its folder has taken already
+    // (photos of the same second) takes the name with "_1", "_2", ... before its extension.
+    void nameApartFrom(const std::function<bool(const std::string&)>& taken);
 
     // --- Control (the queue's worker thread, or main after a retry).
     bool BeginUpload(bool start);

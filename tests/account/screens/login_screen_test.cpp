@@ -1,6 +1,10 @@
 // The login screen end to end through the UI driver: the form, the sign-in and its outcome.
 #include <gtest/gtest.h>
 
+#include "platform/crypto/keychain.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/sandbox.h"
+
 #include <string>
 #include <vector>
 
@@ -84,6 +88,21 @@ TEST_F(LoginScreenTest, EmptyFieldsAreRefusedNameFirstWithTheFocusOnTheEmptyFiel
     }
     EXPECT_TRUE(accounts().calls().empty());
     EXPECT_FALSE(loadingShown());
+}
+
+TEST_F(LoginScreenTest, AStoredSignInThatCouldNotBeReadIsWhyTheScreenAsks) {
+    ASSERT_TRUE(platform::Keychain::setPassword("svc", "acct", platform::Data{1, 2, 3}));
+    const std::string items = platform::fs::join(platform::Sandbox::home(), ".keychain/items.bin");
+    ASSERT_TRUE(platform::fs::writeAtomically(items, std::string_view("damaged"), 0600));
+    EXPECT_EQ(platform::Keychain::password("svc", "acct"), std::nullopt);   // set aside
+
+    const auto screen = presentLogin();
+    ASSERT_TRUE(screen);
+    EXPECT_NE(ui.findByText(LoginViewController::kUnreadableSignInText), nullptr);
+    // A toast: gone after its time.
+    advanceAndRun(4);
+    EXPECT_EQ(ui.findByText(LoginViewController::kUnreadableSignInText), nullptr);
+    platform::Keychain::resetForTests();
 }
 
 TEST_F(LoginScreenTest, LoginButtonIsEnabledOnlyWhileBothFieldsHaveText) {

@@ -98,6 +98,7 @@ protected:
         signIn();
         setNetwork(platform::NetworkStatus::ReachableViaWiFi);
         server().clearRequests();
+        server().forgetLimits();
     }
 
     void TearDown() override {

@@ -26,7 +26,10 @@ unsigned modeOf(const std::string& path) {
 
 class KeychainTest : public SandboxFixture {
 protected:
-    ~KeychainTest() override { Keychain::resetForTests(); }
+    ~KeychainTest() override {
+        Keychain::setMachineIdPathForTests(nullptr);
+        Keychain::resetForTests();
+    }
 
     std::string folder() const { return fs::join(home(), ".keychain"); }
     std::string itemsPath() const { return fs::join(folder(), "items.bin"); }
@@ -69,6 +72,37 @@ TEST_F(KeychainTest, StoreIsEncryptedPrivateAndOutlivesTheAppData) {
     ASSERT_TRUE(fs::removeItem(platform::Sandbox::documents()));
     ASSERT_TRUE(fs::removeItem(platform::Sandbox::library()));
     EXPECT_EQ(Keychain::password("cloudvelto.session", "alice"), bytes(secret));
+}
+
+TEST_F(KeychainTest, TheKeyIsSealedToTheMachineAndAnOldPlainKeyIsSealedOnFirstUse) {
+    const std::string machineA = fs::join(home(), "machine-a");
+    const std::string machineB = fs::join(home(), "machine-b");
+    const std::string none = fs::join(home(), "no-machine-id");
+    ASSERT_TRUE(fs::writeAtomically(machineA, std::string_view("0123456789abcdef0123456789abcdef\n"), 0644));
+    ASSERT_TRUE(fs::writeAtomically(machineB, std::string_view("fedcba9876543210fedcba9876543210\n"), 0644));
+
+    // Without a machine identity the key is written plain, as earlier versions did.
+    Keychain::setMachineIdPathForTests(none.c_str());
+    ASSERT_TRUE(Keychain::setPassword("svc", "alice", bytes("secret")));
+    const auto plain = fs::readFile(keyPath());
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(plain->size(), 32u);
+
+    // With one, the plain key is sealed on first use and the items still open.
+    Keychain::setMachineIdPathForTests(machineA.c_str());
+    EXPECT_EQ(Keychain::password("svc", "alice"), bytes("secret"));
+    const auto sealed = fs::readFile(keyPath());
+    ASSERT_TRUE(sealed);
+    EXPECT_NE(sealed->size(), 32u);
+    EXPECT_EQ(std::search(sealed->begin(), sealed->end(), plain->begin(), plain->end()), sealed->end());
+    EXPECT_EQ(modeOf(keyPath()), 0600u);
+    EXPECT_EQ(Keychain::password("svc", "alice"), bytes("secret"));
+    EXPECT_FALSE(Keychain::takeSetAsideNotice());
+
+    // The home carried to another machine opens nothing: the store is set aside and the app told.
+    Keychain::setMachineIdPathForTests(machineB.c_str());
+    EXPECT_EQ(Keychain::password("svc", "alice"), std::nullopt);
+    EXPECT_TRUE(Keychain::takeSetAsideNotice());
 }
 
 // A store that cannot be read is set aside as it was, and the app is told once.
