@@ -306,7 +306,7 @@ private:
     void checkRowsUnderBars() {
         std::vector<const Shown*> bars;
         for (const auto& shown : shown_)
-            if (isPaintedBar(*shown.view)) bars.push_back(&shown);
+            if (isPaintedBar(*shown.view) || isHeaderBar(shown)) bars.push_back(&shown);
         if (bars.empty()) return;
         for (const auto& shown : shown_) {
             View& view = *shown.view;
@@ -326,12 +326,29 @@ private:
                 if (bar->order <= shown.order || !barParent || !list->isDescendantOfView(barParent.get()) ||
                     bar->view->isDescendantOfView(list))
                     continue;
+                // A plain header bar counts where it spans the list.
+                if (!isPaintedBar(*bar->view) && !spans(*bar, *list)) continue;
                 if (area(bar->visible.intersection(rect)) >= kOverlapArea && bar->visible.minY() <= rect.minY() + kSlack) {
                     findings_.push_back("row partly hidden under a bar: " + line(view) + " / " + line(*bar->view));
                     break;
                 }
             }
         }
+    }
+
+    // A plain opaque view no taller than a status and navigation bar together, standing in for a bar
+    // (a selection header, say); a taller one is a panel or menu shown over the list on purpose.
+    static bool isHeaderBar(const Shown& shown) {
+        constexpr double kTallestBar = 64;
+        return typeid(*shown.view) == typeid(View) && isOpaqueCover(*shown.view) && shown.visible.height() <= kTallestBar &&
+               shown.visible.height() > 0;
+    }
+
+    // Whether the bar is as wide as the part of the list on the screen.
+    static bool spans(const Shown& bar, const View& list) {
+        const auto window = list.window();
+        const Rect listRect = list.convertRectToView(list.bounds(), nullptr).intersection(window ? window->bounds() : Rect{});
+        return bar.visible.width() + kSlack >= listRect.width();
     }
 
     static bool isPaintedBar(const View& view) {
@@ -414,7 +431,7 @@ private:
     void checkContentUnderBars() {
         std::vector<const Shown*> bars;
         for (const auto& shown : shown_)
-            if (isPaintedBar(*shown.view)) bars.push_back(&shown);
+            if (isPaintedBar(*shown.view) || isHeaderBar(shown)) bars.push_back(&shown);
         for (const auto& shown : shown_) {
             View& view = *shown.view;
             Rect rect = shownText(shown);
@@ -422,15 +439,20 @@ private:
                 rect = image->convertRectToView(drawnImage(*image), nullptr).intersection(shown.visible);
             if (area(rect) <= 0 || rowAndList(view).first) continue;
             bool scrolled = false;
+            const platform::ui::ScrollView* list = nullptr;
             for (auto up = view.superview(); up && !scrolled; up = up->superview())
-                if (const auto* list = dynamic_cast<const platform::ui::ScrollView*>(up.get()))
-                    scrolled = list->contentOffset().y > -list->contentInset().top + kSlack;
+                if (const auto* scroll = dynamic_cast<const platform::ui::ScrollView*>(up.get())) {
+                    scrolled = scroll->contentOffset().y > -scroll->contentInset().top + kSlack;
+                    if (!list) list = scroll;
+                }
             if (scrolled) continue;
             for (const Shown* bar : bars) {
                 const auto barParent = bar->view->superview();
                 if (bar->order <= shown.order || !barParent || !view.isDescendantOfView(barParent.get()) ||
                     view.isDescendantOfView(bar->view))
                     continue;
+                // A plain header bar counts over a list it spans.
+                if (!isPaintedBar(*bar->view) && (!list || !spans(*bar, *list))) continue;
                 if (area(bar->visible.intersection(rect)) >= kOverlapArea && bar->visible.minY() <= rect.minY() + kSlack) {
                     findings_.push_back("content under a bar drawn over it: " + line(view) + " / " + line(*bar->view));
                     break;
@@ -444,7 +466,10 @@ private:
     void checkOutsideHolder() {
         for (const auto& shown : shown_) {
             View& view = *shown.view;
-            if (!drawsSomething(view) || dynamic_cast<const platform::ui::Window*>(&view)) continue;
+            // A paging scroll view reaches past its holder by its gutters between pages.
+            if (!drawsSomething(view) || dynamic_cast<const platform::ui::Window*>(&view) ||
+                dynamic_cast<const platform::ui::ScrollView*>(&view))
+                continue;
             const auto window = view.window();
             if (!window) continue;
             const Rect whole = inset(window->bounds(), kSlack);
@@ -464,6 +489,7 @@ private:
                 rect = text(*label).empty() ? rect : label->convertRectToView(drawnText(*label), nullptr);
             for (auto up = view.superview(); up; up = up->superview())
                 if (up->clipsToBounds()) rect = rect.intersection(up->convertRectToView(up->bounds(), nullptr));
+            rect = rect.intersection(window->bounds());   // what lies off the screen is not drawn
             if (area(rect) > 0 && !inset(holderRect, kSlack).contains(rect))
                 findings_.push_back("view drawn outside the screen holding it: " + line(view) + " / " + line(*holder));
         }
@@ -522,14 +548,17 @@ private:
     }
 
     // Text whose colour is too close to what is behind it, on the drawn pixels: among the pixels of
-    // its text rectangle the one farthest from the commonest (the background) must stand out by 1.5:1.
+    // its text rectangle the one farthest from the commonest (the background) must stand out by 1.5:1,
+    // unless the label's colour does (its text is then hidden by something drawn over it).
     void checkContrast() {
         constexpr double kLeastContrast = 1.5;
         std::vector<const Shown*> texts;
         for (const auto& shown : shown_) {
             const Rect rect = shownText(shown);
             const auto* label = dynamic_cast<const Label*>(shown.view);
-            if (area(rect) < kOverlapArea || covered(shown, rect) || !label) continue;
+            if (area(rect) < kOverlapArea || covered(shown, rect) || !label || foundAlready(*label) ||
+                underBar(shown, rect) || shaded(shown, rect))
+                continue;
             const std::string words = text(*label);
             if (words.find_first_not_of(" \t\n") == std::string::npos) continue;
             texts.push_back(&shown);
@@ -558,10 +587,38 @@ private:
                                                     [](const auto& a, const auto& b) { return a.second < b.second; });
             const platform::Color background{((commonest->first >> 16) & 255) / 255.0, ((commonest->first >> 8) & 255) / 255.0,
                                              (commonest->first & 255) / 255.0, 1};
+            // Text hidden by what is drawn over it shows no pixel of its own; its colour still tells
+            // whether it would stand out.
             double best = 1;
             for (const auto& c : pixels) best = std::max(best, contrast(c, background));
-            if (best < kLeastContrast) findings_.push_back("text hard to see against what is behind it: " + line(*shown->view));
+            const auto* label = static_cast<const Label*>(shown->view);
+            const platform::Color own = label->effectiveStyle().color;
+            if (best < kLeastContrast && (own.alpha < 0.1 || contrast(own, background) < kLeastContrast)) findings_.push_back("text hard to see against what is behind it: " + line(*shown->view));
         }
+    }
+
+    // Whether one of the platform's bars, painted after the view, lies over the rectangle.
+    bool underBar(const Shown& shown, const Rect& rect) const {
+        return std::any_of(shown_.begin(), shown_.end(), [&](const Shown& bar) {
+            return bar.order > shown.order && isPaintedBar(*bar.view) && !shown.view->isDescendantOfView(bar.view) &&
+                   area(bar.visible.intersection(rect)) > 0;
+        });
+    }
+
+    // Whether a shade (a half-clear view over the screen while a dialog shows) dims the rectangle.
+    bool shaded(const Shown& shown, const Rect& rect) const {
+        return std::any_of(shown_.begin(), shown_.end(), [&](const Shown& shade) {
+            const double alpha = shade.view->layer()->backgroundColor().alpha;
+            return shade.order > shown.order && alpha >= 0.2 && alpha < 0.95 &&
+                   !shown.view->isDescendantOfView(shade.view) && shade.visible.contains(rect);
+        });
+    }
+
+    // Whether a finding names the view already (a text under a bar or without width is faint too).
+    bool foundAlready(const View& view) {
+        const std::string named = line(view);
+        return std::any_of(findings_.begin(), findings_.end(),
+                           [&](const std::string& finding) { return finding.find(named) != std::string::npos; });
     }
 
     platform::ui::UIDriver driver_;
