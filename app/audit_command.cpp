@@ -557,7 +557,8 @@ private:
             const Rect rect = shownText(shown);
             const auto* label = dynamic_cast<const Label*>(shown.view);
             if (area(rect) < kOverlapArea || covered(shown, rect) || !label || foundAlready(*label) ||
-                underBar(shown, rect) || shaded(shown, rect))
+                underBar(shown, rect) || shaded(shown, rect) || partlyCovered(shown, rect) || overPicture(shown, rect) ||
+                masked(*label))
                 continue;
             const std::string words = text(*label);
             if (words.find_first_not_of(" \t\n") == std::string::npos) continue;
@@ -603,6 +604,32 @@ private:
             return bar.order > shown.order && isPaintedBar(*bar.view) && !shown.view->isDescendantOfView(bar.view) &&
                    area(bar.visible.intersection(rect)) > 0;
         });
+    }
+
+    // Whether opaque views painted after the view cover some of the rectangle (the text shows in part).
+    bool partlyCovered(const Shown& shown, const Rect& rect) const {
+        return std::any_of(shown_.begin(), shown_.end(), [&](const Shown& other) {
+            return other.order > shown.order && isOpaqueCover(*other.view) && !other.view->isDescendantOfView(shown.view) &&
+                   area(other.visible.intersection(rect)) >= kOverlapArea;
+        });
+    }
+
+    // Whether a layer mask cuts what the view draws (the text may lie outside the mask's shape).
+    static bool masked(const View& view) {
+        if (view.layer()->mask()) return true;
+        for (auto up = view.superview(); up; up = up->superview())
+            if (up->layer()->mask()) return true;
+        return false;
+    }
+
+    // Whether the text lies on a picture's place (an image view behind it, a sibling): a caption on a
+    // photo is judged by the photo, which a placeholder stands in for until it comes.
+    bool overPicture(const Shown& shown, const Rect& rect) const {
+        const auto parent = shown.view->superview();
+        return parent && std::any_of(shown_.begin(), shown_.end(), [&](const Shown& other) {
+                   return other.order < shown.order && other.view->superview() == parent &&
+                          dynamic_cast<const platform::ui::ImageView*>(other.view) && other.visible.contains(rect);
+               });
     }
 
     // Whether a shade (a half-clear view over the screen while a dialog shows) dims the rectangle.
