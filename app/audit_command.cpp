@@ -425,7 +425,7 @@ private:
         }
     }
 
-    // Text or a picture lying under a platform bar drawn over its top, outside table rows (checked
+    // Text or a picture partly under a bar drawn over its top, outside table rows (checked
     // above): the bar stands in a view holding the content, and a list holding it is at rest at its
     // top (where it shows its first content whole).
     void checkContentUnderBars() {
@@ -453,7 +453,10 @@ private:
                     continue;
                 // A plain header bar counts over a list it spans.
                 if (!isPaintedBar(*bar->view) && (!list || !spans(*bar, *list))) continue;
-                if (area(bar->visible.intersection(rect)) >= kOverlapArea && bar->visible.minY() <= rect.minY() + kSlack) {
+                // Content tucked away whole under the bar (a header that slides out from under it) is
+                // not seen at all; content cut by the bar is.
+                if (area(bar->visible.intersection(rect)) >= kOverlapArea && bar->visible.minY() <= rect.minY() + kSlack &&
+                    !inset(bar->visible, kSlack).contains(rect)) {
                     findings_.push_back("content under a bar drawn over it: " + line(view) + " / " + line(*bar->view));
                     break;
                 }

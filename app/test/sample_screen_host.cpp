@@ -248,9 +248,9 @@ const std::map<std::string, std::function<void(ViewController&, bool)>>& pairs()
              addLabel(*screen.view(), {20, 100, 200, 20}, "协议")->setTextColor(
                  broken ? platform::Color::white() : platform::Color::black());
          }},
-        // A text under a navigation bar standing over its top, or below the bar.
+        // A text cut by a navigation bar standing over its top, or below the bar.
         {"bar", [](ViewController& screen, bool broken) {
-             addLabel(*screen.view(), {10, broken ? 40.0 : 80.0, 200, 20}, "meeting-notes.txt");
+             addLabel(*screen.view(), {10, broken ? 50.0 : 80.0, 200, 20}, "meeting-notes.txt");
              screen.view()->addSubview(std::make_shared<NavigationBar>(platform::Rect{0, 20, 320, 44}));
          }},
         // A 240-point column whose picture reaches past its right edge, or stays inside.
