@@ -130,18 +130,19 @@ void AboutCloudVeltoViewController::layoutForPanel() {
     std::vector<std::shared_ptr<Button>> buttons;
     for (const auto& subview : root->subviews()) {
         if (auto button = std::dynamic_pointer_cast<Button>(subview)) buttons.push_back(button);
-        if (auto logo = std::dynamic_pointer_cast<platform::ui::ImageView>(subview)) logo->setFrame(Rect((kWidth - 80) / 2, 20, 80, 80));
+        if (auto logo = std::dynamic_pointer_cast<platform::ui::ImageView>(subview)) logo->setFrame(Rect((kWidth - 80) / 2, 14, 80, 80));
     }
-    if (versionlbl) versionlbl->setFrame(Rect(0, 104, kWidth, 24));
-    double y = 136;
+    if (versionlbl) versionlbl->setFrame(Rect(0, 96, kWidth, 24));
+    double y = 124;
     if (tableView) {
-        tableView->setFrame(Rect(0, y, kWidth, 44));
-        y += 44;
+        // The halved table keeps its height.
+        tableView->setFrame(Rect(0, y, kWidth, tableView->frame().height()));
+        y += tableView->frame().height();
     }
-    y += 10;
+    y += 8;
     const double buttonWidth = (kWidth - 50) / 2;
     for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->setFrame(Rect(20 + i * (buttonWidth + 10), y, buttonWidth, 40));
-    y += 40 + 14;
+    y += 40 + 8;
     for (const auto& label : {firstlbl, secondelbl, thirdlbl, fourthlbl})
         if (label) {
             label->setFrame(Rect(0, y, kWidth, 18));
