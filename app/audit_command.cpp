@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <typeinfo>
 
 #include "platform/graphics/image.h"
 #include "platform/graphics/text_layout.h"
+#include "platform/ui/activity_indicator.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/collection_view.h"
@@ -16,6 +19,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/outline.h"
+#include "platform/ui/renderer.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
@@ -23,6 +27,7 @@
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/view.h"
+#include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 
 namespace host {
@@ -102,6 +107,48 @@ Rect drawnText(const Label& label) {
     return {x, rect.y(), width, rect.height()};
 }
 
+// Where an image view's picture is drawn, in its own coordinates (empty without a picture).
+Rect drawnImage(const platform::ui::ImageView& view) {
+    const platform::Image image = view.displayedImage();
+    const Rect b = view.bounds();
+    if (image.isNull()) return {};
+    Size size = image.size();
+    using platform::ui::ContentMode;
+    const ContentMode mode = view.contentMode();
+    if (mode == ContentMode::ScaleToFill || mode == ContentMode::Redraw || size.width <= 0 || size.height <= 0) return b;
+    if (mode == ContentMode::ScaleAspectFill) return b;
+    if (mode == ContentMode::ScaleAspectFit) {
+        const double factor = std::min(b.width() / size.width, b.height() / size.height);
+        size = {size.width * factor, size.height * factor};
+    }
+    double x = b.midX() - size.width / 2, y = b.midY() - size.height / 2;
+    if (mode == ContentMode::Left || mode == ContentMode::TopLeft || mode == ContentMode::BottomLeft) x = b.minX();
+    if (mode == ContentMode::Right || mode == ContentMode::TopRight || mode == ContentMode::BottomRight)
+        x = b.maxX() - size.width;
+    if (mode == ContentMode::Top || mode == ContentMode::TopLeft || mode == ContentMode::TopRight) y = b.minY();
+    if (mode == ContentMode::Bottom || mode == ContentMode::BottomLeft || mode == ContentMode::BottomRight)
+        y = b.maxY() - size.height;
+    return Rect{x, y, size.width, size.height}.intersection(b);
+}
+
+// The relative luminance of a colour and the contrast ratio of two, as for readable text.
+double luminance(const platform::Color& color) {
+    const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(color.red) + 0.7152 * linear(color.green) + 0.0722 * linear(color.blue);
+}
+
+double contrast(const platform::Color& a, const platform::Color& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Words of the texts that tell of a failure.
+bool tellsOfFailure(const std::string& text) {
+    for (const char* word : {"失败", "异常", "错误", "无法"})
+        if (text.find(word) != std::string::npos) return true;
+    return false;
+}
+
 class Audit {
 public:
     std::vector<std::string> run() {
@@ -120,6 +167,13 @@ public:
         checkRowsUnderBars();
         checkBarBands();
         checkBlocker();
+        checkImagesOverTexts();
+        checkContentUnderBars();
+        checkOutsideHolder();
+        checkNarrowLabels();
+        checkSpinnerBesideError();
+        checkCutWithRoom();
+        checkContrast();
         return std::move(findings_);
     }
 
@@ -252,7 +306,7 @@ private:
     void checkRowsUnderBars() {
         std::vector<const Shown*> bars;
         for (const auto& shown : shown_)
-            if (isPaintedBar(*shown.view)) bars.push_back(&shown);
+            if (isPaintedBar(*shown.view) || isHeaderBar(shown)) bars.push_back(&shown);
         if (bars.empty()) return;
         for (const auto& shown : shown_) {
             View& view = *shown.view;
@@ -272,12 +326,29 @@ private:
                 if (bar->order <= shown.order || !barParent || !list->isDescendantOfView(barParent.get()) ||
                     bar->view->isDescendantOfView(list))
                     continue;
+                // A plain header bar counts where it spans the list.
+                if (!isPaintedBar(*bar->view) && !spans(*bar, *list)) continue;
                 if (area(bar->visible.intersection(rect)) >= kOverlapArea && bar->visible.minY() <= rect.minY() + kSlack) {
                     findings_.push_back("row partly hidden under a bar: " + line(view) + " / " + line(*bar->view));
                     break;
                 }
             }
         }
+    }
+
+    // A plain opaque view no taller than a status and navigation bar together, standing in for a bar
+    // (a selection header, say); a taller one is a panel or menu shown over the list on purpose.
+    static bool isHeaderBar(const Shown& shown) {
+        constexpr double kTallestBar = 64;
+        return typeid(*shown.view) == typeid(View) && isOpaqueCover(*shown.view) && shown.visible.height() <= kTallestBar &&
+               shown.visible.height() > 0;
+    }
+
+    // Whether the bar is as wide as the part of the list on the screen.
+    static bool spans(const Shown& bar, const View& list) {
+        const auto window = list.window();
+        const Rect listRect = list.convertRectToView(list.bounds(), nullptr).intersection(window ? window->bounds() : Rect{});
+        return bar.visible.width() + kSlack >= listRect.width();
     }
 
     static bool isPaintedBar(const View& view) {
@@ -323,6 +394,263 @@ private:
         findings_.push_back("a view covers the screen and takes taps while drawing nothing: " + line(*hit));
     }
 
+    // The label's text rectangle in the window, where it shows.
+    static Rect shownText(const Shown& shown) {
+        const auto* label = dynamic_cast<const Label*>(shown.view);
+        if (!label || text(*label).empty()) return {};
+        return label->convertRectToView(drawnText(*label), nullptr).intersection(shown.visible);
+    }
+
+    // A picture (or a label's opaque box) drawn over a sibling label's text: painted after the
+    // text, or before it without covering it whole (a background stands behind the whole text).
+    void checkImagesOverTexts() {
+        for (const auto& text : shown_) {
+            const Rect textRect = shownText(text);
+            if (area(textRect) <= 0) continue;
+            const auto parent = text.view->superview();
+            if (!parent) continue;
+            for (const auto& other : shown_) {
+                if (other.view == text.view || other.view->superview() != parent) continue;
+                Rect drawn;
+                if (const auto* image = dynamic_cast<const platform::ui::ImageView*>(other.view))
+                    drawn = image->convertRectToView(drawnImage(*image), nullptr).intersection(other.visible);
+                else if (dynamic_cast<const Label*>(other.view) && isOpaqueCover(*other.view) && other.order > text.order)
+                    drawn = other.visible;
+                const Rect both = drawn.intersection(textRect);
+                if (area(both) < kOverlapArea) continue;
+                if (other.order < text.order && drawn.contains(textRect)) continue;
+                if (covered(text, both)) continue;
+                findings_.push_back("picture drawn over a text: " + line(*other.view) + " / " + line(*text.view));
+            }
+        }
+    }
+
+    // Text or a picture partly under a bar drawn over its top, outside table rows (checked
+    // above): the bar stands in a view holding the content, and a list holding it is at rest at its
+    // top (where it shows its first content whole).
+    void checkContentUnderBars() {
+        std::vector<const Shown*> bars;
+        for (const auto& shown : shown_)
+            if (isPaintedBar(*shown.view) || isHeaderBar(shown)) bars.push_back(&shown);
+        for (const auto& shown : shown_) {
+            View& view = *shown.view;
+            Rect rect = shownText(shown);
+            if (const auto* image = dynamic_cast<const platform::ui::ImageView*>(&view))
+                rect = image->convertRectToView(drawnImage(*image), nullptr).intersection(shown.visible);
+            if (area(rect) <= 0 || rowAndList(view).first) continue;
+            bool scrolled = false;
+            const platform::ui::ScrollView* list = nullptr;
+            for (auto up = view.superview(); up && !scrolled; up = up->superview())
+                if (const auto* scroll = dynamic_cast<const platform::ui::ScrollView*>(up.get())) {
+                    scrolled = scroll->contentOffset().y > -scroll->contentInset().top + kSlack;
+                    if (!list) list = scroll;
+                }
+            if (scrolled) continue;
+            for (const Shown* bar : bars) {
+                const auto barParent = bar->view->superview();
+                if (bar->order <= shown.order || !barParent || !view.isDescendantOfView(barParent.get()) ||
+                    view.isDescendantOfView(bar->view))
+                    continue;
+                // A plain header bar counts over a list it spans.
+                if (!isPaintedBar(*bar->view) && (!list || !spans(*bar, *list))) continue;
+                // Content tucked away whole under the bar (a header that slides out from under it) is
+                // not seen at all; content cut by the bar is.
+                if (area(bar->visible.intersection(rect)) >= kOverlapArea && bar->visible.minY() <= rect.minY() + kSlack &&
+                    !inset(bar->visible, kSlack).contains(rect)) {
+                    findings_.push_back("content under a bar drawn over it: " + line(view) + " / " + line(*bar->view));
+                    break;
+                }
+            }
+        }
+    }
+
+    // What a column or a popover holds stays inside it: the nearest screen's view narrower or lower
+    // than the window holds what lies in it (a view reaching out is drawn over its neighbour).
+    void checkOutsideHolder() {
+        for (const auto& shown : shown_) {
+            View& view = *shown.view;
+            // A paging scroll view reaches past its holder by its gutters between pages.
+            if (!drawsSomething(view) || dynamic_cast<const platform::ui::Window*>(&view) ||
+                dynamic_cast<const platform::ui::ScrollView*>(&view))
+                continue;
+            const auto window = view.window();
+            if (!window) continue;
+            const Rect whole = inset(window->bounds(), kSlack);
+            const View* holder = nullptr;
+            Rect holderRect;
+            for (auto up = view.superview(); up && !holder; up = up->superview()) {
+                if (!up->viewController()) continue;
+                const Rect r = up->convertRectToView(up->bounds(), nullptr);
+                if (!r.contains(window->bounds()) && whole.contains(r)) {
+                    holder = up.get();
+                    holderRect = r;
+                }
+            }
+            if (!holder) continue;
+            Rect rect = view.convertRectToView(view.bounds(), nullptr);
+            if (const auto* label = dynamic_cast<const Label*>(&view))
+                rect = text(*label).empty() ? rect : label->convertRectToView(drawnText(*label), nullptr);
+            for (auto up = view.superview(); up; up = up->superview())
+                if (up->clipsToBounds()) rect = rect.intersection(up->convertRectToView(up->bounds(), nullptr));
+            rect = rect.intersection(window->bounds());   // what lies off the screen is not drawn
+            if (area(rect) > 0 && !inset(holderRect, kSlack).contains(rect))
+                findings_.push_back("view drawn outside the screen holding it: " + line(view) + " / " + line(*holder));
+        }
+    }
+
+    // A label given text but no room for it: zero or negative width or height, while it is not
+    // hidden (the visible-view walk passes it by, so the tree is walked here).
+    void checkNarrowLabels() {
+        const std::function<void(View&)> walk = [&](View& view) {
+            if (view.isHidden() || view.alpha() < 0.01) return;
+            if (const auto* label = dynamic_cast<const Label*>(&view);
+                label && !text(*label).empty() && (label->frame().width() <= 0 || label->frame().height() <= 0))
+                findings_.push_back("label with text but no width: " + line(view));
+            for (const auto& subview : view.subviews()) walk(*subview);
+        };
+        for (const auto& window : platform::ui::Application::instance().windows())
+            if (!window->isHidden()) walk(*window);
+    }
+
+    // A spinner still turning while the screen says that the work failed.
+    void checkSpinnerBesideError() {
+        for (const auto& spinner : shown_) {
+            const auto* indicator = dynamic_cast<const platform::ui::ActivityIndicatorView*>(spinner.view);
+            if (!indicator || !indicator->isAnimating()) continue;
+            for (const auto& shown : shown_) {
+                const auto* label = dynamic_cast<const Label*>(shown.view);
+                if (!label || !tellsOfFailure(text(*label)) || area(shownText(shown)) <= 0 ||
+                    label->window() != indicator->window())
+                    continue;
+                findings_.push_back("spinner turning beside a failure: " + line(*spinner.view) + " / " + line(*label));
+                break;
+            }
+        }
+    }
+
+    // A text cut with an ellipsis although its label is tall enough for another line.
+    void checkCutWithRoom() {
+        for (const auto& shown : shown_) {
+            const auto* label = dynamic_cast<const Label*>(shown.view);
+            if (!label || text(*label).empty()) continue;
+            const auto style = label->effectiveStyle();
+            if (!truncates(style.lineBreakMode) || style.numberOfLines == 0) continue;
+            const Rect bounds = label->bounds();
+            auto all = style;
+            all.numberOfLines = 0;
+            all.lineBreakMode = platform::LineBreakMode::WordWrap;
+            const double needed = measured(*label, all, {bounds.width(), platform::kUnbounded}).height;
+            auto one = all;
+            one.numberOfLines = 1;
+            const double lineHeight = measured(*label, one, {bounds.width(), platform::kUnbounded}).height;
+            const double shownHeight = measured(*label, style, bounds.size).height;
+            if (lineHeight <= 0 || needed <= shownHeight + kSlack) continue;
+            const double roomFor = std::floor((bounds.height() + kSlack) / lineHeight);
+            if (roomFor > style.numberOfLines) findings_.push_back("text cut with \"…\" though its label has room for more lines: " + line(*label));
+        }
+    }
+
+    // Text whose colour is too close to what is behind it, on the drawn pixels: among the pixels of
+    // its text rectangle the one farthest from the commonest (the background) must stand out by 1.5:1,
+    // unless the label's colour does (its text is then hidden by something drawn over it).
+    void checkContrast() {
+        constexpr double kLeastContrast = 1.5;
+        std::vector<const Shown*> texts;
+        for (const auto& shown : shown_) {
+            const Rect rect = shownText(shown);
+            const auto* label = dynamic_cast<const Label*>(shown.view);
+            if (area(rect) < kOverlapArea || covered(shown, rect) || !label || foundAlready(*label) ||
+                underBar(shown, rect) || shaded(shown, rect) || partlyCovered(shown, rect) || overPicture(shown, rect) ||
+                masked(*label))
+                continue;
+            const std::string words = text(*label);
+            if (words.find_first_not_of(" \t\n") == std::string::npos) continue;
+            texts.push_back(&shown);
+        }
+        if (texts.empty()) return;
+        const platform::Image screen = platform::ui::renderScreen();
+        const double scale = platform::ui::Screen::main().scale();
+        for (const Shown* shown : texts) {
+            const Rect rect = shownText(*shown);
+            const int x0 = std::max(0, static_cast<int>(std::floor(rect.minX() * scale)));
+            const int y0 = std::max(0, static_cast<int>(std::floor(rect.minY() * scale)));
+            const int x1 = std::min(screen.pixelWidth(), static_cast<int>(std::ceil(rect.maxX() * scale)));
+            const int y1 = std::min(screen.pixelHeight(), static_cast<int>(std::ceil(rect.maxY() * scale)));
+            if (x1 <= x0 || y1 <= y0) continue;
+            std::map<std::uint32_t, int> counts;
+            std::vector<platform::Color> pixels;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const platform::Color c = screen.pixelColor(x, y);
+                    pixels.push_back(c);
+                    const auto key = (static_cast<std::uint32_t>(c.red * 255) << 16) |
+                                     (static_cast<std::uint32_t>(c.green * 255) << 8) | static_cast<std::uint32_t>(c.blue * 255);
+                    ++counts[key];
+                }
+            const auto commonest = std::max_element(counts.begin(), counts.end(),
+                                                    [](const auto& a, const auto& b) { return a.second < b.second; });
+            const platform::Color background{((commonest->first >> 16) & 255) / 255.0, ((commonest->first >> 8) & 255) / 255.0,
+                                             (commonest->first & 255) / 255.0, 1};
+            // Text hidden by what is drawn over it shows no pixel of its own; its colour still tells
+            // whether it would stand out.
+            double best = 1;
+            for (const auto& c : pixels) best = std::max(best, contrast(c, background));
+            const auto* label = static_cast<const Label*>(shown->view);
+            const platform::Color own = label->effectiveStyle().color;
+            if (best < kLeastContrast && (own.alpha < 0.1 || contrast(own, background) < kLeastContrast)) findings_.push_back("text hard to see against what is behind it: " + line(*shown->view));
+        }
+    }
+
+    // Whether one of the platform's bars, painted after the view, lies over the rectangle.
+    bool underBar(const Shown& shown, const Rect& rect) const {
+        return std::any_of(shown_.begin(), shown_.end(), [&](const Shown& bar) {
+            return bar.order > shown.order && isPaintedBar(*bar.view) && !shown.view->isDescendantOfView(bar.view) &&
+                   area(bar.visible.intersection(rect)) > 0;
+        });
+    }
+
+    // Whether opaque views painted after the view cover some of the rectangle (the text shows in part).
+    bool partlyCovered(const Shown& shown, const Rect& rect) const {
+        return std::any_of(shown_.begin(), shown_.end(), [&](const Shown& other) {
+            return other.order > shown.order && isOpaqueCover(*other.view) && !other.view->isDescendantOfView(shown.view) &&
+                   area(other.visible.intersection(rect)) >= kOverlapArea;
+        });
+    }
+
+    // Whether a layer mask cuts what the view draws (the text may lie outside the mask's shape).
+    static bool masked(const View& view) {
+        if (view.layer()->mask()) return true;
+        for (auto up = view.superview(); up; up = up->superview())
+            if (up->layer()->mask()) return true;
+        return false;
+    }
+
+    // Whether the text lies on a picture's place (an image view behind it, a sibling): a caption on a
+    // photo is judged by the photo, which a placeholder stands in for until it comes.
+    bool overPicture(const Shown& shown, const Rect& rect) const {
+        const auto parent = shown.view->superview();
+        return parent && std::any_of(shown_.begin(), shown_.end(), [&](const Shown& other) {
+                   return other.order < shown.order && other.view->superview() == parent &&
+                          dynamic_cast<const platform::ui::ImageView*>(other.view) && other.visible.contains(rect);
+               });
+    }
+
+    // Whether a shade (a half-clear view over the screen while a dialog shows) dims the rectangle.
+    bool shaded(const Shown& shown, const Rect& rect) const {
+        return std::any_of(shown_.begin(), shown_.end(), [&](const Shown& shade) {
+            const double alpha = shade.view->layer()->backgroundColor().alpha;
+            return shade.order > shown.order && alpha >= 0.2 && alpha < 0.95 &&
+                   !shown.view->isDescendantOfView(shade.view) && shade.visible.contains(rect);
+        });
+    }
+
+    // Whether a finding names the view already (a text under a bar or without width is faint too).
+    bool foundAlready(const View& view) {
+        const std::string named = line(view);
+        return std::any_of(findings_.begin(), findings_.end(),
+                           [&](const std::string& finding) { return finding.find(named) != std::string::npos; });
+    }
+
     platform::ui::UIDriver driver_;
     std::vector<Shown> shown_;
     std::vector<std::string> findings_;
@@ -336,7 +664,10 @@ Command auditCommand() {
     return {"audit",
             "  audit                   lists what spoils the screen: missing images, cut or overlapping texts,\n"
             "                          views outside the window or beyond their row, rows under a bar, a\n"
-            "                          band above a panel's bar, an invisible view taking taps; or \"audit: clean\"",
+            "                          band above a panel's bar, an invisible view taking taps, pictures\n"
+            "                          over texts, content under a bar, views outside their column or\n"
+            "                          popover, labels without width, a spinner beside a failure, texts cut\n"
+            "                          with room to wrap, texts too faint to read; or \"audit: clean\"",
             [](const std::string&) {
                 const auto findings = auditScreen();
                 for (const auto& finding : findings) std::cout << "audit: " << finding << "\n";

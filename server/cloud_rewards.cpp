@@ -116,13 +116,13 @@ std::string sign(Store& store, Call& call) {
     XmlWriter xml;
     xml.open("userSignResult");
     if (signedToday(store, call)) {
-        xml.number("result", kAlreadySigned).text("resultTip", "You have already signed in today.");
+        xml.number("result", kAlreadySigned).text("resultTip", "今天已签到，明天再来吧");
     } else {
         addCoins(store, call.session.userId, kSignCoins);
         store.prepare("UPDATE cv_rewards SET last_sign_day = ?2 WHERE user_id = ?1")
             .bind(call.session.userId, today(call.now))
             .step();
-        xml.number("result", kSignedNow).text("resultTip", "Signed in: " + std::to_string(kSignCoins) + " coins.");
+        xml.number("result", kSignedNow).text("resultTip", "签到成功，获得" + std::to_string(kSignCoins) + "金币");
     }
     return xml.number("activityFlag", 0).finish();
 }

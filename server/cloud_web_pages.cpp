@@ -119,14 +119,15 @@ void installServicePages(httplib::Server& server, ServicePages pages) {
         response.set_content(page(request.get_param_value("title"), "<a href=\"/web/page.html?title=next\">next</a>"),
                              kPageType);
     }));
-    // An activity page that gives its share options to the client and links onward.
+    // An activity page that gives its share options to the client and links onward. Its title tells
+    // how the client answered: "邀请好友得空间" when it took them, "邀请好友" when it offers no bridge.
     server.Get("/web/activity.html", recordAnd([](const httplib::Request& request, httplib::Response& response) {
         const std::string id = request.get_param_value("id");
         const std::string script =
             "var answer = (typeof nativeActionObject === 'undefined') ? null : nativeActionObject.runClientAction("
             "JSON.stringify({cmd: 'setShareOptions', params: {title: 'Invite', shareUrl: location.href, taskId: '" +
             escapeHtml(id) + "'}}));"
-            "document.title = answer ? '活动 ' + answer.ret.resultCode : '活动 no bridge';";
+            "document.title = !answer ? '邀请好友' : answer.ret.resultCode === 'Success' ? '邀请好友得空间' : '活动 ' + answer.ret.resultCode;";
         response.set_content(page("", "<a href=\"/web/linked/second.html\">活动规则</a>", script), kPageType);
     }));
     // Linked pages, for a history.

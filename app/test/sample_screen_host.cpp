@@ -2,7 +2,9 @@
 // screen in a window of its own above the app's: a navigation stack over a table of 45 rows; a row
 // opens a page with a text field (label "Note") and labels that answer a long press (two "Hold me"),
 // a swipe ("Swipe me") and a drag ("Drag me") by changing their text.
+#include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "app/host.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/image.h"
+#include "platform/ui/activity_indicator.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/index_path.h"
@@ -202,6 +205,104 @@ void showFlawed() {
     std::cout << "showing the flawed screen\n";
 }
 
+// A 20 × 20 red picture drawn from its pixels.
+platform::Image redSquare() {
+    platform::PixelBuffer pixels{20, 20, {}};
+    for (int i = 0; i < 20 * 20; ++i) pixels.rgba.insert(pixels.rgba.end(), {239, 81, 57, 255});
+    return platform::Image::fromPixels(pixels);
+}
+
+std::shared_ptr<Label> addLabel(View& parent, const platform::Rect& frame, const std::string& text) {
+    auto label = std::make_shared<Label>(frame);
+    label->setText(text);
+    parent.addSubview(label);
+    return label;
+}
+
+// One screen per audit rule, with the fault ("broken") or without it ("fine").
+class PairScreen : public ViewController {
+public:
+    PairScreen(std::function<void(ViewController&, bool)> build, bool broken) : build_(std::move(build)), broken_(broken) {}
+    void viewDidLoad() override {
+        ViewController::viewDidLoad();
+        view()->setBackgroundColor(platform::Color::white());
+        build_(*this, broken_);
+    }
+
+private:
+    std::function<void(ViewController&, bool)> build_;
+    bool broken_;
+};
+
+const std::map<std::string, std::function<void(ViewController&, bool)>>& pairs() {
+    static const std::map<std::string, std::function<void(ViewController&, bool)>> all = {
+        // An icon over the end of its title, or beside it.
+        {"picture", [](ViewController& screen, bool broken) {
+             addLabel(*screen.view(), {20, 100, 80, 20}, "拍照上传");
+             auto icon = std::make_shared<ImageView>(redSquare());
+             icon->setFrame({broken ? 70.0 : 110.0, 100, 20, 20});
+             screen.view()->addSubview(icon);
+         }},
+        // White text on the white screen, or black.
+        {"contrast", [](ViewController& screen, bool broken) {
+             addLabel(*screen.view(), {20, 100, 200, 20}, "协议")->setTextColor(
+                 broken ? platform::Color::white() : platform::Color::black());
+         }},
+        // A text cut by a navigation bar standing over its top, or below the bar.
+        {"bar", [](ViewController& screen, bool broken) {
+             addLabel(*screen.view(), {10, broken ? 50.0 : 80.0, 200, 20}, "meeting-notes.txt");
+             screen.view()->addSubview(std::make_shared<NavigationBar>(platform::Rect{0, 20, 320, 44}));
+         }},
+        // A 240-point column whose picture reaches past its right edge, or stays inside.
+        {"column", [](ViewController& screen, bool broken) {
+             auto column = std::make_shared<ViewController>();
+             column->view()->setFrame({0, 0, 240, 568});
+             screen.addChildViewController(column);
+             screen.view()->addSubview(column->view());
+             auto picture = std::make_shared<ImageView>(redSquare());
+             picture->setFrame({broken ? 230.0 : 110.0, 100, 20, 20});
+             column->view()->addSubview(picture);
+         }},
+        // A label with text and a negative width, or a positive one.
+        {"width", [](ViewController& screen, bool broken) {
+             addLabel(*screen.view(), {20, 100, broken ? -10.0 : 100.0, 20}, "当前帐号：");
+         }},
+        // A spinner turning under a failure text, or stopped.
+        {"spinner", [](ViewController& screen, bool broken) {
+             auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorViewStyle::Gray);
+             spinner->setFrame({150, 200, 20, 20});
+             screen.view()->addSubview(spinner);
+             if (broken) spinner->startAnimating();
+             addLabel(*screen.view(), {20, 240, 280, 20}, "加载视频失败")->setTextAlignment(platform::TextAlignment::Center);
+         }},
+        // A long text in a label tall enough for three lines: cut on one line, or wrapped.
+        {"ellipsis", [](ViewController& screen, bool broken) {
+             auto label = addLabel(*screen.view(), {20, 100, 200, 80}, "分享成功，链接已复制，可以发给好友了");
+             label->setNumberOfLines(broken ? 1 : 0);
+             label->setLineBreakMode(platform::LineBreakMode::TruncateTail);
+         }},
+    };
+    return all;
+}
+
+void showPair(const std::string& argument) {
+    static std::shared_ptr<Window> window;
+    const auto space = argument.find(' ');
+    const std::string rule = argument.substr(0, space);
+    const std::string kind = space == std::string::npos ? "" : argument.substr(space + 1);
+    const auto at = pairs().find(rule);
+    if (at == pairs().end() || (kind != "broken" && kind != "fine")) {
+        std::cout << "usage: pair picture|contrast|bar|column|width|spinner|ellipsis broken|fine\n";
+        return;
+    }
+    if (window) window->setHidden(true);
+    window = std::make_shared<Window>(Screen::main().bounds());
+    window->setWindowLevel(Window::kLevelNormal + 3);
+    window->setRootViewController(std::make_shared<PairScreen>(at->second, kind == "broken"));
+    window->makeKeyAndVisible();
+    std::cout << "showing the " << kind << " " << rule << " screen\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,5 +310,7 @@ int main(int argc, char** argv) {
                      {{"sample", "  sample                  shows the sample screen", [](const std::string&) { showSample(); }},
                       {"flawed", "  flawed                  shows a screen with one of each fault the audit finds",
                        [](const std::string&) { showFlawed(); }},
+                      {"pair", "  pair RULE broken|fine   shows a screen with or without the fault one audit rule finds",
+                       [](const std::string& argument) { showPair(argument); }},
                       host::auditCommand()});
 }

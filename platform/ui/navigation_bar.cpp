@@ -334,8 +334,14 @@ void NavigationBar::layoutSubviews() {
     backButton.setHidden(!showBack);
     double leftEnd = kMargin;
     if (showBack) {
-        std::string title = back->title().empty() ? "Back" : back->title();
+        std::string title = back->title().empty() ? kDefaultBackTitle : back->title();
         if (const auto& item = back->backBarButtonItem()) title = item->title();
+        // A title too long for a third of the bar gives way to the default.
+        backButton.titleLabel()->setFont(Font::system(17));
+        if (!back->backBarButtonItem()) {
+            backButton.setTitle(title);
+            if (backButton.sizeThatFits({}).width + 6 > b.width() / 3) title = kDefaultBackTitle;
+        }
         backButton.setTitle(title);
         backButton.setTitleColor(tintColor_);
         backButton.setImage(chevron(tintColor_));

@@ -1,6 +1,7 @@
 // The navigation bar and its items. A bar shows a stack of navigation items: the top item's title
 // (or title view) in the middle, its left items (or a back button titled by the item below: its
-// back item's title, else its title, else "Back") and its right items. A tap on the back button
+// back item's title, else its title when it fits a third of the bar,
+// else "返回") and its right items. A tap on the back button
 // asks the delegate whether to pop; a yes pops the top item. Pushes and pops run through the hooks
 // "UINavigationBar::pushNavigationItem" (void(NavigationBar&, const std::shared_ptr<NavigationItem>&,
 // bool animated)) and "UINavigationBar::popNavigationItem" (void(NavigationBar&, bool animated)).
@@ -98,6 +99,8 @@ public:
 class NavigationBar : public View {
 public:
     static constexpr double kHeight = 44;
+    // The back button's title when the item below has none (or one too long to fit).
+    static constexpr const char* kDefaultBackTitle = "返回";
     // The title's font when no attributes give one.
     static Font defaultTitleFont() { return Font::boldSystem(17); }
 

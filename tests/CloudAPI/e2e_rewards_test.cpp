@@ -86,7 +86,7 @@ TEST_F(RewardsE2ETest, DailySignInGrantsCoinsOnce) {
     EXPECT_EQ(signed_.error.code, 0);
     ASSERT_TRUE(signed_.sign);
     EXPECT_EQ(signed_.sign->signResult, 1);
-    EXPECT_EQ(signed_.sign->resultTip, "Signed in: 10 coins.");
+    EXPECT_EQ(signed_.sign->resultTip, "签到成功，获得10金币");
 
     // The block forms reach the same state through their own paths.
     const auto check = awaitResult<CAUserSignCheckBlock>([](auto request, auto block) { request.userSignChickApi(block); });

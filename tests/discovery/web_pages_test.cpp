@@ -319,7 +319,7 @@ TEST_F(WebPagesTest, ActivityPageTitlesShareOptionsAndHistory) {
     EXPECT_FALSE(page->leftButtonOne());   // no history yet
 
     ui_.tap("邀请好友得空间");
-    ASSERT_TRUE(loaded(page, [&] { return page->webView()->title() == "活动 Success"; }));
+    ASSERT_TRUE(loaded(page, [&] { return page->webView()->title() == "邀请好友得空间"; }));
     EXPECT_EQ(page->curShareId(), "7");
     EXPECT_EQ(page->adUrl(), url("/web/activity.html?id=7"));
     ASSERT_TRUE(page->leftButtonOne());

@@ -512,7 +512,8 @@ std::shared_ptr<platform::ui::BarButtonItem> LocalAssetPickerController::createR
                                                               [weak](platform::ui::BarButtonItem&) {
                                                                   if (const auto self = weak.lock()) self->doneAction();
                                                               });
-    item->setTintColor(Util::defaultNavigationBarColor());
+    // In the bar's button colour: the bar's own colour (white) would leave it unseen on the white bar.
+    item->setTintColor(Util::defaultNavigationBtnColor());
     item->setTag(1);
     return item;
 }

@@ -252,6 +252,8 @@ public:
     // "已选%lu项" with the count, or "取消" on a tablet's button when none is selected.
     void selectSumCount();
     virtual void setHeadViewAndNavigtaionBarWithEditing(bool editing);
+    // How far the list's content was moved down to clear the selection header under a shown bar.
+    double selectionHeaderInset = 0;
     virtual void setFileOperMarkViewHiden() {}
     void setHideRefreshHeader();
     void setDisplayRefreshHeader();

@@ -209,7 +209,21 @@ void FileBrowserController::setHeadViewAndNavigtaionBarWithEditing(bool editing)
     }
     if (!bgHeaderView) return;
     bgHeaderView->setHidden(!editing);
-    if (!editing) return;
+    // The list's content moves down by what the header covers below a shown bar, and back after.
+    const auto moveList = [this](double inset) {
+        if (!myTableView || inset == selectionHeaderInset) return;
+        auto insets = myTableView->contentInset();
+        const double change = inset - selectionHeaderInset;
+        const bool atRest = myTableView->contentOffset().y <= -insets.top + 1;
+        insets.top += change;
+        myTableView->setContentInset(insets);
+        if (atRest) myTableView->setContentOffset({myTableView->contentOffset().x, -insets.top});
+        selectionHeaderInset = inset;
+    };
+    if (!editing) {
+        moveList(0);
+        return;
+    }
     bgHeaderView->setBackgroundColor(platform::Color::rgb(43, 132, 206));
     // The header's row (its lower part, as tall as a bar) shows at the top of the screen in place of
     // the hidden bar; where the bar stays shown (the roots) it shows right under the bar.
@@ -225,6 +239,12 @@ void FileBrowserController::setHeadViewAndNavigtaionBarWithEditing(bool editing)
     platform::Rect frame = bgHeaderView->frame();
     frame.origin.y = top;
     bgHeaderView->setFrame(frame);
+    double covered = 0;
+    if (top > 0 && nav) {
+        const auto& bar = nav->navigationBar();
+        covered = std::max(0.0, frame.maxY() - bar->convertRectToView(bar->bounds(), parent.get()).maxY());
+    }
+    moveList(covered);
 }
 
 void FileBrowserController::setHideRefreshHeader() {

@@ -1,5 +1,7 @@
 #include "settings/screens/AboutCloudVeltoViewController.h"
 
+#include <vector>
+
 #include "UI/CommonUI/controls/CustomNavigationBar.h"
 #include "account/UserManager.h"
 #include "discovery/web/LocalWebViewController.h"
@@ -119,6 +121,35 @@ AboutCloudVeltoViewController::AboutCloudVeltoViewController() : CloudBaseContro
     setPreferredContentSize(kPopoverSize);
 }
 
+// The page in its 450 × 400 panel (below the panel's bar): the nib is laid out for the whole
+// screen, so its views are stacked again to fit the panel's width and height.
+void AboutCloudVeltoViewController::layoutForPanel() {
+    constexpr double kWidth = 450, kHeight = 400 - platform::ui::NavigationBar::kHeight;
+    const auto root = view();
+    root->setFrame(Rect(root->frame().x(), root->frame().y(), kWidth, kHeight));
+    std::vector<std::shared_ptr<Button>> buttons;
+    for (const auto& subview : root->subviews()) {
+        if (auto button = std::dynamic_pointer_cast<Button>(subview)) buttons.push_back(button);
+        if (auto logo = std::dynamic_pointer_cast<platform::ui::ImageView>(subview)) logo->setFrame(Rect((kWidth - 80) / 2, 14, 80, 80));
+    }
+    if (versionlbl) versionlbl->setFrame(Rect(0, 96, kWidth, 24));
+    double y = 124;
+    if (tableView) {
+        // The halved table keeps its height.
+        tableView->setFrame(Rect(0, y, kWidth, tableView->frame().height()));
+        y += tableView->frame().height();
+    }
+    y += 8;
+    const double buttonWidth = (kWidth - 50) / 2;
+    for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->setFrame(Rect(20 + i * (buttonWidth + 10), y, buttonWidth, 40));
+    y += 40 + 8;
+    for (const auto& label : {firstlbl, secondelbl, thirdlbl, fourthlbl})
+        if (label) {
+            label->setFrame(Rect(0, y, kWidth, 18));
+            y += 18;
+        }
+}
+
 void AboutCloudVeltoViewController::viewDidLoad() {
     callSuper(typeid(CloudBaseController), "viewDidLoad", [&] { CloudBaseController::viewDidLoad(); });
     view()->setBackgroundColor(Color::rgb(245, 245, 245));
@@ -132,8 +163,8 @@ void AboutCloudVeltoViewController::viewDidLoad() {
         "协议", platform::ui::BarButtonItemStyle::Bordered, [weak](platform::ui::BarButtonItem&) {
             if (const auto me = weak.lock()) me->clickAgreement();
         });
-    // In the bar's own colour: the bars here are light, where white would not show.
-    agreement->setTintColor(Util::defaultNavigationBarColor());
+    // In the bar's button colour: the bars here are white, where a white item would not show.
+    agreement->setTintColor(Util::defaultNavigationBtnColor());
     navigationItem()->setRightBarButtonItem(agreement);
     if (platform::Device::isTablet()) {
         if (const auto nav = navigationController()) {
@@ -142,13 +173,13 @@ void AboutCloudVeltoViewController::viewDidLoad() {
                 bar->setLeftItemImage(platform::Image::named("ipad_filebkNav.png"));
             }
         }
-        agreement->setTintColor(Util::defaultNavigationBarColor());
         subTableList = {{"协议", "showAgreementService"}};
         if (tableView) {
             auto frame = tableView->frame();
             frame.size.height /= 2;
             tableView->setFrame(frame);
         }
+        layoutForPanel();
     } else {
         subTableList = {{"功能介绍", "showNewFunction"}, {"协议", "showAgreementService"}};
     }

@@ -39,6 +39,8 @@ public:
     AboutCloudVeltoViewController();
 
     void viewDidLoad() override;
+    // Stacks the nib's views again for the tablet's panel.
+    void layoutForPanel();
     void viewWillAppear(bool animated) override;
 
     std::int64_t tableViewNumberOfRowsInSection(platform::ui::TableView&, std::int64_t) override;

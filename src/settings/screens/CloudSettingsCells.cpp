@@ -93,6 +93,18 @@ CV_REGISTER_NIB(SettingButtonCell::kNibName, [](const std::shared_ptr<platform::
     return Nib::Objects{cell};
 });
 
+void ShowMyInfoCell::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    if (!spaceProgressView) return;
+    const Rect bar = spaceProgressView->frame();
+    const double third = bar.width() / 3;
+    int column = 0;
+    for (const auto& label : {usedVeltoSpace, usedCloudSpace, freeSpace}) {
+        if (label) label->setFrame(Rect(bar.x() + column * third, label->frame().y(), third, label->frame().height()));
+        ++column;
+    }
+}
+
 CV_REGISTER_NIB(ShowMyInfoCell::kNibName, [](const std::shared_ptr<platform::Object>&) {
     auto cell = newCell<ShowMyInfoCell>(ShowMyInfoCell::kNibName, 110);
     cell->infoView = std::make_shared<View>(Rect(0, 0, kWidth, 110));
@@ -107,6 +119,10 @@ CV_REGISTER_NIB(ShowMyInfoCell::kNibName, [](const std::shared_ptr<platform::Obj
     cell->infoView->addSubview(cell->userAccount);
     cell->spaceProgressView = std::make_shared<SubFBProgressView>(Rect(90, 46, kWidth - 105, 8));
     cell->spaceProgressView->setAutoresizingMask(View::FlexibleWidth);
+    // The bar's track, so that a nearly empty space still shows its bar.
+    cell->spaceProgressView->setBackgroundColor(Color::rgb(230, 230, 230));
+    cell->spaceProgressView->layer()->setCornerRadius(4);
+    cell->spaceProgressView->setClipsToBounds(true);
     cell->infoView->addSubview(cell->spaceProgressView);
     const double third = (kWidth - 105) / 3;
     cell->usedVeltoSpace = rowLabel(Rect(90, 62, third, 20));
@@ -114,7 +130,7 @@ CV_REGISTER_NIB(ShowMyInfoCell::kNibName, [](const std::shared_ptr<platform::Obj
     cell->freeSpace = rowLabel(Rect(90 + 2 * third, 62, third, 20));
     for (const auto& label : {cell->usedVeltoSpace, cell->usedCloudSpace, cell->freeSpace}) {
         label->setFont(platform::Font::system(12));
-        label->setAutoresizingMask(View::FlexibleWidth | View::FlexibleLeftMargin);
+        label->setAutoresizingMask(View::FlexibleWidth);
         cell->infoView->addSubview(label);
     }
     cell->setSelectionStyle(platform::ui::TableViewCell::SelectionStyle::None);

@@ -52,6 +52,9 @@ public:
     std::shared_ptr<SubFBProgressView> spaceProgressView;
     std::shared_ptr<platform::ui::View> infoView;
     std::shared_ptr<RemoteImageView> setting_use_header;
+
+    // The three space texts share the bar's width in equal columns, whatever the row's width.
+    void layoutSubviews() override;
 };
 
 class SettingFeedbackCell : public platform::ui::TableViewCell {

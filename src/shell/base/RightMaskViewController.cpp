@@ -1,10 +1,12 @@
 #include "shell/base/RightMaskViewController.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/graphics/font.h"
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/nib.h"
 
@@ -23,6 +25,26 @@ constexpr double kMenuWidth = 160;
 constexpr double kTopHeight = 64;
 constexpr double kEntryHeight = 50;
 
+// An entry's button: its picture, when it has one, leads the entry's label, which follows it.
+class EntryButton : public Button {
+public:
+    explicit EntryButton(const Rect& frame) : Button(platform::ui::ButtonType::Custom, frame) {}
+    std::weak_ptr<Label> label;
+
+    void layoutSubviews() override {
+        Button::layoutSubviews();
+        constexpr double kMargin = 20, kGap = 10;
+        const Rect b = bounds();
+        double left = kMargin;
+        if (const platform::Image image = currentImage()) {
+            const platform::Size size = image.size();
+            imageView()->setFrame({kMargin, (b.height() - size.height) / 2, size.width, size.height});
+            left += size.width + kGap;
+        }
+        if (const auto shown = label.lock()) shown->setFrame({left, 0, std::max(0.0, b.width() - left - kMargin), b.height()});
+    }
+};
+
 struct Entry {
     std::shared_ptr<View> view;
     std::shared_ptr<Button> button;
@@ -37,7 +59,9 @@ Entry makeEntry(View& panel, int index, const char* title, const std::shared_ptr
     entry.label->setText(title);
     entry.label->setFont(platform::Font::system(16));
     entry.label->setTextColor(Color::white());
-    entry.button = std::make_shared<Button>(platform::ui::ButtonType::Custom, entry.view->bounds());
+    auto button = std::make_shared<EntryButton>(entry.view->bounds());
+    button->label = entry.label;
+    entry.button = button;
     entry.button->setTag(index + 1);
     entry.line = std::make_shared<View>(Rect(15, kEntryHeight - 0.5, kMenuWidth - 30, 0.5));
     entry.line->setBackgroundColor(Color::white(1, 0.2));

@@ -124,7 +124,7 @@ TEST_F(SignManagerTest, CheckInOutcomes) {
     struct Case {
         const char* tip;
     };
-    for (const Case& c : {Case{"Signed in: 10 coins."}, Case{"You have already signed in today."}}) {
+    for (const Case& c : {Case{"签到成功，获得10金币"}, Case{"今天已签到，明天再来吧"}}) {
         SCOPED_TRACE(c.tip);
         MsgManagerCenter::instance().addMessageWithMsgType(kSignMessageType, "签到:", "", {}, "每日签到送空间",
                                                            platform::currentDate(), [] {});

@@ -54,7 +54,8 @@ TEST_F(BarsTest, BackButtonIsTitledByTheItemBelow) {
     const Case cases[] = {
         {"the title below", "Files", nullptr, "Files"},
         {"its back item", "Files", std::make_shared<BarButtonItem>("Up", BarButtonItemStyle::Plain), "Up"},
-        {"no title", "", nullptr, "Back"},
+        {"no title", "", nullptr, "返回"},
+        {"a title too long for a third of the bar", "A folder with a very long name indeed", nullptr, "返回"},
     };
     for (const auto& c : cases) {
         auto below = item(c.belowTitle);
