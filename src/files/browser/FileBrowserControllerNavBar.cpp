@@ -39,7 +39,8 @@ std::shared_ptr<BarButtonItem> navBarContainerItem(const std::shared_ptr<platfor
 std::shared_ptr<platform::ui::View> FileBrowserController::getTitleView() {
     if (platform::Device::isTablet()) return nullptr;
     auto label = std::make_shared<platform::ui::Label>(Rect(0, 0, kNavBarToolSize, kNavBarToolSize));
-    label->setTextColor(platform::Color::white());
+    // The navigation bar here is light: a white title would not show on it.
+    label->setTextColor(Util::defaultNavigationTitleColor());
     label->setFont(platform::Font::named("Helvetica", 20));
     label->setTextAlignment(platform::TextAlignment::Center);
     label->setLineBreakMode(platform::LineBreakMode::TruncateMiddle);

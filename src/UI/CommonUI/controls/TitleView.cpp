@@ -31,9 +31,12 @@ std::shared_ptr<Label> titleLabel(const Rect& frame) {
 CV_REGISTER_NIB("TitleView", [](const std::shared_ptr<platform::Object>&) {
     auto view = std::make_shared<TitleView>(Rect(0, 0, 160, 44));
     view->setBackgroundColor(Color::clear());
+    // The labels follow the view's width as it fits the title, so the arrow stays right of the text.
     view->titleLable = titleLabel({0, 0, 140, 44});
+    view->titleLable->setAutoresizingMask(View::FlexibleWidth);
     view->addSubview(view->titleLable);
     view->titleLabel2 = titleLabel({0, 0, 160, 44});
+    view->titleLabel2->setAutoresizingMask(View::FlexibleWidth);
     view->titleLabel2->setHidden(true);
     view->addSubview(view->titleLabel2);
     view->arwImgView = std::make_shared<ImageView>(Rect(144, 18, 12, 7));
