@@ -321,10 +321,15 @@ void AudioPlayManager::getFileDownloadUrlResponse(CloudAPITask& task, const std:
                          error.code == CloudAPIError::kRequestTimeOut;
     platform::DispatchQueue::main()->async([weak = weak_from_this(), answering, url = downloadUrl.value_or(""), offline] {
         auto self = weak.lock();
-        if (!self || self->pauseByNetworkMonitor_) return;
-        if (!self->taskGetDownloadUrl_ || self->taskGetDownloadUrl_.get() != answering) return;
+        if (!self || !self->taskGetDownloadUrl_ || self->taskGetDownloadUrl_.get() != answering) return;
+        // Held by the network gate: nothing plays, but a song that got no address still says why.
+        if (self->pauseByNetworkMonitor_) {
+            if (url.empty() && offline) announceFailure(kAudioNoNetworkReason);
+            return;
+        }
         // No address: the engine stays stopped at the song, and the user is told why.
-        if (url.empty() && self->status_ == Stopped) announceFailure(offline ? kAudioNoNetworkReason : kAudioAddressFailedReason);
+        if (url.empty() && (offline || self->status_ == Stopped))
+            announceFailure(offline ? kAudioNoNetworkReason : kAudioAddressFailedReason);
         self->handAddress(url);
     });
 }

@@ -196,7 +196,7 @@ TEST_F(PhoneMainFrameTest, TabsSwitchAndTheCurrentTabReloadsWhenChosenAgain) {
     EXPECT_FALSE(tabs()->diskTab->isEnabled());
     EXPECT_EQ(cloud->loadCount, 0);   // none at load
 
-    ui.tap("云盘");   // disabled: the tap does not reach it
+    ui.tap(*tabs()->diskTab);   // disabled: the tap does not reach it
     tabs()->clickDisk(tabs()->diskTab.get());
     EXPECT_FALSE(tabs()->diskTab->isEnabled());
     EXPECT_EQ(cloud->loadCount, 1);

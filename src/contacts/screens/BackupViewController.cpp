@@ -330,7 +330,6 @@ void BackupViewController::addressBookDidChangeNotification() {
         screen.toldRefusal_ = false;
         if (wasGranted) {
             screen.enableButton(true);
-            screen.setBackUPEnable(screen.cloudText->text());
             return;
         }
         screen.initUIState();

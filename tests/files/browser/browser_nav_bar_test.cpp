@@ -126,7 +126,7 @@ TEST_F(BrowserNavBarTest, APhoneShowsTheTitleLabelTheTopToolsAndTheTransferEntry
     const auto screen = show(folderId("Paged"));
     const auto label = std::dynamic_pointer_cast<platform::ui::Label>(screen->navigationItem()->titleView());
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->textColor(), platform::Color::white());
+    EXPECT_EQ(label->textColor(), Util::defaultNavigationTitleColor());   // dark on the light bar
 
     const auto items = screen->navigationItem()->rightBarButtonItems();
     ASSERT_EQ(items.size(), 3u);
