@@ -270,6 +270,8 @@ TEST_F(GroupMembershipTest, EveryExitAnswerIsPosted) {
     ASSERT_TRUE(poll([&] { return server().heldRequests(path).size() == 1; }));
     Manager::instance().exitGroupSpace_Manager({second->groupSpaceId});
     ASSERT_TRUE(poll([&] { return server().heldRequests(path).size() == 2; }));
+    // The replaced exit answers as cancelled before the service answers either.
+    ASSERT_TRUE(notes.waitFor(EXITGROUPSPACENOTIFICATION, 2));
     server().holdAnswers(path, false);
     server().releaseHeldRequests();
     ASSERT_TRUE(notes.waitFor(EXITGROUPSPACENOTIFICATION, 3));
