@@ -12,6 +12,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "platform/media/memory_input.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
@@ -26,46 +27,17 @@ constexpr const char* kUnderlyingDomainKey = "domain";
 constexpr const char* kUnderlyingCodeKey = "code";
 std::atomic<std::int64_t> gChunkSize{256 * 1024};
 
-// The bytes fetched so far, read by libavformat as if they were the whole input.
-struct MemoryInput {
-    const std::uint8_t* data;
-    std::int64_t size;
-    std::int64_t total;   // the whole length when known, else size
-    std::int64_t pos = 0;
-};
-
-int readInput(void* opaque, std::uint8_t* buffer, int wanted) {
-    auto& in = *static_cast<MemoryInput*>(opaque);
-    if (in.pos >= in.size) return AVERROR_EOF;
-    const auto n = static_cast<int>(std::min<std::int64_t>(wanted, in.size - in.pos));
-    std::memcpy(buffer, in.data + in.pos, static_cast<std::size_t>(n));
-    in.pos += n;
-    return n;
-}
-
-std::int64_t seekInput(void* opaque, std::int64_t offset, int whence) {
-    auto& in = *static_cast<MemoryInput*>(opaque);
-    if (whence & AVSEEK_SIZE) return in.total;
-    whence &= ~AVSEEK_FORCE;
-    std::int64_t target = offset;
-    if (whence == SEEK_CUR) target = in.pos + offset;
-    else if (whence == SEEK_END) target = in.total + offset;
-    if (target < 0) return -1;
-    in.pos = std::min(target, in.size);
-    return in.pos;
-}
-
 // The duration in seconds (NaN when the format does not tell it), or nullopt when the bytes hold no
 // format with an audio or video stream.
 std::optional<double> probeFormat(const Data& bytes, std::int64_t total) {
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     if (bytes.empty()) return std::nullopt;
-    MemoryInput input{bytes.data(), static_cast<std::int64_t>(bytes.size()),
+    media_input::MemoryInput input{bytes.data(), static_cast<std::int64_t>(bytes.size()),
                       std::max<std::int64_t>(total, static_cast<std::int64_t>(bytes.size()))};
     constexpr int kBufferSize = 4096;
     auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
-    AVIOContext* io = avio_alloc_context(buffer, kBufferSize, 0, &input, readInput, nullptr, seekInput);
+    AVIOContext* io = avio_alloc_context(buffer, kBufferSize, 0, &input, media_input::readInput, nullptr, media_input::seekInput);
     if (!io) {
         av_free(buffer);
         return std::nullopt;

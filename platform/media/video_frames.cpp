@@ -12,37 +12,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/media/memory_input.h"
+
 namespace platform {
 
 namespace {
-
-struct FrameInput {
-    const std::uint8_t* data;
-    std::int64_t size;
-    std::int64_t total;
-    std::int64_t pos = 0;
-};
-
-int readFrameInput(void* opaque, std::uint8_t* buffer, int wanted) {
-    auto& in = *static_cast<FrameInput*>(opaque);
-    if (in.pos >= in.size) return AVERROR_EOF;
-    const auto n = static_cast<int>(std::min<std::int64_t>(wanted, in.size - in.pos));
-    std::memcpy(buffer, in.data + in.pos, static_cast<std::size_t>(n));
-    in.pos += n;
-    return n;
-}
-
-std::int64_t seekFrameInput(void* opaque, std::int64_t offset, int whence) {
-    auto& in = *static_cast<FrameInput*>(opaque);
-    if (whence & AVSEEK_SIZE) return in.total;
-    whence &= ~AVSEEK_FORCE;
-    std::int64_t target = offset;
-    if (whence == SEEK_CUR) target = in.pos + offset;
-    else if (whence == SEEK_END) target = in.total + offset;
-    if (target < 0) return -1;
-    in.pos = std::min(target, in.size);
-    return in.pos;
-}
 
 // Owns what one decode opens, and frees it in any case.
 struct DecodeSession {
@@ -85,12 +59,12 @@ Image toImage(const AVFrame& frame) {
 
 // One pass: seeks near the time first when `seek` is set.
 VideoFrame decodeFrom(std::span<const std::uint8_t> bytes, std::int64_t total, double seconds, bool seek) {
-    FrameInput input{bytes.data(), static_cast<std::int64_t>(bytes.size()),
+    media_input::MemoryInput input{bytes.data(), static_cast<std::int64_t>(bytes.size()),
                      std::max<std::int64_t>(total, static_cast<std::int64_t>(bytes.size()))};
     DecodeSession s;
     constexpr int kBufferSize = 4096;
     auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
-    s.io = avio_alloc_context(buffer, kBufferSize, 0, &input, readFrameInput, nullptr, seekFrameInput);
+    s.io = avio_alloc_context(buffer, kBufferSize, 0, &input, media_input::readInput, nullptr, media_input::seekInput);
     if (!s.io) {
         av_free(buffer);
         return {};
