@@ -19,6 +19,7 @@ namespace host {
 namespace {
 
 constexpr double kPhotoTabSeconds = 15;   // a screen's first answer
+constexpr double kPhotoTilesSeconds = 60;   // every thumbnail on screen, on a loaded machine too
 
 std::weak_ptr<platform::ui::NavigationController>& photoTabStack() {
     static std::weak_ptr<platform::ui::NavigationController> stack;
@@ -104,7 +105,7 @@ void countPhotoTiles() {
         }
         return shown > 0 && pictured == shown;
     };
-    platform::RunLoop::main().runUntil(count, kPhotoTabSeconds);
+    platform::RunLoop::main().runUntil(count, kPhotoTilesSeconds);
     count();
     std::cout << "photo tiles on screen: " << shown;
     if (shown > 0 && pictured == shown) std::cout << ", each with its picture\n";
