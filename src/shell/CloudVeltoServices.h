@@ -1,8 +1,8 @@
-// The application delegate's services as the running app has them: sign-in, sign-out, the
-// transfer queues and the mobile-data gate reach the account and transfer subsystems; everything
-// else records as the base does until its subsystem lands. Making it installs the sign-out work of
-// the settings screen (the file-list cache and the download list are cleared) and the launch
-// sign-in after the splash.
+// The application delegate's services as the running app has them: each records its call as the
+// base does and then reaches the subsystem that owns it (account, transfers and the mobile-data
+// gate, reports, analytics, sharing, photos, groups, the Touch ID lock, guidance and help). Making
+// it installs the sign-out work of the settings screen (the file-list cache and the download list
+// are cleared) and the launch sign-in after the splash.
 // Main thread.
 #pragma once
 
