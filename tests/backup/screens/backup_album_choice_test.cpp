@@ -106,8 +106,10 @@ TEST_F(BackupAlbumChoiceTest, TheCameraRollComesFirstAndSwitchesFollowTheWatched
     screen->setLibrarySelectAlbum(screen->fileList.back());
     EXPECT_GE(count("remove"), 1);
     EXPECT_EQ(count("add"), 0);
+    // An addition is announced at the call and again once the backup database has stored it.
     screen->setLibrarySelectAlbum(screen->fileList.front());
-    EXPECT_EQ(count("add"), 1);
+    EXPECT_GE(count("add"), 1);
+    EXPECT_TRUE(runMainUntil([&] { return count("add") == 2; }));
     removed.reset();
     added.reset();
 
