@@ -3,7 +3,8 @@
 # are run (all but the one that starts the app, whose place the host built here takes), then the
 # host starts in a truly fresh home, with nothing written into it beforehand, and the session's
 # commands are its input. Prints the time from the start to the prompt; a launch that takes more
-# than 10 s is reported as "slow launch".
+# than 30 s is reported as "slow launch": it catches a launch waiting out a timer (the sign-in's
+# 60 s) and leaves room for sanitized code on a loaded machine (16 s seen at a load of 37 on 8 cores).
 # With `relaunch`, the home is then moved to another folder and launched there once more: the
 # first-run pages do not come back, a sign-in works, and no file of the home (but the log) names
 # the folder the home was made in.
@@ -36,7 +37,7 @@ launch() {
             "cloudvelto: home "*)
                 ms=$((($(date +%s%N) - start) / 1000000))
                 printf 'launch to prompt: %d.%03d s\n' $((ms / 1000)) $((ms % 1000))
-                [ "$ms" -gt 10000 ] && echo "slow launch: the prompt came after more than 10 s"
+                [ "$ms" -gt 30000 ] && echo "slow launch: the prompt came after more than 30 s"
                 ;;
             esac
         done

@@ -169,7 +169,8 @@ TEST_F(ContactCacheTest, TheSameIndexComesBackUntilTheBookChangesOutside) {
     ASSERT_TRUE(eventually([&] { return CheckContanctsTel::_readIdxContacts(CheckContanctsTel::kTel) != phones; }));
     const auto again = offMain([] { return CheckContanctsTel::_readIdxContacts(CheckContanctsTel::kTel); });
     EXPECT_EQ(shape(*again), (std::vector<std::string>{"L: 李四=13900000000", "Z: 张三=13800000000"}));
-    EXPECT_NE(offMain([] { return CheckContanctsTel::_readIdxContacts(CheckContanctsTel::kEmail); }), mails);
+    // Each kind hears the change on its own queue: the mail index follows in its own time.
+    EXPECT_TRUE(eventually([&] { return CheckContanctsTel::_readIdxContacts(CheckContanctsTel::kEmail) != mails; }));
 }
 
 TEST_F(ContactCacheTest, TheBlockGetsTheIndexOnTheMainQueue) {
