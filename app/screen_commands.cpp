@@ -454,8 +454,10 @@ bool runScreenCommand(const std::string& command, const std::string& argument) {
     } else if (command == "render") {
         render(argument);
     } else if (command == "tap") {
+        settle();   // a screen sliding in or out still covers what a person waits to touch
         act("tapped", named(argument), [&](View& view) { ui.tap(view); });
     } else if (command == "longpress") {
+        settle();
         act("long-pressed", named(argument), [&](View& view) { ui.longPress(view); });
     } else if (command == "type") {
         type(argument);

@@ -83,8 +83,13 @@ TEST_F(BackupScreenTest, CloudCountsShowUpTo999AndTheLastBackupTime) {
 }
 
 TEST_F(BackupScreenTest, TheMaskAsksAndCancelEnablesBothButtons) {
+    // The cloud's count is awaited on screen (3, then 0), so that no answer comes in after the taps.
+    ASSERT_TRUE(emulator_->setContactsBackup("demo", "", 3));
     auto screen = open();
-    ASSERT_TRUE(runMainUntil([&] { return contactsRequests() == 1 && !screen->recovery_button->isEnabled(); }));
+    ASSERT_TRUE(runMainUntil([&] { return screen->cloudText->text() == "3"; }));
+    ASSERT_TRUE(emulator_->setContactsBackup("demo", "", 0));
+    ContactManager::instance().searchContactInfo();
+    ASSERT_TRUE(runMainUntil([&] { return screen->cloudText->text() == "0" && !screen->recovery_button->isEnabled(); }));
     stage_->ui.tap("backup_button");
     stage_->ui.advance(0.5);
     ASSERT_TRUE(stage_->ui.findByText("本机联系人将合并云端记录,"));

@@ -154,6 +154,8 @@ TEST_F(CloudPhotoBrowserTest, DeleteIsRefusedForReadAndUploadRightsAndOtherwiseS
     viewer->handleDelete();
     ui.advance(1);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    // The delete leaves from a worker thread: awaited, then nothing more may follow.
+    EXPECT_TRUE(runMainUntil([&] { return emulator().requestCount("/batchDeleteFile.action") >= 1; }));
     settle();
     EXPECT_EQ(emulator().requestCount("/batchDeleteFile.action"), 1);
 }
