@@ -264,6 +264,26 @@ TEST_F(ThumbnailPreloadTest, SwitchingToCellularDropsWaitingPreloads) {
     EXPECT_EQ(fetched, std::set<std::int64_t>(wanted.begin(), wanted.end()));
 }
 
+// Tiles on screen ask for their pictures; a network change or a new source while they wait drops
+// only the window's own preloads, never a picture a view waits for.
+TEST_F(ThumbnailPreloadTest, AskedForPicturesSurviveANetworkChangeAndANewSource) {
+    emulator().stallNextThumbnails(path(20), 1);
+    emulator().stallNextThumbnails(path(21), 1);
+    Arrivals<std::int64_t> got;
+    for (std::int64_t i = 20; i < 26; ++i)
+        loader_->getImageData(file(i), [&got, i](std::optional<platform::Data> data) { got.put(data ? i : -i); });
+    ASSERT_TRUE(untilPosted([&] { return emulator().stalledThumbnails() == 2; }));
+    loader_->syncQueue();
+    setNetwork(platform::NetworkStatus::ReachableViaWWAN);
+    loader_->resetImageSource(files(5), 0, 4, 30);
+    loader_->syncQueue();
+    emulator().releaseThumbnails();
+    ASSERT_TRUE(got.waitFor(6));
+    auto heard = got.items();
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (std::vector<std::int64_t>{20, 21, 22, 23, 24, 25}));
+}
+
 TEST(ImageUrlPreLoadCenterTest, RegistryKeepsOneLoaderPerKeyAndOneActive) {
     auto& center = ImageUrlPreLoadCenter::instance();
     int first = 0;

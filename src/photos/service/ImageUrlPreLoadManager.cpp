@@ -367,26 +367,35 @@ void ImageUrlPreLoadManager::cancelGetImageData(const std::shared_ptr<CARespFile
     });
 }
 
+// Drops the waiting tasks nobody waits for; a task holding a block was asked for by a shown view,
+// which would otherwise never get its picture.
 void ImageUrlPreLoadManager::dropWaiting() {
-    for (const auto* list : {&waitLoadTasks_, &waitPreloadTasks_})
-        for (const auto& task : *list) taskDict_.erase(task->loadUrl());
-    waitLoadTasks_.clear();
-    waitPreloadTasks_.clear();
+    for (auto* list : {&waitLoadTasks_, &waitPreloadTasks_})
+        std::erase_if(*list, [this](const std::shared_ptr<UrlPreLoadTask>& task) {
+            if (task->block) return false;
+            taskDict_.erase(task->loadUrl());
+            return true;
+        });
 }
 
+// A new source: the window's tasks go, those a shown view asked for stay (waiting or running).
 void ImageUrlPreLoadManager::clearAllLoadTask() {
-    waitLoadTasks_.clear();
-    waitPreloadTasks_.clear();
-    for (auto* list : {&preloadingTasks_, &loadingTasks_}) {
-        for (const auto& task : *list) task->cancel();
-        list->clear();
-    }
-    taskDict_.clear();
+    dropWaiting();
+    for (auto* list : {&preloadingTasks_, &loadingTasks_})
+        std::erase_if(*list, [this](const std::shared_ptr<UrlPreLoadTask>& task) {
+            if (task->block) return false;
+            task->cancel();
+            if (const auto it = taskDict_.find(task->loadUrl()); it != taskDict_.end() && it->second == task)
+                taskDict_.erase(it);
+            return true;
+        });
     sourceList_.clear();
 }
 
 void ImageUrlPreLoadManager::cancelAllTask() {
     stopped_ = true;
+    for (auto* list : {&waitLoadTasks_, &waitPreloadTasks_, &preloadingTasks_, &loadingTasks_})
+        for (const auto& task : *list) task->block = nullptr;
     clearAllLoadTask();
     if (operationQue_) operationQue_->cancelAllOperations();
     operationQue_.reset();
