@@ -1555,3 +1555,48 @@ TEST_F(EmulatorTest, LargeContactsBackupsGoToDiskAsTheyComeAndARestoreGivesThemB
     EXPECT_EQ(text(old.body, "count"), "200");
     EXPECT_EQ(unescapedText(old.body, "vcards"), cards);
 }
+
+// A photo backup's generated name (the photo's second) that a file of the folder has taken, from an
+// earlier backup or another photo of that second, is kept apart with "_1", "_2" before the
+// extension; the same photo backed up again is the file it was. A user's upload keeps its name.
+TEST_F(EmulatorTest, BackupUploadsKeepGeneratedNamesApartInTheFolderAndTheSamePhotoIsNotAddedTwice) {
+    const Session s = session();
+    const std::string docs = idOf("-11", "Docs", s);
+    const auto upload = [&](const std::string& name, const std::string& content, int operation) {
+        const Answer created = post("/createUploadFile.action",
+                                    "parentFolderId=" + docs + "&fileName=" + name + "&size=" +
+                                        std::to_string(content.size()) + "&opertype=" + std::to_string(operation),
+                                    s);
+        const auto id = text(created.body, "uploadFileId");
+        if (!id) return Answer{};
+        if (text(created.body, "fileDataExists") != "1") {
+            const std::string date = httpDate();
+            httplib::Client client("127.0.0.1", emulator().port());
+            const auto put = client.Put(
+                "/uploadFileData.action",
+                {{"sessionKey", s.key},
+                 {"Date", date},
+                 {"Signature", hmacSha1Hex(s.secret, "SessionKey=" + s.key + "&Operate=PUT&RequestURI=/uploadFileData.action&Date=" + date)},
+                 {"Aurindrive-UploadFileId", *id},
+                 {"Aurindrive-UploadFileRange", "bytes=0-"}},
+                content, "application/octet-stream");
+            if (!put || put->status != 200) return Answer{};
+        }
+        return post("/commitUploadFile.action", "uploadFileId=" + *id + "&opertype=" + std::to_string(operation), s);
+    };
+    const std::string name = "iPhone_20260101120000.jpg";
+    const Answer first = upload(name, "photo one", 2);
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(text(first.body, "name"), name);
+    EXPECT_EQ(text(upload(name, "photo two", 2).body, "name"), "iPhone_20260101120000_1.jpg");
+    EXPECT_EQ(text(upload(name, "photo three", 2).body, "name"), "iPhone_20260101120000_2.jpg");
+    const Answer again = upload(name, "photo one", 2);
+    EXPECT_EQ(text(again.body, "id"), text(first.body, "id"));
+    EXPECT_EQ(text(upload("iPhone_20260101120000_1.jpg", "photo four", 2).body, "name"), "iPhone_20260101120000_1_1.jpg");
+    EXPECT_EQ(text(upload("a.txt", "user's own", 1).body, "name"), "a.txt");
+
+    const Answer listing = get("/listFiles.action", "folderId=" + docs, s);
+    EXPECT_THAT(texts(listing.body, "name"),
+                testing::UnorderedElementsAre("Sub", "a.txt", "a.txt", "b.txt", "C.txt", name, "iPhone_20260101120000_1.jpg",
+                                              "iPhone_20260101120000_2.jpg", "iPhone_20260101120000_1_1.jpg"));
+}
