@@ -455,7 +455,7 @@ void CloudService::route(httplib::Server& server, Route route) {
 void CloudService::handleLargeForm(const httplib::Request& request, httplib::Response& response,
                                    const httplib::ContentReader& reader, const Route& route) {
     // At most kLargeBodiesPerAccount of one account's large bodies, and kLargeBodies in all, are
-    // held at a time: the others are refused before their bodies are read.
+    // read at a time: the others are refused before their bodies are read.
     std::optional<Id> account;
     try {
         std::lock_guard lock(mutex_);
@@ -495,7 +495,7 @@ void CloudService::handleLargeForm(const httplib::Request& request, httplib::Res
     } release{*this, account};
     httplib::Request withBody = request;
     const bool form = request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded");
-    const std::string marker = route.streamedField.empty() || !form ? std::string() : "&" + route.streamedField + "=";
+    const std::string marker = route.streamedField.empty() ? std::string() : "&" + route.streamedField + "=";
     std::string fields;                 // the form's fields before the streamed one
     std::optional<DecodedFile> value;   // the streamed field's value, from its first byte on
     std::size_t taken = 0;

@@ -1477,7 +1477,7 @@ TEST_F(EmulatorTest, LargeContactsBackupsGoToDiskAsTheyComeAndARestoreGivesThemB
     for (int i = 0; i < 200; ++i) {
         const std::string n = std::to_string(1000 + i);
         cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:李;四" + n + "\r\nTEL;TYPE=CELL:+86 139 0000 " + n +
-                 "\r\nNOTE:a<b & c>d 100% \"q\" 'a'\r\nEND:VCARD\r\n";
+                 "\r\nNOTE:a<b & c>d 100% \"q\" 'a' 住在北京市海淀区中关村大街二十七号楼😀\r\nEND:VCARD\r\n";
     }
     const std::string block = percentEncoded(cards);
     const std::size_t repeats = (std::size_t(16) << 20) / block.size();
