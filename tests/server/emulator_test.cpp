@@ -1571,12 +1571,13 @@ TEST_F(EmulatorTest, BackupUploadsKeepGeneratedNamesApartInTheFolderAndTheSamePh
         if (!id) return Answer{};
         if (text(created.body, "fileDataExists") != "1") {
             const std::string date = httpDate();
+            const std::string signedText = "SessionKey=" + s.key + "&Operate=PUT&RequestURI=/uploadFileData.action&Date=" + date;
             httplib::Client client("127.0.0.1", emulator().port());
             const auto put = client.Put(
                 "/uploadFileData.action",
                 {{"sessionKey", s.key},
                  {"Date", date},
-                 {"Signature", hmacSha1Hex(s.secret, "SessionKey=" + s.key + "&Operate=PUT&RequestURI=/uploadFileData.action&Date=" + date)},
+                 {"Signature", hmacSha1Hex(s.secret, signedText)},
                  {"Aurindrive-UploadFileId", *id},
                  {"Aurindrive-UploadFileRange", "bytes=0-"}},
                 content, "application/octet-stream");
