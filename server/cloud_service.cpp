@@ -9,6 +9,8 @@
 #include <httplib.h>
 
 #include <charconv>
+#include <fstream>
+#include <memory>
 #include <clocale>
 #include <cstdio>
 #include <ctime>
@@ -40,6 +42,181 @@ ApiError tooLarge(std::size_t limit) {
                                                          : std::to_string(limit) + " bytes";
     return ApiError{"InvalidArgument", "the request body is too large: this operation takes at most " + size, 413};
 }
+
+// The bytes a streamed body is taken in and a file answer is read in.
+constexpr std::size_t kStreamPiece = 1024 * 1024;
+// A request with a streamed body is recorded with this much of its body.
+constexpr std::size_t kRecordedBody = 1024 * 1024;
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The value of `count` hexadecimal digits at `at`; -1 when they are not all there.
+int hexAt(std::string_view text, std::size_t at, std::size_t count) {
+    if (text.size() < at + count) return -1;
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        const int digit = hexValue(text[i]);
+        if (digit < 0) return -1;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+void appendUtf8(std::string& out, char32_t point) {
+    if (point < 0x80) {
+        out += static_cast<char>(point);
+    } else if (point < 0x800) {
+        out += static_cast<char>(0xC0 | (point >> 6));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (point >> 12));
+        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    }
+}
+
+// A form value URL-decoded into a file as its encoded bytes come, a kStreamPiece at a time, as the
+// HTTP library decodes form values ("+" a space, "%41", "%u4E2D"; a "%" that starts no escape stays).
+// The file is removed with this object unless it was moved away.
+class DecodedFile {
+public:
+    explicit DecodedFile(std::filesystem::path path)
+        : path_(std::move(path)), out_(path_, std::ios::binary | std::ios::trunc) {
+        pending_.reserve(kStreamPiece + 64 * 1024);
+        decoded_.reserve(kStreamPiece + 64 * 1024);
+    }
+    ~DecodedFile() {
+        out_.close();
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    DecodedFile(const DecodedFile&) = delete;
+    DecodedFile& operator=(const DecodedFile&) = delete;
+
+    bool add(std::string_view encoded) {
+        pending_.append(encoded);
+        if (pending_.size() >= kStreamPiece) decode(false);
+        return static_cast<bool>(out_);
+    }
+
+    // The value once its last byte came; none when the file could not be written.
+    std::optional<Call::StreamedValue> finish() {
+        decode(true);
+        out_.close();
+        if (out_.fail()) return std::nullopt;
+        return Call::StreamedValue{path_, md5_.finishHex(), size_};
+    }
+
+private:
+    // Decodes what is pending; before the end, an escape that may still be coming waits.
+    void decode(bool end) {
+        const std::string_view text = pending_;
+        decoded_.clear();
+        std::size_t i = 0;
+        for (; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '+') {
+                decoded_ += ' ';
+                continue;
+            }
+            if (c != '%') {
+                decoded_ += c;
+                continue;
+            }
+            if (!end && text.size() - i < 6) break;
+            if (i + 1 < text.size() && text[i + 1] == 'u') {
+                if (const int point = hexAt(text, i + 2, 4); point >= 0) {
+                    appendUtf8(decoded_, static_cast<char32_t>(point));
+                    i += 5;
+                    continue;
+                }
+            } else if (const int byte = hexAt(text, i + 1, 2); byte >= 0) {
+                decoded_ += static_cast<char>(byte);
+                i += 2;
+                continue;
+            }
+            decoded_ += c;
+        }
+        pending_.erase(0, i);
+        md5_.add(decoded_);
+        size_ += static_cast<std::int64_t>(decoded_.size());
+        out_.write(decoded_.data(), static_cast<std::streamsize>(decoded_.size()));
+    }
+
+    std::filesystem::path path_;
+    std::ofstream out_;
+    std::string pending_;
+    std::string decoded_;
+    crypto::Md5 md5_;
+    std::int64_t size_ = 0;
+};
+
+// The bytes of `text` up to an incomplete UTF-8 sequence at its end.
+std::size_t wholeUtf8(std::string_view text) {
+    for (std::size_t back = 1; back <= std::min<std::size_t>(3, text.size()); ++back) {
+        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? text.size() - back : text.size();
+    }
+    return text.size();
+}
+
+// A file answer sent as it is read: its head, the file's text escaped a piece at a time, its tail.
+class FileAnswerSource {
+public:
+    explicit FileAnswerSource(Call::FileAnswer answer)
+        : answer_(std::move(answer)), in_(answer_.file, std::ios::binary), left_(answer_.cutAfter) {}
+
+    bool next(httplib::DataSink& sink) {
+        std::string out;
+        if (stage_ == Stage::head) {
+            out = std::move(answer_.head);
+            stage_ = Stage::text;
+        } else if (stage_ == Stage::text) {
+            if (!in_.is_open()) return false;
+            std::string piece = std::move(carry_);
+            const std::size_t had = piece.size();
+            piece.resize(had + kStreamPiece);
+            in_.read(piece.data() + had, static_cast<std::streamsize>(kStreamPiece));
+            piece.resize(had + static_cast<std::size_t>(in_.gcount()));
+            const bool end = in_.gcount() == 0;
+            const std::size_t whole = end ? piece.size() : wholeUtf8(piece);
+            appendXmlText(out, std::string_view(piece).substr(0, whole));
+            carry_ = piece.substr(whole);
+            if (end) {
+                // A file that stops being readable midway ends the answer short, as a broken connection would.
+                if (in_.bad()) return false;
+                out += answer_.tail;
+                stage_ = Stage::done;
+            }
+        }
+        bool last = stage_ == Stage::done;
+        if (left_ > 0) {
+            if (static_cast<std::int64_t>(out.size()) >= left_) {
+                out.resize(static_cast<std::size_t>(left_));
+                last = true;
+            }
+            left_ -= static_cast<std::int64_t>(out.size());
+        }
+        if (!out.empty() && !sink.write(out.data(), out.size())) return false;
+        if (last) sink.done();
+        return true;
+    }
+
+private:
+    enum class Stage { head, text, done };
+    Call::FileAnswer answer_;
+    std::ifstream in_;
+    std::int64_t left_;
+    Stage stage_ = Stage::head;
+    std::string carry_;
+};
 
 // Every request of the client carries these.
 constexpr const char* kClientFacts[] = {"clientType", "version", "model", "osFamily", "osVersion", "clientSn"};
@@ -278,7 +455,7 @@ void CloudService::route(httplib::Server& server, Route route) {
 void CloudService::handleLargeForm(const httplib::Request& request, httplib::Response& response,
                                    const httplib::ContentReader& reader, const Route& route) {
     // At most kLargeBodiesPerAccount of one account's large bodies, and kLargeBodies in all, are
-    // held at a time: the others are refused before their bodies are read.
+    // read at a time: the others are refused before their bodies are read.
     std::optional<Id> account;
     try {
         std::lock_guard lock(mutex_);
@@ -317,33 +494,68 @@ void CloudService::handleLargeForm(const httplib::Request& request, httplib::Res
         }
     } release{*this, account};
     httplib::Request withBody = request;
+    const bool form = request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded");
+    const std::string marker = route.streamedField.empty() ? std::string() : "&" + route.streamedField + "=";
+    std::string fields;                 // the form's fields before the streamed one
+    std::optional<DecodedFile> value;   // the streamed field's value, from its first byte on
+    std::size_t taken = 0;
     bool over = false;
+    bool failed = false;
     const bool read = reader([&](const char* data, std::size_t length) {
-        over = withBody.body.size() + length > route.largeFormBody;
-        if (!over) withBody.body.append(data, length);
-        return !over;
+        taken += length;
+        over = taken > route.largeFormBody;
+        if (over) return false;
+        if (marker.empty()) {
+            withBody.body.append(data, length);
+            return true;
+        }
+        // The request as recorded keeps the body's first bytes only.
+        if (withBody.body.empty()) withBody.body.reserve(kRecordedBody);
+        if (withBody.body.size() < kRecordedBody)
+            withBody.body.append(data, std::min(length, kRecordedBody - withBody.body.size()));
+        if (value) return !(failed = !value->add({data, length}));
+        const std::size_t from = fields.size() >= marker.size() ? fields.size() - marker.size() + 1 : 0;
+        fields.append(data, length);
+        const auto at = fields.find(marker, from);
+        if (at == std::string::npos) {
+            over = fields.size() > kMaxFormBody;
+            return !over;
+        }
+        value.emplace(store_.incomingPath());
+        const bool added = value->add(std::string_view(fields).substr(at + marker.size()));
+        fields.resize(at);
+        return !(failed = !added);
     });
-    if (!read || over) {
-        record(request);
-        const ApiError refusal = over ? tooLarge(route.largeFormBody)
-                                      : ApiError{"InvalidArgument", "the request body ended before its length", 400};
+    std::optional<Call::StreamedValue> streamed;
+    if (read && !over && value) {
+        streamed = value->finish();
+        failed = !streamed;
+    }
+    if (!read || over || failed) {
+        record(withBody);
+        const ApiError refusal = over     ? tooLarge(marker.empty() || taken > route.largeFormBody ? route.largeFormBody
+                                                                                                     : kMaxFormBody)
+                                 : failed ? ApiError{"InternalError", "the request body cannot be stored", 500}
+                                          : ApiError{"InvalidArgument", "the request body ended before its length", 400};
         response.status = refusal.status;
         response.set_header("Connection", "close");
         response.set_content(errorAnswer(refusal.code, refusal.message), kXmlType);
         Listener::closeAfterAnswer();
         return;
     }
-    if (request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
-        httplib::detail::parse_query_text(withBody.body, withBody.params);
-    handle(withBody, response, route);
+    if (form) httplib::detail::parse_query_text(marker.empty() ? withBody.body : fields, withBody.params);
+    handle(withBody, response, route, streamed ? &*streamed : nullptr);
 }
 
-void CloudService::handle(const httplib::Request& request, httplib::Response& response, const Route& route) {
+void CloudService::handle(const httplib::Request& request, httplib::Response& response, const Route& route,
+                          const Call::StreamedValue* streamed) {
     record(request);
     std::string answer;
+    std::optional<Call::FileAnswer> fileAnswer;
     try {
         std::lock_guard lock(mutex_);
         Call call{request, std::time(nullptr), {}, {}};
+        call.streamed = streamed;
         if (route.access == Access::signIn) {
             if (!request.ssl) throw ApiError{"PermissionDenied", "sign-in is accepted over https only", 403};
         } else if (route.access != Access::open) {
@@ -352,6 +564,7 @@ void CloudService::handle(const httplib::Request& request, httplib::Response& re
         if (route.clientFacts)
             for (const char* name : kClientFacts) call.required(name);
         store_.transaction([&] { answer = route.operation(call); });
+        fileAnswer = std::move(call.fileAnswer);
         response.status = 200;
     } catch (const ApiError& error) {
         response.status = error.status;
@@ -359,6 +572,12 @@ void CloudService::handle(const httplib::Request& request, httplib::Response& re
     } catch (const std::exception& error) {
         response.status = 500;
         answer = errorAnswer("InternalError", error.what());
+    }
+    if (fileAnswer) {
+        auto source = std::make_shared<FileAnswerSource>(std::move(*fileAnswer));
+        response.set_chunked_content_provider(
+            kXmlType, [source](std::size_t, httplib::DataSink& sink) { return source->next(sink); });
+        return;
     }
     if (!answer.empty())
         response.set_content(answer, response.status == 200 && !route.contentType.empty() ? route.contentType : kXmlType);

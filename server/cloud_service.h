@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -49,6 +50,26 @@ struct Call {
     std::int64_t number(const char* name, std::int64_t fallback) const;
     std::int64_t requiredNumber(const char* name) const;
     bool flag(const char* name) const;  // "true" or "1"
+
+    // The value of the route's streamed field, decoded into a file of its own as it came (the file
+    // is removed after the answer unless the operation moved it away); none without the field.
+    struct StreamedValue {
+        std::filesystem::path file;
+        std::string md5;
+        std::int64_t size = 0;
+    };
+    const StreamedValue* streamed = nullptr;
+
+    // Set by an operation whose answer carries a stored file's text: the answer is `head`, the
+    // file's bytes as XML character data, then `tail`, sent piece by piece as the file is read, and
+    // cut after `cutAfter` bytes when that is positive.
+    struct FileAnswer {
+        std::string head;
+        std::filesystem::path file;
+        std::string tail;
+        std::int64_t cutAfter = 0;
+    };
+    std::optional<FileAnswer> fileAnswer;
 };
 
 class CloudService;
@@ -82,6 +103,9 @@ struct Route {
     // Set: the operation reads its form body itself, up to this many bytes, past the HTTP library's
     // own 8 KB limit on form bodies. Unset: the library reads it (at most CloudService::kMaxFormBody).
     std::size_t largeFormBody = 0;
+    // With largeFormBody: this field of the form, its last, is decoded to a file on disk as it
+    // arrives (Call::streamed) instead of being held; the fields before it are read as usual.
+    std::string streamedField{};
 };
 
 // The families of operations beyond sign-in, user information and listing, one file each.
@@ -198,7 +222,8 @@ private:
         int wrongTries = 0;  // a code is spent after kMaxWrongTries of them
     };
     void route(httplib::Server& server, Route route);
-    void handle(const httplib::Request& request, httplib::Response& response, const Route& route);
+    void handle(const httplib::Request& request, httplib::Response& response, const Route& route,
+                const Call::StreamedValue* streamed = nullptr);
     void handleLargeForm(const httplib::Request& request, httplib::Response& response,
                          const httplib::ContentReader& reader, const Route& route);
     void record(const httplib::Request& request);

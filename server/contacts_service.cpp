@@ -11,10 +11,12 @@
 #include <openssl/provider.h>
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 namespace emu {
 namespace {
@@ -24,10 +26,14 @@ namespace {
 constexpr std::string_view kAccountKey = "Hbnr2t47";
 constexpr std::array<unsigned char, 8> kAccountIV = {0x12, 0x34, 0x56, 0x78, 0x90, 0xAB, 0xCD, 0xEF};
 
-// The body of a backup ends with this field, followed by the vCards as they are.
-constexpr std::string_view kVcardsField = "&vcards=";
-// The largest body the contacts interface takes: about 100,000 plain cards, or a few thousand with photos.
+// The body of a backup ends with this field; its value, the vCards, is streamed to disk.
+constexpr const char* kVcardsField = "vcards";
+// The largest body the contacts interface takes: about 100,000 plain cards, or a few thousand with
+// photos. The body is written to disk as it comes, so this bounds the disk that the eight large
+// bodies read at a time may take.
 constexpr std::size_t kMaxContactsBody = 64 * 1024 * 1024;
+// The piece a stored contacts file is read in.
+constexpr std::size_t kReadPiece = 1024 * 1024;
 
 // Single DES lives in OpenSSL's legacy provider, loaded here into a context of the emulator's own.
 const EVP_CIPHER* desCbc() {
@@ -65,24 +71,38 @@ std::optional<std::string> decipherAccount(const std::string& field) {
     return plain;
 }
 
-// The backup of one account.
+// The backup of one account: the vCards are a stored content file, or in records of earlier
+// versions the text itself.
 struct Backup {
-    std::string vcards;
+    std::string vcards;          // the text, when there is no content file
     std::int64_t count = 0;
     std::int64_t modified = 0;   // 0: never backed up
+    std::string content;         // the content file's digest; empty: none
 };
 
 Backup backupOf(Store& store, Id user) {
-    auto select = store.prepare("SELECT vcards, count, modified FROM contacts WHERE user_id = ?");
+    auto select = store.prepare("SELECT vcards, count, modified, content FROM contacts WHERE user_id = ?");
     select.bind(user);
     if (!select.step()) return {};
-    return Backup{select.text(0), select.integer(1), select.integer(2)};
+    return Backup{select.text(0), select.integer(1), select.integer(2), select.text(3)};
+}
+
+// Summaries read no text.
+Backup summaryOf(Store& store, Id user) {
+    auto select = store.prepare("SELECT count, modified FROM contacts WHERE user_id = ?");
+    select.bind(user);
+    if (!select.step()) return {};
+    return Backup{{}, select.integer(0), select.integer(1), {}};
 }
 
 void storeBackup(Store& store, Id user, const Backup& backup) {
-    store.prepare("INSERT OR REPLACE INTO contacts (user_id, vcards, count, modified) VALUES (?, ?, ?, ?)")
-        .bind(user, backup.vcards, backup.count, backup.modified)
-        .step();
+    auto insert =
+        store.prepare("INSERT OR REPLACE INTO contacts (user_id, vcards, count, modified, content) VALUES (?, ?, ?, ?, ?)");
+    if (backup.content.empty())
+        insert.bind(user, backup.vcards, backup.count, backup.modified, nullptr);
+    else
+        insert.bind(user, backup.vcards, backup.count, backup.modified, backup.content);
+    insert.step();
 }
 
 std::string lastChange(const Backup& backup) { return backup.modified ? wireDate(backup.modified) : std::string(); }
@@ -99,11 +119,17 @@ XmlWriter& answerHead(XmlWriter& xml, const Backup& backup, std::int64_t result)
     return xml.open("rsp").number("result", result).number("count", backup.count).text("modify_time", lastChange(backup));
 }
 
-std::string cutWhenAsked(Store& store, std::string answer) {
+// The "cut" switch, once: the length the next answer is cut to (0: whole).
+std::int64_t takeCut(Store& store) {
     const std::int64_t cut = contactsSwitch(store, "cut");
-    if (cut <= 0) return answer;
+    if (cut <= 0) return 0;
     setContactsSwitch(store, "cut", 0);
-    if (static_cast<std::size_t>(cut) < answer.size()) answer.resize(static_cast<std::size_t>(cut));
+    return cut;
+}
+
+std::string cutWhenAsked(Store& store, std::string answer) {
+    const std::int64_t cut = takeCut(store);
+    if (cut > 0 && static_cast<std::size_t>(cut) < answer.size()) answer.resize(static_cast<std::size_t>(cut));
     return answer;
 }
 
@@ -117,34 +143,50 @@ User account(CloudService& service, const Call& call) {
 }
 
 // "C08": the vCards are the rest of the body after the first "&vcards=" (the fields before it are
-// URL-encoded, so it cannot occur in them), decoded as a form value.
+// URL-encoded, so it cannot occur in them), decoded as a form value into a file as they came; the
+// file becomes the backup's content.
 std::string backup(CloudService& service, Call& call, const User& user) {
-    const std::string& body = call.request.body;
-    const auto field = body.find(kVcardsField);
-    if (field == std::string::npos) throw ApiError{"InvalidArgument", "missing parameter vcards"};
+    if (!call.streamed) throw ApiError{"InvalidArgument", "missing parameter vcards"};
     const std::int64_t count = call.requiredNumber("count");
     if (count < 0) throw ApiError{"InvalidArgument", "parameter count is negative"};
     const std::int64_t result = contactsSwitch(service.store(), "result");
-    const Backup stored{httplib::detail::decode_url(body.substr(field + kVcardsField.size()), true), count, call.now};
-    if (result == 0) storeBackup(service.store(), user.id, stored);
+    Backup stored{{}, count, call.now, {}};
+    if (call.streamed->size > 0) stored.content = call.streamed->md5;
+    if (result == 0) {
+        if (!stored.content.empty()) service.store().adoptContent(call.streamed->file, stored.content);
+        storeBackup(service.store(), user.id, stored);
+    }
     XmlWriter xml;
     return answerHead(xml, stored, result).finish();
+}
+
+// "C10": the answer carries the vCards; a stored file is sent as it is read.
+std::string restore(CloudService& service, Call& call, const Backup& stored) {
+    XmlWriter xml;
+    answerHead(xml, stored, contactsSwitch(service.store(), "result"));
+    if (stored.content.empty()) return cutWhenAsked(service.store(), xml.text("vcards", stored.vcards).finish());
+    const auto file = service.store().contentPath(stored.content);
+    if (!std::filesystem::is_regular_file(file)) throw ApiError{"InternalError", "the contacts backup cannot be read", 500};
+    const std::string document = xml.text("vcards", "").finish();
+    const auto text = document.find("<vcards></vcards>") + std::string_view("<vcards>").size();
+    call.fileAnswer = Call::FileAnswer{document.substr(0, text), file, document.substr(text), takeCut(service.store())};
+    return {};
 }
 
 std::string contactsInterface(CloudService& service, Call& call) {
     const User user = account(service, call);
     const std::string type = call.required("type");
     if (type == "C08") return cutWhenAsked(service.store(), backup(service, call, user));
-    const Backup stored = backupOf(service.store(), user.id);
+    if (type == "C10") return restore(service, call, backupOf(service.store(), user.id));
+    const Backup stored = summaryOf(service.store(), user.id);
     XmlWriter xml;
     answerHead(xml, stored, contactsSwitch(service.store(), "result"));
     if (type == "C09") return cutWhenAsked(service.store(), xml.finish());
-    if (type == "C10") return cutWhenAsked(service.store(), xml.text("vcards", stored.vcards).finish());
     throw ApiError{"InvalidArgument", "unknown request type " + type};
 }
 
 std::string getContactsSummary(CloudService& service, Call& call) {
-    const Backup stored = backupOf(service.store(), call.session.userId);
+    const Backup stored = summaryOf(service.store(), call.session.userId);
     return XmlWriter()
         .open("contactsSummary")
         .text("lastUpdatedDate", lastChange(stored))
@@ -152,26 +194,36 @@ std::string getContactsSummary(CloudService& service, Call& call) {
         .finish();
 }
 
-std::int64_t countCards(const std::string& vcards) {
+// The cards in a file, read a piece at a time; none when it cannot be read to its end.
+std::optional<std::int64_t> countCards(const std::filesystem::path& path) {
+    constexpr std::string_view kBegin = "BEGIN:VCARD";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
     std::int64_t count = 0;
-    for (auto at = vcards.find("BEGIN:VCARD"); at != std::string::npos; at = vcards.find("BEGIN:VCARD", at + 1)) ++count;
+    std::string window;  // the last bytes of the piece before (too few to hold a mark) and this piece
+    std::string piece(kReadPiece, '\0');
+    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+        window.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+        for (auto at = window.find(kBegin); at != std::string::npos; at = window.find(kBegin, at + 1)) ++count;
+        window.erase(0, window.size() - std::min(window.size(), kBegin.size() - 1));
+    }
+    if (in.bad()) return std::nullopt;
     return count;
 }
 
-// Makes the vCards of a stored file the account's backup.
+// Makes the vCards of a stored file the account's backup: the backup refers to the file's content,
+// which is counted a piece at a time, never held.
 std::string contactsCommit(CloudService& service, Call& call) {
     if (call.required("commitMode").empty()) throw ApiError{"InvalidArgument", "parameter commitMode is empty"};
     const Entry file = service.reachable(call, call.requiredNumber("fileId"));
     if (file.isFolder()) throw ApiError{"InvalidArgument", "the contacts file is a folder"};
-    // No larger than a backup sent to the contacts interface may be: the file is read whole.
-    if (file.size > static_cast<std::int64_t>(kMaxContactsBody))
-        throw ApiError{"InvalidArgument", "the contacts file is larger than a backup may be", 413};
-    std::ifstream in(service.store().contentPath(file.md5), std::ios::binary);
-    if (!in) throw ApiError{"InternalError", "the contacts file cannot be read", 500};
-    std::ostringstream content;
-    content << in.rdbuf();
-    Backup stored{content.str(), 0, call.now};
-    stored.count = countCards(stored.vcards);
+    Backup stored{{}, 0, call.now, {}};
+    if (file.size > 0) {
+        const auto count = countCards(service.store().contentPath(file.md5));
+        if (!count) throw ApiError{"InternalError", "the contacts file cannot be read", 500};
+        stored.count = *count;
+        stored.content = file.md5;
+    }
     storeBackup(service.store(), call.session.userId, stored);
     return {};
 }
@@ -187,10 +239,16 @@ std::vector<Route> contactsRoutes(CloudService& service) {
     service.store().execute(
         "CREATE TABLE IF NOT EXISTS contacts (user_id INTEGER PRIMARY KEY, vcards TEXT NOT NULL,"
         " count INTEGER NOT NULL, modified INTEGER NOT NULL)");
+    // "content": the digest of the backup's content file; NULL in records of earlier versions, which
+    // hold the text in "vcards".
+    bool hasContent = false;
+    for (auto columns = service.store().prepare("PRAGMA table_info(contacts)"); columns.step();)
+        hasContent = hasContent || columns.text(1) == "content";
+    if (!hasContent) service.store().execute("ALTER TABLE contacts ADD COLUMN content TEXT");
     service.store().execute("CREATE TABLE IF NOT EXISTS contacts_switches (name TEXT PRIMARY KEY, value INTEGER NOT NULL)");
     return {
         {"POST", "/contacts", Access::sessionUnsignedPath, [&service](Call& call) { return contactsInterface(service, call); },
-         true, {}, kMaxContactsBody},
+         true, {}, kMaxContactsBody, kVcardsField},
         {"GET", "/getContactsSummary.action", Access::session, [&service](Call& call) { return getContactsSummary(service, call); }},
         {"POST", "/contactsCommit.action", Access::session, [&service](Call& call) { return contactsCommit(service, call); }},
     };

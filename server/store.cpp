@@ -497,6 +497,15 @@ std::filesystem::path Store::contentPath(const std::string& md5) const {
     return contentDir_ / md5;
 }
 
+std::filesystem::path Store::incomingPath() const {
+    return contentDir_ / ("incoming-" + crypto::randomHex(8) + ".partial");
+}
+
+void Store::adoptContent(const std::filesystem::path& file, const std::string& md5) {
+    // The same digest names the same bytes: a content already there is replaced by its equal.
+    std::filesystem::rename(file, contentPath(md5));
+}
+
 std::string Store::pictureToken(Id owner, Id fileId) const {
     auto key = prepare("SELECT secret FROM picture_key LIMIT 1");
     if (!key.step()) throw std::runtime_error("no picture key");

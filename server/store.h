@@ -126,6 +126,10 @@ public:
     std::vector<Id> purge(Id user, std::optional<Id> id);
 
     std::filesystem::path contentPath(const std::string& md5) const;
+    // A new file name beside the contents, for bytes still coming in.
+    std::filesystem::path incomingPath() const;
+    // Makes a finished file (from incomingPath()) the content of that digest.
+    void adoptContent(const std::filesystem::path& file, const std::string& md5);
     // The token in the addresses of the owner's stored picture: only the owner's answers hand it
     // out, and it names that one file. The key behind it is made once per data folder.
     std::string pictureToken(Id owner, Id fileId) const;

@@ -63,6 +63,21 @@ struct Upload {
     bool dataExists = false;
 };
 
+// The operation type of a photo backup's upload (a user's upload is 1).
+constexpr std::int64_t kBackupUpload = 2;
+
+// The name, or the first of "stem_1.ext", "stem_2.ext", ... that no entry of the folder has.
+std::string freeName(const Store& store, Id owner, Id folder, const std::string& name) {
+    if (!store.child(owner, folder, name)) return name;
+    const auto dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    const std::string extension = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+    for (int n = 1;; ++n) {
+        std::string candidate = stem + "_" + std::to_string(n) + extension;
+        if (!store.child(owner, folder, candidate)) return candidate;
+    }
+}
+
 // The upload the user sends.
 Upload upload(const Store& store, Id sender, Id id) {
     auto query = store.prepare(
@@ -428,12 +443,15 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
         std::lock_guard lock(mutex_);
         const Session session = admit(store_, request);
         std::optional<std::int64_t> id;
+        std::optional<std::int64_t> operation;
         for (std::size_t start = 0; start < request.body.size();) {
             const std::size_t end = std::min(request.body.find('&', start), request.body.size());
             const std::string_view pair = std::string_view(request.body).substr(start, end - start);
             if (pair.starts_with("uploadFileId=")) id = parseNumber(pair.substr(13));
+            if (pair.starts_with("opertype=")) operation = parseNumber(pair.substr(9));
             start = end + 1;
         }
+        const bool backup = operation == kBackupUpload;
         if (!id) throw ApiError{"InvalidArgument", "no upload id"};
         const Upload target = upload(store_, session.userId, *id);
         if (sending_.contains(target.id)) throw ApiError{"UploadFileSaveFailed", "the upload is being sent"};
@@ -475,9 +493,16 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
                 store_.prepare("UPDATE entries SET rev = rev + 1 WHERE user_id = ? AND id = ?")
                     .bind(owner, fileId)
                     .step();
+            } else if (const auto same = backup ? store_.child(owner, target.parent, target.name) : std::nullopt;
+                       same && !same->isFolder() && same->md5 == md5 && same->size == target.size) {
+                // A photo backed up again (a reinstalled device, a lost backup record) is the file it was.
+                fileId = same->id;
             } else {
-                // The entry is made as an empty file (name checks, media type, folder revision), then given the data.
-                fileId = store_.addFile(owner, target.parent, target.name, {}, false, now);
+                // The entry is made as an empty file (name checks, media type, folder revision), then
+                // given the data. A backup's generated name (the photo's second) that another file of
+                // the folder has taken is kept apart: "_1", "_2", ... before the extension.
+                const std::string name = backup ? freeName(store_, owner, target.parent, target.name) : target.name;
+                fileId = store_.addFile(owner, target.parent, name, {}, false, now);
             }
             store_.prepare("UPDATE entries SET md5 = ?, size = ?, modified = ? WHERE user_id = ? AND id = ?")
                 .bind(md5, target.size, now, owner, fileId)

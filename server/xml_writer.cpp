@@ -11,9 +11,9 @@ bool isXmlChar(char32_t point) {
            (point >= 0xE000 && point <= 0xFFFD) || (point >= 0x10000 && point <= 0x10FFFF);
 }
 
-// Escapes the markup characters; a byte sequence that is not UTF-8, or a code point XML 1.0 cannot
-// carry, becomes U+FFFD, so that no text can make the document ill-formed.
-void appendEscaped(std::string& out, std::string_view text) {
+}  // namespace
+
+void appendXmlText(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         char32_t point = 0;
         const std::size_t length = utf8At(text, i, point);
@@ -40,8 +40,6 @@ void appendEscaped(std::string& out, std::string_view text) {
         i += length;
     }
 }
-
-}  // namespace
 
 std::string escapeHtml(std::string_view text) {
     std::string escaped;
@@ -104,7 +102,7 @@ XmlWriter& XmlWriter::close() {
 
 XmlWriter& XmlWriter::text(std::string_view name, std::string_view value) {
     open(name);
-    appendEscaped(out_, value);
+    appendXmlText(out_, value);
     return close();
 }
 

@@ -12,6 +12,11 @@ namespace emu {
 // bytes are not one (stray continuation bytes, overlong forms, surrogates, past U+10FFFF).
 std::size_t utf8At(std::string_view text, std::size_t i, char32_t& point);
 
+// Appends the text as XML character data: the markup characters escaped; a byte sequence that is
+// not UTF-8, or a code point XML 1.0 cannot carry, becomes U+FFFD, so that no text can make the
+// document ill-formed. Text cut into pieces must be cut between UTF-8 sequences.
+void appendXmlText(std::string& out, std::string_view text);
+
 // Text for an HTML page, element or quoted attribute: & < > " escaped.
 std::string escapeHtml(std::string_view text);
 

@@ -543,4 +543,36 @@ TEST_F(BackupUploadsTest, ATaskOfAnAlbumNoLongerWatchedIsSkippedWithItsRuleAndNo
     EXPECT_EQ(emulator().requestCount(kCreatePath), 0);
 }
 
+// Two photos of the same second backed up in two runs (the first run's upload no longer in the
+// queue): the second is kept apart from the name the first left in the cloud's folder, and each is
+// uploaded once.
+TEST_F(BackupUploadsTest, APhotoOfTheSecondOfOneBackedUpInAnEarlierRunIsNamedApartInTheCloud) {
+    const std::string folder = home() + "/Photos";
+    for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG"})
+        ASSERT_TRUE(platform::fs::writeAtomically(folder + "/" + name + ".json",
+                                                  std::string_view(R"({"date": "2024-01-02T03:04:05+00:00"})")));
+    album_ = platform::PhotoLibrary(folder).groups().front();
+    ASSERT_EQ(album_->assets.size(), 2u);
+    ASSERT_EQ(asset(0)->date, asset(1)->date);
+    const std::string name = UploadObject::uploadFileNameFromDate(asset(0)->date, "jpg");
+
+    const auto first = manualQueue()->UploadAsset(asset(0), album_, nullptr);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(waitFor([&] { return first->UploadObject::state() == UploadObject::Finished; }));
+    ASSERT_TRUE(first->finishedFile());
+    EXPECT_EQ(first->finishedFile()->fileName, name);
+    manualQueue()->RemoveUploads({first});
+    drainUploadThread();
+    ASSERT_TRUE(listOf(*manualQueue()).empty());
+
+    const auto second = manualQueue()->UploadAsset(asset(1), album_, nullptr);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(waitFor([&] { return second->UploadObject::state() == UploadObject::Finished; }));
+    ASSERT_TRUE(second->finishedFile());
+    EXPECT_EQ(second->finishedFile()->fileName, name.substr(0, name.size() - 4) + "_1.jpg");
+    EXPECT_EQ(second->finishedFile()->md5, md5Of(asset(1)));
+    EXPECT_NE(second->finishedFile()->fileId, first->finishedFile()->fileId);
+    EXPECT_EQ(emulator().requestCount(kCommitPath), 2);
+}
+
 }  // namespace backup_upload_test

@@ -13,14 +13,28 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <malloc.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/provider.h>
 #include <openssl/ssl.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CV_EMULATOR_TEST_ASAN 1
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+#ifndef CV_EMULATOR_TEST_ASAN
+#define CV_EMULATOR_TEST_ASAN 0
+#endif
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
@@ -1343,4 +1357,247 @@ TEST_F(EmulatorTest, SharesMadeByTheTestsAreListedCountedAndSavedFromInsideAFold
     EXPECT_EQ(post("/batchSaveFile.action", "fileIdList=" + idOf("-11", "song.mp3", alice), bob).errorCode(),
               "ShareInfoNotFound");
     EXPECT_EQ(text(get("/getShareFileDetails.action", "shareId=" + std::to_string(*shareId), alice).body, "dumpCount"), "1");
+}
+
+namespace {
+
+// Live heap bytes: the sanitizer's count when it runs (freed memory it holds back is not counted), else glibc's.
+std::size_t liveHeapBytes() {
+#if CV_EMULATOR_TEST_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// The contacts interface's account field: the login name in single DES, CBC, PKCS#7, Base64.
+std::string contactsAccount(const std::string& login) {
+    OSSL_LIB_CTX* context = OSSL_LIB_CTX_new();
+    OSSL_PROVIDER* standard = context ? OSSL_PROVIDER_load(context, "default") : nullptr;
+    OSSL_PROVIDER* legacy = context ? OSSL_PROVIDER_load(context, "legacy") : nullptr;
+    EVP_CIPHER* des = standard && legacy ? EVP_CIPHER_fetch(context, "DES-CBC", nullptr) : nullptr;
+    const unsigned char key[8] = {'H', 'b', 'n', 'r', '2', 't', '4', '7'};
+    const unsigned char iv[8] = {0x12, 0x34, 0x56, 0x78, 0x90, 0xAB, 0xCD, 0xEF};
+    std::string cipherText(login.size() + 16, '\0');
+    int length = 0, last = 0;
+    EVP_CIPHER_CTX* cipher = EVP_CIPHER_CTX_new();
+    auto* out = reinterpret_cast<unsigned char*>(cipherText.data());
+    const bool done = des && cipher && EVP_EncryptInit_ex2(cipher, des, key, iv, nullptr) == 1 &&
+                      EVP_EncryptUpdate(cipher, out, &length, reinterpret_cast<const unsigned char*>(login.data()),
+                                        static_cast<int>(login.size())) == 1 &&
+                      EVP_EncryptFinal_ex(cipher, out + length, &last) == 1;
+    EVP_CIPHER_CTX_free(cipher);
+    EVP_CIPHER_free(des);
+    if (legacy) OSSL_PROVIDER_unload(legacy);
+    if (standard) OSSL_PROVIDER_unload(standard);
+    OSSL_LIB_CTX_free(context);
+    if (!done) return {};
+    cipherText.resize(static_cast<std::size_t>(length + last));
+    std::string base64(4 * ((cipherText.size() + 2) / 3) + 1, '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(base64.data()),
+                                        reinterpret_cast<const unsigned char*>(cipherText.data()),
+                                        static_cast<int>(cipherText.size()));
+    base64.resize(static_cast<std::size_t>(written));
+    return base64;
+}
+
+// Every byte but letters and digits percent-encoded, as the client encodes the cards.
+std::string percentEncoded(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            out += c;
+        } else {
+            char escape[4];
+            std::snprintf(escape, sizeof escape, "%%%02X", static_cast<unsigned char>(c));
+            out += escape;
+        }
+    }
+    return out;
+}
+
+bool sendAll(int sock, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::send(sock, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The answer on a raw connection, up to the end of its XML document or the connection's end.
+std::string rawAnswer(int sock, std::chrono::seconds limit) {
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end && got.find("</rsp>") == std::string::npos) {
+        pollfd fd{sock, POLLIN, 0};
+        if (::poll(&fd, 1, 100) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = ::recv(sock, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+// The text of an XML element, unescaped.
+std::string unescapedText(const std::string& xml, const std::string& name) {
+    const auto open = xml.find("<" + name + ">");
+    const auto close = xml.find("</" + name + ">");
+    if (open == std::string::npos || close == std::string::npos || close < open) return {};
+    std::string text;
+    text.reserve(close - open);
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"&#13;", '\r'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    for (std::size_t i = open + name.size() + 2; i < close;) {
+        const std::size_t entity = std::min(xml.find('&', i), close);
+        text.append(xml, i, entity - i);
+        if (entity == close) break;
+        i = entity;
+        for (const auto& [escaped, plain] : kEntities) {
+            if (xml.compare(i, escaped.size(), escaped) == 0) {
+                text += plain;
+                i += escaped.size();
+                break;
+            }
+        }
+        if (i == entity) text += xml[i++];
+    }
+    return text;
+}
+
+}  // namespace
+
+// Four concurrent 16 MB contacts backups (two accounts, two each) go to disk as they come: the heap
+// grows by a few megabytes, not by the bodies, and a restore gives the cards back byte for byte, as
+// it still does for a backup kept as text by an earlier version.
+TEST_F(EmulatorTest, LargeContactsBackupsGoToDiskAsTheyComeAndARestoreGivesThemBack) {
+    std::string cards;
+    for (int i = 0; i < 200; ++i) {
+        const std::string n = std::to_string(1000 + i);
+        cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:李;四" + n + "\r\nTEL;TYPE=CELL:+86 139 0000 " + n +
+                 "\r\nNOTE:a<b & c>d 100% \"q\" 'a' 住在北京市海淀区中关村大街二十七号楼😀\r\nEND:VCARD\r\n";
+    }
+    const std::string block = percentEncoded(cards);
+    const std::size_t repeats = (std::size_t(16) << 20) / block.size();
+    const std::int64_t count = static_cast<std::int64_t>(200 * repeats);
+
+    struct Sender {
+        Session session;
+        std::string account;
+        std::string answer;
+    };
+    std::vector<Sender> senders;
+    for (const char* login : {"alice", "alice", "bob", "bob"}) senders.push_back({session(login), contactsAccount(login), {}});
+    ASSERT_FALSE(senders[0].account.empty());
+
+    const std::size_t before = liveHeapBytes();
+    std::atomic<std::size_t> most{before};
+    std::atomic<bool> sending{true};
+    std::thread sampler([&] {
+        while (sending) {
+            most = std::max(most.load(), liveHeapBytes());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    std::vector<std::thread> threads;
+    for (Sender& sender : senders) {
+        threads.emplace_back([&, port = emulator().port()] {
+            SlowClient client(port, "x");
+            if (!client.connected()) return;
+            const std::string fields = "type=C08&source=1&app=3002&enc=utf-8&count=" + std::to_string(count) + "&s=" +
+                                       percentEncoded(sender.account) + "&" + kClientFacts + "&vcards=";
+            const std::string head = "POST /contacts HTTP/1.1\r\nHost: h\r\n" + signedHeaders(sender.session, "POST", "") +
+                                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                     std::to_string(fields.size() + block.size() * repeats) + "\r\n\r\n" + fields;
+            bool sent = sendAll(client.socket(), head);
+            for (std::size_t i = 0; sent && i < repeats; ++i) sent = sendAll(client.socket(), block);
+            if (sent) sender.answer = rawAnswer(client.socket(), std::chrono::seconds(60));
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    sending = false;
+    sampler.join();
+    for (const Sender& sender : senders) {
+        EXPECT_THAT(sender.answer, ::testing::StartsWith("HTTP/1.1 200"));
+        EXPECT_EQ(text(sender.answer, "result"), "0");
+        EXPECT_EQ(text(sender.answer, "count"), std::to_string(count));
+    }
+    // Held, the four bodies took over 64 MB; streamed, each takes a few megabytes.
+    EXPECT_LT(most - before, std::size_t(32) << 20);
+
+    // Signed over an empty path, as the contacts interface is called.
+    const auto restore = [&](const Sender& sender) {
+        const std::string date = httpDate();
+        const Session& s = sender.session;
+        const httplib::Headers headers{
+            {"Date", date}, {"sessionKey", s.key},
+            {"Signature", hmacSha1Hex(s.secret, "SessionKey=" + s.key + "&Operate=POST&RequestURI=&Date=" + date)}};
+        httplib::Client client("127.0.0.1", emulator().port());
+        return answer(client.Post("/contacts", headers,
+                                  "type=C10&source=1&app=3002&enc=utf-8&s=" + percentEncoded(sender.account) + "&" +
+                                      kClientFacts + "&vcards=",
+                                  "application/x-www-form-urlencoded"));
+    };
+    const Answer restored = restore(senders[0]);
+    ASSERT_EQ(restored.status, 200);
+    EXPECT_EQ(text(restored.body.substr(0, restored.body.find("<vcards>")), "count"), std::to_string(count));
+    const std::string vcards = unescapedText(restored.body, "vcards");
+    ASSERT_EQ(vcards.size(), cards.size() * repeats);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < repeats; ++i) differing += vcards.compare(i * cards.size(), cards.size(), cards) != 0;
+    EXPECT_EQ(differing, 0u);
+
+    // A backup an earlier version kept as text.
+    ASSERT_TRUE(emulator().setContactsBackup("bob", cards, 200));
+    const Answer old = restore(senders[2]);
+    EXPECT_EQ(text(old.body, "count"), "200");
+    EXPECT_EQ(unescapedText(old.body, "vcards"), cards);
+}
+
+// A photo backup's generated name (the photo's second) that a file of the folder has taken, from an
+// earlier backup or another photo of that second, is kept apart with "_1", "_2" before the
+// extension; the same photo backed up again is the file it was. A user's upload keeps its name.
+TEST_F(EmulatorTest, BackupUploadsKeepGeneratedNamesApartInTheFolderAndTheSamePhotoIsNotAddedTwice) {
+    const Session s = session();
+    const std::string docs = idOf("-11", "Docs", s);
+    const auto upload = [&](const std::string& name, const std::string& content, int operation) {
+        const Answer created = post("/createUploadFile.action",
+                                    "parentFolderId=" + docs + "&fileName=" + name + "&size=" +
+                                        std::to_string(content.size()) + "&opertype=" + std::to_string(operation),
+                                    s);
+        const auto id = text(created.body, "uploadFileId");
+        if (!id) return Answer{};
+        if (text(created.body, "fileDataExists") != "1") {
+            const std::string date = httpDate();
+            const std::string signedText = "SessionKey=" + s.key + "&Operate=PUT&RequestURI=/uploadFileData.action&Date=" + date;
+            httplib::Client client("127.0.0.1", emulator().port());
+            const auto put = client.Put(
+                "/uploadFileData.action",
+                {{"sessionKey", s.key},
+                 {"Date", date},
+                 {"Signature", hmacSha1Hex(s.secret, signedText)},
+                 {"Aurindrive-UploadFileId", *id},
+                 {"Aurindrive-UploadFileRange", "bytes=0-"}},
+                content, "application/octet-stream");
+            if (!put || put->status != 200) return Answer{};
+        }
+        return post("/commitUploadFile.action", "uploadFileId=" + *id + "&opertype=" + std::to_string(operation), s);
+    };
+    const std::string name = "iPhone_20260101120000.jpg";
+    const Answer first = upload(name, "photo one", 2);
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(text(first.body, "name"), name);
+    EXPECT_EQ(text(upload(name, "photo two", 2).body, "name"), "iPhone_20260101120000_1.jpg");
+    EXPECT_EQ(text(upload(name, "photo three", 2).body, "name"), "iPhone_20260101120000_2.jpg");
+    const Answer again = upload(name, "photo one", 2);
+    EXPECT_EQ(text(again.body, "id"), text(first.body, "id"));
+    EXPECT_EQ(text(upload("iPhone_20260101120000_1.jpg", "photo four", 2).body, "name"), "iPhone_20260101120000_1_1.jpg");
+    EXPECT_EQ(text(upload("a.txt", "user's own", 1).body, "name"), "a.txt");
+
+    const Answer listing = get("/listFiles.action", "folderId=" + docs, s);
+    EXPECT_THAT(texts(listing.body, "name"),
+                testing::UnorderedElementsAre("Sub", "a.txt", "a.txt", "b.txt", "C.txt", name, "iPhone_20260101120000_1.jpg",
+                                              "iPhone_20260101120000_2.jpg", "iPhone_20260101120000_1_1.jpg"));
 }
