@@ -207,6 +207,23 @@ void PhotoBrowser::viewWillDisappear(bool) {
     cancelToggleControls();
 }
 
+void PhotoBrowser::viewWillLayoutSubviews() {
+    if (!pagingScrollView_ || performingLayout) return;
+    const Rect frame = frameForPagingScrollView();
+    const Size content = contentSizeForPagingScrollView();
+    if (frame == pagingScrollView_->frame() && content == pagingScrollView_->contentSize()) return;
+    performingLayout = true;
+    pagingScrollView_->setFrame(frame);
+    pagingScrollView_->setContentSize(contentSizeForPagingScrollView());
+    pagingScrollView_->setContentOffset({frameForPageAtIndex(currentPageIndex_).origin.x - kPadding, 0});
+    for (const auto& page : visiblePages_) {
+        page->setFrame(frameForPageAtIndex(page->index()));
+        if (page->photoImageView()->image()) page->setMaxMinZoomScalesForCurrentBounds();
+    }
+    tilePages();
+    performingLayout = false;
+}
+
 void PhotoBrowser::setCurrentPhotoIndex(std::uint64_t index) {
     const std::uint64_t count = numberOfPhotos();
     if (count == 0) index = 0;
