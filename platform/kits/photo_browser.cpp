@@ -172,6 +172,9 @@ std::shared_ptr<PhotoBrowserPhoto> PhotoBrowser::photoAtIndex(std::uint64_t inde
 
 void PhotoBrowser::viewDidLoad() {
     view()->setBackgroundColor(Color{0, 0, 0, 1});
+    // The paging area reaches past the view's sides by the page gap: it is not drawn over the
+    // screens beside the browser (the tablet's list column).
+    view()->setClipsToBounds(true);
     pagingScrollView_ = std::make_shared<ui::ScrollView>(frameForPagingScrollView());
     pagingScrollView_->setAutoresizingMask(ui::View::FlexibleWidth | ui::View::FlexibleHeight);
     pagingScrollView_->setPagingEnabled(true);
