@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/media/video_frames.h"
+
 namespace emu {
 namespace {
 
@@ -191,6 +193,21 @@ ScaledRgb decodeStoredPng(const std::string& bytes, int side) {
     return scaledRgb(decoded, static_cast<int>(image.width), static_cast<int>(image.height), side);
 }
 
+// A stored video's first frame, its longer side at most `side`; empty when the bytes hold no
+// decodable video stream.
+ScaledRgb decodeStoredVideoFrame(const std::string& bytes, int side) {
+    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const platform::VideoFrame frame = platform::decodeVideoFrame(data, static_cast<std::int64_t>(bytes.size()), 0);
+    if (!frame.image) return {};
+    const platform::PixelBuffer pixels = frame.image.pixels();
+    if (pixels.width <= 0 || pixels.height <= 0) return {};
+    // A video frame is opaque: its premultiplied RGBA is plain RGB with alpha.
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(static_cast<std::size_t>(pixels.width) * pixels.height * 3);
+    for (std::size_t i = 0; i + 3 < pixels.rgba.size(); i += 4) rgb.insert(rgb.end(), {pixels.rgba[i], pixels.rgba[i + 1], pixels.rgba[i + 2]});
+    return scaledRgb(rgb, pixels.width, pixels.height, side);
+}
+
 ScaledRgb scaledRgb(const std::vector<std::uint8_t>& decoded, int w, int h, int side) {
     ScaledRgb out;
     const double factor = std::min(1.0, static_cast<double>(side) / std::max(w, h));
@@ -300,7 +317,11 @@ std::optional<std::string> Pictures::scaledStoredPicture(std::int64_t fileId, co
     const auto stored = source && side > 0 ? source(fileId, token) : std::nullopt;
     refused = side > 0 && !stored;
     ScaledRgb scaled;
-    if (stored) scaled = stored->starts_with("\x89PNG") ? decodeStoredPng(*stored, side) : decodeStoredJpeg(*stored, side);
+    if (stored) {
+        if (stored->starts_with("\x89PNG")) scaled = decodeStoredPng(*stored, side);
+        else if (stored->starts_with("\xff\xd8")) scaled = decodeStoredJpeg(*stored, side);
+        else scaled = decodeStoredVideoFrame(*stored, side);
+    }
     if (scaled.rgb.empty()) return std::nullopt;
     return encodeStoredJpeg(scaled, 85);
 }

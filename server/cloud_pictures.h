@@ -24,8 +24,9 @@ namespace emu {
 inline constexpr const char* kThumbnailPathPrefix = "/thumbnail/";
 // Scaled JPEG images of a stored JPEG file: "/picture/<file id>/<size>.jpg", size "small" (longer
 // side at most 120 pixels), "medium" (200), "max600" (600) or "large" (960). The thumbnail
-// addresses of listed pictures ("/thumbnail/<file id>-<size>/...") answer the same when the file is
-// a JPEG or a PNG, else their fixed picture.
+// addresses of listed pictures and videos ("/thumbnail/<file id>-<size>/...") answer the same when
+// the file is a JPEG or a PNG, the video's first frame so scaled for a video, else their fixed
+// picture.
 inline constexpr const char* kStoredPicturePathPrefix = "/picture/";
 // The addresses of a user's stored picture carry the token the service issues for that user and
 // file (Store::pictureToken): "/thumbnail/<file id>-<size>-<token>/<picture>" and

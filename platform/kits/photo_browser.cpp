@@ -172,6 +172,9 @@ std::shared_ptr<PhotoBrowserPhoto> PhotoBrowser::photoAtIndex(std::uint64_t inde
 
 void PhotoBrowser::viewDidLoad() {
     view()->setBackgroundColor(Color{0, 0, 0, 1});
+    // The paging area reaches past the view's sides by the page gap: it is not drawn over the
+    // screens beside the browser (the tablet's list column).
+    view()->setClipsToBounds(true);
     pagingScrollView_ = std::make_shared<ui::ScrollView>(frameForPagingScrollView());
     pagingScrollView_->setAutoresizingMask(ui::View::FlexibleWidth | ui::View::FlexibleHeight);
     pagingScrollView_->setPagingEnabled(true);
@@ -205,6 +208,23 @@ void PhotoBrowser::viewWillAppear(bool) {
 void PhotoBrowser::viewWillDisappear(bool) {
     viewIsActive = false;
     cancelToggleControls();
+}
+
+void PhotoBrowser::viewWillLayoutSubviews() {
+    if (!pagingScrollView_ || performingLayout) return;
+    const Rect frame = frameForPagingScrollView();
+    const Size content = contentSizeForPagingScrollView();
+    if (frame == pagingScrollView_->frame() && content == pagingScrollView_->contentSize()) return;
+    performingLayout = true;
+    pagingScrollView_->setFrame(frame);
+    pagingScrollView_->setContentSize(contentSizeForPagingScrollView());
+    pagingScrollView_->setContentOffset({frameForPageAtIndex(currentPageIndex_).origin.x - kPadding, 0});
+    for (const auto& page : visiblePages_) {
+        page->setFrame(frameForPageAtIndex(page->index()));
+        if (page->photoImageView()->image()) page->setMaxMinZoomScalesForCurrentBounds();
+    }
+    tilePages();
+    performingLayout = false;
 }
 
 void PhotoBrowser::setCurrentPhotoIndex(std::uint64_t index) {

@@ -108,6 +108,9 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    // A view whose width changed (a column given back after full screen, a rotation) lays its
+    // pages out again for the new width, on the same photo.
+    void viewWillLayoutSubviews() override;
 
     // The photo list given at creation; subclasses replace it then reload.
     const std::vector<std::shared_ptr<PhotoBrowserPhoto>>& photos() const { return photos_; }

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iterator>
 #include <future>
 #include <span>
 #include <string>
@@ -13,6 +16,10 @@
 
 #include "platform/foundation/file_manager.h"
 #include "platform/graphics/image.h"
+#include "platform/media/video_frames.h"
+#include "server/cloud_pictures.h"
+#include "server/store.h"
+#include "server/store_statement.h"
 #include "support/sandbox_fixture.h"
 
 namespace {
@@ -143,6 +150,63 @@ TEST_F(EmulatorPicturesTest, StalledRequestWaitsForTheReleaseOrTheStop) {
     server->stop();
     const auto ended = stopped.get();
     EXPECT_TRUE(!ended || ended->status == 503);
+}
+
+// A stored video's thumbnails and scaled pictures are its first frame, scaled to the size asked,
+// not the fixed picture of the listing's address.
+TEST_F(EmulatorPicturesTest, AVideosThumbnailIsItsFirstFrame) {
+    emu::Emulator::Options options;
+    options.dataDir = platform::fs::join(home(), "demo-emulator");
+    options.demoPhotos = true;   // the demo account's videos
+    emu::Emulator demo(options);
+    ASSERT_TRUE(demo.start());
+    std::int64_t fileId = 0, owner = 0;
+    std::string stored;
+    {
+        emu::Store store(options.dataDir);
+        auto query = store.prepare("SELECT id, user_id, md5 FROM entries WHERE name = ? LIMIT 1");
+        query.bind(std::string("海边.avi"));
+        ASSERT_TRUE(query.step());
+        fileId = query.integer(0);
+        owner = query.integer(1);
+        std::ifstream in(store.contentPath(query.text(2)), std::ios::binary);
+        stored.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size());
+    const platform::Image first = platform::decodeVideoFrame(bytes, static_cast<std::int64_t>(bytes.size()), 0).image;
+    ASSERT_TRUE(first);
+    const std::string token = emu::Store(options.dataDir).pictureToken(owner, fileId);
+
+    struct Case {
+        std::string path;
+        int side;
+    };
+    for (const Case& c : {Case{emu::storedThumbnailPath(token, fileId, "small", emu::Emulator::kJpegThumbnail), 120},
+                          Case{demo.storedPicturePath(fileId, "medium"), 200}}) {
+        SCOPED_TRACE(c.path);
+        httplib::Client client("127.0.0.1", demo.port());
+        const auto answer = client.Get(c.path);
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->status, 200);
+        EXPECT_EQ(answer->get_header_value("Content-Type"), "image/jpeg");
+        const platform::Image thumbnail = decoded(answer->body);
+        ASSERT_TRUE(thumbnail);
+        // The frame's shape, its longer side at the size's.
+        EXPECT_EQ(thumbnail.pixelWidth(), c.side);
+        EXPECT_EQ(thumbnail.pixelHeight(), first.pixelHeight() * c.side / first.pixelWidth());
+        // Its pixels follow the frame's (within the JPEG's loss), across the picture.
+        int matching = 0, samples = 0;
+        for (int y = 2; y < thumbnail.pixelHeight() - 2; y += 7)
+            for (int x = 2; x < thumbnail.pixelWidth() - 2; x += 7) {
+                const auto a = thumbnail.pixelColor(x, y);
+                const auto b = first.pixelColor(x * first.pixelWidth() / thumbnail.pixelWidth(),
+                                                y * first.pixelHeight() / thumbnail.pixelHeight());
+                ++samples;
+                if (std::abs(a.red - b.red) < 0.16 && std::abs(a.green - b.green) < 0.16 && std::abs(a.blue - b.blue) < 0.16) ++matching;
+            }
+        EXPECT_GT(matching, samples * 8 / 10) << matching << " of " << samples;
+        EXPECT_NE(thumbnail.pixelColor(2, 2), thumbnail.pixelColor(2, thumbnail.pixelHeight() - 3));   // not one flat colour
+    }
 }
 
 }  // namespace

@@ -96,6 +96,43 @@ TEST_F(PhotoViewerRenderTest, TabletViewerDrawsTheToolBarAndTheCounter) {
     EXPECT_LE(paging.origin.y + paging.size.height, bar.origin.y);
 }
 
+// A tablet viewer in a column narrower than the window (the detail column) draws nothing beside
+// its column, and when the column's width changes on another page (full screen and back) the
+// pages follow the new width on that same page.
+TEST_F(PhotoViewerRenderTest, TabletViewerStaysInItsColumnAndFollowsItsWidth) {
+    useDevice(true);
+    window->setBackgroundColor(platform::Color::white());
+    const double height = window->bounds().size.height;
+    const platform::Rect column{{320, 0}, {448, height}};
+    navigation->view()->setFrame(column);
+    const auto viewer = pushLoaded(3);
+    viewer->view()->setFrame(navigation->view()->bounds());
+    ui.advance(0.5);
+    // Nothing black left of the column: the paging area's gap is not drawn over the list beside it.
+    EXPECT_TRUE(renderNear(renderColorAt(ui.screenshot(), {column.origin.x - 4, height / 2}), platform::Color::white(), 0.15));
+
+    const auto pageWidthAt = [&](std::uint64_t index) {
+        const auto page = viewer->pageDisplayedAtIndex(index);
+        return page ? page->frame().size.width : -1.0;
+    };
+    const auto widen = [&](double width) {
+        viewer->view()->setFrame({{0, 0}, {width, height}});
+        viewer->view()->layoutIfNeeded();
+        ui.advance(0.5);
+    };
+    widen(768);
+    viewer->setCurrentPhotoIndex(2);   // a swipe to the last photo while wide
+    ui.advance(0.5);
+    EXPECT_EQ(pageWidthAt(2), 768);
+    widen(448);
+    EXPECT_EQ(viewer->currentIndex(), 2u);
+    ASSERT_EQ(pageWidthAt(2), 448);
+    const auto page = viewer->pageDisplayedAtIndex(2);
+    EXPECT_EQ(page->frame().origin.x, 2 * (448 + 2 * platform::kits::PhotoBrowser::kPadding) + platform::kits::PhotoBrowser::kPadding);
+    EXPECT_EQ(viewer->pagingScrollView()->contentOffset().x, page->frame().origin.x - platform::kits::PhotoBrowser::kPadding);
+    EXPECT_LE(page->photoImageView()->frame().size.width, 448);
+}
+
 TEST_F(PhotoViewerRenderTest, SimpleViewerDimsTheWindowAndShowsItsCloseButton) {
     useDevice(false);
     window->setBackgroundColor(platform::Color::white());
