@@ -284,6 +284,19 @@ TEST_F(ThumbnailPreloadTest, AskedForPicturesSurviveANetworkChangeAndANewSource)
     EXPECT_EQ(heard, (std::vector<std::int64_t>{20, 21, 22, 23, 24, 25}));
 }
 
+// A picture stored between the ask and the loader's turn (by a download another ask started) is
+// handed over from the cache instead of being dropped.
+TEST_F(ThumbnailPreloadTest, APictureStoredWhileTheAskWaitsIsHandedOverFromTheCache) {
+    for (const auto& other : iuptFiles(50000)) loader_->cancelGetImageData(other);   // keeps the loader's queue busy
+    const auto late = file(30);
+    Arrivals<bool> got;
+    loader_->getImageData(late, [&](std::optional<platform::Data> data) { got.put(data.has_value()); });
+    LocalURLCache::sharedLocalURLCache().cacheDataWithURL(platform::Data{'p', 'n', 'g'},
+                                                          Util::iconCacheURLWithFileId(late->fileId, "smallUrl"));
+    ASSERT_TRUE(got.waitFor(1));
+    EXPECT_TRUE(got.items()[0]);
+}
+
 TEST(ImageUrlPreLoadCenterTest, RegistryKeepsOneLoaderPerKeyAndOneActive) {
     auto& center = ImageUrlPreLoadCenter::instance();
     int first = 0;

@@ -328,7 +328,13 @@ void ImageUrlPreLoadManager::askFor(const std::optional<std::pair<std::string, s
         auto self = weak.lock();
         if (!self || self->stopped_) return;
         auto task = self->makeTask(addresses);
-        if (!task) return;
+        if (!task) {
+            // Stored since the ask by a download another ask started: handed over from the cache.
+            if (block && addresses)
+                if (auto cached = LocalURLCache::sharedLocalURLCache().cachedDataWithURL(addresses->second))
+                    block(std::move(cached));
+            return;
+        }
         if (const auto known = self->taskDict_.find(task->loadUrl()); known != self->taskDict_.end()) {
             if (!known->second->block) known->second->block = block;
             if (iuplRemove(self->waitPreloadTasks_, known->second)) {
