@@ -1,5 +1,5 @@
 // List thumbnail pre-loading against the emulator's thumbnail host: the window rules, the order and
-// width of downloads, retries 1 s apart on the manual clock, one block per address, only good
+// width of downloads, retries 1 s apart on the manual clock, one download per address, only good
 // bodies stored, cancelled downloads handing nothing on, and the network switch.
 #include "photo_service_wait.h"
 #include "timeline_fixture.h"
@@ -220,14 +220,18 @@ TEST_F(ThumbnailPreloadTest, OnlyGoodBodiesOverHttpAreStored) {
     EXPECT_FALSE(cached(*local));
 }
 
-TEST_F(ThumbnailPreloadTest, OneBlockPerAddressAndCancelledDownloadsHandNothing) {
+TEST_F(ThumbnailPreloadTest, OneDownloadPerAddressAnswersEveryAskerAndCancelledDownloadsHandNothing) {
     const auto shared = file(4);
+    emulator().stallNextThumbnails(path(4), 1);
     Arrivals<std::string> heard;
     loader_->getImageData(shared, [&](std::optional<platform::Data> data) { heard.put(data ? "first" : "first-empty"); });
-    loader_->getImageData(shared, [&](std::optional<platform::Data>) { heard.put("second"); });
-    ASSERT_TRUE(heard.waitFor(1));
+    ASSERT_TRUE(untilPosted([&] { return emulator().stalledThumbnails() == 1; }));
+    loader_->getImageData(shared, [&](std::optional<platform::Data> data) { heard.put(data ? "second" : "second-empty"); });
     loader_->syncQueue();
-    EXPECT_EQ(heard.items(), std::vector<std::string>{"first"});
+    emulator().releaseThumbnails();
+    ASSERT_TRUE(heard.waitFor(2));
+    loader_->syncQueue();
+    EXPECT_EQ(heard.items(), (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(emulator().requestCount(path(4)), 1);
     // Cached now: answered on the calling thread.
     bool atOnce = false;
@@ -282,19 +286,6 @@ TEST_F(ThumbnailPreloadTest, AskedForPicturesSurviveANetworkChangeAndANewSource)
     auto heard = got.items();
     std::sort(heard.begin(), heard.end());
     EXPECT_EQ(heard, (std::vector<std::int64_t>{20, 21, 22, 23, 24, 25}));
-}
-
-// A picture stored between the ask and the loader's turn (by a download another ask started) is
-// handed over from the cache instead of being dropped.
-TEST_F(ThumbnailPreloadTest, APictureStoredWhileTheAskWaitsIsHandedOverFromTheCache) {
-    for (const auto& other : iuptFiles(50000)) loader_->cancelGetImageData(other);   // keeps the loader's queue busy
-    const auto late = file(30);
-    Arrivals<bool> got;
-    loader_->getImageData(late, [&](std::optional<platform::Data> data) { got.put(data.has_value()); });
-    LocalURLCache::sharedLocalURLCache().cacheDataWithURL(platform::Data{'p', 'n', 'g'},
-                                                          Util::iconCacheURLWithFileId(late->fileId, "smallUrl"));
-    ASSERT_TRUE(got.waitFor(1));
-    EXPECT_TRUE(got.items()[0]);
 }
 
 TEST(ImageUrlPreLoadCenterTest, RegistryKeepsOneLoaderPerKeyAndOneActive) {

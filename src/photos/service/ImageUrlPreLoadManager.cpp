@@ -336,7 +336,14 @@ void ImageUrlPreLoadManager::askFor(const std::optional<std::pair<std::string, s
             return;
         }
         if (const auto known = self->taskDict_.find(task->loadUrl()); known != self->taskDict_.end()) {
-            if (!known->second->block) known->second->block = block;
+            // Both askers hear the answer: the first may be a cell since reused for another photo.
+            if (!known->second->block)
+                known->second->block = block;
+            else if (block)
+                known->second->block = [first = std::move(known->second->block), block](std::optional<platform::Data> data) {
+                    first(data);
+                    block(std::move(data));
+                };
             if (iuplRemove(self->waitPreloadTasks_, known->second)) {
                 self->waitLoadTasks_.push_back(known->second);
                 self->startTasks(Kind::immediate);

@@ -123,8 +123,8 @@ public:
     void resetImageSource(PreLoadFileList source, std::int64_t beginPos, std::int64_t endPos, std::int64_t pageSize);
     void updateImageSource(PreLoadFileList source, std::int64_t beginPos, std::int64_t endPos, std::int64_t pageSize);
     void updateBeginPos(std::int64_t beginPos, std::int64_t endPos, std::int64_t pageSize);
-    // A cache hit answers on the calling thread; a download answers on the loader's queue. A second
-    // block for an address already asked for is dropped.
+    // A cache hit answers on the calling thread; a download answers on the loader's queue. Every
+    // block asked for an address gets the answer (a reused cell's may no longer show it).
     void getImageData(const std::shared_ptr<CARespFile>& file, DataBlock fininsBlock);
     void getAlbumInfoImageData(const std::shared_ptr<CARespAlbumInfo>& album, DataBlock fininsBlock);
     void cancelGetImageData(const std::shared_ptr<CARespFile>& file);
