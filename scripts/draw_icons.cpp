@@ -958,6 +958,15 @@ std::vector<Icon> icons() {
         cairo_line_to(cr, s * 0.3, s * 0.7);
         cairo_stroke(cr);
     });
+    // The delete mark of a removable member in the member grid's removal mode.
+    add("gSetting_member_delete", 20, 20, [](cairo_t* cr, double s) {
+        colour(cr, kRed);
+        cairo_arc(cr, s / 2, s / 2, s * 0.48, 0, 2 * M_PI);
+        cairo_fill(cr);
+        colour(cr, kWhite);
+        cairo_rectangle(cr, s * 0.24, s * 0.44, s * 0.52, s * 0.12);
+        cairo_fill(cr);
+    });
     // The one-group feed's list button, the older activity screen's files toggle and the media
     // lists' camera button.
     add("allList", 22, 22, [](cairo_t* cr, double s) {
