@@ -958,6 +958,42 @@ std::vector<Icon> icons() {
         cairo_line_to(cr, s * 0.3, s * 0.7);
         cairo_stroke(cr);
     });
+    // The group file menu's white glyphs at its rows' 22-point size: group information (two
+    // members), search and multi-select.
+    add("groupMenu_info", 22, 22, [](cairo_t* cr, double s) {
+        colour(cr, kWhite);
+        cairo_arc(cr, s * 0.34, s * 0.34, s * 0.13, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_arc(cr, s * 0.66, s * 0.34, s * 0.13, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_rectangle(cr, s * 0.16, s * 0.56, s * 0.68, s * 0.24);
+        cairo_fill(cr);
+    });
+    add("groupMenu_search", 22, 22, [](cairo_t* cr, double s) {
+        colour(cr, kWhite);
+        strokeWidth(cr, s * 0.1);
+        cairo_arc(cr, s * 0.43, s * 0.43, s * 0.24, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        cairo_move_to(cr, s * 0.61, s * 0.61);
+        cairo_line_to(cr, s * 0.82, s * 0.82);
+        cairo_stroke(cr);
+    });
+    add("groupMenu_select", 22, 22, [](cairo_t* cr, double s) {
+        colour(cr, kWhite);
+        strokeWidth(cr, s * 0.08);
+        cairo_arc(cr, s / 2, s / 2, s * 0.4, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        tick(cr, s, kWhite);
+    });
+    // The delete mark of a removable member in the member grid's removal mode.
+    add("gSetting_member_delete", 20, 20, [](cairo_t* cr, double s) {
+        colour(cr, kRed);
+        cairo_arc(cr, s / 2, s / 2, s * 0.48, 0, 2 * M_PI);
+        cairo_fill(cr);
+        colour(cr, kWhite);
+        cairo_rectangle(cr, s * 0.24, s * 0.44, s * 0.52, s * 0.12);
+        cairo_fill(cr);
+    });
     // The one-group feed's list button, the older activity screen's files toggle and the media
     // lists' camera button.
     add("allList", 22, 22, [](cairo_t* cr, double s) {

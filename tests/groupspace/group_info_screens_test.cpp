@@ -16,9 +16,11 @@
 #include "platform/device/url_schemes.h"
 #include "share/SocialSenders.h"
 #include "platform/device/pasteboard.h"
+#include "platform/ui/button.h"
 #include "platform/ui/page_control.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/switch.h"
+#include "platform/ui/table_view_cell.h"
 #include "groupspace/GroupSpacePosting.h"
 #include "platform/ui/text_view.h"
 #include "shell/base/IconTitleConfirmViewController.h"
@@ -269,6 +271,18 @@ TEST_F(GroupInfoPageTest, TheMemberListRemovesAMemberAfterConfirmation) {
     EXPECT_EQ(list->memberListMode, 1);
     const auto marks = ui.views("移除");
     ASSERT_EQ(marks.size(), 2u);   // the two ordinary members, not the creator
+    // Each mark is drawn whole inside its button, which lies inside its row.
+    for (const auto& mark : marks) {
+        const auto button = std::dynamic_pointer_cast<platform::ui::Button>(mark);
+        ASSERT_TRUE(button);
+        const auto image = button->imageView();
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(button->bounds().contains(image->frame()));
+        std::shared_ptr<platform::ui::View> row = button;
+        while (row && !std::dynamic_pointer_cast<platform::ui::TableViewCell>(row)) row = row->superview();
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(row->bounds().contains(button->convertRectToView(button->bounds(), row.get())));
+    }
     server().clearRequests();
     ui.tap(*marks.front());
     ui.advance(0);

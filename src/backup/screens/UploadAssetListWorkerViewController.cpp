@@ -445,11 +445,24 @@ void UploadAssetListWorkerContainerViewController::initItems() {
         grid->assetGroup = assetGroup;
         grid->albumInfo = albumInfo;
         auto item = CLSegmentedItem::makeItemWithTitle(
-            title, grid, [](std::int64_t, std::int64_t, const std::shared_ptr<CLSegmentedItem>& from,
-                            const std::shared_ptr<CLSegmentedItem>&) {
-                if (const auto left = from ? std::dynamic_pointer_cast<UploadAssetListWorkerViewController>(from->controller())
-                                           : nullptr)
-                    left->clearSelectedItem();
+            title, grid, [weak](std::int64_t, std::int64_t, const std::shared_ptr<CLSegmentedItem>& from,
+                                const std::shared_ptr<CLSegmentedItem>& to) {
+                const auto left = from ? std::dynamic_pointer_cast<UploadAssetListWorkerViewController>(from->controller())
+                                       : nullptr;
+                if (left) left->clearSelectedItem();
+                const auto self = weak.lock();
+                const auto entering = to ? to->controller() : nullptr;
+                // The segment container only swaps the views: the pages are told of their
+                // appearance here, so that the page shown takes ticks (its selection mode starts
+                // when it is about to appear) and the page left puts its bars away.
+                if (self && self->isShown() && entering) {
+                    if (left) left->beginAppearanceTransition(false, false);
+                    entering->beginAppearanceTransition(true, false);
+                    self->afterTransition(false, [left, entering](platform::ui::ViewController&) {
+                        if (left) left->endAppearanceTransition();
+                        entering->endAppearanceTransition();
+                    });
+                }
                 return true;
             });
         const std::weak_ptr<CLSegmentedItem> weakItem = item;
@@ -458,7 +471,6 @@ void UploadAssetListWorkerContainerViewController::initItems() {
         }));
         items.push_back(item);
     }
-    (void)weak;
 }
 
 std::shared_ptr<UploadAssetListWorkerViewController> UploadAssetListWorkerContainerViewController::page(std::size_t index) const {

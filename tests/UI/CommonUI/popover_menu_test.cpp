@@ -215,3 +215,32 @@ TEST_F(PopoverMenuTest, RowsKeepOnMissingDataAndOddRowsStayBlank) {
 }
 
 }  // namespace
+
+namespace {
+
+// A menu narrower than the rows' layout (the file manager's 150 points): each row's title keeps a
+// width and lies beside its picture, inside the row.
+TEST_F(PopoverMenuTest, ANarrowMenuKeepsEachTitleBesideItsPicture) {
+    platform::Dictionary imageRow;
+    imageRow.set("textKey", Value("上传文件到此"));
+    imageRow.set("tagKey", Value(0));
+    imageRow.set("imageKey", Value(std::make_shared<PopoverRowImage>(platform::Image::named("fileAsc.png"))));
+    show(PopoverTableViewController::MoreActions, {popoverRow("新建文件夹", 5), Value(std::move(imageRow))});
+    for (const double width : {150.0, 240.0}) {
+        SCOPED_TRACE(width);
+        menu->tableView()->setFrame({0, 0, width, 88});
+        menu->tableView()->layoutIfNeeded();
+        for (std::int64_t row = 0; row < 2; ++row) {
+            const auto cell = std::dynamic_pointer_cast<PopoverTableCell>(menu->tableView()->cellForRowAtIndexPath({0, row}));
+            ASSERT_NE(cell, nullptr);
+            cell->layoutIfNeeded();
+            const Rect title = cell->centerTitle->frame();
+            const Rect picture = cell->centerImageView->frame();
+            EXPECT_GT(title.width(), 0);
+            EXPECT_GE(title.x(), picture.x() + picture.width());
+            EXPECT_LE(title.x() + title.width(), cell->contentView()->bounds().width());
+        }
+    }
+}
+
+}  // namespace

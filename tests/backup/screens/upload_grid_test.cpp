@@ -119,6 +119,49 @@ TEST_F(UploadGridTest, TheSegmentsCountByTheUploadRecordAndSwitchingClearsTicks)
     EXPECT_TRUE(pending->iconListSelectabel->getSelectedIndexs().empty());
 }
 
+// Photos already backed up can still be picked: each page reached by its segment takes a tick on
+// a photo and its select-all, as the first page does.
+TEST_F(UploadGridTest, EveryPageReachedBySegmentTakesTicksAndSelectAll) {
+    addPhoto("a.png", day("2016-12-01"));
+    addPhoto("b.png", day("2016-12-02"));
+    UploadStateInfoCenter::instance().setFinishUploadAssetUrl(urlOf("a.png"), 901, std::string("0123abcd"));
+    UploadStateInfoCenter::instance().setFinishUploadAssetUrl(urlOf("b.png"), 902, std::string("4567ef01"));
+    PhotoAutoBackupService::instance().setEnableAutoBackup(true);
+    const auto container = openContainer();
+    ASSERT_TRUE(waitUntil([&] { return container->page(1)->photoCount() == 2 && container->page(2)->photoCount() == 2; }));
+
+    struct Case {
+        const char* segment;
+        std::size_t page;
+    };
+    for (const Case c : {Case{"已上传(2)", 1}, Case{"全部(2)", 2}, Case{"未上传", 0}, Case{"全部(2)", 2}}) {
+        SCOPED_TRACE(c.segment);
+        stage_->ui.tap(c.segment);
+        stage_->ui.advance(0.5);
+        const auto page = container->page(c.page);
+        if (page->photoCount() == 0) {
+            EXPECT_TRUE(page->iconListSelectabel->getSelectedIndexs().empty());
+            continue;
+        }
+        // One photo ticked with its button, then the selection bar's 全选.
+        const auto ticks = stage_->ui.findAll([&](const platform::ui::View& v) {
+            return v.accessibilityLabel() == "勾选" && v.isDescendantOfView(page->view().get());
+        });
+        ASSERT_EQ(ticks.size(), 2u);
+        stage_->ui.tap(*ticks.front());
+        stage_->ui.advance(0.5);
+        EXPECT_EQ(page->iconListSelectabel->getSelectedIndexs().size(), 1u);
+        const auto bar = std::dynamic_pointer_cast<UploadAssetOperToolController>(page->opToolCtrl);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->uploadButton->title(platform::ui::ControlState::Normal), "上传(1)");
+        stage_->ui.tap("全选");
+        stage_->ui.advance(0.5);
+        EXPECT_EQ(page->iconListSelectabel->getSelectedIndexs().size(), 2u);
+        EXPECT_EQ(bar->uploadButton->title(platform::ui::ControlState::Normal), "上传(2)");
+        EXPECT_EQ(page->selectedAssets().size(), 2u);
+    }
+}
+
 TEST_F(UploadGridTest, UploadingQueuesTheTickedPhotosAndSaysSoOnlyWhenQueued) {
     addPhoto("a.png", day("2016-12-01"));
     addPhoto("b.png", day("2016-12-02"));

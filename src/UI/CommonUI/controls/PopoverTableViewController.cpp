@@ -1,5 +1,7 @@
 #include "UI/CommonUI/controls/PopoverTableViewController.h"
 
+#include <algorithm>
+
 #include "CmnLib/UIUtil.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -53,11 +55,23 @@ std::shared_ptr<platform::ui::Label> popoverTitleLabel(const Rect& frame) {
 
 PopoverTableCell::PopoverTableCell() : TableViewCell(Style::Default, kReuseIdentifier) {
     setFrame({0, 0, kPopoverCellWidth, PopoverTableViewController::kRowHeight});
+    // The rows stand on the popover's coloured panel.
+    setBackgroundColor(platform::Color::clear());
+    contentView()->setBackgroundColor(platform::Color::clear());
     centerImageView = std::make_shared<platform::ui::ImageView>(Rect(12, 10, 24, 24));
     centerImageView->setContentMode(platform::ui::ContentMode::Center);
     contentView()->addSubview(centerImageView);
     centerTitle = popoverTitleLabel(Rect(44, 0, kPopoverCellWidth - 56, PopoverTableViewController::kRowHeight));
+    centerTitle->setTextColor(platform::Color::white());
     contentView()->addSubview(centerTitle);
+}
+
+// The picture at the left, the title in the rest of the row, whatever width the menu has.
+void PopoverTableCell::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    const Rect bounds = contentView()->bounds();
+    centerImageView->setFrame({12, (bounds.height() - 24) / 2, 24, 24});
+    centerTitle->setFrame({44, 0, std::max(0.0, bounds.width() - 56), bounds.height()});
 }
 
 PopoverSortFileCell::PopoverSortFileCell() : TableViewCell(Style::Default, kNibName) {
@@ -82,6 +96,7 @@ PopoverTableViewController::~PopoverTableViewController() {
 void PopoverTableViewController::loadView() {
     tableView_ = std::make_shared<platform::ui::TableView>(Rect(0, 0, kPopoverCellWidth, kRowHeight), style_);
     tableView_->setRowHeight(kRowHeight);
+    tableView_->setBackgroundColor(platform::Color::clear());
     const auto self = std::static_pointer_cast<PopoverTableViewController>(shared_from_this());
     tableView_->setDataSource(self);
     tableView_->setDelegate(self);

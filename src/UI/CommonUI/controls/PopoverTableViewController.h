@@ -48,6 +48,7 @@ public:
     static constexpr const char* kNibName = "PopoverTableCell";
     static constexpr const char* kReuseIdentifier = "Cell";
     PopoverTableCell();
+    void layoutSubviews() override;
 
     std::shared_ptr<platform::ui::ImageView> centerImageView;
     std::shared_ptr<platform::ui::Label> centerTitle;

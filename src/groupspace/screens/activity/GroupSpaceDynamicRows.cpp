@@ -111,7 +111,7 @@ CV_REGISTER_NIB("GroupSpaceDynamicRightMaskView", [](const std::shared_ptr<platf
     const auto menu = std::dynamic_pointer_cast<GroupSpaceDynamicRightMaskView>(owner);
     const GroupMenuPanel made = GroupMenuPanel::make();
     const std::weak_ptr<GroupSpaceDynamicRightMaskView> weak = menu;
-    made.panel->addSubview(GroupMenuPanel::entry(64, "群信息", "gSetting_groupSpace.png", menu, [weak] {
+    made.panel->addSubview(GroupMenuPanel::entry(64, "群信息", "groupMenu_info.png", menu, [weak] {
         if (const auto self = weak.lock()) self->btnClick();
     }));
     made.panel->addSubview(GroupMenuPanel::entry(114, "取消", nullptr, menu, [weak] {

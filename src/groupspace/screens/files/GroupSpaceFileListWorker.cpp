@@ -90,9 +90,9 @@ Nib::Objects buildGroupFileMenu(const std::shared_ptr<platform::Object>& owner) 
     const Entry entries[] = {
         {"上传", "right_photoUp.png", &GroupSpaceFileListRightMaskViewController::clickUpload},
         {"新建文件夹", "filemore_createFile.png", &GroupSpaceFileListRightMaskViewController::clickCreate},
-        {"群信息", "gSetting_groupSpace.png", &GroupSpaceFileListRightMaskViewController::clickInfo},
-        {"搜索", "searchGroup.png", &GroupSpaceFileListRightMaskViewController::clickSearch},
-        {"多选", "mutil_unselect.png", &GroupSpaceFileListRightMaskViewController::clickSelect},
+        {"群信息", "groupMenu_info.png", &GroupSpaceFileListRightMaskViewController::clickInfo},
+        {"搜索", "groupMenu_search.png", &GroupSpaceFileListRightMaskViewController::clickSearch},
+        {"多选", "groupMenu_select.png", &GroupSpaceFileListRightMaskViewController::clickSelect},
     };
     double y = 64;
     for (const auto& entry : entries) {

@@ -320,7 +320,8 @@ MemberView::MemberView(const Rect& frame) : View(frame) {
     rightImgView->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
     delBtn = std::make_shared<Button>(platform::ui::ButtonType::Custom, Rect((w - 50) / 2 - 6, 2, 20, 20));
     delBtn->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
-    delBtn->setImage(platform::Image::named("gSetting_remove.png"));
+    // A small round mark on the picture's top-left corner, inside the row.
+    delBtn->setImage(platform::Image::named("gSetting_member_delete.png"));
     delBtn->setAccessibilityLabel("移除");
     delBtn->addAction("clickDeleteMember:", platform::ui::ControlEvents::TouchUpInside,
                       [this](auto&, const auto*) { clickDeleteMember(); });

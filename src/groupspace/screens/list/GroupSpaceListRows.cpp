@@ -173,7 +173,7 @@ CV_REGISTER_NIB("GroupSpaceListRightMaskView", [](const std::shared_ptr<platform
         panel->addSubview(button);
         return button;
     };
-    const auto search = entry(64, "搜索群", "searchGroup.png", &GroupSpaceListRightMaskView::click_search);
+    const auto search = entry(64, "搜索群", "groupMenu_search.png", &GroupSpaceListRightMaskView::click_search);
     const auto create = entry(114, "创建群", "nav_add.png", &GroupSpaceListRightMaskView::click_create);
     entry(164, "取消", nullptr, &GroupSpaceListRightMaskView::click_cancel);
     root->addSubview(mask);
