@@ -48,6 +48,14 @@ protected:
     std::shared_ptr<const platform::Asset> photo;
 };
 
+TEST(UploadProgressTest, AFinishedTaskIsWholeEvenForAnEmptyFile) {
+    const auto empty = std::make_shared<UploadObject>();
+    EXPECT_EQ(empty->getUploadProgress(), 0.0f);   // not started
+    empty->setState(UploadObject::Finished);
+    EXPECT_EQ(empty->getUploadProgress(), 1.0f);
+    EXPECT_EQ(empty->current(), 0);
+}
+
 TEST_F(UploadRecordTest, AssetStreamReadsFromTheOffsetProperty) {
     ALAssetInputStream stream(photo);
     EXPECT_EQ(stream.streamStatus(), platform::InputStream::NotOpen);
