@@ -6,10 +6,13 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/CloudAPIError.h"
+#include "CloudAPI/Classes/CAListTasks.h"
 #include "files/browser/FileBrowserController.h"
 #include "files/browser/FileListWorkerViewController.h"
 #include "files/screens/FileManagerViewController_iPad.h"
@@ -51,6 +54,33 @@ void browseShow(const std::shared_ptr<platform::ui::ViewController>& screen, con
         std::cout << "the list has not loaded after " << kBrowseSeconds << " s\n";
 }
 
+// The folder's name as the service gives it (what the row the user taps to open it carries);
+// empty when the service has no such folder, whose listing then says why.
+std::string folderName(std::int64_t folder) {
+    struct Answer {
+        std::mutex mutex;
+        bool done = false;
+        std::string name;
+    };
+    const auto answer = std::make_shared<Answer>();
+    CAReqFolderInfo request;
+    request.folderId = folder;
+    const auto task = CAGetFolderInfoBlock().getFolderInfoApi(
+        request, [answer](std::shared_ptr<CARespFile> record, const CloudAPIError& error) {
+            const std::lock_guard lock(answer->mutex);
+            if (record && error.code == 0) answer->name = record->fileName;
+            answer->done = true;
+        });
+    platform::RunLoop::main().runUntil(
+        [&] {
+            const std::lock_guard lock(answer->mutex);
+            return answer->done;
+        },
+        kBrowseSeconds);
+    const std::lock_guard lock(answer->mutex);
+    return answer->name;
+}
+
 void browseStarred() {
     auto screen = StarFileListWorkerViewController::initLoadFolder(nullptr, 0);
     browseShow(screen, [&] { return !screen->isDataLoaded || screen->reloading; });
@@ -63,6 +93,7 @@ void browseList(std::int64_t folder) {
     if (folder != FileListWorkerViewController::kRootFolderId) {
         record = std::make_shared<CARespFile>();
         record->fileId = folder;
+        record->fileName = folderName(folder);
     }
     auto screen = FileListWorkerViewController::initLoadFolder(record, 0);
     browseShow(screen, [&] { return !screen->isDataLoaded || screen->reloading; });
@@ -115,6 +146,30 @@ void browse(const std::string& command) {
         return;
     }
     if (!table && folder == FileBrowserController::kRootFolderId && browseCloudSection()) return;
+    const std::string name = folder == FileBrowserController::kRootFolderId ? std::string() : folderName(folder);
+    // A tablet's folder opens in the personal-space section as a tap on its row opens it: titled
+    // with its name and with the section's way back.
+    if (!embedded && platform::Device::isTablet() && folder != FileBrowserController::kRootFolderId) {
+        if (const auto section = showCloudSection(); section && section->navigationController()) {
+            auto screen = FileManagerViewController_iPad::initLoadFolderId(folder, 0);
+            screen->parentFolderId = FileBrowserController::kRootFolderId;
+            if (!name.empty()) screen->setTitle(name);
+            section->navigationController()->pushViewController(screen, false);
+            // The list asks for its folder once it has appeared; then its answer.
+            auto& loop = platform::RunLoop::main();
+            loop.runUntil(
+                [&] {
+                    return screen->reloading || screen->curListTask || !screen->fileLists.empty() ||
+                           screen->lastListErrorCode != 0;
+                },
+                kBrowseSeconds);
+            if (!loop.runUntil([&] { return !screen->reloading && !screen->curListTask; }, kBrowseSeconds))
+                std::cout << "the list has not loaded after " << kBrowseSeconds << " s\n";
+            printBrowsed(folder, screen->title(), screen->fileLists.size(), screen->myTableView->tableFooterView() != nullptr,
+                         screen->lastListErrorCode, screen->lastListErrorText);
+            return;
+        }
+    }
     std::shared_ptr<FileBrowserController> screen;
     if (embedded)
         screen = TransparentFileManagerController::initLoadFolderId(folder, 0);
@@ -124,6 +179,7 @@ void browse(const std::string& command) {
         screen = FileManagerController::initLoadFolderId(folder, 0);
     else
         screen = FileBrowserController::initLoadFolderId(folder, 0);
+    if (!name.empty()) screen->setTitle(name);
     browseShow(screen, [&] { return screen->reloading || screen->curListTask; });
     printBrowsed(folder, screen->title(), screen->fileLists.size(), screen->myTableView->tableFooterView() != nullptr,
                  screen->lastListErrorCode, screen->lastListErrorText);

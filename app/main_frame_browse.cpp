@@ -59,23 +59,29 @@ bool browseCloudTab() {
     return true;
 }
 
-bool browseCloudSection() {
+std::shared_ptr<FileManagerViewController_iPad> showCloudSection() {
     const auto window = Util::mainWindow();
     const auto frame =
         window ? std::dynamic_pointer_cast<CloudVeltoViewController_iPad>(window->rootViewController()) : nullptr;
-    if (!frame || !frame->rootViewController_ipad) return false;
+    if (!frame || !frame->rootViewController_ipad) return nullptr;
     if (frame->presentedViewController()) frame->dismissViewController(false);
     const auto master = frame->rootViewController_ipad;
     master->click_clound();
     master->toolView->changTabBtn(master->cloudBtn);
     const auto list = std::dynamic_pointer_cast<FileManagerViewController_iPad>(
         master->nav ? master->nav->topViewController() : nullptr);
-    if (!list) return false;
+    if (!list) return nullptr;
     // The list asks for its folder once it has appeared; then its answer.
     auto& loop = platform::RunLoop::main();
     loop.runUntil([&] { return list->reloading || list->curListTask || !list->fileLists.empty(); }, kCloudTabSeconds);
     if (!loop.runUntil([&] { return !list->reloading && !list->curListTask; }, kCloudTabSeconds))
         std::cout << "the list has not loaded after " << kCloudTabSeconds << " s\n";
+    return list;
+}
+
+bool browseCloudSection() {
+    const auto list = showCloudSection();
+    if (!list) return false;
     printBrowsed(FileListWorkerViewController::kRootFolderId, list->title(), list->fileLists.size(),
                  list->myTableView->tableFooterView() != nullptr, list->lastListErrorCode, list->lastListErrorText);
     return true;

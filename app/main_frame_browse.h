@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class FileManagerViewController_iPad;
 
 namespace host {
 
@@ -19,5 +22,8 @@ bool browseCloudTab();
 // When the window shows the tablet frame: closes what it presents, selects the personal-space
 // section, waits for its root list and prints it as browse does; false (nothing done) otherwise.
 bool browseCloudSection();
+// The same without printing: the section's root list once it has loaded, or null when the window
+// shows no tablet frame.
+std::shared_ptr<FileManagerViewController_iPad> showCloudSection();
 
 }  // namespace host

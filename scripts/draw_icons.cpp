@@ -323,7 +323,8 @@ std::vector<Icon> icons() {
     };
     for (const Type& t : {Type{"doc", kBlue, "DOC"}, {"xls", kGreen, "XLS"}, {"ppt", kOrange, "PPT"},
                           {"pdf", kRed, "PDF"}, {"txt", kGrey, "TXT"}, {"zip", kPurple, "ZIP"},
-                          {"image", {0.16, 0.62, 0.85}, "IMG"}, {"music", {0.9, 0.35, 0.55}, "MP3"},
+                          {"image", {0.16, 0.62, 0.85}, "IMG"}, {"music", {0.9, 0.35, 0.55}, "♪"},
+                          {"mp3", {0.9, 0.35, 0.55}, "MP3"},
                           {"video", {0.45, 0.35, 0.8}, "VID"}, {"document", kBlue, "DOC"},
                           {"html", {0.1, 0.6, 0.6}, "HTML"}, {"other", kGrey, "?"}, {"apk", kGreen, "APK"}}) {
         add(std::string("icon_file_") + t.name, 40, 40, [t](cairo_t* cr, double s) { fileIcon(cr, s, t.band, t.text); });

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "contacts/ABContactsManager.h"
+#include "contacts/CheckContanctsTel.h"
 #include "contacts/phone/PhoneNumber.h"
 #include "platform/device/address_book.h"
 #include "platform/foundation/dispatch.h"
@@ -73,7 +74,7 @@ ContactList build(const std::vector<platform::AddressBookPerson>& people) {
     ContactList contacts;
     for (const auto& person : people) {
         auto contact = std::make_shared<Contact>();
-        contact->name = person.lastName + person.firstName;
+        contact->name = CheckContanctsTel::joinedName({person.lastName, person.firstName});
         if (const auto image = person.copyImageData(1); !image.empty())
             contact->photo = platform::Image::decode(image);
         for (std::size_t i = 0; i < person.phones.size() && i < kNumbersPerContact; ++i)

@@ -106,8 +106,22 @@ bool waitForAccess() {
 
 }  // namespace
 
+std::string CheckContanctsTel::joinedName(std::initializer_list<std::string_view> parts) {
+    const auto latin = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    const bool spaced = std::all_of(parts.begin(), parts.end(), latin);
+    std::string name;
+    for (const std::string_view part : parts) {
+        if (part.empty()) continue;
+        if (spaced && !name.empty()) name += ' ';
+        name += part;
+    }
+    return name;
+}
+
 std::string CheckContanctsTel::personName(const platform::AddressBookPerson& person) {
-    return person.lastName + person.middleName + person.firstName;
+    return joinedName({person.lastName, person.middleName, person.firstName});
 }
 
 std::vector<std::string> CheckContanctsTel::fieldValues(const platform::AddressBookPerson& person) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ struct AddressBookPerson;
 // compared by identity.
 class PersonContact : public platform::Object {
 public:
-    std::string personName;      // last, middle and first name joined without separator
+    std::string personName;      // last, middle and first name joined (joinedName)
     platform::Data imgData;      // the full-size image; empty without one
     std::string contactNumber;   // the phone number or mail address
 };
@@ -57,6 +58,10 @@ public:
     // The text fields a reading offers, in reading order.
     static std::vector<std::string> fieldValues(const platform::AddressBookPerson& person);
     static std::string personName(const platform::AddressBookPerson& person);
+    // A person's name parts in the given order, the empty ones left out: joined without a
+    // separator, as Chinese names are written, unless every part is Latin (plain ASCII), whose
+    // words are kept apart by one space ("Li Lei", not "LiLei").
+    static std::string joinedName(std::initializer_list<std::string_view> parts);
 
     static bool isValidNumber(std::string_view value, int kind);
     // Makes an entry from one field value when it qualifies for the kind, and groups it.

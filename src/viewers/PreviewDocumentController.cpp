@@ -101,6 +101,9 @@ std::shared_ptr<platform::ui::Button> previewDocButton(const platform::Rect& fra
         o.resumeDownloadButton = previewDocButton({120, 300, 80, 32}, "继续");
         o.retryDownloadButton = previewDocButton({120, 300, 80, 32}, "重试");
         o.retryGetInfoBtn = previewDocButton({120, 340, 80, 32}, "重试");
+        // The download's own buttons are text on the page's light grey: the bar's blue.
+        for (const auto& button : {o.pauseDownloadButton, o.resumeDownloadButton, o.retryDownloadButton, o.retryGetInfoBtn})
+            button->setTitleColor(PreviewDocumentController::barColor(), platform::ui::ControlState::Normal);
         o.openFileBtn = previewDocButton({60, 300, 200, 40}, "打开");
         o.openFileBtn->setBackgroundColor(PreviewDocumentController::barColor());
         o.openFileBtn->setTitleColor(platform::Color::white(), platform::ui::ControlState::Normal);
@@ -132,11 +135,23 @@ std::shared_ptr<platform::ui::Button> previewDocButton(const platform::Rect& fra
         o.downloadStateLabel->setHidden(true);
         o.openWayTieLabel->setHidden(true);
         o.progressView->setHidden(true);
+        // The file's icon, name, download area and buttons keep their 320-point column, centred in
+        // whatever width the screen takes (a phone, the tablet's detail column, full screen).
+        auto column = std::make_shared<platform::ui::View>(platform::Rect{0, 0, 320, 568});
+        column->setAutoresizingMask(platform::ui::View::FlexibleLeftMargin | platform::ui::View::FlexibleRightMargin |
+                                    platform::ui::View::FlexibleHeight);
         for (const std::shared_ptr<platform::ui::View>& v : std::vector<std::shared_ptr<platform::ui::View>>{
                  o.fileIconView, o.fileTitle, o.downloadProgress, o.downloadProgressView, o.downloadPrecentLabel,
                  o.downloadedSizeLabel, o.downloadStateLabel, o.openWayTieLabel, o.errOutput, o.pauseDownloadButton,
-                 o.resumeDownloadButton, o.retryDownloadButton, o.retryGetInfoBtn, o.openFileBtn, o.progressView,
-                 o.myWebView, o.myToolBar}) {
+                 o.resumeDownloadButton, o.retryDownloadButton, o.retryGetInfoBtn, o.openFileBtn}) {
+            column->addSubview(v);
+        }
+        root->addSubview(column);
+        o.progressView->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);
+        o.onlineProgress->setAutoresizingMask(platform::ui::View::FlexibleLeftMargin | platform::ui::View::FlexibleRightMargin);
+        o.myWebView->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleHeight);
+        for (const std::shared_ptr<platform::ui::View>& v :
+             std::vector<std::shared_ptr<platform::ui::View>>{o.progressView, o.myWebView, o.myToolBar}) {
             root->addSubview(v);
         }
         if (auto screen = std::dynamic_pointer_cast<PreviewDocumentController>(owner)) {
@@ -780,6 +795,8 @@ void PreviewDocumentController::addOperToolView() {
     opToolView_->setFrame({{0, bounds.size.height - kOperBarHeight}, {bounds.size.width, kOperBarHeight}});
     opToolView_->setAutoresizingMask(platform::ui::View::FlexibleWidth | platform::ui::View::FlexibleTopMargin);
     view()->addSubview(opToolView_);
+    // The operation bar covers the tool bar but for a 16-point strip: only one bar is drawn.
+    outlets_.myToolBar->setHidden(true);
 }
 
 void PreviewDocumentController::removeOperToolView() {

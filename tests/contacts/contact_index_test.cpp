@@ -65,7 +65,7 @@ TEST(ContactIndexTest, PhoneEntriesComeFromEveryFieldCleanedAndGroupedByInitial)
     // Fields are read in their order: the note before the mails, the mails before the phones.
     EXPECT_EQ(shape(CheckContanctsTel::indexOf(people, CheckContanctsTel::kTel)),
               (std::vector<std::string>{"#: 123=13600000000 =13700000000 #tag=13500000000",
-                                        "L: Leeann=13912345678 Leeann=13700000001 Leeann=138 1234 5678",
+                                        "L: Lee ann=13912345678 Lee ann=13700000001 Lee ann=138 1234 5678",
                                         "W: 王=13200000000 王=13200000000",
                                         "Z: 张三=13812345678 张三=13812345679"}));
 }
@@ -76,7 +76,7 @@ TEST(ContactIndexTest, MailEntriesKeepTheAddressAsReadAndOnlyNonEmptyGroupsAreHa
         {"", platform::Value(platform::Dictionary{{platform::kAddressBookUsernameKey, platform::Value("im@example.com")},
                                                   {platform::kAddressBookServiceKey, platform::Value("Jabber")}})});
     EXPECT_EQ(shape(CheckContanctsTel::indexOf({person}, CheckContanctsTel::kEmail)),
-              (std::vector<std::string>{"A: AdamsAnn=first-name@mail-host.example.com AdamsAnn=im@example.com"}));
+              (std::vector<std::string>{"A: Adams Ann=first-name@mail-host.example.com Adams Ann=im@example.com"}));
     EXPECT_EQ(shape(CheckContanctsTel::indexOf({indexPerson("", "007", {"13800000000"})}, CheckContanctsTel::kTel)),
               (std::vector<std::string>{"#: 007=13800000000"}));
     EXPECT_TRUE(CheckContanctsTel::indexOf({indexPerson("Bo", "", {"12"})}, CheckContanctsTel::kTel).empty());
@@ -99,6 +99,24 @@ TEST(ContactIndexTest, TheInitialTableHoldsOneReadingLetterPerCharacter) {
     EXPECT_EQ(CheckContanctsTel::initialsOf("张三 Li"), "zs Li");
     // Only the first 49 units take part.
     EXPECT_EQ(CheckContanctsTel::initialsOf(std::string(60, 'a')).size(), 49u);
+}
+
+TEST(ContactIndexTest, NamePartsJoinWithASpaceOnlyWhenAllAreLatin) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"Li", "", "Lei"}, "Li Lei"},          // last, middle, first
+        {{"Smith", "J.", "John"}, "Smith J. John"},
+        {{"张", "", "三"}, "张三"},
+        {{"欧阳", "", "娜娜"}, "欧阳娜娜"},
+        {{"王", "", "Anna"}, "王Anna"},          // a Chinese part: written as one word
+        {{"", "", "Lei"}, "Lei"},
+        {{"Li", "", ""}, "Li"},
+        {{"", "", ""}, ""},
+    };
+    for (const auto& [parts, expected] : cases)
+        EXPECT_EQ(CheckContanctsTel::joinedName({parts[0], parts[1], parts[2]}), expected) << expected;
+    platform::AddressBookPerson person = indexPerson("Li", "Lei", {});
+    person.middleName = "M";
+    EXPECT_EQ(CheckContanctsTel::personName(person), "Li M Lei");
 }
 
 TEST(ContactIndexTest, SearchMatchesNumbersNamesAndThenInitials) {

@@ -128,4 +128,13 @@ TEST_F(IconTest, FolderIcons) {
     EXPECT_EQ(manager.getIconWithFile(*entry(55, "x", false), 0), "icon_folder");
 }
 
+// The type icon of an audio file names a format only for that format: an MP3 file shows "MP3",
+// any other audio file the plain music badge (from the app's own bundle).
+TEST(FileTypeIconTest, AudioBadgeNamesMp3OnlyForMp3Files) {
+    auto& manager = FSM::instance();
+    EXPECT_EQ(manager.getIconWithFile(*entry(7, "song.MP3", true, 2), 0), "icon_file_mp3");
+    for (const char* name : {"take.wav", "voice.amr", "track.m4a", "noextension"})
+        EXPECT_EQ(manager.getIconWithFile(*entry(8, name, true, 2), 0), "icon_file_music") << name;
+}
+
 }  // namespace

@@ -15,12 +15,15 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
+#include "platform/ui/nib.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_view.h"
 #include "settings/screens/SettingCells.h"
 #include "server/emulator.h"
 #include "settings/SettingSchemaReader.h"
 #include "settings/SettingSpecifier.h"
+#include "UI/CommonUI/widgets/ProgressViews.h"
+#include "settings/screens/CloudSettingsCells.h"
 #include "settings/screens/InAppSetting.h"
 #include "shell/base/AnimatedNavigationController.h"
 #include "storage/MEUserDefaults.h"
@@ -112,6 +115,34 @@ protected:
 
     std::unique_ptr<emu::Emulator> emulator_;
 };
+
+// The account card's space figures: those with a text share the bar's width, the first flush with
+// the bar's start and the last with its end; an empty one (no mail used) leaves no blank column.
+TEST(ShowMyInfoCellTest, FiguresWithATextShareTheBarWidth) {
+    const auto cell = platform::ui::Nib::instantiate<ShowMyInfoCell>(ShowMyInfoCell::kNibName);
+    ASSERT_TRUE(cell);
+    cell->setFrame({0, 0, 450, 110});
+    cell->layoutIfNeeded();
+    const auto fill = [&](const char* mail, const char* cloud, const char* free) {
+        cell->usedVeltoSpace->setText(mail);
+        cell->usedCloudSpace->setText(cloud);
+        cell->freeSpace->setText(free);
+        cell->layoutSubviews();
+    };
+    const auto bar = cell->spaceProgressView->frame();
+    fill("", "2.00M", "10.00G");
+    EXPECT_EQ(cell->usedVeltoSpace->frame().width(), 0);
+    EXPECT_EQ(cell->usedCloudSpace->frame(), platform::Rect(bar.x(), 62, bar.width() / 2, 20));
+    EXPECT_EQ(cell->freeSpace->frame(), platform::Rect(bar.x() + bar.width() / 2, 62, bar.width() / 2, 20));
+    EXPECT_EQ(cell->usedCloudSpace->textAlignment(), platform::TextAlignment::Left);
+    EXPECT_EQ(cell->freeSpace->textAlignment(), platform::TextAlignment::Right);
+    fill("1.00M", "2.00M", "10.00G");
+    const double third = bar.width() / 3;
+    EXPECT_EQ(cell->usedVeltoSpace->frame(), platform::Rect(bar.x(), 62, third, 20));
+    EXPECT_EQ(cell->usedCloudSpace->frame().x(), bar.x() + third);
+    EXPECT_EQ(cell->usedCloudSpace->textAlignment(), platform::TextAlignment::Center);
+    EXPECT_EQ(cell->freeSpace->frame().maxX(), bar.maxX());
+}
 
 TEST_F(CloudSettingsTest, TheInvitationRowFollowsTheReferrerCheck) {
     NoticeLog checks(HasCommenderNotification);

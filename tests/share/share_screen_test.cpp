@@ -73,7 +73,7 @@ TEST_F(ShareScreenTest, TheScreenStacksItsPartsAndTheWayBarOpensEachWay) {
     EXPECT_EQ(screen->addContactsInfoView->view()->frame().minY(), screen->shareWayView->view()->frame().maxY());
     EXPECT_EQ(screen->contactShowView->view()->frame().maxY(), screen->contentView->bounds().height());
     // The device's contacts, read off the main thread.
-    EXPECT_TRUE(runMainUntil([&] { return ui.findByText("ZhangSan") != nullptr; }));
+    EXPECT_TRUE(runMainUntil([&] { return ui.findByText("Zhang San") != nullptr; }));
     keepRender("share-screen.png");
 
     // 1: the QR save screen of the file.
@@ -230,8 +230,8 @@ TEST_F(ShareScreenTest, TheSearchBarAndTheEntriesOpenTheContactPicker) {
     navigation->popViewController(false);
     ui.advance(0.6);
     // The address book is read off the main thread.
-    ASSERT_TRUE(runMainUntil([&] { return ui.findByText("LiSi") != nullptr; }));
-    ui.tap("LiSi");
+    ASSERT_TRUE(runMainUntil([&] { return ui.findByText("Li Si") != nullptr; }));
+    ui.tap("Li Si");
     ui.advance(0.6);
     picker = std::dynamic_pointer_cast<ContactSelectViewController>(navigation->topViewController());
     ASSERT_TRUE(picker && picker->selectObject);
@@ -396,7 +396,7 @@ TEST_F(ContactSearchBarTest, SearchingFindsPeopleByNumberNameOrInitials) {
     const struct {
         const char* text;
         std::vector<std::string> names;
-    } cases[] = {{"1390", {"LiSi"}}, {"si", {"LiSi"}}, {"zs", {"张三"}}, {"张", {"张三"}}, {"000", {"张三", "LiSi"}}};
+    } cases[] = {{"1390", {"Li Si"}}, {"si", {"Li Si"}}, {"zs", {"张三"}}, {"张", {"张三"}}, {"000", {"张三", "Li Si"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         updates.clear();

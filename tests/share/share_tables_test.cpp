@@ -33,6 +33,16 @@ TEST_F(ShareTabletTest, TheFirstShareScreenIsTheReceivedTableAndTheStripReplaces
     ui.advance(0.5);
     ASSERT_EQ(received->getDataArrayCount(), 2u);
     EXPECT_TRUE(ui.findByText("来自friend"));
+    // The first file row starts right under the strip: the blank spacer row lies under the bar and
+    // the strip, not between the strip and the rows.
+    {
+        const auto table = received->myTableView;
+        const auto strip = control.titleView;
+        ASSERT_TRUE(table && strip);
+        const platform::Rect row = table->convertRectToView(table->rectForRowAtIndexPath({0, 1}), nullptr);
+        const platform::Rect under = strip->convertRectToView(strip->bounds(), nullptr);
+        EXPECT_DOUBLE_EQ(row.minY() - table->contentOffset().y, under.maxY());
+    }
     const auto item = std::dynamic_pointer_cast<CARespBeSharedFile>(received->fileLists.front());
     ASSERT_TRUE(item);
     EXPECT_TRUE(ui.findByText(APIUtil::stringFromDateShort(item->shareDate).value_or("?")));

@@ -48,6 +48,20 @@ protected:
     std::shared_ptr<const platform::Asset> photo;
 };
 
+// A task whose state the test sets as the queue does.
+class StatedUpload : public UploadObject {
+public:
+    using UploadObject::setState;
+};
+
+TEST(UploadProgressTest, AFinishedTaskIsWholeEvenForAnEmptyFile) {
+    const auto empty = std::make_shared<StatedUpload>();
+    EXPECT_EQ(empty->getUploadProgress(), 0.0f);   // not started
+    empty->setState(UploadObject::Finished);
+    EXPECT_EQ(empty->getUploadProgress(), 1.0f);
+    EXPECT_EQ(empty->current(), 0);
+}
+
 TEST_F(UploadRecordTest, AssetStreamReadsFromTheOffsetProperty) {
     ALAssetInputStream stream(photo);
     EXPECT_EQ(stream.streamStatus(), platform::InputStream::NotOpen);

@@ -16,6 +16,7 @@
 #include "platform/foundation/text.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/image.h"
 #include "platform/ui/action_sheet.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
@@ -156,8 +157,20 @@ CV_REGISTER_NIB("BaseFileController", [](const std::shared_ptr<platform::Object>
     auto bgContent = std::make_shared<platform::ui::View>(bg->bounds());
     bgContent->setAutoresizingMask(platform::ui::View::FlexibleWidth);
     bg->addSubview(bgContent);
+    // What an empty filtered list shows: the empty-list picture over a line saying that the filter
+    // left nothing, both centred in whatever width the screen's view takes.
     auto filter = std::make_shared<platform::ui::ImageView>();
-    filter->setFrame({(bounds.size.width - 100) / 2, 160, 100, 100});
+    filter->setFrame({0, 160, bounds.size.width, 125});
+    filter->setAutoresizingMask(platform::ui::View::FlexibleWidth);
+    filter->setContentMode(platform::ui::ContentMode::Top);
+    filter->setImage(platform::Image::named("KestoEmptyState.bundle/KestoListNoData.png"));
+    auto filterText = std::make_shared<platform::ui::Label>(Rect(0, 103, bounds.size.width, 20));
+    filterText->setText("没有符合筛选条件的文件");
+    filterText->setTextColor(Color::rgb(128, 128, 128));
+    filterText->setFont(platform::Font::system(14));
+    filterText->setTextAlignment(platform::TextAlignment::Center);
+    filterText->setAutoresizingMask(platform::ui::View::FlexibleWidth);
+    filter->addSubview(filterText);
     filter->setHidden(true);
     root->addSubview(filter);
     auto tool = FileManageToolView::initWithCoder(

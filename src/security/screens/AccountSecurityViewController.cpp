@@ -193,7 +193,14 @@ void AccountSecurityTableViewCell::initMemberInfoView() {
     if (const auto window = Util::mainWindow()) memberInfoView->popFillInView(window);
     if (memberInfoView->cancelButton) memberInfoView->cancelButton->setHidden(true);
     if (memberInfoView->confrimButton) memberInfoView->confrimButton->setHidden(true);
-    if (memberInfoView->cancelBtn) memberInfoView->cancelBtn->setHidden(false);
+    if (const auto& close = memberInfoView->cancelBtn) {
+        // The one close button spans the whole button row.
+        auto frame = close->frame();
+        if (memberInfoView->confrimButton && memberInfoView->confrimButton != close)
+            frame = frame.unionWith(memberInfoView->confrimButton->frame());
+        close->setFrame(frame);
+        close->setHidden(false);
+    }
 }
 
 void AccountSecurityTableViewCell::cancelIconTitleConfirmView() {

@@ -9,6 +9,8 @@
 #include "platform/ui/label.h"
 #include "platform/ui/nib.h"
 
+#include <vector>
+
 using platform::Color;
 using platform::Rect;
 using platform::ui::Button;
@@ -96,12 +98,23 @@ CV_REGISTER_NIB(SettingButtonCell::kNibName, [](const std::shared_ptr<platform::
 void ShowMyInfoCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
     if (!spaceProgressView) return;
-    const Rect bar = spaceProgressView->frame();
-    const double third = bar.width() / 3;
-    int column = 0;
+    // The figures that have a text share the bar's width, the first flush with its start and the
+    // last with its end; an empty figure (no mail used) takes no column of its own.
+    std::vector<std::shared_ptr<Label>> shown;
     for (const auto& label : {usedVeltoSpace, usedCloudSpace, freeSpace}) {
-        if (label) label->setFrame(Rect(bar.x() + column * third, label->frame().y(), third, label->frame().height()));
-        ++column;
+        if (!label) continue;
+        if (label->text().empty()) label->setFrame(Rect(spaceProgressView->frame().x(), label->frame().y(), 0, label->frame().height()));
+        else shown.push_back(label);
+    }
+    const Rect bar = spaceProgressView->frame();
+    const double column = shown.empty() ? 0 : bar.width() / static_cast<double>(shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto& label = shown[i];
+        label->setFrame(Rect(bar.x() + static_cast<double>(i) * column, label->frame().y(), column, label->frame().height()));
+        const bool last = i + 1 == shown.size();
+        label->setTextAlignment(i == 0 ? platform::TextAlignment::Left
+                                : last ? platform::TextAlignment::Right
+                                       : platform::TextAlignment::Center);
     }
 }
 

@@ -320,6 +320,8 @@ void InAppSetting::showClearCacheAlertView() {
     }
     if (!clearCacheConfirmView_) clearCacheConfirmView_ = IconTitleConfirmViewController::initWithConfirmType(0, "取消", "确定");
     clearCacheConfirmView_->setMainTitle("是否清除缓存");
+    // A question: the warning mark, not the panel's default success tick.
+    clearCacheConfirmView_->setIcon(platform::Image::named("icon_warning"));
     const std::weak_ptr<InAppSetting> weak = std::static_pointer_cast<InAppSetting>(shared_from_this());
     clearCacheConfirmView_->setCancelBlock(nullptr, [weak] {
         if (const auto me = weak.lock()) me->clearCacheConfirmed();
@@ -709,6 +711,7 @@ void InAppSetting::setUserInfo(const std::shared_ptr<CARespUserInfo>& userInfo) 
                 bar.componetColors = {platform::Color::rgb(141, 200, 33), platform::Color::rgb(253, 176, 48)};
                 bar.componetPercents = {static_cast<float>(mailRatio), static_cast<float>(cloudRatio)};
                 bar.setProgress();
+                userInfoCell_->setNeedsLayout();
             }
         }
     } else {

@@ -1,5 +1,7 @@
 #include "share/screens/ShareFooterViewController.h"
 
+#include <algorithm>
+
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CAClientServices.h"
 #include "UI/CommonUI/popups/UICustomModal.h"
@@ -103,13 +105,17 @@ platform::ui::Nib::Objects buildSheet(const std::shared_ptr<platform::Object>& o
     auto root = std::make_shared<View>(Rect(0, 0, width, tablet ? 483 : 504));
     root->setBackgroundColor(Color::white(245.0 / 255));
     const double left = (width - 4 * kPlaceWidth) / 2;
+    // The popover's content has a fixed height: its spare height goes evenly above, between and
+    // below the grid's rows, so that the panel ends with its agreement link rather than a blank band.
+    const double used = 16 + 3 * kPlaceHeight + 8 + 32 + 52 + 22 + 16;
+    const double gap = tablet ? std::max(0.0, root->frame().height() - used) / 4 : 0;
     // Each layout arranges the ways in its device's order (the tablet's puts e-mail third).
     static constexpr std::size_t kTabletPlace[] = {0, 1, 3, 4, 5, 6, 7, 8, 2, 9, 10};
     std::size_t phonePlace = 0;
     for (const auto& option : kOptions) {
         const std::size_t index = tablet ? kTabletPlace[phonePlace] : phonePlace;
         const double x = left + static_cast<double>(index % 4) * kPlaceWidth;
-        const double y = 16 + static_cast<double>(index / 4) * kPlaceHeight;
+        const double y = 16 + gap + static_cast<double>(index / 4) * (kPlaceHeight + gap);
         // The button covers the whole place: its icon at the top, its caption under it.
         auto holder = std::make_shared<View>(Rect(x, y, kPlaceWidth, kPlaceHeight));
         auto button = std::make_shared<Button>(platform::ui::ButtonType::Custom, holder->bounds());
@@ -131,7 +137,7 @@ platform::ui::Nib::Objects buildSheet(const std::shared_ptr<platform::Object>& o
         }
         ++phonePlace;
     }
-    const double bottom = 16 + 3 * kPlaceHeight + 8;
+    const double bottom = 16 + 3 * kPlaceHeight + 3 * gap + 8;
     auto tip = plainButton(Rect(left, bottom, 4 * kPlaceWidth, 20), "分享给好友可获得流量币", Color::rgb(230, 120, 40));
     tip->titleLabel()->setFont(platform::Font::system(12));
     root->addSubview(tip);

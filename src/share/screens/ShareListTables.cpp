@@ -123,11 +123,13 @@ std::shared_ptr<platform::ui::View> emptyTitleView() {
 // Adds the strip (at its own frame) to the screen's view and puts the table under it; the table's
 // height is returned.
 double placeStripAndTable(platform::ui::View& view, platform::ui::TableView& table,
-                          const std::shared_ptr<platform::ui::View>& strip) {
+                          const std::shared_ptr<platform::ui::View>& strip, double firstRowHeight) {
     Rect frame = table.frame();
     frame.size.height = view.bounds().height() - frame.y();
     if (strip) {
-        frame.origin.y = strip->frame().maxY();
+        // The table lies under the bar and the strip as the browser's tables do: its first row is
+        // the blank spacer that the bar covers, so the first file row starts right under the strip.
+        frame.origin.y = std::max(0.0, strip->frame().maxY() - firstRowHeight);
         frame.size.height = view.bounds().height() - frame.y();
         view.addSubview(strip);
     }
@@ -255,7 +257,7 @@ void ReceiveShareListController::viewDidLoad() {
 }
 
 void ReceiveShareListController::placeTitleStrip() {
-    tableHeight = placeStripAndTable(*view(), *myTableView, getChangeView());
+    tableHeight = placeStripAndTable(*view(), *myTableView, getChangeView(), getFirstCellHeight());
 }
 
 void ReceiveShareListController::viewWillAppear(bool animated) {
@@ -465,7 +467,7 @@ void SendShareListController::viewDidLoad() {
 void SendShareListController::viewWillAppear(bool animated) {
     callSuper(typeid(FileBrowserController), "viewWillAppear", [&](bool a) { FileBrowserController::viewWillAppear(a); }, animated);
     if (!platform::Device::isTablet()) setTitle("我的分享");
-    tableHeight = placeStripAndTable(*view(), *myTableView, getChangeView());
+    tableHeight = placeStripAndTable(*view(), *myTableView, getChangeView(), getFirstCellHeight());
     myTableView->setSeparatorStyle(platform::ui::TableView::SeparatorStyle::None);
 }
 

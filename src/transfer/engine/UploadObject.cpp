@@ -316,6 +316,11 @@ void UploadObject::RemoveFile() {
 }
 
 float UploadObject::getUploadProgress() {
+    // A finished task is whole, an empty file's too (it has no bytes to count).
+    if (state_ == Finished) {
+        current_ = fileSize_;
+        return 1;
+    }
     if (fileSize_ < 1) return 0;
     const std::int64_t now = current_;
     if (state_ != Finished && now <= fileSize_) {
