@@ -91,6 +91,7 @@ struct DlnaRenderer::State {
     httplib::Server http;
 
     std::string transportState = "NO_MEDIA_PRESENT";
+    std::string transportStatus = "OK";   // "ERROR_OCCURRED" after a fetch that failed
     std::string trackDuration = "0:00:00";
     std::string relTime = "0:00:00";
     int volume = 50;
@@ -184,6 +185,12 @@ struct DlnaRenderer::State {
                 }
             }
             std::lock_guard lock(mutex);
+            // A renderer that cannot fetch the media stops and says so in its transport status, unless
+            // it was given another address or command meanwhile.
+            if ((result.status == 0 || result.status >= 400) && currentUri == uri && transportState == "PLAYING") {
+                transportState = "STOPPED";
+                transportStatus = "ERROR_OCCURRED";
+            }
             fetch = std::move(result);
         });
     }
@@ -230,13 +237,16 @@ struct DlnaRenderer::State {
         if (action.name == "SetAVTransportURI") {
             currentUri = action.args["CurrentURI"];
             transportState = "STOPPED";
+            transportStatus = "OK";
         } else if (action.name == "Play") {
             transportState = "PLAYING";
+            transportStatus = "OK";
             if (!currentUri.empty()) fetchUri(currentUri);
         } else if (action.name == "Pause") {
             transportState = "PAUSED_PLAYBACK";
         } else if (action.name == "Stop") {
             transportState = "STOPPED";
+            transportStatus = "OK";
         } else if (action.name == "GetVolume") {
             out = "<CurrentVolume>" + std::to_string(volume) + "</CurrentVolume>";
         } else if (action.name == "SetVolume") {
@@ -247,7 +257,8 @@ struct DlnaRenderer::State {
                   relTime + "</AbsTime><RelCount>0</RelCount><AbsCount>0</AbsCount>";
         } else if (action.name == "GetTransportInfo") {
             out = "<CurrentTransportState>" + transportState +
-                  "</CurrentTransportState><CurrentTransportStatus>OK</CurrentTransportStatus><CurrentSpeed>1</CurrentSpeed>";
+                  "</CurrentTransportState><CurrentTransportStatus>" + transportStatus +
+                  "</CurrentTransportStatus><CurrentSpeed>1</CurrentSpeed>";
         }
         res.set_content("<?xml version=\"1.0\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
                         "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body><u:" + action.name +

@@ -59,7 +59,8 @@ public:
     std::size_t iconFetches() const;
 
     // The last fetch of the address given by SetAVTransportURI, made on Play: HTTP status (0 when
-    // the address could not be reached) and body.
+    // the address could not be reached) and body. A failed fetch stops the renderer with the
+    // transport status "ERROR_OCCURRED" until the next address, Play or Stop.
     struct Fetch {
         int status = 0;
         std::string body;
