@@ -263,6 +263,34 @@ TEST_F(DlnaCastTest, AKeptOfflineCopyGoesFromOurMediaServerWithoutAskingTheCloud
     EXPECT_EQ(tv.lastFetch()->body, bytes);
 }
 
+TEST_F(DlnaCastTest, ARefusedAddressIsSaidOnTheRemoteAndItsCloseButtonGoesBack) {
+    const auto saved = KeptOfflineQueue::registered();
+    auto queue = std::make_shared<keptoffline::FakeQueue>();
+    queue->kept.push_back(keptoffline::FakeQueue::task(42, "refused.mp3"));
+    KeptOfflineQueue::registerQueue(queue);
+    struct Restore {
+        std::shared_ptr<KeptOfflineQueue> queue;
+        ~Restore() { KeptOfflineQueue::registerQueue(queue); }
+    } restore{saved};
+    const auto path = FavoritedFileCache::currentCache().cachePathForFileId(42);
+    ASSERT_TRUE(path);
+    ASSERT_TRUE(platform::fs::writeAtomically(*path, testsupport::wavTone(1)));
+
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    tv.failNext("SetAVTransportURI", 714);
+    const auto ctr = castTo(tv);
+    ASSERT_TRUE(ctr);
+    const auto remote = openRemote({castFile(42, "refused.mp3", 2)}, 0, ctr);
+    ASSERT_TRUE(runMainUntil([&] { return ui_.findByText("无法在电视播放:refused.mp3（电视不接受这个文件）") != nullptr; }, 15));
+    EXPECT_TRUE(tv.actionsNamed("Play").empty());
+
+    // Pushed over another screen, the remote's close button takes it back there.
+    ASSERT_EQ(navigation_->topViewController(), remote);
+    ui_.tap("关闭");
+    ui_.advance(1);
+    EXPECT_NE(navigation_->topViewController(), remote);
+}
+
 TEST_F(DlnaCastTest, DraggingTheSliderFreezesItAgainstPositionAnswersUntilRelease) {
     auto& tv = renderer({.friendlyName = "TestTV"});
     tv.setPosition("0:04:00", "0:01:00");
