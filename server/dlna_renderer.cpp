@@ -13,6 +13,7 @@
 #include <libxml/tree.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <future>
 #include <mutex>
@@ -101,6 +102,17 @@ struct DlnaRenderer::State {
     std::size_t searches = 0;
     std::size_t icons = 0;
     std::optional<Fetch> fetch;
+    std::string heldAction;   // answers to this action wait until released
+    std::size_t heldAnswers = 0;
+    std::condition_variable released;
+
+    void releaseAnswers() {
+        {
+            std::lock_guard lock(mutex);
+            heldAction.clear();
+        }
+        released.notify_all();
+    }
 
     std::string location() const {
         return "http://" + options.address + ":" + std::to_string(port) + "/description.xml";
@@ -219,7 +231,7 @@ struct DlnaRenderer::State {
         }
         const std::string serviceType = req.path.find("AVTransport") != std::string::npos ? kAVT : kRC;
         std::string out;
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
         actions.push_back(action);
         if (const auto fault = faults.find(action.name); fault != faults.end()) {
             const int code = fault->second;
@@ -265,6 +277,11 @@ struct DlnaRenderer::State {
                             "Response xmlns:u=\"" + serviceType + "\">" + out + "</u:" + action.name +
                             "Response></s:Body></s:Envelope>",
                         "text/xml; charset=\"utf-8\"");
+        // A held answer tells the state at its arrival, sent once released.
+        if (action.name == heldAction) {
+            ++heldAnswers;
+            released.wait(lock, [&] { return heldAction != action.name; });
+        }
     }
 };
 
@@ -375,6 +392,7 @@ void DlnaRenderer::stop(bool byebyeFirst) {
     const bool wasRunning = s.running.exchange(false);
     if (s.ssdpThread.joinable()) s.ssdpThread.join();
     if (byebyeFirst && wasRunning) byebye();
+    s.releaseAnswers();
     s.http.stop();
     if (s.httpThread.joinable()) s.httpThread.join();
     std::vector<std::thread> fetches;
@@ -392,6 +410,17 @@ void DlnaRenderer::announce() { state_->sendNotify("ssdp:alive"); }
 void DlnaRenderer::byebye() { state_->sendNotify("ssdp:byebye"); }
 std::string DlnaRenderer::location() const { return state_->location(); }
 const DlnaRendererOptions& DlnaRenderer::options() const { return state_->options; }
+
+void DlnaRenderer::holdAnswers(std::string action) {
+    std::lock_guard lock(state_->mutex);
+    state_->heldAction = std::move(action);
+    state_->heldAnswers = 0;
+}
+void DlnaRenderer::releaseAnswers() { state_->releaseAnswers(); }
+std::size_t DlnaRenderer::heldAnswers() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->heldAnswers;
+}
 
 void DlnaRenderer::setTransportState(std::string state) {
     std::lock_guard lock(state_->mutex);

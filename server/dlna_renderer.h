@@ -49,6 +49,11 @@ public:
     void setPosition(std::string trackDuration, std::string relTime);
     void setVolume(int volume);
     int volume() const;
+    // Answers to `action` tell the state at their arrival but wait to be sent until released (or the
+    // renderer stops); heldAnswers() counts those that arrived since holdAnswers().
+    void holdAnswers(std::string action);
+    void releaseAnswers();
+    std::size_t heldAnswers() const;
     // The next `action` answers a SOAP fault with this UPnP error code.
     void failNext(const std::string& action, int code);
 
