@@ -291,6 +291,34 @@ TEST_F(DlnaCastTest, ARefusedAddressIsSaidOnTheRemoteAndItsCloseButtonGoesBack) 
     EXPECT_NE(navigation_->topViewController(), remote);
 }
 
+TEST_F(DlnaCastTest, ARemoteThatGoesAfterAnotherCastLeavesThatCastPlaying) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    const auto first = castTo(tv);
+    ASSERT_TRUE(first);
+    auto earlier = openRemote({castFile(7, "earlier.mp3", 2)}, 0, first);
+    ASSERT_TRUE(runMainUntil([&] { return earlier->playState == 1; }, 10));
+    // Another screen's casting object, with the renderer already known.
+    const auto second = controller(std::make_shared<RecordingDelegate>());
+    second->delegate.reset();
+    ASSERT_TRUE(second->setCurrentMediaRender(first->getCurrentMediaRender()));
+    const auto later = openRemote({castFile(8, "later.mp3", 2)}, 0, second);
+    ASSERT_TRUE(runMainUntil([&] { return later->playState == 1 && tv.actionsNamed("SetAVTransportURI").size() == 2; }, 10));
+    EXPECT_TRUE(second->isCasting());
+    EXPECT_FALSE(first->isCasting());
+
+    // The earlier remote leaves the stack and goes: the renderer is not told to stop.
+    tv.clearActions();
+    navigation_->setViewControllers({navigation_->viewControllers().front(), later}, false);
+    earlier.reset();
+    ui_.advance(1);
+    runMainUntil([] { return false; }, 1);
+    EXPECT_TRUE(tv.actionsNamed("Stop").empty());
+
+    // The remote of the cast that plays still stops it.
+    ui_.tap(*later->stopPlayBtn);
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Stop").empty(); }, 10));
+}
+
 TEST_F(DlnaCastTest, DraggingTheSliderFreezesItAgainstPositionAnswersUntilRelease) {
     auto& tv = renderer({.friendlyName = "TestTV"});
     tv.setPosition("0:04:00", "0:01:00");

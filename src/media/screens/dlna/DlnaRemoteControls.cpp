@@ -186,8 +186,9 @@ DlnaCtrViewController::DlnaCtrViewController(HandOffFiles files, std::int64_t in
 DlnaCtrViewController::~DlnaCtrViewController() {
     if (taskGetDownloadUrl) CloudAPI::cancelTask(taskGetDownloadUrl);
     if (mediaCtr) {
-        // Music and video stop the renderer; photos only their slide show, which is gone with the screen.
-        if (!photoShow_) mediaCtr->stop();
+        // Music and video stop the renderer, unless another screen has cast to it since; photos only
+        // their slide show, which is gone with the screen.
+        if (!photoShow_) mediaCtr->stopIfCasting();
         mediaCtr->delegate.reset();
     }
 }
@@ -243,7 +244,8 @@ void DlnaCtrViewController::viewWillDisappear(bool animated) {
 
 void DlnaCtrViewController::viewDidDisappear(bool animated) {
     callSuper(typeid(CloudBaseController), "viewDidDisappear", [&](bool a) { CloudBaseController::viewDidDisappear(a); }, animated);
-    stopPlay();
+    // A remote that leaves after another screen cast to the renderer leaves that cast playing.
+    if (photoShow_ || !mediaCtr || mediaCtr->isCasting()) stopPlay();
 }
 
 void DlnaCtrViewController::startPlayWithIndex(std::int64_t index) {
