@@ -604,7 +604,8 @@ bool runCommand(const std::string& line, CloudVeltoAppDelegate& delegate, const 
 
 int usage() {
     std::cerr << "usage: cloudvelto [--device phone|phone-4.7|phone-5.5|tablet] [--home DIR] [--server URL] "
-                 "[--script FILE] [--photos DIR] [--free-space BYTES] [--dlna INTERFACE] [--verbose]\n";
+                 "[--script FILE] [--photos DIR] [--free-space BYTES] [--dlna INTERFACE] [--server-address ADDRESS] "
+                 "[--verbose]\n";
     return 2;
 }
 
@@ -654,8 +655,11 @@ struct EmbeddedServer {
         if (embeddedNow == emulator.get()) embeddedNow = nullptr;
     }
 
-    bool start() {
+    // `address`: the numeric address the cloud service listens on and names in the addresses it
+    // hands out; 127.0.0.1 when empty.
+    bool start(const std::string& address) {
         emu::Emulator::Options options;
+        if (!address.empty()) options.host = address;
         options.dataDir = platform::fs::join(platform::Sandbox::home(), "emulator");
         options.demoPhotos = true;
         options.demoGroups = true;
@@ -729,7 +733,7 @@ void host::exitProgram(int status) {
 }
 
 int host::run(int argc, char** argv, const std::vector<Command>& extra) {
-    std::string home, script, server, device = "phone", photos;
+    std::string home, script, server, device = "phone", photos, serverAddress;
     bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -748,6 +752,10 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
             device = argv[++i];
         else if (option == "--photos")
             photos = argv[++i];
+        else if (option == "--server-address")
+            // The embedded cloud service listens here instead of on 127.0.0.1, so that a device on
+            // that network (a renderer casting a cloud file) reaches the addresses it hands out.
+            serverAddress = argv[++i];
         else if (option == "--dlna")
             // Casting searches and serves only on this interface; without it the kit does not start.
             platform::upnp::setInterface(argv[++i]);
@@ -780,7 +788,8 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     std::istream& input = script.empty() ? std::cin : scriptFile;
 
     EmbeddedServer embedded;
-    if (server.empty() && !embedded.start()) {
+    if (!server.empty() && !serverAddress.empty()) return usage();
+    if (server.empty() && !embedded.start(serverAddress)) {
         std::cerr << "cannot start the embedded emulator\n";
         return 1;
     }

@@ -13,6 +13,7 @@
 #include <libxml/tree.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <future>
 #include <mutex>
@@ -91,6 +92,7 @@ struct DlnaRenderer::State {
     httplib::Server http;
 
     std::string transportState = "NO_MEDIA_PRESENT";
+    std::string transportStatus = "OK";   // "ERROR_OCCURRED" after a fetch that failed
     std::string trackDuration = "0:00:00";
     std::string relTime = "0:00:00";
     int volume = 50;
@@ -100,6 +102,17 @@ struct DlnaRenderer::State {
     std::size_t searches = 0;
     std::size_t icons = 0;
     std::optional<Fetch> fetch;
+    std::string heldAction;   // answers to this action wait until released
+    std::size_t heldAnswers = 0;
+    std::condition_variable released;
+
+    void releaseAnswers() {
+        {
+            std::lock_guard lock(mutex);
+            heldAction.clear();
+        }
+        released.notify_all();
+    }
 
     std::string location() const {
         return "http://" + options.address + ":" + std::to_string(port) + "/description.xml";
@@ -184,6 +197,12 @@ struct DlnaRenderer::State {
                 }
             }
             std::lock_guard lock(mutex);
+            // A renderer that cannot fetch the media stops and says so in its transport status, unless
+            // it was given another address or command meanwhile.
+            if ((result.status == 0 || result.status >= 400) && currentUri == uri && transportState == "PLAYING") {
+                transportState = "STOPPED";
+                transportStatus = "ERROR_OCCURRED";
+            }
             fetch = std::move(result);
         });
     }
@@ -212,7 +231,7 @@ struct DlnaRenderer::State {
         }
         const std::string serviceType = req.path.find("AVTransport") != std::string::npos ? kAVT : kRC;
         std::string out;
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
         actions.push_back(action);
         if (const auto fault = faults.find(action.name); fault != faults.end()) {
             const int code = fault->second;
@@ -230,13 +249,16 @@ struct DlnaRenderer::State {
         if (action.name == "SetAVTransportURI") {
             currentUri = action.args["CurrentURI"];
             transportState = "STOPPED";
+            transportStatus = "OK";
         } else if (action.name == "Play") {
             transportState = "PLAYING";
+            transportStatus = "OK";
             if (!currentUri.empty()) fetchUri(currentUri);
         } else if (action.name == "Pause") {
             transportState = "PAUSED_PLAYBACK";
         } else if (action.name == "Stop") {
             transportState = "STOPPED";
+            transportStatus = "OK";
         } else if (action.name == "GetVolume") {
             out = "<CurrentVolume>" + std::to_string(volume) + "</CurrentVolume>";
         } else if (action.name == "SetVolume") {
@@ -247,13 +269,19 @@ struct DlnaRenderer::State {
                   relTime + "</AbsTime><RelCount>0</RelCount><AbsCount>0</AbsCount>";
         } else if (action.name == "GetTransportInfo") {
             out = "<CurrentTransportState>" + transportState +
-                  "</CurrentTransportState><CurrentTransportStatus>OK</CurrentTransportStatus><CurrentSpeed>1</CurrentSpeed>";
+                  "</CurrentTransportState><CurrentTransportStatus>" + transportStatus +
+                  "</CurrentTransportStatus><CurrentSpeed>1</CurrentSpeed>";
         }
         res.set_content("<?xml version=\"1.0\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
                         "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body><u:" + action.name +
                             "Response xmlns:u=\"" + serviceType + "\">" + out + "</u:" + action.name +
                             "Response></s:Body></s:Envelope>",
                         "text/xml; charset=\"utf-8\"");
+        // A held answer tells the state at its arrival, sent once released.
+        if (action.name == heldAction) {
+            ++heldAnswers;
+            released.wait(lock, [&] { return heldAction != action.name; });
+        }
     }
 };
 
@@ -364,6 +392,7 @@ void DlnaRenderer::stop(bool byebyeFirst) {
     const bool wasRunning = s.running.exchange(false);
     if (s.ssdpThread.joinable()) s.ssdpThread.join();
     if (byebyeFirst && wasRunning) byebye();
+    s.releaseAnswers();
     s.http.stop();
     if (s.httpThread.joinable()) s.httpThread.join();
     std::vector<std::thread> fetches;
@@ -381,6 +410,17 @@ void DlnaRenderer::announce() { state_->sendNotify("ssdp:alive"); }
 void DlnaRenderer::byebye() { state_->sendNotify("ssdp:byebye"); }
 std::string DlnaRenderer::location() const { return state_->location(); }
 const DlnaRendererOptions& DlnaRenderer::options() const { return state_->options; }
+
+void DlnaRenderer::holdAnswers(std::string action) {
+    std::lock_guard lock(state_->mutex);
+    state_->heldAction = std::move(action);
+    state_->heldAnswers = 0;
+}
+void DlnaRenderer::releaseAnswers() { state_->releaseAnswers(); }
+std::size_t DlnaRenderer::heldAnswers() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->heldAnswers;
+}
 
 void DlnaRenderer::setTransportState(std::string state) {
     std::lock_guard lock(state_->mutex);

@@ -49,6 +49,11 @@ public:
     void setPosition(std::string trackDuration, std::string relTime);
     void setVolume(int volume);
     int volume() const;
+    // Answers to `action` tell the state at their arrival but wait to be sent until released (or the
+    // renderer stops); heldAnswers() counts those that arrived since holdAnswers().
+    void holdAnswers(std::string action);
+    void releaseAnswers();
+    std::size_t heldAnswers() const;
     // The next `action` answers a SOAP fault with this UPnP error code.
     void failNext(const std::string& action, int code);
 
@@ -59,7 +64,8 @@ public:
     std::size_t iconFetches() const;
 
     // The last fetch of the address given by SetAVTransportURI, made on Play: HTTP status (0 when
-    // the address could not be reached) and body.
+    // the address could not be reached) and body. A failed fetch stops the renderer with the
+    // transport status "ERROR_OCCURRED" until the next address, Play or Stop.
     struct Fetch {
         int status = 0;
         std::string body;

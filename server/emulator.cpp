@@ -213,7 +213,7 @@ struct Emulator::Impl {
     }
 
     void serve() {
-        tls = makeTlsContext(std::filesystem::path(options.dataDir) / "tls");
+        tls = makeTlsContext(std::filesystem::path(options.dataDir) / "tls", options.host);
         listener = std::make_unique<Listener>(tls.get(), options.headerTimeout);
         listener->setCompressesAnswers(true);   // the service's post-routing step compresses
         transfers->install(*listener);   // ahead of the operations' catch-all

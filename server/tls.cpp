@@ -7,6 +7,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <arpa/inet.h>
+
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -47,7 +49,8 @@ void addExtension(X509* certificate, X509* issuer, int nid, const char* value) {
 }
 
 // A certificate for `key`, signed by the issuer (self-signed when there is none).
-Certificate newCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey) {
+Certificate newCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey,
+                           const std::string& altNames = {}) {
     Certificate certificate(X509_new(), X509_free);
     X509* c = certificate.get();
     if (!c) fail("certificate");
@@ -71,7 +74,7 @@ Certificate newCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, 
         addExtension(c, issuer, NID_basic_constraints, "critical,CA:FALSE");
         addExtension(c, issuer, NID_key_usage, "critical,digitalSignature,keyEncipherment");
         addExtension(c, issuer, NID_ext_key_usage, "serverAuth");
-        addExtension(c, issuer, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
+        addExtension(c, issuer, NID_subject_alt_name, altNames.c_str());
         addExtension(c, issuer, NID_authority_key_identifier, "keyid:always");
     } else {
         addExtension(c, c, NID_basic_constraints, "critical,CA:TRUE");
@@ -94,12 +97,20 @@ void SslContextFree::operator()(SSL_CTX* context) const {
     SSL_CTX_free(context);
 }
 
-SslContext makeTlsContext(const std::filesystem::path& dir) {
+SslContext makeTlsContext(const std::filesystem::path& dir, const std::string& address) {
+    std::string altNames = "DNS:localhost,IP:127.0.0.1";
+    if (!address.empty() && address != "127.0.0.1" && address != "localhost") {
+        // Only a numeric address goes into the name list, which is parsed as configuration text.
+        unsigned char bytes[16];
+        if (inet_pton(AF_INET, address.c_str(), bytes) != 1 && inet_pton(AF_INET6, address.c_str(), bytes) != 1)
+            throw std::runtime_error("tls: not a numeric address: " + address);
+        altNames += ",IP:" + address;
+    }
     std::filesystem::create_directories(dir);
     const Key caKey = newKey();
     const Certificate ca = newCertificate(caKey.get(), "CloudVelto Emulator Test CA", nullptr, nullptr);
     const Key serverKey = newKey();
-    const Certificate server = newCertificate(serverKey.get(), "localhost", ca.get(), caKey.get());
+    const Certificate server = newCertificate(serverKey.get(), "localhost", ca.get(), caKey.get(), altNames);
     writeCertificate(ca.get(), dir / "ca.pem");
     writeCertificate(server.get(), dir / "server.pem");
 

@@ -162,6 +162,18 @@ struct PendingCall {
     std::shared_ptr<DeviceData> device;
     std::string action;
     std::string channel;
+    bool changesTransport = false;   // SetAVTransportURI, Play, Pause, Stop, Seek
+    // A transport state query: the device's transport command count when it was sent, and whether
+    // none of them was still unanswered then.
+    std::uint64_t transportCommands = 0;
+    bool settled = true;
+};
+
+// What a renderer's transport was last told, per device: answers to state queries sent before a
+// command, or while one is unanswered, describe the state before it and are dropped.
+struct TransportCommands {
+    std::uint64_t sent = 0;
+    int unanswered = 0;
 };
 
 struct Global {
@@ -171,6 +183,7 @@ struct Global {
     std::shared_ptr<FileMediaServer::State> server;
     std::map<std::uintptr_t, PendingCall> calls;
     std::uintptr_t nextCall = 1;
+    std::map<std::string, TransportCommands> transport;   // by device UUID
 };
 
 Global& global() {
@@ -426,13 +439,19 @@ void deviceGone(const std::shared_ptr<CtrlPoint::State>& cp, const std::string& 
 
 void actionDone(std::uintptr_t id, int code, IXML_Document* result) {
     PendingCall call;
+    bool stale = false;
     {
         std::lock_guard lock(global().mutex);
         const auto it = global().calls.find(id);
         if (it == global().calls.end()) return;
         call = std::move(it->second);
         global().calls.erase(it);
+        auto& commands = global().transport[call.device ? call.device->uuid : std::string()];
+        if (call.changesTransport && commands.unanswered > 0) --commands.unanswered;
+        if (call.action == "GetTransportInfo") stale = !call.settled || call.transportCommands != commands.sent;
     }
+    // A state from before the last command (a poll crossing a Play) would undo it at the listener.
+    if (stale) return;
     const auto core = call.core.lock();
     if (!core) return;
     const auto& dev = call.device;
@@ -598,10 +617,22 @@ int sendAction(const std::shared_ptr<CtrlPoint>& cp, const std::shared_ptr<Media
         UpnpAddToAction(&doc, action, service->type.c_str(), name.c_str(), value.c_str());
     if (doc == nullptr) doc = UpnpMakeAction(action, service->type.c_str(), 0, nullptr);
     std::uintptr_t id = 0;
+    const std::string_view name(action);
+    const bool changesTransport =
+        name == "SetAVTransportURI" || name == "Play" || name == "Pause" || name == "Stop" || name == "Seek";
     {
         std::lock_guard lock(global().mutex);
         id = global().nextCall++;
-        global().calls[id] = PendingCall{core, device, action, std::move(channel)};
+        PendingCall call{core, device, action, std::move(channel)};
+        auto& commands = global().transport[device->uuid];
+        if (changesTransport) {
+            call.changesTransport = true;
+            ++commands.sent;
+            ++commands.unanswered;
+        }
+        call.transportCommands = commands.sent;
+        call.settled = commands.unanswered == 0;
+        global().calls[id] = std::move(call);
     }
     const int rc = UpnpSendActionAsync(client, service->controlUrl.c_str(), service->type.c_str(), nullptr, doc,
                                        clientCallback, reinterpret_cast<const void*>(id));
@@ -609,6 +640,7 @@ int sendAction(const std::shared_ptr<CtrlPoint>& cp, const std::shared_ptr<Media
     if (rc != UPNP_E_SUCCESS) {
         std::lock_guard lock(global().mutex);
         global().calls.erase(id);
+        if (changesTransport) --global().transport[device->uuid].unanswered;
     }
     return rc;
 }
@@ -876,6 +908,7 @@ void Engine::stop() {
         global().server.reset();
         global().ctrlPoint.reset();
         global().calls.clear();
+        global().transport.clear();
     }
     impl_->running = false;
 }

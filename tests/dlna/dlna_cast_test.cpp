@@ -178,6 +178,32 @@ TEST_F(DlnaCloudCastTest, ACloudSongGoesAsItsDownloadAddressAndTheRendererFetche
     EXPECT_EQ(tv.lastFetch()->body, contents().at("song.mp3"));
 }
 
+TEST_F(DlnaCloudCastTest, ARendererThatCannotFetchTheSongIsSaidOnTheRemoteUntilItPlaysAgain) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    const auto ctr = castTo(tv);
+    ASSERT_TRUE(ctr);
+    const auto song = cloudFile("song.mp3");
+    emulator_->failNextRequests("/downloadFile.action", 1, "NotFound", 404);
+    const auto remote = openRemote({song}, 0, ctr);
+    ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch().has_value(); }, 15));
+    EXPECT_EQ(tv.lastFetch()->status, 404);
+    // The renderer's transport status tells the poll it failed: the remote says so instead of playing.
+    advanceAndRun(0.5);
+    ASSERT_TRUE(runMainUntil([&] { return ui_.findByText("无法在电视播放:song.mp3（电视播放出错）") != nullptr; }, 15));
+    EXPECT_FALSE(ui_.findByText("正在电视播放:song.mp3"));
+    EXPECT_EQ(remote->playState, 3);
+
+    // Stopped and played again, the song is fetched and the name line says it plays.
+    ui_.tap(*remote->stopPlayBtn);
+    ASSERT_TRUE(runMainUntil([&] { return remote->playState == 0; }, 15));
+    ui_.tap(*remote->playBtn);
+    ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch() && tv.lastFetch()->status == 200; }, 15));
+    ASSERT_TRUE(runMainUntil([&] { return remote->playState == 1; }, 15));
+    EXPECT_TRUE(ui_.findByText("正在电视播放:song.mp3"));
+    EXPECT_TRUE(remote->castFailure.empty());
+    EXPECT_EQ(tv.actionsNamed("SetAVTransportURI").size(), 2u);
+}
+
 TEST_F(DlnaCloudCastTest, AVideoGoesAsItsTranscodedPlayAddressAndAFailedRequestCastsNothing) {
     auto& tv = renderer({.friendlyName = "TestTV"});
     const auto ctr = castTo(tv);
@@ -198,14 +224,16 @@ TEST_F(DlnaCloudCastTest, AVideoGoesAsItsTranscodedPlayAddressAndAFailedRequestC
     EXPECT_EQ(uri.rfind(emulator_->baseUrl() + "/play/" + std::to_string(film->fileId) + "?token=", 0), 0u) << uri;
     EXPECT_EQ(tv.lastFetch()->body, contents().at("film.mp4"));
 
-    // The next video's address is refused: the renderer is sent nothing and no message shows.
+    // The next video's address is refused: the renderer is sent nothing, no alert shows and the name
+    // line says why.
     emulator_->failNextRequests("/videoPlay.action", 1, "InternalError", 500);
     ui_.tap(*remote->nextPlayBtn);
     ASSERT_TRUE(runMainUntil([&] { return emulator_->requestCount("/videoPlay.action") == 2; }, 15));
     runMainUntil([] { return false; }, 1);
     EXPECT_EQ(tv.actionsNamed("SetAVTransportURI").size(), 1u);
     EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().empty());
-    EXPECT_TRUE(ui_.findByText("正在电视播放:second.mp4"));
+    EXPECT_TRUE(ui_.findByText("无法在电视播放:second.mp4（未能取得播放地址）"));
+    EXPECT_EQ(remote->castFailure, "未能取得播放地址");
 }
 
 TEST_F(DlnaCastTest, AKeptOfflineCopyGoesFromOurMediaServerWithoutAskingTheCloud) {
@@ -233,6 +261,62 @@ TEST_F(DlnaCastTest, AKeptOfflineCopyGoesFromOurMediaServerWithoutAskingTheCloud
     EXPECT_EQ(tv.actionsNamed("SetAVTransportURI").at(0).args.at("CurrentURI"), *expected);
     EXPECT_EQ(tv.lastFetch()->status, 200);
     EXPECT_EQ(tv.lastFetch()->body, bytes);
+}
+
+TEST_F(DlnaCastTest, ARefusedAddressIsSaidOnTheRemoteAndItsCloseButtonGoesBack) {
+    const auto saved = KeptOfflineQueue::registered();
+    auto queue = std::make_shared<keptoffline::FakeQueue>();
+    queue->kept.push_back(keptoffline::FakeQueue::task(42, "refused.mp3"));
+    KeptOfflineQueue::registerQueue(queue);
+    struct Restore {
+        std::shared_ptr<KeptOfflineQueue> queue;
+        ~Restore() { KeptOfflineQueue::registerQueue(queue); }
+    } restore{saved};
+    const auto path = FavoritedFileCache::currentCache().cachePathForFileId(42);
+    ASSERT_TRUE(path);
+    ASSERT_TRUE(platform::fs::writeAtomically(*path, testsupport::wavTone(1)));
+
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    tv.failNext("SetAVTransportURI", 714);
+    const auto ctr = castTo(tv);
+    ASSERT_TRUE(ctr);
+    const auto remote = openRemote({castFile(42, "refused.mp3", 2)}, 0, ctr);
+    ASSERT_TRUE(runMainUntil([&] { return ui_.findByText("无法在电视播放:refused.mp3（电视不接受这个文件）") != nullptr; }, 15));
+    EXPECT_TRUE(tv.actionsNamed("Play").empty());
+
+    // Pushed over another screen, the remote's close button takes it back there.
+    ASSERT_EQ(navigation_->topViewController(), remote);
+    ui_.tap("关闭");
+    ui_.advance(1);
+    EXPECT_NE(navigation_->topViewController(), remote);
+}
+
+TEST_F(DlnaCastTest, ARemoteThatGoesAfterAnotherCastLeavesThatCastPlaying) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    const auto first = castTo(tv);
+    ASSERT_TRUE(first);
+    auto earlier = openRemote({castFile(7, "earlier.mp3", 2)}, 0, first);
+    ASSERT_TRUE(runMainUntil([&] { return earlier->playState == 1; }, 10));
+    // Another screen's casting object, with the renderer already known.
+    const auto second = controller(std::make_shared<RecordingDelegate>());
+    second->delegate.reset();
+    ASSERT_TRUE(second->setCurrentMediaRender(first->getCurrentMediaRender()));
+    const auto later = openRemote({castFile(8, "later.mp3", 2)}, 0, second);
+    ASSERT_TRUE(runMainUntil([&] { return later->playState == 1 && tv.actionsNamed("SetAVTransportURI").size() == 2; }, 10));
+    EXPECT_TRUE(second->isCasting());
+    EXPECT_FALSE(first->isCasting());
+
+    // The earlier remote leaves the stack and goes: the renderer is not told to stop.
+    tv.clearActions();
+    navigation_->setViewControllers({navigation_->viewControllers().front(), later}, false);
+    earlier.reset();
+    ui_.advance(1);
+    runMainUntil([] { return false; }, 1);
+    EXPECT_TRUE(tv.actionsNamed("Stop").empty());
+
+    // The remote of the cast that plays still stops it.
+    ui_.tap(*later->stopPlayBtn);
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Stop").empty(); }, 10));
 }
 
 TEST_F(DlnaCastTest, DraggingTheSliderFreezesItAgainstPositionAnswersUntilRelease) {

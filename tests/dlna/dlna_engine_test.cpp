@@ -274,6 +274,30 @@ TEST_F(DlnaEngineTest, PollAsksEveryHalfSecondAndFollowsTheRenderersState) {
     EXPECT_EQ(tv.actions().size(), before);
 }
 
+TEST_F(DlnaEngineTest, AStateAskedBeforePlayIsDroppedInsteadOfUndoingIt) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    tv.setTransportState("STOPPED");
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto c = controller(delegate);
+    ASSERT_TRUE(waitForRenderer(c, delegate, tv.options().uuid));
+    c->setCurrentMediaRender(delegate->added.back());
+    // A poll asks while the renderer is stopped; its answer is held until after the play.
+    tv.holdAnswers("GetTransportInfo");
+    DLNAManager::instance().updateInfoTime();
+    ASSERT_TRUE(runMainUntil([&] { return tv.heldAnswers() == 1; }, 10));
+    c->play();
+    ASSERT_TRUE(runMainUntil([&] { return !delegate->playbackStates.empty(); }, 10));
+    EXPECT_EQ(delegate->playbackStates.back(), 1);
+    tv.releaseAnswers();
+    // A poll asked after the play tells the state again; the older "STOPPED" never arrives as a stop.
+    DLNAManager::instance().updateInfoTime();
+    ASSERT_TRUE(runMainUntil([&] { return delegate->playbackStates.size() >= 2; }, 10));
+    runMainUntil([] { return false; }, 0.3);
+    EXPECT_EQ(std::count(delegate->playbackStates.begin(), delegate->playbackStates.end(), 0), 0);
+    EXPECT_EQ(delegate->playbackStates.back(), 1);
+    EXPECT_EQ(tv.actionsNamed("GetTransportInfo").size(), 2u);
+}
+
 TEST_F(DlnaEngineTest, TwoCastingObjectsEachSendPlayAndTheKitOutlivesOne) {
     auto& tv = renderer({.friendlyName = "TestTV"});
     auto first = std::make_shared<RecordingDelegate>();

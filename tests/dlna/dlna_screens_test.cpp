@@ -12,6 +12,7 @@
 #include "media/screens/dlna/DlnaScreens.h"
 #include "UI/CommonUI/controls/CustomNavigationBar.h"
 #include "platform/ui/nib.h"
+#include "platform/ui/activity_indicator.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/driver.h"
@@ -111,6 +112,9 @@ TEST_F(DlnaScreensTest, FloatingPickerListsEachRendererOnceAndHandsTheChoiceBack
     ASSERT_TRUE(runMainUntil([&] { return picker->deviceArray.size() == 1; }, 10));
     EXPECT_EQ(picker->deviceArray[0]->name, tvFirst ? "Bedroom" : "TestTV");
     EXPECT_EQ(picker->tableView->numberOfRowsInSection(0), 1);
+    // The spinner stopped with the first renderer found; a renderer that goes does not start it again.
+    ASSERT_TRUE(picker->progressInd);
+    EXPECT_FALSE(picker->progressInd->isAnimating());
 
     ui_.tap(tvFirst ? "Bedroom" : "TestTV");
     ASSERT_EQ(recorder->selections.size(), 1u);

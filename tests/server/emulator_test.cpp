@@ -321,6 +321,31 @@ TEST(EmulatorDemoTest, SeedsTheDemoAccountByDefault) {
     EXPECT_THAT(texts(list->body, "name"), ElementsAre("Documents", "Music", "Photos", "notes.md"));
 }
 
+// Served on another address of the machine, the service's certificate names that address, so a
+// client verifying it signs in there; a host that is not a numeric address is refused at start.
+TEST(EmulatorDemoTest, AnotherAddressIsServedWithACertificateNamingIt) {
+    TemporarySandbox sandbox;
+    emu::Emulator::Options options;
+    options.dataDir = sandbox.home() + "/data";
+    options.host = "127.0.0.2";
+    emu::Emulator emulator(options);
+    ASSERT_TRUE(emulator.start());
+    EXPECT_EQ(emulator.baseUrl(), "http://127.0.0.2:" + std::to_string(emulator.port()));
+    httplib::SSLClient tls("127.0.0.2", emulator.port());
+    tls.set_ca_cert_path(emulator.caFile().c_str());
+    tls.enable_server_certificate_verification(true);
+    const auto signIn =
+        tls.Get((std::string("/userLogin.action?loginName=demo&password=velto-demo-2026&") + kClientFacts).c_str());
+    ASSERT_TRUE(signIn) << httplib::to_string(signIn.error());
+    EXPECT_EQ(signIn->status, 200) << signIn->body;
+    emulator.stop();
+
+    options.dataDir = sandbox.home() + "/named";
+    options.host = "cloud,IP:10.0.0.1";
+    emu::Emulator named(options);
+    EXPECT_FALSE(named.start());
+}
+
 TEST_F(EmulatorTest, PasswordSignInOverTlsIssuesASessionThatSignsPlainRequests) {
     const Answer signIn = this->signIn("loginName=alice&password=alice-pass");
     ASSERT_EQ(signIn.status, 200) << signIn.body;

@@ -576,6 +576,40 @@ TEST_F(SocialShareTest, CastingPicksARendererAndAnIndexBeyondTheListStartsAtTheS
     navigation->dismissViewController(false);
 }
 
+TEST_F(SocialShareTest, CastingAFileOpenedWithoutItsListCastsTheFileAlone) {
+    testsupport::RecordingDlnaHandOffs dlna;
+    file = rootEntry("a.jpg");
+    ASSERT_TRUE(file);
+    auto screen = ShareMainViewController::initShareMainView(file);
+    show(screen);
+    current = screen;
+    ui.tap("更多方式");
+    ui.advance(0.6);
+    nextPage();
+    nextPage();
+    ui.tap("投屏");
+    ui.advance(0.6);
+    const auto picker = std::dynamic_pointer_cast<testsupport::RecordedDlnaPicker>(navigation->topViewController());
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->files.size(), 1u);
+    EXPECT_EQ(picker->files[0]->fileId, file->fileId);
+    EXPECT_EQ(picker->curIndex, 0);
+    // A picker that hands back no list still casts the shared file.
+    picker->files.clear();
+    picker->choose(platform::Value("renderer"));
+    ui.advance(0.6);
+    const auto presented = std::dynamic_pointer_cast<platform::ui::NavigationController>(navigation->presentedViewController());
+    ASSERT_TRUE(presented);
+    const auto control = std::dynamic_pointer_cast<testsupport::RecordedDlnaControl>(presented->topViewController());
+    ASSERT_TRUE(control);
+    const auto* list = control->selection.at("DLNADATASOURCE").asArray();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ(list->front().asObject<CARespFile>()->fileId, file->fileId);
+    EXPECT_EQ(control->selection.at("DLNACURINDEX").toInt(), 0);
+    navigation->dismissViewController(false);
+}
+
 // --- The microblog
 
 struct Unbound : CADelegateUnbindMicroblog {

@@ -58,7 +58,13 @@ std::shared_ptr<DLNAMediaController> DLNAMediaController::create() {
     return self;
 }
 
+namespace {
+// The casting object whose media was sent last (main thread only); null when it went.
+const DLNAMediaController* lastCaster = nullptr;
+}  // namespace
+
 DLNAMediaController::~DLNAMediaController() {
+    if (lastCaster == this) lastCaster = nullptr;
     tokens_.clear();
     if (registered_) DLNAManager::instance().removeDevice(this);
     else DLNAManager::instance().releaseDevice(this);
@@ -121,7 +127,12 @@ std::optional<std::string> DLNAMediaController::mediaUrlWithDocument(const std::
     return DLNAManager::instance().mediaUrlWithDocument(path);
 }
 bool DLNAMediaController::playMediaWithUrl(const std::string& url, const std::string& fileName, std::int64_t fileSize) {
+    lastCaster = this;
     return DLNAManager::instance().playMediaWithUrl(url, fileName, fileSize);
+}
+bool DLNAMediaController::isCasting() const { return lastCaster == this; }
+void DLNAMediaController::stopIfCasting() {
+    if (isCasting()) stop();
 }
 void DLNAMediaController::play() { DLNAManager::instance().mediaRenderer_Play(); }
 void DLNAMediaController::pause() { DLNAManager::instance().mediaRenderer_Pause(); }

@@ -66,6 +66,12 @@ public:
     void play();
     void pause();
     void stop();
+    // Whether the media on the renderer is the one this object sent last (no other object has sent
+    // media since).
+    bool isCasting() const;
+    // stop() when this object's media is still the one on the renderer: a screen that goes away
+    // later does not stop a cast another screen started meanwhile.
+    void stopIfCasting();
     void refreshRenderer();
     void seekToTime(double seconds);
     void setVolume(int volume);

@@ -8,6 +8,10 @@
 
 namespace {
 
+// The code a failed play is posted with when the renderer reports its error only in the transport
+// status (UPnP's "Transition not available", the nearest action error).
+constexpr int kTransportErrorCode = 701;
+
 void consoleLine(const char* text) {
     std::fputs(text, stdout);
     std::fputc('\n', stdout);
@@ -188,7 +192,11 @@ void DLNARendererBridge::OnGetTransportInfoResult(int res, const Device& device,
                                                    const platform::upnp::TransportInfo* info) {
     if (info == nullptr || info->currentTransportState.empty()) return;
     const char* state = info->currentTransportState.c_str();
-    if (strcasecmp(state, "PLAYING") == 0) postResult(kPlayResultNotification, device, res);
+    // A renderer that failed to play what it was given (it could not fetch or decode it) says so in
+    // its transport status: that is a failed play, whatever state it has gone to.
+    if (strcasecmp(info->currentTransportStatus.c_str(), "ERROR_OCCURRED") == 0)
+        postResult(kPlayResultNotification, device, res != 0 ? res : kTransportErrorCode);
+    else if (strcasecmp(state, "PLAYING") == 0) postResult(kPlayResultNotification, device, res);
     else if (strcasecmp(state, "PAUSED_PLAYBACK") == 0) postResult(kPauseResultNotification, device, res);
     else if (strcasecmp(state, "STOPPED") == 0) postResult(kStopResultNotification, device, res);
 }

@@ -478,7 +478,7 @@ void ShareMainViewController::ShareSelOtherType(std::int64_t code) {
                     break;
                 case 14: {
                     const auto& picker = FileListHandOffs::installed().dlnaSearchList;
-                    const auto files = self.dataSources.value_or(std::vector<std::shared_ptr<CARespFile>>{});
+                    const auto files = self.dlnaFiles();
                     std::int64_t index = 0;
                     for (std::size_t i = 0; i < files.size(); ++i)
                         if (files[i] && self.file && files[i]->fileId == self.file->fileId) index = static_cast<std::int64_t>(i);
@@ -610,6 +610,15 @@ void ShareMainViewController::publicShareRequestUrlFinishNotification(const plat
     }
 }
 
+std::vector<std::shared_ptr<CARespFile>> ShareMainViewController::dlnaFiles() const {
+    auto files = dataSources.value_or(std::vector<std::shared_ptr<CARespFile>>{});
+    if (!file) return files;
+    for (const auto& each : files)
+        if (each && each->fileId == file->fileId) return files;
+    // Opened without the list the file came from (or from one without it): the file alone is cast.
+    return {file};
+}
+
 void ShareMainViewController::DlnaDeviceSelectedRes(const platform::Dictionary& result) {
     const auto* list = result.find("DLNADATASOURCE");
     std::vector<std::shared_ptr<CARespFile>> files;
@@ -617,12 +626,17 @@ void ShareMainViewController::DlnaDeviceSelectedRes(const platform::Dictionary& 
         for (const auto& entry : list->array())
             if (const auto each = entry.asObject<CARespFile>()) files.push_back(each);
     auto index = result.at("DLNACURINDEX").toInt(-1);
+    if (files.empty() && file) {
+        files = {file};
+        index = 0;
+    }
     if (index < 0 || index >= static_cast<std::int64_t>(files.size())) {
         index = 0;
         for (std::size_t i = 0; i < files.size(); ++i)
             if (file && files[i]->fileId == file->fileId) index = static_cast<std::int64_t>(i);
     }
     platform::Dictionary selection = result;
+    selection.set("DLNADATASOURCE", platform::Array(files.begin(), files.end()));
     selection.set("DLNACURINDEX", platform::Value(index));
     const auto& maker = FileListHandOffs::installed().dlnaControlScreen;
     if (!maker) return;

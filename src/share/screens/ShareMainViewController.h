@@ -112,6 +112,9 @@ public:
     // The other ways: the panel, the chosen way and its channels.
     void showShareMenuOtherView();
     bool checkCanShareDlna() const;
+    // The files a cast from the other ways offers: the list the file came from, or the file alone
+    // when it was opened without one.
+    std::vector<std::shared_ptr<CARespFile>> dlnaFiles() const;
     void ShareSelOtherType(std::int64_t code) override;
     void extractShareRequestUrlFinishNotification(const platform::Notification& note);
     void publicShareRequestUrlFinishNotification(const platform::Notification& note);

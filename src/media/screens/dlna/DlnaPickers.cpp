@@ -290,7 +290,7 @@ DlnaDeviceSearchListViewController::DlnaDeviceSearchListViewController()
 DlnaDeviceSearchListViewController::~DlnaDeviceSearchListViewController() {
     if (searchTimer_) searchTimer_->invalidate();
     if (dlnaMediaCtr) {
-        dlnaMediaCtr->stop();
+        dlnaMediaCtr->stopIfCasting();
         dlnaMediaCtr->delegate.reset();
         dlnaMediaCtr.reset();
     }
@@ -515,7 +515,7 @@ DlnaDeviceListViewController::~DlnaDeviceListViewController() {
     delegate.reset();
     deviceArray.clear();
     if (dlnaMediaCtr) {
-        dlnaMediaCtr->stop();
+        dlnaMediaCtr->stopIfCasting();
         if (dynamic_cast<DlnaDeviceListViewController*>(dlnaMediaCtr->delegate.lock().get()) != nullptr)
             dlnaMediaCtr->delegate.reset();
         dlnaMediaCtr.reset();

@@ -37,6 +37,11 @@ namespace {
 
 constexpr double kSlideSeconds = 10;
 
+// Why a cast did not reach the screen of the renderer.
+constexpr const char* kNoPlayAddress = "未能取得播放地址";
+constexpr const char* kRefusedByRenderer = "电视不接受这个文件";
+constexpr const char* kRendererFailed = "电视播放出错";
+
 std::shared_ptr<Button> transportButton(const char* image, const char* label, Rect frame) {
     auto button = std::make_shared<Button>(platform::ui::ButtonType::Custom, frame);
     button->setImage(platform::Image::named(image), ControlState::Normal);
@@ -181,8 +186,9 @@ DlnaCtrViewController::DlnaCtrViewController(HandOffFiles files, std::int64_t in
 DlnaCtrViewController::~DlnaCtrViewController() {
     if (taskGetDownloadUrl) CloudAPI::cancelTask(taskGetDownloadUrl);
     if (mediaCtr) {
-        // Music and video stop the renderer; photos only their slide show, which is gone with the screen.
-        if (!photoShow_) mediaCtr->stop();
+        // Music and video stop the renderer, unless another screen has cast to it since; photos only
+        // their slide show, which is gone with the screen.
+        if (!photoShow_) mediaCtr->stopIfCasting();
         mediaCtr->delegate.reset();
     }
 }
@@ -214,7 +220,15 @@ void DlnaCtrViewController::viewWillAppear(bool animated) {
         close->setImage(platform::Image::named("clickd.png"), ControlState::Normal);
         close->setAccessibilityLabel("关闭");
         close->addAction("dismiss", ControlEvents::TouchUpInside, [weak](auto&&...) {
-            if (const auto s = weak.lock()) Util::dismissViewController(s, true);
+            const auto s = weak.lock();
+            if (!s) return;
+            // Pushed over another screen (the share sheet on a phone), the close button takes the
+            // place of the back button: it goes back there; a presented remote is dismissed.
+            const auto navigation = s->navigationController();
+            if (navigation && navigation->viewControllers().size() > 1 && navigation->topViewController() == s)
+                navigation->popViewController(true);
+            else
+                Util::dismissViewController(s, true);
         });
         navigationItem()->setLeftBarButtonItem(std::make_shared<platform::ui::BarButtonItem>(close));
     }
@@ -230,7 +244,8 @@ void DlnaCtrViewController::viewWillDisappear(bool animated) {
 
 void DlnaCtrViewController::viewDidDisappear(bool animated) {
     callSuper(typeid(CloudBaseController), "viewDidDisappear", [&](bool a) { CloudBaseController::viewDidDisappear(a); }, animated);
-    stopPlay();
+    // A remote that leaves after another screen cast to the renderer leaves that cast playing.
+    if (photoShow_ || !mediaCtr || mediaCtr->isCasting()) stopPlay();
 }
 
 void DlnaCtrViewController::startPlayWithIndex(std::int64_t index) {
@@ -238,7 +253,8 @@ void DlnaCtrViewController::startPlayWithIndex(std::int64_t index) {
     if (index < 0) index = 0;
     curIndex = std::min<std::int64_t>(index, static_cast<std::int64_t>(dataSource.size()) - 1);
     respFile = dataSource[static_cast<std::size_t>(curIndex)];
-    if (const auto label = currentPlayingNameLabel.lock()) label->setText("正在电视播放:" + respFile->fileName);
+    castFailure.clear();
+    showCastingName();
     std::string path = FavoritedFileCache::currentCache().cachePathForFileId(respFile->fileId).value_or("");
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
@@ -286,6 +302,26 @@ void DlnaCtrViewController::getFileDownloadUrlResponse(CloudAPITask& task, const
 
 void DlnaCtrViewController::processDownloadURL(const std::string& url) {
     if (mediaCtr && respFile) mediaCtr->playMediaWithUrl(url, respFile->fileName, respFile->fileSize);
+}
+
+void DlnaCtrViewController::showCastingName() {
+    if (!respFile) return;
+    if (const auto label = currentPlayingNameLabel.lock()) label->setText("正在电视播放:" + respFile->fileName);
+}
+
+void DlnaCtrViewController::showCastFailure(const std::string& reason) {
+    if (!respFile || lostRenderer) return;
+    castFailure = reason;
+    if (const auto label = currentPlayingNameLabel.lock())
+        label->setText("无法在电视播放:" + respFile->fileName + "（" + reason + "）");
+}
+
+void DlnaCtrViewController::mediaPlayerLoadStateDidChange(int state) {
+    if (state == 3) showCastFailure(kRefusedByRenderer);
+    else if (state == 2 && !castFailure.empty()) {
+        castFailure.clear();
+        showCastingName();
+    }
 }
 
 void DlnaCtrViewController::setBtnEnable() {
@@ -336,6 +372,11 @@ void DlnaCtrViewController::mediaPlayerPlaybackStateDidChange(int state) {
     if (state == 0 && playState != 0 && mediaCtr) mediaCtr->stop();
     playState = state;
     changePlayingImg(state == 1);
+    if (state == 3) showCastFailure(kRendererFailed);
+    else if ((state == 1 || state == 2) && !castFailure.empty()) {
+        castFailure.clear();
+        showCastingName();
+    }
 }
 
 void DlnaCtrViewController::mediaRenderRemoved(const std::shared_ptr<DLNAServiceObject>& renderer) {
@@ -377,8 +418,10 @@ void MediaDlnaCtrViewController::getMediaDlnaPlayUrl() {
                                                                      const CloudAPIError& error) {
         platform::DispatchQueue::main()->async([weak, result, ok = error.isSuccess()] {
             const auto self = weak.lock();
-            if (!self || !ok || !result) return;
-            self->processDownloadURL(result->url);
+            if (!self) return;
+            // Nothing is sent without an address; the name line says why nothing plays.
+            if (ok && result) self->processDownloadURL(result->url);
+            else self->showCastFailure(kNoPlayAddress);
         });
     });
 }
@@ -391,6 +434,7 @@ void MediaDlnaCtrViewController::seekToStartPosition() {
 }
 
 void MediaDlnaCtrViewController::mediaPlayerLoadStateDidChange(int state) {
+    DlnaCtrViewController::mediaPlayerLoadStateDidChange(state);
     if (state != 2) return;
     if (playBtn) playBtn->setEnabled(true);
     playState = 1;
@@ -515,6 +559,7 @@ void PhotoDlnaCtrViewController::viewWillDisappear(bool animated) {
 }
 
 void PhotoDlnaCtrViewController::mediaPlayerLoadStateDidChange(int state) {
+    DlnaCtrViewController::mediaPlayerLoadStateDidChange(state);
     if (state != 2 || dataSource.empty()) return;
     if (playBtn) playBtn->setEnabled(true);
     if (stopPlayBtn) stopPlayBtn->setEnabled(true);

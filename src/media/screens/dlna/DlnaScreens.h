@@ -129,6 +129,7 @@ public:
     // After the lost-renderer alert.
     virtual void deviceRemoved() {}
 
+    void mediaPlayerLoadStateDidChange(int state) override;
     void mediaPlayerPlaybackStateDidChange(int state) override;
     void mediaRenderRemoved(const std::shared_ptr<DLNAServiceObject>& renderer) override;
     void getFileDownloadUrlResponse(CloudAPITask& task, const std::optional<std::string>& downloadUrl,
@@ -137,6 +138,12 @@ public:
     // The UUID of the renderer cast to, kept when the screen opened.
     std::string rendererUUID;
     bool lostRenderer = false;
+    // Why the current file is not playing on the renderer, as the name line says it; empty while the
+    // cast goes on.
+    std::string castFailure;
+    // The name line: "正在电视播放:NAME", or "无法在电视播放:NAME（REASON）" once a cast failed.
+    void showCastFailure(const std::string& reason);
+    void showCastingName();
 
 protected:
     std::shared_ptr<DlnaCtrViewController> ctrSelf();
