@@ -46,7 +46,8 @@ TEST_F(OriginalFetchTest, SuccessfulFetchKeepsThePhoneCopyOfflineAndTheTabletCop
             EXPECT_NE(photo->originImagePath()->find(".FavoritedFileCache/"), std::string::npos);
             EXPECT_TRUE(platform::fs::exists(*photo->originImagePath()));
             EXPECT_TRUE(FavoritedFileCache::currentCache().hasCacheForFileId(file->fileId));
-            EXPECT_FALSE(generalTask(file->fileId));
+            // The general queue lets go of the handed-over task on its own worker.
+            EXPECT_TRUE(waitFor([&] { return !generalTask(file->fileId); }));
         }
     }
 }
