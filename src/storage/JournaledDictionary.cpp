@@ -82,13 +82,20 @@ void apply(platform::Dictionary& into, const platform::Dictionary& record) {
 
 }  // namespace
 
-JournaledDictionary::JournaledDictionary(std::string path, platform::ArchiveReading reading)
-    : path_(std::move(path)), reading_(std::move(reading)) {}
+JournaledDictionary::JournaledDictionary(std::string path, platform::ArchiveReading reading, bool setAsideDamage)
+    : path_(std::move(path)), reading_(std::move(reading)), setAsideDamage_(setAsideDamage) {}
 
 platform::Dictionary JournaledDictionary::load() {
     platform::Dictionary dictionary;
-    if (auto root = platform::KeyedUnarchiver::unarchiveFile(path_, reading_); root && root->isDictionary())
-        dictionary = std::move(root->dictionary());
+    std::size_t skipped = 0;
+    auto root = platform::KeyedUnarchiver::unarchiveFile(path_, reading_, "root", &skipped);
+    const bool whole = root && root->isDictionary();
+    if (whole) dictionary = std::move(root->dictionary());
+    if (setAsideDamage_ && (!whole || skipped > 0) && platform::fs::exists(path_)) {
+        const std::string aside = path_ + ".damaged";
+        platform::fs::removeItem(aside);
+        platform::fs::copyItem(path_, aside);
+    }
     const auto identity = identityOf(path_);
     archiveBytes_ = identity ? static_cast<std::int64_t>((*identity)[1]) : 0;
     journalBytes_ = 0;
@@ -124,8 +131,12 @@ platform::Dictionary JournaledDictionary::load() {
 }
 
 bool JournaledDictionary::write(const platform::Dictionary& whole, const platform::Dictionary& changes) {
+    return write([&whole] { return whole; }, changes);
+}
+
+bool JournaledDictionary::write(const std::function<platform::Dictionary()>& whole, const platform::Dictionary& changes) {
     if (changes.empty()) return true;
-    if (archiveBytes_ < 0 || journalBytes_ < 0) return writeWhole(whole);   // not loaded: the journal is unknown
+    if (archiveBytes_ < 0 || journalBytes_ < 0) return writeWhole(whole());   // not loaded: the journal is unknown
     platform::Dictionary record;
     platform::Array removed;
     for (const auto& [key, value] : changes) {
@@ -139,13 +150,13 @@ bool JournaledDictionary::write(const platform::Dictionary& whole, const platfor
     const std::int64_t header = journalBytes_ > 0 ? 0 : static_cast<std::int64_t>(kHeaderBytes);
     if (!identity || archiveBytes_ <= 0 ||
         journalBytes_ + header + 4 + static_cast<std::int64_t>(data->size()) > kJournalPerArchive * archiveBytes_)
-        return writeWhole(whole);
+        return writeWhole(whole());
     platform::Data bytes = journalBytes_ > 0 ? platform::Data{} : headerFor(*identity);
     putLittleEndian(bytes, data->size(), 4);
     bytes.insert(bytes.end(), data->begin(), data->end());
     if (!appendAll(journalPath(), bytes, journalBytes_)) {
         journalBytes_ = -1;
-        return writeWhole(whole);
+        return writeWhole(whole());
     }
     journalBytes_ += static_cast<std::int64_t>(bytes.size());
     return true;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/foundation/keyed_archive.h"
@@ -13,7 +14,9 @@
 
 class JournaledDictionary {
 public:
-    JournaledDictionary(std::string path, platform::ArchiveReading reading);
+    // With `setAsideDamage`, an archive whose reading left entries out, or that could not be read,
+    // is first copied aside as it was ("<path>.damaged").
+    JournaledDictionary(std::string path, platform::ArchiveReading reading, bool setAsideDamage = false);
 
     const std::string& path() const { return path_; }
     std::string journalPath() const { return path_ + ".journal"; }
@@ -26,12 +29,15 @@ public:
     // `whole`: appended to the journal, or `whole` archived when the journal would outgrow the
     // archive. False when nothing could be written.
     bool write(const platform::Dictionary& whole, const platform::Dictionary& changes);
+    // As above, making the whole dictionary only when it is archived.
+    bool write(const std::function<platform::Dictionary()>& whole, const platform::Dictionary& changes);
     // Archives `whole` and drops the journal.
     bool writeWhole(const platform::Dictionary& whole);
 
 private:
     std::string path_;
     platform::ArchiveReading reading_;
+    bool setAsideDamage_;
     std::int64_t archiveBytes_ = -1;   // the archive's size as last read or written; -1 unknown
     std::int64_t journalBytes_ = -1;
 };
