@@ -452,8 +452,10 @@ void TableView::tile() {
         if (cell->frame().width() != width && !cell->reuseIdentifier().empty()) {
             // Handed over at another width (a new cell): cells lay their contents out for the width
             // they are filled at, so it is filled once more at its row's.
-            enqueue(cell);
+            const auto first = cell;
+            enqueue(first);
             cell = makeCell(path);
+            if (cell == first) std::erase(reusePool_[first->reuseIdentifier()], first);   // kept, not dequeued
         }
         visible_[path] = cell;
         configure(*cell, path);

@@ -432,6 +432,28 @@ TEST_F(TableViewTest, ANewWidthFillsTheVisibleRowsAgainAtIt) {
     EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}), (Rect{0, 0, 500, 40}));
 }
 
+// A data source that keeps the first row's cell and hands it over every time, not dequeued.
+class KeptFirstCellRows : public Rows {
+public:
+    std::shared_ptr<TableViewCell> kept = std::make_shared<TableViewCell>(TableViewCell::Style::Default, "row");
+    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& p) override {
+        if (p.row != 0) return Rows::tableViewCellForRowAtIndexPath(table, p);
+        kept->textLabel()->setText("Kept");
+        return kept;
+    }
+};
+
+TEST_F(TableViewTest, AKeptCellFilledAgainAtItsWidthServesNoOtherRow) {
+    const auto keeping = std::make_shared<KeptFirstCellRows>();
+    rows = keeping;
+    show({numbered(20)});
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), keeping->kept);
+    EXPECT_DOUBLE_EQ(keeping->kept->frame().width(), 320);
+    const auto cells = table->visibleCells();
+    EXPECT_EQ(std::set<std::shared_ptr<TableViewCell>>(cells.begin(), cells.end()).size(), cells.size());
+    EXPECT_EQ(visibleTexts().at(1), "Row 1");
+}
+
 TEST_F(TableViewTest, DidSelectRunsThroughItsHookOnTheDelegatesClass) {
     rows = std::make_shared<HookedRows>();
     std::vector<std::string> hooked;
