@@ -24,9 +24,11 @@ std::string md5Of(const std::shared_ptr<UploadStateInfo>& info) { return info ? 
 
 }  // namespace
 
-void UploadStateInfoCenter::StoredMap::load(const std::string& path) {
+void UploadStateInfoCenter::StoredMap::load(const std::string& path, const char* objectClass) {
     // Entries are kept one by one: a damaged one does not cost the others.
-    file.emplace(path, platform::ArchiveReading{{"UploadStateInfo"}, 1});
+    std::vector<std::string> classes;
+    if (objectClass) classes.emplace_back(objectClass);
+    file.emplace(path, platform::ArchiveReading{std::move(classes), 1});
     entries = file->load();
     changes.clear();
 }
@@ -67,9 +69,9 @@ void UploadStateInfoCenter::initUserData() {
 void UploadStateInfoCenter::loadUserData() {
     if (isUserDataLoad_) return;
     if (Util::userTag()) {
-        uploaded_.load(Util::getUserDirectory("uploadedCache", "uploadedList.plist"));
-        md5AssetUrl_.load(Util::getUserDirectory("uploadedCache", "md5AssetUrlList.plist"));
-        fileIdMd5_.load(Util::getUserDirectory("uploadedCache", "fileIdMd5List.plist"));
+        uploaded_.load(Util::getUserDirectory("uploadedCache", "uploadedList.plist"), "UploadStateInfo");
+        md5AssetUrl_.load(Util::getUserDirectory("uploadedCache", "md5AssetUrlList.plist"), "NSURL");
+        fileIdMd5_.load(Util::getUserDirectory("uploadedCache", "fileIdMd5List.plist"), nullptr);
     }
     isUserDataLoad_ = true;
 }

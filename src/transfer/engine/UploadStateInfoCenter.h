@@ -61,7 +61,8 @@ private:
     struct StoredMap {
         std::optional<JournaledDictionary> file;
         platform::Dictionary entries, changes;
-        void load(const std::string& path);
+        // The values are plain, or objects of the class named.
+        void load(const std::string& path, const char* objectClass);
         void set(const std::string& key, platform::Value value);
         void write();
         void reset();
