@@ -1,9 +1,9 @@
-// The phone file list screen paging through a folder of 10,000 entries on the loopback emulator, 30
-// entries a page, each further page asked as the list reaches its end: the app time of every page
-// (from the request to the redrawn table, on the main thread's CPU clock and on the wall clock),
-// the whole folder's total, and the last pages' cost against the first ones'. Then the folder is
-// opened again from its cache. A scaling check: the same screen against itself at another length;
-// the limit is a last page at most twice the first.
+// The phone file list screen paging through a folder of 10,000 entries (or the count given) on the
+// loopback emulator, 30 entries a page, each further page asked as the list reaches its end: the
+// app time of every page (from the request to the redrawn table, on the main thread's CPU clock and
+// on the wall clock), the whole folder's total, and the last pages' cost against the first ones'.
+// Then the folder is opened again from its cache. A scaling check: the same screen against itself
+// at another length; the limit is a last page at most twice the first.
 #include <stdlib.h>
 #include <strings.h>
 #include <time.h>
@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr int kEntries = 10'000;
+int kEntries = 10'000;   // or the count given
 constexpr int kPageSize = 30;
 
 double threadCpuSeconds() {
@@ -197,7 +197,14 @@ int run(emu::Emulator& emulator, const std::string& dataDir) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        kEntries = std::atoi(argv[1]);
+        if (kEntries < 2 * kPageSize) {
+            std::fprintf(stderr, "usage: %s [entries, at least %d]\n", argv[0], 2 * kPageSize);
+            return 2;
+        }
+    }
     platform::RunLoop::main();   // this thread is the main thread, which owns the screens
     std::string home = (std::filesystem::temp_directory_path() / "cloudvelto-paging-bench-XXXXXX").string();
     if (!::mkdtemp(home.data())) return 1;

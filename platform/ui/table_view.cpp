@@ -154,11 +154,14 @@ void TableView::setTableHeaderView(std::shared_ptr<View> view) {
 }
 
 void TableView::setTableFooterView(std::shared_ptr<View> view) {
-    if (tableFooterView_) tableFooterView_->removeFromSuperview();
-    tableFooterView_ = std::move(view);
-    if (tableFooterView_) addSubview(tableFooterView_);
-    loaded_ = false;
-    setNeedsLayout();
+    if (view != tableFooterView_) {
+        if (tableFooterView_) tableFooterView_->removeFromSuperview();
+        tableFooterView_ = std::move(view);
+        if (tableFooterView_) addSubview(tableFooterView_);
+    }
+    // The footer lies under every row: the rows keep their places and heights.
+    if (loaded_) placeTableFooter();
+    else setNeedsLayout();
 }
 
 // --- Reuse ---
@@ -190,7 +193,14 @@ std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFoote
 void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
     cell->removeFromSuperview();
     cell->setTable(nullptr);
-    if (!cell->reuseIdentifier().empty()) reusePool_[cell->reuseIdentifier()].push_back(cell);
+    if (cell->reuseIdentifier().empty()) return;
+    // Waiting cells are as wide as the table, so that they are filled for the width they show at.
+    if (cell->frame().width() != bounds().width()) {
+        Rect frame = cell->frame();
+        frame.size.width = bounds().width();
+        cell->setFrame(frame);
+    }
+    reusePool_[cell->reuseIdentifier()].push_back(cell);
 }
 
 void TableView::recycle(const std::shared_ptr<View>& headerOrFooter) {
@@ -226,6 +236,37 @@ void TableView::ensureLoaded() {
     if (!loaded_) reloadData();
 }
 
+void TableView::measureSectionEnds(Section& section, std::int64_t s) {
+    const auto dataSource = dataSource_.lock();
+    const auto delegate = delegate_.lock();
+    section.headerTitle = dataSource ? dataSource->tableViewTitleForHeaderInSection(*this, s) : std::nullopt;
+    section.footerTitle = dataSource ? dataSource->tableViewTitleForFooterInSection(*this, s) : std::nullopt;
+    const auto fallback = [&](const std::optional<std::string>& title, double height) {
+        return title || style_ == Style::Grouped ? height : 0.0;
+    };
+    section.header = delegate ? delegate->tableViewHeightForHeaderInSection(*this, s).value_or(
+                                    fallback(section.headerTitle, sectionHeaderHeight_))
+                              : fallback(section.headerTitle, sectionHeaderHeight_);
+    section.footer = delegate ? delegate->tableViewHeightForFooterInSection(*this, s).value_or(
+                                    fallback(section.footerTitle, sectionFooterHeight_))
+                              : fallback(section.footerTitle, sectionFooterHeight_);
+}
+
+double TableView::rowsBottom() const {
+    if (!sections_.empty()) return sections_.back().bottom();
+    return tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
+}
+
+void TableView::placeTableFooter() {
+    const double width = bounds().width();
+    double y = rowsBottom();
+    if (tableFooterView_) {
+        tableFooterView_->setFrame({0, y, width, tableFooterView_->frame().height()});
+        y += tableFooterView_->frame().height();
+    }
+    setContentSize({width, y});
+}
+
 void TableView::rebuild() {
     const auto dataSource = dataSource_.lock();
     const auto delegate = delegate_.lock();
@@ -235,17 +276,7 @@ void TableView::rebuild() {
     for (std::int64_t s = 0; s < count; ++s) {
         Section& section = sections[static_cast<std::size_t>(s)];
         section.top = y;
-        section.headerTitle = dataSource->tableViewTitleForHeaderInSection(*this, s);
-        section.footerTitle = dataSource->tableViewTitleForFooterInSection(*this, s);
-        const auto fallback = [&](const std::optional<std::string>& title, double height) {
-            return title || style_ == Style::Grouped ? height : 0.0;
-        };
-        section.header = delegate ? delegate->tableViewHeightForHeaderInSection(*this, s).value_or(
-                                        fallback(section.headerTitle, sectionHeaderHeight_))
-                                  : fallback(section.headerTitle, sectionHeaderHeight_);
-        section.footer = delegate ? delegate->tableViewHeightForFooterInSection(*this, s).value_or(
-                                        fallback(section.footerTitle, sectionFooterHeight_))
-                                  : fallback(section.footerTitle, sectionFooterHeight_);
+        measureSectionEnds(section, s);
         const std::int64_t rows = std::max<std::int64_t>(0, dataSource->tableViewNumberOfRowsInSection(*this, s));
         section.rowTops.resize(static_cast<std::size_t>(rows));
         section.rowHeights.resize(static_cast<std::size_t>(rows));
@@ -260,15 +291,57 @@ void TableView::rebuild() {
         y = section.bottom();
     }
     sections_ = std::move(sections);
-    const double width = bounds().width();
-    if (tableHeaderView_) tableHeaderView_->setFrame({0, 0, width, tableHeaderView_->frame().height()});
-    if (tableFooterView_) {
-        tableFooterView_->setFrame({0, y, width, tableFooterView_->frame().height()});
-        y += tableFooterView_->frame().height();
-    }
+    if (tableHeaderView_) tableHeaderView_->setFrame({0, 0, bounds().width(), tableHeaderView_->frame().height()});
     sectionIndexTitles_ = dataSource ? dataSource->sectionIndexTitlesForTableView(*this) : std::vector<std::string>{};
     loaded_ = true;
-    setContentSize({width, y});
+    placeTableFooter();
+}
+
+bool TableView::extendRows(const BatchUpdate& u) {
+    const auto dataSource = dataSource_.lock();
+    if (!loaded_ || !dataSource || u.insertedRows.empty() || !u.insertedSections.empty() || !u.deletedSections.empty() ||
+        !u.reloadedSections.empty() || !u.deletedRows.empty())
+        return false;
+    for (const auto& path : u.insertedRows)
+        if (path.section >= static_cast<std::int64_t>(sections_.size()) ||
+            path.row < static_cast<std::int64_t>(sections_[static_cast<std::size_t>(path.section)].rowTops.size()))
+            return false;
+    // The counts were checked: each section's inserted rows follow the rows it had.
+    const auto delegate = delegate_.lock();
+    const auto heightOf = [&](std::int64_t s, std::size_t r) {
+        const IndexPath path{s, static_cast<std::int64_t>(r)};
+        return std::max(0.0, delegate ? delegate->tableViewHeightForRowAtIndexPath(*this, path).value_or(rowHeight_)
+                                      : rowHeight_);
+    };
+    double y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        Section& section = sections_[s];
+        const auto sec = static_cast<std::int64_t>(s);
+        const double rowsTopBefore = section.rowsTop();
+        section.top = y;
+        measureSectionEnds(section, sec);
+        const std::size_t before = section.rowTops.size();
+        const auto rows = static_cast<std::size_t>(std::max<std::int64_t>(0, dataSource->tableViewNumberOfRowsInSection(*this, sec)));
+        section.rowTops.resize(rows);
+        section.rowHeights.resize(rows);
+        // Offsets change from the first row measured anew, or from the first when the rows moved.
+        std::size_t from = section.rowsTop() == rowsTopBefore ? before : 0;
+        for (auto it = u.reloadedRows.lower_bound({sec, 0}); it != u.reloadedRows.end() && it->section == sec; ++it) {
+            const auto r = static_cast<std::size_t>(it->row);
+            section.rowHeights[r] = heightOf(sec, r);
+            from = std::min(from, r);
+        }
+        for (std::size_t r = before; r < rows; ++r) section.rowHeights[r] = heightOf(sec, r);
+        double rowY = from == 0 ? section.rowsTop() : section.rowTops[from - 1] + section.rowHeights[from - 1];
+        for (std::size_t r = from; r < rows; ++r) {
+            section.rowTops[r] = rowY;
+            rowY += section.rowHeights[r];
+        }
+        y = section.bottom();
+    }
+    sectionIndexTitles_ = dataSource->sectionIndexTitlesForTableView(*this);
+    placeTableFooter();
+    return true;
 }
 
 void TableView::reloadData() {
@@ -339,6 +412,12 @@ void TableView::tile() {
     } done{tiling_};   // also when the data source fails
     const Rect visible = bounds();
     const double width = visible.width();
+    if (width != builtWidth_) {   // cells are filled for their width: a new width fills them anew
+        endRowEditing();
+        for (auto& [path, cell] : visible_) enqueue(cell);
+        visible_.clear();
+        builtWidth_ = width;
+    }
     std::map<IndexPath, std::shared_ptr<TableViewCell>> keep;
     std::vector<IndexPath> wanted;
     std::map<std::int64_t, Rect> headerRects, footerRects;
@@ -370,6 +449,14 @@ void TableView::tile() {
             continue;
         }
         auto cell = makeCell(path);
+        if (cell->frame().width() != width && !cell->reuseIdentifier().empty()) {
+            // Handed over at another width (a new cell): cells lay their contents out for the width
+            // they are filled at, so it is filled once more at its row's.
+            const auto first = cell;
+            enqueue(first);
+            cell = makeCell(path);
+            if (cell == first) std::erase(reusePool_[first->reuseIdentifier()], first);   // kept, not dequeued
+        }
         visible_[path] = cell;
         configure(*cell, path);
         insertSubviewAtIndex(cell, 0);
@@ -400,6 +487,11 @@ void TableView::tile() {
     place(headers_, headerRects, true);
     place(footers_, footerRects, false);
     if (tableHeaderView_) tableHeaderView_->setFrame({0, 0, width, tableHeaderView_->frame().height()});
+    if (tableFooterView_ && tableFooterView_->frame().width() != width) {
+        Rect frame = tableFooterView_->frame();
+        frame.size.width = width;
+        tableFooterView_->setFrame(frame);
+    }
     if (contentSize().width != width) setContentSize({width, contentSize().height});
 }
 
@@ -803,7 +895,7 @@ void TableView::apply(const BatchUpdate& u) {
     recycleHeadersAndFooters();
     std::set<IndexPath> before;
     for (const auto& [path, cell] : visible_) before.insert(path);
-    rebuild();
+    if (!extendRows(u)) rebuild();
     tile();
     if (!u.animated) return;
     for (auto& [path, cell] : visible_)

@@ -225,6 +225,15 @@ private:
 
     void ensureLoaded();
     void rebuild();
+    // Asks a section's titles and its header and footer heights.
+    void measureSectionEnds(Section& section, std::int64_t s);
+    // After an update that only added rows at the ends of sections (and reloaded rows): measures
+    // those rows alone and moves the offsets after them. False, changing nothing, for any other update.
+    bool extendRows(const BatchUpdate& update);
+    // The bottom of the last section (of the header view when there are none).
+    double rowsBottom() const;
+    // Places the footer view under the rows and sizes the content to it.
+    void placeTableFooter();
     void tile();
     std::shared_ptr<TableViewCell> makeCell(const IndexPath& indexPath);
     void configure(TableViewCell& cell, const IndexPath& indexPath);
@@ -272,6 +281,7 @@ private:
     bool allowsMultipleSelectionDuringEditing_ = false;
     bool editing_ = false;
     bool tiling_ = false;
+    double builtWidth_ = 0;   // the width the rows were measured and their cells filled at
 };
 
 }  // namespace platform::ui

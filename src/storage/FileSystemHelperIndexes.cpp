@@ -1,6 +1,7 @@
 // The parent index, the revision index and the revision check of the store.
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "CloudAPI/Classes/CARespFile.h"
@@ -13,6 +14,7 @@
 #include "storage/FileSystemHelper.h"
 #include "storage/FileSystemHelperFiles.h"
 #include "storage/FileSystemHelperNotifications.h"
+#include "storage/JournaledDictionary.h"
 
 namespace {
 
@@ -21,10 +23,11 @@ constexpr const char* kRevisionIndexFile = "fileLastRevIndex.plist";
 constexpr std::int64_t kRevisionReloadPageSize = 30;
 constexpr std::int32_t kListIconOption = 15;
 
-// The process-wide parent index: loaded on first use, kept in memory and written whole. A change
-// reaches the file within kParentIndexWriteDelay seconds, one write for every change made meanwhile
-// (the index grows with every file listed: a write a change made adding photos cost more with each
-// one), and at once when the app enters the background or the process exits.
+// The process-wide parent index: loaded on first use and kept in memory. A change reaches the file
+// within kParentIndexWriteDelay seconds, one write for every change made meanwhile, and at once when
+// the app enters the background or the process exits. The index grows with every file listed, so a
+// write appends only the entries changed to the file's journal (the whole index is archived again
+// once the journal outgrows it).
 constexpr double kParentIndexWriteDelay = 2.0;
 
 struct ParentIndex {
@@ -32,15 +35,30 @@ struct ParentIndex {
     bool loaded = false;
     std::unordered_map<std::int64_t, std::int64_t> table;
     bool changed = false;          // not yet written
+    platform::Dictionary changes;  // the entries changed since the last write; null: removed
+    std::optional<JournaledDictionary> file;
     bool writeScheduled = false;
     std::shared_ptr<void> backgroundObserver;
 };
 
-void writeTable(const std::unordered_map<std::int64_t, std::int64_t>& table);
+platform::Dictionary storedForm(const std::unordered_map<std::int64_t, std::int64_t>& table) {
+    platform::Dictionary stored;
+    for (const auto& [fileId, parent] : table) stored.set(std::to_string(fileId), parent);
+    return stored;
+}
+
+// The index file of the current cache directory. The caller holds the lock.
+JournaledDictionary& indexFile(ParentIndex& index) {
+    const std::string path = fscache::indexFilePath(kParentIndexFile);
+    if (!index.file || index.file->path() != path) index.file.emplace(path, platform::ArchiveReading{{}, 1}, true);
+    return *index.file;
+}
 
 // Writes what changed since the last write. The caller holds the lock.
 void writeChanged(ParentIndex& index) {
-    if (std::exchange(index.changed, false)) writeTable(index.table);
+    if (!std::exchange(index.changed, false)) return;
+    indexFile(index).write([&index] { return storedForm(index.table); }, index.changes);
+    index.changes.clear();
 }
 
 ParentIndex& parentIndex() {
@@ -61,8 +79,9 @@ ParentIndex& parentIndex() {
     return *index;
 }
 
-// Marks the table changed and schedules its write. The caller holds the lock.
-void tableChanged(ParentIndex& index) {
+// Marks the entry changed (removed without a parent) and schedules the write. The caller holds the lock.
+void entryChanged(ParentIndex& index, std::int64_t fileId, std::optional<std::int64_t> parent) {
+    index.changes.set(std::to_string(fileId), parent ? platform::Value(*parent) : platform::Value());
     index.changed = true;
     if (std::exchange(index.writeScheduled, true)) return;
     platform::DispatchQueue::global(platform::DispatchQueue::Priority::Low)->after(kParentIndexWriteDelay, [] {
@@ -77,19 +96,10 @@ void tableChanged(ParentIndex& index) {
 std::unordered_map<std::int64_t, std::int64_t>& loadedTable(ParentIndex& index) {
     if (!index.loaded) {
         index.loaded = true;
-        if (const auto stored = fscache::readDictionarySettingAside(fscache::indexFilePath(kParentIndexFile))) {
-            for (const auto& [fileId, parent] : *stored)
-                index.table.insert_or_assign(platform::Value(fileId).toInt(), parent.toInt());
-        }
+        for (const auto& [fileId, parent] : indexFile(index).load())
+            index.table.insert_or_assign(platform::Value(fileId).toInt(), parent.toInt());
     }
     return index.table;
-}
-
-// The caller holds the lock.
-void writeTable(const std::unordered_map<std::int64_t, std::int64_t>& table) {
-    platform::Dictionary stored;
-    for (const auto& [fileId, parent] : table) stored.set(std::to_string(fileId), parent);
-    fscache::writeDictionary(fscache::indexFilePath(kParentIndexFile), stored);
 }
 
 
@@ -122,14 +132,12 @@ void FileSystemHelper::fileParentIndexSaveFileIds(const std::vector<std::int64_t
     auto& index = parentIndex();
     std::lock_guard lock(index.mutex);
     auto& table = loadedTable(index);
-    bool changed = false;
     for (const std::int64_t fileId : fileIds) {
         const auto [slot, added] = table.try_emplace(fileId, parentFolderId);
         if (!added && slot->second == parentFolderId) continue;
         slot->second = parentFolderId;
-        changed = true;
+        entryChanged(index, fileId, parentFolderId);
     }
-    if (changed) tableChanged(index);
 }
 
 void FileSystemHelper::fileParentIndexRemoveFileId(std::int64_t fileId) { fileParentIndexRemoveFileIds({fileId}); }
@@ -138,9 +146,8 @@ void FileSystemHelper::fileParentIndexRemoveFileIds(const std::vector<std::int64
     auto& index = parentIndex();
     std::lock_guard lock(index.mutex);
     auto& table = loadedTable(index);
-    std::size_t removed = 0;
-    for (const std::int64_t fileId : fileIds) removed += table.erase(fileId);
-    if (removed > 0) tableChanged(index);
+    for (const std::int64_t fileId : fileIds)
+        if (table.erase(fileId) > 0) entryChanged(index, fileId, std::nullopt);
 }
 
 void FileSystemHelper::removeAllParentIndex() {
@@ -149,14 +156,18 @@ void FileSystemHelper::removeAllParentIndex() {
     index.loaded = true;
     index.table.clear();
     index.changed = false;
-    writeTable(index.table);
+    index.changes.clear();
+    indexFile(index).writeWhole({});
 }
 
 void FileSystemHelper::clearFileParentIndex() {
     auto& index = parentIndex();
     std::lock_guard lock(index.mutex);
     index.changed = false;   // the file goes; the next change writes the table again
+    index.changes.clear();
+    index.file.reset();      // not loaded: its next write is whole
     platform::fs::removeItem(fscache::indexFilePath(kParentIndexFile));
+    platform::fs::removeItem(fscache::indexFilePath(kParentIndexFile) + std::string(".journal"));
 }
 
 // --- Revision index

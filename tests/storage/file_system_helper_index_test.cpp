@@ -16,6 +16,7 @@
 #include "storage/FileSystemHelper.h"
 #include "storage/FileSystemHelperFiles.h"
 #include "storage/FileSystemHelperNotifications.h"
+#include "storage/JournaledDictionary.h"
 #include "storage/file_list_test_support.h"
 #include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
@@ -58,12 +59,11 @@ TEST_F(IndexTest, ParentsAreRecordedForOrdinaryFoldersOnly) {
     EXPECT_EQ(FileSystemHelper::fileParentIndexGetParentFolderIdNum(10'000'000'001), kRootFolderId);
 }
 
-// The index file's entries; -1 when there is no file.
+// The index file's entries, its journal's changes applied; -1 when there is no file.
 long storedParentEntries() {
     const std::string path = FileSystemHelper::cacheDirectory() + "/fileParentIndex.plist";
     if (!platform::fs::exists(path)) return -1;
-    const auto stored = fscache::readDictionary(path);
-    return stored ? static_cast<long>(stored->size()) : -2;
+    return static_cast<long>(JournaledDictionary(path, {{}, 1}).load().size());
 }
 
 class IndexWriteTest : public IndexTest {
@@ -90,6 +90,8 @@ TEST_F(IndexWriteTest, ChangesReachTheFileTogetherAfterTheDelayOrAtOnceInTheBack
     FileSystemHelper::fileParentIndexRemoveFileId(2);
     platform::NotificationCenter::defaultCenter().post(platform::ui::kApplicationDidEnterBackgroundNotification);
     EXPECT_EQ(storedParentEntries(), 198);
+    // Only the two removals were written, after the archive.
+    EXPECT_TRUE(platform::fs::exists(FileSystemHelper::cacheDirectory() + "/fileParentIndex.plist.journal"));
 
     // Saving what the index already holds writes nothing.
     FileSystemHelper::clearFileParentIndex();

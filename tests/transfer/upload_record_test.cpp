@@ -116,6 +116,45 @@ TEST_F(UploadRecordTest, KeepsTheFirstMd5AndSkipsFileIdZero) {
     EXPECT_TRUE(checked());
 }
 
+// Records written over several rounds (the first archives each map, later ones append to its
+// journal) all come back at the next sign-in, in all three maps.
+TEST_F(UploadRecordTest, EveryRecordComesBackAtTheNextSignIn) {
+    auto& center = UploadStateInfoCenter::instance();
+    const auto urlOf = [](int i) { return "assets-library://asset/asset.JPG?id=photo-" + std::to_string(i) + "&ext=JPG"; };
+    constexpr int kRounds = 4, kPerRound = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = round * kPerRound; i < (round + 1) * kPerRound; ++i)
+            center.setFinishUploadAssetUrl(urlOf(i), 100 + i, "md5-" + std::to_string(i));
+        checked();
+        advanceAndRun(UploadStateInfoCenter::kWriteDelay);
+        checked();
+    }
+    const std::string directory = Util::currentUserAppDataDirectory() + "/uploadedCache";
+    EXPECT_TRUE(platform::fs::exists(directory + "/uploadedList.plist.journal"));
+
+    center.clearUserData();
+    center.initUserData();
+    CAFileList files;
+    for (int i = 0; i < kRounds * kPerRound; ++i) {
+        auto file = std::make_shared<CARespFile>();
+        file->fileId = 100 + i;   // no MD5: found through the file id
+        files.push_back(file);
+    }
+    const testsupport::Handoff<std::pair<platform::Dictionary, platform::Dictionary>> answer;
+    center.getAssetUrlDictionary(files, [&, answer](platform::Dictionary byMd5, platform::Dictionary byId) {
+        answer.set({std::move(byMd5), std::move(byId)});
+    });
+    const auto [byMd5, byId] = answer.get();
+    EXPECT_EQ(byId.size(), static_cast<std::size_t>(kRounds * kPerRound));
+    for (int i = 0; i < kRounds * kPerRound; ++i) {
+        EXPECT_EQ(byMd5.at("md5-" + std::to_string(i)).toText(), urlOf(i)) << i;
+        EXPECT_EQ(byId.at(std::to_string(100 + i)).toText(), urlOf(i)) << i;
+        const testsupport::Handoff<bool> uploaded;
+        center.checkAssetUrl(urlOf(i), [&, uploaded](bool known) { uploaded.set(known); });
+        EXPECT_TRUE(uploaded.get()) << i;
+    }
+}
+
 // A record made after the last timed write is not lost: it is written when the user signs out, and
 // when the app enters the background (where it may be ended without notice).
 TEST_F(UploadRecordTest, ARecordNotYetWrittenIsWrittenAtSignOut) {

@@ -122,6 +122,7 @@ bool FileListWorkerViewController::isNormalState() { return !selectable || !sele
 
 void FileListWorkerViewController::reloadData() {
     emptyTipView()->setHidden(!dataListSource.empty());
+    const auto shown = listWorker_ ? listWorker_->currentListWokerData() : nullptr;
     if (listWorker_) {
         // The worker's records take what changed; after an appended page that is only the page.
         replaceTail(listWorker_->mutableSourceList(), 0, dataListSource);
@@ -130,7 +131,9 @@ void FileListWorkerViewController::reloadData() {
         // A next page keeps the ticks; every other redraw clears them.
         if (selectable) selectable->setListWorkerData(listWorker_->currentListWokerData(), isNormalState() || !lastLoadMore);
     }
-    CloudListWorkerViewController::reloadData();
+    // A further page adds its rows to the table; the rows shown keep their measured heights.
+    if (appendingPage_ && shown && listWorker_) reloadAppendedRows(shown.get(), listWorker_->currentListWokerData().get());
+    else CloudListWorkerViewController::reloadData();
 }
 
 // --- Selection
@@ -348,7 +351,14 @@ void FileListWorkerViewController::processLoadFolderResponse(const std::vector<s
         if (isNormalState() || loadMore) {
             setDataArray(list);
             replaceTail(allFileList, 0, dataListSource);
-            reloadData();
+            {
+                appendingPage_ = loadMore;
+                const struct Reset {
+                    bool& appending;
+                    ~Reset() { appending = false; }
+                } reset{appendingPage_};
+                reloadData();
+            }
             doneLoadingFileList(count);
         } else {
             // A refreshed first page while the user is selecting is dropped.

@@ -385,6 +385,7 @@ private:
     void pushPrivateSpace(std::function<void()> resultBlock, std::function<void(const std::string&)> questionBlock);
 
     std::shared_ptr<CloudFileListWorker> listWorker_;
+    bool appendingPage_ = false;   // the redraw under way shows a further page after the rows shown
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> deleteObservers_;
 };

@@ -20,16 +20,35 @@ bool UploadStateInfo::initWithCoder(platform::KeyedUnarchiver& coder) {
 
 namespace {
 
-platform::Dictionary readMap(const std::string& path) {
-    // Entries are kept one by one: a damaged one does not cost the others.
-    static const platform::ArchiveReading reading{{"UploadStateInfo"}, 1};
-    const auto value = platform::KeyedUnarchiver::unarchiveFile(path, reading);
-    return value && value->isDictionary() ? value->dictionary() : platform::Dictionary{};
-}
-
 std::string md5Of(const std::shared_ptr<UploadStateInfo>& info) { return info ? info->md5 : std::string(); }
 
 }  // namespace
+
+void UploadStateInfoCenter::StoredMap::load(const std::string& path, const char* objectClass) {
+    // Entries are kept one by one: a damaged one does not cost the others.
+    std::vector<std::string> classes;
+    if (objectClass) classes.emplace_back(objectClass);
+    file.emplace(path, platform::ArchiveReading{std::move(classes), 1});
+    entries = file->load();
+    changes.clear();
+}
+
+void UploadStateInfoCenter::StoredMap::set(const std::string& key, platform::Value value) {
+    changes.set(key, value);
+    entries.set(key, std::move(value));
+}
+
+void UploadStateInfoCenter::StoredMap::write() {
+    if (changes.empty()) return;
+    if (file) file->write(entries, changes);
+    changes.clear();
+}
+
+void UploadStateInfoCenter::StoredMap::reset() {
+    file.reset();
+    entries.clear();
+    changes.clear();
+}
 
 UploadStateInfoCenter& UploadStateInfoCenter::instance() {
     static auto* center = new UploadStateInfoCenter;
@@ -50,12 +69,9 @@ void UploadStateInfoCenter::initUserData() {
 void UploadStateInfoCenter::loadUserData() {
     if (isUserDataLoad_) return;
     if (Util::userTag()) {
-        uploadedPath_ = Util::getUserDirectory("uploadedCache", "uploadedList.plist");
-        md5AssetUrlPath_ = Util::getUserDirectory("uploadedCache", "md5AssetUrlList.plist");
-        fileIdMd5Path_ = Util::getUserDirectory("uploadedCache", "fileIdMd5List.plist");
-        uploadedDict_ = readMap(uploadedPath_);
-        md5AssetUrlDict_ = readMap(md5AssetUrlPath_);
-        fileIdMd5Dict_ = readMap(fileIdMd5Path_);
+        uploaded_.load(Util::getUserDirectory("uploadedCache", "uploadedList.plist"), "UploadStateInfo");
+        md5AssetUrl_.load(Util::getUserDirectory("uploadedCache", "md5AssetUrlList.plist"), "NSURL");
+        fileIdMd5_.load(Util::getUserDirectory("uploadedCache", "fileIdMd5List.plist"), nullptr);
     }
     isUserDataLoad_ = true;
 }
@@ -63,34 +79,25 @@ void UploadStateInfoCenter::loadUserData() {
 void UploadStateInfoCenter::clearUserData() {
     workingQueue_->async([this] {
         writeChanged();
-        uploadedDict_ = {};
-        md5AssetUrlDict_ = {};
-        fileIdMd5Dict_ = {};
-        uploadedPath_.clear();
-        md5AssetUrlPath_.clear();
-        fileIdMd5Path_.clear();
+        uploaded_.reset();
+        md5AssetUrl_.reset();
+        fileIdMd5_.reset();
         isUserDataLoad_ = false;
     });
 }
 
 void UploadStateInfoCenter::record(const std::string& assetUrl, std::int64_t fileId, const std::string& md5) {
     const auto assetId = Util::getAssetIdWihtUrl(assetUrl);
-    if (!assetId || uploadedPath_.empty()) return;
-    if (!md5Of(uploadedDict_.at(*assetId).asObject<UploadStateInfo>()).empty()) return;
+    if (!assetId || !uploaded_.file) return;
+    if (!md5Of(uploaded_.entries.at(*assetId).asObject<UploadStateInfo>()).empty()) return;
     auto info = std::make_shared<UploadStateInfo>();
     info->md5 = md5;
-    uploadedDict_.set(*assetId, platform::Value(info));
-    uploadedChanged_ = true;
-    if (md5AssetUrlDict_.at(md5).isNull()) {
-        md5AssetUrlDict_.set(md5, platform::Value(std::make_shared<platform::ArchivedURL>(assetUrl)));
-        md5AssetUrlChanged_ = true;
-    }
+    uploaded_.set(*assetId, platform::Value(info));
+    if (md5AssetUrl_.entries.at(md5).isNull())
+        md5AssetUrl_.set(md5, platform::Value(std::make_shared<platform::ArchivedURL>(assetUrl)));
     const std::string fileKey = std::to_string(fileId);
-    if (fileId > 0 && fileIdMd5Dict_.at(fileKey).isNull()) {
-        fileIdMd5Dict_.set(fileKey, platform::Value(md5));
-        fileIdMd5Changed_ = true;
-    }
-    // Each map is archived whole: written once for a run of photos instead of once a photo.
+    if (fileId > 0 && fileIdMd5_.entries.at(fileKey).isNull()) fileIdMd5_.set(fileKey, platform::Value(md5));
+    // Written once for a run of photos instead of once a photo.
     scheduleWrite();
 }
 
@@ -103,12 +110,9 @@ void UploadStateInfoCenter::scheduleWrite() {
 }
 
 void UploadStateInfoCenter::writeChanged() {
-    if (std::exchange(uploadedChanged_, false))
-        platform::KeyedArchiver::archiveToFile(uploadedPath_, platform::Value(uploadedDict_));
-    if (std::exchange(md5AssetUrlChanged_, false))
-        platform::KeyedArchiver::archiveToFile(md5AssetUrlPath_, platform::Value(md5AssetUrlDict_));
-    if (std::exchange(fileIdMd5Changed_, false))
-        platform::KeyedArchiver::archiveToFile(fileIdMd5Path_, platform::Value(fileIdMd5Dict_));
+    uploaded_.write();
+    md5AssetUrl_.write();
+    fileIdMd5_.write();
 }
 
 void UploadStateInfoCenter::setFinishUploadAssetUrl(const std::string& assetUrl, std::int64_t fileId,
@@ -125,7 +129,7 @@ void UploadStateInfoCenter::setFinishUploadAssetUrl(const std::string& assetUrl,
             if (!asset) return;
             workingQueue_->async([this, asset, assetUrl, fileId] {
                 const auto assetId = Util::getAssetIdWihtUrl(assetUrl);
-                if (!assetId || !md5Of(uploadedDict_.at(*assetId).asObject<UploadStateInfo>()).empty()) return;
+                if (!assetId || !md5Of(uploaded_.entries.at(*assetId).asObject<UploadStateInfo>()).empty()) return;
                 ALAssetInputStream stream(asset);
                 stream.open();
                 const std::string md5 =
@@ -141,7 +145,7 @@ void UploadStateInfoCenter::checkAssetUrl(const std::string& assetUrl, std::func
     if (!result) return;
     workingQueue_->async([this, assetUrl, result] {
         const auto assetId = Util::getAssetIdWihtUrl(assetUrl);
-        result(assetId && !md5Of(uploadedDict_.at(*assetId).asObject<UploadStateInfo>()).empty());
+        result(assetId && !md5Of(uploaded_.entries.at(*assetId).asObject<UploadStateInfo>()).empty());
     });
 }
 
@@ -160,8 +164,8 @@ void UploadStateInfoCenter::getAssetUrlDictionary(
         for (const auto& file : files) {
             if (!file) continue;
             std::string md5 = file->md5;
-            if (md5.empty()) md5 = fileIdMd5Dict_.at(std::to_string(file->fileId)).toText();
-            const auto url = md5AssetUrlDict_.at(md5).asObject<platform::ArchivedURL>();
+            if (md5.empty()) md5 = fileIdMd5_.entries.at(std::to_string(file->fileId)).toText();
+            const auto url = md5AssetUrl_.entries.at(md5).asObject<platform::ArchivedURL>();
             if (md5.empty() || !url) continue;
             byMd5.set(md5, platform::Value(url->url));
             if (file->fileId >= 1) byFileId.set(std::to_string(file->fileId), platform::Value(url->url));

@@ -2,7 +2,9 @@
 // file id -> MD5, each kept as a keyed archive in "uploadedCache" under the user's data directory.
 // All work runs in call order on the serial queue "UploadStateInfoCenterQueue"; result blocks run there.
 // A change reaches its file within kWriteDelay seconds (one write for every change made meanwhile), and
-// at once when the user signs out or the app enters the background.
+// at once when the user signs out or the app enters the background. A write appends the entries
+// changed to the file's journal, and archives the whole map only once the journal is a few times
+// the archive's size, so that recording n uploads writes O(n) bytes.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "CloudAPI/Classes/CAListTasks.h"
 #include "platform/foundation/keyed_archive.h"
+#include "storage/JournaledDictionary.h"
 
 namespace platform {
 class DispatchQueue;
@@ -54,12 +57,21 @@ private:
     // On the queue: writes the maps changed since their last write.
     void writeChanged();
 
+    // A map, its file, and its entries changed since that file's last write.
+    struct StoredMap {
+        std::optional<JournaledDictionary> file;
+        platform::Dictionary entries, changes;
+        // The values are plain, or objects of the class named.
+        void load(const std::string& path, const char* objectClass);
+        void set(const std::string& key, platform::Value value);
+        void write();
+        void reset();
+    };
+
     std::shared_ptr<platform::DispatchQueue> workingQueue_;
     // Touched on the queue only.
     bool isUserDataLoad_ = false;
-    std::string uploadedPath_, md5AssetUrlPath_, fileIdMd5Path_;
-    platform::Dictionary uploadedDict_, md5AssetUrlDict_, fileIdMd5Dict_;
-    bool uploadedChanged_ = false, md5AssetUrlChanged_ = false, fileIdMd5Changed_ = false;
+    StoredMap uploaded_, md5AssetUrl_, fileIdMd5_;
     bool writeScheduled_ = false;
     std::shared_ptr<void> backgroundObserver_;
 };

@@ -13,9 +13,42 @@
 #include "files/browser/FileListWorkerViewController.h"
 #include "files/screens/oper_screens_support.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/table_view.h"
 #include "server/store.h"
 
 namespace {
+
+// Passes the table's questions on to the screen's own delegate, logging the rows whose height the
+// table asks.
+class HeightLog : public platform::ui::TableViewDelegate {
+public:
+    using TableView = platform::ui::TableView;
+    using Path = platform::ui::IndexPath;
+
+    explicit HeightLog(std::shared_ptr<platform::ui::TableViewDelegate> screenDelegate) : inner(std::move(screenDelegate)) {}
+    std::optional<double> tableViewHeightForRowAtIndexPath(TableView& table, const Path& path) override {
+        asked.push_back(path);
+        return inner->tableViewHeightForRowAtIndexPath(table, path);
+    }
+    std::optional<double> tableViewHeightForHeaderInSection(TableView& table, std::int64_t s) override {
+        return inner->tableViewHeightForHeaderInSection(table, s);
+    }
+    std::optional<double> tableViewHeightForFooterInSection(TableView& table, std::int64_t s) override {
+        return inner->tableViewHeightForFooterInSection(table, s);
+    }
+    std::shared_ptr<platform::ui::View> tableViewViewForHeaderInSection(TableView& table, std::int64_t s) override {
+        return inner->tableViewViewForHeaderInSection(table, s);
+    }
+    std::shared_ptr<platform::ui::View> tableViewViewForFooterInSection(TableView& table, std::int64_t s) override {
+        return inner->tableViewViewForFooterInSection(table, s);
+    }
+    void tableViewWillDisplayCell(TableView& table, platform::ui::TableViewCell& cell, const Path& path) override {
+        inner->tableViewWillDisplayCell(table, cell, path);
+    }
+
+    std::shared_ptr<platform::ui::TableViewDelegate> inner;
+    std::vector<Path> asked;
+};
 
 class FileListPagingTest : public operscreens::ScreensFixture<> {
 protected:
@@ -93,6 +126,39 @@ TEST_F(FileListPagingTest, EachFurtherPageLaysOutOnlyItsOwnRowsNames) {
     EXPECT_EQ(table->numberOfRowsInSection(0), kEntries);
     table->reloadData();
     EXPECT_EQ(worker->measuredNameCount(), static_cast<std::size_t>(kEntries));
+}
+
+TEST_F(FileListPagingTest, EachFurtherPageAsksTheHeightsOfItsOwnRowsOnly) {
+    const auto screen = std::make_shared<FileListWorkerViewController>(longFolder(), 0);
+    navigation->pushViewController(screen, false);
+    ui.advance(0);
+    waitLoaded(*screen);
+    ASSERT_EQ(screen->dataListSource.size(), 30u);
+    const auto table = screen->dataTableView();
+    const auto log = std::make_shared<HeightLog>(table->delegate());
+    table->setDelegate(log);
+    table->layoutIfNeeded();
+    ASSERT_EQ(log->asked.size(), 30u);
+
+    while (!screen->hasNoMore && screen->dataListSource.size() < static_cast<std::size_t>(kEntries)) {
+        const auto rows = static_cast<std::int64_t>(screen->dataListSource.size());
+        log->asked.clear();
+        screen->moreloadTableViewDataSource();
+        waitLoaded(*screen);
+        ASSERT_EQ(table->numberOfRowsInSection(0), rows + 30);
+        // The page's rows, and the row before them redrawn as no longer the last.
+        std::vector<platform::ui::IndexPath> pageRows;
+        for (std::int64_t r = rows - 1; r < rows + 30; ++r) pageRows.push_back(platform::ui::IndexPath::forRow(r, 0));
+        EXPECT_EQ(log->asked, pageRows) << "after " << rows << " rows";
+    }
+    ASSERT_EQ(table->numberOfRowsInSection(0), kEntries);
+    // The rows and the footer under them are where a whole reload puts them.
+    const auto last = platform::ui::IndexPath::forRow(kEntries - 1, 0);
+    const auto appendedRect = table->rectForRowAtIndexPath(last);
+    const double appendedHeight = table->contentSize().height;
+    table->reloadData();
+    EXPECT_EQ(table->rectForRowAtIndexPath(last), appendedRect);
+    EXPECT_DOUBLE_EQ(table->contentSize().height, appendedHeight);
 }
 
 }  // namespace

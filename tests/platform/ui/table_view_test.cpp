@@ -2,6 +2,7 @@
 // selection and editing by touch, and a rendered table.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <variant>
@@ -86,6 +87,37 @@ public:
         events.push_back("accessory " + std::to_string(p.row));
     }
 };
+
+// Rows of three heights (40, 50, 60 by row number); logs the rows whose height the table asks and
+// counts the cells it fills.
+class MeasuredRows : public Rows {
+public:
+    std::vector<IndexPath> measured;
+    int filled = 0;
+    std::map<IndexPath, double> heights;   // overrides
+
+    std::optional<double> tableViewHeightForRowAtIndexPath(TableView&, const IndexPath& p) override {
+        measured.push_back(p);
+        const auto found = heights.find(p);
+        return found != heights.end() ? found->second : 40.0 + 10.0 * static_cast<double>(p.row % 3);
+    }
+    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& p) override {
+        ++filled;
+        return Rows::tableViewCellForRowAtIndexPath(table, p);
+    }
+};
+
+double heightsOfRows(std::int64_t count) {
+    double sum = 0;
+    for (std::int64_t r = 0; r < count; ++r) sum += 40.0 + 10.0 * static_cast<double>(r % 3);
+    return sum;
+}
+
+std::vector<IndexPath> rowsOf(std::int64_t section, std::int64_t from, std::int64_t to) {
+    std::vector<IndexPath> paths;
+    for (std::int64_t r = from; r < to; ++r) paths.push_back({section, r});
+    return paths;
+}
 
 std::vector<std::string> numbered(int count, const std::string& prefix = "Row ") {
     std::vector<std::string> rows;
@@ -323,6 +355,103 @@ TEST_F(TableViewTest, ReloadedRowsFadeOnTheClockAndCellsTellOfAccessoriesAndDisp
     EXPECT_EQ(table->sectionIndexTitles(), (std::vector<std::string>{"A", "B"}));
     table->selectSectionIndexTitle(1);
     EXPECT_DOUBLE_EQ(table->contentOffset().y, table->rectForSection(1).y());
+}
+
+TEST_F(TableViewTest, AppendedRowsAreMeasuredAloneAndTheRowsBeforeKeepTheirPlaces) {
+    const auto measuredRows = std::make_shared<MeasuredRows>();
+    rows = measuredRows;
+    show({numbered(100), numbered(2, "B")});
+    table->selectRowAtIndexPath({0, 5}, false, TableView::ScrollPosition::None);
+    const auto footer = std::make_shared<platform::ui::View>(Rect{0, 0, 0, 30});
+    table->setTableFooterView(footer);
+    table->layoutIfNeeded();
+    measuredRows->measured.clear();
+
+    // A page at the end of the first section: only its rows are measured; the second section moves.
+    auto& first = rows->sections[0];
+    const auto page = numbered(30, "Page ");
+    first.insert(first.end(), page.begin(), page.end());
+    table->insertRows(rowsOf(0, 100, 130), TableView::RowAnimation::None);
+    EXPECT_EQ(measuredRows->measured, rowsOf(0, 100, 130));
+    EXPECT_EQ(table->numberOfRowsInSection(0), 130);
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 129}), (Rect{0, heightsOfRows(129), 320, 40}));
+    EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({1, 1}).y(), heightsOfRows(130) + 40);
+    const double bottom = heightsOfRows(130) + heightsOfRows(2);
+    EXPECT_EQ(footer->frame(), (Rect{0, bottom, 320, 30}));
+    EXPECT_DOUBLE_EQ(table->contentSize().height, bottom + 30);
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 5}));
+    table->scrollToRowAtIndexPath({0, 129}, TableView::ScrollPosition::Bottom, false);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 129})->textLabel()->text(), "Page 29");
+
+    // A row reloaded with the next page: it and the page are measured, the rows after it move.
+    measuredRows->measured.clear();
+    measuredRows->heights[{0, 129}] = 100;
+    first.push_back("Last");
+    table->beginUpdates();
+    table->reloadRows({{0, 129}}, TableView::RowAnimation::None);
+    table->insertRows({{0, 130}}, TableView::RowAnimation::None);
+    table->endUpdates();
+    EXPECT_EQ(measuredRows->measured, (std::vector<IndexPath>{{0, 129}, {0, 130}}));
+    EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath({0, 130}).y(), heightsOfRows(129) + 100);
+    EXPECT_DOUBLE_EQ(table->contentSize().height, heightsOfRows(129) + 100 + 50 + heightsOfRows(2) + 30);
+
+    // The same footer set again, or taken away, measures nothing and moves no row.
+    measuredRows->measured.clear();
+    const Rect lastRow = table->rectForRowAtIndexPath({1, 1});
+    table->setTableFooterView(footer);
+    table->layoutIfNeeded();
+    table->setTableFooterView(nullptr);
+    table->layoutIfNeeded();
+    EXPECT_TRUE(measuredRows->measured.empty());
+    EXPECT_EQ(table->rectForRowAtIndexPath({1, 1}), lastRow);
+    EXPECT_DOUBLE_EQ(table->contentSize().height, lastRow.maxY());
+    EXPECT_EQ(footer->superview(), nullptr);
+
+    // An insertion that is not at the end measures every row again.
+    first.insert(first.begin(), "Top");
+    table->insertRows({{0, 0}}, TableView::RowAnimation::None);
+    EXPECT_EQ(measuredRows->measured.size(), 132u + 2u);
+}
+
+TEST_F(TableViewTest, ANewWidthFillsTheVisibleRowsAgainAtIt) {
+    const auto measuredRows = std::make_shared<MeasuredRows>();
+    rows = measuredRows;
+    show({numbered(50)});
+    const auto shown = table->visibleCells().size();
+    const int filled = measuredRows->filled;
+    table->layoutIfNeeded();
+    EXPECT_EQ(measuredRows->filled, filled);   // the same width fills nothing again
+
+    table->setFrame({0, 0, 500, 568});
+    table->layoutIfNeeded();
+    EXPECT_EQ(measuredRows->filled, filled + static_cast<int>(shown));
+    for (const auto& cell : table->visibleCells()) {
+        EXPECT_DOUBLE_EQ(cell->frame().width(), 500);
+        EXPECT_DOUBLE_EQ(cell->contentView()->frame().width(), 500);
+    }
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}), (Rect{0, 0, 500, 40}));
+}
+
+// A data source that keeps the first row's cell and hands it over every time, not dequeued.
+class KeptFirstCellRows : public Rows {
+public:
+    std::shared_ptr<TableViewCell> kept = std::make_shared<TableViewCell>(TableViewCell::Style::Default, "row");
+    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& p) override {
+        if (p.row != 0) return Rows::tableViewCellForRowAtIndexPath(table, p);
+        kept->textLabel()->setText("Kept");
+        return kept;
+    }
+};
+
+TEST_F(TableViewTest, AKeptCellFilledAgainAtItsWidthServesNoOtherRow) {
+    const auto keeping = std::make_shared<KeptFirstCellRows>();
+    rows = keeping;
+    show({numbered(20)});
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), keeping->kept);
+    EXPECT_DOUBLE_EQ(keeping->kept->frame().width(), 320);
+    const auto cells = table->visibleCells();
+    EXPECT_EQ(std::set<std::shared_ptr<TableViewCell>>(cells.begin(), cells.end()).size(), cells.size());
+    EXPECT_EQ(visibleTexts().at(1), "Row 1");
 }
 
 TEST_F(TableViewTest, DidSelectRunsThroughItsHookOnTheDelegatesClass) {

@@ -1,5 +1,7 @@
 #include "UI/CommonUI/BaseListController/CloudListWorkerViewController.h"
 
+#include <algorithm>
+
 #include "CloudAPI/Classes/APIUtil.h"
 #include "UI/CommonUI/BaseListController/BaseListWorkerAdapter.h"
 #include "UI/CommonUI/BaseListController/CloudListParts.h"
@@ -39,6 +41,42 @@ void BaseListWorkerViewController::viewDidLoad() {
 
 void BaseListWorkerViewController::reloadData() {
     if (const auto table = dataTableView()) table->reloadData();
+}
+
+void BaseListWorkerViewController::reloadAppendedRows(const ListWorkerData* before, const ListWorkerData* after) {
+    const auto table = dataTableView();
+    if (!table) return;
+    const auto appended = [&](std::vector<IndexPath>& redrawn, std::vector<IndexPath>& inserted) {
+        if (!before || !after || before->sectionDataList.size() != after->sectionDataList.size() ||
+            table->numberOfSections() != static_cast<std::int64_t>(after->sectionDataList.size()))
+            return false;
+        for (std::size_t s = 0; s < after->sectionDataList.size(); ++s) {
+            const auto& was = before->sectionDataList[s];
+            const auto& now = after->sectionDataList[s];
+            if (!was || !now) return false;
+            const auto section = static_cast<std::int64_t>(s);
+            const auto& old = was->itemDataList;
+            const auto& rows = now->itemDataList;
+            if (table->numberOfRowsInSection(section) != static_cast<std::int64_t>(old.size()) || rows.size() < old.size() ||
+                was->headerData != now->headerData || was->footerData != now->footerData ||
+                !std::equal(old.begin(), old.end(), rows.begin()))
+                return false;
+            if (rows.size() == old.size()) continue;
+            if (!old.empty()) redrawn.push_back(IndexPath::forRow(static_cast<std::int64_t>(old.size()) - 1, section));
+            for (std::size_t r = old.size(); r < rows.size(); ++r)
+                inserted.push_back(IndexPath::forRow(static_cast<std::int64_t>(r), section));
+        }
+        return !inserted.empty();
+    };
+    std::vector<IndexPath> redrawn, inserted;
+    if (!appended(redrawn, inserted)) {
+        table->reloadData();
+        return;
+    }
+    table->beginUpdates();
+    table->reloadRows(redrawn, TableView::RowAnimation::None);
+    table->insertRows(inserted, TableView::RowAnimation::None);
+    table->endUpdates();
 }
 
 // --- CloudListWorkerViewController ---

@@ -39,6 +39,11 @@ public:
 
     void viewDidLoad() override;
     virtual void reloadData();
+    // Redraws after the list worker went from the rows `before` to `after`. When every section kept
+    // its rows (the same item objects, as the table has them) and some only gained rows at their
+    // end, those are inserted and each grown section's former last row is redrawn: the rows shown
+    // before are not measured again, and the selection stays. Otherwise the table reloads.
+    void reloadAppendedRows(const ListWorkerData* before, const ListWorkerData* after);
 
     std::shared_ptr<platform::ui::TableView> dataTableView() const { return dataTableView_.lock(); }
     std::vector<ObjectPtr> dataListSource;
