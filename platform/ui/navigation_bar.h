@@ -173,6 +173,8 @@ private:
     // Lets go of the items that point to this bar.
     void releaseItems();
     bool showsBackButton() const;
+    // The background picture drawn over the bar (the first set of Any, TopAttached, Top).
+    Image barBackgroundImage() const;
     void backTapped();
     void pushItem(const std::shared_ptr<NavigationItem>& item);
     void popItem();

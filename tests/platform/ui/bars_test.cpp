@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ TEST_F(BarsTest, BackButtonIsTitledByTheItemBelow) {
         {"the title below", "Files", nullptr, "Files"},
         {"its back item", "Files", std::make_shared<BarButtonItem>("Up", BarButtonItemStyle::Plain), "Up"},
         {"no title", "", nullptr, "返回"},
+        {"a back item without a title", "Files", std::make_shared<BarButtonItem>("", BarButtonItemStyle::Plain), "Files"},
         {"a title too long for a third of the bar", "A folder with a very long name indeed", nullptr, "返回"},
     };
     for (const auto& c : cases) {
@@ -69,6 +71,42 @@ TEST_F(BarsTest, BackButtonIsTitledByTheItemBelow) {
     bar->topItem()->setHidesBackButton(true);
     bar->layoutIfNeeded();
     EXPECT_FALSE(bar->backButton());
+}
+
+TEST_F(BarsTest, TheBackButtonStandsOutFromTheBar) {
+    using platform::Color;
+    struct Case {
+        const char* name;
+        Color tint;
+        std::optional<Color> barTint;
+        Color background;   // a picture of this colour over the bar; clear: none
+        Color shown;
+    };
+    const Color blue = Color::rgb(0, 122, 255);
+    const Case cases[] = {
+        {"a blue tint on the plain bar", blue, std::nullopt, Color::clear(), blue},
+        {"a dark red tint on a white bar", Color::rgb(160, 0, 0), Color::white(), Color::clear(), Color::rgb(160, 0, 0)},
+        {"white on a white bar", Color::white(), Color::white(), Color::clear(), blue},
+        {"a pale blue on a white bar", Color::rgb(184, 206, 228), Color::white(), Color::clear(), blue},
+        {"white on a white picture", Color::white(), std::nullopt, Color::white(), blue},
+        {"white on a dark blue picture", Color::white(), std::nullopt, Color::rgb(20, 60, 140), Color::white()},
+        {"blue on a dark blue bar", blue, Color::rgb(10, 40, 120), Color::clear(), Color::white()},
+    };
+    for (const auto& c : cases) {
+        bar->setTintColor(c.tint);
+        bar->setBarTintColor(c.barTint);
+        bar->setBackgroundImage(c.background.isClear() ? platform::Image() : platform::Image::fromColor(c.background, {8, 8}),
+                                platform::ui::BarPosition::Any, platform::ui::BarMetrics::Default);
+        bar->setItems({item("分享"), item("活动")});
+        bar->layoutIfNeeded();
+        ASSERT_TRUE(bar->backButton()) << c.name;
+        EXPECT_EQ(bar->backButton()->currentTitle(), "分享") << c.name;
+        const Color shown = bar->backButton()->titleColor(platform::ui::ControlState::Normal);
+        EXPECT_NEAR(shown.red, c.shown.red, 0.01) << c.name;
+        EXPECT_NEAR(shown.green, c.shown.green, 0.01) << c.name;
+        EXPECT_NEAR(shown.blue, c.shown.blue, 0.01) << c.name;
+        EXPECT_EQ(bar->tintColor(), c.tint) << c.name << ": the bar keeps the tint it was given";
+    }
 }
 
 TEST_F(BarsTest, BackTapAsksTheDelegateThenPops) {
