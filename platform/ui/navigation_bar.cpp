@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <typeinfo>
 
 #include "platform/foundation/interceptors.h"
@@ -351,6 +352,27 @@ std::optional<Rect> NavigationBar::frameCenteredOnBar(const Rect& frame, const V
     if (!(c > 0 && c < superview.frame().width())) return std::nullopt;
     const double x = c - frame.width() / 2;
     return Rect(x < c ? x : frame.x(), frame.y(), frame.width(), frame.height());
+}
+
+double NavigationBar::heightCoveringTop(const View& view) {
+    const auto window = view.window();
+    if (!window) return 0;
+    const Rect area = view.convertRectToView(view.bounds(), window.get());
+    double covered = 0;
+    const std::function<void(const View&)> walk = [&](const View& at) {
+        if (at.isHidden() || at.alpha() < 0.01 || &at == &view) return;
+        if (const auto* bar = dynamic_cast<const NavigationBar*>(&at); bar && !view.isDescendantOfView(bar)) {
+            const Rect shown = bar->convertRectToView(bar->bounds(), window.get());
+            const bool across = std::min(shown.maxX(), area.maxX()) - std::max(shown.minX(), area.minX()) > 0;
+            // Over the top edge, or standing just below it (under a status bar's strip).
+            if (across && shown.minY() < area.minY() + shown.height() && shown.maxY() > area.minY())
+                covered = std::max(covered, std::min(shown.maxY(), area.maxY()) - area.minY());
+            return;
+        }
+        for (const auto& subview : at.subviews()) walk(*subview);
+    };
+    walk(*window);
+    return covered;
 }
 
 Size NavigationBar::sizeThatFits(Size size) const { return {size.width > 0 ? size.width : bounds().width(), kHeight}; }

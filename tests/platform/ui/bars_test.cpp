@@ -109,6 +109,37 @@ TEST_F(BarsTest, TheBackButtonStandsOutFromTheBar) {
     }
 }
 
+TEST_F(BarsTest, ABarCoversTheTopOfTheContentUnderIt) {
+    // The bar stands at y 20..64 of the window (under the status bar's strip).
+    struct Case {
+        const char* name;
+        Rect content;
+        double covered;
+    };
+    const Case cases[] = {
+        {"content from the window's top", {0, 0, 320, 400}, 64},
+        {"content starting under the bar", {0, 40, 320, 400}, 24},
+        {"content below the bar", {0, 64, 320, 400}, 0},
+        {"content far below the bar", {0, 200, 320, 100}, 0},
+        {"content beside the bar", {330, 0, 100, 400}, 0},
+    };
+    for (const auto& c : cases) {
+        const auto content = addSubview<platform::ui::View>(*window, c.content);
+        window->bringSubviewToFront(bar.get());
+        EXPECT_DOUBLE_EQ(NavigationBar::heightCoveringTop(*content), c.covered) << c.name;
+        content->removeFromSuperview();
+    }
+    // A hidden bar covers nothing; nor does a bar inside the content (its own bar).
+    const auto content = addSubview<platform::ui::View>(*window, {0, 0, 320, 400});
+    bar->setHidden(true);
+    EXPECT_DOUBLE_EQ(NavigationBar::heightCoveringTop(*content), 0);
+    bar->setHidden(false);
+    bar->removeFromSuperview();
+    content->addSubview(bar);
+    EXPECT_DOUBLE_EQ(NavigationBar::heightCoveringTop(*content), 0);
+    EXPECT_DOUBLE_EQ(NavigationBar::heightCoveringTop(*std::make_shared<platform::ui::View>()), 0) << "a view in no window";
+}
+
 TEST_F(BarsTest, BackTapAsksTheDelegateThenPops) {
     class Delegate : public platform::ui::NavigationBarDelegate {
     public:
