@@ -197,9 +197,9 @@ TEST_F(BarsTest, ItemsShowAsButtonsThatPerformTheirActions) {
     top->setRightBarButtonItems({done, BarButtonItem::fixedSpace(10), edit});
     top->setLeftBarButtonItem(custom);
     bar->setItems({item("Home"), top});
-    ui.tap("Done");
+    ui.tap("完成");
     ui.tap("Select");
-    EXPECT_EQ(performed, (std::vector<std::string>{"Done", "Select"}));
+    EXPECT_EQ(performed, (std::vector<std::string>{"完成", "Select"}));
     EXPECT_FALSE(bar->backButton());   // left items replace it
     EXPECT_EQ(bar->viewForItem(*custom), custom->customView());
     EXPECT_EQ(custom->customView()->frame().x(), 8);
@@ -221,7 +221,7 @@ TEST_F(BarsTest, ItemsShowAsButtonsThatPerformTheirActions) {
     auto target = std::make_shared<platform::Object>();
     done->setTarget(target);
     target.reset();
-    ui.tap("Done");
+    ui.tap("完成");
     EXPECT_EQ(performed.size(), 2u);
 
     bar->setTitleTextAttributes({platform::Font::boldSystem(20), platform::Color::rgb(255, 0, 0)});
