@@ -546,7 +546,15 @@ private:
             const double shownHeight = measured(*label, style, bounds.size).height;
             if (lineHeight <= 0 || needed <= shownHeight + kSlack) continue;
             const double roomFor = std::floor((bounds.height() + kSlack) / lineHeight);
-            if (roomFor > style.numberOfLines) findings_.push_back("text cut with \"…\" though its label has room for more lines: " + line(*label));
+            if (roomFor > style.numberOfLines) {
+                findings_.push_back("text cut with \"…\" though its label has room for more lines: " + line(*label));
+                continue;
+            }
+            // A label set for more lines (or any number) than its frame holds wants to grow: its
+            // frame, not its line count, cuts the text.
+            const double asked = style.numberOfLines == 0 ? std::ceil(needed / lineHeight) : style.numberOfLines;
+            if (asked > std::max(1.0, roomFor))
+                findings_.push_back("text cut with \"…\" by a frame too low for the lines its label takes: " + line(*label));
         }
     }
 

@@ -14,7 +14,8 @@ namespace host {
 // lying partly outside the window, and a view over the screen that takes taps while nothing drawn
 // lies in front of it; then pictures drawn over a sibling's text, text or pictures under a bar drawn
 // over them, views outside the column or popover holding them, labels with text and no width, a
-// spinner turning beside a failure text, texts cut with "…" in a label with room for more lines,
+// spinner turning beside a failure text, texts cut with "…" in a label with room for more lines
+// or in a frame too low for the lines the label takes,
 // and texts under 1.5:1 contrast against the drawn pixels behind them. Empty when the screen is clean.
 std::vector<std::string> auditScreen();
 

@@ -281,6 +281,12 @@ const std::map<std::string, std::function<void(ViewController&, bool)>>& pairs()
              label->setNumberOfLines(broken ? 1 : 0);
              label->setLineBreakMode(platform::LineBreakMode::TruncateTail);
          }},
+        // A link in a label set for two lines: a frame one line high cuts it, two lines high wraps it.
+        {"lines", [](ViewController& screen, bool broken) {
+             auto label = addLabel(*screen.view(), {20, 100, 200, broken ? 20.0 : 44.0},
+                                   "http://127.0.0.1/s/share-0123456789");
+             label->setNumberOfLines(2);
+         }},
     };
     return all;
 }
@@ -292,7 +298,7 @@ void showPair(const std::string& argument) {
     const std::string kind = space == std::string::npos ? "" : argument.substr(space + 1);
     const auto at = pairs().find(rule);
     if (at == pairs().end() || (kind != "broken" && kind != "fine")) {
-        std::cout << "usage: pair picture|contrast|bar|column|width|spinner|ellipsis broken|fine\n";
+        std::cout << "usage: pair picture|contrast|bar|column|width|spinner|ellipsis|lines broken|fine\n";
         return;
     }
     if (window) window->setHidden(true);

@@ -17,6 +17,7 @@
 #include "platform/graphics/text_layout.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_bar.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view.h"
 
@@ -141,10 +142,12 @@ void DocumentViewer::loadView() {
 }
 
 void DocumentViewer::viewDidLayoutSubviews() {
-    constexpr double kMargin = 10, kTitleHeight = 24, kTop = 36;
+    constexpr double kMargin = 10, kTitleHeight = 24, kTitleTop = 8, kTop = 36;
     const Rect b = view()->bounds();
-    titleLabel_->setFrame({kMargin, 8, std::max(b.size.width - 2 * kMargin, 0.0), kTitleHeight});
-    contentView_->setFrame({0, kTop, b.size.width, std::max(b.size.height - kTop, 0.0)});
+    // Below a navigation bar drawn over the view's top.
+    const double below = ui::NavigationBar::heightCoveringTop(*view());
+    titleLabel_->setFrame({kMargin, below + kTitleTop, std::max(b.size.width - 2 * kMargin, 0.0), kTitleHeight});
+    contentView_->setFrame({0, below + kTop, b.size.width, std::max(b.size.height - below - kTop, 0.0)});
     // The text from the top, as tall as it is drawn; the page as wide as the view. Both scroll.
     const double textWidth = std::max(b.size.width - 2 * kMargin, 0.0);
     const double textHeight =

@@ -10,21 +10,22 @@ CV_REGISTER_CLASS(BarButtonItem, "UIBarButtonItem", "NSObject");
 
 namespace {
 
-// The titles of the system items that show text, and the glyphs standing in for the others' artwork.
+// The titles of the system items that show text (in the system's Chinese), and the glyphs standing
+// in for the others' artwork.
 std::string systemTitle(BarButtonSystemItem item) {
     switch (item) {
         case BarButtonSystemItem::Done:
-            return "Done";
+            return "完成";
         case BarButtonSystemItem::Cancel:
-            return "Cancel";
+            return "取消";
         case BarButtonSystemItem::Edit:
-            return "Edit";
+            return "编辑";
         case BarButtonSystemItem::Save:
-            return "Save";
+            return "存储";
         case BarButtonSystemItem::Undo:
-            return "Undo";
+            return "撤销";
         case BarButtonSystemItem::Redo:
-            return "Redo";
+            return "重做";
         case BarButtonSystemItem::Add:
             return "+";
         case BarButtonSystemItem::Compose:

@@ -66,7 +66,7 @@ public:
     // A negative width pulls its neighbours together.
     static std::shared_ptr<BarButtonItem> fixedSpace(double width);
 
-    // The title shown: the one set, else a system item's ("Done", "Cancel", "Edit", "Save", "+", ...).
+    // The title shown: the one set, else a system item's ("完成", "取消", "编辑", "存储", "+", ...).
     std::string title() const;
     void setTitle(std::string title);
     const Image& image() const { return image_; }

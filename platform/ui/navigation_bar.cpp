@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <typeinfo>
 
 #include "platform/foundation/interceptors.h"
@@ -34,6 +35,36 @@ Image chevron(Color color) {
     context.lineTo({10, 19});
     context.strokePath();
     return context.makeImage();
+}
+
+// The colour a bar shows behind its buttons: its background picture's average (sampled on a grid),
+// else its fill, laid over white where it lets the content through.
+Color shownBarColor(const Image& background, std::optional<Color> barTint, BarStyle style, bool translucent) {
+    if (background && background.pixelWidth() > 0 && background.pixelHeight() > 0) {
+        const int w = background.pixelWidth(), h = background.pixelHeight();
+        const int stepX = std::max(1, w / 16), stepY = std::max(1, h / 16);
+        double r = 0, g = 0, bl = 0;
+        int n = 0;
+        for (int y = stepY / 2; y < h; y += stepY)
+            for (int x = stepX / 2; x < w; x += stepX) {
+                const Color c = background.pixelColor(x, y).over(Color::white());
+                r += c.red, g += c.green, bl += c.blue, ++n;
+            }
+        return {r / n, g / n, bl / n, 1};
+    }
+    Color fill = barTint.value_or(style == BarStyle::Black ? Color::white(0.1) : Color::white(0.97));
+    if (translucent) fill = fill.withAlpha(fill.alpha * 0.92);
+    return fill.over(Color::white());
+}
+
+// The tint itself where it stands out from the bar; else the platform's blue or, on a dark bar,
+// white: a back button in a colour close to the bar's is all but invisible.
+Color readableTint(Color tint, Color bar) {
+    constexpr double kLeastContrast = 3;
+    if (Color::contrast(tint.over(bar), bar) >= kLeastContrast) return tint;
+    const Color blue = Color::rgb(0, 122, 255);
+    if (Color::contrast(blue, bar) >= kLeastContrast) return blue;
+    return Color::contrast(Color::white(), bar) >= Color::contrast(Color::black(), bar) ? Color::white() : Color::black();
 }
 
 }   // namespace
@@ -261,6 +292,7 @@ void NavigationBar::setTintColor(Color color) {
 void NavigationBar::setBarTintColor(std::optional<Color> color) {
     barTintColor_ = color;
     setNeedsDisplay();
+    setNeedsLayout();   // the back button's colour follows the bar's
 }
 
 void NavigationBar::setBarStyle(BarStyle style) {
@@ -271,6 +303,7 @@ void NavigationBar::setBarStyle(BarStyle style) {
 void NavigationBar::setTranslucent(bool translucent) {
     translucent_ = translucent;
     setNeedsDisplay();
+    setNeedsLayout();
 }
 
 void NavigationBar::setTitleTextAttributes(TitleTextAttributes attributes) {
@@ -289,6 +322,7 @@ void NavigationBar::setBackgroundImage(Image image, BarPosition position, BarMet
     else
         backgroundImages_.erase({position, metrics});
     setNeedsDisplay();
+    setNeedsLayout();
 }
 
 void NavigationBar::setShadowImage(Image image) {
@@ -320,6 +354,27 @@ std::optional<Rect> NavigationBar::frameCenteredOnBar(const Rect& frame, const V
     return Rect(x < c ? x : frame.x(), frame.y(), frame.width(), frame.height());
 }
 
+double NavigationBar::heightCoveringTop(const View& view) {
+    const auto window = view.window();
+    if (!window) return 0;
+    const Rect area = view.convertRectToView(view.bounds(), window.get());
+    double covered = 0;
+    const std::function<void(const View&)> walk = [&](const View& at) {
+        if (at.isHidden() || at.alpha() < 0.01 || &at == &view) return;
+        if (const auto* bar = dynamic_cast<const NavigationBar*>(&at); bar && !view.isDescendantOfView(bar)) {
+            const Rect shown = bar->convertRectToView(bar->bounds(), window.get());
+            const bool across = std::min(shown.maxX(), area.maxX()) - std::max(shown.minX(), area.minX()) > 0;
+            // Over the top edge, or standing just below it (under a status bar's strip).
+            if (across && shown.minY() < area.minY() + shown.height() && shown.maxY() > area.minY())
+                covered = std::max(covered, std::min(shown.maxY(), area.maxY()) - area.minY());
+            return;
+        }
+        for (const auto& subview : at.subviews()) walk(*subview);
+    };
+    walk(*window);
+    return covered;
+}
+
 Size NavigationBar::sizeThatFits(Size size) const { return {size.width > 0 ? size.width : bounds().width(), kHeight}; }
 
 void NavigationBar::layoutSubviews() {
@@ -335,16 +390,19 @@ void NavigationBar::layoutSubviews() {
     double leftEnd = kMargin;
     if (showBack) {
         std::string title = back->title().empty() ? kDefaultBackTitle : back->title();
-        if (const auto& item = back->backBarButtonItem()) title = item->title();
+        // A back item without a title would leave a bare chevron.
+        const auto& item = back->backBarButtonItem();
+        if (item && !item->title().empty()) title = item->title();
         // A title too long for a third of the bar gives way to the default.
         backButton.titleLabel()->setFont(Font::system(17));
-        if (!back->backBarButtonItem()) {
+        if (!item || item->title().empty()) {
             backButton.setTitle(title);
             if (backButton.sizeThatFits({}).width + 6 > b.width() / 3) title = kDefaultBackTitle;
         }
+        const Color tint = readableTint(tintColor_, shownBarColor(barBackgroundImage(), barTintColor_, barStyle_, translucent_));
         backButton.setTitle(title);
-        backButton.setTitleColor(tintColor_);
-        backButton.setImage(chevron(tintColor_));
+        backButton.setTitleColor(tint);
+        backButton.setImage(chevron(tint));
         backButton.titleLabel()->setFont(Font::system(17));
         const double width = std::min(backButton.sizeThatFits({}).width + 6, b.width() / 3);
         backButton.setFrame({kMargin, (height - 30) / 2, width, 30});
@@ -395,11 +453,16 @@ void NavigationBar::layoutSubviews() {
     titleLabel_->setFrame({x, (height - measured.height) / 2, width, measured.height});
 }
 
-void NavigationBar::draw(GraphicsContext& context, const Rect&) {
-    const Rect b = bounds();
+Image NavigationBar::barBackgroundImage() const {
     Image background = backgroundImage(BarPosition::Any, BarMetrics::Default);
     if (!background) background = backgroundImage(BarPosition::TopAttached, BarMetrics::Default);
     if (!background) background = backgroundImage(BarPosition::Top, BarMetrics::Default);
+    return background;
+}
+
+void NavigationBar::draw(GraphicsContext& context, const Rect&) {
+    const Rect b = bounds();
+    const Image background = barBackgroundImage();
     const double edge = shadowImage_ ? shadowImage_.size().height : 0.5;
     detail::drawBarBackground(context, b, background, barTintColor_, barStyle_, translucent_, shadowImage_,
                               {b.x(), b.maxY() - edge, b.width(), edge});

@@ -156,6 +156,12 @@ public:
     // The view showing an item of the top item's, or null.
     std::shared_ptr<View> viewForItem(const BarButtonItem& item) const;
 
+    // How far down from its top a view lies under a shown navigation bar of its window: a bar
+    // outside the view, across it, over its top edge or standing less than its own height below it
+    // (under a status bar's strip), as a translucent bar over a screen's content. 0 when no bar
+    // covers it or the view is in no window.
+    static double heightCoveringTop(const View& view);
+
     Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
     void draw(GraphicsContext& context, const Rect& rect) override;
@@ -173,6 +179,8 @@ private:
     // Lets go of the items that point to this bar.
     void releaseItems();
     bool showsBackButton() const;
+    // The background picture drawn over the bar (the first set of Any, TopAttached, Top).
+    Image barBackgroundImage() const;
     void backTapped();
     void pushItem(const std::shared_ptr<NavigationItem>& item);
     void popItem();

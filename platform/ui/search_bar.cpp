@@ -80,7 +80,7 @@ SearchBar::SearchBar(const Rect& frame)
     });
     addSubview(field_);
 
-    cancelButton_->setTitle("Cancel");
+    cancelButton_->setTitle("取消");
     cancelButton_->titleLabel()->setFont(Font::system(17));
     cancelButton_->addAction("cancel", ControlEvents::TouchUpInside, [this](Control&, const Event*) {
         if (const auto d = delegate()) d->searchBarCancelButtonClicked(*this);

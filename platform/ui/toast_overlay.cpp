@@ -50,6 +50,8 @@ void ToastOverlay::showToast(const std::shared_ptr<View>& host, const std::share
     if (Device::systemVersionNumber() < 8.0 && dynamic_cast<Window*>(host.get()))
         toast->setTransform(AffineTransform::rotation(uprightTurnForOrientation(Screen::main().orientation())));
     toast->setAlpha(0);
+    // A toast only tells: touches reach what lies under it while it shows.
+    toast->setUserInteractionEnabled(false);
     host->addSubview(toast);
     const std::weak_ptr<View> weak = toast;
     View::animate(kFadeDuration, 0, AnimationOptions::CurveEaseOut, [weak] {

@@ -2,7 +2,8 @@
 // ("center") or at its bottom edge ("bottom"; any other position is taken as "center"), added on
 // top, faded in over 0.2 s, kept for the duration, faded out over 0.2 s and removed, all on the
 // platform clock. A view taken out of its host meanwhile stays out. On systems older than 8.0 a
-// view shown over a window is also turned to the screen's orientation. Main thread only.
+// view shown over a window is also turned to the screen's orientation. A toast takes no touches:
+// they reach the views under it. Main thread only.
 #pragma once
 
 #include <memory>

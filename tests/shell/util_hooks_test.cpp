@@ -7,6 +7,8 @@
 #include "UI/CommonUI/BaseListController/BaseListSelectable.h"
 #include "UI/CommonUI/GeneralStateCenter.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/layer.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
@@ -104,6 +106,21 @@ TEST_F(ShellHooksTest, TopLeftControlIsSharedUntilCleared) {
     TopLeftControl::clearTopLeftControl();
     EXPECT_EQ(control->superview(), nullptr);
     EXPECT_NE(TopLeftControl::getTopLeftControl(), control);
+}
+
+TEST_F(ShellHooksTest, TheUnreadMarkIsRoundWithNothingSquareBehindIt) {
+    const auto control = TopLeftControl::getTopLeftControl();
+    std::shared_ptr<platform::ui::ImageView> mark;
+    for (const auto& view : control->subviews())
+        if (auto image = std::dynamic_pointer_cast<platform::ui::ImageView>(view);
+            image && image->frame().size == platform::Size{8, 8})
+            mark = image;
+    ASSERT_TRUE(mark) << "the 8-point unread mark";
+    EXPECT_FALSE(mark->image().isNull()) << "the round red picture";
+    const bool squareFill = !mark->backgroundColor().isClear() &&
+                            (mark->layer()->cornerRadius() < 4 || !mark->clipsToBounds());
+    EXPECT_FALSE(squareFill) << "a fill behind the round picture shows as a square";
+    TopLeftControl::clearTopLeftControl();
 }
 
 TEST_F(ShellHooksTest, ResetAllUIRebuildsThePhoneFrame) {

@@ -23,6 +23,7 @@
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/image_view.h"
+#include "platform/graphics/font.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/navigation_controller.h"
@@ -89,6 +90,8 @@ void PhotoBackUpSimpleTableViewCell::layoutSubviews() {
 PhotoBackUpSimple2TableViewCell::PhotoBackUpSimple2TableViewCell() {
     descriptionLabel = std::make_shared<platform::ui::Label>();
     descriptionLabel->setNumberOfLines(0);
+    // Small enough for the whole description in the row's two lines under the title.
+    descriptionLabel->setFont(platform::Font::system(12));
     descriptionLabel->setTextColor(Util::colorFromHexRGB("888888"));
     contentView()->addSubview(descriptionLabel);
 }

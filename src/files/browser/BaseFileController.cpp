@@ -337,7 +337,7 @@ BaseFileController::BarItems BaseFileController::baseToolbarEditingItems(const B
 
 void BaseFileController::setEditing(bool editing, bool) {
     editing_ = editing;
-    if (editButtonItem_) editButtonItem_->setTitle(editing ? "Done" : "Edit");
+    if (editButtonItem_) editButtonItem_->setTitle(editing ? "完成" : "编辑");
     if (myTableView) myTableView->setEditing(editing, true);
     if (editing) {
         if (myToolbar) myToolbar->setItems(baseToolbarEditingItems(optionToolbarItems()), true);

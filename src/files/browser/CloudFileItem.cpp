@@ -1,5 +1,6 @@
 #include "files/browser/CloudFileItem.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "CloudAPI/Classes/CARespFile.h"
@@ -27,6 +28,9 @@ CV_REGISTER_CLASS(CloudFileItemWorker, "CloudFileItemWorker", "NSObject");
 using platform::Color;
 
 namespace {
+
+// The bottom of the row's layout: its separator and download bar end there.
+constexpr double kCloudRowLayoutBottom = 60;
 
 const char* cloudRowShareTypeText(std::int64_t type) {
     switch (type) {
@@ -87,6 +91,29 @@ void CloudFileItemWorker::updateItem(const ViewPtr& view, const ObjectPtr& data)
     // 2-4. Icon, name, time.
     loadIconImg(cell, model);
     cell->nameLabel->setText(file.fileName);
+    // A long name wraps into the height its row grows by (up to three lines, the last cut with
+    // "…"); a name of one line keeps the layout's label. A reused row gets the layout back.
+    const double extra = getChangeHeighForData(*model);
+    if (cell->oriNameLabelHigh > 0) {
+        const double line = cell->nameLabel->font().lineHeight();
+        const double grownHeight = cell->oriNameLabelHigh + (extra > 1 ? extra : 0);
+        const int lines = line > 0 ? std::clamp(static_cast<int>((grownHeight + 1) / line), 1, 3) : 1;
+        const double grown = lines > 1 ? extra : 0;
+        platform::Rect name = cell->nameLabel->frame();
+        name.origin.y = cell->oriNameLabelTop;
+        name.size.height = cell->oriNameLabelHigh + grown;
+        cell->nameLabel->setFrame(name);
+        cell->nameLabel->setNumberOfLines(lines);
+        // The separators and the download bar stay at the bottom of the grown row.
+        for (const auto& bottom : {std::static_pointer_cast<platform::ui::View>(cell->lineImgView),
+                                   std::static_pointer_cast<platform::ui::View>(cell->dlProgressView),
+                                   cell->bottomLine.lock()}) {
+            if (!bottom) continue;
+            platform::Rect frame = bottom->frame();
+            frame.origin.y = kCloudRowLayoutBottom - frame.size.height + grown;
+            bottom->setFrame(frame);
+        }
+    }
     cell->prepTimeLabel->setHidden(file.fileId <= 0);
     cell->isFile = file.isFile();
     cell->fileId = file.fileId;

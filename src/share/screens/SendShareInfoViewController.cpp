@@ -102,7 +102,11 @@ void SendShareInfoViewController::viewDidLoad() {
     double y = 80;
     linkLable = addRow("分享链接:", y);
     linkLable->setNumberOfLines(2);
-    passwordLable = addRow("访问码:", y += 36);
+    // A link seldom fits one line: its row is two lines tall.
+    Rect linkFrame = linkLable->frame();
+    linkFrame.size.height = 40;
+    linkLable->setFrame(linkFrame);
+    passwordLable = addRow("访问码:", y += 46);
     shareStateLable = addRow("审核状态:", y += 36);
     browsedLable = addRow("浏览次数:", y += 36);
     downloadLable = addRow("下载次数:", y += 36);

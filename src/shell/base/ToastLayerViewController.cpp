@@ -20,14 +20,16 @@ namespace {
 using Toast = ToastLayerViewController;
 
 constexpr double kToastPanelWidth = 220;
-constexpr double kToastPanelHeight = 180;
+// Room under the icon for a tip of three lines (a longer one is cut).
+constexpr double kToastPanelHeight = 190;
+constexpr double kTipHeight = 56;
 
 platform::ui::Nib::Objects buildToastLayer(const std::shared_ptr<platform::Object>& owner) {
     const auto [root, mask, panel] =
         Toast::makeCentredLayerViews(Color::clear(), 1, {kToastPanelWidth, kToastPanelHeight});
     panel->setBackgroundColor(Color::white(0.96));
     auto icon = std::make_shared<platform::ui::ImageView>(Rect(kToastPanelWidth / 2 - 20, 68, 40, 40));
-    auto tip = std::make_shared<platform::ui::Label>(Rect(10, Toast::kTipY, kToastPanelWidth - 20, 40));
+    auto tip = std::make_shared<platform::ui::Label>(Rect(10, Toast::kTipY, kToastPanelWidth - 20, kTipHeight));
     tip->setFont(platform::Font::system(15));
     tip->setTextAlignment(platform::TextAlignment::Center);
     tip->setNumberOfLines(0);

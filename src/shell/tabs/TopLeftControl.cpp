@@ -52,7 +52,9 @@ void TopLeftViewController::loadView() {
     userIcon->setAccessibilityLabel("用户");
     leftTipImageView = std::make_shared<platform::ui::ImageView>(platform::Image::named("redTip"));
     leftTipImageView->setFrame(Rect(kTopLeftSize - 12, 4, 8, 8));
-    leftTipImageView->setBackgroundColor(platform::Color{1, 0, 0, 1});
+    // The round red picture is the mark: no square fill behind it.
+    leftTipImageView->layer()->setCornerRadius(4);
+    leftTipImageView->setClipsToBounds(true);
     leftTipImageView->setHidden(true);
     musicPlayingIcon = std::make_shared<platform::ui::ImageView>(platform::Image::named("musicPlaying"));
     musicPlayingIcon->setFrame(Rect(kTopLeftSize - 14, kTopLeftSize - 14, 12, 12));

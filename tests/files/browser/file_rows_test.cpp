@@ -132,6 +132,36 @@ TEST_F(RowsTest, EditingHidesTheDownloadButtonExceptOnSystemFolders) {
     }
 }
 
+TEST_F(RowsTest, ALongNameWrapsIntoTheHeightItsRowGrowsByAndAReusedRowGetsItsLayoutBack) {
+    const auto longRecord = rowRecord(7, "一个名字很长很长的文件夹用来看看行高和换行是否正确显示出来了吧再长一点", false);
+    auto model = std::make_shared<CloudFileItemWorkerData>();
+    model->fileInf = longRecord;
+    const double rowHeight = worker->heightForItemData(model);
+    ASSERT_GT(rowHeight, 80) << "the row grows for the long name";
+    auto cell = std::static_pointer_cast<ShareFileCell>(worker->newItemView(platform::ui::IndexPath::forRow(0, 0)));
+    cell->setFrame({0, 0, 320, rowHeight});
+    worker->updateItem(cell, model);
+    cell->layoutIfNeeded();
+    const auto name = cell->nameLabel->frame();
+    EXPECT_GE(cell->nameLabel->numberOfLines(), 2);
+    EXPECT_GE(name.height(), 2 * cell->nameLabel->font().lineHeight() - 1);
+    EXPECT_GE(cell->prepTimeLabel->frame().minY(), name.maxY()) << "the date stays under the name";
+    // The layout's 65-point row had its separator ending at 60: it ends as far above the grown
+    // row's bottom.
+    EXPECT_NEAR(cell->lineImgView->frame().maxY(), rowHeight - 5, 0.5) << "the separator moves down with the row";
+    EXPECT_LE(cell->prepTimeLabel->frame().maxY(), cell->lineImgView->frame().minY());
+
+    // The same row reused for a short name: one line, the layout's place.
+    auto shortModel = std::make_shared<CloudFileItemWorkerData>();
+    shortModel->fileInf = rowRecord(8, "notes.md");
+    worker->updateItem(cell, shortModel);
+    cell->setFrame({0, 0, 320, worker->heightForItemData(shortModel)});
+    cell->layoutIfNeeded();
+    EXPECT_EQ(cell->nameLabel->numberOfLines(), 1);
+    EXPECT_DOUBLE_EQ(cell->nameLabel->frame().height(), cell->oriNameLabelHigh);
+    EXPECT_DOUBLE_EQ(cell->lineImgView->frame().minY(), 59);
+}
+
 TEST_F(RowsTest, TheSizeShowsInFullBesideTheTimeAndBeforeTheButtons) {
     for (const char* sizeText : {"56 bytes", "2KB", "999.9 KB", "12.5 MB"}) {
         auto cell = platform::ui::Nib::instantiate<ShareFileCell>("FileListCell");

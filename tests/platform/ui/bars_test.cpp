@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ TEST_F(BarsTest, BackButtonIsTitledByTheItemBelow) {
         {"the title below", "Files", nullptr, "Files"},
         {"its back item", "Files", std::make_shared<BarButtonItem>("Up", BarButtonItemStyle::Plain), "Up"},
         {"no title", "", nullptr, "返回"},
+        {"a back item without a title", "Files", std::make_shared<BarButtonItem>("", BarButtonItemStyle::Plain), "Files"},
         {"a title too long for a third of the bar", "A folder with a very long name indeed", nullptr, "返回"},
     };
     for (const auto& c : cases) {
@@ -69,6 +71,73 @@ TEST_F(BarsTest, BackButtonIsTitledByTheItemBelow) {
     bar->topItem()->setHidesBackButton(true);
     bar->layoutIfNeeded();
     EXPECT_FALSE(bar->backButton());
+}
+
+TEST_F(BarsTest, TheBackButtonStandsOutFromTheBar) {
+    using platform::Color;
+    struct Case {
+        const char* name;
+        Color tint;
+        std::optional<Color> barTint;
+        Color background;   // a picture of this colour over the bar; clear: none
+        Color shown;
+    };
+    const Color blue = Color::rgb(0, 122, 255);
+    const Case cases[] = {
+        {"a blue tint on the plain bar", blue, std::nullopt, Color::clear(), blue},
+        {"a dark red tint on a white bar", Color::rgb(160, 0, 0), Color::white(), Color::clear(), Color::rgb(160, 0, 0)},
+        {"white on a white bar", Color::white(), Color::white(), Color::clear(), blue},
+        {"a pale blue on a white bar", Color::rgb(184, 206, 228), Color::white(), Color::clear(), blue},
+        {"white on a white picture", Color::white(), std::nullopt, Color::white(), blue},
+        {"white on a dark blue picture", Color::white(), std::nullopt, Color::rgb(20, 60, 140), Color::white()},
+        {"blue on a dark blue bar", blue, Color::rgb(10, 40, 120), Color::clear(), Color::white()},
+    };
+    for (const auto& c : cases) {
+        bar->setTintColor(c.tint);
+        bar->setBarTintColor(c.barTint);
+        bar->setBackgroundImage(c.background.isClear() ? platform::Image() : platform::Image::fromColor(c.background, {8, 8}),
+                                platform::ui::BarPosition::Any, platform::ui::BarMetrics::Default);
+        bar->setItems({item("分享"), item("活动")});
+        bar->layoutIfNeeded();
+        ASSERT_TRUE(bar->backButton()) << c.name;
+        EXPECT_EQ(bar->backButton()->currentTitle(), "分享") << c.name;
+        const Color shown = bar->backButton()->titleColor(platform::ui::ControlState::Normal);
+        EXPECT_NEAR(shown.red, c.shown.red, 0.01) << c.name;
+        EXPECT_NEAR(shown.green, c.shown.green, 0.01) << c.name;
+        EXPECT_NEAR(shown.blue, c.shown.blue, 0.01) << c.name;
+        EXPECT_EQ(bar->tintColor(), c.tint) << c.name << ": the bar keeps the tint it was given";
+    }
+}
+
+TEST_F(BarsTest, ABarCoversTheTopOfTheContentUnderIt) {
+    // The bar stands at y 20..64 of the window (under the status bar's strip).
+    struct Case {
+        const char* name;
+        Rect content;
+        double covered;
+    };
+    const Case cases[] = {
+        {"content from the window's top", {0, 0, 320, 400}, 64},
+        {"content starting under the bar", {0, 40, 320, 400}, 24},
+        {"content below the bar", {0, 64, 320, 400}, 0},
+        {"content far below the bar", {0, 200, 320, 100}, 0},
+        {"content beside the bar", {330, 0, 100, 400}, 0},
+    };
+    for (const auto& c : cases) {
+        const auto content = addSubview<platform::ui::View>(*window, c.content);
+        window->bringSubviewToFront(bar.get());
+        EXPECT_DOUBLE_EQ(NavigationBar::heightCoveringTop(*content), c.covered) << c.name;
+        content->removeFromSuperview();
+    }
+    // A hidden bar covers nothing; nor does a bar inside the content (its own bar).
+    const auto content = addSubview<platform::ui::View>(*window, {0, 0, 320, 400});
+    bar->setHidden(true);
+    EXPECT_DOUBLE_EQ(NavigationBar::heightCoveringTop(*content), 0);
+    bar->setHidden(false);
+    bar->removeFromSuperview();
+    content->addSubview(bar);
+    EXPECT_DOUBLE_EQ(NavigationBar::heightCoveringTop(*content), 0);
+    EXPECT_DOUBLE_EQ(NavigationBar::heightCoveringTop(*std::make_shared<platform::ui::View>()), 0) << "a view in no window";
 }
 
 TEST_F(BarsTest, BackTapAsksTheDelegateThenPops) {
@@ -128,9 +197,9 @@ TEST_F(BarsTest, ItemsShowAsButtonsThatPerformTheirActions) {
     top->setRightBarButtonItems({done, BarButtonItem::fixedSpace(10), edit});
     top->setLeftBarButtonItem(custom);
     bar->setItems({item("Home"), top});
-    ui.tap("Done");
+    ui.tap("完成");
     ui.tap("Select");
-    EXPECT_EQ(performed, (std::vector<std::string>{"Done", "Select"}));
+    EXPECT_EQ(performed, (std::vector<std::string>{"完成", "Select"}));
     EXPECT_FALSE(bar->backButton());   // left items replace it
     EXPECT_EQ(bar->viewForItem(*custom), custom->customView());
     EXPECT_EQ(custom->customView()->frame().x(), 8);
@@ -152,7 +221,7 @@ TEST_F(BarsTest, ItemsShowAsButtonsThatPerformTheirActions) {
     auto target = std::make_shared<platform::Object>();
     done->setTarget(target);
     target.reset();
-    ui.tap("Done");
+    ui.tap("完成");
     EXPECT_EQ(performed.size(), 2u);
 
     bar->setTitleTextAttributes({platform::Font::boldSystem(20), platform::Color::rgb(255, 0, 0)});

@@ -230,7 +230,7 @@ TEST_F(TextInputTest, SearchBarReportsTypingCancelAndScope) {
     ui.typeText("Search files", "ab");
     ui.pressReturn();
     ui.tap("Photos");
-    ui.tap("Cancel");
+    ui.tap("取消");
     EXPECT_EQ(delegate->calls,
               (std::vector<std::string>{"begin", "text a", "text ab", "search", "scope 1", "cancel", "end"}));
     EXPECT_EQ(bar->text(), "ab");

@@ -9,8 +9,10 @@
 #include <variant>
 
 #include "platform/device/device.h"
+#include "platform/ui/button.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/label.h"
+#include "test_views.h"
 #include "ui_fixture.h"
 
 using platform::Point;
@@ -48,6 +50,25 @@ TEST_F(ToastOverlayTest, PlacesTheViewByPosition) {
         EXPECT_EQ(window->subviews().back(), toast);   // on top
         toast->removeFromSuperview();
     }
+}
+
+TEST_F(ToastOverlayTest, TouchesReachTheViewsUnderAToast) {
+    const auto window = showWindow();
+    const auto button = uitest::addSubview<platform::ui::Button>(*window, {60, 234, 200, 100});
+    int taps = 0;
+    button->addAction("tapped", platform::ui::ControlEvents::TouchUpInside,
+                      [&](platform::ui::Control&, const platform::ui::Event*) { ++taps; });
+    // A full-size toast (a panel over a clear mask) and a text toast, both over the button's middle.
+    const auto mask = std::make_shared<View>(window->bounds());
+    ToastOverlay::showToast(window, mask, 2, "center");
+    const auto text = ToastOverlay::makeToast(window, "网络异常", 2, "center");
+    advanceAndRun(0.3);
+    ASSERT_EQ(window->subviews().back(), text);
+    EXPECT_EQ(window->hitTest({160, 284}, nullptr), button);
+    platform::ui::UIDriver().tapAt(*window, {160, 284});
+    EXPECT_EQ(taps, 1);
+    mask->removeFromSuperview();
+    text->removeFromSuperview();
 }
 
 TEST_F(ToastOverlayTest, FadesInStaysFadesOutAndLeaves) {
