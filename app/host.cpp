@@ -10,6 +10,7 @@
 
 #include <ext/stdio_filebuf.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -127,6 +128,8 @@ void printHelp(const std::vector<host::Command>& extra) {
                  "  user NAME               signs in a user record with this login name (no session)\n"
               << host::screenCommandsHelp() << host::photoCommandsHelp()
               << "  wait SECONDS [signedin] lets the app run that long (or until someone is signed in)\n"
+                 "  wait SECONDS idle       ... or until nothing on the screen moves (transitions, messages, scrolls)\n"
+                 "                          and no request is out, for 0.4 s on end\n"
                  "  wait SECONDS shown|gone TEXT|LABEL  ... or until a view shows it, or none does\n"
                  "  open URL                hands a URL to the app, as another app does\n"
                  "                          (a file:// URL of a regular file is uploaded into the root folder\n"
@@ -500,6 +503,34 @@ void interrupt(const std::string& argument) {
     printMusic();
 }
 
+// Runs the app until nothing on the screen moves and no request is out, and that has held for a
+// moment on end: what a tap or an answer hands to another thread and back has come back by then.
+void waitUntilQuiet(double limit, const std::string& seconds) {
+    using Steady = std::chrono::steady_clock;
+    constexpr auto kQuietFor = std::chrono::milliseconds(400);
+    const auto busy = [] { return host::screenInMotion() || platform::http::exchangesInFlight() > 0; };
+    std::optional<Steady::time_point> quietSince;
+    // Wakes the loop to look again while nothing else happens on it.
+    const auto look = platform::RunLoop::main().scheduleTimer(0.02, true, [](platform::Timer&) {});
+    const bool quiet = platform::RunLoop::main().runUntil(
+        [&] {
+            if (busy()) {
+                quietSince.reset();
+                return false;
+            }
+            const auto now = Steady::now();
+            if (!quietSince) quietSince = now;
+            return now - *quietSince >= kQuietFor;
+        },
+        limit);
+    look->invalidate();
+    if (quiet) return;
+    std::cout << "the app is still busy after " << seconds << " s:";
+    if (host::screenInMotion()) std::cout << " something on the screen still moves";
+    if (const int out = platform::http::exchangesInFlight(); out > 0) std::cout << " " << out << " request(s) out";
+    std::cout << "\n";
+}
+
 void wait(const std::string& argument) {
     std::istringstream words(argument);
     std::string seconds, until, name;
@@ -512,8 +543,12 @@ void wait(const std::string& argument) {
         value = -1;
     }
     const bool forView = (until == "shown" || until == "gone") && !name.empty();
-    if (value < 0 || !(until.empty() || until == "signedin" || forView)) {
-        std::cout << "usage: wait SECONDS [signedin | shown TEXT|LABEL | gone TEXT|LABEL]\n";
+    if (value < 0 || !(until.empty() || until == "signedin" || (until == "idle" && name.empty()) || forView)) {
+        std::cout << "usage: wait SECONDS [signedin | idle | shown TEXT|LABEL | gone TEXT|LABEL]\n";
+        return;
+    }
+    if (until == "idle") {
+        waitUntilQuiet(value, seconds);
         return;
     }
     if (forView) {   // until a visible view shows the text or has the label, or none does

@@ -141,18 +141,20 @@ std::optional<UIDriver::Direction> direction(const std::string& word) {
     return std::nullopt;
 }
 
-// Whether a view of the screen still slides, fades or moves: a transition (an animation of at
-// most a second) runs on its layer. Longer ones (a message shown for a while, a spinner) are part
-// of the screen as it stands.
-bool animating(const View& view) {
-    constexpr double kTransitionSeconds = 1;
+// Whether a view of the screen still slides, fades or moves: an animation of at most `longest`
+// seconds runs on its layer (a transition takes at most a second), or, with `scrolls`, a scroll view
+// still decelerates. Longer animations (a spinner) are part of the screen as it stands.
+bool animating(const View& view, double longest = 1, bool scrolls = false) {
     const auto& layer = view.layer();
     for (const auto& key : layer->animationKeys())
         if (const auto animation = layer->animationForKey(key);
-            animation && animation->removedOnCompletion && animation->activeDuration() <= kTransitionSeconds)
+            animation && animation->removedOnCompletion && animation->activeDuration() <= longest)
             return true;
+    if (const auto* scroll = dynamic_cast<const platform::ui::ScrollView*>(&view);
+        scrolls && scroll && (scroll->isDecelerating() || scroll->isDragging()))
+        return true;
     for (const auto& subview : view.subviews())
-        if (animating(*subview)) return true;
+        if (animating(*subview, longest, scrolls)) return true;
     return false;
 }
 
@@ -443,6 +445,14 @@ bool inTheWay(std::string& argument) {
         return true;
     }
     settle();
+    return false;
+}
+
+bool screenInMotion() {
+    // A message shown for a while (a status bar flip, a toast's fade) ends within a few seconds.
+    constexpr double kMessageSeconds = 5;
+    for (const auto& window : platform::ui::Application::instance().windows())
+        if (animating(*window, kMessageSeconds, true)) return true;
     return false;
 }
 

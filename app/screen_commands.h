@@ -30,6 +30,10 @@ std::optional<FirstRunPage> photoBackupGuideShown();
 // it: --dismiss does not.
 bool inTheWay(std::string& argument);
 
+// Whether something on screen still moves: a transition, a message shown for a few seconds, a
+// scroll view decelerating.
+bool screenInMotion();
+
 // Their lines of the help.
 const char* screenCommandsHelp();
 
