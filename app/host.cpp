@@ -822,7 +822,10 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     }
     std::istream& input = script.empty() ? std::cin : scriptFile;
 
-    EmbeddedServer embedded;
+    // Kept until the process ends (never destroyed: the program leaves through exitProgram), so that
+    // requests the app still makes as it quits reach it instead of a closed port.
+    static auto* const kept = new EmbeddedServer;
+    EmbeddedServer& embedded = *kept;
     if (!server.empty() && !serverAddress.empty()) return usage();
     if (server.empty() && !embedded.start(serverAddress)) {
         std::cerr << "cannot start the embedded emulator\n";
