@@ -302,7 +302,10 @@ TEST_F(DlnaCastTest, ARemoteThatGoesAfterAnotherCastLeavesThatCastPlaying) {
     second->delegate.reset();
     ASSERT_TRUE(second->setCurrentMediaRender(first->getCurrentMediaRender()));
     const auto later = openRemote({castFile(8, "later.mp3", 2)}, 0, second);
-    ASSERT_TRUE(runMainUntil([&] { return later->playState == 1 && tv.actionsNamed("SetAVTransportURI").size() == 2; }, 10));
+    // Both casts have reached the renderer with their Play (the later one's Stop of the earlier comes before it).
+    ASSERT_TRUE(runMainUntil([&] {
+        return later->playState == 1 && tv.actionsNamed("SetAVTransportURI").size() == 2 && tv.actionsNamed("Play").size() >= 2;
+    }));
     EXPECT_TRUE(second->isCasting());
     EXPECT_FALSE(first->isCasting());
 

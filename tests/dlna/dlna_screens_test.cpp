@@ -368,7 +368,12 @@ TEST_F(DlnaRemoteTest, PhotoSlideShowStartedAtTheLastGoesToTheFirstAfterTenSecon
     EXPECT_EQ(remote->curIndex, 0);
 
     // Stopping ends only the slide show: nothing goes to the renderer.
-    runMainUntil([] { return false; }, 1);   // the address asked for the first photo has gone out
+    // The first photo's address has reached the renderer first.
+    ASSERT_TRUE(runMainUntil([&] {
+        const auto sets = tv.actionsNamed("SetAVTransportURI");
+        return !sets.empty() && sets.back().args.count("CurrentURIMetaData") &&
+               sets.back().args.at("CurrentURIMetaData").find("<dc:title>p0") != std::string::npos;
+    }));
     tv.clearActions();
     ui_.tap(*remote->stopPlayBtn);
     for (int i = 0; i < 40; ++i) advanceAndRun(0.5);
