@@ -2,6 +2,7 @@
 #include "server/cloud_groups.h"
 
 #include "server/crypto.h"
+#include "platform/crypto/crypto.h"
 #include "server/listener.h"
 #include "server/transfer_data.h"
 #include "server/xml_writer.h"
@@ -109,7 +110,9 @@ public:
         decode(true);
         out_.close();
         if (out_.fail()) return std::nullopt;
-        return Call::StreamedValue{path_, md5_.finishHex(), size_};
+        const auto digest = md5_.finish();
+        return Call::StreamedValue{
+            path_, crypto::toHex({reinterpret_cast<const char*>(digest.data()), digest.size()}), size_};
     }
 
 private:
@@ -143,7 +146,7 @@ private:
             decoded_ += c;
         }
         pending_.erase(0, i);
-        md5_.add(decoded_);
+        md5_.update(platform::crypto::bytesOf(decoded_));
         size_ += static_cast<std::int64_t>(decoded_.size());
         out_.write(decoded_.data(), static_cast<std::streamsize>(decoded_.size()));
     }
@@ -152,7 +155,7 @@ private:
     std::ofstream out_;
     std::string pending_;
     std::string decoded_;
-    crypto::Md5 md5_;
+    platform::crypto::Md5 md5_;
     std::int64_t size_ = 0;
 };
 

@@ -56,27 +56,6 @@ std::string md5Hex(std::string_view data) {
     return digestHex(EVP_md5(), data);
 }
 
-Md5::Md5() : context_(EVP_MD_CTX_new()) {
-    if (!context_ || EVP_DigestInit_ex(context_, EVP_md5(), nullptr) != 1) {
-        EVP_MD_CTX_free(context_);
-        throw std::runtime_error("MD5 is unavailable");
-    }
-}
-
-Md5::~Md5() { EVP_MD_CTX_free(context_); }
-
-void Md5::add(std::string_view bytes) {
-    if (!bytes.empty() && EVP_DigestUpdate(context_, bytes.data(), bytes.size()) != 1)
-        throw std::runtime_error("MD5 failed");
-}
-
-std::string Md5::finishHex() {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context_, digest, &length) != 1) throw std::runtime_error("MD5 failed");
-    return toHex({reinterpret_cast<const char*>(digest), length});
-}
-
 std::string sha256Hex(std::string_view data) {
     return digestHex(EVP_sha256(), data);
 }

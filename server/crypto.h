@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-struct evp_md_ctx_st;  // OpenSSL's EVP_MD_CTX
-
 namespace emu::crypto {
 
 // Lower-case hexadecimal of the bytes.
@@ -18,20 +16,6 @@ std::string randomHex(std::size_t count);
 std::string randomDigits(std::size_t count);
 
 std::string md5Hex(std::string_view data);
-// MD5 of bytes that come in pieces.
-class Md5 {
-public:
-    Md5();
-    ~Md5();
-    Md5(const Md5&) = delete;
-    Md5& operator=(const Md5&) = delete;
-    void add(std::string_view bytes);
-    // Lower-case hexadecimal of everything added; call once.
-    std::string finishHex();
-
-private:
-    ::evp_md_ctx_st* context_;
-};
 std::string sha256Hex(std::string_view data);
 // HMAC-SHA1 of `text` keyed with `key`, as 40 lower-case hexadecimal digits.
 std::string hmacSha1Hex(std::string_view key, std::string_view text);
