@@ -294,10 +294,11 @@ TEST_F(BackupUploadsTest, SessionAndTimeOutErrorsAreReportedButTheTaskStaysAndTh
             // The create request waits for an answer until it times out on the clock.
             ASSERT_TRUE(waitFor([&] { return !emulator().heldRequests(kCreatePath).empty(); }, 40));
             advanceAndRun(CloudAPITask::kRequestTimeoutSeconds + 1);
-            emulator().holdAnswers(kCreatePath, false);
         }
         ASSERT_TRUE(code == 2004 ? waitFor([&] { return discardsWithCode(code) >= 1; }, 40)
                                  : poll([&] { return discardsWithCode(code) >= 1; }));
+        // Held until the time-out is reported, so that no answer can overtake it.
+        if (code == 3000) emulator().holdAnswers(kCreatePath, false);
         settle();
         restoreSession();
         const auto [pending, processing] = listsOf(*autoTasks_);

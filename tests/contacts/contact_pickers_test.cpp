@@ -93,8 +93,15 @@ TEST_F(ContactPickerTest, ThreeChosenContactsShareInOneRequestAndThePickerCloses
     EXPECT_EQ(picker->contactView->frame().minY(), listTop + picker->lineLayoutView->frame().height());
     keepRender("contact-picker-three-chips.png");
 
+    // A second tap while the request runs sends nothing; the answer is held until both taps are
+    // done, so that it cannot close the picker under the second.
+    server().holdAnswers("/shareFile.action", true);
     ui.tap("确定(3)");
-    ui.tap("确定(3)");   // a second tap while the request runs
+    ASSERT_TRUE(runMainUntil([&] { return server().heldRequests("/shareFile.action").size() == 1; }));
+    ui.tap("确定(3)");
+    server().holdAnswers("/shareFile.action", false);
+    server().releaseHeldRequests();
+    ASSERT_TRUE(runMainUntil([&] { return toastShows("分享成功"); }));
     settle();
     ui.advance(0.3);
     EXPECT_EQ(shares(), "1: 13800000000|13900000000|13612345678 / ");
