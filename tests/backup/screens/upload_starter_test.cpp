@@ -72,7 +72,9 @@ TEST_F(UploadStarterTest, CameraCapturesAreSavedThenQueuedForTheirDestination) {
     EXPECT_TRUE(tasks[0]->uploadToDefaultPhotoFolder());
     ASSERT_EQ(savedPhotos()->assets.size(), 1u);
     EXPECT_EQ(tasks[0]->fileURL(), savedPhotos()->assets[0]->url);
-    EXPECT_EQ(starter.imgUploadTask(savedPhotos()->assets[0]->url), tasks[0]);
+    // The starter keeps the task once the queue has taken it, on the starting thread.
+    const auto url = savedPhotos()->assets[0]->url;
+    EXPECT_TRUE(runMainUntil([&] { return starter.imgUploadTask(url) == tasks[0]; }));
 
     // A later plain capture goes to the caller's folder again; kind 0 offers photos and movies.
     ASSERT_TRUE(starter.takeMediaFromCamera(0));

@@ -369,7 +369,8 @@ void DlnaCtrViewController::stopPlay() {
 }
 
 void DlnaCtrViewController::mediaPlayerPlaybackStateDidChange(int state) {
-    if (state == 0 && playState != 0 && mediaCtr) mediaCtr->stop();
+    // A stop heard after another screen cast to the renderer is that cast's: it is left alone.
+    if (state == 0 && playState != 0 && mediaCtr && mediaCtr->isCasting()) mediaCtr->stop();
     playState = state;
     changePlayingImg(state == 1);
     if (state == 3) showCastFailure(kRendererFailed);
