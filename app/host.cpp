@@ -405,7 +405,7 @@ void listUploads() {
     const auto current = std::make_shared<bool>(false);
     queue->workThread().perform(
         [current] { platform::RunLoop::main().post([current] { *current = true; }); }, false);
-    if (!platform::RunLoop::main().runUntil([&] { return *current; }, kSettleSeconds))
+    if (!platform::RunLoop::main().runUntil([&] { return *current; }, kUploadSeconds))   // a busy worker, on a loaded machine
         std::cout << "the upload queue has not answered yet\n";
     platform::RunLoop::main().runUntil(
         [&] {
