@@ -82,7 +82,8 @@ TEST_F(TransferHubTest, AFinishedDownloadFetchedAgainGoesOnTopAndARemovedUploadL
     const auto upload = queueUpload("note.txt", 4000);
     ASSERT_TRUE(waitFor([&] { return hub().finishedUploadList().size() == 1; }));
     EXPECT_EQ(hub().finishedUploadList().front(), upload);
-    EXPECT_FALSE(NetworkMonitorManager::instance().monitoring());   // nothing left in progress
+    // Nothing left in progress: the monitor stops once the hub has heard the finish.
+    EXPECT_TRUE(waitFor([] { return !NetworkMonitorManager::instance().monitoring(); }));
     std::vector<const void*> running, removed;
     PostCounter removal(TMUploadListRemovedNotification, [&](const platform::Notification& note) {
         running = hubObjects(note.userInfo.at(TMUploadindTasksRemoveKey));
@@ -108,7 +109,8 @@ TEST_F(TransferHubTest, SignOutEmptiesTheListsAndSaysSo) {
     EXPECT_TRUE(hub().finishedUploadList().empty());
     EXPECT_TRUE(hub().finishedDownloadList().empty());
     EXPECT_EQ(hub().getTransferCounts().at(TMTransferingCountKey).toInt(), 0);
-    EXPECT_FALSE(NetworkMonitorManager::instance().monitoring());   // nothing left in progress
+    // Nothing left in progress: the monitor stops once the hub has heard the finish.
+    EXPECT_TRUE(waitFor([] { return !NetworkMonitorManager::instance().monitoring(); }));
 }
 
 TEST_F(TransferHubTest, AFavouriteDownloadOutOfDeviceSpacePausesTheQueueWithAWarning) {
