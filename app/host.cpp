@@ -680,15 +680,12 @@ private:
     std::string serverUrl_;
 };
 
-// The embedded emulator, its outside hosts and the operator account service, running while the
-// program does. The cloud service accepts the operator tokens the account service issues.
+// The embedded emulator, its outside hosts and the operator account service, running until the
+// program ends (never destroyed). The cloud service accepts the operator tokens the account
+// service issues.
 struct EmbeddedServer {
     std::unique_ptr<emu::Emulator> emulator;
     std::unique_ptr<emu::AccountService> accounts;
-
-    ~EmbeddedServer() {
-        if (embeddedNow == emulator.get()) embeddedNow = nullptr;
-    }
 
     // `address`: the numeric address the cloud service listens on and names in the addresses it
     // hands out; 127.0.0.1 when empty.
