@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <set>
@@ -169,11 +171,24 @@ struct PendingCall {
     bool settled = true;
 };
 
+// A transport command held until the one before it on its device is answered.
+struct WaitingCommand {
+    std::uintptr_t id = 0;
+    int client = -1;
+    std::string controlUrl;
+    std::string serviceType;
+    std::unique_ptr<IXML_Document, void (*)(IXML_Document*)> doc{nullptr, ixmlDocument_free};
+};
+
 // What a renderer's transport was last told, per device: answers to state queries sent before a
-// command, or while one is unanswered, describe the state before it and are dropped.
+// command, or while one is unanswered, describe the state before it and are dropped. Transport
+// commands go one at a time, in the order they were given: the action pool would otherwise let a
+// Stop given before a new cast's SetAVTransportURI reach the renderer after it.
 struct TransportCommands {
     std::uint64_t sent = 0;
     int unanswered = 0;
+    bool inFlight = false;
+    std::deque<WaitingCommand> waiting;
 };
 
 struct Global {
@@ -437,6 +452,8 @@ void deviceGone(const std::shared_ptr<CtrlPoint::State>& cp, const std::string& 
         for (const auto& device : removed) core->tell([&](MediaControllerDelegate& d) { d.OnMRRemoved(device); });
 }
 
+void sendNextTransportCommand(const std::string& uuid);
+
 void actionDone(std::uintptr_t id, int code, IXML_Document* result) {
     PendingCall call;
     bool stale = false;
@@ -448,8 +465,17 @@ void actionDone(std::uintptr_t id, int code, IXML_Document* result) {
         global().calls.erase(it);
         auto& commands = global().transport[call.device ? call.device->uuid : std::string()];
         if (call.changesTransport && commands.unanswered > 0) --commands.unanswered;
+        if (call.changesTransport) commands.inFlight = false;
         if (call.action == "GetTransportInfo") stale = !call.settled || call.transportCommands != commands.sent;
     }
+    // The next held command goes once this answer has been told, so that answers are heard in the
+    // order the commands were given.
+    struct SendNext {
+        const PendingCall& call;
+        ~SendNext() {
+            if (call.changesTransport && call.device) sendNextTransportCommand(call.device->uuid);
+        }
+    } sendNext{call};
     // A state from before the last command (a poll crossing a Play) would undo it at the listener.
     if (stale) return;
     const auto core = call.core.lock();
@@ -633,16 +659,47 @@ int sendAction(const std::shared_ptr<CtrlPoint>& cp, const std::shared_ptr<Media
         call.transportCommands = commands.sent;
         call.settled = commands.unanswered == 0;
         global().calls[id] = std::move(call);
+        if (changesTransport && commands.inFlight) {
+            WaitingCommand waiting{id, client, service->controlUrl, service->type};
+            waiting.doc.reset(doc);
+            commands.waiting.push_back(std::move(waiting));
+            return UPNP_E_SUCCESS;
+        }
+        if (changesTransport) commands.inFlight = true;
     }
     const int rc = UpnpSendActionAsync(client, service->controlUrl.c_str(), service->type.c_str(), nullptr, doc,
                                        clientCallback, reinterpret_cast<const void*>(id));
     ixmlDocument_free(doc);
     if (rc != UPNP_E_SUCCESS) {
-        std::lock_guard lock(global().mutex);
-        global().calls.erase(id);
-        if (changesTransport) --global().transport[device->uuid].unanswered;
+        {
+            std::lock_guard lock(global().mutex);
+            global().calls.erase(id);
+            if (changesTransport) {
+                auto& commands = global().transport[device->uuid];
+                --commands.unanswered;
+                commands.inFlight = false;
+            }
+        }
+        if (changesTransport) sendNextTransportCommand(device->uuid);
     }
     return rc;
+}
+
+// Sends the device's next held transport command; one that cannot be sent is answered as failed,
+// which moves on to the one after it.
+void sendNextTransportCommand(const std::string& uuid) {
+    WaitingCommand next;
+    {
+        std::lock_guard lock(global().mutex);
+        const auto it = global().transport.find(uuid);
+        if (it == global().transport.end() || it->second.inFlight || it->second.waiting.empty()) return;
+        next = std::move(it->second.waiting.front());
+        it->second.waiting.pop_front();
+        it->second.inFlight = true;
+    }
+    const int rc = UpnpSendActionAsync(next.client, next.controlUrl.c_str(), next.serviceType.c_str(), nullptr,
+                                       next.doc.get(), clientCallback, reinterpret_cast<const void*>(next.id));
+    if (rc != UPNP_E_SUCCESS) actionDone(next.id, rc, nullptr);
 }
 
 constexpr const char* kAVTransport = "urn:schemas-upnp-org:service:AVTransport:*";

@@ -298,6 +298,38 @@ TEST_F(DlnaEngineTest, AStateAskedBeforePlayIsDroppedInsteadOfUndoingIt) {
     EXPECT_EQ(tv.actionsNamed("GetTransportInfo").size(), 2u);
 }
 
+// A Stop still unanswered holds the next cast back, so the renderer never hears them crossed; its
+// answer is not told as the new cast's state.
+TEST_F(DlnaEngineTest, TransportCommandsGoInTheOrderGivenAndAnOlderStopIsNotTheNewCasts) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    auto first = std::make_shared<RecordingDelegate>();
+    auto second = std::make_shared<RecordingDelegate>();
+    auto a = controller(first);
+    auto b = controller(second);
+    ASSERT_TRUE(waitForRenderer(a, first, tv.options().uuid));
+    a->setCurrentMediaRender(first->added.back());
+    tv.holdAnswers("Stop");
+    a->stop();
+    ASSERT_TRUE(runMainUntil([&] { return tv.heldAnswers() == 1; }, 10));
+    writeFile(home() + "/Documents/clip.mp4", "not really a clip");
+    b->playMediaWithUrl(*b->mediaUrlWithDocument(home() + "/Documents/clip.mp4"), "clip.mp4", 17);
+    // A query given after the media still goes at once; the media waits for the Stop's answer.
+    b->setVolume(30);
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("SetVolume").empty(); }, 10));
+    EXPECT_TRUE(tv.actionsNamed("SetAVTransportURI").empty());
+
+    tv.releaseAnswers();
+    ASSERT_TRUE(runMainUntil([&] { return tv.actionsNamed("Play").size() == 2 && second->playbackStates.size() == 2; }, 10));
+    std::vector<std::string> transport;
+    for (const auto& action : tv.actions())
+        if (action.name != "SetVolume" && action.name != "GetTransportInfo" && action.name != "GetPositionInfo")
+            transport.push_back(action.name);
+    EXPECT_EQ(transport, (std::vector<std::string>{"Stop", "SetAVTransportURI", "Play", "Play"}));
+    EXPECT_EQ(first->playbackStates, (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(second->playbackStates, (std::vector<int>{1, 1}));   // the older Stop is not told
+    EXPECT_EQ(second->loadStates, std::vector<int>{2});
+}
+
 TEST_F(DlnaEngineTest, TwoCastingObjectsEachSendPlayAndTheKitOutlivesOne) {
     auto& tv = renderer({.friendlyName = "TestTV"});
     auto first = std::make_shared<RecordingDelegate>();

@@ -92,6 +92,7 @@ void DLNAMediaController::handle(const platform::Notification& note) {
         const auto code = singleCode(info);
         if (!code) return;
         if (name == kSetAVTransportURIResultNotification) {
+            awaitingLoad_ = false;
             if (*code != 0) {
                 if (target) target->mediaPlayerLoadStateDidChange(3);
                 return;
@@ -101,11 +102,11 @@ void DLNAMediaController::handle(const platform::Notification& note) {
         } else if (!target) {
             return;
         } else if (name == kPlayResultNotification) {
-            target->mediaPlayerPlaybackStateDidChange(*code == 0 ? 1 : 3);
+            if (!awaitingLoad_) target->mediaPlayerPlaybackStateDidChange(*code == 0 ? 1 : 3);
         } else if (name == kPauseResultNotification) {
-            if (*code == 0) target->mediaPlayerPlaybackStateDidChange(2);
+            if (*code == 0 && !awaitingLoad_) target->mediaPlayerPlaybackStateDidChange(2);
         } else if (name == kStopResultNotification) {
-            if (*code == 0) target->mediaPlayerPlaybackStateDidChange(0);
+            if (*code == 0 && !awaitingLoad_) target->mediaPlayerPlaybackStateDidChange(0);
         } else if (name == kSeekResultNotification) {
             target->mediaSeekResultReceived(*code == 0);
         } else if (name == kSetVolumeResultNotification) {
@@ -128,15 +129,27 @@ std::optional<std::string> DLNAMediaController::mediaUrlWithDocument(const std::
 }
 bool DLNAMediaController::playMediaWithUrl(const std::string& url, const std::string& fileName, std::int64_t fileSize) {
     lastCaster = this;
+    awaitingLoad_ = true;
     return DLNAManager::instance().playMediaWithUrl(url, fileName, fileSize);
 }
 bool DLNAMediaController::isCasting() const { return lastCaster == this; }
 void DLNAMediaController::stopIfCasting() {
     if (isCasting()) stop();
 }
-void DLNAMediaController::play() { DLNAManager::instance().mediaRenderer_Play(); }
-void DLNAMediaController::pause() { DLNAManager::instance().mediaRenderer_Pause(); }
-void DLNAMediaController::stop() { DLNAManager::instance().mediaRenderer_Stop(); }
+// A command of this object's own ends the wait for its media's answer (which may never come when
+// the media could not be sent).
+void DLNAMediaController::play() {
+    awaitingLoad_ = false;
+    DLNAManager::instance().mediaRenderer_Play();
+}
+void DLNAMediaController::pause() {
+    awaitingLoad_ = false;
+    DLNAManager::instance().mediaRenderer_Pause();
+}
+void DLNAMediaController::stop() {
+    awaitingLoad_ = false;
+    DLNAManager::instance().mediaRenderer_Stop();
+}
 void DLNAMediaController::refreshRenderer() { DLNAManager::instance().refreshRenderer(); }
 void DLNAMediaController::seekToTime(double seconds) { DLNAManager::instance().seekToTime(seconds); }
 void DLNAMediaController::setVolume(int volume) { DLNAManager::instance().mediaRenderer_setVolume(volume); }

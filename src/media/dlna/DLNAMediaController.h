@@ -82,4 +82,7 @@ private:
 
     std::vector<std::shared_ptr<void>> tokens_;
     bool registered_ = false;
+    // Media sent and its address not yet answered: playback states heard meanwhile answer commands
+    // given before it (another screen's Play or Stop) and are not told to the delegate.
+    bool awaitingLoad_ = false;
 };
