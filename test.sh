@@ -28,6 +28,5 @@ cd build/debug
 # Two entries per core: many entries spend much of their time waiting on real time (the host's
 # scripts wait for screens, the DLNA renderers for their answers), which leaves a core idle.
 test_jobs=${CV_TEST_JOBS:-$((jobs * 2))}
-# An entry that fails is run once more, so that a time-out of a loaded machine does not fail the run
-# alone; the first failure's output stays in the log, and an entry that fails twice fails the run.
-ctest --output-on-failure --repeat until-pass:2 -j"$test_jobs" "$@"
+# No entry is run again: a test that fails once fails the run, with its output in the log.
+ctest --output-on-failure -j"$test_jobs" "$@"
