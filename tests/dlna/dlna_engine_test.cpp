@@ -40,7 +40,27 @@ httplib::Result fetch(const std::string& url, const httplib::Headers& headers = 
 
 }  // namespace
 
-using DlnaEngineTest = DlnaFixture;
+class DlnaEngineTest : public DlnaFixture {
+protected:
+    // Two casting objects, each with its recording delegate; the first has `tv` chosen.
+    struct TwoCasters {
+        std::shared_ptr<RecordingDelegate> first = std::make_shared<RecordingDelegate>();
+        std::shared_ptr<RecordingDelegate> second = std::make_shared<RecordingDelegate>();
+        std::shared_ptr<DLNAMediaController> a, b;
+    };
+    bool twoCasters(emu::DlnaRenderer& tv, TwoCasters& out) {
+        out.a = controller(out.first);
+        out.b = controller(out.second);
+        if (!waitForRenderer(out.a, out.first, tv.options().uuid)) return false;
+        out.a->setCurrentMediaRender(out.first->added.back());
+        return true;
+    }
+    // Casts a local clip through `c`.
+    void castClip(DLNAMediaController& c) {
+        writeFile(home() + "/Documents/clip.mp4", "not really a clip");
+        c.playMediaWithUrl(*c.mediaUrlWithDocument(home() + "/Documents/clip.mp4"), "clip.mp4", 17);
+    }
+};
 
 TEST_F(DlnaEngineTest, KitDoesNotStartWithoutANamedInterface) {
     platform::upnp::setInterface("");
@@ -302,17 +322,13 @@ TEST_F(DlnaEngineTest, AStateAskedBeforePlayIsDroppedInsteadOfUndoingIt) {
 // answer is not told as the new cast's state.
 TEST_F(DlnaEngineTest, TransportCommandsGoInTheOrderGivenAndAnOlderStopIsNotTheNewCasts) {
     auto& tv = renderer({.friendlyName = "TestTV"});
-    auto first = std::make_shared<RecordingDelegate>();
-    auto second = std::make_shared<RecordingDelegate>();
-    auto a = controller(first);
-    auto b = controller(second);
-    ASSERT_TRUE(waitForRenderer(a, first, tv.options().uuid));
-    a->setCurrentMediaRender(first->added.back());
+    TwoCasters casters;
+    ASSERT_TRUE(twoCasters(tv, casters));
+    auto& [first, second, a, b] = casters;
     tv.holdAnswers("Stop");
     a->stop();
     ASSERT_TRUE(runMainUntil([&] { return tv.heldAnswers() == 1; }, 10));
-    writeFile(home() + "/Documents/clip.mp4", "not really a clip");
-    b->playMediaWithUrl(*b->mediaUrlWithDocument(home() + "/Documents/clip.mp4"), "clip.mp4", 17);
+    castClip(*b);
     // A query given after the media still goes at once; the media waits for the Stop's answer.
     b->setVolume(30);
     ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("SetVolume").empty(); }, 10));
@@ -332,14 +348,10 @@ TEST_F(DlnaEngineTest, TransportCommandsGoInTheOrderGivenAndAnOlderStopIsNotTheN
 
 TEST_F(DlnaEngineTest, TwoCastingObjectsEachSendPlayAndTheKitOutlivesOne) {
     auto& tv = renderer({.friendlyName = "TestTV"});
-    auto first = std::make_shared<RecordingDelegate>();
-    auto second = std::make_shared<RecordingDelegate>();
-    auto a = controller(first);
-    auto b = controller(second);
-    ASSERT_TRUE(waitForRenderer(a, first, tv.options().uuid));
-    a->setCurrentMediaRender(first->added.back());
-    writeFile(home() + "/Documents/clip.mp4", "not really a clip");
-    a->playMediaWithUrl(*a->mediaUrlWithDocument(home() + "/Documents/clip.mp4"), "clip.mp4", 17);
+    TwoCasters casters;
+    ASSERT_TRUE(twoCasters(tv, casters));
+    auto& [first, second, a, b] = casters;
+    castClip(*a);
     ASSERT_TRUE(runMainUntil([&] { return tv.actionsNamed("Play").size() == 2; }, 10));
     EXPECT_EQ(second->loadStates, std::vector<int>{2});
 
