@@ -8,6 +8,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "app/screen_commands.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/text_layout.h"
 #include "platform/ui/activity_indicator.h"
@@ -677,6 +678,7 @@ Command auditCommand() {
             "                          popover, labels without width, a spinner beside a failure, texts cut\n"
             "                          with room to wrap, texts too faint to read; or \"audit: clean\"",
             [](const std::string&) {
+                settleScreen();   // a menu fading in is judged once it stands
                 const auto findings = auditScreen();
                 for (const auto& finding : findings) std::cout << "audit: " << finding << "\n";
                 if (findings.empty()) std::cout << "audit: clean\n";

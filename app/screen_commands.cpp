@@ -448,6 +448,8 @@ bool inTheWay(std::string& argument) {
     return false;
 }
 
+void settleScreen() { settle(); }
+
 bool screenInMotion() {
     // A message shown for a while (a status bar flip, a toast's fade) ends within a few seconds.
     constexpr double kMessageSeconds = 5;

@@ -34,6 +34,10 @@ bool inTheWay(std::string& argument);
 // scroll view decelerating.
 bool screenInMotion();
 
+// Runs the app until the running animations have ended (at most 2 s): what is then looked at is the
+// screen a person sees once it stands still.
+void settleScreen();
+
 // Their lines of the help.
 const char* screenCommandsHelp();
 
