@@ -297,9 +297,13 @@ TEST_F(QrSaveTest, AFailureOrAnAnswerWithoutAddressOffersARetryAndOnlyItsOwnFile
     EXPECT_EQ(screen->tiesLabel->text(), QrArchivedViewController::kRetryHint);
     ui.advance(3);
 
-    // Retry: waiting again, then the code.
+    // Retry: waiting again (the answer held meanwhile), then the code.
+    server().holdAnswers("/createShareLink.action", true);
     ui.tap(*screen->retryButton);
     EXPECT_TRUE(screen->isWaitProgressShown());
+    ASSERT_TRUE(runMainUntil([&] { return server().heldRequests("/createShareLink.action").size() == 1; }));
+    server().holdAnswers("/createShareLink.action", false);
+    server().releaseHeldRequests();
     settle();
     ui.advance(0.2);
     EXPECT_FALSE(screen->isWaitProgressShown());
