@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -427,8 +428,14 @@ protected:
 TEST_F(DlnaGmediarenderTest, CastsAGeneratedSongAndFollowsTheRenderer) {
     auto delegate = std::make_shared<RecordingDelegate>();
     auto c = controller(delegate);
+    // A search a second until the renderer is up: each search goes on repeating until the kit stops,
+    // and a search at every turn of the loop filled the kit's job queue.
+    auto searched = std::chrono::steady_clock::time_point{};
     ASSERT_TRUE(runMainUntil([&] {
-        c->refreshRenderer();
+        if (const auto now = std::chrono::steady_clock::now(); now - searched >= std::chrono::seconds(1)) {
+            c->refreshRenderer();
+            searched = now;
+        }
         for (const auto& r : delegate->added)
             if (r->name == "TestTV") return true;
         return false;
