@@ -82,8 +82,8 @@ void ADPlatformAdView::runloadAd() {
 void ADPlatformAdView::runCache(const std::shared_ptr<ADplatformStartupCache>& record) {
     if (!module_->runCache(record)) return;
     canCache_ = false;
+    requestSuccess_ = true;   // before the picture shows, so a close as soon as it shows is reported
     showImageView(record->data);
-    requestSuccess_ = true;
 }
 
 void ADPlatformAdView::requestCreativeHtml(const std::string& html) {
