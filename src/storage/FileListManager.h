@@ -1,7 +1,8 @@
 // The paged loader of one list screen. It decides whether the folder list cache can answer at
 // once, whether the folder's revision must first be compared with the server's, and which page of
 // which list to fetch; it runs at most one request per kind, hands each answer to the cache to merge
-// and store, and calls the screen's result block with the whole list as now cached.
+// and store, and calls the screen's result block with the whole list as now cached (or, for a
+// receiver that keeps the list, with what follows the entries it was given: a further page alone).
 //
 // Create it with std::make_shared and use it from one thread (the screen's). A result given from
 // the cache is called before the load returns; a result after a request comes on the cache's
@@ -86,10 +87,10 @@ public:
     const TaskPtr& shareListLoadingTask() const { return shareListLoadingTask_; }
 
 private:
-    // Whoever waits for a folder list: a whole-list or a tail block.
+    // Whoever waits for a folder list: a whole-list or a tail block (either converts to it).
     struct Receiver {
-        Receiver(ResultBlock block) : whole(std::move(block)) {}   // NOLINT: either block is a receiver
-        Receiver(TailResultBlock block) : tail(std::move(block)) {}   // NOLINT
+        Receiver(ResultBlock block) : whole(std::move(block)) {}
+        Receiver(TailResultBlock block) : tail(std::move(block)) {}
         // A list given whole (none: no list).
         void operator()(std::shared_ptr<CARespListFiles> reply, const std::optional<CAFileList>& list,
                         const std::optional<CloudAPIError>& error) const;
