@@ -67,15 +67,14 @@ FileListManager::TaskPtr FileListManager::loadFolderPages(std::int64_t folderId,
                           std::move(result));
 }
 
-void FileListManager::Receiver::operator()(std::shared_ptr<CARespListFiles> reply,
-                                           const std::optional<CAFileList>& list,
+void FileListManager::Receiver::operator()(std::shared_ptr<CARespListFiles> reply, std::optional<CAFileList> list,
                                            const std::optional<CloudAPIError>& error) const {
     if (whole) {
         whole(std::move(reply), list, error);
     } else if (tail) {
         std::optional<FileListTail> given;
-        if (list) given = FileListTail{*list, 0, 0};   // whole, of no known version
-        tail(std::move(reply), given, error);
+        if (list) given = FileListTail{std::move(*list), 0, 0};   // whole, of no known version
+        tail(std::move(reply), std::move(given), error);
     }
 }
 
@@ -83,8 +82,8 @@ FinishSaveFileListBlock FileListManager::Receiver::finishBlock(std::shared_ptr<C
                                                                const CloudAPIError& error) const {
     FinishSaveFileListBlock block;
     if (tail) {
-        block.onFinishSaveTail = [reply, error, result = tail](const FileListTail& list) {
-            if (result) result(reply, list, error);
+        block.onFinishSaveTail = [reply, error, result = tail](FileListTail list) {
+            if (result) result(reply, std::move(list), error);
         };
     } else {
         block.onFinishSaveFileList = [reply, error, result = whole](const CAFileList& list) {

@@ -30,9 +30,8 @@ public:
     using ResultBlock = std::function<void(std::shared_ptr<CARespListFiles> reply, const std::optional<CAFileList>& list,
                                            const std::optional<CloudAPIError>& error)>;
     // The same with the list as it follows what the receiver holds (FileListTail): a list given
-    // whole comes at offset 0.
-    using TailResultBlock = std::function<void(std::shared_ptr<CARespListFiles> reply,
-                                               const std::optional<FileListTail>& list,
+    // whole comes at offset 0. The list is the receiver's to keep.
+    using TailResultBlock = std::function<void(std::shared_ptr<CARespListFiles> reply, std::optional<FileListTail> list,
                                                const std::optional<CloudAPIError>& error)>;
 
     FileListManager() = default;
@@ -92,7 +91,7 @@ private:
         Receiver(ResultBlock block) : whole(std::move(block)) {}
         Receiver(TailResultBlock block) : tail(std::move(block)) {}
         // A list given whole (none: no list).
-        void operator()(std::shared_ptr<CARespListFiles> reply, const std::optional<CAFileList>& list,
+        void operator()(std::shared_ptr<CARespListFiles> reply, std::optional<CAFileList> list,
                         const std::optional<CloudAPIError>& error) const;
         explicit operator bool() const { return whole || tail; }
         // The finish block of a page save that hands the list to this receiver.

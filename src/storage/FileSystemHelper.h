@@ -59,7 +59,7 @@ inline constexpr std::int64_t kLowestOrdinarySystemFolderId = -9999;
 // called).
 struct FinishSaveFileListBlock {
     std::function<void(const CAFileList& list)> onFinishSaveFileList;
-    std::function<void(const FileListTail& list)> onFinishSaveTail;
+    std::function<void(FileListTail list)> onFinishSaveTail;
 };
 
 // Holds the block that receives the cached users who sent shares (none when nothing is cached).

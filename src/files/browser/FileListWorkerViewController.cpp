@@ -299,22 +299,23 @@ FileListManager::ResultBlock FileListWorkerViewController::resultBlock(bool load
 FileListManager::TailResultBlock FileListWorkerViewController::pageResultBlock(bool loadMore) {
     const std::weak_ptr<FileListWorkerViewController> weak =
         std::static_pointer_cast<FileListWorkerViewController>(shared_from_this());
-    return [weak, loadMore](std::shared_ptr<CARespListFiles>, const std::optional<FileListTail>& list,
+    return [weak, loadMore](std::shared_ptr<CARespListFiles>, std::optional<FileListTail> list,
                             const std::optional<CloudAPIError>& error) {
-        platform::RunLoop::main().post([weak, loadMore, list, error] {
-            if (const auto self = weak.lock()) self->processLoadedTail(list, error ? &*error : nullptr, loadMore);
+        platform::RunLoop::main().post([weak, loadMore, list = std::move(list), error]() mutable {
+            if (const auto self = weak.lock())
+                self->processLoadedTail(std::move(list), error ? &*error : nullptr, loadMore);
         });
     };
 }
 
-void FileListWorkerViewController::processLoadedTail(const std::optional<FileListTail>& list,
-                                                     const CloudAPIError* error, bool loadMore) {
+void FileListWorkerViewController::processLoadedTail(std::optional<FileListTail> list, const CloudAPIError* error,
+                                                     bool loadMore) {
     if (!list) {
         processLoadFolderResponse({}, error, loadMore);
         return;
     }
     if (list->offset == 0) {
-        loadedList_ = list->entries;
+        loadedList_ = std::move(list->entries);
         loadedVersion_ = list->version;
     } else if (list->version != 0 && list->version == loadedVersion_ && list->offset == loadedList_.size()) {
         // A page appended to the list this screen was given: only the page is copied.

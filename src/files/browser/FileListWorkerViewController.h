@@ -378,7 +378,7 @@ public:
     // list as the local store gave it and appends a further page to it, so the hook gets the whole list.
     FileListManager::TailResultBlock pageResultBlock(bool loadMore);
     // On the main thread: brings the kept list up to the one given and installs it.
-    void processLoadedTail(const std::optional<FileListTail>& list, const CloudAPIError* error, bool loadMore);
+    void processLoadedTail(std::optional<FileListTail> list, const CloudAPIError* error, bool loadMore);
 
 private:
     void batchMoveFileDidFinishBody(const platform::Notification& note);
