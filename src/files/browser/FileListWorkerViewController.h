@@ -397,8 +397,9 @@ private:
     std::uint64_t loadedVersion_ = 0;
     // The entries at the head of loadedList_ it kept when a page was last appended to it (0: none).
     std::size_t loadedKept_ = 0;
-    // How the shown lists looked when they last were the kept list with the private-space entry
-    // (dataListSource, allFileList and the worker's records equal, with loadedSize entries loaded).
+    // How the shown lists looked when they were last made the kept list, then loadedSize entries
+    // long (dataListSource, allFileList and the worker's records, the root's with the private-space
+    // entry first).
     struct ListMark {
         const ObjectPtr* data = nullptr;
         std::size_t size = 0;
@@ -411,8 +412,8 @@ private:
         std::size_t loadedSize = 0;
     };
     std::optional<SyncedLists> synced_;
-    // While a further page is installed: the head entries of dataListSource known to be unchanged in
-    // it, allFileList and the worker's records, which then are not compared.
+    // While a further page is installed: the entries at the head of the kept list known to be those
+    // of dataListSource, allFileList and the worker's records still, which then are not compared.
     std::size_t knownHead_ = 0;
     bool installingList_ = false;
     static ListMark markOf(const std::vector<ObjectPtr>& list);
