@@ -32,12 +32,11 @@ namespace {
 // Makes `to` hold the records of `from` after its first `offset` entries. The records that already
 // follow them in the same order stay; only those after the first difference are copied, so a list
 // that grew by a page costs that page. Returns the index in `to` of the first entry that changed.
-// `known`: the entries of `from` already known to be those of `to` after `offset`.
 template <class Records>
-std::size_t replaceTail(std::vector<ObjectPtr>& to, std::size_t offset, const Records& from, std::size_t known = 0) {
+std::size_t replaceTail(std::vector<ObjectPtr>& to, std::size_t offset, const Records& from) {
     offset = std::min(offset, to.size());
+    std::size_t same = 0;
     const std::size_t common = std::min(to.size() - offset, from.size());
-    std::size_t same = std::min(known, common);
     while (same < common && to[offset + same].get() == from[same].get()) ++same;
     to.erase(to.begin() + static_cast<std::ptrdiff_t>(offset + same), to.end());
     to.insert(to.end(), from.begin() + static_cast<std::ptrdiff_t>(same), from.end());
@@ -124,8 +123,6 @@ void FileListWorkerViewController::viewWillDisappear(bool animated) {
 bool FileListWorkerViewController::isNormalState() { return !selectable || !selectable->isSelectedState(); }
 
 void FileListWorkerViewController::reloadData() {
-    // A redraw of anything but a loaded list may follow a change of the shown lists.
-    if (!installingList_) synced_.reset();
     emptyTipView()->setHidden(!dataListSource.empty());
     const auto shown = listWorker_ ? listWorker_->currentListWokerData() : nullptr;
     bool addedInPlace = false;
@@ -133,7 +130,7 @@ void FileListWorkerViewController::reloadData() {
         // The worker's records take what changed; after an appended page that is only the page.
         auto& records = listWorker_->mutableSourceList();
         const std::size_t had = records.size();
-        const bool appended = replaceTail(records, 0, dataListSource, knownHead_) == had;
+        const bool appended = replaceTail(records, 0, dataListSource) == had;
         // A further page after the rows shown goes onto their end; else the rows are built again.
         addedInPlace = appendingPage_ && shown && appended && listWorker_->appendRowsInPlace(had);
         if (!addedInPlace) listWorker_->rebuildDataList();
@@ -317,13 +314,11 @@ void FileListWorkerViewController::processLoadedTail(std::optional<FileListTail>
         processLoadFolderResponse({}, error, loadMore);
         return;
     }
-    loadedKept_ = 0;
     if (list->offset == 0) {
         loadedList_ = std::move(list->entries);
         loadedVersion_ = list->version;
     } else if (list->version != 0 && list->version == loadedVersion_ && list->offset == loadedList_.size()) {
         // A page appended to the list this screen was given: only the page is copied.
-        loadedKept_ = loadedList_.size();
         loadedList_.insert(loadedList_.end(), list->entries.begin(), list->entries.end());
     } else {
         // The list changed otherwise since, or this screen does not hold its head: take it whole.
@@ -398,28 +393,16 @@ void FileListWorkerViewController::processLoadFolderResponse(const std::vector<s
         curListTask.reset();
         if (dataListSource.empty()) hasNoMore = false;
         if (isNormalState() || loadMore) {
+            setDataArray(list);
+            replaceTail(allFileList, 0, dataListSource);
             {
-                // After a further page the head the shown lists share with the kept list is not
-                // compared again: a page costs the page.
-                knownHead_ = unchangedHead(list);
-                installingList_ = true;
                 appendingPage_ = loadMore;
                 const struct Reset {
-                    FileListWorkerViewController& screen;
-                    ~Reset() {
-                        screen.appendingPage_ = false;
-                        screen.installingList_ = false;
-                        screen.knownHead_ = 0;
-                    }
-                } reset{*this};
-                setDataArray(list);
-                replaceTail(allFileList, 0, dataListSource, knownHead_);
+                    bool& appending;
+                    ~Reset() { appending = false; }
+                } reset{appendingPage_};
                 reloadData();
             }
-            synced_.reset();
-            if (&list == &loadedList_ && listWorker_)
-                synced_ = SyncedLists{markOf(dataListSource), markOf(allFileList), markOf(listWorker_->sourceList()),
-                                      loadedList_.size()};
             doneLoadingFileList(count);
         } else {
             // A refreshed first page while the user is selecting is dropped.
@@ -436,28 +419,6 @@ void FileListWorkerViewController::doneLoadingFileList(std::int64_t count) {
     doneLoadingTableViewData(count - (currentPageNum - 1) * pageSize());
 }
 
-FileListWorkerViewController::ListMark FileListWorkerViewController::markOf(const std::vector<ObjectPtr>& list) {
-    if (list.empty()) return {list.data(), 0, nullptr, nullptr};
-    return {list.data(), list.size(), list.front().get(), list.back().get()};
-}
-
-std::size_t FileListWorkerViewController::unchangedHead(const std::vector<std::shared_ptr<CARespFile>>& list) const {
-    // Only the kept list after a page appended to it, with the shown lists as they were made from
-    // it: not resized, moved or changed at either end since, nor redrawn for another reason.
-    if (&list != &loadedList_ || loadedKept_ == 0 || !synced_ || !listWorker_ || synced_->loadedSize != loadedKept_ ||
-        markOf(dataListSource) != synced_->shown || markOf(allFileList) != synced_->all ||
-        markOf(listWorker_->sourceList()) != synced_->records)
-        return 0;
-    const std::size_t head = dataListSource.size() - std::min(dataListSource.size(), loadedKept_);   // the private-space entry
-    if (head > 1) return 0;
-    // A few entries between the ends as well.
-    for (std::size_t i = 1; i < 8; ++i) {
-        const std::size_t at = loadedKept_ * i / 8;
-        if (dataListSource[head + at].get() != list[at].get()) return 0;
-    }
-    return loadedKept_;
-}
-
 void FileListWorkerViewController::setDataArray(const std::vector<std::shared_ptr<CARespFile>>& list) {
     if (currentFolderId == kRootFolderId && currentSFolderId == 0 && !list.empty()) {
         // The entry shown already stays the same record, so that the rows after it are kept too.
@@ -466,10 +427,10 @@ void FileListWorkerViewController::setDataArray(const std::vector<std::shared_pt
             dataListSource.clear();
             dataListSource.push_back(getSecurityFile());
         }
-        replaceTail(dataListSource, 1, list, knownHead_);
+        replaceTail(dataListSource, 1, list);
         return;
     }
-    replaceTail(dataListSource, 0, list, knownHead_);
+    replaceTail(dataListSource, 0, list);
 }
 
 void FileListWorkerViewController::resetCurrentPage() {

@@ -395,29 +395,6 @@ private:
     // The folder's list as the local store last handed it over, and the version of its lists it had.
     CAFileList loadedList_;
     std::uint64_t loadedVersion_ = 0;
-    // The entries at the head of loadedList_ it kept when a page was last appended to it (0: none).
-    std::size_t loadedKept_ = 0;
-    // How the shown lists looked when they were last made the kept list, then loadedSize entries
-    // long (dataListSource, allFileList and the worker's records, the root's with the private-space
-    // entry first).
-    struct ListMark {
-        const ObjectPtr* data = nullptr;
-        std::size_t size = 0;
-        const platform::Object* front = nullptr;
-        const platform::Object* back = nullptr;
-        bool operator==(const ListMark&) const = default;
-    };
-    struct SyncedLists {
-        ListMark shown, all, records;
-        std::size_t loadedSize = 0;
-    };
-    std::optional<SyncedLists> synced_;
-    // While a further page is installed: the entries at the head of the kept list known to be those
-    // of dataListSource, allFileList and the worker's records still, which then are not compared.
-    std::size_t knownHead_ = 0;
-    bool installingList_ = false;
-    static ListMark markOf(const std::vector<ObjectPtr>& list);
-    std::size_t unchangedHead(const std::vector<std::shared_ptr<CARespFile>>& list) const;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> deleteObservers_;
 };

@@ -198,32 +198,4 @@ TEST_F(FileListPagingTest, APageAfterAnotherChangeOfTheFolderShowsTheListAsNowKe
     EXPECT_EQ(std::static_pointer_cast<CloudFileItemData>(row)->itemWorkerData->fileInf, starred);
 }
 
-TEST_F(FileListPagingTest, APageAfterTheScreenChangedARowItselfShowsTheListAsKept) {
-    const auto screen = std::make_shared<FileListWorkerViewController>(longFolder(), 0);
-    navigation->pushViewController(screen, false);
-    ui.advance(0);
-    waitLoaded(*screen);
-    screen->moreloadTableViewDataSource();
-    waitLoaded(*screen);
-    ASSERT_EQ(screen->dataListSource.size(), 60u);
-
-    // A row in the middle takes another record in place (the list keeping its length and ends);
-    // the store's list is not changed.
-    const auto kept = std::dynamic_pointer_cast<CARespFile>(screen->dataListSource[40]);
-    ASSERT_TRUE(kept);
-    auto renamed = std::make_shared<CARespFile>(*kept);
-    renamed->fileName = "renamed here only.txt";
-    screen->onMainThreadRenameFile(kept->fileId, folderId("Long"), renamed);
-    ASSERT_EQ(screen->dataListSource[40], renamed);
-
-    screen->moreloadTableViewDataSource();
-    waitLoaded(*screen);
-    // The page installs the folder's whole list as kept: the row shows the kept record again.
-    ASSERT_EQ(screen->dataListSource.size(), 90u);
-    EXPECT_EQ(screen->dataListSource[40], kept);
-    EXPECT_EQ(screen->allFileList[40], kept);
-    const auto row = screen->cloudFileListWorker()->currentListWokerData()->sectionDataList.at(0)->itemDataList.at(40);
-    EXPECT_EQ(std::static_pointer_cast<CloudFileItemData>(row)->itemWorkerData->fileInf, kept);
-}
-
 }  // namespace
