@@ -55,6 +55,48 @@ FileListManager::TaskPtr FileListManager::loadFolder(std::int64_t folderId, std:
                                                      bool forceReload, bool isReflesh, std::int64_t pageSize,
                                                      std::int64_t pageNum, bool recursive, std::int64_t mediaType,
                                                      ResultBlock result) {
+    return loadFolderWith(folderId, systemFolderId, forceReload, isReflesh, pageSize, pageNum, recursive, mediaType,
+                          std::move(result));
+}
+
+FileListManager::TaskPtr FileListManager::loadFolderPages(std::int64_t folderId, std::int64_t systemFolderId,
+                                                          bool forceReload, bool isReflesh, std::int64_t pageSize,
+                                                          std::int64_t pageNum, bool recursive, std::int64_t mediaType,
+                                                          TailResultBlock result) {
+    return loadFolderWith(folderId, systemFolderId, forceReload, isReflesh, pageSize, pageNum, recursive, mediaType,
+                          std::move(result));
+}
+
+void FileListManager::Receiver::operator()(std::shared_ptr<CARespListFiles> reply, std::optional<CAFileList> list,
+                                           const std::optional<CloudAPIError>& error) const {
+    if (whole) {
+        whole(std::move(reply), list, error);
+    } else if (tail) {
+        std::optional<FileListTail> given;
+        if (list) given = FileListTail{std::move(*list), 0, 0};   // whole, of no known version
+        tail(std::move(reply), std::move(given), error);
+    }
+}
+
+FinishSaveFileListBlock FileListManager::Receiver::finishBlock(std::shared_ptr<CARespListFiles> reply,
+                                                               const CloudAPIError& error) const {
+    FinishSaveFileListBlock block;
+    if (tail) {
+        block.onFinishSaveTail = [reply, error, result = tail](FileListTail list) {
+            if (result) result(reply, std::move(list), error);
+        };
+    } else {
+        block.onFinishSaveFileList = [reply, error, result = whole](const CAFileList& list) {
+            if (result) result(reply, list, error);
+        };
+    }
+    return block;
+}
+
+FileListManager::TaskPtr FileListManager::loadFolderWith(std::int64_t folderId, std::int64_t systemFolderId,
+                                                         bool forceReload, bool isReflesh, std::int64_t pageSize,
+                                                         std::int64_t pageNum, bool recursive, std::int64_t mediaType,
+                                                         Receiver result) {
     FileSystemHelper& cache = helper();
     if (forceReload) cancelFileListLoadingTask();
     cache.setCurrentFolderID(folderId);
@@ -125,7 +167,7 @@ bool FileListManager::sortTypeByAscType(std::int64_t sortType) { return sortType
 void FileListManager::processGetFolderInfoResponse(std::int64_t folderId, const std::shared_ptr<CARespFile>& folder,
                                                    const CloudAPIError& error, std::int64_t systemFolderId,
                                                    bool reload, std::int64_t pageNum, std::int64_t pageSize,
-                                                   std::int64_t mediaType, const ResultBlock& result) {
+                                                   std::int64_t mediaType, const Receiver& result) {
     FileSystemHelper& cache = helper();
     if (!error.isSuccess() || !folder) {
         // A load that waits for this answer was given nothing yet: it hears the error with the cache.
@@ -158,7 +200,7 @@ void FileListManager::processGetFolderInfoResponse(std::int64_t folderId, const 
 
 FileListManager::TaskPtr FileListManager::reqListFile(std::int64_t pageNum, std::int64_t pageSize,
                                                       std::int64_t folderId, std::int64_t mediaType,
-                                                      ResultBlock result) {
+                                                      Receiver result) {
     CAReqListFile request = folderListRequest(folderId, pageNum, pageSize, mediaType);
     request.fileType = mediaType != 0 ? 1 : 0;
     return CAListFilesBlock().listFilesApi(
@@ -170,7 +212,7 @@ FileListManager::TaskPtr FileListManager::reqListFile(std::int64_t pageNum, std:
 
 void FileListManager::processListFilesResponse(const std::shared_ptr<CARespListFiles>& reply,
                                                const CloudAPIError& error, const CAReqListFile& request,
-                                               ResultBlock result) {
+                                               Receiver result) {
     FileSystemHelper& cache = helper();
     cache.setCurrentMediaType(request.mediaType);
     if (error.code == CloudAPIError::kSafeAccessLoginTimeout) return;
@@ -181,13 +223,11 @@ void FileListManager::processListFilesResponse(const std::shared_ptr<CARespListF
     save.pageNum = request.pageNum;
     save.mediaType = request.mediaType;
     save.error = error;
-    save.finishsavelistblock.onFinishSaveFileList = [reply, error, result = std::move(result)](const CAFileList& list) {
-        if (result) result(reply, list, error);
-    };
+    save.finishsavelistblock = result.finishBlock(reply, error);
     cache.saveCurAllListFile(std::move(save));
 }
 
-CAListFilesBlock::Block FileListManager::trackedListReply(const CAReqListFile& request, ResultBlock result) {
+CAListFilesBlock::Block FileListManager::trackedListReply(const CAReqListFile& request, Receiver result) {
     return [weak = weak_from_this(), request, result = std::move(result)](std::shared_ptr<CARespListFiles> reply,
                                                                           const CloudAPIError& error) {
         if (const auto self = weak.lock()) self->processListFilesResponse(reply, error, request, result);

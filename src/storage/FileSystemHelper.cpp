@@ -121,13 +121,35 @@ const CAFileList* FileSystemHelper::inMemoryList(std::int64_t folderId, std::int
     return found == current_fileList_.end() ? nullptr : &found->second;
 }
 
-CAFileList* FileSystemHelper::inMemoryList(std::int64_t folderId, std::int64_t systemFolderId) {
-    return const_cast<CAFileList*>(std::as_const(*this).inMemoryList(folderId, systemFolderId));
+CAFileList* FileSystemHelper::listToChange(std::int64_t folderId, std::int64_t systemFolderId) {
+    ++listsVersion_;
+    return const_cast<CAFileList*>(inMemoryList(folderId, systemFolderId));
 }
 
-CAFileList& FileSystemHelper::inMemoryListSlot(std::int64_t folderId, std::int64_t systemFolderId) {
+CAFileList& FileSystemHelper::listSlotToChange(std::int64_t folderId, std::int64_t systemFolderId) {
+    ++listsVersion_;
+    return listSlot(folderId, systemFolderId);
+}
+
+CAFileList& FileSystemHelper::listSlot(std::int64_t folderId, std::int64_t systemFolderId) {
     if (isMediaSystemFolder(systemFolderId)) return current_mediaFileList_[mediaKey(folderId, systemFolderId)];
     return current_fileList_[folderId];
+}
+
+FileListTail FileSystemHelper::listTail(std::int64_t folderId, std::int64_t systemFolderId, std::size_t from) const {
+    FileListTail tail;
+    {
+        std::lock_guard lock(mutex_);
+        tail.version = listsVersion_;
+        const CAFileList* list = inMemoryList(folderId, systemFolderId);
+        if (list && !list->empty()) {
+            tail.offset = std::min(from, list->size());
+            tail.entries.assign(list->begin() + static_cast<std::ptrdiff_t>(tail.offset), list->end());
+            return tail;
+        }
+    }
+    tail.entries = cachedList(fscache::cacheFilePath(folderId, systemFolderId)).value_or(CAFileList{});
+    return tail;
 }
 
 void FileSystemHelper::readCacheIntoMemory(std::int64_t folderId, std::int64_t systemFolderId) {
@@ -139,7 +161,7 @@ void FileSystemHelper::readCacheIntoMemory(std::int64_t folderId, std::int64_t s
     auto cached = cachedList(fscache::cacheFilePath(folderId, systemFolderId));
     if (!cached) return;
     std::lock_guard lock(mutex_);
-    CAFileList& list = inMemoryListSlot(folderId, systemFolderId);
+    CAFileList& list = listSlotToChange(folderId, systemFolderId);
     if (list.empty()) list = std::move(*cached);   // a merge may have come first
 }
 
@@ -234,9 +256,9 @@ void FileSystemHelper::saveCurAllListFile(FileListSaveRequest request) {
             [this, request = std::move(request)]() mutable { saveCurAllListFile(std::move(request)); });
         return;
     }
-    mergePage(request, false);
+    const std::size_t pageFrom = mergePage(request, false);
     saveLoadDate(request);
-    saveAndTell(request);
+    saveAndTell(request, pageFrom);
 }
 
 void FileSystemHelper::saveMediaListFile(FileListSaveRequest request) {
@@ -245,9 +267,9 @@ void FileSystemHelper::saveMediaListFile(FileListSaveRequest request) {
             [this, request = std::move(request)]() mutable { saveMediaListFile(std::move(request)); });
         return;
     }
-    mergePage(request, true);
+    const std::size_t pageFrom = mergePage(request, true);
     saveLoadDate(request);
-    saveAndTell(request);
+    saveAndTell(request, pageFrom);
 }
 
 void FileSystemHelper::saveShareListFile(FileListSaveRequest request) {
@@ -275,16 +297,22 @@ void FileSystemHelper::replaceShareList(const FileListSaveRequest& request) {
     if (request.fileList.empty()) return;
     for (const auto& file : request.fileList) file->lastOpTime();   // settled before the record is shared
     std::lock_guard lock(mutex_);
+    ++listsVersion_;
     current_fileList_.insert_or_assign(request.folderId, request.fileList);
 }
 
-void FileSystemHelper::mergePage(const FileListSaveRequest& request, bool mediaList) {
-    if (!mediaList && request.fileList.empty()) return;   // a media list's first page empties it regardless
+std::size_t FileSystemHelper::mergePage(const FileListSaveRequest& request, bool mediaList) {
+    // A media list's first page empties it regardless.
+    if (!mediaList && request.fileList.empty()) return kNothingMerged;
     for (const auto& file : request.fileList) file->lastOpTime();   // settled before the record is shared
     std::lock_guard lock(mutex_);
-    CAFileList& list = inMemoryListSlot(request.folderId, request.systemFolderId);
+    // A page appended at the end keeps the version: the entries before it stay as they were.
+    CAFileList& list = request.pageNum == 1 ? listSlotToChange(request.folderId, request.systemFolderId)
+                                            : listSlot(request.folderId, request.systemFolderId);
     if (request.pageNum == 1) list.clear();
+    const std::size_t from = list.size();
     list.insert(list.end(), request.fileList.begin(), request.fileList.end());
+    return from;
 }
 
 void FileSystemHelper::saveLoadDate(const FileListSaveRequest& request) {
@@ -295,9 +323,12 @@ void FileSystemHelper::saveLoadDate(const FileListSaveRequest& request) {
     });
 }
 
-void FileSystemHelper::saveAndTell(const FileListSaveRequest& request) {
+void FileSystemHelper::saveAndTell(const FileListSaveRequest& request, std::size_t pageFrom) {
     saveFileList(request.folderId, request.systemFolderId, request.mediaType.value_or(currentMediaType()));
-    if (const auto& block = request.finishsavelistblock.onFinishSaveFileList) {
+    if (const auto& block = request.finishsavelistblock.onFinishSaveTail) {
+        // Only what follows the entries the receiver holds: a page's hand-over costs the page.
+        block(listTail(request.folderId, request.systemFolderId, pageFrom));
+    } else if (const auto& block = request.finishsavelistblock.onFinishSaveFileList) {
         block(getFileList(request.folderId, request.systemFolderId).value_or(CAFileList{}));
     } else {
         postFolderDidChangeNotification(request.folderId, request.systemFolderId, request.error);
@@ -355,6 +386,7 @@ void FileSystemHelper::readShareUserInfoListCache(ShareUserInfoListBlock holder)
 
 void FileSystemHelper::clearCurFileListByKey(std::int64_t folderId) {
     std::lock_guard lock(mutex_);
+    ++listsVersion_;
     current_fileList_.erase(folderId);
 }
 
@@ -364,16 +396,19 @@ void FileSystemHelper::clearFolderListOfFolder(std::int64_t folderId) {
 
 void FileSystemHelper::clearCurrentMediaFileListOfFolder(std::int64_t folderId, std::int64_t systemFolderId) {
     std::lock_guard lock(mutex_);
+    ++listsVersion_;
     current_mediaFileList_.erase(mediaKey(folderId, systemFolderId));
 }
 
 void FileSystemHelper::clearCurrentMediaFileListHelper() {
     std::lock_guard lock(mutex_);
+    ++listsVersion_;
     current_mediaFileList_.clear();
 }
 
 void FileSystemHelper::clearCurrentFileListHelper() {
     std::lock_guard lock(mutex_);
+    ++listsVersion_;
     current_fileList_.clear();
 }
 
@@ -410,6 +445,7 @@ void FileSystemHelper::clearCache() {
 
 void FileSystemHelper::memoryWarnningFileSystemHelper() {
     std::lock_guard lock(mutex_);
+    ++listsVersion_;
     std::erase_if(current_fileList_, [this](const auto& entry) { return entry.first != current_FolderId_; });
 }
 

@@ -34,6 +34,7 @@
 #include "CloudAPI/Classes/CAShareTasks.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
 #include "platform/foundation/value.h"
+#include "storage/FileListTail.h"
 
 class CARespFile;
 class CLWorkingThread;
@@ -53,9 +54,12 @@ inline constexpr std::int64_t kDocumentFolderId = -20004;
 // Ids below this one are virtual system folders.
 inline constexpr std::int64_t kLowestOrdinarySystemFolderId = -9999;
 
-// Holds the block a page save calls, on the worker thread, with the folder's whole list.
+// Holds the block a page save calls, on the worker thread, with the folder's whole list; or, when
+// set, the block that takes the list as it follows what the receiver holds (then the other is not
+// called).
 struct FinishSaveFileListBlock {
     std::function<void(const CAFileList& list)> onFinishSaveFileList;
+    std::function<void(FileListTail list)> onFinishSaveTail;
 };
 
 // Holds the block that receives the cached users who sent shares (none when nothing is cached).
@@ -156,6 +160,9 @@ public:
     // The record in the cache file of its parent as the parent index records it.
     std::shared_ptr<CARespFile> getSavedFileById(std::int64_t fileId) const;
     static std::shared_ptr<CARespFile> findFileWithId(std::int64_t fileId, const CAFileList& list);
+    // The list getFileList() gives, from its entry `from` on (whole when none is in memory), with
+    // the version of the in-memory lists it belongs to.
+    FileListTail listTail(std::int64_t folderId, std::int64_t systemFolderId, std::size_t from) const;
 
     // --- Saving loaded pages: on the worker (at once when called there).
 
@@ -408,20 +415,26 @@ public:
 
 private:
     bool isOnWorkingThread() const;
-    // The folder's list, or the media list of the pair; the caller holds mutex_.
+    // The folder's list, or the media list of the pair; the caller holds mutex_. The forms for a
+    // change move listsVersion_ on; listSlot() is for a page appended at the end.
     const CAFileList* inMemoryList(std::int64_t folderId, std::int64_t systemFolderId) const;
-    CAFileList* inMemoryList(std::int64_t folderId, std::int64_t systemFolderId);
-    CAFileList& inMemoryListSlot(std::int64_t folderId, std::int64_t systemFolderId);
+    CAFileList* listToChange(std::int64_t folderId, std::int64_t systemFolderId);
+    CAFileList& listSlotToChange(std::int64_t folderId, std::int64_t systemFolderId);
+    CAFileList& listSlot(std::int64_t folderId, std::int64_t systemFolderId);
     void readCacheIntoMemory(std::int64_t folderId, std::int64_t systemFolderId);
     static std::pair<std::string, bool> listOrderOfFolder(std::int64_t folderId);
     static void fileParentIndexRemoveFileIds(const std::vector<std::int64_t>& fileIds);
     void loadFurtherPage(std::int64_t folderId, std::int64_t pageNum, std::int64_t mediaType);
     CAFileList sortedFileList(const CAFileList& list, std::int64_t folderId, std::int64_t sortType,
                               std::int64_t mediaType) const;
-    void mergePage(const FileListSaveRequest& request, bool mediaList);
+    static constexpr std::size_t kNothingMerged = static_cast<std::size_t>(-1);
+    // Returns where the page starts in the list (its length before the page, 0 when the page
+    // replaced it), or kNothingMerged.
+    std::size_t mergePage(const FileListSaveRequest& request, bool mediaList);
     void replaceShareList(const FileListSaveRequest& request);
     void saveLoadDate(const FileListSaveRequest& request);
-    void saveAndTell(const FileListSaveRequest& request);
+    // `pageFrom`: where the saved page starts in the list (or kNothingMerged).
+    void saveAndTell(const FileListSaveRequest& request, std::size_t pageFrom = 0);
 
     // Updates on the worker (FileSystemHelperUpdates.cpp).
     void insertFile(const std::shared_ptr<CARespFile>& file, std::int64_t folderId, std::int64_t systemFolderId);
@@ -452,6 +465,8 @@ private:
     std::unordered_map<std::string, std::int64_t> dictFolderSortType_;
     std::unordered_map<std::int64_t, CAFileList> current_fileList_;
     std::unordered_map<std::string, CAFileList> current_mediaFileList_;
+    // Moves on with every change of an in-memory list other than a page appended at its end.
+    std::uint64_t listsVersion_ = 1;
     std::int64_t current_FolderId_ = -1;
     CAFileList acopyCutFileList_;
     bool copyCutIsCutOperation_ = false;

@@ -255,6 +255,7 @@ bool FileSystemHelper::clearCurFileListLessThenREQ(std::int64_t folderId, std::i
     if (found == current_fileList_.end() ||
         static_cast<std::int64_t>(found->second.size()) >= (nextPage - 1) * pageSize)
         return false;
+    ++listsVersion_;
     current_fileList_.erase(found);
     return true;
 }

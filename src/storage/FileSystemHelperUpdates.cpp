@@ -109,7 +109,7 @@ void FileSystemHelper::removeFile(std::int64_t fileId, std::int64_t folderId, st
 void FileSystemHelper::removeFromInMemoryList(std::int64_t fileId, std::int64_t folderId,
                                               std::int64_t systemFolderId) {
     std::lock_guard lock(mutex_);
-    CAFileList* list = inMemoryList(folderId, systemFolderId);
+    CAFileList* list = listToChange(folderId, systemFolderId);
     if (!list) return;
     if (const auto record = findById(*list, fileId); record != list->end()) list->erase(record);
 }
@@ -123,6 +123,7 @@ void FileSystemHelper::insertCurMediaFile(const std::shared_ptr<CARespFile>& fil
                                           std::int64_t systemFolderId) {
     {
         std::lock_guard lock(mutex_);
+        ++listsVersion_;
         CAFileList& list = current_mediaFileList_[fscache::mediaKey(folderId, systemFolderId)];
         if (const auto record = findById(list, file->fileId); record != list.end()) list.erase(record);
         list.insert(list.begin(), file);
@@ -400,7 +401,7 @@ void FileSystemHelper::renameFilesOnThread(const std::vector<std::int64_t>& file
         }
         {
             std::lock_guard lock(mutex_);
-            CAFileList* list = inMemoryList(folderId, mediaList ? system : 0);
+            CAFileList* list = listToChange(folderId, mediaList ? system : 0);
             auto position = list ? findById(*list, oldId) : CAFileList::iterator{};
             if (list && position != list->end()) old = *position;
             if (old) {
@@ -559,7 +560,7 @@ void FileSystemHelper::addFilesOnThread(const CAFileList& files, std::int64_t de
     std::vector<std::int64_t> added;
     {
         std::lock_guard lock(mutex_);
-        CAFileList& list = current_fileList_[destFolderId];
+        CAFileList& list = listSlotToChange(destFolderId, 0);
         for (const auto& file : files) {
             if (!file || findById(list, file->fileId) != list.end()) continue;
             file->lastOpTime();
@@ -584,6 +585,7 @@ void FileSystemHelper::setFileStarOnThread(std::int64_t fileId, bool starState) 
     // The in-memory list first: the cache file is written from it.
     {
         std::lock_guard lock(mutex_);
+        ++listsVersion_;
         const auto found = current_fileList_.find(*parent);
         if (found != current_fileList_.end()) {
             if (const auto record = findById(found->second, fileId); record != found->second.end())
@@ -597,6 +599,7 @@ void FileSystemHelper::saveFileListByGroupSpace(std::int64_t folderId, std::int6
     std::shared_ptr<CARespFile> changed;
     {
         std::lock_guard lock(mutex_);
+        ++listsVersion_;
         const auto found = current_fileList_.find(current_FolderId_);
         if (found == current_fileList_.end()) return;
         const auto record = findById(found->second, folderId);

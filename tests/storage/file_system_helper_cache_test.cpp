@@ -314,6 +314,57 @@ TEST_F(FileSystemHelperCacheTest, ASaveCallsItsBlockOnTheWorkerElseTellsEveryScr
     EXPECT_FALSE(heard->userInfo.contains(FSMErrorKey));
 }
 
+TEST_F(FileSystemHelperCacheTest, AFurtherPageIsHandedOverAloneUntilTheListChangesOtherwise) {
+    const auto saveHandingOver = [&](std::int64_t folder, CAFileList page, std::int64_t pageNum) {
+        const testsupport::Handoff<FileListTail> handed;
+        FileListSaveRequest request;
+        request.folderId = folder;
+        request.fileList = std::move(page);
+        request.pageNum = pageNum;
+        request.finishsavelistblock.onFinishSaveTail = [handed](const FileListTail& tail) { handed.set(tail); };
+        request.finishsavelistblock.onFinishSaveFileList = [](const CAFileList&) {
+            ADD_FAILURE() << "the whole list was handed over to a tail receiver";
+        };
+        helper_->saveCurAllListFile(std::move(request));
+        return waitFor(handed);
+    };
+    const auto first = saveHandingOver(5, records(kBig, 30), 1);
+    EXPECT_EQ(first.offset, 0u);
+    EXPECT_EQ(idsOf(first.entries), range(kBig, 30));
+    EXPECT_NE(first.version, 0u);
+
+    // Appended pages, of this folder or another, keep the version; each hands over itself alone.
+    const auto second = saveHandingOver(5, records(kBig + 30, 30), 2);
+    EXPECT_EQ(second.offset, 30u);
+    EXPECT_EQ(idsOf(second.entries), range(kBig + 30, 30));
+    EXPECT_EQ(second.version, first.version);
+    EXPECT_EQ(saveHandingOver(6, records(kBig + 500, 2), 2).version, first.version);
+    const auto empty = saveHandingOver(5, {}, 3);
+    EXPECT_EQ(empty.offset, 60u);
+    EXPECT_TRUE(empty.entries.empty());
+    EXPECT_EQ(empty.version, first.version);
+    ASSERT_EQ(idsOf(*helper_->getFileList(5, 0)), range(kBig, 60));
+
+    // A record replaced in place (starred) is another change: the next page says so by its version.
+    helper_->setFile(kBig + 1, true);
+    drainWorker(*helper_);
+    const auto third = saveHandingOver(5, records(kBig + 60, 30), 3);
+    EXPECT_EQ(third.offset, 60u);
+    EXPECT_EQ(idsOf(third.entries), range(kBig + 60, 30));
+    EXPECT_NE(third.version, first.version);
+    // So does a new first page, handed over whole.
+    const auto again = saveHandingOver(5, records(kBig + 100, 2), 1);
+    EXPECT_EQ(again.offset, 0u);
+    EXPECT_EQ(idsOf(again.entries), range(kBig + 100, 2));
+    EXPECT_NE(again.version, third.version);
+
+    // Whole, from the cache file, when the folder has no list in memory.
+    helper_->clearCurFileListByKey(5);
+    const auto whole = helper_->listTail(5, 0, 10);
+    EXPECT_EQ(whole.offset, 0u);
+    EXPECT_EQ(idsOf(whole.entries), range(kBig + 100, 2));
+}
+
 TEST_F(FileSystemHelperCacheTest, TheShareSenderListRoundTrips) {
     const testsupport::Handoff<std::optional<platform::Array>> read;
     helper_->readShareUserInfoListCache(ShareUserInfoListBlock{[read](const auto& list) { read.set(list); }});

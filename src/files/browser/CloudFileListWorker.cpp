@@ -147,7 +147,37 @@ std::shared_ptr<ListWorkerData> CloudFileListWorker::constructItemDataList() {
         }
     }
     curListData->sectionDataList.push_back(section);
+    builtSourceSize_ = source.size();
     return curListData;
+}
+
+bool CloudFileListWorker::appendRowsInPlace(std::size_t from) {
+    const auto& source = sourceList();
+    const auto section = fileListSec.lock();
+    if (!buildsItsOwnRowsOnly() || !curListData || listWorkerData() != curListData || !section ||
+        curListData->sectionDataList.size() != 1 || curListData->sectionDataList.front() != section ||
+        from != builtSourceSize_ || from > source.size() || lastSelIwData || sigSelItemData ||
+        section->itemDataList.size() != fileRows_.size())
+        return false;
+    auto& rows = section->itemDataList;
+    const std::size_t before = rows.size();
+    for (std::size_t next = from; next < source.size(); ++next) {
+        auto file = std::dynamic_pointer_cast<CARespFile>(source[next]);
+        if (!file) continue;
+        auto model = std::make_shared<CloudFileItemWorkerData>();
+        model->fileInf = file;
+        auto row = CloudFileItemData::initWithItemWorkerData(model);
+        fileRecords_.push_back(file.get());
+        fileRows_.push_back(row);
+        rows.push_back(std::move(row));
+    }
+    builtSourceSize_ = source.size();
+    if (rows.size() > before) {
+        if (lastCellRow_) lastCellRow_->itemWorkerData->isLastCell = false;
+        lastCellRow_ = fileRows_.back();
+        lastCellRow_->itemWorkerData->isLastCell = true;
+    }
+    return true;
 }
 
 std::int64_t CloudFileListWorker::indexForItemData(const std::shared_ptr<CloudFileItemWorkerData>& data) const {

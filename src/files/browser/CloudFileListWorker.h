@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 #include "UI/CommonUI/BaseListController/BaseListWorkerAdapter.h"
@@ -95,6 +96,11 @@ public:
     // open, the last row marked when it is a file row.
     std::shared_ptr<ListWorkerData> constructItemDataList() override;
     const std::shared_ptr<ListWorkerData>& currentListWokerData() const { return curListData; }
+    // After records were appended to the source list from its entry `from` on: adds their rows to
+    // the end of the file section built last, in place, and answers true, when a build would only
+    // add them (the last build was of the `from` entries before, no operations row is open, and
+    // the section holds this class's own rows). Otherwise does nothing and answers false.
+    bool appendRowsInPlace(std::size_t from);
 
     // Row index of that row data in the file section (by identity), kNotFound when absent.
     std::int64_t indexForItemData(const std::shared_ptr<CloudFileItemWorkerData>& data) const;
@@ -118,6 +124,11 @@ public:
     std::shared_ptr<CloudFileItemWorkerData> lastSelIwData;
     std::shared_ptr<SingleSelectItemData> sigSelItemData;
 
+protected:
+    // Whether the rows are those this class builds: a subclass that shapes them further answers
+    // false unless it allows for rows added in place.
+    virtual bool buildsItsOwnRowsOnly() const { return typeid(*this) == typeid(CloudFileListWorker); }
+
 private:
     std::shared_ptr<SingleSelectItemData> makeOperRow(const CARespFile& file);
 
@@ -125,6 +136,7 @@ private:
     std::vector<std::shared_ptr<CloudFileItemData>> fileRows_;
     std::vector<const platform::Object*> fileRecords_;
     std::shared_ptr<CloudFileItemData> lastCellRow_;
+    std::size_t builtSourceSize_ = 0;   // the source entries the rows are of
 };
 
 // The table adapter of cloud file lists.

@@ -19,6 +19,7 @@
 #include "platform/ui/search_bar.h"
 #include "platform/ui/table_view.h"
 #include "storage/FileListManager.h"
+#include "storage/FileSystemHelper.h"
 #include "storage/FileSystemHelperNotifications.h"
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
@@ -30,15 +31,16 @@ namespace {
 
 // Makes `to` hold the records of `from` after its first `offset` entries. The records that already
 // follow them in the same order stay; only those after the first difference are copied, so a list
-// that grew by a page costs that page.
+// that grew by a page costs that page. Returns the index in `to` of the first entry that changed.
 template <class Records>
-void replaceTail(std::vector<ObjectPtr>& to, std::size_t offset, const Records& from) {
+std::size_t replaceTail(std::vector<ObjectPtr>& to, std::size_t offset, const Records& from) {
     offset = std::min(offset, to.size());
     std::size_t same = 0;
     const std::size_t common = std::min(to.size() - offset, from.size());
     while (same < common && to[offset + same].get() == from[same].get()) ++same;
     to.erase(to.begin() + static_cast<std::ptrdiff_t>(offset + same), to.end());
     to.insert(to.end(), from.begin() + static_cast<std::ptrdiff_t>(same), from.end());
+    return offset + same;
 }
 
 }  // namespace
@@ -123,17 +125,26 @@ bool FileListWorkerViewController::isNormalState() { return !selectable || !sele
 void FileListWorkerViewController::reloadData() {
     emptyTipView()->setHidden(!dataListSource.empty());
     const auto shown = listWorker_ ? listWorker_->currentListWokerData() : nullptr;
+    bool addedInPlace = false;
     if (listWorker_) {
         // The worker's records take what changed; after an appended page that is only the page.
-        replaceTail(listWorker_->mutableSourceList(), 0, dataListSource);
-        listWorker_->rebuildDataList();
+        auto& records = listWorker_->mutableSourceList();
+        const std::size_t had = records.size();
+        const bool appended = replaceTail(records, 0, dataListSource) == had;
+        // A further page after the rows shown goes onto their end; else the rows are built again.
+        addedInPlace = appendingPage_ && shown && appended && listWorker_->appendRowsInPlace(had);
+        if (!addedInPlace) listWorker_->rebuildDataList();
         if (const auto delegate = listWorker_->dataSourceDelegate()) delegate->dataSourceUpdated();
         // A next page keeps the ticks; every other redraw clears them.
         if (selectable) selectable->setListWorkerData(listWorker_->currentListWokerData(), isNormalState() || !lastLoadMore);
     }
     // A further page adds its rows to the table; the rows shown keep their measured heights.
-    if (appendingPage_ && shown && listWorker_) reloadAppendedRows(shown.get(), listWorker_->currentListWokerData().get());
-    else CloudListWorkerViewController::reloadData();
+    if (addedInPlace)
+        reloadRowsAddedAtEnds(listWorker_->currentListWokerData().get());
+    else if (appendingPage_ && shown && listWorker_)
+        reloadAppendedRows(shown.get(), listWorker_->currentListWokerData().get());
+    else
+        CloudListWorkerViewController::reloadData();
 }
 
 // --- Selection
@@ -285,6 +296,39 @@ FileListManager::ResultBlock FileListWorkerViewController::resultBlock(bool load
     return fileListResultBlock(std::static_pointer_cast<FileListWorkerViewController>(shared_from_this()), loadMore);
 }
 
+FileListManager::TailResultBlock FileListWorkerViewController::pageResultBlock(bool loadMore) {
+    const std::weak_ptr<FileListWorkerViewController> weak =
+        std::static_pointer_cast<FileListWorkerViewController>(shared_from_this());
+    return [weak, loadMore](std::shared_ptr<CARespListFiles>, std::optional<FileListTail> list,
+                            const std::optional<CloudAPIError>& error) {
+        platform::RunLoop::main().post([weak, loadMore, list = std::move(list), error]() mutable {
+            if (const auto self = weak.lock())
+                self->processLoadedTail(std::move(list), error ? &*error : nullptr, loadMore);
+        });
+    };
+}
+
+void FileListWorkerViewController::processLoadedTail(std::optional<FileListTail> list, const CloudAPIError* error,
+                                                     bool loadMore) {
+    if (!list) {
+        processLoadFolderResponse({}, error, loadMore);
+        return;
+    }
+    if (list->offset == 0) {
+        loadedList_ = std::move(list->entries);
+        loadedVersion_ = list->version;
+    } else if (list->version != 0 && list->version == loadedVersion_ && list->offset == loadedList_.size()) {
+        // A page appended to the list this screen was given: only the page is copied.
+        loadedList_.insert(loadedList_.end(), list->entries.begin(), list->entries.end());
+    } else {
+        // The list changed otherwise since, or this screen does not hold its head: take it whole.
+        auto whole = FileSystemHelper::shared()->listTail(currentFolderId, currentSFolderId, 0);
+        loadedList_ = std::move(whole.entries);
+        loadedVersion_ = whole.version;
+    }
+    processLoadFolderResponse(loadedList_, error, loadMore);
+}
+
 void FileListWorkerViewController::reloadFolder(bool force) {
     if (const auto spinner = progressInd()) spinner->startAnimating();
     mediaType = getMediaType();
@@ -293,8 +337,8 @@ void FileListWorkerViewController::reloadFolder(bool force) {
                                                currentPageNum, loadListRecursive(), resultBlock(false));
         return;
     }
-    currentFileListManager->loadFolder(currentFolderId, currentSFolderId, force, false, pageSize(), currentPageNum,
-                                       loadListRecursive(), resultBlock(false));
+    currentFileListManager->loadFolderPages(currentFolderId, currentSFolderId, force, false, pageSize(), currentPageNum,
+                                            loadListRecursive(), 0, pageResultBlock(false));
 }
 
 void FileListWorkerViewController::refreshTableViewDataSource() {
@@ -307,8 +351,8 @@ void FileListWorkerViewController::refreshTableViewDataSource() {
         return;
     }
     currentMediaType = 0;
-    currentFileListManager->loadFolder(currentFolderId, currentSFolderId, true, true, pageSize(), 1,
-                                       loadListRecursive(), resultBlock(false));
+    currentFileListManager->loadFolderPages(currentFolderId, currentSFolderId, true, true, pageSize(), 1,
+                                            loadListRecursive(), 0, pageResultBlock(false));
 }
 
 void FileListWorkerViewController::moreloadTableViewDataSource() { requestData(true, true, currentPageNum, pageSize()); }
@@ -321,8 +365,8 @@ void FileListWorkerViewController::requestData(bool force, bool loadMore, std::i
                                                loadListRecursive(), resultBlock(loadMore));
         return;
     }
-    currentFileListManager->loadFolder(currentFolderId, currentSFolderId, force, false, size, page,
-                                       loadListRecursive(), currentMediaType, resultBlock(loadMore));
+    currentFileListManager->loadFolderPages(currentFolderId, currentSFolderId, force, false, size, page,
+                                            loadListRecursive(), currentMediaType, pageResultBlock(loadMore));
 }
 
 void FileListWorkerViewController::processLoadFolderResponse(const std::vector<std::shared_ptr<CARespFile>>& list,

@@ -20,6 +20,7 @@
 #include "files/browser/RightPhotoUpMaskViewController.h"
 #include "shell/base/RightMaskViewController.h"
 #include "platform/foundation/notification_center.h"
+#include "storage/FileListManager.h"
 
 class CADlnaDeviceDelegate;
 class AddContactDelegate;
@@ -373,6 +374,11 @@ public:
     std::function<void(std::shared_ptr<CARespListFiles>, const std::optional<std::vector<std::shared_ptr<CARespFile>>>&,
                        const std::optional<CloudAPIError>&)>
     resultBlock(bool loadMore);
+    // The same for a folder load that hands the list over page by page: the screen keeps the folder's
+    // list as the local store gave it and appends a further page to it, so the hook gets the whole list.
+    FileListManager::TailResultBlock pageResultBlock(bool loadMore);
+    // On the main thread: brings the kept list up to the one given and installs it.
+    void processLoadedTail(std::optional<FileListTail> list, const CloudAPIError* error, bool loadMore);
 
 private:
     void batchMoveFileDidFinishBody(const platform::Notification& note);
@@ -386,6 +392,9 @@ private:
 
     std::shared_ptr<CloudFileListWorker> listWorker_;
     bool appendingPage_ = false;   // the redraw under way shows a further page after the rows shown
+    // The folder's list as the local store last handed it over, and the version of its lists it had.
+    CAFileList loadedList_;
+    std::uint64_t loadedVersion_ = 0;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> deleteObservers_;
 };

@@ -15,6 +15,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/table_view.h"
 #include "server/store.h"
+#include "storage/FileSystemHelper.h"
 
 namespace {
 
@@ -159,6 +160,42 @@ TEST_F(FileListPagingTest, EachFurtherPageAsksTheHeightsOfItsOwnRowsOnly) {
     table->reloadData();
     EXPECT_EQ(table->rectForRowAtIndexPath(last), appendedRect);
     EXPECT_DOUBLE_EQ(table->contentSize().height, appendedHeight);
+}
+
+TEST_F(FileListPagingTest, APageAfterAnotherChangeOfTheFolderShowsTheListAsNowKept) {
+    const auto screen = std::make_shared<FileListWorkerViewController>(longFolder(), 0);
+    navigation->pushViewController(screen, false);
+    ui.advance(0);
+    waitLoaded(*screen);
+    screen->moreloadTableViewDataSource();
+    waitLoaded(*screen);
+    ASSERT_EQ(screen->dataListSource.size(), 60u);
+    const auto shown = std::dynamic_pointer_cast<CARespFile>(screen->dataListSource[3]);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->starLabel, 0);
+
+    // The store replaces a record of the folder's list, the list keeping its length.
+    const auto& cache = FileSystemHelper::shared();
+    cache->setFile(shown->fileId, true);
+    ASSERT_TRUE(testsupport::runMainUntil([&] {
+        const auto kept = cache->getFileByIdFolder(shown->fileId, folderId("Long"));
+        return kept && kept->starLabel == 1;
+    }));
+    screen->moreloadTableViewDataSource();
+    waitLoaded(*screen);
+
+    // The next page brings the changed record too, not only the page.
+    const auto kept = cache->getFileList(folderId("Long"), 0);
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(screen->dataListSource.size(), 90u);
+    EXPECT_TRUE(std::equal(kept->begin(), kept->end(), screen->dataListSource.begin(), screen->dataListSource.end(),
+                           [](const auto& a, const auto& b) { return a.get() == b.get(); }));
+    const auto starred = std::dynamic_pointer_cast<CARespFile>(screen->dataListSource[3]);
+    ASSERT_TRUE(starred);
+    EXPECT_EQ(starred->fileId, shown->fileId);
+    EXPECT_EQ(starred->starLabel, 1);
+    const auto row = screen->cloudFileListWorker()->currentListWokerData()->sectionDataList.at(0)->itemDataList.at(3);
+    EXPECT_EQ(std::static_pointer_cast<CloudFileItemData>(row)->itemWorkerData->fileInf, starred);
 }
 
 }  // namespace

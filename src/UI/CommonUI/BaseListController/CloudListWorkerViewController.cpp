@@ -79,6 +79,33 @@ void BaseListWorkerViewController::reloadAppendedRows(const ListWorkerData* befo
     table->endUpdates();
 }
 
+void BaseListWorkerViewController::reloadRowsAddedAtEnds(const ListWorkerData* after) {
+    const auto table = dataTableView();
+    if (!table) return;
+    std::vector<IndexPath> redrawn, inserted;
+    bool grown = after && table->numberOfSections() == static_cast<std::int64_t>(after->sectionDataList.size());
+    for (std::size_t s = 0; grown && s < after->sectionDataList.size(); ++s) {
+        const auto section = static_cast<std::int64_t>(s);
+        const auto& now = after->sectionDataList[s];
+        const std::int64_t had = table->numberOfRowsInSection(section);
+        const auto rows = now ? static_cast<std::int64_t>(now->itemDataList.size()) : -1;
+        if (rows < had) {
+            grown = false;
+        } else if (rows > had) {
+            if (had > 0) redrawn.push_back(IndexPath::forRow(had - 1, section));
+            for (std::int64_t r = had; r < rows; ++r) inserted.push_back(IndexPath::forRow(r, section));
+        }
+    }
+    if (!grown || inserted.empty()) {
+        table->reloadData();
+        return;
+    }
+    table->beginUpdates();
+    table->reloadRows(redrawn, TableView::RowAnimation::None);
+    table->insertRows(inserted, TableView::RowAnimation::None);
+    table->endUpdates();
+}
+
 // --- CloudListWorkerViewController ---
 
 CloudListWorkerViewController::~CloudListWorkerViewController() {

@@ -44,6 +44,11 @@ public:
     // end, those are inserted and each grown section's former last row is redrawn: the rows shown
     // before are not measured again, and the selection stays. Otherwise the table reloads.
     void reloadAppendedRows(const ListWorkerData* before, const ListWorkerData* after);
+    // Redraws after rows were added in place at the end of sections of the list worker's data
+    // `after`, the rows the table has being still the first rows of their sections: inserts the new
+    // rows and redraws each grown section's former last row. When the sections differ in number or
+    // one has fewer rows than the table, the table reloads.
+    void reloadRowsAddedAtEnds(const ListWorkerData* after);
 
     std::shared_ptr<platform::ui::TableView> dataTableView() const { return dataTableView_.lock(); }
     std::vector<ObjectPtr> dataListSource;
