@@ -50,6 +50,9 @@ protected:
     // gone once its reply was handled.
     HeardSignState run(void (SignManager::*operation)()) {
         const std::size_t before = heard.size();
+        // The reply is held until the waiting manager has been seen.
+        const std::string path = operation == &SignManager::doSign ? "/userSign.action" : "/userSignCheck.action";
+        cloud().holdAnswers(path, true);
         std::weak_ptr<SignManager> weak;
         {
             const auto manager = SignManager::create();
@@ -58,6 +61,9 @@ protected:
             EXPECT_TRUE(manager->isWaiting());
         }
         EXPECT_FALSE(weak.expired());   // it keeps itself for the reply
+        EXPECT_TRUE(serverSaw([&] { return cloud().heldRequests(path).size() == 1; }));
+        cloud().holdAnswers(path, false);
+        cloud().releaseHeldRequests();
         EXPECT_TRUE(runMainUntil([&] { return heard.size() > before; }));
         EXPECT_TRUE(serverSaw([&] { return weak.expired(); }));
         return heard.size() > before ? heard.back() : HeardSignState{};
