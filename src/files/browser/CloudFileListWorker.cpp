@@ -132,13 +132,9 @@ std::shared_ptr<ListWorkerData> CloudFileListWorker::constructItemDataList() {
     for (; next < source.size(); ++next) {
         auto file = std::dynamic_pointer_cast<CARespFile>(source[next]);
         if (!file) continue;
-        auto model = std::make_shared<CloudFileItemWorkerData>();
-        model->fileInf = file;
-        auto row = CloudFileItemData::initWithItemWorkerData(model);
-        fileRecords_.push_back(file.get());
-        fileRows_.push_back(row);
-        rows.push_back(std::move(row));
-        if (openFile && file == openFile) rows.push_back(openRow(model));
+        const auto& row = addFileRow(file);
+        rows.push_back(row);
+        if (openFile && file == openFile) rows.push_back(openRow(row->itemWorkerData));
     }
     if (!rows.empty()) {
         if (auto last = std::dynamic_pointer_cast<CloudFileItemData>(rows.back())) {
@@ -151,6 +147,14 @@ std::shared_ptr<ListWorkerData> CloudFileListWorker::constructItemDataList() {
     return curListData;
 }
 
+const std::shared_ptr<CloudFileItemData>& CloudFileListWorker::addFileRow(const std::shared_ptr<CARespFile>& file) {
+    auto model = std::make_shared<CloudFileItemWorkerData>();
+    model->fileInf = file;
+    fileRecords_.push_back(file.get());
+    fileRows_.push_back(CloudFileItemData::initWithItemWorkerData(model));
+    return fileRows_.back();
+}
+
 bool CloudFileListWorker::appendRowsInPlace(std::size_t from) {
     const auto& source = sourceList();
     const auto section = fileListSec.lock();
@@ -161,16 +165,8 @@ bool CloudFileListWorker::appendRowsInPlace(std::size_t from) {
         return false;
     auto& rows = section->itemDataList;
     const std::size_t before = rows.size();
-    for (std::size_t next = from; next < source.size(); ++next) {
-        auto file = std::dynamic_pointer_cast<CARespFile>(source[next]);
-        if (!file) continue;
-        auto model = std::make_shared<CloudFileItemWorkerData>();
-        model->fileInf = file;
-        auto row = CloudFileItemData::initWithItemWorkerData(model);
-        fileRecords_.push_back(file.get());
-        fileRows_.push_back(row);
-        rows.push_back(std::move(row));
-    }
+    for (std::size_t next = from; next < source.size(); ++next)
+        if (auto file = std::dynamic_pointer_cast<CARespFile>(source[next])) rows.push_back(addFileRow(file));
     builtSourceSize_ = source.size();
     if (rows.size() > before) {
         if (lastCellRow_) lastCellRow_->itemWorkerData->isLastCell = false;

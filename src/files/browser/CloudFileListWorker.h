@@ -133,6 +133,8 @@ private:
     std::shared_ptr<SingleSelectItemData> makeOperRow(const CARespFile& file);
 
     // The file rows of the last build in order, their records, and the row marked last.
+    // A row of its own for the file, kept after the rows made before it.
+    const std::shared_ptr<CloudFileItemData>& addFileRow(const std::shared_ptr<CARespFile>& file);
     std::vector<std::shared_ptr<CloudFileItemData>> fileRows_;
     std::vector<const platform::Object*> fileRecords_;
     std::shared_ptr<CloudFileItemData> lastCellRow_;

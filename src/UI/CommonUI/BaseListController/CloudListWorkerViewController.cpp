@@ -43,6 +43,24 @@ void BaseListWorkerViewController::reloadData() {
     if (const auto table = dataTableView()) table->reloadData();
 }
 
+namespace {
+
+// Inserts the rows added at the ends of sections and redraws the former last rows; or, when the
+// change is not only that, reloads the table.
+void insertRowsOrReload(TableView& table, bool onlyAdded, const std::vector<IndexPath>& redrawn,
+                        const std::vector<IndexPath>& inserted) {
+    if (!onlyAdded) {
+        table.reloadData();
+        return;
+    }
+    table.beginUpdates();
+    table.reloadRows(redrawn, TableView::RowAnimation::None);
+    table.insertRows(inserted, TableView::RowAnimation::None);
+    table.endUpdates();
+}
+
+}  // namespace
+
 void BaseListWorkerViewController::reloadAppendedRows(const ListWorkerData* before, const ListWorkerData* after) {
     const auto table = dataTableView();
     if (!table) return;
@@ -69,14 +87,7 @@ void BaseListWorkerViewController::reloadAppendedRows(const ListWorkerData* befo
         return !inserted.empty();
     };
     std::vector<IndexPath> redrawn, inserted;
-    if (!appended(redrawn, inserted)) {
-        table->reloadData();
-        return;
-    }
-    table->beginUpdates();
-    table->reloadRows(redrawn, TableView::RowAnimation::None);
-    table->insertRows(inserted, TableView::RowAnimation::None);
-    table->endUpdates();
+    insertRowsOrReload(*table, appended(redrawn, inserted), redrawn, inserted);
 }
 
 void BaseListWorkerViewController::reloadRowsAddedAtEnds(const ListWorkerData* after) {
@@ -96,14 +107,7 @@ void BaseListWorkerViewController::reloadRowsAddedAtEnds(const ListWorkerData* a
             for (std::int64_t r = had; r < rows; ++r) inserted.push_back(IndexPath::forRow(r, section));
         }
     }
-    if (!grown || inserted.empty()) {
-        table->reloadData();
-        return;
-    }
-    table->beginUpdates();
-    table->reloadRows(redrawn, TableView::RowAnimation::None);
-    table->insertRows(inserted, TableView::RowAnimation::None);
-    table->endUpdates();
+    insertRowsOrReload(*table, grown && !inserted.empty(), redrawn, inserted);
 }
 
 // --- CloudListWorkerViewController ---
