@@ -181,6 +181,13 @@ void SettingButtonCell::prepareForReuse() {
     if (btn) btn->setFrame(bounds());
 }
 
+void SettingButtonCell::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    if (!btn) return;
+    const Rect frame = btn->frame();
+    btn->setFrame(Rect(0, frame.y(), contentView()->bounds().width(), frame.height()));
+}
+
 void SettingWeiboBindCell::setSelected(bool selected, bool animated) {
     TableViewCell::setSelected(selected, animated);
     setBackgroundColor(selected ? kSelectedGrey : Color::white());

@@ -39,6 +39,9 @@ public:
     using TableViewCell::TableViewCell;
     // The text label empties, the disclosure image hides and the button takes the cell's bounds.
     void prepareForReuse() override;
+    // The button spans the row's width, however the cell was sized before (a reused cell can come
+    // from a wider table).
+    void layoutSubviews() override;
     std::shared_ptr<platform::ui::Button> btn;
     std::shared_ptr<platform::ui::Label> lblTitle;
     std::shared_ptr<platform::ui::ImageView> rightImg;
