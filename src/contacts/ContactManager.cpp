@@ -10,9 +10,11 @@
 
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CmnLib/CmnFunc.h"
+#include "CmnLib/DataAdditions.h"
 #include "CmnLib/EncryptFun.h"
 #include "CmnLib/GCDTimer.h"
 #include "account/UserManager.h"
+#include "platform/crypto/crypto.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/run_loop.h"
@@ -228,7 +230,59 @@ void ContactManager::contractContactRecoverResponse(std::shared_ptr<CAResContact
         recoveryComplete(false);
         return;
     }
+    // A damaged or cut backup must not replace the book: checked before anyone is removed.
+    if (auto refusal = restoreRefusal(restoreFilePath(), info->count, info->md5)) {
+        {
+            std::lock_guard lock(mutex_);
+            refusal_ = std::move(*refusal);
+        }
+        taskDidFinishedWithState(kRestoreRefused);
+        return;
+    }
     ABContactsManager::instance().vCard2ABPerson(shared_from_this());
+}
+
+std::optional<std::string> ContactManager::restoreRefusal(const std::string& path, std::int64_t count,
+                                                          const std::string& md5) {
+    constexpr std::string_view kCardBegin = "BEGIN:VCARD";
+    std::ifstream in(path, std::ios::binary);
+    platform::crypto::Md5 digest;
+    std::int64_t cards = 0;
+    bool open = false;
+    std::string window;   // the unread tail of the piece before (too short to hold a mark), then this piece
+    std::vector<char> piece(kChunkSize);
+    while (in && (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)) {
+        const std::string_view got(piece.data(), static_cast<std::size_t>(in.gcount()));
+        digest.update(platform::crypto::bytesOf(got));
+        window.append(got);
+        std::size_t at = 0;
+        for (;;) {
+            const auto begin = window.find(kCardBegin, at);
+            const auto end = window.find(kCardEnd, at);
+            if (begin == std::string::npos && end == std::string::npos) break;
+            if (begin < end) {
+                open = true;
+                at = begin + kCardBegin.size();
+            } else {
+                if (open) ++cards;
+                open = false;
+                at = end + kCardEnd.size();
+            }
+        }
+        window.erase(0, window.size() - std::min(window.size() - at, kCardBegin.size() - 1));
+    }
+    if (in.bad()) return "云端名片恢复失败：收到的名片无法读取，本机联系人未改动";
+    if (!md5.empty()) {
+        if (toHexString(digest.finish()) != md5)
+            return "云端名片恢复失败：收到的名片与云端备份的校验值不符，本机联系人未改动";
+    }
+    if (cards != count) {
+        char text[192];
+        std::snprintf(text, sizeof text, "云端名片恢复失败：云端备份应有%ld条名片，收到完整的%ld条，本机联系人未改动",
+                      static_cast<long>(count), static_cast<long>(cards));
+        return std::string(text);
+    }
+    return std::nullopt;
 }
 
 std::optional<bool> ContactManager::getContacts2ABPerson() {
@@ -358,7 +412,7 @@ void ContactManager::taskDidFinished(std::int32_t outcome) {
     // The pass's card file holds every card it moved: it goes when the pass ends, whatever the outcome.
     if (outcome == kNothingToBackUp || outcome == kBackedUp || outcome == kBackupFailed)
         platform::fs::removeItem(backupFilePath());
-    else if (outcome == kRestored || outcome == kRestoreFailed)
+    else if (outcome == kRestored || outcome == kRestoreFailed || outcome == kRestoreRefused)
         platform::fs::removeItem(restoreFilePath());
     std::string message;
     bool success = true;
@@ -378,6 +432,11 @@ void ContactManager::taskDidFinished(std::int32_t outcome) {
         }
         case kRestoreFailed: message = "云端名片恢复失败", success = false; break;
         case kCountFailed: message = "云端数据获取失败", success = false; break;
+        case kRestoreRefused: {
+            std::lock_guard lock(mutex_);
+            message = refusal_, success = false;
+            break;
+        }
         default: break;
     }
     if (!message.empty() && presenter().toast) presenter().toast(message, success);

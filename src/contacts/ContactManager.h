@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ public:
     enum Stage : std::int32_t { kConverting = 0, kUploading = 1, kRestoreRequested = 2, kWriting = 3 };
     enum Outcome : std::int32_t {
         kNothingToBackUp = 0, kBackedUp = 1, kBackupFailed = 2, kRestored = 3, kRestoreFailed = 4, kCountFailed = 5,
+        kRestoreRefused = 6,   // the cards received do not match what the service announced: nothing removed
     };
     static constexpr std::size_t kChunkSize = 10240;
     static constexpr double kCleanDelaySeconds = 1.0;
@@ -87,6 +89,10 @@ public:
     static std::int64_t getFileLengthWithPath(const std::string& path);
     static std::string backupFilePath();
     static std::string restoreFilePath();
+    // Why the received restore file must not replace the address book: its whole cards (a
+    // "BEGIN:VCARD" closed by an "END:VCARD") are not the announced count, or its MD5 is not the
+    // one the service gave (empty: none given). None when it may.
+    static std::optional<std::string> restoreRefusal(const std::string& path, std::int64_t count, const std::string& md5);
     // Back to idle with no delegate and no cloud count (sign-out and tests).
     void reset();
 
@@ -104,6 +110,7 @@ private:
     std::atomic<std::int64_t> removeNumber_{0};
     std::shared_ptr<CAResContactInfo> recoveryRes_;
     bool recoveryFailed_ = false;   // the answer came with an error or a non-zero result
+    std::string refusal_;           // why the last restore was refused (kRestoreRefused)
     std::atomic<double> curProcessValue_{0};
     std::atomic<std::int32_t> state_{kConverting};
     std::atomic<std::int64_t> remoteCount_{0};

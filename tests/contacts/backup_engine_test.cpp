@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "CmnLib/DataAdditions.h"
 #include "CmnLib/EncryptFun.h"
 #include "contacts/PersonVCardConverter.h"
 #include "contacts_fixture.h"
@@ -275,6 +276,44 @@ TEST_F(ContactsEngineTest, FailedAnswersEndInTheirOutcomesAndDropTheUnsavedRemov
     }
     EXPECT_EQ(platform::AddressBook::shared().people().size(), 1u);
     EXPECT_TRUE(recorder->read(&EngineRecorder::views).empty());
+}
+
+// A stored backup cut in half: the service announces 1000 cards and sends 501, the last cut. The
+// restore is refused before anyone is removed, and the toast says why.
+TEST_F(ContactsEngineTest, ACutBackupIsRefusedBeforeAnyoneIsRemovedAndSaysWhy) {
+    importPeople({person("Kept", "One", "1"), person("Kept", "Two", "2"), person("Kept", "Three", "3")});
+    const std::string cards = cloudCards(501);
+    storeCloudCards(cards.substr(0, cards.size() - 40), 1000);
+    ContactManager::instance().starRecoveryContaction();
+    ASSERT_TRUE(waitForToast());
+    EXPECT_EQ(toasts[0].message, "云端名片恢复失败：云端备份应有1000条名片，收到完整的500条，本机联系人未改动");
+    EXPECT_FALSE(toasts[0].success);
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(handlePeople().size(), 3u) << "nobody was removed, not even unsaved";
+    EXPECT_EQ(platform::AddressBook::shared().people().size(), 3u);
+    EXPECT_FALSE(platform::fs::exists(ContactManager::restoreFilePath()));
+    EXPECT_TRUE(recorder->read(&EngineRecorder::views).empty());
+    advanceAndRun(1.0);
+    EXPECT_EQ(recorder->read(&EngineRecorder::idle), 1);
+}
+
+// What a restore file is checked against: its whole cards and, when the service gives one, its MD5.
+TEST_F(ContactsEngineTest, ARestoreFileIsCheckedAgainstTheAnnouncedCountAndDigest) {
+    const std::string cards = cloudCards(3) + "BEGIN:VCARD\r\nN:Trailing;;;;\r\n";
+    const std::string path = ContactManager::restoreFilePath();
+    ASSERT_TRUE(platform::fs::writeAtomically(path, cards));
+    const std::string md5 = *stringFromMD5(cards);
+    EXPECT_EQ(ContactManager::restoreRefusal(path, 3, md5), std::nullopt);
+    EXPECT_EQ(ContactManager::restoreRefusal(path, 3, ""), std::nullopt) << "no digest given: the count decides";
+    EXPECT_EQ(ContactManager::restoreRefusal(path, 4, ""),
+              "云端名片恢复失败：云端备份应有4条名片，收到完整的3条，本机联系人未改动");
+    EXPECT_EQ(ContactManager::restoreRefusal(path, 3, std::string(32, '0')),
+              "云端名片恢复失败：收到的名片与云端备份的校验值不符，本机联系人未改动");
+    // A mark cut across the read pieces still counts once.
+    std::string straddling = std::string(ContactManager::kChunkSize - 5, 'x') + cloudCards(1);
+    ASSERT_TRUE(platform::fs::writeAtomically(path, straddling));
+    EXPECT_EQ(ContactManager::restoreRefusal(path, 1, ""), std::nullopt);
+    platform::fs::removeItem(path);
 }
 
 TEST_F(ContactsEngineTest, ACardThatCannotBeWrittenIsSkippedAndTheRestAreRestored) {

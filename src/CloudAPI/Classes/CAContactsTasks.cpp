@@ -114,6 +114,8 @@ void RecoverContactXmlParser::didEndElement(platform::XmlReader&, std::string_vi
         if (auto delegate = delegate_.lock()) delegate->contractResCount(resConInfo_->count);
     } else if (name == "modify_time") {
         resConInfo_->lastOpTime = tempString_;
+    } else if (name == "md5") {
+        resConInfo_->md5 = tempString_;
     } else if (rootName_ == "error" && name == "code") {
         errorCode_ = tempString_;
     } else if (rootName_ == "error" && name == "message") {

@@ -90,6 +90,7 @@ public:
     std::int64_t result = 0;
     std::int64_t count = 0;
     std::string lastOpTime;   // "modify_time"
+    std::string md5;          // a restore's: the MD5 of the whole card text, when the service gives it
     std::string vcards;       // never filled: restored vCards reach the delegate in pieces
     std::int64_t type = 0;    // set by the contacts subsystem
 };
@@ -136,7 +137,7 @@ public:
 
 // --- The reader of the restore document.
 
-// Reads "result", "count", "modify_time" and "vcards" elements at any depth: the vCard text goes to
+// Reads "result", "count", "modify_time", "md5" and "vcards" elements at any depth: the vCard text goes to
 // the delegate piece by piece as it is read, "count" as soon as it ends; the end of the document
 // (or an error, -1) gives the final callback with the record as far as it was filled. A document
 // whose root is the service's "error" element ends with that error. Used on one thread.
