@@ -14,9 +14,11 @@ std::string literal(const std::string& text) {
 
 }  // namespace
 
-std::string loginPage(const std::string& loginId, const std::string& submitPath, const std::string& error) {
+std::string loginPage(const std::string& loginId, const std::string& submitPath, const std::string& error,
+                      const std::string& message) {
+    const std::string shown = error.empty() ? std::string() : message.empty() ? std::string("用户名或密码错误") : message;
     return "<html><head><title>登录</title></head><body>\n"
-           "<div id=\"error\">" + std::string(error.empty() ? "" : "用户名或密码错误") + "</div>\n"
+           "<div id=\"error\">" + shown + "</div>\n"
            "<script>\n"
            "var loginId = " + literal(loginId) + ";\n"
            "var loginError = " + literal(error) + ";\n"

@@ -13,12 +13,15 @@
 #include <iostream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <ctime>
 #include <set>
 #include <thread>
 
 #include "server/account_pages.h"
+#include "server/cloud_service.h"
 #include "server/crypto.h"
 #include "server/seed.h"
+#include "server/try_limits.h"
 
 namespace emu {
 namespace {
@@ -31,6 +34,23 @@ constexpr std::int64_t kUserTokenLifetime = 2592000;
 constexpr std::int64_t kPageSessionLifetime = 3600;
 constexpr const char* kPageSessionCookie = "sdkSession";
 constexpr const char* kLoginSubmitPath = "/api/clientSuit/wapLoginSubmit.do";
+
+// Texted codes (registration and password reset): each lives kCodeLifetime seconds and is spent
+// by kMaxWrongCodes wrong tries. Within kTextWindow seconds one client address gets 5 texts to one
+// number, as the cloud's code texts, and 10 in all; a number gets 20 from all addresses, so that
+// one stranger cannot spend the number's owner's texts.
+constexpr std::int64_t kCodeLifetime = 300;
+constexpr int kMaxWrongCodes = 5;
+constexpr std::size_t kMaxTextsToNumberFromAddress = 5;
+constexpr std::size_t kMaxTextsFromAddress = 10;
+constexpr std::size_t kMaxTextsToNumber = 20;
+constexpr std::int64_t kTextWindow = 600;
+// The result of a refusal that says when to try again.
+constexpr int kTooManyTries = 1008;
+
+std::int64_t nowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::string minutesText(std::int64_t seconds) { return std::to_string((seconds + 59) / 60); }
 
 // The account pages under "/sdk/wap/" and their titles.
 const std::map<std::string, std::string> kAccountPages = {
@@ -101,6 +121,12 @@ struct Account {
     std::string userId;
 };
 
+struct TextedCode {
+    std::string code;
+    std::int64_t expires = 0;
+    int wrongTries = 0;
+};
+
 }  // namespace
 
 struct AccountService::Impl {
@@ -109,7 +135,9 @@ struct AccountService::Impl {
     std::vector<Account> accounts;
     std::map<std::string, std::string> accessTokens;   // token -> login name
     std::map<std::string, std::string> userTokens;     // token -> login name
-    std::map<std::string, std::string> textMessages;   // mobile -> code
+    std::map<std::string, TextedCode> textMessages;    // mobile -> the last code texted to it
+    std::map<std::string, std::vector<std::int64_t>> textTimes;   // "mobile:…" and "address:…" -> times of texts in the window
+    PasswordTries passwordTries;
     std::map<std::string, std::string> qrConfirmations;
     std::map<std::string, std::string> pageSessions;   // account pages' session cookie -> login name
     std::set<std::string> loginPages;                  // ids of login pages served and not yet used
@@ -150,7 +178,34 @@ struct AccountService::Impl {
         return answer;
     }
 
-    Json act(const std::string& action, const std::map<std::string, std::string>& p) {
+    // Drops the times that left the window; the seconds until the oldest leaves it when the list is full, else 0.
+    std::int64_t textWait(const std::string& key, std::size_t limit, std::int64_t now) {
+        auto& times = textTimes[key];
+        std::erase_if(times, [now](std::int64_t t) { return t <= now - kTextWindow; });
+        if (times.empty()) {
+            textTimes.erase(key);
+            return 0;
+        }
+        if (times.size() < limit) return 0;
+        return std::max<std::int64_t>(1, times.front() + kTextWindow - now);
+    }
+
+    // Whether the code texted to `mobile` is `captcha`: a wrong one counts against the code, which
+    // is spent after kMaxWrongCodes of them; an expired one is never right. The caller holds the lock.
+    bool rightCode(const std::string& mobile, const std::string& captcha, std::int64_t now) {
+        const auto it = textMessages.find(mobile);
+        if (it == textMessages.end()) return false;
+        if (it->second.expires <= now || it->second.wrongTries >= kMaxWrongCodes) {
+            textMessages.erase(it);
+            return false;
+        }
+        if (crypto::sameText(it->second.code, captcha)) return true;
+        if (++it->second.wrongTries >= kMaxWrongCodes) textMessages.erase(it);
+        return false;
+    }
+
+    Json act(const std::string& action, const std::map<std::string, std::string>& p, const std::string& address) {
+        const std::int64_t now = nowSeconds();
         auto get = [&](const char* key) {
             const auto it = p.find(key);
             return it == p.end() ? std::string() : it->second;
@@ -164,8 +219,14 @@ struct AccountService::Impl {
                 // The password travels percent-encoded inside the parameters.
                 const std::string password = httplib::detail::decode_url(get("password"), true);
                 const Account* a = account(get("userName"));
-                answer = (a && crypto::sameText(a->password, password)) ? signIn(*a, "登录成功", notify, issued)
-                                                                         : header(2002, "用户名或密码错误");
+                const std::string name = a ? a->loginName : get("userName");
+                if (const std::int64_t wait = passwordTries.wait(name, address, now); wait > 0) {
+                    answer = header(kTooManyTries, PasswordTries::waitText(wait));
+                } else {
+                    const bool right = a && crypto::sameText(a->password, password);
+                    passwordTries.count(name, address, right, now);
+                    answer = right ? signIn(*a, "登录成功", notify, issued) : header(2002, "用户名或密码错误");
+                }
             } else if (action == "clientSuit/autoLogin.do") {
                 const std::string userToken = get("userToken");
                 std::optional<std::string> name;
@@ -177,11 +238,19 @@ struct AccountService::Impl {
                 const Account* a = name ? account(*name) : nullptr;
                 answer = a ? signIn(*a, "登录成功", notify, issued) : header(1004, "无法识别用户");
             } else if (action == "account/captcha.do") {
-                const std::string mobile = get("mobile");
+                // Counted, and the code kept, under the number however it was written.
+                const std::string mobile = normalisedMobile(get("mobile"));
                 if (mobile.empty()) {
                     answer = header(1001, "手机号码为空");
+                } else if (const std::int64_t wait = std::max({textWait("mobile:" + mobile + "@" + address, kMaxTextsToNumberFromAddress, now),
+                                                               textWait("address:" + address, kMaxTextsFromAddress, now),
+                                                               textWait("mobile:" + mobile, kMaxTextsToNumber, now)});
+                           wait > 0) {
+                    answer = header(kTooManyTries, "获取验证码过于频繁，请" + minutesText(wait) + "分钟后再试");
                 } else {
-                    textMessages[mobile] = crypto::randomDigits(6);
+                    for (const std::string& key : {"mobile:" + mobile + "@" + address, "address:" + address, "mobile:" + mobile})
+                        textTimes[key].push_back(now);
+                    textMessages[mobile] = TextedCode{crypto::randomDigits(6), now + kCodeLifetime, 0};
                     answer = header(0, "验证码已发送");
                 }
             } else if (action == "account/isUserNameExist.do") {
@@ -190,13 +259,13 @@ struct AccountService::Impl {
             } else if (action == "account/register.do" || action == "account/findPwd.do") {
                 const bool registering = action == "account/register.do";
                 const std::string mobile = get(registering ? "userName" : "mobile");
-                const auto code = textMessages.find(mobile);
-                if (code == textMessages.end() || !crypto::sameText(code->second, get("captcha"))) {
-                    answer = header(1005, "验证码错误");
+                if (!rightCode(normalisedMobile(mobile), get("captcha"), now)) {
+                    answer = header(1005, textMessages.contains(normalisedMobile(mobile)) ? "验证码错误"
+                                                                                            : "验证码错误或已失效，请重新获取");
                 } else if (registering == (account(mobile) != nullptr)) {
                     answer = registering ? header(1006, "用户已存在") : header(1007, "用户不存在");
                 } else {
-                    textMessages.erase(code);
+                    textMessages.erase(normalisedMobile(mobile));
                     if (registering) {
                         accounts.push_back(Account{mobile, get("password"), mobile,
                                                    std::to_string(10001 + accounts.size())});
@@ -287,7 +356,7 @@ struct AccountService::Impl {
     void handle(const httplib::Request& request, httplib::Response& response) {
         Call call = callOf(request);
         const auto refused = verify(call, false);
-        const Json answer = refused ? *refused : act(call.action, call.params);
+        const Json answer = refused ? *refused : act(call.action, call.params, request.remote_addr);
         record(std::move(call));
         response.set_content(answer.dump(), "application/json;charset=UTF-8");
     }
@@ -325,7 +394,17 @@ struct AccountService::Impl {
                 return;
             }
             const Account* a = account(request.get_param_value("userName"));
-            if (!a || !crypto::sameText(a->password, request.get_param_value("password"))) {
+            const std::string name = a ? a->loginName : request.get_param_value("userName");
+            const std::int64_t now = nowSeconds();
+            if (const std::int64_t wait = passwordTries.wait(name, request.remote_addr, now); wait > 0) {
+                response.set_content(account_pages::loginPage(loginId, kLoginSubmitPath, std::to_string(kTooManyTries),
+                                                              PasswordTries::waitText(wait)),
+                                     "text/html;charset=UTF-8");
+                return;
+            }
+            const bool right = a && crypto::sameText(a->password, request.get_param_value("password"));
+            passwordTries.count(name, request.remote_addr, right, now);
+            if (!right) {
                 response.set_content(account_pages::loginPage(loginId, kLoginSubmitPath, "2002"),
                                      "text/html;charset=UTF-8");
                 return;
@@ -452,11 +531,22 @@ void AccountService::clearCalls() {
     impl_->calls.clear();
 }
 
+void AccountService::forgetLimits() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->passwordTries.clear();
+    impl_->textTimes.clear();
+}
+
+void AccountService::expireTextMessages() {
+    std::lock_guard lock(impl_->mutex);
+    for (auto& [mobile, code] : impl_->textMessages) code.expires = 0;
+}
+
 std::optional<std::string> AccountService::lastTextMessage(const std::string& mobile) const {
     std::lock_guard lock(impl_->mutex);
-    const auto it = impl_->textMessages.find(mobile);
+    const auto it = impl_->textMessages.find(normalisedMobile(mobile));
     if (it == impl_->textMessages.end()) return std::nullopt;
-    return it->second;
+    return it->second.code;
 }
 
 void AccountService::setNetworkIdentity(std::optional<std::string> loginName) {

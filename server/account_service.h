@@ -52,7 +52,11 @@ public:
     void clearCalls();
     // While on, requests under "/api/" wait before they are answered; off (or stop()) lets them go.
     void holdApiAnswers(bool on);
-    // The last text-message code sent to the mobile number.
+    // Forgets the wrong passwords and the texts counted so far, as if their windows had passed.
+    void forgetLimits();
+    // Every code texted so far counts as expired from now on.
+    void expireTextMessages();
+    // The last text-message code sent to the mobile number (as digits, without the country code).
     std::optional<std::string> lastTextMessage(const std::string& mobile) const;
     // The account the mobile network recognises (the implicit sign-in without a user token); none: none.
     void setNetworkIdentity(std::optional<std::string> loginName);

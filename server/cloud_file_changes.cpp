@@ -54,19 +54,10 @@ std::string move(CloudService& service, Call& call, const Entry& entry, const st
     const std::string newName = name.empty() ? entry.name : name;
     if (dest.id != entry.parentId || newName != entry.name) checkNewName(service.store(), user, dest.id, newName);
     Store& store = service.store();
-    // What goes into the private space stops being shared: its shares, and those of everything
-    // below it, end as if their owner had cancelled them.
-    if (store.inPrivateSpace(user, dest.id) && !store.inPrivateSpace(user, entry.id)) {
-        auto below = store.prepare("WITH RECURSIVE below(id) AS (SELECT ? UNION ALL SELECT e.id FROM entries e "
-                                   "JOIN below b ON e.parent_id = b.id WHERE e.user_id = ?) SELECT id FROM below");
-        below.bind(entry.id, user);
-        std::vector<Id> entries;
-        while (below.step()) entries.push_back(below.integer(0));
-        removeSharesOf(store, user, entries);
-    }
     store.prepare("UPDATE entries SET parent_id = ?, name = ?, rev = rev + 1, modified = ? WHERE user_id = ? AND id = ?")
         .bind(dest.id, newName, call.now, user, entry.id)
         .step();
+    endSharesInPrivateSpace(store, user, entry.id);
     for (Id folder : {entry.parentId, dest.id})
         store.prepare("UPDATE entries SET rev = rev + 1, modified = ? WHERE user_id = ? AND id = ?")
             .bind(call.now, user, folder)
@@ -81,7 +72,9 @@ std::string copy(CloudService& service, Call& call, const Entry& file, const std
     Entry named = file;
     if (!name.empty()) named.name = name;
     checkNewName(service.store(), user, dest.id, named.name);
-    return answer(*service.store().entry(user, service.store().addCopy(user, dest.id, named, call.now)));
+    const Id copied = service.store().addCopy(user, dest.id, named, call.now);
+    endSharesInPrivateSpace(service.store(), user, copied);
+    return answer(*service.store().entry(user, copied));
 }
 
 // Moves the entry with everything below it into the recycle bin.

@@ -49,6 +49,7 @@ std::string restore(CloudService& service, Call& call, const char* idKey, bool f
     if (service.store().child(user, parent, entry.name))
         throw ApiError{"FileAlreadyExists", "the name is taken in that folder"};
     service.store().restore(user, entry.id, parent, call.now);
+    endSharesInPrivateSpace(service.store(), user, entry.id);
     XmlWriter xml;
     xml.number("parentFolderId", parent);
     return xml.finish();

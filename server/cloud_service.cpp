@@ -9,6 +9,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <memory>
@@ -29,7 +30,7 @@ constexpr std::int64_t kUserInfoSpan = 3600;
 constexpr std::int64_t kSafeAccessLifetime = 900;  // the private space closes this long after its last request
 constexpr std::int64_t kCodeLifetime = 300;        // verification codes
 constexpr int kMaxWrongTries = 5;                   // wrong tries that spend a code
-constexpr std::size_t kMaxCodeRequests = 5;         // codes sent to one account or one number ...
+constexpr std::size_t kMaxCodeRequests = 5;         // codes one account asks, or others ask for one number, ...
 constexpr std::int64_t kCodeRequestWindow = 600;    // ... within this many seconds
 // The space of an operator account the cloud first hears of.
 constexpr std::int64_t kNewSubscriberCapacity = 10LL << 30;
@@ -346,8 +347,8 @@ void CloudService::install(httplib::Server& server) {
     }
     routes = withGroupFileAccess(*this, std::move(routes));
     for (Route& r : routes) route(server, std::move(r));
-    installWebSignIn(server, [this](const std::string& loginName, const std::string& password) {
-        return openSessionWithPassword(loginName, password);
+    installWebSignIn(server, [this](const std::string& loginName, const std::string& password, const std::string& address) {
+        return openSessionWithPassword(loginName, password, address);
     });
     installServicePages(server, {.signedIn = [this](const std::string& key) {
                                      std::lock_guard lock(mutex_);
@@ -457,8 +458,10 @@ void CloudService::route(httplib::Server& server, Route route) {
 // before, so only a connection that breaks off or lies about its length is cut here).
 void CloudService::handleLargeForm(const httplib::Request& request, httplib::Response& response,
                                    const httplib::ContentReader& reader, const Route& route) {
-    // At most kLargeBodiesPerAccount of one account's large bodies, and kLargeBodies in all, are
-    // read at a time: the others are refused before their bodies are read.
+    // At most kLargeBodiesPerAccount of one account's large bodies are read at a time, and a second
+    // one only while fewer than kLargeBodies are read in all; an account's first is taken while
+    // fewer than kLargeBodiesAtMost are, so that others' bodies cannot hold it off. The others are
+    // refused before their bodies are read.
     std::optional<Id> account;
     try {
         std::lock_guard lock(mutex_);
@@ -471,7 +474,8 @@ void CloudService::handleLargeForm(const httplib::Request& request, httplib::Res
     {
         std::lock_guard lock(largeBodiesMutex_);
         const std::size_t mine = account ? largeBodies_[*account] : 0;
-        if (largeBodiesInAll_ < kLargeBodies && mine < kLargeBodiesPerAccount) {
+        const std::size_t room = account && mine == 0 ? kLargeBodiesAtMost : kLargeBodies;
+        if (largeBodiesInAll_ < room && mine < kLargeBodiesPerAccount) {
             admitted = true;
             ++largeBodiesInAll_;
             if (account) ++largeBodies_[*account];
@@ -482,7 +486,7 @@ void CloudService::handleLargeForm(const httplib::Request& request, httplib::Res
         response.status = 429;
         response.set_header("Connection", "close");
         response.set_header("Retry-After", "10");
-        response.set_content(errorAnswer("PermissionDenied", "too many large requests at once: try again when one has ended"),
+        response.set_content(errorAnswer("TooManyRequests", "too many large requests at once: try again when one has ended"),
                              kXmlType);
         Listener::closeAfterAnswer();
         return;
@@ -504,10 +508,18 @@ void CloudService::handleLargeForm(const httplib::Request& request, httplib::Res
     std::size_t taken = 0;
     bool over = false;
     bool failed = false;
+    bool slow = false;
+    const auto started = std::chrono::steady_clock::now();
     const bool read = reader([&](const char* data, std::size_t length) {
         taken += length;
         over = taken > route.largeFormBody;
         if (over) return false;
+        // A place among the large bodies is held only while the body keeps a pace and a deadline.
+        const auto elapsed = std::chrono::steady_clock::now() - started;
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
+        slow = elapsed > kLargeBodyDeadline ||
+               (elapsed > kLargeBodyGrace && taken < kLargeBodyPace * static_cast<std::size_t>(seconds));
+        if (slow) return false;
         if (marker.empty()) {
             withBody.body.append(data, length);
             return true;
@@ -539,6 +551,7 @@ void CloudService::handleLargeForm(const httplib::Request& request, httplib::Res
         const ApiError refusal = over     ? tooLarge(marker.empty() || taken > route.largeFormBody ? route.largeFormBody
                                                                                                      : kMaxFormBody)
                                  : failed ? ApiError{"InternalError", "the request body cannot be stored", 500}
+                                 : slow   ? ApiError{"InvalidArgument", "the request body came too slowly", 408}
                                           : ApiError{"InvalidArgument", "the request body ended before its length", 400};
         response.status = refusal.status;
         response.set_header("Connection", "close");
@@ -555,8 +568,8 @@ void CloudService::handle(const httplib::Request& request, httplib::Response& re
     record(request);
     std::string answer;
     std::optional<Call::FileAnswer> fileAnswer;
+    std::unique_lock lock(mutex_);
     try {
-        std::lock_guard lock(mutex_);
         Call call{request, std::time(nullptr), {}, {}};
         call.streamed = streamed;
         if (route.access == Access::signIn) {
@@ -576,6 +589,8 @@ void CloudService::handle(const httplib::Request& request, httplib::Response& re
         response.status = 500;
         answer = errorAnswer("InternalError", error.what());
     }
+    if (limitsChanged_) keepLimits(std::time(nullptr));
+    lock.unlock();
     if (fileAnswer) {
         auto source = std::make_shared<FileAnswerSource>(std::move(*fileAnswer));
         response.set_chunked_content_provider(
@@ -671,22 +686,106 @@ std::int64_t CloudService::waitBeforeTry(const std::string& key, std::int64_t li
 }
 
 void CloudService::countWrongTry(const std::string& key, std::int64_t window, std::int64_t now) {
+    limitsChanged_ = true;
     WrongTries& tries = wrongTries_[key];
     if (tries.count == 0 || tries.since <= now - window) tries = {0, now};
     ++tries.count;
 }
 
-void CloudService::forgetTries(const std::string& key) { wrongTries_.erase(key); }
+void CloudService::forgetTries(const std::string& key) { limitsChanged_ = limitsChanged_ || wrongTries_.erase(key) > 0; }
+
+namespace {
+
+constexpr std::int64_t kLongestTryWindow = 3600;   // no limit counts wrong tries over a longer window
+
+void createLimitTable(Store& store) {
+    store.execute("CREATE TABLE IF NOT EXISTS cv_limits (kind TEXT NOT NULL, key TEXT NOT NULL, a INTEGER NOT NULL,"
+                  " b INTEGER NOT NULL DEFAULT 0, c INTEGER NOT NULL DEFAULT 0, d INTEGER NOT NULL DEFAULT 0)");
+}
+
+}  // namespace
+
+void CloudService::keepLimits(std::int64_t now) {
+    limitsChanged_ = false;
+    for (auto it = codeRequests_.begin(); it != codeRequests_.end();) {
+        std::erase_if(it->second, [now](std::int64_t t) { return t <= now - kCodeRequestWindow; });
+        it = it->second.empty() ? codeRequests_.erase(it) : std::next(it);
+    }
+    std::erase_if(wrongTries_, [now](const auto& item) { return item.second.since <= now - kLongestTryWindow; });
+    try {
+        store_.transaction([&] {
+            createLimitTable(store_);
+            store_.execute("DELETE FROM cv_limits");
+            for (const auto& [key, times] : codeRequests_)
+                for (const std::int64_t at : times)
+                    store_.prepare("INSERT INTO cv_limits (kind, key, a) VALUES ('code', ?, ?)").bind(key, at).step();
+            for (const auto& [key, tries] : wrongTries_)
+                store_.prepare("INSERT INTO cv_limits (kind, key, a, b) VALUES ('try', ?, ?, ?)")
+                    .bind(key, tries.count, tries.since)
+                    .step();
+            for (const auto& [key, tries] : passwordTries_.limits().counted())
+                store_.prepare("INSERT INTO cv_limits (kind, key, a, b, c, d) VALUES ('password', ?, ?, ?, ?, ?)")
+                    .bind(key, tries.count, tries.last, tries.until, tries.forgetAfter)
+                    .step();
+        });
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "cloud service: the limits cannot be kept: %s\n", error.what());
+    }
+}
+
+void CloudService::loadLimits() {
+    std::lock_guard lock(mutex_);
+    createLimitTable(store_);
+    for (auto row = store_.prepare("SELECT kind, key, a, b, c, d FROM cv_limits"); row.step();) {
+        const std::string kind = row.text(0), key = row.text(1);
+        if (kind == "code") codeRequests_[key].push_back(row.integer(2));
+        else if (kind == "try") wrongTries_[key] = {row.integer(2), row.integer(3)};
+        else if (kind == "password")
+            passwordTries_.limits().restore(key, {row.integer(2), row.integer(3), row.integer(4), row.integer(5)});
+    }
+    for (auto& [key, times] : codeRequests_) std::sort(times.begin(), times.end());
+}
+
+std::string normalisedMobile(std::string_view text) {
+    std::string digits;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= '0' && c <= '9') {
+            digits += static_cast<char>(c);
+        } else if (c == '+') {
+            digits += '+';
+        } else if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBC) {
+            // Full-width digits (U+FF10 to U+FF19) and plus sign (U+FF0B); other full-width marks go.
+            const auto last = static_cast<unsigned char>(text[i + 2]);
+            if (last >= 0x90 && last <= 0x99) digits += static_cast<char>('0' + (last - 0x90));
+            else if (last == 0x8B) digits += '+';
+            i += 2;
+        } else if (c >= 0x80) {
+            // Any other character beyond ASCII (a wide space or dash) is a separator: skip its bytes.
+            while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) ++i;
+        }
+    }
+    // The country code, as "+86", "0086" or "86" before eleven digits.
+    for (const std::string_view prefix : {"+86", "0086", "86"})
+        if (digits.starts_with(prefix) && digits.size() == prefix.size() + 11) return digits.substr(prefix.size());
+    return digits;
+}
 
 void CloudService::issueCode(Id user, Purpose purpose, const std::string& mobile, std::int64_t now) {
-    auto& byUser = codeRequestsByUser_[user];
-    auto& byMobile = codeRequestsByMobile_[mobile];
-    if (const std::int64_t wait = std::max(waitForRoom(byUser, now), waitForRoom(byMobile, now)); wait > 0) {
+    // Each account has its own budget of codes; codes for a number that is not the asking
+    // account's bound one count against the number as well, so that others cannot make the
+    // number's owner wait for codes to the number it bound.
+    const auto asker = store_.user(user);
+    const bool own = asker && normalisedMobile(asker->profile.safeMobile) == mobile;
+    auto& byUser = codeRequests_["user " + std::to_string(user)];
+    auto& byOthers = codeRequests_["others to " + mobile];
+    if (const std::int64_t wait = std::max(waitForRoom(byUser, now), own ? 0 : waitForRoom(byOthers, now)); wait > 0) {
         const std::int64_t minutes = (wait + 59) / 60;
-        throw ApiError{"PermissionDenied", "获取验证码过于频繁，请" + std::to_string(minutes) + "分钟后再试"};
+        throw ApiError{"TooManyRequests", "获取验证码过于频繁，请" + std::to_string(minutes) + "分钟后再试"};
     }
     byUser.push_back(now);
-    byMobile.push_back(now);
+    if (!own) byOthers.push_back(now);
+    limitsChanged_ = true;
     // Binding codes have 6 digits; the private space's and the unbinding's 4.
     const std::string code = crypto::randomDigits(purpose == Purpose::verifyMobile ? 6 : 4);
     codes_[{user, purpose}] = PendingCode{code, mobile, now + kCodeLifetime};
@@ -717,8 +816,16 @@ std::string CloudService::userLogin(Call& call) {
     const std::string loginName = call.required("loginName");
     const std::string password = call.required("password");
     const auto user = store_.userByLogin(loginName);
+    // Wrong passwords, and names that are no one's, make the account and the address wait.
+    const std::string account = user ? user->loginName : loginName;
+    const std::string& address = call.request.remote_addr;
+    if (const std::int64_t wait = passwordTries_.wait(account, address, call.now); wait > 0)
+        throw ApiError{"TooManyRequests", PasswordTries::waitText(wait)};
+    const bool right = user && store_.passwordMatches(user->id, password);
+    passwordTries_.count(account, address, right, call.now);
+    limitsChanged_ = true;
     if (!user) throw ApiError{"NoSuchUser", "no user has this login name"};
-    if (!store_.passwordMatches(user->id, password)) throw ApiError{"InvalidPassword", "the password is wrong"};
+    if (!right) throw ApiError{"InvalidPassword", "the password is wrong"};
     const std::string accessToken = crypto::randomHex(32);
     store_.addAccessToken(accessToken, user->id);
     return sessionAnswer(*user, call.now, accessToken);
@@ -757,13 +864,14 @@ std::string CloudService::userLogout(Call& call) {
 std::string CloudService::getSafeAccessKey(Call& call) {
     const User user = currentUser(call);
     if (user.profile.safeMobile.empty()) throw ApiError{"PermissionDenied", "no security mobile number is bound"};
-    issueCode(user.id, Purpose::safeAccess, user.profile.safeMobile, call.now);
+    issueCode(user.id, Purpose::safeAccess, normalisedMobile(user.profile.safeMobile), call.now);
     return {};
 }
 
 std::string CloudService::safeAccessKeyLogin(Call& call) {
     const User user = currentUser(call);
-    refuseCode(checkCode(user.id, Purpose::safeAccess, call.required("accessKey"), user.profile.safeMobile, call.now));
+    refuseCode(checkCode(user.id, Purpose::safeAccess, call.required("accessKey"), normalisedMobile(user.profile.safeMobile),
+                         call.now));
     store_.setSafeAccessUntil(call.sessionKey, call.now + kSafeAccessLifetime);
     return {};
 }
@@ -771,20 +879,21 @@ std::string CloudService::safeAccessKeyLogin(Call& call) {
 std::string CloudService::getCancelBindCode(Call& call) {
     const User user = currentUser(call);
     if (user.profile.safeMobile.empty()) throw ApiError{"PermissionDenied", "no security mobile number is bound"};
-    issueCode(user.id, Purpose::cancelBind, user.profile.safeMobile, call.now);
+    issueCode(user.id, Purpose::cancelBind, normalisedMobile(user.profile.safeMobile), call.now);
     return {};
 }
 
 std::string CloudService::cancelSafeMobile(Call& call) {
     User user = currentUser(call);
-    refuseCode(checkCode(user.id, Purpose::cancelBind, call.required("cancelKey"), user.profile.safeMobile, call.now));
+    refuseCode(checkCode(user.id, Purpose::cancelBind, call.required("cancelKey"), normalisedMobile(user.profile.safeMobile),
+                         call.now));
     user.profile.safeMobile.clear();
     store_.setProfile(user.id, user.profile);
     return {};
 }
 
 std::string CloudService::userVerifyApply(Call& call) {
-    const std::string mobile = call.required("mobile");
+    const std::string mobile = normalisedMobile(call.required("mobile"));
     if (mobile.empty()) throw ApiError{"InvalidArgument", "parameter mobile is empty"};
     issueCode(call.session.userId, Purpose::verifyMobile, mobile, call.now);
     return {};
@@ -844,13 +953,15 @@ std::string CloudService::updateUserInfoExt(Call& call) {
     };
     for (const auto& [name, field] : kFields)
         if (auto value = call.param(name); value && !value->empty()) profile.*field = std::move(*value);
-    if (auto mobile = call.param("safeMobile"); mobile && !mobile->empty() && *mobile != profile.safeMobile) {
+    auto mobile = call.param("safeMobile");
+    if (mobile) *mobile = normalisedMobile(*mobile);
+    if (mobile && !mobile->empty() && *mobile != profile.safeMobile) {
         // A first binding is confirmed with a code texted to the new number; a change, with one
         // texted to the number bound so far (or, as the binding dialog does, to the new number).
         const std::string code = call.param("safeMobileVerifyCode").value_or("");
         CodeCheck check = checkCode(user.id, Purpose::verifyMobile, code, *mobile, call.now);
         if (check == CodeCheck::wrong && !profile.safeMobile.empty())
-            check = checkCode(user.id, Purpose::verifyMobile, code, profile.safeMobile, call.now);
+            check = checkCode(user.id, Purpose::verifyMobile, code, normalisedMobile(profile.safeMobile), call.now);
         if (check == CodeCheck::expired) throw ApiError{"VerificationCodeInvalid", "the verification code has expired"};
         if (check == CodeCheck::spent)
             throw ApiError{"VerificationCodeInvalid", "验证码错误次数过多，已失效，请重新获取验证码"};
@@ -888,12 +999,19 @@ std::optional<SessionGrant> CloudService::openSession(const std::string& loginNa
     return startSession(user->id, std::time(nullptr));
 }
 
-std::optional<SessionGrant> CloudService::openSessionWithPassword(const std::string& loginName,
-                                                                  const std::string& password) {
+WebSignInResult CloudService::openSessionWithPassword(const std::string& loginName, const std::string& password,
+                                                     const std::string& clientAddress) {
     std::lock_guard lock(mutex_);
+    const std::int64_t now = std::time(nullptr);
     const auto user = store_.userByLogin(loginName);
-    if (!user || !store_.passwordMatches(user->id, password)) return std::nullopt;
-    return startSession(user->id, std::time(nullptr));
+    const std::string account = user ? user->loginName : loginName;
+    if (const std::int64_t wait = passwordTries_.wait(account, clientAddress, now); wait > 0)
+        return {std::nullopt, PasswordTries::waitText(wait)};
+    const bool right = user && store_.passwordMatches(user->id, password);
+    passwordTries_.count(account, clientAddress, right, now);
+    keepLimits(now);
+    if (!right) return {};
+    return {startSession(user->id, now), {}};
 }
 
 bool CloudService::addAccessToken(const std::string& accessToken, const std::string& loginName) {
@@ -937,9 +1055,10 @@ bool CloudService::expireSafeAccess(const std::string& sessionKey) {
 
 void CloudService::forgetLimits() {
     std::lock_guard lock(mutex_);
-    codeRequestsByUser_.clear();
-    codeRequestsByMobile_.clear();
+    codeRequests_.clear();
     wrongTries_.clear();
+    passwordTries_.clear();
+    keepLimits(std::time(nullptr));
 }
 
 void CloudService::expireTextMessages() {

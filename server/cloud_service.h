@@ -3,7 +3,9 @@
 
 #include "server/emulator.h"
 #include "server/store.h"
+#include "server/try_limits.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -80,6 +82,10 @@ class CloudService;
 Session signedSession(const Store& store, const httplib::Request& request, const std::string& signedPath,
                       std::int64_t now);
 
+// A mobile number as digits, whatever way it was written: without spaces, dashes and other marks,
+// full-width digits as ASCII, and without the country code "+86" ("0086", "86") before 11 digits.
+std::string normalisedMobile(std::string_view text);
+
 // Refuses, as "InvalidArgument", the name of a file, folder, album or group space that is not UTF-8,
 // holds a C0 or C1 control character or a noncharacter (XML cannot carry them, or the client cannot
 // show them), or is "." or "..".
@@ -151,7 +157,13 @@ std::string plainPng(int width, int height, std::uint8_t red, std::uint8_t green
 std::string hostAddress(const Call& call, const std::string& address);
 
 // The operator's web sign-in page ("/client/tobraLogin.action"); before any handler of every path.
-using WebSignIn = std::function<std::optional<SessionGrant>(const std::string& loginName, const std::string& password)>;
+// The session of a right password, or the refusal's words (empty: the name or the password is wrong).
+struct WebSignInResult {
+    std::optional<SessionGrant> grant;
+    std::string refusal;
+};
+using WebSignIn = std::function<WebSignInResult(const std::string& loginName, const std::string& password,
+                                                const std::string& clientAddress)>;
 void installWebSignIn(httplib::Server& server, WebSignIn signIn);
 
 // The service's mobile web pages (cloud_web_pages.cpp); before any handler of every path.
@@ -196,8 +208,10 @@ public:
     void forgetTries(const std::string& key);
 
     std::optional<SessionGrant> openSession(const std::string& loginName);
-    // Opens a session when the password is right (the web sign-in page); none otherwise.
-    std::optional<SessionGrant> openSessionWithPassword(const std::string& loginName, const std::string& password);
+    // Opens a session when the password is right (the web sign-in page); none otherwise, with the
+    // words of a refusal while the account or the address waits after wrong passwords.
+    WebSignInResult openSessionWithPassword(const std::string& loginName, const std::string& password,
+                                            const std::string& clientAddress);
     // Accepts an operator access token for the user from now on; false for an unknown login name.
     bool addAccessToken(const std::string& accessToken, const std::string& loginName);
     // False for an unknown login name.
@@ -208,6 +222,8 @@ public:
     // Every code sent so far counts as expired from now on.
     void expireTextMessages();
     void forgetLimits();
+    // Reads the limits kept by an earlier run of the service from the store; once, at start.
+    void loadLimits();
     int requestCount(const std::string& path) const;
     std::optional<RecordedRequest> lastRequest() const;
     std::optional<RecordedRequest> lastRequest(const std::string& path) const;
@@ -229,8 +245,9 @@ private:
     void record(const httplib::Request& request);
     void authenticate(Call& call, const std::string& signedPath);
     SessionGrant startSession(Id user, std::int64_t now);
-    // Sends a new code, refused ("PermissionDenied", saying when to try again) once the account or
-    // the number had kMaxCodeRequests codes within kCodeRequestWindow.
+    // Sends a new code to the (normalised) number, refused ("TooManyRequests", saying when to try
+    // again) once the account had kMaxCodeRequests codes within kCodeRequestWindow, or, for a number
+    // the account has not bound, once others had as many for the number.
     void issueCode(Id user, Purpose purpose, const std::string& mobile, std::int64_t now);
     enum class CodeCheck { accepted, wrong, expired, spent };
     // A code the user sent back: accepted (and used up), wrong, one that was right but expired, or
@@ -279,13 +296,26 @@ private:
         std::int64_t since = 0;  // the first of them
     };
     std::map<std::string, WrongTries> wrongTries_;
+    PasswordTries passwordTries_;
+    // The codes asked, the wrong tries and the wrong passwords are written to the store after each
+    // request that changed them (outside its transaction, which a refusal rolls back), so that a
+    // restart keeps them.
+    bool limitsChanged_ = false;
+    void keepLimits(std::int64_t now);
     std::map<std::string, std::string> outbox_;  // mobile number -> last code sent
-    std::map<Id, std::vector<std::int64_t>> codeRequestsByUser_;            // times of the codes sent in the window
-    std::map<std::string, std::vector<std::int64_t>> codeRequestsByMobile_;
+    // Times of the codes sent in the window: by asking account ("user <id>"), and by number when
+    // asked by others than the account that bound it ("others to <number>").
+    std::map<std::string, std::vector<std::int64_t>> codeRequests_;
 
     // Large bodies being read or answered, by account and in all.
     static constexpr std::size_t kLargeBodiesPerAccount = 2;
     static constexpr std::size_t kLargeBodies = 8;
+    static constexpr std::size_t kLargeBodiesAtMost = 32;   // with the first bodies of accounts that had none
+    // A large body must come at kLargeBodyPace bytes a second on average once kLargeBodyGrace has
+    // passed, and whole within kLargeBodyDeadline (a 64 MB backup at 128 KB a second).
+    static constexpr std::size_t kLargeBodyPace = 64 * 1024;
+    static constexpr std::chrono::seconds kLargeBodyGrace{30};
+    static constexpr std::chrono::seconds kLargeBodyDeadline{600};
     std::mutex largeBodiesMutex_;
     std::map<Id, std::size_t> largeBodies_;
     std::size_t largeBodiesInAll_ = 0;

@@ -32,7 +32,8 @@ std::vector<Listed> listed(const Store& store, Store::Statement query, bool incl
     while (query.step()) {
         const Share share = shareOf(query);
         const auto entry = store.entry(share.owner, share.entry);
-        if (entry && (includeFolder || !entry->isFolder())) shares.push_back({query.integer(0), share, *entry});
+        if (entry && (includeFolder || !entry->isFolder()) && !store.inPrivateSpace(share.owner, entry->id))
+            shares.push_back({query.integer(0), share, *entry});
     }
     return shares;
 }
@@ -103,9 +104,10 @@ Share visibleShare(const Store& store, Id shareId, Id user) {
     return shareOf(query);
 }
 
-// The owner's folder, refused unless it is the shared entry or lies below it.
+// The owner's folder, refused unless it is the shared entry or lies below it, outside the private space.
 Entry sharedFolder(const Store& store, const Share& share, Id folderId) {
     const auto folder = store.entry(share.owner, folderId);
+    if (folder && store.inPrivateSpace(share.owner, folder->id)) throw ApiError{"FileNotFound", "no such folder in the share"};
     for (auto e = folder; e; e = e->parentId == 0 ? std::nullopt : store.entry(share.owner, e->parentId)) {
         if (e->id == share.entry) return expect(*folder, true);
     }
@@ -185,6 +187,16 @@ void removeSharesOf(Store& store, Id owner, const std::vector<Id>& entries) {
         while (query.step()) shares.push_back(query.integer(0));
         for (const Id share : shares) removeShare(store, share);
     }
+}
+
+void endSharesInPrivateSpace(Store& store, Id owner, Id entry) {
+    if (!store.inPrivateSpace(owner, entry)) return;
+    auto below = store.prepare("WITH RECURSIVE below(id) AS (SELECT ? UNION ALL SELECT e.id FROM entries e "
+                               "JOIN below b ON e.parent_id = b.id WHERE e.user_id = ?) SELECT id FROM below");
+    below.bind(entry, owner);
+    std::vector<Id> entries;
+    while (below.step()) entries.push_back(below.integer(0));
+    removeSharesOf(store, owner, entries);
 }
 
 void setShareCounts(Store& store, Id shareId, std::int64_t views, std::int64_t downloads) {

@@ -28,6 +28,10 @@ Id addShare(Store& store, const Share& share, const std::vector<Id>& recipients)
 void removeShare(Store& store, Id shareId);
 // Removes every share of these entries of the owner (entries removed for good).
 void removeSharesOf(Store& store, Id owner, const std::vector<Id>& entries);
+// Ends the shares of the owner's entry and of everything below it when it lies in the private
+// space, as if the owner had cancelled them: whatever way an entry enters the space, it is shared
+// no more.
+void endSharesInPrivateSpace(Store& store, Id owner, Id entry);
 // The times the share was viewed and downloaded, as its details report them (0 until set).
 void setShareCounts(Store& store, Id shareId, std::int64_t views, std::int64_t downloads);
 

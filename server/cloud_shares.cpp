@@ -198,19 +198,24 @@ std::string batchSaveFile(CloudService& service, Call& call) {
 constexpr const char* kSavedSharesFolder = "转存的文件";
 
 constexpr std::int64_t kMaxWrongAccessCodes = 5;     // wrong access codes one user may try on one link ...
+constexpr std::int64_t kMaxWrongAccessCodesOfLink = 20;   // ... and all users together ...
 constexpr std::int64_t kAccessCodeWindow = 600;      // ... within this many seconds
 
 // Checks the access code a user typed for a private link, refusing once the user's wrong tries on
-// the link reached the limit within the window; a right code clears them.
+// the link, or everyone's, reached their limit within the window; a right code clears the user's.
 void checkAccessCode(CloudService& service, const Call& call, Id shareId, const std::string& accessCode) {
-    const std::string key = "share " + std::to_string(shareId) + " user " + std::to_string(call.session.userId);
-    if (const std::int64_t wait = service.waitBeforeTry(key, kMaxWrongAccessCodes, kAccessCodeWindow, call.now); wait > 0)
-        throw ApiError{"PermissionDenied", "访问码错误次数过多，请" + std::to_string((wait + 59) / 60) + "分钟后再试"};
+    const std::string link = "share " + std::to_string(shareId);
+    const std::string key = link + " user " + std::to_string(call.session.userId);
+    if (const std::int64_t wait = std::max(service.waitBeforeTry(key, kMaxWrongAccessCodes, kAccessCodeWindow, call.now),
+                                           service.waitBeforeTry(link, kMaxWrongAccessCodesOfLink, kAccessCodeWindow, call.now));
+        wait > 0)
+        throw ApiError{"TooManyRequests", "访问码错误次数过多，请" + std::to_string((wait + 59) / 60) + "分钟后再试"};
     if (crypto::sameText(call.param("accessCode").value_or(""), accessCode)) {
         service.forgetTries(key);
         return;
     }
     service.countWrongTry(key, kAccessCodeWindow, call.now);
+    service.countWrongTry(link, kAccessCodeWindow, call.now);
     throw ApiError{"VerificationCodeError", "wrong access code"};
 }
 

@@ -49,11 +49,13 @@ void installWebSignIn(httplib::Server& server, WebSignIn signIn) {
             response.set_content(formPage({}), kHtmlType);
             return;
         }
-        const auto grant = signIn(loginName, request.get_param_value("password"));
-        if (!grant) {
-            response.set_content(formPage("The login name or the password is wrong."), kHtmlType);
+        const WebSignInResult result = signIn(loginName, request.get_param_value("password"), request.remote_addr);
+        if (!result.grant) {
+            response.set_content(formPage(result.refusal.empty() ? "The login name or the password is wrong." : result.refusal),
+                                 kHtmlType);
             return;
         }
+        const SessionGrant* grant = &*result.grant;
         response.set_header("Set-Cookie", "TobraToken=" + crypto::randomHex(16) + "; Path=/; HttpOnly");
         response.set_redirect(std::string(kPagePath) + "?sessionKey=" + grant->sessionKey +
                               "&sessionSecret=" + grant->sessionSecret + "&keepAlive=" + std::to_string(kWebSignInKeepAlive) +

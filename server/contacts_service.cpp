@@ -5,6 +5,7 @@
 #include "server/crypto.h"
 #include "server/store_statement.h"
 #include "server/xml_writer.h"
+#include "platform/crypto/crypto.h"
 
 #include <httplib.h>
 #include <openssl/evp.h>
@@ -142,6 +143,29 @@ User account(CloudService& service, const Call& call) {
     return user;
 }
 
+// Removes a stored content that nothing refers to any more: no backup, and no file, deleted file
+// or transfer of the same bytes.
+void removeContentIfUnreferenced(Store& store, const std::string& md5) {
+    if (md5.empty()) return;
+    for (const char* sql : {"SELECT 1 FROM contacts WHERE content = ? LIMIT 1", "SELECT 1 FROM entries WHERE md5 = ? LIMIT 1",
+                            "SELECT 1 FROM recycled WHERE md5 = ? LIMIT 1"})
+        if (store.prepare(sql).bind(md5).step()) return;
+    for (const char* table : {"transfer_uploads", "transfer_downloads"}) {
+        if (!store.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?").bind(std::string(table)).step())
+            continue;
+        if (store.prepare((std::string("SELECT 1 FROM ") + table + " WHERE md5 = ? LIMIT 1").c_str()).bind(md5).step()) return;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(store.contentPath(md5), ignored);
+}
+
+// The content digest of the user's backup; empty: none, or kept as text.
+std::string contentOf(Store& store, Id user) {
+    auto select = store.prepare("SELECT content FROM contacts WHERE user_id = ?");
+    select.bind(user);
+    return select.step() ? select.text(0) : std::string();
+}
+
 // "C08": the vCards are the rest of the body after the first "&vcards=" (the fields before it are
 // URL-encoded, so it cannot occur in them), decoded as a form value into a file as they came; the
 // file becomes the backup's content.
@@ -153,21 +177,44 @@ std::string backup(CloudService& service, Call& call, const User& user) {
     Backup stored{{}, count, call.now, {}};
     if (call.streamed->size > 0) stored.content = call.streamed->md5;
     if (result == 0) {
+        const std::string replaced = contentOf(service.store(), user.id);
         if (!stored.content.empty()) service.store().adoptContent(call.streamed->file, stored.content);
         storeBackup(service.store(), user.id, stored);
+        // One backup is kept: the content it replaced goes unless something else has the same bytes.
+        if (replaced != stored.content) removeContentIfUnreferenced(service.store(), replaced);
     }
     XmlWriter xml;
     return answerHead(xml, stored, result).finish();
 }
 
-// "C10": the answer carries the vCards; a stored file is sent as it is read.
+// The MD5 of a file, read a piece at a time; none when it cannot be read to its end.
+std::optional<std::string> fileMd5(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    platform::crypto::Md5 md5;
+    std::string piece(kReadPiece, '\0');
+    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
+        md5.update(platform::crypto::bytesOf(std::string_view(piece.data(), static_cast<std::size_t>(in.gcount()))));
+    if (in.bad()) return std::nullopt;
+    const auto digest = md5.finish();
+    return crypto::toHex({reinterpret_cast<const char*>(digest.data()), digest.size()});
+}
+
+// "C10": the answer carries the vCards and their MD5, so that the client can tell a whole restore
+// from a damaged one; a stored file is sent as it is read, once it still matches its recorded digest.
 std::string restore(CloudService& service, Call& call, const Backup& stored) {
     XmlWriter xml;
     answerHead(xml, stored, contactsSwitch(service.store(), "result"));
-    if (stored.content.empty()) return cutWhenAsked(service.store(), xml.text("vcards", stored.vcards).finish());
+    if (stored.content.empty())
+        return cutWhenAsked(service.store(),
+                            xml.text("md5", crypto::md5Hex(stored.vcards)).text("vcards", stored.vcards).finish());
     const auto file = service.store().contentPath(stored.content);
     if (!std::filesystem::is_regular_file(file)) throw ApiError{"InternalError", "the contacts backup cannot be read", 500};
-    const std::string document = xml.text("vcards", "").finish();
+    const auto digest = fileMd5(file);
+    if (!digest) throw ApiError{"InternalError", "the contacts backup cannot be read", 500};
+    if (*digest != stored.content)
+        throw ApiError{"ContactsBackupDamaged", "云端联系人备份已损坏，无法恢复", 500};
+    const std::string document = xml.text("md5", stored.content).text("vcards", "").finish();
     const auto text = document.find("<vcards></vcards>") + std::string_view("<vcards>").size();
     call.fileAnswer = Call::FileAnswer{document.substr(0, text), file, document.substr(text), takeCut(service.store())};
     return {};
@@ -224,7 +271,9 @@ std::string contactsCommit(CloudService& service, Call& call) {
         stored.count = *count;
         stored.content = file.md5;
     }
+    const std::string replaced = contentOf(service.store(), call.session.userId);
     storeBackup(service.store(), call.session.userId, stored);
+    if (replaced != stored.content) removeContentIfUnreferenced(service.store(), replaced);
     return {};
 }
 

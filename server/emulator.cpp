@@ -208,6 +208,7 @@ struct Emulator::Impl {
         if (options.demoGroups) seedDemoGroups(*opened, std::time(nullptr));
         if (options.demoMessages) seedDemoMessages(*opened, std::time(nullptr));
         service = std::make_unique<CloudService>(*opened, options.log);
+        service->loadLimits();
         transfers = std::make_unique<TransferData>(options.dataDir);
         store = std::move(opened);
     }
@@ -224,6 +225,13 @@ struct Emulator::Impl {
                 "SELECT md5, user_id FROM entries WHERE id = ? AND md5 IS NOT NULL AND md5 != '' LIMIT 1");
             query.bind(fileId);
             if (!query.step() || !crypto::sameText(token, store.pictureToken(query.integer(1), fileId)))
+                return std::nullopt;
+            // A picture of the private space only while its owner has the space open.
+            const Id owner = query.integer(1);
+            if (store.inPrivateSpace(owner, fileId) &&
+                !store.prepare("SELECT 1 FROM sessions WHERE user_id = ?1 AND expires > ?2 AND safe_access_until > ?2")
+                     .bind(owner, static_cast<std::int64_t>(std::time(nullptr)))
+                     .step())
                 return std::nullopt;
             std::ifstream in(store.contentPath(query.text(0)), std::ios::binary);
             if (!in) return std::nullopt;

@@ -3,6 +3,7 @@
 #include "server/cloud_groups.h"
 #include "server/cloud_listing.h"
 #include "server/cloud_service.h"
+#include "server/cloud_share_lists.h"
 #include "server/crypto.h"
 #include "server/listener.h"
 #include "server/store_statement.h"
@@ -515,6 +516,7 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
                 else
                     std::filesystem::rename(part, content);
             }
+            endSharesInPrivateSpace(store_, owner, fileId);
             file = *store_.entry(owner, fileId);
             if (owner != session.userId) noteGroupUpload(store_, owner, file, target.baseFile == 0, session.userId, now);
         });

@@ -11,11 +11,13 @@
 #include "CloudAPI/Classes/CASignInTasks.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
+#include "CloudAPI/Classes/CloudAPIErrorCodes.h"
 #include "CloudAPI/Classes/CloudAPINotifications.h"
 #include "CloudAPI/Classes/UserSessionInfo.h"
 #include "CmnLib/CmnFunc.h"
 #include "account/AurinAccountManager.h"
 #include "account/sso/AurinAccountLoginInfo.h"
+#include "account/sso/AurinAccountSDKError.h"
 #include "platform/crypto/keychain.h"
 #include "platform/device/device.h"
 #include "platform/foundation/bundle.h"
@@ -423,7 +425,11 @@ void UserManager::handleInvalidSessionKey() {
 void UserManager::showError(const platform::Error& error) {
     removeSnapshot();
     std::fprintf(stderr, "UserManager: sign-in error %s %lld\n", error.domain.c_str(), static_cast<long long>(error.code));
-    const std::string text = errorText(error.code);
+    // A limit on wrong passwords says in the service's words when to try again.
+    const bool limited = (error.domain == CloudAPIError::kDomain && error.code == cloudapi::kTooManyRequests) ||
+                         (error.domain == AurinAccountSDKError::kDomain && error.code == AurinAccountSDKError::kTooManyTries);
+    const auto* words = limited ? error.userInfo.find(platform::Error::kLocalizedDescriptionKey) : nullptr;
+    const std::string text = words && words->isText() && !words->text().empty() ? words->text() : errorText(error.code);
     if (isLoginViewLoaded()) {
         Util::showAlertWithTitle(text, kLoginAlertTitle);
     } else if (!isNetworkError(error.code) && !isShowingError_) {

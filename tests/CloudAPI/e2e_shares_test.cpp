@@ -1,6 +1,7 @@
 // Share operations, end to end against the emulator: links, sharing with people, cancelling,
 // saving received shares, share details. The accounts "demo" and "friend" are seeded.
 #include "e2e_fixture.h"
+#include "CloudAPI/Classes/CloudAPIErrorCodes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -403,7 +404,7 @@ TEST_F(SharesE2ETest, WrongAccessCodesAreLimitedAndShareIdsCannotBeCounted) {
     const std::string wrong = link.accessCode == "0000" ? "1111" : "0000";
     for (int i = 0; i < 5; ++i) EXPECT_EQ(saveWith(wrong).code, kVerificationCodeError) << i;
     const CloudAPIError limited = saveWith(link.accessCode);
-    EXPECT_EQ(limited.code, 2106);   // "PermissionDenied", saying when to try again
+    EXPECT_EQ(limited.code, cloudapi::kTooManyRequests);   // saying when to try again
     EXPECT_THAT(limited.localizedDescription(), ::testing::HasSubstr("分钟后再试"));
     EXPECT_FALSE(entryNamed(kRootFolder, "转存的文件"));
 }

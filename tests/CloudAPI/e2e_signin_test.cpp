@@ -1,5 +1,6 @@
 // Sign-in and session operations, end to end against the emulator.
 #include "e2e_fixture.h"
+#include "CloudAPI/Classes/CloudAPIErrorCodes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -274,7 +275,7 @@ TEST_F(SignInE2ETest, CodeRequestsAreLimitedPerAccountAndPerNumber) {
     actAs(emulator().openSession("friend"));
     for (int i = 0; i < 2; ++i) EXPECT_EQ(apply(shared).code, 0) << i;
     const CloudAPIError refused = apply(shared);
-    EXPECT_EQ(refused.code, 2106);   // "PermissionDenied", in words that say when to try again
+    EXPECT_EQ(refused.code, cloudapi::kTooManyRequests);   // in words that say when to try again
     EXPECT_THAT(refused.localizedDescription(), ::testing::HasSubstr("分钟后再试"));
     EXPECT_EQ(apply("13900000101").code, 0);
 
@@ -282,11 +283,11 @@ TEST_F(SignInE2ETest, CodeRequestsAreLimitedPerAccountAndPerNumber) {
     actAs(emulator().openSession("demo"));
     EXPECT_EQ(apply("13900000102").code, 0);
     EXPECT_EQ(apply("13900000103").code, 0);
-    EXPECT_EQ(apply("13900000104").code, 2106);
+    EXPECT_EQ(apply("13900000104").code, cloudapi::kTooManyRequests);
     EXPECT_FALSE(emulator().lastTextMessage("13900000104"));
     api.getSafeAccessKey(recorder);
     ASSERT_TRUE(recorder->heard.waitFor(++expected));
-    EXPECT_EQ(recorder->last("getSafeAccessKey")->error.code, 2106);
+    EXPECT_EQ(recorder->last("getSafeAccessKey")->error.code, cloudapi::kTooManyRequests);
 }
 
 TEST_F(SignInE2ETest, SecurityMobileIsCancelledAndBoundAgainWithTextedCodes) {

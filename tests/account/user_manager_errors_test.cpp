@@ -7,8 +7,10 @@
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
+#include "CloudAPI/Classes/CloudAPIErrorCodes.h"
 #include "account/screens/LoginViewController.h"
 #include "account/UserManager.h"
+#include "account/sso/AurinAccountSDKError.h"
 #include "platform/crypto/keychain.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/reachability.h"
@@ -86,6 +88,29 @@ TEST_F(UserManagerErrorsTest, LoginScreenShowsTheTextOfTheCode) {
         EXPECT_EQ(alerts[0]->message(), c.text);
         EXPECT_EQ(alerts[0]->buttonTitleAtIndex(alerts[0]->cancelButtonIndex()), "确定");
         EXPECT_FALSE(manager->isLoginLoading());
+        alerts[0]->dismiss();
+    }
+}
+
+// A refusal after too many wrong passwords, by the cloud or by the account service, is shown in
+// the service's own words, which say when to try again.
+TEST_F(UserManagerErrorsTest, LoginScreenShowsALimitsOwnWords) {
+    manager->getLoginViewController()->loadViewIfNeeded();
+    ASSERT_TRUE(manager->isLoginViewLoaded());
+    const platform::Dictionary cloudWords{
+        {platform::Error::kLocalizedDescriptionKey, platform::Value("密码错误次数过多，请1分钟后再试")}};
+    const platform::Error errors[] = {
+        CloudAPIError::errorWithCode(cloudapi::kTooManyRequests, cloudWords),
+        AurinAccountSDKError::errorWithCode(AurinAccountSDKError::kTooManyTries, "密码错误次数过多，请15分钟后再试",
+                                            {{platform::Error::kLocalizedDescriptionKey,
+                                              platform::Value("密码错误次数过多，请15分钟后再试")}}),
+    };
+    const char* shown[] = {"密码错误次数过多，请1分钟后再试", "密码错误次数过多，请15分钟后再试"};
+    for (std::size_t i = 0; i < std::size(errors); ++i) {
+        manager->showError(errors[i]);
+        const auto alerts = AlertView::visibleAlerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0]->message(), shown[i]);
         alerts[0]->dismiss();
     }
 }

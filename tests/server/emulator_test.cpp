@@ -1,6 +1,8 @@
 // The cloud service emulator over real HTTP and HTTPS on loopback.
 #include "server/emulator.h"
 #include "server/store.h"
+#include "server/crypto.h"
+#include "server/cloud_share_lists.h"
 
 #include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
@@ -39,6 +41,7 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <string>
@@ -563,6 +566,92 @@ TEST_F(EmulatorTest, StoredPicturesAreServedOnlyAtTheAddressesTheOwnersListingGi
     EXPECT_EQ(status(emulator().thumbnailPath("any-key", emu::Emulator::kPngThumbnail)), 200);
 }
 
+// Whatever way an entry enters the private space, its shares and those of everything below it end:
+// a shared folder restored from the recycle bin into the space, a shared file restored into a
+// folder that moved into the space while the file was deleted. A private file's pictures are served
+// only while its owner has the space open, whoever kept their addresses.
+TEST_F(EmulatorTest, EveryWayIntoThePrivateSpaceEndsTheSharesOfWhatEnters) {
+    const std::string jpeg = emu::Emulator::thumbnailBytes(emu::Emulator::kJpegThumbnail);
+    ASSERT_TRUE(emulator().addPhoto("alice", "p.jpg", 1700000000, std::nullopt, jpeg));
+    const Session a = session("alice");
+    const Session b = session("bob");
+    ASSERT_EQ(get("/getSafeAccessKey.action", "", a).status, 200);
+    const auto key = emulator().lastTextMessage("13900000001");
+    ASSERT_TRUE(key);
+    ASSERT_EQ(get("/safeAccessKeyLogin.action", "accessKey=" + *key, a).status, 200);
+
+    const std::string pics = idOf("-11", "Pics", a), docs = idOf("-11", "Docs", a), photos = idOf("-11", "Photos", a);
+    const std::string sub = idOf(docs, "Sub", a), deep = idOf(sub, "deep.txt", a), photo = idOf(photos, "p.jpg", a);
+    std::map<std::string, std::int64_t> shareOf;
+    {
+        emu::Store store(sandbox_.home() + "/data");
+        const auto alice = store.userByLogin("alice");
+        const auto bob = store.userByLogin("bob");
+        ASSERT_TRUE(alice && bob);
+        for (const std::string& id : {pics, deep, photos})
+            shareOf[id] = emu::addShare(store, {alice->id, std::stoll(id), 1, 1, 1, 1700000000}, {bob->id});
+    }
+    const auto received = [&] { return texts(get("/listBeSharedFiles.action", "", b).body, "name"); };
+    const auto inShare = [&](const std::string& folder) {
+        return get("/listShareFilesDir.action", "shareId=" + std::to_string(shareOf[folder]) + "&folderId=" + folder, b);
+    };
+    ASSERT_THAT(received(), testing::UnorderedElementsAre("Pics", "deep.txt", "Photos"));
+    ASSERT_THAT(texts(inShare(pics).body, "name"), testing::UnorderedElementsAre("x.jpg", "y.png"));
+    const auto large = text(inShare(photos).body, "largeUrl");
+    ASSERT_TRUE(large);
+    const std::string picture = large->substr(large->find("/thumbnail/"));
+    httplib::Client plain("127.0.0.1", emulator().port());
+    const auto status = [&](const std::string& path) {
+        const auto got = plain.Get(path.c_str());
+        return got ? got->status : 0;
+    };
+    ASSERT_EQ(status(picture), 200);
+
+    // A shared folder deleted and restored into the space.
+    ASSERT_EQ(post("/deleteFolder.action", "folderId=" + pics, a).status, 200);
+    ASSERT_EQ(post("/restoreFolderFromRecycleBin.action", "folderId=" + pics + "&destParentFolderId=-10", a).status, 200);
+    // A shared file deleted, its folder moved into the space, the file restored where it was.
+    ASSERT_EQ(post("/deleteFile.action", "fileId=" + deep, a).status, 200);
+    ASSERT_EQ(post("/moveFolder.action", "folderId=" + sub + "&destParentFolderId=-10", a).status, 200);
+    ASSERT_EQ(post("/restoreFileFromRecycleBin.action", "fileId=" + deep, a).status, 200);
+    // A shared folder of pictures moved in: the addresses the recipient kept serve nothing once the space is locked.
+    ASSERT_EQ(post("/moveFolder.action", "folderId=" + photos + "&destParentFolderId=-10", a).status, 200);
+
+    EXPECT_THAT(received(), IsEmpty());
+    for (const std::string& folder : {pics, photos}) {
+        const Answer listed = inShare(folder);
+        EXPECT_NE(listed.status, 200) << folder;
+        EXPECT_EQ(listed.body.find("<name>"), std::string::npos) << listed.body;
+    }
+    EXPECT_THAT(texts(get("/listShareFiles.action", "", a).body, "name"), IsEmpty()) << "the owner's list agrees";
+    EXPECT_EQ(status(picture), 200) << "the owner has the space open";
+    ASSERT_TRUE(emulator().expireSafeAccess(a.key));
+    EXPECT_EQ(status(picture), 403);
+    EXPECT_EQ(status(emulator().storedPicturePath(std::stoll(photo), "large")), 403);
+}
+
+// A stranger asking binding codes for someone's number, in any spelling, spends its own budget and
+// the number's budget for others, never the owner's: the owner still gets the codes of its space.
+TEST_F(EmulatorTest, AStrangersCodeRequestsDoNotBlockTheOwnersCodes) {
+    const Session a = session("alice");
+    const Session b = session("bob");
+    const char* spellings[] = {"+86 139 0000 0001", "139-0000-0001", "0086\xE3\x80\x80" "13900000001",
+                               "\xEF\xBC\x8B\xEF\xBC\x98\xEF\xBC\x96" "13900000001", "\xEF\xBC\x91" "3900000001"};
+    for (const char* spelling : spellings) {
+        ASSERT_EQ(post("/userVerifyApply.action", std::string("mobile=") + httplib::detail::encode_query_param(spelling), b).status,
+                  200)
+            << spelling;
+        EXPECT_EQ(emulator().lastTextMessage("13900000001").value_or("").size(), 6u) << spelling;
+    }
+    const Answer refused = post("/userVerifyApply.action", "mobile=13900000001", b);
+    EXPECT_EQ(refused.errorCode(), "TooManyRequests");
+    EXPECT_THAT(refused.body, ::testing::HasSubstr("获取验证码过于频繁，请10分钟后再试"));
+    // The owner's own codes to the number it bound.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(get("/getSafeAccessKey.action", "", a).status, 200) << i;
+    EXPECT_EQ(emulator().lastTextMessage("13900000001").value_or("").size(), 4u);
+    EXPECT_EQ(get("/getSafeAccessKey.action", "", a).errorCode(), "TooManyRequests") << "its own budget";
+}
+
 TEST_F(EmulatorTest, LogoutEndsTheSessionAndKeepAliveAnswersEmpty) {
     const Session s = session();
     const Answer keep = get("/keepUserSession.action", "", s);
@@ -888,6 +977,29 @@ TEST_F(EmulatorTest, RestartKeepsDataAndSessions) {
     EXPECT_EQ(signIn("loginName=alice&password=alice-pass").status, 200);             // with fresh certificates
 }
 
+// The limits are kept in the service's database: a service started again on the same data (the
+// embedded one starts with every launch of the app) still refuses what the first one refused.
+TEST_F(EmulatorTest, LimitsSurviveARestart) {
+    const Session b = session("bob");
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(post("/userVerifyApply.action", "mobile=1360000000" + std::to_string(i), b).status, 200);
+    ASSERT_EQ(post("/userVerifyApply.action", "mobile=13600000009", b).errorCode(), "TooManyRequests");
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(signIn("loginName=alice&password=wrong").errorCode(), "InvalidPassword") << i;
+    const Answer waiting = signIn("loginName=alice&password=alice-pass");
+    ASSERT_EQ(waiting.errorCode(), "TooManyRequests");
+    EXPECT_THAT(waiting.body, ::testing::HasSubstr("密码错误次数过多，请1分钟后再试"));
+
+    emulator_->stop();
+    emu::Emulator::Options options;
+    options.dataDir = sandbox_.home() + "/data";
+    options.seedFile = sandbox_.home() + "/seed.json";
+    emulator_ = std::make_unique<emu::Emulator>(options);
+    ASSERT_TRUE(emulator_->start());
+    EXPECT_EQ(post("/userVerifyApply.action", "mobile=13600000009", session("bob")).errorCode(), "TooManyRequests");
+    EXPECT_EQ(signIn("loginName=alice&password=alice-pass").errorCode(), "TooManyRequests");
+    emulator().forgetLimits();
+    EXPECT_EQ(signIn("loginName=alice&password=alice-pass").status, 200);
+}
+
 // Answers on one kept-alive connection share its thread's compressor: each, of its own size, comes
 // whole and decodes to what the same request answers uncompressed.
 TEST_F(EmulatorTest, CompressedAnswersOnOneConnectionEachDecodeWhole) {
@@ -1074,6 +1186,32 @@ TEST_F(EmulatorTest, OneAccountsLargeBodiesAreTakenTwoAtATime) {
         if (taken) held.push_back(std::move(next));
     }
     EXPECT_TRUE(taken);
+}
+
+// Four accounts holding two large bodies each, all eight places of second bodies, cannot hold off
+// another account's first: its one-card backup is read at once.
+TEST_F(EmulatorTest, OthersLargeBodiesCannotHoldOffAnAccountsFirst) {
+    const auto start = [&](const Session& s) {
+        auto client = std::make_unique<SlowClient>(emulator().port(), "x");
+        EXPECT_TRUE(client->connected());
+        EXPECT_TRUE(client->sendAtOnce("POST /contacts HTTP/1.1\r\nHost: h\r\n" + signedHeaders(s, "POST", "") +
+                                       "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 60000000\r\n\r\n"
+                                       "type=C08"));
+        return client;
+    };
+    std::vector<std::unique_ptr<SlowClient>> held;
+    for (int account = 0; account < 4; ++account) {
+        const std::string login = "holder" + std::to_string(account);
+        ASSERT_TRUE(emulator().addOperatorAccessToken("token-" + login, login));
+        const Session s = session(login);
+        held.push_back(start(s));
+        held.push_back(start(s));
+    }
+    for (const auto& client : held) EXPECT_EQ(rawStatus(client->socket(), 300), 0);   // all eight being read
+    const auto another = start(session("bob"));
+    EXPECT_EQ(rawStatus(another->socket(), 300), 0) << "taken, not refused";
+    const auto second = start(session("bob"));
+    EXPECT_EQ(rawStatus(second->socket(), 3000), 429) << "a second body waits for room among the eight";
 }
 
 // 600 connections sending their heads and 600 sending bodies one byte at a time (half of them
@@ -1442,6 +1580,21 @@ std::string percentEncoded(const std::string& text) {
     return out;
 }
 
+// A contacts-interface request of the session's user, signed over an empty path, as the client
+// sends it; `cards` is the value of the last field (a backup's vCards).
+httplib::Result contactsPost(int port, const Session& s, const std::string& login, const std::string& fields,
+                             const std::string& cards = {}) {
+    const std::string date = httpDate();
+    const httplib::Headers headers{
+        {"Date", date}, {"sessionKey", s.key},
+        {"Signature", hmacSha1Hex(s.secret, "SessionKey=" + s.key + "&Operate=POST&RequestURI=&Date=" + date)}};
+    httplib::Client client("127.0.0.1", port);
+    return client.Post("/contacts", headers,
+                       fields + "&s=" + percentEncoded(contactsAccount(login)) + "&" + kClientFacts + "&vcards=" +
+                           percentEncoded(cards),
+                       "application/x-www-form-urlencoded");
+}
+
 bool sendAll(int sock, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::send(sock, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -1579,6 +1732,58 @@ TEST_F(EmulatorTest, LargeContactsBackupsGoToDiskAsTheyComeAndARestoreGivesThemB
     const Answer old = restore(senders[2]);
     EXPECT_EQ(text(old.body, "count"), "200");
     EXPECT_EQ(unescapedText(old.body, "vcards"), cards);
+}
+
+// A restore answers the stored cards with their MD5; a stored content file that no longer matches
+// its recorded digest (cut on disk) is refused with an error, never sent as a smaller restore.
+TEST_F(EmulatorTest, ARestoreGivesTheCardsDigestAndRefusesADamagedStoredBackup) {
+    std::string cards;
+    for (int i = 0; i < 40; ++i)
+        cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Card" + std::to_string(i) + ";;;;\r\nEND:VCARD\r\n";
+    const Session s = session("alice");
+    const auto call = [&](const std::string& fields) {
+        return answer(contactsPost(emulator().port(), s, "alice", fields, fields.find("C08") != std::string::npos ? cards : ""));
+    };
+    const Answer backedUp = call("type=C08&source=1&app=3002&enc=utf-8&count=40");
+    ASSERT_EQ(text(backedUp.body, "result"), "0") << backedUp.body;
+    const std::string md5 = emu::crypto::md5Hex(cards);
+    const Answer whole = call("type=C10&source=1&app=3002&enc=utf-8");
+    ASSERT_EQ(whole.status, 200);
+    EXPECT_EQ(text(whole.body, "md5"), md5);
+    EXPECT_EQ(unescapedText(whole.body, "vcards"), cards);
+
+    {
+        emu::Store store(sandbox_.home() + "/data");
+        std::filesystem::resize_file(store.contentPath(md5), cards.size() / 2);
+    }
+    const Answer damaged = call("type=C10&source=1&app=3002&enc=utf-8");
+    EXPECT_EQ(damaged.status, 500);
+    EXPECT_EQ(text(damaged.body, "code"), "ContactsBackupDamaged");
+    EXPECT_EQ(damaged.body.find("<vcards>"), std::string::npos);
+    // The search still answers the count the backup recorded.
+    EXPECT_EQ(text(call("type=C09&source=1&app=3002&enc=utf-8").body, "count"), "40");
+}
+
+// A new backup removes the content of the one it replaces unless something else refers to it (a
+// file of the same bytes): one account keeps one backup's content, however many it sends.
+TEST_F(EmulatorTest, ABackupRemovesTheContentItReplacesUnlessAFileHasIt) {
+    const Session s = session("alice");
+    const emu::Store store(sandbox_.home() + "/data");
+    const auto backUp = [&](const std::string& cards) {
+        const Answer sent = answer(contactsPost(emulator().port(), s, "alice", "type=C08&source=1&app=3002&enc=utf-8&count=1", cards));
+        EXPECT_EQ(text(sent.body, "result"), "0") << sent.body;
+        return store.contentPath(emu::crypto::md5Hex(cards));
+    };
+    std::vector<std::filesystem::path> contents;
+    for (int i = 0; i < 12; ++i)
+        contents.push_back(backUp("BEGIN:VCARD\r\nN:Person" + std::to_string(i) + ";;;;\r\nEND:VCARD\r\n"));
+    for (std::size_t i = 0; i + 1 < contents.size(); ++i) EXPECT_FALSE(std::filesystem::exists(contents[i])) << i;
+    EXPECT_TRUE(std::filesystem::exists(contents.back()));
+
+    const auto shared = backUp("aaaa");   // the bytes of the file Docs/a.txt
+    backUp("BEGIN:VCARD\r\nN:Last;;;;\r\nEND:VCARD\r\n");
+    EXPECT_TRUE(std::filesystem::exists(shared));
+    EXPECT_FALSE(std::filesystem::exists(contents.back()));
 }
 
 // A photo backup's generated name (the photo's second) that a file of the folder has taken, from an

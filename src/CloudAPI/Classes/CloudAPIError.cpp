@@ -1,4 +1,5 @@
 #include "CloudAPI/Classes/CloudAPIError.h"
+#include "CloudAPI/Classes/CloudAPIErrorCodes.h"
 
 #include <string>
 #include <unordered_map>
@@ -38,10 +39,11 @@ constexpr NamedCode kNamedCodes[] = {
     {2103, "MicroblogAuthFailed"},
     {2104, "QRCodeNotBind"},
     {2105, "QRCodeNotFound"},
-    {2106, "PermissionDenied"},
+    {cloudapi::kPermissionDenied, "PermissionDenied"},
     {2107, "ShareSpecialDirError"},
     {2108, "VerificationCodeError"},
     {2109, "VerificationCodeInvalid"},
+    {cloudapi::kTooManyRequests, "TooManyRequests"},
     {3000, "RequestTimeOut"},
     {3001, "RequestConnectFail"},
     {3004, "XMLTranslateError"},

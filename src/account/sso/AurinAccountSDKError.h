@@ -13,6 +13,8 @@ public:
     AurinAccountSDKError() = delete;
 
     static constexpr const char* kDomain = "AurinAccountSDKErrorDomain";
+    // The account service's refusal after too many wrong tries or requests; its words say when to try again.
+    static constexpr std::int64_t kTooManyTries = 1008;
 
     static void initDescription();
     static platform::Error errorWithCode(std::int64_t code, const std::optional<std::string>& description,

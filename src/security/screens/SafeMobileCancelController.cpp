@@ -6,6 +6,7 @@
 #include "CloudAPI/Classes/CAClientServices.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
+#include "CloudAPI/Classes/CloudAPIErrorCodes.h"
 #include "account/UserManager.h"
 #include "platform/device/device.h"
 #include "platform/foundation/object.h"
@@ -113,7 +114,8 @@ std::string SafeMobileCancelController::tipForUnbindingError(std::int64_t code) 
 
 void SafeMobileCancelController::securityVerifyError(const CloudAPIError& error) {
     const std::weak_ptr<SafeMobileCancelController> weak = selfCancel();
-    const bool ownWords = error.code == 2106 || (error.code >= CloudAPIError::kRequestTimeOut && error.code <= CloudAPIError::kNoNetwork);
+    const bool ownWords = error.code == cloudapi::kTooManyRequests || error.code == cloudapi::kPermissionDenied ||
+                          (error.code >= CloudAPIError::kRequestTimeOut && error.code <= CloudAPIError::kNoNetwork);
     onMain([weak, text = ownWords ? tipForError(error) : tipForUnbindingError(error.code)] {
         const auto self = weak.lock();
         if (!self) return;

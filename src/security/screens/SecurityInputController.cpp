@@ -9,6 +9,7 @@
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CAClientServices.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
+#include "CloudAPI/Classes/CloudAPIErrorCodes.h"
 #include "CmnLib/Swizzle.h"
 #include "CmnLib/UIUtil.h"
 #include "account/UserManager.h"
@@ -269,19 +270,22 @@ std::string SecurityInputController::getCodeTickText() const { return std::to_st
 namespace {
 
 bool isNetworkFailure(std::int64_t code) { return code >= CloudAPIError::kRequestTimeOut && code <= CloudAPIError::kNoNetwork; }
-constexpr std::int64_t kLimitReached = 2106;   // "PermissionDenied": the service says when to try again
+ // A limit reached, or a request the service does not permit: its own words say why (and when to try again).
+bool inServiceWords(std::int64_t code) {
+    return code == cloudapi::kTooManyRequests || code == cloudapi::kPermissionDenied;
+}
 
 }  // namespace
 
 std::string SecurityInputController::tipForError(const CloudAPIError& error) {
     if (isNetworkFailure(error.code)) return kNoNetworkTip;
-    if (error.code == kLimitReached) return error.localizedDescription();
+    if (inServiceWords(error.code)) return error.localizedDescription();
     return error.code == 2100 ? "动态码已失效，请重新获取" : "动态码输入错误，请重试";
 }
 
 std::optional<std::string> SecurityInputController::codeRequestRefusal(const CloudAPIError& error) {
     if (isNetworkFailure(error.code)) return std::string(kNoNetworkTip);
-    if (error.code == kLimitReached) return error.localizedDescription();
+    if (inServiceWords(error.code)) return error.localizedDescription();
     return std::nullopt;
 }
 

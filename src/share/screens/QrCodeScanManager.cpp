@@ -15,6 +15,7 @@
 #include "CloudAPI/Classes/CAShareTasks.h"
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
+#include "CloudAPI/Classes/CloudAPIErrorCodes.h"
 #include "account/AurinAccountManager.h"
 #include "account/UserManager.h"
 #include "account/WebAddress.h"
@@ -502,7 +503,7 @@ void QrCodeScanManager::progressArchivedFileWithShareLink(const std::string& tex
     CASaveShareFileBlock().saveShareFileApi(request, [weak](std::int64_t targetFolderId, const CloudAPIError& error) {
         const std::int64_t code = error.code;
         // A limit on wrong access codes: the service's words say when to try again.
-        const std::string limit = code == 2106 ? error.localizedDescription() : std::string();
+        const std::string limit = code == cloudapi::kTooManyRequests ? error.localizedDescription() : std::string();
         platform::RunLoop::main().post([weak, targetFolderId, code, limit] {
             const auto self = weak.lock();
             if (!self) return;
@@ -524,7 +525,7 @@ void QrCodeScanManager::progressArchivedFileWithShareLink(const std::string& tex
                 case 6109:
                 case 6110:
                 case 6113: showToastTip("内容违规,转存失败", false); break;
-                case 2106: showToastTip(limit, false); break;
+                case cloudapi::kTooManyRequests: showToastTip(limit, false); break;
                 default: showToastTip("转存失败", false); break;
             }
         });

@@ -1,0 +1,14 @@
+// Numbers of the service's error names that screens tell apart (the table in CloudAPIError.cpp
+// gives every name its number).
+#pragma once
+
+#include <cstdint>
+
+namespace cloudapi {
+
+// "PermissionDenied": the service does not permit the request; its words say why.
+inline constexpr std::int64_t kPermissionDenied = 2106;
+// "TooManyRequests": a limit on requests or wrong tries; its words say when to try again.
+inline constexpr std::int64_t kTooManyRequests = 2110;
+
+}  // namespace cloudapi
