@@ -6,6 +6,10 @@
 #include "backup_uploads_command.h"
 #include "app/host.h"
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <unistd.h>
 
 #include <ext/stdio_filebuf.h>
@@ -637,6 +641,38 @@ bool runCommand(const std::string& line, CloudVeltoAppDelegate& delegate, const 
     return true;
 }
 
+// Why the embedded service may not listen on `address`; none when it may: only one IPv4 address
+// of this machine's interfaces, never the unspecified address (every interface), a broadcast or
+// multicast one, or one the machine does not have.
+std::optional<std::string> serverAddressRefusal(const std::string& address) {
+    in_addr v4{};
+    in6_addr v6{};
+    if (::inet_pton(AF_INET6, address.c_str(), &v6) == 1) {
+        if (IN6_IS_ADDR_UNSPECIFIED(&v6))
+            return "it is the unspecified address, which listens on every interface; give one address of this machine";
+        return "the embedded service takes an IPv4 address";
+    }
+    if (::inet_pton(AF_INET, address.c_str(), &v4) != 1) return "it is not an IPv4 address (dotted quad)";
+    const std::uint32_t host = ntohl(v4.s_addr);
+    if (host == INADDR_ANY)
+        return "it is the unspecified address, which listens on every interface; give one address of this machine";
+    if (host == INADDR_BROADCAST) return "it is the broadcast address";
+    if (IN_MULTICAST(host)) return "it is a multicast address";
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return "this machine's interfaces cannot be read";
+    const std::unique_ptr<ifaddrs, decltype(&::freeifaddrs)> guard(list, ::freeifaddrs);
+    bool own = false;
+    for (const ifaddrs* a = list; a != nullptr; a = a->ifa_next) {
+        if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET) continue;
+        if ((a->ifa_flags & IFF_BROADCAST) != 0 && a->ifa_broadaddr != nullptr &&
+            reinterpret_cast<const sockaddr_in*>(a->ifa_broadaddr)->sin_addr.s_addr == v4.s_addr)
+            return std::string("it is the broadcast address of ") + a->ifa_name;
+        own = own || reinterpret_cast<const sockaddr_in*>(a->ifa_addr)->sin_addr.s_addr == v4.s_addr;
+    }
+    if (!own) return "no interface of this machine has it";
+    return std::nullopt;
+}
+
 int usage() {
     std::cerr << "usage: cloudvelto [--device phone|phone-4.7|phone-5.5|tablet] [--home DIR] [--server URL] "
                  "[--script FILE] [--photos DIR] [--free-space BYTES] [--dlna INTERFACE] [--server-address ADDRESS] "
@@ -799,6 +835,13 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
             platform::fs::overrideFreeSpace(std::stoull(bytes));
         } else
             return usage();
+    }
+
+    if (!serverAddress.empty()) {
+        if (const auto refusal = serverAddressRefusal(serverAddress)) {
+            std::cerr << "cannot use --server-address " << serverAddress << ": " << *refusal << "\n";
+            return 2;
+        }
     }
 
     platform::RunLoop::main();   // this thread is the main thread
