@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CloudAPITask.h"
 #include "platform/foundation/thread.h"
 #include "storage/FileListManager.h"
@@ -188,6 +191,35 @@ TEST_F(FileListManagerTest, ThePrivateSpaceNeverAnswersFromTheCache) {
     EXPECT_TRUE(results_.all().empty());
     EXPECT_EQ(idsOf(cache().getFileList(kPrivateSpaceFolderId, kPrivateSpaceFolderId).value_or(CAFileList{})), (Ids{7, 8}));
     EXPECT_FALSE(cache().getFileListOfFolder(kPrivateSpaceFolderId));
+}
+
+// The private space's list is kept in memory only; when the space changed on the service (its
+// revision moved on), opening it again reloads page 1 with every page seen, as other folders do.
+TEST_F(FileListManagerTest, ThePrivateSpaceIsReloadedWithEveryPageSeenAfterAChange) {
+    {
+        emu::Store store(serverData());
+        ASSERT_TRUE(store.setSafeAccessUntil(APIUtil::getSessionKey().value_or(""), std::time(nullptr) + 900));
+    }
+    for (int i = 0; i < 40; ++i) addFileOnServer(kPrivateSpaceFolderId, "private-" + std::to_string(i) + ".txt");
+    open(kPrivateSpaceFolderId, 1, false, false, kPrivateSpaceFolderId);
+    settle();
+    open(kPrivateSpaceFolderId, 2, false, false, kPrivateSpaceFolderId);
+    settle();
+    const std::size_t seen = cache().getFileList(kPrivateSpaceFolderId, kPrivateSpaceFolderId).value_or(CAFileList{}).size();
+    ASSERT_GT(seen, 30u) << "two pages in memory";
+
+    addFileOnServer(kPrivateSpaceFolderId, "added-elsewhere.txt");
+    results_.clear();
+    server().clearRequests();
+    open(kPrivateSpaceFolderId, 2, false, false, kPrivateSpaceFolderId);
+    settle();
+    EXPECT_EQ(listRequests(), 1);
+    EXPECT_EQ(lastParam("pageNum"), "1");
+    EXPECT_EQ(lastParam("pageSize"), "60");
+    const auto list = cache().getFileList(kPrivateSpaceFolderId, kPrivateSpaceFolderId).value_or(CAFileList{});
+    EXPECT_EQ(list.size(), seen + 1);
+    EXPECT_TRUE(std::any_of(list.begin(), list.end(), [](const auto& file) { return file->fileName == "added-elsewhere.txt"; }));
+    EXPECT_FALSE(platform::fs::exists(fscache::listFilePath(kPrivateSpaceFolderId))) << "still nothing on disk";
 }
 
 TEST_F(FileListManagerTest, OfflineTheCacheComesWithNoNetwork) {
