@@ -219,6 +219,9 @@ def paragraphs(text):
                 found.append(" ".join(current))
             current = []
             continue
+        if line.startswith("- ") and current:   # a list's item is a paragraph of its own
+            found.append(" ".join(current))
+            current = []
         if line.strip():
             current.append(line.strip())
         elif current:
