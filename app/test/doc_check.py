@@ -8,8 +8,9 @@
   doc_check.py shape README DOC...                 README under 10 KB, no paragraph over 1,000
                                                    characters, no sentence said twice
 
-A session is the code block after a line `<!-- session NAME DEVICE... [sandbox] -->`; the block after
-`<!-- shell NAME -->` holds the shell lines run before it (but those that start the app). In a
+A session is the code block after a line `<!-- session NAME DEVICE... [sandbox] [after-first] -->`;
+the block after `<!-- shell NAME -->` holds the shell lines run before it (but those that start the
+app), and with `after-first` the shell lines of the file's session `first` run first. In a
 session line, what follows two spaces and `#` is a note: a note starting "phone only" or "tablet
 only" keeps the line to that device, and the text after `→` in a note is what the command prints.
 """
@@ -115,8 +116,8 @@ def answers(transcript, commands):
 
 def run(host, path, name, device, workdir):
     shell, lines, words = session(path, name)
-    if name != "first" and any(kind == "session" and block == "first" for kind, block, _, _ in blocks(path)):
-        shell = session(path, "first")[0] + shell   # a session of the file starts where its first one ended
+    if "after-first" in words:   # the session uses what the first session's shell lines made
+        shell = session(path, "first")[0] + shell
     os.makedirs(workdir, exist_ok=True)
     for line in shell:
         if line.startswith(("./run.sh", "scripts/dlna-sandbox.sh")) or not line.strip():
