@@ -59,8 +59,7 @@ void adBanner(const std::string& argument) {
 }  // namespace
 
 Command adBannerCommand() {
-    return {"adbanner", "  adbanner wait|fail [MSG]|demo  waits for the banner the app asked for at sign-in; the embedded ad server's answer to the next loads",
-            adBanner};
+    return {"adbanner", adBanner};
 }
 
 }  // namespace host

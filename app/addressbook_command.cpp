@@ -136,13 +136,7 @@ void addressBook(const std::string& argument) {
 }  // namespace
 
 Command addressBookCommand() {
-    return {"addressbook",
-            "  addressbook [add NAME NUMBER [EMAIL] | add LAST FIRST [PHONE [EMAIL]] | clear | import FILE.vcf |\n"
-            "               grant | deny | ask | demo]\n"
-            "                          lists or changes the device's address book as another app would;\n"
-            "                          grant/deny answer the access prompt, ask makes access undecided;\n"
-            "                          demo adds two of the demo service's users (Friend, Colleague)",
-            addressBook};
+    return {"addressbook", addressBook};
 }
 
 }  // namespace host

@@ -114,7 +114,7 @@ void advert(const std::string& argument) {
 }  // namespace
 
 Command advertCommand() {
-    return {"advert", "  advert KIND|tap|close   an advertisement view (banner, interstitial, fullscreen, startup)", advert};
+    return {"advert", advert};
 }
 
 }  // namespace host

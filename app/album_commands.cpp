@@ -82,11 +82,11 @@ void photoFolder(const std::string& argument) {
 }  // namespace
 
 Command albumsCommand() {
-    return {"albums", "  albums                  the signed-in user's cloud albums: name, photo count, description", albums};
+    return {"albums", albums};
 }
 
 Command photoFolderCommand() {
-    return {"photofolder", "  photofolder             this month's default photo upload folder: id and path", photoFolder};
+    return {"photofolder", photoFolder};
 }
 
 }  // namespace host

@@ -92,8 +92,7 @@ void openAlbum(const std::string& name) {
 }  // namespace
 
 Command albumDetailCommand() {
-    return {"album", "  album NAME              opens the cloud album of that name on the photo tab (run phototab first)",
-            openAlbum};
+    return {"album", openAlbum};
 }
 
 }  // namespace host

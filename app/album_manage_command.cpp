@@ -42,7 +42,7 @@ void toggleAlbumMenu(const std::string& argument) {
 }  // namespace
 
 Command albumMenuCommand() {
-    return {"albummenu", "  albummenu               opens or closes the menu of the album screen shown", toggleAlbumMenu};
+    return {"albummenu", toggleAlbumMenu};
 }
 
 }  // namespace host

@@ -64,11 +64,7 @@ void apps(const std::string& argument) {
 }  // namespace
 
 Command appsCommand() {
-    return {"apps",
-            "  apps install|remove SCHEME  installs or removes another app answering the URL scheme\n"
-            "  apps openin NAME EXT...     lists an app opening files of those extensions in the open-in menu\n"
-            "  apps openin remove NAME     takes it out of the open-in menu",
-            apps};
+    return {"apps", apps};
 }
 
 }  // namespace host

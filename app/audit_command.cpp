@@ -670,14 +670,7 @@ private:
 std::vector<std::string> auditScreen() { return Audit().run(); }
 
 Command auditCommand() {
-    return {"audit",
-            "  audit                   lists what spoils the screen: missing images, cut or overlapping texts,\n"
-            "                          views outside the window or beyond their row, rows under a bar, a\n"
-            "                          band above a panel's bar, an invisible view taking taps, pictures\n"
-            "                          over texts, content under a bar, views outside their column or\n"
-            "                          popover, labels without width, a spinner beside a failure, texts cut\n"
-            "                          with room to wrap, texts too faint to read; or \"audit: clean\"",
-            [](const std::string&) {
+    return {"audit", [](const std::string&) {
                 settleScreen();   // a menu fading in is judged once it stands
                 const auto findings = auditScreen();
                 for (const auto& finding : findings) std::cout << "audit: " << finding << "\n";

@@ -160,12 +160,10 @@ void backupNotifications(const std::string& argument) {
 
 std::vector<host::Command> host::backupCommands() {
     return {
-        {"battery", "  battery STATE LEVEL     sets the battery (state 0 to 3, level -1 or 0 to 1)", backupSetBattery},
-        {"active", "  active                  the app returns to the foreground and becomes active", backupBecomeActive},
-        {"fetch", "  fetch                   a background fetch; prints its result", backupFetch},
-        {"backup", "  backup [on|off]         the automatic backup, once it has settled: state (a stop with its reason),\n"
-         "                          pending count, albums, settings", backupStatus},
-        {"notifications", "  notifications [open N]  the scheduled local notifications; open N: the user opens the Nth",
-         backupNotifications},
+        {"battery", backupSetBattery},
+        {"active", backupBecomeActive},
+        {"fetch", backupFetch},
+        {"backup", backupStatus},
+        {"notifications", backupNotifications},
     };
 }

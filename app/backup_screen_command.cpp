@@ -82,8 +82,7 @@ void pushBackupScreen(const std::string& argument, const char* usage, const char
 }  // namespace
 
 host::Command host::backupGuideCommand() {
-    return {"backupguide", "  backupguide             opens the first-run photo backup guide",
-            [](const std::string& argument) {
+    return {"backupguide", [](const std::string& argument) {
                 pushBackupScreen<GuidePageBackUpViewController>(argument, "backupguide", "photo backup guide");
             }};
 }
@@ -114,10 +113,9 @@ void openPhoneAssistant(const std::string& argument) {
 }  // namespace
 
 host::Command host::phoneAssistantCommand() {
-    return {"phoneassistant", "  phoneassistant          opens the phone-assistant page (photo and contacts backup)",
-            openPhoneAssistant};
+    return {"phoneassistant", openPhoneAssistant};
 }
 
 host::Command host::photoBackupScreenCommand() {
-    return {"photobackup", "  photobackup [--dismiss] opens the photo backup home screen (--dismiss: closes an alert in the way)", photoBackupScreenRun};
+    return {"photobackup", photoBackupScreenRun};
 }

@@ -188,10 +188,7 @@ void browse(const std::string& command) {
 }  // namespace
 
 Command browseCommand() {
-    return {"browse", "  browse [--table|--manager|--embedded] [FOLDER-ID|starred]  opens a cloud folder (default -11, the\n"
-                       "                          root; the file manager on a tablet, the table browser with --table, the phone's\n"
-                       "                          file manager with --manager, the file manager without its bar with --embedded)\n"
-                       "                          or the starred files", browse};
+    return {"browse", browse};
 }
 
 }  // namespace host

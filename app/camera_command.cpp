@@ -96,19 +96,11 @@ void picker(const std::string& argument) {
 }  // namespace
 
 Command pickerCommand() {
-    return {"picker",
-            "  picker [FOLDER_ID]      the multi-photo picker over the main screen, uploading into the folder\n"
-            "                          (the root by default), as the file browser's library upload shows it",
-            picker};
+    return {"picker", picker};
 }
 
 Command cameraCommand() {
-    return {"camera",
-            "  camera on|off|FILE|cancel  the device's camera: present or not; FILE (a picture, or a .mov/.mp4\n"
-            "                          movie) is taken by the camera screen shown, or (a PNG) is the QR\n"
-            "                          scanner's next frame; cancel closes the camera screen\n"
-            "  camera access granted|undetermined|denied|restricted  the app's access to the camera",
-            camera};
+    return {"camera", camera};
 }
 
 }  // namespace host

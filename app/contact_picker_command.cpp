@@ -76,9 +76,5 @@ void openPicker(const std::string& given) {
 }  // namespace
 
 host::Command host::contactPickerCommand() {
-    return {"contactpicker",
-            "  contactpicker tel|mail [NAME]\n"
-            "                          opens the phone or mail selection screen that shares the root folder's\n"
-            "                          file of that name (the first file without one)",
-            openPicker};
+    return {"contactpicker", openPicker};
 }

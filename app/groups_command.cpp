@@ -95,9 +95,7 @@ void groups(const std::string& argument) {
 }  // namespace
 
 Command groupsCommand() {
-    return {"groups", "  groups [feed]           the signed-in user's groups (id, number, name, role, hasNew, groupStatus);\n"
-                      "                          with feed the first page of all the groups' activity",
-            groups};
+    return {"groups", groups};
 }
 
 }  // namespace host

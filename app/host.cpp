@@ -59,6 +59,7 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
+#include "app/command_help.h"
 #include "app/photo_commands.h"
 #include "server/ad_server.h"
 #include "app/photo_list_command.h"
@@ -119,37 +120,6 @@ const char* statusName(std::int32_t status) {
     case 2: return "mobile";
     default: return "unknown";
     }
-}
-
-void printHelp(const std::vector<host::Command>& extra) {
-    std::cout << "commands:\n"
-                 "  help                    this list\n"
-                 "  status                  user, splash, network, sort type, directories, reports, the analytics agent\n"
-                 "  net none|wifi|mobile [TECH]  sets the network state; on mobile the radio technology\n"
-                 "                          (default LTE; \"none\" for none)\n"
-                 "  login NAME PASSWORD     signs in through the operator account service\n"
-                 "  logout                  signs out\n"
-                 "  user NAME               signs in a user record with this login name (no session)\n"
-              << host::screenCommandsHelp() << host::photoCommandsHelp()
-              << "  wait SECONDS [signedin] lets the app run that long (or until someone is signed in)\n"
-                 "  wait SECONDS idle       ... or until nothing on the screen moves (transitions, messages, scrolls)\n"
-                 "                          and no request is out, for 0.4 s on end\n"
-                 "  wait SECONDS shown|gone TEXT|LABEL  ... or until a view shows it, or none does\n"
-                 "  open URL                hands a URL to the app, as another app does\n"
-                 "                          (a file:// URL of a regular file is uploaded into the root folder\n"
-                 "                          while someone is signed in)\n"
-                 "  uploads                 the upload queue, once it has settled: file, state and progress,\n"
-                 "                          then the transfer hub's in-progress and finished uploads\n"
-                 "  uploads backup          the automatic and the manual photo backup queues: file, state, progress\n"
-                 "  background              the app enters the background\n"
-                 "  foreground              the app returns to the foreground and becomes active\n"
-                 "  remote SUBTYPE          a lock-screen control (100 play, 101 pause, 104 next, 105 previous)\n"
-                 "  interrupt began|ended   an audio-session interruption (a call) begins or ends\n"
-                 "  music                   the music engine: state, position, song and whether the lock-screen\n"
-                 "                          controls are on\n"
-                 "  calls                   what the app delegate asked of the other subsystems\n"
-                 "  quit                    ends the program\n";
-    for (const auto& command : extra) std::cout << command.help << "\n";
 }
 
 // The usage reports: pending records and actions, the traffic report, the named events kept.
@@ -585,60 +555,65 @@ void openURL(const std::string& url, const CloudVeltoAppDelegate& delegate) {
         std::cout << (claimed ? "taken by the app\n" : "no part of the app takes this URL\n");
 }
 
-// Runs one command line; false when the program should end.
-bool runCommand(const std::string& line, CloudVeltoAppDelegate& delegate, const std::vector<host::Command>& extra) {
+// The commands built into the host, for the app delegate given; `quit` sets `quitAsked`.
+std::vector<host::Command> builtInCommands(CloudVeltoAppDelegate& delegate, bool& quitAsked) {
+    return {
+        {"quit", [&quitAsked](const std::string&) { quitAsked = true; }},
+        {"status", [&delegate](const std::string&) { printStatus(delegate); }},
+        {"net", [](const std::string& argument) { setNetwork(argument); }},
+        {"login", logIn},
+        {"logout", [](const std::string&) { logOut(); }},
+        {"user",
+         [](const std::string& argument) {
+             if (argument.empty())
+                 std::cout << "usage: user NAME\n";
+             else
+                 signIn(argument);
+         }},
+        {"wait", wait},
+        {"open", [&delegate](const std::string& argument) { openURL(argument, delegate); }},
+        {"uploads",
+         [](const std::string& argument) {
+             if (argument == "backup")
+                 host::listBackupUploads(&uploadStateName);
+             else
+                 listUploads();
+         }},
+        {"background", [](const std::string&) { lifeCycle(false); }},
+        {"foreground", [](const std::string&) { lifeCycle(true); }},
+        {"remote", remoteControl},
+        {"interrupt", interrupt},
+        {"music", [](const std::string&) { printMusic(); }},
+        {"calls",
+         [&delegate](const std::string&) {
+             for (const auto& call : delegate.services().calls()) std::cout << call << "\n";
+         }},
+    };
+}
+
+// The commands the host knows but `help`, the first of a name taking it: the program's own
+// (`extra`), the screen and photo commands and the built-in ones.
+std::vector<host::Command> allCommands(const std::vector<host::Command>& extra, CloudVeltoAppDelegate& delegate,
+                                       bool& quitAsked) {
+    auto commands = extra;
+    for (auto&& group : {host::screenCommands(), host::photoCommands(), builtInCommands(delegate, quitAsked)})
+        commands.insert(commands.end(), group.begin(), group.end());
+    return commands;
+}
+
+// Runs one command line.
+void runCommand(const std::string& line, const std::vector<host::Command>& commands) {
     std::istringstream words(line);
     std::string command;
-    if (!(words >> command)) return true;
+    if (!(words >> command)) return;
     std::string argument;
     std::getline(words >> std::ws, argument);
-
-    if (command == "quit") return false;
-    for (const auto& other : extra)
-        if (command == other.name) {
-            other.run(argument);
-            return true;
+    for (const auto& known : commands)
+        if (command == known.name) {
+            known.run(argument);
+            return;
         }
-    if (host::runScreenCommand(command, argument)) return true;
-    if (host::runPhotoCommand(command, argument)) return true;
-    if (command == "help") {
-        printHelp(extra);
-    } else if (command == "status") {
-        printStatus(delegate);
-    } else if (command == "net") {
-        setNetwork(argument);
-    } else if (command == "login") {
-        logIn(argument);
-    } else if (command == "logout") {
-        logOut();
-    } else if (command == "user") {
-        if (argument.empty())
-            std::cout << "usage: user NAME\n";
-        else
-            signIn(argument);
-    } else if (command == "wait") {
-        wait(argument);
-    } else if (command == "open") {
-        openURL(argument, delegate);
-    } else if (command == "uploads") {
-        if (argument == "backup")
-            host::listBackupUploads(&uploadStateName);
-        else
-            listUploads();
-    } else if (command == "background" || command == "foreground") {
-        lifeCycle(command == "foreground");
-    } else if (command == "remote") {
-        remoteControl(argument);
-    } else if (command == "interrupt") {
-        interrupt(argument);
-    } else if (command == "music") {
-        printMusic();
-    } else if (command == "calls") {
-        for (const auto& call : delegate.services().calls()) std::cout << call << "\n";
-    } else {
-        std::cout << "unknown command: " << command << " (try help)\n";
-    }
-    return true;
+    std::cout << "unknown command: " << command << " (try help)\n";
 }
 
 // Why the embedded service may not listen on `address`; none when it may: only one IPv4 address
@@ -924,6 +899,10 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
     // A tap that puts up a question waiting in a nested run loop (a modal alert) lets the next
     // lines run from inside that wait, so that they can look at it and answer it.
     bool stopped = false;
+    bool quitAsked = false;
+    auto commands = allCommands(extra, *delegate, quitAsked);
+    // `help` reads the list it is part of, which lives until the program ends.
+    commands.push_back({"help", [&commands](const std::string& argument) { host::printHelp(commands, argument); }});
     std::vector<std::size_t> tapAlerts;   // per running tap: the alerts on screen when it began
     std::size_t handedToSystem = platform::UrlSchemes::openedURLs().size();
     std::function<bool()> runNext = [&] {
@@ -935,7 +914,8 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
         if (!script.empty()) std::cout << "> " << line << "\n";
         const bool tap = line.rfind("tap ", 0) == 0 || line == "tap";
         if (tap) tapAlerts.push_back(platform::ui::AlertView::visibleAlerts().size());
-        const bool go = runCommand(line, *delegate, extra);
+        runCommand(line, commands);
+        const bool go = !quitAsked;
         if (tap) tapAlerts.pop_back();
         platform::RunLoop::main().runUntilIdle();
         // What the app handed to the system (another app, the store, the browser) since the last line.

@@ -12,11 +12,10 @@ class Emulator;
 
 namespace host {
 
-// A command beside the built-in ones: its name, its line in the help and what it does with the rest
-// of the command line.
+// A command: its name and what it does with the rest of the command line. What `help` says of it
+// comes from its entry in docs/host-commands.md, built into the program.
 struct Command {
     std::string name;
-    std::string help;
     std::function<void(const std::string& argument)> run;
 };
 

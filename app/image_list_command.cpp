@@ -94,7 +94,7 @@ bool presentClosable(const std::shared_ptr<platform::ui::ViewController>& screen
 }
 
 Command imageListCommand() {
-    return {"imagelist", "  imagelist [FOLDER-ID]   the image list of a cloud folder (none: every image)", openImageList};
+    return {"imagelist", openImageList};
 }
 
 }  // namespace host

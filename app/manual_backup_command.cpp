@@ -138,8 +138,5 @@ void manualCommand(const std::string& argument) {
 }  // namespace
 
 host::Command host::manualBackupCommand() {
-    return {"manual",
-            "  manual [back|later|pending|delete NAME | start|stop]\n"
-            "                          the manual backup: state and list sizes; a photo moved; start, stop",
-            manualCommand};
+    return {"manual", manualCommand};
 }

@@ -233,24 +233,6 @@ void host::preparePhotoLibrary() {
     platform::PhotoLibrary::setDeviceFolder(photoLibraryFolder());
 }
 
-bool host::runPhotoCommand(const std::string& command, const std::string& argument) {
-    if (command == "photos")
-        photosCommand(argument);
-    else if (command == "import")
-        importCommand(argument);
-    else if (command == "unimport")
-        unimportCommand(argument);
-    else
-        return false;
-    return true;
-}
-
-const char* host::photoCommandsHelp() {
-    return "  photos                  the photo library (<home>/Photos): groups and assets with their addresses\n"
-           "  photos confirm yes|no   answers the deletion of photos that waits for the user\n"
-           "  photos watch ALBUM...   runs the backup's library watcher on these albums, printing its reports\n"
-           "  photos delete NAME...   asks the watcher to delete these photos (\"name\" or \"album/name\")\n"
-           "  import FILE [ALBUM]     copies a photo or video into the library (into the album, made when missing);\n"
-           "                          a FOLDER: each of its photos and videos with its sidecar\n"
-           "  unimport NAME           removes a photo (\"name\" or \"album/name\") or an album from the library\n";
+std::vector<host::Command> host::photoCommands() {
+    return {{"photos", photosCommand}, {"import", importCommand}, {"unimport", unimportCommand}};
 }

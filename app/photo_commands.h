@@ -5,16 +5,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "app/host.h"
 
 namespace host {
 
 // Makes <home>/Photos the device's photo library (created when missing).
 void preparePhotoLibrary();
 
-// Runs the command when it is a photo command ("photos", "import", "unimport"); false for any other.
-bool runPhotoCommand(const std::string& command, const std::string& argument);
-
-// Their lines of the help.
-const char* photoCommandsHelp();
+// The photo commands: "photos", "import", "unimport".
+std::vector<Command> photoCommands();
 
 }  // namespace host

@@ -64,11 +64,7 @@ void photoListRun(const std::string& argument) {
 }  // namespace
 
 host::Command host::photoListCommand() {
-    return {"photolist",
-            "  photolist [album NAME | backedup | todelete]\n"
-            "                          opens a device photo list: an album by day (the saved photos without\n"
-            "                          a name), the backed-up photos, or manual backup's photos to delete",
-            photoListRun};
+    return {"photolist", photoListRun};
 }
 
 void host::importPhotoFolder(const std::string& source, const std::string& album) {

@@ -141,11 +141,7 @@ void photoTab(const std::string& argument) {
 }  // namespace
 
 Command photoTabCommand() {
-    return {"phototab",
-            "  phototab [grid|tiles|close]  shows the photo tab (its menu: tap the title), the grid of all\n"
-            "                          images on it, how many of its photo tiles on screen show their\n"
-            "                          picture, or closes it",
-            photoTab};
+    return {"phototab", photoTab};
 }
 
 }  // namespace host

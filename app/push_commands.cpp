@@ -70,9 +70,8 @@ void printBadge(const std::string&) {
 
 std::vector<host::Command> host::pushCommands() {
     return {
-        {"push", "  push JSON               a push payload as the system delivers it (opened in the background,\n"
-                 "                          shown as a local notification while active)", pushPayload},
-        {"token", "  token HEX|fail          the system's answer to the app's push registration", answerRegistration},
-        {"badge", "  badge                   the application icon's badge number", printBadge},
+        {"push", pushPayload},
+        {"token", answerRegistration},
+        {"badge", printBadge},
     };
 }

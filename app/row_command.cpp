@@ -55,7 +55,7 @@ void row(const std::string& argument) {
 }  // namespace
 
 Command rowCommand() {
-    return {"row", "  row TEXT [#N]           taps the list row showing TEXT at its leading edge", row};
+    return {"row", row};
 }
 
 }  // namespace host

@@ -458,60 +458,53 @@ bool screenInMotion() {
     return false;
 }
 
-bool runScreenCommand(const std::string& command, const std::string& argument) {
-    auto& ui = driver();
-    if (command == "show") {
-        settle();
-        std::cout << ui.outline();
-    } else if (command == "render") {
-        render(argument);
-    } else if (command == "tap") {
-        settle();   // a screen sliding in or out still covers what a person waits to touch
-        act("tapped", named(argument), [&](View& view) { ui.tap(view); });
-    } else if (command == "longpress") {
-        settle();
-        act("long-pressed", named(argument), [&](View& view) { ui.longPress(view); });
-    } else if (command == "type") {
-        type(argument);
-    } else if (command == "clear") {
-        clear();
-    } else if (command == "swipe") {
-        swipe(argument);
-    } else if (command == "drag") {
-        drag(argument);
-    } else if (command == "back") {
-        back();
-    } else if (command == "scroll") {
-        scroll(argument);
-    } else if (command == "statusbar") {
-        settle();
-        const auto reached = platform::ui::ScrollView::tapStatusBar();
-        if (!reached) {
-            std::cout << "nothing scrolls to the top: no single scroll view of the window takes the status bar's tap\n";
-            return true;
-        }
-        settle();
-        std::cout << "scrolled to the top: " << ui.outlineLine(*reached) << " at offset " << reached->contentOffset().y << "\n";
-    } else {
-        return false;
-    }
-    return true;
+std::vector<Command> screenCommands() {
+    return {
+        {"show",
+         [](const std::string&) {
+             settle();
+             std::cout << driver().outline();
+         }},
+        {"render", render},
+        {"tap",
+         [](const std::string& argument) {
+             settle();   // a screen sliding in or out still covers what a person waits to touch
+             act("tapped", named(argument), [](View& view) { driver().tap(view); });
+         }},
+        {"longpress",
+         [](const std::string& argument) {
+             settle();
+             act("long-pressed", named(argument), [](View& view) { driver().longPress(view); });
+         }},
+        {"type", type},
+        {"clear", [](const std::string&) { clear(); }},
+        {"swipe", swipe},
+        {"drag", drag},
+        {"back", [](const std::string&) { back(); }},
+        {"scroll", scroll},
+        {"statusbar",
+         [](const std::string&) {
+             settle();
+             const auto reached = platform::ui::ScrollView::tapStatusBar();
+             if (!reached) {
+                 std::cout << "nothing scrolls to the top: no single scroll view of the window takes the status bar's tap\n";
+                 return;
+             }
+             settle();
+             std::cout << "scrolled to the top: " << driver().outlineLine(*reached) << " at offset "
+                       << reached->contentOffset().y << "\n";
+         }},
+    };
 }
 
-const char* screenCommandsHelp() {
-    return "  show                    the screen as a text outline, once its animations have ended\n"
-           "  render FILE             the screen as PNG, once its animations have ended\n"
-           "  tap TEXT|LABEL [#N]     taps the view showing the text or with that label (#N: the Nth of several)\n"
-           "  longpress TEXT|LABEL [#N]  holds a touch on it for a second\n"
-           "  type TEXT               types into the field being edited (tap it first); appends to its text\n"
-           "  clear                   empties the field being edited, as its clear button does\n"
-           "  swipe left|right|up|down [TEXT|LABEL [#N]]  a quick stroke on the view (or the screen's middle)\n"
-           "  drag DX DY [TEXT|LABEL [#N]]  a touch moved by DX, DY points on the view (or the screen's middle)\n"
-           "  back                    taps the navigation bar's back button, a pushed screen's own back item,\n"
-           "                          or the bar's close item (关闭) where there is no back item\n"
-           "  scroll ROW | scroll SECTION ROW | scroll TEXT\n"
-           "                          scrolls the table on the screen to that row (from 0) or to the row showing TEXT\n"
-           "  statusbar               taps the status bar: the screen's one list that takes it goes to its top\n";
+bool runScreenCommand(const std::string& command, const std::string& argument) {
+    static const auto commands = screenCommands();
+    for (const auto& known : commands)
+        if (known.name == command) {
+            known.run(argument);
+            return true;
+        }
+    return false;
 }
 
 }  // namespace host

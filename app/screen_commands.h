@@ -4,11 +4,17 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "app/host.h"
 
 namespace host {
 
-// Runs the command when it is a screen command ("show", "render", "tap", "longpress", "type",
-// "swipe", "drag", "back", "scroll", "statusbar"); false for any other.
+// The screen commands: "show", "render", "tap", "longpress", "type", "clear", "swipe", "drag",
+// "back", "scroll", "statusbar".
+std::vector<Command> screenCommands();
+
+// Runs the command when it is a screen command; false for any other.
 bool runScreenCommand(const std::string& command, const std::string& argument);
 
 // A page of the first-run chain on screen: what it is and the button a person taps to leave it.
@@ -37,8 +43,5 @@ bool screenInMotion();
 // Runs the app until the running animations have ended (at most 2 s): what is then looked at is the
 // screen a person sees once it stands still.
 void settleScreen();
-
-// Their lines of the help.
-const char* screenCommandsHelp();
 
 }  // namespace host

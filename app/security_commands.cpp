@@ -118,21 +118,15 @@ void accountSecurity(const std::string& argument) {
 }  // namespace
 
 Command accountSecurityCommand() {
-    return {"accountsecurity", "  accountsecurity            opens \"帐号与安全\" (the safe mobile and the Touch ID switch)",
-            accountSecurity};
+    return {"accountsecurity", accountSecurity};
 }
 
 Command smsCommand() {
-    return {"sms", "  sms NUMBER [type]          the last code the embedded emulator texted to the number (typed too)", sms};
+    return {"sms", sms};
 }
 
 Command fingerCommand() {
-    return {"finger",
-            "  finger                                 whether the lock screen and a prompt show\n"
-            "  finger ok|cancel|fallback|system|fail  answers the fingerprint prompt\n"
-            "  finger enrolled|lockout yes|no         the device's fingerprints, the sensor's lock-out\n"
-            "  finger lock on|off                     the signed-in user's Touch ID lock",
-            finger};
+    return {"finger", finger};
 }
 
 }  // namespace host

@@ -35,8 +35,7 @@ void openSetDateGrid(const std::string& argument) {
 }  // namespace
 
 Command setDateCommand() {
-    return {"setdate", "  setdate [FOLDER-ID]     the grid for giving photos a shoot time (none: every image)",
-            openSetDateGrid};
+    return {"setdate", openSetDateGrid};
 }
 
 }  // namespace host

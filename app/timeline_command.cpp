@@ -120,9 +120,7 @@ void timeline(const std::string& argument) {
 }  // namespace
 
 Command timelineCommand() {
-    return {"timeline",
-            "  timeline [YYYY-MM-DD]   the cloud photo timeline: days, months and years, or one day's photos",
-            timeline};
+    return {"timeline", timeline};
 }
 
 }  // namespace host

@@ -94,8 +94,7 @@ void transfers(const std::string& given) {
 }  // namespace
 
 Command transfersCommand() {
-    return {"transfers", "  transfers [--dismiss]   opens the transfer management screen (the upload page on tablets); with\n"
-                          "                          --dismiss an alert or sheet in the way is closed first", transfers};
+    return {"transfers", transfers};
 }
 
 }  // namespace host

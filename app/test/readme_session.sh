@@ -1,8 +1,8 @@
 #!/bin/sh
-# Runs the README's sample session as a person does on a first launch: the shell lines before it
-# are run (all but the one that starts the app, whose place the host built here takes), then the
-# host starts in a truly fresh home, with nothing written into it beforehand, and the session's
-# commands are its input. Prints the time from the start to the prompt; a launch that takes more
+# Runs the README's first session as a person does on a first launch: its shell lines are run
+# (all but the one that starts the app, whose place the host built here takes), then the host
+# starts in a truly fresh home, with nothing written into it beforehand, and the session's commands
+# are its input. Prints the time from the start to the prompt; a launch that takes more
 # than 30 s is reported as "slow launch": it catches a launch waiting out a timer (the sign-in's
 # 60 s) and leaves room for sanitized code on a loaded machine (16 s seen at a load of 37 on 8 cores).
 # With `relaunch`, the home is then moved to another folder and launched there once more: the
@@ -14,11 +14,9 @@ shift 3
 relaunch=false
 [ "$1" = relaunch ] && relaunch=true && shift
 
-# The indented block after the line that starts with $1.
+# The README's first session: its shell lines, or its commands without their notes.
 block() {
-    awk -v start="$1" 'index($0, start) == 1 { found = 1; next }
-        found && /^    / { sub(/^    /, ""); print; seen = 1; next }
-        found && seen { exit }' "$readme"
+    python3 "$(dirname "$0")/doc_check.py" extract "$readme" first "$1"
 }
 
 # Runs the host in the home $1 with the script $2 and the options given, printing its answers and,
@@ -45,12 +43,11 @@ launch() {
     return 0
 }
 
-shell=$(block "A file to hand over")
-commands=$(block "A session at the app's prompt")
-[ -n "$shell" ] && [ -n "$commands" ] || { echo "no sample session in $readme" >&2; exit 1; }
+shell=$(block shell) && commands=$(block session) && [ -n "$shell" ] && [ -n "$commands" ] ||
+    { echo "no sample session in $readme" >&2; exit 1; }
 rm -rf "$home" "$home.moved" || exit 1
 printf '%s\n' "$shell" | grep -v '^\./run\.sh' | sh -e || exit 1
-printf '%s\n' "$commands" | sed 's/ *#.*$//' > "$home.script"
+printf '%s\n' "$commands" > "$home.script"
 launch "$home" "$home.script" "$@"
 $relaunch || exit 0
 

@@ -313,10 +313,8 @@ void showPair(const std::string& argument) {
 
 int main(int argc, char** argv) {
     return host::run(argc, argv,
-                     {{"sample", "  sample                  shows the sample screen", [](const std::string&) { showSample(); }},
-                      {"flawed", "  flawed                  shows a screen with one of each fault the audit finds",
-                       [](const std::string&) { showFlawed(); }},
-                      {"pair", "  pair RULE broken|fine   shows a screen with or without the fault one audit rule finds",
-                       [](const std::string& argument) { showPair(argument); }},
+                     {{"sample", [](const std::string&) { showSample(); }},
+                      {"flawed", [](const std::string&) { showFlawed(); }},
+                      {"pair", [](const std::string& argument) { showPair(argument); }},
                       host::auditCommand()});
 }
