@@ -203,6 +203,24 @@ void type(const std::string& text) {
     }
 }
 
+// The keyboard's return key (search, done, next) in the field being edited.
+void pressReturn() {
+    const auto first = std::dynamic_pointer_cast<View>(platform::ui::Responder::firstResponder());
+    if (!first) {
+        std::cout << "no return key: no field is being edited (tap one first)\n";
+        return;
+    }
+    const std::string line = driver().outlineLine(*first);
+    try {
+        driver().pressReturn();
+    } catch (const std::exception& error) {
+        std::cout << "no return key: " << reason(error) << "\n";
+        return;
+    }
+    platform::RunLoop::main().runUntilIdle();
+    std::cout << "pressed return in: " << line << "\n";
+}
+
 // Empties the field being edited, as its clear button does.
 void clear() {
     const auto field = std::dynamic_pointer_cast<platform::ui::TextField>(platform::ui::Responder::firstResponder());
@@ -475,6 +493,8 @@ bool runScreenCommand(const std::string& command, const std::string& argument) {
         type(argument);
     } else if (command == "clear") {
         clear();
+    } else if (command == "return") {
+        pressReturn();
     } else if (command == "swipe") {
         swipe(argument);
     } else if (command == "drag") {
@@ -505,6 +525,7 @@ const char* screenCommandsHelp() {
            "  longpress TEXT|LABEL [#N]  holds a touch on it for a second\n"
            "  type TEXT               types into the field being edited (tap it first); appends to its text\n"
            "  clear                   empties the field being edited, as its clear button does\n"
+           "  return                  presses the keyboard's return key (搜索, 完成) in the field being edited\n"
            "  swipe left|right|up|down [TEXT|LABEL [#N]]  a quick stroke on the view (or the screen's middle)\n"
            "  drag DX DY [TEXT|LABEL [#N]]  a touch moved by DX, DY points on the view (or the screen's middle)\n"
            "  back                    taps the navigation bar's back button, a pushed screen's own back item,\n"
