@@ -203,6 +203,24 @@ void type(const std::string& text) {
     }
 }
 
+// The keyboard's return key (search, done, next) in the field being edited.
+void pressReturn() {
+    const auto first = std::dynamic_pointer_cast<View>(platform::ui::Responder::firstResponder());
+    if (!first) {
+        std::cout << "no return key: no field is being edited (tap one first)\n";
+        return;
+    }
+    const std::string line = driver().outlineLine(*first);
+    try {
+        driver().pressReturn();
+    } catch (const std::exception& error) {
+        std::cout << "no return key: " << reason(error) << "\n";
+        return;
+    }
+    platform::RunLoop::main().runUntilIdle();
+    std::cout << "pressed return in: " << line << "\n";
+}
+
 // Empties the field being edited, as its clear button does.
 void clear() {
     const auto field = std::dynamic_pointer_cast<platform::ui::TextField>(platform::ui::Responder::firstResponder());
@@ -478,6 +496,7 @@ std::vector<Command> screenCommands() {
          }},
         {"type", type},
         {"clear", [](const std::string&) { clear(); }},
+        {"return", [](const std::string&) { pressReturn(); }},
         {"swipe", swipe},
         {"drag", drag},
         {"back", [](const std::string&) { back(); }},

@@ -172,6 +172,15 @@ Id addShare(Store& store, const Share& share, const std::vector<Id>& recipients)
     return id;
 }
 
+ShareLink addShareLink(Store& store, Id shareId, std::int64_t shareType) {
+    constexpr std::int64_t kPrivateLink = 3;  // a link opened with an access code
+    ShareLink link{crypto::randomHex(16), shareType == kPrivateLink ? crypto::randomDigits(4) : ""};
+    store.prepare("INSERT INTO share_links(share_id, code, access_code) VALUES(?, ?, ?)")
+        .bind(shareId, link.code, link.accessCode)
+        .step();
+    return link;
+}
+
 void removeShare(Store& store, Id shareId) {
     for (const char* sql : {"DELETE FROM share_links WHERE share_id = ?", "DELETE FROM share_recipients WHERE share_id = ?",
                             "DELETE FROM share_counts WHERE share_id = ?", "DELETE FROM shares WHERE id = ?"})

@@ -4,6 +4,7 @@
 #include "server/store.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace emu {
@@ -24,6 +25,13 @@ void createShareTables(Store& store);
 // Records the share and the users it is shared with; returns the share id. The caller checks that
 // the entry is the owner's and that the recipients exist.
 Id addShare(Store& store, const Share& share, const std::vector<Id>& recipients);
+// A share's link: the code its address carries and the access code that opens a private link.
+struct ShareLink {
+    std::string code;
+    std::string accessCode;
+};
+// Gives the share a new link; a private link (share type 3) gets a four-digit access code.
+ShareLink addShareLink(Store& store, Id shareId, std::int64_t shareType);
 // Removes the share with its recipients and link.
 void removeShare(Store& store, Id shareId);
 // Removes every share of these entries of the owner (entries removed for good).

@@ -19,7 +19,6 @@ constexpr const char* kShareSite = "https://share.cloudvelto.example";
 std::string shareLinkUrl(Id shareId, const std::string& code) {
     return std::string(kShareSite) + "/share.action?id=" + std::to_string(shareId) + "&verifyCode=" + code;
 }
-constexpr std::int64_t kPrivateLink = 3;  // a link opened with an access code
 
 // A share with its id.
 struct Found {
@@ -97,15 +96,11 @@ std::string createShareLink(CloudService& service, Call& call) {
     const Entry entry = shareable(service, call);
     Store& store = service.store();
     const Id shareId = addShare(store, newShare(call, entry, shareType), {});
-    const std::string code = crypto::randomHex(16);
-    const std::string accessCode = shareType == kPrivateLink ? crypto::randomDigits(4) : "";
-    store.prepare("INSERT INTO share_links(share_id, code, access_code) VALUES(?, ?, ?)")
-        .bind(shareId, code, accessCode)
-        .step();
-    const std::string url = shareLinkUrl(shareId, code);
+    const ShareLink link = addShareLink(store, shareId, shareType);
+    const std::string url = shareLinkUrl(shareId, link.code);
     XmlWriter xml;
     xml.open("shareLinkList").open("shareLink");
-    xml.number("fileId", entry.id).text("url", url).text("accessUrl", url).text("accessCode", accessCode);
+    xml.number("fileId", entry.id).text("url", url).text("accessUrl", url).text("accessCode", link.accessCode);
     xml.number("shareId", shareId);
     return xml.finish();
 }

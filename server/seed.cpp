@@ -69,7 +69,8 @@ void addShares(Store& store, Id user, const json& shares, std::int64_t now) {
             if (!recipient) throw std::invalid_argument("a share names no account " + login.dump());
             recipients.push_back(recipient->id);
         }
-        addShare(store, share, recipients);
+        // Every seeded share has its link, as one made in the app has.
+        addShareLink(store, addShare(store, share, recipients), share.shareType);
     }
 }
 

@@ -34,10 +34,12 @@ void ABContactsManager::performOnWorker(std::function<void()> fn, bool wait) {
 }
 
 void ABContactsManager::openHandle() {
+    const bool authorized = platform::AddressBook::shared().authorizationStatus() == platform::AddressBook::Authorized;
     auto handle = platform::AddressBookRecords::newAddressBook();
     callbackToken_ = handle->registerExternalChangeCallback([this] { handleExternalChangeCallback(); });
     std::lock_guard lock(mutex_);
     addressBookRef_ = std::move(handle);
+    handleAuthorized_ = authorized;
 }
 
 void ABContactsManager::initAddressBook() {
@@ -78,7 +80,17 @@ void ABContactsManager::reset() {
 bool ABContactsManager::requestAddressBookAccess() {
     auto& book = platform::AddressBook::shared();
     const int status = book.authorizationStatus();
-    if (status == platform::AddressBook::Authorized) return true;
+    if (status == platform::AddressBook::Authorized) {
+        // Access granted in the settings since the handle was opened: a handle opened without it
+        // holds nobody, so the next count or backup (queued behind on the worker) reads a new one.
+        bool stale = false;
+        {
+            std::lock_guard lock(mutex_);
+            stale = !handleAuthorized_;
+        }
+        if (stale) performOnWorker([this] { refreshAddressBookRef(); }, false);
+        return true;
+    }
     if (status == platform::AddressBook::Restricted || status == platform::AddressBook::Denied) showAccessAlert();
     book.requestAccess([this, status](bool granted) {
         if (granted) {

@@ -109,6 +109,7 @@ private:
 
     std::unique_ptr<CLWorkingThread> thread_;
     std::shared_ptr<platform::AddressBookHandle> addressBookRef_;   // used on the worker
+    bool handleAuthorized_ = false;   // whether the handle was opened with access (it holds nobody without)
     mutable std::mutex mutex_;                                       // guards the pointer and tmpDataDict_
     int callbackToken_ = 0;
     std::atomic<std::int32_t> backupState_{kIdle};

@@ -1,21 +1,15 @@
 #include "files/FileNameRules.h"
 
+#include "CloudAPI/Classes/CloudAPIError.h"
+#include "CmnLib/StoredNames.h"
+
 namespace file_names {
 namespace {
 
-// The number of characters of UTF-8 text, and whether one of them is a control character.
-struct Scan {
-    std::size_t characters = 0;
-    bool control = false;
-};
-
-Scan scan(const std::string& text) {
-    Scan result;
-    for (const unsigned char byte : text) {
-        if ((byte & 0xC0) != 0x80) ++result.characters;
-        if (byte < 0x20 || byte == 0x7F) result.control = true;
-    }
-    return result;
+bool hasControlCharacter(const std::string& text) {
+    for (const unsigned char byte : text)
+        if (byte < 0x20 || byte == 0x7F) return true;
+    return false;
 }
 
 }  // namespace
@@ -25,11 +19,17 @@ std::optional<std::string> refusal(const std::string& name, bool folder) {
         return std::string(folder ? "文件夹名不能为空" : "文件名不能为空");
     if (name.find('/') != std::string::npos) return std::string("名称不能包含字符“/”");
     if (name == "." || name == "..") return std::string("名称不能为“.”或“..”");
-    const Scan found = scan(name);
-    if (found.control) return std::string("名称不能包含控制字符");
-    if (found.characters > kMaxNameCharacters)
-        return "名称不能超过" + std::to_string(kMaxNameCharacters) + "个字符";
+    if (hasControlCharacter(name)) return std::string("名称不能包含控制字符");
+    // The service and the device's file system count bytes, not characters.
+    if (name.size() > stored_names::kMaxNameBytes)
+        return stored_names::tooLongText("名称");
     return std::nullopt;
+}
+
+std::string renameFailure(const CloudAPIError& error) {
+    if (error.code >= CloudAPIError::kRequestTimeOut && error.code <= CloudAPIError::kNoNetwork)
+        return "网络异常,重命名失败";
+    return "重命名失败:" + error.localizedDescription();
 }
 
 }  // namespace file_names

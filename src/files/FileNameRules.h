@@ -2,17 +2,18 @@
 // so that a refused name is said at once and nothing is changed.
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 
-namespace file_names {
+class CloudAPIError;
 
-// The longest name, in characters, that a download can keep on the device's file system.
-inline constexpr std::size_t kMaxNameCharacters = 255;
+namespace file_names {
 
 // Why the name cannot be used, as the toast says it; nothing when it can. A new folder's blank
 // name and a file's have their own words.
 std::optional<std::string> refusal(const std::string& name, bool folder);
+
+// What the toast says when the service did not rename: the network, or the service's reason.
+std::string renameFailure(const CloudAPIError& error);
 
 }  // namespace file_names

@@ -273,7 +273,7 @@ void FileSystemManager::searchFile(std::int64_t folderId, const std::string& fil
 
 // --- Sort orders.
 
-bool FileSystemManager::sortTypeByAscType(std::int64_t sortType) { return sortType >= 1 && sortType <= 3; }
+bool FileSystemManager::sortTypeByAscType(std::int64_t sortType) { return sortType == 1 || sortType == 3; }
 
 bool FileSystemManager::checkSortTypeChangeForFolder(std::int64_t folderId, bool forceReload) {
     const std::int64_t sortType = getFolderGlobalSortType();

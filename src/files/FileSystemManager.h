@@ -89,7 +89,7 @@ public:
     void searchFile(std::int64_t folderId, const std::string& fileName, std::int64_t systemFolderId);
 
     // --- Sort orders.
-    // True (descending) exactly for the sort types 1, 2 and 3.
+    // True when the service lists the sort type descending: 1 (newest first) and 3 (largest first).
     static bool sortTypeByAscType(std::int64_t sortType);
     // forceReload, or true when the folder's order index entry differs from the global order, which
     // then replaces it.

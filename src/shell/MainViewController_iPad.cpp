@@ -110,6 +110,12 @@ void MainViewController_iPad::viewDidLoad() {
         UMUserLoginDidFinishedNotification, nullptr, [weak = std::weak_ptr(self())](const platform::Notification& n) {
             if (auto master = weak.lock()) master->loginFinishedNotification(n);
         });
+    logoutObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        UMUserLogoutDidFinishedNotification, nullptr, [weak = std::weak_ptr(self())](const platform::Notification&) {
+            platform::DispatchQueue::main()->async([weak] {
+                if (auto master = weak.lock()) master->columnsUser_.clear();
+            });
+        });
     const std::weak_ptr<MainViewController_iPad> weak = self();
     const auto connect = [weak](const std::shared_ptr<Button>& button, const char* action,
                                 void (MainViewController_iPad::*fn)()) {
@@ -294,8 +300,14 @@ void MainViewController_iPad::loginFinishedNotification(const platform::Notifica
 }
 
 void MainViewController_iPad::loginFinished(bool withRecord) {
-    setUserInfo(APIUtil::getUserInfo());
+    const auto user = APIUtil::getUserInfo();
+    setUserInfo(user);
     if (!withRecord) return;
+    // The same user's session set up again (the network came back): the columns keep their place,
+    // the open folder and its selection.
+    const std::string name = user ? user->loginName : std::string();
+    if (!name.empty() && name == columnsUser_) return;
+    columnsUser_ = name;
     click_clound();
     toolView->changTabBtn(cloudBtn);
 }

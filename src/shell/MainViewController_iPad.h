@@ -99,5 +99,8 @@ private:
     void presentSection(const std::shared_ptr<platform::ui::ViewController>& screen);
 
     std::shared_ptr<platform::NotificationCenter::Token> loginObserver_;
+    std::shared_ptr<platform::NotificationCenter::Token> logoutObserver_;
+    // The user the columns were set up for; empty until a sign-in and after a sign-out.
+    std::string columnsUser_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -6,6 +6,7 @@
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CmnLib/CmnFunc.h"
+#include "CmnLib/StoredNames.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/keyed_archive.h"
@@ -82,7 +83,7 @@ std::optional<std::string> FavoritedFileCache::cachePathForFileId(std::int64_t f
     if (!platform::fs::isSafeName(fileName)) return std::nullopt;
     const std::string directory = platform::fs::join(storageDirectory_, std::to_string(fileId));
     platform::fs::createDirectory(directory, true);
-    return platform::fs::join(directory, fileName);
+    return platform::fs::join(directory, stored_names::localFileName(fileName));
 }
 
 std::vector<KeptOfflineQueue::TaskPtr> FavoritedFileCache::allObject() const {

@@ -162,7 +162,9 @@ bool FileListManager::checkSortTypeChangeForFolder(std::int64_t folderId, bool f
     return true;
 }
 
-bool FileListManager::sortTypeByAscType(std::int64_t sortType) { return sortType >= 1 && sortType <= 3; }
+// Newest first (1) and largest first (3) are asked of the service descending; names A to Z (2) ascending,
+// as the list sorts them.
+bool FileListManager::sortTypeByAscType(std::int64_t sortType) { return sortType == 1 || sortType == 3; }
 
 void FileListManager::processGetFolderInfoResponse(std::int64_t folderId, const std::shared_ptr<CARespFile>& folder,
                                                    const CloudAPIError& error, std::int64_t systemFolderId,

@@ -28,6 +28,9 @@ inline constexpr const char* FSMRenameFileNotification = "FSMRenameFileNotificat
 // Object: the file id; FSMFileOperatorResultKey (whether the renamed item is a file).
 inline constexpr const char* FSMRenameFileAlreadyExitNotification = "FSMRenameFileAlreadyExitNotification";
 inline constexpr const char* FSMRenameFileTextAuditErrorNotification = "FSMRenameFileTextAuditErrorNotification";
+// A rename failed for another reason (no network, another refusal). Object: the file id;
+// FSMFileOperatorResultKey (the error).
+inline constexpr const char* FSMRenameFileFailedNotification = "FSMRenameFileFailedNotification";
 // A delete or move ended. Object: the file id; FSMFileOperatorResultKey (the error; code 0 is success).
 inline constexpr const char* FSMDeleteFileDidFinishNotification = "FSMDeleteFileDidFinishNotification";
 inline constexpr const char* FSMMoveFileDidFinishedNotification = "FSMMoveFileDidFinishedNotification";

@@ -375,7 +375,9 @@ void FileSystemHelper::renameAnswered(std::int64_t srcFileId, std::shared_ptr<CA
         postNotificationNameFileIdIsSuccess(FSMRenameFileAlreadyExitNotification, srcFileId, isFile);
     } else if (error.code == kRenameTextAuditError) {
         postNotificationNameFileIdIsSuccess(FSMRenameFileTextAuditErrorNotification, srcFileId, isFile);
-    } else if (error.isSuccess()) {
+    } else if (!error.isSuccess()) {
+        postNotificationNameFileIdError(FSMRenameFileFailedNotification, srcFileId, error);
+    } else {
         std::optional<std::int64_t> systemFolderId;
         if (!context["systemFolderId"].isNull()) systemFolderId = context["systemFolderId"].toInt();
         performSelectorOnWorkingThread([this, ids = std::vector<std::int64_t>{srcFileId}, files = listOf(file),

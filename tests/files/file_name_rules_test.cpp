@@ -25,10 +25,13 @@ TEST(FileNameRulesTest, RefusesWhatTheServiceOrTheDeviceCannotTake) {
         {"a/b?.txt", false, "名称不能包含字符“/”"},
         {"..", true, "名称不能为“.”或“..”"},
         {"line\nbreak", false, "名称不能包含控制字符"},
-        {repeated("长", 256), true, "名称不能超过255个字符"},
-        {repeated("x", 11005), true, "名称不能超过255个字符"},
-        // Accepted: the longest name counted in characters (765 bytes), a question mark, a dot name.
-        {repeated("长", 255), true, std::nullopt},
+        // Counted in bytes, as the service and the file system count: 86 Chinese characters are 258.
+        {repeated("长", 86), true, "名称不能超过255字节(一个汉字占3字节)"},
+        {repeated("长", 255), false, "名称不能超过255字节(一个汉字占3字节)"},
+        {repeated("x", 256), true, "名称不能超过255字节(一个汉字占3字节)"},
+        // Accepted: the longest names (85 Chinese characters, 255 bytes), a question mark, a dot name.
+        {repeated("长", 85), true, std::nullopt},
+        {repeated("x", 255), false, std::nullopt},
         {"a?b.txt", false, std::nullopt},
         {".hidden", false, std::nullopt},
     };

@@ -158,9 +158,9 @@ TEST_F(SortOrderTest, TheChosenOrderStaysTheGlobalOneAndReloadsACachedFolderOnce
     EXPECT_FALSE(global.at("descending").toBool());
 }
 
-TEST_F(SortOrderTest, DescendingExactlyForTheFirstThreeTypes) {
-    for (const std::int64_t type : {1, 2, 3}) EXPECT_TRUE(FileSystemManager::sortTypeByAscType(type)) << type;
-    for (const std::int64_t type : {0, 4, 5, 6, 7, -1}) EXPECT_FALSE(FileSystemManager::sortTypeByAscType(type)) << type;
+TEST_F(SortOrderTest, DescendingForNewestAndLargestFirstNotForNamesAToZ) {
+    for (const std::int64_t type : {1, 3}) EXPECT_TRUE(FileSystemManager::sortTypeByAscType(type)) << type;
+    for (const std::int64_t type : {0, 2, 4, 5, 6, 7, -1}) EXPECT_FALSE(FileSystemManager::sortTypeByAscType(type)) << type;
 }
 
 // --- Batch delete.

@@ -434,5 +434,34 @@ TEST_F(DownloadQueueTest, EachUserSeesTheirOwnFavouriteListAfterSigningInAgain) 
     EXPECT_EQ(contentsOf(*FavoritedFileCache::currentCache().cachePathForFileId(fileA->fileId)), contentA());
 }
 
+// A cloud name longer than the file system takes (255 Chinese characters are 765 bytes): the file
+// is downloaded and kept under a local name that fits, with its extension.
+class LongNameDownloadTest : public DownloadFixture {
+protected:
+    static std::string longName() {
+        std::string name;
+        for (int i = 0; i < 255; ++i) name += "长";
+        return name + ".txt";
+    }
+    std::map<std::string, std::string> files() const override { return {{longName(), "kept\n"}}; }
+};
+
+TEST_F(LongNameDownloadTest, IsKeptUnderALocalNameThatFitsWithItsExtension) {
+    const auto file = remoteFile(longName());
+    favorite->InsertDownload(file, DownloadManager::kAtEnd, false, {});
+    ASSERT_TRUE(waitFor([&] {
+        auto task = favorite->_GetDownloadTaskByFileId(file->fileId);
+        return task && task->state() == DownloadObject::kStateFinished;
+    }));
+    const auto task = favorite->_GetDownloadTaskByFileId(file->fileId);
+    const auto path = task->getFilePath();
+    ASSERT_TRUE(path);
+    const std::string local = fs::lastComponent(*path);
+    EXPECT_LE(local.size(), 255u);
+    EXPECT_TRUE(local.ends_with(".txt")) << local;
+    EXPECT_EQ(contentsOf(*path), "kept\n");
+    EXPECT_EQ(task->fileName, longName());   // the cloud name is the one shown
+}
+
 }  // namespace
 }  // namespace downloadtest

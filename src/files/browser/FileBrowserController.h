@@ -189,6 +189,9 @@ public:
     void createGroupSpaceRecode(const Note& note);
     void cancelGroupSpaceRecode(const Note& note);
     void renameFileAlreadyExit(const Note& note);
+    void renameFileFailed(const Note& note);
+    // Says why nothing was renamed or created and opens the name input again with the name as typed.
+    void nameRefused(const std::string& reason, const std::string& name, std::int32_t tag);
 
     virtual void setDataArray(const FileList& list);
     static FilePtr getSecurityFile();
@@ -479,6 +482,8 @@ public:
     std::shared_ptr<platform::ui::View> loadViewControl;
     std::vector<ActionSheetData> actionSheetTitles;
     std::shared_ptr<RenameViewController> renameviewCtrl;
+    // The name of the rename under way, until its answer.
+    std::optional<std::string> renameSentName;
     std::shared_ptr<LocalThumbnailManager> localThumbnailmgr();
 
 protected:

@@ -11,6 +11,7 @@
 #include "UI/CommonUI/widgets/RemoteImageView.h"
 #include "UI/CommonUI/widgets/ProgressViews.h"
 #include "account/UserManagerNotifications.h"
+#include "files/FileNameRules.h"
 #include "files/FileSystemManager.h"
 #include "files/StarFileManager.h"
 #include "groupspace/GroupSpaceListManager.h"
@@ -66,6 +67,7 @@ void FileBrowserController::addDefaultCenter() {
     observeAs<FileBrowserController>(CANCELGROUPSPACENOTIFICATION, &FileBrowserController::cancelGroupSpaceRecode);
     observeAs<FileBrowserController>(FSFolderListIsChangeNotification, &FileBrowserController::setChangeFolderId);
     observeAs<FileBrowserController>(FSMRenameFileAlreadyExitNotification, &FileBrowserController::renameFileAlreadyExit);
+    observeAs<FileBrowserController>(FSMRenameFileFailedNotification, &FileBrowserController::renameFileFailed);
     observeAs<FileBrowserController>(UMUserLogoutDidFinishedNotification, &FileBrowserController::logoutFinishedNotification);
 }
 
@@ -210,7 +212,10 @@ void FileBrowserController::renameFileNotification(const Note& note) {
     const std::int64_t fileId = browserInt(note, FSMObjectKey);
     const std::int64_t parentId = browserInt(note, FSMParentFolderIdKey);
     const auto file = note.userInfo.at(FSMFileKey).asObject<CARespFile>();
-    onMain([=](FileBrowserController& screen) { screen.onMainThreadRenameFile(fileId, parentId, file); });
+    onMain([=](FileBrowserController& screen) {
+        screen.renameSentName.reset();
+        screen.onMainThreadRenameFile(fileId, parentId, file);
+    });
 }
 
 void FileBrowserController::onMainThreadRenameFile(std::int64_t fileId, std::int64_t parentId, const FilePtr& file) {
@@ -324,7 +329,18 @@ void FileBrowserController::starResult(const Note& note, bool starred) {
 void FileBrowserController::renameFileAlreadyExit(const Note&) {
     const auto selected = getSelectFiles();
     const bool isFile = !selected.empty() && selected.front()->isFile();
-    showBottomToast(isFile ? "已存在同名文件" : "已存在同名文件夹", 2);
+    const char* reason = isFile ? "已存在同名文件" : "已存在同名文件夹";
+    if (!renameSentName) return showBottomToast(reason, 2);
+    nameRefused(reason, *std::exchange(renameSentName, std::nullopt), 0);
+}
+
+void FileBrowserController::renameFileFailed(const Note& note) {
+    // Only the screen that sent the rename answers it.
+    if (!renameSentName) return;
+    const std::string name = *std::exchange(renameSentName, std::nullopt);
+    const auto error = note.userInfo.at(FSMFileOperatorResultKey).asObject<FSMErrorObject>();
+    nameRefused(file_names::renameFailure(error ? error->error : CloudAPIError::errorWithCode(CloudAPIError::kUnknown)),
+                name, 0);
 }
 
 void FileBrowserController::tableViewAccessoryButtonTappedForRowWithIndexPath(platform::ui::TableView&,

@@ -567,18 +567,10 @@ void FileBrowserController::RenameViewReturn(bool confirmed) {
     auto& facade = FileSystemManager::instance();
     const std::int32_t tag = renameviewCtrl->actionSheetTag;
     if (tag == 0 || tag == 1) {
-        if (const auto refused = file_names::refusal(text, tag == 1)) {
-            // Nothing is sent: the reason shows and the panel comes back with the name as typed.
-            showBottomToast(*refused, 2);
-            // After the closing panel has gone.
-            platform::RunLoop::main().post([weak = std::weak_ptr<FileBrowserController>(self()), text, tag] {
-                if (const auto screen = weak.lock())
-                    screen->showInputViewWithName(text, tag == 0 ? "重新命名" : "文件夹命名", tag);
-            });
-            return;
-        }
+        if (const auto refused = file_names::refusal(text, tag == 1)) return nameRefused(*refused, text, tag);
     }
     if (renameviewCtrl->actionSheetTag == 0) {
+        renameSentName = text;
         facade.renameFile(getSelectFiles(), text, currentFolderId);
     } else if (renameviewCtrl->actionSheetTag == 1) {
         const bool taken = std::any_of(allFileList.begin(), allFileList.end(), [&](const FilePtr& file) {
@@ -591,6 +583,14 @@ void FileBrowserController::RenameViewReturn(bool confirmed) {
         facade.createFolder(text, std::nullopt, currentFolderId);
         indexPaths_copy.clear();
     }
+}
+
+void FileBrowserController::nameRefused(const std::string& reason, const std::string& name, std::int32_t tag) {
+    showBottomToast(reason, 2);
+    // After the closing panel has gone.
+    platform::RunLoop::main().post([weak = std::weak_ptr<FileBrowserController>(self()), name, tag] {
+        if (const auto screen = weak.lock()) screen->showInputViewWithName(name, tag == 0 ? "重新命名" : "文件夹命名", tag);
+    });
 }
 
 void FileBrowserController::processFileLock() {

@@ -240,6 +240,7 @@ public:
     virtual void cancelGroupSpaceRecode(const platform::Notification& note);
     virtual void renameFileAlreadyExit(const platform::Notification& note);
     virtual void renameFileTextAuditError(const platform::Notification& note);
+    void renameFileFailed(const platform::Notification& note);
     // The first row with that id becomes the record of the rename.
     void onMainThreadRenameFile(std::int64_t fileId, std::int64_t parentId, const std::shared_ptr<CARespFile>& file);
     // The tip for a name the text audit refused, over the main window unless it shows already.
@@ -311,6 +312,8 @@ public:
     static std::string moveButtonText(std::size_t count);
     virtual void renameFile();
     void RenameViewReturn(bool confirmed) override;
+    // Says why nothing was renamed and opens the name input again with the name as typed.
+    void renameRefused(const std::string& reason, const std::string& name);
     virtual void processGroupSpaceAction();
     void createGroupSpaceSure();
     void cancelGroupSpaceSure();
@@ -318,6 +321,8 @@ public:
     virtual void processCreateFolder(const std::shared_ptr<CARespFile>& folder);
 
     std::shared_ptr<RenameViewController> renameviewCtrl;
+    // The name of the rename under way, until its answer.
+    std::optional<std::string> renameSentName;
     std::shared_ptr<IconTitleConfirmViewController> createOrCancelGroupSpaceConfirmView;
     std::shared_ptr<GetFileInfoProcessor> getFileInfoProcessor;
     std::vector<platform::ui::IndexPath> downloadSelects;

@@ -16,6 +16,7 @@
 #include "UI/CommonUI/BaseListController/EmptyTipView.h"
 #include "account/UserManager.h"
 #include "account/UserManagerNotifications.h"
+#include "files/FileNameRules.h"
 #include "files/FileSystemManager.h"
 #include "files/StarFileManager.h"
 #include "files/browser/BrowserTransferHooks.h"
@@ -92,6 +93,7 @@ void FileListWorkerViewController::addNotification() {
         {CANCELGROUPSPACENOTIFICATION, &FileListWorkerViewController::cancelGroupSpaceRecode},
         {FSMRenameFileAlreadyExitNotification, &FileListWorkerViewController::renameFileAlreadyExit},
         {FSMRenameFileTextAuditErrorNotification, &FileListWorkerViewController::renameFileTextAuditError},
+        {FSMRenameFileFailedNotification, &FileListWorkerViewController::renameFileFailed},
     };
     for (const auto& [name, handler] : handlers) observeOnMain(name, handler, observers_);
 }
@@ -180,6 +182,7 @@ void FileListWorkerViewController::batchMoveFileDidFinishBody(const platform::No
 }
 
 void FileListWorkerViewController::renameFileNotification(const platform::Notification& note) {
+    renameSentName.reset();
     onMainThreadRenameFile(note.userInfo.at(FSMObjectKey).toInt(), note.userInfo.at(FSMParentFolderIdKey).toInt(),
                            note.userInfo.at(FSMFileKey).asObject<CARespFile>());
 }
@@ -291,7 +294,19 @@ void FileListWorkerViewController::cancelGroupSpaceRecode(const platform::Notifi
 
 void FileListWorkerViewController::renameFileAlreadyExit(const platform::Notification&) {
     const auto selected = getSelectFiles();
-    fileListBottomToast(!selected.empty() && selected.front()->isFile() ? "已存在同名文件" : "已存在同名文件夹");
+    const char* reason = !selected.empty() && selected.front()->isFile() ? "已存在同名文件" : "已存在同名文件夹";
+    if (!renameSentName) return fileListBottomToast(reason);
+    const std::string name = *std::exchange(renameSentName, std::nullopt);
+    renameRefused(reason, name);
+}
+
+void FileListWorkerViewController::renameFileFailed(const platform::Notification& note) {
+    // Only the screen that sent the rename answers it.
+    if (!renameSentName) return;
+    const std::string name = *std::exchange(renameSentName, std::nullopt);
+    const auto error = note.userInfo.at(FSMFileOperatorResultKey).asObject<FSMErrorObject>();
+    renameRefused(file_names::renameFailure(error ? error->error : CloudAPIError::errorWithCode(CloudAPIError::kUnknown)),
+                  name);
 }
 
 void FileListWorkerViewController::renameFileTextAuditError(const platform::Notification&) { showSensitiveWordTip(); }

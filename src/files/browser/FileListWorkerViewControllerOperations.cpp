@@ -299,20 +299,24 @@ void FileListWorkerViewController::RenameViewReturn(bool confirmed) {
     const auto files = getSelectFiles();
     if (files.empty()) return;
     const std::string name = renameviewCtrl->textNewName ? renameviewCtrl->textNewName->text() : std::string();
-    if (const auto refused = file_names::refusal(name, false)) {
-        // Nothing is renamed: the reason shows and the panel comes back with the name as typed.
-        fileListOpsToast(*refused, 2, "bottom");
-        platform::RunLoop::main().post(
-            [weak = std::weak_ptr<FileListWorkerViewController>(
-                 std::static_pointer_cast<FileListWorkerViewController>(shared_from_this())),
-             name] {
-                const auto screen = weak.lock();
-                if (screen && screen->renameviewCtrl)
-                    screen->renameviewCtrl->show(name, "", std::dynamic_pointer_cast<RenameViewDelegate>(screen));
-            });
-        return;
-    }
+    if (const auto refused = file_names::refusal(name, false)) return renameRefused(*refused, name);
+    renameSentName = name;
     FileSystemManager::instance().renameFile(files, name, currentFolderId, currentSFolderId);
+}
+
+void FileListWorkerViewController::renameRefused(const std::string& reason, const std::string& name) {
+    // Nothing is renamed: the reason shows and, once the closing panel has gone, the panel comes back
+    // with the name as typed.
+    fileListOpsToast(reason, 2, "bottom");
+    platform::RunLoop::main().post(
+        [weak = std::weak_ptr<FileListWorkerViewController>(
+             std::static_pointer_cast<FileListWorkerViewController>(shared_from_this())),
+         name] {
+            const auto screen = weak.lock();
+            if (!screen || !screen->renameviewCtrl) return;
+            screen->renameviewCtrl->actionSheetTag = 0;
+            screen->renameviewCtrl->show(name, "", std::dynamic_pointer_cast<RenameViewDelegate>(screen));
+        });
 }
 
 // --- Group spaces

@@ -7,6 +7,7 @@
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "CmnLib/CmnFunc.h"
 #include "CmnLib/DataAdditions.h"
+#include "CmnLib/StoredNames.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/dispatch.h"
@@ -317,7 +318,8 @@ std::optional<std::string> DownloadObject::getFilePath() {
     if (!fs::isSafeName(fileName)) return std::nullopt;
     const std::string directory = fs::join(downloadDirectory(), std::to_string(fileId));
     fs::createDirectory(directory);
-    setFilePathLocked(fs::join(directory, fileName));
+    // A cloud name longer than the file system takes is kept under a name that fits.
+    setFilePathLocked(fs::join(directory, stored_names::localFileName(fileName)));
     return filePath_;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CloudAPI/Classes/APIUtil.h"
+#include "CmnLib/StoredNames.h"
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "CloudAPI/Classes/CAUserInfoTasks.h"
@@ -93,7 +94,7 @@ Nib::Objects buildCreateGroup(const std::shared_ptr<platform::Object>& owner) {
     field->setAccessibilityLabel("群名称");
     content->addSubview(field);
     auto placeholder = creationLabel({10, 64, 300, 20}, 12, Color::rgb(153, 153, 153));
-    placeholder->setText("群名称最多255个字");
+    placeholder->setText("群名称最多255字节(一个汉字占3字节)");
     root->addSubview(content);
     root->addSubview(placeholder);
     if (screen) {
@@ -270,6 +271,10 @@ void CreateGroupController::SubmitAction() {
         platform::ui::ToastOverlay::makeToast(view(), "请输入群空间名字", 2.0, "center");
         return;
     }
+    if (name.size() > stored_names::kMaxNameBytes) {
+        platform::ui::ToastOverlay::makeToast(view(), stored_names::tooLongText("群名称"), 2.0, "center");
+        return;
+    }
     showWaitProgress("正在创建群空间");
     GroupSpaceListManager::instance().newCreatGroupSpace(name, -1, "");
 }
@@ -414,6 +419,11 @@ void CreateGroupSpaceViewController::contactClickMethod() {
     // A folder's group takes the folder's name; the field may be empty then.
     if (!resFile && Util::isEmptyStr(name)) {
         platform::ui::ToastOverlay::makeToast(view(), "请输入群空间名字", 2.0, "center");
+        return;
+    }
+    // The service stores at most 255 bytes: the form keeps the name and says so.
+    if ((resFile ? resFile->fileName : name).size() > stored_names::kMaxNameBytes) {
+        platform::ui::ToastOverlay::makeToast(view(), stored_names::tooLongText("群名称"), 2.0, "center");
         return;
     }
     if (!progressInd) {

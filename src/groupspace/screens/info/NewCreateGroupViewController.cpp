@@ -1,6 +1,7 @@
 #include "groupspace/screens/info/NewCreateGroupViewController.h"
 
 #include "CloudAPI/Classes/APIUtil.h"
+#include "CmnLib/StoredNames.h"
 #include "groupspace/GroupSpaceListManager.h"
 #include "groupspace/GroupSpacePosting.h"
 #include "groupspace/screens/files/GroupSpaceContainerVariants.h"
@@ -185,6 +186,10 @@ void NewCreateGroupViewController::SubmitAction() {
         platform::ui::ToastOverlay::makeToast(view(), "请输入群空间名字", 2.0, "center");
         return;
     }
+    if (name.size() > stored_names::kMaxNameBytes) {
+        platform::ui::ToastOverlay::makeToast(view(), stored_names::tooLongText("群名称"), 2.0, "center");
+        return;
+    }
     showWaitProgress("正在创建群空间");
     GroupSpaceListManager::instance().newCreatGroupSpace(name, -1, groupIntroduce ? groupIntroduce->text() : "");
 }
@@ -338,6 +343,10 @@ void SetGroupInfoViewController::changeGroupInfo() {
         const std::string name = groupName ? groupName->text() : "";
         if (APIUtil::isEmptyStr(name)) {
             platform::ui::ToastOverlay::makeToast(view(), "请输入群空间名字", 2.0, "center");
+            return;
+        }
+        if (name.size() > stored_names::kMaxNameBytes) {
+            platform::ui::ToastOverlay::makeToast(view(), stored_names::tooLongText("群名称"), 2.0, "center");
             return;
         }
         if (groupSpaceInfo && groupSpaceInfo->groupName.value_or("") == name) return pop();
