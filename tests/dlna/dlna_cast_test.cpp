@@ -371,12 +371,21 @@ TEST_F(DlnaCastTest, AnEndedStoppedOrLostCastShowsNothingPlaying) {
     const auto slider = remote->progressSlider.lock();
     const auto clock = remote->currentPlayTimeLabel.lock();
     ASSERT_TRUE(slider && clock);
-    const auto playing = [&] {
+    // Polls until `done`, one poll at a time: the next once the renderer has been asked the last
+    // (while a poll runs: it starts with the media's answer).
+    const auto pollUntil = [&](const std::function<bool()>& done) {
         return runMainUntil([&] {
+            if (done()) return true;
+            const auto asked = tv.actionsNamed("GetTransportInfo").size();
             advanceAndRun(0.5);
-            return remote->playState == 1 && clock->text() == "00:01:00";
+            runMainUntil([&] {
+                return done() || !DLNAManager::instance().isPolling() ||
+                       tv.actionsNamed("GetTransportInfo").size() > asked;
+            });
+            return done();
         });
     };
+    const auto playing = [&] { return pollUntil([&] { return remote->playState == 1 && clock->text() == "00:01:00"; }); };
     const auto showsStopped = [&](const char* when) {
         EXPECT_EQ(remote->playState, 0) << when;
         EXPECT_EQ(remote->playBtn->accessibilityLabel(), "播放") << when;
@@ -396,10 +405,7 @@ TEST_F(DlnaCastTest, AnEndedStoppedOrLostCastShowsNothingPlaying) {
 
     // The renderer reaches the end of the file.
     tv.setTransportState("STOPPED");
-    ASSERT_TRUE(runMainUntil([&] {
-        advanceAndRun(0.5);
-        return remote->playState == 0;
-    }));
+    ASSERT_TRUE(pollUntil([&] { return remote->playState == 0; }));
     ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Stop").empty(); }));
     showsStopped("ended by itself");
     EXPECT_TRUE(ui_.findByText("正在电视播放:one.mp3"));
