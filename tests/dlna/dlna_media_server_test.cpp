@@ -201,6 +201,27 @@ TEST_F(DlnaMediaServerTest, AnotherObjectsMediaAnswerDoesNotEndTheWaitForOurOwn)
     EXPECT_EQ(tv.actionsNamed("SetAVTransportURI").back().args.at("CurrentURI"), "http://10.231.0.1:1/b.mp3");
 }
 
+// Rygel answers a second Play, sent while it is already on its way to playing, with 701
+// "Transition not available": that is no failure, its transport state says what it does.
+TEST_F(DlnaMediaServerTest, APlayRefusedAsTransitionNotAvailableIsToldAsTheRenderersState) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    auto delegate = std::make_shared<RecordingDelegate>();
+    const auto c = controller(delegate);
+    ASSERT_TRUE(waitForRenderer(c, delegate, tv.options().uuid));
+    c->setCurrentMediaRender(delegate->added.back());
+    tv.setTransportState("PLAYING");
+    tv.failNext("Play", 701);
+    c->play();
+    ASSERT_TRUE(runMainUntil([&] { return !delegate->playbackStates.empty(); }));
+    EXPECT_EQ(delegate->playbackStates, (std::vector<int>{1}));
+    EXPECT_FALSE(tv.actionsNamed("GetTransportInfo").empty());
+    // Another refusal still fails the play.
+    tv.failNext("Play", 716);
+    c->play();
+    ASSERT_TRUE(runMainUntil([&] { return delegate->playbackStates.size() == 2; }));
+    EXPECT_EQ(delegate->playbackStates.back(), 3);
+}
+
 TEST_F(DlnaMediaServerTest, ARendererGoneWithoutAByeByeLeavesTheList) {
     auto& tv = renderer({.friendlyName = "TestTV"});
     auto& other = renderer({.uuid = "uuid:5c0e1d2a-0000-4000-8000-0000000000d2", .friendlyName = "Bedroom"});

@@ -11,6 +11,7 @@ namespace {
 // The code a failed play is posted with when the renderer reports its error only in the transport
 // status (UPnP's "Transition not available", the nearest action error).
 constexpr int kTransportErrorCode = 701;
+constexpr int kTransitionNotAvailable = 701;
 
 void consoleLine(const char* text) {
     std::fputs(text, stdout);
@@ -186,6 +187,13 @@ void DLNARendererBridge::OnSetAVTransportURIResult(int res, const Device& device
 
 void DLNARendererBridge::OnPlayResult(int res, const Device& device) {
     logResult("------------------>OnPlayResult res:%d", res);
+    // "Transition not available": a renderer that is already on its way to playing refuses a second
+    // Play (every casting object sends one after the media's answer). That is no failure of the
+    // cast: its transport state, asked at once, says what it does.
+    if (res == kTransitionNotAvailable && device) {
+        GetTransportInfo(device, 0);
+        return;
+    }
     postResult(kPlayResultNotification, device, res);
 }
 
