@@ -19,6 +19,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "platform/foundation/xml.h"
 #include "platform/upnp/media_server_services.h"
@@ -676,6 +677,9 @@ int deviceCallback(Upnp_EventType type, const void* event, void*) {
 void CtrlPoint::State::startSearch(const Search& search) {
     searchThreads.emplace_back([this, search] {
         std::unique_lock lock(mutex);
+        // A search goes out twice at first (its datagrams may be lost, the first while the engine
+        // starts), then once a period.
+        bool first = true;
         while (!stopping) {
             const int client_ = client;
             const auto sent = std::chrono::steady_clock::now();
@@ -699,6 +703,7 @@ void CtrlPoint::State::startSearch(const Search& search) {
                 if (body.empty()) upnp::deviceGone(shared_from_this(), root);
             }
             lock.lock();
+            if (std::exchange(first, false)) continue;
             wake.wait_for(lock, std::chrono::duration<double>(search.repeat) - answered, [this] { return stopping; });
         }
     });
