@@ -25,8 +25,8 @@ Entry reachableFile(CloudService& service, const Call& call) {
 std::string playAddress(CloudService& service, const Call& call, const Entry& file, std::int64_t definition) {
     const std::string token = crypto::randomHex(20);
     service.store()
-        .prepare("INSERT INTO transfer_downloads(token, user_id, md5, size, created) VALUES(?, ?, ?, ?, ?)")
-        .bind(token, call.session.userId, file.md5, file.size, call.now)
+        .prepare("INSERT INTO transfer_downloads(token, user_id, md5, size, created, name) VALUES(?, ?, ?, ?, ?, ?)")
+        .bind(token, call.session.userId, file.md5, file.size, call.now, file.name)
         .step();
     return addressBase(call.request) + kPlayPathPrefix + std::to_string(file.id) + (definition == 1 ? ".m3u8" : "") +
            "?token=" + token;

@@ -152,8 +152,8 @@ std::string getFileDownloadUrl(CloudService& service, Call& call) {
         .bind(call.now - kAddressLifetime)
         .step();
     service.store()
-        .prepare("INSERT INTO transfer_downloads(token, user_id, md5, size, created) VALUES(?, ?, ?, ?, ?)")
-        .bind(token, call.session.userId, file.md5, file.size, call.now)
+        .prepare("INSERT INTO transfer_downloads(token, user_id, md5, size, created, name) VALUES(?, ?, ?, ?, ?, ?)")
+        .bind(token, call.session.userId, file.md5, file.size, call.now, file.name)
         .step();
     return XmlWriter()
         .text("fileDownloadUrl", addressBase(call.request) + kDownloadDataPath + "?token=" + token)

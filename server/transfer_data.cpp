@@ -8,6 +8,7 @@
 #include "server/listener.h"
 #include "server/store_statement.h"
 #include "server/xml_writer.h"
+#include "platform/upnp/upnp_kit.h"
 
 #include <httplib.h>
 #include <openssl/evp.h>
@@ -174,6 +175,17 @@ CREATE TABLE IF NOT EXISTS transfer_qos_next(sn INTEGER NOT NULL);
                           "UPDATE transfer_uploads SET sender_id = user_id WHERE sender_id IS NULL;");
         } catch (const std::exception&) {
             if (!hasSender()) throw;   // another connection added it meanwhile
+        }
+    }
+    // The name a download address serves its bytes under, which gives their media type.
+    const auto hasName = [&store] {
+        return store.prepare("SELECT 1 FROM pragma_table_info('transfer_downloads') WHERE name = 'name'").step();
+    };
+    if (!hasName()) {
+        try {
+            store.execute("ALTER TABLE transfer_downloads ADD COLUMN name TEXT;");
+        } catch (const std::exception&) {
+            if (!hasName()) throw;
         }
     }
 }
@@ -550,19 +562,23 @@ void TransferData::download(const httplib::Request& request, httplib::Response& 
     std::int64_t size = 0;
     bool wholeBody = false;
     std::filesystem::path content;
+    // Served as the type its name gives, as the service does: a player checks it against what it
+    // was told it would play.
+    std::string mediaType;
     try {
         std::lock_guard lock(mutex_);
         // A signed request must come from the address's owner. A player fetches the address as it
         // is, unsigned: the token, issued by a signed request and pruned with age, is then the pass.
         const bool signedRequest = request.has_header("sessionKey");
         auto query = signedRequest
-                         ? store_.prepare("SELECT md5, size FROM transfer_downloads WHERE token = ? AND user_id = ?")
-                         : store_.prepare("SELECT md5, size FROM transfer_downloads WHERE token = ?");
+                         ? store_.prepare("SELECT md5, size, name FROM transfer_downloads WHERE token = ? AND user_id = ?")
+                         : store_.prepare("SELECT md5, size, name FROM transfer_downloads WHERE token = ?");
         query.bind(request.get_param_value("token"));
         if (signedRequest) query.bind(admit(store_, request).userId);
         if (!query.step()) throw ApiError{"FileNotFound", "no such download address", 404};
         content = store_.contentPath(query.text(0));
         size = query.integer(1);
+        mediaType = platform::upnp::mimeTypeForFileName(query.text(2));
         plan->in.open(content, std::ios::binary);
         if (!plan->in) throw ApiError{"ErrorDownloadFileDeleted", "the file is no longer held", 404};
         wholeBody = ignoreRanges_ > 0 && !request.ranges.empty();
@@ -593,11 +609,11 @@ void TransferData::download(const httplib::Request& request, httplib::Response& 
         response.status = 200;
     }
     if (size == 0) {
-        response.set_content("", "application/octet-stream");
+        response.set_content("", mediaType);
         return;
     }
     response.set_content_provider(
-        static_cast<std::size_t>(size), "application/octet-stream",
+        static_cast<std::size_t>(size), mediaType,
         [this, plan](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
             if (plan->stallAfter && plan->sent >= *plan->stallAfter) {
                 plan->stallAfter.reset();

@@ -4,7 +4,7 @@
 // of the cloud operations and use a database connection of their own, under their own lock.
 //
 //   transfer_uploads(id, user_id, parent_id, base_file_id, name, size, md5, data_exists, created)
-//   transfer_downloads(token, user_id, md5, size, created)
+//   transfer_downloads(token, user_id, md5, size, created, name)
 //   transfer_qos(sn, user_id, started, upload_flow, download_flow, stopped)
 //   transfer_qos_next(sn)   the session number the next start answers (a test control)
 //   transfer_reports(id, user_id, transfer_mode, begin_time, timespan, upload_dataflow,

@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +19,10 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "platform/foundation/xml.h"
+#include "platform/upnp/media_server_services.h"
 #include "platform/upnp/upnp_kit.h"
 
 namespace platform::upnp {
@@ -101,13 +105,16 @@ struct MediaController::Core {
     }
 };
 
-struct CtrlPoint::State {
+struct CtrlPoint::State : std::enable_shared_from_this<CtrlPoint::State> {
     std::mutex mutex;
     std::string searchCriterion;
     std::set<std::string> ignored;
     std::map<std::string, std::shared_ptr<DeviceData>> renderers;   // by UUID
     std::map<std::string, std::uint64_t> fetching;                   // root UUID -> the description read under way
     std::uint64_t lastRead = 0;
+    // Root UUID -> its description address and when it last announced itself or answered a search.
+    std::map<std::string, std::pair<std::string, std::chrono::steady_clock::time_point>> heard;
+    std::set<std::string> checking;   // root UUIDs whose description is being read to see they are there
     // Held while the list changes and until the controllers have heard of it, so that they hear the
     // changes in the order they were made.
     std::mutex listing;
@@ -142,7 +149,13 @@ struct FileMediaServer::State {
     std::string uuid;
     std::string manufacturer, manufacturerUrl, modelDescription, modelName, modelNumber, modelUrl;
     bool showIp = true;
-    std::map<std::string, std::string> files;   // served path -> file on disk
+    struct Served {
+        std::string disk;
+        std::string address;
+        std::uint64_t size = 0;
+    };
+    std::map<std::string, Served> files;   // by served path: the file being cast
+    std::uint32_t updateId = 0;            // changes of what is served
     std::map<std::string, std::size_t> fetches;
     std::uint16_t port = 0;
     int device = -1;
@@ -154,10 +167,6 @@ constexpr const char* kDescriptionPath = "/cvdlna/description.xml";
 constexpr const char* kContentDirectoryPath = "/cvdlna/ContentDirectory.xml";
 constexpr const char* kConnectionManagerPath = "/cvdlna/ConnectionManager.xml";
 
-constexpr const char* kEmptyScpd =
-    "<?xml version=\"1.0\"?><scpd xmlns=\"urn:schemas-upnp-org:service-1-0\"><specVersion><major>1</major>"
-    "<minor>0</minor></specVersion><actionList/><serviceStateTable><stateVariable sendEvents=\"no\">"
-    "<name>A_ARG_TYPE_Unused</name><dataType>string</dataType></stateVariable></serviceStateTable></scpd>";
 
 struct PendingCall {
     std::weak_ptr<MediaController::Core> core;
@@ -224,13 +233,13 @@ bool lookupDocument(const char* filename, std::string& diskPath, std::string& me
     if (!server) return false;
     std::lock_guard serverLock(server->mutex);
     if (path == kContentDirectoryPath || path == kConnectionManagerPath) {
-        memory = kEmptyScpd;
-        type = "text/xml";
+        memory = serviceDescription(path == kContentDirectoryPath ? kContentDirectoryId : kConnectionManagerId);
+        type = "text/xml; charset=\"utf-8\"";
         return true;
     }
     const auto it = server->files.find(path);
     if (it == server->files.end()) return false;
-    diskPath = it->second;
+    diskPath = it->second.disk;
     type = mimeTypeForFileName(path);
     if (count) ++server->fetches[path];
     return true;
@@ -252,14 +261,12 @@ static std::string describe(const FileMediaServer::State& s) {
            field("manufacturerURL", s.manufacturerUrl) + field("modelDescription", s.modelDescription) +
            field("modelName", s.modelName) + field("modelNumber", s.modelNumber) + field("modelURL", s.modelUrl) +
            field("UDN", s.uuid) +
-           "<serviceList><service><serviceType>urn:schemas-upnp-org:service:ContentDirectory:1</serviceType>"
-           "<serviceId>urn:upnp-org:serviceId:ContentDirectory</serviceId><SCPDURL>" +
-           kContentDirectoryPath +
+           "<serviceList><service><serviceType>" + kContentDirectoryType + "</serviceType><serviceId>" +
+           kContentDirectoryId + "</serviceId><SCPDURL>" + kContentDirectoryPath +
            "</SCPDURL><controlURL>/cvdlna/control/ContentDirectory</controlURL>"
            "<eventSubURL>/cvdlna/event/ContentDirectory</eventSubURL></service>"
-           "<service><serviceType>urn:schemas-upnp-org:service:ConnectionManager:1</serviceType>"
-           "<serviceId>urn:upnp-org:serviceId:ConnectionManager</serviceId><SCPDURL>" +
-           kConnectionManagerPath +
+           "<service><serviceType>" + kConnectionManagerType + "</serviceType><serviceId>" +
+           kConnectionManagerId + "</serviceId><SCPDURL>" + kConnectionManagerPath +
            "</SCPDURL><controlURL>/cvdlna/control/ConnectionManager</controlURL>"
            "<eventSubURL>/cvdlna/event/ConnectionManager</eventSubURL></service></serviceList></device></root>";
 }
@@ -404,6 +411,7 @@ void deviceFound(const std::shared_ptr<CtrlPoint::State>& cp, const std::string&
     std::uint64_t read = 0;
     {
         std::lock_guard lock(cp->mutex);
+        cp->heard[rootId] = {location, std::chrono::steady_clock::now()};
         if (cp->ignored.count(rootId) || cp->byRoot.count(rootId) || cp->fetching.count(rootId)) return;
         read = ++cp->lastRead;
         cp->fetching[rootId] = read;
@@ -438,6 +446,7 @@ void deviceGone(const std::shared_ptr<CtrlPoint::State>& cp, const std::string& 
     {
         std::lock_guard lock(cp->mutex);
         cp->fetching.erase(rootId);
+        cp->heard.erase(rootId);
         const auto it = cp->byRoot.find(rootId);
         if (it == cp->byRoot.end()) return;
         for (const auto& id : it->second) {
@@ -450,6 +459,28 @@ void deviceGone(const std::shared_ptr<CtrlPoint::State>& cp, const std::string& 
     }
     for (const auto& core : cp->liveControllers())
         for (const auto& device : removed) core->tell([&](MediaControllerDelegate& d) { d.OnMRRemoved(device); });
+}
+
+// Reads the description of the root device holding this device; when it cannot be read, the device
+// has gone without a bye-bye. One read at a time per root device.
+void checkDeviceThere(const std::shared_ptr<CtrlPoint::State>& cp, const std::string& deviceUuid) {
+    std::string root, location;
+    CtrlPoint::DescriptionReader reader;
+    {
+        std::lock_guard lock(cp->mutex);
+        for (const auto& [id, ids] : cp->byRoot)
+            if (std::find(ids.begin(), ids.end(), deviceUuid) != ids.end()) root = id;
+        const auto it = cp->heard.find(root);
+        if (root.empty() || it == cp->heard.end() || !cp->checking.insert(root).second) return;
+        location = it->second.first;
+        reader = cp->readDescription;
+    }
+    const bool there = !(reader ? reader(location) : downloadDescription(location)).empty();
+    {
+        std::lock_guard lock(cp->mutex);
+        cp->checking.erase(root);
+    }
+    if (!there) deviceGone(cp, root);
 }
 
 void sendNextTransportCommand(const std::string& uuid);
@@ -468,6 +499,21 @@ void actionDone(std::uintptr_t id, int code, IXML_Document* result) {
         if (call.changesTransport) commands.inFlight = false;
         if (call.action == "GetTransportInfo") stale = !call.settled || call.transportCommands != commands.sent;
     }
+    // An action that could not reach the device at all: it may have gone without a bye-bye. Looked
+    // at last, once the answer has been told and the next command sent.
+    std::shared_ptr<CtrlPoint::State> unreachable;
+    if (call.device && (code == UPNP_E_SOCKET_CONNECT || code == UPNP_E_SOCKET_ERROR || code == UPNP_E_SOCKET_WRITE ||
+                        code == UPNP_E_SOCKET_READ)) {
+        std::lock_guard lock(global().mutex);
+        unreachable = global().ctrlPoint;
+    }
+    struct CheckThere {
+        const std::shared_ptr<CtrlPoint::State>& cp;
+        const PendingCall& call;
+        ~CheckThere() {
+            if (cp) checkDeviceThere(cp, call.device->uuid);
+        }
+    } checkThere{unreachable, call};
     // The next held command goes once this answer has been told, so that answers are heard in the
     // order the commands were given.
     struct SendNext {
@@ -550,12 +596,78 @@ int clientCallback(Upnp_EventType type, const void* event, void* cookie) {
     return 0;
 }
 
+// The arguments of an action request: the children of its action element, by name.
+std::map<std::string, std::string> actionArguments(IXML_Document* doc) {
+    std::map<std::string, std::string> out;
+    IXML_Node* action = doc ? ixmlNode_getFirstChild(&doc->n) : nullptr;
+    while (action != nullptr && ixmlNode_getNodeType(action) != eELEMENT_NODE) action = ixmlNode_getNextSibling(action);
+    for (IXML_Node* arg = action ? ixmlNode_getFirstChild(action) : nullptr; arg; arg = ixmlNode_getNextSibling(arg)) {
+        if (ixmlNode_getNodeType(arg) != eELEMENT_NODE) continue;
+        const char* local = ixmlNode_getLocalName(arg);
+        std::string text;
+        IXML_Node* child = ixmlNode_getFirstChild(arg);
+        if (child != nullptr && ixmlNode_getNodeType(child) == eTEXT_NODE && ixmlNode_getNodeValue(child))
+            text = ixmlNode_getNodeValue(child);
+        out[local ? local : ixmlNode_getNodeName(arg)] = std::move(text);
+    }
+    return out;
+}
+
+// What the server serves now, for its services' answers; false when no server runs.
+bool servedNow(std::vector<ServedFile>& served, std::uint32_t& updateId, std::string& title) {
+    std::lock_guard lock(global().mutex);
+    const auto server = global().server;
+    if (!server) return false;
+    std::lock_guard serverLock(server->mutex);
+    for (const auto& [path, file] : server->files) served.push_back({path, file.address, file.size});
+    updateId = server->updateId;
+    title = server->friendlyName;
+    return true;
+}
+
 int deviceCallback(Upnp_EventType type, const void* event, void*) {
+    std::vector<ServedFile> served;
+    std::uint32_t updateId = 0;
+    std::string title;
     if (type == UPNP_CONTROL_ACTION_REQUEST) {
-        // The server publishes files over HTTP only; its content directory has no actions.
         auto* request = const_cast<UpnpActionRequest*>(static_cast<const UpnpActionRequest*>(event));
-        UpnpActionRequest_set_ErrCode(request, 401);
-        UpnpActionRequest_strcpy_ErrStr(request, "Invalid Action");
+        const std::string serviceId = UpnpActionRequest_get_ServiceID_cstr(request);
+        const std::string action = UpnpActionRequest_get_ActionName_cstr(request);
+        ActionReply reply{501, "Action Failed", {}};
+        if (servedNow(served, updateId, title))
+            reply = answerServiceAction(serviceId, action, actionArguments(UpnpActionRequest_get_ActionRequest(request)),
+                                        served, updateId, title);
+        if (reply.error != 0) {
+            UpnpActionRequest_set_ErrCode(request, reply.error);
+            UpnpActionRequest_strcpy_ErrStr(request, reply.errorText.c_str());
+            return 0;
+        }
+        const char* serviceType = serviceId == kContentDirectoryId ? kContentDirectoryType : kConnectionManagerType;
+        IXML_Document* result = UpnpMakeActionResponse(action.c_str(), serviceType, 0, nullptr);
+        for (const auto& [name, value] : reply.out)
+            UpnpAddToActionResponse(&result, action.c_str(), serviceType, name.c_str(), value.c_str());
+        UpnpActionRequest_set_ErrCode(request, UPNP_E_SUCCESS);
+        UpnpActionRequest_set_ActionResult(request, result);
+    } else if (type == UPNP_EVENT_SUBSCRIPTION_REQUEST) {
+        const auto* request = static_cast<const UpnpSubscriptionRequest*>(event);
+        int device = -1;
+        if (!servedNow(served, updateId, title)) return 0;
+        {
+            std::lock_guard lock(global().mutex);
+            if (!global().server) return 0;
+            std::lock_guard serverLock(global().server->mutex);
+            device = global().server->device;
+        }
+        const auto variables = eventedVariables(UpnpSubscriptionRequest_get_ServiceId_cstr(request), updateId);
+        if (device < 0 || variables.empty()) return 0;
+        std::vector<const char*> names, values;
+        for (const auto& [name, value] : variables) {
+            names.push_back(name.c_str());
+            values.push_back(value.c_str());
+        }
+        UpnpAcceptSubscription(device, UpnpSubscriptionRequest_get_UDN_cstr(request),
+                               UpnpSubscriptionRequest_get_ServiceId_cstr(request), names.data(), values.data(),
+                               static_cast<int>(names.size()), UpnpSubscriptionRequest_get_SID_cstr(request));
     }
     return 0;
 }
@@ -565,12 +677,34 @@ int deviceCallback(Upnp_EventType type, const void* event, void*) {
 void CtrlPoint::State::startSearch(const Search& search) {
     searchThreads.emplace_back([this, search] {
         std::unique_lock lock(mutex);
+        // A search goes out twice at first (its datagrams may be lost, the first while the engine
+        // starts), then once a period.
+        bool first = true;
         while (!stopping) {
             const int client_ = client;
+            const auto sent = std::chrono::steady_clock::now();
             lock.unlock();
             UpnpSearchAsync(client_, search.mx, search.target.empty() ? "ssdp:all" : search.target.c_str(), nullptr);
             lock.lock();
-            wake.wait_for(lock, std::chrono::duration<double>(search.repeat), [this] { return stopping; });
+            // A listed device that has not answered once the search's answers are in may have gone
+            // without a bye-bye (switched off, unplugged): one whose description cannot be read is
+            // gone.
+            const auto answered = std::chrono::duration<double>(search.mx + 1);
+            if (wake.wait_for(lock, answered, [this] { return stopping; })) break;
+            std::vector<std::pair<std::string, std::string>> silent;
+            for (const auto& [root, ids] : byRoot) {
+                const auto it = heard.find(root);
+                if (it != heard.end() && it->second.second < sent) silent.emplace_back(root, it->second.first);
+            }
+            const auto reader = readDescription;
+            lock.unlock();
+            for (const auto& [root, location] : silent) {
+                const std::string body = reader ? reader(location) : downloadDescription(location);
+                if (body.empty()) upnp::deviceGone(shared_from_this(), root);
+            }
+            lock.lock();
+            if (std::exchange(first, false)) continue;
+            wake.wait_for(lock, std::chrono::duration<double>(search.repeat) - answered, [this] { return stopping; });
         }
     });
 }
@@ -782,7 +916,7 @@ std::uint16_t FileMediaServer::port() const {
     return state_->port;
 }
 
-bool FileMediaServer::serveFile(const std::string& relativePath) {
+bool FileMediaServer::serveFile(const std::string& relativePath, std::string address) {
     if (relativePath.size() < 2 || relativePath.front() != '/' || relativePath.find('\0') != std::string::npos)
         return false;
     std::size_t start = 1;
@@ -797,13 +931,17 @@ bool FileMediaServer::serveFile(const std::string& relativePath) {
     struct stat st {};
     if (::lstat(disk.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     std::lock_guard lock(state_->mutex);
-    state_->files[relativePath] = disk;
+    state_->files.clear();
+    state_->files[relativePath] = {disk, std::move(address), static_cast<std::uint64_t>(st.st_size)};
+    ++state_->updateId;
     return true;
 }
 
 void FileMediaServer::forgetFiles() {
     std::lock_guard lock(state_->mutex);
+    if (state_->files.empty()) return;
     state_->files.clear();
+    ++state_->updateId;
 }
 
 std::size_t FileMediaServer::timesFetched(const std::string& relativePath) const {

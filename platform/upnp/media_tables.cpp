@@ -23,7 +23,7 @@ constexpr std::array kMediaKinds{
     MediaKind{"wma", "audio/x-ms-wma", "WMABASE"}, MediaKind{"flac", "audio/flac", ""},
     MediaKind{"ogg", "audio/ogg", ""},             MediaKind{"mp4", "video/mp4", ""},
     MediaKind{"m4v", "video/mp4", ""},             MediaKind{"mov", "video/quicktime", ""},
-    MediaKind{"avi", "video/avi", ""},             MediaKind{"mkv", "video/x-matroska", ""},
+    MediaKind{"avi", "video/x-msvideo", ""},             MediaKind{"mkv", "video/x-matroska", ""},
     MediaKind{"wmv", "video/x-ms-wmv", ""},        MediaKind{"3gp", "video/3gpp", ""},
     MediaKind{"ts", "video/mpeg", ""},             MediaKind{"mpg", "video/mpeg", "MPEG_PS_PAL"},
     MediaKind{"mpeg", "video/mpeg", "MPEG_PS_PAL"}, MediaKind{"flv", "video/x-flv", ""},
@@ -119,6 +119,35 @@ std::string didlLite(const std::vector<MediaItem>& items) {
         "xmlns:dlna=\"urn:schemas-dlna-org:metadata-1-0/\">";
     for (const auto& item : items) out += didlItem(item);
     out += "</DIDL-Lite>";
+    return out;
+}
+
+std::string didlLiteContainer(const std::string& id, const std::string& parentId, const std::string& title,
+                              std::size_t childCount) {
+    std::string out = didlLite({});
+    std::string container = "<container id=\"";
+    appendEscaped(container, id);
+    container += "\" parentID=\"";
+    appendEscaped(container, parentId);
+    container += "\" restricted=\"1\" childCount=\"" + std::to_string(childCount) + "\"><dc:title>";
+    appendEscaped(container, title);
+    container += "</dc:title><upnp:class>object.container.storageFolder</upnp:class></container>";
+    out.insert(out.size() - std::string_view("</DIDL-Lite>").size(), container);
+    return out;
+}
+
+std::string sourceProtocolInfo() {
+    std::string out;
+    std::vector<std::string> seen;
+    for (const auto& kind : kMediaKinds) {
+        const std::string_view mime(kind.mime);
+        if (!mime.starts_with("audio/") && !mime.starts_with("video/") && !mime.starts_with("image/")) continue;
+        auto info = protocolInfoForFileName(std::string("x.") + kind.extension, true);
+        if (std::find(seen.begin(), seen.end(), info) != seen.end()) continue;
+        if (!out.empty()) out += ',';
+        out += info;
+        seen.push_back(std::move(info));
+    }
     return out;
 }
 

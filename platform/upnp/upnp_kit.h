@@ -144,8 +144,10 @@ private:
     std::shared_ptr<Core> core_;
 };
 
-// A media server on a file root. Its web server answers only for the paths registered with
-// `serveFile` (relative to the root, beginning with "/"); every other request gets 404.
+// A media server on a file root. Its web server answers only for the path registered with
+// `serveFile` (relative to the root, beginning with "/"), with the media type of its name; every
+// other request gets 404. Its ContentDirectory lists that file alone, in the root container "0";
+// its ConnectionManager answers what it can serve.
 class FileMediaServer {
 public:
     FileMediaServer(std::string fileRoot, std::string friendlyName, bool showIp = true, std::string uuid = {},
@@ -167,9 +169,11 @@ public:
     // The web server's port while the engine runs, else 0.
     std::uint16_t port() const;
 
-    // Lets renderers fetch the file at `relativePath` below the root. Refuses (false) paths that do
-    // not begin with "/", hold a ".." or NUL component, or name no regular file.
-    bool serveFile(const std::string& relativePath);
+    // Lets renderers fetch the file at `relativePath` below the root, in place of the one served
+    // before: only the file being cast is served and listed. `address` is the one handed out for it,
+    // which its listing gives. Refuses (false, the file served before kept) paths that do not begin
+    // with "/", hold a ".." or NUL component, or name no regular file.
+    bool serveFile(const std::string& relativePath, std::string address = {});
     void forgetFiles();
     bool isServed(const std::string& relativePath) const;
     // How many times a registered file was opened for a renderer.
@@ -240,6 +244,13 @@ struct MediaItem {
 std::string didlItem(const MediaItem& item);
 // The items wrapped in the DIDL-Lite root with the dc, upnp and dlna namespaces.
 std::string didlLite(const std::vector<MediaItem>& items);
+
+// A DIDL-Lite document holding one storage folder.
+std::string didlLiteContainer(const std::string& id, const std::string& parentId, const std::string& title,
+                              std::size_t childCount);
+// The protocol info of every audio, video and image type of the tables, comma-separated: what the
+// media server can serve.
+std::string sourceProtocolInfo();
 
 // Resolves `ref` against the base address (absolute, host-relative or path-relative).
 std::string resolveUrl(const std::string& base, const std::string& ref);

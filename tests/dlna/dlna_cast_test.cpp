@@ -3,6 +3,8 @@
 // by the emulator on this end of the pair), what the renderer fetches, and the slider against the poll.
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CAListTasks.h"
 #include "CloudAPI/Classes/CARespFile.h"
@@ -236,6 +238,42 @@ TEST_F(DlnaCloudCastTest, AVideoGoesAsItsTranscodedPlayAddressAndAFailedRequestC
     EXPECT_EQ(remote->castFailure, "未能取得播放地址");
 }
 
+// Each address the renderer is given answers, as a renderer asks it (HEAD first, then whole or
+// ranged), with the media type that the metadata sent with it names.
+TEST_F(DlnaCloudCastTest, CloudAddressesAnswerWithTheMediaTypeTheMetadataNames) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    const auto ctr = castTo(tv);
+    ASSERT_TRUE(ctr);
+    const auto remote = openRemote({cloudFile("song.mp3"), cloudFile("film.mp4")}, 0, ctr);
+    ASSERT_TRUE(runMainUntil([&] { return tv.actionsNamed("SetAVTransportURI").size() == 1; }));
+    ui_.tap(*remote->nextPlayBtn);
+    ASSERT_TRUE(runMainUntil([&] { return tv.actionsNamed("SetAVTransportURI").size() == 2; }));
+    const std::vector<std::pair<std::string, std::string>> expected{{"/downloadFile.action", "audio/mpeg"},
+                                                                    {"/play/", "video/mp4"}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto set = tv.actionsNamed("SetAVTransportURI")[i];
+        const auto& uri = set.args.at("CurrentURI");
+        const auto& metadata = set.args.at("CurrentURIMetaData");
+        EXPECT_NE(uri.find(expected[i].first), std::string::npos) << uri;
+        EXPECT_NE(metadata.find("protocolInfo=\"http-get:*:" + expected[i].second + ":"), std::string::npos) << metadata;
+        const auto origin = uri.substr(0, uri.find('/', 7));
+        httplib::Client client(origin);
+        const auto path = uri.substr(origin.size());
+        const auto head = client.Head(path);
+        ASSERT_TRUE(head);
+        EXPECT_EQ(head->status, 200);
+        EXPECT_EQ(head->get_header_value("Content-Type"), expected[i].second) << uri;
+        const auto whole = client.Get(path);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->get_header_value("Content-Type"), expected[i].second) << uri;
+        const auto part = client.Get(path, {{"Range", "bytes=0-3"}});
+        ASSERT_TRUE(part);
+        EXPECT_EQ(part->status, 206);
+        EXPECT_EQ(part->get_header_value("Content-Type"), expected[i].second) << uri;
+        EXPECT_EQ(part->body, whole->body.substr(0, 4));
+    }
+}
+
 TEST_F(DlnaCastTest, AKeptOfflineCopyGoesFromOurMediaServerWithoutAskingTheCloud) {
     const auto saved = KeptOfflineQueue::registered();
     auto queue = std::make_shared<keptoffline::FakeQueue>();
@@ -320,6 +358,73 @@ TEST_F(DlnaCastTest, ARemoteThatGoesAfterAnotherCastLeavesThatCastPlaying) {
     // The remote of the cast that plays still stops it.
     ui_.tap(*later->stopPlayBtn);
     ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Stop").empty(); }, 10));
+}
+
+// A cast that ends by itself is stopped as 停止 stops it, and neither that, 停止 nor the loss of the
+// renderer leaves a clock or a pause button claiming that something plays.
+TEST_F(DlnaCastTest, AnEndedStoppedOrLostCastShowsNothingPlaying) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    tv.setPosition("0:04:00", "0:01:00");
+    const auto ctr = castTo(tv);
+    ASSERT_TRUE(ctr);
+    const auto remote = openRemote({castFile(5, "one.mp3", 2)}, 0, ctr);
+    const auto slider = remote->progressSlider.lock();
+    const auto clock = remote->currentPlayTimeLabel.lock();
+    ASSERT_TRUE(slider && clock);
+    // Polls until `done`, one poll at a time: the next once the renderer has been asked the last
+    // (while a poll runs: it starts with the media's answer).
+    const auto pollUntil = [&](const std::function<bool()>& done) {
+        return runMainUntil([&] {
+            if (done()) return true;
+            const auto asked = tv.actionsNamed("GetTransportInfo").size();
+            advanceAndRun(0.5);
+            runMainUntil([&] {
+                return done() || !DLNAManager::instance().isPolling() ||
+                       tv.actionsNamed("GetTransportInfo").size() > asked;
+            });
+            return done();
+        });
+    };
+    const auto playing = [&] { return pollUntil([&] { return remote->playState == 1 && clock->text() == "00:01:00"; }); };
+    const auto showsStopped = [&](const char* when) {
+        EXPECT_EQ(remote->playState, 0) << when;
+        EXPECT_EQ(remote->playBtn->accessibilityLabel(), "播放") << when;
+        EXPECT_EQ(clock->text(), "00:00:00") << when;
+        EXPECT_DOUBLE_EQ(slider->value(), 0) << when;
+        EXPECT_FALSE(slider->isUserInteractionEnabled()) << when;
+        EXPECT_FALSE(DLNAManager::instance().isPolling()) << when;
+        // Answers still on their way change nothing.
+        advanceAndRun(0.5);
+        runMainUntil([] { return false; }, 0.5);
+        EXPECT_EQ(clock->text(), "00:00:00") << when;
+        EXPECT_EQ(remote->playBtn->accessibilityLabel(), "播放") << when;
+    };
+    ASSERT_TRUE(playing());
+    EXPECT_EQ(remote->playBtn->accessibilityLabel(), "暂停");
+    EXPECT_DOUBLE_EQ(slider->value(), 0.25);
+
+    // The renderer reaches the end of the file.
+    tv.setTransportState("STOPPED");
+    ASSERT_TRUE(pollUntil([&] { return remote->playState == 0; }));
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Stop").empty(); }));
+    showsStopped("ended by itself");
+    EXPECT_TRUE(ui_.findByText("正在电视播放:one.mp3"));
+
+    // Played again, then 停止.
+    ui_.tap(*remote->playBtn);
+    ASSERT_TRUE(playing());
+    ui_.tap(*remote->stopPlayBtn);
+    ASSERT_TRUE(runMainUntil([&] { return remote->playState == 0; }));
+    showsStopped("停止");
+
+    // Played again, then the renderer goes.
+    ui_.tap(*remote->playBtn);
+    ASSERT_TRUE(playing());
+    tv.stop();
+    ASSERT_TRUE(runMainUntil([&] { return remote->lostRenderer; }));
+    ASSERT_EQ(platform::ui::AlertView::visibleAlerts().size(), 1u);
+    showsStopped("renderer lost");
+    EXPECT_FALSE(remote->playBtn->isEnabled());
 }
 
 TEST_F(DlnaCastTest, DraggingTheSliderFreezesItAgainstPositionAnswersUntilRelease) {

@@ -127,6 +127,44 @@ TEST_F(DlnaScreensTest, FloatingPickerListsEachRendererOnceAndHandsTheChoiceBack
     EXPECT_EQ(ctr->getCurrentMediaRender()->name, tvFirst ? "Bedroom" : "TestTV");
 }
 
+TEST_F(DlnaScreensTest, FloatingPickerSaysWhenNothingAnswersAndRefreshSearchesAgain) {
+    auto picker = std::make_shared<DlnaDeviceViewController>();
+    picker->initDlnaDataSource({mediaFile(1, "a.mp3", 2)}, 0);
+    floating_ = std::make_shared<platform::ui::FloatingPanelController>();
+    floating_->showInView(navigation_->view(), picker, false);
+    ASSERT_TRUE(picker->progressInd);
+    const auto none = picker->searchResultLabel.lock();
+    ASSERT_TRUE(none);
+    // While the search may still be answered: the spinner, no verdict.
+    EXPECT_TRUE(picker->progressInd->isAnimating());
+    EXPECT_TRUE(none->isHidden());
+    advanceAndRun(DlnaDeviceViewController::kSearchSeconds);
+    EXPECT_FALSE(picker->progressInd->isAnimating());
+    EXPECT_FALSE(none->isHidden());
+    EXPECT_EQ(none->text(), "没有找到支持DLNA的电视");
+    render("picker_none");
+
+    // 刷新 searches again, and a renderer that answers now is listed.
+    ui_.tap("刷新");
+    EXPECT_TRUE(picker->progressInd->isAnimating());
+    EXPECT_TRUE(none->isHidden());
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    ASSERT_TRUE(runMainUntil([&] {
+        if (!picker->deviceArray.empty()) return true;
+        picker->refresh();   // a search answer can be lost while the kit starts
+        return runMainUntil([&] { return !picker->deviceArray.empty(); }, 2);
+    }));
+    EXPECT_TRUE(ui_.findByText("TestTV"));
+    EXPECT_FALSE(picker->progressInd->isAnimating());
+    EXPECT_TRUE(none->isHidden());
+
+    // The last renderer goes: the picker says so again once no search runs.
+    advanceAndRun(DlnaDeviceViewController::kSearchSeconds);
+    tv.stop();
+    ASSERT_TRUE(runMainUntil([&] { return picker->deviceArray.empty(); }));
+    EXPECT_FALSE(none->isHidden());
+}
+
 TEST_F(DlnaScreensTest, SearchListShowsTheEmptyViewAfterAMinuteAndStillTakesLateRenderers) {
     auto recorder = std::make_shared<PickRecorder>();
     auto list = DlnaDeviceSearchListViewController::initDlnaDataSource({mediaFile(3, "c.mp4", 3)}, 0, recorder);

@@ -195,10 +195,14 @@ std::optional<std::string> DLNAManager::mediaUrlWithDocument(const std::string& 
         std::lock_guard lock(kitMutex_);
         server = mediaServer_;
     }
-    if (!server || !server->serveFile(relative)) return std::nullopt;
+    if (!server) return std::nullopt;
     const auto addresses = platform::upnp::ipv4Addresses();
     if (addresses.empty()) return std::nullopt;
-    return "http://" + addresses.front() + ":" + std::to_string(server->port()) + URLEncode(relative);
+    const std::string url = "http://" + addresses.front() + ":" + std::to_string(server->port()) + URLEncode(relative);
+    // The file cast is the one the server serves and lists, in place of the one before.
+    if (!server->serveFile(relative, url)) return std::nullopt;
+    servedUrl_ = url;
+    return url;
 }
 
 std::vector<std::shared_ptr<DLNAServiceObject>> DLNAManager::mediaRenderList() {
@@ -219,8 +223,11 @@ std::shared_ptr<DLNAServiceObject> DLNAManager::getCurrentMediaRender() {
     return device ? serviceObject(*device) : nullptr;
 }
 
-bool DLNAManager::playMediaWithUrl(const std::string& url, const std::string& fileName, std::int64_t fileSize) {
-    if (const auto b = bridge()) b->open(url, fileName, fileSize);
+bool DLNAManager::playMediaWithUrl(const std::string& url, const std::string& fileName, std::int64_t fileSize,
+                                   std::uint64_t sender) {
+    // Media from elsewhere (a cloud address) ends what the media server served for the cast before.
+    if (const auto server = mediaServer(); server && url != servedUrl_) server->forgetFiles();
+    if (const auto b = bridge()) b->open(url, fileName, fileSize, sender);
     return true;
 }
 

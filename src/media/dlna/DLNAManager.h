@@ -48,7 +48,9 @@ public:
     std::vector<std::shared_ptr<DLNAServiceObject>> mediaRenderList();
     bool setCurrentMediaRender(const std::shared_ptr<DLNAServiceObject>& renderer);
     std::shared_ptr<DLNAServiceObject> getCurrentMediaRender();
-    bool playMediaWithUrl(const std::string& url, const std::string& fileName, std::int64_t fileSize);
+    // `sender` names the casting object whose media it is (0: none).
+    bool playMediaWithUrl(const std::string& url, const std::string& fileName, std::int64_t fileSize,
+                          std::uint64_t sender = 0);
     bool mediaRenderer_Play();
     bool mediaRenderer_Pause();
     bool mediaRenderer_Stop();
@@ -72,6 +74,7 @@ private:
     std::map<std::uint64_t, std::uint64_t> dlnaDevice;
     std::shared_ptr<platform::Timer> timer_;
     std::shared_ptr<platform::DispatchQueue> kitQueue_;
+    std::string servedUrl_;   // the address the media server serves the cast file at (main thread)
 
     mutable std::mutex kitMutex_;   // guards the kit objects below
     std::unique_ptr<platform::upnp::Engine> engine_;

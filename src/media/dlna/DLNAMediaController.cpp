@@ -1,5 +1,7 @@
 #include "DLNAMediaController.h"
 
+#include <atomic>
+
 #include "DLNAManager.h"
 #include "DLNARendererBridge.h"
 #include "platform/foundation/notification_center.h"
@@ -40,18 +42,22 @@ std::shared_ptr<DLNAServiceObject> rendererFrom(const platform::Dictionary& info
 }  // namespace
 
 std::shared_ptr<DLNAMediaController> DLNAMediaController::create() {
+    static std::atomic<std::uint64_t> made{0};
     std::shared_ptr<DLNAMediaController> self(new DLNAMediaController);
+    self->serial_ = ++made;
     const std::weak_ptr<DLNAMediaController> weak = self;
     for (const char* name : kObserved) {
         self->tokens_.push_back(platform::NotificationCenter::defaultCenter().observe(
             name, nullptr, [weak](const platform::Notification& note) {
+                // Whose media a SetAVTransportURI answer is for, known only while it is posted.
+                const auto sender = DLNARendererBridge::answeringSender();
                 if (!platform::RunLoop::isMainThread()) {
-                    platform::RunLoop::main().post([weak, note] {
-                        if (const auto s = weak.lock()) s->handle(note);
+                    platform::RunLoop::main().post([weak, note, sender] {
+                        if (const auto s = weak.lock()) s->handle(note, sender);
                     });
                     return;
                 }
-                if (const auto s = weak.lock()) s->handle(note);
+                if (const auto s = weak.lock()) s->handle(note, sender);
             }));
     }
     self->registered_ = DLNAManager::instance().addDevice(self.get());
@@ -71,7 +77,7 @@ DLNAMediaController::~DLNAMediaController() {
     delegate.reset();
 }
 
-void DLNAMediaController::handle(const platform::Notification& note) {
+void DLNAMediaController::handle(const platform::Notification& note, std::uint64_t mediaSender) {
     const auto target = delegate.lock();
     const auto& name = note.name;
     const auto& info = note.userInfo;
@@ -92,6 +98,9 @@ void DLNAMediaController::handle(const platform::Notification& note) {
         const auto code = singleCode(info);
         if (!code) return;
         if (name == kSetAVTransportURIResultNotification) {
+            // While this object's own media waits for its answer, an answer to media sent before it
+            // (by another object) says nothing of this object's cast.
+            if (awaitingLoad_ && mediaSender != serial_) return;
             awaitingLoad_ = false;
             if (*code != 0) {
                 if (target) target->mediaPlayerLoadStateDidChange(3);
@@ -130,7 +139,7 @@ std::optional<std::string> DLNAMediaController::mediaUrlWithDocument(const std::
 bool DLNAMediaController::playMediaWithUrl(const std::string& url, const std::string& fileName, std::int64_t fileSize) {
     lastCaster = this;
     awaitingLoad_ = true;
-    return DLNAManager::instance().playMediaWithUrl(url, fileName, fileSize);
+    return DLNAManager::instance().playMediaWithUrl(url, fileName, fileSize, serial_);
 }
 bool DLNAMediaController::isCasting() const { return lastCaster == this; }
 void DLNAMediaController::stopIfCasting() {

@@ -78,10 +78,12 @@ public:
 
 private:
     DLNAMediaController() = default;
-    void handle(const platform::Notification& note);
+    // `mediaSender`: for a SetAVTransportURI answer, the serial of the object whose media it answers.
+    void handle(const platform::Notification& note, std::uint64_t mediaSender);
 
     std::vector<std::shared_ptr<void>> tokens_;
     bool registered_ = false;
+    std::uint64_t serial_ = 0;   // names this object's media to the bridge
     // Media sent and its address not yet answered: playback states heard meanwhile answer commands
     // given before it (another screen's Play or Stop) and are not told to the delegate.
     bool awaitingLoad_ = false;

@@ -11,6 +11,7 @@ namespace {
 // The code a failed play is posted with when the renderer reports its error only in the transport
 // status (UPnP's "Transition not available", the nearest action error).
 constexpr int kTransportErrorCode = 701;
+constexpr int kTransitionNotAvailable = 701;
 
 void consoleLine(const char* text) {
     std::fputs(text, stdout);
@@ -86,9 +87,28 @@ std::string DLNARendererBridge::metadataFor(const std::string& url, const std::s
     return platform::upnp::didlLite({item});
 }
 
-void DLNARendererBridge::open(const std::string& url, const std::string& fileName, std::int64_t fileSize) {
+namespace {
+thread_local std::uint64_t answering = 0;
+}  // namespace
+
+std::uint64_t DLNARendererBridge::answeringSender() { return answering; }
+
+void DLNARendererBridge::open(const std::string& url, const std::string& fileName, std::int64_t fileSize,
+                              std::uint64_t sender) {
     const auto metadata = metadataFor(url, fileName, fileSize);
-    if (const auto device = target()) SetAVTransportURI(device, 0, url, metadata);
+    const auto device = target();
+    if (!device) return;
+    // Noted before sending: the answer may come on a kit thread before the send returns.
+    {
+        std::lock_guard lock(sendersLock_);
+        mediaSenders_[device->uuid].push_back(sender);
+    }
+    if (SetAVTransportURI(device, 0, url, metadata) != platform::upnp::kSuccess) {
+        // Not sent, so never answered.
+        std::lock_guard lock(sendersLock_);
+        auto& senders = mediaSenders_[device->uuid];
+        if (!senders.empty()) senders.pop_back();
+    }
 }
 
 void DLNARendererBridge::play() {
@@ -151,11 +171,29 @@ void DLNARendererBridge::OnMRRemoved(const Device& device) {
 
 void DLNARendererBridge::OnSetAVTransportURIResult(int res, const Device& device) {
     logResult("---------------->OnSetAVTransportURIResult res:%d", res);
+    std::uint64_t sender = 0;
+    if (device) {
+        std::lock_guard lock(sendersLock_);
+        auto& senders = mediaSenders_[device->uuid];
+        if (!senders.empty()) {
+            sender = senders.front();
+            senders.pop_front();
+        }
+    }
+    answering = sender;
     postResult(kSetAVTransportURIResultNotification, device, res);
+    answering = 0;
 }
 
 void DLNARendererBridge::OnPlayResult(int res, const Device& device) {
     logResult("------------------>OnPlayResult res:%d", res);
+    // "Transition not available": a renderer that is already on its way to playing refuses a second
+    // Play (every casting object sends one after the media's answer). That is no failure of the
+    // cast: its transport state, asked at once, says what it does.
+    if (res == kTransitionNotAvailable && device) {
+        GetTransportInfo(device, 0);
+        return;
+    }
     postResult(kPlayResultNotification, device, res);
 }
 

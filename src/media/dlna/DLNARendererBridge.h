@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,7 +35,8 @@ public:
 
     // Makes the renderer with this UUID current; an empty or unknown UUID leaves none.
     void chooseRenderer(const std::string& uuid);
-    void open(const std::string& url, const std::string& fileName, std::int64_t fileSize);
+    // `sender` names who sends the media (0: nobody in particular); its answer is told as that sender's.
+    void open(const std::string& url, const std::string& fileName, std::int64_t fileSize, std::uint64_t sender = 0);
     void play();
     void pause();
     void stop();
@@ -50,6 +52,10 @@ public:
 
     // The DIDL-Lite metadata SetAVTransportURI carries for a file; empty when there is no item.
     static std::string metadataFor(const std::string& url, const std::string& fileName, std::int64_t fileSize);
+
+    // While a SetAVTransportURI answer is posted, on the posting thread: the sender of the media it
+    // answers (0 when none was named, and outside a post).
+    static std::uint64_t answeringSender();
 
     // Listener.
     bool OnMRAdded(const Device& device) override;
@@ -73,4 +79,8 @@ private:
     std::map<std::string, Device> table_;
     mutable std::mutex selectionLock_;
     Device current_;
+    // The senders of the media sent and not yet answered, per renderer UUID, in the order sent: a
+    // renderer's transport commands are answered in that order.
+    std::mutex sendersLock_;
+    std::map<std::string, std::deque<std::uint64_t>> mediaSenders_;
 };

@@ -94,6 +94,7 @@ platform::Dictionary dlnaSelection(const HandOffFiles& files, std::int64_t curIn
 DlnaDeviceViewController::DlnaDeviceViewController() : platform::ui::ViewController("DlnaDeviceViewController") {}
 
 DlnaDeviceViewController::~DlnaDeviceViewController() {
+    if (searchTimer_) searchTimer_->invalidate();
     delegate.reset();
     deviceArray.clear();
     if (dlnaMediaCtr && dlnaMediaCtr->delegate.lock().get() == static_cast<DLNAMediaControllerDelegate*>(this))
@@ -122,10 +123,9 @@ void DlnaDeviceViewController::viewDidLoad() {
     progressInd->startAnimating();
 
     dlnaMediaCtr = DLNAMediaController::create();
-    dlnaMediaCtr->refreshRenderer();
     dlnaMediaCtr->delegate = std::shared_ptr<DLNAMediaControllerDelegate>(self, self.get());
     deviceArray = dlnaMediaCtr->getMediaRenderList();
-    if (!deviceArray.empty()) progressInd->stopAnimating();
+    refresh();
     if (tableView) {
         tableView->setSeparatorStyle(platform::ui::TableView::SeparatorStyle::None);
         becomeTableOwner(tableView, self);
@@ -143,16 +143,39 @@ void DlnaDeviceViewController::viewDidDisappear(bool animated) {
 }
 
 void DlnaDeviceViewController::refresh() {
-    if (dlnaMediaCtr) dlnaMediaCtr->refreshRenderer();
+    if (!dlnaMediaCtr) return;
+    dlnaMediaCtr->refreshRenderer();
+    // A search window: the spinner turns while renderers may still answer, then the picker says
+    // when none did.
+    searching_ = true;
+    if (searchTimer_) searchTimer_->invalidate();
+    const std::weak_ptr<DlnaDeviceViewController> weak = selfOf<DlnaDeviceViewController>(*this);
+    searchTimer_ = platform::RunLoop::main().postDelayed(kSearchSeconds, [weak] {
+        if (const auto self = weak.lock()) {
+            self->searching_ = false;
+            self->updateSearchState();
+        }
+    });
+    updateSearchState();
+}
+
+void DlnaDeviceViewController::updateSearchState() {
+    const bool none = deviceArray.empty();
+    if (progressInd) {
+        if (none && searching_) progressInd->startAnimating();
+        else progressInd->stopAnimating();
+    }
+    if (const auto label = searchResultLabel.lock()) label->setHidden(!none || searching_);
 }
 
 void DlnaDeviceViewController::mediaRenderAdded(const Renderer& renderer) {
     if (progressInd) progressInd->stopAnimating();
-    if (listed(deviceArray, renderer)) return;
+    if (listed(deviceArray, renderer)) return updateSearchState();
     deviceArray.push_back(renderer);
     if (tableView)
         tableView->insertRows({IndexPath::forRow(static_cast<std::int64_t>(deviceArray.size()) - 1, 0)},
                               TableView::RowAnimation::Fade);
+    updateSearchState();
 }
 
 void DlnaDeviceViewController::mediaRenderRemoved(const Renderer& renderer) {
@@ -162,6 +185,7 @@ void DlnaDeviceViewController::mediaRenderRemoved(const Renderer& renderer) {
     if (rows.empty()) return;
     std::erase_if(deviceArray, [&](const Renderer& r) { return r->uuid == renderer->uuid; });
     if (tableView) tableView->deleteRows(rows, TableView::RowAnimation::Fade);
+    updateSearchState();
 }
 
 std::int64_t DlnaDeviceViewController::tableViewNumberOfRowsInSection(TableView&, std::int64_t) {
@@ -216,12 +240,21 @@ CV_REGISTER_NIB("DlnaDeviceViewController", [](const std::shared_ptr<platform::O
     auto table = std::make_shared<TableView>(Rect(0, 40, 320, 166));
     table->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     table->setBackgroundColor(Color::clear());
+    auto none = std::make_shared<Label>(Rect(20, 40, 280, 40));
+    none->setAutoresizingMask(View::FlexibleWidth);
+    none->setTextAlignment(platform::TextAlignment::Center);
+    none->setFont(platform::Font::system(14));
+    none->setTextColor(Color::rgb(120, 120, 120));
+    none->setText("没有找到支持DLNA的电视");
+    none->setHidden(true);
     root->addSubview(title);
     root->addSubview(table);
+    root->addSubview(none);
     root->addSubview(tools);
     if (screen) {
         screen->setView(root);
         screen->tableView = table;
+        screen->searchResultLabel = none;
         screen->tooleView = tools;
         const std::weak_ptr<DlnaDeviceViewController> weak = screen;
         refresh->addAction("refresh", platform::ui::ControlEvents::TouchUpInside, [weak](auto&&...) {

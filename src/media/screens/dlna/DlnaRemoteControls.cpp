@@ -369,6 +369,8 @@ void DlnaCtrViewController::stopPlay() {
 }
 
 void DlnaCtrViewController::mediaPlayerPlaybackStateDidChange(int state) {
+    // Answers still on their way from a renderer that went say nothing of what plays now: nothing.
+    if (lostRenderer) return;
     // A stop heard after another screen cast to the renderer is that cast's: it is left alone.
     if (state == 0 && playState != 0 && mediaCtr && mediaCtr->isCasting()) mediaCtr->stop();
     playState = state;
@@ -388,6 +390,10 @@ void DlnaCtrViewController::mediaRenderRemoved(const std::shared_ptr<DLNAService
     alert->show();
     if (prePlayBtn) prePlayBtn->setEnabled(false);
     if (nextPlayBtn) nextPlayBtn->setEnabled(false);
+    // Nothing plays any more: the poll ends and the play button says so.
+    if (mediaCtr && mediaCtr->isCasting()) mediaCtr->stop();
+    playState = 0;
+    changePlayingImg(false);
     deviceRemoved();
 }
 
@@ -436,7 +442,7 @@ void MediaDlnaCtrViewController::seekToStartPosition() {
 
 void MediaDlnaCtrViewController::mediaPlayerLoadStateDidChange(int state) {
     DlnaCtrViewController::mediaPlayerLoadStateDidChange(state);
-    if (state != 2) return;
+    if (state != 2 || lostRenderer) return;
     if (playBtn) playBtn->setEnabled(true);
     playState = 1;
     changePlayingImg(true);
@@ -444,11 +450,26 @@ void MediaDlnaCtrViewController::mediaPlayerLoadStateDidChange(int state) {
 }
 
 void MediaDlnaCtrViewController::mediaPlayerPlaybackStateDidChange(int state) {
+    if (lostRenderer) return;
     DlnaCtrViewController::mediaPlayerPlaybackStateDidChange(state);
     if (state == 1) seekToStartPosition();
+    // Stopped by 停止 or at the end of the file: no position any more.
+    if (state == 0) showStopped();
+}
+
+void MediaDlnaCtrViewController::showStopped() {
+    currentPlayTime = 0;
+    progressSliderMoving = false;
+    if (const auto slider = progressSlider.lock()) {
+        slider->setValue(0);
+        slider->setUserInteractionEnabled(false);
+    }
+    if (const auto label = currentPlayTimeLabel.lock()) label->setText(Util::converToTimeTextForSeconds(0));
 }
 
 void MediaDlnaCtrViewController::mediaPositionInfoReceived(const DLNAPositionInfo& info) {
+    // An answer to a poll sent before the stop says nothing of the stopped cast.
+    if (playState == 0 || lostRenderer) return;
     currentDuration = info.duration;
     currentPlayTime = info.position;
     const auto slider = progressSlider.lock();
@@ -508,7 +529,7 @@ void MediaDlnaCtrViewController::mediaSeekResultReceived(bool ok) {
 void MediaDlnaCtrViewController::deviceRemoved() {
     for (const auto& button : {playBtn, prePlayBtn, nextPlayBtn, volumeUpButton, volumeDownButton})
         if (button) button->setEnabled(false);
-    if (const auto slider = progressSlider.lock()) slider->setUserInteractionEnabled(false);
+    showStopped();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -61,7 +61,11 @@ public:
     DlnaDeviceViewController();
     ~DlnaDeviceViewController() override;
 
+    // How long a search may take to be answered before the picker says that nothing answered.
+    static constexpr double kSearchSeconds = 10;
     void initDlnaDataSource(HandOffFiles files, std::int64_t index);
+    // Searches again: the spinner turns for a search window, after which an empty picker says
+    // "没有找到支持DLNA的电视".
     void refresh();
 
     HandOffFiles dataSource;
@@ -72,6 +76,7 @@ public:
     std::shared_ptr<platform::ui::ActivityIndicatorView> progressInd;
     std::shared_ptr<platform::ui::TableView> tableView;
     std::shared_ptr<platform::ui::View> tooleView;
+    std::weak_ptr<platform::ui::Label> searchResultLabel;
 
     void viewDidLoad() override;
     void viewDidDisappear(bool animated) override;
@@ -86,6 +91,9 @@ public:
     void tableViewDidSelectRowAtIndexPath(platform::ui::TableView&, const platform::ui::IndexPath&) override;
 
 private:
+    void updateSearchState();
+    bool searching_ = false;
+    std::shared_ptr<platform::Timer> searchTimer_;
     std::vector<std::shared_ptr<platform::http::AsyncGet>> iconLoads_;
 };
 
@@ -190,6 +198,8 @@ public:
 private:
     void seekToStartPosition();
     void updateVolumeButtons();
+    // The clock at 00:00:00 and the slider at its start, untouchable: nothing is playing.
+    void showStopped();
 };
 
 class PhotoDlnaCtrViewController : public DlnaCtrViewController {
