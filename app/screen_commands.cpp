@@ -382,6 +382,11 @@ std::optional<FirstRunPage> firstRunPageShown() {
     return std::nullopt;
 }
 
+void sayInTheWay(const FirstRunPage& page, const char* outcome) {
+    std::cout << "in the way: " << page.name << " (\"" << page.leave << "\")\n"
+              << outcome << ": leave it first (tap " << page.leave << ")\n";
+}
+
 std::optional<FirstRunPage> photoBackupGuideShown() {
     const auto guide = driver().findAll([](const View& v) {
         const auto owner = v.viewController();
@@ -403,8 +408,7 @@ bool inTheWay(std::string& argument) {
     }
     argument = rest;
     if (const auto page = firstRunPageShown()) {
-        std::cout << "in the way: " << page->name << " (\"" << page->leave << "\")\n"
-                  << "nothing opened: leave it first (tap " << page->leave << ")\n";
+        sayInTheWay(*page, "nothing opened");
         return true;
     }
     std::vector<std::shared_ptr<platform::ui::ActionSheet>> sheets;
