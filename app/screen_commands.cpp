@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/graphics/image.h"
+#include "platform/media/player_view.h"
 #include "platform/ui/application.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/action_sheet.h"
@@ -171,13 +172,33 @@ void settle() {
         kSettleSeconds);
 }
 
+// Runs the app until every video on screen shows the picture of its player's time (at most
+// kSettleSeconds); false when none had to be waited for.
+bool waitForVideoPictures() {
+    constexpr double kSettleSeconds = 5;
+    const auto pending = [] {
+        return !driver()
+                    .findAll([](const View& v) {
+                        const auto* player = dynamic_cast<const platform::PlayerLayerView*>(&v);
+                        return player && !player->showsCurrentPicture();
+                    })
+                    .empty();
+    };
+    if (!pending()) return false;
+    platform::RunLoop::main().runUntil([&] { return !pending(); }, kSettleSeconds);
+    return true;
+}
+
 void render(const std::string& file) {
     if (file.empty()) {
         std::cout << "usage: render FILE\n";
         return;
     }
     settle();
-    const auto image = driver().screenshot();
+    auto image = driver().screenshot();
+    // A video's picture is decoded off the main thread once drawing asks for it: drawn again once
+    // the players show the picture of their time.
+    if (waitForVideoPictures()) image = driver().screenshot();
     if (!image.writePNG(file)) {
         std::cout << "cannot write " << file << "\n";
         return;
