@@ -705,7 +705,7 @@ TEST_F(QrScanTest, EachKindOfTextIsActedOn) {
     scan("x?qrCode=请在本机输入密码并确认\n这是官方设备0123456789#QRCodeLogin");
     ASSERT_TRUE(QrCodeScanManager::instance().confirmAlert);
     EXPECT_EQ(QrCodeScanManager::instance().confirmAlert->message(),
-              "确认将扫描到的设备绑定到您的帐号？绑定后该设备将使用您的帐号。\n扫描内容:「请在本机输入密码并…6789」");
+              "确认将扫描到的设备绑定到您的帐号？绑定后该设备将使用您的帐号。\n扫描内容:「请在本机输入密码…6789」");
     ui.tap("取消");
     ui.advance(1);
     scan("x?qrCode=abc#QRCodeLogin");
