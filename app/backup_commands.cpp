@@ -1,6 +1,8 @@
 #include "app/backup_commands.h"
+#include "app/host.h"
 #include "app/screen_commands.h"
 
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -10,7 +12,9 @@
 #include "platform/device/battery.h"
 #include "platform/device/device.h"
 #include "platform/device/local_notification.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/ui/application_delegate.h"
 
 namespace {
@@ -52,10 +56,12 @@ void backupBecomeActive(const std::string&) {
 void backupFetch(const std::string&) {
     // Under the first sign-in's photo backup guide the backup has not started: it starts once the guide is left.
     if (const auto page = host::photoBackupGuideShown()) {
-        std::cout << "in the way: " << page->name << " (\"" << page->leave << "\")\n"
-                  << "nothing done: leave it first (tap " << page->leave << ")\n";
+        host::sayInTheWay(*page, "nothing done");
         return;
     }
+    // The service logs why it answered: its line is read back from the log written meanwhile.
+    const std::string log = platform::fs::join(platform::Sandbox::home(), host::kLogFile);
+    const auto logStart = platform::fs::fileSize(log).value_or(0);
     std::optional<platform::ui::BackgroundFetchResult> result;
     platform::ui::ApplicationLoop::instance().performFetch([&](platform::ui::BackgroundFetchResult r) { result = r; });
     if (!result && platform::Device::isTablet()) {
@@ -73,7 +79,13 @@ void backupFetch(const std::string&) {
                        : *result == platform::ui::BackgroundFetchResult::NoData ? "no data"
                                                                                : "failed";
     std::cout << "fetch: " << said << " (" << code << ")";
-    if (const auto& why = PhotoAutoBackupService::instance().lastFetchOutcome(); !why.empty()) std::cout << ": " << why;
+    std::ifstream written(log);
+    written.seekg(logStart);
+    std::string line, why;
+    constexpr std::string_view kOutcome = "background fetch: ";
+    while (std::getline(written, line))
+        if (line.starts_with(kOutcome)) why = line.substr(kOutcome.size());
+    if (!why.empty()) std::cout << ": " << why;
     std::cout << "\n";
 }
 
@@ -81,8 +93,7 @@ void backupStatus(const std::string& argument) {
     auto& service = PhotoAutoBackupService::instance();
     // The first sign-in's photo backup guide decides the backup: it starts once the guide is left.
     if (const auto page = host::photoBackupGuideShown(); page && (argument.empty() || argument == "on" || argument == "off")) {
-        std::cout << "in the way: " << page->name << " (\"" << page->leave << "\")\n"
-                  << "nothing done: leave it first (tap " << page->leave << ")\n";
+        host::sayInTheWay(*page, "nothing done");
         return;
     }
     if (argument == "on" || argument == "off") {

@@ -111,7 +111,6 @@ namespace {
 constexpr double kSettleSeconds = 5;    // how long a command waits for the app to catch up
 constexpr double kLoginSeconds = 60;    // the sign-in's requests and their answers, on a busy machine too
 constexpr double kUploadSeconds = 60;   // the queue's tasks to finish, while the network is up
-constexpr const char* kLogFile = "cloudvelto.log";
 
 const char* statusName(std::int32_t status) {
     switch (status) {
@@ -278,8 +277,7 @@ void logIn(const std::string& argument) {
     }
     // The guide page and the service terms come before the sign-in: nothing is typed behind them.
     if (const auto page = host::firstRunPageShown()) {
-        std::cout << "in the way: " << page->name << " (\"" << page->leave << "\")\n"
-                  << "not signed in: leave it first (tap " << page->leave << ")\n";
+        host::sayInTheWay(*page, "not signed in");
         return;
     }
     for (const auto& alert : platform::ui::AlertView::visibleAlerts()) alert->dismiss();
@@ -847,7 +845,7 @@ int host::run(int argc, char** argv, const std::vector<Command>& extra) {
         return 1;
     }
 
-    const std::string logFile = platform::fs::join(platform::Sandbox::home(), kLogFile);
+    const std::string logFile = platform::fs::join(platform::Sandbox::home(), host::kLogFile);
     if (!separateAnswersFromLog(verbose, logFile)) {
         std::cerr << "cannot write the log to " << logFile << "\n";
         return 1;

@@ -26,6 +26,9 @@ int run(int argc, char** argv, const std::vector<Command>& extra = {});
 // itself when the program ends inside a question's wait.
 [[noreturn]] void exitProgram(int status);
 
+// The app's log in the home folder: what the app writes on standard error, unless --verbose.
+inline constexpr const char* kLogFile = "cloudvelto.log";
+
 // The embedded emulator while the program runs with one; null with --server.
 emu::Emulator* embeddedEmulator();
 

@@ -24,6 +24,7 @@
 #include "app/security_commands.h"
 #include "app/adbanner_command.h"
 #include "app/advert_command.h"
+#include "app/video_command.h"
 
 
 int main(int argc, char** argv) {
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     commands.push_back(host::setDateCommand());
     commands.push_back(host::rowCommand());
     commands.push_back(host::cameraCommand());
+    commands.push_back(host::videoTimeCommand());
     commands.push_back(host::addressBookCommand());
     commands.push_back(host::contactPickerCommand());
     commands.push_back(host::pickerCommand());

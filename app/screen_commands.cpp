@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/graphics/image.h"
+#include "platform/media/player_view.h"
 #include "platform/ui/application.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/action_sheet.h"
@@ -171,13 +172,33 @@ void settle() {
         kSettleSeconds);
 }
 
+// Runs the app until every video on screen shows the picture of its player's time (at most
+// kSettleSeconds); false when none had to be waited for.
+bool waitForVideoPictures() {
+    constexpr double kSettleSeconds = 5;
+    const auto pending = [] {
+        return !driver()
+                    .findAll([](const View& v) {
+                        const auto* player = dynamic_cast<const platform::PlayerLayerView*>(&v);
+                        return player && !player->showsCurrentPicture();
+                    })
+                    .empty();
+    };
+    if (!pending()) return false;
+    platform::RunLoop::main().runUntil([&] { return !pending(); }, kSettleSeconds);
+    return true;
+}
+
 void render(const std::string& file) {
     if (file.empty()) {
         std::cout << "usage: render FILE\n";
         return;
     }
     settle();
-    const auto image = driver().screenshot();
+    auto image = driver().screenshot();
+    // A video's picture is decoded off the main thread once drawing asks for it: drawn again once
+    // the players show the picture of their time.
+    if (waitForVideoPictures()) image = driver().screenshot();
     if (!image.writePNG(file)) {
         std::cout << "cannot write " << file << "\n";
         return;
@@ -400,6 +421,11 @@ std::optional<FirstRunPage> firstRunPageShown() {
     return std::nullopt;
 }
 
+void sayInTheWay(const FirstRunPage& page, const char* outcome) {
+    std::cout << "in the way: " << page.name << " (\"" << page.leave << "\")\n"
+              << outcome << ": leave it first (tap " << page.leave << ")\n";
+}
+
 std::optional<FirstRunPage> photoBackupGuideShown() {
     const auto guide = driver().findAll([](const View& v) {
         const auto owner = v.viewController();
@@ -421,8 +447,7 @@ bool inTheWay(std::string& argument) {
     }
     argument = rest;
     if (const auto page = firstRunPageShown()) {
-        std::cout << "in the way: " << page->name << " (\"" << page->leave << "\")\n"
-                  << "nothing opened: leave it first (tap " << page->leave << ")\n";
+        sayInTheWay(*page, "nothing opened");
         return true;
     }
     std::vector<std::shared_ptr<platform::ui::ActionSheet>> sheets;

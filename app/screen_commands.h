@@ -26,6 +26,9 @@ struct FirstRunPage {
 // The guide page or the service terms while either is up (or is being put up); none otherwise.
 std::optional<FirstRunPage> firstRunPageShown();
 
+// Says that the page is in the way and that `outcome` ("nothing done") until a person leaves it.
+void sayInTheWay(const FirstRunPage& page, const char* outcome);
+
 // The photo backup guide of the first sign-in on a phone while it is on screen; none otherwise.
 std::optional<FirstRunPage> photoBackupGuideShown();
 

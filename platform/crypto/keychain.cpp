@@ -70,13 +70,13 @@ std::optional<Items> parse(crypto::Bytes in) {
 // A key file of 32 plain bytes, as earlier versions wrote it, is read once and sealed in its place.
 constexpr std::string_view kKeyFormat = "CVKK\x01";
 
-const char*& machineIdPathSlot() {
-    static const char* path = "/etc/machine-id";
-    return path;
+Keychain::MachineIdentityReader& machineIdentitySlot() {
+    static auto* reader = new Keychain::MachineIdentityReader([] { return fs::readFile("/etc/machine-id"); });
+    return *reader;
 }
 
 std::optional<Data> machineKey() {
-    const auto id = fs::readFile(machineIdPathSlot());
+    const auto id = machineIdentitySlot() ? machineIdentitySlot()() : std::nullopt;
     if (!id || id->empty()) return std::nullopt;
     Data input(kKeyFormat.begin(), kKeyFormat.end());
     input.insert(input.end(), id->begin(), id->end());
@@ -247,15 +247,9 @@ bool Keychain::takeSetAsideNotice() {
     return std::exchange(gSetAside, false);
 }
 
-void Keychain::setMachineIdPathForTests(const char* path) {
+void Keychain::setMachineIdentityReader(MachineIdentityReader reader) {
     std::lock_guard lock(gMutex);
-    machineIdPathSlot() = path ? path : "/etc/machine-id";
-}
-
-void Keychain::resetForTests() {
-    std::lock_guard lock(gMutex);
-    fs::removeItem(folder());
-    gSetAside = false;
+    machineIdentitySlot() = std::move(reader);
 }
 
 }  // namespace platform

@@ -3,10 +3,11 @@
 // Thread-safe. A file that cannot be read (damaged, or its key lost) is set aside as
 // "items.bin.damaged" and reads as empty; the app is told once (takeSetAsideNotice). The items' key
 // lies beside them in "key", sealed under a key derived from the machine's identity
-// ("/etc/machine-id"), so a copy of the home cannot be opened on another machine.
+// (by default "/etc/machine-id"), so a copy of the home cannot be opened on another machine.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,11 +39,10 @@ public:
     // How many times a stored file was set aside in this process (the notice above taken or not).
     static std::uint64_t setAsideCount();
 
-    // Removes every item and the key (tests start from a fresh keychain).
-    static void resetForTests();
-    // Where the machine's identity is read from (null: "/etc/machine-id"); the key file is sealed
-    // under a key derived from it.
-    static void setMachineIdPathForTests(const char* path);
+    // Where the machine's identity comes from: its bytes, or none when the machine has none (the key
+    // is then kept plain, protected by the file's mode only). By default "/etc/machine-id".
+    using MachineIdentityReader = std::function<std::optional<Data>()>;
+    static void setMachineIdentityReader(MachineIdentityReader reader);
 };
 
 }  // namespace platform

@@ -2,12 +2,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/home_change.h"
 
 namespace platform {
 namespace {
@@ -19,6 +22,16 @@ struct State {
     std::mutex mutex;
     std::string home;   // empty until set or first used
 };
+
+std::mutex& observersMutex() {
+    static auto* mutex = new std::mutex();
+    return *mutex;
+}
+
+std::vector<std::function<void()>>& observers() {
+    static auto* list = new std::vector<std::function<void()>>();
+    return *list;
+}
 
 State& state() {
     static auto* instance = new State();
@@ -62,10 +75,31 @@ std::string under(const char* folder) { return fs::join(Sandbox::home(), folder)
 bool Sandbox::setHome(const std::string& home) {
     if (home.empty()) return false;
     const std::string path = absolute(home);
+    bool replacing = false;
+    {
+        std::lock_guard lock(state().mutex);
+        if (!createFolders(path)) return false;
+        replacing = !state().home.empty();
+    }
+    // Outside the lock: the stores may ask for their paths under the home in use.
+    if (replacing) home_change::willChange();
     std::lock_guard lock(state().mutex);
-    if (!createFolders(path)) return false;
     state().home = path;
     return true;
+}
+
+void home_change::observe(std::function<void()> willChange) {
+    std::lock_guard lock(observersMutex());
+    observers().push_back(std::move(willChange));
+}
+
+void home_change::willChange() {
+    std::vector<std::function<void()>> calls;
+    {
+        std::lock_guard lock(observersMutex());
+        calls = observers();
+    }
+    for (const auto& call : calls) call();
 }
 
 std::string Sandbox::home() {

@@ -7,6 +7,7 @@
 #include "bundle.h"
 #include "exit_flush.h"
 #include "file_manager.h"
+#include "home_change.h"
 #include "notification_center.h"
 #include "plist.h"
 #include "sandbox.h"
@@ -102,6 +103,15 @@ UserDefaults& UserDefaults::standard() {
     static UserDefaults* defaults = [] {
         auto* created = new UserDefaults();
         addExitFlush([] { standard().synchronize(); });
+        home_change::observe([created] {
+            State& s = *created->s_;
+            std::lock_guard lock(s.mutex);
+            if (s.loaded && fs::exists(fs::deletingLastComponent(s.path))) s.flush();
+            s.values.clear();
+            s.registered.clear();
+            s.loaded = false;
+            s.pending = false;
+        });
         return created;
     }();
     return *defaults;
@@ -187,25 +197,6 @@ void UserDefaults::registerDefaults(const Dictionary& defaults) {
 bool UserDefaults::synchronize() {
     std::lock_guard lock(s_->mutex);
     return s_->flush();
-}
-
-void UserDefaults::reloadForTests() {
-    std::lock_guard lock(s_->mutex);
-    s_->flush();
-    s_->values.clear();
-    s_->loaded = false;
-    s_->pending = false;
-}
-
-void UserDefaults::resetForTests() {
-    std::lock_guard lock(s_->mutex);
-    if (s_->standard) s_->path = standardPath();
-    fs::removeItem(s_->path);
-    fs::removeItem(backupPath(s_->path));
-    s_->values.clear();
-    s_->registered.clear();
-    s_->loaded = false;
-    s_->pending = false;
 }
 
 }  // namespace platform

@@ -19,8 +19,10 @@ class UserDefaults {
 public:
     static constexpr std::string_view didChangeNotification = "NSUserDefaultsDidChangeNotification";
 
-    // The app's defaults: "<bundle identifier>.plist" in Sandbox::preferences(), read on first use
-    // (after resetForTests(), from the sandbox home of that time).
+    // The app's defaults: "<bundle identifier>.plist" in Sandbox::preferences(), read on first use.
+    // They follow the sandbox home: when another home is set, changes not yet written go to the
+    // former home's file (while its folder is there), and the stored and registered values are
+    // forgotten, to be read from the new home's file.
     static UserDefaults& standard();
     // Defaults kept in the given file.
     explicit UserDefaults(std::string path);
@@ -58,12 +60,6 @@ public:
 
     // Writes pending changes. True when the stored values are in the file.
     bool synchronize();
-
-    // Writes pending changes, as a normal exit does, and forgets the stored values, so that the next
-    // read loads the file as a new process would. Registered values stay, as a process registers them.
-    void reloadForTests();
-    // Forgets stored and registered values and deletes the file and its copy.
-    void resetForTests();
 
 private:
     UserDefaults();

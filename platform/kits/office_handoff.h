@@ -37,7 +37,7 @@ public:
     static constexpr int kDefaultPort = 3121;
     static constexpr const char* kStoreScheme = "wpsoffice";
     static constexpr const char* kEnterpriseScheme = "wpsofficeent";
-    static constexpr const char* kStoreURL = "itms-apps://apps.store.example/app/wpsoffice";
+    static constexpr const char* kStoreURL = "appstore://apps.store.example/app/wpsoffice";
     // Error codes of sendFile.
     enum ErrorCode { NotRegistered = 1, NotInstalled = 2, LinkFailed = 3, LaunchFailed = 4 };
 

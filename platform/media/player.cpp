@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include "platform/media/memory_input.h"
+#include "platform/media/video_decoder.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
@@ -175,9 +176,11 @@ struct PlayerItem::Loader : std::enable_shared_from_this<PlayerItem::Loader> {
     std::mutex bytesMutex;
     Data media;
     std::int64_t mediaTotal = -1;
+    bool mediaComplete = false;   // nothing more will be added (all loaded, or the load ended)
 
     void cancel() {
         cancelled = true;
+        ended();
         std::lock_guard lock(mutex);
         if (exchange) exchange->cancel();
     }
@@ -191,13 +194,20 @@ struct PlayerItem::Loader : std::enable_shared_from_this<PlayerItem::Loader> {
     }
 
     void failWith(const Error& error) {
+        ended();
         toMain([error](PlayerItem& i) { i.fail(error); });
+    }
+
+    void ended() {
+        std::lock_guard lock(bytesMutex);
+        mediaComplete = true;
     }
 
     // Probes once the bytes may hold the format's header, and again as more arrive.
     bool probed = false;
     std::int64_t lastProbe = 0;
     void consider(const Data& bytes, std::int64_t total, bool complete) {
+        if (complete) ended();
         const auto size = static_cast<std::int64_t>(bytes.size());
         toMain([size, total, complete](PlayerItem& i) { i.loadedBytes(size, total, complete); });
         if (probed) return;
@@ -331,20 +341,33 @@ std::shared_ptr<PlayerItem> PlayerItem::withURL(const std::string& url) {
 
 Image PlayerItem::videoFrameAt(double seconds) {
     if (!loader_) return {};
-    // The kept frame answers while the time lies within it, and a missing picture while nothing
-    // more has loaded since the last try.
-    const bool sameBytes = frameFrom_ == bytesLoaded_;
-    if (frameFrom_ >= 0 && frame_.image && seconds >= frame_.time && seconds < frame_.until &&
-        (sameBytes || std::isfinite(frame_.until)))
-        return frame_.image;
-    if (frameFrom_ >= 0 && !frame_.image && sameBytes) return {};
-    {
-        std::lock_guard lock(loader_->bytesMutex);
-        frame_ = decodeVideoFrame(loader_->media, loader_->mediaTotal, seconds);
+    if (!decoder_) {
+        VideoDecoder::Input input;
+        input.read = [loader = loader_](std::int64_t offset, std::uint8_t* into, std::size_t size) -> std::size_t {
+            std::lock_guard lock(loader->bytesMutex);
+            const auto held = static_cast<std::int64_t>(loader->media.size());
+            if (offset < 0 || offset >= held) return 0;
+            const auto n = std::min<std::size_t>(size, static_cast<std::size_t>(held - offset));
+            std::memcpy(into, loader->media.data() + offset, n);
+            return n;
+        };
+        input.extent = [loader = loader_] {
+            std::lock_guard lock(loader->bytesMutex);
+            const auto held = static_cast<std::int64_t>(loader->media.size());
+            // A load that has ended, however, holds all there will be.
+            return std::pair{held, loader->mediaComplete ? held : loader->mediaTotal};
+        };
+        decoder_ = std::make_unique<VideoDecoder>(std::move(input), [weak = weak_from_this()] {
+            DispatchQueue::main()->async([weak] {
+                if (const auto item = weak.lock()) item->notify("videoFrame");
+            });
+        });
     }
-    frameFrom_ = bytesLoaded_;
-    return frame_.image;
+    decoder_->want(seconds);
+    return decoder_->newest().image;
 }
+
+bool PlayerItem::isVideoFrameSettled() const { return !decoder_ || decoder_->caughtUp(); }
 
 void PlayerItem::setChunkSize(std::int64_t bytes) { gChunkSize = std::max<std::int64_t>(bytes, 1024); }
 
@@ -382,6 +405,7 @@ void PlayerItem::finishProbe(double duration) {
 }
 
 void PlayerItem::fail(const Error& error) {
+    if (decoder_) decoder_->moreBytes();   // the load has ended: what is held is all there is
     if (status_ == PlayerStatus::Failed) return;
     error_ = error;
     notify("error");
@@ -391,6 +415,7 @@ void PlayerItem::fail(const Error& error) {
 
 void PlayerItem::loadedBytes(std::int64_t loaded, std::int64_t expected, bool complete) {
     bytesLoaded_ = loaded;
+    if (decoder_) decoder_->moreBytes();
     bytesExpected_ = expected;
     complete_ = complete;
     if (status_ != PlayerStatus::ReadyToPlay) return;

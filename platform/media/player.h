@@ -28,6 +28,7 @@
 namespace platform {
 
 class DispatchQueue;
+class VideoDecoder;
 
 // In the platform's numbering.
 enum class PlayerStatus : int { Unknown = 0, ReadyToPlay = 1, Failed = 2 };
@@ -81,10 +82,14 @@ public:
     bool isPlaybackBufferFull() const { return bufferFull_; }
     std::int64_t bytesLoaded() const { return bytesLoaded_; }
     std::int64_t bytesExpected() const { return bytesExpected_; }
-    // The video picture shown at `seconds`, from the bytes loaded so far; null for an item without
-    // a video stream or before its first frame has arrived. The last frame is kept, so asking
-    // again within it decodes nothing.
+    // Asks for the video picture shown at `seconds` and answers the newest one decoded so far, without
+    // waiting: the item's demuxer and decoder run on a thread of their own, from the bytes loaded so
+    // far, and observers of "videoFrame" hear (on the main thread) when another picture is ready.
+    // Null for an item without a video stream or before its first frame is decoded.
     Image videoFrameAt(double seconds);
+    // True once the picture answered is the one for the time last asked, or no other can be decoded
+    // for it from the bytes loaded so far.
+    bool isVideoFrameSettled() const;
 
     // Keeps the observation while the token lives.
     [[nodiscard]] std::shared_ptr<Token> addObserver(const std::string& keyPath, Observer observer);
@@ -126,8 +131,7 @@ private:
     bool complete_ = false;
     std::vector<std::shared_ptr<ObserverEntry>> observers_;
     std::shared_ptr<Loader> loader_;
-    VideoFrame frame_;
-    std::int64_t frameFrom_ = -1;   // bytes loaded when frame_ was decoded
+    std::unique_ptr<VideoDecoder> decoder_;
 };
 
 class Player : public std::enable_shared_from_this<Player> {

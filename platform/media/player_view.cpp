@@ -12,7 +12,19 @@ CV_REGISTER_CLASS(PlayerLayerView, "AVPlayerLayerView", "UIView");
 
 void PlayerLayerView::setPlayer(std::shared_ptr<Player> player) {
     player_ = std::move(player);
+    frameToken_.reset();
+    if (player_ && player_->currentItem()) {
+        // Each picture the item's decoder hands over is drawn when it is ready.
+        const std::weak_ptr<ui::Responder> weak = weak_from_this();
+        frameToken_ = player_->currentItem()->addObserver("videoFrame", [weak](PlayerItem&, const std::string&) {
+            if (const auto view = weak.lock()) static_cast<PlayerLayerView&>(*view).setNeedsDisplay();
+        });
+    }
     setNeedsDisplay();
+}
+
+bool PlayerLayerView::showsCurrentPicture() const {
+    return !player_ || !player_->currentItem() || player_->currentItem()->isVideoFrameSettled();
 }
 
 void PlayerLayerView::setVideoGravity(VideoGravity gravity) {
@@ -33,6 +45,7 @@ void PlayerLayerView::draw(GraphicsContext& context, const Rect&) {
     context.setFillColor(Color::black());
     context.fillRect(bounds());
     if (!player_ || !player_->currentItem()) return;
+    // Asks for the picture at the player's time and draws the newest one decoded: never waits.
     const Image picture = player_->currentItem()->videoFrameAt(player_->currentTime());
     if (!picture) return;
     context.save();

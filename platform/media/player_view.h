@@ -5,11 +5,10 @@
 
 #include <memory>
 
+#include "platform/media/player.h"
 #include "platform/ui/view.h"
 
 namespace platform {
-
-class Player;
 
 // How the picture fills the view, in the platform's terms.
 enum class VideoGravity { ResizeAspect, ResizeAspectFill, Resize };
@@ -22,12 +21,16 @@ public:
     void setPlayer(std::shared_ptr<Player> player);
     VideoGravity videoGravity() const { return gravity_; }
     void setVideoGravity(VideoGravity gravity);
+    // False while the picture drawn last is not yet the one for the player's time (its decoding is
+    // under way).
+    bool showsCurrentPicture() const;
     // Where a picture of `picture` size lands within the bounds.
     Rect pictureRect(Size picture) const;
     void draw(GraphicsContext& context, const Rect& rect) override;
 
 private:
     std::shared_ptr<Player> player_;
+    std::shared_ptr<PlayerItem::Token> frameToken_;
     VideoGravity gravity_ = VideoGravity::ResizeAspect;
 };
 

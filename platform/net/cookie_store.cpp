@@ -9,6 +9,7 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/net/http.h"
+#include "platform/net/url_parts.h"
 
 namespace platform::http {
 namespace {
@@ -20,21 +21,9 @@ struct Address {
 };
 
 std::optional<Address> splitURL(std::string_view url) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), &curl_url_cleanup);
-    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK)
-        return std::nullopt;
-    const auto part = [&](CURLUPart which) {
-        char* text = nullptr;
-        std::string value;
-        if (curl_url_get(handle.get(), which, &text, 0) == CURLUE_OK && text) value = text;
-        curl_free(text);
-        return value;
-    };
-    Address address{part(CURLUPART_SCHEME), part(CURLUPART_HOST), part(CURLUPART_PATH)};
-    std::transform(address.host.begin(), address.host.end(), address.host.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (address.path.empty()) address.path = "/";
-    return address;
+    auto parts = url::parse(url);
+    if (!parts) return std::nullopt;
+    return Address{std::move(parts->scheme), std::move(parts->host), std::move(parts->path)};
 }
 
 std::string_view trim(std::string_view text) {

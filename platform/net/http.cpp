@@ -19,6 +19,7 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/operation_queue.h"
+#include "platform/net/url_parts.h"
 #include "platform/net/url_protocol.h"
 
 namespace platform::http {
@@ -419,18 +420,10 @@ std::optional<HeaderList> headerList(const Request& request, bool sendsBody) {
 
 // Only well-formed http and https addresses are fetched; `loopback` tells whether the host is this machine.
 std::optional<Error> checkAddress(const std::string& address, bool& loopback) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-        return makeError(kErrorBadURL, "bad URL", address);
-    char* scheme = nullptr;
-    char* host = nullptr;
-    curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0);
-    curl_url_get(url.get(), CURLUPART_HOST, &host, 0);
-    const bool supported = scheme && (sameName(scheme, "http") || sameName(scheme, "https"));
-    loopback = host && isLoopback(host);
-    curl_free(scheme);
-    curl_free(host);
-    if (!supported) return makeError(kErrorUnsupportedURL, "unsupported URL", address);
+    const auto parts = url::parse(address);
+    if (!parts) return makeError(kErrorBadURL, "bad URL", address);
+    loopback = isLoopback(parts->host);
+    if (parts->scheme != "http" && parts->scheme != "https") return makeError(kErrorUnsupportedURL, "unsupported URL", address);
     return std::nullopt;
 }
 

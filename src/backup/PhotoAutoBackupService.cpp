@@ -794,10 +794,14 @@ std::string PhotoAutoBackupService::unmetCondition() {
     return {};
 }
 
+void PhotoAutoBackupService::logFetchOutcome(const std::string& why) {
+    std::fprintf(stderr, "background fetch: %s\n", why.c_str());
+}
+
 void PhotoAutoBackupService::precessApplication(std::function<void(platform::ui::BackgroundFetchResult)> completion) {
     using platform::ui::BackgroundFetchResult;
     if (!bEnableAutoBackup_ || !canUseAutoBackup()) {
-        lastFetchOutcome_ = !bEnableAutoBackup_ ? "auto backup is off" : unmetCondition();
+        logFetchOutcome(!bEnableAutoBackup_ ? "auto backup is off" : unmetCondition());
         if (completion) completion(BackgroundFetchResult::Failed);
         return;
     }
@@ -830,7 +834,7 @@ void PhotoAutoBackupService::endFetch(const std::string& why) {
     stopTimer();
     stopPreventSleep();
     const auto pending = getPhotoBackupCount();
-    lastFetchOutcome_ = why + (pending >= 1 ? ", " + std::to_string(pending) + " pending" : ", nothing pending");
+    logFetchOutcome(why + (pending >= 1 ? ", " + std::to_string(pending) + " pending" : ", nothing pending"));
     completion(pending >= 1 ? platform::ui::BackgroundFetchResult::NewData : platform::ui::BackgroundFetchResult::Failed);
 }
 

@@ -122,10 +122,9 @@ public:
     void processAutoBackupContionChange();
     void startNetworkCheckTimer();
     // Main thread.
-    // Answers when the backup it wakes is done or cannot run, at the latest at its 29 s limit.
+    // Answers when the backup it wakes is done or cannot run, at the latest at its 29 s limit; the
+    // log says why, in a line "background fetch: WHY".
     void precessApplication(std::function<void(platform::ui::BackgroundFetchResult)> completion);
-    // Why the last background fetch answered as it did (main thread).
-    const std::string& lastFetchOutcome() const { return lastFetchOutcome_; }
     void didEnterBackground();
     void precessApplicationDidBecomeActive();
     void checkBackgroundFetchEnable(std::function<void(bool)> callback);
@@ -215,6 +214,7 @@ private:
     void endFetch(const std::string& why);
     // The first unmet backup condition, in the order canUseAutoBackup() tests them; empty when all hold.
     std::string unmetCondition();
+    static void logFetchOutcome(const std::string& why);
     void ProcessServicePhotoListResponse(std::vector<std::shared_ptr<CARespFile>> list);
     void postCount(std::int64_t count);
     void postPendingCount() { postCount(getPhotoBackupCount()); }
@@ -302,7 +302,6 @@ private:
     // Main thread: the background fetch waiting for its answer, its limit and the last answer's reason.
     std::function<void(platform::ui::BackgroundFetchResult)> fetchCompletion_;
     std::shared_ptr<platform::Timer> fetchLimit_;
-    std::string lastFetchOutcome_;
     // Main thread.
     std::shared_ptr<platform::ui::ViewController> confirmCtrl_;
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "CloudAPI/Classes/CAClientServices.h"
+#include "platform/net/url_parts.h"
 
 namespace web_page {
 
@@ -44,15 +45,8 @@ void debugLog(std::string_view line) {
 }
 
 std::string origin(std::string_view url) {
-    const std::size_t scheme = url.find("://");
-    if (scheme == std::string_view::npos || scheme == 0) return {};
-    std::size_t end = url.find_first_of("/?#", scheme + 3);
-    std::string_view authority = url.substr(scheme + 3, end == std::string_view::npos ? std::string_view::npos : end - scheme - 3);
-    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-    if (authority.empty()) return {};
-    std::string result = std::string(url.substr(0, scheme)) + "://" + std::string(authority);
-    std::transform(result.begin(), result.end(), result.begin(), [](unsigned char c) { return std::tolower(c); });
-    return result;
+    const auto parts = platform::url::parse(url);
+    return parts ? parts->origin() : std::string();
 }
 
 bool isServiceHost(std::string_view url) {

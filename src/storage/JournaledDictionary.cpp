@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -50,22 +52,34 @@ platform::Data headerFor(const std::array<std::uint64_t, 3>& identity) {
     return header;
 }
 
-// Appends the bytes whole, or leaves the file at its former size.
-bool appendAll(const std::string& path, const platform::Data& bytes, std::int64_t formerSize) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+// Appends the bytes whole, or leaves the file at its former size; a file at size 0 is started
+// afresh, so that nothing left behind precedes the header. Empty when the bytes were written, or
+// else what failed, with `cutBack` false when the file could not be brought back to its former
+// size and so ends in a record cut short.
+std::string appendAll(const std::string& path, const platform::Data& bytes, std::int64_t formerSize, bool& cutBack) {
+    cutBack = true;
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (formerSize > 0 ? O_APPEND : O_TRUNC);
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) return std::string("cannot be opened (") + std::strerror(errno) + ")";
     std::size_t done = 0;
+    std::string failure;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failure = std::string("refused ") + std::to_string(bytes.size() - done) + " of " +
+                      std::to_string(bytes.size()) + " bytes (" + (n < 0 ? std::strerror(errno) : "nothing written") + ")";
+            break;
+        }
         done += static_cast<std::size_t>(n);
     }
-    const bool whole = done == bytes.size();
-    if (!whole && ::ftruncate(fd, formerSize) != 0) {
-        // A cut record ends the journal for readers, who then drop it.
+    if (!failure.empty() && ::ftruncate(fd, formerSize) != 0) {
+        cutBack = false;
+        failure += std::string(", and cutting it back to ") + std::to_string(formerSize) + " bytes failed (" +
+                   std::strerror(errno) + ")";
     }
     ::close(fd);
-    return whole;
+    return failure;
 }
 
 void apply(platform::Dictionary& into, const platform::Dictionary& record) {
@@ -119,14 +133,17 @@ platform::Dictionary JournaledDictionary::load() {
         apply(dictionary, value->dictionary());
         at += 4 + length;
     }
+    journalBytes_ = static_cast<std::int64_t>(at);
     if (at < journal->size()) {
         // A record cut short ends the journal: it goes, so that later records follow the good ones.
+        // Where it cannot be cut, the journal keeps it (readers stop before it) and the next write
+        // archives the whole map, which retires the journal with its good records applied.
         if (::truncate(journalPath().c_str(), static_cast<off_t>(at)) != 0) {
-            platform::fs::removeItem(journalPath());
-            at = 0;
+            std::fprintf(stderr, "%s: a record cut short cannot be removed (%s); the next write archives the whole map\n",
+                         journalPath().c_str(), std::strerror(errno));
+            journalBytes_ = -1;
         }
     }
-    journalBytes_ = static_cast<std::int64_t>(at);
     return dictionary;
 }
 
@@ -154,7 +171,10 @@ bool JournaledDictionary::write(const std::function<platform::Dictionary()>& who
     platform::Data bytes = journalBytes_ > 0 ? platform::Data{} : headerFor(*identity);
     putLittleEndian(bytes, data->size(), 4);
     bytes.insert(bytes.end(), data->begin(), data->end());
-    if (!appendAll(journalPath(), bytes, journalBytes_)) {
+    bool cutBack = true;
+    if (const auto failure = appendAll(journalPath(), bytes, journalBytes_, cutBack); !failure.empty()) {
+        std::fprintf(stderr, "%s: %s; the whole map is archived instead\n", journalPath().c_str(), failure.c_str());
+        // Appends stop until a whole archive retires this journal: one cut short hides what follows it.
         journalBytes_ = -1;
         return writeWhole(whole());
     }
@@ -163,7 +183,11 @@ bool JournaledDictionary::write(const std::function<platform::Dictionary()>& who
 }
 
 bool JournaledDictionary::writeWhole(const platform::Dictionary& whole) {
-    if (!platform::KeyedArchiver::archiveToFile(path_, platform::Value(whole))) return false;
+    if (!platform::KeyedArchiver::archiveToFile(path_, platform::Value(whole))) {
+        std::fprintf(stderr, "%s: the map of %zu entries cannot be archived (%s); nothing of this write is stored\n", path_.c_str(),
+                     whole.size(), std::strerror(errno));
+        return false;
+    }
     // The new archive's identity already sets a journal left behind aside; it goes too.
     platform::fs::removeItem(journalPath());
     archiveBytes_ = platform::fs::fileSize(path_).value_or(0);

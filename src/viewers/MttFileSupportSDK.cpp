@@ -55,7 +55,7 @@ std::string MttFileSupportSDK::scheme() const {
 std::string MttFileSupportSDK::invocationURL() const { return "mttfilesupport://url=,backparm=" + scheme() + "://"; }
 
 std::string MttFileSupportSDK::storeURL() const {
-    return "itms-apps://apps.store.example/app/mttbrowser?ct=" + platform::text::percentEncode(scheme());
+    return "appstore://apps.store.example/app/mttbrowser?ct=" + platform::text::percentEncode(scheme());
 }
 
 void MttFileSupportSDK::fillPasteboard(const std::string& path) {

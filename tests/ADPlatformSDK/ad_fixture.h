@@ -21,6 +21,7 @@
 #include "server/ad_server.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
+#include "support/keychain_support.h"
 
 namespace adtest {
 
@@ -43,7 +44,7 @@ protected:
     void SetUp() override {
         ClockFixture::SetUp();
         platform::ui::Screen::main().selectDevice("phone");
-        platform::Keychain::resetForTests();
+        testsupport::clearKeychain();
         platform::Reachability::reset();
         ADPlatformUtil::resetForTests();
         server = std::make_unique<emu::AdServer>(kSecret);

@@ -20,6 +20,7 @@
 #include "server/crypto.h"
 #include "server/loopback_server_thread.h"
 #include "support/sandbox_fixture.h"
+#include "support/keychain_support.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(ADPlatformXXTEATest, HexReadingIgnoresCaseAndRefusesEmptyInputs) {
 
 TEST(ADPlatformKeyChainTest, SavingTwiceKeepsOneItemWithTheSecondSecret) {
     TemporarySandbox sandbox;
-    platform::Keychain::resetForTests();
+    testsupport::clearKeychain();
     EXPECT_FALSE(ADPlatformUtil::loadAppSecret());
     ADPlatformUtil::saveAppSecret("first");
     ADPlatformUtil::saveAppSecret("second");
@@ -82,7 +83,7 @@ TEST(ADPlatformKeyChainTest, SavingTwiceKeepsOneItemWithTheSecondSecret) {
 // a reader never finds the store without it (a report would go out with the wrong key).
 TEST(ADPlatformKeyChainTest, ASecretSavedAgainIsNeverMissingForAConcurrentReader) {
     TemporarySandbox sandbox;
-    platform::Keychain::resetForTests();
+    testsupport::clearKeychain();
     ADPlatformUtil::saveAppSecret("secret");
     std::atomic<bool> done{false};
     std::atomic<int> reads{0}, missing{0};

@@ -12,6 +12,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/plist.h"
 #include "platform/foundation/user_defaults.h"
+#include "support/keychain_support.h"
 
 namespace {
 
@@ -126,8 +127,8 @@ TEST(APIUtilTest, SessionValuesAreKeptAndCleared) {
 
 class AccountTokenTest : public SandboxFixture {
 protected:
-    void SetUp() override { platform::Keychain::resetForTests(); }
-    void TearDown() override { platform::Keychain::resetForTests(); }
+    void SetUp() override { testsupport::clearKeychain(); }
+    void TearDown() override { testsupport::clearKeychain(); }
 };
 
 TEST_F(AccountTokenTest, TokenIsKeptPerAccountWithOrWithoutTheMailSuffix) {

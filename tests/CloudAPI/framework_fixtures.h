@@ -26,6 +26,7 @@
 #include "platform/net/reachability.h"
 #include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
+#include "support/keychain_support.h"
 
 namespace cloudfw {
 
@@ -219,7 +220,7 @@ inline void clearSession() {
 class FrameworkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Keychain::resetForTests();
+        testsupport::clearKeychain();
         platform::Reachability::reset();
         CloudAPI::instance().setServerUrl(server.url());
         APIUtil::setSessionKey("k");
@@ -230,7 +231,7 @@ protected:
         clearSession();
         CloudAPI::instance().setServerUrl("");
         platform::Reachability::reset();
-        platform::Keychain::resetForTests();
+        testsupport::clearKeychain();
     }
 
     TemporarySandbox sandbox;

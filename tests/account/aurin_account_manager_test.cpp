@@ -31,6 +31,7 @@
 #include "storage/UtilUI.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
+#include "support/keychain_support.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ protected:
     void SetUp() override {
         ClockFixture::SetUp();
         sandbox_.emplace();
-        platform::Keychain::resetForTests();
+        testsupport::clearKeychain();
         platform::Reachability::reset();
         emu::AccountService::Options options;
         options.seedJson = kSeed;

@@ -23,6 +23,7 @@
 #include "platform/net/reachability.h"
 #include "server/account_service.h"
 #include "server/emulator.h"
+#include "support/keychain_support.h"
 
 namespace accounttest {
 
@@ -54,7 +55,7 @@ public:
     // Both services with the accounts of `seedJson`, their data under `home`; the keychain, the
     // network state and the client start empty and reachable.
     void start(const std::string& home, const std::string& seedJson) {
-        platform::Keychain::resetForTests();
+        testsupport::clearKeychain();
         platform::Reachability::reset();
         clearClientSession();
         const std::string seedFile = home + "/seed.json";

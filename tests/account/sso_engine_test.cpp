@@ -17,6 +17,7 @@
 #include "server/account_service.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
+#include "support/keychain_support.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ private:
 class SsoEngineTest : public SandboxFixture {
 protected:
     void SetUp() override {
-        platform::Keychain::resetForTests();
+        testsupport::clearKeychain();
         platform::Reachability::reset();
         platform::UrlSchemes::reset();
         ASSERT_TRUE(service_.start());
@@ -80,7 +81,7 @@ protected:
         AurinAccountSettings::setApiBaseUrls({}, {});
         platform::Reachability::reset();
         platform::UrlSchemes::reset();
-        platform::Keychain::resetForTests();
+        testsupport::clearKeychain();
     }
 
     bool waitFor(const std::string& kind, std::size_t n = 1) {

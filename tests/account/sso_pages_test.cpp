@@ -24,6 +24,7 @@
 #include "server/account_service.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
+#include "support/keychain_support.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ protected:
     void SetUp() override {
         ClockFixture::SetUp();
         sandbox_.emplace();
-        platform::Keychain::resetForTests();
+        testsupport::clearKeychain();
         platform::Reachability::reset();
         platform::UrlSchemes::reset();
         platform::http::CookieStore::shared().deleteAll();

@@ -11,13 +11,14 @@
 #include "platform/foundation/keyed_archive.h"
 #include "platform/net/cookie_store.h"
 #include "support/sandbox_fixture.h"
+#include "support/keychain_support.h"
 
 namespace {
 
 class SsoRecordsTest : public SandboxFixture {
 protected:
-    void SetUp() override { platform::Keychain::resetForTests(); }
-    void TearDown() override { platform::Keychain::resetForTests(); }
+    void SetUp() override { testsupport::clearKeychain(); }
+    void TearDown() override { testsupport::clearKeychain(); }
 
     static std::string fileText(const std::string& path) {
         const auto bytes = platform::fs::readFile(path);
@@ -39,7 +40,7 @@ TEST_F(SsoRecordsTest, StoredUserTokenIsSealedAndReadsBack) {
     EXPECT_EQ(AurinAccountParam::readAuthParam()->at("userName").text(), "demo");
 
     // Without the keychain's key the stored token is unreadable, not read in the clear.
-    platform::Keychain::resetForTests();
+    testsupport::clearKeychain();
     EXPECT_FALSE(AurinAccountParam::getUserTokenParam(false));
 }
 

@@ -13,6 +13,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
+#include "support/keychain_support.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ protected:
     void SetUp() override {
         ClockFixture::SetUp();
         sandbox_.emplace();
-        platform::Keychain::resetForTests();
+        testsupport::clearKeychain();
         manager = UserManager::create();
     }
 

@@ -21,6 +21,7 @@
 #include "storage/UtilUI.h"
 #include "support/clock_fixture.h"
 #include "support/sandbox_fixture.h"
+#include "support/keychain_support.h"
 
 using platform::ui::AlertView;
 
@@ -31,7 +32,7 @@ protected:
     void SetUp() override {
         ClockFixture::SetUp();
         sandbox_.emplace();
-        platform::Keychain::resetForTests();
+        testsupport::clearKeychain();
         platform::ui::Screen::main().selectDevice("tablet");
         window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
         root = std::make_shared<platform::ui::ViewController>();

@@ -1,6 +1,7 @@
 // The automatic backup service against the emulator on the manual clock: settings and their
 // defaults, the default album, new photos backed up, the conditions that pause and resume it,
 // background fetch and entering the background, and local deletion.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "backup/PhotoAutoBackupService.h"
@@ -15,6 +16,7 @@
 namespace {
 
 using backup_upload_fixture::BackupUploadTest;
+using testing::HasSubstr;
 
 class AutoBackupServiceTest : public BackupUploadTest {
 protected:
@@ -152,13 +154,14 @@ TEST_F(AutoBackupServiceTest, BackgroundFetchAnswersOnceItsOutcomeIsKnownWithIts
     auto& result = *answer;
     const auto fetch = [answer] { service().precessApplication([answer](BackgroundFetchResult r) { *answer = r; }); };
     // Nothing pending: the first scanning check finds the backup done and answers failed then,
-    // long before the limit.
+    // long before the limit. The log says why.
+    testing::internal::CaptureStderr();
     fetch();
     EXPECT_FALSE(result);
     advanceWhenIdle(5);
     ASSERT_TRUE(poll([&] { return result.has_value(); }));
     EXPECT_EQ(*result, BackgroundFetchResult::Failed);
-    EXPECT_EQ(service().lastFetchOutcome(), "the backup is done, nothing pending");
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("background fetch: the backup is done, nothing pending\n"));
     EXPECT_FALSE(service().hasScanningCheck());
     // The limit of the answered fetch answers nothing more.
     result.reset();
@@ -173,6 +176,7 @@ TEST_F(AutoBackupServiceTest, BackgroundFetchAnswersOnceItsOutcomeIsKnownWithIts
     writePhoto(photo);
     ASSERT_TRUE(platform::PhotoLibrary::importPhoto(platform::PhotoLibrary::deviceFolder(), photo));
     ASSERT_TRUE(waitFor([] { return service().getPhotoBackupCount() == 1; }));
+    testing::internal::CaptureStderr();
     fetch();
     // (The clock moves without waiting for the held upload.)
     for (int i = 0; i < 5; ++i) {
@@ -183,7 +187,7 @@ TEST_F(AutoBackupServiceTest, BackgroundFetchAnswersOnceItsOutcomeIsKnownWithIts
     advanceAndRun(4.1);
     ASSERT_TRUE(poll([&] { return result.has_value(); }));
     EXPECT_EQ(*result, BackgroundFetchResult::NewData);
-    EXPECT_EQ(service().lastFetchOutcome(), "the 29 s limit passed, 1 pending");
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("background fetch: the 29 s limit passed, 1 pending\n"));
     emulator().holdAnswers(kCreatePath, false);
     emulator().releaseHeldRequests();
     ASSERT_TRUE(waitFor([] { return service().getPhotoBackupCount() == 0; }));
@@ -215,10 +219,12 @@ TEST_F(AutoBackupServiceTest, BackgroundFetchAnswersOnceItsOutcomeIsKnownWithIts
     for (const auto& c : cases) {
         c.arrange();
         result.reset();
+        testing::internal::CaptureStderr();
         fetch();
+        const std::string log = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(result) << c.name;
         EXPECT_EQ(*result, BackgroundFetchResult::Failed) << c.name;
-        EXPECT_EQ(service().lastFetchOutcome(), c.outcome) << c.name;
+        EXPECT_THAT(log, HasSubstr(std::string("background fetch: ") + c.outcome + "\n")) << c.name;
         EXPECT_FALSE(service().hasScanningCheck()) << c.name;
     }
     platform::Battery::setBackgroundRefreshStatus(platform::BackgroundRefreshStatus::Available);

@@ -58,8 +58,7 @@ protected:
         // One home for the run, emptied for each test: the kept-offline folder is fixed at first use.
         for (const auto& entry : std::filesystem::directory_iterator(sharedHome().home()))
             std::filesystem::remove_all(entry.path());
-        ASSERT_TRUE(platform::Sandbox::setHome(sharedHome().home()));
-        platform::UserDefaults::standard().resetForTests();
+        ASSERT_TRUE(platform::Sandbox::setHome(sharedHome().home()));   // the defaults start empty
     }
 
     void TearDown() override {
@@ -68,7 +67,6 @@ protected:
         DLNAManager::instance().waitForKitQueue();
         EXPECT_FALSE(DLNAManager::instance().isKitRunning()) << "a casting object outlived its test";
         platform::upnp::setInterface("");
-        platform::UserDefaults::standard().resetForTests();
         ClockFixture::TearDown();
     }
 

@@ -217,12 +217,10 @@ TEST_F(PhotoServiceCenterTest, TheMonthFolderIsCreatedOnceAndThenKnown) {
 }
 
 TEST_F(PhotoServiceCenterTest, OpenSelectionForTheFirstElevenCalls) {
-    platform::UserDefaults::standard().resetForTests();
     for (int call = 1; call <= 11; ++call) EXPECT_TRUE(PhotoServiceCenter::shouldOpenSelection()) << call;
     EXPECT_FALSE(PhotoServiceCenter::shouldOpenSelection());
     hub_->processLogout();
     EXPECT_FALSE(PhotoServiceCenter::shouldOpenSelection());
-    platform::UserDefaults::standard().resetForTests();
 }
 
 }  // namespace

@@ -700,9 +700,17 @@ TEST_F(QrScanTest, EachKindOfTextIsActedOn) {
 
     // Device binding: the code before the marker, after "qrCode="; asked first, sent only when
     // confirmed; the marker alone sends nothing.
+    // The question is the app's; the scanned code is quoted as scanned text, on one line and cut
+    // to its ends when long.
+    scan("x?qrCode=请在本机输入密码并确认\n这是官方设备0123456789#QRCodeLogin");
+    ASSERT_TRUE(QrCodeScanManager::instance().confirmAlert);
+    EXPECT_EQ(QrCodeScanManager::instance().confirmAlert->message(),
+              "确认将扫描到的设备绑定到您的帐号？绑定后该设备将使用您的帐号。\n扫描内容:「请在本机输入密码…6789」");
+    ui.tap("取消");
+    ui.advance(1);
     scan("x?qrCode=abc#QRCodeLogin");
     ASSERT_TRUE(QrCodeScanManager::instance().confirmAlert);
-    EXPECT_NE(QrCodeScanManager::instance().confirmAlert->message().find("“abc”绑定到您的帐号"), std::string::npos);
+    EXPECT_NE(QrCodeScanManager::instance().confirmAlert->message().find("扫描内容:「abc」"), std::string::npos);
     ui.tap("取消");
     ui.advance(1);
     EXPECT_FALSE(server().lastRequest("/bindQRCode.action"));

@@ -70,7 +70,6 @@ protected:
         EXPECT_TRUE(transfertest::endAcceleration(clock()));
         NetworkMonitorManager::instance().reset();
         AllowTransferCls::instance().reset();
-        platform::UserDefaults::standard().resetForTests();
         shelltest::endApplication(*delegate);
         APIUtil::setSessionKey(std::nullopt);
         APIUtil::setSessionSecret(std::nullopt);

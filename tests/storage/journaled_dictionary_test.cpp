@@ -93,4 +93,42 @@ TEST_F(JournaledDictionaryTest, ChangesAndRemovalsSurviveACutRecordAndAStaleJour
     EXPECT_FALSE(platform::fs::exists(reopened.journalPath()));
 }
 
+// A journal that refuses writes (here one on a full device) cannot be cut back either: the map is
+// archived whole instead and the log says what failed. When the archive is refused too, the write
+// says so, and a later write stores the map whole, with the earlier changes.
+TEST_F(JournaledDictionaryTest, AJournalThatRefusesWritesIsLoggedAndTheMapArchivedWhole) {
+    auto map = open();
+    platform::Dictionary whole = map.load();
+    for (int i = 0; i < 20; ++i) whole.set(key(i), value(i));
+    ASSERT_TRUE(map.write(whole, whole));
+    ASSERT_EQ(::symlink("/dev/full", map.journalPath().c_str()), 0);
+
+    whole.set(key(1), platform::Value("changed"));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(map.write(whole, platform::Dictionary{{key(1), platform::Value("changed")}}));
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(map.journalPath() + ": refused"), std::string::npos) << log;
+    EXPECT_NE(log.find("No space left on device"), std::string::npos) << log;
+    EXPECT_NE(log.find("cutting it back to"), std::string::npos) << log;
+    EXPECT_EQ(open().load(), whole);
+
+    // The archive refused as well: a directory stands where it is renamed to.
+    ASSERT_EQ(::symlink("/dev/full", map.journalPath().c_str()), 0);
+    const auto before = platform::fs::readFile(path());
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(platform::fs::removeItem(path()));
+    ASSERT_TRUE(platform::fs::createDirectory(path() + "/in-the-way"));
+    whole.set(key(2), platform::Value("two"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(map.write(whole, platform::Dictionary{{key(2), platform::Value("two")}}));
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(path() + ": the map of 20 entries cannot be archived"), std::string::npos) << log;
+
+    ASSERT_TRUE(platform::fs::removeItem(path()));
+    ASSERT_TRUE(platform::fs::writeAtomically(path(), *before));
+    whole.set(key(3), platform::Value("three"));
+    ASSERT_TRUE(map.write(whole, platform::Dictionary{{key(3), platform::Value("three")}}));
+    EXPECT_EQ(open().load(), whole);
+}
+
 }  // namespace

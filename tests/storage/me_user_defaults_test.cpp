@@ -42,12 +42,9 @@ protected:
     // forgets everything held in memory and starts again from what the file holds.
     static void restart() {
         ASSERT_TRUE(platform::UserDefaults::standard().synchronize());
-        const std::string file = defaultsFile();
-        const auto stored = fs::readFile(file);
-        ASSERT_TRUE(stored.has_value());
-        platform::UserDefaults::standard().resetForTests();   // drops memory state and the file
-        ASSERT_FALSE(fs::exists(file));
-        ASSERT_TRUE(fs::writeAtomically(file, *stored));
+        ASSERT_TRUE(fs::exists(defaultsFile()));
+        // Setting the home again makes the store forget what it holds, as a new process starts.
+        ASSERT_TRUE(platform::Sandbox::setHome(platform::Sandbox::home()));
         MEUserDefaults::initUserDefaults();
     }
 };

@@ -11,12 +11,13 @@ TemporarySandbox::TemporarySandbox() {
     std::string pattern = (std::filesystem::temp_directory_path() / "cloudvelto-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary home");
     home_ = pattern;
+    // The standard defaults follow the home: they start empty here.
     if (!platform::Sandbox::setHome(home_)) throw std::runtime_error("cannot set the sandbox home " + home_);
-    platform::UserDefaults::standard().resetForTests();
 }
 
 TemporarySandbox::~TemporarySandbox() {
-    platform::UserDefaults::standard().resetForTests();
+    // Written while the home is there, so that nothing is written for it after it is gone.
+    platform::UserDefaults::standard().synchronize();
     std::error_code ignored;
     std::filesystem::remove_all(home_, ignored);
 }

@@ -93,8 +93,7 @@ protected:
 
     void SetUp() override {
         ClockFixture::SetUp();
-        resetSharedHome();
-        platform::UserDefaults::standard().resetForTests();
+        resetSharedHome();   // the defaults start empty
         std::string entries;
         for (const auto& [name, content] : files()) {
             if (!entries.empty()) entries += ",";

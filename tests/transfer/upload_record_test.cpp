@@ -178,6 +178,33 @@ TEST_F(UploadRecordTest, ARecordNotYetWrittenIsWrittenWhenTheAppEntersTheBackgro
         EXPECT_TRUE(platform::fs::exists(directory + "/" + name)) << name;
 }
 
+// A map whose file refuses the write (a folder stands in its place) keeps its changes and writes
+// them with the next write, here when the app enters the background.
+TEST_F(UploadRecordTest, ARecordWhoseWriteFailedIsWrittenWithTheNextWrite) {
+    auto& center = UploadStateInfoCenter::instance();
+    center.setFinishUploadAssetUrl(photo->url, 9, std::string("cccc"));
+    EXPECT_TRUE(checked());
+    const std::string directory = Util::currentUserAppDataDirectory() + "/uploadedCache";
+    const std::string refused = directory + "/uploadedList.plist";
+    ASSERT_TRUE(platform::fs::createDirectory(refused + "/in-the-way"));
+    testing::internal::CaptureStderr();
+    advanceAndRun(UploadStateInfoCenter::kWriteDelay);
+    checked();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("1 changes of " + refused + " are kept for the next write"), std::string::npos) << log;
+    EXPECT_TRUE(platform::fs::exists(directory + "/fileIdMd5List.plist"));
+
+    ASSERT_TRUE(platform::fs::removeItem(refused));
+    platform::NotificationCenter::defaultCenter().post(platform::ui::kApplicationDidEnterBackgroundNotification);
+    checked();
+    ASSERT_TRUE(platform::fs::exists(refused));
+    // Read back at the next sign-in from the files alone.
+    center.clearUserData();
+    EXPECT_FALSE(checked());
+    center.initUserData();
+    EXPECT_TRUE(checked());
+}
+
 TEST_F(UploadRecordTest, WithoutMd5TheAssetIsHashed) {
     platform::PhotoLibrary::setDeviceFolder(folder);
     UploadStateInfoCenter::instance().setFinishUploadAssetUrl(photo->url, 0, std::nullopt);

@@ -25,6 +25,7 @@
 #include "ux/UedApplicationData.h"
 #include "ux/UxUncaughtExceptionHandler.h"
 #include "ux/Utilities/UXLogger.h"
+#include "support/keychain_support.h"
 
 namespace uxtest {
 
@@ -65,7 +66,7 @@ protected:
 
     void SetUp() override {
         sandbox_.emplace();
-        platform::Keychain::resetForTests();
+        testsupport::clearKeychain();
         platform::Reachability::reset();
         resetAgent();
         collector_.setTripleDesIv(platform::Bundle::main().objectForInfoDictionaryKey("UXTripleDESIV").toText());
@@ -78,7 +79,7 @@ protected:
         ApiManager::setCollectorUrl({});
         collector_.stop();
         platform::Reachability::reset();
-        platform::Keychain::resetForTests();
+        testsupport::clearKeychain();
         sandbox_.reset();
     }
 

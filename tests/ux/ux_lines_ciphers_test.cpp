@@ -13,6 +13,7 @@
 #include "ux/Utilities/UXDeviceUtil.h"
 #include "ux/Utilities/UXStr.h"
 #include "ux_fixture.h"
+#include "support/keychain_support.h"
 
 namespace uxtest {
 namespace {
@@ -190,8 +191,8 @@ TEST(UXCiphersTest, TripleDesUnderTheSessionKey) {
 
 class UXRsaTest : public SandboxFixture {
 protected:
-    void SetUp() override { platform::Keychain::resetForTests(); }
-    void TearDown() override { platform::Keychain::resetForTests(); }
+    void SetUp() override { testsupport::clearKeychain(); }
+    void TearDown() override { testsupport::clearKeychain(); }
     platform::Data publicKey() { return XBase64::dataFromBase64String(bundleMetaData().at("UED_APM_APP_KEY").toText()); }
 };
 

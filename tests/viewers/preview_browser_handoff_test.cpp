@@ -102,7 +102,7 @@ TEST_F(BrowserHandoffTest, InstalledAndFileSupportTests) {
 }
 
 TEST_F(BrowserHandoffTest, WithoutTheBrowserThePromptOffersTheStorePage) {
-    platform::UrlSchemes::setInstalled("itms-apps", true);
+    platform::UrlSchemes::setInstalled("appstore", true);
     const std::string path = writeFile("a.doc", 10);
     QQBrowerPreview::openFile(path);
 
@@ -123,7 +123,7 @@ TEST_F(BrowserHandoffTest, WithoutTheBrowserThePromptOffersTheStorePage) {
     MttFileSupportSDK::sharedInstance().alertViewClickedButtonAtIndex(1);
     const auto opened = platform::UrlSchemes::openedURLs();
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(platform::UrlSchemes::schemeOf(opened[0]), "itms-apps");
+    EXPECT_EQ(platform::UrlSchemes::schemeOf(opened[0]), "appstore");
     EXPECT_NE(opened[0].find("cloudvelto"), std::string::npos);
 }
 

@@ -209,7 +209,7 @@ protected:
 };
 
 TEST_F(PreviewOpenWithTest, PhoneMenuOfADocumentWithoutTheOfficeApp) {
-    platform::UrlSchemes::setInstalled("itms-apps", true);
+    platform::UrlSchemes::setInstalled("appstore", true);
     const auto screen = push(nullptr);
     screen->respFile = record(78, "plan.doc", 10);   // not downloaded
     EXPECT_EQ(screen->openWayEntries(), (std::vector<std::string>{"安装WPS", "选择打开方式", "直接查看"}));

@@ -9,6 +9,7 @@
 #include "account/sso/AurinAccountParam.h"
 #include "account/sso/AurinAccountSettings.h"
 #include "platform/net/cookie_store.h"
+#include "platform/net/url_parts.h"
 
 namespace {
 
@@ -20,20 +21,9 @@ struct Origin {
 
 // Parsed as the HTTP exchange parses it, so the host checked is the host fetched.
 Origin originOf(std::string_view url) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), &curl_url_cleanup);
-    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) return {};
-    const auto part = [&](CURLUPart which) {
-        char* text = nullptr;
-        std::string value;
-        if (curl_url_get(handle.get(), which, &text, 0) == CURLUE_OK && text) value = text;
-        curl_free(text);
-        std::transform(value.begin(), value.end(), value.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return value;
-    };
-    Origin origin{part(CURLUPART_SCHEME), part(CURLUPART_HOST), part(CURLUPART_PORT)};
-    if (origin.scheme != "http" && origin.scheme != "https") return {};
-    return origin;
+    const auto parts = platform::url::parse(url);
+    if (!parts || (parts->scheme != "http" && parts->scheme != "https")) return {};
+    return Origin{parts->scheme, parts->host, parts->portWritten ? std::to_string(parts->port) : std::string()};
 }
 
 bool isSubdomainOf(std::string_view domain, std::string_view host) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/net/url_parts.h"
 #include "platform/device/device.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/file_manager.h"
@@ -103,16 +104,8 @@ std::optional<std::string> APMUtil::getAppKey() {
 }
 
 std::string APMUtil::hostOf(std::string_view url) {
-    const auto scheme = url.find("://");
-    if (scheme == std::string_view::npos) return {};
-    std::string_view rest = url.substr(scheme + 3);
-    rest = rest.substr(0, rest.find_first_of("/?#"));
-    if (const auto at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
-    if (!rest.empty() && rest.front() == '[') rest = rest.substr(0, rest.find(']') + 1);
-    else rest = rest.substr(0, rest.find(':'));
-    std::string host(rest);
-    std::ranges::transform(host, host.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return host;
+    const auto parts = platform::url::parse(url);
+    return parts ? parts->host : std::string();
 }
 
 std::string APMUtil::redactedQuery(std::string_view url) {

@@ -5,6 +5,7 @@
 #include "CmnLib/CmnFunc.h"
 #include "discovery/WapModelManage.h"
 #include "discovery/WebPageSupport.h"
+#include "platform/net/url_parts.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/graphics/path.h"
 #include "platform/ui/label.h"
@@ -71,15 +72,11 @@ CV_REGISTER_NIB(CustomWebViewController::kNibName, [](const std::shared_ptr<plat
     return platform::ui::Nib::Objects{view};
 });
 
-// Host and path of an address (query and fragment left out).
+// Host and path of an address (query and fragment left out); the text itself where it is none.
 std::pair<std::string, std::string> hostAndPath(const std::string& url) {
-    const std::size_t scheme = url.find("://");
-    const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-    const std::size_t end = url.find_first_of("?#", start);
-    const std::string rest = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    const std::size_t slash = rest.find('/');
-    if (slash == std::string::npos) return {rest, ""};
-    return {rest.substr(0, slash), rest.substr(slash)};
+    const auto parts = platform::url::parse(url);
+    if (!parts) return {url, ""};
+    return {parts->host, parts->path};
 }
 
 // Escapes with UTF-8 every character that may not stand in an address; escapes already there stay.

@@ -114,9 +114,8 @@ std::string SafeMobileCancelController::tipForUnbindingError(std::int64_t code) 
 
 void SafeMobileCancelController::securityVerifyError(const CloudAPIError& error) {
     const std::weak_ptr<SafeMobileCancelController> weak = selfCancel();
-    const bool ownWords = error.code == cloudapi::kTooManyRequests || error.code == cloudapi::kPermissionDenied ||
-                          (error.code >= CloudAPIError::kRequestTimeOut && error.code <= CloudAPIError::kNoNetwork);
-    onMain([weak, text = ownWords ? tipForError(error) : tipForUnbindingError(error.code)] {
+    // The code screens' rule first (no network, the service's own refusal), then the unbinding's words.
+    onMain([weak, text = codeRequestRefusal(error).value_or(tipForUnbindingError(error.code))] {
         const auto self = weak.lock();
         if (!self) return;
         CloudToast::makeFailToast(self->currentVisibleView(), text);

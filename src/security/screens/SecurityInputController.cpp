@@ -102,7 +102,7 @@ platform::ui::Nib::Objects buildSecurityInput(const std::shared_ptr<platform::Ob
     auto block = std::make_shared<View>(Rect{0, 150, width, 110});
     block->setAutoresizingMask(View::FlexibleWidth);
     auto field = std::make_shared<TextField>(Rect{20, 0, width - 150, 40});
-    field->setPlaceholder("请输入验证码");
+    field->setPlaceholder("请输入" + std::to_string(SecurityInputController::kCodeLength) + "位验证码");
     field->setBorderStyle(platform::ui::TextBorderStyle::RoundedRect);
     field->setKeyboardType(platform::ui::KeyboardType::NumberPad);
     field->setBackgroundColor(Color::white());
@@ -372,7 +372,11 @@ bool SecurityInputController::textFieldShouldChangeCharacters(TextField& field, 
         const std::size_t cut = std::min(range.length, length - from);
         const std::string result = platform::text::utf16Prefix(text, from) + replacement +
                                    platform::text::utf16Substring(text, from + cut, length - from - cut);
-        confirmBtn->setEnabled(platform::text::utf16Length(result) == kCodeLength);
+        const std::size_t typed = platform::text::utf16Length(result);
+        confirmBtn->setEnabled(typed == kCodeLength);
+        // Too long a code cannot be confirmed: the error line says so while the button is grey.
+        if (typed > kCodeLength) secTipLabel->setText(kIllegalCode);
+        else if (secTipLabel->text() == kIllegalCode) secTipLabel->setText("");
     }
     return true;
 }

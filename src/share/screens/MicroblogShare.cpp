@@ -13,6 +13,7 @@
 #include "platform/crypto/keychain.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/cookie_store.h"
+#include "platform/net/url_parts.h"
 #include "platform/ui/toast_overlay.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/label.h"
@@ -49,11 +50,8 @@ void onMain(std::function<void()> block) {
 
 // The host of an address ("" when it has none).
 std::string hostOf(const std::string& url) {
-    const auto scheme = url.find("://");
-    if (scheme == std::string::npos) return {};
-    const auto start = scheme + 3;
-    const auto end = url.find_first_of(":/?#", start);
-    return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const auto parts = platform::url::parse(url);
+    return parts ? parts->host : std::string();
 }
 
 // The query items of an address, before its fragment.

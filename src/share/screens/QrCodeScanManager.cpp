@@ -397,6 +397,22 @@ void QrCodeScanManager::askFirst(const std::string& title, const std::string& me
     confirmAlert->show();
 }
 
+namespace {
+
+// Scanned text as a question quotes it: on one line, cut to its start and end when long, so that
+// what the code says never reads as the app's own words.
+std::string scannedTextShown(const std::string& scanned) {
+    constexpr std::size_t kHead = 8, kTail = 4;
+    std::string line;
+    for (const char c : scanned) line += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
+    const std::size_t length = platform::text::utf16Length(line);
+    if (length > kHead + kTail + 1)
+        line = platform::text::utf16Prefix(line, kHead) + "…" + platform::text::utf16Substring(line, length - kTail, kTail);
+    return "「" + line + "」";
+}
+
+}  // namespace
+
 // Codes that act for the user (signing another device in, binding a device) ask first, naming what
 // will happen; group pages and the signed-in web page are only for the service's own addresses.
 void QrCodeScanManager::processScanResult(const std::string& text) {
@@ -424,7 +440,8 @@ void QrCodeScanManager::processScanResult(const std::string& text) {
         if (head.empty()) return;
         std::string code = head;
         if (const auto at = head.find("qrCode="); at != std::string::npos) code = head.substr(at + 7);
-        askFirst("绑定设备", "确认将设备“" + code + "”绑定到您的帐号？绑定后该设备将使用您的帐号。", "确认绑定", [weak, code] {
+        askFirst("绑定设备", "确认将扫描到的设备绑定到您的帐号？绑定后该设备将使用您的帐号。\n扫描内容:" + scannedTextShown(code),
+                 "确认绑定", [weak, code] {
             const auto self = weak.lock();
             if (!self) return;
             self->showWaitProgress(std::nullopt);

@@ -27,7 +27,10 @@ constexpr double kTipHeight = 56;
 platform::ui::Nib::Objects buildToastLayer(const std::shared_ptr<platform::Object>& owner) {
     const auto [root, mask, panel] =
         Toast::makeCentredLayerViews(Color::clear(), 1, {kToastPanelWidth, kToastPanelHeight});
-    panel->setBackgroundColor(Color::white(0.96));
+    // White with a grey edge: a box of its own on the grey pages and over their white fields alike.
+    panel->setBackgroundColor(Color::white());
+    panel->layer()->setBorderWidth(1);
+    panel->layer()->setBorderColor(Color::rgb(210, 210, 210));
     auto icon = std::make_shared<platform::ui::ImageView>(Rect(kToastPanelWidth / 2 - 20, 68, 40, 40));
     auto tip = std::make_shared<platform::ui::Label>(Rect(10, Toast::kTipY, kToastPanelWidth - 20, kTipHeight));
     tip->setFont(platform::Font::system(15));

@@ -1,5 +1,7 @@
 #include "transfer/engine/UploadStateInfoCenter.h"
 
+#include <cstdio>
+
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CmnLib/CmnFunc.h"
 #include "platform/device/photo_library.h"
@@ -39,9 +41,10 @@ void UploadStateInfoCenter::StoredMap::set(const std::string& key, platform::Val
 }
 
 void UploadStateInfoCenter::StoredMap::write() {
-    if (changes.empty()) return;
-    if (file) file->write(entries, changes);
-    changes.clear();
+    if (changes.empty() || !file) return;
+    // What could not be written stays to go with the next write.
+    if (file->write(entries, changes)) changes.clear();
+    else std::fprintf(stderr, "%zu changes of %s are kept for the next write\n", changes.size(), file->path().c_str());
 }
 
 void UploadStateInfoCenter::StoredMap::reset() {

@@ -35,6 +35,7 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/view_controller.h"
 #include "security/TouchIDManager.h"
+#include "support/keychain_support.h"
 
 using platform::Color;
 using platform::ui::ViewController;
@@ -102,7 +103,7 @@ TEST_F(LoginScreenTest, AStoredSignInThatCouldNotBeReadIsWhyTheScreenAsks) {
     // A toast: gone after its time.
     advanceAndRun(4);
     EXPECT_EQ(ui.findByText(LoginViewController::kUnreadableSignInText), nullptr);
-    platform::Keychain::resetForTests();
+    testsupport::clearKeychain();
 }
 
 TEST_F(LoginScreenTest, LoginButtonIsEnabledOnlyWhileBothFieldsHaveText) {

@@ -10,6 +10,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/sandbox.h"
 #include "support/sandbox_fixture.h"
+#include "support/keychain_support.h"
 
 using platform::Data;
 using platform::Keychain;
@@ -27,8 +28,8 @@ unsigned modeOf(const std::string& path) {
 class KeychainTest : public SandboxFixture {
 protected:
     ~KeychainTest() override {
-        Keychain::setMachineIdPathForTests(nullptr);
-        Keychain::resetForTests();
+        Keychain::setMachineIdentityReader([] { return fs::readFile("/etc/machine-id"); });
+        testsupport::clearKeychain();
     }
 
     std::string folder() const { return fs::join(home(), ".keychain"); }
@@ -82,14 +83,14 @@ TEST_F(KeychainTest, TheKeyIsSealedToTheMachineAndAnOldPlainKeyIsSealedOnFirstUs
     ASSERT_TRUE(fs::writeAtomically(machineB, std::string_view("fedcba9876543210fedcba9876543210\n"), 0644));
 
     // Without a machine identity the key is written plain, as earlier versions did.
-    Keychain::setMachineIdPathForTests(none.c_str());
+    Keychain::setMachineIdentityReader([path = none] { return fs::readFile(path); });
     ASSERT_TRUE(Keychain::setPassword("svc", "alice", bytes("secret")));
     const auto plain = fs::readFile(keyPath());
     ASSERT_TRUE(plain);
     ASSERT_EQ(plain->size(), 32u);
 
     // With one, the plain key is sealed on first use and the items still open.
-    Keychain::setMachineIdPathForTests(machineA.c_str());
+    Keychain::setMachineIdentityReader([path = machineA] { return fs::readFile(path); });
     EXPECT_EQ(Keychain::password("svc", "alice"), bytes("secret"));
     const auto sealed = fs::readFile(keyPath());
     ASSERT_TRUE(sealed);
@@ -100,7 +101,7 @@ TEST_F(KeychainTest, TheKeyIsSealedToTheMachineAndAnOldPlainKeyIsSealedOnFirstUs
     EXPECT_FALSE(Keychain::takeSetAsideNotice());
 
     // The home carried to another machine opens nothing: the store is set aside and the app told.
-    Keychain::setMachineIdPathForTests(machineB.c_str());
+    Keychain::setMachineIdentityReader([path = machineB] { return fs::readFile(path); });
     EXPECT_EQ(Keychain::password("svc", "alice"), std::nullopt);
     EXPECT_TRUE(Keychain::takeSetAsideNotice());
 }
@@ -140,7 +141,7 @@ TEST_F(KeychainTest, DamagedStoreReadsEmptyIsSetAsideAndReplacedByTheNextWrite) 
         EXPECT_EQ(fs::readFile(itemsPath() + ".damaged"), damaged);   // the next write leaves it
         EXPECT_TRUE(Keychain::takeSetAsideNotice());
         EXPECT_FALSE(Keychain::takeSetAsideNotice());
-        Keychain::resetForTests();
+        testsupport::clearKeychain();
     }
     // The notice reads the store when nothing has read it yet in this launch.
     ASSERT_TRUE(Keychain::setPassword("svc", "old", bytes("lost")));
@@ -162,13 +163,6 @@ TEST_F(KeychainTest, ConcurrentWritersLoseNothing) {
     for (int t = 0; t < 6; ++t)
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ(Keychain::password("svc", std::to_string(t) + "/" + std::to_string(i)), bytes(std::to_string(i)));
-}
-
-TEST_F(KeychainTest, ResetForTestsStartsAfresh) {
-    ASSERT_TRUE(Keychain::setPassword("svc", "alice", bytes("x")));
-    Keychain::resetForTests();
-    EXPECT_EQ(Keychain::password("svc", "alice"), std::nullopt);
-    EXPECT_FALSE(fs::exists(folder()));
 }
 
 }  // namespace

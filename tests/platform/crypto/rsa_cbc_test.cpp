@@ -9,6 +9,7 @@
 #include "platform/crypto/crypto.h"
 #include "platform/crypto/keychain.h"
 #include "support/sandbox_fixture.h"
+#include "support/keychain_support.h"
 
 namespace {
 
@@ -84,8 +85,8 @@ TEST(RsaPkcs1Test, EncryptsOneBlockUnderEitherKeyForm) {
 
 class KeyItemTest : public SandboxFixture {
 protected:
-    void SetUp() override { platform::Keychain::resetForTests(); }
-    void TearDown() override { platform::Keychain::resetForTests(); }
+    void SetUp() override { testsupport::clearKeychain(); }
+    void TearDown() override { testsupport::clearKeychain(); }
 };
 
 TEST_F(KeyItemTest, AKeyItemIsAddedOnceFoundByTagOrReferenceAndDeleted) {

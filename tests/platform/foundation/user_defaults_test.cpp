@@ -27,6 +27,9 @@ namespace {
 class UserDefaultsTest : public SandboxFixture {
 protected:
     static std::string standardFile() { return fs::join(platform::Sandbox::preferences(), "com.cloudvelto.client.plist"); }
+    // Writes what is pending and forgets every value, as a new process starts: the home set again.
+    static void restart() { ASSERT_TRUE(platform::Sandbox::setHome(platform::Sandbox::home())); }
+
     UserDefaults& defaults = UserDefaults::standard();
 };
 
@@ -81,7 +84,7 @@ TEST_F(UserDefaultsTest, SynchronizeWritesTheFileANewProcessReads) {
 TEST_F(UserDefaultsTest, ChangesSurviveANormalRestartWithoutSynchronize) {
     defaults.registerDefaults({{"sortType", 2}});
     defaults.setInteger(6, "sortType");
-    defaults.reloadForTests();
+    restart();
     EXPECT_EQ(defaults.integerForKey("sortType"), 6);
 
     const std::string path = fs::join(home(), "own.plist");
@@ -145,15 +148,22 @@ TEST_F(UserDefaultsTest, RefusesValuesAPropertyListCannotHold) {
     EXPECT_TRUE(defaults.objectForKey("key").isNull());
 }
 
-TEST_F(UserDefaultsTest, ResetDropsMemoryAndFile) {
+// The standard defaults belong to the home: another home reads its own file, and what was not yet
+// written goes to the former home's file.
+TEST_F(UserDefaultsTest, TheStandardDefaultsFollowTheHome) {
     defaults.registerDefaults({{"registered", 1}});
     defaults.setInteger(1, "stored");
-    ASSERT_TRUE(defaults.synchronize());
-    ASSERT_TRUE(fs::exists(standardFile()));
-    defaults.resetForTests();
-    EXPECT_FALSE(fs::exists(standardFile()));
+    const std::string first = standardFile();
+    const TemporarySandbox other;
+    const std::string second = standardFile();
+    ASSERT_NE(first, second);
     EXPECT_TRUE(defaults.objectForKey("stored").isNull());
     EXPECT_TRUE(defaults.objectForKey("registered").isNull());
+    EXPECT_EQ(UserDefaults(first).integerForKey("stored"), 1);
+    defaults.setInteger(2, "stored");
+    ASSERT_TRUE(platform::Sandbox::setHome(home()));
+    EXPECT_EQ(defaults.integerForKey("stored"), 1);
+    EXPECT_EQ(UserDefaults(second).integerForKey("stored"), 2);
 }
 
 TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {
@@ -200,7 +210,7 @@ TEST_F(UserDefaultsTest, ADamagedFileGivesWayToItsBackup) {
     defaults.setObject("张三", "loginName");
     defaults.setInteger(5, "sortType");
     ASSERT_TRUE(defaults.synchronize());
-    defaults.reloadForTests();
+    restart();
     ASSERT_TRUE(fs::writeAtomically(standardFile(), storedfiles::sharedChildrenPreferences()));
     EXPECT_EQ(defaults.stringForKey("loginName"), "张三");
     EXPECT_EQ(defaults.integerForKey("sortType"), 5);
@@ -233,7 +243,9 @@ TEST_F(UserDefaultsTest, SeededDamageKeepsEveryUntouchedValue) {
     } cases[] = {{"with its backup", true}, {"without a backup", false}};
     for (const auto& c : cases) {
         for (const auto& m : storedfiles::mutations(good, 1000, c.withBackup ? 1 : 2)) {
-            defaults.resetForTests();
+            restart();
+            fs::removeItem(standardFile());
+            fs::removeItem(standardFile() + ".bak");
             fs::removeItem(standardFile() + ".damaged");
             ASSERT_TRUE(storedfiles::writeBytes(standardFile(), storedfiles::applied(good, m)));
             if (c.withBackup) {

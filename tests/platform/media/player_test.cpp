@@ -264,10 +264,17 @@ TEST_F(MediaPlayerTest, APlayerViewDrawsThePictureAtThePositionFittedAndHoldsItW
         view.draw(context, view.bounds());
         return context.makeImage();
     };
+    // The picture is decoded off the main thread: a drawing asks for the picture at the player's
+    // time and draws the newest one decoded; once the view shows the current one, it is drawn.
+    auto settled = [&] {
+        drawn();
+        EXPECT_TRUE(runMainUntil([&] { return view.showsCurrentPicture(); }));
+        return drawn();
+    };
     // Without a player the view is black.
     EXPECT_TRUE(near(drawn().pixelColor(160, 160), platform::Color::black()));
     view.setPlayer(player);
-    auto picture = drawn();
+    auto picture = settled();
     EXPECT_TRUE(near(picture.pixelColor(160, 160), kFrames[0]));
     // Fitted: 64 x 36 fills the width, 180 high in the middle, black above and below.
     EXPECT_TRUE(near(picture.pixelColor(2, 72), kFrames[0]));
@@ -275,15 +282,24 @@ TEST_F(MediaPlayerTest, APlayerViewDrawsThePictureAtThePositionFittedAndHoldsItW
     EXPECT_TRUE(near(picture.pixelColor(160, 260), platform::Color::black()));
     player->play();
     advanceAndRun(0.6);
-    EXPECT_TRUE(near(drawn().pixelColor(160, 160), kFrames[2]));
+    EXPECT_TRUE(near(settled().pixelColor(160, 160), kFrames[2]));
     player->pause();
     advanceAndRun(2);
-    EXPECT_TRUE(near(drawn().pixelColor(160, 160), kFrames[2]));
+    EXPECT_TRUE(near(settled().pixelColor(160, 160), kFrames[2]));
+    // Back to the start: the decoder seeks back on its own thread.
+    player->seekToTime(0, 0, 0);
+    advanceAndRun(0.1);
+    EXPECT_TRUE(near(settled().pixelColor(160, 160), kFrames[0]));
+    player->seekToTime(0.9, 0, 0);
+    advanceAndRun(0.1);
+    EXPECT_TRUE(near(settled().pixelColor(160, 160), kFrames[3]));
+    player->seekToTime(0.6, 0, 0);
+    advanceAndRun(0.1);
     view.setVideoGravity(platform::VideoGravity::Resize);   // stretched over the whole view
-    EXPECT_TRUE(near(drawn().pixelColor(160, 10), kFrames[2]));
+    EXPECT_TRUE(near(settled().pixelColor(160, 10), kFrames[2]));
     // An item without video draws black.
     view.setPlayer(Player::withItem(readyItem(writeFile("tone.wav", testsupport::wavTone(2)))));
-    EXPECT_TRUE(near(drawn().pixelColor(160, 160), platform::Color::black()));
+    EXPECT_TRUE(near(settled().pixelColor(160, 160), platform::Color::black()));
 }
 
 }  // namespace media_player_test

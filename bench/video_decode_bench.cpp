@@ -1,0 +1,266 @@
+// Playback decoding against a plain libavcodec decode loop of the same clip: the demo's two clips
+// and a clip generated at the size given (1080 lines by default, MPEG-4 at 24 frames a second).
+// For each clip: frames decoded a second by the plain loop and by a playback (its decoder on its own
+// thread handing each frame over as RGBA, the main thread asking for each frame in turn), their
+// ratio (limit 1.3), and the main thread's time a frame (limit 1 ms). Medians of the repetitions.
+// Usage: bench_video_decode [--lines=N] [--frames=N] [--repetitions=N]; exits 1 when a limit is passed.
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/log.h>
+}
+
+#include "platform/foundation/file_manager.h"
+#include "platform/media/video_decoder.h"
+#include "server/seed.h"
+#include "server/store.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Reader {
+    const Bytes* bytes;
+    std::int64_t pos = 0;
+    static int read(void* opaque, std::uint8_t* into, int wanted) {
+        auto& r = *static_cast<Reader*>(opaque);
+        const auto left = static_cast<std::int64_t>(r.bytes->size()) - r.pos;
+        if (left <= 0) return AVERROR_EOF;
+        const int n = static_cast<int>(std::min<std::int64_t>(wanted, left));
+        std::memcpy(into, r.bytes->data() + r.pos, static_cast<std::size_t>(n));
+        r.pos += n;
+        return n;
+    }
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence) {
+        auto& r = *static_cast<Reader*>(opaque);
+        if (whence & AVSEEK_SIZE) return static_cast<std::int64_t>(r.bytes->size());
+        whence &= ~AVSEEK_FORCE;
+        r.pos = whence == SEEK_CUR ? r.pos + offset : whence == SEEK_END ? static_cast<std::int64_t>(r.bytes->size()) + offset : offset;
+        return r.pos;
+    }
+};
+
+// The plain loop: demux and decode every frame of the clip, nothing else. Frames decoded.
+int plainDecode(const Bytes& clip) {
+    Reader reader{&clip};
+    auto* buffer = static_cast<unsigned char*>(av_malloc(32 * 1024));
+    AVIOContext* io = avio_alloc_context(buffer, 32 * 1024, 0, &reader, &Reader::read, nullptr, &Reader::seek);
+    AVFormatContext* format = avformat_alloc_context();
+    format->pb = io;
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    int frames = 0;
+    if (avformat_open_input(&format, nullptr, nullptr, nullptr) == 0) {
+        const AVCodec* decoder = nullptr;
+        const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+        AVCodecContext* codec = avcodec_alloc_context3(decoder);
+        avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
+        avcodec_open2(codec, decoder, nullptr);
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        while (av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == stream && avcodec_send_packet(codec, packet) >= 0)
+                while (avcodec_receive_frame(codec, frame) == 0) ++frames;
+            av_packet_unref(packet);
+        }
+        avcodec_send_packet(codec, nullptr);
+        while (avcodec_receive_frame(codec, frame) == 0) ++frames;
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    } else {
+        avformat_free_context(format);
+    }
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+    return frames;
+}
+
+struct PlaybackRun {
+    int frames = 0;
+    double seconds = 0;
+    double mainSeconds = 0;   // spent asking and taking the newest frame
+};
+
+// A playback: the main thread asks for each frame's time in turn and takes the newest frame once
+// the decoder has handed it over.
+PlaybackRun playback(const Bytes& clip, double fps, int count) {
+    std::mutex mutex;
+    std::condition_variable ready;
+    int handed = 0;
+    platform::VideoDecoder decoder(
+        {[&clip](std::int64_t offset, std::uint8_t* into, std::size_t size) -> std::size_t {
+             if (offset < 0 || offset >= static_cast<std::int64_t>(clip.size())) return 0;
+             const auto n = std::min<std::size_t>(size, clip.size() - static_cast<std::size_t>(offset));
+             std::memcpy(into, clip.data() + offset, n);
+             return n;
+         },
+         [&clip] { return std::pair{static_cast<std::int64_t>(clip.size()), static_cast<std::int64_t>(clip.size())}; }},
+        [&] {
+            std::lock_guard lock(mutex);
+            ++handed;
+            ready.notify_all();
+        });
+    PlaybackRun run;
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        const double t = (i + 0.5) / fps;
+        auto asked = Clock::now();
+        decoder.want(t);
+        run.mainSeconds += secondsSince(asked);
+        {
+            std::unique_lock lock(mutex);
+            while (!(handed > i || decoder.caughtUp())) ready.wait_for(lock, std::chrono::milliseconds(5));
+        }
+        asked = Clock::now();
+        const auto frame = decoder.newest();
+        run.mainSeconds += secondsSince(asked);
+        if (frame.image) ++run.frames;
+    }
+    run.seconds = secondsSince(start);
+    return run;
+}
+
+// MPEG-4 at 24 frames a second, `lines` high at 16:9, a moving gradient: made with libavcodec's own encoder.
+Bytes generatedClip(int lines, int count) {
+    const int width = (lines * 16 / 9) & ~1, height = lines & ~1;
+    const std::string path = (std::filesystem::temp_directory_path() / ("video-bench-" + std::to_string(lines) + ".avi")).string();
+    AVFormatContext* out = nullptr;
+    avformat_alloc_output_context2(&out, nullptr, "avi", path.c_str());
+    const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    AVStream* stream = avformat_new_stream(out, nullptr);
+    AVCodecContext* codec = avcodec_alloc_context3(encoder);
+    codec->width = width;
+    codec->height = height;
+    codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    codec->time_base = AVRational{1, 24};
+    codec->framerate = AVRational{24, 1};
+    codec->gop_size = 24;
+    codec->bit_rate = static_cast<std::int64_t>(width) * height * 3;
+    if (out->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    avcodec_open2(codec, encoder, nullptr);
+    avcodec_parameters_from_context(stream->codecpar, codec);
+    stream->time_base = codec->time_base;
+    avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE);
+    if (avformat_write_header(out, nullptr) < 0) std::fprintf(stderr, "no AVI header\n");
+    AVFrame* frame = av_frame_alloc();
+    frame->format = codec->pix_fmt;
+    frame->width = width;
+    frame->height = height;
+    av_frame_get_buffer(frame, 0);
+    AVPacket* packet = av_packet_alloc();
+    const auto drain = [&] {
+        while (avcodec_receive_packet(codec, packet) == 0) {
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            av_interleaved_write_frame(out, packet);
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        av_frame_make_writable(frame);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) frame->data[0][y * frame->linesize[0] + x] = static_cast<std::uint8_t>(x + y + i * 6);
+        for (int y = 0; y < height / 2; ++y)
+            for (int x = 0; x < width / 2; ++x) {
+                frame->data[1][y * frame->linesize[1] + x] = static_cast<std::uint8_t>(128 + y - i * 2);
+                frame->data[2][y * frame->linesize[2] + x] = static_cast<std::uint8_t>(64 + x + i * 3);
+            }
+        frame->pts = i;
+        avcodec_send_frame(codec, frame);
+        drain();
+    }
+    avcodec_send_frame(codec, nullptr);
+    drain();
+    av_write_trailer(out);
+    avio_closep(&out->pb);
+    avformat_free_context(out);
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&codec);
+    const auto bytes = platform::fs::readFile(path);
+    std::filesystem::remove(path);
+    return bytes ? Bytes(bytes->begin(), bytes->end()) : Bytes{};
+}
+
+struct Clip {
+    std::string name;
+    Bytes bytes;
+    double fps;
+};
+
+std::vector<Clip> demoClips() {
+    const auto dir = std::filesystem::temp_directory_path() / "video-bench-store";
+    std::filesystem::remove_all(dir);
+    std::vector<Clip> clips;
+    {
+        emu::Store store(dir);
+        emu::seedAccounts(store, emu::demoAccountJson(), 0);
+        emu::seedDemoMedia(store, 0);
+        const auto user = store.userByLogin("demo");
+        const auto music = store.child(user->id, emu::kRootFolder, "Music");
+        const auto videos = store.child(user->id, music->id, "Videos");
+        for (const char* name : {"海边.avi", "山间.avi"}) {
+            const auto entry = store.child(user->id, videos->id, name);
+            const auto bytes = entry ? platform::fs::readFile(store.contentPath(entry->md5).string()) : std::nullopt;
+            if (bytes) clips.push_back({name, Bytes(bytes->begin(), bytes->end()), 8});
+        }
+    }
+    std::filesystem::remove_all(dir);
+    return clips;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int lines = 1080, frames = 96, repetitions = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (std::sscanf(argv[i], "--lines=%d", &lines) == 1 || std::sscanf(argv[i], "--frames=%d", &frames) == 1 ||
+            std::sscanf(argv[i], "--repetitions=%d", &repetitions) == 1)
+            continue;
+        std::fprintf(stderr, "usage: %s [--lines=N] [--frames=N] [--repetitions=N]\n", argv[0]);
+        return 2;
+    }
+    av_log_set_level(AV_LOG_QUIET);
+    auto clips = demoClips();
+    clips.push_back({std::to_string(lines) + "p MPEG-4", generatedClip(lines, frames), 24});
+    bool within = true;
+    std::printf("%-14s %8s %12s %12s %7s %14s\n", "clip", "frames", "plain fps", "playback fps", "ratio", "main ms/frame");
+    for (const auto& clip : clips) {
+        const int count = plainDecode(clip.bytes);
+        std::vector<double> plain, played, mainShare;
+        for (int r = 0; r < repetitions; ++r) {
+            const auto start = Clock::now();
+            plainDecode(clip.bytes);
+            plain.push_back(count / secondsSince(start));
+            const auto run = playback(clip.bytes, clip.fps, count);
+            played.push_back(run.frames / run.seconds);
+            mainShare.push_back(run.mainSeconds * 1000 / std::max(run.frames, 1));
+        }
+        const double ratio = median(plain) / median(played);
+        const double mainMs = median(mainShare);
+        std::printf("%-14s %8d %12.1f %12.1f %7.2f %14.4f\n", clip.name.c_str(), count, median(plain), median(played),
+                    ratio, mainMs);
+        within = within && ratio <= 1.3 && mainMs < 1.0;
+    }
+    std::printf("limits: plain / playback <= 1.3, main thread < 1 ms a frame: %s\n", within ? "met" : "NOT met");
+    return within ? 0 : 1;
+}

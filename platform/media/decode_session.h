@@ -1,0 +1,224 @@
+// Private to the media sources: one open of a video input (demuxer over a byte source, the video
+// stream's decoder), decoding forward to a time and keeping the frame shown then and the one after.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include "platform/graphics/image.h"
+
+namespace platform::media_decode {
+
+inline constexpr double kSlack = 1e-6;
+
+// Bytes as the decoder reads them: a copy of up to `size` bytes from `offset` (how many; 0 at the end
+// of what has loaded), and the bytes loaded so far with the whole length when known (-1 otherwise).
+struct ByteSource {
+    std::function<std::size_t(std::int64_t offset, std::uint8_t* into, std::size_t size)> read;
+    std::function<std::pair<std::int64_t, std::int64_t>()> extent;
+};
+
+// What one open of the input holds: the demuxer over the reader, the video stream's decoder, the
+// frame shown at the time last wanted and the one after it when decoded already.
+struct Session {
+    const ByteSource* input = nullptr;
+    bool wholeOnly = false;   // the end of what has loaded is the end of the input
+    std::int64_t pos = 0;
+    AVIOContext* io = nullptr;
+    AVFormatContext* format = nullptr;
+    bool opened = false;
+    AVCodecContext* codec = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    AVFrame* shown = nullptr;
+    AVFrame* next = nullptr;
+    SwsContext* scaler = nullptr;
+    int stream = -1;
+    double timeBase = 0;
+    std::int64_t start = 0;
+    AVRational rate{0, 1};
+    std::int64_t counted = 0;
+    bool haveShown = false, haveNext = false, draining = false, ended = false;
+    double shownTime = 0, nextTime = 0;
+
+    ~Session() {
+        sws_freeContext(scaler);
+        av_frame_free(&next);
+        av_frame_free(&shown);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        if (opened) avformat_close_input(&format);
+        else avformat_free_context(format);
+        if (io) av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+
+    static int read(void* opaque, std::uint8_t* buffer, int wanted) {
+        auto& s = *static_cast<Session*>(opaque);
+        const std::size_t n = s.input->read(s.pos, buffer, static_cast<std::size_t>(std::max(wanted, 0)));
+        if (n == 0) return AVERROR_EOF;
+        s.pos += static_cast<std::int64_t>(n);
+        return static_cast<int>(n);
+    }
+
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence) {
+        auto& s = *static_cast<Session*>(opaque);
+        const auto [loaded, total] = s.input->extent();
+        const std::int64_t whole = std::max(total, loaded);
+        if (whence & AVSEEK_SIZE) return whole;
+        whence &= ~AVSEEK_FORCE;
+        std::int64_t target = offset;
+        if (whence == SEEK_CUR) target = s.pos + offset;
+        else if (whence == SEEK_END) target = whole + offset;
+        if (target < 0) return -1;
+        s.pos = target;
+        return target;
+    }
+
+    bool complete() const {
+        if (wholeOnly) return true;
+        const auto [loaded, total] = input->extent();
+        return total >= 0 && loaded >= total;
+    }
+
+    // Opens the demuxer and the decoder; false when the bytes so far hold no decodable video.
+    bool open() {
+        constexpr int kBufferSize = 32 * 1024;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+        io = avio_alloc_context(buffer, kBufferSize, 0, this, &Session::read, nullptr, &Session::seek);
+        if (!io) {
+            av_free(buffer);
+            return false;
+        }
+        format = avformat_alloc_context();
+        if (!format) return false;
+        format->pb = io;
+        format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        if (avformat_open_input(&format, nullptr, nullptr, nullptr) != 0) {
+            format = nullptr;   // freed by the failed open
+            return false;
+        }
+        opened = true;
+        const AVCodec* decoder = nullptr;
+        stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+        if (stream < 0 || !decoder) {
+            if (avformat_find_stream_info(format, nullptr) < 0) return false;
+            stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+            if (stream < 0 || !decoder) return false;
+        }
+        const AVStream* video = format->streams[stream];
+        codec = avcodec_alloc_context3(decoder);
+        if (!codec || avcodec_parameters_to_context(codec, video->codecpar) < 0 || avcodec_open2(codec, decoder, nullptr) < 0)
+            return false;
+        packet = av_packet_alloc();
+        frame = av_frame_alloc();
+        shown = av_frame_alloc();
+        next = av_frame_alloc();
+        if (!packet || !frame || !shown || !next) return false;
+        timeBase = av_q2d(video->time_base);
+        start = video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time;
+        rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
+        return true;
+    }
+
+    double timeOf(const AVFrame& decoded) {
+        double t = 0;
+        if (decoded.best_effort_timestamp != AV_NOPTS_VALUE)
+            t = static_cast<double>(decoded.best_effort_timestamp - start) * timeBase;
+        else if (rate.num > 0)
+            t = static_cast<double>(counted) * av_q2d(av_inv_q(rate));
+        ++counted;
+        return t;
+    }
+
+    // Starts again from the key frame at or before `seconds`; false when the input cannot seek.
+    bool seekTo(double seconds) {
+        if (timeBase <= 0) return false;
+        const auto at = start + static_cast<std::int64_t>(std::max(seconds, 0.0) / timeBase);
+        if (av_seek_frame(format, stream, at, AVSEEK_FLAG_BACKWARD) < 0) return false;
+        avcodec_flush_buffers(codec);
+        av_frame_unref(shown);
+        av_frame_unref(next);
+        haveShown = haveNext = draining = ended = false;
+        io->eof_reached = 0;
+        return true;
+    }
+
+    enum class Pass { Found, Starved, Stopped };
+
+    // Decodes forward until the frame shown at `seconds` and the one after it (or the end) are known.
+    Pass decodeTo(double seconds, const std::atomic<bool>& stop) {
+        if (haveNext && seconds >= nextTime - kSlack) {
+            av_frame_unref(shown);
+            av_frame_move_ref(shown, next);
+            shownTime = nextTime;
+            haveNext = false;
+        }
+        while (!haveNext && !ended) {
+            if (stop) return Pass::Stopped;
+            const int received = avcodec_receive_frame(codec, frame);
+            if (received == 0) {
+                const double t = timeOf(*frame);
+                if (!haveShown || t <= seconds + kSlack) {
+                    av_frame_unref(shown);
+                    av_frame_move_ref(shown, frame);
+                    shownTime = t;
+                    haveShown = true;
+                } else {
+                    av_frame_unref(next);
+                    av_frame_move_ref(next, frame);
+                    nextTime = t;
+                    haveNext = true;
+                }
+                continue;
+            }
+            if (received == AVERROR_EOF) {
+                ended = true;
+                break;
+            }
+            if (draining) {   // nothing more comes out
+                ended = true;
+                break;
+            }
+            if (av_read_frame(format, packet) < 0) {
+                if (!complete()) {
+                    io->eof_reached = 0;   // read on once more bytes have loaded
+                    return Pass::Starved;
+                }
+                avcodec_send_packet(codec, nullptr);   // what the decoder still holds
+                draining = true;
+                continue;
+            }
+            if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
+            av_packet_unref(packet);
+        }
+        return Pass::Found;
+    }
+
+    Image shownImage() {
+        if (!haveShown || shown->width <= 0 || shown->height <= 0) return {};
+        scaler = sws_getCachedContext(scaler, shown->width, shown->height, static_cast<AVPixelFormat>(shown->format),
+                                      shown->width, shown->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!scaler) return {};
+        PixelBuffer pixels;
+        pixels.width = shown->width;
+        pixels.height = shown->height;
+        pixels.rgba.resize(static_cast<std::size_t>(shown->width) * static_cast<std::size_t>(shown->height) * 4);
+        std::uint8_t* planes[4] = {pixels.rgba.data(), nullptr, nullptr, nullptr};
+        int strides[4] = {shown->width * 4, 0, 0, 0};
+        if (sws_scale(scaler, shown->data, shown->linesize, 0, shown->height, planes, strides) != shown->height) return {};
+        return Image::fromPixels(pixels);
+    }
+};
+
+}  // namespace platform::media_decode

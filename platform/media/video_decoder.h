@@ -1,0 +1,49 @@
+// One playback's pictures: a demuxer and a decoder kept open on a thread of their own, decoding
+// forward to the time last asked for and handing over the frame shown then. Whoever draws reads the
+// newest frame handed over without waiting; the decoder never runs on the asking thread.
+// The bytes come through a reader over a buffer that may still be growing: a read past what has
+// loaded ends the pass, and the next bytes (told by moreBytes) open the input again where needed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "platform/media/video_frames.h"
+
+namespace platform {
+
+class VideoDecoder {
+public:
+    // Copies up to `size` bytes from `offset` into `into`: how many (0 at the end of what has loaded);
+    // and tells the bytes loaded so far and the whole length when known (-1 otherwise). Both are
+    // called on the decoding thread.
+    struct Input {
+        std::function<std::size_t(std::int64_t offset, std::uint8_t* into, std::size_t size)> read;
+        std::function<std::pair<std::int64_t, std::int64_t>()> extent;
+    };
+
+    // `frameReady` is called on the decoding thread each time another frame is handed over.
+    VideoDecoder(Input input, std::function<void()> frameReady);
+    // Stops the thread (a pass under way ends at its next frame) and waits for it.
+    ~VideoDecoder();
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    // Any thread: the time whose frame is wanted; the last call wins.
+    void want(double seconds);
+    // Any thread: more bytes have loaded.
+    void moreBytes();
+    // Any thread: the frame handed over last (no image before the first).
+    VideoFrame newest() const;
+    // Any thread: true once the frame handed over is the one for the time last wanted, or nothing
+    // more can be decoded for it until more bytes arrive.
+    bool caughtUp() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace platform
