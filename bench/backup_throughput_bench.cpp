@@ -11,6 +11,8 @@
 #include <dirent.h>
 #include <malloc.h>
 #include <stdlib.h>
+#include <unistd.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,6 +104,33 @@ double writtenMiB() {
     while (std::getline(io, line))
         if (line.rfind("write_bytes:", 0) == 0) return std::atof(line.c_str() + 12) / (1024.0 * 1024.0);
     return 0;
+}
+
+// The CPU seconds of every thread of the process (the in-process emulator's included).
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The CPU seconds of the app's threads alive now: every thread but the in-process emulator's
+// ("emulator…"); a thread that has ended no longer counts.
+double appCpuSeconds() {
+    double ticks = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name.rfind("emulator", 0) == 0) continue;
+        std::string stat;
+        std::getline(std::ifstream(task.path() / "stat"), stat);
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close + 2));
+        std::string field;
+        for (int i = 3; i <= 15 && fields >> field; ++i)
+            if (i >= 14) ticks += std::atof(field.c_str());   // utime, stime
+    }
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 double realSeconds() {
@@ -203,6 +233,7 @@ int run(const std::string& home, platform::ManualClock& clock) {
     const double realStart = realSeconds();
     const double clockStart = clock.now();
     const double writtenStart = writtenMiB();
+    const double cpuStart = processCpuSeconds(), appCpuStart = appCpuSeconds();
     manager->startNextTask();
     std::size_t reported = 0, logged = 0;
     while (chain->count() < photoCount) {
@@ -233,8 +264,14 @@ int run(const std::string& home, platform::ManualClock& clock) {
     std::printf("resident growth %.1f MiB at the peak (limit 50 MiB), heap in use %.1f MiB more at the end; threads %d "
                 "at the start, %d at the peak, %d at the end (limit: flat)\n",
                 (peakKiB - startKiB) / 1024.0, heapInUseMiB() - startHeap, startThreads, peakThreads, threadCount());
+    const double written = writtenMiB() - writtenStart, cpu = processCpuSeconds() - cpuStart;
     std::printf("written to storage: %.1f MiB (the photos themselves: %.1f MiB; the emulator's store included)\n",
-                writtenMiB() - writtenStart, static_cast<double>(photoCount * kPhotoBytes) / (1024.0 * 1024.0));
+                written, static_cast<double>(photoCount * kPhotoBytes) / (1024.0 * 1024.0));
+    const double appCpu = appCpuSeconds() - appCpuStart;
+    std::printf("a photo: %.1f KiB written, %.2f ms of CPU (every thread, the emulator's included), %.2f ms of the app's "
+                "threads\n",
+                written * 1024.0 / static_cast<double>(photoCount), cpu * 1e3 / static_cast<double>(photoCount),
+                appCpu * 1e3 / static_cast<double>(photoCount));
     manager->stopAllTask();
     manager->taskQueue()->sync([] {});
     queue->pause();

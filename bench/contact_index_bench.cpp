@@ -1,7 +1,8 @@
 // The phone index of 5,000 generated people (every text field offered, grouped by pinyin initial)
 // and a search over its entries, beside a plain walk over the same fields that keeps the values
 // looking like mobile numbers and finds the same search text in them. Prints the ratio of the
-// medians.
+// medians. The walk is a floor, not the same work: it builds no pinyin index and matches no
+// initials ("zs" is looked for as it is), so the ratio also counts what the index adds.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -49,7 +50,8 @@ void BM_IndexAndSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexAndSearch)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealTime();
 
-// The same fields, kept when they are eleven digits beginning with 1 once "-" is dropped.
+// The same fields, kept when they are eleven digits beginning with 1 once "-" is dropped; no pinyin
+// and no initials (a floor).
 void BM_PlainWalk(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<std::pair<std::string, std::string>> kept;
@@ -75,7 +77,7 @@ BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->Repetitions(5)->UseRealT
 
 int main(int argc, char** argv) {
     if (!bench::initialize(argc, argv)) return 1;
-    bench::MedianRatioReporter reporter("BM_IndexAndSearch", "BM_PlainWalk", "phone index and search / plain walk", 20);
+    bench::MedianRatioReporter reporter("BM_IndexAndSearch", "BM_PlainWalk", "phone index and search / plain walk (a floor: no pinyin index, no initials match)", 20);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

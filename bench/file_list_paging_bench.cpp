@@ -3,10 +3,14 @@
 // app time of every page (from the request to the redrawn table, on the main thread's CPU clock and
 // on the wall clock), the whole folder's total, and the last pages' cost against the first ones'.
 // Then the folder is opened again from its cache. A scaling check: the same screen against itself
-// at another length; the limit is a last page at most twice the first.
+// at another length; the limit is a last page at most twice the first. And across sizes: the folder
+// and one twice as long, each paged in a process of its own; the main thread's CPU for the whole
+// longer folder at most 2.2 times the shorter's.
 #include <stdlib.h>
 #include <strings.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -97,6 +101,9 @@ double average(const std::vector<Page>& pages, std::size_t from, std::size_t cou
     return sum / static_cast<double>(count);
 }
 
+// The main thread's CPU seconds for the whole folder, set by run().
+double folderCpu = 0;
+
 int run(emu::Emulator& emulator, const std::string& dataDir) {
     emu::Store store(dataDir);
     const auto user = store.userByLogin("demo");
@@ -163,6 +170,7 @@ int run(emu::Emulator& emulator, const std::string& dataDir) {
             totalCpu += page.cpu;
             totalWall += page.wall;
         }
+        folderCpu = totalCpu;
     }
 
     // Opened again: the cached folder.
@@ -195,16 +203,8 @@ int run(emu::Emulator& emulator, const std::string& dataDir) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc > 1) {
-        kEntries = std::atoi(argv[1]);
-        if (kEntries < 2 * kPageSize) {
-            std::fprintf(stderr, "usage: %s [entries, at least %d]\n", argv[0], 2 * kPageSize);
-            return 2;
-        }
-    }
+// One folder of `entries` paged through in this process; its main-thread CPU in `cpu`.
+int pageFolder(double& cpu) {
     platform::RunLoop::main();   // this thread is the main thread, which owns the screens
     std::string home = (std::filesystem::temp_directory_path() / "cloudvelto-paging-bench-XXXXXX").string();
     if (!::mkdtemp(home.data())) return 1;
@@ -223,5 +223,50 @@ int main(int argc, char** argv) {
         emulator.stop();
     }
     std::filesystem::remove_all(home);
+    cpu = folderCpu;
     return status;
+}
+
+// Pages a folder of `entries` in a child process (the parent starts no thread); its main-thread CPU
+// in `cpu`.
+int pageFolderInChild(int entries, double& cpu) {
+    int channel[2];
+    if (::pipe(channel) != 0) return 1;
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child < 0) return 1;
+    if (child == 0) {
+        ::close(channel[0]);
+        kEntries = entries;
+        std::printf("--- %d entries\n", entries);
+        double used = 0;
+        const int status = pageFolder(used);
+        std::fflush(stdout);
+        if (status == 0) (void)!::write(channel[1], &used, sizeof used);
+        ::_exit(status);
+    }
+    ::close(channel[1]);
+    const bool answered = ::read(channel[0], &cpu, sizeof cpu) == sizeof cpu;
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return answered && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        kEntries = std::atoi(argv[1]);
+        if (kEntries < 2 * kPageSize) {
+            std::fprintf(stderr, "usage: %s [entries, at least %d]\n", argv[0], 2 * kPageSize);
+            return 2;
+        }
+    }
+    const int shorter = kEntries;
+    double shorterCpu = 0, longerCpu = 0;
+    if (pageFolderInChild(shorter, shorterCpu) != 0 || pageFolderInChild(2 * shorter, longerCpu) != 0) return 1;
+    std::printf("--- across sizes: main thread's CPU %.2f s at %d entries, %.2f s at %d: %.2f (limit 2.2)\n", shorterCpu,
+                shorter, longerCpu, 2 * shorter, longerCpu / shorterCpu);
+    return 0;
 }

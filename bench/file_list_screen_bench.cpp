@@ -1,10 +1,12 @@
 // The list-framework file list screen opening a cached folder of 10,000 entries, from its making up
 // to the redrawn table (its views loaded and laid out, the list cache's hand-over, the result on the
 // main thread, the worker's rebuild with every row's height, the selection reset and the visible rows
-// laid out), against the list cache's own hand-over of that
-// folder to a bare result block. Both sides find the folder as a new screen does: in its cache
-// file, not in memory. The ratio of the medians is printed; "cells" counts the row cells
-// the table holds after the redraw (only the visible ones are made).
+// laid out), against plain code reading the same cache file with libplist into plain records and
+// sorting them newest first. Before every repetition of either side the cache file is written anew
+// and the folder dropped from memory, so that both read the file each time (from the page cache);
+// a check before the runs shows that the screen finds nothing once the file is gone. The ratio of
+// the medians is printed; "cells" counts the row cells the table holds after the redraw (only the
+// visible ones are made).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -16,6 +18,7 @@
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "bench_support.h"
+#include "plain_list_file.h"
 #include "files/FileSystemManager.h"
 #include "files/browser/FileListWorkerViewController.h"
 #include "platform/foundation/clock.h"
@@ -57,18 +60,28 @@ CAFileList makeRecords() {
 // A temporary home holding the folder's cache file.
 class CachedFolderHome {
 public:
-    CachedFolderHome() {
+    CachedFolderHome() : records_(makeRecords()) {
         std::string pattern = (std::filesystem::temp_directory_path() / "cloudvelto-list-screen-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         home_ = pattern;
         platform::Sandbox::setHome(home_);
         platform::UserDefaults::standard().resetForTests();
-        if (!fscache::writeListFile(fscache::listFilePath(kFolder), makeRecords(), 0)) std::abort();
+        rewrite();
     }
     ~CachedFolderHome() { std::filesystem::remove_all(home_); }
 
+    // The folder out of memory and its cache file written anew, as a new screen finds it after a
+    // start of the app.
+    void rewrite() const {
+        FileSystemManager::instance().helper()->clearCurFileListByKey(kFolder);
+        std::filesystem::remove(path());
+        if (!fscache::writeListFile(path(), records_, 0)) std::abort();
+    }
+    static std::string path() { return fscache::listFilePath(kFolder); }
+
 private:
     std::string home_;
+    CAFileList records_;
 };
 
 CachedFolderHome& cachedHome() {
@@ -83,50 +96,54 @@ std::shared_ptr<CARespFile> folderRecord() {
     return folder;
 }
 
-// The cache's hand-over on its own: the same call the screen makes, answered at once from the cache.
-void BM_ListCacheHandover(benchmark::State& state) {
-    cachedHome();
-    const auto manager = std::make_shared<FileListManager>();
-    std::size_t count = 0;
-    const auto load = [&] {
-        manager->loadFolder(kFolder, 0, false, false, 30, 1, false, 0,
-                            [&](std::shared_ptr<CARespListFiles>, const std::optional<CAFileList>& list,
-                                const std::optional<CloudAPIError>&) { count = list ? list->size() : 0; });
-    };
-    load();   // the first load records the sort order and waits for the folder's information
+// The plain way: the cache file read with libplist into plain records, sorted newest first.
+void BM_PlainReadAndSort(benchmark::State& state) {
+    const CachedFolderHome& home = cachedHome();
     for (auto _ : state) {
         state.PauseTiming();
-        FileSystemManager::instance().helper()->clearCurFileListByKey(kFolder);   // as a new screen finds it
-        count = 0;
+        home.rewrite();
         state.ResumeTiming();
-        load();
-        if (count != kEntries) state.SkipWithError("the cache did not hand the folder over");
+        auto rows = bench::plainRead(CachedFolderHome::path());
+        bench::sortNewestFirst(rows);
+        if (rows.size() != kEntries || rows.front().name.empty()) state.SkipWithError("unreadable cache");
+        benchmark::DoNotOptimize(rows);
     }
 }
 
+// Opens the folder in a new screen and redraws its table; the screen.
+std::shared_ptr<FileListWorkerViewController> openFolder() {
+    const auto screen = FileListWorkerViewController::initLoadFolder(folderRecord(), 0);
+    screen->view()->setFrame(platform::ui::Screen::main().bounds());
+    screen->view()->layoutIfNeeded();
+    screen->reloadFolder(false);
+    platform::RunLoop::main().runUntilIdle();
+    screen->dataTableView()->layoutIfNeeded();
+    return screen;
+}
+
 void BM_ScreenOpensCachedFolder(benchmark::State& state) {
-    cachedHome();
+    const CachedFolderHome& home = cachedHome();
     platform::ui::Screen::main().selectDevice("phone-4.7");
     std::size_t cells = 0;
-    {
-        // The sort order recorded, as for the other side.
-        const auto warm = FileListWorkerViewController::initLoadFolder(folderRecord(), 0);
-        warm->view();
-        warm->reloadFolder(false);
-        platform::RunLoop::main().runUntilIdle();
+    // The sort order recorded by a first opening; then, with the file gone, the screen must find
+    // nothing: what it shows comes from the file.
+    if (openFolder()->dataListSource.size() != kEntries) {
+        state.SkipWithError("the folder was not shown");
+        return;
+    }
+    FileSystemManager::instance().helper()->clearCurFileListByKey(kFolder);
+    std::filesystem::remove(CachedFolderHome::path());
+    if (!openFolder()->dataListSource.empty()) {
+        state.SkipWithError("the screen showed the folder without its cache file");
+        return;
     }
     for (auto _ : state) {
         state.PauseTiming();
-        FileSystemManager::instance().helper()->clearCurFileListByKey(kFolder);   // as a new screen finds it
+        home.rewrite();
         state.ResumeTiming();
-        const auto screen = FileListWorkerViewController::initLoadFolder(folderRecord(), 0);
-        screen->view()->setFrame(platform::ui::Screen::main().bounds());
-        screen->view()->layoutIfNeeded();
-        screen->reloadFolder(false);
-        platform::RunLoop::main().runUntilIdle();
-        const auto table = screen->dataTableView();
-        table->layoutIfNeeded();
+        const auto screen = openFolder();
         state.PauseTiming();
+        const auto table = screen->dataTableView();
         if (screen->dataListSource.size() != kEntries || table->numberOfRowsInSection(0) != kEntries)
             state.SkipWithError("the folder was not shown");
         cells = table->visibleCells().size();
@@ -135,7 +152,7 @@ void BM_ScreenOpensCachedFolder(benchmark::State& state) {
     state.counters["cells"] = static_cast<double>(cells);
 }
 
-BENCHMARK(BM_ListCacheHandover)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.2)->Repetitions(5);
+BENCHMARK(BM_PlainReadAndSort)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.2)->Repetitions(5);
 BENCHMARK(BM_ScreenOpensCachedFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.2)->Repetitions(5);
 
 }  // namespace
@@ -143,8 +160,8 @@ BENCHMARK(BM_ScreenOpensCachedFolder)->Unit(benchmark::kMillisecond)->UseRealTim
 int main(int argc, char** argv) {
     platform::RunLoop::main();   // this thread is the main thread, which owns the screens
     if (!bench::initialize(argc, argv)) return 1;
-    bench::MedianRatioReporter reporter("BM_ScreenOpensCachedFolder", "BM_ListCacheHandover",
-                                        "screen opening the cached folder / the cache's hand-over", 1.5);
+    bench::MedianRatioReporter reporter("BM_ScreenOpensCachedFolder", "BM_PlainReadAndSort",
+                                        "screen opening the cached folder / plain libplist read and sort", 1.5);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -6,6 +6,9 @@
 // checks the held data against its MD5; the baseline's commit is timed apart (commit_ms), and the
 // queue is also compared with MD5 + PUT + commit. The process fails when an upload fails.
 //
+// The two sides' repetitions run interleaved at random (unless the command line says otherwise), so
+// that a change of the machine's load meets both alike; the ratio is of the medians.
+//
 // The clock is the real one. The queue waits kFirstStartDelay before a task's first start by
 // design; that wait is taken off each round's time (everything else the queue does is counted).
 //
@@ -34,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+#include "../bench_support.h"
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
@@ -333,8 +337,9 @@ void BM_PlainMd5AndCurlPut(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0) * kMiB);
 }
 
-BENCHMARK(BM_PlainMd5AndCurlPut)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)->Repetitions(3);
-BENCHMARK(BM_UploadQueue)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2)->Repetitions(3);
+// One upload a repetition; five repetitions of each side, interleaved with the other's.
+BENCHMARK(BM_PlainMd5AndCurlPut)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_UploadQueue)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -435,8 +440,7 @@ int main(int argc, char** argv) {
     folder.removeOnStopSignals();
     platform::RunLoop::main();
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!bench::initialize(argc, argv)) return 1;
     int status = 1;
     try {
         status = runBenchmarks(folder.path());

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 
@@ -50,6 +51,12 @@ private:
     std::ifstream in_;
 };
 
+// The percent the screen shows for the converting stage after `number` of `total` cards.
+int percentShown(std::int64_t number, std::int64_t total) {
+    const double ratio = static_cast<double>(number) / static_cast<double>(total == 0 ? 1 : total);
+    return static_cast<int>(static_cast<float>(ratio * kConvertShare) * 100);
+}
+
 bool appendToFile(const std::string& path, const void* bytes, std::size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::app);
     out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
@@ -65,12 +72,43 @@ bool makeEmptyFile(const std::string& path) {
     return true;
 }
 
+}  // namespace
+
+// A file held open for appending; each append is one write at its end.
+class ContactManager::AppendFile {
+public:
+    explicit AppendFile(const std::string& path) : fd_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600)) {}
+    ~AppendFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+    bool append(const char* bytes, std::size_t size) {
+        while (fd_ >= 0 && size > 0) {
+            const ssize_t done = ::write(fd_, bytes, size);
+            if (done < 0 && errno == EINTR) continue;
+            if (done <= 0) return false;
+            bytes += done;
+            size -= static_cast<std::size_t>(done);
+        }
+        return fd_ >= 0;
+    }
+
+private:
+    int fd_;
+};
+
+namespace {
+
 void onMain(std::function<void()> fn) {
     if (platform::RunLoop::isMainThread()) fn();
     else platform::DispatchQueue::main()->async(std::move(fn));
 }
 
 }  // namespace
+
+ContactManager::ContactManager() = default;
+ContactManager::~ContactManager() = default;
 
 ContactManager& ContactManager::instance() {
     static const auto shared = std::shared_ptr<ContactManager>(new ContactManager());
@@ -154,10 +192,20 @@ void ContactManager::contactsCount(std::uint64_t count, std::optional<platform::
 }
 
 void ContactManager::backUpedContacts(std::int64_t number, const std::optional<std::string>& vCard) {
+    // The pass opens its file at its first card and keeps it until its end: each card is still in
+    // the file as soon as it is converted, one write each.
+    if (number == 1 || !backupFile_) backupFile_ = std::make_unique<AppendFile>(backupFilePath());
     if (vCard) {   // a person that did not convert is left out; the count sent stays the people read
         const std::string encoded = CmnFunc::URLEncode(*vCard);
-        appendToFile(backupFilePath(), encoded.data(), encoded.size());
+        backupFile_->append(encoded.data(), encoded.size());
     }
+    // The screen shows whole percents: a card that leaves them where they are posts nothing, the
+    // pass's last card always does.
+    const std::int64_t total = contactNumber_.load();
+    const int shown = percentShown(number, total);
+    if (number == 1) shownPercent_ = -1;
+    if (shown == shownPercent_ && number < total) return;
+    shownPercent_ = shown;
     auto self = shared_from_this();
     platform::DispatchQueue::main()->async([self, number] { self->upDatedNumber(number); });
 }
@@ -169,6 +217,7 @@ void ContactManager::upDatedNumber(std::int64_t number) {
 }
 
 void ContactManager::backupSucessful() {
+    backupFile_.reset();
     // The cards' progress is queued on the main thread: the upload starts behind it there, so no
     // card's progress comes after the upload's and none is dropped as late.
     auto self = shared_from_this();

@@ -53,6 +53,7 @@ public:
     static constexpr std::size_t kChunkSize = 10240;
     static constexpr double kCleanDelaySeconds = 1.0;
 
+    ~ContactManager() override;
     static ContactManager& instance();
     static void setPresenter(ContactsPresenter presenter);
 
@@ -97,7 +98,7 @@ public:
     void reset();
 
 private:
-    ContactManager() = default;
+    ContactManager();
     CAReqContactInfo getReqContactInfo(const std::string& type) const;
     void startUpload();
     void progress(double written, double total);
@@ -115,4 +116,8 @@ private:
     std::atomic<std::int32_t> state_{kConverting};
     std::atomic<std::int64_t> remoteCount_{0};
     std::shared_ptr<GCDTimer> cleanTimer_;
+    // Address-book thread only: the backup pass's open file and the percent its last update showed.
+    class AppendFile;
+    std::unique_ptr<AppendFile> backupFile_;
+    int shownPercent_ = -1;
 };

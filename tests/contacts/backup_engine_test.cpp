@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -75,6 +76,37 @@ TEST_F(ContactsEngineTest, AnEmptyAddressBookBacksUpNothingAndIsIdleASecondLater
     advanceAndRun(0.1);
     EXPECT_EQ(recorder->read(&EngineRecorder::idle), 1);
     EXPECT_EQ(ContactManager::instance().curProcessValue(), 0);
+}
+
+TEST_F(ContactsEngineTest, ABackupOfManyPeopleSendsEveryCardInOrderAndAPercentAtATime) {
+    std::vector<platform::AddressBookPerson> many;
+    for (int i = 0; i < 250; ++i) many.push_back(person("姓" + std::to_string(i), "Given", "138" + std::to_string(10000000 + i)));
+    importPeople(many);
+    const auto people = handlePeople();
+    ASSERT_EQ(people.size(), 250u);
+    ContactManager::instance().starBackupContaction();
+    ASSERT_TRUE(waitForToast());
+    EXPECT_EQ(toasts[0].message, "此次共上传备份250条记录");
+
+    // Every card, in address-book order, whole.
+    std::string expected;
+    for (const auto& p : people) expected += CmnFunc::URLEncode(cardOf(p));
+    const auto sent = emulator_->lastRequest("/contacts");
+    ASSERT_TRUE(sent);
+    const auto at = sent->body.find("vcards=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(sent->body.substr(at + 7), expected);
+
+    // The converting stage shows whole percents up to 30: one update for each, not one for each card.
+    const auto progress = recorder->read(&EngineRecorder::progress);
+    std::vector<int> converting;
+    for (const double value : progress)
+        if (value < 0.3 - 1e-6) converting.push_back(static_cast<int>(value * 100 + 1e-6));
+    EXPECT_LE(converting.size(), 30u);
+    EXPECT_TRUE(std::is_sorted(converting.begin(), converting.end()));
+    EXPECT_EQ(std::adjacent_find(converting.begin(), converting.end()), converting.end()) << "a percent shown twice";
+    ASSERT_FALSE(progress.empty());
+    EXPECT_NEAR(*std::find_if(progress.begin(), progress.end(), [](double v) { return v >= 0.3 - 1e-6; }), 0.3, 1e-6);
 }
 
 TEST_F(ContactsEngineTest, ABackupOfThreePeopleSendsTheirCardsAndCountsProgress) {
