@@ -40,6 +40,8 @@
 #include "platform/upnp/upnp_kit.h"
 #include "platform/crypto/keychain.h"
 #include "platform/device/audio_session.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/exit_flush.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/operation_queue.h"
@@ -475,18 +477,43 @@ void interrupt(const std::string& argument) {
     printMusic();
 }
 
-// Runs the app until nothing on the screen moves and no request is out, and that has held for a
-// moment on end: what a tap or an answer hands to another thread and back has come back by then.
+// What keeps the app from being idle: something on screen that moves or spins, work waiting or
+// running on an operation queue or a dispatch queue, a request out, a timer that fires within the
+// next second. Repeating timers are left out: they are always due again (a spinner's steps, a
+// cursor's blink, periodic polls), and a spinner on screen is seen as such. Empty when idle.
+std::vector<std::string> whatIsBusy() {
+    std::vector<std::string> busy;
+    if (host::screenInMotion()) busy.push_back("something on the screen still moves");
+    if (const auto spinner = host::spinnerShown()) busy.push_back("an activity indicator animates: " + *spinner);
+    for (const auto& queue : platform::OperationQueue::busyQueues())
+        busy.push_back("the operation queue \"" + queue.name + "\" has " + std::to_string(queue.operations) +
+                       " operation(s)");
+    if (const int blocks = platform::DispatchQueue::blocksInFlight(); blocks > 0)
+        busy.push_back(std::to_string(blocks) + " block(s) on dispatch queues");
+    if (const int out = platform::http::exchangesInFlight(); out > 0)
+        busy.push_back(std::to_string(out) + " request(s) out");
+    const auto& clock = platform::Clock::current();
+    if (const std::int64_t due = platform::RunLoop::nextOneShotDeadline() - clock.monotonicNanos();
+        due < platform::Clock::toNanos(1)) {
+        std::ostringstream text;
+        text.precision(2);
+        text << "a timer fires in " << std::fixed << std::max<double>(0, static_cast<double>(due) / 1e9) << " s";
+        busy.push_back(text.str());
+    }
+    return busy;
+}
+
+// Runs the app until it is idle (whatIsBusy) and that has held for a moment on end: what a tap or an
+// answer hands to another thread and back has come back by then. On expiry says what is still busy.
 void waitUntilQuiet(double limit, const std::string& seconds) {
     using Steady = std::chrono::steady_clock;
     constexpr auto kQuietFor = std::chrono::milliseconds(400);
-    const auto busy = [] { return host::screenInMotion() || platform::http::exchangesInFlight() > 0; };
     std::optional<Steady::time_point> quietSince;
     // Wakes the loop to look again while nothing else happens on it.
     const auto look = platform::RunLoop::main().scheduleTimer(0.02, true, [](platform::Timer&) {});
     const bool quiet = platform::RunLoop::main().runUntil(
         [&] {
-            if (busy()) {
+            if (!whatIsBusy().empty()) {
                 quietSince.reset();
                 return false;
             }
@@ -498,9 +525,9 @@ void waitUntilQuiet(double limit, const std::string& seconds) {
     look->invalidate();
     if (quiet) return;
     std::cout << "the app is still busy after " << seconds << " s:";
-    if (host::screenInMotion()) std::cout << " something on the screen still moves";
-    if (const int out = platform::http::exchangesInFlight(); out > 0) std::cout << " " << out << " request(s) out";
-    std::cout << "\n";
+    const auto busy = whatIsBusy();
+    for (std::size_t i = 0; i < busy.size(); ++i) std::cout << (i == 0 ? " " : "; ") << busy[i];
+    std::cout << (busy.empty() ? " idle only now, not yet for 0.4 s on end\n" : "\n");
 }
 
 void wait(const std::string& argument) {
@@ -516,17 +543,18 @@ void wait(const std::string& argument) {
     }
     const bool forView = (until == "shown" || until == "gone") && !name.empty();
     if (value < 0 || !(until.empty() || until == "signedin" || (until == "idle" && name.empty()) || forView)) {
-        std::cout << "usage: wait SECONDS [signedin | idle | shown TEXT|LABEL | gone TEXT|LABEL]\n";
+        std::cout << "usage: wait SECONDS [signedin | idle | shown TEXT|LABEL|CLASS | gone TEXT|LABEL|CLASS]\n";
         return;
     }
     if (until == "idle") {
         waitUntilQuiet(value, seconds);
         return;
     }
-    if (forView) {   // until a visible view shows the text or has the label, or none does
+    if (forView) {   // until a visible view shows the text, has the label or is of the class, or none does
         platform::ui::UIDriver driver;
         const bool shown = until == "shown";
-        if (!platform::RunLoop::main().runUntil([&] { return driver.views(name).empty() != shown; }, value))
+        const auto any = [&] { return !driver.views(name).empty() || driver.findByClass(name) != nullptr; };
+        if (!platform::RunLoop::main().runUntil([&] { return any() == shown; }, value))
             std::cout << "\"" << name << "\" still " << (shown ? "not shown" : "shown") << " after " << seconds << " s\n";
         return;
     }

@@ -17,6 +17,7 @@
 #include "platform/ui/application.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/action_sheet.h"
+#include "platform/ui/activity_indicator.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/button.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/index_path.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
+#include "platform/ui/network_activity.h"
 #include "platform/ui/responder.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
@@ -499,6 +501,17 @@ bool screenInMotion() {
     for (const auto& window : platform::ui::Application::instance().windows())
         if (animating(*window, kMessageSeconds, true)) return true;
     return false;
+}
+
+std::optional<std::string> spinnerShown() {
+    // On screen as the driver sees it: in a window, not hidden, not clipped away.
+    const auto spinning = driver().findAll([](const View& view) {
+        const auto* indicator = dynamic_cast<const platform::ui::ActivityIndicatorView*>(&view);
+        return indicator && indicator->isAnimating();
+    });
+    if (!spinning.empty()) return driver().outlineLine(*spinning.front());
+    if (platform::ui::NetworkActivityIndicator::isVisible()) return "the status bar's network indicator";
+    return std::nullopt;
 }
 
 std::vector<Command> screenCommands() {

@@ -43,6 +43,10 @@ bool inTheWay(std::string& argument);
 // scroll view decelerating.
 bool screenInMotion();
 
+// An activity indicator that animates on screen (its outline line), or the status bar's network
+// indicator; none when nothing spins.
+std::optional<std::string> spinnerShown();
+
 // Runs the app until the running animations have ended (at most 2 s): what is then looked at is the
 // screen a person sees once it stands still.
 void settleScreen();

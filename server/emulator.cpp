@@ -320,6 +320,11 @@ int Emulator::port() const {
     return impl_->port;
 }
 
+std::size_t Emulator::openConnections() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->listener ? impl_->listener->openConnections() : 0;
+}
+
 std::string Emulator::baseUrl() const {
     return "http://" + impl_->options.host + ":" + std::to_string(port());
 }

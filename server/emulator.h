@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,6 +84,8 @@ public:
 
     int port() const;
     std::string baseUrl() const;  // "http://<host>:<port>"
+    // Connections to the service's port accepted and not yet closed (0 while stopped).
+    std::size_t openConnections() const;
     std::string caFile() const;   // PEM of the CA that signed the server certificate
     // The play-address, document-conversion and configuration hosts, served while the emulator runs.
     OutsideHosts& outsideHosts();

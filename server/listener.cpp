@@ -318,7 +318,10 @@ void Listener::halt() {
         waiting.swap(waiting_);
     }
     for (const auto& [address, connections] : waiting)
-        for (const Waiting& connection : connections) ::close(connection.sock);
+        for (const Waiting& connection : connections) {
+            ::close(connection.sock);
+            --open_;
+        }
     stop();
 }
 
@@ -365,6 +368,7 @@ bool Listener::process_and_close_socket(socket_t sock) {
             ::close(sock);
             return false;
         }
+        ++open_;
         if (serving_[address] >= kThreadsPerAddress) {
             waiting_[address].push_back(next);
             return true;
@@ -409,6 +413,7 @@ void Listener::serveConnection(socket_t sock, Clock::time_point came) {
     }
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
+    --open_;
 }
 
 bool Listener::serve(Connection& connection, SSL* ssl, const std::string& address) {

@@ -38,6 +38,8 @@ public:
     bool listenUntilHalted();
     // Ends idle and waiting connections at once and stops listening; the listening thread then returns.
     void halt();
+    // Connections accepted and not yet closed: being served, or waiting for a thread of their address.
+    std::size_t openConnections() const { return open_.load(); }
 
     // Called by a handler: the connection of the request being answered on this thread ends after
     // the answer (its body may be left unread).
@@ -71,6 +73,7 @@ private:
     int wake_ = -1;  // signalled by halt()
     std::atomic<bool> halting_{false};
     bool compressesAnswers_ = false;
+    std::atomic<std::size_t> open_{0};
     std::chrono::milliseconds headerTimeout_;
 
     std::mutex addressesMutex_;  // guards the two below

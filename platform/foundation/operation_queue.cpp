@@ -375,6 +375,23 @@ void OperationQueue::cancelAllOperations() {
     for (auto& operation : all) operation->cancel();
 }
 
+std::vector<OperationQueue::Busy> OperationQueue::busyQueues() {
+    std::vector<std::shared_ptr<OperationQueueCore>> cores;
+    {
+        auto& registry = coreRegistry();
+        std::lock_guard lock(registry.mutex);
+        for (const auto& weak : registry.cores)
+            if (auto core = weak.lock()) cores.push_back(std::move(core));
+    }
+    std::vector<Busy> busy;
+    for (const auto& core : cores) {
+        std::lock_guard lock(core->mutex);
+        if (const std::size_t count = core->waiting.size() + core->running.size(); count > 0)
+            busy.push_back({core->name, count});
+    }
+    return busy;
+}
+
 std::size_t OperationQueue::operationCount() const {
     std::lock_guard lock(core_->mutex);
     return core_->waiting.size() + core_->running.size();

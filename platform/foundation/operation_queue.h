@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -82,6 +83,14 @@ public:
     std::size_t operationCount() const;
     // Blocks until the queue is empty. Never call it from one of the queue's operations.
     void waitUntilAllOperationsAreFinished();
+
+    // The queues of the process that have operations waiting or running, by name, with
+    // operationCount() of each (what the app still has under way, for status and diagnostics).
+    struct Busy {
+        std::string name;
+        std::size_t operations = 0;
+    };
+    static std::vector<Busy> busyQueues();
 
     // Ends every queue's idle threads and joins them; later, a thread ends as soon as it finds no work.
     // Installed as an exit handler with the first thread; a library whose exit handler frees what such

@@ -122,6 +122,15 @@ public:
         return loop;
     }
 
+    std::int64_t nextOneShotDeadline() const {
+        std::lock_guard lock(mutex_);
+        const Now now = Now::read();
+        std::int64_t next = kRunLoopNever;
+        for (const auto& timer : timers_)
+            if (!timer->repeats()) next = std::min(next, timer->dueAt(now));
+        return next;
+    }
+
     std::thread::id owner() const { return owner_; }
     bool isCurrent() const override { return std::this_thread::get_id() == owner_; }
 
@@ -444,6 +453,11 @@ bool RunLoop::postAndWait(std::function<void()> fn) {
     if (caller) caller->setBlockedOn(nullptr);
     std::lock_guard lock(completion->mutex);
     return completion->ran;
+}
+
+std::int64_t RunLoop::nextOneShotDeadline() {
+    const LoopImpl* loop = mainLoop.load();
+    return loop ? loop->nextOneShotDeadline() : kRunLoopNever;
 }
 
 std::shared_ptr<Timer> RunLoop::postDelayed(double seconds, std::function<void()> fn) {

@@ -81,6 +81,10 @@ public:
 
     // The earliest due time (clock monotonic ns) among this loop's timers, or INT64_MAX.
     virtual std::int64_t nextTimerDeadline() const = 0;
+    // The earliest due time (clock monotonic ns) among the main loop's one-shot timers (delayed calls,
+    // main-queue dispatch timers), or INT64_MAX: the next step the app has scheduled on it. Repeating
+    // timers are left out (they are always due again: periodic work, not a step under way).
+    static std::int64_t nextOneShotDeadline();
 };
 
 }  // namespace platform

@@ -171,7 +171,7 @@ TEST_F(AssetsLibraryWatcherTest, PreparationReportsDefaultAlbumsThenAScanHandsOv
 
 TEST_F(AssetsLibraryWatcherTest, StartScanDuringAScanAnswersYesAndStartsNothing) {
     startWatching({"Big", "Fifty"});
-    std::promise<void> release;
+    std::promise<void> release;   // waits-check: allow (the waiter holds the state, a shared future)
     {
         std::lock_guard lock(recorder->mutex);
         recorder->gate = release.get_future().share();
@@ -274,23 +274,24 @@ TEST_F(AssetsLibraryWatcherTest, ABurstOfImportsReadsTheAlbumOnce) {
     const std::string photo = home() + "/burst.jpg";
     ASSERT_TRUE(platform::fs::writeAtomically(photo, platform::Data{0xFF, 0xD8, 0xFF, 0xD9}));
     // The library's thread is held while the photos come in, so that all their changes wait there at once.
-    std::promise<void> release;
-    std::promise<void> held;
+    // The library's work holds copies of the signals: a test that ends early leaves it nothing to write into.
+    const testsupport::Signal release;
+    const testsupport::Signal held;
     watcher->assetsLibrary()->groupForURL(
         album,
-        [&, gate = release.get_future().share()](auto) {
-            held.set_value();
-            gate.wait_for(kWatcherLimit);
+        [held, release](auto) {
+            held.set();
+            release.arrived(kWatcherLimit);
         },
-        [&](auto&) { held.set_value(); });
-    ASSERT_EQ(held.get_future().wait_for(kWatcherLimit), std::future_status::ready);
+        [held](auto&) { held.set(); });
+    ASSERT_TRUE(held.arrived(kWatcherLimit));
     const auto passBefore = watcher->scanningFlagDic()[album].pass;
     for (int i = 0; i < 7; ++i) {
         const std::string name = home() + "/burst" + std::to_string(i) + ".jpg";
         ASSERT_TRUE(platform::fs::copyItem(photo, name));
         ASSERT_TRUE(PhotoLibrary::importPhoto(folder, name, "Fifty"));
     }
-    release.set_value();
+    release.set();
     ASSERT_TRUE(recorder->waitUntil([&] { return recorder->batches["Fifty"].size() >= 2; }));
     drainLibrary();
     EXPECT_TRUE(scanDone());

@@ -164,14 +164,7 @@ protected:
         return *result;
     }
     // Until the condition holds, the address-book thread having had time to announce the change.
-    static bool eventually(const std::function<bool()>& condition) {
-        const auto end = std::chrono::steady_clock::now() + testsupport::kHangLimit;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
+    static bool eventually(const std::function<bool()>& condition) { return testsupport::pollUntil(condition); }
 };
 
 TEST_F(ContactCacheTest, TheSameIndexComesBackUntilTheBookChangesOutside) {

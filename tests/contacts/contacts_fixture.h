@@ -147,7 +147,7 @@ protected:
         return pred();
     }
     bool waitForToast(std::size_t count = 1) {
-        return runMainUntil([&] { return toasts.size() >= count; }, 20);
+        return runMainUntil([&] { return toasts.size() >= count; });
     }
 
     std::optional<TemporarySandbox> sandbox_;

@@ -166,7 +166,7 @@ TEST_F(DlnaCloudCastTest, ACloudSongGoesAsItsDownloadAddressAndTheRendererFetche
     emulator_->clearRequests();
     openRemote({song}, 0, ctr);
 
-    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Play").empty(); }, 15));
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Play").empty(); }));
     EXPECT_EQ(emulator_->requestCount("/getFileDownloadUrl.action"), 1);
     EXPECT_EQ(emulator_->requestCount("/videoPlay.action"), 0);
     const auto set = tv.actionsNamed("SetAVTransportURI");
@@ -174,7 +174,7 @@ TEST_F(DlnaCloudCastTest, ACloudSongGoesAsItsDownloadAddressAndTheRendererFetche
     const auto& uri = set[0].args.at("CurrentURI");
     EXPECT_EQ(uri.rfind(emulator_->baseUrl() + "/downloadFile.action?token=", 0), 0u) << uri;
     EXPECT_NE(set[0].args.at("CurrentURIMetaData").find("<dc:title>song</dc:title>"), std::string::npos);
-    ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch().has_value(); }, 15));
+    ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch().has_value(); }));
     EXPECT_EQ(tv.lastFetch()->url, uri);
     EXPECT_EQ(tv.lastFetch()->status, 200);
     EXPECT_EQ(tv.lastFetch()->body, contents().at("song.mp3"));
@@ -187,20 +187,20 @@ TEST_F(DlnaCloudCastTest, ARendererThatCannotFetchTheSongIsSaidOnTheRemoteUntilI
     const auto song = cloudFile("song.mp3");
     emulator_->failNextRequests("/downloadFile.action", 1, "NotFound", 404);
     const auto remote = openRemote({song}, 0, ctr);
-    ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch().has_value(); }, 15));
+    ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch().has_value(); }));
     EXPECT_EQ(tv.lastFetch()->status, 404);
     // The renderer's transport status tells the poll it failed: the remote says so instead of playing.
     advanceAndRun(0.5);
-    ASSERT_TRUE(runMainUntil([&] { return ui_.findByText("无法在电视播放:song.mp3（电视播放出错）") != nullptr; }, 15));
+    ASSERT_TRUE(runMainUntil([&] { return ui_.findByText("无法在电视播放:song.mp3（电视播放出错）") != nullptr; }));
     EXPECT_FALSE(ui_.findByText("正在电视播放:song.mp3"));
     EXPECT_EQ(remote->playState, 3);
 
     // Stopped and played again, the song is fetched and the name line says it plays.
     ui_.tap(*remote->stopPlayBtn);
-    ASSERT_TRUE(runMainUntil([&] { return remote->playState == 0; }, 15));
+    ASSERT_TRUE(runMainUntil([&] { return remote->playState == 0; }));
     ui_.tap(*remote->playBtn);
-    ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch() && tv.lastFetch()->status == 200; }, 15));
-    ASSERT_TRUE(runMainUntil([&] { return remote->playState == 1; }, 15));
+    ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch() && tv.lastFetch()->status == 200; }));
+    ASSERT_TRUE(runMainUntil([&] { return remote->playState == 1; }));
     EXPECT_TRUE(ui_.findByText("正在电视播放:song.mp3"));
     EXPECT_TRUE(remote->castFailure.empty());
     EXPECT_EQ(tv.actionsNamed("SetAVTransportURI").size(), 2u);
@@ -215,7 +215,7 @@ TEST_F(DlnaCloudCastTest, AVideoGoesAsItsTranscodedPlayAddressAndAFailedRequestC
     emulator_->clearRequests();
     const auto remote = openRemote({film, second}, 0, ctr);
 
-    ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch().has_value(); }, 15));
+    ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch().has_value(); }));
     EXPECT_EQ(emulator_->requestCount("/getFileDownloadUrl.action"), 0);
     const auto asked = emulator_->lastRequest("/videoPlay.action");
     ASSERT_TRUE(asked);
@@ -230,7 +230,7 @@ TEST_F(DlnaCloudCastTest, AVideoGoesAsItsTranscodedPlayAddressAndAFailedRequestC
     // line says why.
     emulator_->failNextRequests("/videoPlay.action", 1, "InternalError", 500);
     ui_.tap(*remote->nextPlayBtn);
-    ASSERT_TRUE(runMainUntil([&] { return emulator_->requestCount("/videoPlay.action") == 2; }, 15));
+    ASSERT_TRUE(runMainUntil([&] { return emulator_->requestCount("/videoPlay.action") == 2; }));
     runMainUntil([] { return false; }, 1);
     EXPECT_EQ(tv.actionsNamed("SetAVTransportURI").size(), 1u);
     EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().empty());
@@ -293,7 +293,7 @@ TEST_F(DlnaCastTest, AKeptOfflineCopyGoesFromOurMediaServerWithoutAskingTheCloud
     ASSERT_TRUE(ctr);
     // No server address is set: a cloud request would fail and send an empty address.
     openRemote({castFile(41, "kept song.mp3", 2)}, 0, ctr);
-    ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch().has_value(); }, 15));
+    ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch().has_value(); }));
     const auto expected = ctr->mediaUrlWithDocument(*path);
     ASSERT_TRUE(expected);
     EXPECT_EQ(tv.actionsNamed("SetAVTransportURI").at(0).args.at("CurrentURI"), *expected);
@@ -319,7 +319,7 @@ TEST_F(DlnaCastTest, ARefusedAddressIsSaidOnTheRemoteAndItsCloseButtonGoesBack) 
     const auto ctr = castTo(tv);
     ASSERT_TRUE(ctr);
     const auto remote = openRemote({castFile(42, "refused.mp3", 2)}, 0, ctr);
-    ASSERT_TRUE(runMainUntil([&] { return ui_.findByText("无法在电视播放:refused.mp3（电视不接受这个文件）") != nullptr; }, 15));
+    ASSERT_TRUE(runMainUntil([&] { return ui_.findByText("无法在电视播放:refused.mp3（电视不接受这个文件）") != nullptr; }));
     EXPECT_TRUE(tv.actionsNamed("Play").empty());
 
     // Pushed over another screen, the remote's close button takes it back there.
@@ -334,7 +334,7 @@ TEST_F(DlnaCastTest, ARemoteThatGoesAfterAnotherCastLeavesThatCastPlaying) {
     const auto first = castTo(tv);
     ASSERT_TRUE(first);
     auto earlier = openRemote({castFile(7, "earlier.mp3", 2)}, 0, first);
-    ASSERT_TRUE(runMainUntil([&] { return earlier->playState == 1; }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return earlier->playState == 1; }));
     // Another screen's casting object, with the renderer already known.
     const auto second = controller(std::make_shared<RecordingDelegate>());
     second->delegate.reset();
@@ -357,7 +357,7 @@ TEST_F(DlnaCastTest, ARemoteThatGoesAfterAnotherCastLeavesThatCastPlaying) {
 
     // The remote of the cast that plays still stops it.
     ui_.tap(*later->stopPlayBtn);
-    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Stop").empty(); }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Stop").empty(); }));
 }
 
 // A cast that ends by itself is stopped as 停止 stops it, and neither that, 停止 nor the loss of the
@@ -433,13 +433,13 @@ TEST_F(DlnaCastTest, DraggingTheSliderFreezesItAgainstPositionAnswersUntilReleas
     const auto ctr = castTo(tv);
     ASSERT_TRUE(ctr);
     const auto remote = openRemote({castFile(5, "one.mp3", 2)}, 0, ctr);
-    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Play").empty(); }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Play").empty(); }));
     const auto slider = remote->progressSlider.lock();
     const auto position = remote->currentPlayTimeLabel.lock();
     ASSERT_TRUE(slider && position);
     EXPECT_FALSE(slider->isUserInteractionEnabled());   // no duration known yet
     advanceAndRun(0.5);
-    ASSERT_TRUE(runMainUntil([&] { return remote->currentPlayTime == 60; }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return remote->currentPlayTime == 60; }));
     EXPECT_TRUE(slider->isUserInteractionEnabled());
     EXPECT_DOUBLE_EQ(slider->value(), 0.25);
     EXPECT_EQ(position->text(), "00:01:00");
@@ -451,19 +451,19 @@ TEST_F(DlnaCastTest, DraggingTheSliderFreezesItAgainstPositionAnswersUntilReleas
     EXPECT_EQ(position->text(), "00:02:00");
     tv.setPosition("0:04:00", "0:03:00");
     advanceAndRun(0.5);
-    ASSERT_TRUE(runMainUntil([&] { return remote->currentPlayTime == 180; }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return remote->currentPlayTime == 180; }));
     EXPECT_DOUBLE_EQ(slider->value(), 0.5);
     EXPECT_EQ(position->text(), "00:02:00");
     EXPECT_TRUE(tv.actionsNamed("Seek").empty());
 
     // Let go: a seek to the slider's place, and the answers move the slider again.
     slider->sendActionsForControlEvents(platform::ui::ControlEvents::TouchUpInside);
-    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Seek").empty(); }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Seek").empty(); }));
     EXPECT_EQ(tv.actionsNamed("Seek").back().args.at("Unit"), "REL_TIME");
     EXPECT_EQ(tv.actionsNamed("Seek").back().args.at("Target"), "00:02:00");
     tv.setPosition("0:04:00", "0:02:00");
     advanceAndRun(0.5);
-    ASSERT_TRUE(runMainUntil([&] { return remote->currentPlayTime == 120; }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return remote->currentPlayTime == 120; }));
     advanceAndRun(0.5);
     tv.setPosition("0:04:00", "0:02:30");
     ASSERT_TRUE(runMainUntil([&] {

@@ -195,7 +195,7 @@ TEST_F(DlnaEngineTest, CastsAKeptFileAndPlaysWhenTheRendererTakesIt) {
     const auto url = c->mediaUrlWithDocument(home() + "/Documents/song one.wav");
     ASSERT_TRUE(url);
     c->playMediaWithUrl(*url, "song one.wav", static_cast<std::int64_t>(bytes.size()));
-    ASSERT_TRUE(runMainUntil([&] { return !delegate->playbackStates.empty(); }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return !delegate->playbackStates.empty(); }));
     EXPECT_EQ(delegate->loadStates, std::vector<int>{2});
     EXPECT_EQ(delegate->playbackStates, std::vector<int>{1});
 
@@ -210,7 +210,7 @@ TEST_F(DlnaEngineTest, CastsAKeptFileAndPlaysWhenTheRendererTakesIt) {
     const auto play = tv.actionsNamed("Play");
     ASSERT_EQ(play.size(), 1u);
     EXPECT_EQ(play[0].args.at("Speed"), "1");
-    ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch().has_value(); }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return tv.lastFetch().has_value(); }));
     EXPECT_EQ(tv.lastFetch()->status, 200);
     EXPECT_EQ(tv.lastFetch()->body, bytes);
 
@@ -218,7 +218,7 @@ TEST_F(DlnaEngineTest, CastsAKeptFileAndPlaysWhenTheRendererTakesIt) {
     writeFile(home() + "/Documents/data.bin", "bytes");
     tv.failNext("SetAVTransportURI", 714);
     c->playMediaWithUrl(*c->mediaUrlWithDocument(home() + "/Documents/data.bin"), "data.bin", 5);
-    ASSERT_TRUE(runMainUntil([&] { return delegate->loadStates.size() == 2; }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return delegate->loadStates.size() == 2; }));
     EXPECT_EQ(delegate->loadStates.back(), 3);
     EXPECT_EQ(tv.actionsNamed("SetAVTransportURI").back().args.at("CurrentURIMetaData"), "");
     EXPECT_EQ(tv.actionsNamed("Play").size(), 1u);
@@ -237,7 +237,7 @@ TEST_F(DlnaEngineTest, SeekSendsRelativeTimeAndRefusesBadTimes) {
     EXPECT_TRUE(manager.seekToTime(3725));
     EXPECT_TRUE(manager.seekToTime(59));
     EXPECT_TRUE(manager.seekToTime(0));
-    ASSERT_TRUE(runMainUntil([&] { return delegate->seeks.size() == 3; }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return delegate->seeks.size() == 3; }));
     const auto seeks = tv.actionsNamed("Seek");
     ASSERT_EQ(seeks.size(), 3u);
     // The kit sends actions from its thread pool, so they may arrive in any order.
@@ -269,25 +269,25 @@ TEST_F(DlnaEngineTest, PollAsksEveryHalfSecondAndFollowsTheRenderersState) {
 
     advanceAndRun(0.5);
     ASSERT_TRUE(runMainUntil([&] { return !delegate->playbackStates.empty() && !delegate->positions.empty() &&
-                                          !delegate->volumes.empty(); }, 10));
+                                          !delegate->volumes.empty(); }));
     std::vector<std::string> names;
     for (const auto& a : tv.actions()) names.push_back(a.name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"GetPositionInfo", "GetTransportInfo", "GetVolume"}));
     EXPECT_EQ(delegate->playbackStates.back(), 1);
-    EXPECT_TRUE(runMainUntil([&] { return playResults > 0; }, 5)) << "a lower-case \"playing\" posts the play result";
+    EXPECT_TRUE(runMainUntil([&] { return playResults > 0; })) << "a lower-case \"playing\" posts the play result";
     EXPECT_EQ(delegate->volumes.back(), 37);
     EXPECT_EQ(delegate->positions.back().duration, 180);
     EXPECT_EQ(delegate->positions.back().position, 65);
 
     tv.setTransportState("STOPPED");
     advanceAndRun(0.5);
-    ASSERT_TRUE(runMainUntil([&] { return delegate->playbackStates.back() == 0; }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return delegate->playbackStates.back() == 0; }));
     EXPECT_EQ(tv.actionsNamed("GetTransportInfo").size(), 2u);
 
     // A stop command ends the poll: no more requests however far the clock goes.
     c->stop();
-    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Stop").empty(); }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Stop").empty(); }));
     EXPECT_FALSE(DLNAManager::instance().isPolling());
     const auto before = tv.actions().size();
     advanceAndRun(2);
@@ -305,14 +305,14 @@ TEST_F(DlnaEngineTest, AStateAskedBeforePlayIsDroppedInsteadOfUndoingIt) {
     // A poll asks while the renderer is stopped; its answer is held until after the play.
     tv.holdAnswers("GetTransportInfo");
     DLNAManager::instance().updateInfoTime();
-    ASSERT_TRUE(runMainUntil([&] { return tv.heldAnswers() == 1; }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return tv.heldAnswers() == 1; }));
     c->play();
-    ASSERT_TRUE(runMainUntil([&] { return !delegate->playbackStates.empty(); }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return !delegate->playbackStates.empty(); }));
     EXPECT_EQ(delegate->playbackStates.back(), 1);
     tv.releaseAnswers();
     // A poll asked after the play tells the state again; the older "STOPPED" never arrives as a stop.
     DLNAManager::instance().updateInfoTime();
-    ASSERT_TRUE(runMainUntil([&] { return delegate->playbackStates.size() >= 2; }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return delegate->playbackStates.size() >= 2; }));
     runMainUntil([] { return false; }, 0.3);
     EXPECT_EQ(std::count(delegate->playbackStates.begin(), delegate->playbackStates.end(), 0), 0);
     EXPECT_EQ(delegate->playbackStates.back(), 1);
@@ -328,15 +328,15 @@ TEST_F(DlnaEngineTest, TransportCommandsGoInTheOrderGivenAndAnOlderStopIsNotTheN
     auto& [first, second, a, b] = casters;
     tv.holdAnswers("Stop");
     a->stop();
-    ASSERT_TRUE(runMainUntil([&] { return tv.heldAnswers() == 1; }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return tv.heldAnswers() == 1; }));
     castClip(*b);
     // A query given after the media still goes at once; the media waits for the Stop's answer.
     b->setVolume(30);
-    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("SetVolume").empty(); }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("SetVolume").empty(); }));
     EXPECT_TRUE(tv.actionsNamed("SetAVTransportURI").empty());
 
     tv.releaseAnswers();
-    ASSERT_TRUE(runMainUntil([&] { return tv.actionsNamed("Play").size() == 2 && second->playbackStates.size() == 2; }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return tv.actionsNamed("Play").size() == 2 && second->playbackStates.size() == 2; }));
     std::vector<std::string> transport;
     for (const auto& action : tv.actions())
         if (action.name != "SetVolume" && action.name != "GetTransportInfo" && action.name != "GetPositionInfo")
@@ -353,7 +353,7 @@ TEST_F(DlnaEngineTest, TwoCastingObjectsEachSendPlayAndTheKitOutlivesOne) {
     ASSERT_TRUE(twoCasters(tv, casters));
     auto& [first, second, a, b] = casters;
     castClip(*a);
-    ASSERT_TRUE(runMainUntil([&] { return tv.actionsNamed("Play").size() == 2; }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return tv.actionsNamed("Play").size() == 2; }));
     EXPECT_EQ(second->loadStates, std::vector<int>{2});
 
     controllers_.erase(controllers_.begin());   // the first casting object goes
@@ -376,12 +376,12 @@ TEST_F(DlnaEngineTest, LosingTheCurrentRendererClearsTheSelection) {
     c->setCurrentMediaRender(chosen);
 
     other.stop();
-    ASSERT_TRUE(runMainUntil([&] { return !delegate->removed.empty(); }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return !delegate->removed.empty(); }));
     EXPECT_EQ(delegate->removed[0]->uuid, other.options().uuid);
     ASSERT_NE(c->getCurrentMediaRender(), nullptr);
 
     tv.stop();
-    ASSERT_TRUE(runMainUntil([&] { return delegate->removed.size() == 2; }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return delegate->removed.size() == 2; }));
     EXPECT_EQ(c->getCurrentMediaRender(), nullptr);
     std::string left;
     for (const auto& r : c->getMediaRenderList()) left += r->uuid + " ";
@@ -451,18 +451,18 @@ TEST_F(DlnaGmediarenderTest, CastsAGeneratedSongAndFollowsTheRenderer) {
     const auto url = c->mediaUrlWithDocument(home() + "/Documents/tone.wav");
     ASSERT_TRUE(url);
     c->playMediaWithUrl(*url, "tone.wav", static_cast<std::int64_t>(bytes.size()));
-    ASSERT_TRUE(runMainUntil([&] { return !delegate->loadStates.empty() && !delegate->playbackStates.empty(); }, 20));
+    ASSERT_TRUE(runMainUntil([&] { return !delegate->loadStates.empty() && !delegate->playbackStates.empty(); }));
     EXPECT_EQ(delegate->loadStates.front(), 2);
     EXPECT_EQ(delegate->playbackStates.front(), 1);
     const auto server = DLNAManager::instance().mediaServer();
     ASSERT_TRUE(server);
-    EXPECT_TRUE(runMainUntil([&] { return server->timesFetched("/Documents/tone.wav") > 0; }, 20));
+    EXPECT_TRUE(runMainUntil([&] { return server->timesFetched("/Documents/tone.wav") > 0; }));
 
     advanceAndRun(0.5);
-    ASSERT_TRUE(runMainUntil([&] { return !delegate->volumes.empty(); }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return !delegate->volumes.empty(); }));
     EXPECT_EQ(delegate->volumes.back(), 100);
     c->seekToTime(3);
-    ASSERT_TRUE(runMainUntil([&] { return !delegate->seeks.empty(); }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return !delegate->seeks.empty(); }));
     EXPECT_TRUE(delegate->seeks.back());
 }
 

@@ -109,7 +109,7 @@ TEST_F(DlnaScreensTest, FloatingPickerListsEachRendererOnceAndHandsTheChoiceBack
     // Losing the first row removes exactly that row.
     const bool tvFirst = picker->deviceArray[0]->uuid == tv.options().uuid;
     (tvFirst ? tv : other).stop();
-    ASSERT_TRUE(runMainUntil([&] { return picker->deviceArray.size() == 1; }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return picker->deviceArray.size() == 1; }));
     EXPECT_EQ(picker->deviceArray[0]->name, tvFirst ? "Bedroom" : "TestTV");
     EXPECT_EQ(picker->tableView->numberOfRowsInSection(0), 1);
     // The spinner stopped with the first renderer found; a renderer that goes does not start it again.
@@ -195,7 +195,7 @@ TEST_F(DlnaScreensTest, SearchListShowsTheEmptyViewAfterAMinuteAndStillTakesLate
     // Leaving by the back button stops the renderer.
     tv.clearActions();
     ui_.tap("返回");
-    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Stop").empty(); }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Stop").empty(); }));
     EXPECT_NE(navigation_->topViewController(), list);
 }
 
@@ -245,7 +245,7 @@ TEST_F(DlnaScreensTest, TheShareScreensListIsTheFullScreenListAndHandsThePickOnO
     navigation_->pushViewController(remote, false);
     ui_.advance(0);
     EXPECT_TRUE(ui_.findByText("正在电视播放:y.mp3"));
-    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Play").empty(); }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Play").empty(); }));
     render("remote_tablet");
 }
 
@@ -333,16 +333,16 @@ TEST_F(DlnaRemoteTest, MusicRemoteKeepsVolumeInRangeAndRestoresItAfterAFailure) 
     EXPECT_TRUE(ui_.findByText("正在电视播放:one.mp3"));
     EXPECT_FALSE(remote->prePlayBtn->isEnabled());
     EXPECT_FALSE(remote->nextPlayBtn->isEnabled());
-    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Play").empty(); }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Play").empty(); }));
 
     advanceAndRun(0.5);
-    ASSERT_TRUE(runMainUntil([&] { return remote->currentDeviceVolume == 100 && remote->currentDuration == 240; }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return remote->currentDeviceVolume == 100 && remote->currentDuration == 240; }));
     EXPECT_TRUE(ui_.findByText("00:04:00"));
     render("remote");
 
     ui_.tap(*remote->volumeUpButton);
     EXPECT_EQ(remote->tempVolume, 100);
-    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("SetVolume").empty(); }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("SetVolume").empty(); }));
     EXPECT_EQ(tv.actionsNamed("SetVolume").back().args.at("DesiredVolume"), "100");
     runMainUntil([] { return false; }, 0.5);   // its outcome reaches the screen
     EXPECT_EQ(remote->currentDeviceVolume, 100);
@@ -352,9 +352,9 @@ TEST_F(DlnaRemoteTest, MusicRemoteKeepsVolumeInRangeAndRestoresItAfterAFailure) 
     tv.failNext("SetVolume", 501);
     const auto asked = tv.actionsNamed("SetVolume").size();
     ui_.tap(*remote->volumeDownButton);
-    ASSERT_TRUE(runMainUntil([&] { return tv.actionsNamed("SetVolume").size() > asked; }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return tv.actionsNamed("SetVolume").size() > asked; }));
     EXPECT_EQ(tv.actionsNamed("SetVolume").back().args.at("DesiredVolume"), "99");
-    ASSERT_TRUE(runMainUntil([&] { return remote->tempVolume == 100; }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return remote->tempVolume == 100; }));
     EXPECT_EQ(remote->currentDeviceVolume, 100);
 }
 
@@ -380,7 +380,7 @@ TEST_F(DlnaRemoteTest, OnlyTheLossOfTheRendererInUseEndsTheRemote) {
     EXPECT_TRUE(remote->nextPlayBtn->isEnabled());
 
     tv.stop();
-    ASSERT_TRUE(runMainUntil([] { return !platform::ui::AlertView::visibleAlerts().empty(); }, 10));
+    ASSERT_TRUE(runMainUntil([] { return !platform::ui::AlertView::visibleAlerts().empty(); }));
     const auto alert = platform::ui::AlertView::visibleAlerts().front();
     EXPECT_EQ(alert->title(), "提示");
     EXPECT_EQ(alert->message(), "当前设备已被移除");

@@ -601,6 +601,7 @@ TEST_F(ActivityFeedTest, AMessagesContainerOpensOnTheFeedAndTakesItsTitleFromThe
     ASSERT_TRUE(std::dynamic_pointer_cast<GroupSpaceIdScreen>(made));
     std::dynamic_pointer_cast<GroupSpaceIdScreen>(made)->initWithGroupSpaceId(group_->groupSpaceId);
     const auto container = std::dynamic_pointer_cast<MessageGroupSpaceFileManageController>(made);
+    ASSERT_TRUE(container);
     container->view();
     container->updateTitle();
     EXPECT_EQ(container->title(), "");   // no title until the information comes

@@ -77,16 +77,8 @@ private:
 };
 
 // Runs the main loop until the condition holds, looking again every few milliseconds (for state
-// that changes without waking the main loop); false after 10 s of real time.
-inline bool poll(const std::function<bool()>& condition) {
-    const auto limit = std::chrono::steady_clock::now() + testsupport::kHangLimit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        platform::RunLoop::main().runUntilIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+// that changes without waking the main loop); false after the hang limit.
+inline bool poll(const std::function<bool()>& condition) { return testsupport::runMainUntil(condition); }
 
 // Member-name lookups that the test's screens started ask for address-book access while it is
 // undetermined, one after another on their own thread. Refuses what they asked and will ask, lets

@@ -278,6 +278,7 @@ TEST_F(OlderGroupActivityTest, ImagesFillRowsOfFourDocumentsOneEachAndAJoinOnlyI
     EXPECT_EQ(std::dynamic_pointer_cast<DynamicHeaderData>(sections[1]->headerData)->height, 72);
     MediaOpenManager::resetRequests();
     const auto second = std::dynamic_pointer_cast<DynamicImageCellData>(images[1]);
+    ASSERT_TRUE(second);
     second->blockAt(2)(second->paramAt(2));
     ASSERT_EQ(MediaOpenManager::requests().size(), 1u);
     EXPECT_EQ(MediaOpenManager::requests()[0].fileName, "img106.jpg");

@@ -50,6 +50,7 @@ TEST_F(AlbumManageUploadBarTest, TheButtonCountsTheSelectionAndReportsOneUpload)
     ASSERT_TRUE(bar);
     bar->setPathLabelText("添加到：云相册/相册/Trip");
     const auto view = std::dynamic_pointer_cast<FileOperUIInterface>(made)->getToolView();
+    ASSERT_TRUE(view);
     EXPECT_EQ(bar->pathLabel->text(), "添加到：云相册/相册/Trip");
     EXPECT_EQ(bar->actionBtn->layer()->cornerRadius(), 5);
 

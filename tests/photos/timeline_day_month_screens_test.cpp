@@ -123,7 +123,12 @@ protected:
     static std::pair<std::vector<std::size_t>, std::size_t> strips(const AlbumListWorker& worker, std::size_t section) {
         std::pair<std::vector<std::size_t>, std::size_t> found;
         for (const auto& row : worker.currentListWokerData()->sectionDataList.at(section)->itemDataList) {
-            const auto strip = std::dynamic_pointer_cast<DateImageListItemData>(row)->multiImageitemWorkerData;
+            const auto item = std::dynamic_pointer_cast<DateImageListItemData>(row);
+            if (!item || !item->multiImageitemWorkerData) {
+                ADD_FAILURE() << "a row that is no strip";
+                continue;
+            }
+            const auto& strip = item->multiImageitemWorkerData;
             found.first.push_back(strip->images.size());
             for (const auto& entry : strip->images) found.second += entry ? 1 : 0;
         }

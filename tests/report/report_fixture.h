@@ -31,13 +31,7 @@ namespace reporttest {
 // Waits, in real time, until `pred` holds (work of other threads: the report workers, the API
 // client); runs the main loop meanwhile. False after `limitSeconds`.
 inline bool eventually(const std::function<bool()>& pred, double limitSeconds = testsupport::kHangLimitSeconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        platform::RunLoop::main().runUntilIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return testsupport::runMainUntil(pred, limitSeconds);
 }
 
 inline std::size_t countOf(const std::string& text, const std::string& part) {

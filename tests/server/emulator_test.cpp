@@ -186,6 +186,24 @@ void trickle(std::vector<std::unique_ptr<SlowClient>>& clients, int ms, Stop sto
     }
 }
 
+// Trickles bytes to the clients on a thread of its own until it goes out of scope (also when an
+// assertion ends the test early).
+class Trickling {
+public:
+    Trickling(std::vector<std::unique_ptr<SlowClient>>& clients, int ms)
+        : thread_([this, &clients, ms] { trickle(clients, ms, [this] { return done_.load(); }); }) {}
+    ~Trickling() {
+        done_ = true;
+        thread_.join();
+    }
+    Trickling(const Trickling&) = delete;
+    Trickling& operator=(const Trickling&) = delete;
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
 // A request head that never ends.
 constexpr char kEndlessHead[] = "GET /listFiles.action HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: a";
 
@@ -226,12 +244,17 @@ struct Signing {
 
 class EmulatorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { restart(std::chrono::milliseconds(10000)); }
+
+    // (Re)starts the emulator on the test's data with that header time-out.
+    void restart(std::chrono::milliseconds headerTimeout) {
+        if (emulator_) emulator_->stop();
         const std::string seedPath = sandbox_.home() + "/seed.json";
         std::ofstream(seedPath) << kSeed;
         emu::Emulator::Options options;
         options.dataDir = sandbox_.home() + "/data";
         options.seedFile = seedPath;
+        options.headerTimeout = headerTimeout;
         emulator_ = std::make_unique<emu::Emulator>(options);
         ASSERT_TRUE(emulator_->start());
     }
@@ -267,6 +290,7 @@ protected:
         if (signing.sendKey) headers.emplace("sessionKey", signing.key);
         const std::string form = params + (withFacts ? std::string("&") + kClientFacts : "");
         httplib::Client client("127.0.0.1", emulator_->port());
+        client.set_read_timeout(readTimeout_);
         if (method == "POST")
             return answer(client.Post(path.c_str(), headers, form, "application/x-www-form-urlencoded"));
         return answer(client.Get((path + "?" + form).c_str(), headers));
@@ -288,6 +312,8 @@ protected:
         return match.empty() ? std::string() : match[1].str();
     }
 
+    // How long signedCall() waits for an answer.
+    std::chrono::seconds readTimeout_{5};
     TemporarySandbox sandbox_;
     std::unique_ptr<emu::Emulator> emulator_;
 };
@@ -1130,29 +1156,32 @@ long residentBytes() {
 }
 
 // 500 connections from the client's own address sending their heads one byte at a time: each costs
-// its own connection, and the client's requests are still answered at once.
+// its own connection, and the client's requests are still answered while all of them hold on. The
+// header time-out is longer than any crowded machine takes here, so only a fault lets a slow client go
+// or keeps the requests waiting for one to: the requests are then not answered within the limit, which
+// is generous for a sanitized build on a crowded machine.
 TEST_F(EmulatorTest, AnswersBesideFiveHundredSlowHeadsFromTheSameAddress) {
     OpenFileRoom room(3000);
     if (!room.enough()) GTEST_SKIP() << "too few open files allowed";
+    restart(std::chrono::minutes(10));
+    readTimeout_ = std::chrono::seconds(30);
     const Session s = session();
     std::vector<std::unique_ptr<SlowClient>> slow;
     for (int i = 0; i < 500; ++i) {
         slow.push_back(std::make_unique<SlowClient>(emulator().port(), kEndlessHead));
         ASSERT_TRUE(slow.back()->connected());
     }
-    std::atomic<bool> done{false};
-    std::thread attacker([&] { trickle(slow, 200, [&] { return done.load(); }); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the slow clients are under way
+    const Trickling trickling(slow, 200);
+    // Measured once the service holds every one of them.
+    ASSERT_TRUE(testsupport::pollUntil([&] { return emulator().openConnections() >= slow.size(); }))
+        << emulator().openConnections() << " connections open";
 
-    std::vector<std::chrono::steady_clock::duration> took;
     for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto sent = std::chrono::steady_clock::now();
         EXPECT_EQ(get("/listFiles.action", "folderId=-11", s).status, 200);
-        took.push_back(std::chrono::steady_clock::now() - start);
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10));
     }
-    done = true;
-    attacker.join();
-    for (const auto& t : took) EXPECT_LT(t, std::chrono::seconds(2));
+    for (const auto& client : slow) EXPECT_FALSE(client->closed());
 }
 
 // One account's large bodies are taken two at a time: a third is refused before its body is read,
@@ -1215,11 +1244,15 @@ TEST_F(EmulatorTest, OthersLargeBodiesCannotHoldOffAnAccountsFirst) {
 }
 
 // 600 connections sending their heads and 600 sending bodies one byte at a time (half of them
-// unsigned), from three other addresses: signed requests are still answered within a second, and the
-// unsigned bodies are refused unread and their connections cut.
+// unsigned), from three other addresses: signed requests are still answered, and the unsigned bodies
+// are refused unread and their connections cut. The header time-out is longer than any crowded
+// machine takes here: only a fault keeps the requests waiting, past the limit, which is generous for
+// a sanitized build on a crowded machine.
 TEST_F(EmulatorTest, KeepsAnsweringSignedRequestsWhileSlowClientsAreConnected) {
     OpenFileRoom room(6000);
     if (!room.enough()) GTEST_SKIP() << "too few open files allowed";
+    restart(std::chrono::minutes(10));
+    readTimeout_ = std::chrono::seconds(30);
     const Session s = session();
     std::vector<std::unique_ptr<SlowClient>> slowHeads, slowBodies;
     const std::string form =
@@ -1233,35 +1266,26 @@ TEST_F(EmulatorTest, KeepsAnsweringSignedRequestsWhileSlowClientsAreConnected) {
                                                   (unsigned_ ? "" : signedHeaders(s, "POST", "/searchFile.action")) +
                                                   "\r\nfileName=a"));
     }
-    std::atomic<bool> done{false};
-    std::thread heads([&] { trickle(slowHeads, 200, [&] { return done.load(); }); });
-    std::thread bodies([&] { trickle(slowBodies, 200, [&] { return done.load(); }); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the slow clients are under way
-
-    // Answered while the unsigned bodies are being refused, ...
-    EXPECT_EQ(get("/listFiles.action", "folderId=-11", s).status, 200);
-    // ... every unsigned body is refused (its head came whole) and its connection closed, ...
+    const Trickling heads(slowHeads, 200);
+    const Trickling bodies(slowBodies, 200);
+    // Every unsigned body is refused (its head came whole) and its connection closed; the slow heads
+    // and the signed slow bodies are then all held.
     const auto unsignedClosed = [&] {
         for (std::size_t i = 0; i < slowBodies.size(); i += 2)
             if (!slowBodies[i]->closed()) return false;
         return true;
     };
-    const auto waited = std::chrono::steady_clock::now();
-    while (!unsignedClosed() && std::chrono::steady_clock::now() - waited < testsupport::kHangLimit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    // ... and within a second each while the slow heads and the signed slow bodies hold on.
-    std::vector<std::chrono::steady_clock::duration> took;
+    ASSERT_TRUE(testsupport::pollUntil([&] {
+        return unsignedClosed() && emulator().openConnections() >= slowHeads.size() + slowBodies.size() / 2;
+    })) << emulator().openConnections() << " connections open";
+
     for (int i = 0; i < 5; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto sent = std::chrono::steady_clock::now();
         EXPECT_EQ(get("/listFiles.action", "folderId=-11", s).status, 200);
-        took.push_back(std::chrono::steady_clock::now() - start);
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10));
     }
+    for (const auto& client : slowHeads) EXPECT_FALSE(client->closed());
     for (std::size_t i = 1; i < slowBodies.size(); i += 2) EXPECT_FALSE(slowBodies[i]->closed());
-    done = true;
-    heads.join();
-    bodies.join();
-    for (const auto& t : took) EXPECT_LT(t, std::chrono::seconds(1));
-    EXPECT_TRUE(unsignedClosed());
 }
 
 // A body must come at a minimum rate once the header time-out has passed after its head; an
@@ -1411,9 +1435,9 @@ TEST(EmulatorHeaderTimeoutTest, ServesATlsClientWhoseHandshakeStepsEachComeInTim
         }
     };
 
-    std::this_thread::sleep_for(pause);
+    std::this_thread::sleep_for(pause);   // waits-check: allow (a slow client's pauses are the subject)
     ASSERT_TRUE(step());   // the hello went out and the server's flight is coming
-    std::this_thread::sleep_for(pause);
+    std::this_thread::sleep_for(pause);   // waits-check: allow (a slow client's pauses are the subject)
     bool done = false;
     for (int i = 0; i < 100 && !done; ++i) {
         const int rc = SSL_connect(ssl.get());
@@ -1676,7 +1700,7 @@ TEST_F(EmulatorTest, LargeContactsBackupsGoToDiskAsTheyComeAndARestoreGivesThemB
     std::thread sampler([&] {
         while (sending) {
             most = std::max(most.load(), liveHeapBytes());
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));   // waits-check: allow (the sampling period)
         }
     });
     std::vector<std::thread> threads;

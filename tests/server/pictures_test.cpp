@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/hang_guard.h"
+
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -33,10 +35,9 @@ protected:
         ASSERT_TRUE(server->start());
     }
 
-    // Waits (10 s at most) until the emulator has counted `count` requests to the path.
+    // Waits until the emulator has counted `count` requests to the path.
     bool waitForRequests(const std::string& path, int count) {
-        for (int i = 0; i < 2000 && server->requestCount(path) < count; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        testsupport::pollUntil([&] { return server->requestCount(path) >= count; });
         return server->requestCount(path) == count;
     }
 

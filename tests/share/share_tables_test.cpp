@@ -133,7 +133,9 @@ TEST_F(ManySharersTest, ThirtyOneSharersAreAskedForInTwoBatchesAndEveryItemIsLis
     const auto table = screen->dataTableView();
     ASSERT_EQ(table->numberOfSections(), kSharers);
     const auto top = std::dynamic_pointer_cast<CARespBeSharedFile>(screen->dataListSource.front());
+    ASSERT_TRUE(top);
     const auto user = std::dynamic_pointer_cast<CARespGetBatchUserInfo_Item>(top->userInfo);
+    ASSERT_TRUE(user);
     const std::string name = user->nickname.empty() ? user->userAccount : user->nickname;
     const auto header = std::dynamic_pointer_cast<ReceiveShareTableViewCell>(table->headerViewForSection(0));
     ASSERT_TRUE(header);
@@ -146,6 +148,7 @@ TEST_F(ManySharersTest, ThirtyOneSharersAreAskedForInTwoBatchesAndEveryItemIsLis
     ASSERT_TRUE(view);
     for (const auto& object : screen->dataListSource) {
         const auto item = std::dynamic_pointer_cast<CARespBeSharedFile>(object);
+        ASSERT_TRUE(item);
         auto data = std::make_shared<ReceiveShareListItemWorkerData>();
         data->UserInfo = std::dynamic_pointer_cast<CARespGetBatchUserInfo_Item>(item->userInfo);
         worker.updateHeaderItem(view, data);

@@ -648,7 +648,7 @@ TEST_F(MicroblogFlowTest, AnUnboundUserBindsOnTheServicePageThenEditsAndPublishe
     auto& share = MicroblogShare::instance();
     share.showMicroblogShare(file->fileId);
     share.showMicroblogShare(file->fileId + 1);   // a second request during the flow is ignored
-    ASSERT_TRUE(runMainUntil([&] { return dialogText() != nullptr; }, 20));
+    ASSERT_TRUE(runMainUntil([&] { return dialogText() != nullptr; }));
     ui.advance(0.6);
     EXPECT_EQ(requests("/checkMicroblogBind.action").size(), 1u);
     const auto page = requests("/microblogOAuthRedirect.action");
@@ -683,7 +683,7 @@ TEST_F(MicroblogFlowTest, AnUnboundUserBindsOnTheServicePageThenEditsAndPublishe
 
     // Bound now: straight to the dialog; the daily limit has its own text.
     share.showMicroblogShare(file->fileId);
-    ASSERT_TRUE(runMainUntil([&] { return ui.findByText("微博分享") != nullptr; }, 20));
+    ASSERT_TRUE(runMainUntil([&] { return ui.findByText("微博分享") != nullptr; }));
     ui.advance(0.6);
     EXPECT_EQ(requests("/microblogOAuthRedirect.action").size(), 1u);
     server().failNextRequests("/microblogShareFile.action", 1, "ShareOverLimitedNumber");
@@ -699,7 +699,7 @@ TEST_F(MicroblogFlowTest, ARefusedBindingIsShownAndThePageClosesAndAGrantedOneFr
     server().refuseNextMicroblogBind();
     auto& share = MicroblogShare::instance();
     share.showMicroblogShare(file->fileId);
-    ASSERT_TRUE(runMainUntil([] { return alertShows("微博分享", "绑定微博失败"); }, 20));
+    ASSERT_TRUE(runMainUntil([] { return alertShows("微博分享", "绑定微博失败"); }));
     ui.advance(1);
     EXPECT_FALSE(share.customWebViewController);
     EXPECT_FALSE(share.isAlertActive);
@@ -712,7 +712,7 @@ TEST_F(MicroblogFlowTest, ARefusedBindingIsShownAndThePageClosesAndAGrantedOneFr
 
     // The settings screen's bind pushes the page and pops it once bound.
     share.pushMicroblogBindToNavigationController(navigation, false);
-    ASSERT_TRUE(runMainUntil([] { return alertShows("微博绑定", "绑定微博成功"); }, 20));
+    ASSERT_TRUE(runMainUntil([] { return alertShows("微博绑定", "绑定微博成功"); }));
     ui.advance(1);
     EXPECT_FALSE(std::dynamic_pointer_cast<MicroblogWebViewController>(navigation->topViewController()));
     EXPECT_FALSE(share.bBind);

@@ -80,9 +80,7 @@ TEST_F(IndexWriteTest, ChangesReachTheFileTogetherAfterTheDelayOrAtOnceInTheBack
     clock_->advance(1.0);
     EXPECT_EQ(storedParentEntries(), 0);
     clock_->advance(1.5);
-    const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangLimit;
-    while (storedParentEntries() != 200 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::pollUntil([&] { return storedParentEntries() == 200; });
     EXPECT_EQ(storedParentEntries(), 200);
 
     // Entering the background writes what is pending at once.
@@ -97,6 +95,7 @@ TEST_F(IndexWriteTest, ChangesReachTheFileTogetherAfterTheDelayOrAtOnceInTheBack
     FileSystemHelper::clearFileParentIndex();
     FileSystemHelper::fileParentIndexSaveFileIds({3, 4, 5}, 7);
     clock_->advance(3.0);
+    // waits-check: allow (a window in which no write may come)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(storedParentEntries(), -1);
     EXPECT_EQ(FileSystemHelper::fileParentIndexGetParentFolderIdNum(5), 7);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace testsupport {
@@ -79,5 +80,17 @@ public:
 private:
     Handoff<bool> handoff_;
 };
+
+// Waits until `done` holds, looking again every few milliseconds (for state that another thread
+// changes without signalling the test); false when it does not within the limit.
+template <class Done>
+bool pollUntil(Done done, std::chrono::duration<double> limit = kHangLimit) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 }  // namespace testsupport

@@ -120,7 +120,12 @@ protected:
         allow.setFinishedLogin(true);
         allow.setConfirmFlowAllow(true);
     }
-    bool toasted(const char* text) { return runMainUntil([&] { return ui().findByText(text) != nullptr; }, 0.3); }
+    // Waits for the toast (up to the hang limit).
+    bool toasted(const char* text) { return runMainUntil([&] { return ui().findByText(text) != nullptr; }); }
+    // Whether the toast comes within a short window: for the checks that none does.
+    bool toastedWithin(const char* text) {
+        return runMainUntil([&] { return ui().findByText(text) != nullptr; }, 0.3);   // waits-check: allow (a window in which none may come)
+    }
 };
 
 TEST_F(FlowPromptTest, SignInOn3GToastsAtMostOnceIn300SecondsAndResumesBothQueues) {
@@ -164,7 +169,7 @@ TEST_F(FlowPromptTest, SignInOn3GToastsAtMostOnceIn300SecondsAndResumesBothQueue
     // Again within 300 s: resumed, but no toast; past them a network change says so.
     advanceAndRun(100);
     AllowTransferCls::instance().showFlowPrompt(true);
-    EXPECT_FALSE(toasted("正在使用2G/3G网络"));
+    EXPECT_FALSE(toastedWithin("正在使用2G/3G网络"));
     advanceAndRun(200);
     AllowTransferCls::instance().showFlowPrompt(false);
     EXPECT_TRUE(toasted("已切换到2G/3G网络"));
@@ -212,10 +217,10 @@ TEST_F(FlowPromptTest, WithoutTheSettingNoToastEverShows) {
     MEUserDefaults::saveShowFlowPrompt(false);
     ASSERT_TRUE(switchNetwork(platform::NetworkStatus::ReachableViaWWAN, "LTE"));
     AllowTransferCls::instance().showFlowPrompt(true);
-    EXPECT_FALSE(toasted("正在使用2G/3G网络"));
+    EXPECT_FALSE(toastedWithin("正在使用2G/3G网络"));
     advanceAndRun(400);
     AllowTransferCls::instance().showFlowPrompt(false);
-    EXPECT_FALSE(toasted("已切换到2G/3G网络"));
+    EXPECT_FALSE(toastedWithin("已切换到2G/3G网络"));
     EXPECT_FALSE(AllowTransferCls::instance().showDate());
 }
 

@@ -22,7 +22,7 @@ protected:
     }
 
     // Rows a few milliseconds apart: a flush keys its rows by their insertion time.
-    static void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(3)); }
+    static void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(3)); }   // waits-check: allow (times apart are the subject)
 
     static std::string line(const std::string& kind, int n) {
         CustomEvent event;
@@ -143,7 +143,7 @@ TEST_F(UXCacheTest, AnInsertWaitsForAnotherConnectionsLock) {
             dao.insertCustomEventRecord(line("event", 1));
             inserted = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));   // waits-check: allow (a window in which the writer stays held)
         EXPECT_FALSE(inserted);
         EXPECT_TRUE(db->commit());
         writer.join();

@@ -15,6 +15,7 @@
 #include "platform/foundation/plist.h"
 #include "platform/net/reachability.h"
 #include "server/analytics_collector.h"
+#include "support/hang_guard.h"
 #include "support/sandbox_fixture.h"
 #include "ux/ApiManager.h"
 #include "ux/Harvester/UXHarvestController.h"
@@ -40,14 +41,7 @@ inline void resetAgent() {
 }
 
 // Polls until the condition holds (the agent's replies arrive on threads of their own).
-inline bool waitFor(const std::function<bool()>& condition, double seconds = 15) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+inline bool waitFor(const std::function<bool()>& condition) { return testsupport::pollUntil(condition); }
 
 // The bundle's "metaData" resource.
 inline platform::Dictionary bundleMetaData() {

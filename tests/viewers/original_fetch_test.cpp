@@ -59,7 +59,7 @@ TEST_F(OriginalFetchTest, FileWithoutIdFailsAtOnce) {
     auto browser = std::make_shared<RecordingBrowser>();
     photo->obtainImageInBackgroundAndNotifyWithPhotoBrowser(browser, browser->callback());
     // No download: the fetch ends without the clock moving.
-    ASSERT_TRUE(runMainUntil([&] { return browser->callbacks == 1; }, 30));
+    ASSERT_TRUE(runMainUntil([&] { return browser->callbacks == 1; }));
     EXPECT_EQ(browser->failures.size(), 1u);
     EXPECT_EQ(photo->showOriginType(), 0u);
 }

@@ -41,7 +41,7 @@ protected:
         view->setImage(platform::Image::fromColor({0, 0, 0, 1}, platform::Size{1, 1}));
         const auto before = view->image();
         BrowserPhoto::showLocalAsset(url, view, preLoad, defaultImage, thumbnail);
-        return runMainUntil([&] { return !view->image().isSame(before); }, 30);
+        return runMainUntil([&] { return !view->image().isSame(before); });
     }
 
     TemporarySandbox sandbox;
@@ -97,7 +97,7 @@ TEST_F(ShowLocalAssetTest, InstalledViewersShowTheLibraryPhotoOfAnUploadRow) {
     const auto row = std::make_shared<TransferListItemWorkerData>();
     row->transferTask = UploadObject::initWithURL(assetURL, 0, nullptr);
     worker->updateItem(cell, row);
-    EXPECT_TRUE(runMainUntil([&] { return cell->iconView->image().pixelWidth() == 40; }, 30));
+    EXPECT_TRUE(runMainUntil([&] { return cell->iconView->image().pixelWidth() == 40; }));
     PhotoViewerFactory::uninstall();
 }
 

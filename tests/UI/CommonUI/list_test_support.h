@@ -2,6 +2,8 @@
 // list worker built from a table of sections.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +93,10 @@ public:
         auto data = std::make_shared<ListWorkerData>();
         for (const auto& source : sourceList()) {
             const auto record = std::dynamic_pointer_cast<Record>(source);
+            if (!record) {
+                ADD_FAILURE() << "a source that is no record";
+                continue;
+            }
             auto section = std::make_shared<SectionWorkerData>();
             std::string names = record->name;
             if (names.starts_with("h:")) {

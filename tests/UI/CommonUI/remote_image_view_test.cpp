@@ -108,12 +108,9 @@ protected:
         return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
     }
 
-    // Waits (10 s at most) for a condition that the main loop does not learn of, such as a request
-    // reaching the emulator.
-    static bool waitUntil(const std::function<bool()>& pred) {
-        for (int i = 0; i < 2000 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return pred();
-    }
+    // Waits for a condition that the main loop does not learn of, such as a request reaching the
+    // emulator.
+    static bool waitUntil(const std::function<bool()>& pred) { return testsupport::pollUntil(pred); }
 
     // Runs the main loop until the view's download of `url` has ended with its `attempt`-th request.
     bool attemptEnded(const std::shared_ptr<RemoteImageView>& target, const std::string& url, int attempt) {

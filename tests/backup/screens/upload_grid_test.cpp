@@ -139,6 +139,7 @@ TEST_F(UploadGridTest, EveryPageReachedBySegmentTakesTicksAndSelectAll) {
         stage_->ui.tap(c.segment);
         stage_->ui.advance(0.5);
         const auto page = container->page(c.page);
+        ASSERT_NE(page, nullptr);
         if (page->photoCount() == 0) {
             EXPECT_TRUE(page->iconListSelectabel->getSelectedIndexs().empty());
             continue;
@@ -153,6 +154,7 @@ TEST_F(UploadGridTest, EveryPageReachedBySegmentTakesTicksAndSelectAll) {
         EXPECT_EQ(page->iconListSelectabel->getSelectedIndexs().size(), 1u);
         const auto bar = std::dynamic_pointer_cast<UploadAssetOperToolController>(page->opToolCtrl);
         ASSERT_NE(bar, nullptr);
+        ASSERT_NE(bar->uploadButton, nullptr);
         EXPECT_EQ(bar->uploadButton->title(platform::ui::ControlState::Normal), "上传(1)");
         stage_->ui.tap("全选");
         stage_->ui.advance(0.5);

@@ -68,6 +68,10 @@ protected:
         const auto& rows = worker->currentListWokerData()->sectionDataList.at(section)->itemDataList;
         for (const auto& row : rows) {
             const auto strip = std::dynamic_pointer_cast<DateImageListItemData>(row);
+            if (!strip) {
+                ADD_FAILURE() << "a row that is no strip";
+                continue;
+            }
             std::vector<std::int64_t> ids;
             for (const auto& entry : strip->multiImageitemWorkerData->images) {
                 const auto file = std::dynamic_pointer_cast<CARespFile>(entry);
@@ -148,6 +152,7 @@ TEST_F(AlbumListWorkerTest, TheViewerListHoldsTheLaterDayFirstAndTapsReachTheDel
 
     const auto strip = std::dynamic_pointer_cast<DateImageListItemData>(
         worker->currentListWokerData()->sectionDataList[0]->itemDataList[0]);
+    ASSERT_TRUE(strip);
     strip->multiImageitemWorkerData->selectActionBlock(timelinePhoto(21));
     EXPECT_EQ(delegate->tapped, (std::vector<std::int64_t>{21}));
     EXPECT_EQ(delegate->allCount, 5u);
@@ -156,6 +161,8 @@ TEST_F(AlbumListWorkerTest, TheViewerListHoldsTheLaterDayFirstAndTapsReachTheDel
         worker->currentListWokerData()->sectionDataList[0]->headerData);
     const auto view = std::dynamic_pointer_cast<DateImageListHeaderView>(
         platform::ui::Nib::load("DateImageListHeaderView").back());
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(view);
     DateAlbumListHeaderItemWorker headerWorker;
     headerWorker.updateHeaderItem(view, header->getItemData());
     EXPECT_EQ(view->firstDateLabel->text(), "2015-03-08");

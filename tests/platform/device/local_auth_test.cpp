@@ -2,6 +2,8 @@
 // the sensor, replying off the main thread with the outcome's code.
 #include <gtest/gtest.h>
 
+#include "support/hang_guard.h"
+
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -25,15 +27,15 @@ protected:
         std::mutex mutex;
         std::optional<std::int64_t> code;   // 0 for success
         bool onMain = true;
+        // The answer once it came (999 when none came within the hang limit).
         std::int64_t take() {
-            for (int i = 0; i < 500; ++i) {
-                {
-                    std::lock_guard lock(mutex);
-                    if (code) return *code;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            return 999;
+            std::int64_t taken = 999;
+            testsupport::pollUntil([&] {
+                std::lock_guard lock(mutex);
+                if (code) taken = *code;
+                return code.has_value();
+            });
+            return taken;
         }
     };
 

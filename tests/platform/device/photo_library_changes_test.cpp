@@ -22,9 +22,8 @@ namespace fs = platform::fs;
 constexpr auto kAnswerLimit = testsupport::kHangLimit;
 
 template <class T>
-T changesAwait(std::future<T> future) {
-    EXPECT_EQ(future.wait_for(kAnswerLimit), std::future_status::ready);
-    return future.get();
+T changesAwait(const testsupport::Handoff<T>& answer) {
+    return answer.get(kAnswerLimit);
 }
 
 // The notifications one library posts, with the thread they came on.
@@ -89,38 +88,38 @@ protected:
 
     std::vector<std::shared_ptr<const AssetsGroup>> enumerate(const PhotoLibrary& library, unsigned types,
                                                               std::size_t stopAfter = 0) {
-        std::promise<std::vector<std::shared_ptr<const AssetsGroup>>> done;
+        const testsupport::Handoff<std::vector<std::shared_ptr<const AssetsGroup>>> done;
         auto groups = std::make_shared<std::vector<std::shared_ptr<const AssetsGroup>>>();
         library.enumerateGroupsWithTypes(
             types,
-            [&, groups, stopAfter](std::shared_ptr<const AssetsGroup> group, bool* stop) {
+            [done, groups, stopAfter](std::shared_ptr<const AssetsGroup> group, bool* stop) {
                 if (!group) {
-                    done.set_value(*groups);
+                    done.set(*groups);
                     return;
                 }
                 groups->push_back(group);
                 if (groups->size() == stopAfter) *stop = true;
             },
-            [&](const platform::Error& error) { ADD_FAILURE() << error.code; });
-        return changesAwait(done.get_future());
+            [](const platform::Error& error) { ADD_FAILURE() << error.code; });
+        return changesAwait(done);
     }
 
     std::pair<bool, std::optional<platform::Error>> deleteUrls(const PhotoLibrary& library,
                                                                const std::vector<std::string>& urls,
                                                                std::optional<bool> answer) {
-        std::promise<std::pair<bool, std::optional<platform::Error>>> done;
+        const testsupport::Handoff<std::pair<bool, std::optional<platform::Error>>> done;
         library.performChanges(
             [urls](platform::PhotoLibraryChange& change) { change.deleteAssets(change.fetchAssets(urls)); },
-            [&](bool success, const std::optional<platform::Error>& error) {
+            [done](bool success, const std::optional<platform::Error>& error) {
                 EXPECT_FALSE(platform::RunLoop::isMainThread());
-                done.set_value({success, error});
+                done.set({success, error});
             });
         if (answer) {
             EXPECT_TRUE(PhotoLibrary::waitForPendingDeletion(20));
             EXPECT_EQ(PhotoLibrary::pendingDeletions(), std::vector<std::size_t>{urls.size()});
             EXPECT_TRUE(PhotoLibrary::answerPendingDeletion(*answer));
         }
-        return changesAwait(done.get_future());
+        return changesAwait(done);
     }
 
     std::string folder, source;
@@ -153,17 +152,17 @@ TEST_F(PhotoLibraryChangesTest, AlbumTypesComeFromTheManifestAndEnumerationsFoll
     EXPECT_EQ(enumerate(library, 63, 2).size(), 2u);
 
     // Assets of one group, in order, then the end; a stop ends them early.
-    std::promise<std::vector<std::size_t>> indexes;
+    const testsupport::Handoff<std::vector<std::size_t>> indexes;
     auto got = std::make_shared<std::vector<std::size_t>>();
     library.enumerateAssets(
         whole[1],
-        [&, got](std::shared_ptr<const platform::Asset> asset, std::size_t index, bool* stop) {
+        [indexes, got](std::shared_ptr<const platform::Asset> asset, std::size_t index, bool* stop) {
             got->push_back(index);
-            if (!asset) indexes.set_value(*got);
+            if (!asset) indexes.set(*got);
             if (index == 1) *stop = true;
         },
         {});
-    EXPECT_EQ(changesAwait(indexes.get_future()), (std::vector<std::size_t>{0, 1, PhotoLibrary::kNotFound}));
+    EXPECT_EQ(changesAwait(indexes), (std::vector<std::size_t>{0, 1, PhotoLibrary::kNotFound}));
 
     // The URL dictionary: representation type to address.
     const auto& asset = whole[1]->assets.front();
@@ -179,14 +178,14 @@ TEST_F(PhotoLibraryChangesTest, RefusedAccessFailsEnumerationsAndChanges) {
     PhotoLibrary library(folder);
     const auto saved = library.groups().front();
     PhotoLibrary::setAccessRefused(true);
-    std::promise<std::int64_t> groups, assets;
+    const testsupport::Handoff<std::int64_t> groups, assets;
     library.enumerateGroupsWithTypes(
-        30, [](auto, bool*) { ADD_FAILURE() << "enumerated"; }, [&](const platform::Error& e) { groups.set_value(e.code); });
+        30, [](auto, bool*) { ADD_FAILURE() << "enumerated"; }, [groups](const platform::Error& e) { groups.set(e.code); });
     library.enumerateAssets(
         saved, [](auto, std::size_t, bool*) { ADD_FAILURE() << "enumerated"; },
-        [&](const platform::Error& e) { assets.set_value(e.code); });
-    EXPECT_EQ(changesAwait(groups.get_future()), platform::kAssetsLibraryAccessUserDeniedError);
-    EXPECT_EQ(changesAwait(assets.get_future()), platform::kAssetsLibraryAccessUserDeniedError);
+        [assets](const platform::Error& e) { assets.set(e.code); });
+    EXPECT_EQ(changesAwait(groups), platform::kAssetsLibraryAccessUserDeniedError);
+    EXPECT_EQ(changesAwait(assets), platform::kAssetsLibraryAccessUserDeniedError);
     const auto [success, error] = deleteUrls(library, {saved->assets.front()->url}, std::nullopt);
     EXPECT_FALSE(success);
     ASSERT_TRUE(error);

@@ -98,8 +98,9 @@ TEST_F(ManualClockTest, WaitUntilEndsAtTheDeadlineOrWhenReady) {
 }
 
 TEST_F(ManualClockTest, SleepForWithoutDurationReturnsAtOnce) {
+    // waits-check: allow (the sleep is the subject)
     Clock::current().sleepFor(0);
-    Clock::current().sleepFor(-1);
+    Clock::current().sleepFor(-1);   // waits-check: allow (the sleep is the subject)
     SUCCEED();
 }
 

@@ -39,7 +39,7 @@ TEST(HangGuardTest, AnExpiredWaitFailsAndTheLateWorkWritesIntoStateItHolds) {
             go.arrived();
             handoff.set("late");   // the waiting scope has ended: the copy keeps the state alive
         });
-        EXPECT_NONFATAL_FAILURE(taken = handoff.take(10ms), "nothing arrived");
+        EXPECT_NONFATAL_FAILURE(taken = handoff.take(10ms), "nothing arrived");   // waits-check: allow (the expiry is the subject)
         EXPECT_NONFATAL_FAILURE(EXPECT_EQ(handoff.get(10ms), ""), "nothing arrived");
     }
     EXPECT_FALSE(taken);
@@ -47,7 +47,7 @@ TEST(HangGuardTest, AnExpiredWaitFailsAndTheLateWorkWritesIntoStateItHolds) {
     late.join();
 
     const testsupport::Signal signal;
-    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(signal.arrived(10ms)), "nothing arrived");
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(signal.arrived(10ms)), "nothing arrived");   // waits-check: allow (the expiry is the subject)
     signal.set();
     EXPECT_TRUE(signal.arrived(0s));
 }
@@ -57,7 +57,7 @@ TEST(HangGuardTest, AnExpiredWaitFailsAndTheLateWorkWritesIntoStateItHolds) {
 TEST(MainLoopWaitTest, AConditionMetOffTheMainThreadEndsTheWaitWithoutWorkReachingTheLoop) {
     const auto met = std::make_shared<std::atomic<bool>>(false);
     std::thread setter([met] {
-        std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(20ms);   // waits-check: allow (the condition comes later on purpose)
         *met = true;
     });
     const auto started = std::chrono::steady_clock::now();

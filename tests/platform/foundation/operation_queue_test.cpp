@@ -216,12 +216,7 @@ int threadsNamed(const std::string& name) {
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = testsupport::kHangLimit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return testsupport::pollUntil(condition, limit);
 }
 
 TEST(OperationQueueTest, OperationsOneAfterAnotherShareAThreadThatEndsWithTheQueue) {

@@ -192,8 +192,7 @@ TEST_F(URLConnectionTest, AnUploadTellsProgressThenResponseDataAndFinishOnTheSta
         workerId = std::this_thread::get_id();
         platform::URLConnection::initWithRequest(upload(1000), delegate);
     }, true));
-    for (int i = 0; i < 1000 && !delegate->ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(delegate->ended);
+    ASSERT_TRUE(testsupport::pollUntil([&] { return delegate->ended.load(); }));
     worker->perform([] {}, true);   // the finish call has returned
     EXPECT_EQ(delegate->names, (std::vector<std::string>{"response", "data", "finish"}));
     for (const auto& id : delegate->threads) EXPECT_EQ(id, workerId);

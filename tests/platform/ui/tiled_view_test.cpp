@@ -34,7 +34,7 @@ TEST(TiledViewTest, TilesAreDrawnOnDrawingThreadsAndShownOnceReady) {
     platform::GraphicsContext first(platform::Size{600, 300}, 1);
     view->draw(first, platform::Rect(0, 0, 600, 300));
     EXPECT_EQ(view->pendingTileCount() + view->drawnTileCount(), 3 * 2);   // 256-pixel tiles
-    ASSERT_TRUE(testsupport::runMainUntil([&] { return view->drawnTileCount() == 6; }, 30));
+    ASSERT_TRUE(testsupport::runMainUntil([&] { return view->drawnTileCount() == 6; }));
     EXPECT_TRUE(view->offMain);
     {
         std::lock_guard lock(view->mutex);

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Runs the test phase of a built tree on a few pinned cores with more entries than cores (and, if
+# asked, busy loops on the same cores), as a crowded CI machine runs it, then prints the entries
+# that failed. The sanitizer settings are test.sh's. Nothing is built: build the tree first.
+#   scripts/crowded-tests.sh [--build DIR] [--cpus LIST] [--jobs N] [--hogs N] [--runs N] [-- CTEST-ARGS...]
+# Defaults: build/debug, cpus 0-1, 8 jobs (four entries a core), no hogs, one run. CTEST-ARGS pick
+# entries (-R PATTERN, -E PATTERN). Exit status: 0 when every run passed.
+#   scripts/crowded-tests.sh --hogs 2 -- -R 'CloudVeltoHost|EmulatorTest'
+set -uo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=$repo/build/debug
+cpus=0-1
+jobs=8
+hogs=0
+runs=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) build=$(cd "$2" && pwd) || exit 2; shift 2 ;;
+    --cpus) cpus=$2; shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
+    --hogs) hogs=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --) shift; break ;;
+    *) echo "usage: $0 [--build DIR] [--cpus LIST] [--jobs N] [--hogs N] [--runs N] [-- CTEST-ARGS...]" >&2; exit 2 ;;
+  esac
+done
+[ -f "$build/CTestTestfile.cmake" ] || { echo "$build is no built test tree" >&2; exit 2; }
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:quarantine_size_mb=64:allocator_release_to_os_interval_ms=-1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+for s in /usr/lib/llvm-16/bin/llvm-symbolizer /usr/bin/llvm-symbolizer; do
+  if [ -x "$s" ]; then export ASAN_SYMBOLIZER_PATH="$(readlink -f "$s")"; break; fi
+done
+
+# Busy loops on the same cores, ended (each by its own id) however the script ends.
+hog_pids=()
+stop_hogs() { for pid in "${hog_pids[@]}"; do kill "$pid" 2>/dev/null; done; hog_pids=(); }
+trap stop_hogs EXIT
+for _ in $(seq 1 "$hogs"); do
+  taskset -c "$cpus" sh -c 'while :; do :; done' &
+  hog_pids+=($!)
+done
+
+log=$(mktemp /tmp/cv-crowded.XXXXXX)
+failed_runs=0
+for run in $(seq 1 "$runs"); do
+  start=$(date +%s)
+  (cd "$build" && taskset -c "$cpus" ctest -j"$jobs" --output-on-failure "$@") >"$log" 2>&1
+  status=$?
+  took=$(($(date +%s) - start))
+  summary=$(grep -E '^[0-9]+% tests passed' "$log" | tail -1)
+  echo "run $run of $runs: cpus $cpus, $jobs jobs, $hogs hog(s), $((took / 60)) min $((took % 60)) s: ${summary:-no summary (status $status)}"
+  # ctest's closing list: "  12 - Name (Failed)" or "(Timeout)".
+  failures=$(sed -n '/^The following tests FAILED:/,$p' "$log" | sed -n 's/^[[:space:]]*[0-9]* - \(.*\)$/  failed: \1/p')
+  if [ -n "$failures" ] || [ "$status" -ne 0 ]; then
+    failed_runs=$((failed_runs + 1))
+    printf '%s\n' "${failures:-  (ctest ended with status $status; see $log)}"
+    cp "$log" "$log.run$run"
+    echo "  output: $log.run$run"
+  fi
+done
+rm -f "$log"
+[ "$failed_runs" -eq 0 ]

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Runs scripts/check_test_waits.py on a small tree holding each kind it finds, and on the same
+tree with each finding fixed or allowed, and checks the findings it lists and its exit status."""
+import os
+import subprocess
+import sys
+import tempfile
+import textwrap
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECK = os.path.join(HERE, "..", "..", "scripts", "check_test_waits.py")
+
+FAULTY = {
+    "tests/a/waits_test.cpp": """
+        TEST(A, B) {
+            ASSERT_TRUE(runMainUntil([&] { return done; }, 10));
+            EXPECT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            runMainUntil([] { return false; }, 0.2);
+            std::promise<int> got;
+            library.read([&](int value) {
+                got.set_value(value);
+            });
+            const auto cell = std::dynamic_pointer_cast<Cell>(view);
+            cell->tap();
+        }
+    """,
+    "app/test/steps.script": """
+        login demo velto-demo-2026
+        wait 3
+        tap 照片
+    """,
+}
+
+SOUND = {
+    "tests/a/waits_test.cpp": """
+        TEST(A, B) {
+            ASSERT_TRUE(runMainUntil([&] { return done; }));
+            EXPECT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+            // waits-check: allow (a window in which nothing may come)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const testsupport::Handoff<int> got;
+            library.read([got](int value) { got.set(value); });
+            const auto cell = std::dynamic_pointer_cast<Cell>(view);
+            ASSERT_TRUE(cell);
+            cell->tap();
+        }
+    """,
+    "app/test/steps.script": """
+        login demo velto-demo-2026
+        wait 60 shown 照片
+        tap 照片
+    """,
+}
+
+
+def write(root, files):
+    for rel, text in files.items():
+        path = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(textwrap.dedent(text).lstrip("\n"))
+    os.makedirs(os.path.join(root, "scripts"), exist_ok=True)
+
+
+def run(root, *extra):
+    done = subprocess.run([sys.executable, CHECK, "--root", root, *extra], capture_output=True, text=True)
+    return done.returncode, done.stdout
+
+
+def main():
+    failures = []
+
+    def expect(condition, what):
+        if not condition:
+            failures.append(what)
+
+    with tempfile.TemporaryDirectory() as root:
+        write(root, FAULTY)
+        status, out = run(root)
+        expect(status == 1, f"faulty tree: status {status}, not 1")
+        for line, kind in [(2, "short-limit"), (3, "short-limit"), (4, "sleep"), (5, "settle-window"),
+                           (6, "local-promise"), (11, "unchecked-cast")]:
+            expect(f"tests/a/waits_test.cpp:{line}: {kind}:" in out, f"no {kind} at line {line} in:\n{out}")
+        expect("app/test/steps.script:2: script-wait:" in out, f"no script-wait in:\n{out}")
+
+        # Recorded as known, the same findings pass; one more of a kind fails again.
+        status, _ = run(root, "--update")
+        expect(status == 0, "--update failed")
+        status, out = run(root)
+        expect(status == 0 and "(known)" in out, f"known findings still fail:\n{out}")
+        with open(os.path.join(root, "app/test/steps.script"), "a", encoding="utf-8") as f:
+            f.write("wait 1\n")
+        status, out = run(root)
+        expect(status == 1, f"a new finding beside known ones passed:\n{out}")
+
+    with tempfile.TemporaryDirectory() as root:
+        write(root, SOUND)
+        status, out = run(root)
+        expect(status == 0 and "nothing found" in out, f"sound tree: status {status}:\n{out}")
+
+    for failure in failures:
+        print("FAILED:", failure)
+    print("check_test_waits: " + ("ok" if not failures else f"{len(failures)} failure(s)"))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
