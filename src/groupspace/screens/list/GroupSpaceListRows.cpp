@@ -129,6 +129,7 @@ CV_REGISTER_NIB("HotGroupSpaceEntranceCell", [](const auto&) {
     content->addSubview(detail);
     auto arrow = std::make_shared<ImageView>(platform::Image::named("setting_leftArrows.png"));
     arrow->setFrame({296, 25.5, 8, 14});
+    arrow->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
     arrow->setAutoresizingMask(View::FlexibleLeftMargin);
     content->addSubview(arrow);
     auto line = std::make_shared<View>(Rect(0, 64.5, 320, 0.5));
