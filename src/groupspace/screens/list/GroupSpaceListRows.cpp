@@ -92,6 +92,7 @@ Nib::Objects buildGroupSubCell(double width, double height, double icon, bool ta
     content->addSubview(cell->hasNewImgView);
     cell->arrowBtn = std::make_shared<ImageView>(platform::Image::named("setting_leftArrows.png"));
     cell->arrowBtn->setFrame({width - 24, (height - 14) / 2, 8, 14});
+    cell->arrowBtn->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
     cell->arrowBtn->setAutoresizingMask(View::FlexibleLeftMargin);
     content->addSubview(cell->arrowBtn);
     auto line = std::make_shared<View>(Rect(textX, height - 0.5, width - textX, 0.5));
