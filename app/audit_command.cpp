@@ -692,10 +692,10 @@ private:
             const bool ownContent = std::any_of(button->subviews().begin(), button->subviews().end(), [&](const auto& sub) {
                 return sub != button->titleLabel() && sub != button->imageView() && !sub->isHidden() && drawsSomething(*sub);
             });
-            // A clear button laid over (or under) a row's texts, a cell or a picture takes the taps of
-            // what shows there, which says what it does.
+            // A clear button on a text or a picture (over it, under it, or inside the label holding it)
+            // takes the taps of what shows there, which says what it does.
             const bool overContent = std::any_of(shown_.begin(), shown_.end(), [&](const Shown& under) {
-                if (under.view == shown.view || shown.view->isDescendantOfView(under.view)) return false;
+                if (under.view == shown.view) return false;
                 const auto* label = dynamic_cast<const Label*>(under.view);
                 const auto* image = dynamic_cast<const platform::ui::ImageView*>(under.view);
                 const bool content = (label && !text(*label).empty()) || (image && !image->displayedImage().isNull());
