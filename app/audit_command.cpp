@@ -12,6 +12,8 @@
 #include "platform/graphics/image.h"
 #include "platform/graphics/text_layout.h"
 #include "platform/ui/activity_indicator.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/layer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/collection_view.h"
@@ -25,6 +27,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/tab_bar_controller.h"
+#include "platform/ui/toast_overlay.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/view.h"
@@ -174,6 +177,10 @@ public:
         checkNarrowLabels();
         checkSpinnerBesideError();
         checkCutWithRoom();
+        checkCutThatCouldGrow();
+        checkToasts();
+        checkStretchedPictures();
+        checkUnlabelledButtons();
         checkContrast();
         return std::move(findings_);
     }
@@ -513,15 +520,25 @@ private:
             if (!window->isHidden()) walk(*window);
     }
 
-    // A spinner still turning while the screen says that the work failed.
+    // A spinner still turning while the screen says that the work failed: the platform's spinner,
+    // or a picture turned round and round by an animation.
+    static bool turns(const View& view) {
+        if (const auto* indicator = dynamic_cast<const platform::ui::ActivityIndicatorView*>(&view))
+            return indicator->isAnimating();
+        for (const auto& key : view.layer()->animationKeys()) {
+            const auto property = std::dynamic_pointer_cast<platform::ui::PropertyAnimation>(view.layer()->animationForKey(key));
+            if (property && property->keyPath.starts_with("transform.rotation") && property->repeatCount >= 1) return true;
+        }
+        return false;
+    }
+
     void checkSpinnerBesideError() {
         for (const auto& spinner : shown_) {
-            const auto* indicator = dynamic_cast<const platform::ui::ActivityIndicatorView*>(spinner.view);
-            if (!indicator || !indicator->isAnimating()) continue;
+            if (!turns(*spinner.view)) continue;
             for (const auto& shown : shown_) {
                 const auto* label = dynamic_cast<const Label*>(shown.view);
                 if (!label || !tellsOfFailure(text(*label)) || area(shownText(shown)) <= 0 ||
-                    label->window() != indicator->window())
+                    label->window() != spinner.view->window())
                     continue;
                 findings_.push_back("spinner turning beside a failure: " + line(*spinner.view) + " / " + line(*label));
                 break;
@@ -556,6 +573,136 @@ private:
             const double asked = style.numberOfLines == 0 ? std::ceil(needed / lineHeight) : style.numberOfLines;
             if (asked > std::max(1.0, roomFor))
                 findings_.push_back("text cut with \"…\" by a frame too low for the lines its label takes: " + line(*label));
+        }
+    }
+
+    // Whether the view lies in a list's row or cell (where a name cut short is the list's way).
+    static bool inRow(const View& view) {
+        for (auto up = view.superview(); up; up = up->superview())
+            if (dynamic_cast<const platform::ui::TableViewCell*>(up.get()) ||
+                dynamic_cast<const platform::ui::CollectionViewCell*>(up.get()) ||
+                dynamic_cast<const platform::ui::Button*>(up.get()) || isPaintedBar(*up))
+                return true;
+        return false;
+    }
+
+    // A message cut with an ellipsis whose label could grow: below it, inside the view holding it,
+    // lies free room for at least one more line (nothing drawn there), so the whole text would fit
+    // by making the label taller. Names in rows, buttons and bars are left to their own rules.
+    void checkCutThatCouldGrow() {
+        for (const auto& shown : shown_) {
+            const auto* label = dynamic_cast<const Label*>(shown.view);
+            if (!label || text(*label).empty() || inRow(*label) || foundAlready(*label)) continue;
+            const auto style = label->effectiveStyle();
+            if (!truncates(style.lineBreakMode)) continue;
+            const Rect bounds = label->bounds();
+            auto all = style;
+            all.numberOfLines = 0;
+            all.lineBreakMode = platform::LineBreakMode::WordWrap;
+            const double needed = measured(*label, all, {bounds.width(), platform::kUnbounded}).height;
+            const double shownHeight = measured(*label, style, bounds.size).height;
+            auto one = all;
+            one.numberOfLines = 1;
+            const double lineHeight = measured(*label, one, {bounds.width(), platform::kUnbounded}).height;
+            if (lineHeight <= 0 || needed <= shownHeight + kSlack) continue;
+            const auto parent = label->superview();
+            if (!parent) continue;
+            const Rect frame = label->frame();
+            double floor = parent->bounds().maxY();
+            for (const auto& sibling : parent->subviews()) {
+                if (sibling.get() == label || sibling->isHidden() || sibling->alpha() < 0.01 || !drawsSomething(*sibling))
+                    continue;
+                const Rect other = sibling->frame();
+                if (other.maxX() <= frame.minX() || other.minX() >= frame.maxX() || other.minY() < frame.maxY() - kSlack)
+                    continue;
+                floor = std::min(floor, other.minY());
+            }
+            if (floor - frame.maxY() + kSlack >= lineHeight)
+                findings_.push_back("text cut with \"…\" though its label could grow into the room below it: " + line(*label));
+        }
+    }
+
+    // Toasts: one at a time, and each whole inside the column that shows it (not reaching over the
+    // divider into the next column, nor cut by the column holding it).
+    void checkToasts() {
+        std::vector<const Shown*> toasts;
+        for (const auto& shown : shown_)
+            if (platform::ui::ToastOverlay::isToast(*shown.view) && area(shown.visible) > 0) toasts.push_back(&shown);
+        for (std::size_t i = 0; i < toasts.size(); ++i)
+            for (std::size_t j = i + 1; j < toasts.size(); ++j)
+                if (area(toasts[i]->visible.intersection(toasts[j]->visible)) >= kOverlapArea)
+                    findings_.push_back("toast drawn over another toast: " + line(*toasts[i]->view) + " / " +
+                                        line(*toasts[j]->view));
+        for (const Shown* toast : toasts) {
+            View& view = *toast->view;
+            const auto window = view.window();
+            if (!window) continue;
+            const Rect whole = view.convertRectToView(view.bounds(), nullptr);
+            if (!inset(toast->visible, kSlack).contains(whole.intersection(window->bounds()))) {
+                findings_.push_back("toast cut by the view holding it: " + line(view));
+                continue;
+            }
+            // A column: a screen's view as tall as most of the window and narrower than it.
+            for (const auto& column : shown_) {
+                const View& holder = *column.view;
+                if (!holder.viewController() || holder.window() != window || view.isDescendantOfView(column.view))
+                    continue;
+                const Rect rect = holder.convertRectToView(holder.bounds(), nullptr).intersection(window->bounds());
+                if (rect.width() + kSlack >= window->bounds().width() || rect.height() < 0.75 * window->bounds().height())
+                    continue;
+                if (area(rect.intersection(whole)) >= kOverlapArea && !inset(rect, kSlack).contains(whole)) {
+                    findings_.push_back("toast reaching over the edge of a column: " + line(view) + " / " + line(holder));
+                    break;
+                }
+            }
+        }
+    }
+
+    // A picture drawn stretched: scaled to fill a frame of another shape than its own. Pictures made
+    // to stretch (with cap insets) and thin strips (a line, a shade) are drawn to any shape.
+    void checkStretchedPictures() {
+        constexpr double kTolerance = 0.1;   // a tenth out of shape is not seen
+        constexpr double kStrip = 4;         // points
+        for (const auto& shown : shown_) {
+            const auto* view = dynamic_cast<const platform::ui::ImageView*>(shown.view);
+            if (!view || area(shown.visible) <= 0 || covered(shown, shown.visible)) continue;
+            const platform::Image image = view->displayedImage();
+            using platform::ui::ContentMode;
+            if (image.isNull() || image.isResizable() ||
+                (view->contentMode() != ContentMode::ScaleToFill && view->contentMode() != ContentMode::Redraw))
+                continue;
+            const Size size = image.size();
+            const Rect b = view->bounds();
+            if (size.width <= kStrip || size.height <= kStrip || b.width() <= kStrip || b.height() <= kStrip) continue;
+            const double shape = (b.width() / b.height()) / (size.width / size.height);
+            if (std::abs(std::log(shape)) > std::log(1 + kTolerance))
+                findings_.push_back("picture stretched out of its shape: " + line(*view));
+        }
+    }
+
+    // A button a person cannot tell what it does: no title, no picture and no accessibility label
+    // (nor views of its own that show something).
+    void checkUnlabelledButtons() {
+        for (const auto& shown : shown_) {
+            const auto* button = dynamic_cast<const platform::ui::Button*>(shown.view);
+            if (!button || area(shown.visible) <= 0 || covered(shown, shown.visible) || !button->isUserInteractionEnabled() ||
+                !button->currentTitle().empty() || !button->currentImage().isNull() ||
+                !button->currentBackgroundImage().isNull() || !button->accessibilityLabel().empty())
+                continue;
+            const bool ownContent = std::any_of(button->subviews().begin(), button->subviews().end(), [&](const auto& sub) {
+                return sub != button->titleLabel() && sub != button->imageView() && !sub->isHidden() && drawsSomething(*sub);
+            });
+            // A clear button on a text or a picture (over it, under it, or inside the label holding it)
+            // takes the taps of what shows there, which says what it does.
+            const bool overContent = std::any_of(shown_.begin(), shown_.end(), [&](const Shown& under) {
+                if (under.view == shown.view) return false;
+                const auto* label = dynamic_cast<const Label*>(under.view);
+                const auto* image = dynamic_cast<const platform::ui::ImageView*>(under.view);
+                const bool content = (label && !text(*label).empty()) || (image && !image->displayedImage().isNull());
+                const Rect both = under.visible.intersection(shown.visible);
+                return content && area(both) >= kOverlapArea && !covered(under, both);
+            });
+            if (!ownContent && !overContent) findings_.push_back("button with neither title, picture nor label: " + line(*button));
         }
     }
 

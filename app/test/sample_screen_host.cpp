@@ -13,6 +13,8 @@
 #include "platform/graphics/color.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/activity_indicator.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/index_path.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/toast_overlay.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 
@@ -219,6 +222,28 @@ std::shared_ptr<Label> addLabel(View& parent, const platform::Rect& frame, const
     return label;
 }
 
+// Two columns side by side, each a screen's view the whole height: 0-160 and 160-320.
+std::pair<std::shared_ptr<View>, std::shared_ptr<View>> addColumns(ViewController& screen) {
+    std::shared_ptr<View> made[2];
+    for (int i = 0; i < 2; ++i) {
+        auto column = std::make_shared<ViewController>();
+        column->view()->setFrame({160.0 * i, 0, 160, 568});
+        column->view()->setClipsToBounds(true);
+        screen.addChildViewController(column);
+        screen.view()->addSubview(column->view());
+        made[i] = column->view();
+    }
+    return {made[0], made[1]};
+}
+
+// A toast panel of the given width, marked as the toast overlay marks what it shows.
+std::shared_ptr<View> toastPanel(double width) {
+    auto panel = std::make_shared<View>(platform::Rect{0, 0, width, 40});
+    panel->setBackgroundColor(platform::Color::rgb(0, 0, 0, 0.8));
+    panel->setTag(ToastOverlay::kToastTag);
+    return panel;
+}
+
 // One screen per audit rule, with the fault ("broken") or without it ("fine").
 class PairScreen : public ViewController {
 public:
@@ -281,6 +306,77 @@ const std::map<std::string, std::function<void(ViewController&, bool)>>& pairs()
              label->setNumberOfLines(broken ? 1 : 0);
              label->setLineBreakMode(platform::LineBreakMode::TruncateTail);
          }},
+        // Two toasts one over the other, or the second shown by the toast overlay in place of the first.
+        {"toasts", [](ViewController& screen, bool broken) {
+             if (broken) {
+                 for (const double y : {260.0, 270.0}) {
+                     auto toast = toastPanel(200);
+                     toast->setFrame({60, y, 200, 40});
+                     screen.view()->addSubview(toast);
+                 }
+                 return;
+             }
+             ToastOverlay::makeToast(screen.view(), "非法序列号", 60, "center");
+             ToastOverlay::makeToast(screen.view(), "序列号不能为空", 60, "center");
+         }},
+        // A toast centred on the screen over the divider of two columns, or centred on its column.
+        {"divider", [](ViewController& screen, bool broken) {
+             const auto [list, detail] = addColumns(screen);
+             auto toast = toastPanel(120);
+             if (broken) {
+                 toast->setCenter({160, 284});
+                 screen.view()->addSubview(toast);
+             } else {
+                 toast->setCenter({80, 284});
+                 detail->addSubview(toast);
+             }
+         }},
+        // A toast wider than the list column holding it, which cuts it, or as wide as fits.
+        {"clipped", [](ViewController& screen, bool broken) {
+             const auto list = addColumns(screen).first;
+             auto toast = toastPanel(broken ? 220 : 140);
+             toast->setCenter({80, 284});
+             list->addSubview(toast);
+         }},
+        // A warning cut on one line above free room in its panel, or wrapped into that room.
+        {"grow", [](ViewController& screen, bool broken) {
+             auto panel = std::make_shared<View>(platform::Rect{20, 150, 280, 160});
+             panel->setBackgroundColor(platform::Color::rgb(240, 240, 240));
+             screen.view()->addSubview(panel);
+             auto label = addLabel(*panel, {10, 20, 260, broken ? 20.0 : 80.0},
+                                   "云端联系人将完全替换本机联系人,备份中没有的本机联系人将被删除,");
+             label->setNumberOfLines(broken ? 1 : 0);
+             label->setLineBreakMode(platform::LineBreakMode::TruncateTail);
+             addLabel(*panel, {10, 120, 260, 20}, "是否继续?");
+         }},
+        // A square picture stretched to a wide frame, or fitted into it.
+        {"stretch", [](ViewController& screen, bool broken) {
+             auto picture = std::make_shared<ImageView>(redSquare());
+             picture->setFrame({20, 100, 280, 100});
+             picture->setContentMode(broken ? ContentMode::ScaleToFill : ContentMode::ScaleAspectFit);
+             screen.view()->addSubview(picture);
+         }},
+        // A toolbar button drawing nothing and saying nothing, or one with its label.
+        {"button", [](ViewController& screen, bool broken) {
+             auto button = std::make_shared<Button>(ButtonType::Custom, platform::Rect{20, 100, 44, 44});
+             if (!broken) button->setAccessibilityLabel("收藏");
+             screen.view()->addSubview(button);
+         }},
+        // A ring turned round by an animation beside a failure text, or standing still.
+        {"ring", [](ViewController& screen, bool broken) {
+             auto ring = std::make_shared<ImageView>(redSquare());
+             ring->setFrame({150, 200, 20, 20});
+             screen.view()->addSubview(ring);
+             if (broken) {
+                 auto turn = std::make_shared<platform::ui::BasicAnimation>("transform.rotation.z");
+                 turn->fromValue = 0.0;
+                 turn->toValue = 6.2831855;
+                 turn->duration = 1.0;
+                 turn->repeatCount = 1e9;
+                 ring->layer()->addAnimation(turn, "turning");
+             }
+             addLabel(*screen.view(), {20, 240, 280, 20}, "加载视频失败")->setTextAlignment(platform::TextAlignment::Center);
+         }},
         // A link in a label set for two lines: a frame one line high cuts it, two lines high wraps it.
         {"lines", [](ViewController& screen, bool broken) {
              auto label = addLabel(*screen.view(), {20, 100, 200, broken ? 20.0 : 44.0},
@@ -298,7 +394,8 @@ void showPair(const std::string& argument) {
     const std::string kind = space == std::string::npos ? "" : argument.substr(space + 1);
     const auto at = pairs().find(rule);
     if (at == pairs().end() || (kind != "broken" && kind != "fine")) {
-        std::cout << "usage: pair picture|contrast|bar|column|width|spinner|ellipsis|lines broken|fine\n";
+        std::cout << "usage: pair picture|contrast|bar|column|width|spinner|ellipsis|lines|toasts|divider|clipped|grow|"
+                     "stretch|button|ring broken|fine\n";
         return;
     }
     if (window) window->setHidden(true);

@@ -36,12 +36,23 @@ void fadeOutAndRemove(const std::weak_ptr<View>& weak) {
     });
 }
 
+// The toast showing now, which the next one replaces.
+std::weak_ptr<View>& currentToast() {
+    static auto* const current = new std::weak_ptr<View>;   // never destroyed
+    return *current;
+}
+
 }  // namespace
+
+bool ToastOverlay::isToast(const View& view) { return view.tag() == kToastTag; }
 
 void ToastOverlay::showToast(const std::shared_ptr<View>& host, const std::shared_ptr<View>& toast, double duration,
                              std::string_view position) {
     CV_ASSERT_MAIN_THREAD();
     if (!host || !toast) return;
+    if (const auto before = currentToast().lock(); before && before != toast && before->superview()) before->removeFromSuperview();
+    currentToast() = toast;
+    toast->setTag(kToastTag);
     const Rect bounds = host->bounds();
     const double height = toast->frame().size.height;
     const double y = position == "bottom" ? bounds.size.height - height / 2 - kVerticalPadding

@@ -1,11 +1,13 @@
 // The toast overlay: shows a view over a host view for a while. The view is centred in the host
 // ("center") or at its bottom edge ("bottom"; any other position is taken as "center"), added on
 // top, faded in over 0.2 s, kept for the duration, faded out over 0.2 s and removed, all on the
-// platform clock. A view taken out of its host meanwhile stays out. On systems older than 8.0 a
-// view shown over a window is also turned to the screen's orientation. A toast takes no touches:
+// platform clock. A view taken out of its host meanwhile stays out. One toast shows at a time: a
+// new one takes the place of the one still showing, which goes at once. On systems older than 8.0
+// a view shown over a window is also turned to the screen's orientation. A toast takes no touches:
 // they reach the views under it. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +34,10 @@ public:
     static constexpr double kTextPadding = 10;
     static constexpr double kCornerRadius = 10;
     static constexpr double kPanelOpacity = 0.8;
+    // The tag a shown toast carries, by which a toast is told from the views it lies over.
+    static constexpr std::int64_t kToastTag = 0x70A57;
+
+    static bool isToast(const View& view);
 
     // Shows `toast` over `host` for `duration` seconds (plus the two fades). Nothing for a null
     // host or toast.

@@ -44,6 +44,7 @@ Error loadError(std::int64_t code, const std::string& url, const std::string& de
 
 struct ParsedPage {
     std::string title;
+    std::string text;   // the headings, paragraphs and list items, a line each
     std::vector<std::string> scripts;
     Array elements;   // those with an id
     std::vector<WebView::Link> links;
@@ -95,6 +96,9 @@ void collect(xmlNode* node, ParsedPage& page) {
         const std::string tag = reinterpret_cast<const char*>(node->name);
         if (tag == "title" && page.title.empty()) {
             page.title = textOf(node);
+        } else if (tag == "p" || tag == "li" || (tag.size() == 2 && tag[0] == 'h' && tag[1] >= '1' && tag[1] <= '6')) {
+            if (const std::string line = textOf(node); line.find_first_not_of(" \t\r\n") != std::string::npos)
+                page.text += (page.text.empty() ? "" : "\n") + line;
         } else if (tag == "a") {
             xmlChar* href = xmlGetProp(node, reinterpret_cast<const xmlChar*>("href"));
             if (href) page.links.push_back({textOf(node), reinterpret_cast<const char*>(href)});
@@ -300,6 +304,7 @@ void WebView::showPage(const std::string& html, const std::string& url, bool add
     ParsedPage page = parsePage(html, url);
     url_ = url;
     title_ = page.title;
+    text_ = page.text;
     links_ = std::move(page.links);
     if (addsToHistory) history_.push_back(load->request);
     showLinks();
@@ -552,6 +557,12 @@ void WebView::draw(GraphicsContext& context, const Rect&) {
     style.font = Font::system(11);
     style.color = Color::white(0.5);
     drawText(context, url_, style, {box.x() + 8, box.y() + 32, box.width() - 16, 16});
+    // The page's own words under its links: the placeholder tells what the page says.
+    const double top = kLinkTop + kLinkHeight * static_cast<double>(links_.size()) + 8;
+    style.font = Font::system(14);
+    style.color = Color::white(0.2);
+    style.numberOfLines = 0;
+    drawText(context, text_, style, {box.x() + 8, box.y() + top, box.width() - 16, std::max(0.0, box.height() - top - 8)});
 }
 
 }  // namespace platform::web

@@ -195,6 +195,7 @@ private:
     std::string userAgent_;
     std::string url_;
     std::string title_;
+    std::string text_;   // what the page says, drawn under its title and links
     std::optional<URLRequest> current_;   // the page's request, for reload
     std::vector<URLRequest> history_;     // the last is the page shown
     std::vector<Link> links_;

@@ -367,6 +367,8 @@ std::shared_ptr<platform::web::WebView> ADPlatformModule::makeWebView(const plat
 
 std::shared_ptr<platform::ui::ImageView> ADPlatformModule::makeImageView(const platform::Rect& frame) {
     auto imageView = std::make_shared<platform::ui::ImageView>(frame);
+    // A creative of another shape than its view is drawn whole in its own shape, never stretched.
+    imageView->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
     imageView->setClipsToBounds(true);
     imageView->setBackgroundColor(platform::Color::clear());
     imageView->setAccessibilityLabel(kCreativeLabel);

@@ -5,6 +5,7 @@
 #include "platform/graphics/color.h"
 #include "platform/ui/button.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/layer.h"
 #include "platform/ui/view.h"
 
 CV_REGISTER_CLASS(TabMainViewController, "TabMainViewController", "UIViewController");
@@ -36,6 +37,7 @@ void TabMainViewController::viewDidLoad() {
             const auto frame = self->groupSpacesTab->bounds();
             self->tipsMark_ = std::make_shared<View>(platform::Rect(frame.width() - 14, 4, 8, 8));
             self->tipsMark_->setBackgroundColor(platform::Color{1, 0, 0, 1});
+            self->tipsMark_->layer()->setCornerRadius(4);   // a red dot
             self->tipsMark_->setAccessibilityLabel("tips");
             self->groupSpacesTab->addSubview(self->tipsMark_);
         }

@@ -224,6 +224,11 @@ std::vector<std::shared_ptr<platform::ui::BarButtonItem>> CloudPhotoBrowser::get
                                                 run(&CloudPhotoBrowser::downOriginImg));
     const auto remove = barButtonItemWithName("iPad_Delete.png", "iPad_Delete.png", 5,
                                               run(&CloudPhotoBrowser::deleteOriginImg));
+    // What each picture stands for, for a person who does not read it at once.
+    for (const auto& [item, label] : {std::pair{shareItem, "分享"}, std::pair{save, "保存到相册"},
+                                      std::pair{starItem, starred ? "取消心标" : "心标"}, std::pair{original, "查看原图"},
+                                      std::pair{remove, "删除"}})
+        if (const auto button = item->customView()) button->setAccessibilityLabel(label);
     using Item = platform::ui::BarButtonItem;
     return {Item::flexibleSpace(), shareItem, Item::flexibleSpace(), save, Item::flexibleSpace(), starItem,
             Item::flexibleSpace(), original, Item::flexibleSpace(), remove, Item::flexibleSpace()};

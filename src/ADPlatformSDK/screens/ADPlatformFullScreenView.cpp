@@ -9,6 +9,8 @@ std::shared_ptr<ADPlatformFullScreenView> ADPlatformFullScreenView::initWithAppI
     const auto screen = platform::ui::Screen::main().bounds();
     auto view = std::make_shared<ADPlatformFullScreenView>(platform::Rect(0, 0, screen.width(), screen.height()));
     view->setUp(ADPlatformModule::createForFullScreen(appId, appSecret, posId, view->bounds().size));
+    // It covers the whole screen: a creative of another shape shows on black, not over the app.
+    view->setBackgroundColor(platform::Color::black());
     return view;
 }
 

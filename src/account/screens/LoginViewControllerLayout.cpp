@@ -108,6 +108,7 @@ platform::ui::Nib::Objects LoginViewControllerLayout::build(const std::shared_pt
         place(*form, icon, {(width - 60) / 2, 41, 60, 60});
     }
     auto cloud = place(*form, std::make_shared<ImageView>(platform::Image::named("login_cloud")), {0, 168, width, 40});
+    cloud->setContentMode(platform::ui::ContentMode::ScaleAspectFit);   // the band in its own shape
     auto logo = place(*form, std::make_shared<Label>(), {0, 171, width, 34});
     logo->setText("Aurin云盘");
     logo->setFont(platform::Font::boldSystem(tablet ? 24 : 20));

@@ -10,7 +10,9 @@
 namespace {
 
 constexpr double kBackupMaskPanelWidth = 270;
-constexpr double kBackupMaskPanelHeight = 160;
+// Room for a statement of three lines (the restore warning ends with what is deleted) and a
+// question of two above the buttons.
+constexpr double kBackupMaskPanelHeight = 180;
 
 platform::ui::Nib::Objects buildBackupMask(const std::shared_ptr<platform::Object>& owner) {
     using namespace platform::ui;
@@ -18,16 +20,16 @@ platform::ui::Nib::Objects buildBackupMask(const std::shared_ptr<platform::Objec
                                                                     {kBackupMaskPanelWidth, kBackupMaskPanelHeight});
     views.panel->setBackgroundColor(platform::Color::white());
     views.panel->layer()->setCornerRadius(6);
-    const auto label = [&](double y, double size) {
-        auto text = std::make_shared<Label>(platform::Rect{15, y, kBackupMaskPanelWidth - 30, 40});
+    const auto label = [&](double y, double size, int lines) {
+        auto text = std::make_shared<Label>(platform::Rect{15, y, kBackupMaskPanelWidth - 30, 20.0 * lines});
         text->setFont(platform::Font::system(size));
-        text->setNumberOfLines(2);
+        text->setNumberOfLines(lines);
         text->setTextAlignment(platform::TextAlignment::Center);
         views.panel->addSubview(text);
         return text;
     };
-    auto statement = label(15, 15);
-    auto question = label(58, 14);
+    auto statement = label(12, 15, 3);
+    auto question = label(78, 14, 2);
     question->setTextColor(platform::Color::rgb(136, 136, 136));
     const auto button = [&](double x, const char* title) {
         auto control = std::make_shared<Button>(ButtonType::System);

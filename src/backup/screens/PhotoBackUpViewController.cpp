@@ -84,6 +84,7 @@ void PhotoBackUpSimpleTableViewCell::layoutSubviews() {
     actionSwitch->setFrame({bounds.size.width - 15 - switchWidth, (bounds.size.height - platform::ui::Switch::kSize.height) / 2,
                             switchWidth, platform::ui::Switch::kSize.height});
     leftArrow->setFrame({bounds.size.width - 15 - 8, (bounds.size.height - 13) / 2, 8, 13});
+    leftArrow->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
     titleLabel->setFrame({15, 0, bounds.size.width - 30 - switchWidth, bounds.size.height});
 }
 

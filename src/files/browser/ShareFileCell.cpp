@@ -62,6 +62,9 @@ void shareCellBuildParts(Cell& cell) {
     content.addSubview(cell.selectButton);
     cell.iconView = std::make_shared<RemoteImageView>(Rect(40, 10, 40, 40));
     cell.iconView->awakeFromNib();
+    // A photo's or video's thumbnail fills the square in its own shape.
+    cell.iconView->setContentMode(platform::ui::ContentMode::ScaleAspectFill);
+    cell.iconView->setClipsToBounds(true);
     content.addSubview(cell.iconView);
     cell.nameLabel = shareCellLabel({ShareFileCell::kNameTop + 90, ShareFileCell::kNameTop, width, ShareFileCell::kNameHeight},
                                     15, Color::rgb(51, 51, 51));

@@ -253,6 +253,7 @@ void MoviePlayerView::updateCurrentVideoInfo() {
     progressSliderMoving_ = false;
     if (currentTimeLabel) currentTimeLabel->setText("00:00");
     if (durationLabel) durationLabel->setText("00:00");
+    if (playButton && pauseButton) showPlayingState();
     auto source = dataSource();
     if (!source || !titleLabel) return;
     if (auto name = source->currentVideoNameForMoviePlayerView(*this)) titleLabel->setText(*name);

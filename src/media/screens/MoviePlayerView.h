@@ -143,9 +143,10 @@ public:
     double flencyBtnWidthConstraint = kDefinitionWidth;
     double nameLabelRightConstraint = 0;
 
-private:
     // The play or the pause button, by whether the video plays now.
     void showPlayingState();
+
+private:
     void placeBars();
     bool inHeader(platform::Point p) const;
     bool inFooter(platform::Point p) const;

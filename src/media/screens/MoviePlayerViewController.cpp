@@ -20,6 +20,7 @@
 #include "platform/ui/nib.h"
 #include "platform/ui/screen.h"
 #include "shell/base/CustomBarNavationController.h"
+#include "storage/NetWorkManager.h"
 #include "storage/Util.h"
 #include "transfer/engine/DownloadObject.h"
 #include "transfer/engine/GeneralDownloadManager.h"
@@ -115,6 +116,7 @@ void MoviePlayerViewController::viewWillDisappear(bool animated) {
 
 void MoviePlayerViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
     dismissViewController(animated, std::move(completion));
+    cachePlaybackTime();   // where the person left it, however soon
     stopCachingPlaybackTime();
     if (moviePlayer) moviePlayer->stop();
     stopNetworkMonitor();
@@ -319,8 +321,12 @@ void MoviePlayerViewController::showLoadingText(const std::string& text) {
 
 void MoviePlayerViewController::showLoadingError(const std::string& text) {
     if (!loadingView) return;
+    // Without a network the failure says so, as the lists do.
+    const bool offline = !playLocalVideo && NetWorkManager::instance().networkStatus() == 0;
     loadingView->setHidden(false);
-    loadingView->showLoadingError(text);
+    loadingView->showLoadingError(text, offline ? kNoNetworkAdvice : "");
+    // Nothing plays: the play button shows, the pause button not.
+    if (playerControlView) playerControlView->showPlayingState();
 }
 
 void MoviePlayerViewController::hideLoadingView() {
@@ -365,6 +371,8 @@ void MoviePlayerViewController::networkMonitorDidClickCancel() {
 
 void MoviePlayerViewController::moviePlayerDidChangedStatus(MoviePlayer& player, std::int64_t status) {
     if (status >= 0 && status <= 3) std::fprintf(stderr, "movie player %s\n", statusName(status));
+    // The controls follow at once, not only at the next time update.
+    if (playerControlView) playerControlView->showPlayingState();
     if (status != MoviePlayer::Playing) return;
     if (currentPlayTime != 0 && moviePlayType == 0) {
         std::weak_ptr<MoviePlayerViewController> weak = screenSelf();
@@ -380,7 +388,13 @@ void MoviePlayerViewController::moviePlayerDidChangedStatus(MoviePlayer& player,
     if (resume > 0 && resume < player.totalDuration()) {
         std::weak_ptr<MoviePlayerViewController> weak = screenSelf();
         player.seekToTime(resume, [weak](bool) {
-            if (const auto self = weak.lock()) self->play();
+            const auto self = weak.lock();
+            if (!self) return;
+            self->play();
+            // The controls read the saved point at once, as they will once the time updates come.
+            if (self->playerControlView && self->moviePlayer)
+                self->playerControlView->updateCurrentPLayTime(self->moviePlayer->currentPlaybackTime(),
+                                                               self->moviePlayer->totalDuration());
         });
     }
     if (!cachePlaybackTimer && !playbackCacheURL.empty()) {

@@ -40,6 +40,7 @@ class MoviePlayerViewController : public platform::ui::ViewController,
 public:
     static constexpr const char* kNibName = "MoviePlayerViewController";
     static constexpr const char* kLoadFailed = "加载视频失败";
+    static constexpr const char* kNoNetworkAdvice = "当前网络不可用，请检查网络设置";
     static constexpr const char* kItemFailed = "播放视频失败";
     static constexpr const char* kPlaybackFailed = "视频播放失败";
 

@@ -32,8 +32,15 @@ CV_REGISTER_NIB("VideoLoadingView", [](const std::shared_ptr<platform::Object>&)
     tips->setTextAlignment(platform::TextAlignment::Center);
     tips->setText("正在加载...");
     view->addSubview(tips);
+    auto advice = std::make_shared<platform::ui::Label>(Rect(0, 76, VideoLoadingView::kWidth, 20));
+    advice->setTextColor(platform::Color::white(0.8));
+    advice->setFont(platform::Font::system(12));
+    advice->setTextAlignment(platform::TextAlignment::Center);
+    advice->setHidden(true);
+    view->addSubview(advice);
     view->loadingCycleView = cycle;
     view->tipsLabel = tips;
+    view->adviceLabel = advice;
     view->awakeFromNib();
     return platform::ui::Nib::Objects{view};
 });
@@ -51,6 +58,24 @@ void VideoLoadingView::awakeFromNib() { startProgressAnimation(); }
 std::string VideoLoadingView::tipsText() const {
     auto label = tipsLabel.lock();
     return label ? label->text() : std::string();
+}
+
+std::string VideoLoadingView::adviceText() const {
+    auto label = adviceLabel.lock();
+    return label && !label->isHidden() ? label->text() : std::string();
+}
+
+void VideoLoadingView::showTips(const std::string& text, bool turning, const std::string& advice) {
+    setHidden(false);
+    if (turning) startProgressAnimation();
+    else stopProgressAnimation();
+    // A standing ring would read as work still going on: an error shows without it.
+    if (auto cycle = loadingCycleView.lock()) cycle->setHidden(!turning);
+    if (auto label = tipsLabel.lock()) label->setText(text);
+    if (auto label = adviceLabel.lock()) {
+        label->setText(advice);
+        label->setHidden(advice.empty());
+    }
 }
 
 void VideoLoadingView::startProgressAnimation() {
@@ -77,27 +102,19 @@ void VideoLoadingView::stopProgressAnimation() {
 }
 
 void VideoLoadingView::setLoadingProgress(double progress) {
-    setHidden(false);
-    startProgressAnimation();
     std::string text = "正在加载...";
     if (progress != 0) {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "缓冲中 %d%%", static_cast<int>(progress * 100));
         text = buffer;
     }
-    if (auto label = tipsLabel.lock()) label->setText(text);
+    showTips(text, true);
 }
 
-void VideoLoadingView::showLoadingText(const std::string& text) {
-    setHidden(false);
-    startProgressAnimation();
-    if (auto label = tipsLabel.lock()) label->setText(text);
-}
+void VideoLoadingView::showLoadingText(const std::string& text) { showTips(text, true); }
 
-void VideoLoadingView::showLoadingError(const std::string& text) {
-    setHidden(false);
-    stopProgressAnimation();
-    if (auto label = tipsLabel.lock()) label->setText(text);
+void VideoLoadingView::showLoadingError(const std::string& text, const std::string& advice) {
+    showTips(text, false, advice);
 }
 
 void VideoLoadingView::setHidden(bool hidden) {

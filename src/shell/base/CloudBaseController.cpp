@@ -6,6 +6,7 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/window.h"
 #include "shell/base/CloudWaitProgressViewController.h"
 #include "shell/base/ConfirmMenuViewController.h"
 #include "shell/base/NavigationTitleLabel.h"
@@ -108,13 +109,26 @@ void CloudBaseController::hideWaitProgress() {
     });
 }
 
-void CloudBaseController::showOKToast(const std::string& message) {
-    CloudToast::makeOKToast(Util::mainWindow(), message);
+namespace {
+
+// Where a screen's toasts show: the main window; on a tablet the column (the list or the detail)
+// or the sheet holding the screen, so that the message is centred there and not over the divider
+// between the columns.
+std::shared_ptr<View> toastHost(CloudBaseController& screen) {
+    const auto window = Util::mainWindow();
+    if (!window || !platform::Device::isTablet() || !screen.isViewLoaded() || screen.view()->window() != window)
+        return window;
+    const auto navigation = screen.navigationController();
+    const auto column = navigation && navigation->isViewLoaded() ? navigation->view() : screen.view();
+    const auto frame = column->convertRectToView(column->bounds(), nullptr);
+    return frame.width() + 1 < window->bounds().width() && frame.height() > 0 ? column : window;
 }
 
-void CloudBaseController::showFailToast(const std::string& message) {
-    CloudToast::makeFailToast(Util::mainWindow(), message);
-}
+}  // namespace
+
+void CloudBaseController::showOKToast(const std::string& message) { CloudToast::makeOKToast(toastHost(*this), message); }
+
+void CloudBaseController::showFailToast(const std::string& message) { CloudToast::makeFailToast(toastHost(*this), message); }
 
 void CloudBaseController::showListLoadFailToast(std::int64_t code) {
     if (code >= 3000 && code <= 3003)
@@ -126,7 +140,7 @@ void CloudBaseController::showListLoadFailToast(std::int64_t code) {
 }
 
 void CloudBaseController::showNormalToast(const std::string& message, const std::string& iconName) {
-    CloudToast::makeStateToast(Util::mainWindow(), message, iconName);
+    CloudToast::makeStateToast(toastHost(*this), message, iconName);
 }
 
 void CloudBaseController::popToastTip(const std::string& tip, int toastType, const std::shared_ptr<View>& view,

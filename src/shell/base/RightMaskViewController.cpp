@@ -92,6 +92,7 @@ CV_REGISTER_NIB("RightMaskViewController", [](const std::shared_ptr<platform::Ob
     panel->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleHeight);
     panel->setBackgroundColor(Color::rgb(40, 44, 52));
     auto top = std::make_shared<Button>(platform::ui::ButtonType::Custom, Rect(0, 0, kMenuWidth, kTopHeight));
+    top->setAccessibilityLabel("关闭菜单");   // the closing area draws nothing
     panel->addSubview(top);
     const auto up = makeEntry(*panel, 0, "上传", menu);
     const auto create = makeEntry(*panel, 1, "新建文件夹", menu);

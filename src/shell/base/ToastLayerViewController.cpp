@@ -20,9 +20,9 @@ namespace {
 using Toast = ToastLayerViewController;
 
 constexpr double kToastPanelWidth = 220;
-// Room under the icon for a tip of three lines (a longer one is cut).
-constexpr double kToastPanelHeight = 190;
-constexpr double kTipHeight = 56;
+// Room under the icon for a tip of three lines of the CJK font (a longer one is cut).
+constexpr double kToastPanelHeight = 200;
+constexpr double kTipHeight = 66;
 
 platform::ui::Nib::Objects buildToastLayer(const std::shared_ptr<platform::Object>& owner) {
     const auto [root, mask, panel] =

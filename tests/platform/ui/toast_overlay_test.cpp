@@ -108,6 +108,23 @@ TEST_F(ToastOverlayTest, AViewTakenOutMeanwhileStaysOut) {
     EXPECT_EQ(toast->superview(), nullptr);
 }
 
+TEST_F(ToastOverlayTest, ANewToastTakesThePlaceOfTheOneShowing) {
+    const auto window = showWindow();
+    const auto column = uitest::addSubview<View>(*window, {0, 0, 160, 568});
+    const auto first = ToastOverlay::makeToast(window, "非法序列号", 2, "bottom");
+    advanceAndRun(0.5);
+    const auto second = ToastOverlay::makeToast(column, "序列号不能为空", 2, "bottom");
+    EXPECT_EQ(first->superview(), nullptr);   // at once, on another host too
+    EXPECT_EQ(second->superview(), column);
+    EXPECT_TRUE(ToastOverlay::isToast(*second));
+    EXPECT_FALSE(ToastOverlay::isToast(*column));
+    // The first toast's own timers leave the second alone.
+    advanceAndRun(2);
+    EXPECT_EQ(second->superview(), column);
+    advanceAndRun(1);
+    EXPECT_EQ(second->superview(), nullptr);
+}
+
 TEST_F(ToastOverlayTest, ATextToastWrapsWithinItsShareOfTheHost) {
     const auto window = showWindow();
     platform::ui::UIDriver ui;

@@ -92,6 +92,7 @@ Nib::Objects buildGroupSubCell(double width, double height, double icon, bool ta
     content->addSubview(cell->hasNewImgView);
     cell->arrowBtn = std::make_shared<ImageView>(platform::Image::named("setting_leftArrows.png"));
     cell->arrowBtn->setFrame({width - 24, (height - 14) / 2, 8, 14});
+    cell->arrowBtn->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
     cell->arrowBtn->setAutoresizingMask(View::FlexibleLeftMargin);
     content->addSubview(cell->arrowBtn);
     auto line = std::make_shared<View>(Rect(textX, height - 0.5, width - textX, 0.5));
@@ -129,6 +130,7 @@ CV_REGISTER_NIB("HotGroupSpaceEntranceCell", [](const auto&) {
     content->addSubview(detail);
     auto arrow = std::make_shared<ImageView>(platform::Image::named("setting_leftArrows.png"));
     arrow->setFrame({296, 25.5, 8, 14});
+    arrow->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
     arrow->setAutoresizingMask(View::FlexibleLeftMargin);
     content->addSubview(arrow);
     auto line = std::make_shared<View>(Rect(0, 64.5, 320, 0.5));
