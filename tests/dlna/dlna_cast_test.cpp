@@ -231,6 +231,7 @@ TEST_F(DlnaCloudCastTest, AVideoGoesAsItsTranscodedPlayAddressAndAFailedRequestC
     emulator_->failNextRequests("/videoPlay.action", 1, "InternalError", 500);
     ui_.tap(*remote->nextPlayBtn);
     ASSERT_TRUE(runMainUntil([&] { return emulator_->requestCount("/videoPlay.action") == 2; }));
+    // waits-check: allow (a second in which nothing may reach the renderer is the subject)
     runMainUntil([] { return false; }, 1);
     EXPECT_EQ(tv.actionsNamed("SetAVTransportURI").size(), 1u);
     EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().empty());
@@ -352,6 +353,7 @@ TEST_F(DlnaCastTest, ARemoteThatGoesAfterAnotherCastLeavesThatCastPlaying) {
     navigation_->setViewControllers({navigation_->viewControllers().front(), later}, false);
     earlier.reset();
     ui_.advance(1);
+    // waits-check: allow (a second in which no Stop may be sent is the subject)
     runMainUntil([] { return false; }, 1);
     EXPECT_TRUE(tv.actionsNamed("Stop").empty());
 
@@ -395,6 +397,7 @@ TEST_F(DlnaCastTest, AnEndedStoppedOrLostCastShowsNothingPlaying) {
         EXPECT_FALSE(DLNAManager::instance().isPolling()) << when;
         // Answers still on their way change nothing.
         advanceAndRun(0.5);
+        // waits-check: allow (late answers arriving in this window must change nothing)
         runMainUntil([] { return false; }, 0.5);
         EXPECT_EQ(clock->text(), "00:00:00") << when;
         EXPECT_EQ(remote->playBtn->accessibilityLabel(), "播放") << when;

@@ -152,6 +152,7 @@ TEST_F(DlnaScreensTest, FloatingPickerSaysWhenNothingAnswersAndRefreshSearchesAg
     ASSERT_TRUE(runMainUntil([&] {
         if (!picker->deviceArray.empty()) return true;
         picker->refresh();   // a search answer can be lost while the kit starts
+        // waits-check: allow (the period between searches; the outer wait is the limit)
         return runMainUntil([&] { return !picker->deviceArray.empty(); }, 2);
     }));
     EXPECT_TRUE(ui_.findByText("TestTV"));
