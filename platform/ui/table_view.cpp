@@ -9,7 +9,6 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
 #include "platform/ui/main_thread.h"
-#include "platform/ui/table_cell_width.h"
 #include "platform/ui/touch.h"
 
 namespace platform::ui {
@@ -382,11 +381,6 @@ void TableView::configure(TableViewCell& cell, const IndexPath& path) {
 
 std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& path) {
     const auto dataSource = dataSource_.lock();
-    const struct NewCellWidth {
-        double outer;
-        explicit NewCellWidth(double width) : outer(std::exchange(table_cell_width::forNewCells(), width)) {}
-        ~NewCellWidth() { table_cell_width::forNewCells() = outer; }
-    } newCellWidth(bounds().width());   // also when the data source fails
     auto cell = dataSource ? dataSource->tableViewCellForRowAtIndexPath(*this, path) : nullptr;
     if (!cell)
         throw std::logic_error("TableView: the data source gave no cell for row " + std::to_string(path.row) +
@@ -454,9 +448,15 @@ void TableView::tile() {
             configure(*visible_[path], path);
             continue;
         }
-        // Cells lay their contents out for the width they are filled at: a new one is made at the
-        // table's width and a waiting one was set to it, so each is filled once.
         auto cell = makeCell(path);
+        if (cell->frame().width() != width && !cell->reuseIdentifier().empty()) {
+            // Handed over at another width (a new cell): cells lay their contents out for the width
+            // they are filled at, so it is filled once more at its row's.
+            const auto first = cell;
+            enqueue(first);
+            cell = makeCell(path);
+            if (cell == first) std::erase(reusePool_[first->reuseIdentifier()], first);   // kept, not dequeued
+        }
         visible_[path] = cell;
         configure(*cell, path);
         insertSubviewAtIndex(cell, 0);
