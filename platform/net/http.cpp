@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <charconv>
 #include <cstdlib>
@@ -421,7 +422,18 @@ std::optional<HeaderList> headerList(const Request& request, bool sendsBody) {
 // Only well-formed http and https addresses are fetched; `loopback` tells whether the host is this machine.
 std::optional<Error> checkAddress(const std::string& address, bool& loopback) {
     const auto parts = url::parse(address);
-    if (!parts) return makeError(kErrorBadURL, "bad URL", address);
+    if (!parts) {
+        // An address of another kind that has no host ("file:///…") is unsupported rather than malformed.
+        const auto end = address.find("://");
+        const bool schemed = end != std::string::npos && end > 0 &&
+                             std::all_of(address.begin(), address.begin() + end, [](unsigned char c) {
+                                 return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+                             });
+        const std::string_view scheme(address.data(), schemed ? end : 0);
+        if (schemed && !sameName(scheme, "http") && !sameName(scheme, "https"))
+            return makeError(kErrorUnsupportedURL, "unsupported URL", address);
+        return makeError(kErrorBadURL, "bad URL", address);
+    }
     loopback = isLoopback(parts->host);
     if (parts->scheme != "http" && parts->scheme != "https") return makeError(kErrorUnsupportedURL, "unsupported URL", address);
     return std::nullopt;

@@ -311,9 +311,10 @@ TEST_F(MoviePlayerViewTest, LoadingViewTextsTurningAndItsRender) {
     render("loading");
     loading->showLoadingError("播放失败");
     EXPECT_FALSE(loading->isAnimating());
-    EXPECT_FALSE(loading->loadingCycleView.lock()->isHidden());
+    EXPECT_TRUE(loading->loadingCycleView.lock()->isHidden());   // no ring beside a failure
     loading->showLoadingText("正在连接");
     EXPECT_TRUE(loading->isAnimating());
+    EXPECT_FALSE(loading->loadingCycleView.lock()->isHidden());
     loading->setHidden(true);
     EXPECT_FALSE(loading->isAnimating());
     loading->setHidden(false);

@@ -40,11 +40,10 @@ TEST_F(ServicesToastTest, ShowsTheTextAtItsPositionForItsTime) {
     ASSERT_TRUE(centre);
     EXPECT_NEAR(centre->convertRectToView(centre->bounds(), nullptr).midY(), bounds.size.height / 2, 1);
 
+    // A new toast takes the place of the one showing: they are never drawn over each other.
+    EXPECT_FALSE(ui.findByText("\"a.jpg\"上传完成"));
     advanceAndRun(1.45);   // 1 s and the fades
     EXPECT_FALSE(ui.findByText("已取消"));
-    EXPECT_TRUE(ui.findByText("\"a.jpg\"上传完成"));
-    advanceAndRun(2);
-    EXPECT_FALSE(ui.findByText("\"a.jpg\"上传完成"));
     const auto& calls = services.calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "toast:\"a.jpg\"上传完成 bottom"), 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "toast:已取消 center"), 1);

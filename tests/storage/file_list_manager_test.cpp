@@ -128,7 +128,7 @@ TEST_F(FileListManagerTest, AChangedSortWaitsForTheFolderInformation) {
     EXPECT_EQ(lastParam("pageNum"), "1");
     EXPECT_EQ(lastParam("pageSize"), "30");
     EXPECT_EQ(lastParam("orderBy"), "filename");
-    EXPECT_EQ(lastParam("descending"), "true");
+    EXPECT_EQ(lastParam("descending"), "false");   // by name, A to Z
     ASSERT_EQ(results_.all().size(), 1u);
     EXPECT_EQ(results_.all()[0].ids->size(), 3u);
 }

@@ -270,12 +270,12 @@ TEST_F(FileSystemHelperUpdatesTest, RefusedRenamesPostTheirNotificationOnly) {
     struct Case {
         std::int64_t code;
         bool isFile;
-        const char* expected;   // nullptr: nothing
+        const char* expected;
     };
     const Case cases[] = {{1000, false, FSMRenameFileAlreadyExitNotification},
                           {1000, true, FSMRenameFileAlreadyExitNotification},
                           {6022, true, FSMRenameFileTextAuditErrorNotification},
-                          {5, true, nullptr}};
+                          {5, true, FSMRenameFileFailedNotification}};
     cacheFolder(3, records(30, 2));
     helper_->setCurrentFolderID(3);
     for (const auto& c : cases) {
@@ -287,11 +287,13 @@ TEST_F(FileSystemHelperUpdatesTest, RefusedRenamesPostTheirNotificationOnly) {
         else
             helper_->renameFolderResponse(task_, 30, renamed, CloudAPIError::errorWithCode(c.code));
         settle();
-        if (!c.expected) {
-            EXPECT_TRUE(heard_.names().empty());
+        EXPECT_EQ(heard_.names(), std::vector<std::string>{c.expected});
+        if (c.expected == std::string(FSMRenameFileFailedNotification)) {
+            // Any other refusal carries the service's error, for the screen to say why.
+            EXPECT_EQ(heard_.one(c.expected).userInfo.at(FSMObjectKey), platform::Value(30));
+            EXPECT_EQ(helper_->getFileByIdFolder(30, 3)->fileName, "f30.txt");
             continue;
         }
-        EXPECT_EQ(heard_.names(), std::vector<std::string>{c.expected});
         EXPECT_EQ(heard_.one(c.expected).userInfo.at(FSMObjectKey), platform::Value(30));
         EXPECT_EQ(heard_.one(c.expected).userInfo.at(FSMFileOperatorResultKey), platform::Value(c.isFile));
         EXPECT_EQ(helper_->getFileByIdFolder(30, 3)->fileName, "f30.txt");

@@ -59,6 +59,7 @@ Nib::Objects buildNewMessageListCell(const std::shared_ptr<platform::Object>&) {
     content->addSubview(cell->messageContentlbl);
     cell->msgRightImage = std::make_shared<ImageView>(platform::Image::named("setting_leftArrows.png"));
     cell->msgRightImage->setFrame({kCellWidth - 24, 26, 8, 14});
+    cell->msgRightImage->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
     cell->msgRightImage->setAutoresizingMask(View::FlexibleLeftMargin);
     content->addSubview(cell->msgRightImage);
     cell->lineView = std::make_shared<View>(Rect(kTextX, MessageListItemWorker::kBaseHeight + 0.5, kCellWidth - kTextX, 0.5));

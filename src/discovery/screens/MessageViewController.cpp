@@ -76,6 +76,7 @@ platform::ui::Nib::Objects buildMessageView(const std::shared_ptr<platform::Obje
         row->addSubview(preview);
         auto arrow = std::make_shared<platform::ui::ImageView>(platform::Image::named("setting_leftArrows.png"));
         arrow->setFrame({296, 29, 8, 14});
+        arrow->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
         arrow->setAutoresizingMask(View::FlexibleLeftMargin);
         row->addSubview(arrow);
         auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, Rect(0, 0, 320, kRowHeight));
