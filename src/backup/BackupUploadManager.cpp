@@ -106,8 +106,6 @@ void BackupUploadManager::findTransferObjectForAssetInfo(
     if (!onResult) return;
     if (onWorker([this, assetUrl, fileHash, onResult] { findTransferObjectForAssetInfo(assetUrl, fileHash, onResult); }))
         return;
-    // The automatic queue's list holds only what is still to be sent (finished tasks leave it at the
-    // save after they finish), so the walk does not grow with the photos backed up.
     const std::string wanted = fileHash ? platform::text::lowercase(*fileHash) : std::string();
     if (uploadObjectList_)
         for (const auto& task : *uploadObjectList_) {

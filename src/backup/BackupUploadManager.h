@@ -112,6 +112,9 @@ protected:
     std::shared_ptr<UploadObject> CreateUploadObjectWithNode(const platform::XmlNode& node) override;
     bool isValidObject(const std::shared_ptr<UploadObject>& task) const override;
     bool checkRunningRepeat(const std::shared_ptr<UploadObject>& task) const override;
+    // The list grows by a photo at its end and changes near it: each save writes from the first
+    // change on, not the whole list of every photo backed up.
+    bool savesListInPlace() const override { return true; }
     std::shared_ptr<CARespFile> findAnyBackupFileWithHash(const std::string& md5) override;
     void PostStateChanged(const std::shared_ptr<UploadObject>& task) override;
     void PostUploadProgress(const std::shared_ptr<UploadObject>& task) override;
@@ -142,9 +145,6 @@ public:
     std::int64_t backupType() const override { return 0; }
 
 protected:
-    // A finished photo is in the finish tables and the upload-state record: its task leaves the
-    // list, which then holds only what is still to be sent, however large the library.
-    bool keepsFinishedTasks() const override { return false; }
     void registerObject(const std::shared_ptr<AutoBackupUploadObject>& object) override;
     std::shared_ptr<BackupUploadObjectInterface> twinOf(const std::optional<std::string>& url) const override;
 };

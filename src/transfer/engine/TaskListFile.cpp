@@ -1,5 +1,9 @@
 #include "transfer/engine/TaskListFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -108,4 +112,20 @@ bool TaskListFile::saveText(std::string_view text, unsigned mode) const {
     fs::createDirectory(fs::deletingLastComponent(path_), true);
     fs::removeItem(tempPath_);
     return fs::writeAtomically(tempPath_, text, mode) && fs::removeItem(path_) && fs::moveItem(tempPath_, path_);
+}
+
+bool TaskListFile::saveTail(std::string_view text, std::size_t from, std::size_t writtenSize) const {
+    if (from > text.size() || from > writtenSize) return false;
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool written = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) == writtenSize;
+    // Cut first: an interrupted write then leaves no bytes of the old tail behind the new one.
+    written = written && ::ftruncate(fd, static_cast<off_t>(from)) == 0;
+    for (std::size_t at = from; written && at < text.size();) {
+        const ssize_t count = ::pwrite(fd, text.data() + at, text.size() - at, static_cast<off_t>(at));
+        if (count <= 0) written = false;
+        else at += static_cast<std::size_t>(count);
+    }
+    return ::close(fd) == 0 && written;
 }
