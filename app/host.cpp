@@ -665,8 +665,10 @@ std::optional<std::string> serverAddressRefusal(const std::string& address) {
     bool own = false;
     for (const ifaddrs* a = list; a != nullptr; a = a->ifa_next) {
         if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET) continue;
+        // A one-address network (/32, as the casting sandbox's) names its own address as its broadcast.
         if ((a->ifa_flags & IFF_BROADCAST) != 0 && a->ifa_broadaddr != nullptr &&
-            reinterpret_cast<const sockaddr_in*>(a->ifa_broadaddr)->sin_addr.s_addr == v4.s_addr)
+            reinterpret_cast<const sockaddr_in*>(a->ifa_broadaddr)->sin_addr.s_addr == v4.s_addr &&
+            reinterpret_cast<const sockaddr_in*>(a->ifa_addr)->sin_addr.s_addr != v4.s_addr)
             return std::string("it is the broadcast address of ") + a->ifa_name;
         own = own || reinterpret_cast<const sockaddr_in*>(a->ifa_addr)->sin_addr.s_addr == v4.s_addr;
     }
