@@ -94,6 +94,8 @@ Nib::Objects buildFourImgCell(double rowHeight, const char* identifier) {
     for (int i = 0; i < 4; ++i) {
         const Rect frame(4 + i * (side + 6), 4, side, side);
         auto image = std::make_shared<RemoteImageView>(frame);
+        image->setContentMode(platform::ui::ContentMode::ScaleAspectFill);   // a square in the picture's shape
+        image->setClipsToBounds(true);
         image->setHidden(true);
         auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, frame);
         button->setAccessibilityLabel("图片" + std::to_string(i + 1));
