@@ -478,9 +478,11 @@ void interrupt(const std::string& argument) {
 }
 
 // What keeps the app from being idle: something on screen that moves or spins, work waiting or
-// running on an operation queue or a dispatch queue, a request out, a timer that fires within the
-// next second. Repeating timers are left out: they are always due again (a spinner's steps, a
-// cursor's blink, periodic polls), and a spinner on screen is seen as such. Empty when idle.
+// running on an operation queue, a request out, a timer that fires within the next second.
+// Repeating timers are left out: they are always due again (a spinner's steps, a cursor's blink,
+// periodic polls), and a spinner on screen is seen as such. Dispatch blocks are left out too: the
+// group screens keep blocks running for minutes on end, and what a block hands back shows as a
+// request or as work on the main loop. Empty when idle.
 std::vector<std::string> whatIsBusy() {
     std::vector<std::string> busy;
     if (host::screenInMotion()) busy.push_back("something on the screen still moves");
@@ -488,8 +490,6 @@ std::vector<std::string> whatIsBusy() {
     for (const auto& queue : platform::OperationQueue::busyQueues())
         busy.push_back("the operation queue \"" + queue.name + "\" has " + std::to_string(queue.operations) +
                        " operation(s)");
-    if (const int blocks = platform::DispatchQueue::blocksInFlight(); blocks > 0)
-        busy.push_back(std::to_string(blocks) + " block(s) on dispatch queues");
     if (const int out = platform::http::exchangesInFlight(); out > 0)
         busy.push_back(std::to_string(out) + " request(s) out");
     const auto& clock = platform::Clock::current();
