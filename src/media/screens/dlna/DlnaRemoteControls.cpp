@@ -77,9 +77,12 @@ Nib::Objects buildRemote(const std::shared_ptr<platform::Object>& owner, bool me
     auto back = std::make_shared<platform::ui::ImageView>(root->bounds());
     back->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
     back->setImage(platform::Image::named("dlna_remote_bg"));
+    back->setContentMode(platform::ui::ContentMode::ScaleAspectFill);   // the backdrop fills any screen in its shape
+    back->setClipsToBounds(true);
     root->addSubview(back);
     auto tv = std::make_shared<platform::ui::ImageView>(Rect(width / 2 - 40, 60, 80, 80));
     tv->setImage(platform::Image::named("dlna_TV"));
+    tv->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
     tv->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
     root->addSubview(tv);
     auto name = std::make_shared<Label>(Rect(20, 160, width - 40, 40));
