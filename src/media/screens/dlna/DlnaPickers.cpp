@@ -277,6 +277,7 @@ CV_REGISTER_NIB(DlnaDeviceSearchListCell::kNibName, [](const std::shared_ptr<pla
     cell->setFrame({0, 0, 320, 50});
     cell->contentView()->setFrame(cell->bounds());
     auto icon = std::make_shared<platform::ui::ImageView>(Rect(20, 10, 30, 30));
+    icon->setContentMode(platform::ui::ContentMode::ScaleAspectFit);
     icon->setImage(platform::Image::named("dlna_TV"));
     auto name = std::make_shared<Label>(Rect(62, 0, 240, 50));
     name->setAutoresizingMask(View::FlexibleWidth);
