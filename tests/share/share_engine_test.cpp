@@ -111,9 +111,14 @@ TEST_F(ShareEngineTest, ACloudFileGoesToTwoNumbersInOneRequestWithoutReward) {
     auto share = shareOf(file, ShareObject::kToMobiles);
     share->shareMobileList = std::vector<std::string>{"13800000000", "13900000000"};
     share->hasSetInfo = true;
+    // The answer waits until the wait toast has been seen: the answer's toast takes its place.
+    server().holdAnswers("/shareFile.action", true);
     ShareManager::instance().excuteSpecifyAction(share);
     ui.advance(0.1);
     EXPECT_TRUE(toastShows("正在处理"));
+    ASSERT_TRUE(runMainUntil([&] { return server().heldRequests("/shareFile.action").size() == 1; }));
+    server().holdAnswers("/shareFile.action", false);
+    server().releaseHeldRequests();
     settle();
     ui.advance(0.1);
     const auto sent = requests("/shareFile.action");
