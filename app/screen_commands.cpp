@@ -177,7 +177,8 @@ void settle() {
 // Runs the app until every video on screen shows the picture of its player's time (at most
 // kSettleSeconds); false when none had to be waited for.
 bool waitForVideoPictures() {
-    constexpr double kSettleSeconds = 5;
+    // Only a hang runs out this limit: a crowded machine can take seconds to decode one picture.
+    constexpr double kSettleSeconds = 60;
     const auto pending = [] {
         return !driver()
                     .findAll([](const View& v) {
