@@ -57,6 +57,8 @@ std::shared_ptr<Cell> buildDynamicImageRow(std::shared_ptr<Cell> cell, double ro
     for (int i = 0; i < 4; ++i) {
         const Rect frame(10 + i * (side + 6), 3, side, side);
         *images[i] = std::make_shared<RemoteImageView>(frame);
+        (*images[i])->setContentMode(platform::ui::ContentMode::ScaleAspectFill);   // a square in the picture's shape
+        (*images[i])->setClipsToBounds(true);
         *buttons[i] = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, frame);
         (*buttons[i])->setAccessibilityLabel("图片" + std::to_string(i + 1));
         (*buttons[i])->addTarget(cell, "click:", platform::ui::ControlEvents::TouchUpInside, [weak, i](auto&, auto*) {

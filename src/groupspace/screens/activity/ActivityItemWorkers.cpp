@@ -98,6 +98,8 @@ Nib::Objects buildMultiImageCell() {
         // Under the member's name, past the avatar column; the row keeps its place in wider cells.
         const Rect frame(55 + i * 63, 3, 57, 57);
         *images[i] = std::make_shared<RemoteImageView>(frame);
+        (*images[i])->setContentMode(platform::ui::ContentMode::ScaleAspectFill);   // a square in the picture's shape
+        (*images[i])->setClipsToBounds(true);
         *buttons[i] = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, frame);
         (*images[i])->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
         (*buttons[i])->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
@@ -155,6 +157,8 @@ CV_REGISTER_NIB("PersonSpaceListMultiImageCell", [](const auto&) {
     for (int i = 0; i < 4; ++i) {
         const Rect frame(10 + i * 76, 3, 69, 69);
         auto image = std::make_shared<RemoteImageView>(frame);
+        image->setContentMode(platform::ui::ContentMode::ScaleAspectFill);
+        image->setClipsToBounds(true);
         image->setHidden(true);
         auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, frame);
         button->addTarget(cell, "click:", platform::ui::ControlEvents::TouchUpInside, [weak, i](auto&, auto*) {
