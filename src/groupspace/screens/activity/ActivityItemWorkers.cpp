@@ -101,6 +101,7 @@ Nib::Objects buildMultiImageCell() {
         (*images[i])->setContentMode(platform::ui::ContentMode::ScaleAspectFill);   // a square in the picture's shape
         (*images[i])->setClipsToBounds(true);
         *buttons[i] = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, frame);
+        (*buttons[i])->setAccessibilityLabel("图片" + std::to_string(i + 1));
         (*images[i])->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
         (*buttons[i])->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin);
         (*buttons[i])->addTarget(cell, "click:", platform::ui::ControlEvents::TouchUpInside, [weak, i](auto&, auto*) {
@@ -161,6 +162,7 @@ CV_REGISTER_NIB("PersonSpaceListMultiImageCell", [](const auto&) {
         image->setClipsToBounds(true);
         image->setHidden(true);
         auto button = std::make_shared<platform::ui::Button>(platform::ui::ButtonType::Custom, frame);
+        button->setAccessibilityLabel("图片" + std::to_string(i + 1));
         button->addTarget(cell, "click:", platform::ui::ControlEvents::TouchUpInside, [weak, i](auto&, auto*) {
             if (const auto self = weak.lock()) self->clickAt(i);
         });
