@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <thread>
@@ -16,21 +15,6 @@ namespace platform {
 namespace {
 
 thread_local const DispatchQueue* runningGlobalQueue = nullptr;
-
-std::atomic<int> blocksInFlightCount{0};
-
-// Counts a block from the time it is handed to a queue until it has run or been dropped (its
-// holder, the block's wrapper, is released then).
-struct InFlight {
-    InFlight() { ++blocksInFlightCount; }
-    ~InFlight() { --blocksInFlightCount; }
-    InFlight(const InFlight&) = delete;
-    InFlight& operator=(const InFlight&) = delete;
-};
-
-std::function<void()> counted(std::function<void()> fn) {
-    return [fn = std::move(fn), inFlight = std::make_shared<InFlight>()] { fn(); };
-}
 
 RunLoop::TimerSpec inEveryMode(RunLoop::TimerSpec timing) {
     timing.mode = RunLoop::Mode::Common;
@@ -58,9 +42,9 @@ public:
 
     const std::string& label() const override { return label_; }
     void async(std::function<void()> fn) override {
-        thread_->perform(counted([self = shared_from_this(), fn = std::move(fn)] { fn(); }));
+        thread_->perform([self = shared_from_this(), fn = std::move(fn)] { fn(); });
     }
-    void sync(std::function<void()> fn) override { thread_->perform(counted(std::move(fn)), true); }
+    void sync(std::function<void()> fn) override { thread_->perform(std::move(fn), true); }
     bool isCurrent() const override { return thread_->isCurrent(); }
 
 private:
@@ -84,7 +68,7 @@ public:
     void submit(DispatchQueue::Priority priority, const DispatchQueue* queue, std::function<void()> fn) {
         {
             std::lock_guard lock(mutex_);
-            waiting_[static_cast<std::size_t>(priority)].push_back({queue, counted(std::move(fn))});
+            waiting_[static_cast<std::size_t>(priority)].push_back({queue, std::move(fn)});
         }
         cv_.notify_one();
     }
@@ -258,10 +242,6 @@ private:
     bool resumed_ = false;
     bool cancelled_ = false;
 };
-
-int DispatchQueue::blocksInFlight() { return blocksInFlightCount.load(); }
-
-void DispatchQueue::blockWaitsForTimer(bool waiting) { blocksInFlightCount += waiting ? -1 : 1; }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::main() {
     static auto* queue = new std::shared_ptr<DispatchQueue>(std::make_shared<MainQueue>());

@@ -34,13 +34,6 @@ public:
     // Whether the calling code runs on this queue.
     virtual bool isCurrent() const = 0;
 
-    // Blocks handed to the global and serial queues that are waiting or running, process-wide (the
-    // main queue's are the main run loop's own posts; timers count once they fire).
-    static int blocksInFlight();
-    // Called by a block that holds its queue until a timer's deadline (QueueHoldTimer), before and
-    // after it waits: meanwhile it counts as a timer, not as a block in flight.
-    static void blockWaitsForTimer(bool waiting);
-
 private:
     friend class DispatchTimerSourceImpl;
     // Runs `fn` on the queue at the times of `timing` until the returned timer is invalidated.

@@ -55,9 +55,7 @@ void QueueHoldTimer::hold() {
         const std::int64_t deadline = deadline_;
         Clock& clock = Clock::current();
         if (clock.monotonicNanos() < deadline) {
-            DispatchQueue::blockWaitsForTimer(true);
             clock.waitUntil(lock, wake_, deadline, [&] { return !armed_ || generation_ != generation; });
-            DispatchQueue::blockWaitsForTimer(false);
             continue;
         }
         armed_ = false;
