@@ -415,7 +415,9 @@ protected:
     }
     void TearDown() override {
         if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
+            // Killed outright: a renderer asked to end sends its goodbyes through a media pipeline
+            // that can take minutes to wind down on a crowded machine.
+            ::kill(pid_, SIGKILL);
             int status = 0;
             ::waitpid(pid_, &status, 0);
         }

@@ -557,6 +557,11 @@ protected:
     void scan(const std::string& text) {
         const auto scanner = openScanner();
         ASSERT_TRUE(scanner);
+        // The camera starts once the scanner has appeared, after the screen before it has settled.
+        ASSERT_TRUE(runMainUntil([&] {
+            ui.advance(0.1);
+            return platform::QRCaptureSession::current() != nullptr;
+        }));
         ASSERT_TRUE(platform::QRCaptureSession::deliverFrame(qrFrame(text)));
         ui.advance(0.3);
         settle();
