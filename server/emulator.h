@@ -2,6 +2,8 @@
 // same port, backed by SQLite and a content folder under the data folder.
 #pragma once
 
+#include "server/serving_limits.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +71,8 @@ public:
         bool demoMessages = false; // also gives the demo account its messages (seedDemoMessages)
         // How long a connection may take for a request's TLS handshake, request line and headers.
         std::chrono::milliseconds headerTimeout{10000};
+        ConnectionThreadLimits connectionThreads{};
+        LargeBodyPace largeBodyPace{};
     };
 
     explicit Emulator(Options options);
