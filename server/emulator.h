@@ -71,7 +71,9 @@ public:
         bool demoMessages = false; // also gives the demo account its messages (seedDemoMessages)
         // How long a connection may take for a request's TLS handshake, request line and headers.
         std::chrono::milliseconds headerTimeout{10000};
+        // How many connections are served at once, by client address and in all.
         ConnectionThreadLimits connectionThreads{};
+        // The pace and deadline a large body keeps its place by.
         LargeBodyPace largeBodyPace{};
     };
 

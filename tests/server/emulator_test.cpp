@@ -35,12 +35,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -1188,47 +1188,80 @@ TEST_F(EmulatorTest, AnswersBesideFiveHundredSlowHeadsFromTheSameAddress) {
     for (const auto& client : slow) EXPECT_FALSE(client->closed());
 }
 
+// Slow heads from several addresses, each address's trickled from the time its connections are made.
+class SlowHeadGroups {
+public:
+    explicit SlowHeadGroups(emu::Emulator& emulator) : emulator_(emulator) {}
+
+    // `count` connections from `from`; true once the service holds them all (served or waiting), so
+    // that each address's connections are taken before the next's come.
+    bool connect(const char* from, int count) {
+        auto& group = groups_.emplace_back();
+        for (int i = 0; i < count; ++i) {
+            group.push_back(std::make_unique<SlowClient>(emulator_.port(), kEndlessHead, from));
+            if (!group.back()->connected()) return false;
+        }
+        connected_ += group.size();
+        trickling_.push_back(std::make_unique<Trickling>(group, 200));
+        return testsupport::pollUntil([&] { return emulator_.openConnections() >= connected_; });
+    }
+    std::size_t connected() const { return connected_; }
+    const std::vector<std::unique_ptr<SlowClient>>& group(std::size_t i) const { return groups_[i]; }
+    std::size_t groups() const { return groups_.size(); }
+
+private:
+    emu::Emulator& emulator_;
+    std::deque<std::vector<std::unique_ptr<SlowClient>>> groups_;   // a deque: the tricklers hold on to each
+    std::vector<std::unique_ptr<Trickling>> trickling_;             // ends before the clients
+    std::size_t connected_ = 0;
+};
+
+// A request of the client's own address sent whole on a raw connection of its own, which the
+// service may have to hold until a thread comes free.
+std::unique_ptr<SlowClient> waitingRequest(int port) {
+    auto client = std::make_unique<SlowClient>(port, "x");
+    EXPECT_TRUE(client->connected());
+    EXPECT_TRUE(client->sendAtOnce("GET /noSuchOperation.action HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n"));
+    return client;
+}
+
 // Slow heads from a few addresses cannot take every connection thread: beyond their share the
-// last threads go only to addresses holding few, and a thread that comes free serves the waiting
-// connection of the address holding the fewest, not the one waiting longest. Small limits stand for
-// the service's own (1024 an address, 4096 in all, the last 512 for addresses holding fewer than 16).
+// last threads go only to addresses holding few. Small limits stand for the service's own (1024 an
+// address, 4096 in all, the last 512 for addresses holding fewer than 16).
 TEST_F(EmulatorTest, SlowClientsOfAFewAddressesCannotHoldOffAnother) {
     restart(std::chrono::minutes(10), {.perAddress = 8, .inAll = 24, .reserved = 8, .few = 2});
     readTimeout_ = std::chrono::seconds(60);
     const Session s = session();
-    // Ten slow heads from each address, each address's taken before the next's come.
-    std::array<std::vector<std::unique_ptr<SlowClient>>, 6> slow;
-    std::vector<std::unique_ptr<Trickling>> trickling;
-    std::size_t connected = 0;
-    const auto connect = [&](std::size_t group, const char* from) {
-        for (int i = 0; i < 10; ++i) {
-            slow[group].push_back(std::make_unique<SlowClient>(emulator().port(), kEndlessHead, from));
-            ASSERT_TRUE(slow[group].back()->connected());
-        }
-        connected += slow[group].size();
-        trickling.push_back(std::make_unique<Trickling>(slow[group], 200));
-        ASSERT_TRUE(testsupport::pollUntil([&] { return emulator().openConnections() >= connected; }))
-            << emulator().openConnections() << " connections open";
-    };
+    SlowHeadGroups slow(emulator());
     // Two addresses take 8 threads each, three more the 2 of the reserve each: 22 of 24.
-    for (std::size_t group = 0; group < 5; ++group) {
-        connect(group, ("127.0.0." + std::to_string(group + 2)).c_str());
-        if (HasFatalFailure()) return;
-    }
+    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6"})
+        ASSERT_TRUE(slow.connect(from, 10)) << from << ": " << emulator().openConnections() << " connections open";
     EXPECT_EQ(get("/listFiles.action", "folderId=-11", s).status, 200);
 
     // One more address takes the last two; the client's next connection waits, and is the first
     // served once threads come free (here those of the first address, whose clients go).
-    connect(5, "127.0.0.7");
-    if (HasFatalFailure()) return;
-    SlowClient client(emulator().port(), "x");
-    ASSERT_TRUE(client.connected());
-    ASSERT_TRUE(client.sendAtOnce("GET /noSuchOperation.action HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n"));
-    ASSERT_TRUE(testsupport::pollUntil([&] { return emulator().openConnections() > connected; }));
-    for (const auto& first : slow[0]) ::shutdown(first->socket(), SHUT_RDWR);
-    EXPECT_EQ(rawStatus(client.socket(), static_cast<int>(testsupport::kHangLimitSeconds * 1000)), 404);
-    for (std::size_t group = 1; group < slow.size(); ++group)
-        for (const auto& other : slow[group]) EXPECT_FALSE(other->closed()) << group;
+    ASSERT_TRUE(slow.connect("127.0.0.7", 10));
+    const auto client = waitingRequest(emulator().port());
+    ASSERT_TRUE(testsupport::pollUntil([&] { return emulator().openConnections() > slow.connected(); }));
+    for (const auto& first : slow.group(0)) ::shutdown(first->socket(), SHUT_RDWR);
+    EXPECT_EQ(rawStatus(client->socket(), static_cast<int>(testsupport::kHangLimitSeconds * 1000)), 404);
+    for (std::size_t group = 1; group < slow.groups(); ++group)
+        for (const auto& other : slow.group(group)) EXPECT_FALSE(other->closed()) << group;
+}
+
+// A thread that comes free serves the waiting connection of the address holding the fewest
+// threads, not the one waiting longest: an address's twenty slow heads waiting before the client's
+// request take turns with it.
+TEST_F(EmulatorTest, AFreedThreadServesTheAddressHoldingTheFewest) {
+    restart(std::chrono::minutes(10), {.perAddress = 8, .inAll = 8, .reserved = 0, .few = 0});
+    SlowHeadGroups slow(emulator());
+    ASSERT_TRUE(slow.connect("127.0.0.2", 10));   // 8 served, 2 waiting
+    ASSERT_TRUE(slow.connect("127.0.0.3", 20));   // all waiting
+    const auto client = waitingRequest(emulator().port());
+    ASSERT_TRUE(testsupport::pollUntil([&] { return emulator().openConnections() > slow.connected(); }));
+    for (const auto& first : slow.group(0)) ::shutdown(first->socket(), SHUT_RDWR);
+    EXPECT_EQ(rawStatus(client->socket(), static_cast<int>(testsupport::kHangLimitSeconds * 1000)), 404);
+    for (const auto& other : slow.group(1)) EXPECT_FALSE(other->closed());
 }
 
 // One account's large bodies are taken two at a time: a third is refused before its body is read,
