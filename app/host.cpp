@@ -731,13 +731,15 @@ struct EmbeddedServer {
     bool start(const std::string& address) {
         emu::Emulator::Options options;
         if (!address.empty()) options.host = address;
-        options.dataDir = platform::fs::join(platform::Sandbox::home(), "emulator");
+        const std::string dataDir = platform::fs::join(platform::Sandbox::home(), "emulator");
+        options.dataDir = dataDir;
         options.demoPhotos = true;
         options.demoGroups = true;
         options.demoMessages = true;
         emulator = std::make_unique<emu::Emulator>(std::move(options));
+        // The account service keeps its limits beside the cloud service's data.
         accounts = std::make_unique<emu::AccountService>(
-            emu::AccountService::Options{.appSecret = AurinAccountSettings::appSecret()});
+            emu::AccountService::Options{.appSecret = AurinAccountSettings::appSecret(), .dataDir = dataDir});
         accounts->setTokenIssuedHandler([cloud = emulator.get()](const std::string& token, const std::string& name) {
             cloud->addOperatorAccessToken(token, name);
         });

@@ -14,13 +14,17 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <ctime>
+#include <filesystem>
+#include <sqlite3.h>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "server/account_pages.h"
 #include "server/cloud_service.h"
 #include "server/crypto.h"
 #include "server/seed.h"
+#include "server/store_statement.h"
 #include "server/try_limits.h"
 
 namespace emu {
@@ -148,9 +152,77 @@ struct AccountService::Impl {
     bool stopping = false;
     std::condition_variable apiReleased;
 
+    sqlite3* limitsDb = nullptr;   // the texts and wrong passwords counted, kept across restarts
+
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int port = 0;
+
+    ~Impl() { sqlite3_close(limitsDb); }
+
+    // Opens the data folder's database of limits and takes what it kept; throws when it cannot.
+    void openLimits() {
+        if (options.dataDir.empty() || limitsDb) return;
+        std::filesystem::create_directories(options.dataDir);
+        const std::string path = (std::filesystem::path(options.dataDir) / "accounts.db").string();
+        if (sqlite3_open(path.c_str(), &limitsDb) != SQLITE_OK) {
+            const std::string reason = limitsDb ? sqlite3_errmsg(limitsDb) : "out of memory";
+            sqlite3_close(limitsDb);
+            limitsDb = nullptr;
+            throw std::runtime_error("cannot open " + path + ": " + reason);
+        }
+        std::error_code ignored;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     ignored);
+        sqlite3_busy_timeout(limitsDb, 5000);
+        execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                "CREATE TABLE IF NOT EXISTS limits (kind TEXT NOT NULL, key TEXT NOT NULL, a INTEGER NOT NULL,"
+                " b INTEGER NOT NULL DEFAULT 0, c INTEGER NOT NULL DEFAULT 0, d INTEGER NOT NULL DEFAULT 0)");
+        std::lock_guard lock(mutex);
+        for (Store::Statement row(limitsDb, "SELECT kind, key, a, b, c, d FROM limits"); row.step();) {
+            if (row.text(0) == "text") textTimes[row.text(1)].push_back(row.integer(2));
+            else if (row.text(0) == "password")
+                passwordTries.limits().restore(row.text(1), {row.integer(2), row.integer(3), row.integer(4), row.integer(5)});
+        }
+        for (auto& [key, times] : textTimes) std::sort(times.begin(), times.end());
+    }
+
+    void execute(const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(limitsDb, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string reason = error ? error : "unknown error";
+            sqlite3_free(error);
+            throw std::runtime_error("database: " + reason);
+        }
+    }
+
+    // Writes the texts and wrong passwords counted to the database (none: nothing); the caller
+    // holds the lock. A write that fails leaves the limits in memory as they are.
+    void keepLimits(std::int64_t now) {
+        if (!limitsDb) return;
+        for (auto it = textTimes.begin(); it != textTimes.end();) {
+            std::erase_if(it->second, [now](std::int64_t t) { return t <= now - kTextWindow; });
+            it = it->second.empty() ? textTimes.erase(it) : std::next(it);
+        }
+        try {
+            execute("BEGIN IMMEDIATE; DELETE FROM limits");
+            try {
+                for (const auto& [key, times] : textTimes)
+                    for (const std::int64_t at : times)
+                        Store::Statement(limitsDb, "INSERT INTO limits (kind, key, a) VALUES ('text', ?, ?)").bind(key, at).step();
+                for (const auto& [key, tries] : passwordTries.limits().counted())
+                    Store::Statement(limitsDb, "INSERT INTO limits (kind, key, a, b, c, d) VALUES ('password', ?, ?, ?, ?, ?)")
+                        .bind(key, tries.count, tries.last, tries.until, tries.forgetAfter)
+                        .step();
+                execute("COMMIT");
+            } catch (const std::exception&) {
+                execute("ROLLBACK");
+                throw;
+            }
+        } catch (const std::exception& error) {
+            std::cerr << "account service: the limits cannot be kept: " << error.what() << '\n';
+        }
+    }
 
     Account* account(const std::string& loginName) {
         for (auto& a : accounts)
@@ -225,6 +297,7 @@ struct AccountService::Impl {
                 } else {
                     const bool right = a && crypto::sameText(a->password, password);
                     passwordTries.count(name, address, right, now);
+                    keepLimits(now);
                     answer = right ? signIn(*a, "登录成功", notify, issued) : header(2002, "用户名或密码错误");
                 }
             } else if (action == "clientSuit/autoLogin.do") {
@@ -250,6 +323,7 @@ struct AccountService::Impl {
                 } else {
                     for (const std::string& key : {"mobile:" + mobile + "@" + address, "address:" + address, "mobile:" + mobile})
                         textTimes[key].push_back(now);
+                    keepLimits(now);
                     textMessages[mobile] = TextedCode{crypto::randomDigits(6), now + kCodeLifetime, 0};
                     answer = header(0, "验证码已发送");
                 }
@@ -404,6 +478,7 @@ struct AccountService::Impl {
             }
             const bool right = a && crypto::sameText(a->password, request.get_param_value("password"));
             passwordTries.count(name, request.remote_addr, right, now);
+            keepLimits(now);
             if (!right) {
                 response.set_content(account_pages::loginPage(loginId, kLoginSubmitPath, "2002"),
                                      "text/html;charset=UTF-8");
@@ -454,6 +529,12 @@ AccountService::~AccountService() { stop(); }
 
 bool AccountService::start() {
     if (impl_->server) return true;
+    try {
+        impl_->openLimits();
+    } catch (const std::exception& error) {
+        std::cerr << "account service: " << error.what() << '\n';
+        return false;
+    }
     impl_->server = std::make_unique<httplib::Server>();
     // One request per connection, so that stop() need not wait out idle keep-alive connections.
     impl_->server->set_keep_alive_max_count(1);
@@ -535,6 +616,7 @@ void AccountService::forgetLimits() {
     std::lock_guard lock(impl_->mutex);
     impl_->passwordTries.clear();
     impl_->textTimes.clear();
+    impl_->keepLimits(nowSeconds());
 }
 
 void AccountService::expireTextMessages() {

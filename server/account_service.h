@@ -23,6 +23,7 @@ public:
         std::string seedJson{};    // accounts ("users" with "loginName", "password", "profile"."mobile"); empty: the demo accounts
         std::string appKey = "cloud";
         std::string appSecret{};   // the registered app's secret
+        std::string dataDir{};     // keeps the limits across restarts ("accounts.db"); empty: in memory only
     };
 
     // One request as the service understood it.
@@ -41,6 +42,7 @@ public:
     AccountService(const AccountService&) = delete;
     AccountService& operator=(const AccountService&) = delete;
 
+    // Serves; false (with the reason on stderr) when the limits kept in the data folder cannot be opened.
     bool start();
     void stop();
     int port() const;

@@ -312,7 +312,8 @@ bool Call::flag(const char* name) const {
     return value && (*value == "true" || *value == "1");
 }
 
-CloudService::CloudService(Store& store, bool log) : store_(store), log_(log) {}
+CloudService::CloudService(Store& store, bool log, LargeBodyPace largeBodyPace)
+    : store_(store), log_(log), largeBodyPace_(largeBodyPace) {}
 
 void CloudService::install(httplib::Server& server) {
     const auto op = [this](std::string (CloudService::*member)(Call&)) {
@@ -515,10 +516,10 @@ void CloudService::handleLargeForm(const httplib::Request& request, httplib::Res
         over = taken > route.largeFormBody;
         if (over) return false;
         // A place among the large bodies is held only while the body keeps a pace and a deadline.
-        const auto elapsed = std::chrono::steady_clock::now() - started;
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
-        slow = elapsed > kLargeBodyDeadline ||
-               (elapsed > kLargeBodyGrace && taken < kLargeBodyPace * static_cast<std::size_t>(seconds));
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        slow = elapsed > largeBodyPace_.deadline ||
+               (elapsed > largeBodyPace_.grace &&
+                taken < largeBodyPace_.pace * static_cast<std::size_t>(elapsed.count()) / 1000);
         if (slow) return false;
         if (marker.empty()) {
             withBody.body.append(data, length);

@@ -179,7 +179,7 @@ void installServicePages(httplib::Server& server, ServicePages pages);
 
 class CloudService {
 public:
-    CloudService(Store& store, bool log);
+    CloudService(Store& store, bool log, LargeBodyPace largeBodyPace = {});
 
     Store& store() { return store_; }
     // The entry, refused unless the session may see it.
@@ -311,11 +311,7 @@ private:
     static constexpr std::size_t kLargeBodiesPerAccount = 2;
     static constexpr std::size_t kLargeBodies = 8;
     static constexpr std::size_t kLargeBodiesAtMost = 32;   // with the first bodies of accounts that had none
-    // A large body must come at kLargeBodyPace bytes a second on average once kLargeBodyGrace has
-    // passed, and whole within kLargeBodyDeadline (a 64 MB backup at 128 KB a second).
-    static constexpr std::size_t kLargeBodyPace = 64 * 1024;
-    static constexpr std::chrono::seconds kLargeBodyGrace{30};
-    static constexpr std::chrono::seconds kLargeBodyDeadline{600};
+    const LargeBodyPace largeBodyPace_;
     std::mutex largeBodiesMutex_;
     std::map<Id, std::size_t> largeBodies_;
     std::size_t largeBodiesInAll_ = 0;

@@ -207,7 +207,7 @@ struct Emulator::Impl {
         }
         if (options.demoGroups) seedDemoGroups(*opened, std::time(nullptr));
         if (options.demoMessages) seedDemoMessages(*opened, std::time(nullptr));
-        service = std::make_unique<CloudService>(*opened, options.log);
+        service = std::make_unique<CloudService>(*opened, options.log, options.largeBodyPace);
         service->loadLimits();
         transfers = std::make_unique<TransferData>(options.dataDir);
         store = std::move(opened);
@@ -215,7 +215,7 @@ struct Emulator::Impl {
 
     void serve() {
         tls = makeTlsContext(std::filesystem::path(options.dataDir) / "tls", options.host);
-        listener = std::make_unique<Listener>(tls.get(), options.headerTimeout);
+        listener = std::make_unique<Listener>(tls.get(), options.headerTimeout, options.connectionThreads);
         listener->setCompressesAnswers(true);   // the service's post-routing step compresses
         transfers->install(*listener);   // ahead of the operations' catch-all
         pictures.setStoredPictureSource([dir = options.dataDir](std::int64_t fileId,

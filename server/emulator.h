@@ -2,6 +2,8 @@
 // same port, backed by SQLite and a content folder under the data folder.
 #pragma once
 
+#include "server/serving_limits.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +71,10 @@ public:
         bool demoMessages = false; // also gives the demo account its messages (seedDemoMessages)
         // How long a connection may take for a request's TLS handshake, request line and headers.
         std::chrono::milliseconds headerTimeout{10000};
+        // How many connections are served at once, by client address and in all.
+        ConnectionThreadLimits connectionThreads{};
+        // The pace and deadline a large body keeps its place by.
+        LargeBodyPace largeBodyPace{};
     };
 
     explicit Emulator(Options options);

@@ -27,7 +27,6 @@
 #include <string_view>
 #include <thread>
 #include <utility>
-#include <vector>
 
 namespace emu {
 namespace {
@@ -91,9 +90,8 @@ void takeGzipAcceptance(httplib::Request& request) {
     request.headers.erase("Accept-Encoding");
     gzipAccepted = true;
 }
-// Connections beyond this many wait for a thread to come free: room for a few addresses' worth of
-// slow clients besides everyone else.
-constexpr std::size_t kMaxConnectionThreads = 4096;
+// Threads beyond the serving ones, for handing connections that wait to the listener's queues.
+constexpr std::size_t kHandingThreads = 64;
 
 int milliseconds(time_t sec, time_t usec) {
     return static_cast<int>(sec * 1000 + usec / 1000);
@@ -279,9 +277,10 @@ private:
     std::uint64_t bodyBytes_ = 0;
 };
 
-Listener::Listener(SSL_CTX* tls, std::chrono::milliseconds headerTimeout)
-    : tls_(tls), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), headerTimeout_(headerTimeout) {
-    new_task_queue = [] { return new ConnectionThreads(kMaxConnectionThreads); };
+Listener::Listener(SSL_CTX* tls, std::chrono::milliseconds headerTimeout, ConnectionThreadLimits threads)
+    : tls_(tls), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), headerTimeout_(headerTimeout), threads_(threads) {
+    // A connection that must wait takes one of the threads beyond the serving ones only to be queued.
+    new_task_queue = [limit = threads_.inAll + kHandingThreads] { return new ConnectionThreads(limit); };
     // Small answers on kept-alive connections must not wait for delayed acknowledgements.
     set_tcp_nodelay(true);
 }
@@ -311,7 +310,7 @@ void Listener::halt() {
         const ssize_t written = ::write(wake_, &one, sizeof one);
         static_cast<void>(written);  // a full counter has been signalled already
     }
-    std::map<std::string, std::vector<Waiting>> waiting;
+    std::map<std::string, std::deque<Waiting>> waiting;
     {
         std::lock_guard lock(addressesMutex_);
         halted_ = true;
@@ -369,30 +368,62 @@ bool Listener::process_and_close_socket(socket_t sock) {
             return false;
         }
         ++open_;
-        if (serving_[address] >= kThreadsPerAddress) {
+        if (!mayServe(address)) {
             waiting_[address].push_back(next);
             return true;
         }
         ++serving_[address];
+        ++servingInAll_;
     }
     for (;;) {
         serveConnection(next.sock, next.came);
         std::lock_guard lock(addressesMutex_);
-        const auto queue = waiting_.find(address);
-        if (halted_ || queue == waiting_.end() || queue->second.empty()) {
-            if (--serving_[address] == 0) serving_.erase(address);
-            if (queue != waiting_.end() && queue->second.empty()) waiting_.erase(queue);
-            return true;
-        }
+        if (--serving_[address] == 0) serving_.erase(address);
+        --servingInAll_;
+        const auto queue = halted_ ? waiting_.end() : nextWaiting();
+        if (queue == waiting_.end()) return true;
+        address = queue->first;
         next = queue->second.front();
-        queue->second.erase(queue->second.begin());
+        queue->second.pop_front();
+        if (queue->second.empty()) waiting_.erase(queue);
+        ++serving_[address];
+        ++servingInAll_;
     }
+}
+
+bool Listener::mayServe(const std::string& address) const {
+    const auto it = serving_.find(address);
+    const std::size_t held = it == serving_.end() ? 0 : it->second;
+    if (held >= threads_.perAddress || servingInAll_ >= threads_.inAll) return false;
+    return servingInAll_ + threads_.reserved < threads_.inAll || held < threads_.few;
+}
+
+std::map<std::string, std::deque<Listener::Waiting>>::iterator Listener::nextWaiting() {
+    auto best = waiting_.end();
+    std::size_t fewest = 0;
+    for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+        if (!mayServe(it->first)) continue;
+        const auto serving = serving_.find(it->first);
+        const std::size_t held = serving == serving_.end() ? 0 : serving->second;
+        if (best == waiting_.end() || held < fewest ||
+            (held == fewest && it->second.front().came < best->second.front().came)) {
+            best = it;
+            fewest = held;
+        }
+    }
+    return best;
 }
 
 bool Listener::othersWaiting(const std::string& address) {
     std::lock_guard lock(addressesMutex_);
-    const auto queue = waiting_.find(address);
-    return queue != waiting_.end() && !queue->second.empty();
+    if (waiting_.empty()) return false;
+    // As if this thread had come free.
+    if (--serving_[address] == 0) serving_.erase(address);
+    --servingInAll_;
+    const bool wanted = nextWaiting() != waiting_.end();
+    ++serving_[address];
+    ++servingInAll_;
+    return wanted;
 }
 
 void Listener::serveConnection(socket_t sock, Clock::time_point came) {

@@ -2,36 +2,36 @@
 // (0x16 opens a TLS handshake, anything else is plain HTTP). Requests that came over TLS carry
 // their connection in Request::ssl.
 //
-// A connection is served by a thread of its own, and one client address holds at most
-// kThreadsPerAddress of them: its further connections wait until one of its own ends (a kept-alive
-// one waiting for its next request ends when others wait), so slow clients of one address delay no other address.
+// A connection is served by a thread of its own, within the ConnectionThreadLimits: a connection
+// beyond them waits, and a thread that comes free serves the waiting connection of the address
+// holding the fewest threads (a kept-alive connection waiting for its next request gives its thread
+// up when a connection waits that could have it), so slow clients of a few addresses delay no other.
 // A connection's first byte must arrive within the header time-out (counted from the time the
 // connection came, also while it waited), each step of a TLS handshake within it after the
 // server's last step, and a request's line and headers within it after the handshake or the
 // previous answer; its body must keep coming at kMinBodyRate after that long again.
 #pragma once
 
+#include "server/serving_limits.h"
+
 #include <httplib.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
-#include <vector>
 
 namespace emu {
 
 class Listener : public httplib::Server {
 public:
-    // High enough that hundreds of slow clients from the address others use too (all of loopback
-    // is one) each cost their own connection's thread, not the other clients' time.
-    static constexpr std::size_t kThreadsPerAddress = 1024;
     static constexpr std::size_t kMinBodyRate = 16 * 1024;  // bytes a second
 
     // `tls` must outlive the listener.
-    Listener(SSL_CTX* tls, std::chrono::milliseconds headerTimeout);
+    Listener(SSL_CTX* tls, std::chrono::milliseconds headerTimeout, ConnectionThreadLimits threads = {});
     ~Listener() override;
 
     // Accepts connections on the bound port until halt(); call on the thread that is to listen.
@@ -65,7 +65,13 @@ private:
     bool process_and_close_socket(socket_t sock) override;
     void serveConnection(socket_t sock, std::chrono::steady_clock::time_point came);
     bool serve(Connection& connection, SSL* ssl, const std::string& address);
+    // Whether a waiting connection could have a thread of `address` were it free.
     bool othersWaiting(const std::string& address);
+    // Under addressesMutex_: whether a connection of `address` may have a thread now.
+    bool mayServe(const std::string& address) const;
+    // Under addressesMutex_: the address whose waiting connection a free thread serves next (the
+    // one holding the fewest threads, then the one waiting longest); end() when none may have it.
+    std::map<std::string, std::deque<Waiting>>::iterator nextWaiting();
     // Waits until the socket has data or can take some, for at most `ms`; false on time-out or halt.
     bool wait(socket_t sock, short events, int ms) const;
 
@@ -76,9 +82,11 @@ private:
     std::atomic<std::size_t> open_{0};
     std::chrono::milliseconds headerTimeout_;
 
-    std::mutex addressesMutex_;  // guards the two below
+    const ConnectionThreadLimits threads_;
+    std::mutex addressesMutex_;  // guards the four below
     std::map<std::string, std::size_t> serving_;             // threads serving each client address
-    std::map<std::string, std::vector<Waiting>> waiting_;    // connections waiting for one of them
+    std::size_t servingInAll_ = 0;
+    std::map<std::string, std::deque<Waiting>> waiting_;     // connections waiting for a thread
     bool halted_ = false;
 };
 

@@ -4,6 +4,8 @@
 #include "server/account_service.h"
 #include "server/crypto.h"
 
+#include "support/sandbox_fixture.h"
+
 #include <httplib.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -55,10 +57,15 @@ std::string exchange(int port, const std::string& from, const std::string& reque
 
 class AccountLimitsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { restart(); }
+
+    // (Re)starts the service on the test's data folder.
+    void restart() {
+        if (service_) service_->stop();
         emu::AccountService::Options options;
         options.seedJson = kSeed;
         options.appSecret = kSecret;
+        options.dataDir = sandbox_.home() + "/data";
         service_ = std::make_unique<emu::AccountService>(std::move(options));
         ASSERT_TRUE(service_->start());
     }
@@ -93,6 +100,7 @@ protected:
                             " HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n");
     }
 
+    TemporarySandbox sandbox_;
     std::unique_ptr<emu::AccountService> service_;
 };
 
@@ -165,6 +173,29 @@ TEST_F(AccountLimitsTest, TextsAreLimitedByNumberAndByAddress) {
     EXPECT_EQ(result(text("13900139000", "127.0.0.5")), 0) << "the owner's own request";
     for (int i = 0; i < 5; ++i) EXPECT_EQ(result(text("1390013910" + std::to_string(i), "127.0.0.4")), 0);
     EXPECT_EQ(result(text("13900139200", "127.0.0.4")), 1008) << "the address's ten";
+}
+
+// The limits are kept in the service's data folder: a service started again on it (the embedded one
+// starts with every launch of the app) still refuses the wrong passwords' waits and the texts, and
+// lets the owner in once they are forgotten.
+TEST_F(AccountLimitsTest, LimitsSurviveARestart) {
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(result(call("clientSuit/sdkLogin.do", "userName=owner&password=guess")), 2002);
+    ASSERT_EQ(result(call("clientSuit/sdkLogin.do", "userName=owner&password=right-pass")), 1008);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(result(call("account/captcha.do", "mobile=13900139000&type=2", "127.0.0.4")), 0);
+    ASSERT_EQ(result(call("account/captcha.do", "mobile=13900139000&type=2", "127.0.0.4")), 1008);
+
+    restart();
+    const auto waiting = call("clientSuit/sdkLogin.do", "userName=owner&password=right-pass");
+    EXPECT_EQ(result(waiting), 1008);
+    EXPECT_EQ(message(waiting), "密码错误次数过多，请1分钟后再试");
+    EXPECT_EQ(result(call("account/captcha.do", "mobile=13900139000&type=2", "127.0.0.4")), 1008);
+    EXPECT_EQ(result(call("clientSuit/sdkLogin.do", "userName=owner&password=right-pass", "127.0.0.2")), 0)
+        << "the owner elsewhere";
+
+    service_->forgetLimits();
+    restart();
+    EXPECT_EQ(result(call("clientSuit/sdkLogin.do", "userName=owner&password=right-pass")), 0);
+    EXPECT_EQ(result(call("account/captcha.do", "mobile=13900139000&type=2", "127.0.0.4")), 0);
 }
 
 }  // namespace account_limits

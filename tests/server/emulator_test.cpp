@@ -40,6 +40,7 @@
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -246,8 +247,9 @@ class EmulatorTest : public ::testing::Test {
 protected:
     void SetUp() override { restart(std::chrono::milliseconds(10000)); }
 
-    // (Re)starts the emulator on the test's data with that header time-out.
-    void restart(std::chrono::milliseconds headerTimeout) {
+    // (Re)starts the emulator on the test's data with that header time-out and those limits.
+    void restart(std::chrono::milliseconds headerTimeout, emu::ConnectionThreadLimits threads = {},
+                 emu::LargeBodyPace largeBodyPace = {}) {
         if (emulator_) emulator_->stop();
         const std::string seedPath = sandbox_.home() + "/seed.json";
         std::ofstream(seedPath) << kSeed;
@@ -255,6 +257,8 @@ protected:
         options.dataDir = sandbox_.home() + "/data";
         options.seedFile = seedPath;
         options.headerTimeout = headerTimeout;
+        options.connectionThreads = threads;
+        options.largeBodyPace = largeBodyPace;
         emulator_ = std::make_unique<emu::Emulator>(options);
         ASSERT_TRUE(emulator_->start());
     }
@@ -1184,6 +1188,82 @@ TEST_F(EmulatorTest, AnswersBesideFiveHundredSlowHeadsFromTheSameAddress) {
     for (const auto& client : slow) EXPECT_FALSE(client->closed());
 }
 
+// Slow heads from several addresses, each address's trickled from the time its connections are made.
+class SlowHeadGroups {
+public:
+    explicit SlowHeadGroups(emu::Emulator& emulator) : emulator_(emulator) {}
+
+    // `count` connections from `from`; true once the service holds them all (served or waiting), so
+    // that each address's connections are taken before the next's come.
+    bool connect(const char* from, int count) {
+        auto& group = groups_.emplace_back();
+        for (int i = 0; i < count; ++i) {
+            group.push_back(std::make_unique<SlowClient>(emulator_.port(), kEndlessHead, from));
+            if (!group.back()->connected()) return false;
+        }
+        connected_ += group.size();
+        trickling_.push_back(std::make_unique<Trickling>(group, 200));
+        return testsupport::pollUntil([&] { return emulator_.openConnections() >= connected_; });
+    }
+    std::size_t connected() const { return connected_; }
+    const std::vector<std::unique_ptr<SlowClient>>& group(std::size_t i) const { return groups_[i]; }
+    std::size_t groups() const { return groups_.size(); }
+
+private:
+    emu::Emulator& emulator_;
+    std::deque<std::vector<std::unique_ptr<SlowClient>>> groups_;   // a deque: the tricklers hold on to each
+    std::vector<std::unique_ptr<Trickling>> trickling_;             // ends before the clients
+    std::size_t connected_ = 0;
+};
+
+// A request of the client's own address sent whole on a raw connection of its own, which the
+// service may have to hold until a thread comes free.
+std::unique_ptr<SlowClient> waitingRequest(int port) {
+    auto client = std::make_unique<SlowClient>(port, "x");
+    EXPECT_TRUE(client->connected());
+    EXPECT_TRUE(client->sendAtOnce("GET /noSuchOperation.action HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n"));
+    return client;
+}
+
+// Slow heads from a few addresses cannot take every connection thread: beyond their share the
+// last threads go only to addresses holding few. Small limits stand for the service's own (1024 an
+// address, 4096 in all, the last 512 for addresses holding fewer than 16).
+TEST_F(EmulatorTest, SlowClientsOfAFewAddressesCannotHoldOffAnother) {
+    restart(std::chrono::minutes(10), {.perAddress = 8, .inAll = 24, .reserved = 8, .few = 2});
+    readTimeout_ = std::chrono::seconds(60);
+    const Session s = session();
+    SlowHeadGroups slow(emulator());
+    // Two addresses take 8 threads each, three more the 2 of the reserve each: 22 of 24.
+    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6"})
+        ASSERT_TRUE(slow.connect(from, 10)) << from << ": " << emulator().openConnections() << " connections open";
+    EXPECT_EQ(get("/listFiles.action", "folderId=-11", s).status, 200);
+
+    // One more address takes the last two; the client's next connection waits, and is the first
+    // served once threads come free (here those of the first address, whose clients go).
+    ASSERT_TRUE(slow.connect("127.0.0.7", 10));
+    const auto client = waitingRequest(emulator().port());
+    ASSERT_TRUE(testsupport::pollUntil([&] { return emulator().openConnections() > slow.connected(); }));
+    for (const auto& first : slow.group(0)) ::shutdown(first->socket(), SHUT_RDWR);
+    EXPECT_EQ(rawStatus(client->socket(), static_cast<int>(testsupport::kHangLimitSeconds * 1000)), 404);
+    for (std::size_t group = 1; group < slow.groups(); ++group)
+        for (const auto& other : slow.group(group)) EXPECT_FALSE(other->closed()) << group;
+}
+
+// A thread that comes free serves the waiting connection of the address holding the fewest
+// threads, not the one waiting longest: an address's twenty slow heads waiting before the client's
+// request take turns with it.
+TEST_F(EmulatorTest, AFreedThreadServesTheAddressHoldingTheFewest) {
+    restart(std::chrono::minutes(10), {.perAddress = 8, .inAll = 8, .reserved = 0, .few = 0});
+    SlowHeadGroups slow(emulator());
+    ASSERT_TRUE(slow.connect("127.0.0.2", 10));   // 8 served, 2 waiting
+    ASSERT_TRUE(slow.connect("127.0.0.3", 20));   // all waiting
+    const auto client = waitingRequest(emulator().port());
+    ASSERT_TRUE(testsupport::pollUntil([&] { return emulator().openConnections() > slow.connected(); }));
+    for (const auto& first : slow.group(0)) ::shutdown(first->socket(), SHUT_RDWR);
+    EXPECT_EQ(rawStatus(client->socket(), static_cast<int>(testsupport::kHangLimitSeconds * 1000)), 404);
+    for (const auto& other : slow.group(1)) EXPECT_FALSE(other->closed());
+}
+
 // One account's large bodies are taken two at a time: a third is refused before its body is read,
 // and once one ends another is taken.
 TEST_F(EmulatorTest, OneAccountsLargeBodiesAreTakenTwoAtATime) {
@@ -1756,6 +1836,71 @@ TEST_F(EmulatorTest, LargeContactsBackupsGoToDiskAsTheyComeAndARestoreGivesThemB
     const Answer old = restore(senders[2]);
     EXPECT_EQ(text(old.body, "count"), "200");
     EXPECT_EQ(unescapedText(old.body, "vcards"), cards);
+}
+
+// A large body keeps its place only at a pace and within a deadline: one coming below the pace once
+// the grace has passed, or one still coming at the deadline, is cut with 408 before it is whole; a
+// steady one is taken whole. Short settings stand for the service's own (64 KiB a second after 30 s,
+// whole within 10 minutes); each client sends a piece every 20 ms until the body is whole or answered.
+TEST_F(EmulatorTest, ALargeBodyBelowItsPaceOrPastItsDeadlineIsCut) {
+    std::string cards;
+    for (int i = 0; i < 20; ++i)
+        cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:王;五" + std::to_string(i) + "\r\nTEL:1390000" + std::to_string(1000 + i) +
+                 "\r\nEND:VCARD\r\n";
+    const std::string block = percentEncoded(cards);
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* name;
+        emu::LargeBodyPace pace;
+        std::size_t piece;    // bytes sent every 20 ms
+        std::size_t blocks;   // the body's length, in blocks of 20 cards
+        int status;
+    };
+    const std::size_t endless = (std::size_t(60) << 20) / block.size();
+    const std::vector<Case> cases = {
+        // 1.6 MB a second, 25 times the pace, for over half a second.
+        {"steady", {64 * 1024, milliseconds(200), std::chrono::minutes(10)}, 32 * 1024, (std::size_t(1) << 20) / block.size(), 200},
+        // 50 KB a second.
+        {"below the pace", {64 * 1024, milliseconds(200), std::chrono::minutes(10)}, 1024, endless, 408},
+        // Far above its pace, but not whole at the deadline.
+        {"past the deadline", {1024, milliseconds(200), milliseconds(1000)}, 32 * 1024, endless, 408},
+    };
+    std::string stream;
+    while (stream.size() < block.size() + 32 * 1024) stream += block;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart(std::chrono::seconds(10), {}, c.pace);
+        const Session s = session("bob");
+        SlowClient client(emulator().port(), "x");
+        ASSERT_TRUE(client.connected());
+        const std::string fields = "type=C08&source=1&app=3002&enc=utf-8&count=" + std::to_string(20 * c.blocks) + "&s=" +
+                                   percentEncoded(contactsAccount("bob")) + "&" + kClientFacts + "&vcards=";
+        const std::size_t length = block.size() * c.blocks;
+        ASSERT_TRUE(client.sendAtOnce("POST /contacts HTTP/1.1\r\nHost: h\r\n" + signedHeaders(s, "POST", "") +
+                                      "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                      std::to_string(fields.size() + length) + "\r\n\r\n" + fields));
+        const auto answered = [&] {
+            pollfd fd{client.socket(), POLLIN, 0};
+            return ::poll(&fd, 1, 0) > 0;
+        };
+        std::size_t sent = 0;
+        const auto givenUp = std::chrono::steady_clock::now() + testsupport::kHangLimit;
+        while (sent < length && !answered() && std::chrono::steady_clock::now() < givenUp) {
+            const std::string_view piece = std::string_view(stream).substr(sent % block.size(), std::min(c.piece, length - sent));
+            if (!sendAll(client.socket(), piece)) break;
+            sent += piece.size();
+            std::this_thread::sleep_for(milliseconds(20));   // waits-check: allow (a slow client's pace is the subject)
+        }
+        const std::string answer = rawAnswer(client.socket(), testsupport::kHangLimit);
+        EXPECT_THAT(answer, ::testing::StartsWith("HTTP/1.1 " + std::to_string(c.status))) << answer.substr(0, 300);
+        if (c.status == 200) {
+            EXPECT_EQ(text(answer, "result"), "0");
+            EXPECT_EQ(text(answer, "count"), std::to_string(20 * c.blocks));
+        } else {
+            EXPECT_THAT(answer, ::testing::HasSubstr("the request body came too slowly"));
+            EXPECT_LT(sent, length);
+        }
+    }
 }
 
 // A restore answers the stored cards with their MD5; a stored content file that no longer matches
