@@ -30,8 +30,16 @@
 
 namespace uxtest {
 
+// The facade's switches as a launch finds them.
+inline void launchSwitches() {
+    ApplicationUtil::setIsUxRunning(false);
+    ApplicationUtil::setIsUXLogEnable(false);
+    ApplicationUtil::setIsInstallUncaughtExceptionHandler(true);
+    ApplicationUtil::setUXURLConnectionTrace(false);
+}
+
 inline void resetAgent() {
-    ApplicationUtil::resetForTests();
+    launchSwitches();
     UedApplicationData::getInstance().resetForTests();
     UXAgentInternal::resetForTests();
     UXURLConnectionTrace::resetForTests();
