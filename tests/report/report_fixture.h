@@ -57,7 +57,7 @@ protected:
     void TearDown() override {
         UserActionReportCenter::instance().resetForTests();
         UXHarvestController::deinitialize();
-        UedApplicationData::getInstance().resetForTests();
+        UedApplicationData::getInstance() = UedApplicationData();
         platform::NetworkInterfaces::setProvider({});
         APIUtil::setSessionKey(std::nullopt);
         APIUtil::setSessionSecret(std::nullopt);

@@ -40,7 +40,7 @@ inline void launchSwitches() {
 
 inline void resetAgent() {
     launchSwitches();
-    UedApplicationData::getInstance().resetForTests();
+    UedApplicationData::getInstance() = UedApplicationData();
     UXAgentInternal::resetForTests();
     UXURLConnectionTrace::resetForTests();
     UxUncaughtExceptionHandler::resetForTests();
