@@ -48,7 +48,7 @@ void videoTime(const std::string& argument) {
         // Of it, the picture asked for and taken (the decoding's share): the rest is drawing it.
         if (const auto& player = view.player(); player && player->currentItem()) {
             const auto asked = Clock::now();
-            player->currentItem()->videoFrameAt(player->currentTime());
+            player->currentItem()->videoFrameAt(player->currentTime(), view.pictureBox(context.scale()));
             asking += std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
         }
         platform::RunLoop::main().runUntil([] { return false; }, 0.04);

@@ -219,7 +219,6 @@ int main(int argc, char** argv) {
     benchHome = (std::filesystem::temp_directory_path() / "cloudvelto-backup-scaling-XXXXXX").string();
     if (!::mkdtemp(benchHome.data())) return 1;
     platform::Sandbox::setHome(benchHome);
-    platform::UserDefaults::standard().resetForTests();
     auto user = std::make_shared<CARespUserInfo>();
     user->loginName = "demo";
     APIUtil::setUserInfo(user);

@@ -48,7 +48,6 @@ struct BenchHome {
         if (!::mkdtemp(pattern.data())) std::abort();
         home = pattern;
         platform::Sandbox::setHome(home);
-        platform::UserDefaults::standard().resetForTests();
         auto user = std::make_shared<CARespUserInfo>();
         user->loginName = "bench@example.com";
         APIUtil::setUserInfo(user);

@@ -321,7 +321,6 @@ int main(int argc, char** argv) {
     std::string home = (std::filesystem::temp_directory_path() / "cloudvelto-backup-bench-XXXXXX").string();
     if (!::mkdtemp(home.data())) return 1;
     platform::Sandbox::setHome(home);
-    platform::UserDefaults::standard().resetForTests();
     const auto clock = std::make_shared<platform::ManualClock>();
     platform::Clock::install(clock);
     benchmark::RunSpecifiedBenchmarks();

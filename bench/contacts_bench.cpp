@@ -62,7 +62,6 @@ struct BenchHome {
         if (!::mkdtemp(pattern.data())) std::abort();
         home = pattern;
         platform::Sandbox::setHome(home);
-        platform::UserDefaults::standard().resetForTests();
         auto& book = platform::AddressBook::shared();
         book.removeAll();
         book.setAuthorizationStatus(platform::AddressBook::Authorized);

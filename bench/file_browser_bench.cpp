@@ -39,7 +39,6 @@ public:
         if (!::mkdtemp(pattern.data())) std::abort();
         home_ = pattern;
         platform::Sandbox::setHome(home_);
-        platform::UserDefaults::standard().resetForTests();
     }
     ~BenchHome() { std::filesystem::remove_all(home_); }
 

@@ -209,7 +209,6 @@ int pageFolder(double& cpu) {
     std::string home = (std::filesystem::temp_directory_path() / "cloudvelto-paging-bench-XXXXXX").string();
     if (!::mkdtemp(home.data())) return 1;
     platform::Sandbox::setHome(home);
-    platform::UserDefaults::standard().resetForTests();
     const std::string dataDir = home + "/emulator";
     std::filesystem::create_directories(dataDir);
     int status = 1;

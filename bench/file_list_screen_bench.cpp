@@ -65,7 +65,6 @@ public:
         if (!::mkdtemp(pattern.data())) std::abort();
         home_ = pattern;
         platform::Sandbox::setHome(home_);
-        platform::UserDefaults::standard().resetForTests();
         rewrite();
     }
     ~CachedFolderHome() { std::filesystem::remove_all(home_); }

@@ -68,7 +68,6 @@ public:
         if (!::mkdtemp(pattern.data())) std::abort();
         home_ = pattern;
         platform::Sandbox::setHome(home_);
-        platform::UserDefaults::standard().resetForTests();
         path_ = fscache::listFilePath(kFolder);
         if (!fscache::writeListFile(path_, makeRecords(kEntries), 0)) std::abort();
     }

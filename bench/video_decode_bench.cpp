@@ -1,9 +1,12 @@
 // Playback decoding against a plain libavcodec decode loop of the same clip: the demo's two clips
 // and a clip generated at the size given (1080 lines by default, MPEG-4 at 24 frames a second).
 // For each clip: frames decoded a second by the plain loop and by a playback (its decoder on its own
-// thread handing each frame over as RGBA, the main thread asking for each frame in turn), their
-// ratio (limit 1.3), and the main thread's time a frame (limit 1 ms). Medians of the repetitions.
-// Usage: bench_video_decode [--lines=N] [--frames=N] [--repetitions=N]; exits 1 when a limit is passed.
+// thread handing each frame over as a picture for the box it is shown in, the main thread asking
+// for each frame in turn), their ratio (limit 1.3), and the main thread's time a frame (limit 1 ms).
+// Medians of the repetitions. The box is a phone's full-width picture, 320 x 180 points at two
+// pixels a point, unless given; 0x0 converts every frame at its own size.
+// Usage: bench_video_decode [--lines=N] [--frames=N] [--repetitions=N] [--shown=WxH]; exits 1 when a
+// limit is passed.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -103,7 +106,7 @@ struct PlaybackRun {
 
 // A playback: the main thread asks for each frame's time in turn and takes the newest frame once
 // the decoder has handed it over.
-PlaybackRun playback(const Bytes& clip, double fps, int count) {
+PlaybackRun playback(const Bytes& clip, double fps, int count, int boxWidth, int boxHeight) {
     std::mutex mutex;
     std::condition_variable ready;
     int handed = 0;
@@ -125,7 +128,7 @@ PlaybackRun playback(const Bytes& clip, double fps, int count) {
     for (int i = 0; i < count; ++i) {
         const double t = (i + 0.5) / fps;
         auto asked = Clock::now();
-        decoder.want(t);
+        decoder.want(t, boxWidth, boxHeight);
         run.mainSeconds += secondsSince(asked);
         {
             std::unique_lock lock(mutex);
@@ -231,18 +234,20 @@ std::vector<Clip> demoClips() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int lines = 1080, frames = 96, repetitions = 5;
+    int lines = 1080, frames = 96, repetitions = 5, boxWidth = 640, boxHeight = 360;
     for (int i = 1; i < argc; ++i) {
         if (std::sscanf(argv[i], "--lines=%d", &lines) == 1 || std::sscanf(argv[i], "--frames=%d", &frames) == 1 ||
-            std::sscanf(argv[i], "--repetitions=%d", &repetitions) == 1)
+            std::sscanf(argv[i], "--repetitions=%d", &repetitions) == 1 ||
+            std::sscanf(argv[i], "--shown=%dx%d", &boxWidth, &boxHeight) == 2)
             continue;
-        std::fprintf(stderr, "usage: %s [--lines=N] [--frames=N] [--repetitions=N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--lines=N] [--frames=N] [--repetitions=N] [--shown=WxH]\n", argv[0]);
         return 2;
     }
     av_log_set_level(AV_LOG_QUIET);
     auto clips = demoClips();
     clips.push_back({std::to_string(lines) + "p MPEG-4", generatedClip(lines, frames), 24});
     bool within = true;
+    std::printf("shown in a box of %d x %d pixels\n", boxWidth, boxHeight);
     std::printf("%-14s %8s %12s %12s %7s %14s\n", "clip", "frames", "plain fps", "playback fps", "ratio", "main ms/frame");
     for (const auto& clip : clips) {
         const int count = plainDecode(clip.bytes);
@@ -251,7 +256,7 @@ int main(int argc, char** argv) {
             const auto start = Clock::now();
             plainDecode(clip.bytes);
             plain.push_back(count / secondsSince(start));
-            const auto run = playback(clip.bytes, clip.fps, count);
+            const auto run = playback(clip.bytes, clip.fps, count, boxWidth, boxHeight);
             played.push_back(run.frames / run.seconds);
             mainShare.push_back(run.mainSeconds * 1000 / std::max(run.frames, 1));
         }

@@ -29,7 +29,6 @@ public:
         if (!::mkdtemp(pattern.data())) std::abort();
         home_ = pattern;
         platform::Sandbox::setHome(home_);
-        platform::UserDefaults::standard().resetForTests();
     }
     ~TransferBenchHome() { std::filesystem::remove_all(home_); }
 

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <utility>
+
+#include <cairo.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -205,19 +208,53 @@ struct Session {
         return Pass::Found;
     }
 
-    Image shownImage() {
+    // The frame shown as a picture: at its own size, or, when a box in pixels is given that it
+    // exceeds, at the smallest size of the same shape that covers the box (nearest samples: a
+    // filtered reduction of a large frame costs about as much as decoding it).
+    Image shownImage(int boxWidth = 0, int boxHeight = 0) {
         if (!haveShown || shown->width <= 0 || shown->height <= 0) return {};
-        scaler = sws_getCachedContext(scaler, shown->width, shown->height, static_cast<AVPixelFormat>(shown->format),
-                                      shown->width, shown->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        int width = shown->width, height = shown->height;
+        if (boxWidth > 0 && boxHeight > 0) {
+            const double cover = std::max(static_cast<double>(boxWidth) / width, static_cast<double>(boxHeight) / height);
+            if (cover < 1) {
+                width = std::max(1, static_cast<int>(std::ceil(width * cover)));
+                height = std::max(1, static_cast<int>(std::ceil(height * cover)));
+            }
+        }
+        // A JPEG-range format is read as its plain twin with the full range set: the converter's
+        // fast paths take only the plain ones.
+        auto format = static_cast<AVPixelFormat>(shown->format);
+        bool fullRange = shown->color_range == AVCOL_RANGE_JPEG;
+        for (const auto& [jpeg, plain] : {std::pair{AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV420P},
+                                         std::pair{AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUV422P},
+                                         std::pair{AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUV444P}})
+            if (format == jpeg) {
+                format = plain;
+                fullRange = true;
+            }
+        scaler = sws_getCachedContext(scaler, shown->width, shown->height, format, width, height, AV_PIX_FMT_RGB32,
+                                      SWS_POINT, nullptr, nullptr, nullptr);
         if (!scaler) return {};
-        PixelBuffer pixels;
-        pixels.width = shown->width;
-        pixels.height = shown->height;
-        pixels.rgba.resize(static_cast<std::size_t>(shown->width) * static_cast<std::size_t>(shown->height) * 4);
-        std::uint8_t* planes[4] = {pixels.rgba.data(), nullptr, nullptr, nullptr};
-        int strides[4] = {shown->width * 4, 0, 0, 0};
-        if (sws_scale(scaler, shown->data, shown->linesize, 0, shown->height, planes, strides) != shown->height) return {};
-        return Image::fromPixels(pixels);
+        int* inverse = nullptr;
+        int* table = nullptr;
+        int srcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
+        if (sws_getColorspaceDetails(scaler, &inverse, &srcRange, &table, &dstRange, &brightness, &contrast, &saturation) >= 0 &&
+            srcRange != int{fullRange})
+            sws_setColorspaceDetails(scaler, inverse, fullRange, table, dstRange, brightness, contrast, saturation);
+        // Straight into the picture's rows: 32-bit native-order ARGB, opaque.
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return {};
+        }
+        cairo_surface_flush(surface);
+        std::uint8_t* planes[4] = {cairo_image_surface_get_data(surface), nullptr, nullptr, nullptr};
+        int strides[4] = {cairo_image_surface_get_stride(surface), 0, 0, 0};
+        const bool converted = sws_scale(scaler, shown->data, shown->linesize, 0, shown->height, planes, strides) == height;
+        cairo_surface_mark_dirty(surface);
+        Image picture = converted ? Image::fromSurface(surface, 1) : Image();
+        cairo_surface_destroy(surface);
+        return picture;
     }
 };
 

@@ -339,7 +339,7 @@ std::shared_ptr<PlayerItem> PlayerItem::withURL(const std::string& url) {
     return item;
 }
 
-Image PlayerItem::videoFrameAt(double seconds) {
+Image PlayerItem::videoFrameAt(double seconds, Size shownIn) {
     if (!loader_) return {};
     if (!decoder_) {
         VideoDecoder::Input input;
@@ -363,7 +363,7 @@ Image PlayerItem::videoFrameAt(double seconds) {
             });
         });
     }
-    decoder_->want(seconds);
+    decoder_->want(seconds, static_cast<int>(std::ceil(shownIn.width)), static_cast<int>(std::ceil(shownIn.height)));
     return decoder_->newest().image;
 }
 

@@ -85,8 +85,10 @@ public:
     // Asks for the video picture shown at `seconds` and answers the newest one decoded so far, without
     // waiting: the item's demuxer and decoder run on a thread of their own, from the bytes loaded so
     // far, and observers of "videoFrame" hear (on the main thread) when another picture is ready.
-    // Null for an item without a video stream or before its first frame is decoded.
-    Image videoFrameAt(double seconds);
+    // Null for an item without a video stream or before its first frame is decoded. `shownIn` is the
+    // box in pixels the picture is drawn to: a larger video is converted to cover it only (none: at
+    // the video's own size).
+    Image videoFrameAt(double seconds, Size shownIn = {});
     // True once the picture answered is the one for the time last asked, or no other can be decoded
     // for it from the bytes loaded so far.
     bool isVideoFrameSettled() const;

@@ -41,12 +41,14 @@ Rect PlayerLayerView::pictureRect(Size picture) const {
     return Rect(box.minX() + (box.width() - w) / 2, box.minY() + (box.height() - h) / 2, w, h);
 }
 
+Size PlayerLayerView::pictureBox(double scale) const { return {bounds().width() * scale, bounds().height() * scale}; }
+
 void PlayerLayerView::draw(GraphicsContext& context, const Rect&) {
     context.setFillColor(Color::black());
     context.fillRect(bounds());
     if (!player_ || !player_->currentItem()) return;
     // Asks for the picture at the player's time and draws the newest one decoded: never waits.
-    const Image picture = player_->currentItem()->videoFrameAt(player_->currentTime());
+    const Image picture = player_->currentItem()->videoFrameAt(player_->currentTime(), pictureBox(context.scale()));
     if (!picture) return;
     context.save();
     context.clipToRect(bounds());

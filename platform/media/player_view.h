@@ -26,6 +26,8 @@ public:
     bool showsCurrentPicture() const;
     // Where a picture of `picture` size lands within the bounds.
     Rect pictureRect(Size picture) const;
+    // The box in pixels the picture is drawn to at the scale.
+    Size pictureBox(double scale) const;
     void draw(GraphicsContext& context, const Rect& rect) override;
 
 private:

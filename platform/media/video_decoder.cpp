@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -21,6 +23,12 @@ namespace {
 // Beyond this distance ahead of the frame shown, a wanted time is sought rather than decoded to.
 constexpr double kSeekAhead = 2.0;
 constexpr double kSlack = media_decode::kSlack;
+// Frames decoded and converted ahead of the one handed over, ready for the next times asked for.
+constexpr std::size_t kAhead = 3;
+
+bool covers(const VideoFrame& frame, double seconds) {
+    return frame.image && frame.time <= seconds + kSlack && seconds < frame.until - kSlack;
+}
 
 }  // namespace
 
@@ -31,49 +39,111 @@ struct VideoDecoder::State {
     std::condition_variable wake;
     std::atomic<bool> stop{false};
     double target = 0;
+    int boxWidth = 0, boxHeight = 0;
     std::uint64_t wants = 0, arrivals = 0;
     VideoFrame newest;
+    // After the newest, in time order, each with its end known; converted for the box of their time.
+    std::deque<VideoFrame> ahead;
     bool caughtUp = true;
     std::thread thread;
 
     void run();
-    void publish(Session& session);
+    // The session's shown frame converted for the box of now, which `width` and `height` tell.
+    VideoFrame picture(media_decode::Session& session, int& width, int& height);
+    void publish(VideoFrame frame);
+    // Under the lock: hands over the queued frame for the target, dropping those before it.
+    bool takeAhead();
 };
 
-void VideoDecoder::State::publish(Session& session) {
+VideoFrame VideoDecoder::State::picture(media_decode::Session& session, int& width, int& height) {
+    {
+        std::lock_guard lock(mutex);
+        width = boxWidth;
+        height = boxHeight;
+    }
     VideoFrame made;
     made.time = session.shownTime;
     if (session.haveNext) made.until = session.nextTime;
-    made.image = session.shownImage();
+    made.image = session.shownImage(width, height);
+    return made;
+}
+
+void VideoDecoder::State::publish(VideoFrame frame) {
     {
         std::lock_guard lock(mutex);
-        newest = std::move(made);
+        newest = std::move(frame);
     }
     if (frameReady) frameReady();
+}
+
+bool VideoDecoder::State::takeAhead() {
+    while (!ahead.empty() && ahead.front().until <= target + kSlack) ahead.pop_front();
+    if (ahead.empty() || !covers(ahead.front(), target)) return false;
+    newest = std::move(ahead.front());
+    ahead.pop_front();
+    return true;
 }
 
 void VideoDecoder::State::run() {
     std::unique_ptr<Session> session;
     std::uint64_t seenWants = 0, seenArrivals = 0;
     bool starved = false, noVideo = false;
-    bool published = false;
-    double publishedTime = 0, publishedUntil = -1;
+    // The session's shown frame is queued or handed over already, and the one after it is known.
+    bool canRunAhead = false;
     for (;;) {
         double seconds = 0;
         bool grew = false;
+        bool served = false;
+        bool settled = false;   // the frame for the target is handed over: only running ahead is left
         {
             std::unique_lock lock(mutex);
-            wake.wait(lock, [&] { return stop || wants != seenWants || ((starved || noVideo) && arrivals != seenArrivals); });
+            wake.wait(lock, [&] {
+                return stop || wants != seenWants || ((starved || noVideo) && arrivals != seenArrivals) ||
+                       (canRunAhead && ahead.size() < kAhead);
+            });
             if (stop) return;
             grew = arrivals != seenArrivals;
+            const bool asked = wants != seenWants;
             seenWants = wants;
             seenArrivals = arrivals;
             seconds = target;
-            // Bytes that held no video are tried again only once more have arrived.
-            caughtUp = noVideo && !grew;
-            if (caughtUp) continue;
+            const bool lastKnown = newest.until == std::numeric_limits<double>::infinity();
+            if ((!asked && !grew) || (covers(newest, seconds) && !(lastKnown && grew))) {
+                settled = true;
+            } else {
+                served = settled = takeAhead();
+                // Bytes that held no video are tried again only once more have arrived.
+                if (!served && noVideo && !grew) {
+                    caughtUp = true;
+                    continue;
+                }
+            }
+            if (settled) caughtUp = true;
+        }
+        if (served && frameReady) frameReady();
+        if (settled) {
+            // Runs ahead of the frame handed over while the queue has room and nobody asks.
+            if (!session || !canRunAhead) continue;
+            const auto pass = session->decodeTo(session->nextTime, stop);
+            if (pass == Session::Pass::Stopped) return;
+            starved = pass == Session::Pass::Starved;
+            canRunAhead = session->haveShown && session->haveNext;
+            if (session->haveShown && (session->haveNext || session->ended)) {
+                int width = 0, height = 0;
+                auto frame = picture(*session, width, height);
+                std::lock_guard lock(mutex);
+                // Kept unless the box has changed meanwhile; a time asked meanwhile takes it from here.
+                if (width == boxWidth && height == boxHeight) ahead.push_back(std::move(frame));
+                else canRunAhead = false;
+            }
+            continue;
         }
         noVideo = false;
+        {
+            std::lock_guard lock(mutex);
+            ahead.clear();
+        }
+        canRunAhead = false;
         if (!session) {
             session = std::make_unique<Session>();
             session->input = &input;
@@ -104,12 +174,16 @@ void VideoDecoder::State::run() {
         if (pass == Session::Pass::Stopped) return;
         starved = pass == Session::Pass::Starved;
         // Handed over when the frame shown, or what is known of the one after it, has changed.
-        const double until = session->haveNext ? session->nextTime : -1;
-        if (session->haveShown && (!published || session->shownTime != publishedTime || until != publishedUntil)) {
-            publish(*session);
-            published = true;
-            publishedTime = session->shownTime;
-            publishedUntil = until;
+        if (session->haveShown) {
+            const double until = session->haveNext ? session->nextTime : std::numeric_limits<double>::infinity();
+            bool changed = false;
+            {
+                std::lock_guard lock(mutex);
+                changed = !newest.image || newest.time != session->shownTime || newest.until != until;
+            }
+            int width = 0, height = 0;
+            if (changed) publish(picture(*session, width, height));
+            canRunAhead = session->haveNext;
         }
         std::lock_guard lock(mutex);
         caughtUp = wants == seenWants;
@@ -133,14 +207,25 @@ VideoDecoder::~VideoDecoder() {
     if (state_->thread.joinable()) state_->thread.join();
 }
 
-void VideoDecoder::want(double seconds) {
+void VideoDecoder::want(double seconds, int boxWidth, int boxHeight) {
+    bool served = false;
     {
         std::lock_guard lock(state_->mutex);
-        if (state_->wants > 0 && state_->target == seconds) return;
+        const bool sameBox = state_->boxWidth == boxWidth && state_->boxHeight == boxHeight;
+        if (state_->wants > 0 && state_->target == seconds && sameBox) return;
+        if (!sameBox) {
+            // Frames converted for another box are not handed over; the next ones fit the new one.
+            state_->ahead.clear();
+            state_->boxWidth = boxWidth;
+            state_->boxHeight = boxHeight;
+        }
         state_->target = seconds;
         ++state_->wants;
-        state_->caughtUp = false;
+        // A frame decoded ahead for this time is handed over at once.
+        served = state_->takeAhead();
+        state_->caughtUp = served;
     }
+    if (served && state_->frameReady) state_->frameReady();
     state_->wake.notify_all();
 }
 

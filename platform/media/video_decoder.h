@@ -1,6 +1,7 @@
 // One playback's pictures: a demuxer and a decoder kept open on a thread of their own, decoding
-// forward to the time last asked for and handing over the frame shown then. Whoever draws reads the
-// newest frame handed over without waiting; the decoder never runs on the asking thread.
+// forward to the time last asked for and handing over the frame shown then, and a few frames beyond
+// it while nobody asks, ready for the times that follow. Whoever draws reads the newest frame handed
+// over without waiting; the decoder never runs on the asking thread.
 // The bytes come through a reader over a buffer that may still be growing: a read past what has
 // loaded ends the pass, and the next bytes (told by moreBytes) open the input again where needed.
 #pragma once
@@ -24,15 +25,18 @@ public:
         std::function<std::pair<std::int64_t, std::int64_t>()> extent;
     };
 
-    // `frameReady` is called on the decoding thread each time another frame is handed over.
+    // `frameReady` is called each time another frame is handed over: on the decoding thread, or in
+    // want() for a frame decoded ahead.
     VideoDecoder(Input input, std::function<void()> frameReady);
     // Stops the thread (a pass under way ends at its next frame) and waits for it.
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
-    // Any thread: the time whose frame is wanted; the last call wins.
-    void want(double seconds);
+    // Any thread: the time whose frame is wanted, and the box in pixels the picture is drawn to (none:
+    // the video's own size); the last call wins. A larger picture is converted at the smallest size
+    // of its shape that covers the box. A frame decoded ahead for the time is handed over at once.
+    void want(double seconds, int boxWidth = 0, int boxHeight = 0);
     // Any thread: more bytes have loaded.
     void moreBytes();
     // Any thread: the frame handed over last (no image before the first).

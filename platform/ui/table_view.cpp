@@ -9,6 +9,7 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
 #include "platform/ui/main_thread.h"
+#include "platform/ui/table_cell_width.h"
 #include "platform/ui/touch.h"
 
 namespace platform::ui {
@@ -381,6 +382,11 @@ void TableView::configure(TableViewCell& cell, const IndexPath& path) {
 
 std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& path) {
     const auto dataSource = dataSource_.lock();
+    const struct NewCellWidth {
+        double outer;
+        explicit NewCellWidth(double width) : outer(std::exchange(table_cell_width::forNewCells(), width)) {}
+        ~NewCellWidth() { table_cell_width::forNewCells() = outer; }
+    } newCellWidth(bounds().width());   // also when the data source fails
     auto cell = dataSource ? dataSource->tableViewCellForRowAtIndexPath(*this, path) : nullptr;
     if (!cell)
         throw std::logic_error("TableView: the data source gave no cell for row " + std::to_string(path.row) +
@@ -448,18 +454,15 @@ void TableView::tile() {
             configure(*visible_[path], path);
             continue;
         }
+        // Each row is filled once: a new cell starts at the table's width and a waiting one was set
+        // to it. A cell that its maker gave another width takes its row's here and lays its
+        // contents out for it before it shows.
         auto cell = makeCell(path);
-        if (cell->frame().width() != width && !cell->reuseIdentifier().empty()) {
-            // Handed over at another width (a new cell): cells lay their contents out for the width
-            // they are filled at, so it is filled once more at its row's.
-            const auto first = cell;
-            enqueue(first);
-            cell = makeCell(path);
-            if (cell == first) std::erase(reusePool_[first->reuseIdentifier()], first);   // kept, not dequeued
-        }
+        const bool resized = cell->frame().width() != width;
         visible_[path] = cell;
         configure(*cell, path);
         insertSubviewAtIndex(cell, 0);
+        if (resized) cell->layoutIfNeeded();
         if (delegate) delegate->tableViewWillDisplayCell(*this, *cell, path);
     }
     const auto place = [&](std::map<std::int64_t, std::shared_ptr<View>>& views, const std::map<std::int64_t, Rect>& rects,

@@ -7,6 +7,7 @@
 #include "platform/ui/gesture.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/table_cell_width.h"
 #include "platform/ui/table_view.h"
 
 namespace platform::ui {
@@ -76,8 +77,13 @@ void onTap(View& view, TableViewCell& cell, void (*action)(TableViewCell&)) {
 
 }  // namespace
 
+double& table_cell_width::forNewCells() {
+    static double width = 0;
+    return width;
+}
+
 TableViewCell::TableViewCell(Style style, std::string reuseIdentifier)
-    : View(Rect{0, 0, 320, kDefaultHeight}), style_(style), reuseIdentifier_(std::move(reuseIdentifier)),
+    : View(Rect{0, 0, table_cell_width::forNewCells() > 0 ? table_cell_width::forNewCells() : 320, kDefaultHeight}), style_(style), reuseIdentifier_(std::move(reuseIdentifier)),
       contentView_(std::make_shared<View>(bounds())) {
     setBackgroundColor(Color::white());
     addSubview(contentView_);

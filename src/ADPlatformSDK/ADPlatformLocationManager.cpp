@@ -52,12 +52,6 @@ std::string ADPlatformLocationManager::getLocationByString() const {
     return buffer;
 }
 
-void ADPlatformLocationManager::resetForTests() {
-    stopUpdateLocations();
-    std::lock_guard lock(mutex_);
-    checkinLocation_.reset();
-}
-
 void ImageDownloader::load(const std::optional<std::string>& address, Completion completion) {
     ImageDownloader().startLoading(address, std::move(completion));
 }

@@ -15,6 +15,7 @@
 class ADPlatformLocationManager : public platform::LocationManagerDelegate,
                                   public std::enable_shared_from_this<ADPlatformLocationManager> {
 public:
+    // The SDK's; a store is held by a shared pointer.
     static ADPlatformLocationManager& standardADPlatformLocationManager();
 
     void setupLocationManager();
@@ -24,8 +25,6 @@ public:
     std::optional<platform::Location> getLocation() const;
     // "%f,%f" of longitude then latitude; both 0 without a location.
     std::string getLocationByString() const;
-    // No manager and no location (tests).
-    void resetForTests();
 
 private:
     mutable std::mutex mutex_;

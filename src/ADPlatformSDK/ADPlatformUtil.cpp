@@ -316,17 +316,3 @@ void ADPlatformUtil::clearDebugLines() {
     std::lock_guard lock(s.mutex);
     s.debugLines.clear();
 }
-
-void ADPlatformUtil::resetForTests() {
-    ADPlatformLocationManager::standardADPlatformLocationManager().resetForTests();
-    auto& s = utilState();
-    {
-        std::lock_guard lock(s.mutex);
-        s.networkStatus.clear();
-        s.netFail = false;
-        s.debugLines.clear();
-        s.reachabilityHost.clear();
-    }
-    std::lock_guard lock(s.userAgentMutex);
-    s.userAgent.reset();
-}

@@ -92,7 +92,4 @@ public:
     static void debugLog(const std::string& line);
     static std::vector<std::string> recentDebugLines();
     static void clearDebugLines();
-
-    // Back to the start state: online, no user agent, no location (tests).
-    static void resetForTests();
 };

@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kSetDelegate = "CAAnimation::setDelegate";
 
-// Set by initBlocks() and cleared by resetForTests(), both under the lock of "BlockEnableKey".
+// Set once by initBlocks(), under the lock of "BlockEnableKey".
 std::atomic<bool> blocksEnabled{false};
 std::optional<platform::Interceptors::Id> setDelegateHook;
 
@@ -72,13 +72,6 @@ void CAAnimationBlocks::initBlocks() {
     setDelegateHook =
         swizzleMethodId<void(Animation&, std::shared_ptr<AnimationDelegate>)>("CAAnimation", kSetDelegate, mySetDelegate);
     blocksEnabled = true;
-}
-
-void CAAnimationBlocks::resetForTests() {
-    std::lock_guard lock(blockEnableKey());
-    if (setDelegateHook) platform::Interceptors::remove(*setDelegateHook);
-    setDelegateHook.reset();
-    blocksEnabled = false;
 }
 
 void CAAnimationBlocks::setStart(Animation& animation, CAAnimationDelegate::Start start) {

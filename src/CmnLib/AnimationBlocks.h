@@ -36,8 +36,6 @@ public:
 
     // Once per process; later calls do nothing. Thread-safe.
     static void initBlocks();
-    // Takes the delegate routing off again, as before initBlocks(); wrappers already installed stay (tests).
-    static void resetForTests();
 
     static void setStart(platform::ui::Animation& animation, CAAnimationDelegate::Start start);
     static void setCompletion(platform::ui::Animation& animation, CAAnimationDelegate::Completion completion);

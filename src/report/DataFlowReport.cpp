@@ -46,12 +46,16 @@ void DataFlowCounter::updateDataCounters(const std::optional<Counters>& acknowle
 
 // --- DataFlowReport
 
-class DataFlowReport::Delegate : public CADelegateDataflowReport {
+class DataFlowReport::Delegate : public CADelegateDataflowReport, public std::enable_shared_from_this<Delegate> {
 public:
+    explicit Delegate(DataFlowReport* owner) : owner(owner) {}
     void dataflowReportResponse(CloudAPITask& /*task*/, const CloudAPIError& error) override {
         const CloudAPIError copy = error;
-        platform::RunLoop::main().post([copy] { DataFlowReport::instance().dataflowReportResponse(copy); });
+        platform::RunLoop::main().post([self = shared_from_this(), copy] {
+            if (self->owner) self->owner->dataflowReportResponse(copy);
+        });
     }
+    DataFlowReport* owner;   // main thread; cleared when the report goes
 };
 
 DataFlowReport& DataFlowReport::instance() {
@@ -60,8 +64,13 @@ DataFlowReport& DataFlowReport::instance() {
 }
 
 DataFlowReport::DataFlowReport()
-    : dataflowCounter_(std::make_unique<DataFlowCounter>()), delegate_(std::make_shared<Delegate>()) {
+    : dataflowCounter_(std::make_unique<DataFlowCounter>()), delegate_(std::make_shared<Delegate>(this)) {
     dataflowCounter_->start();
+}
+
+DataFlowReport::~DataFlowReport() {
+    stop();
+    delegate_->owner = nullptr;
 }
 
 void DataFlowReport::start() {
@@ -145,14 +154,3 @@ void DataFlowReport::armTimer() {
 }
 
 bool DataFlowReport::hasTimer() const { return timer_ && timer_->isValid(); }
-
-void DataFlowReport::resetForTests() {
-    stop();
-    uploadFileCount_ = downloadFileCount_ = 0;
-    sentUploadFileCount_ = sentDownloadFileCount_ = 0;
-    sentDataCounters_.reset();
-    sentWithoutCounters_ = false;
-    timerEverScheduled_ = false;
-    dataflowCounter_ = std::make_unique<DataFlowCounter>();
-    dataflowCounter_->start();
-}

@@ -36,7 +36,14 @@ private:
 
 class DataFlowReport {
 public:
+    // The app's, started by the launch sequence.
     static DataFlowReport& instance();
+    // Counting from the interfaces' readings of now; reports nothing until started (main thread).
+    DataFlowReport();
+    // Stopped; a reply still to come is dropped.
+    ~DataFlowReport();
+    DataFlowReport(const DataFlowReport&) = delete;
+    DataFlowReport& operator=(const DataFlowReport&) = delete;
 
     void start();
     void stop();
@@ -54,11 +61,8 @@ public:
     std::int64_t uploadFileCount() const { return uploadFileCount_; }
     std::int64_t downloadFileCount() const { return downloadFileCount_; }
     DataFlowCounter& counter() { return *dataflowCounter_; }
-    // Stopped, without counts, timer or report in flight, the counter running afresh (tests).
-    void resetForTests();
 
 private:
-    DataFlowReport();
     class Delegate;
     void reportResponse();
     void armTimer();

@@ -146,13 +146,9 @@ std::optional<std::string> UncaughtExceptionManager::writePendingCrashLog() {
     return path;
 }
 
-void UncaughtExceptionManager::resetForTests() {
+UncaughtExceptionManager::~UncaughtExceptionManager() {
     if (client_) platform::crash::unregisterClient(*client_);
-    client_.reset();
     if (checkHandlerTimer_) checkHandlerTimer_->invalidate();
-    checkHandlerTimer_.reset();
-    logName_.clear();
-    appInfo_.clear();
 }
 
 // --- CloudVeltoLogManager
@@ -165,6 +161,10 @@ struct CloudVeltoLogManager::State {
     std::string directory;
     std::FILE* file = nullptr;
     std::string filePath;
+
+    ~State() {
+        if (file) std::fclose(file);
+    }
 };
 
 CloudVeltoLogManager& CloudVeltoLogManager::instance() {
@@ -172,7 +172,10 @@ CloudVeltoLogManager& CloudVeltoLogManager::instance() {
     return *manager;
 }
 
-CloudVeltoLogManager::CloudVeltoLogManager() : s_(std::make_shared<State>()) {
+CloudVeltoLogManager::CloudVeltoLogManager() : CloudVeltoLogManager(std::string()) {}
+
+CloudVeltoLogManager::CloudVeltoLogManager(std::string directory) : s_(std::make_shared<State>()) {
+    s_->directory = std::move(directory);
     s_->bundleName = platform::Bundle::main().objectForInfoDictionaryKey("CFBundleName").toText();
 }
 
@@ -280,13 +283,4 @@ std::string CloudVeltoLogManager::curLogFilePath() {
     std::string path;
     s_->queue->sync([&] { path = s_->file ? s_->filePath : std::string(); });
     return path;
-}
-
-void CloudVeltoLogManager::setLogDirectoryForTests(std::string directory) {
-    s_->queue->sync([&] {
-        if (s_->file) std::fclose(s_->file);
-        s_->file = nullptr;
-        s_->filePath.clear();
-        s_->directory = std::move(directory);
-    });
 }

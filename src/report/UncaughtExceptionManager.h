@@ -15,7 +15,13 @@ class UncaughtExceptionManager {
 public:
     static constexpr std::int64_t kInHouseReleaseMode = 5;
 
+    // The app's; each start of the app has its own.
     static UncaughtExceptionManager& instance();
+    UncaughtExceptionManager() = default;
+    // Unregisters from the crash dispatcher and stops the check.
+    ~UncaughtExceptionManager();
+    UncaughtExceptionManager(const UncaughtExceptionManager&) = delete;
+    UncaughtExceptionManager& operator=(const UncaughtExceptionManager&) = delete;
 
     // The build's release mode from the bundle setting "ReleaseMode" (0 when absent).
     static std::int64_t releaseMode();
@@ -40,11 +46,7 @@ public:
     bool isRegistered() const { return client_.has_value(); }
     bool hasCheckTimer() const;
 
-    // Unregistered, without timer, names and block made afresh (tests).
-    void resetForTests();
-
 private:
-    UncaughtExceptionManager() = default;
     void appendLog(const std::string& path, const std::string& text);
 
     std::optional<int> client_;
@@ -59,7 +61,10 @@ public:
     static constexpr std::int64_t kMaxFileBytes = 52'428'800;
     enum : unsigned { kLogToStdout = 1, kLogToFile = 2 };
 
+    // The app's, writing to "CloudVeltoLog" in Documents.
     static CloudVeltoLogManager& instance();
+    // A logger writing its files in the directory.
+    explicit CloudVeltoLogManager(std::string directory);
 
     // Formats on the caller's thread (only when some output is on) and writes on the queue.
     void customLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -72,8 +77,6 @@ public:
     std::string logDirectory();
     std::string curLogFilePath();   // waits for the queue
     std::string getTimeStr();
-    // The directory's files (tests).
-    void setLogDirectoryForTests(std::string directory);
 
     struct State;
 

@@ -161,10 +161,3 @@ std::string ApplicationUtil::agentState() {
     if (!UXAgentInternal::isStarted()) return "off";
     return isUXRunning() ? "running" : "started";
 }
-
-void ApplicationUtil::resetForTests() {
-    gRunning = false;
-    gLog = false;
-    gInstallCrashHandlers = true;
-    gUrlConnectionTrace = false;
-}

@@ -46,6 +46,4 @@ public:
 
     // "off" (no agent), "started" (no session yet, or stopped by a failed handshake), "running".
     static std::string agentState();
-    // Switches back to their initial values (tests).
-    static void resetForTests();
 };

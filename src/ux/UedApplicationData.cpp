@@ -25,21 +25,26 @@ UedApplicationData& UedApplicationData::getInstance() {
 
 UXText UedApplicationData::beginTime(const std::string& eventId) const {
     std::lock_guard lock(mutex_);
-    const auto it = dict_.find(eventId);
-    if (it == dict_.end()) return std::nullopt;
+    const auto it = fields_.beginTimes.find(eventId);
+    if (it == fields_.beginTimes.end()) return std::nullopt;
     return it->second;
 }
 
 void UedApplicationData::setBeginTime(const std::string& eventId, std::string time) {
     std::lock_guard lock(mutex_);
-    dict_[eventId] = std::move(time);
+    fields_.beginTimes[eventId] = std::move(time);
 }
 
-void UedApplicationData::resetForTests() {
+UedApplicationData& UedApplicationData::operator=(const UedApplicationData& other) {
+    if (this == &other) return *this;
+    Fields copy;
+    {
+        std::lock_guard lock(other.mutex_);
+        copy = other.fields_;
+    }
     std::lock_guard lock(mutex_);
-    imei_ = mac_ = apmid_ = createTime_ = sessionId_ = key_ = dataUploadStrategy_ = pageMark_ = pageName_ =
-        prePageMark_ = prePageName_ = enterTime_ = leaveTime_ = iscutmachine_ = tagXY_ = userId_ = std::nullopt;
-    dict_.clear();
+    fields_ = std::move(copy);
+    return *this;
 }
 
 // --- Product key file

@@ -11,16 +11,21 @@
 
 class UedApplicationData {
 public:
+    // The agent's; a new one holds nothing.
     static UedApplicationData& getInstance();
+    UedApplicationData() = default;
+    // Takes every field of the other (each side under its own lock, one after the other).
+    UedApplicationData& operator=(const UedApplicationData& other);
+    UedApplicationData(const UedApplicationData&) = delete;
 
 #define UX_SESSION_FIELD(name, setter)                    \
     UXText name() const {                                 \
         std::lock_guard lock(mutex_);                     \
-        return name##_;                                   \
+        return fields_.name;                              \
     }                                                     \
     void setter(UXText value) {                           \
         std::lock_guard lock(mutex_);                     \
-        name##_ = std::move(value);                       \
+        fields_.name = std::move(value);                  \
     }
     UX_SESSION_FIELD(imei, setImei)
     UX_SESSION_FIELD(mac, setMac)
@@ -47,13 +52,12 @@ public:
     UXText beginTime(const std::string& eventId) const;
     void setBeginTime(const std::string& eventId, std::string time);
 
-    // Everything back to its initial state (tests).
-    void resetForTests();
-
 private:
-    UedApplicationData() = default;
+    struct Fields {
+        UXText imei, mac, apmid, createTime, sessionId, key, dataUploadStrategy, pageMark, pageName, prePageMark,
+            prePageName, enterTime, leaveTime, iscutmachine, tagXY, userId;
+        std::map<std::string, std::string> beginTimes;
+    };
     mutable std::mutex mutex_;
-    UXText imei_, mac_, apmid_, createTime_, sessionId_, key_, dataUploadStrategy_, pageMark_, pageName_,
-        prePageMark_, prePageName_, enterTime_, leaveTime_, iscutmachine_, tagXY_, userId_;
-    std::map<std::string, std::string> dict_;
+    Fields fields_;
 };

@@ -46,7 +46,7 @@ protected:
         platform::ui::Screen::main().selectDevice("phone");
         testsupport::clearKeychain();
         platform::Reachability::reset();
-        ADPlatformUtil::resetForTests();
+        startState();
         server = std::make_unique<emu::AdServer>(kSecret);
         ASSERT_TRUE(server->start());
         ADPlatformSettings::setServerHost(server->host());
@@ -56,9 +56,17 @@ protected:
         server->stop();
         server.reset();
         ADPlatformSettings::reset();
-        ADPlatformUtil::resetForTests();
+        startState();
         platform::Reachability::reset();
         ClockFixture::TearDown();
+    }
+
+    // The SDK's network state and debug lines as at its start.
+    static void startState() {
+        ADPlatformUtil::setNetworkStatus("");
+        ADPlatformUtil::setNetFail(false);
+        ADPlatformUtil::setReachabilityHostName("");
+        ADPlatformUtil::clearDebugLines();
     }
 
     // Switches the network and lets the SDK's monitors hear it.

@@ -205,7 +205,8 @@ namespace {
 TEST_F(ADPlatformDeviceFactsTest, TheLocationStoreKeepsTheFirstFixAndStopsUpdating) {
     platform::LocationManager::reset();
     platform::LocationManager::setAuthorizationStatus(platform::kLocationAuthorizedAlways);
-    auto& store = ADPlatformLocationManager::standardADPlatformLocationManager();
+    const auto own = std::make_shared<ADPlatformLocationManager>();
+    auto& store = *own;
     store.setupLocationManager();
     EXPECT_EQ(platform::LocationManager::deliverLocation({31.25, 121.5}), 1);
     EXPECT_EQ(store.getLocationByString(), "121.500000,31.250000");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,26 +42,23 @@ std::shared_ptr<BasicAnimation> fade(double duration) {
     return animation;
 }
 
-// Before initBlocks() (here: with the process-wide routing taken off again) the blocks are
-// neither kept nor run, and a delegate is set as it is.
-class AnimationBlocksBeforeInit : public ::testing::Test {
-protected:
-    void SetUp() override {
-        CAAnimationBlocks::initBlocks();
-        CAAnimationBlocks::resetForTests();
-    }
-};
-
-TEST_F(AnimationBlocksBeforeInit, BlocksAreIgnored) {
-    Log log;
-    auto animation = fade(1);
-    CAAnimationBlocks::setCompletion(*animation, [](bool) {});
-    EXPECT_FALSE(CAAnimationBlocks::completion(*animation));
-    EXPECT_EQ(animation->delegate(), nullptr);
-
-    const auto own = std::make_shared<Recorder>("own", log);
-    animation->setDelegate(own);
-    EXPECT_EQ(animation->delegate(), own);
+// Before initBlocks() the blocks are neither kept nor run, and a delegate is set as it is. The
+// routing is once per process: the checks run in a new process of this test binary.
+TEST(AnimationBlocksBeforeInit, BlocksAreIgnored) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Log log;
+            auto animation = fade(1);
+            CAAnimationBlocks::setCompletion(*animation, [](bool) {});
+            const bool noBlock = !CAAnimationBlocks::completion(*animation) && animation->delegate() == nullptr;
+            const auto own = std::make_shared<Recorder>("own", log);
+            animation->setDelegate(own);
+            const bool ownDelegate = animation->delegate() == own;
+            std::fprintf(stderr, "block kept: %d, own delegate: %d\n", !noBlock, ownDelegate);
+            std::_Exit(noBlock && ownDelegate ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "block kept: 0, own delegate: 1");
 }
 
 class AnimationBlocksTest : public testsupport::ClockFixture {

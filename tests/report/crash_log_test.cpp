@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <regex>
 
 #include "platform/foundation/clock.h"
@@ -28,9 +29,9 @@ std::string readAll(const std::string& path) {
 
 class CrashLogTest : public ::testing::Test {
 protected:
-    void TearDown() override { UncaughtExceptionManager::instance().resetForTests(); }
-
-    UncaughtExceptionManager& manager() { return UncaughtExceptionManager::instance(); }
+    UncaughtExceptionManager& manager() { return *manager_; }
+    // What the next start of the app does first.
+    void nextStart() { manager_.emplace(); }
 
     // Crashes a child with the signal; the parent keeps the dispatcher's registration.
     static int crashChild(int signal) {
@@ -45,6 +46,7 @@ protected:
     }
 
     TemporarySandbox sandbox_;
+    std::optional<UncaughtExceptionManager> manager_{std::in_place};
 };
 
 TEST_F(CrashLogTest, ABuildNotInHouseInstallsNothing) {
@@ -65,8 +67,7 @@ TEST_F(CrashLogTest, AnInHouseCrashLeavesItsLogAfterTheNextStart) {
     const int status = crashChild(SIGBUS);
     EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    // The next start.
-    manager().resetForTests();
+    nextStart();
     const auto written = manager().writePendingCrashLog();
     ASSERT_TRUE(written);
     EXPECT_EQ(platform::fs::lastComponent(*written), name);
@@ -86,7 +87,7 @@ TEST_F(CrashLogTest, AnAbortKeepsItsNumberAndTheDispatcherChains) {
     const int status = crashChild(SIGABRT);
     ASSERT_TRUE(WIFSIGNALED(status));   // the default action still ends the process
     EXPECT_EQ(WTERMSIG(status), SIGABRT);
-    manager().resetForTests();
+    nextStart();
     const auto written = manager().writePendingCrashLog();
     ASSERT_TRUE(written);
     EXPECT_NE(readAll(*written).find("reason : Signal 6 was raised.\n"), std::string::npos);
@@ -114,18 +115,18 @@ protected:
     void SetUp() override {
         ClockFixture::SetUp();
         directory_ = sandbox_.home() + "/logs";
-        log().setLogDirectoryForTests(directory_);
+        log_.emplace(directory_);
         log().setLogType(CloudVeltoLogManager::kLogToFile);
     }
     void TearDown() override {
-        log().setLogType(CloudVeltoLogManager::kLogToStdout | CloudVeltoLogManager::kLogToFile);
-        log().setLogDirectoryForTests({});
+        log_.reset();
         ClockFixture::TearDown();
     }
-    static CloudVeltoLogManager& log() { return CloudVeltoLogManager::instance(); }
+    CloudVeltoLogManager& log() { return *log_; }
 
     TemporarySandbox sandbox_;
     std::string directory_;
+    std::optional<CloudVeltoLogManager> log_;
 };
 
 TEST_F(FileLogTest, WithOptionZeroNothingIsWritten) {

@@ -49,7 +49,6 @@ protected:
         ASSERT_TRUE(emulator_);
         signIn("demo");
         UserActionReportCenter::instance().resetForTests();
-        DataFlowReport::instance().resetForTests();
         // Named events reach the analytics agent only while it holds a session.
         UedApplicationData::getInstance().setSessionId("report-tests");
         // A harvester (not started) holds the events between harvests.
@@ -57,9 +56,8 @@ protected:
     }
     void TearDown() override {
         UserActionReportCenter::instance().resetForTests();
-        DataFlowReport::instance().resetForTests();
         UXHarvestController::deinitialize();
-        UedApplicationData::getInstance().resetForTests();
+        UedApplicationData::getInstance() = UedApplicationData();
         platform::NetworkInterfaces::setProvider({});
         APIUtil::setSessionKey(std::nullopt);
         APIUtil::setSessionSecret(std::nullopt);

@@ -1,5 +1,7 @@
 // The traffic report: first after the first sign-in, then 60 s after each reply; the counters'
 // wrap, the sums sent, bytes counted while a report is under way, the background, a failed reply.
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "CloudAPI/Classes/CARespUserInfo.h"
@@ -18,11 +20,15 @@ protected:
     void SetUp() override {
         ReportFixture::SetUp();
         setCounters(1000, 2000, 300, 400);
-        report().resetForTests();   // the counter starts from these readings
+        report_.emplace();   // the counter starts from these readings
         report().start();
     }
+    void TearDown() override {
+        report_.reset();
+        ReportFixture::TearDown();
+    }
 
-    DataFlowReport& report() { return DataFlowReport::instance(); }
+    DataFlowReport& report() { return *report_; }
 
     void postSignIn() {
         CARespUserInfo user;
@@ -33,6 +39,8 @@ protected:
     bool reportsReach(std::size_t count) {
         return eventually([&] { return emulator().dataflowReports().size() >= count && !report().isReportInFlight(); });
     }
+
+    std::optional<DataFlowReport> report_;
 };
 
 TEST_F(TrafficReportTest, FirstReportFollowsTheFirstSignInAndTheNextASuccessfulReplyBy60Seconds) {
@@ -60,7 +68,7 @@ TEST_F(TrafficReportTest, FirstReportFollowsTheFirstSignInAndTheNextASuccessfulR
 
 TEST_F(TrafficReportTest, ACounterWrappingAtTwoToThe32AddsOnlyTheBytesMoved) {
     setCounters(4294967290u, 0, 0, 0);
-    report().resetForTests();
+    report_.emplace();
     setCounters(10, 0, 0, 0);
     const auto counters = report().counter().getDataCounters();
     ASSERT_TRUE(counters);

@@ -1059,7 +1059,6 @@ TEST_F(ReportHooksTest, TheUpgradePromptReportsOnceOnTheMainThreadAndItsUpgradeB
     runHooks<Click>(UpgradeAlert::kClassName, "UpgradeAlert::alertViewClickedButtonAtIndex", *prompt, alert, 0);
     EXPECT_EQ(eventNames(), (std::vector<std::string>{"update_dialog", "update_now_click", "update_now_click"}));
     for (const auto& shown : platform::ui::AlertView::visibleAlerts()) shown->dismiss();
-    UpgradeAlert::resetForTests();
 }
 
 TEST_F(ReportHooksTest, OnlyTheSettingsTransferRowReportsTheTransferList) {

@@ -32,7 +32,6 @@ class FirstRunTest : public settingstest::SettingsScreenTest {
 protected:
     void SetUp() override {
         SettingsScreenTest::SetUp();
-        HelpManager::instance().resetForTests();
         advisoryModel::instance().setIsAdvisoryActivity(false);
         UserGuidanceManager::instance();
         platform::LocalNotificationCenter::reset();
@@ -40,7 +39,7 @@ protected:
     void TearDown() override {
         if (navigation->presentedViewController()) navigation->dismissViewController(false);
         ui.advance(1);
-        HelpManager::instance().resetForTests();
+        help.reset();
         advisoryModel::instance().setIsAdvisoryActivity(false);
         platform::LocalNotificationCenter::reset();
         SettingsScreenTest::TearDown();
@@ -62,6 +61,9 @@ protected:
         const auto nav = std::dynamic_pointer_cast<platform::ui::NavigationController>(navigation->presentedViewController());
         return nav ? nav->topViewController() : nullptr;
     }
+
+    // This launch's; a later launch makes another.
+    std::shared_ptr<HelpManager> help = std::make_shared<HelpManager>();
 };
 
 TEST_F(FirstRunTest, AFreshPhoneWalksTheGuideAndTheTermsAndASecondLaunchShowsNeither) {
@@ -69,15 +71,15 @@ TEST_F(FirstRunTest, AFreshPhoneWalksTheGuideAndTheTermsAndASecondLaunchShowsNei
     ASSERT_TRUE(defaults.objectForKey(kHelpAppVerKey).isNull());
     NoticeLog chain(USERGUIDANCHELPFINISHNOTIFICATION);
 
-    HelpManager::instance().showHelpViewWithVersionCheck(true, nullptr);
+    help->showHelpViewWithVersionCheck(true, nullptr);
     ui.advance(1);
     ASSERT_TRUE(std::dynamic_pointer_cast<HelpViewController>(presentedTop()));
     EXPECT_TRUE(defaults.stringForKey(kHelpAppVerKey).has_value());
-    EXPECT_TRUE(HelpManager::instance().isHelpActive());
-    EXPECT_TRUE(HelpManager::instance().helpViewCtrl()->pageCtrl->isHidden());   // a single page
+    EXPECT_TRUE(help->isHelpActive());
+    EXPECT_TRUE(help->helpViewCtrl()->pageCtrl->isHidden());   // a single page
     shot("guide-phone");
     // The sign-in does not start while a first-run page shows.
-    UserManager::setFirstRunPageActive([] { return HelpManager::instance().isHelpActive(); });
+    UserManager::setFirstRunPageActive([manager = help] { return manager->isHelpActive(); });
 
     ui.tap("立即体验");
     ui.advance(2);
@@ -106,8 +108,8 @@ TEST_F(FirstRunTest, AFreshPhoneWalksTheGuideAndTheTermsAndASecondLaunchShowsNei
 
     // Second launch: neither page, 0 then 1 at once.
     chain.infos.clear();
-    HelpManager::instance().resetForTests();
-    HelpManager::instance().showHelpViewWithVersionCheck(true, nullptr);
+    help = std::make_shared<HelpManager>();
+    help->showHelpViewWithVersionCheck(true, nullptr);
     EXPECT_EQ(posted(chain), (std::vector<std::int64_t>{0, 1}));
     EXPECT_FALSE(navigation->presentedViewController());
     UserManager::setFirstRunPageActive(nullptr);
@@ -119,7 +121,7 @@ TEST_F(FirstRunTest, ATabletNeverShowsTheGuideAndTheSettingsRequestAnnouncesNoth
     profile.idiom = platform::DeviceIdiom::Pad;
     platform::Device::setProfile(profile);
     platform::UserDefaults::standard().setObject(platform::Value("1.0"), ADVISORYVERSION);
-    HelpManager::instance().showHelpViewWithVersionCheck(true, nullptr);
+    help->showHelpViewWithVersionCheck(true, nullptr);
     EXPECT_EQ(posted(chain), (std::vector<std::int64_t>{0, 1}));
     EXPECT_FALSE(navigation->presentedViewController());
     EXPECT_TRUE(platform::UserDefaults::standard().objectForKey(kHelpAppVerKey).isNull());
@@ -127,18 +129,18 @@ TEST_F(FirstRunTest, ATabletNeverShowsTheGuideAndTheSettingsRequestAnnouncesNoth
     // A phone asking from the settings screen: shown, its end posts nothing.
     platform::Device::setProfile({});
     chain.infos.clear();
-    HelpManager::instance().setIsHelpActive(false);
-    HelpManager::instance().showHelpViewWithVersionCheck(false, nullptr);
+    help->setIsHelpActive(false);
+    help->showHelpViewWithVersionCheck(false, nullptr);
     ui.advance(1);
     ASSERT_TRUE(std::dynamic_pointer_cast<HelpViewController>(presentedTop()));
     ui.tap("立即体验");
     ui.advance(2);
     EXPECT_TRUE(chain.infos.empty());
-    EXPECT_FALSE(HelpManager::instance().isHelpActive());
+    EXPECT_FALSE(help->isHelpActive());
 }
 
 TEST_F(FirstRunTest, GoingToTheBackgroundTwiceSchedulesOneReminderWithoutRepeat) {
-    auto& checker = HelpManager::instance().helpChecker();
+    auto& checker = help->helpChecker();
     checker.startHelpCheck();
     auto& center = platform::NotificationCenter::defaultCenter();
     center.post(platform::ui::kApplicationDidEnterBackgroundNotification);
@@ -152,8 +154,8 @@ TEST_F(FirstRunTest, GoingToTheBackgroundTwiceSchedulesOneReminderWithoutRepeat)
     EXPECT_EQ(scheduled[0]->userInfo.at("LocalNotificationAction").toInt(), 3);
 
     // A later launch observes again but never schedules another.
-    HelpManager::instance().resetForTests();
-    HelpManager::instance().startHelpCheck();
+    help = std::make_shared<HelpManager>();
+    help->startHelpCheck();
     center.post(platform::ui::kApplicationDidEnterBackgroundNotification);
     ui.advance(HelpChecker::kDelay + 1);
     EXPECT_EQ(platform::LocalNotificationCenter::scheduledLocalNotifications().size(), 1u);
@@ -165,15 +167,15 @@ protected:
         SettingsScreenTest::SetUp();
         emulator_ = testsupport::startEmulatorForClient(sandbox_->home() + "/emulator");
         ASSERT_TRUE(emulator_);
-        UpgradeAlert::resetForTests();
-        ReviewsAlert::resetForTests();
         platform::UrlSchemes::reset();
     }
     void TearDown() override {
         CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
         platform::RunLoop::main().runUntilIdle();
-        UpgradeAlert::resetForTests();
-        ReviewsAlert::resetForTests();
+        // A prompt still up ends as the system would end it, and with it its check.
+        for (const auto& shown : platform::ui::AlertView::visibleAlerts()) shown->dismiss();
+        EXPECT_FALSE(UpgradeAlert::isRunning());
+        EXPECT_FALSE(ReviewsAlert::isShowing());
         platform::UrlSchemes::reset();
         SettingsScreenTest::TearDown();
         emulator_.reset();
@@ -290,6 +292,22 @@ TEST_F(PromptsTest, TheReviewPromptWaitsTwoDaysLaterRestartsTheWaitAndNeverStops
     EXPECT_TRUE(defaults.boolForKey("userDidRate"));
     EXPECT_EQ(platform::UrlSchemes::openedURLs(),
               std::vector<std::string>{platform::Bundle::main().objectForInfoDictionaryKey("ReviewsUrl").toText()});
+}
+
+TEST_F(PromptsTest, AReviewPromptDismissedWithoutAButtonIsOfferedAgainAtTheNextActivation) {
+    const auto due = [&] {
+        ReviewsAlert::initWithReviewsAlert()->showReviewsAlert();
+        ui.advance(0.5);
+        return ui.findByText(ReviewsAlert::kTitle) != nullptr;
+    };
+    EXPECT_FALSE(due());   // starts the wait
+    advanceAndRun(172800);
+    ASSERT_TRUE(due());
+    platform::ui::AlertView::visibleAlerts().at(0)->dismiss();   // as the system does, no button
+    ui.advance(1);
+    EXPECT_FALSE(ui.findByText(ReviewsAlert::kTitle));
+    EXPECT_FALSE(ReviewsAlert::isShowing());
+    EXPECT_TRUE(due());
 }
 
 }  // namespace

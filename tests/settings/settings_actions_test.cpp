@@ -64,7 +64,7 @@ protected:
         if (animated->presentedViewController()) animated->dismissViewController(false);
         animated->popToRootViewController(false);
         ui.advance(1);
-        InAppSetting::instance().resetForTests();
+        inApp.reset();
         InAppSetting::setPrompts({});
         UserManager::setClearAppData(nullptr);
         platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
@@ -82,10 +82,10 @@ protected:
     }
 
     std::shared_ptr<CloudSettingsViewController> showSettings() {
-        InAppSetting::instance().pushSettingToNavigationController(animated, true);
+        inApp->pushSettingToNavigationController(animated, true);
         ui.advance(1);
         answered();
-        return InAppSetting::instance().appSettingsViewController();
+        return inApp->appSettingsViewController();
     }
     void answered() {
         CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
@@ -96,16 +96,16 @@ protected:
     void press(std::int64_t tag) {
         platform::ui::Button button;
         button.setTag(tag);
-        InAppSetting::instance().click_cellBtn(button);
+        inApp->click_cellBtn(button);
         ui.advance(1);
     }
     std::string rowText(const std::string& key) {
-        const auto row = InAppSetting::instance().appSettingsViewController()->settingsReader()->specifierForKey(key);
+        const auto row = inApp->appSettingsViewController()->settingsReader()->specifierForKey(key);
         return row ? row->text().value_or("") : std::string("(no row)");
     }
     // Scrolls the settings table to the row of the key and gives its cell.
     std::shared_ptr<platform::ui::TableViewCell> cellOf(const std::string& key) {
-        const auto screen = InAppSetting::instance().appSettingsViewController();
+        const auto screen = inApp->appSettingsViewController();
         const auto reader = screen->settingsReader();
         for (std::int64_t section = 0; section < reader->numberOfSections(); ++section)
             for (std::int64_t row = 0; row < reader->numberOfRowsForSection(section); ++row)
@@ -116,6 +116,7 @@ protected:
 
     std::unique_ptr<emu::Emulator> emulator_;
     std::shared_ptr<AnimatedNavigationController> animated;
+    std::shared_ptr<InAppSetting> inApp = std::make_shared<InAppSetting>();
 };
 
 TEST_F(SettingsActionsTest, SignOutIsConfirmedPopsTheScreenAtOnceAndClearsTheUsersData) {
@@ -124,7 +125,7 @@ TEST_F(SettingsActionsTest, SignOutIsConfirmedPopsTheScreenAtOnceAndClearsTheUse
     UserManager::setClearAppData([&] {
         ++cleared;
         depthWhenCleared = animated->viewControllers().size();
-        InAppSetting::instance().clearAppData();
+        inApp->clearAppData();
     });
     const auto screen = showSettings();
     ASSERT_EQ(animated->topViewController(), screen);
@@ -152,7 +153,7 @@ TEST_F(SettingsActionsTest, SignOutIsConfirmedPopsTheScreenAtOnceAndClearsTheUse
     EXPECT_EQ(animated->viewControllers().size(), 1u);
     EXPECT_EQ(cleared, 1);
     EXPECT_EQ(depthWhenCleared, 1u);
-    EXPECT_FALSE(InAppSetting::instance().isSettingActive());
+    EXPECT_FALSE(inApp->isSettingActive());
     answered();
 }
 
@@ -170,7 +171,7 @@ TEST_F(SettingsActionsTest, ButtonRowsOpenTheirScreensAndUnknownTagsDoNothing) {
     for (const auto& [tag, opened] : pushes) {
         press(tag);
         EXPECT_TRUE(opened(animated->topViewController())) << "tag " << tag;
-        EXPECT_EQ(InAppSetting::instance().nTag(), tag);
+        EXPECT_EQ(inApp->nTag(), tag);
         animated->popToViewController(*screen, false);
         ui.advance(0.5);
     }
@@ -207,7 +208,7 @@ TEST_F(SettingsActionsTest, BindChecksOfTwoAppearancesOnlySetTheState) {
         return emulator_->heldRequests(kCheck).size() == count;
     };
     emulator_->holdAnswers(kCheck, true);
-    auto& setting = InAppSetting::instance();
+    auto& setting = *inApp;
     setting.pushSettingToNavigationController(animated, true);
     ui.advance(1);
     const auto screen = setting.appSettingsViewController();
@@ -243,7 +244,7 @@ TEST_F(SettingsActionsTest, ClearingTheCacheIsConfirmedAndTheToastFollowsTheWait
 }
 
 TEST_F(SettingsActionsTest, APresentedScreenOffersCancelWhichClosesIt) {
-    auto& setting = InAppSetting::instance();
+    auto& setting = *inApp;
     setting.popupSetting(false);
     setting.popupSetting(false);   // shown already: nothing more
     ui.advance(1);
@@ -289,7 +290,7 @@ TEST_F(SettingsActionsTest, UserRowsShowTheRecordsAndKeepTheLabelsOnAFailedCapac
                                    row("PSTitleValueSpecifier", "Account", "当前帐号"),
                                    row("PSTitleValueSpecifier", "Capacity", "空间")});
     showSettings();
-    auto& setting = InAppSetting::instance();
+    auto& setting = *inApp;
     ASSERT_TRUE(cellOf("showMyInfo"));
     const auto cell = setting.userInfoCell();
     ASSERT_TRUE(cell);
@@ -331,7 +332,7 @@ TEST_F(SettingsActionsTest, UserRowsShowTheRecordsAndKeepTheLabelsOnAFailedCapac
 
 TEST_F(SettingsActionsTest, RowsFollowTheReferralOfferTheSafeMobileAndTheNetwork) {
     const auto screen = showSettings();
-    auto& setting = InAppSetting::instance();
+    auto& setting = *inApp;
     ASSERT_TRUE(cellOf("showMyInfo"));
     ASSERT_TRUE(setting.userInfoCell());
     EXPECT_FALSE(setting.userInfoCell()->userAccount->text().empty());

@@ -54,11 +54,11 @@ protected:
         while (!UICustomModalManager::instance().modalVCArr().empty()) UICustomModalManager::instance().dismissCustomModal();
         CloudAPITaskManager::instance().waitUntilAllOperationsAreFinished();
         platform::RunLoop::main().runUntilIdle();
-        if (const auto screen = InAppSetting::instance().appSettingsViewController()) {
+        if (const auto screen = inApp->appSettingsViewController()) {
             if (screen->inputView()) screen->inputView()->removeFromSuperview();
             if (screen->confirmView()) screen->confirmView()->removeFromSuperview();
         }
-        InAppSetting::instance().resetForTests();
+        inApp.reset();
         SettingsScreenTest::TearDown();
         APIUtil::setUserInfo(nullptr);
         APIUtil::setSessionKey(std::nullopt);
@@ -68,7 +68,7 @@ protected:
 
     // The settings screen pushed as the user menu does, once the referrer check has answered.
     std::shared_ptr<CloudSettingsViewController> showSettings() {
-        const auto screen = InAppSetting::instance().appSettingsViewController();
+        const auto screen = inApp->appSettingsViewController();
         push(screen);
         answered();
         return screen;
@@ -89,7 +89,7 @@ protected:
     }
     // Scrolls the settings table to the row of the key; whether the row shows its title then.
     bool rowShows(const std::string& key, const std::string& title) {
-        const auto screen = InAppSetting::instance().appSettingsViewController();
+        const auto screen = inApp->appSettingsViewController();
         const auto reader = screen->settingsReader();
         for (std::int64_t section = 0; section < reader->numberOfSections(); ++section)
             for (std::int64_t row = 0; row < reader->numberOfRowsForSection(section); ++row)
@@ -114,6 +114,7 @@ protected:
     }
 
     std::unique_ptr<emu::Emulator> emulator_;
+    std::shared_ptr<InAppSetting> inApp = std::make_shared<InAppSetting>();
 };
 
 // The account card's space figures: those with a text share the bar's width, the first flush with
@@ -275,7 +276,7 @@ TEST_F(CloudSettingsTest, PushedOnceUntilTheUserLeaves) {
     auto animated = std::make_shared<AnimatedNavigationController>(std::make_shared<platform::ui::ViewController>());
     window->setRootViewController(animated);
     ui.advance(0.5);
-    auto& setting = InAppSetting::instance();
+    auto& setting = *inApp;
     setting.pushSettingToNavigationController(animated, true);
     setting.pushSettingToNavigationController(animated, true);
     ui.advance(1);
@@ -300,13 +301,13 @@ TEST_F(CloudSettingsTest, OnATabletTheModalHasItsTitleAndABackButton) {
     platform::Device::setProfile(profile);
     window->setFrame(platform::ui::Screen::main().bounds());
     ui.advance(0.5);
-    InAppSetting::instance().popoverSetting(true);
+    inApp->popoverSetting(true);
     ui.advance(1);
     answered();
     ASSERT_EQ(UICustomModalManager::instance().modalVCArr().size(), 1u);
     EXPECT_EQ(UICustomModalManager::instance().modalVCArr()[0]->popController->popoverContentSize(),
               CloudSettingsViewController::kPopoverSize);
-    const auto screen = InAppSetting::instance().appSettingsViewController();
+    const auto screen = inApp->appSettingsViewController();
     const auto titleView = std::dynamic_pointer_cast<platform::ui::Label>(screen->navigationItem()->titleView());
     ASSERT_TRUE(titleView);
     EXPECT_EQ(titleView->text(), "设置");

@@ -419,7 +419,7 @@ protected:
     }
     // What the next run does at its launch.
     static void nextRun() {
-        UedApplicationData::getInstance().resetForTests();
+        UedApplicationData::getInstance() = UedApplicationData();
         UxUncaughtExceptionHandler::resetForTests();
         ASSERT_TRUE(UxUncaughtExceptionHandler::install());
     }

@@ -30,9 +30,17 @@
 
 namespace uxtest {
 
+// The facade's switches as a launch finds them.
+inline void launchSwitches() {
+    ApplicationUtil::setIsUxRunning(false);
+    ApplicationUtil::setIsUXLogEnable(false);
+    ApplicationUtil::setIsInstallUncaughtExceptionHandler(true);
+    ApplicationUtil::setUXURLConnectionTrace(false);
+}
+
 inline void resetAgent() {
-    ApplicationUtil::resetForTests();
-    UedApplicationData::getInstance().resetForTests();
+    launchSwitches();
+    UedApplicationData::getInstance() = UedApplicationData();
     UXAgentInternal::resetForTests();
     UXURLConnectionTrace::resetForTests();
     UxUncaughtExceptionHandler::resetForTests();

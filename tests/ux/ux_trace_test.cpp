@@ -86,7 +86,8 @@ protected:
     }
     void TearDown() override {
         UXAgentInternal::resetForTests();
-        ApplicationUtil::resetForTests();
+        ApplicationUtil::setIsUxRunning(false);
+        ApplicationUtil::setIsUXLogEnable(false);
         ClockFixture::TearDown();
     }
     static std::shared_ptr<UXActivityTrace> activity() {

@@ -403,6 +403,7 @@ void FileBrowserController::updateCell(const std::shared_ptr<ShareFileCell>& cel
             platform::Rect frame = cell->prepTimeLabel->frame();
             frame.size.width = cell->frame().size.width;
             cell->prepTimeLabel->setFrame(frame);
+            cell->timeLabelSpansRow = true;   // also at the row's width, should the row's differ
             cell->prepTimeLabel->setHidden(false);
             cell->downButton->setHidden(true);
         } else if (ShareFileCell::isSystemFile(file->fileId)) {

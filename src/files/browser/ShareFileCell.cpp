@@ -207,6 +207,7 @@ void ShareFileCell::prepareForReuse() {
         frame.size.width = oriTimeLabelWidth;
         prepTimeLabel->setFrame(frame);
     }
+    timeLabelSpansRow = false;
 }
 
 namespace {
@@ -228,6 +229,7 @@ void ShareFileCell::layoutSubviews() {
     if (prepTimeLabel) {
         Rect frame = prepTimeLabel->frame();
         frame.origin.x = kShareCellTimeAnchor + constraintsForTimeLeftEdge;
+        if (timeLabelSpansRow) frame.size.width = this->frame().size.width;
         prepTimeLabel->setFrame(frame);
     }
     placeTextLines();

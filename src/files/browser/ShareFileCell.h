@@ -90,6 +90,8 @@ public:
     double oriNameLabelHigh = 0;
     // The time label's width in the layout (system folders widen it to the row).
     double oriTimeLabelWidth = 0;
+    // A system folder's description: the time label is as wide as the row at each layout.
+    bool timeLabelSpansRow = false;
     ButtonPtr heartedIconButton;
     LabelPtr shareType;
     LabelPtr shareStatus;

@@ -60,7 +60,7 @@ void HelpChecker::showHelpNotify() {
 // --- The manager.
 
 HelpManager& HelpManager::instance() {
-    static auto* const manager = new std::shared_ptr<HelpManager>(new HelpManager);   // never destroyed
+    static auto* const manager = new std::shared_ptr<HelpManager>(std::make_shared<HelpManager>());   // never destroyed
     return **manager;
 }
 
@@ -123,12 +123,4 @@ void HelpManager::HelpViewFinish(const std::shared_ptr<platform::ui::View>& snap
     std::shared_ptr<platform::ui::View> latest = snapshot;
     if (helpViewCtrl_ && helpViewCtrl_->snapShot) latest = helpViewCtrl_->snapShot;
     postGuidanceFinish(0, latest);
-}
-
-void HelpManager::resetForTests() {
-    isHelpActive_ = false;
-    bNty_ = false;
-    helpViewCtrl_.reset();
-    navCtrl_.reset();
-    helpChecker_ = std::make_unique<HelpChecker>();
 }

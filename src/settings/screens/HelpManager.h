@@ -54,7 +54,9 @@ private:
 
 class HelpManager : public HelpViewDelegate, public std::enable_shared_from_this<HelpManager> {
 public:
+    // The app's, made at its first use in the launch; a manager is held by a shared pointer.
     static HelpManager& instance();
+    HelpManager();
 
     // The settings screen shows no help button.
     static bool isHelpEnabled() { return false; }
@@ -68,11 +70,7 @@ public:
     const std::shared_ptr<HelpViewController>& helpViewCtrl() const { return helpViewCtrl_; }
     HelpChecker& helpChecker() { return *helpChecker_; }
 
-    // Forgets the page, the flags and the checker (tests).
-    void resetForTests();
-
 private:
-    HelpManager();
 
     bool isHelpActive_ = false;
     bool bNty_ = false;

@@ -109,7 +109,7 @@ std::shared_ptr<platform::ui::NavigationController> barNavigation(const std::sha
 }  // namespace
 
 InAppSetting& InAppSetting::instance() {
-    static auto* const setting = new std::shared_ptr<InAppSetting>(new InAppSetting);   // never destroyed
+    static auto* const setting = new std::shared_ptr<InAppSetting>(std::make_shared<InAppSetting>());   // never destroyed
     return **setting;
 }
 
@@ -735,20 +735,7 @@ void InAppSetting::setUserInfoExtOnMain(const std::shared_ptr<CARespUserInfoExt>
     if (const auto table = appSettingsViewController()->tableView()) table->reloadData();
 }
 
-void InAppSetting::resetForTests() {
-    isSettingActive_ = false;
-    isPopup_ = false;
-    nTag_ = 0;
-    nState_ = 0;
-    blogStateChecks_.clear();
+InAppSetting::~InAppSetting() {
     for (const auto& timer : clearTimers_)
         if (timer) timer->invalidate();
-    clearTimers_.clear();
-    waitProgress_.reset();
-    clearCacheConfirmView_.reset();
-    headerViews_.clear();
-    blogCell_.reset();
-    userInfoCell_.reset();
-    securityModifyViewController_.reset();
-    appSettingsViewController_.reset();
 }

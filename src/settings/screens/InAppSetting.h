@@ -67,7 +67,11 @@ public:
     static constexpr double kHeaderHeight = 48;
     static constexpr std::int64_t kHeaderLabelTag = 1001;
 
+    // The app's, made at its first use; a setting is held by a shared pointer.
     static InAppSetting& instance();
+    InAppSetting() = default;
+    // Stops the clearing's pending steps.
+    ~InAppSetting() override;
     static void setPrompts(SettingPrompts prompts);
     static SettingPrompts prompts();
 
@@ -155,11 +159,7 @@ public:
     const std::shared_ptr<ShowMyInfoCell>& userInfoCell() const { return userInfoCell_; }
     const std::shared_ptr<SettingWeiboBindCell>& blogCell() const { return blogCell_; }
 
-    // Forgets the screen, its cells and the flags (tests).
-    void resetForTests();
-
 private:
-    InAppSetting() = default;
 
     void showClearCacheAlertView();
     void clearCacheConfirmed();

@@ -50,11 +50,6 @@ std::shared_ptr<UpgradeAlert> UpgradeAlert::initWithUpgradeAlert() { return std:
 
 bool UpgradeAlert::isRunning() { return upgradeRunning; }
 
-void UpgradeAlert::resetForTests() {
-    upgradeRunning = false;
-    reviewShowing = false;
-}
-
 bool UpgradeAlert::isSafeDownloadUrl(const std::string& url) {
     constexpr std::string_view scheme = "https://";
     if (url.size() <= scheme.size()) return false;
@@ -142,8 +137,6 @@ std::shared_ptr<ReviewsAlert> ReviewsAlert::initWithReviewsAlert() { return std:
 
 bool ReviewsAlert::isShowing() { return reviewShowing; }
 
-void ReviewsAlert::resetForTests() { reviewShowing = false; }
-
 std::int32_t ReviewsAlert::daysPassed() {
     const auto start = platform::UserDefaults::standard().dateForKey(kStartDateKey);
     if (!start) return 0;
@@ -179,6 +172,9 @@ void ReviewsAlert::alertViewClickedButtonAtIndex(platform::ui::AlertView&, std::
     if (buttonIndex == 0) defaults.setObject(platform::Value(platform::currentDate()), kStartDateKey);
     else if (buttonIndex == 1) goToScrore();
     else if (buttonIndex == 2) defaults.setBool(true, kBannedKey);
+}
+
+void ReviewsAlert::alertViewDidDismissWithButtonIndex(platform::ui::AlertView&, std::int64_t) {
     reviewShowing = false;
     strongSelf.reset();
 }

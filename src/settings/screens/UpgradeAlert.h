@@ -43,7 +43,6 @@ public:
     static bool isSafeDownloadUrl(const std::string& url);
     // Whether a check is under way in the process.
     static bool isRunning();
-    static void resetForTests();
 
     bool isForceUpgrade = false;
     bool isManual = false;
@@ -65,11 +64,12 @@ public:
     void showReviewsAlert();
     void goToScrore();
     void alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, std::int64_t buttonIndex) override;
+    // However the alert goes (a button, or dismissed without one), the next activation may ask again.
+    void alertViewDidDismissWithButtonIndex(platform::ui::AlertView& alert, std::int64_t buttonIndex) override;
     // Seconds since "reviewsAlertStartDate".
     static std::int32_t daysPassed();
     static std::int32_t daysToWait() { return 172800; }
     static bool isShowing();
-    static void resetForTests();
 
     std::shared_ptr<ReviewsAlert> strongSelf;
 };

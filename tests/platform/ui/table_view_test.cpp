@@ -432,6 +432,34 @@ TEST_F(TableViewTest, ANewWidthFillsTheVisibleRowsAgainAtIt) {
     EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}), (Rect{0, 0, 500, 40}));
 }
 
+// A table wider than a cell starts: each new cell is made at the table's width and its row filled
+// once, so a row's thumbnail is asked for once.
+class WidthRecordingRows : public MeasuredRows {
+public:
+    std::vector<double> widthsMade;
+    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& p) override {
+        const int before = made;
+        auto cell = MeasuredRows::tableViewCellForRowAtIndexPath(table, p);
+        if (made != before) widthsMade.push_back(cell->frame().width());
+        return cell;
+    }
+};
+
+TEST_F(TableViewTest, ATableWiderThanANewCellFillsEachRowOnce) {
+    const auto recording = std::make_shared<WidthRecordingRows>();
+    rows = recording;
+    table->setFrame({0, 0, 768, 568});
+    show({numbered(50)});
+    const auto shown = table->visibleCells().size();
+    ASSERT_GT(shown, 5u);
+    EXPECT_EQ(recording->filled, static_cast<int>(shown));
+    EXPECT_EQ(recording->made, static_cast<int>(shown));
+    EXPECT_EQ(recording->widthsMade, std::vector<double>(shown, 768));
+    for (const auto& cell : table->visibleCells()) EXPECT_DOUBLE_EQ(cell->contentView()->frame().width(), 768);
+    // Outside a table's ask a cell starts at its own width.
+    EXPECT_DOUBLE_EQ(TableViewCell(TableViewCell::Style::Default, "row").frame().width(), 320);
+}
+
 // A data source that keeps the first row's cell and hands it over every time, not dequeued.
 class KeptFirstCellRows : public Rows {
 public:
