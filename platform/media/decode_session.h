@@ -232,8 +232,10 @@ struct Session {
                 format = plain;
                 fullRange = true;
             }
+        // A shrunk frame is filtered (nearest-pixel sampling shimmers on fine detail); an unscaled one takes
+        // the converter's direct path whatever the filter.
         scaler = sws_getCachedContext(scaler, shown->width, shown->height, format, width, height, AV_PIX_FMT_RGB32,
-                                      SWS_POINT, nullptr, nullptr, nullptr);
+                                      SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) return {};
         int* inverse = nullptr;
         int* table = nullptr;
