@@ -43,7 +43,6 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
-#include "platform/foundation/user_defaults.h"
 #include "platform/net/http.h"
 #include "platform/net/reachability.h"
 #include "server/emulator.h"
@@ -321,7 +320,6 @@ int main(int argc, char** argv) {
     std::string home = (std::filesystem::temp_directory_path() / "cloudvelto-backup-bench-XXXXXX").string();
     if (!::mkdtemp(home.data())) return 1;
     platform::Sandbox::setHome(home);
-    platform::UserDefaults::standard().resetForTests();
     const auto clock = std::make_shared<platform::ManualClock>();
     platform::Clock::install(clock);
     benchmark::RunSpecifiedBenchmarks();
