@@ -1,6 +1,7 @@
 #include "transfer/engine/TaskListFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 #include <utility>
@@ -105,13 +106,18 @@ bool TaskListFile::save(const platform::XmlDocument& document, unsigned mode) co
 }
 
 bool TaskListFile::saveText(std::string_view text, unsigned mode) const {
-    // The temporary file appears only whole and then replaces the list file by a rename, so a
-    // process killed at any point leaves the old list or the new one. The lists are written several
-    // times a transfer: nothing is flushed to disk for them.
+    // The temporary file appears only whole; the list file is then removed and the temporary file
+    // renamed to it, so a process killed at any point leaves the old list, or the new one as the list
+    // or as the temporary file that the next load takes. The lists are written several times a
+    // transfer: nothing is flushed to disk for them, and no rename replaces an existing file, which
+    // the file system would flush.
     const auto write = [&] { return fs::replaceWithoutFlush(tempPath_, text, mode); };
     // The folder may have been removed since the path was worked out (a sign-out clears the user's data).
     if (!write() && !(fs::createDirectory(fs::deletingLastComponent(path_), true) && write())) return false;
-    if (std::rename(tempPath_.c_str(), path_.c_str()) == 0) return true;
-    fs::removeItem(tempPath_);
-    return false;
+    if (std::remove(path_.c_str()) != 0 && errno != ENOENT) {
+        fs::removeItem(tempPath_);
+        return false;
+    }
+    // Not renamed: the temporary file, whole, is what the next load takes.
+    return std::rename(tempPath_.c_str(), path_.c_str()) == 0;
 }
