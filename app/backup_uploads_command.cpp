@@ -11,10 +11,18 @@ namespace {
 
 constexpr auto kQueueAnswerTime = std::chrono::seconds(5);
 
-void printBackupQueue(const char* title, BackupUploadManager& queue, const char* (*stateName)(int)) {
+// The queue's finished uploads (the automatic queue's leave its list once saved), then the rest of
+// its list, taken together on the queue's thread.
+void printBackupQueue(const char* title, const std::shared_ptr<BackupUploadManager>& queue, const char* (*stateName)(int)) {
     auto answer = std::make_shared<std::promise<BackupUploadManager::ObjectList>>();
     auto listed = answer->get_future();
-    queue.GetUploadTaskListWithResult([answer](const BackupUploadManager::ObjectList& list) { answer->set_value(list); });
+    queue->GetUploadTaskListWithResult([answer, queue](const BackupUploadManager::ObjectList& list) {
+        BackupUploadManager::ObjectList shown;
+        queue->GetUploadTaskFinishedListWithResult([&shown](const BackupUploadManager::ObjectList& finished) { shown = finished; });
+        for (const auto& object : list)
+            if (object->UploadObject::state() != UploadObject::Finished) shown.push_back(object);
+        answer->set_value(std::move(shown));
+    });
     std::cout << title << ":";
     if (listed.wait_for(kQueueAnswerTime) != std::future_status::ready) {
         std::cout << " the queue has not answered yet\n";
@@ -30,6 +38,6 @@ void printBackupQueue(const char* title, BackupUploadManager& queue, const char*
 }  // namespace
 
 void host::listBackupUploads(const char* (*stateName)(int state)) {
-    printBackupQueue("automatic backup", *AutoBackupUploadManager::instance(), stateName);
-    printBackupQueue("manual backup", *ManualBackupUploadManager::instance(), stateName);
+    printBackupQueue("automatic backup", AutoBackupUploadManager::instance(), stateName);
+    printBackupQueue("manual backup", ManualBackupUploadManager::instance(), stateName);
 }

@@ -43,7 +43,6 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
-#include "platform/foundation/user_defaults.h"
 #include "platform/net/http.h"
 #include "platform/net/reachability.h"
 #include "server/emulator.h"

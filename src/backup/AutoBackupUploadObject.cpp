@@ -94,8 +94,11 @@ void AutoBackupUploadObject::setUpAsset(std::shared_ptr<const platform::Asset> a
 
 std::string AutoBackupUploadObject::genHashWithStream(platform::InputStream& stream) {
     const std::string md5 = UploadObject::genHashWithStream(stream);
-    std::lock_guard lock(fieldsLock_);
-    sHash_ = md5;
+    {
+        std::lock_guard lock(fieldsLock_);
+        sHash_ = md5;
+    }
+    if (const auto queue = std::dynamic_pointer_cast<BackupUploadManager>(delegate())) queue->objectHashed(self());
     return md5;
 }
 

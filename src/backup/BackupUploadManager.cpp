@@ -89,6 +89,7 @@ std::shared_ptr<AutoBackupUploadObject> BackupUploadManager::UploadAsset(
     // Owned and registered before the queue may start it: its outcome can come at once.
     if (context) object->setContextData(context);
     registerObject(object);
+    indexObject(object);
     uploadObject(object, error);
     return object;
 }
@@ -107,17 +108,80 @@ void BackupUploadManager::findTransferObjectForAssetInfo(
     if (onWorker([this, assetUrl, fileHash, onResult] { findTransferObjectForAssetInfo(assetUrl, fileHash, onResult); }))
         return;
     const std::string wanted = fileHash ? platform::text::lowercase(*fileHash) : std::string();
-    if (uploadObjectList_)
-        for (const auto& task : *uploadObjectList_) {
-            auto object = asBackupObject(task);
-            if (!object) continue;
-            if (assetUrl && object->UploadObject::fileURL() == assetUrl) return onResult(object);
-            const auto hash = object->sHash();
-            if (!wanted.empty() && hash && !hash->empty() && platform::text::lowercase(*hash) == wanted)
-                return onResult(object);
-        }
-    onResult(nullptr);
+    ObjectList candidates;
+    {
+        std::lock_guard lock(indexLock_);
+        // Entries of objects gone or removed are dropped as they are met; a candidate is checked
+        // against its present URL and md5, which the index may have seen change.
+        const auto collect = [&](ObjectIndex& index, const std::string& key, bool byHash) {
+            const auto found = index.find(key);
+            if (found == index.end()) return;
+            std::erase_if(found->second, [&](const std::weak_ptr<AutoBackupUploadObject>& entry) {
+                const auto object = entry.lock();
+                if (!object || object->UploadObject::state() == UploadObject::Removed) return true;
+                bool matches = false;
+                if (byHash) {
+                    const auto hash = object->sHash();
+                    matches = hash && platform::text::lowercase(*hash) == key;
+                } else {
+                    matches = object->UploadObject::fileURL() == key;
+                }
+                if (matches && std::find(candidates.begin(), candidates.end(), object) == candidates.end())
+                    candidates.push_back(object);
+                return !matches;
+            });
+            if (found->second.empty()) index.erase(found);
+        };
+        if (assetUrl) collect(byUrl_, *assetUrl, false);
+        if (!wanted.empty()) collect(byHash_, wanted, true);
+    }
+    onResult(firstInOrder(candidates));
 }
+
+std::shared_ptr<AutoBackupUploadObject> BackupUploadManager::firstInOrder(const ObjectList& candidates) const {
+    if (candidates.size() < 2) return candidates.empty() ? nullptr : candidates.front();
+    for (const auto& object : finishedObjects_)
+        if (std::find(candidates.begin(), candidates.end(), object) != candidates.end()) return object;
+    if (uploadObjectList_)
+        for (const auto& task : *uploadObjectList_)
+            for (const auto& object : candidates)
+                if (object == task) return object;
+    return candidates.front();
+}
+
+void BackupUploadManager::indexObject(const std::shared_ptr<AutoBackupUploadObject>& object) {
+    if (!object) return;
+    const auto url = object->UploadObject::fileURL();
+    const auto hash = object->sHash();
+    std::lock_guard lock(indexLock_);
+    const auto add = [&](ObjectIndex& index, const std::string& key) {
+        auto& entries = index[key];
+        const bool known = std::any_of(entries.begin(), entries.end(),
+                                       [&](const auto& entry) { return entry.lock() == object; });
+        if (!known) entries.push_back(object);
+    };
+    if (url) add(byUrl_, *url);
+    if (hash && !hash->empty()) add(byHash_, platform::text::lowercase(*hash));
+}
+
+void BackupUploadManager::unindexObject(const AutoBackupUploadObject& object) {
+    const auto url = object.UploadObject::fileURL();
+    const auto hash = object.sHash();
+    std::lock_guard lock(indexLock_);
+    const auto drop = [&](ObjectIndex& index, const std::string& key) {
+        const auto found = index.find(key);
+        if (found == index.end()) return;
+        std::erase_if(found->second, [&](const auto& entry) {
+            const auto held = entry.lock();
+            return !held || held.get() == &object;
+        });
+        if (found->second.empty()) index.erase(found);
+    };
+    if (url) drop(byUrl_, *url);
+    if (hash && !hash->empty()) drop(byHash_, platform::text::lowercase(*hash));
+}
+
+void BackupUploadManager::objectHashed(const std::shared_ptr<AutoBackupUploadObject>& object) { indexObject(object); }
 
 void BackupUploadManager::setGroupUrls(std::vector<std::string> urls) {
     std::lock_guard lock(groupLock_);
@@ -194,14 +258,14 @@ std::shared_ptr<CARespFile> BackupUploadManager::findAnyBackupFileWithHash(const
 void BackupUploadManager::RemoveUploads(const UploadObjectList& tasks) {
     if (tasks.empty()) return;
     if (onWorker([this, tasks] { RemoveUploads(tasks); })) return;
-    if (uploadObjectList_)
-        std::erase_if(*uploadObjectList_, [&](const auto& task) {
-            return std::find(tasks.begin(), tasks.end(), task) != tasks.end();
-        });
+    const auto listed = [&](const auto& task) { return std::find(tasks.begin(), tasks.end(), task) != tasks.end(); };
+    if (uploadObjectList_) std::erase_if(*uploadObjectList_, listed);
+    std::erase_if(finishedObjects_, listed);
     updateTempList();
     for (const auto& task : tasks) {
         task->PauseUpload();
         clearRunningTaskIf(task);
+        if (const auto object = asBackupObject(task)) unindexObject(*object);
     }
     SaveUploadList(true);
 }
@@ -224,6 +288,8 @@ void BackupUploadManager::clearByGroupArray(const std::vector<std::string>& grou
     for (const auto& task : *uploadObjectList_)
         if (const auto object = asBackupObject(task); object && groupListHolds(groupUrls, object->parentUrl()))
             removed.push_back(task);
+    for (const auto& object : finishedObjects_)
+        if (groupListHolds(groupUrls, object->parentUrl())) removed.push_back(object);
     RemoveUploads(removed);
 }
 
@@ -238,13 +304,12 @@ void BackupUploadManager::addFinishFile(const std::shared_ptr<CARespFile>& file)
 void BackupUploadManager::addFinishAssetUrl(const std::string& assetUrl) {
     if (assetUrl.empty()) return;
     std::lock_guard lock(finishLock_);
-    if (std::find(finishAssetUrls_.begin(), finishAssetUrls_.end(), assetUrl) == finishAssetUrls_.end())
-        finishAssetUrls_.push_back(assetUrl);
+    if (finishAssetUrlSet_.insert(assetUrl).second) finishAssetUrls_.push_back(assetUrl);
 }
 
 bool BackupUploadManager::alreadyFinishAssetUrl(const std::string& assetUrl) const {
     std::lock_guard lock(finishLock_);
-    return std::find(finishAssetUrls_.begin(), finishAssetUrls_.end(), assetUrl) != finishAssetUrls_.end();
+    return finishAssetUrlSet_.contains(assetUrl);
 }
 
 std::vector<std::string> BackupUploadManager::finishAssetUrls() const {
@@ -281,12 +346,29 @@ void BackupUploadManager::GetUploadTaskPendingListWithResult(ListBlock result) {
 }
 
 void BackupUploadManager::GetUploadTaskFinishedListWithResult(ListBlock result) {
-    listWithResult(std::move(result), [](const UploadObject& task) { return task.state() == UploadObject::Finished; });
+    if (!result) return;
+    if (onWorker([this, result] { GetUploadTaskFinishedListWithResult(result); })) return;
+    ObjectList list = finishedObjects_;
+    if (uploadObjectList_)
+        for (const auto& task : *uploadObjectList_)
+            if (auto object = asBackupObject(task); object && object->UploadObject::state() == UploadObject::Finished)
+                list.push_back(std::move(object));
+    result(list);
+}
+
+void BackupUploadManager::finishedTaskLeft(const std::shared_ptr<UploadObject>& task) {
+    auto object = asBackupObject(task);
+    if (!object) return;
+    indexObject(object);   // an md5 taken from a twin's outcome is indexed here
+    finishedObjects_.push_back(std::move(object));
 }
 
 std::shared_ptr<UploadObject> BackupUploadManager::CreateUploadObjectWithNode(const platform::XmlNode& node) {
     auto object = AutoBackupUploadObject::initWithNode(node, shared_from_this());
-    if (object) registerObject(object);
+    if (object) {
+        registerObject(object);
+        indexObject(object);
+    }
     return object;
 }
 
@@ -298,11 +380,18 @@ void BackupUploadManager::processLogout() {
     pause();
     if (uploadObjectList_) uploadObjectList_.reset();
     savedElements_.clear();
+    finishedObjects_.clear();
+    {
+        std::lock_guard lock(indexLock_);
+        byUrl_.clear();
+        byHash_.clear();
+    }
     updateTempList();
     {
         std::lock_guard lock(finishLock_);
         finishFilesDic_.clear();
         finishAssetUrls_.clear();
+        finishAssetUrlSet_.clear();
     }
     std::lock_guard lock(pathLock_);
     sTaskInfPath_.reset();

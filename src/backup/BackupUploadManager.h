@@ -13,6 +13,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "backup/BackupRecords.h"
@@ -58,7 +60,9 @@ public:
     void ResumeUpload(const std::shared_ptr<AutoBackupUploadObject>& object,
                       std::shared_ptr<const platform::Asset> asset);
     // On the upload thread: the first object whose file URL is the record's asset URL or whose md5
-    // equals the record's ignoring case, or none.
+    // equals the record's ignoring case, or none. The queue's objects are looked up by URL and md5,
+    // so the answer costs the same however many photos the queue has held; a finished object that
+    // has left the list is still found until the sign-out.
     void findTransferObjectForAssetInfo(std::optional<std::string> assetUrl, std::optional<std::string> fileHash,
                                         std::function<void(std::shared_ptr<AutoBackupUploadObject>)> onResult);
 
@@ -83,7 +87,11 @@ public:
     // On the upload thread; nothing without a callback.
     void GetUploadTaskListWithResult(ListBlock result);
     void GetUploadTaskPendingListWithResult(ListBlock result);
+    // The finished objects of the list and, in the automatic queue, those that finished since the
+    // sign-in and have left it, in the order they left.
     void GetUploadTaskFinishedListWithResult(ListBlock result);
+    // Called by an object once its md5 is known, so that it is found by it.
+    void objectHashed(const std::shared_ptr<AutoBackupUploadObject>& object);
 
     // On the upload thread: forgets the user's queue (see the sign-out notification).
     void processLogout();
@@ -112,9 +120,7 @@ protected:
     std::shared_ptr<UploadObject> CreateUploadObjectWithNode(const platform::XmlNode& node) override;
     bool isValidObject(const std::shared_ptr<UploadObject>& task) const override;
     bool checkRunningRepeat(const std::shared_ptr<UploadObject>& task) const override;
-    // The list grows by a photo at its end and changes near it: each save writes from the first
-    // change on, not the whole list of every photo backed up.
-    bool savesListInPlace() const override { return true; }
+    void finishedTaskLeft(const std::shared_ptr<UploadObject>& task) override;
     std::shared_ptr<CARespFile> findAnyBackupFileWithHash(const std::string& md5) override;
     void PostStateChanged(const std::shared_ptr<UploadObject>& task) override;
     void PostUploadProgress(const std::shared_ptr<UploadObject>& task) override;
@@ -123,7 +129,19 @@ protected:
 
 private:
     void listWithResult(ListBlock result, const std::function<bool(const UploadObject&)>& keep);
-    bool removeFromList(const std::vector<std::string>& groupUrls);
+    // Index upkeep: an object enters under its URL and (once known) its md5; leaves when removed.
+    void indexObject(const std::shared_ptr<AutoBackupUploadObject>& object);
+    void unindexObject(const AutoBackupUploadObject& object);
+    // Among objects matching one record, the first in the list's order (those that finished and
+    // left it come first).
+    std::shared_ptr<AutoBackupUploadObject> firstInOrder(const ObjectList& candidates) const;
+
+    using ObjectIndex = std::unordered_map<std::string, std::vector<std::weak_ptr<AutoBackupUploadObject>>>;
+    mutable std::mutex indexLock_;
+    ObjectIndex byUrl_;
+    ObjectIndex byHash_;   // by lower-case md5
+    // Upload thread only: the objects that finished and left the list since the sign-in.
+    ObjectList finishedObjects_;
 
     std::atomic<bool> bPause_{false};
     mutable std::mutex pathLock_;
@@ -136,6 +154,7 @@ private:
     mutable std::mutex finishLock_;
     std::map<std::string, std::shared_ptr<CARespFile>> finishFilesDic_;
     std::vector<std::string> finishAssetUrls_;
+    std::unordered_set<std::string> finishAssetUrlSet_;   // the same URLs, to look them up
     std::shared_ptr<void> logoutObserver_;
 };
 
@@ -145,6 +164,9 @@ public:
     std::int64_t backupType() const override { return 0; }
 
 protected:
+    // A finished photo is in the finish tables, the upload-state record and the backup database: its
+    // object leaves the list and the file, which then hold only what is still to be sent.
+    bool keepsFinishedTasks() const override { return false; }
     void registerObject(const std::shared_ptr<AutoBackupUploadObject>& object) override;
     std::shared_ptr<BackupUploadObjectInterface> twinOf(const std::optional<std::string>& url) const override;
 };

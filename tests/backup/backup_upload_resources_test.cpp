@@ -89,9 +89,8 @@ TEST_F(BackupUploadResourcesTest, ThreadsStayFlatAsPhotosAreBackedUpOneAfterAnot
     settle();
     const ThreadCount after = countThreads("PhotoLibrary");
 
-    // Each upload finished, and the queue still holds its finished objects.
-    EXPECT_EQ(listOf(*autoQueue()).size(), kPhotos + 1);
-    for (const auto& object : listOf(*autoQueue())) EXPECT_EQ(object->state(), 1);
+    // Each upload finished and left the queue's list.
+    EXPECT_TRUE(listOf(*autoQueue()).empty());
     // Ten more uploads: at most one library lookup may still be winding down; no thread per upload.
     EXPECT_LE(after.named, before.named + 1) << "photo-library threads grew with the uploads";
     EXPECT_LE(after.all, before.all + 2) << "threads grew with the uploads: " << before.all << " -> " << after.all;

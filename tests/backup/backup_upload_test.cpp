@@ -1,8 +1,8 @@
 // Photos through the two backup upload queues against the emulator: the queue files, the backup
 // operation type, the outcomes booked by the task managers, the errors the backup object handles
 // itself, twin uploads, and objects the queue refuses.
-#include <sys/stat.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,23 +113,12 @@ TEST_F(BackupUploadsTest, QueueFilesAreNamedByTheUserTagAndAnUploadReadsBackWait
 TEST_F(BackupUploadsTest, AFinishedObjectReadBackIsRecordedByItsMd5) {
     const auto object = autoQueue()->UploadAsset(asset(0), album_, nullptr);
     ASSERT_TRUE(waitFor([&] { return object->UploadObject::state() == UploadObject::Finished; }));
-    // The list is written on the queue's own thread: wait for the copy that holds the finished task.
-    std::unique_ptr<platform::XmlDocument> document;
-    const auto savedFinished = [&] {
-        const auto bytes = platform::fs::readFile(autoQueue()->taskInfoFilePath());
-        if (!bytes) return false;
-        document = platform::XmlDocument::parse(std::string(bytes->begin(), bytes->end()));
-        if (!document || !document->root()) return false;
-        const auto saved = document->root()->children();
-        if (saved.size() != 1) return false;
-        const auto archive = dataWithBase64EncodedString(saved[0].text());
-        if (!archive) return false;
-        platform::KeyedUnarchiver coder(*archive, platform::ArchiveReading{});
-        return coder.decodeInt64("state") == UploadObject::Finished;
-    };
-    ASSERT_TRUE(waitFor(savedFinished));
-    const auto tasks = document->root()->children();
-    ASSERT_EQ(tasks.size(), 1u);
+    // The automatic queue's file no longer holds a finished task: its element as the manual queue,
+    // which keeps finished tasks, writes it.
+    const auto document = platform::XmlDocument::parse("<task id=\"" + std::to_string(object->uploadFileId()) + "\">" +
+                                                        object->getArchiveString() + "</task>");
+    ASSERT_TRUE(document && document->root());
+    const std::vector<platform::XmlNode> tasks{*document->root()};
 
     // Read back under another user, whose upload-state record knows nothing yet.
     auto& stateInfo = UploadStateInfoCenter::instance();
@@ -152,54 +141,69 @@ TEST_F(BackupUploadsTest, AFinishedObjectReadBackIsRecordedByItsMd5) {
     restoreSession();
 }
 
-TEST_F(BackupUploadsTest, TheListFileIsWrittenInPlaceFromItsFirstChange) {
-    const std::string path = autoQueue()->taskInfoFilePath();
+TEST_F(BackupUploadsTest, AFinishedPhotoLeavesTheAutomaticListAndItsFileTheManualOneKeepsIt) {
     // The states of the saved tasks, once the file parses whole.
-    const auto savedStates = [&] {
+    const auto savedStates = [&](BackupUploadManager& queue) {
         std::vector<std::int64_t> states;
-        const auto bytes = platform::fs::readFile(path);
+        const auto bytes = platform::fs::readFile(queue.taskInfoFilePath());
         const auto document = bytes ? platform::XmlDocument::parse(std::string(bytes->begin(), bytes->end())) : nullptr;
-        if (!document || !document->root()) return states;
+        if (!document || !document->root()) return std::vector<std::int64_t>{-1};
         for (const auto& task : document->root()->children()) {
             const auto archive = dataWithBase64EncodedString(task.text());
-            if (!archive) return std::vector<std::int64_t>{};
+            if (!archive) return std::vector<std::int64_t>{-1};
             platform::KeyedUnarchiver coder(*archive, platform::ArchiveReading{});
             states.push_back(coder.decodeInt64("state"));
         }
         return states;
     };
-    const auto inode = [&] {
-        struct stat info {};
-        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
-    };
-    const std::vector<std::int64_t> oneFinished{UploadObject::Finished};
-    const std::vector<std::int64_t> twoFinished{UploadObject::Finished, UploadObject::Finished};
+    emulator().holdAnswers(kDataPath, true);
     const auto first = autoQueue()->UploadAsset(asset(0), album_, nullptr);
     ASSERT_TRUE(first);
-    ASSERT_TRUE(waitFor([&] { return savedStates() == oneFinished; }));
-    const auto fileBefore = inode();
-    const auto firstBytes = platform::fs::readFile(path);
-    ASSERT_NE(fileBefore, 0u);
-    ASSERT_TRUE(firstBytes);
-
-    // The second photo's saves keep the file and the first photo's element as they were.
+    ASSERT_TRUE(waitFor([&] { return !emulator().heldRequests(kDataPath).empty(); }));
+    ASSERT_TRUE(waitFor([&] { return savedStates(*autoQueue()) == std::vector<std::int64_t>{UploadObject::Uploading}; }));
     const auto second = autoQueue()->UploadAsset(asset(1), album_, nullptr);
     ASSERT_TRUE(second);
-    ASSERT_TRUE(waitFor([&] { return savedStates() == twoFinished; }));
-    EXPECT_EQ(inode(), fileBefore);
-    const auto bytes = platform::fs::readFile(path);
-    ASSERT_TRUE(bytes);
-    const std::string before(firstBytes->begin(), firstBytes->end()), after(bytes->begin(), bytes->end());
-    const auto firstEnd = before.find("</task>");
-    ASSERT_NE(firstEnd, std::string::npos);
-    EXPECT_EQ(after.substr(0, firstEnd), before.substr(0, firstEnd));
+    ASSERT_TRUE(waitFor([&] {
+        return savedStates(*autoQueue()) == std::vector<std::int64_t>{UploadObject::Uploading, UploadObject::Waiting};
+    }));
+
+    // Both finish: the list and its file end empty; the objects keep their outcome.
+    emulator().holdAnswers(kDataPath, false);
+    emulator().releaseHeldRequests();
+    ASSERT_TRUE(waitFor([&] { return second->UploadObject::state() == UploadObject::Finished; }));
+    ASSERT_TRUE(waitFor([&] { return savedStates(*autoQueue()).empty(); }));
+    EXPECT_TRUE(listOf(*autoQueue()).empty());
+    EXPECT_EQ(first->UploadObject::state(), UploadObject::Finished);
+    EXPECT_TRUE(first->finishedFile());
+    EXPECT_TRUE(autoQueue()->alreadyFinishAssetUrl(asset(0)->url));
     EXPECT_FALSE(platform::fs::exists(autoQueue()->taskInfoTempFilePath()));
 
-    // A file changed behind the queue's back is written whole again.
-    ASSERT_TRUE(platform::fs::writeAtomically(path, std::string_view("<tasklist version=\"1.0\"/>\n")));
-    autoQueue()->RemoveUploads({first});
-    drainUploadThread();
-    ASSERT_TRUE(waitFor([&] { return savedStates() == oneFinished; }));
+    // Both are still listed as finished, in the order they finished, and found by URL or by md5
+    // (any case); removed, neither is found any more.
+    const testsupport::Handoff<BackupUploadManager::ObjectList> finished;
+    autoQueue()->GetUploadTaskFinishedListWithResult([finished](const BackupUploadManager::ObjectList& list) { finished.set(list); });
+    EXPECT_EQ(finished.get(), (BackupUploadManager::ObjectList{first, second}));
+    const auto find = [&](std::optional<std::string> url, std::optional<std::string> md5) {
+        const testsupport::Handoff<std::shared_ptr<AutoBackupUploadObject>> found;
+        autoQueue()->findTransferObjectForAssetInfo(url, md5, [found](std::shared_ptr<AutoBackupUploadObject> object) { found.set(object); });
+        return found.get();
+    };
+    const auto secondHash = second->sHash();
+    ASSERT_TRUE(secondHash);
+    std::string upper = *secondHash;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(find(asset(0)->url, std::nullopt), first);
+    EXPECT_EQ(find(std::string("assets-library://asset/none?id=none"), upper), second);
+    EXPECT_EQ(find(asset(1)->url, first->sHash()), first) << "the first in the queue's order answers";
+    EXPECT_EQ(find(std::nullopt, std::nullopt), nullptr);
+    autoQueue()->clearByGroup(album_->url);
+    EXPECT_EQ(find(asset(0)->url, first->sHash()), nullptr);
+
+    // The manual queue lists its finished uploads, in its file too.
+    const auto manual = manualQueue()->UploadAsset(asset(0), album_, nullptr);
+    ASSERT_TRUE(manual);
+    ASSERT_TRUE(waitFor([&] { return savedStates(*manualQueue()) == std::vector<std::int64_t>{UploadObject::Finished}; }));
+    EXPECT_EQ(listOf(*manualQueue()).size(), 1u);
 }
 
 TEST_F(BackupUploadsTest, ABackupUploadCarriesOperationTypeTwoAndItsRecordIsBackedUp) {
@@ -224,7 +228,10 @@ TEST_F(BackupUploadsTest, FileAlreadyExistsFinishesWithoutAFileAndBothQueuesKnow
     autoTasks_->startNextTask();
     ASSERT_TRUE(waitFor([&] { return owner_->finishedCount() == 1; }));
     settle();
-    const auto object = onlyObjectOf(*autoQueue());
+    // Finished, it has left the automatic queue's list.
+    EXPECT_TRUE(listOf(*autoQueue()).empty());
+    const auto object =
+        std::dynamic_pointer_cast<AutoBackupUploadObject>(PhotoBackupDataCenter::instance().getAutoBackuptaskWith(asset(1)->url));
     ASSERT_TRUE(object);
     EXPECT_EQ(object->UploadObject::state(), UploadObject::Finished);
     EXPECT_FALSE(object->finishedFile());

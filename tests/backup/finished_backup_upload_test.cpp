@@ -1,6 +1,6 @@
-// What a backed-up photo leaves behind once its upload has finished: the upload object stays in the
-// queue's list with its outcome, but no request task, no stream over the photo and no backup task
-// outlives the photo.
+// What a backed-up photo leaves behind once its upload has finished: the upload object keeps its
+// outcome and leaves the automatic queue's list, and no request task, no stream over the photo and no
+// backup task outlives the photo.
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -66,10 +66,12 @@ TEST_F(FinishedBackupUploadTest, ABackedUpPhotoKeepsNoRequestStreamOrTaskBehind)
     settle();
     EXPECT_EQ(owner_->discards, 0);
 
-    // Both photos were sent whole and stay listed as finished, with nothing of their run kept.
-    const auto list = listOf(*autoQueue());
-    ASSERT_EQ(list.size(), 2u);
-    for (const auto& object : list) {
+    // Both photos were sent whole and left the queue's list, with nothing of their run kept.
+    EXPECT_TRUE(listOf(*autoQueue()).empty());
+    for (const auto& photo : {asset(0), asset(1)}) {
+        const auto object = std::dynamic_pointer_cast<AutoBackupUploadObject>(
+            PhotoBackupDataCenter::instance().getAutoBackuptaskWith(photo->url));
+        ASSERT_TRUE(object) << photo->url;
         EXPECT_EQ(object->UploadObject::state(), UploadObject::Finished);
         EXPECT_TRUE(object->finishedFile());
         EXPECT_FALSE(object->holdsTransferWork()) << object->fileName();

@@ -1,9 +1,15 @@
 // The task lists under damage: seeded one-byte damage of each of the three lists keeps every task
 // the byte did not touch, and the upload queue keeps its first tasks when one byte of another is
-// damaged (a byte that breaks the XML, as 0xFF, '<', '&' or NUL do).
+// damaged (a byte that breaks the XML, as 0xFF, '<', '&' or NUL do); a list saved by a process
+// killed at any point reads back whole.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <random>
 #include <functional>
 #include <set>
 
@@ -160,6 +166,70 @@ TEST_F(TaskListDamageTest, LeftoversOfKilledSavesAreRemovedAtTheNextLoad) {
     EXPECT_EQ(loaded.version, "1.0");
     EXPECT_EQ(fs::contentsOfDirectory(folder), std::vector<std::string>{"TaskInfo.xml"})
         << "the temporary file of a save cut short became the list; what killed saves left is gone";
+}
+
+// A process killed with SIGKILL at any point of a save: the next load reads the last list saved or
+// the one being saved, whole, never a mix or a cut list. The writer saves versions of a list of
+// 1 to 40 tasks (each task's text names its version) and reports each finished save on a pipe; it
+// is killed right after a report or a little later, at a point that moves from round to round, and
+// the list read back is the last one reported or the one after it.
+TEST_F(TaskListDamageTest, AListSavedByAKilledProcessReadsBackWhole) {
+    const std::string folder = fs::join(platform::Sandbox::home(), "killed");
+    ASSERT_TRUE(fs::createDirectory(folder));
+    const std::string path = fs::join(folder, "TaskInfo.xml"), temp = fs::join(folder, "TaskInfoTemp.xml");
+    const TaskListFile file(path, temp, "tasklist", "task");
+    const auto tasksOf = [](std::uint32_t version) { return 1 + static_cast<int>(version * 7 % 40); };
+    const auto versionText = [&](std::uint32_t version) {
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (int i = 0; i < tasksOf(version); ++i)
+            entries.emplace_back(std::to_string(i), "v" + std::to_string(version) + "-" + std::string(200 + i * 37, 'x'));
+        return listText("tasklist", "task", entries);
+    };
+    std::mt19937 random(125);
+    std::uint32_t next = 0;
+    for (int round = 0; round < 40; ++round) {
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const std::uint32_t from = next;
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            ::close(report[0]);
+            for (std::uint32_t version = from;; ++version) {
+                if (!file.saveText(versionText(version), 0644)) ::_exit(2);
+                if (::write(report[1], &version, sizeof version) != sizeof version) ::_exit(3);
+            }
+        }
+        ::close(report[1]);
+        // Kill after 1 to 4 finished saves, then spin a random while so that the kill lands anywhere
+        // in the save under way.
+        const int saves = 1 + static_cast<int>(random() % 4);
+        std::uint32_t lastSaved = 0;
+        for (int i = 0; i < saves; ++i) ASSERT_EQ(::read(report[0], &lastSaved, sizeof lastSaved), ssize_t(sizeof lastSaved));
+        for (volatile std::uint32_t spin = random() % 200000; spin > 0;) spin = spin - 1;
+        ::kill(writer, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+        // Saves that ended while the parent spun are reported too: the last report is the last
+        // save finished before the kill.
+        for (std::uint32_t reported = 0; ::read(report[0], &reported, sizeof reported) == ssize_t(sizeof reported);)
+            lastSaved = reported;
+        ::close(report[0]);
+
+        std::vector<std::string> texts;
+        const auto loaded = file.load([&](const platform::XmlNode& node) {
+            texts.push_back(node.text());
+            return true;
+        });
+        EXPECT_FALSE(loaded.setAside) << "round " << round;
+        ASSERT_FALSE(texts.empty()) << "round " << round;
+        const std::uint32_t version = static_cast<std::uint32_t>(std::stoul(texts.front().substr(1)));
+        EXPECT_TRUE(version == lastSaved || version == lastSaved + 1) << "round " << round << ": " << version;
+        EXPECT_EQ(static_cast<int>(texts.size()), tasksOf(version)) << "round " << round;
+        for (const auto& text : texts) EXPECT_EQ(text.substr(0, text.find('-')), "v" + std::to_string(version));
+        next = version + 1;
+    }
 }
 
 // The upload queue: two tasks queued, one byte of the second's archive damaged, the app

@@ -1,16 +1,14 @@
 #include "transfer/engine/TaskListFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/file_replace.h"
 #include "platform/foundation/xml.h"
 
 namespace fs = platform::fs;
@@ -108,24 +106,18 @@ bool TaskListFile::save(const platform::XmlDocument& document, unsigned mode) co
 }
 
 bool TaskListFile::saveText(std::string_view text, unsigned mode) const {
+    // The temporary file appears only whole; the list file is then removed and the temporary file
+    // renamed to it, so a process killed at any point leaves the old list, or the new one as the list
+    // or as the temporary file that the next load takes. The lists are written several times a
+    // transfer: nothing is flushed to disk for them, and no rename replaces an existing file, which
+    // the file system would flush.
+    const auto write = [&] { return fs::replaceWithoutFlush(tempPath_, text, mode); };
     // The folder may have been removed since the path was worked out (a sign-out clears the user's data).
-    fs::createDirectory(fs::deletingLastComponent(path_), true);
-    fs::removeItem(tempPath_);
-    return fs::writeAtomically(tempPath_, text, mode) && fs::removeItem(path_) && fs::moveItem(tempPath_, path_);
-}
-
-bool TaskListFile::saveTail(std::string_view text, std::size_t from, std::size_t writtenSize) const {
-    if (from > text.size() || from > writtenSize) return false;
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    bool written = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) == writtenSize;
-    // Cut first: an interrupted write then leaves no bytes of the old tail behind the new one.
-    written = written && ::ftruncate(fd, static_cast<off_t>(from)) == 0;
-    for (std::size_t at = from; written && at < text.size();) {
-        const ssize_t count = ::pwrite(fd, text.data() + at, text.size() - at, static_cast<off_t>(at));
-        if (count <= 0) written = false;
-        else at += static_cast<std::size_t>(count);
+    if (!write() && !(fs::createDirectory(fs::deletingLastComponent(path_), true) && write())) return false;
+    if (std::remove(path_.c_str()) != 0 && errno != ENOENT) {
+        fs::removeItem(tempPath_);
+        return false;
     }
-    return ::close(fd) == 0 && written;
+    // Not renamed: the temporary file, whole, is what the next load takes.
+    return std::rename(tempPath_.c_str(), path_.c_str()) == 0;
 }

@@ -39,11 +39,6 @@ public:
     bool save(const platform::XmlDocument& document, unsigned mode) const;
     // As save(), with the document's text already made.
     bool saveText(std::string_view text, unsigned mode) const;
-    // Writes `text` over the list file in place from byte `from`, which with all bytes before it
-    // is unchanged: the file is cut at `from`, then the rest written. False, touching nothing, when
-    // the file is not `writtenSize` bytes long (not as last written) or cannot be opened. A write cut
-    // short leaves the bytes before `from` whole, which a load reads as a damaged list's intact entries.
-    bool saveTail(std::string_view text, std::size_t from, std::size_t writtenSize) const;
 
 private:
     std::string path_, tempPath_, rootName_, entryName_;

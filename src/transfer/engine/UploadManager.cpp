@@ -378,7 +378,9 @@ void UploadManager::SaveUploadListOnThread() {
     // Nothing is known of the list between a reset and the next load: writing then would empty the file.
     if (!uploadObjectList_) return;
     // The file is the concatenation of the tasks' elements; only a task that runs or has moved since
-    // its last write is archived again, so a change costs the same whatever the list's length.
+    // its last write is archived again. The whole list goes to a new file that then replaces the old
+    // one, so a save cut short leaves the previous list whole.
+    const bool keepFinished = keepsFinishedTasks();
     const std::uint64_t save = ++saves_;
     UploadObjectList kept;
     kept.reserve(uploadObjectList_->size());
@@ -388,6 +390,10 @@ void UploadManager::SaveUploadListOnThread() {
         if (!task) continue;
         const int state = task->state();
         if (state == UploadObject::Removed) continue;
+        if (state == UploadObject::Finished && !keepFinished) {
+            finishedTaskLeft(task);
+            continue;
+        }
         kept.push_back(task);
         const std::int64_t uploadFileId = task->uploadFileId(), parentFolderId = task->parentFolderId(),
                            fileSize = task->fileSize();
@@ -408,30 +414,10 @@ void UploadManager::SaveUploadListOnThread() {
     std::erase_if(savedElements_, [save](const auto& entry) { return entry.second.save != save; });
     uploadObjectList_ = std::move(kept);
     updateTempList();
-    if (!writeList(text)) {
+    if (!listFile().saveText(text, 0644)) {
         savedElements_.clear();
         PostError(2);
     }
-}
-
-bool UploadManager::writeList(const std::string& text) {
-    const TaskListFile file = listFile();
-    if (!savesListInPlace()) return file.saveText(text, 0644);
-    const std::string path = taskInfoFilePath();
-    bool written = false;
-    if (!writtenPath_.empty() && writtenPath_ == path) {
-        const auto differ = std::mismatch(text.begin(), text.end(), writtenText_.begin(), writtenText_.end());
-        const auto from = static_cast<std::size_t>(differ.first - text.begin());
-        written = file.saveTail(text, from, writtenText_.size());
-    }
-    if (!written) written = file.saveText(text, 0644);
-    if (written) {
-        writtenText_.assign(text);
-        writtenPath_ = path;
-    } else {
-        writtenPath_.clear();
-    }
-    return written;
 }
 
 void UploadManager::updateTempList() {

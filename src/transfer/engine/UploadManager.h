@@ -115,9 +115,11 @@ protected:
     virtual void PostCountChanged();
     // Whether the call was handed to the worker thread (false: run it here).
     bool onWorker(std::function<void()> fn);
-    // Whether a save may write only what changed since this queue's last save into the list file
-    // itself, from the first byte that differs, instead of writing the whole list to a new file.
-    virtual bool savesListInPlace() const { return false; }
+    // Whether a finished task stays in the list and its file. A queue answering false lets it go at
+    // the save after it finished (handing it to finishedTaskLeft), so its list holds only what is
+    // still to be sent.
+    virtual bool keepsFinishedTasks() const { return true; }
+    virtual void finishedTaskLeft(const std::shared_ptr<UploadObject>& task) {}
 
     std::shared_ptr<UploadManagerDelegate> listener() const { return uploadDelegate_.lock(); }
 
@@ -141,17 +143,11 @@ protected:
     std::unordered_map<const UploadObject*, SavedElement> savedElements_;
     std::uint64_t saves_ = 0;
     std::string savedText_;   // the text of the last save, its buffer reused by the next
-    // With savesListInPlace(): the list file's text as this queue last wrote it, and where.
-    std::string writtenText_;
-    std::string writtenPath_;
 
 private:
     void observeSession();
     std::shared_ptr<UploadObject> currentTask() const;
     TaskListFile listFile() const;
-    // Writes the list's text; false when it could not be written.
-    bool writeList(const std::string& text);
-
     std::weak_ptr<UploadManagerDelegate> uploadDelegate_;
     std::shared_ptr<AddPhotosToAlbumInterface> addPhotosInterface_;
     bool followsInstalledAlbums_ = false;
