@@ -148,9 +148,13 @@ void UserManager::doLaunchLogin(const std::shared_ptr<View>& hostView, const std
 
 void UserManager::doLoginWithAnimateWithPreSnapShotLaunch(const std::shared_ptr<View>& hostView, bool animate,
                                                           const std::shared_ptr<View>& snapshot, bool launch) {
+    // A decision without a picture of its own (a request of the frame below turned away for want of
+    // a session) keeps the one still covering the frame: taken away, it would bare the signed-out
+    // frame until the login screen is up.
+    const bool keepCover = !snapshot && !hostView && imageView_ && imageView_->superview();
     if (isLoginLoading_ || firstRunPageActive() ||
         Util::isSplashShown()) {
-        imageView_ = snapshot;
+        if (!keepCover) imageView_ = snapshot;
         return;
     }
 
@@ -158,8 +162,10 @@ void UserManager::doLoginWithAnimateWithPreSnapShotLaunch(const std::shared_ptr<
     const auto password = getSavedPassword();
     bLaunch_ = launch;
     curView_ = hostView;
-    removeSnapshot();
-    imageView_ = snapshot;
+    if (!keepCover) {
+        removeSnapshot();
+        imageView_ = snapshot;
+    }
     bAnimate_ = animate;
     const bool hasName = name && !name->empty();
     const std::string token = hasName ? APIUtil::getAccessToken(Util::getAccountPreStr(*name)).value_or("") : "";
@@ -172,7 +178,7 @@ void UserManager::doLoginWithAnimateWithPreSnapShotLaunch(const std::shared_ptr<
         return;
     }
     if (hasName && !bSwitchAccount_ && password && !password->empty()) {
-        removeFromSuperview(snapshot);
+        removeSnapshot();
         getLoginViewController();
         showWaitProgress(std::nullopt);
         userLoginPassword(*name, *password);
@@ -187,7 +193,7 @@ void UserManager::doLoginWithAnimateWithPreSnapShotLaunch(const std::shared_ptr<
     if (hostView) {
         showLogin(hostView);
     } else {
-        presentLogin(Util::rootViewController(), animate, snapshot, launch);
+        presentLogin(Util::rootViewController(), animate, imageView_, launch);
     }
 }
 

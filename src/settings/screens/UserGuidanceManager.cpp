@@ -6,13 +6,18 @@
 #include "platform/graphics/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
 #include "settings/screens/AdvisoryViewCtr.h"
 #include "storage/Util.h"
 
 namespace {
-// The root view of the main window's root screen; none before there is one.
+// The view of the main window's root controller; none before there is one. While a first-run page
+// is presented over it the window shows the presentation instead, and a picture laid there would go
+// with the page: laid on the root view, it stays when the page is dismissed.
 std::shared_ptr<platform::ui::View> rootView() {
-    const auto root = Util::rootViewController();
+    const auto window = Util::mainWindow();
+    auto root = window ? std::dynamic_pointer_cast<platform::ui::ViewController>(window->rootViewController()) : nullptr;
+    if (!root) root = Util::rootViewController();
     return root ? root->view() : nullptr;
 }
 

@@ -1,5 +1,8 @@
 #include "shell/base/ToastLayerViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "CmnLib/UIUtil.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
@@ -20,9 +23,12 @@ namespace {
 using Toast = ToastLayerViewController;
 
 constexpr double kToastPanelWidth = 220;
-// Room under the icon for a tip of three lines of the CJK font (a longer one is cut).
+// The panel's least height; a tip of three lines or more makes it taller.
 constexpr double kToastPanelHeight = 200;
-constexpr double kTipHeight = 66;
+// Room for a tip of five lines of the CJK font (a longer one is cut).
+constexpr double kTipHeight = 110;
+// What the panel keeps below its last text.
+constexpr double kPanelBottomMargin = 24;
 
 platform::ui::Nib::Objects buildToastLayer(const std::shared_ptr<platform::Object>& owner) {
     const auto [root, mask, panel] =
@@ -191,10 +197,22 @@ void ToastLayerViewController::adjustTipLabel() {
     const bool hasDetail = !currentDetail.empty();
     const double y = hasDetail ? kTipYWithDetail : kTipY;
     tip->setFrame(Rect(reference.origin.x, y, reference.size.width, height));
+    double textBottom = y + height;
     if (const auto detail = detailLabel(); detail && hasDetail) {
         Rect frame = detail->frame();
         frame.origin.y = kTipYWithDetail + height + kDetailGap;
         detail->setFrame(frame);
+        textBottom = frame.maxY();
+    }
+    // A long tip is shown whole: the panel grows about its centre to hold it.
+    if (const auto& info = infoView()) {
+        Rect panel = info->frame();
+        const double wanted = std::max(kToastPanelHeight, std::ceil(textBottom + kPanelBottomMargin));
+        if (wanted != panel.height()) {
+            panel.origin.y -= (wanted - panel.height()) / 2;
+            panel.size.height = wanted;
+            info->setFrame(panel);
+        }
     }
 }
 

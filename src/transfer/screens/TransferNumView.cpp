@@ -18,7 +18,10 @@ CV_REGISTER_CLASS(TransferNumView, "TransferNumView", "UIView");
 
 namespace {
 
-constexpr double kNumViewWidth = 20;
+// The badge stands this far in from the view's origin: the transfer screen places the view right
+// at the end of a segment's title, which the badge would otherwise touch.
+constexpr double kBadgeInset = 3;
+constexpr double kNumViewWidth = kBadgeInset + 20;
 constexpr double kNumViewHeight = 12;
 constexpr double kNumViewNarrow = 12;
 constexpr double kNumViewWide = 20;
@@ -31,7 +34,7 @@ CV_REGISTER_NIB("TransferNumView", [](const std::shared_ptr<platform::Object>&) 
 
 TransferNumView::TransferNumView() : platform::ui::View(Rect(0, 0, kNumViewWidth, kNumViewHeight)) {
     setUserInteractionEnabled(false);
-    numContainer = std::make_shared<platform::ui::View>(Rect(0, 0, kNumViewNarrow, kNumViewHeight));
+    numContainer = std::make_shared<platform::ui::View>(Rect(kBadgeInset, 0, kNumViewNarrow, kNumViewHeight));
     numBg = std::make_shared<platform::ui::ImageView>();
     numBg->setFrame(numContainer->bounds());
     numBg->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
