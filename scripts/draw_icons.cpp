@@ -403,6 +403,26 @@ std::vector<Icon> icons() {
     add("flowGuide_small", 16, 16, [](cairo_t* cr, double s) { dot(cr, s, kOrange); });
     add("transport_autobackup", 22, 22, [](cairo_t* cr, double s) { arrow(cr, s, kBlue, true); });
     add("backup_progress", 22, 22, [](cairo_t* cr, double s) { arrow(cr, s, kGreen, true); });
+    // A tablet transfer row's state: failed, done, moving up or down, waiting, paused.
+    add("transportM_error", 12, 12, [](cairo_t* cr, double s) { warning(cr, s); });
+    add("transportM_done", 12, 12, [](cairo_t* cr, double s) { tick(cr, s, kGreen); });
+    add("transportM_upload", 12, 12, [](cairo_t* cr, double s) { arrow(cr, s, kBlue, true); });
+    add("transportM_download", 12, 12, [](cairo_t* cr, double s) { arrow(cr, s, kBlue, false); });
+    add("transportM_wait", 12, 12, [](cairo_t* cr, double s) {
+        strokeWidth(cr, s * 0.08);
+        colour(cr, kGrey);
+        cairo_arc(cr, s / 2, s / 2, s * 0.38, 0, 2 * kPi);
+        cairo_move_to(cr, s / 2, s * 0.28);
+        cairo_line_to(cr, s / 2, s / 2);
+        cairo_line_to(cr, s * 0.66, s * 0.6);
+        cairo_stroke(cr);
+    });
+    add("transportM_pause", 12, 12, [](cairo_t* cr, double s) {
+        colour(cr, kGrey);
+        cairo_rectangle(cr, s * 0.28, s * 0.22, s * 0.14, s * 0.56);
+        cairo_rectangle(cr, s * 0.58, s * 0.22, s * 0.14, s * 0.56);
+        cairo_fill(cr);
+    });
     // The contacts backup ring: a light track and a blue three-quarter arc, turned while a backup runs.
     add("contacts_backup_ring", 160, 160, [](cairo_t* cr, double s) {
         const double width = s * 0.05, radius = s / 2 - width;

@@ -18,6 +18,7 @@
 namespace platform {
 class ReachabilityMonitor;
 namespace ui {
+class View;
 class ViewController;
 class Window;
 }  // namespace ui
@@ -107,6 +108,7 @@ public:
     void userLoginDidFinishedBody(const platform::Notification& notification);   // wrapped by usage reporting
     void userLogoutDidFinishedNotification(const platform::Notification& notification);
     void uploadStateChangedNotification(const platform::Notification& notification);
+    static std::shared_ptr<platform::ui::View> widestColumn(const std::shared_ptr<platform::ui::View>& frame);
     void reachabilityChangedNotification(const platform::Notification& notification);
 
 private:

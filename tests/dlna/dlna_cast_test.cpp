@@ -378,6 +378,9 @@ TEST_F(DlnaCastTest, AnEndedStoppedOrLostCastShowsNothingPlaying) {
     const auto pollUntil = [&](const std::function<bool()>& done) {
         return runMainUntil([&] {
             if (done()) return true;
+            // No poll runs until the renderer has answered the media and the play: that is waited for
+            // without moving the clock, whose repeating searches would otherwise pile up in the kit.
+            if (!DLNAManager::instance().isPolling()) return false;
             const auto asked = tv.actionsNamed("GetTransportInfo").size();
             advanceAndRun(0.5);
             runMainUntil([&] {
@@ -408,7 +411,9 @@ TEST_F(DlnaCastTest, AnEndedStoppedOrLostCastShowsNothingPlaying) {
 
     // The renderer reaches the end of the file.
     tv.setTransportState("STOPPED");
-    ASSERT_TRUE(pollUntil([&] { return remote->playState == 0; }));
+    ASSERT_TRUE(pollUntil([&] { return remote->playState == 0; }))
+        << "state " << remote->playState << ", polling " << DLNAManager::instance().isPolling() << ", asked "
+        << tv.actionsNamed("GetTransportInfo").size() << ", stops " << tv.actionsNamed("Stop").size() << ", plays " << tv.actionsNamed("Play").size() << ", media " << tv.actionsNamed("SetAVTransportURI").size();
     ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Stop").empty(); }));
     showsStopped("ended by itself");
     EXPECT_TRUE(ui_.findByText("正在电视播放:one.mp3"));
