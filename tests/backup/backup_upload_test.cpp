@@ -299,10 +299,10 @@ TEST_F(BackupUploadsTest, SessionAndTimeOutErrorsAreReportedButTheTaskStaysAndTh
         autoTasks_->startNextTask();
         if (code == 3000) {
             // The create request waits for an answer until it times out on the clock.
-            ASSERT_TRUE(waitFor([&] { return !emulator().heldRequests(kCreatePath).empty(); }, 40));
+            ASSERT_TRUE(waitFor([&] { return !emulator().heldRequests(kCreatePath).empty(); }));
             advanceAndRun(CloudAPITask::kRequestTimeoutSeconds + 1);
         }
-        ASSERT_TRUE(code == 2004 ? waitFor([&] { return discardsWithCode(code) >= 1; }, 40)
+        ASSERT_TRUE(code == 2004 ? waitFor([&] { return discardsWithCode(code) >= 1; })
                                  : poll([&] { return discardsWithCode(code) >= 1; }));
         // Held until the time-out is reported, so that no answer can overtake it.
         if (code == 3000) emulator().holdAnswers(kCreatePath, false);
