@@ -390,7 +390,15 @@ TEST_F(DlnaCastTest, AnEndedStoppedOrLostCastShowsNothingPlaying) {
             return done();
         });
     };
-    const auto playing = [&] { return pollUntil([&] { return remote->playState == 1 && clock->text() == "00:01:00"; }); };
+    // The remote says it plays once the media is answered, before its Play reaches the renderer: a
+    // state set on the renderer before that Play would be undone by it. Each play is the next Play.
+    std::size_t plays = 0;
+    const auto playing = [&] {
+        ++plays;
+        return pollUntil([&] {
+            return remote->playState == 1 && clock->text() == "00:01:00" && tv.actionsNamed("Play").size() >= plays;
+        });
+    };
     const auto showsStopped = [&](const char* when) {
         EXPECT_EQ(remote->playState, 0) << when;
         EXPECT_EQ(remote->playBtn->accessibilityLabel(), "播放") << when;
