@@ -6,10 +6,29 @@
 
 #include "backup/AutoBackupUploadObject.h"
 #include "backup/BackupUploadManager.h"
+#include "platform/foundation/run_loop.h"
+#include "storage/NetWorkManager.h"
 
 namespace {
 
 constexpr auto kQueueAnswerTime = std::chrono::seconds(5);
+constexpr double kSettleSeconds = 60;   // the queues' photos to finish, while the network is up
+
+// Whether the queue has a photo uploading or waiting to, asked on the queue's thread; a queue that
+// does not answer counts as busy.
+bool underWay(const std::shared_ptr<BackupUploadManager>& queue) {
+    auto answer = std::make_shared<std::promise<bool>>();
+    auto busy = answer->get_future();
+    queue->GetUploadTaskListWithResult([answer](const BackupUploadManager::ObjectList& list) {
+        bool any = false;
+        for (const auto& object : list) {
+            const auto state = object->UploadObject::state();
+            any = any || state == UploadObject::Uploading || state == UploadObject::Waiting;
+        }
+        answer->set_value(any);
+    });
+    return busy.wait_for(kQueueAnswerTime) != std::future_status::ready || busy.get();
+}
 
 // The queue's finished uploads (the automatic queue's leave its list once saved), then the rest of
 // its list, taken together on the queue's thread.
@@ -38,6 +57,18 @@ void printBackupQueue(const char* title, const std::shared_ptr<BackupUploadManag
 }  // namespace
 
 void host::listBackupUploads(const char* (*stateName)(int state)) {
+    // Until neither queue has a photo on its way (while the network is up), looked at again with
+    // each event of the main loop and at least every 0.2 s.
+    auto& loop = platform::RunLoop::main();
+    const auto look = loop.scheduleTimer(0.2, true, [](platform::Timer&) {});
+    const bool settled = loop.runUntil(
+        [] {
+            return NetWorkManager::instance().networkStatus() == 0 ||
+                   (!underWay(AutoBackupUploadManager::instance()) && !underWay(ManualBackupUploadManager::instance()));
+        },
+        kSettleSeconds);
+    look->invalidate();
+    if (!settled) std::cout << "the backup queues are still uploading after " << kSettleSeconds << " s\n";
     printBackupQueue("automatic backup", AutoBackupUploadManager::instance(), stateName);
     printBackupQueue("manual backup", ManualBackupUploadManager::instance(), stateName);
 }
