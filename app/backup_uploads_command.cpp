@@ -1,9 +1,11 @@
 #include "backup_uploads_command.h"
 
+#include <chrono>
 #include <future>
 #include <iostream>
 #include <memory>
 
+#include "app/manual_backup_command.h"
 #include "backup/AutoBackupUploadObject.h"
 #include "backup/BackupUploadManager.h"
 #include "platform/foundation/run_loop.h"
@@ -12,7 +14,7 @@
 namespace {
 
 constexpr auto kQueueAnswerTime = std::chrono::seconds(5);
-constexpr double kSettleSeconds = 60;   // the queues' photos to finish, while the network is up
+constexpr std::chrono::seconds kSettleTime{60};   // the chosen photos to be backed up, while the network is up
 
 // Whether the queue has a photo uploading or waiting to, asked on the queue's thread; a queue that
 // does not answer counts as busy.
@@ -57,18 +59,20 @@ void printBackupQueue(const char* title, const std::shared_ptr<BackupUploadManag
 }  // namespace
 
 void host::listBackupUploads(const char* (*stateName)(int state)) {
-    // Until neither queue has a photo on its way (while the network is up), looked at again with
-    // each event of the main loop and at least every 0.2 s.
-    auto& loop = platform::RunLoop::main();
-    const auto look = loop.scheduleTimer(0.2, true, [](platform::Timer&) {});
-    const bool settled = loop.runUntil(
-        [] {
-            return NetWorkManager::instance().networkStatus() == 0 ||
-                   (!underWay(AutoBackupUploadManager::instance()) && !underWay(ManualBackupUploadManager::instance()));
-        },
-        kSettleSeconds);
-    look->invalidate();
-    if (!settled) std::cout << "the backup queues are still uploading after " << kSettleSeconds << " s\n";
+    // Until every photo chosen for the manual backup is backed up and neither queue has a photo on
+    // its way, while the network is up; looked at again every 0.2 s.
+    const auto settled = [] {
+        return NetWorkManager::instance().networkStatus() == 0 ||
+               (host::manualChosenNotBackedUp() == 0 && !underWay(AutoBackupUploadManager::instance()) &&
+                !underWay(ManualBackupUploadManager::instance()));
+    };
+    const auto end = std::chrono::steady_clock::now() + kSettleTime;
+    bool done = settled();
+    while (!done && std::chrono::steady_clock::now() < end) {
+        platform::RunLoop::main().runUntil([] { return false; }, 0.2);   // the app runs between looks
+        done = settled();
+    }
+    if (!done) std::cout << "the backup queues are still uploading after " << kSettleTime.count() << " s\n";
     printBackupQueue("automatic backup", AutoBackupUploadManager::instance(), stateName);
     printBackupQueue("manual backup", ManualBackupUploadManager::instance(), stateName);
 }

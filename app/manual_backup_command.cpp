@@ -1,5 +1,6 @@
 #include "app/manual_backup_command.h"
 
+#include <algorithm>
 #include <array>
 #include <iostream>
 #include <memory>
@@ -136,6 +137,16 @@ void manualCommand(const std::string& argument) {
 }
 
 }  // namespace
+
+std::size_t host::manualChosenNotBackedUp() {
+    if (!Util::userTag() || manualState() != PhotoManualBackupService::BackingUp) return 0;
+    const auto lists = manualQuery();
+    if (!lists) return 0;
+    std::size_t count = 0;
+    for (const auto& chosen : (*lists)[3])
+        if (std::find((*lists)[0].begin(), (*lists)[0].end(), chosen) != (*lists)[0].end()) ++count;
+    return count;
+}
 
 host::Command host::manualBackupCommand() {
     return {"manual", manualCommand};
