@@ -111,10 +111,15 @@ TEST_F(PreviewDownloadTest, PhoneBarAndDeleteClosingOnlyAfterTheAnswer) {
     ASSERT_TRUE(waitFor([&] { return ui.findByText("权限不足") != nullptr; }));
     EXPECT_EQ(navigation->topViewController(), screen);
 
+    // The answer is held until the screen has been seen still open with the request out.
+    emulator().holdAnswers("/batchDeleteFile.action", true);
     screen->clickDelete();
     advanceAndRun(1);
     confirmDelete(screen);
+    ASSERT_TRUE(waitFor([&] { return emulator().heldRequests("/batchDeleteFile.action").size() == 1; }));
     EXPECT_EQ(navigation->topViewController(), screen);   // not before the answer
+    emulator().holdAnswers("/batchDeleteFile.action", false);
+    emulator().releaseHeldRequests();
     ASSERT_TRUE(waitFor([&] { return navigation->topViewController() != screen; }));
     EXPECT_TRUE(ui.findByText("删除成功"));
 }
