@@ -19,6 +19,15 @@ GroupSpaceTips::GroupSpaceTips() : workingQueue_(platform::DispatchQueue::serial
                 haveTips.set(false);
             });
         });
+    // A check made before the sign-in found nobody signed in and sent nothing: once the check has
+    // been started, each sign-in checks the user's groups again after the first delay (main thread).
+    login_ = platform::NotificationCenter::defaultCenter().observe(
+        UMUserLoginDidFinishedNotification, nullptr, [this](const platform::Notification&) {
+            if (!checkedOnce_) return;
+            if (gcdTimer_) std::exchange(gcdTimer_, nullptr)->invalidate();
+            checkedOnce_ = false;
+            checkHaveTips();
+        });
 }
 
 std::shared_ptr<GroupSpaceCollectTips> GroupSpaceTips::getGroupSpaceTips(TipsBase::ChangedBlock block) {

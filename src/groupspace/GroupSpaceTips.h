@@ -1,7 +1,8 @@
 // The red dot of the group tab and the group lists: the process-wide store of the groups with news
 // the user has not opened (hasNew 1 and not frozen), changed on the serial queue "GroupSpaceTips",
 // and the collectors through which screens feed it and hear its changes (on the main queue). The
-// store checks the first 30 groups 10 s after the tab bar starts it, then every 1800 s.
+// store checks the first 30 groups 10 s after the tab bar starts it and after each sign-in, then
+// every 1800 s.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +58,7 @@ private:
     std::shared_ptr<GroupSpaceCollectTips> groupSpaceTips_;
     bool checkedOnce_ = false;
     std::shared_ptr<platform::NotificationCenter::Token> logout_;
+    std::shared_ptr<platform::NotificationCenter::Token> login_;
 };
 
 class GroupSpaceCollectTips : public TipsBase, public std::enable_shared_from_this<GroupSpaceCollectTips> {

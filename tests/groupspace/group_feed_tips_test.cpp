@@ -160,5 +160,39 @@ TEST_F(GroupTipsTest, TheDotFollowsTheGroupsWithNewsOnTheChecksTimes) {
     EXPECT_FALSE(collector->haveTips());
 }
 
+// The tab bar starts the check before anyone signs in: that check sends nothing, and the user's
+// groups are checked the first delay after the sign-in instead of 1800 s later.
+TEST_F(GroupTipsTest, ACheckStartedBeforeTheSignInChecksAgainAfterIt) {
+    const auto open = createGroup("Tips after sign-in");
+    ASSERT_TRUE(open);
+    ASSERT_TRUE(server().setGroupHasNew(open->groupSpaceId, "owner", 1));
+    auto heardList = std::make_shared<std::vector<bool>>();
+    auto collector = GroupSpaceTips::instance().getGroupSpaceTips([heardList](bool on) { heardList->push_back(on); });
+    testsupport::clearClientSession();
+    server().clearRequests();
+
+    GroupSpaceTips::instance().checkHaveTips();
+    advanceAndRun(GroupSpaceTips::kFirstCheckDelay);
+    settle();
+    EXPECT_TRUE(requestsTo(kListPath).empty());
+    EXPECT_FALSE(GroupSpaceTips::instance().haveTips.value());
+
+    signIn("owner");
+    platform::NotificationCenter::defaultCenter().post(UMUserLoginDidFinishedNotification);
+    advanceAndRun(GroupSpaceTips::kFirstCheckDelay - 1);
+    settle();
+    EXPECT_TRUE(requestsTo(kListPath).empty());
+    advanceAndRun(1);
+    ASSERT_TRUE(poll([&] { return !heardList->empty() && heardList->back(); }));
+    EXPECT_EQ(requestsTo(kListPath).size(), 1u);
+
+    // Then every 1800 s, as before.
+    advanceAndRun(GroupSpaceTips::kCheckInterval - 1);
+    settle();
+    EXPECT_EQ(requestsTo(kListPath).size(), 1u);
+    advanceAndRun(1);
+    ASSERT_TRUE(poll([] { return requestsTo(kListPath).size() == 2; }));
+}
+
 }  // namespace
 }  // namespace grouptest
