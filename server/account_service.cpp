@@ -570,6 +570,7 @@ bool AccountService::start() {
         return false;
     }
     impl_->port = port;
+    emu::widenBacklog(*impl_->server);
     impl_->thread = std::thread([server = impl_->server.get()] { server->listen_after_bind(); });
     while (!impl_->server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;

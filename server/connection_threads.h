@@ -4,6 +4,7 @@
 #pragma once
 #include <httplib.h>
 #include <pthread.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +16,15 @@
 #include <vector>
 
 namespace emu {
+
+// cpp-httplib listens with a backlog of 5: a burst of connections beyond it, while the accepting
+// thread waits for a core, is reset. Widens a bound server's backlog to the system's maximum.
+inline void widenBacklog(httplib::Server& server) {
+    struct Access : httplib::Server {
+        static socket_t socketOf(httplib::Server& bound) { return (bound.*&Access::svr_sock_).load(); }
+    };
+    ::listen(Access::socketOf(server), SOMAXCONN);
+}
 
 class ConnectionThreads final : public httplib::TaskQueue {
 public:

@@ -298,8 +298,8 @@ bool Listener::listenUntilHalted() {
     sigemptyset(&pipe);
     sigaddset(&pipe, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-    // Room for a burst of connections while they are handed to their threads (cpp-httplib asks for 5).
-    ::listen(svr_sock_, SOMAXCONN);
+    // Room for a burst of connections while they are handed to their threads.
+    widenBacklog(*this);
     return listen_after_bind();
 }
 

@@ -25,6 +25,7 @@ public:
         server->new_task_queue = [] { return new ConnectionThreads(kConnectionThreads); };
         const int port = server->bind_to_any_port("127.0.0.1");
         if (port <= 0) return false;
+        widenBacklog(*server);
         server_ = std::move(server);
         port_ = port;
         auto ended = std::make_shared<std::atomic<bool>>(false);

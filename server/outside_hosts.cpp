@@ -60,6 +60,7 @@ public:
         server_->new_task_queue = [] { return new emu::ConnectionThreads(kConnectionThreads); };
         port_ = server_->bind_to_any_port("127.0.0.1");
         if (port_ <= 0) return false;
+        emu::widenBacklog(*server_);
         thread_ = std::thread([this] { server_->listen_after_bind(); });
         while (!server_->is_running()) std::this_thread::yield();   // stop() ends only a running server
         return true;
