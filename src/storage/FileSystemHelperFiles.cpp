@@ -136,7 +136,10 @@ bool writeListFile(const std::string& path, const CAFileList& list, std::int64_t
     platform::Array records(list.begin(), list.end());
     const platform::Dictionary root{{"fileList", std::move(records)}, {"mediaType", mediaType}};
     ++listFileGeneration;   // before and after: a parse that overlaps the write is never taken for it
-    const bool written = platform::KeyedArchiver::archiveToFile(path, root);
+    const auto bytes = platform::KeyedArchiver::archivedData(root);
+    // A file that already holds these bytes (a record appended after the first 30, a list saved
+    // again unchanged) is only stamped: its readers see the same content and date as after a write.
+    const bool written = bytes && (platform::fs::readFile(path) == bytes || platform::fs::writeAtomically(path, *bytes));
     if (written) stampWithClock(path);
     ++listFileGeneration;
     return written;
