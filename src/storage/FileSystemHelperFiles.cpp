@@ -133,29 +133,37 @@ private:
         return nullptr;
     }
 
+    // How a field is stored: absent or "$null" (null to the unarchiver), a reference, or in place.
+    enum class Stored { Null, Reference, InPlace };
+    Stored stored(const platform::Dictionary& record, std::string_view key, const platform::Value*& raw,
+                  std::uint64_t& index) {
+        raw = record.find(key);
+        if (!raw) return Stored::Null;
+        expanded_ += 1;
+        const auto reference = platform::plist::uidOf(*raw);
+        if (!reference) return Stored::InPlace;
+        index = *reference;
+        return index == 0 ? Stored::Null : Stored::Reference;
+    }
+
     // A field as the unarchiver reads it: absent or "$null" is null (nullopt); false for a form this
     // reader leaves to the unarchiver.
     bool integerField(const platform::Dictionary& record, std::string_view key, std::int64_t& value) {
-        const platform::Value* raw = record.find(key);
-        if (!raw) return true;
-        expanded_ += 1;
-        const platform::Value* found = raw;
-        if (platform::plist::uidOf(*raw)) {
-            if (platform::plist::uidOf(*raw) == 0u) return true;
-            found = entry(*raw);
-        }
+        const platform::Value* raw = nullptr;
+        std::uint64_t index = 0;
+        const Stored how = stored(record, key, raw, index);
+        if (how == Stored::Null) return true;
+        const platform::Value* found = how == Stored::Reference ? entry(*raw) : raw;
         if (!found || !found->isInteger()) return false;
         value = found->toInt();
         return true;
     }
 
     bool textField(const platform::Dictionary& record, std::string_view key, std::string& value) {
-        const platform::Value* raw = record.find(key);
-        if (!raw) return true;
-        expanded_ += 1;
-        const auto index = platform::plist::uidOf(*raw);
-        if (!index) return false;
-        if (*index == 0) return true;
+        const platform::Value* raw = nullptr;
+        std::uint64_t index = 0;
+        const Stored how = stored(record, key, raw, index);
+        if (how != Stored::Reference) return how == Stored::Null;
         const platform::Value* found = entry(*raw);
         const std::string* text = textOf(found);
         if (!text) return false;
@@ -165,12 +173,10 @@ private:
     }
 
     bool dateField(const platform::Dictionary& record, std::string_view key, std::optional<platform::Date>& value) {
-        const platform::Value* raw = record.find(key);
-        if (!raw) return true;
-        expanded_ += 1;
-        const auto index = platform::plist::uidOf(*raw);
-        if (!index) return false;
-        if (*index == 0) return true;
+        const platform::Value* raw = nullptr;
+        std::uint64_t index = 0;
+        const Stored how = stored(record, key, raw, index);
+        if (how != Stored::Reference) return how == Stored::Null;
         const platform::Dictionary* date = recordOf(*raw, {"NSDate"});
         const platform::Value* time = date ? date->find("NS.time") : nullptr;
         if (!time || (!time->isReal() && !time->isInteger())) return false;
@@ -225,25 +231,21 @@ private:
 
     // "fileList" absent, "$null" or an empty array.
     bool noChildren(const platform::Dictionary& record) {
-        const platform::Value* raw = record.find("fileList");
-        if (!raw) return true;
-        expanded_ += 1;
-        const auto index = platform::plist::uidOf(*raw);
-        if (!index) return false;
-        if (*index == 0) return true;
+        const platform::Value* raw = nullptr;
+        std::uint64_t index = 0;
+        const Stored how = stored(record, "fileList", raw, index);
+        if (how != Stored::Reference) return how == Stored::Null;
         const platform::Dictionary* array = recordOf(*raw, {"NSArray", "NSMutableArray"});
         const platform::Array* refs = array ? array->at("NS.objects").asArray() : nullptr;
         return refs && refs->empty();
     }
 
     bool creatorField(const platform::Dictionary& record, std::shared_ptr<FileCreator>& creator) {
-        const platform::Value* raw = record.find("creator");
-        if (!raw) return true;
-        expanded_ += 1;
-        const auto index = platform::plist::uidOf(*raw);
-        if (!index) return false;
-        if (*index == 0) return true;
-        if (const auto known = creators_.find(*index); known != creators_.end()) {
+        const platform::Value* raw = nullptr;
+        std::uint64_t index = 0;
+        const Stored how = stored(record, "creator", raw, index);
+        if (how != Stored::Reference) return how == Stored::Null;
+        if (const auto known = creators_.find(index); known != creators_.end()) {
             expanded_ += known->second.second;
             creator = known->second.first;
             return true;
@@ -256,7 +258,7 @@ private:
         if (!textField(*fields, "userAccount", made->userAccount) || !textField(*fields, "nickname", made->nickname) ||
             !textField(*fields, "icon", made->icon))
             return false;
-        creators_.emplace(*index, std::make_pair(made, expanded_ - before));
+        creators_.emplace(index, std::make_pair(made, expanded_ - before));
         creator = std::move(made);
         return true;
     }
