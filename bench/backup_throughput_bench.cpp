@@ -241,6 +241,10 @@ int run(const std::string& home, platform::ManualClock& clock) {
             std::fprintf(stderr, "stalled after %zu photos\n", before);
             return 1;
         }
+        // The next task is handed on across the app's threads (its start wait begins once the queue
+        // takes it): it gets the same real moment every other step is given before the clock moves
+        // again, so that a hand-off of a few milliseconds does not count as a whole step of clock time.
+        runMain(0.02);
         peakKiB = std::max(peakKiB, residentKiB());
         peakThreads = std::max(peakThreads, threadCount());
         if (chain->count() / 50 > logged) {

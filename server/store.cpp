@@ -61,6 +61,7 @@ CREATE TABLE IF NOT EXISTS entries(
     media_type INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY(user_id, id));
 CREATE INDEX IF NOT EXISTS entries_by_parent ON entries(user_id, parent_id);
+CREATE INDEX IF NOT EXISTS entries_by_exact_name ON entries(user_id, parent_id, name);
 CREATE INDEX IF NOT EXISTS folders_by_name ON entries(user_id, parent_id, lower(name), id) WHERE md5 IS NULL;
 CREATE INDEX IF NOT EXISTS files_by_name ON entries(user_id, parent_id, lower(name), id) WHERE md5 IS NOT NULL;
 CREATE INDEX IF NOT EXISTS folders_by_size ON entries(user_id, parent_id, size, id) WHERE md5 IS NULL;

@@ -74,10 +74,26 @@ std::string freeName(const Store& store, Id owner, Id folder, const std::string&
     const auto dot = name.rfind('.');
     const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
     const std::string extension = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
-    for (int n = 1;; ++n) {
-        std::string candidate = stem + "_" + std::to_string(n) + extension;
-        if (!store.child(owner, folder, candidate)) return candidate;
+    // The numbers taken, read in one pass over the names that begin "<stem>_" ('`' follows '_').
+    std::vector<bool> taken;
+    auto query = store.prepare("SELECT name FROM entries WHERE user_id = ? AND parent_id = ? AND name >= ? AND name < ?");
+    query.bind(owner, folder, stem + "_", stem + "`");
+    while (query.step()) {
+        const std::string other = query.text(0);
+        if (other.size() <= stem.size() + 1 + extension.size() || !other.ends_with(extension)) continue;
+        const std::string_view digits =
+            std::string_view(other).substr(stem.size() + 1, other.size() - stem.size() - 1 - extension.size());
+        std::size_t n = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (error != std::errc() || end != digits.data() + digits.size() || digits.front() == '0' || n == 0) continue;
+        if (n < 1'000'000) {
+            if (taken.size() <= n) taken.resize(n + 1);
+            taken[n] = true;
+        }
     }
+    std::size_t n = 1;
+    while (n < taken.size() && taken[n]) ++n;
+    return stem + "_" + std::to_string(n) + extension;
 }
 
 // The upload the user sends.

@@ -1,6 +1,11 @@
 #include "storage/FileSystemHelperFiles.h"
 
+#include <algorithm>
 #include <atomic>
+#include <initializer_list>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -11,6 +16,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/keyed_archive.h"
+#include "platform/foundation/plist.h"
 #include "storage/FileSystemHelper.h"
 
 namespace fscache {
@@ -48,10 +54,234 @@ ParsedList& parsedList() {
     return *parsed;
 }
 
+// The records of a list file read straight from the parsed archive, without the unarchiver's value
+// tree: only for the form the store writes (a dictionary of exactly "fileList" and "mediaType", plain
+// CARespFile records without children, their creators, texts, numbers and dates). Anything else,
+// damage included, gives nullopt and the caller reads the file through the unarchiver, so both give
+// the same result for every file.
+class DirectListReader {
+public:
+    explicit DirectListReader(const platform::Data& bytes) : limit_(platform::maxExpandedValues(bytes.size())) {
+        archive_ = platform::plist::parseKeepingIntact(bytes, {1, platform::plist::IntactLevels::kAll});
+    }
+
+    std::optional<ListFile> read() {
+        using platform::Value;
+        const platform::Dictionary* root = archive_ ? archive_->asDictionary() : nullptr;
+        if (!root || root->at("$archiver") != Value("NSKeyedArchiver") ||
+            root->at("$version") != Value(std::int64_t{100000}))
+            return std::nullopt;
+        objects_ = root->at("$objects").asArray();
+        const platform::Dictionary* top = root->at("$top").asDictionary();
+        if (!objects_ || objects_->empty() || objects_->front() != Value("$null") || !top) return std::nullopt;
+        const platform::Dictionary* dictionary = recordOf(top->at("root"), {"NSDictionary", "NSMutableDictionary"});
+        if (!dictionary) return std::nullopt;
+        const platform::Array* keys = dictionary->at("NS.keys").asArray();
+        const platform::Array* values = dictionary->at("NS.objects").asArray();
+        if (!keys || !values || keys->size() != 2 || values->size() != 2) return std::nullopt;
+        const Value* list = nullptr;
+        const Value* mediaType = nullptr;
+        for (std::size_t i = 0; i < 2; ++i) {
+            const Value* key = entry((*keys)[i]);
+            const std::string* name = textOf(key);
+            if (name && *name == "fileList" && !list) list = &(*values)[i];
+            else if (name && *name == "mediaType" && !mediaType) mediaType = &(*values)[i];
+            else return std::nullopt;
+        }
+        const Value* type = entry(*mediaType);
+        if (!type || !type->isInteger()) return std::nullopt;
+        const platform::Dictionary* array = recordOf(*list, {"NSArray", "NSMutableArray"});
+        const platform::Array* refs = array ? array->at("NS.objects").asArray() : nullptr;
+        if (!refs) return std::nullopt;
+        ListFile file;
+        file.mediaType = type->toInt();
+        file.fileList.reserve(refs->size());
+        // Counted as the unarchiver counts (or more): the root dictionary, its keys, the list, the number.
+        expanded_ = 1 + 9 + 10 + 1 + leafSize(*type);
+        for (const Value& ref : *refs) {
+            auto record = fileRecord(ref);
+            if (!record) return std::nullopt;
+            file.fileList.push_back(std::move(record));
+        }
+        if (expanded_ > limit_) return std::nullopt;
+        return file;
+    }
+
+private:
+    static std::uint64_t leafSize(const platform::Value& value) { return value.isText() ? 1 + value.text().size() : 1; }
+
+    static const std::string* textOf(const platform::Value* value) {
+        return value && value->isText() ? &value->text() : nullptr;
+    }
+
+    // The entry a reference names; nullptr for anything else ("$null" included).
+    const platform::Value* entry(const platform::Value& ref) const {
+        const auto index = platform::plist::uidOf(ref);
+        return index && *index > 0 && *index < objects_->size() ? &(*objects_)[*index] : nullptr;
+    }
+
+    // The record a reference names, when its class is one of `classes`.
+    const platform::Dictionary* recordOf(const platform::Value& ref, std::initializer_list<std::string_view> classes) const {
+        const platform::Value* found = entry(ref);
+        const platform::Dictionary* record = found ? found->asDictionary() : nullptr;
+        const platform::Value* classEntry = record ? entry(record->at("$class")) : nullptr;
+        const platform::Dictionary* classRecord = classEntry ? classEntry->asDictionary() : nullptr;
+        const std::string* name = classRecord ? textOf(&classRecord->at("$classname")) : nullptr;
+        if (!name) return nullptr;
+        for (const auto accepted : classes)
+            if (*name == accepted) return record;
+        return nullptr;
+    }
+
+    // How a field is stored: absent or "$null" (null to the unarchiver), a reference, or in place.
+    enum class Stored { Null, Reference, InPlace };
+    Stored stored(const platform::Dictionary& record, std::string_view key, const platform::Value*& raw,
+                  std::uint64_t& index) {
+        raw = record.find(key);
+        if (!raw) return Stored::Null;
+        expanded_ += 1;
+        const auto reference = platform::plist::uidOf(*raw);
+        if (!reference) return Stored::InPlace;
+        index = *reference;
+        return index == 0 ? Stored::Null : Stored::Reference;
+    }
+
+    // A field as the unarchiver reads it: absent or "$null" is null (nullopt); false for a form this
+    // reader leaves to the unarchiver.
+    bool integerField(const platform::Dictionary& record, std::string_view key, std::int64_t& value) {
+        const platform::Value* raw = nullptr;
+        std::uint64_t index = 0;
+        const Stored how = stored(record, key, raw, index);
+        if (how == Stored::Null) return true;
+        const platform::Value* found = how == Stored::Reference ? entry(*raw) : raw;
+        if (!found || !found->isInteger()) return false;
+        value = found->toInt();
+        return true;
+    }
+
+    bool textField(const platform::Dictionary& record, std::string_view key, std::string& value) {
+        const platform::Value* raw = nullptr;
+        std::uint64_t index = 0;
+        const Stored how = stored(record, key, raw, index);
+        if (how != Stored::Reference) return how == Stored::Null;
+        const platform::Value* found = entry(*raw);
+        const std::string* text = textOf(found);
+        if (!text) return false;
+        expanded_ += text->size();
+        value = *text;
+        return true;
+    }
+
+    bool dateField(const platform::Dictionary& record, std::string_view key, std::optional<platform::Date>& value) {
+        const platform::Value* raw = nullptr;
+        std::uint64_t index = 0;
+        const Stored how = stored(record, key, raw, index);
+        if (how != Stored::Reference) return how == Stored::Null;
+        const platform::Dictionary* date = recordOf(*raw, {"NSDate"});
+        const platform::Value* time = date ? date->find("NS.time") : nullptr;
+        if (!time || (!time->isReal() && !time->isInteger())) return false;
+        value = platform::Date{time->toDouble() + kSecondsFrom1970To2001};
+        return true;
+    }
+
+    std::shared_ptr<CARespFile> fileRecord(const platform::Value& ref) {
+        const auto index = platform::plist::uidOf(ref);
+        if (!index) return nullptr;
+        // A record named twice is one record, as the unarchiver shares it.
+        if (const auto known = files_.find(*index); known != files_.end()) {
+            expanded_ += known->second.second;
+            return known->second.first;
+        }
+        const platform::Dictionary* fields = recordOf(ref, {"CARespFile"});
+        if (!fields) return nullptr;
+        const std::uint64_t before = expanded_;
+        expanded_ += 1;
+        auto file = std::make_shared<CARespFile>();
+        std::int64_t starLabel = 0, mediaType = 0;
+        std::optional<platform::Date> lastOpTime;
+        std::string ignored;
+        const bool read = integerField(*fields, "id", file->fileId) &&
+                          integerField(*fields, "parentFolderId", file->parentFolderId) &&
+                          integerField(*fields, "groupSpaceId", file->groupSpaceId) &&
+                          textField(*fields, "fileName", file->fileName) &&
+                          integerField(*fields, "starLabel", starLabel) &&
+                          integerField(*fields, "topLable", file->topLable) &&
+                          dateField(*fields, "createDate", file->createDate) &&
+                          dateField(*fields, "lastOpTime", lastOpTime) && textField(*fields, "md5", file->md5) &&
+                          integerField(*fields, "size", file->fileSize) && integerField(*fields, "rev", file->rev) &&
+                          textField(*fields, "iconSmallUrl", file->iconSmallUrl) &&
+                          textField(*fields, "iconMediumUrl", file->iconMediumUrl) &&
+                          textField(*fields, "iconLargeUrl", file->iconLargeUrl) &&
+                          textField(*fields, "icon600maxUrl", file->icon600maxUrl) && noChildren(*fields) &&
+                          integerField(*fields, "mediaType", mediaType) && creatorField(*fields, file->creator) &&
+                          integerField(*fields, "groupSpaceIdUseForDownload", file->groupSpaceIdUseForDownload) &&
+                          integerField(*fields, "shareIdUserForDownload", file->shareIdUserForDownload);
+        if (!read) return nullptr;
+        file->starLabel = clamped(starLabel);
+        file->mediaType = clamped(mediaType);
+        file->setLastOpTime(lastOpTime);
+        files_.emplace(*index, std::make_pair(file, expanded_ - before));
+        return file;
+    }
+
+    static std::int32_t clamped(std::int64_t value) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                                   std::numeric_limits<std::int32_t>::max()));
+    }
+
+    // "fileList" absent, "$null" or an empty array.
+    bool noChildren(const platform::Dictionary& record) {
+        const platform::Value* raw = nullptr;
+        std::uint64_t index = 0;
+        const Stored how = stored(record, "fileList", raw, index);
+        if (how != Stored::Reference) return how == Stored::Null;
+        const platform::Dictionary* array = recordOf(*raw, {"NSArray", "NSMutableArray"});
+        const platform::Array* refs = array ? array->at("NS.objects").asArray() : nullptr;
+        return refs && refs->empty();
+    }
+
+    bool creatorField(const platform::Dictionary& record, std::shared_ptr<FileCreator>& creator) {
+        const platform::Value* raw = nullptr;
+        std::uint64_t index = 0;
+        const Stored how = stored(record, "creator", raw, index);
+        if (how != Stored::Reference) return how == Stored::Null;
+        if (const auto known = creators_.find(index); known != creators_.end()) {
+            expanded_ += known->second.second;
+            creator = known->second.first;
+            return true;
+        }
+        const platform::Dictionary* fields = recordOf(*raw, {"FileCreator"});
+        if (!fields) return false;
+        const std::uint64_t before = expanded_;
+        expanded_ += 1;
+        auto made = std::make_shared<FileCreator>();
+        if (!textField(*fields, "userAccount", made->userAccount) || !textField(*fields, "nickname", made->nickname) ||
+            !textField(*fields, "icon", made->icon))
+            return false;
+        creators_.emplace(index, std::make_pair(made, expanded_ - before));
+        creator = std::move(made);
+        return true;
+    }
+
+    static constexpr double kSecondsFrom1970To2001 = 978307200.0;
+    std::optional<platform::Value> archive_;
+    const platform::Array* objects_ = nullptr;
+    std::uint64_t limit_;
+    std::uint64_t expanded_ = 0;
+    std::unordered_map<std::uint64_t, std::pair<std::shared_ptr<CARespFile>, std::uint64_t>> files_;
+    std::unordered_map<std::uint64_t, std::pair<std::shared_ptr<FileCreator>, std::uint64_t>> creators_;
+};
+
 std::optional<ListFile> parseListFile(const std::string& path) {
+    const auto bytes = platform::fs::readFile(path);
+    if (!bytes) return std::nullopt;
+    if (auto direct = DirectListReader(*bytes).read()) {
+        for (auto& record : direct->fileList) record->lastOpTime();
+        return direct;
+    }
     // File records only, each kept or left out on its own.
     static const platform::ArchiveReading reading{{"CARespFile"}, 2};
-    const auto root = platform::KeyedUnarchiver::unarchiveFile(path, reading);
+    const auto root = platform::KeyedUnarchiver::unarchive(*bytes, reading);
     const auto* dictionary = root ? root->asDictionary() : nullptr;
     if (!dictionary) return std::nullopt;
     const auto* records = dictionary->at("fileList").asArray();
@@ -136,7 +366,10 @@ bool writeListFile(const std::string& path, const CAFileList& list, std::int64_t
     platform::Array records(list.begin(), list.end());
     const platform::Dictionary root{{"fileList", std::move(records)}, {"mediaType", mediaType}};
     ++listFileGeneration;   // before and after: a parse that overlaps the write is never taken for it
-    const bool written = platform::KeyedArchiver::archiveToFile(path, root);
+    const auto bytes = platform::KeyedArchiver::archivedData(root);
+    // A file that already holds these bytes (a record appended after the first 30, a list saved
+    // again unchanged) is only stamped: its readers see the same content and date as after a write.
+    const bool written = bytes && (platform::fs::readFile(path) == bytes || platform::fs::writeAtomically(path, *bytes));
     if (written) stampWithClock(path);
     ++listFileGeneration;
     return written;

@@ -35,7 +35,8 @@ std::optional<ListFile> readListFile(const std::string& path);
 // Whether the list file holds a record. What it parsed is kept for the next readListFile() of the
 // same unchanged file, so that a freshness test followed by the read of the list parses it once.
 bool listFileHasRecords(const std::string& path);
-// Written atomically and stamped with the clock's time, which the freshness rule compares with.
+// Written atomically (or left as it is when it already holds these bytes) and stamped with the clock's
+// time, which the freshness rule compares with.
 bool writeListFile(const std::string& path, const CAFileList& list, std::int64_t mediaType);
 // The modification date of a file, in seconds since 1970.
 std::optional<double> modificationTime(const std::string& path);

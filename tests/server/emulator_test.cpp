@@ -1993,10 +1993,17 @@ TEST_F(EmulatorTest, BackupUploadsKeepGeneratedNamesApartInTheFolderAndTheSamePh
     const Answer again = upload(name, "photo one", 2);
     EXPECT_EQ(text(again.body, "id"), text(first.body, "id"));
     EXPECT_EQ(text(upload("iPhone_20260101120000_1.jpg", "photo four", 2).body, "name"), "iPhone_20260101120000_1_1.jpg");
+    // The smallest free number: "_1_1" and "_04" hold none, a gap before "_4" is filled first.
+    EXPECT_EQ(text(upload("iPhone_20260101120000_04.jpg", "photo five", 2).body, "name"), "iPhone_20260101120000_04.jpg");
+    EXPECT_EQ(text(upload("iPhone_20260101120000_4.jpg", "photo six", 2).body, "name"), "iPhone_20260101120000_4.jpg");
+    EXPECT_EQ(text(upload(name, "photo seven", 2).body, "name"), "iPhone_20260101120000_3.jpg");
+    EXPECT_EQ(text(upload(name, "photo eight", 2).body, "name"), "iPhone_20260101120000_5.jpg");
     EXPECT_EQ(text(upload("a.txt", "user's own", 1).body, "name"), "a.txt");
 
     const Answer listing = get("/listFiles.action", "folderId=" + docs, s);
     EXPECT_THAT(texts(listing.body, "name"),
                 testing::UnorderedElementsAre("Sub", "a.txt", "a.txt", "b.txt", "C.txt", name, "iPhone_20260101120000_1.jpg",
-                                              "iPhone_20260101120000_2.jpg", "iPhone_20260101120000_1_1.jpg"));
+                                              "iPhone_20260101120000_2.jpg", "iPhone_20260101120000_1_1.jpg",
+                                              "iPhone_20260101120000_04.jpg", "iPhone_20260101120000_4.jpg",
+                                              "iPhone_20260101120000_3.jpg", "iPhone_20260101120000_5.jpg"));
 }

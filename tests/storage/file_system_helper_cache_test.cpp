@@ -91,6 +91,23 @@ TEST_F(FileSystemHelperCacheTest, AFolderStaysFreshFor1800Seconds) {
     EXPECT_FALSE(helper_->isFolderCached(6, 0));   // never written
 }
 
+// A save whose bytes the file already holds leaves the file as it is, but still dates it; any change
+// of the content, the media type included, is written.
+TEST_F(FileSystemHelperCacheTest, ASaveOfAnUnchangedListDatesTheFileAndAnyChangeIsWritten) {
+    savePage(5, records(kBig, 3), 1);
+    clock().advance(1000);
+    helper_->saveFileList(5, 0, 4);
+    clock().advance(1000);
+    EXPECT_TRUE(helper_->isFolderCached(5, 0));   // fresh from the second save
+
+    helper_->getFileList(5, 0)->front()->fileName = "changed in place.txt";
+    helper_->saveFileList(5, 0, 7);
+    const auto cached = helper_->getFileListOfFolder(5);
+    ASSERT_TRUE(cached && !cached->empty());
+    EXPECT_EQ(cached->front()->fileName, "changed in place.txt");
+    EXPECT_EQ(helper_->getCurMediaType(5), 7);
+}
+
 TEST_F(FileSystemHelperCacheTest, AnEmptyCacheIsNeverFresh) {
     helper_->saveFileList(5, 0, 0);   // no list in memory: an empty file
     ASSERT_TRUE(fs::exists(cacheFile("filelist_folder_5.plist")));

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "CloudAPI/Classes/CARespFile.h"
+#include "CloudAPI/Classes/CAShareListTasks.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/keyed_archive.h"
 #include "platform/foundation/plist.h"
@@ -74,6 +76,109 @@ std::uint64_t valueOf(const storedfiles::ArchiveLayout& layout, std::uint64_t re
     }
     ADD_FAILURE() << "no " << key;
     return 0;
+}
+
+// The records of the list file as the unarchiver itself reads them, archived again with the media
+// type: equal bytes are equal records, shared alike.
+std::optional<platform::Data> asTheUnarchiverReadsIt(const std::string& path) {
+    static const platform::ArchiveReading reading{{"CARespFile"}, 2};
+    const auto root = platform::KeyedUnarchiver::unarchiveFile(path, reading);
+    const auto* records = root && root->isDictionary() ? root->dictionary().at("fileList").asArray() : nullptr;
+    if (!records) return std::nullopt;
+    platform::Array kept;
+    for (const auto& value : *records) {
+        if (const auto record = value.asObject<CARespFile>()) {
+            record->lastOpTime();
+            kept.emplace_back(record);
+        }
+    }
+    return platform::KeyedArchiver::archivedData(
+        Value(Dictionary{{"fileList", std::move(kept)}, {"mediaType", root->dictionary().at("mediaType").toInt()}}));
+}
+
+std::optional<platform::Data> asTheStoreReadsIt(const std::string& path) {
+    const auto file = fscache::readListFile(path);
+    if (!file) return std::nullopt;
+    return platform::KeyedArchiver::archivedData(
+        Value(Dictionary{{"fileList", platform::Array(file->fileList.begin(), file->fileList.end())},
+                         {"mediaType", file->mediaType}}));
+}
+
+// The store reads its list files without the unarchiver where it can: for the files it writes and
+// for every other form (records the unarchiver reads otherwise, leaves out or refuses), it gives
+// what the unarchiver gives.
+TEST_F(StoredCacheDamageTest, TheStoreReadsEveryListFileAsTheUnarchiverDoes) {
+    using Change = std::function<void(Dictionary& record, platform::Array& objects)>;
+    const auto textRef = [](platform::Array& objects, const std::string& text) {
+        objects.push_back(Value(text));
+        return platform::plist::uid(objects.size() - 1);
+    };
+    const struct Case {
+        const char* name;
+        std::function<void(CAFileList&)> records;   // changes of the records before they are written
+        Change change;                              // of the second record in the written archive
+    } cases[] = {
+        {"as written", nullptr, nullptr},
+        {"two records sharing a creator, one named twice, one without dates",
+         [](CAFileList& records) {
+             records[1]->creator = records[3]->creator;
+             records[4]->createDate.reset();
+             records[4]->setLastOpTime(std::nullopt);
+             records.push_back(records[2]);
+         },
+         nullptr},
+        {"a record with a child",
+         [](CAFileList& records) { records[2]->fileList = {filelisttest::record(20'000'000'000, "child.txt", true)}; },
+         nullptr},
+        {"a record of a subclass", [](CAFileList& records) {
+             auto shared = std::make_shared<CAResSendedFile>();
+             shared->fileId = 30'000'000'000;
+             shared->fileName = "shared.txt";
+             records.push_back(shared);
+         }, nullptr},
+        {"a size stored as a real", nullptr, [](Dictionary& record, platform::Array&) { record.set("size", 1234.75); }},
+        {"a size stored as text",
+         nullptr, [&](Dictionary& record, platform::Array& objects) { record.set("size", textRef(objects, "12")); }},
+        {"a name stored in place", nullptr, [](Dictionary& record, platform::Array&) { record.set("fileName", "bare.txt"); }},
+        {"a name naming a number", nullptr,
+         [](Dictionary& record, platform::Array&) { record.set("fileName", platform::plist::uid(99'999)); }},
+        {"a null date", nullptr,
+         [](Dictionary& record, platform::Array&) { record.set("createDate", platform::plist::uid(0)); }},
+        {"a date without its time", nullptr, [](Dictionary& record, platform::Array& objects) {
+             const Value* date = record.find("lastOpTime");
+             const auto index = date ? platform::plist::uidOf(*date) : std::nullopt;
+             ASSERT_TRUE(index && objects[*index].isDictionary());
+             objects[*index].dictionary().remove("NS.time");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAFileList records = sampleRecords();
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            records[i]->createDate = platform::Date{1.7e9 + static_cast<double>(i)};
+            records[i]->setLastOpTime(platform::Date{1.7e9 + 100.5 * static_cast<double>(i)});
+        }
+        if (c.records) c.records(records);
+        ASSERT_TRUE(fscache::writeListFile(listPath(), records, 3));
+        if (c.change) {
+            auto archive = *platform::plist::parse(*fs::readFile(listPath()));
+            platform::Array& objects = archive.dictionary().find("$objects")->array();
+            int seen = 0;
+            for (std::size_t i = 0; i < objects.size(); ++i) {
+                if (objects[i].isDictionary() && objects[i].dictionary().contains("fileName") && ++seen == 2) {
+                    Dictionary record = objects[i].dictionary();
+                    c.change(record, objects);
+                    objects[i] = Value(std::move(record));
+                    break;
+                }
+            }
+            ASSERT_EQ(seen, 2);
+            ASSERT_TRUE(platform::plist::writeFile(listPath(), archive, platform::plist::Format::Binary));
+        }
+        const auto expected = asTheUnarchiverReadsIt(listPath());
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(asTheStoreReadsIt(listPath()), expected);
+    }
 }
 
 TEST_F(StoredCacheDamageTest, SeededDamageOfTheListFileKeepsEveryUntouchedRecord) {
