@@ -2,6 +2,8 @@
 // the keys the service receives, sign-out, a failed send, and the reporters' records.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CAUserActionTasks.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
@@ -16,10 +18,22 @@ namespace {
 
 constexpr const char* kJsonReportPath = "/v2Report/userActionReport.action";
 
+// A collector and a centre of the test's own, as the app has one of each.
 class JsonReportTest : public ReportFixture {
 protected:
-    UserActionReportManager& collector() { return UserActionReportManager::instance(); }
-    UserActionReportCenter& center() { return UserActionReportCenter::instance(); }
+    void SetUp() override {
+        ReportFixture::SetUp();
+        collector_.emplace();
+        center_.emplace(*collector_);
+    }
+    void TearDown() override {
+        center_.reset();
+        collector_.reset();
+        ReportFixture::TearDown();
+    }
+
+    UserActionReportManager& collector() { return *collector_; }
+    UserActionReportCenter& center() { return *center_; }
 
     std::vector<std::string> pendingKeys() {
         ActionDataQueue::instance().drain();
@@ -34,6 +48,10 @@ protected:
             if (action->actionKey == key) return action;
         return nullptr;
     }
+
+private:
+    std::optional<UserActionReportManager> collector_;
+    std::optional<UserActionReportCenter> center_;
 };
 
 TEST_F(JsonReportTest, WithoutAReplyTheHundredAndFirstSpeedSampleIsRefused) {
