@@ -34,6 +34,7 @@ protected:
 
     UserActionReportManager& collector() { return *collector_; }
     UserActionReportCenter& center() { return *center_; }
+    void endCenter() { center_.reset(); }
 
     std::vector<std::string> pendingKeys() {
         ActionDataQueue::instance().drain();
@@ -152,6 +153,22 @@ TEST_F(JsonReportTest, SignOutSendsOneLastReportThenClearsEverything) {
     // A second sign-out does not report again.
     platform::NotificationCenter::defaultCenter().post(UMUserLogoutDidFinishedNotification);
     center().drain();
+    EXPECT_EQ(emulator().userActionReports().size(), 1u);
+}
+
+TEST_F(JsonReportTest, AReplyThatComesAfterItsCentreEndedReachesOnlyTheCollector) {
+    emulator().holdAnswers(kJsonReportPath, true);
+    center().start();
+    ASSERT_TRUE(center().isStarted());   // its timers are set
+    center().cloudAlbumReport()->clickCloudAlbum();
+    ActionDataQueue::instance().drain();
+    clock().advance(600);   // the timer's report
+    ASSERT_TRUE(eventually([&] { return emulator().heldRequests(kJsonReportPath).size() == 1; }));
+    endCenter();
+    emulator().releaseHeldRequests();
+    emulator().holdAnswers(kJsonReportPath, false);
+    // The collector takes the reply's limits; the ended centre is not reached.
+    EXPECT_TRUE(eventually([&] { return collector().curRespUserAction() != nullptr; }));
     EXPECT_EQ(emulator().userActionReports().size(), 1u);
 }
 
