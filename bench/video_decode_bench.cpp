@@ -105,11 +105,10 @@ struct PlaybackRun {
 };
 
 // A playback: the main thread asks for each frame's time in turn and takes the newest frame once
-// the decoder has handed it over.
+// the decoder has handed it over (at once when it was decoded ahead).
 PlaybackRun playback(const Bytes& clip, double fps, int count, int boxWidth, int boxHeight) {
     std::mutex mutex;
     std::condition_variable ready;
-    int handed = 0;
     platform::VideoDecoder decoder(
         {[&clip](std::int64_t offset, std::uint8_t* into, std::size_t size) -> std::size_t {
              if (offset < 0 || offset >= static_cast<std::int64_t>(clip.size())) return 0;
@@ -120,7 +119,6 @@ PlaybackRun playback(const Bytes& clip, double fps, int count, int boxWidth, int
          [&clip] { return std::pair{static_cast<std::int64_t>(clip.size()), static_cast<std::int64_t>(clip.size())}; }},
         [&] {
             std::lock_guard lock(mutex);
-            ++handed;
             ready.notify_all();
         });
     PlaybackRun run;
@@ -132,7 +130,7 @@ PlaybackRun playback(const Bytes& clip, double fps, int count, int boxWidth, int
         run.mainSeconds += secondsSince(asked);
         {
             std::unique_lock lock(mutex);
-            while (!(handed > i || decoder.caughtUp())) ready.wait_for(lock, std::chrono::milliseconds(5));
+            while (!decoder.caughtUp()) ready.wait_for(lock, std::chrono::milliseconds(5));
         }
         asked = Clock::now();
         const auto frame = decoder.newest();
