@@ -3,8 +3,9 @@
 // For each clip: frames decoded a second by the plain loop and by a playback (its decoder on its own
 // thread handing each frame over as a picture for the box it is shown in, the main thread asking
 // for each frame in turn), their ratio (limit 1.3), and the main thread's time a frame (limit 1 ms).
-// Medians of the repetitions. The box is a phone's full-width picture, 320 x 180 points at two
-// pixels a point, unless given; 0x0 converts every frame at its own size.
+// Medians of the repetitions, interleaved, after an untimed pass of each. The box is a phone's
+// full-width picture, 320 x 180 points at two pixels a point, unless given; 0x0 converts every
+// frame at its own size.
 // Usage: bench_video_decode [--lines=N] [--frames=N] [--repetitions=N] [--shown=WxH]; exits 1 when a
 // limit is passed.
 #include <algorithm>
@@ -248,7 +249,9 @@ int main(int argc, char** argv) {
     std::printf("shown in a box of %d x %d pixels\n", boxWidth, boxHeight);
     std::printf("%-14s %8s %12s %12s %7s %14s\n", "clip", "frames", "plain fps", "playback fps", "ratio", "main ms/frame");
     for (const auto& clip : clips) {
+        // One untimed pass of each first, as warm-up: the plain loop's counts the frames.
         const int count = plainDecode(clip.bytes);
+        playback(clip.bytes, clip.fps, count, boxWidth, boxHeight);
         std::vector<double> plain, played, mainShare;
         for (int r = 0; r < repetitions; ++r) {
             const auto start = Clock::now();
