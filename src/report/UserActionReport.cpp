@@ -259,14 +259,7 @@ UserActionReportCenter::~UserActionReportCenter() {
         std::lock_guard lock(replyGuard_->mutex);
         replyGuard_->center = nullptr;
     }
-    auto end = [this] {
-        if (logoutToken_) platform::NotificationCenter::defaultCenter().remove(logoutToken_);
-        logoutToken_.reset();
-        if (reportTimer_) reportTimer_->invalidate();
-        if (speedSampleTimer_) speedSampleTimer_->invalidate();
-        reportTimer_.reset();
-        speedSampleTimer_.reset();
-    };
+    auto end = [this] { endRun(); };
     if (!workThread_->perform(end, true)) end();
     // The reporters' steps still queued refer to them.
     ActionDataQueue::instance().drain();
@@ -294,6 +287,12 @@ void UserActionReportCenter::stop() {
 
 void UserActionReportCenter::stopWithSession(UserActionReportManager::Session session) {
     if (onWorker([this, session] { stopWithSession(session); })) return;
+    if (!endRun()) return;   // one last report per sign-out
+    reportData(true, std::move(session));
+    clearReportData();
+}
+
+bool UserActionReportCenter::endRun() {
     const bool running = logoutToken_ != nullptr;
     if (logoutToken_) platform::NotificationCenter::defaultCenter().remove(logoutToken_);
     logoutToken_.reset();
@@ -301,9 +300,7 @@ void UserActionReportCenter::stopWithSession(UserActionReportManager::Session se
     if (speedSampleTimer_) speedSampleTimer_->invalidate();
     reportTimer_.reset();
     speedSampleTimer_.reset();
-    if (!running) return;   // one last report per sign-out
-    reportData(true, std::move(session));
-    clearReportData();
+    return running;
 }
 
 void UserActionReportCenter::updateAcitonClient() {

@@ -164,6 +164,8 @@ private:
     struct ReplyGuard;
     bool onWorker(std::function<void()> fn);
     void stopWithSession(UserActionReportManager::Session session);
+    // On the centre's thread: the sign-out observer and both timers ended; whether it was running.
+    bool endRun();
     void updateAcitonClient();
     void processReportTimer();
     void processSpeedSampleTimer();
