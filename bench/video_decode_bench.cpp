@@ -3,8 +3,9 @@
 // For each clip: frames decoded a second by the plain loop and by a playback (its decoder on its own
 // thread handing each frame over as a picture for the box it is shown in, the main thread asking
 // for each frame in turn), their ratio (limit 1.3), and the main thread's time a frame (limit 1 ms).
-// Medians of the repetitions. The box is a phone's full-width picture, 320 x 180 points at two
-// pixels a point, unless given; 0x0 converts every frame at its own size.
+// Medians of the repetitions, interleaved, after an untimed pass of each. The box is a phone's
+// full-width picture, 320 x 180 points at two pixels a point, unless given; 0x0 converts every
+// frame at its own size.
 // Usage: bench_video_decode [--lines=N] [--frames=N] [--repetitions=N] [--shown=WxH]; exits 1 when a
 // limit is passed.
 #include <algorithm>
@@ -105,11 +106,10 @@ struct PlaybackRun {
 };
 
 // A playback: the main thread asks for each frame's time in turn and takes the newest frame once
-// the decoder has handed it over.
+// the decoder has handed it over (at once when it was decoded ahead).
 PlaybackRun playback(const Bytes& clip, double fps, int count, int boxWidth, int boxHeight) {
     std::mutex mutex;
     std::condition_variable ready;
-    int handed = 0;
     platform::VideoDecoder decoder(
         {[&clip](std::int64_t offset, std::uint8_t* into, std::size_t size) -> std::size_t {
              if (offset < 0 || offset >= static_cast<std::int64_t>(clip.size())) return 0;
@@ -120,7 +120,6 @@ PlaybackRun playback(const Bytes& clip, double fps, int count, int boxWidth, int
          [&clip] { return std::pair{static_cast<std::int64_t>(clip.size()), static_cast<std::int64_t>(clip.size())}; }},
         [&] {
             std::lock_guard lock(mutex);
-            ++handed;
             ready.notify_all();
         });
     PlaybackRun run;
@@ -132,7 +131,7 @@ PlaybackRun playback(const Bytes& clip, double fps, int count, int boxWidth, int
         run.mainSeconds += secondsSince(asked);
         {
             std::unique_lock lock(mutex);
-            while (!(handed > i || decoder.caughtUp())) ready.wait_for(lock, std::chrono::milliseconds(5));
+            while (!decoder.caughtUp()) ready.wait_for(lock, std::chrono::milliseconds(5));
         }
         asked = Clock::now();
         const auto frame = decoder.newest();
@@ -250,7 +249,9 @@ int main(int argc, char** argv) {
     std::printf("shown in a box of %d x %d pixels\n", boxWidth, boxHeight);
     std::printf("%-14s %8s %12s %12s %7s %14s\n", "clip", "frames", "plain fps", "playback fps", "ratio", "main ms/frame");
     for (const auto& clip : clips) {
+        // One untimed pass of each first, as warm-up: the plain loop's counts the frames.
         const int count = plainDecode(clip.bytes);
+        playback(clip.bytes, clip.fps, count, boxWidth, boxHeight);
         std::vector<double> plain, played, mainShare;
         for (int r = 0; r < repetitions; ++r) {
             const auto start = Clock::now();

@@ -6,8 +6,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include <cairo.h>
 
@@ -28,6 +32,78 @@ inline constexpr double kSlack = 1e-6;
 struct ByteSource {
     std::function<std::size_t(std::int64_t offset, std::uint8_t* into, std::size_t size)> read;
     std::function<std::pair<std::int64_t, std::int64_t>()> extent;
+};
+
+// The pixel buffers of one playback's pictures, used again once a picture is gone: a frame is
+// converted into memory already mapped, without clearing it first. Buffers go back from any thread.
+class PicturePool : public std::enable_shared_from_this<PicturePool> {
+public:
+    // Free buffers kept for the next pictures; more go back to the system.
+    static constexpr std::size_t kKept = 8;
+
+    ~PicturePool() {
+        for (void* buffer : free_) std::free(buffer);
+    }
+
+    // An ARGB32 surface of the size (caller's reference) over a buffer of the pool, or null.
+    cairo_surface_t* surface(int width, int height) {
+        const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+        if (stride <= 0 || height <= 0) return nullptr;
+        const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+        void* buffer = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            if (bytes != size_) {   // another size: the kept buffers no longer fit
+                for (void* old : free_) std::free(old);
+                free_.clear();
+                size_ = bytes;
+            }
+            if (!free_.empty()) {
+                buffer = free_.back();
+                free_.pop_back();
+            }
+        }
+        if (!buffer) buffer = std::aligned_alloc(64, (bytes + 63) / 64 * 64);
+        if (!buffer) return nullptr;
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(buffer),
+                                                                       CAIRO_FORMAT_ARGB32, width, height, stride);
+        auto* lease = new Lease{shared_from_this(), buffer, bytes};
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+            cairo_surface_set_user_data(surface, &leaseKey(), lease, &Lease::giveBack) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            Lease::giveBack(lease);
+            return nullptr;
+        }
+        return surface;
+    }
+
+private:
+    struct Lease {
+        std::shared_ptr<PicturePool> pool;
+        void* buffer;
+        std::size_t bytes;
+        // When the surface is destroyed: the buffer is kept for a next picture of its size.
+        static void giveBack(void* data) {
+            std::unique_ptr<Lease> lease(static_cast<Lease*>(data));
+            PicturePool& pool = *lease->pool;
+            {
+                std::lock_guard lock(pool.mutex_);
+                if (lease->bytes == pool.size_ && pool.free_.size() < kKept) {
+                    pool.free_.push_back(lease->buffer);
+                    return;
+                }
+            }
+            std::free(lease->buffer);
+        }
+    };
+    static const cairo_user_data_key_t& leaseKey() {
+        static const cairo_user_data_key_t key{};
+        return key;
+    }
+
+    std::mutex mutex_;
+    std::size_t size_ = 0;
+    std::vector<void*> free_;
 };
 
 // What one open of the input holds: the demuxer over the reader, the video stream's decoder, the
@@ -209,9 +285,9 @@ struct Session {
     }
 
     // The frame shown as a picture: at its own size, or, when a box in pixels is given that it
-    // exceeds, at the smallest size of the same shape that covers the box (nearest samples: a
-    // filtered reduction of a large frame costs about as much as decoding it).
-    Image shownImage(int boxWidth = 0, int boxHeight = 0) {
+    // exceeds, at the smallest size of the same shape that covers the box. Its pixels come from
+    // `pool` when given (a playback's pictures, one after another), else from a new surface.
+    Image shownImage(int boxWidth = 0, int boxHeight = 0, PicturePool* pool = nullptr) {
         if (!haveShown || shown->width <= 0 || shown->height <= 0) return {};
         int width = shown->width, height = shown->height;
         if (boxWidth > 0 && boxHeight > 0) {
@@ -244,7 +320,9 @@ struct Session {
             srcRange != int{fullRange})
             sws_setColorspaceDetails(scaler, inverse, fullRange, table, dstRange, brightness, contrast, saturation);
         // Straight into the picture's rows: 32-bit native-order ARGB, opaque.
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_surface_t* surface =
+            pool ? pool->surface(width, height) : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (!surface) return {};
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(surface);
             return {};

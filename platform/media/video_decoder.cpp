@@ -23,8 +23,11 @@ namespace {
 // Beyond this distance ahead of the frame shown, a wanted time is sought rather than decoded to.
 constexpr double kSeekAhead = 2.0;
 constexpr double kSlack = media_decode::kSlack;
-// Frames decoded and converted ahead of the one handed over, ready for the next times asked for.
-constexpr std::size_t kAhead = 3;
+// Frames decoded and converted ahead of the one handed over, ready for the next times asked for;
+// the decoder is woken to refill them once no more than kRefillAt are left, so a playback asking
+// frame after frame wakes it once a few frames.
+constexpr std::size_t kAhead = 4;
+constexpr std::size_t kRefillAt = 1;
 
 bool covers(const VideoFrame& frame, double seconds) {
     return frame.image && frame.time <= seconds + kSlack && seconds < frame.until - kSlack;
@@ -45,12 +48,13 @@ struct VideoDecoder::State {
     // After the newest, in time order, each with its end known; converted for the box of their time.
     std::deque<VideoFrame> ahead;
     bool caughtUp = true;
+    // The pictures' pixels, used again once a picture is no longer held.
+    const std::shared_ptr<media_decode::PicturePool> pictures = std::make_shared<media_decode::PicturePool>();
     std::thread thread;
 
     void run();
     // The session's shown frame converted for the box of now, which `width` and `height` tell.
     VideoFrame picture(media_decode::Session& session, int& width, int& height);
-    void publish(VideoFrame frame);
     // Under the lock: hands over the queued frame for the target, dropping those before it.
     bool takeAhead();
 };
@@ -64,16 +68,8 @@ VideoFrame VideoDecoder::State::picture(media_decode::Session& session, int& wid
     VideoFrame made;
     made.time = session.shownTime;
     if (session.haveNext) made.until = session.nextTime;
-    made.image = session.shownImage(width, height);
+    made.image = session.shownImage(width, height, pictures.get());
     return made;
-}
-
-void VideoDecoder::State::publish(VideoFrame frame) {
-    {
-        std::lock_guard lock(mutex);
-        newest = std::move(frame);
-    }
-    if (frameReady) frameReady();
 }
 
 bool VideoDecoder::State::takeAhead() {
@@ -173,20 +169,26 @@ void VideoDecoder::State::run() {
         const auto pass = session->decodeTo(seconds, stop);
         if (pass == Session::Pass::Stopped) return;
         starved = pass == Session::Pass::Starved;
-        // Handed over when the frame shown, or what is known of the one after it, has changed.
+        // Handed over when the frame shown, or what is known of the one after it, has changed; the
+        // state is caught up before anyone is told.
+        bool changed = false;
+        VideoFrame made;
         if (session->haveShown) {
             const double until = session->haveNext ? session->nextTime : std::numeric_limits<double>::infinity();
-            bool changed = false;
             {
                 std::lock_guard lock(mutex);
                 changed = !newest.image || newest.time != session->shownTime || newest.until != until;
             }
             int width = 0, height = 0;
-            if (changed) publish(picture(*session, width, height));
+            if (changed) made = picture(*session, width, height);
             canRunAhead = session->haveNext;
         }
-        std::lock_guard lock(mutex);
-        caughtUp = wants == seenWants;
+        {
+            std::lock_guard lock(mutex);
+            if (changed) newest = std::move(made);
+            caughtUp = wants == seenWants;
+        }
+        if (changed && frameReady) frameReady();
     }
 }
 
@@ -208,7 +210,7 @@ VideoDecoder::~VideoDecoder() {
 }
 
 void VideoDecoder::want(double seconds, int boxWidth, int boxHeight) {
-    bool served = false;
+    bool served = false, wake = true;
     {
         std::lock_guard lock(state_->mutex);
         const bool sameBox = state_->boxWidth == boxWidth && state_->boxHeight == boxHeight;
@@ -221,12 +223,15 @@ void VideoDecoder::want(double seconds, int boxWidth, int boxHeight) {
         }
         state_->target = seconds;
         ++state_->wants;
-        // A frame decoded ahead for this time is handed over at once.
-        served = state_->takeAhead();
+        // The frame handed over already shows the time, or one decoded ahead for it is handed over at once.
+        served = (sameBox && covers(state_->newest, seconds)) || state_->takeAhead();
         state_->caughtUp = served;
+        // The decoder sees the new time when it wakes: at once when it must decode for it, else
+        // when few frames are left ahead.
+        wake = !served || state_->ahead.size() <= kRefillAt;
     }
-    if (served && state_->frameReady) state_->frameReady();
-    state_->wake.notify_all();
+    // A frame handed over here is the caller's at once (newest()): nobody is told.
+    if (wake) state_->wake.notify_all();
 }
 
 void VideoDecoder::moreBytes() {

@@ -25,8 +25,9 @@ public:
         std::function<std::pair<std::int64_t, std::int64_t>()> extent;
     };
 
-    // `frameReady` is called each time another frame is handed over: on the decoding thread, or in
-    // want() for a frame decoded ahead.
+    // `frameReady` is called on the decoding thread each time it hands over another frame. A frame
+    // decoded ahead that want() hands over is the caller's at once (newest()), without a call: a view
+    // drawing it is not asked to draw again.
     VideoDecoder(Input input, std::function<void()> frameReady);
     // Stops the thread (a pass under way ends at its next frame) and waits for it.
     ~VideoDecoder();
@@ -35,7 +36,8 @@ public:
 
     // Any thread: the time whose frame is wanted, and the box in pixels the picture is drawn to (none:
     // the video's own size); the last call wins. A larger picture is converted at the smallest size
-    // of its shape that covers the box. A frame decoded ahead for the time is handed over at once.
+    // of its shape that covers the box. A frame decoded ahead for the time is handed over at once;
+    // the decoder is woken when it must decode for the time, or once few frames are left ahead.
     void want(double seconds, int boxWidth = 0, int boxHeight = 0);
     // Any thread: more bytes have loaded.
     void moreBytes();

@@ -13,8 +13,6 @@ namespace {
 
 void onQueue(std::function<void()> step) { ActionDataQueue::instance().workQueue()->async(std::move(step)); }
 
-UserActionReportManager& collector() { return UserActionReportManager::instance(); }
-
 std::int64_t resultOf(const ReportedError& error) { return !error || *error == 0 ? 1 : 0; }
 
 struct QosProbe {
@@ -57,11 +55,11 @@ void startTransfer(TransferRecords<Info>& records, TransferKey object, std::int6
 }
 
 template <class Info>
-void endTransfer(TransferRecords<Info>& records, std::int64_t Info::*fileId, AddRecord add, TransferKey object,
-                 const TransferFacts& facts, ReportedError error) {
+void endTransfer(UserActionReportManager* collector, TransferRecords<Info>& records, std::int64_t Info::*fileId,
+                 AddRecord add, TransferKey object, const TransferFacts& facts, ReportedError error) {
     if (!object) return;
     const platform::Date now = platform::currentDate();
-    onQueue([&records, fileId, add, object, facts, error, now] {
+    onQueue([collector, &records, fileId, add, object, facts, error, now] {
         const auto open = records.find(object);
         if (open == records.end()) return;
         auto record = open->second;
@@ -71,35 +69,36 @@ void endTransfer(TransferRecords<Info>& records, std::int64_t Info::*fileId, Add
         record->mediaType = facts.mediaType;
         record->result = resultOf(error);
         fillNetwork(*record);
-        (collector().*add)(record, now);
+        (collector->*add)(record, now);
     });
 }
 
 template <class Info>
-void reportTransferError(std::int64_t Info::*fileId, AddRecord add, std::int64_t errorCode, std::int64_t httpCode,
-                         const TransferFacts& facts) {
+void reportTransferError(UserActionReportManager* collector, std::int64_t Info::*fileId, AddRecord add,
+                         std::int64_t errorCode, std::int64_t httpCode, const TransferFacts& facts) {
     const platform::Date now = platform::currentDate();
-    onQueue([fileId, add, errorCode, httpCode, facts, now] {
+    onQueue([collector, fileId, add, errorCode, httpCode, facts, now] {
         auto record = std::make_shared<Info>();
         (*record).*fileId = facts.fileId;
         record->serverHost = hostOfAddress(facts.address);
         record->statusCode = httpCode;
         record->errorCode = errorCode;
         fillNetwork(*record);
-        (collector().*add)(record, now);
+        (collector->*add)(record, now);
     });
 }
 
 // On the queue: a flow record of the bytes moved in the period, when any moved.
 template <class Info>
-void reportFlow(std::int64_t bytes, std::int64_t interval, AddRecord add, platform::Date now) {
+void reportFlow(UserActionReportManager* collector, std::int64_t bytes, std::int64_t interval, AddRecord add,
+                platform::Date now) {
     if (bytes <= 0) return;
     auto flow = std::make_shared<Info>();
     flow->totalSize = bytes;
     flow->totalTime = interval;
     flow->isQos = isQosStarted();
     fillNetwork(*flow);
-    (collector().*add)(flow, now);
+    (collector->*add)(flow, now);
 }
 
 }  // namespace
@@ -154,7 +153,7 @@ void VideoPlayActionReport::endPlay(const std::string& address, ReportedError er
         auto info = open->second.videoInfo;
         actionDict_.erase(open);
         info->result = resultOf(error);
-        collector().addPlayVideoInfo(info, now);
+        collector_->addPlayVideoInfo(info, now);
     });
 }
 
@@ -169,7 +168,7 @@ void UploadActionReport::startUpload(Key object, std::int64_t fileSize, std::int
 }
 
 void UploadActionReport::endUpload(Key object, const TransferFacts& facts, ReportedError error) {
-    endTransfer(actionDataMap_, &UAUploadFileInfo::uploadFileId, &UserActionReportManager::addUploadFileInfo,
+    endTransfer(collector_, actionDataMap_, &UAUploadFileInfo::uploadFileId, &UserActionReportManager::addUploadFileInfo,
                 std::move(object), facts, error);
 }
 
@@ -182,7 +181,7 @@ void DownloadActionReport::startDownload(Key object, std::int64_t fileSize, std:
 }
 
 void DownloadActionReport::endUpload(Key object, const TransferFacts& facts, ReportedError error) {
-    endTransfer(actionDataMap_, &UADownloadFileInfo::fileId, &UserActionReportManager::addDownloadFileInfo,
+    endTransfer(collector_, actionDataMap_, &UADownloadFileInfo::fileId, &UserActionReportManager::addDownloadFileInfo,
                 std::move(object), facts, error);
 }
 
@@ -217,9 +216,9 @@ void TransferFlowReport::updateTransferFlowReport() {
         // Bytes counted without a period start (after a clear) are reported over no time.
         const auto interval =
             startDate_ ? static_cast<std::int64_t>(now.secondsSince1970 - startDate_->secondsSince1970) : 0;
-        reportFlow<UAUploadFlowInfo>(totalUploadSize_.exchange(0), interval,
+        reportFlow<UAUploadFlowInfo>(collector_, totalUploadSize_.exchange(0), interval,
                                      &UserActionReportManager::addUploadFlowInfo, now);
-        reportFlow<UADownloadFlowInfo>(totalDownloadSize_.exchange(0), interval,
+        reportFlow<UADownloadFlowInfo>(collector_, totalDownloadSize_.exchange(0), interval,
                                        &UserActionReportManager::addDownloadFlowInfo, now);
         startDate_ = now;
     });
@@ -236,12 +235,12 @@ void TransferFlowReport::clearActionData() {
 // --- TransferErrorReport
 
 void TransferErrorReport::onUploadError(std::int64_t errorCode, std::int64_t httpCode, const TransferFacts& facts) {
-    reportTransferError(&UAUploadFileErrorInfo::uploadFileId, &UserActionReportManager::addUploadFileErrorInfo,
+    reportTransferError(collector_, &UAUploadFileErrorInfo::uploadFileId, &UserActionReportManager::addUploadFileErrorInfo,
                         errorCode, httpCode, facts);
 }
 
 void TransferErrorReport::onDownloadError(std::int64_t errorCode, std::int64_t httpCode, const TransferFacts& facts) {
-    reportTransferError(&UADownloadFileErrorInfo::fileId, &UserActionReportManager::addDownloadFileErrorInfo,
+    reportTransferError(collector_, &UADownloadFileErrorInfo::fileId, &UserActionReportManager::addDownloadFileErrorInfo,
                         errorCode, httpCode, facts);
 }
 
@@ -249,112 +248,112 @@ void TransferErrorReport::onDownloadError(std::int64_t errorCode, std::int64_t h
 
 void ShareActivityReport::ShareActivity(const std::string& activityId, const std::string& shareType) {
     const platform::Date now = platform::currentDate();
-    onQueue([activityId, shareType, now] {
+    onQueue([collector = collector_, activityId, shareType, now] {
         auto record = std::make_shared<UAShareActivity>();
         record->activityId = activityId;
         record->shareType = shareType;
-        collector().addShareActivityInfo(record, now);
+        collector->addShareActivityInfo(record, now);
     });
 }
 
 void CloudAlbumReport::uploadCloudPhoto(std::int64_t count) {
     const platform::Date now = platform::currentDate();
-    onQueue([count, now] {
+    onQueue([collector = collector_, count, now] {
         auto record = std::make_shared<UAUploadPhotoAlbum>();
         record->fileCount = count;
-        collector().uploadCloudPhotoInfo(record, now);
+        collector->uploadCloudPhotoInfo(record, now);
     });
 }
 
 void CloudAlbumReport::downloadCloudPhoto(std::int64_t count) {
     const platform::Date now = platform::currentDate();
-    onQueue([count, now] {
+    onQueue([collector = collector_, count, now] {
         auto record = std::make_shared<UADownloadAlbumPhoto>();
         record->fileCount = count;
-        collector().downloadCloudPhotoInfo(record, now);
+        collector->downloadCloudPhotoInfo(record, now);
     });
 }
 
 void CloudAlbumReport::deleteCloudPhotos(std::int64_t count, std::int64_t result) {
     const platform::Date now = platform::currentDate();
-    onQueue([count, result, now] {
+    onQueue([collector = collector_, count, result, now] {
         auto record = std::make_shared<UADeleteAlbumPhoto>();
         record->fileCount = count;
         record->result = result;
-        collector().deleteCloudPhotos(record, now);
+        collector->deleteCloudPhotos(record, now);
     });
 }
 
 void CloudAlbumReport::shareFile(std::shared_ptr<UAShareFile> record) {
     const platform::Date now = platform::currentDate();
-    onQueue([record, now] {
-        if (record && record->fileId != 0) collector().shareFile(record, now);
+    onQueue([collector = collector_, record, now] {
+        if (record && record->fileId != 0) collector->shareFile(record, now);
     });
 }
 
 void CloudAlbumReport::renameAlbum(std::int64_t result) {
     const platform::Date now = platform::currentDate();
-    onQueue([result, now] {
+    onQueue([collector = collector_, result, now] {
         auto record = std::make_shared<UARenameAlbum>();
         record->result = result;
-        collector().renameAlbum(record, now);
+        collector->renameAlbum(record, now);
     });
 }
 
 void CloudAlbumReport::modifyAlbumMemo(std::int64_t result) {
     const platform::Date now = platform::currentDate();
-    onQueue([result, now] {
+    onQueue([collector = collector_, result, now] {
         auto record = std::make_shared<UAModifyAlbumMemo>();
         record->result = result;
-        collector().modifyAlbumMemo(record, now);
+        collector->modifyAlbumMemo(record, now);
     });
 }
 
 void CloudAlbumReport::switchToMonthPhotos() {
     const platform::Date now = platform::currentDate();
-    onQueue([now] { collector().switchToMonthPhotos(now); });
+    onQueue([collector = collector_, now] { collector->switchToMonthPhotos(now); });
 }
 
 void CloudAlbumReport::switchToYearPhotos() {
     const platform::Date now = platform::currentDate();
-    onQueue([now] { collector().switchToYearPhotos(now); });
+    onQueue([collector = collector_, now] { collector->switchToYearPhotos(now); });
 }
 
 void CloudAlbumReport::clickCloudAlbum() {
     const platform::Date now = platform::currentDate();
-    onQueue([now] { collector().clickCloudAlbum(now); });
+    onQueue([collector = collector_, now] { collector->clickCloudAlbum(now); });
 }
 
 void MoveFileToGroupReport::moveFileToGroupWithFileCount(std::int64_t count, std::int64_t result) {
     const platform::Date now = platform::currentDate();
-    onQueue([count, result, now] {
+    onQueue([collector = collector_, count, result, now] {
         auto record = std::make_shared<UAMoveFileToGroup>();
         record->fileCount = count;
         record->result = result;
-        collector().addMoveFileToGroupInfo(record, now);
+        collector->addMoveFileToGroupInfo(record, now);
     });
 }
 
 void UploadToGroupReport::uploadFileToGroupWithFileCount(std::int64_t count) {
     const platform::Date now = platform::currentDate();
-    onQueue([count, now] {
+    onQueue([collector = collector_, count, now] {
         auto record = std::make_shared<UAUploadToGroup>();
         record->fileCount = count;
-        collector().addUploadToGroupInfo(record, now);
+        collector->addUploadToGroupInfo(record, now);
     });
 }
 
 void DeleteFileFromGroupReport::deleteFileFromGroupWithFileCount(std::int64_t count, std::int64_t result) {
     const platform::Date now = platform::currentDate();
-    onQueue([count, result, now] {
+    onQueue([collector = collector_, count, result, now] {
         auto record = std::make_shared<UADeleteFileFromGroup>();
         record->fileCount = count;
         record->result = result;
-        collector().addDeleteFileFromGroupInfo(record, now);
+        collector->addDeleteFileFromGroupInfo(record, now);
     });
 }
 
 void LoginCloudMainListReport::loginCloudMainList() {
     const platform::Date now = platform::currentDate();
-    onQueue([now] { collector().LoginCloudMainList(now); });
+    onQueue([collector = collector_, now] { collector->LoginCloudMainList(now); });
 }

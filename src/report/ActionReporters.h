@@ -21,6 +21,7 @@ class UAPlayVideoInfo;
 class UAUploadFileInfo;
 class UADownloadFileInfo;
 class UAShareFile;
+class UserActionReportManager;
 
 // What a transfer record takes from its upload or download object.
 struct TransferFacts {
@@ -36,8 +37,18 @@ using ReportedError = std::optional<std::int64_t>;
 // The host part of an address ("" when it has none).
 std::string hostOfAddress(const std::string& address);
 
-class VideoPlayActionReport {
+// What every reporter has: the collector its records go to, which outlives it.
+class ActionReporter {
 public:
+    explicit ActionReporter(UserActionReportManager& collector) : collector_(&collector) {}
+
+protected:
+    UserActionReportManager* collector_;
+};
+
+class VideoPlayActionReport : public ActionReporter {
+public:
+    using ActionReporter::ActionReporter;
     void startPlay(const std::string& address, std::int64_t modeType);
     void finishLoad(const std::string& address);
     void bufferEmpty(const std::string& address);
@@ -52,8 +63,9 @@ private:
     std::map<std::string, Data> actionDict_;   // queue only
 };
 
-class UploadActionReport {
+class UploadActionReport : public ActionReporter {
 public:
+    using ActionReporter::ActionReporter;
     using Key = std::shared_ptr<const void>;
     void startUpload(Key object, std::int64_t fileSize, std::int64_t opType);
     void endUpload(Key object, const TransferFacts& facts, ReportedError error);
@@ -63,8 +75,9 @@ private:
     std::map<Key, std::shared_ptr<UAUploadFileInfo>> actionDataMap_;
 };
 
-class DownloadActionReport {
+class DownloadActionReport : public ActionReporter {
 public:
+    using ActionReporter::ActionReporter;
     using Key = std::shared_ptr<const void>;
     void startDownload(Key object, std::int64_t fileSize, std::int64_t opType);
     // Named as the upload reporter's completion.
@@ -75,8 +88,9 @@ private:
     std::map<Key, std::shared_ptr<UADownloadFileInfo>> actionDataMap_;
 };
 
-class TransferFlowReport {
+class TransferFlowReport : public ActionReporter {
 public:
+    using ActionReporter::ActionReporter;
     void initTransferFlowReport();
     void onUploadFlow(std::int64_t bytes);
     void onDownloadFlow(std::int64_t bytes);
@@ -92,19 +106,22 @@ private:
     std::optional<platform::Date> startDate_;   // queue only
 };
 
-class TransferErrorReport {
+class TransferErrorReport : public ActionReporter {
 public:
+    using ActionReporter::ActionReporter;
     void onUploadError(std::int64_t errorCode, std::int64_t httpCode, const TransferFacts& facts);
     void onDownloadError(std::int64_t errorCode, std::int64_t httpCode, const TransferFacts& facts);
 };
 
-class ShareActivityReport {
+class ShareActivityReport : public ActionReporter {
 public:
+    using ActionReporter::ActionReporter;
     void ShareActivity(const std::string& activityId, const std::string& shareType);
 };
 
-class CloudAlbumReport {
+class CloudAlbumReport : public ActionReporter {
 public:
+    using ActionReporter::ActionReporter;
     void uploadCloudPhoto(std::int64_t count);
     void downloadCloudPhoto(std::int64_t count);
     void deleteCloudPhotos(std::int64_t count, std::int64_t result);
@@ -116,22 +133,26 @@ public:
     void clickCloudAlbum();
 };
 
-class MoveFileToGroupReport {
+class MoveFileToGroupReport : public ActionReporter {
 public:
+    using ActionReporter::ActionReporter;
     void moveFileToGroupWithFileCount(std::int64_t count, std::int64_t result);
 };
 
-class UploadToGroupReport {
+class UploadToGroupReport : public ActionReporter {
 public:
+    using ActionReporter::ActionReporter;
     void uploadFileToGroupWithFileCount(std::int64_t count);
 };
 
-class DeleteFileFromGroupReport {
+class DeleteFileFromGroupReport : public ActionReporter {
 public:
+    using ActionReporter::ActionReporter;
     void deleteFileFromGroupWithFileCount(std::int64_t count, std::int64_t result);
 };
 
-class LoginCloudMainListReport {
+class LoginCloudMainListReport : public ActionReporter {
 public:
+    using ActionReporter::ActionReporter;
     void loginCloudMainList();
 };

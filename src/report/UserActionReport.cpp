@@ -31,17 +31,31 @@ bool isTransferErrorKey(const std::string& key) { return key == "uploadFileError
 
 // --- UserActionReportManager
 
+struct UserActionReportManager::State {
+    std::shared_ptr<platform::DispatchQueue> workingQueue = platform::DispatchQueue::serial("UserActionReportManager");
+    std::shared_ptr<UAUserActionReportInfo> userActionReportInfo = std::make_shared<UAUserActionReportInfo>();   // queue only
+    std::mutex lock;
+    std::shared_ptr<CARespUserAction> curRespUserAction;
+    std::int64_t speedSampleDataCount = 0;
+    std::int64_t transferErrorDataCount = 0;
+    std::uint64_t generation = 0;   // raised by every clear
+};
+
 UserActionReportManager& UserActionReportManager::instance() {
     static UserActionReportManager* const manager = new UserActionReportManager();   // never destroyed
     return *manager;
 }
 
-UserActionReportManager::UserActionReportManager()
-    : workingQueue_(platform::DispatchQueue::serial("UserActionReportManager")),
-      userActionReportInfo_(std::make_shared<UAUserActionReportInfo>()) {}
+UserActionReportManager::UserActionReportManager() : s_(std::make_shared<State>()) {}
+
+UserActionReportManager::~UserActionReportManager() = default;
 
 void UserActionReportManager::updateClientInfo(std::shared_ptr<UAClientInfo> client) {
-    workingQueue_->async([this, client] { userActionReportInfo_->client = client; });
+    s_->workingQueue->async([s = s_, client] { s->userActionReportInfo->client = client; });
+}
+
+void UserActionReportManager::append(std::shared_ptr<UAActionObject> action) {
+    s_->workingQueue->async([s = s_, action] { s->userActionReportInfo->actionInformations.push_back(action); });
 }
 
 bool UserActionReportManager::addActionReport(const std::shared_ptr<UAJsonModel>& record, ActionTime actionTime,
@@ -51,7 +65,7 @@ bool UserActionReportManager::addActionReport(const std::shared_ptr<UAJsonModel>
     action->actionKey = actionKey;
     action->actionTime = actionTime ? *actionTime : platform::currentDate();
     action->actionInfo = record->toJSONDictionary();
-    workingQueue_->async([this, action] { userActionReportInfo_->actionInformations.push_back(action); });
+    append(std::move(action));
     return true;
 }
 
@@ -60,7 +74,7 @@ bool UserActionReportManager::addActionReport(ActionTime actionTime, const std::
     auto action = std::make_shared<UAActionObject>();
     action->actionKey = actionKey;
     action->actionTime = *actionTime;
-    workingQueue_->async([this, action] { userActionReportInfo_->actionInformations.push_back(action); });
+    append(std::move(action));
     return true;
 }
 
@@ -68,8 +82,8 @@ bool UserActionReportManager::addLimited(const std::shared_ptr<UAJsonModel>& inf
                                          bool speedSample) {
     if (speedSample ? !canAddSpeedSampleData() : !canAddTransferErrorData()) return false;
     if (info) {
-        std::lock_guard lock(lock_);
-        ++(speedSample ? speedSampleDataCount_ : transferErrorDataCount_);
+        std::lock_guard lock(s_->lock);
+        ++(speedSample ? s_->speedSampleDataCount : s_->transferErrorDataCount);
     }
     return addActionReport(info, time, key);
 }
@@ -137,48 +151,48 @@ bool UserActionReportManager::LoginCloudMainList(ActionTime time) {
 }
 
 bool UserActionReportManager::canAddSpeedSampleData() {
-    std::lock_guard lock(lock_);
-    const std::int64_t limit = curRespUserAction_ ? curRespUserAction_->speedSampleDataLimit : kDefaultLimit;
-    return speedSampleDataCount_ < limit;
+    std::lock_guard lock(s_->lock);
+    const std::int64_t limit = s_->curRespUserAction ? s_->curRespUserAction->speedSampleDataLimit : kDefaultLimit;
+    return s_->speedSampleDataCount < limit;
 }
 
 bool UserActionReportManager::canAddTransferErrorData() {
-    std::lock_guard lock(lock_);
-    const std::int64_t limit = curRespUserAction_ ? curRespUserAction_->transferErrorDataLimit : kDefaultLimit;
-    return transferErrorDataCount_ < limit;
+    std::lock_guard lock(s_->lock);
+    const std::int64_t limit = s_->curRespUserAction ? s_->curRespUserAction->transferErrorDataLimit : kDefaultLimit;
+    return s_->transferErrorDataCount < limit;
 }
 
 void UserActionReportManager::report(ReportBlock block, Session session) {
-    workingQueue_->async([this, block = std::move(block), session = std::move(session)] {
-        auto& actions = userActionReportInfo_->actionInformations;
+    s_->workingQueue->async([s = s_, block = std::move(block), session = std::move(session)] {
+        auto& actions = s->userActionReportInfo->actionInformations;
         if (actions.empty()) return;
-        std::string body = userActionReportInfo_->toJSONString();
+        std::string body = s->userActionReportInfo->toJSONString();
         if (body.empty()) return;
         auto sent = std::move(actions);
         actions.clear();
         std::uint64_t generation = 0;
         {
-            std::lock_guard lock(lock_);
-            speedSampleDataCount_ = 0;
-            transferErrorDataCount_ = 0;
-            generation = generation_;
+            std::lock_guard lock(s->lock);
+            s->speedSampleDataCount = 0;
+            s->transferErrorDataCount = 0;
+            generation = s->generation;
         }
         const auto size = static_cast<std::int64_t>(body.size());
         UserActionReportRequest request{std::make_shared<ReportBodyStream>(std::move(body)), size, session};
         CAUserActionReportBlock().userActionReportApi(
-            request, [this, block, sent = std::move(sent), generation](std::shared_ptr<CARespUserAction> reply,
-                                                                       const CloudAPIError& error) {
-                workingQueue_->async([this, reply, failed = error.code != 0, sent, generation] {
-                    std::lock_guard lock(lock_);
-                    if (reply) curRespUserAction_ = reply;
+            request, [s, block, sent = std::move(sent), generation](std::shared_ptr<CARespUserAction> reply,
+                                                                    const CloudAPIError& error) {
+                s->workingQueue->async([s, reply, failed = error.code != 0, sent, generation] {
+                    std::lock_guard lock(s->lock);
+                    if (reply) s->curRespUserAction = reply;
                     // A failed send keeps its actions for the next report, unless the report was
                     // cleared meanwhile (sign-out).
-                    if (!failed || generation != generation_) return;
-                    auto& actions = userActionReportInfo_->actionInformations;
+                    if (!failed || generation != s->generation) return;
+                    auto& actions = s->userActionReportInfo->actionInformations;
                     actions.insert(actions.begin(), sent.begin(), sent.end());
                     for (const auto& action : sent) {
-                        if (isSpeedSampleKey(action->actionKey)) ++speedSampleDataCount_;
-                        if (isTransferErrorKey(action->actionKey)) ++transferErrorDataCount_;
+                        if (isSpeedSampleKey(action->actionKey)) ++s->speedSampleDataCount;
+                        if (isTransferErrorKey(action->actionKey)) ++s->transferErrorDataCount;
                     }
                 });
                 if (block) block(reply, error);
@@ -187,35 +201,24 @@ void UserActionReportManager::report(ReportBlock block, Session session) {
 }
 
 void UserActionReportManager::clearReport() {
-    workingQueue_->async([this] {
-        userActionReportInfo_->actionInformations.clear();
-        std::lock_guard lock(lock_);
-        speedSampleDataCount_ = 0;
-        transferErrorDataCount_ = 0;
-        ++generation_;
+    s_->workingQueue->async([s = s_] {
+        s->userActionReportInfo->actionInformations.clear();
+        std::lock_guard lock(s->lock);
+        s->speedSampleDataCount = 0;
+        s->transferErrorDataCount = 0;
+        ++s->generation;
     });
 }
 
 std::vector<std::shared_ptr<UAActionObject>> UserActionReportManager::pendingActions() {
     std::vector<std::shared_ptr<UAActionObject>> copy;
-    workingQueue_->sync([&] { copy = userActionReportInfo_->actionInformations; });
+    s_->workingQueue->sync([&] { copy = s_->userActionReportInfo->actionInformations; });
     return copy;
 }
 
 std::shared_ptr<CARespUserAction> UserActionReportManager::curRespUserAction() {
-    std::lock_guard lock(lock_);
-    return curRespUserAction_;
-}
-
-void UserActionReportManager::resetForTests() {
-    workingQueue_->sync([this] {
-        userActionReportInfo_ = std::make_shared<UAUserActionReportInfo>();
-        std::lock_guard lock(lock_);
-        curRespUserAction_.reset();
-        speedSampleDataCount_ = 0;
-        transferErrorDataCount_ = 0;
-        ++generation_;
-    });
+    std::lock_guard lock(s_->lock);
+    return s_->curRespUserAction;
 }
 
 // --- ActionDataQueue
@@ -233,13 +236,34 @@ void ActionDataQueue::drain() {
 
 // --- UserActionReportCenter
 
+// A report's reply reaches the centre only while it exists.
+struct UserActionReportCenter::ReplyGuard {
+    explicit ReplyGuard(UserActionReportCenter* center) : center(center) {}
+    std::mutex mutex;
+    UserActionReportCenter* center;
+};
+
 UserActionReportCenter& UserActionReportCenter::instance() {
-    static UserActionReportCenter* const center = new UserActionReportCenter();   // never destroyed
+    static UserActionReportCenter* const center =
+        new UserActionReportCenter(UserActionReportManager::instance());   // never destroyed
     return *center;
 }
 
-UserActionReportCenter::UserActionReportCenter()
-    : workThread_(std::make_unique<CLWorkingThread>(std::string("UserActionReportCenter"))) {}
+UserActionReportCenter::UserActionReportCenter(UserActionReportManager& collector)
+    : collector_(collector),
+      replyGuard_(std::make_shared<ReplyGuard>(this)),
+      workThread_(std::make_unique<CLWorkingThread>(std::string("UserActionReportCenter"))) {}
+
+UserActionReportCenter::~UserActionReportCenter() {
+    {
+        std::lock_guard lock(replyGuard_->mutex);
+        replyGuard_->center = nullptr;
+    }
+    auto end = [this] { endRun(); };
+    if (!workThread_->perform(end, true)) end();
+    // The reporters' steps still queued refer to them.
+    ActionDataQueue::instance().drain();
+}
 
 bool UserActionReportCenter::onWorker(std::function<void()> fn) { return workThread_->perform(std::move(fn), false); }
 
@@ -263,6 +287,12 @@ void UserActionReportCenter::stop() {
 
 void UserActionReportCenter::stopWithSession(UserActionReportManager::Session session) {
     if (onWorker([this, session] { stopWithSession(session); })) return;
+    if (!endRun()) return;   // one last report per sign-out
+    reportData(true, std::move(session));
+    clearReportData();
+}
+
+bool UserActionReportCenter::endRun() {
     const bool running = logoutToken_ != nullptr;
     if (logoutToken_) platform::NotificationCenter::defaultCenter().remove(logoutToken_);
     logoutToken_.reset();
@@ -270,9 +300,7 @@ void UserActionReportCenter::stopWithSession(UserActionReportManager::Session se
     if (speedSampleTimer_) speedSampleTimer_->invalidate();
     reportTimer_.reset();
     speedSampleTimer_.reset();
-    if (!running) return;   // one last report per sign-out
-    reportData(true, std::move(session));
-    clearReportData();
+    return running;
 }
 
 void UserActionReportCenter::updateAcitonClient() {
@@ -284,7 +312,7 @@ void UserActionReportCenter::updateAcitonClient() {
     client->clientType = CmnFunc::URLEncode(APIUtil::getClientType());
     client->clientVersion = CmnFunc::URLEncode(APIUtil::getAppVersion());
     if (const auto user = APIUtil::getUserInfo()) client->userAccount = user->loginName;
-    UserActionReportManager::instance().updateClientInfo(std::move(client));
+    collector_.updateClientInfo(std::move(client));
 }
 
 void UserActionReportCenter::scheduleReportTimer() {
@@ -327,9 +355,11 @@ void UserActionReportCenter::reportData(bool isStop, UserActionReportManager::Se
         // The sample reaches the collector before the report is built.
         ActionDataQueue::instance().drain();
     }
-    UserActionReportManager::instance().report(
-        [this, isStop](std::shared_ptr<CARespUserAction> reply, const CloudAPIError& error) {
-            if (!isStop && reply && error.code == 0) processReport(reply);
+    collector_.report(
+        [guard = replyGuard_, isStop](std::shared_ptr<CARespUserAction> reply, const CloudAPIError& error) {
+            if (isStop || !reply || error.code != 0) return;
+            std::lock_guard lock(guard->mutex);
+            if (guard->center) guard->center->processReport(reply);
         },
         std::move(session));
 }
@@ -346,7 +376,7 @@ void UserActionReportCenter::clearReportData() {
     if (videoPlay_) videoPlay_->clearActionData();
     if (upload_) upload_->clearActionData();
     if (download_) download_->clearActionData();
-    UserActionReportManager::instance().clearReport();
+    collector_.clearReport();
 }
 
 // Intervals the server gives that are not positive would run the timers without pause: the
@@ -371,7 +401,7 @@ std::int64_t UserActionReportCenter::getreportSwitch() {
 #define CV_REPORTER_ACCESSOR(Type, name, field)                       \
     std::shared_ptr<Type> UserActionReportCenter::name() {            \
         std::lock_guard lock(reportersLock_);                         \
-        if (!field) field = std::make_shared<Type>();                 \
+        if (!field) field = std::make_shared<Type>(collector_);                 \
         return field;                                                 \
     }
 CV_REPORTER_ACCESSOR(VideoPlayActionReport, videoPlayReporter, videoPlay_)
@@ -409,33 +439,3 @@ std::optional<std::int64_t> UserActionReportCenter::speedSampleTimerDeadline() {
 }
 
 void UserActionReportCenter::drain() { workThread_->perform([] {}, true); }
-
-void UserActionReportCenter::resetForTests() {
-    auto reset = [this] {
-        if (logoutToken_) platform::NotificationCenter::defaultCenter().remove(logoutToken_);
-        logoutToken_.reset();
-        if (reportTimer_) reportTimer_->invalidate();
-        if (speedSampleTimer_) speedSampleTimer_->invalidate();
-        reportTimer_.reset();
-        speedSampleTimer_.reset();
-        std::lock_guard lock(replyLock_);
-        curRespUserAction_.reset();
-    };
-    if (!workThread_->perform(reset, true)) reset();
-    ActionDataQueue::instance().drain();
-    {
-        std::lock_guard lock(reportersLock_);
-        videoPlay_.reset();
-        upload_.reset();
-        download_.reset();
-        transferError_.reset();
-        transferFlow_.reset();
-        uploadToGroup_.reset();
-        moveFileToGroup_.reset();
-        deleteFileFromGroup_.reset();
-        shareActivity_.reset();
-        cloudAlbum_.reset();
-        loginCloudMainList_.reset();
-    }
-    UserActionReportManager::instance().resetForTests();
-}

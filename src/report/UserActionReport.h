@@ -42,7 +42,14 @@ using ActionTime = std::optional<platform::Date>;
 
 class UserActionReportManager {
 public:
+    // The app's, which lives for the process.
     static UserActionReportManager& instance();
+    // An empty report without a reply, gathered on a queue of its own.
+    UserActionReportManager();
+    // A reply still to come is dropped.
+    ~UserActionReportManager();
+    UserActionReportManager(const UserActionReportManager&) = delete;
+    UserActionReportManager& operator=(const UserActionReportManager&) = delete;
 
     void updateClientInfo(std::shared_ptr<UAClientInfo> client);
     // False for an absent record or an empty key; else the record is added on the queue (no time:
@@ -87,20 +94,15 @@ public:
     // Readers for the host and tests (they wait for the queue).
     std::vector<std::shared_ptr<UAActionObject>> pendingActions();
     std::shared_ptr<CARespUserAction> curRespUserAction();
-    // Back to the state of a fresh process: no actions, no reply, no counts (tests).
-    void resetForTests();
+
+    // The report, shared with the work queued and the sends under way.
+    struct State;
 
 private:
-    UserActionReportManager();
     bool addLimited(const std::shared_ptr<UAJsonModel>& info, ActionTime time, const char* key, bool speedSample);
+    void append(std::shared_ptr<UAActionObject> action);
 
-    std::shared_ptr<platform::DispatchQueue> workingQueue_;
-    std::shared_ptr<UAUserActionReportInfo> userActionReportInfo_;   // queue only
-    std::mutex lock_;
-    std::shared_ptr<CARespUserAction> curRespUserAction_;
-    std::int64_t speedSampleDataCount_ = 0;
-    std::int64_t transferErrorDataCount_ = 0;
-    std::uint64_t generation_ = 0;   // raised by every clear
+    std::shared_ptr<State> s_;
 };
 
 class ActionDataQueue {
@@ -117,7 +119,14 @@ private:
 
 class UserActionReportCenter {
 public:
+    // The app's, sending through the app's collector; it lives for the process.
     static UserActionReportCenter& instance();
+    // Stopped, without a reply or reporters; its records go to `collector`, which outlives it.
+    explicit UserActionReportCenter(UserActionReportManager& collector);
+    // Timers and the sign-out observer end without a last report; a reply still to come is dropped.
+    ~UserActionReportCenter();
+    UserActionReportCenter(const UserActionReportCenter&) = delete;
+    UserActionReportCenter& operator=(const UserActionReportCenter&) = delete;
 
     void start();
     // Ends the timers and sends one last report signed with the session current at the call (a
@@ -150,19 +159,21 @@ public:
     std::optional<std::int64_t> speedSampleTimerDeadline();
     // Waits until what was posted to the centre's thread before has run.
     void drain();
-    // Stopped, without a reply, without reporters (tests).
-    void resetForTests();
 
 private:
-    UserActionReportCenter();
+    struct ReplyGuard;
     bool onWorker(std::function<void()> fn);
     void stopWithSession(UserActionReportManager::Session session);
+    // On the centre's thread: the sign-out observer and both timers ended; whether it was running.
+    bool endRun();
     void updateAcitonClient();
     void processReportTimer();
     void processSpeedSampleTimer();
     void scheduleReportTimer();
     void scheduleSpeedSampleTimer();
 
+    UserActionReportManager& collector_;
+    std::shared_ptr<ReplyGuard> replyGuard_;   // what a report's reply reaches the centre through
     std::unique_ptr<CLWorkingThread> workThread_;
     std::shared_ptr<platform::Timer> reportTimer_, speedSampleTimer_;
     std::int64_t reportDeadline_ = 0, speedDeadline_ = 0;

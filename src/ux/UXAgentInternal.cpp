@@ -370,34 +370,3 @@ int UXAgentInternal::stopCount() {
     std::lock_guard lock(s.mutex);
     return s.stops;
 }
-
-void UXAgentInternal::resetForTests() {
-    waitForLifeCycleWork();
-    std::shared_ptr<UXAgentInternal> agent;
-    {
-        auto& s = agentState();
-        std::lock_guard lock(s.mutex);
-        agent = std::move(s.agent);
-        s.starts = s.stops = 0;
-        s.backgroundTask = 0;
-    }
-    if (agent) agent->observers_->tokens.clear();
-    agent.reset();
-    UXTraceController::resetForTests();
-    UXMethodProfiler::sharedInstance().resetForTests();
-    UXMeasurements::shutdown();
-    UXHarvestController::waitForHarvesterQueue();
-    UXHarvestController::deinitialize();
-    UXHarvestController::waitForHarvesterQueue();
-    UXLastActivityTraceController::clearLastActivityStamp();
-    UXInteractionHistoryObjCInterface::deallocInteractionHistory();
-    UXMemoryVitals::resetForTests();
-    std::lock_guard lock(backgroundLock());
-    auto& s = agentState();
-    s.foreground = true;
-    s.backgroundTimestamp = 0;
-    s.accumulatedBackground = 0;
-    std::lock_guard flagsLock(s.flagsMutex);
-    s.flags = 0;
-    s.flagsDefaulted = false;
-}

@@ -66,8 +66,6 @@ public:
     static bool isStarted();
     static int startCount();
     static int stopCount();
-    // The agent object as before its creation, with no engines (tests).
-    static void resetForTests();
 
     UXAgentInternal(const UXText& collectorAddress, const UXText& crashCollectorAddress, const UXText& token,
                     bool withSSL);

@@ -172,11 +172,3 @@ bool UXURLConnectionTrace::isStarted() {
     std::lock_guard lock(t.mutex);
     return t.pending.has_value();
 }
-
-void UXURLConnectionTrace::resetForTests() {
-    auto& t = trace();
-    std::lock_guard lock(t.mutex);
-    for (const auto id : t.wrappers) platform::Interceptors::remove(id);
-    t.wrappers.clear();
-    t.pending.reset();
-}

@@ -9,6 +9,4 @@ public:
     // A new, empty table of pending records; the wrappers of both calls are installed once.
     static void start();
     static bool isStarted();
-    // The wrappers removed and the table dropped (tests).
-    static void resetForTests();
 };

@@ -269,13 +269,6 @@ void UxUncaughtExceptionHandler::updateSessionFacts() {
     if (gClient) platform::crash::updateBlock(*gClient, block);
 }
 
-void UxUncaughtExceptionHandler::resetForTests() {
-    std::lock_guard lock(gMutex);
-    if (gClient) platform::crash::unregisterClient(*gClient);
-    gClient.reset();
-    gFacts = {};
-}
-
 void InstallUncaughtExceptionHandler() { UxUncaughtExceptionHandler::install(); }
 
 void UXExceptionHandler::logException(const std::string& what, const std::string& object, const std::string& selector) {

@@ -44,7 +44,6 @@ public:
     // Puts the current session facts in the block the dispatcher writes on a crash.
     static void updateSessionFacts();
     static std::string recordPath();
-    static void resetForTests();
 };
 
 // The installation operation the launch sequence runs.

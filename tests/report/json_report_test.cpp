@@ -2,6 +2,8 @@
 // the keys the service receives, sign-out, a failed send, and the reporters' records.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CAUserActionTasks.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
@@ -16,10 +18,23 @@ namespace {
 
 constexpr const char* kJsonReportPath = "/v2Report/userActionReport.action";
 
+// A collector and a centre of the test's own, as the app has one of each.
 class JsonReportTest : public ReportFixture {
 protected:
-    UserActionReportManager& collector() { return UserActionReportManager::instance(); }
-    UserActionReportCenter& center() { return UserActionReportCenter::instance(); }
+    void SetUp() override {
+        ReportFixture::SetUp();
+        collector_.emplace();
+        center_.emplace(*collector_);
+    }
+    void TearDown() override {
+        center_.reset();
+        collector_.reset();
+        ReportFixture::TearDown();
+    }
+
+    UserActionReportManager& collector() { return *collector_; }
+    UserActionReportCenter& center() { return *center_; }
+    void endCenter() { center_.reset(); }
 
     std::vector<std::string> pendingKeys() {
         ActionDataQueue::instance().drain();
@@ -34,6 +49,10 @@ protected:
             if (action->actionKey == key) return action;
         return nullptr;
     }
+
+private:
+    std::optional<UserActionReportManager> collector_;
+    std::optional<UserActionReportCenter> center_;
 };
 
 TEST_F(JsonReportTest, WithoutAReplyTheHundredAndFirstSpeedSampleIsRefused) {
@@ -134,6 +153,22 @@ TEST_F(JsonReportTest, SignOutSendsOneLastReportThenClearsEverything) {
     // A second sign-out does not report again.
     platform::NotificationCenter::defaultCenter().post(UMUserLogoutDidFinishedNotification);
     center().drain();
+    EXPECT_EQ(emulator().userActionReports().size(), 1u);
+}
+
+TEST_F(JsonReportTest, AReplyThatComesAfterItsCentreEndedReachesOnlyTheCollector) {
+    emulator().holdAnswers(kJsonReportPath, true);
+    center().start();
+    ASSERT_TRUE(center().isStarted());   // its timers are set
+    center().cloudAlbumReport()->clickCloudAlbum();
+    ActionDataQueue::instance().drain();
+    clock().advance(600);   // the timer's report
+    ASSERT_TRUE(eventually([&] { return emulator().heldRequests(kJsonReportPath).size() == 1; }));
+    endCenter();
+    emulator().releaseHeldRequests();
+    emulator().holdAnswers(kJsonReportPath, false);
+    // The collector takes the reply's limits; the ended centre is not reached.
+    EXPECT_TRUE(eventually([&] { return collector().curRespUserAction() != nullptr; }));
     EXPECT_EQ(emulator().userActionReports().size(), 1u);
 }
 

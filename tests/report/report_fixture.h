@@ -48,14 +48,14 @@ protected:
         emulator_ = testsupport::startEmulatorForClient(sandbox_->home() + "/emulator");
         ASSERT_TRUE(emulator_);
         signIn("demo");
-        UserActionReportCenter::instance().resetForTests();
+        clearAppUserActions();
         // Named events reach the analytics agent only while it holds a session.
         UedApplicationData::getInstance().setSessionId("report-tests");
         // A harvester (not started) holds the events between harvests.
         UXHarvestController::initialize(std::make_shared<UXAgentConfiguration>());
     }
     void TearDown() override {
-        UserActionReportCenter::instance().resetForTests();
+        clearAppUserActions();
         UXHarvestController::deinitialize();
         UedApplicationData::getInstance() = UedApplicationData();
         platform::NetworkInterfaces::setProvider({});
@@ -67,6 +67,17 @@ protected:
         emulator_.reset();
         sandbox_.reset();
         ClockFixture::TearDown();
+    }
+
+    // The app's user-action report as a sign-out leaves it: stopped, without actions gathered or
+    // records open. It is never started here, so it holds no reply.
+    static void clearAppUserActions() {
+        auto& centre = UserActionReportCenter::instance();
+        centre.stop();
+        centre.drain();
+        centre.clearReportData();
+        ActionDataQueue::instance().drain();
+        (void)UserActionReportManager::instance().pendingActions();   // the clear has run
     }
 
     void signIn(const std::string& loginName) {

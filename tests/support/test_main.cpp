@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/run_loop.h"
+#include "support/own_process.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    if (testsupport::wantsOwnProcesses()) return testsupport::runInOwnProcesses();
     platform::RunLoop::main();   // binds the main run loop to this thread
     return RUN_ALL_TESTS();
 }

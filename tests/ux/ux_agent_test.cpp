@@ -206,10 +206,11 @@ TEST_F(UXLaunchTest, TheProductKeyRequestWritesTheFileAndOnlyAWholeAnswerLaunche
         std::optional<std::string> productId, publicKey;   // of the file written; none: no file
         bool launches;
     };
+    // The launching case last: the agent it starts stays for the process.
     const std::vector<Case> cases = {
-        {"sso-key", "product-7", emu::AnalyticsCollector::publicKey(), true},
         {"sso-key-no-public", "product-8", "", false},
         {"unknown-key", std::nullopt, std::nullopt, false},
+        {"sso-key", "product-7", emu::AnalyticsCollector::publicKey(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.appKey);
@@ -247,8 +248,6 @@ TEST_F(UXLaunchTest, TheProductKeyRequestWritesTheFileAndOnlyAWholeAnswerLaunche
         EXPECT_EQ(file->dictionary().at(UXEVeltoUtil::kAppId).toText(), *c.productId);
         EXPECT_EQ(file->dictionary().at(UXEVeltoUtil::kAppKey).toText(), *c.publicKey);
         EXPECT_EQ(file->dictionary().at(UXEVeltoUtil::kAppChannel).toText(), channel);
-        resetAgent();
-        ApplicationUtil::setIsUXLogEnable(true);
     }
     // The collector answers only a request signed with the key and time it carries.
     httplib::Client client(collector_.url());
@@ -395,7 +394,8 @@ TEST(UXImageHeaderTest, HeadersGiveTheImageFacts) {
     EXPECT_FALSE(armFacts->binary_uuid);
     UxUncaughtExceptionHandler::setImageFacts(*armFacts);
     EXPECT_EQ(UxUncaughtExceptionHandler::getImageBaseAddress(), "0x12345678");
-    UxUncaughtExceptionHandler::resetForTests();
+    UxUncaughtExceptionHandler::loadMainImageFacts();   // the running program's facts again
+    EXPECT_EQ(UxUncaughtExceptionHandler::getImageName(), "test_ux");
 
     const std::uint8_t foreign[28] = {0x7f, 'E', 'L', 'F'};
     EXPECT_FALSE(UxUncaughtExceptionHandler::factsFromHeader(foreign, sizeof foreign, "x", 0));
@@ -417,10 +417,10 @@ protected:
         waitpid(child, &status, 0);
         EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    // What the next run does at its launch.
+    // What the next run does at its launch: without a session yet, the installation stores the
+    // record the crash left (this process stays registered, as the next run would register).
     static void nextRun() {
         UedApplicationData::getInstance() = UedApplicationData();
-        UxUncaughtExceptionHandler::resetForTests();
         ASSERT_TRUE(UxUncaughtExceptionHandler::install());
     }
 };

@@ -27,6 +27,7 @@
 #include "ux/UxUncaughtExceptionHandler.h"
 #include "ux/Utilities/UXLogger.h"
 #include "support/keychain_support.h"
+#include "support/own_process.h"
 
 namespace uxtest {
 
@@ -38,14 +39,27 @@ inline void launchSwitches() {
     ApplicationUtil::setUXURLConnectionTrace(false);
 }
 
+// The agent is made once per process and keeps what it installs for the process (wrappers in the
+// platform's classes, the crash registration, its feature flags): each test of this binary runs in
+// a process of its own, which starts as a launch finds it.
+inline const bool kEachTestInItsOwnProcess = testsupport::runEachTestInItsOwnProcess();
+
+// The switches and session state as a launch finds them.
 inline void resetAgent() {
     launchSwitches();
     UedApplicationData::getInstance() = UedApplicationData();
-    UXAgentInternal::resetForTests();
-    UXURLConnectionTrace::resetForTests();
-    UxUncaughtExceptionHandler::resetForTests();
     UXEVeltoUtil::setEVeltocnAppKey(std::nullopt);
     UXLogger::clearRecentLines();
+}
+
+// The agent's engines stopped at a test's end, before its sandbox goes: no harvest or measurement
+// runs on while the process ends.
+inline void stopAgentEngines() {
+    UXAgentInternal::waitForLifeCycleWork();
+    UXAgentInternal::stopUXRunLoop();
+    UXHarvestController::waitForHarvesterQueue();
+    UXHarvestController::deinitialize();
+    UXHarvestController::waitForHarvesterQueue();
 }
 
 // Polls until the condition holds (the agent's replies arrive on threads of their own).
@@ -77,6 +91,7 @@ protected:
     }
 
     void TearDown() override {
+        stopAgentEngines();
         resetAgent();
         ApiManager::setCollectorUrl({});
         collector_.stop();

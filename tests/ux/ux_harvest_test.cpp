@@ -125,6 +125,7 @@ protected:
         ApplicationUtil::setIsUXLogEnable(true);
     }
     void TearDown() override {
+        stopAgentEngines();
         resetAgent();
         sandbox_.reset();
         ClockFixture::TearDown();
@@ -388,7 +389,7 @@ TEST_F(UXHarvestControllerTest, TheStoredReportPeriodTakesOverAfterTheFirstTick)
         ASSERT_TRUE(waitForLog("Updating harvest period to " + period + "ms"));
         if (c.running) {
             ASSERT_TRUE(waitForLog("HarvestTimer: starting with a period of " + period + " ms"));
-            EXPECT_TRUE(timer->isRunning());
+            EXPECT_TRUE(waitFor([&] { return timer->isRunning(); }));   // the line comes before the timer
             advanceAndRun(c.seconds);
             EXPECT_TRUE(waitForLog("Harvest: executed", 2));
         } else {

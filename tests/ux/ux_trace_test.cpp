@@ -26,6 +26,7 @@
 #include "ux/Trace/UXTraceController.h"
 #include "ux/UXAgentInternal.h"
 #include "ux/Utilities/UXLogger.h"
+#include "ux_fixture.h"
 
 using platform::ui::ViewController;
 
@@ -75,17 +76,17 @@ CV_REGISTER_CLASS(UXFixtureOverUnknownBase, "UXFixtureOverUnknownBase", "UXFixtu
 CV_REGISTER_CLASS(UXFixtureAlertItem, "_UIModalItemAppViewController", "UIViewController");
 CV_REGISTER_CLASS(UXFixtureNamed, "UXFixtureNamed", "UIViewController");
 
-// The manual clock, and the tracing state of the process reset around each test.
+// The manual clock; the tracing state is the process's own (each test of this binary runs in a
+// process of its own).
 class UXTraceFixture : public testsupport::ClockFixture {
 protected:
     void SetUp() override {
         ClockFixture::SetUp();
-        UXAgentInternal::resetForTests();
         UXLogger::clearRecentLines();
         fixtureBodies = 0;
     }
     void TearDown() override {
-        UXAgentInternal::resetForTests();
+        uxtest::stopAgentEngines();
         ApplicationUtil::setIsUxRunning(false);
         ApplicationUtil::setIsUXLogEnable(false);
         ClockFixture::TearDown();
@@ -441,18 +442,19 @@ TEST_F(UXProfilerSafetyTest, AnOverrideThatCannotBeResolvedIsLoggedAndStillRuns)
 
 // --- Feature flags
 
+// Each in a process of its own, whose flags were never read.
 TEST(UXFeatureFlagsTest, TheDefaultSetIsAddedByTheFirstReadAndChangedAfterIt) {
-    UXAgentInternal::resetForTests();
-    UXAgentInternal::setFeatureFlags(0);
-    EXPECT_EQ(UXAgentInternal::featureFlags(), 0u);
-    UXAgentInternal::resetForTests();
     EXPECT_EQ(UXAgentInternal::featureFlags(), 0x3Au);
     EXPECT_TRUE(UXAgentInternal::shouldEnableCrashReporting());
     UXAgentInternal::disableFeatures(0x8);
     EXPECT_EQ(UXAgentInternal::featureFlags(), 0x32u);
     EXPECT_FALSE(UXAgentInternal::shouldEnableCrashReporting());
     EXPECT_FALSE(UXAgentInternal::shouldEnableSwiftInteractionTracing());
-    UXAgentInternal::resetForTests();
+}
+
+TEST(UXFeatureFlagsTest, SetBeforeAnyReadTheFlagsReplaceTheDefault) {
+    UXAgentInternal::setFeatureFlags(0);
+    EXPECT_EQ(UXAgentInternal::featureFlags(), 0u);
 }
 
 }  // namespace

@@ -153,13 +153,6 @@ double UXMemoryVitals::memoryUseInMegabytes() {
     return sample.lastValue;
 }
 
-void UXMemoryVitals::resetForTests() {
-    auto& sample = memorySample();
-    std::lock_guard lock(sample.mutex);
-    sample.lastTime = sample.lastValue = 0;
-    sample.sampled = false;
-}
-
 // --- UXTimer
 
 void UXTimer::restartTimer() {

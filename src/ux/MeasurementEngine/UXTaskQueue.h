@@ -58,8 +58,6 @@ public:
     // "com.ux.memoryusage.changed" with the value as "%f" text. A failed query answers 0.
     static double memoryUseInMegabytes();
     static constexpr const char* kMemoryUsageChanged = "com.ux.memoryusage.changed";
-    // Forgets the last sample (tests).
-    static void resetForTests();
 };
 
 class UXTimer {

@@ -391,19 +391,3 @@ void UXMethodProfiler::endStep(ViewController& receiver, const std::string& sele
     }
     state.node.reset();
 }
-
-void UXMethodProfiler::resetForTests() {
-    std::vector<std::uint64_t> ids;
-    {
-        std::lock_guard lock(mutex_);
-        ids.swap(installed_);
-        started_ = false;
-        methodReplacementTime_ = 0;
-        blackWhite_.clear();
-        startTable_.clear();
-        tracingObjects_.clear();
-        instrumented_.clear();
-    }
-    for (const auto id : ids) platform::Interceptors::remove(id);
-    actingStacks.clear();
-}

@@ -85,9 +85,6 @@ public:
                         const std::string& level);
     void endStep(platform::ui::ViewController& receiver, const std::string& selector, CallState& state);
 
-    // Removes every wrapper and forgets the plan, so the next start instruments again (tests).
-    void resetForTests();
-
 private:
     UXMethodProfiler() = default;
     void addToForest(std::map<std::string, std::shared_ptr<UXClassNode>>& forest, const std::string& className);

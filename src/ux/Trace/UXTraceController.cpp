@@ -452,13 +452,3 @@ double UXTraceController::lastCompletionTime() {
     std::lock_guard guard(startLock());
     return traceControllerState().lastCompletionTime;
 }
-
-void UXTraceController::resetForTests() {
-    std::lock_guard guard(startLock());
-    cleanup();
-    auto& s = traceControllerState();
-    s.healthy = 0.5;
-    s.unhealthy = 60;
-    s.lastScreenName.reset();
-    s.lastCompletionTime = 0;
-}

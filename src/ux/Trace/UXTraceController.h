@@ -107,6 +107,4 @@ public:
     // The last application screen completed and when (seconds since 1970), for the host's status.
     static std::optional<std::string> lastScreenName();
     static double lastCompletionTime();
-    // Idle, with no last screen and the default time-outs (tests).
-    static void resetForTests();
 };

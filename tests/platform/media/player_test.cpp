@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/media/volume.h"
 #include "support/clock_fixture.h"
 #include "platform/graphics/context.h"
+#include "platform/media/video_decoder.h"
 #include "platform/media/video_frames.h"
 #include "support/media_files.h"
 #include "support/sandbox_fixture.h"
@@ -252,6 +254,50 @@ TEST_F(MediaPlayerTest, AVideoFrameIsTheOneShownAtTheTimeAndAPrefixGivesItsLastF
         EXPECT_FALSE(platform::decodeVideoFrame(data, static_cast<std::int64_t>(other->size()), 0).image);
     }
     EXPECT_FALSE(platform::decodeVideoFrame({}, -1, 0).image);
+}
+
+// A playback's decoder: a picture handed over keeps its pixels while held, whatever is decoded after
+// it; a time the picture handed over already shows is caught up at once, with nobody told again.
+TEST_F(MediaPlayerTest, ADecodersPicturesStayWholeWhileHeldAndATimeAlreadyShownIsCaughtUpAtOnce) {
+    const auto path = platform::fs::join(sandbox_.home(), "colours.avi");
+    ASSERT_TRUE(testsupport::writeColourAvi(path, kFrames, 4));
+    const auto bytes = platform::fs::readFile(path);
+    ASSERT_TRUE(bytes);
+    const auto clip = std::make_shared<const std::remove_cvref_t<decltype(*bytes)>>(*bytes);
+    const auto told = std::make_shared<std::atomic<int>>(0);
+    platform::VideoDecoder decoder(
+        {[clip](std::int64_t offset, std::uint8_t* into, std::size_t size) -> std::size_t {
+             if (offset < 0 || offset >= static_cast<std::int64_t>(clip->size())) return 0;
+             const auto n = std::min<std::size_t>(size, clip->size() - static_cast<std::size_t>(offset));
+             std::memcpy(into, clip->data() + offset, n);
+             return n;
+         },
+         [clip] { return std::pair{static_cast<std::int64_t>(clip->size()), static_cast<std::int64_t>(clip->size())}; }},
+        [told] { ++*told; });
+
+    decoder.want(0.1);
+    ASSERT_TRUE(testsupport::pollUntil([&] { return decoder.caughtUp(); }));
+    const platform::Image first = decoder.newest().image;
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(near(first.pixelColor(32, 18), kFrames[0]));
+    const int toldFirst = told->load();
+    EXPECT_GE(toldFirst, 1);
+
+    decoder.want(0.2);   // the same frame
+    EXPECT_TRUE(decoder.caughtUp());
+    EXPECT_EQ(decoder.newest().image.surface(), first.surface());
+    EXPECT_EQ(told->load(), toldFirst);
+
+    for (const double seconds : {0.3, 0.6, 0.9, 0.35, 0.1}) {
+        decoder.want(seconds);
+        ASSERT_TRUE(testsupport::pollUntil([&] { return decoder.caughtUp(); })) << seconds;
+        const auto frame = decoder.newest();
+        ASSERT_TRUE(frame.image) << seconds;
+        EXPECT_TRUE(near(frame.image.pixelColor(32, 18), kFrames[static_cast<std::size_t>(seconds * 4)])) << seconds;
+    }
+    // The first picture, held all along, was never written over.
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{32, 18}, std::pair{63, 35}})
+        EXPECT_TRUE(near(first.pixelColor(x, y), kFrames[0])) << x << "," << y;
 }
 
 TEST_F(MediaPlayerTest, APlayerViewDrawsThePictureAtThePositionFittedAndHoldsItWhilePaused) {
