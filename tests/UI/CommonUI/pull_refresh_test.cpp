@@ -171,7 +171,7 @@ TEST_F(PullTest, TheStoredDateMovesBySeconds) {
     clock().advance(0.5);
     header->refreshLastUpdatedDate();
     EXPECT_EQ(stored().secondsSince1970, platform::currentDate().secondsSince1970);
-    EXPECT_EQ(stored().secondsSince1970, first + 1.25);
+    EXPECT_NEAR(stored().secondsSince1970, first + 1.25, 1e-6);
 }
 
 // A delegate class of its own, so that its hooks are installed here.
