@@ -4,8 +4,9 @@
 // on the wall clock), the whole folder's total, and the last pages' cost against the first ones'.
 // Then the folder is opened again from its cache. A scaling check: the same screen against itself
 // at another length; the limit is a last page at most twice the first. And across sizes: the folder
-// and one twice as long, each paged in a process of its own; the main thread's CPU for the whole
-// longer folder at most 2.2 times the shorter's.
+// and one twice as long, each paged in a process of its own (the shorter before and after the
+// longer); the main thread's CPU for the whole longer folder at most 2.2 times the shorter's, else
+// the benchmark fails.
 #include <stdlib.h>
 #include <strings.h>
 #include <sys/wait.h>
@@ -190,6 +191,10 @@ int run(emu::Emulator& emulator, const std::string& dataDir) {
     std::printf("first %zu pages: %.2f ms CPU, %.2f ms wall a page; last %zu pages: %.2f ms CPU, %.2f ms wall a page\n",
                 k, 1e3 * average(pages, 1, k, &Page::cpu), 1e3 * average(pages, 1, k, &Page::wall), k,
                 1e3 * average(pages, n - k, k, &Page::cpu), 1e3 * average(pages, n - k, k, &Page::wall));
+    std::vector<double> further;
+    for (std::size_t i = 1; i < n; ++i) further.push_back(pages[i].cpu);
+    std::sort(further.begin(), further.end());
+    std::printf("a further page: median %.2f ms CPU\n", 1e3 * further[further.size() / 2]);
     std::printf("last page / first page (CPU, means of %zu further pages): %.2f (limit 2)\n", k,
                 average(pages, n - k, k, &Page::cpu) / average(pages, 1, k, &Page::cpu));
     std::printf("reopening the cached folder: %.3f s, %zu rows (limit 0.5 s)\n", reopen, again->dataListSource.size());
@@ -262,10 +267,19 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // The shorter folder is paged before and after the longer one, and the longer's CPU is weighed
+    // against the mean of the two: a load that rises or falls during the runs weighs on both sides alike.
     const int shorter = kEntries;
-    double shorterCpu = 0, longerCpu = 0;
-    if (pageFolderInChild(shorter, shorterCpu) != 0 || pageFolderInChild(2 * shorter, longerCpu) != 0) return 1;
-    std::printf("--- across sizes: main thread's CPU %.2f s at %d entries, %.2f s at %d: %.2f (limit 2.2)\n", shorterCpu,
-                shorter, longerCpu, 2 * shorter, longerCpu / shorterCpu);
-    return 0;
+    double before = 0, longerCpu = 0, after = 0;
+    if (pageFolderInChild(shorter, before) != 0 || pageFolderInChild(2 * shorter, longerCpu) != 0 ||
+        pageFolderInChild(shorter, after) != 0)
+        return 1;
+    const double shorterCpu = (before + after) / 2;
+    const double ratio = longerCpu / shorterCpu;
+    constexpr double kLimit = 2.2;
+    std::printf("--- across sizes: main thread's CPU %.2f s at %d entries (mean of %.2f before and %.2f after), "
+                "%.2f s at %d: %.2f (limit %.1f)%s\n",
+                shorterCpu, shorter, before, after, longerCpu, 2 * shorter, ratio, kLimit,
+                ratio > kLimit ? ": over the limit" : "");
+    return ratio > kLimit ? 1 : 0;
 }

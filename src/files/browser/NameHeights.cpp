@@ -1,6 +1,7 @@
 #include "files/browser/NameHeights.h"
 
 #include <array>
+#include <functional>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -90,17 +91,28 @@ std::optional<double> NameHeights::oneLineHeight(std::string_view name, const pl
     return tables->emplace_back(font).oneLineHeight(name, width);
 }
 
+std::size_t NameHeights::KeyHash::operator()(const Key& key) const {
+    std::size_t hash = std::hash<std::string>()(key.name);
+    for (const std::size_t part : {std::hash<const void*>()(key.face), std::hash<double>()(key.width),
+                                   std::hash<double>()(key.height)})
+        hash ^= part + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    return hash;
+}
+
 double NameHeights::height(const std::string& name, const platform::Font& font, platform::Size box) {
-    if (!font_ || !(*font_ == font) || box_.width != box.width || box_.height != box.height) {
-        heights_.clear();
-        font_ = font;
-        box_ = box;
+    Key key{name, &font.face(), box.width, box.height};
+    if (const auto found = heights_.find(key); found != heights_.end()) {
+        order_.splice(order_.begin(), order_, found->second);
+        return found->second->height;
     }
-    const auto [slot, added] = heights_.try_emplace(name, 0.0);
-    if (added) {
-        ++measured_;
-        const auto oneLine = oneLineHeight(name, font, box.width);
-        slot->second = oneLine ? *oneLine : sizeForIOS7WithFont(name, font, box).height;
+    ++measured_;
+    const auto oneLine = oneLineHeight(name, font, box.width);
+    const double height = oneLine ? *oneLine : sizeForIOS7WithFont(name, font, box).height;
+    order_.push_front({std::move(key), height});
+    heights_.emplace(order_.front().key, order_.begin());
+    if (order_.size() > kCapacity) {
+        heights_.erase(order_.back().key);
+        order_.pop_back();
     }
-    return slot->second;
+    return height;
 }

@@ -150,6 +150,30 @@ TEST_F(PullTest, AReleaseAtTheThresholdRefreshesAndItsEndStoresTheDate) {
     EXPECT_EQ(other->lastUpdatedLabel()->text(), "最后更新: 刚刚");
 }
 
+// Loads ending in quick succession (a list's pages) store the date by whole seconds: within a second
+// of the stored date it stays, a second on it moves, and the label shows each refresh.
+TEST_F(PullTest, TheStoredDateMovesBySeconds) {
+    auto loader = std::make_shared<Loader>();
+    auto header = std::make_shared<DefinePullRefreshHeaderView>(Rect(0, 0, 320, 60));
+    header->setDelegate(loader);
+    const auto stored = [] {
+        return platform::UserDefaults::standard().dateForKey(kPullRefreshLastRefreshDateKey).value_or(platform::Date{});
+    };
+    header->refreshLastUpdatedDate();
+    const double first = platform::currentDate().secondsSince1970;
+    EXPECT_EQ(stored().secondsSince1970, first);
+    for (const double step : {0.5, 0.25}) {
+        clock().advance(step);
+        header->refreshLastUpdatedDate();
+        EXPECT_EQ(stored().secondsSince1970, first) << step;
+        EXPECT_EQ(header->lastUpdatedLabel()->text(), "最后更新: 刚刚");
+    }
+    clock().advance(0.5);
+    header->refreshLastUpdatedDate();
+    EXPECT_EQ(stored().secondsSince1970, platform::currentDate().secondsSince1970);
+    EXPECT_NEAR(stored().secondsSince1970, first + 1.25, 1e-6);
+}
+
 // A delegate class of its own, so that its hooks are installed here.
 class PullListDelegate : public platform::Object, public platform::ui::ScrollViewDelegate {
 public:

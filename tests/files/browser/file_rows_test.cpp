@@ -24,6 +24,7 @@
 #include "files/browser/CloudFileListWorker.h"
 #include "files/browser/FileBrowserController.h"
 #include "files/browser/FileRowIcons.h"
+#include "files/browser/NameHeights.h"
 #include "storage/Util.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/font.h"
@@ -390,6 +391,53 @@ TEST_F(RowsTest, ANameMeasuredByItsCharactersGetsTheHeightALayoutGives) {
     EXPECT_EQ(CloudFileItemWorker::oneLineNameHeight(std::string(300, 'w'), box.width), std::nullopt);
     EXPECT_EQ(CloudFileItemWorker::oneLineNameHeight("", box.width), std::nullopt);
     EXPECT_EQ(CloudFileItemWorker::oneLineNameHeight("bad \xC3", box.width), std::nullopt);
+}
+
+// The kept heights answer each name for its own font and box: the same names asked in turn at a
+// wide and a narrow width and in a larger font get what a layout gives for each, and asked again
+// are not measured again.
+TEST(NameHeightsTest, EachFontAndBoxGetsItsOwnHeightAndKeepsIt) {
+    const auto font = platform::Font::named("Helvetica", 15);
+    const auto larger = platform::Font::named("Helvetica", 24);
+    const std::vector<std::string> names{"a.txt", "A report with a rather long name that wraps 0001.docx",
+                                         std::string(120, 'w') + ".txt", "中文文件名的报告与说明.pdf"};
+    const struct {
+        platform::Font font;
+        platform::Size box;
+    } cases[] = {{font, {280, 63}}, {font, {90, 63}}, {larger, {280, 63}}, {font, {280, 200}}};
+    NameHeights heights;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& name : names)
+            for (const auto& c : cases)
+                EXPECT_EQ(heights.height(name, c.font, c.box), sizeForIOS7WithFont(name, c.font, c.box).height)
+                    << name << " at " << c.box.width << "x" << c.box.height << " in " << c.font.pointSize();
+        EXPECT_EQ(heights.measuredCount(), names.size() * std::size(cases)) << "round " << round;
+    }
+    // The cases differ where they should: the long name wraps at the narrow width and grows in the larger font.
+    EXPECT_GT(heights.height(names[1], font, {90, 63}), heights.height(names[1], font, {280, 63}));
+    EXPECT_GT(heights.height(names[0], larger, {280, 63}), heights.height(names[0], font, {280, 63}));
+}
+
+// The heights kept are bounded: past the capacity the least recently asked goes and is measured
+// again when asked; the others stay.
+TEST(NameHeightsTest, KeepsTheMostRecentlyAskedUpToItsCapacity) {
+    const auto font = platform::Font::named("Helvetica", 15);
+    const platform::Size box{280, 63};
+    const auto name = [](std::size_t i) { return "IMG_" + std::to_string(i) + ".jpg"; };
+    NameHeights heights;
+    for (std::size_t i = 0; i <= NameHeights::kCapacity; ++i) heights.height(name(i), font, box);
+    EXPECT_EQ(heights.size(), NameHeights::kCapacity);
+    EXPECT_EQ(heights.measuredCount(), NameHeights::kCapacity + 1);
+    heights.height(name(NameHeights::kCapacity), font, box);   // kept
+    heights.height(name(1), font, box);                          // kept, now the most recent
+    EXPECT_EQ(heights.measuredCount(), NameHeights::kCapacity + 1);
+    EXPECT_EQ(heights.height(name(0), font, box), sizeForIOS7WithFont(name(0), font, box).height);   // gone: measured anew
+    EXPECT_EQ(heights.measuredCount(), NameHeights::kCapacity + 2);
+    heights.height(name(1), font, box);   // still kept: the least recent (name 2) went for name 0
+    EXPECT_EQ(heights.measuredCount(), NameHeights::kCapacity + 2);
+    heights.height(name(2), font, box);
+    EXPECT_EQ(heights.measuredCount(), NameHeights::kCapacity + 3);
+    EXPECT_EQ(heights.size(), NameHeights::kCapacity);
 }
 
 TEST_F(RowsTest, WhatACloudFileRowShowsByKind) {

@@ -1,7 +1,7 @@
 #include "UI/CommonUI/BaseListController/PullRefreshHeaderView.h"
 
 #include <algorithm>
-
+#include <cmath>
 #include <numbers>
 
 #include "platform/foundation/user_defaults.h"
@@ -142,7 +142,11 @@ void PullRefreshHeaderView::refreshLastUpdatedDate() {
         return;
     }
     lastUpdatedLabel_->setText("最后更新: " + Util::textForDate(*date).value_or(""));
+    // The stored date moves by whole seconds: loads that end in quick succession (a list's pages)
+    // write the defaults file once a second at most, not twice a load.
     auto& defaults = platform::UserDefaults::standard();
+    const auto stored = defaults.dateForKey(kPullRefreshLastRefreshDateKey);
+    if (stored && std::abs(date->secondsSince1970 - stored->secondsSince1970) < 1) return;
     defaults.setObject(platform::Value(*date), kPullRefreshLastRefreshDateKey);
     defaults.synchronize();
 }
