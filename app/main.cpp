@@ -20,6 +20,7 @@
 #include "app/host.h"
 #include "app/photo_list_command.h"
 #include "app/photo_tab_command.h"
+#include "app/renderer_command.h"
 #include "app/row_command.h"
 #include "app/security_commands.h"
 #include "app/adbanner_command.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     commands.push_back(host::rowCommand());
     commands.push_back(host::cameraCommand());
     commands.push_back(host::videoTimeCommand());
+    commands.push_back(host::rendererCommand());
     commands.push_back(host::addressBookCommand());
     commands.push_back(host::contactPickerCommand());
     commands.push_back(host::pickerCommand());

@@ -61,11 +61,28 @@ watch=${log%.log}-watch.log
 : >"$watch"
 state=$(mktemp -d /tmp/dlna-sandbox-XXXXXX)
 pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$state"' EXIT
-if [ "$kind" = gmediarender ]; then
-  nsenter --net="$CV_DLNA_FAR_NETNS" gmediarender -I cvdlna1 -f TestTV -u 0b1c2d3e-0000-4000-8000-00000000cafe \
-    --gstout-audiopipe "fakesink sync=true" --gstout-videopipe "fakesink sync=true" --logfile "$log" >>"$log" 2>&1 &
-else
+# Whether the process runs (a process ended but not yet reaped does not).
+running() {
+  local stat
+  stat=$(sed -n 's/^.*) \(.\).*/\1/p' "/proc/$1/stat" 2>/dev/null) || true
+  [ -n "$stat" ] && [ "$stat" != Z ]
+}
+# Ends the renderer running now, killing it when it takes more than 5 s.
+end_renderer() {
+  local pid
+  pid=$(cat "$state/renderer.pid" 2>/dev/null) || true
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 100); do
+    running "$pid" || return 0
+    sleep 0.05
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+}
+# The renderer running now is named in $state/renderer.pid (a restart replaces it): it ends once
+# nothing can start another.
+trap 'set +e; kill "${pids[@]}" 2>/dev/null; wait "${pids[@]}" 2>/dev/null; end_renderer; rm -rf "$state"' EXIT
+if [ "$kind" = rygel ]; then
   # Only the playbin renderer, on the far interface, its sinks in real time; its own configuration
   # folder (its device identity) lives for this run. GStreamer's plugin registry stays the user's.
   cat >"$state/rygel.conf" <<CONF
@@ -90,12 +107,23 @@ CONF
     exit 1
   fi
   pids+=("$bus_pid")
-  nsenter --net="$CV_DLNA_FAR_NETNS" env XDG_CONFIG_HOME="$state" DBUS_SESSION_BUS_ADDRESS="$bus_address" \
-    rygel -c "$state/rygel.conf" -d MediaExport -d MPRIS -d External -d Tracker -d Tracker3 -d LMS -d GstLaunch \
-    >>"$log" 2>&1 &
 fi
-renderer=$!
-pids+=("$renderer")
+# Starts the renderer in the far namespace: its process id in $renderer and $state/renderer.pid.
+start_renderer() {
+  if [ "$kind" = gmediarender ]; then
+    nsenter --net="$CV_DLNA_FAR_NETNS" gmediarender -I cvdlna1 -f TestTV -u 0b1c2d3e-0000-4000-8000-00000000cafe \
+      --gstout-audiopipe "fakesink sync=true" --gstout-videopipe "fakesink sync=true" --logfile "$log" >>"$log" 2>&1 &
+  else
+    nsenter --net="$CV_DLNA_FAR_NETNS" env XDG_CONFIG_HOME="$state" DBUS_SESSION_BUS_ADDRESS="$bus_address" \
+      rygel -c "$state/rygel.conf" -d MediaExport -d MPRIS -d External -d Tracker -d Tracker3 -d LMS -d GstLaunch \
+      >>"$log" 2>&1 &
+  fi
+  renderer=$!
+  # Not a job of this shell: one killed on request is not reported on the app's output.
+  disown "$renderer"
+  echo "$renderer" >"$state/renderer.pid"
+}
+start_renderer
 address=$(ip -4 -o addr show dev "$CV_DLNA_INTERFACE" | sed -n 's/.* inet \([0-9.]*\)\/.*/\1/p' | head -n 1)
 if [ -z "$address" ]; then
   echo "dlna-sandbox: $CV_DLNA_INTERFACE has no IPv4 address" >&2
@@ -105,13 +133,75 @@ python3 "$here/upnp-watch.py" --bind "$address" --name TestTV --log "$watch" --r
 pids+=($!)
 # The app starts once the renderer answers a search.
 while [ ! -e "$state/ready" ]; do
-  if ! kill -0 "$renderer" 2>/dev/null; then
+  if ! running "$renderer"; then
     echo "dlna-sandbox: the renderer ($kind) ended before it answered; its log:" >&2
     tail -n 20 "$log" >&2
     exit 1
   fi
   sleep 0.1
 done
+# The app's script ends the renderer and starts it again by the host's `renderer stop` and `renderer
+# start`: the request ("stop" or "start") is the file "request" in $CV_DLNA_RENDERER_CONTROL, the
+# answer the file "answer" beside it. Stop kills the renderer, as a TV that loses its power ends:
+# no bye-bye; start answers once the renderer answers a search.
+control=$state/control
+mkdir "$control"
+answer_request() {
+  local pid
+  pid=$(cat "$state/renderer.pid" 2>/dev/null) || true
+  case $1 in
+    stop)
+      if [ -z "$pid" ] || ! running "$pid"; then
+        answer="not running"
+        return
+      fi
+      kill -KILL "$pid" 2>/dev/null || true
+      while running "$pid"; do sleep 0.05; done
+      : >"$state/renderer.pid"
+      answer=stopped ;;
+    start)
+      if [ -n "$pid" ] && running "$pid"; then
+        answer="already running"
+        return
+      fi
+      rm -f "$state/back"
+      start_renderer
+      python3 "$here/upnp-watch.py" --bind "$address" --name TestTV --log "$watch" --ready "$state/back" --once &
+      finder=$!
+      while [ ! -e "$state/back" ]; do
+        if ! running "$renderer"; then
+          kill "$finder" 2>/dev/null || true
+          finder=
+          answer="ended before it answered a search; its log: $log"
+          return
+        fi
+        sleep 0.1
+      done
+      wait "$finder" || true
+      finder=
+      answer=started ;;
+    *) answer="no such request: $1 (stop or start)" ;;
+  esac
+}
+serve_requests() {
+  local request
+  finder=
+  # A renderer started here ends before this shell, which reaps it.
+  trap 'kill $finder 2>/dev/null || true; end_renderer; exit 0' TERM
+  while :; do
+    if [ -e "$control/request" ]; then
+      request=$(cat "$control/request" 2>/dev/null) || true
+      rm -f "$control/request"
+      answer_request "$request"
+      printf '%s\n' "$answer" >"$control/answer.part"
+      mv "$control/answer.part" "$control/answer"
+    fi
+    sleep 0.1
+  done
+}
+serve_requests &
+pids+=($!)
+export CV_DLNA_RENDERER_CONTROL=$control
 # The interface goes last, so that the command may be a wrapper taking its own arguments first.
 status=0
 "$app" "$@" --server-address "$address" --dlna "$CV_DLNA_INTERFACE" || status=$?

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """A plain SSDP/SOAP control point beside the app in the DLNA sandbox.
 
-  upnp-watch.py --bind ADDRESS --log FILE --ready FILE [--name FRIENDLY_NAME]
+  upnp-watch.py --bind ADDRESS --log FILE --ready FILE [--name FRIENDLY_NAME] [--once]
 
 Finds the media renderer (the one with that friendly name, else the first that answers), then
-touches the ready file and, until it is stopped, asks the renderer every 0.2 s for its transport
-state (GetTransportInfo), what it was given (GetMediaInfo) and the duration it read from what it
-fetched (GetPositionInfo). Each change is written to the log as a line:
+touches the ready file (and with --once ends there) and, until it is stopped, asks the renderer
+every 0.2 s for its transport state (GetTransportInfo), what it was given (GetMediaInfo) and the
+duration it read from what it fetched (GetPositionInfo). Each change is written to the log as a line:
 
   renderer transport: AVTransportURI: URI
   renderer transport: TransportState: PLAYING
@@ -180,6 +180,7 @@ def main():
     parser.add_argument("--log", required=True)
     parser.add_argument("--ready", required=True)
     parser.add_argument("--name", default="")
+    parser.add_argument("--once", action="store_true")
     args = parser.parse_args()
     log = open(args.log, "a", buffering=1, encoding="utf-8")
 
@@ -199,6 +200,8 @@ def main():
                 out("renderer found: %s" % name)
                 break
     open(args.ready, "w").close()
+    if args.once:
+        return
     seen = {}
 
     def note(key, value):

@@ -32,6 +32,7 @@
 #include "shell/base/EngineUIHooksSetup.h"
 #include "shell/base/IconTitleConfirmViewController.h"
 #include "shell/base/PopViewManager.h"
+#include "shell/base/ToastLayerViewController.h"
 #include "shell/SplashImageManager.h"
 #include "shell/SplashViewController.h"
 #include "shell/tabs/TopLeftControl.h"
@@ -424,33 +425,7 @@ void CloudVeltoAppDelegate::uploadStateChangedNotification(const platform::Notif
     const auto text = "\"" + name + (state == 7 ? "\"上传出错" : "\"上传完成");
     const auto root = window_ ? std::dynamic_pointer_cast<platform::ui::ViewController>(window_->rootViewController())
                               : nullptr;
-    if (root) services_->showToast(widestColumn(root->view()), text, kUploadToastSeconds, "bottom");
-}
-
-// The widest column under the frame's view (a screen's view as tall as the frame and narrower than
-// it), so that a message stands inside one column and not over the divider; the frame's view itself
-// where it has no columns.
-std::shared_ptr<platform::ui::View> CloudVeltoAppDelegate::widestColumn(const std::shared_ptr<platform::ui::View>& frame) {
-    if (!frame) return frame;
-    const auto bounds = frame->bounds();
-    std::shared_ptr<platform::ui::View> widest;
-    double widestWidth = 0;
-    std::vector<std::shared_ptr<platform::ui::View>> open{frame};
-    while (!open.empty()) {
-        const auto view = open.back();
-        open.pop_back();
-        for (const auto& sub : view->subviews()) {
-            if (sub->isHidden()) continue;
-            open.push_back(sub);
-            if (!sub->viewController()) continue;
-            const auto box = sub->convertRectToView(sub->bounds(), frame.get());
-            if (box.height() >= bounds.height() * 0.9 && box.width() + 1 < bounds.width() && box.width() > widestWidth) {
-                widest = sub;
-                widestWidth = box.width();
-            }
-        }
-    }
-    return widest ? widest : frame;
+    if (root) services_->showToast(CloudToast::widestColumn(root->view()), text, kUploadToastSeconds, "bottom");
 }
 
 void CloudVeltoAppDelegate::reachabilityChangedNotification(const platform::Notification& notification) {

@@ -108,7 +108,6 @@ public:
     void userLoginDidFinishedBody(const platform::Notification& notification);   // wrapped by usage reporting
     void userLogoutDidFinishedNotification(const platform::Notification& notification);
     void uploadStateChangedNotification(const platform::Notification& notification);
-    static std::shared_ptr<platform::ui::View> widestColumn(const std::shared_ptr<platform::ui::View>& frame);
     void reachabilityChangedNotification(const platform::Notification& notification);
 
 private:

@@ -166,6 +166,49 @@ TEST_F(DlnaScreensTest, FloatingPickerSaysWhenNothingAnswersAndRefreshSearchesAg
     EXPECT_FALSE(none->isHidden());
 }
 
+// A phone pushes the remote over the picker: when the remote closes, the picker lists what the
+// casting object knows now and keeps following it, after the remote is gone too.
+TEST_F(DlnaScreensTest, APickerShownAgainUnderAClosedRemoteDropsTheRenderersLostMeanwhile) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    auto& other = renderer({.uuid = "uuid:5c0e1d2a-0000-4000-8000-0000000000f1", .friendlyName = "Bedroom"});
+    auto recorder = std::make_shared<PickRecorder>();
+    auto picker = std::make_shared<DlnaDeviceViewController>();
+    picker->initDlnaDataSource({mediaFile(8, "c.mp3", 2)}, 0);
+    picker->delegate = recorder;
+    navigation_->pushViewController(picker, false);
+    ASSERT_TRUE(runMainUntil([&] {
+        if (picker->deviceArray.size() == 2) return true;
+        picker->refresh();   // a search answer can be lost while the kit starts
+        // waits-check: allow (the period between searches; the outer wait is the limit)
+        return runMainUntil([&] { return picker->deviceArray.size() == 2; }, 2);
+    }));
+    ui_.tap("TestTV");
+    ASSERT_EQ(recorder->selections.size(), 1u);
+    auto remote = std::make_shared<MediaDlnaCtrViewController>(
+        HandOffFiles{mediaFile(8, "c.mp3", 2)}, 0, recorder->selections[0].at("DLNAMEDIACTR").asObject<DLNAMediaController>());
+    navigation_->pushViewController(remote, false);
+    ui_.advance(0);
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Play").empty(); }));
+
+    // The renderer cast to goes while the remote shows; the remote closes back to the picker.
+    tv.stop();
+    ASSERT_TRUE(runMainUntil([] { return !platform::ui::AlertView::visibleAlerts().empty(); }));
+    platform::ui::AlertView::visibleAlerts().front()->dismissWithClickedButtonIndex(0, false);
+    navigation_->popViewController(false);
+    ui_.advance(1);
+    remote.reset();
+    ASSERT_EQ(picker->deviceArray.size(), 1u);
+    EXPECT_EQ(picker->deviceArray[0]->name, "Bedroom");
+    EXPECT_FALSE(ui_.findByText("TestTV"));
+
+    // The last renderer goes once the remote has gone: the picker follows, and says so.
+    advanceAndRun(DlnaDeviceViewController::kSearchSeconds);
+    other.stop();
+    ASSERT_TRUE(runMainUntil([&] { return picker->deviceArray.empty(); }));
+    EXPECT_FALSE(ui_.findByText("Bedroom"));
+    ASSERT_TRUE(waitForText("没有找到支持DLNA的电视"));
+}
+
 TEST_F(DlnaScreensTest, SearchListShowsTheEmptyViewAfterAMinuteAndStillTakesLateRenderers) {
     auto recorder = std::make_shared<PickRecorder>();
     auto list = DlnaDeviceSearchListViewController::initDlnaDataSource({mediaFile(3, "c.mp4", 3)}, 0, recorder);

@@ -1,6 +1,7 @@
 #include "share/screens/ShareScreens.h"
 
 #include "files/browser/FileListWorkerViewController.h"
+#include "platform/device/device.h"
 #include "platform/ui/toast_overlay.h"
 #include "platform/ui/window.h"
 #include "share/ShareToasts.h"
@@ -15,30 +16,26 @@
 
 namespace {
 
+// Where the share flow's messages stand: a phone's main window (the root screen's view for those
+// said under the root); on a tablet, whose root screen has columns, the widest column, as the
+// app's other messages there, so that none stands over the divider.
+std::shared_ptr<platform::ui::View> shareToastHost(bool underRoot) {
+    const auto root = Util::rootViewController();
+    if (platform::Device::isTablet() && root) return CloudToast::widestColumn(root->view());
+    if (underRoot && root) return root->view();
+    return Util::mainWindow();
+}
+
 void presentShareToast(ShareToastKind kind, const std::string& text) {
-    const std::shared_ptr<platform::ui::View> window = Util::mainWindow();
+    const auto host = shareToastHost(kind == ShareToastKind::BottomOfRoot);
+    if (!host) return;
     switch (kind) {
-        case ShareToastKind::OK:
-            if (window) CloudToast::makeOKToast(window, text);
-            break;
-        case ShareToastKind::Fail:
-            if (window) CloudToast::makeFailToast(window, text);
-            break;
+        case ShareToastKind::OK: CloudToast::makeOKToast(host, text); break;
+        case ShareToastKind::Fail: CloudToast::makeFailToast(host, text); break;
         case ShareToastKind::Bottom:
-            if (window) platform::ui::ToastOverlay::makeToast(window, text, 1, "bottom");
-            break;
-        case ShareToastKind::BottomLong:
-            if (window) platform::ui::ToastOverlay::makeToast(window, text, 2, "bottom");
-            break;
-        case ShareToastKind::OKLong:
-            if (window) CloudToast::makeOKToastDuration(window, text, 3);
-            break;
-        case ShareToastKind::BottomOfRoot: {
-            const auto root = Util::rootViewController();
-            const auto host = root ? root->view() : window;
-            if (host) platform::ui::ToastOverlay::makeToast(host, text, 1, "bottom");
-            break;
-        }
+        case ShareToastKind::BottomOfRoot: platform::ui::ToastOverlay::makeToast(host, text, 1, "bottom"); break;
+        case ShareToastKind::BottomLong: platform::ui::ToastOverlay::makeToast(host, text, 2, "bottom"); break;
+        case ShareToastKind::OKLong: CloudToast::makeOKToastDuration(host, text, 3); break;
     }
 }
 

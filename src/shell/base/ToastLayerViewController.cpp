@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "CmnLib/UIUtil.h"
 #include "platform/graphics/font.h"
@@ -217,6 +218,29 @@ void ToastLayerViewController::adjustTipLabel() {
 }
 
 double CloudToast::getDefaultToastDuration() { return 2.0; }
+
+std::shared_ptr<View> CloudToast::widestColumn(const std::shared_ptr<View>& frame) {
+    if (!frame) return frame;
+    const auto bounds = frame->bounds();
+    std::shared_ptr<View> widest;
+    double widestWidth = 0;
+    std::vector<std::shared_ptr<View>> open{frame};
+    while (!open.empty()) {
+        const auto view = open.back();
+        open.pop_back();
+        for (const auto& sub : view->subviews()) {
+            if (sub->isHidden()) continue;
+            open.push_back(sub);
+            if (!sub->viewController()) continue;
+            const auto box = sub->convertRectToView(sub->bounds(), frame.get());
+            if (box.height() >= bounds.height() * 0.9 && box.width() + 1 < bounds.width() && box.width() > widestWidth) {
+                widest = sub;
+                widestWidth = box.width();
+            }
+        }
+    }
+    return widest ? widest : frame;
+}
 
 void CloudToast::makeOKToast(const std::shared_ptr<View>& view, const std::string& tip) {
     makeTypedToast(view, tip, {}, Toast::ToastTypeSuccess);

@@ -98,6 +98,10 @@ private:
 // unless given) and removes the toast shown before at once.
 namespace CloudToast {
 double getDefaultToastDuration();
+// Where a message not tied to one screen stands over the frame's view: its widest column (a
+// screen's view as tall as the frame and narrower than it) on a frame with columns (a tablet), so
+// that it stands inside one column and not over the divider; the frame's view itself otherwise.
+std::shared_ptr<platform::ui::View> widestColumn(const std::shared_ptr<platform::ui::View>& frame);
 void makeOKToast(const std::shared_ptr<platform::ui::View>& view, const std::string& tip);
 void makeFailToast(const std::shared_ptr<platform::ui::View>& view, const std::string& tip);
 void makeWarningToast(const std::shared_ptr<platform::ui::View>& view, const std::string& tip);

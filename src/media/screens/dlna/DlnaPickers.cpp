@@ -115,12 +115,7 @@ void DlnaDeviceViewController::viewDidLoad() {
                                                         platform::ui::BarPosition::TopAttached,
                                                         platform::ui::BarMetrics::Default);
     setTitle("选择云播设备");
-    progressInd = std::make_shared<platform::ui::ActivityIndicatorView>(platform::ui::ActivityIndicatorViewStyle::Gray);
-    progressInd->setFrame({(view()->bounds().size.width - 20) / 2, (view()->bounds().size.height - 20) / 2, 20, 20});
-    progressInd->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin | View::FlexibleTopMargin |
-                                     View::FlexibleBottomMargin);
-    view()->addSubview(progressInd);
-    progressInd->startAnimating();
+    addSpinner();
 
     dlnaMediaCtr = DLNAMediaController::create();
     dlnaMediaCtr->delegate = std::shared_ptr<DLNAMediaControllerDelegate>(self, self.get());
@@ -131,6 +126,28 @@ void DlnaDeviceViewController::viewDidLoad() {
         becomeTableOwner(tableView, self);
         tableView->reloadData();
     }
+}
+
+void DlnaDeviceViewController::addSpinner() {
+    progressInd = std::make_shared<platform::ui::ActivityIndicatorView>(platform::ui::ActivityIndicatorViewStyle::Gray);
+    progressInd->setFrame({(view()->bounds().size.width - 20) / 2, (view()->bounds().size.height - 20) / 2, 20, 20});
+    progressInd->setAutoresizingMask(View::FlexibleLeftMargin | View::FlexibleRightMargin | View::FlexibleTopMargin |
+                                     View::FlexibleBottomMargin);
+    view()->addSubview(progressInd);
+    progressInd->startAnimating();
+}
+
+void DlnaDeviceViewController::viewWillAppear(bool animated) {
+    callSuper(typeid(platform::ui::ViewController), "viewWillAppear", [&](bool a) { platform::ui::ViewController::viewWillAppear(a); }, animated);
+    // Shown again after a pick (a phone's remote closed back to it): it follows the casting object
+    // again, lists the renderers known now (one lost meanwhile is gone) and searches anew.
+    const auto self = selfOf<DlnaDeviceViewController>(*this);
+    if (!dlnaMediaCtr || dlnaMediaCtr->delegate.lock().get() == static_cast<DLNAMediaControllerDelegate*>(this)) return;
+    dlnaMediaCtr->delegate = std::shared_ptr<DLNAMediaControllerDelegate>(self, self.get());
+    deviceArray = dlnaMediaCtr->getMediaRenderList();
+    if (tableView) tableView->reloadData();
+    if (!progressInd) addSpinner();
+    refresh();
 }
 
 void DlnaDeviceViewController::viewDidDisappear(bool animated) {

@@ -192,7 +192,8 @@ DlnaCtrViewController::~DlnaCtrViewController() {
         // Music and video stop the renderer, unless another screen has cast to it since; photos only
         // their slide show, which is gone with the screen.
         if (!photoShow_) mediaCtr->stopIfCasting();
-        mediaCtr->delegate.reset();
+        // A screen shown again meanwhile (the picker under a phone's remote) keeps following it.
+        if (mediaCtr->delegate.expired()) mediaCtr->delegate.reset();
     }
 }
 

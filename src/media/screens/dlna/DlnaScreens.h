@@ -79,6 +79,7 @@ public:
     std::weak_ptr<platform::ui::Label> searchResultLabel;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
     void mediaRenderAdded(const std::shared_ptr<DLNAServiceObject>& renderer) override;
@@ -91,6 +92,7 @@ public:
     void tableViewDidSelectRowAtIndexPath(platform::ui::TableView&, const platform::ui::IndexPath&) override;
 
 private:
+    void addSpinner();
     void updateSearchState();
     bool searching_ = false;
     std::shared_ptr<platform::Timer> searchTimer_;
