@@ -130,6 +130,10 @@ struct CtrlPoint::State : std::enable_shared_from_this<CtrlPoint::State> {
     std::vector<Search> searches;   // asked before the engine ran
     std::condition_variable wake;
     bool stopping = false;
+    // Actions being handed to libupnp on the registered client: the engine's stop waits for them
+    // before it unregisters the client and ends libupnp, so that no job is queued while it ends.
+    int sending = 0;
+    std::condition_variable sent;
     std::vector<std::thread> searchThreads;
     int client = -1;
 
@@ -485,6 +489,15 @@ void checkDeviceThere(const std::shared_ptr<CtrlPoint::State>& cp, const std::st
 
 void sendNextTransportCommand(const std::string& uuid);
 
+// One action handed over: the engine's stop may go on once none is being handed over.
+void sendDone(CtrlPoint::State& state) {
+    {
+        std::lock_guard lock(state.mutex);
+        --state.sending;
+    }
+    state.sent.notify_all();
+}
+
 void actionDone(std::uintptr_t id, int code, IXML_Document* result) {
     PendingCall call;
     bool stale = false;
@@ -767,11 +780,17 @@ int sendAction(const std::shared_ptr<CtrlPoint>& cp, const std::shared_ptr<Media
     const auto* service = device->findServiceByType(servicePattern);
     if (service == nullptr) return kFailure;
     int client = -1;
+    const auto state = cp->state();
     {
-        std::lock_guard lock(cp->state()->mutex);
-        client = cp->state()->client;
+        std::lock_guard lock(state->mutex);
+        client = state->client;
+        if (client >= 0) ++state->sending;
     }
     if (client < 0) return kFailure;
+    struct Sent {
+        const std::shared_ptr<CtrlPoint::State>& state;
+        ~Sent() { sendDone(*state); }
+    } sentGuard{state};
     IXML_Document* doc = nullptr;
     for (const auto& [name, value] : args)
         UpnpAddToAction(&doc, action, service->type.c_str(), name.c_str(), value.c_str());
@@ -823,6 +842,7 @@ int sendAction(const std::shared_ptr<CtrlPoint>& cp, const std::shared_ptr<Media
 // which moves on to the one after it.
 void sendNextTransportCommand(const std::string& uuid) {
     WaitingCommand next;
+    std::shared_ptr<CtrlPoint::State> cp;
     {
         std::lock_guard lock(global().mutex);
         const auto it = global().transport.find(uuid);
@@ -830,9 +850,21 @@ void sendNextTransportCommand(const std::string& uuid) {
         next = std::move(it->second.waiting.front());
         it->second.waiting.pop_front();
         it->second.inFlight = true;
+        cp = global().ctrlPoint;
     }
-    const int rc = UpnpSendActionAsync(next.client, next.controlUrl.c_str(), next.serviceType.c_str(), nullptr,
-                                       next.doc.get(), clientCallback, reinterpret_cast<const void*>(next.id));
+    // Sent only on the client it was made for while that is still registered.
+    bool registered = false;
+    if (cp) {
+        std::lock_guard lock(cp->mutex);
+        registered = cp->client >= 0 && cp->client == next.client;
+        if (registered) ++cp->sending;
+    }
+    int rc = UPNP_E_INVALID_HANDLE;
+    if (registered) {
+        rc = UpnpSendActionAsync(next.client, next.controlUrl.c_str(), next.serviceType.c_str(), nullptr,
+                                 next.doc.get(), clientCallback, reinterpret_cast<const void*>(next.id));
+        sendDone(*cp);
+    }
     if (rc != UPNP_E_SUCCESS) actionDone(next.id, rc, nullptr);
 }
 
@@ -1083,6 +1115,10 @@ void Engine::stop() {
         }
         cp->wake.notify_all();
         for (auto& t : threads) t.join();
+        {
+            std::unique_lock lock(cp->mutex);
+            cp->sent.wait(lock, [&] { return cp->sending == 0; });
+        }
         if (client >= 0) UpnpUnRegisterClient(client);
     }
     if (impl_->server) {
