@@ -89,8 +89,13 @@ TEST_F(QueueHoldTimerTest, ATickArmingAgainHoldsOnAndInvalidatingReleasesTheQueu
         events.add("released@" + at());   // armed on the queue: the block itself waited
     });
     ASSERT_TRUE(holdArmedSoon(*timer));
-    clock().advance(130);
+    // One tick at a time: a crowded machine may run a tick after the clock's real-time wait for it,
+    // and a single long step would then move on without it.
+    clock().advance(60);
+    EXPECT_EQ(events.waitFor(1), (std::vector<std::string>{"first@60"}));
+    clock().advance(60);
     EXPECT_EQ(events.waitFor(2), (std::vector<std::string>{"first@60", "second@120"}));
+    clock().advance(10);
     timer->invalidate();
     EXPECT_EQ(events.waitFor(3), (std::vector<std::string>{"first@60", "second@120", "released@130"}));
     clock().advance(120);
