@@ -67,12 +67,13 @@ std::string MessageCenterTypeTips::keyForUserMessage(const UserMessage& message)
 
 void MessageCenterTypeTips::notify(MessageCenterTipsProperties& record, const std::weak_ptr<MessageCenterTypeTips>& tip) {
     const bool have = !record.unreadMessages.empty();
+    // The flag is set before any block is told, so a block reading haveTips() sees what it was told.
+    setHaveTips(record, have);
     if (const auto live = tip.lock(); live && live->changedBlock) {
         platform::DispatchQueue::main()->async([tip, have] {
             if (const auto again = tip.lock(); again && again->changedBlock) again->changedBlock(have);
         });
     }
-    setHaveTips(record, have);
 }
 
 void MessageCenterTypeTips::updateUserMessageList(std::int32_t type, const UserMessages& list,
