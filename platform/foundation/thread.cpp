@@ -137,8 +137,12 @@ void Thread::join() {
 //   pointer, so the live patterns of pango's caches look like leaks.
 // - glibc keeps a node for each destructor of a thread's thread_local objects and frees it when
 //   the thread ends; a thread ending while the exit check runs has its nodes out of the check's sight.
+// - libupnp answers a search after a random delay through its timer thread; a search that reaches
+//   a device while UpnpFinish runs can schedule its answer after that thread was shut down, and the
+//   answer (its list node, timer event and reply) is never freed.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
-           "leak:__cxa_thread_atexit_impl\n";
+           "leak:__cxa_thread_atexit_impl\n"
+           "leak:libupnp.so\n";
 }
 #endif
