@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <sstream>
 
 #include "ADPlatformSDK/ADplatformStartupCache.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/button.h"
@@ -164,6 +166,9 @@ TEST_F(ADPlatformBannerViewTest, AnEmbeddedBannerReportsItsShowOnlyOnceScrolledI
     for (int i = 0; i < 3; ++i) advanceAndRun(1.0);
     settle(0.2);
     EXPECT_TRUE(server->tracks().empty());
+    // The banner looks each second as a standing check: no one-shot timer stays due, so the app
+    // reads as idle while a banner waits off screen.
+    EXPECT_EQ(platform::RunLoop::nextOneShotDeadline(), std::numeric_limits<std::int64_t>::max());
 
     list->setContentOffset({0, 1000});   // the row is now 200 points from the top
     advanceAndRun(1.0);

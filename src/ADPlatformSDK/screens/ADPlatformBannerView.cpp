@@ -21,12 +21,21 @@ void ADPlatformBannerView::showAdView(const std::shared_ptr<platform::ui::View>&
 void ADPlatformBannerView::sendShowAdView() {
     if (bExit_) return;
     if (ADPlatformModule::isDisplayedInScreen(this)) {
+        if (showCheck_) showCheck_->invalidate();
         module_->showAd(testModel_);
         return;
     }
-    platform::RunLoop::current().postDelayed(1.0, [weak = std::weak_ptr<ADPlatformBannerView>(selfView())] {
-        if (const auto view = weak.lock()) view->sendShowAdView();
-    });
+    if (showCheck_ && showCheck_->isValid()) return;
+    // Looked at again each second until the view is on screen: a standing check, not work under way.
+    showCheck_ = platform::RunLoop::current().scheduleTimer(
+        1.0, true, [weak = std::weak_ptr<ADPlatformBannerView>(selfView())](platform::Timer& timer) {
+            const auto view = weak.lock();
+            if (!view || view->bExit_) {
+                timer.invalidate();
+                return;
+            }
+            if (ADPlatformModule::isDisplayedInScreen(view.get())) view->sendShowAdView();
+        });
 }
 
 void ADPlatformBannerView::showCloseButton() {

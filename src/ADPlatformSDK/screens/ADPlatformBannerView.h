@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ADPlatformSDK/screens/ADPlatformAdView.h"
+#include "platform/foundation/run_loop.h"
 
 class ADPlatformBannerView;
 
@@ -31,4 +32,5 @@ protected:
 
 private:
     bool hiddenCloseButton_ = false;
+    std::shared_ptr<platform::Timer> showCheck_;
 };
