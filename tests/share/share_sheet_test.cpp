@@ -786,6 +786,7 @@ TEST_F(QrScanTest, AFriendScansTheSaveCodeOfAFileAndFindsItInTheSavedFolder) {
     ShareManager::instance().shareLinkFile(file->fileId, 1);
     settle();
     ASSERT_TRUE(runMainUntil([&] { return !link.empty(); }));
+    settle();   // nothing asked in demo's session is still out when friend's replaces it
 
     // friend scans it.
     testsupport::clearClientSession();
