@@ -50,6 +50,7 @@ public:
           interval_(timing.interval > 0 ? Clock::toNanos(std::max(timing.interval, kMinRepeatSeconds)) : 0),
           wallClock_(timing.wallClock),
           mode_(timing.mode),
+          standing_(timing.standing),
           seq_(seq),
           deadline_(Clock::later(timing.wallClock ? now.wall : now.mono, timing.firstDelay)),
           fn_(std::make_shared<std::function<void(Timer&)>>(std::move(fn))) {}
@@ -65,6 +66,7 @@ public:
     RunLoop::Mode mode() const { return mode_; }
     std::uint64_t seq() const { return seq_; }
     bool repeats() const { return interval_ > 0; }
+    bool standing() const { return standing_; }
     std::int64_t dueAt(const Now& now) const {   // on the monotonic clock
         if (!wallClock_ || deadline_ == kRunLoopNever) return deadline_;
         return addSaturated(now.mono, deadline_ - now.wall);
@@ -104,6 +106,7 @@ private:
     const std::int64_t interval_;
     const bool wallClock_;
     const RunLoop::Mode mode_;
+    const bool standing_;
     const std::uint64_t seq_;
     std::int64_t deadline_;   // monotonic or wall ns; guarded by the loop's mutex
 
@@ -127,7 +130,7 @@ public:
         const Now now = Now::read();
         std::int64_t next = kRunLoopNever;
         for (const auto& timer : timers_)
-            if (!timer->repeats()) next = std::min(next, timer->dueAt(now));
+            if (!timer->repeats() && !timer->standing()) next = std::min(next, timer->dueAt(now));
         return next;
     }
 

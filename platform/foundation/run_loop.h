@@ -31,6 +31,7 @@ public:
         double interval = 0;        // seconds between firings; 0: once (repeats are at least 0.1 ms apart)
         bool wallClock = false;     // the deadlines are wall-clock times (they follow changes of wall time)
         Mode mode = Mode::Default;
+        bool standing = false;      // a check made again and again, not a step under way (see nextOneShotDeadline)
     };
 
     virtual ~RunLoop() = default;
@@ -83,7 +84,8 @@ public:
     virtual std::int64_t nextTimerDeadline() const = 0;
     // The earliest due time (clock monotonic ns) among the main loop's one-shot timers (delayed calls,
     // main-queue dispatch timers), or INT64_MAX: the next step the app has scheduled on it. Repeating
-    // timers are left out (they are always due again: periodic work, not a step under way).
+    // and standing timers are left out (they are always due again: periodic work or a check made again
+    // and again, not a step under way).
     static std::int64_t nextOneShotDeadline();
 };
 

@@ -89,11 +89,14 @@ void UXTraceMachine::startTimer(bool healthy, double seconds) {
     auto queue = timerQueue_;
     if (dead_ || !queue) return;
     invalidateTimer(healthy);
-    // Created on the machine's queue, scheduled on the main run loop in the default mode.
+    // Created on the machine's queue, scheduled on the main run loop in the default mode. Standing: the
+    // healthy timer looks again every half second while a traced call is open, a check of the agent's
+    // own and no step of the app under way.
     std::weak_ptr<UXTraceMachine> weak = weak_from_this();
     std::shared_ptr<platform::Timer> timer;
     queue->sync([&] {
-        timer = platform::RunLoop::main().scheduleTimer(seconds, false, [weak, healthy](platform::Timer&) {
+        timer = platform::RunLoop::main().addTimer({.firstDelay = seconds, .standing = true},
+                                                   [weak, healthy](platform::Timer&) {
             if (const auto machine = weak.lock()) healthy ? machine->healthyTimeout() : machine->unhealthyTimeout();
         });
     });

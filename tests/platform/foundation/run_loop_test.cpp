@@ -46,6 +46,23 @@ TEST_F(RunLoopTest, MainLoopBelongsToTheTestThread) {
     EXPECT_TRUE(workerLoopIsCurrent);
 }
 
+TEST_F(RunLoopTest, TheNextStepIsTheEarliestOneShotTimerThatIsNotAStandingCheck) {
+    const auto now = [] { return Clock::current().monotonicNanos(); };
+    const std::int64_t never = std::numeric_limits<std::int64_t>::max();
+    auto repeating = main.scheduleTimer(0.5, true, [](Timer&) {});
+    auto standing = main.addTimer({.firstDelay = 0.5, .standing = true}, [](Timer&) {});
+    EXPECT_EQ(RunLoop::nextOneShotDeadline(), never);   // neither is a step under way
+    auto step = main.postDelayed(2, [] {});
+    const std::int64_t due = RunLoop::nextOneShotDeadline() - now();
+    EXPECT_GT(due, Clock::toNanos(1.5));
+    EXPECT_LE(due, Clock::toNanos(2));
+    step->invalidate();
+    repeating->invalidate();
+    standing->invalidate();
+    main.runUntilIdle();
+    EXPECT_EQ(RunLoop::nextOneShotDeadline(), never);
+}
+
 TEST_F(RunLoopTest, PostsFromEachThreadRunInTheirOrder) {
     constexpr int kPerThread = 200;
     std::map<int, std::vector<int>> seen;   // by posting thread, touched on the main thread only
