@@ -380,6 +380,7 @@ void BackupUploadManager::processLogout() {
     pause();
     if (uploadObjectList_) uploadObjectList_.reset();
     savedElements_.clear();
+    listWriter_.forget();
     finishedObjects_.clear();
     {
         std::lock_guard lock(indexLock_);

@@ -112,6 +112,7 @@ protected:
     std::string queueFilePath(const char* suffix, std::optional<std::string>& cache) const;
     virtual std::string listFileSuffix() const { return "_TransTask.xml"; }
     virtual std::string tempFileSuffix() const { return "_TransTaskTemp.xml"; }
+    bool journalsList() const override { return true; }
     // The data centre's registration of a new or reloaded object.
     virtual void registerObject(const std::shared_ptr<AutoBackupUploadObject>& object) = 0;
     // The other queue's object of the same asset, through the data centre.

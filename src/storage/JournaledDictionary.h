@@ -11,6 +11,7 @@
 
 #include "platform/foundation/keyed_archive.h"
 #include "platform/foundation/value.h"
+#include "storage/JournalFile.h"
 
 class JournaledDictionary {
 public:
@@ -19,7 +20,7 @@ public:
     JournaledDictionary(std::string path, platform::ArchiveReading reading, bool setAsideDamage = false);
 
     const std::string& path() const { return path_; }
-    std::string journalPath() const { return path_ + ".journal"; }
+    const std::string& journalPath() const { return journal_.path(); }
 
     // The archive's dictionary with the journal's changes applied in order. A journal record cut
     // short (a write interrupted) and whatever follows it are left out; a missing or unreadable
@@ -38,6 +39,5 @@ private:
     std::string path_;
     platform::ArchiveReading reading_;
     bool setAsideDamage_;
-    std::int64_t archiveBytes_ = -1;   // the archive's size as last read or written; -1 unknown
-    std::int64_t journalBytes_ = -1;
+    JournalFile journal_;
 };

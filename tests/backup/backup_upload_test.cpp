@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/foundation/xml.h"
 #include "storage/Util.h"
 #include "support/hang_guard.h"
+#include "transfer/engine/TaskListFile.h"
 #include "transfer/engine/UploadStateInfoCenter.h"
 
 namespace backup_upload_test {
@@ -29,6 +31,19 @@ using backup_upload_fixture::RecordingOwner;
 
 class BackupUploadsTest : public BackupUploadTest {
 protected:
+    // The queue's saved tasks as a new process would read them (the list with its journal applied),
+    // each as its element: id and archive. Nothing when no list is saved.
+    static std::optional<std::vector<std::pair<std::string, std::string>>> savedTasks(const BackupUploadManager& queue) {
+        std::vector<std::pair<std::string, std::string>> tasks;
+        const auto loaded = TaskListFile(queue.taskInfoFilePath(), queue.taskInfoTempFilePath(), "tasklist", "task")
+                                .peek([&](const platform::XmlNode& node) {
+                                    tasks.emplace_back(node.attribute("id").value_or(""), node.text());
+                                    return true;
+                                });
+        if (loaded.version != "1.0") return std::nullopt;
+        return tasks;
+    }
+
     void SetUp() override {
         BackupUploadTest::SetUp();
         owner_ = std::make_shared<RecordingOwner>();
@@ -84,15 +99,19 @@ TEST_F(BackupUploadsTest, QueueFilesAreNamedByTheUserTagAndAnUploadReadsBackWait
     settle();
     ASSERT_EQ(object->UploadObject::state(), UploadObject::Uploading);
 
-    const auto bytes = platform::fs::readFile(directory + "/alice_TransTask.xml");
-    ASSERT_TRUE(bytes);
-    auto document = platform::XmlDocument::parse(std::string(bytes->begin(), bytes->end()));
-    ASSERT_TRUE(document);
-    const auto root = *document->root();
-    EXPECT_EQ(root.name(), "tasklist");
-    EXPECT_EQ(root.attribute("version"), "1.0");
-    const auto tasks = root.children();
-    ASSERT_EQ(tasks.size(), 1u);
+    // The element as last saved (the uploading state archives the hash found for it).
+    std::vector<std::pair<std::string, std::string>> saved;
+    ASSERT_TRUE(waitFor([&] {
+        const auto tasks = savedTasks(*autoQueue());
+        if (!tasks || tasks->size() != 1) return false;
+        const auto archive = dataWithBase64EncodedString(tasks->front().second);
+        if (!archive || !platform::KeyedUnarchiver(*archive, platform::ArchiveReading{}).containsKey("fileHash")) return false;
+        saved = *tasks;
+        return true;
+    }));
+    const auto document = platform::XmlDocument::parse("<task id=\"" + saved[0].first + "\">" + saved[0].second + "</task>");
+    ASSERT_TRUE(document && document->root());
+    const std::vector<platform::XmlNode> tasks{*document->root()};
     const auto archive = dataWithBase64EncodedString(tasks[0].text());
     ASSERT_TRUE(archive);
     platform::KeyedUnarchiver coder(*archive, platform::ArchiveReading{});
@@ -145,11 +164,10 @@ TEST_F(BackupUploadsTest, AFinishedPhotoLeavesTheAutomaticListAndItsFileTheManua
     // The states of the saved tasks, once the file parses whole.
     const auto savedStates = [&](BackupUploadManager& queue) {
         std::vector<std::int64_t> states;
-        const auto bytes = platform::fs::readFile(queue.taskInfoFilePath());
-        const auto document = bytes ? platform::XmlDocument::parse(std::string(bytes->begin(), bytes->end())) : nullptr;
-        if (!document || !document->root()) return std::vector<std::int64_t>{-1};
-        for (const auto& task : document->root()->children()) {
-            const auto archive = dataWithBase64EncodedString(task.text());
+        const auto tasks = savedTasks(queue);
+        if (!tasks) return std::vector<std::int64_t>{-1};
+        for (const auto& task : *tasks) {
+            const auto archive = dataWithBase64EncodedString(task.second);
             if (!archive) return std::vector<std::int64_t>{-1};
             platform::KeyedUnarchiver coder(*archive, platform::ArchiveReading{});
             states.push_back(coder.decodeInt64("state"));
@@ -499,9 +517,9 @@ TEST_F(BackupUploadsTest, ClearingAnAlbumPausesItsRunningUploadAndTakesItOutOfTh
         return std::find(states.begin(), states.end(), UploadObject::Paused) != states.end();
     }));
     drainUploadThread();
-    const auto bytes = platform::fs::readFile(autoQueue()->taskInfoFilePath());
-    ASSERT_TRUE(bytes);
-    EXPECT_EQ(std::string(bytes->begin(), bytes->end()).find("<task "), std::string::npos);
+    const auto tasks = savedTasks(*autoQueue());
+    ASSERT_TRUE(tasks);
+    EXPECT_TRUE(tasks->empty());
 }
 
 TEST_F(BackupUploadsTest, APausedManualQueueAcceptsButStartsNothingUntilResumed) {

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <list>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -52,6 +55,91 @@ std::vector<std::string_view> cutEntries(std::string_view text, std::string_view
     return entries;
 }
 
+// A journal record holds the changes of one save, each a line, some followed by an element's bytes:
+//   "R <key>\n"                          the element goes
+//   "P <key> <after> <length>\n<element>" the element, new or moved, right after `after` (0: first)
+//   "T <key> <length>\n<element>"         the element's new text, in place
+// The list file's elements have the keys 1, 2, ... in order; the writer numbers new ones on.
+constexpr std::size_t kJournalMinimum = 64 * 1024;   // a short list's journal may still grow this far
+constexpr std::int64_t kJournalPerList = 4;          // and a long list's to this many times the list
+
+void putNumber(std::string& out, std::uint64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+struct Sequence {
+    std::list<std::pair<std::uint64_t, std::string>> elements;
+    std::unordered_map<std::uint64_t, std::list<std::pair<std::uint64_t, std::string>>::iterator> byKey;
+};
+
+// Applies one record; false (the journal ends before it) when it does not read whole or names an
+// element the list does not have.
+bool applyRecord(Sequence& sequence, const platform::Data& record) {
+    const std::string_view text(reinterpret_cast<const char*>(record.data()), record.size());
+    std::size_t at = 0;
+    const auto number = [&](std::uint64_t& value, char stop) {
+        const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+        if (error != std::errc() || end == text.data() + text.size() || *end != stop) return false;
+        at = static_cast<std::size_t>(end - text.data()) + 1;
+        return true;
+    };
+    const auto bytes = [&](std::uint64_t length, std::string& out) {
+        if (length > text.size() - at) return false;
+        out.assign(text.substr(at, length));
+        at += length;
+        return true;
+    };
+    while (at < text.size()) {
+        const char op = text[at];
+        if (at + 1 >= text.size() || text[at + 1] != ' ') return false;
+        at += 2;
+        std::uint64_t key = 0, after = 0, length = 0;
+        std::string element;
+        if (op == 'R') {
+            if (!number(key, '\n')) return false;
+            const auto found = sequence.byKey.find(key);
+            if (found == sequence.byKey.end()) return false;
+            sequence.elements.erase(found->second);
+            sequence.byKey.erase(found);
+        } else if (op == 'P') {
+            if (!number(key, ' ') || !number(after, ' ') || !number(length, '\n') || !bytes(length, element)) return false;
+            auto where = sequence.elements.begin();
+            if (after != 0) {
+                const auto previous = sequence.byKey.find(after);
+                if (previous == sequence.byKey.end() || after == key) return false;
+                where = std::next(previous->second);
+            }
+            if (const auto old = sequence.byKey.find(key); old != sequence.byKey.end()) {
+                if (old->second == where) ++where;
+                sequence.elements.erase(old->second);
+            }
+            sequence.byKey[key] = sequence.elements.emplace(where, key, std::move(element));
+        } else if (op == 'T') {
+            if (!number(key, ' ') || !number(length, '\n') || !bytes(length, element)) return false;
+            const auto found = sequence.byKey.find(key);
+            if (found == sequence.byKey.end()) return false;
+            found->second->second = std::move(element);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string documentText(std::string_view rootName, std::string_view version, std::size_t count,
+                         const std::function<void(std::string&)>& elements) {
+    std::string text = tag("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<", rootName, " version=\"");
+    text.append(version);
+    text += '"';
+    if (count == 0) return text + "/>\n";
+    text += '>';
+    elements(text);
+    text += tag("</", rootName, ">\n");
+    return text;
+}
+
 }  // namespace
 
 TaskListFile::TaskListFile(std::string path, std::string tempPath, std::string rootName, std::string entryName)
@@ -61,11 +149,49 @@ TaskListFile::Loaded TaskListFile::load(const std::function<bool(const platform:
     fs::removeLeftoverTemporaryFiles(tempPath_);
     fs::removeLeftoverTemporaryFiles(path_);
     if (!fs::exists(path_) && fs::exists(tempPath_)) fs::moveItem(tempPath_, path_);
+    return read(entry, true);
+}
+
+TaskListFile::Loaded TaskListFile::peek(const std::function<bool(const platform::XmlNode&)>& entry) const {
+    return read(entry, false);
+}
+
+TaskListFile::Loaded TaskListFile::read(const std::function<bool(const platform::XmlNode&)>& entry, bool repair) const {
     Loaded loaded;
-    if (!fs::exists(path_)) return loaded;
+    JournalFile journal(path_);
+    if (!fs::exists(path_)) {
+        if (repair) fs::removeItem(journal.path());
+        return loaded;
+    }
     const auto bytes = fs::readFile(path_);
-    const auto document = bytes ? platform::XmlDocument::parse(*bytes) : nullptr;
-    const auto root = document ? document->root() : std::nullopt;
+    auto document = bytes ? platform::XmlDocument::parse(*bytes) : nullptr;
+    auto root = document ? document->root() : std::nullopt;
+    if (root && root->name() == rootName_) {
+        // The journal's records, applied to the file's elements in order.
+        std::optional<Sequence> sequence;
+        journal.read([&](const platform::Data& record) {
+            if (!sequence) {
+                sequence.emplace();
+                const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+                std::uint64_t key = 0;
+                for (const auto piece : cutEntries(text, entryName_))
+                    sequence->byKey[++key] = sequence->elements.emplace(sequence->elements.end(), key, std::string(piece));
+            }
+            return applyRecord(*sequence, record);
+        }, repair);
+        if (sequence) {
+            const auto versions = document->xpath("//" + rootName_ + "/@version");
+            const std::string text = documentText(rootName_, versions.size() == 1 ? versions.front().text() : "1.0",
+                                                  sequence->elements.size(), [&](std::string& out) {
+                                                      for (const auto& element : sequence->elements) out += element.second;
+                                                  });
+            document = platform::XmlDocument::parse(text);
+            root = document ? document->root() : std::nullopt;
+        }
+    } else if (repair) {
+        // The records followed a list that is now set aside.
+        fs::removeItem(journal.path());
+    }
     auto take = [&](const platform::XmlNode& node) {
         ++loaded.entries;
         if (!entry(node)) ++loaded.skipped;
@@ -77,7 +203,7 @@ TaskListFile::Loaded TaskListFile::load(const std::function<bool(const platform:
     } else {
         // Nothing is written over a list that cannot be read whole: it goes aside, and what of it
         // is intact is read from the bytes.
-        loaded.setAside = fs::setAside(path_);
+        if (repair) loaded.setAside = fs::setAside(path_);
         if (bytes) {
             const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
             for (const auto piece : cutEntries(text, entryName_)) {
@@ -120,4 +246,88 @@ bool TaskListFile::saveText(std::string_view text, unsigned mode) const {
     }
     // Not renamed: the temporary file, whole, is what the next load takes.
     return std::rename(tempPath_.c_str(), path_.c_str()) == 0;
+}
+
+// --- TaskListWriter.
+
+void TaskListWriter::forget() {
+    known_ = false;
+    saved_.clear();
+}
+
+bool TaskListWriter::save(const TaskListFile& file, std::string_view version, const std::vector<Element>& elements,
+                          unsigned mode, bool journal) {
+    const std::uint64_t save = ++saves_;
+    if (!journal || !known_ || !journal_ || journalFor_ != file.path() || journal_->bytes() < 0)
+        return saveWhole(file, version, elements, mode);
+    std::string record;
+    std::size_t nextKept = 0;   // a saved element stays in place when it follows the last one kept
+    std::uint64_t previous = 0;
+    for (const auto& element : elements) {
+        auto [found, added] = saved_.try_emplace(element.id, Saved{nextKey_});
+        Saved& saved = found->second;
+        if (!added && saved.seen == save) return saveWhole(file, version, elements, mode);   // one task twice
+        saved.seen = save;
+        if (!added && saved.position >= nextKept) {
+            nextKept = saved.position + 1;
+            if (element.changed) {
+                record += "T ";
+                putNumber(record, saved.key);
+                record += ' ';
+                putNumber(record, element.text.size());
+                record += '\n';
+                record += element.text;
+            }
+        } else {
+            if (added) ++nextKey_;
+            record += "P ";
+            putNumber(record, saved.key);
+            record += ' ';
+            putNumber(record, previous);
+            record += ' ';
+            putNumber(record, element.text.size());
+            record += '\n';
+            record += element.text;
+        }
+        previous = saved.key;
+    }
+    for (auto it = saved_.begin(); it != saved_.end();) {
+        if (it->second.seen == save) {
+            ++it;
+            continue;
+        }
+        record += "R ";
+        putNumber(record, it->second.key);
+        record += '\n';
+        it = saved_.erase(it);
+    }
+    for (std::size_t i = 0; i < elements.size(); ++i) saved_[elements[i].id].position = i;
+    if (record.empty()) return true;
+    const platform::Data data(record.begin(), record.end());
+    const std::int64_t limit =
+        std::max<std::int64_t>(static_cast<std::int64_t>(kJournalMinimum), kJournalPerList * journal_->baseBytes());
+    if (journal_->bytes() + journal_->costOf(data) > limit || !journal_->append(data))
+        return saveWhole(file, version, elements, mode);
+    return true;
+}
+
+bool TaskListWriter::saveWhole(const TaskListFile& file, std::string_view version, const std::vector<Element>& elements,
+                               unsigned mode) {
+    forget();
+    text_ = documentText(file.rootName(), version, elements.size(), [&](std::string& out) {
+        for (const auto& element : elements) out += element.text;
+    });
+    const bool written = file.saveText(text_, mode);
+    text_.clear();
+    if (!written) return false;
+    if (journalFor_ != file.path()) {
+        journal_.emplace(file.path());
+        journalFor_ = file.path();
+    }
+    journal_->retire();
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        if (!saved_.try_emplace(elements[i].id, Saved{i + 1, i, saves_}).second) return true;   // one task twice: whole again next time
+    nextKey_ = elements.size() + 1;
+    known_ = true;
+    return true;
 }

@@ -268,6 +268,7 @@ void UploadManager::resetAll() {
     }
     uploadObjectList_.reset();
     savedElements_.clear();
+    listWriter_.forget();
     listLoaded_ = false;
     updateTempList();
 }
@@ -361,6 +362,7 @@ void UploadManager::reloadUploadListOnThread() {
     }
     uploadObjectList_.emplace();
     updateTempList();
+    listWriter_.forget();
     const auto loaded = listFile().load([this](const platform::XmlNode& node) {
         // Elements without an id or with an unreadable archive give no task; the rest load.
         auto task = CreateUploadObjectWithNode(node);
@@ -377,15 +379,14 @@ void UploadManager::reloadUploadListOnThread() {
 void UploadManager::SaveUploadListOnThread() {
     // Nothing is known of the list between a reset and the next load: writing then would empty the file.
     if (!uploadObjectList_) return;
-    // The file is the concatenation of the tasks' elements; only a task that runs or has moved since
-    // its last write is archived again. The whole list goes to a new file that then replaces the old
-    // one, so a save cut short leaves the previous list whole.
+    // Only a task that runs or has moved since its last save is archived again, and the writer
+    // stores what differs from the last save (the whole list now and then).
     const bool keepFinished = keepsFinishedTasks();
     const std::uint64_t save = ++saves_;
     UploadObjectList kept;
     kept.reserve(uploadObjectList_->size());
-    std::string& text = savedText_;
-    text.assign("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tasklist version=\"1.0\"");
+    std::vector<TaskListWriter::Element> elements;
+    elements.reserve(uploadObjectList_->size());
     for (const auto& task : *uploadObjectList_) {
         if (!task) continue;
         const int state = task->state();
@@ -398,24 +399,24 @@ void UploadManager::SaveUploadListOnThread() {
         const std::int64_t uploadFileId = task->uploadFileId(), parentFolderId = task->parentFolderId(),
                            fileSize = task->fileSize();
         SavedElement& element = savedElements_[task.get()];
-        if (state == UploadObject::Uploading || element.save == 0 || element.task.lock() != task ||
-            element.state != state || element.uploadFileId != uploadFileId ||
-            element.parentFolderId != parentFolderId || element.fileSize != fileSize) {
+        const bool changed = state == UploadObject::Uploading || element.save == 0 || element.task.lock() != task ||
+                             element.state != state || element.uploadFileId != uploadFileId ||
+                             element.parentFolderId != parentFolderId || element.fileSize != fileSize;
+        if (changed) {
             const std::string archive = task->getArchiveString();
             element = {task, state, uploadFileId, parentFolderId, fileSize, {}, 0};
             element.text = "<task id=\"" + std::to_string(uploadFileId) + "\"";
             element.text += archive.empty() ? "/>" : ">" + archive + "</task>";
         }
         element.save = save;
-        text += kept.size() == 1 ? ">" : "";
-        text += element.text;
+        elements.push_back({task.get(), element.text, changed});
     }
-    text += kept.empty() ? "/>\n" : "</tasklist>\n";
     std::erase_if(savedElements_, [save](const auto& entry) { return entry.second.save != save; });
     uploadObjectList_ = std::move(kept);
     updateTempList();
-    if (!listFile().saveText(text, 0644)) {
+    if (!listWriter_.save(listFile(), "1.0", elements, 0644, journalsList())) {
         savedElements_.clear();
+        listWriter_.forget();
         PostError(2);
     }
 }

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/foundation/object.h"
+#include "transfer/engine/TaskListFile.h"
 #include "transfer/engine/UploadInterfaces.h"
 
-class TaskListFile;
 
 class CLWorkingThread;
 
@@ -120,6 +120,9 @@ protected:
     // still to be sent.
     virtual bool keepsFinishedTasks() const { return true; }
     virtual void finishedTaskLeft(const std::shared_ptr<UploadObject>& task) {}
+    // Whether a save may append its changes to the list's journal rather than write the whole list
+    // (the photo-backup queues, whose lists hold a library's photos).
+    virtual bool journalsList() const { return false; }
 
     std::shared_ptr<UploadManagerDelegate> listener() const { return uploadDelegate_.lock(); }
 
@@ -142,7 +145,7 @@ protected:
     std::optional<std::string> curVersion_;
     std::unordered_map<const UploadObject*, SavedElement> savedElements_;
     std::uint64_t saves_ = 0;
-    std::string savedText_;   // the text of the last save, its buffer reused by the next
+    TaskListWriter listWriter_;
 
 private:
     void observeSession();

@@ -1,0 +1,239 @@
+// A task list saved through its journal: every save reads back as saved, whatever the edits (tasks
+// added, inserted, removed, moved to the end, changed); working through a long queue writes bytes in
+// proportion to the changes, not to the list; and a process killed at any point of a save leaves
+// the list as the last save or the one under way had it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/xml.h"
+#include "support/sandbox_fixture.h"
+#include "transfer/engine/TaskListFile.h"
+
+namespace {
+
+namespace fs = platform::fs;
+
+// A task of the model list: its id and how often its element changed.
+struct Task {
+    std::uint64_t id;
+    std::uint64_t revision;
+};
+
+std::string elementOf(const Task& task) {
+    return "<task id=\"" + std::to_string(task.id) + "\">r" + std::to_string(task.revision) + "-" +
+           std::string(100 + task.id % 50, 'x') + "</task>";
+}
+
+// One random edit of the list: a task appended, inserted, removed, moved to the end or changed. The
+// list stays between 3 and 60 tasks.
+void edit(std::vector<Task>& tasks, std::mt19937& random, std::uint64_t& nextId) {
+    const auto any = [&] { return static_cast<std::size_t>(random() % tasks.size()); };
+    unsigned kind = tasks.size() < 3 ? 0 : random() % 6;
+    if (kind < 2 && tasks.size() >= 60) kind = 2;
+    switch (kind) {
+    case 0: tasks.push_back({nextId++, 0}); break;
+    case 1: tasks.insert(tasks.begin() + static_cast<std::ptrdiff_t>(any()), Task{nextId++, 0}); break;
+    case 2: tasks.erase(tasks.begin() + static_cast<std::ptrdiff_t>(any())); break;
+    case 3: {
+        const auto at = any();
+        const Task moved = tasks[at];
+        tasks.erase(tasks.begin() + static_cast<std::ptrdiff_t>(at));
+        tasks.push_back(moved);
+        break;
+    }
+    default: ++tasks[any()].revision; break;
+    }
+}
+
+class TaskListWriterTest : public SandboxFixture {
+protected:
+    void SetUp() override { ASSERT_TRUE(fs::createDirectory(folder())); }
+
+    std::string folder() const { return fs::join(home(), "photoAutoBackup"); }
+    TaskListFile file() const {
+        return TaskListFile(fs::join(folder(), "u_TransTask.xml"), fs::join(folder(), "u_TransTaskTemp.xml"), "tasklist", "task");
+    }
+
+    // Saves the model list; `previous` is the list of the save before (what changed is told to the
+    // writer as the queue tells it).
+    bool save(TaskListWriter& writer, const std::vector<Task>& tasks, const std::vector<Task>& previous) {
+        texts_.clear();
+        for (const auto& task : tasks) texts_.push_back(elementOf(task));
+        std::unordered_map<std::uint64_t, std::uint64_t> revisions;
+        for (const auto& before : previous) revisions[before.id] = before.revision;
+        std::vector<TaskListWriter::Element> elements;
+        for (std::size_t i = 0; i < tasks.size(); ++i) {
+            const auto before = revisions.find(tasks[i].id);
+            const bool changed = before == revisions.end() || before->second != tasks[i].revision;
+            elements.push_back({reinterpret_cast<const void*>(static_cast<std::uintptr_t>(tasks[i].id + 1)), texts_[i], changed});
+        }
+        return writer.save(file(), "1.0", elements, 0644);
+    }
+
+    // The elements as a new process reads them: id and text of each.
+    std::vector<std::string> load() const {
+        std::vector<std::string> read;
+        const auto loaded = file().load([&](const platform::XmlNode& node) {
+            read.push_back(node.attribute("id").value_or("?") + ":" + node.text());
+            return true;
+        });
+        EXPECT_EQ(loaded.version, "1.0");
+        EXPECT_FALSE(loaded.setAside);
+        return read;
+    }
+
+    static std::vector<std::string> expected(const std::vector<Task>& tasks) {
+        std::vector<std::string> texts;
+        for (const auto& task : tasks) {
+            const std::string element = elementOf(task);
+            const auto open = element.find('>') + 1;
+            texts.push_back(std::to_string(task.id) + ":" + element.substr(open, element.rfind("</") - open));
+        }
+        return texts;
+    }
+
+    std::int64_t sizeOf(const std::string& path) const { return fs::fileSize(path).value_or(0); }
+
+private:
+    std::vector<std::string> texts_;
+};
+
+TEST_F(TaskListWriterTest, EverySaveReadsBackAsSavedWhateverTheEdits) {
+    std::mt19937 random(7);
+    std::vector<Task> tasks, previous;
+    std::uint64_t nextId = 0;
+    TaskListWriter writer;
+    int journaled = 0;
+    for (int round = 0; round < 400; ++round) {
+        for (unsigned edits = 1 + random() % 3; edits > 0; --edits) edit(tasks, random, nextId);
+        // Now and then the queue reads its list again (a restart), and its writer starts whole.
+        if (round % 97 == 96) {
+            ASSERT_EQ(load(), expected(previous));
+            writer.forget();
+        }
+        ASSERT_TRUE(save(writer, tasks, previous));
+        if (fs::exists(file().path() + ".journal")) ++journaled;
+        ASSERT_EQ(load(), expected(tasks)) << "round " << round;
+        previous = tasks;
+    }
+    EXPECT_GT(journaled, 300) << "the saves went to the journal";
+    // An empty list saves and reads back too.
+    tasks.clear();
+    ASSERT_TRUE(save(writer, tasks, previous));
+    EXPECT_TRUE(load().empty());
+}
+
+// A queue of N tasks worked through from its head: the head starts (its element changes), then
+// leaves and a new task joins at the end. The bytes a step writes (journal records, and the list
+// whenever it is written whole) stay the same at 200 and 2,000 tasks, a small multiple of the
+// elements the step changes, where writing the whole list each time would cost N elements.
+TEST_F(TaskListWriterTest, WorkingThroughALongQueueWritesBytesInProportionToTheChanges) {
+    const auto bytesPerStep = [&](std::size_t length) {
+        fs::removeItem(file().path());
+        fs::removeItem(file().path() + ".journal");
+        std::vector<Task> tasks, previous;
+        std::uint64_t nextId = 0;
+        for (std::size_t i = 0; i < length; ++i) tasks.push_back({nextId++, 0});
+        TaskListWriter writer;
+        EXPECT_TRUE(save(writer, tasks, previous));
+        previous = tasks;
+        std::int64_t written = 0;
+        const auto step = [&] {
+            const auto listBefore = fs::modificationDate(file().path());
+            const std::int64_t journalBefore = sizeOf(file().path() + ".journal");
+            EXPECT_TRUE(save(writer, tasks, previous));
+            previous = tasks;
+            if (fs::modificationDate(file().path()) != listBefore)
+                written += sizeOf(file().path()) + sizeOf(file().path() + ".journal");
+            else
+                written += sizeOf(file().path() + ".journal") - journalBefore;
+        };
+        constexpr int kSteps = 1000;
+        for (int i = 0; i < kSteps; ++i) {
+            ++tasks.front().revision;
+            step();
+            tasks.erase(tasks.begin());
+            tasks.push_back({nextId++, 0});
+            step();
+        }
+        EXPECT_EQ(load(), expected(tasks)) << length << " tasks";
+        return static_cast<double>(written) / kSteps;
+    };
+    const double shortQueue = bytesPerStep(200), longQueue = bytesPerStep(2000);
+    const double element = static_cast<double>(elementOf({1000, 1}).size());
+    EXPECT_LT(longQueue, 1.2 * shortQueue) << shortQueue << " and " << longQueue << " bytes a step";
+    RecordProperty("bytes_a_step_200", std::to_string(shortQueue));
+    RecordProperty("bytes_a_step_2000", std::to_string(longQueue));
+    EXPECT_LT(longQueue, 6 * element) << "two elements change a step; the list is " << 2000 * element << " bytes";
+}
+
+// A process killed with SIGKILL at any point of a save, journal append or whole write: the next
+// load reads the list of the last save reported or of the one after it. Each round's writer
+// replays the edits from the start (its first save is whole) and reports each finished save.
+TEST_F(TaskListWriterTest, AListJournaledByAKilledProcessReadsBackWhole) {
+    // The list after `version` edits, the same in every process.
+    const auto listAt = [](std::uint32_t version) {
+        std::vector<Task> tasks;
+        std::uint64_t nextId = 0;
+        std::mt19937 random(125);
+        for (std::uint32_t v = 0; v < version; ++v) edit(tasks, random, nextId);
+        return tasks;
+    };
+    std::mt19937 random(9);
+    std::uint32_t next = 1;
+    int wholeAtKill = 0;
+    for (int round = 0; round < 40; ++round) {
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const std::uint32_t from = next;
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            ::close(report[0]);
+            TaskListWriter journal;
+            std::vector<Task> previous, tasks;
+            std::mt19937 replay(125);
+            std::uint64_t nextId = 0;
+            for (std::uint32_t v = 0; v < from; ++v) edit(tasks, replay, nextId);
+            for (std::uint32_t version = from;; ++version) {
+                if (!save(journal, tasks, previous)) ::_exit(2);
+                if (::write(report[1], &version, sizeof version) != sizeof version) ::_exit(3);
+                previous = tasks;
+                edit(tasks, replay, nextId);
+            }
+        }
+        ::close(report[1]);
+        // Kill after 1 to 300 finished saves, then spin a random while so that the kill lands
+        // anywhere in the save under way.
+        const int saves = 1 + static_cast<int>(random() % 300);
+        std::uint32_t lastSaved = 0;
+        for (int i = 0; i < saves; ++i) ASSERT_EQ(::read(report[0], &lastSaved, sizeof lastSaved), ssize_t(sizeof lastSaved));
+        for (volatile std::uint32_t spin = random() % 200000; spin > 0;) spin = spin - 1;
+        ::kill(writer, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+        for (std::uint32_t reported = 0; ::read(report[0], &reported, sizeof reported) == ssize_t(sizeof reported);)
+            lastSaved = reported;
+        ::close(report[0]);
+        if (!fs::exists(file().path() + ".journal")) ++wholeAtKill;
+
+        const auto read = load();
+        const bool last = read == expected(listAt(lastSaved)), following = read == expected(listAt(lastSaved + 1));
+        ASSERT_TRUE(last || following) << "round " << round << ": " << read.size() << " tasks read after save " << lastSaved;
+        next = (following ? lastSaved + 1 : lastSaved) + 1;
+    }
+    EXPECT_LT(wholeAtKill, 40) << "the kills landed in journaled saves too";
+}
+
+}  // namespace
