@@ -15,6 +15,7 @@
 #include "platform/graphics/image.h"
 #include "platform/media/player_view.h"
 #include "platform/ui/application.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/action_sheet.h"
 #include "platform/ui/activity_indicator.h"
@@ -161,15 +162,19 @@ bool animating(const View& view, double longest = 1, bool scrolls = false) {
     return false;
 }
 
-// Runs the app until the running animations have ended (at most kSettleSeconds), so that what
-// `show` prints and `render` draws is the screen a person sees once it stands still.
+// Runs the app until the running animations have ended and the steps due by then have run (at most
+// kSettleSeconds), so that what `show` prints and `render` draws is the screen a person sees once
+// it stands still: a transition's end (the old screen taken away) is a timer due as its slide ends,
+// which a crowded machine may reach only after the slide's last step. A step due within
+// kStepSeconds counts as due.
 void settle() {
-    constexpr double kSettleSeconds = 2;
+    constexpr double kSettleSeconds = 2, kStepSeconds = 0.05;
     platform::RunLoop::main().runUntil(
         [] {
             for (const auto& window : platform::ui::Application::instance().windows())
                 if (animating(*window)) return false;
-            return true;
+            return platform::RunLoop::nextOneShotDeadline() >
+                   platform::Clock::current().monotonicNanos() + platform::Clock::toNanos(kStepSeconds);
         },
         kSettleSeconds);
 }
