@@ -4,10 +4,6 @@
 // killed at any point reads back whole.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <random>
 #include <functional>
@@ -19,6 +15,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/xml.h"
 #include "storage/Util.h"
+#include "support/killed_writer.h"
 #include "support/stored_mutations.h"
 #include "transfer/engine/TaskListFile.h"
 #include "transfer/engine/UploadManager.h"
@@ -188,34 +185,11 @@ TEST_F(TaskListDamageTest, AListSavedByAKilledProcessReadsBackWhole) {
     std::mt19937 random(125);
     std::uint32_t next = 0;
     for (int round = 0; round < 40; ++round) {
-        int report[2];
-        ASSERT_EQ(::pipe(report), 0);
-        const std::uint32_t from = next;
-        const pid_t writer = ::fork();
-        ASSERT_GE(writer, 0);
-        if (writer == 0) {
-            ::close(report[0]);
-            for (std::uint32_t version = from;; ++version) {
-                if (!file.saveText(versionText(version), 0644)) ::_exit(2);
-                if (::write(report[1], &version, sizeof version) != sizeof version) ::_exit(3);
-            }
-        }
-        ::close(report[1]);
-        // Kill after 1 to 4 finished saves, then spin a random while so that the kill lands anywhere
-        // in the save under way.
-        const int saves = 1 + static_cast<int>(random() % 4);
-        std::uint32_t lastSaved = 0;
-        for (int i = 0; i < saves; ++i) ASSERT_EQ(::read(report[0], &lastSaved, sizeof lastSaved), ssize_t(sizeof lastSaved));
-        for (volatile std::uint32_t spin = random() % 200000; spin > 0;) spin = spin - 1;
-        ::kill(writer, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
-        // Saves that ended while the parent spun are reported too: the last report is the last
-        // save finished before the kill.
-        for (std::uint32_t reported = 0; ::read(report[0], &reported, sizeof reported) == ssize_t(sizeof reported);)
-            lastSaved = reported;
-        ::close(report[0]);
+        const auto saved = testsupport::saveUntilKilled(random, next, 4, [&](std::uint32_t version) {
+            return file.saveText(versionText(version), 0644);
+        });
+        ASSERT_TRUE(saved);
+        const std::uint32_t lastSaved = *saved;
 
         std::vector<std::string> texts;
         const auto loaded = file.load([&](const platform::XmlNode& node) {

@@ -4,10 +4,6 @@
 // the list as the last save or the one under way had it.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <random>
 #include <string>
@@ -16,6 +12,7 @@
 
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/xml.h"
+#include "support/killed_writer.h"
 #include "support/sandbox_fixture.h"
 #include "transfer/engine/TaskListFile.h"
 
@@ -193,39 +190,20 @@ TEST_F(TaskListWriterTest, AListJournaledByAKilledProcessReadsBackWhole) {
     std::uint32_t next = 1;
     int wholeAtKill = 0;
     for (int round = 0; round < 40; ++round) {
-        int report[2];
-        ASSERT_EQ(::pipe(report), 0);
-        const std::uint32_t from = next;
-        const pid_t writer = ::fork();
-        ASSERT_GE(writer, 0);
-        if (writer == 0) {
-            ::close(report[0]);
-            TaskListWriter journal;
-            std::vector<Task> previous, tasks;
-            std::mt19937 replay(125);
-            std::uint64_t nextId = 0;
-            for (std::uint32_t v = 0; v < from; ++v) edit(tasks, replay, nextId);
-            for (std::uint32_t version = from;; ++version) {
-                if (!save(journal, tasks, previous)) ::_exit(2);
-                if (::write(report[1], &version, sizeof version) != sizeof version) ::_exit(3);
-                previous = tasks;
-                edit(tasks, replay, nextId);
-            }
-        }
-        ::close(report[1]);
-        // Kill after 1 to 300 finished saves, then spin a random while so that the kill lands
-        // anywhere in the save under way.
-        const int saves = 1 + static_cast<int>(random() % 300);
-        std::uint32_t lastSaved = 0;
-        for (int i = 0; i < saves; ++i) ASSERT_EQ(::read(report[0], &lastSaved, sizeof lastSaved), ssize_t(sizeof lastSaved));
-        for (volatile std::uint32_t spin = random() % 200000; spin > 0;) spin = spin - 1;
-        ::kill(writer, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
-        for (std::uint32_t reported = 0; ::read(report[0], &reported, sizeof reported) == ssize_t(sizeof reported);)
-            lastSaved = reported;
-        ::close(report[0]);
+        // The list as of `next` edits; the forked writer saves on from there.
+        TaskListWriter journal;
+        std::vector<Task> previous, tasks;
+        std::mt19937 replay(125);
+        std::uint64_t nextId = 0;
+        for (std::uint32_t v = 0; v < next; ++v) edit(tasks, replay, nextId);
+        const auto saved = testsupport::saveUntilKilled(random, next, 300, [&](std::uint32_t) {
+            if (!save(journal, tasks, previous)) return false;
+            previous = tasks;
+            edit(tasks, replay, nextId);
+            return true;
+        });
+        ASSERT_TRUE(saved);
+        const std::uint32_t lastSaved = *saved;
         if (!fs::exists(file().path() + ".journal")) ++wholeAtKill;
 
         const auto read = load();
