@@ -1,0 +1,44 @@
+#!/bin/bash
+# Backs up N generated photos (48 x 48 PNGs of random pixels, each different) through the host from
+# a fresh home, with the photo library imported at once and backup on, and prints the host's
+# /proc figures every 2 s: photos in the cloud's photo folder, bytes written, CPU ticks (1/100 s)
+# and peak resident size. Stops once all N are in the cloud (or at Ctrl-C), then prints how many
+# there are and how many distinct contents.
+#   scripts/host-backup.sh HOST N HOME [CPUS]
+# HOST is a built cloudvelto (a Release build for figures), HOME an empty folder to use.
+set -u
+host=$1 n=$2 home=$3 cpus=${4:-0}
+repo=$(cd "$(dirname "$0")/.." && pwd)
+rm -rf "$home" && mkdir -p "$home/import" || exit 1
+sh "$repo/app/test/first_run_done.sh" "$home" || exit 1
+python3 - "$home/import" "$n" <<'PY' || exit 1
+import random, struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
+for k in range(int(sys.argv[2])):
+    rng = random.Random(k)
+    rows = b''.join(b'\0' + bytes(rng.getrandbits(8) for _ in range(48 * 3)) for _ in range(48))
+    with open('%s/photo%05d.png' % (sys.argv[1], k), 'wb') as out:
+        out.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 48, 48, 8, 2, 0, 0, 0)) +
+                  chunk(b'IDAT', zlib.compress(rows, 1)) + chunk(b'IEND', b''))
+PY
+printf 'login demo velto-demo-2026\ntap 开启自动备份 #2\ntap 进入云盘\nbattery 2 0.5\nbackup on\nwait 3\nimport %s\nwait 100000\n' \
+  "$home/import" > "$home/session.script"
+taskset -c "$cpus" "$host" --home "$home" --script "$home/session.script" --free-space 1000000000000 > "$home/host.out" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null' EXIT
+db="$home/emulator/cloud.db"
+count() { sqlite3 "$db" "SELECT COUNT(*) FROM entries WHERE parent_id = (SELECT id FROM entries WHERE name = 'iPhone相册')" 2>/dev/null; }
+start=$(date +%s)
+while kill -0 $pid 2>/dev/null; do
+  sleep 2
+  done_count=$(count)
+  io=$(awk '/^write_bytes/{print $2}' /proc/$pid/io 2>/dev/null)
+  cpu=$(awk '{print $14+$15}' /proc/$pid/stat 2>/dev/null)
+  hwm=$(awk '/VmHWM/{print $2}' /proc/$pid/status 2>/dev/null)
+  echo "$(( $(date +%s) - start )) s: ${done_count:-0} backed up, write_bytes $io, utime+stime $cpu ticks, VmHWM $hwm kB, load $(cut -d' ' -f1 /proc/loadavg)"
+  [ "${done_count:-0}" -ge "$n" ] && break
+done
+kill $pid 2>/dev/null
+wait $pid 2>/dev/null
+sqlite3 "$db" "SELECT COUNT(*) || ' photos, ' || COUNT(DISTINCT md5) || ' distinct' FROM entries WHERE parent_id = (SELECT id FROM entries WHERE name = 'iPhone相册')"
