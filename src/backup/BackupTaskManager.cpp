@@ -19,7 +19,10 @@ namespace {
 
 using TaskPtr = std::shared_ptr<AutoBackupTask>;
 
-bool eraseTask(BackupTaskManager::TaskList& list, const TaskPtr& task) { return std::erase(list, task) > 0; }
+template <typename List>
+bool eraseTask(List& list, const TaskPtr& task) {
+    return std::erase(list, task) > 0;
+}
 
 // The details text of a backed-up asset: its URL and, with a cloud file, the file's name and dates.
 std::optional<std::string> detailsOf(const TaskPtr& task, const std::shared_ptr<CARespFile>& file) {
@@ -117,8 +120,9 @@ void BackupTaskManager::_removeNotify() {
 // --- Lists.
 
 void BackupTaskManager::dropTask(const TaskPtr& task) {
-    eraseTask(taskList_, task);
-    eraseTask(processingTaskList_, task);
+    // A started task is only in the processing list; the pending list, as long as the library, is
+    // searched for the others.
+    if (!eraseTask(processingTaskList_, task)) eraseTask(taskList_, task);
     requeues_.erase(task.get());
 }
 
@@ -186,7 +190,7 @@ void BackupTaskManager::startNextTask() {
         auto self = weak.lock();
         if (!self || self->taskList_.empty()) return;
         const auto task = self->taskList_.front();
-        self->taskList_.erase(self->taskList_.begin());
+        self->taskList_.pop_front();
         self->processingTaskList_.push_back(task);
         self->getTaskRule(task, [task](std::shared_ptr<AutoBackupRule>) { task->start(); });
     });
@@ -198,19 +202,19 @@ void BackupTaskManager::clearTaskByGroupUrl(std::optional<std::string> groupUrl,
         auto self = weak.lock();
         if (!self) return;
         std::vector<std::string> remaining;
-        for (TaskList* list : {&self->taskList_, &self->processingTaskList_}) {
-            TaskList kept;
-            for (const auto& task : *list) {
+        const auto keep = [&](auto& list) {
+            std::erase_if(list, [&](const TaskPtr& task) {
                 if (Util::isAssetsGroupUrl(task->group ? std::optional<std::string_view>(task->group->url) : std::nullopt,
                                            *groupUrl)) {
                     self->requeues_.erase(task.get());
-                    continue;
+                    return true;
                 }
                 if (task->getOriUrl()) remaining.push_back(*task->getOriUrl());
-                kept.push_back(task);
-            }
-            *list = std::move(kept);
-        }
+                return false;
+            });
+        };
+        keep(self->taskList_);
+        keep(self->processingTaskList_);
         if (onClearTask) onClearTask(std::move(remaining));
     });
 }
@@ -229,7 +233,7 @@ void BackupTaskManager::stopAllTask() {
 void BackupTaskManager::queryBackupTaskList(std::function<void(TaskList, TaskList)> result) {
     if (!result) return;
     taskQueue_->async([weak = weak_from_this(), result] {
-        if (auto self = weak.lock()) result(self->taskList_, self->processingTaskList_);
+        if (auto self = weak.lock()) result(TaskList(self->taskList_.begin(), self->taskList_.end()), self->processingTaskList_);
     });
 }
 
@@ -456,7 +460,7 @@ void AutoBackupTaskManager::startNextTaskWithWatchGroups(
         auto self = std::static_pointer_cast<AutoBackupTaskManager>(weak.lock());
         if (!self || self->taskList_.empty()) return;
         const auto task = self->taskList_.front();
-        self->taskList_.erase(self->taskList_.begin());
+        self->taskList_.pop_front();
         self->processingTaskList_.push_back(task);
         self->getTaskRule(task, [weak, task, watchGroups, onSkip](std::shared_ptr<AutoBackupRule> rule) {
             auto self = std::static_pointer_cast<AutoBackupTaskManager>(weak.lock());

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <deque>
 #include <vector>
 
 #include "backup/AutoBackupTask.h"
@@ -85,7 +86,8 @@ protected:
     bool inProcessing(const std::shared_ptr<AutoBackupTask>& task) const;
     void tellDiscard(const std::optional<platform::Error>& error, const std::shared_ptr<AutoBackupTask>& task);
 
-    TaskList taskList_;             // pending, oldest first (queue only)
+    // Pending, oldest first (queue only): a library's photos, taken from the front.
+    std::deque<std::shared_ptr<AutoBackupTask>> taskList_;
     TaskList processingTaskList_;   // started, outcome awaited (queue only)
     bool isStopped_ = false;        // queue only
 
