@@ -11,17 +11,7 @@ host=$1 n=$2 home=$3 cpus=${4:-0}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 rm -rf "$home" && mkdir -p "$home/import" || exit 1
 sh "$repo/app/test/first_run_done.sh" "$home" || exit 1
-python3 - "$home/import" "$n" <<'PY' || exit 1
-import random, struct, sys, zlib
-def chunk(kind, data):
-    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
-for k in range(int(sys.argv[2])):
-    rng = random.Random(k)
-    rows = b''.join(b'\0' + bytes(rng.getrandbits(8) for _ in range(48 * 3)) for _ in range(48))
-    with open('%s/photo%05d.png' % (sys.argv[1], k), 'wb') as out:
-        out.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 48, 48, 8, 2, 0, 0, 0)) +
-                  chunk(b'IDAT', zlib.compress(rows, 1)) + chunk(b'IEND', b''))
-PY
+python3 "$repo/app/test/make_photos.py" "$home/import" 0 "$n" 48 48 5 || exit 1
 printf 'login demo velto-demo-2026\ntap 开启自动备份 #2\ntap 进入云盘\nbattery 2 0.5\nbackup on\nwait 3\nimport %s\nwait 100000\n' \
   "$home/import" > "$home/session.script"
 taskset -c "$cpus" "$host" --home "$home" --script "$home/session.script" --free-space 1000000000000 > "$home/host.out" 2>&1 &

@@ -5,17 +5,7 @@
 host=$1 home=$2
 rm -rf "$home" && mkdir -p "$home/import" || exit 1
 sh "$(dirname "$0")/first_run_done.sh" "$home" || exit 1
-python3 - "$home/import" <<'PY' || exit 1
-import random, struct, sys, zlib
-def chunk(kind, data):
-    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
-for n in range(1, 13):
-    rng = random.Random(n)
-    rows = b''.join(b'\0' + bytes(rng.getrandbits(8) for _ in range(320 * 3)) for _ in range(240))
-    with open('%s/photo%02d.png' % (sys.argv[1], n), 'wb') as out:
-        out.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 320, 240, 8, 2, 0, 0, 0)) +
-                  chunk(b'IDAT', zlib.compress(rows, 1)) + chunk(b'IEND', b''))
-PY
+python3 "$(dirname "$0")/make_photos.py" "$home/import" 1 12 320 240 2 || exit 1
 printf 'login demo velto-demo-2026\ntap 开启自动备份 #2\ntap 进入云盘\nbattery 2 0.5\nbackup on\nwait 3\nimport %s\nwait 2\nbackup\nquit\n' \
     "$home/import" > "$home/session.script"
 "$host" --home "$home" --script "$home/session.script" --free-space 1000000000000
