@@ -259,14 +259,14 @@ bool TaskListWriter::save(const TaskListFile& file, std::string_view version, co
                           unsigned mode, bool journal) {
     const std::uint64_t save = ++saves_;
     if (!journal || !known_ || !journal_ || journalFor_ != file.path() || journal_->bytes() < 0)
-        return saveWhole(file, version, elements, mode);
+        return saveWhole(file, version, elements, mode, journal);
     std::string record;
     std::size_t nextKept = 0;   // a saved element stays in place when it follows the last one kept
     std::uint64_t previous = 0;
     for (const auto& element : elements) {
         auto [found, added] = saved_.try_emplace(element.id, Saved{nextKey_});
         Saved& saved = found->second;
-        if (!added && saved.seen == save) return saveWhole(file, version, elements, mode);   // one task twice
+        if (!added && saved.seen == save) return saveWhole(file, version, elements, mode, true);   // one task twice
         saved.seen = save;
         if (!added && saved.position >= nextKept) {
             nextKept = saved.position + 1;
@@ -307,19 +307,18 @@ bool TaskListWriter::save(const TaskListFile& file, std::string_view version, co
     const std::int64_t limit =
         std::max<std::int64_t>(static_cast<std::int64_t>(kJournalMinimum), kJournalPerList * journal_->baseBytes());
     if (journal_->bytes() + journal_->costOf(data) > limit || !journal_->append(data))
-        return saveWhole(file, version, elements, mode);
+        return saveWhole(file, version, elements, mode, true);
     return true;
 }
 
 bool TaskListWriter::saveWhole(const TaskListFile& file, std::string_view version, const std::vector<Element>& elements,
-                               unsigned mode) {
+                               unsigned mode, bool journal) {
     forget();
-    text_ = documentText(file.rootName(), version, elements.size(), [&](std::string& out) {
+    const std::string text = documentText(file.rootName(), version, elements.size(), [&](std::string& out) {
         for (const auto& element : elements) out += element.text;
     });
-    const bool written = file.saveText(text_, mode);
-    text_.clear();
-    if (!written) return false;
+    if (!file.saveText(text, mode)) return false;
+    if (!journal) return true;   // the list's identity changed: no journal follows it any more
     if (journalFor_ != file.path()) {
         journal_.emplace(file.path());
         journalFor_ = file.path();

@@ -83,7 +83,8 @@ public:
     void forget();
 
 private:
-    bool saveWhole(const TaskListFile& file, std::string_view version, const std::vector<Element>& elements, unsigned mode);
+    bool saveWhole(const TaskListFile& file, std::string_view version, const std::vector<Element>& elements, unsigned mode,
+                   bool journal);
 
     struct Saved {
         std::uint64_t key;
@@ -95,5 +96,4 @@ private:
     std::string journalFor_;               // that file
     std::uint64_t nextKey_ = 1, saves_ = 0;
     bool known_ = false;
-    std::string text_;   // a whole save's text, its buffer reused
 };
