@@ -1,6 +1,7 @@
 #include "transfer/engine/UploadManager.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
@@ -144,10 +145,22 @@ void UploadManager::addUploadObject(const std::shared_ptr<UploadObject>& task) {
     if (onWorker([this, task] { addUploadObject(task); })) return;
     if (!task || !isValidObject(task)) return;
     if (!uploadObjectList_) uploadObjectList_.emplace();
+    // The first name is checked against the queue; once it is taken, the folder's queued names are
+    // gathered once, so that photos of one second cost a pass of the queue, not a pass a try.
+    std::optional<std::unordered_set<std::string>> folderNames;
     task->nameApartFrom([&](const std::string& name) {
-        return std::any_of(uploadObjectList_->begin(), uploadObjectList_->end(), [&](const auto& queued) {
-            return queued && queued != task && queued->parentFolderId() == task->parentFolderId() && queued->fileName() == name;
-        });
+        if (folderNames) return folderNames->contains(name);
+        const auto sameFolder = [&](const auto& queued) {
+            return queued && queued != task && queued->parentFolderId() == task->parentFolderId();
+        };
+        const bool taken = std::any_of(uploadObjectList_->begin(), uploadObjectList_->end(),
+                                       [&](const auto& queued) { return sameFolder(queued) && queued->fileName() == name; });
+        if (taken) {
+            folderNames.emplace();
+            for (const auto& queued : *uploadObjectList_)
+                if (sameFolder(queued)) folderNames->insert(queued->fileName());
+        }
+        return taken;
     });
     uploadObjectList_->push_back(task);
     updateTempList();
