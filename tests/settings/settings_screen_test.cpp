@@ -315,6 +315,25 @@ TEST_F(CloudSettingsTest, OnATabletTheModalHasItsTitleAndABackButton) {
     EXPECT_TRUE(screen->title().empty());
     EXPECT_TRUE(rowShows("inviteCodeBtn", "输入邀请码"));
     shot("screen-tablet");
+    // Every button row, the first shown and those made while scrolling, keeps its button inside the
+    // row and as wide as it.
+    const auto reader = screen->settingsReader();
+    std::size_t checked = 0;
+    for (std::int64_t section = 0; section < reader->numberOfSections(); ++section)
+        for (std::int64_t row = 0; row < reader->numberOfRowsForSection(section); ++row) {
+            ui.scrollToRow(*screen->tableView(), platform::ui::IndexPath::forRow(row, section));
+            ui.advance(0.5);
+            for (const auto& view : ui.findAll([](const platform::ui::View& v) { return dynamic_cast<const SettingButtonCell*>(&v); })) {
+                const auto& cell = static_cast<const SettingButtonCell&>(*view);
+                SCOPED_TRACE(cell.lblTitle->text());
+                const auto button = cell.btn->frame();
+                EXPECT_GE(button.y(), 0);
+                EXPECT_LE(button.maxY(), cell.bounds().height());
+                EXPECT_EQ(button.width(), cell.contentView()->bounds().width());
+                ++checked;
+            }
+        }
+    EXPECT_GT(checked, 0u);
     ui.tap("返回");
     ui.advance(1);
     EXPECT_TRUE(UICustomModalManager::instance().modalVCArr().empty());

@@ -44,6 +44,8 @@ template <class Cell>
 std::shared_ptr<Cell> newCell(const char* identifier, double height = kHeight) {
     auto cell = std::make_shared<Cell>(platform::ui::TableViewCell::Style::Default, identifier);
     cell->setFrame(Rect(0, 0, kWidth, height));
+    // The rows' views are laid out in this size and follow the cell's later sizes from it.
+    cell->contentView()->setFrame(cell->bounds());
     return cell;
 }
 }  // namespace
