@@ -13,7 +13,7 @@
 namespace host {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kAddressBookUsage =
     "usage: addressbook [add NAME NUMBER [EMAIL] | add LAST FIRST [PHONE [EMAIL]] | clear | import FILE.vcf | grant | deny | ask | demo]\n";
 
 bool looksLikeNumber(const std::string& word) {
@@ -82,7 +82,7 @@ void addressBook(const std::string& argument) {
         platform::AddressBookPerson person;
         std::string first, second, phone, email;
         if (!(words >> first >> second)) {
-            std::cout << kUsage;
+            std::cout << kAddressBookUsage;
             return;
         }
         person.lastName = first;
@@ -127,7 +127,7 @@ void addressBook(const std::string& argument) {
         book.resetAuthorization();
         std::cout << "access not determined\n";
     } else {
-        std::cout << kUsage;
+        std::cout << kAddressBookUsage;
         return;
     }
     platform::RunLoop::main().runUntilIdle();

@@ -43,13 +43,13 @@ public:
     bool done = false;
 };
 
-struct Shown {
+struct ShownAdvert {
     std::shared_ptr<ADPlatformAdView> view;
     std::shared_ptr<void> delegate;
 };
 
-Shown& shown() {
-    static auto* s = new Shown;
+ShownAdvert& shown() {
+    static auto* s = new ShownAdvert;
     return *s;
 }
 

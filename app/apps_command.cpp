@@ -11,7 +11,7 @@
 namespace host {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kAppsUsage =
     "usage: apps install|remove SCHEME\n       apps openin NAME EXT... | apps openin remove NAME\n";
 
 // "openin NAME EXT…" lists an app in the open-in menu for those extensions (lower case, no dot);
@@ -33,7 +33,7 @@ void openIn(std::istringstream& in) {
         valid = valid && !ext.empty() && ext.find_first_of("./") == std::string::npos;
     }
     if (!valid) {
-        std::cout << kUsage;
+        std::cout << kAppsUsage;
         return;
     }
     platform::kits::OpenInApps::install(name, words);
@@ -53,7 +53,7 @@ void apps(const std::string& argument) {
     const bool valid = (verb == "install" || verb == "remove") && !scheme.empty() && extra.empty() &&
                        scheme.find_first_of(":/") == std::string::npos;
     if (!valid) {
-        std::cout << kUsage;
+        std::cout << kAppsUsage;
         return;
     }
     const bool install = verb == "install";

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: contactpicker tel|mail [NAME]\n";
+constexpr const char* kPickerUsage = "usage: contactpicker tel|mail [NAME]\n";
 constexpr std::int64_t kRootFolder = -11;
 
 // The root folder's file of that name (the first file for an empty name); none when not found.
@@ -44,7 +44,7 @@ void openPicker(const std::string& given) {
     std::string name;
     std::getline(words >> std::ws, name);
     if (kind != "tel" && kind != "mail") {
-        std::cout << kUsage;
+        std::cout << kPickerUsage;
         return;
     }
     if (!APIUtil::getUserInfo()) {
