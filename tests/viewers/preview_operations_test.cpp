@@ -157,7 +157,11 @@ TEST_F(PreviewOperationsTest, InformationPanelShowsTheFileAndASecondTapReopensIt
 TEST_F(PreviewOperationsTest, ShareAndCastOnPhoneAndTablet) {
     viewertest::ShareScreenMakers makers;
     const auto file = record(504, "deck.ppt");
-    const auto screen = push(file);
+    // Tapped before the main loop runs: the emulator has no such file, and once its download has
+    // failed, the wait panel of the file's information request covers the bar.
+    const auto screen = std::make_shared<PreviewDocumentController>();
+    screen->respFile = file;
+    navigation->pushViewController(screen, false);
     ui.tap("分享");
     ui.advance(1);
     const auto share = std::dynamic_pointer_cast<viewertest::HandedShareScreen>(navigation->topViewController());
