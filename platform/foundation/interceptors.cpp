@@ -25,7 +25,7 @@ struct TransparentHash {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
-struct Registry {
+struct HookRegistry {
     std::mutex mutex;
     Interceptors::Id lastId = 0;
     // By operation, in install order.
@@ -34,8 +34,8 @@ struct Registry {
     std::unordered_map<std::string, std::shared_ptr<const std::vector<std::shared_ptr<const void>>>> chains;
 };
 
-Registry& registry() {
-    static auto* r = new Registry;
+HookRegistry& hookRegistry() {
+    static auto* r = new HookRegistry;
     return *r;
 }
 
@@ -45,7 +45,7 @@ std::atomic<bool> Interceptors::anyInstalled_{false};
 
 Interceptors::Id Interceptors::add(std::string className, std::string operation, Scope scope, std::type_index type,
                                    std::shared_ptr<const void> wrapper) {
-    auto& r = registry();
+    auto& r = hookRegistry();
     std::lock_guard lock(r.mutex);
     const Id id = ++r.lastId;
     r.hooks[std::move(operation)].push_back(Hook{id, std::move(className), scope, type, std::move(wrapper)});
@@ -55,7 +55,7 @@ Interceptors::Id Interceptors::add(std::string className, std::string operation,
 }
 
 void Interceptors::remove(Id id) {
-    auto& r = registry();
+    auto& r = hookRegistry();
     std::lock_guard lock(r.mutex);
     for (auto it = r.hooks.begin(); it != r.hooks.end(); ++it) {
         if (std::erase_if(it->second, [&](const Hook& h) { return h.id == id; }) == 0) continue;
@@ -77,7 +77,7 @@ std::string Interceptors::levelOf(std::string_view className, std::string_view o
 
 std::shared_ptr<const Interceptors::Chain> Interceptors::chain(std::string_view className, std::string_view operation,
                                                                std::type_index type, bool superCall) {
-    auto& r = registry();
+    auto& r = hookRegistry();
     std::string key;
     bool anyLevel = false;
     {

@@ -12,7 +12,9 @@ namespace {
 // No DTD loading, no entity substitution, no network; libxml2 prints nothing (errors are collected).
 constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
-std::string_view view(const xmlChar* s) { return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view(); }
+std::string_view readerView(const xmlChar* s) {
+    return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
+}
 
 struct ReaderDeleter {
     void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
@@ -65,20 +67,20 @@ bool XmlReader::parse() {
         switch (xmlTextReaderNodeType(reader.get())) {
             case XML_READER_TYPE_ELEMENT: {
                 sawElement = true;
-                const std::string name(view(xmlTextReaderConstLocalName(reader.get())));
+                const std::string name(readerView(xmlTextReaderConstLocalName(reader.get())));
                 const bool empty = xmlTextReaderIsEmptyElement(reader.get()) == 1;
                 if (delegate_) delegate_->didStartElement(*this, name);
                 if (empty && !aborted_ && delegate_) delegate_->didEndElement(*this, name);
                 break;
             }
             case XML_READER_TYPE_END_ELEMENT:
-                if (delegate_) delegate_->didEndElement(*this, view(xmlTextReaderConstLocalName(reader.get())));
+                if (delegate_) delegate_->didEndElement(*this, readerView(xmlTextReaderConstLocalName(reader.get())));
                 break;
             case XML_READER_TYPE_TEXT:
             case XML_READER_TYPE_CDATA:
             case XML_READER_TYPE_WHITESPACE:
             case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
-                if (delegate_) delegate_->foundCharacters(*this, view(xmlTextReaderConstValue(reader.get())));
+                if (delegate_) delegate_->foundCharacters(*this, readerView(xmlTextReaderConstValue(reader.get())));
                 break;
             default:   // comments, processing instructions, entity references, the document type
                 break;

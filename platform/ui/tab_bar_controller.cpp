@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kItemTitleSize = 10;
 
-bool contains(const std::vector<std::shared_ptr<ViewController>>& list, const ViewController* controller) {
+bool containsTab(const std::vector<std::shared_ptr<ViewController>>& list, const ViewController* controller) {
     return std::any_of(list.begin(), list.end(), [controller](const auto& c) { return c.get() == controller; });
 }
 
@@ -66,11 +66,12 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
     CV_ASSERT_MAIN_THREAD();
     std::vector<std::shared_ptr<ViewController>> tabs;
     for (auto& controller : controllers)
-        if (controller && controller.get() != this && !contains(tabs, controller.get())) tabs.push_back(std::move(controller));
+        if (controller && controller.get() != this && !containsTab(tabs, controller.get()))
+            tabs.push_back(std::move(controller));
     const auto old = selectedViewController();
     const auto oldTabs = std::exchange(tabs_, std::move(tabs));
     for (const auto& controller : oldTabs)
-        if (!contains(tabs_, controller.get())) {
+        if (!containsTab(tabs_, controller.get())) {
             controller->willMoveToParentViewController(nullptr);
             if (controller == old && isShown()) controller->beginAppearanceTransition(false, false);
             if (controller->isViewLoaded() && controller->view()->superview() == viewIfLoaded())
@@ -79,14 +80,14 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
             if (controller == old) controller->endAppearanceTransition();
         }
     for (const auto& controller : tabs_)
-        if (!contains(oldTabs, controller.get())) {
+        if (!containsTab(oldTabs, controller.get())) {
             addChildViewController(controller);
             controller->didMoveToParentViewController(this);
         }
     const auto kept = std::find(tabs_.begin(), tabs_.end(), old);
     selected_ = tabs_.empty() ? kNotFound : kept != tabs_.end() ? static_cast<std::size_t>(kept - tabs_.begin()) : 0;
     tabBar_->reloadItems();
-    showSelected(contains(tabs_, old.get()) ? old : nullptr);
+    showSelected(containsTab(tabs_, old.get()) ? old : nullptr);
 }
 
 std::shared_ptr<ViewController> TabBarController::selectedViewController() const {

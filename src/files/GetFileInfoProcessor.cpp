@@ -8,9 +8,9 @@
 
 namespace {
 
-class Receiver : public CADelegateFileInfo {
+class FileInfoReceiver : public CADelegateFileInfo {
 public:
-    explicit Receiver(std::weak_ptr<GetFileInfoProcessor> processor) : processor_(std::move(processor)) {}
+    explicit FileInfoReceiver(std::weak_ptr<GetFileInfoProcessor> processor) : processor_(std::move(processor)) {}
     void getFileInfoResponse(CloudAPITask& task, std::shared_ptr<CARespFile> file, const CloudAPIError& error) override {
         if (const auto processor = processor_.lock()) processor->getFileInfoResponse(task, std::move(file), error);
     }
@@ -41,7 +41,7 @@ void GetFileInfoProcessor::requestGetFileInfo(const CAReqFileInfo& request, Resu
         CloudAPI::cancelTask(running->task.lock());
         tasksArray_.erase(running);
     }
-    auto task = CloudAPI::instance().getFileInfo(request, std::make_shared<Receiver>(weak_from_this()));
+    auto task = CloudAPI::instance().getFileInfo(request, std::make_shared<FileInfoReceiver>(weak_from_this()));
     if (!task) return;
     task->setContext(request.fileId);
     tasksArray_.push_back(Held{task, request.fileId, std::move(resultBlock)});

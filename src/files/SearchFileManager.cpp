@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::int32_t kSearchIconOption = 13;
+constexpr std::int32_t kSearchFileIconOption = 13;
 
 }  // namespace
 
@@ -63,7 +63,7 @@ void SearchFileManager::searchFile(std::int64_t folderId, const std::string& fil
     request.pageSize = pageSize;
     request.pageNum = pageNum;
     request.recursive = recursive ? 1 : 0;
-    request.iconOption = kSearchIconOption;
+    request.iconOption = kSearchFileIconOption;
     request.mediaType = FileSystemManager::getMediaTypeWithSystemFolder(systemFolderId);
     FileSystemManager::orderByWithFileLoadMore(folderId, request);
     searchFileProc_->searchFile(

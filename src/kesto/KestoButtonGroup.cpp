@@ -12,7 +12,7 @@ using platform::ui::Button;
 namespace {
 
 constexpr double kMargin = 13;
-constexpr double kButtonHeight = 30;
+constexpr double kGroupButtonHeight = 30;
 constexpr double kCheckSide = 15;
 
 }  // namespace
@@ -82,14 +82,14 @@ void KestoButtonGroup::layoutSubviews() {
     for (const auto& button : buttons_) {
         const double width = buttonWidth_ != 0 ? buttonWidth_ : KestoButton::buttonWidthWithText(*button, button->title());
         if (groupStyle_ == 1) {
-            button->setFrame({x, y, width, kButtonHeight});
-            y += kMargin + kButtonHeight;
+            button->setFrame({x, y, width, kGroupButtonHeight});
+            y += kMargin + kGroupButtonHeight;
         } else {
             if (breakMode_ && x + width > frame().width()) {
-                y += kMargin + kButtonHeight;
+                y += kMargin + kGroupButtonHeight;
                 x = kMargin;
             }
-            button->setFrame({x, y, width, kButtonHeight});
+            button->setFrame({x, y, width, kGroupButtonHeight});
             x = button->frame().maxX() + kMargin;
         }
         if (button->tag() == marked) updateSelectedButtonStatus(*button);

@@ -20,8 +20,8 @@ namespace {
 
 constexpr const char* kParentIndexFile = "fileParentIndex.plist";
 constexpr const char* kRevisionIndexFile = "fileLastRevIndex.plist";
-constexpr std::int64_t kRevisionReloadPageSize = 30;
-constexpr std::int32_t kListIconOption = 15;
+constexpr std::int64_t kHelperReloadPageSize = 30;
+constexpr std::int32_t kHelperListIconOption = 15;
 
 // The process-wide parent index: loaded on first use and kept in memory. A change reaches the file
 // within kParentIndexWriteDelay seconds, one write for every change made meanwhile, and at once when
@@ -224,17 +224,17 @@ void FileSystemHelper::getFolderInfoResponse(CloudAPITask&, std::shared_ptr<CARe
             platform::NotificationCenter::defaultCenter().post(FSFolderListIsChangeNotification, nullptr,
                                                                {{"folderId", folderId}});
         }
-        reqListFile(1, pageNum * kRevisionReloadPageSize, folderId, mediaType);
+        reqListFile(1, pageNum * kHelperReloadPageSize, folderId, mediaType);
         return;
     }
     if (pageNum != 0 && isLoadMore) loadFurtherPage(folderId, pageNum, mediaType);
 }
 
 void FileSystemHelper::loadFurtherPage(std::int64_t folderId, std::int64_t pageNum, std::int64_t mediaType) {
-    if (clearCurFileListLessThenREQ(folderId, pageNum, kRevisionReloadPageSize))
-        reqListFile(1, pageNum * kRevisionReloadPageSize, folderId, mediaType);
+    if (clearCurFileListLessThenREQ(folderId, pageNum, kHelperReloadPageSize))
+        reqListFile(1, pageNum * kHelperReloadPageSize, folderId, mediaType);
     else
-        reqListFile(pageNum, kRevisionReloadPageSize, folderId, mediaType);
+        reqListFile(pageNum, kHelperReloadPageSize, folderId, mediaType);
 }
 
 void FileSystemHelper::listFilesResponse(CloudAPITask&, std::int64_t folderId, std::shared_ptr<CARespListFiles> listFiles,
@@ -265,7 +265,7 @@ void FileSystemHelper::reqListFile(std::int64_t pageNum, std::int64_t pageSize, 
     CAReqListFile request;
     request.folderId = folderId;
     request.recursive = 0;
-    request.iconOption = kListIconOption;
+    request.iconOption = kHelperListIconOption;
     request.pageNum = pageNum;
     request.pageSize = pageSize;
     request.mediaAttr = 1;

@@ -13,20 +13,20 @@ namespace {
 constexpr std::int64_t kBeyond53Bits = (std::int64_t{1} << 53) + 1;
 
 // One delegate for every group space callback; each arrival is kept with its record.
-class GroupRecorder : public CADelegateListGroupSpace,
-                      public CADelegateNewListGroupSpace,
-                      public CADelegateSearchGroupSpace,
-                      public CADelegategetGroupSpaceInfo,
-                      public CADelegateUpdateGroupSpaceInfo,
-                      public CADelegateGetNewGroupSpaceInfo,
-                      public CADelegateSetGroupSpaceInfo,
-                      public CADelegateCreateGroupSpace,
-                      public CADelegateNewCreateGroupSpace,
-                      public CADelegateJoinGroupSpace,
-                      public CADelegateNewJoinGroupSpace,
-                      public CADelegateGetGroupSpaceJoinUrl,
-                      public CADelegateExitGroupSpace,
-                      public CADelegateCancelGroupSpace {
+class GroupSpaceRecorder : public CADelegateListGroupSpace,
+                           public CADelegateNewListGroupSpace,
+                           public CADelegateSearchGroupSpace,
+                           public CADelegategetGroupSpaceInfo,
+                           public CADelegateUpdateGroupSpaceInfo,
+                           public CADelegateGetNewGroupSpaceInfo,
+                           public CADelegateSetGroupSpaceInfo,
+                           public CADelegateCreateGroupSpace,
+                           public CADelegateNewCreateGroupSpace,
+                           public CADelegateJoinGroupSpace,
+                           public CADelegateNewJoinGroupSpace,
+                           public CADelegateGetGroupSpaceJoinUrl,
+                           public CADelegateExitGroupSpace,
+                           public CADelegateCancelGroupSpace {
 public:
     struct Call {
         std::string callback;
@@ -108,7 +108,7 @@ private:
 
 class GroupsE2ETest : public EmulatorTest {
 protected:
-    std::shared_ptr<GroupRecorder> recorder = std::make_shared<GroupRecorder>();
+    std::shared_ptr<GroupSpaceRecorder> recorder = std::make_shared<GroupSpaceRecorder>();
     CloudAPI& api = CloudAPI::instance();
 
     std::shared_ptr<CARespGetNewGroupSpaceInfo> createNamed(const std::string& name, std::int64_t joinWay = 0) {
@@ -159,7 +159,7 @@ TEST_F(GroupsE2ETest, NewerCreateListAndInformationKeepEveryDigitOfTheId) {
     info.groupNumber = groups[0]->groupNumber;
     info.needRole = true;
     api.getNewGroupSpaceInfoRequest(info, recorder);
-    const GroupRecorder::Call heard = recorder->next();
+    const GroupSpaceRecorder::Call heard = recorder->next();
     EXPECT_EQ(sentParams(), "groupNumber=" + *groups[0]->groupNumber + "&roleFlag=1&");
     EXPECT_EQ(heard.context.asDictionary()->at("Key_GroupSpace_SpaceId").toInt(), 42);
     const auto read = std::dynamic_pointer_cast<CARespGetNewGroupSpaceInfo>(heard.record);
@@ -215,7 +215,7 @@ TEST_F(GroupsE2ETest, OlderCreateJoinAddressExitAndDissolve) {
 
     CAReqListGroupSpace list;
     api.listGroupSpace(list, recorder, true);
-    const GroupRecorder::Call listed = recorder->next();
+    const GroupSpaceRecorder::Call listed = recorder->next();
     EXPECT_TRUE(listed.isMsg);
     const auto rows = std::dynamic_pointer_cast<CARespListGroupSpace>(listed.record);
     ASSERT_TRUE(rows);
@@ -260,7 +260,7 @@ TEST_F(GroupsE2ETest, OlderCreateJoinAddressExitAndDissolve) {
     CAReqCancelGroupSpace cancel;
     cancel.groupSpaceId = group->groupSpaceId;
     api.cancelGroupSpaceRequest(cancel, group->folderId, recorder);
-    const GroupRecorder::Call dissolved = recorder->next();
+    const GroupSpaceRecorder::Call dissolved = recorder->next();
     EXPECT_EQ(dissolved.error.code, 0);
     EXPECT_EQ(emulator().lastRequest()->path, "/v2group/cancelGroupSpace.action");
     EXPECT_EQ(dissolved.context.asDictionary()->at("fileId").toInt(), group->folderId);
@@ -280,7 +280,7 @@ TEST_F(GroupsE2ETest, SettingsSearchAndJoiningByApproval) {
     settings.groupName = "Book Club";
     settings.memo = "";
     api.setGroupSpaceInfoRequest(settings, recorder, true);
-    const GroupRecorder::Call set = recorder->next();
+    const GroupSpaceRecorder::Call set = recorder->next();
     EXPECT_EQ(set.error.code, 0);
     EXPECT_TRUE(set.context.asDictionary()->at("MSG").toBool());
     EXPECT_EQ(sentParams(), "groupSpaceId=" + std::to_string(group->groupSpaceId) + "&groupName=Book%20Club&memo=&");
@@ -297,7 +297,7 @@ TEST_F(GroupsE2ETest, SettingsSearchAndJoiningByApproval) {
 
     search.searchKey.reset();   // nothing of its own is sent; the service refuses, the delegate hears 3002
     api.searchGroupSpace(search, recorder);
-    const GroupRecorder::Call refused = recorder->next();
+    const GroupSpaceRecorder::Call refused = recorder->next();
     EXPECT_EQ(sentParams(), "&");
     EXPECT_EQ(refused.error.code, CloudAPIError::kBadResponse);
     EXPECT_FALSE(refused.record);

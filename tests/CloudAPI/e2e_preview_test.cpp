@@ -175,7 +175,7 @@ TEST_F(PreviewE2ETest, DocumentAddressComesFromTheConversionService) {
 }
 
 // Hands the task an answer document with the framework's error.
-void feed(CloudAPITask& task, std::string_view xml, const CloudAPIError& error = {}) {
+void feedPreview(CloudAPITask& task, std::string_view xml, const CloudAPIError& error = {}) {
     const auto document = platform::XmlDocument::parse(xml);
     ASSERT_TRUE(document);
     const auto root = document->root();
@@ -187,9 +187,10 @@ TEST(PreviewReadingTest, AnswersWithoutTheirValues) {
     auto preview = CloudAPITaskFactory::getCloudAPITask(10029, {}, [&](const platform::Value& url, const CloudAPIError&) {
         urls.push_back(url.asText());
     });
-    feed(*preview, "<previewResult><size>1</size></previewResult>");
-    feed(*preview, "<other/>");
-    feed(*preview, "<r><previewResult><url>a</url></previewResult><previewResult><url>b</url></previewResult></r>");
+    feedPreview(*preview, "<previewResult><size>1</size></previewResult>");
+    feedPreview(*preview, "<other/>");
+    feedPreview(*preview,
+                "<r><previewResult><url>a</url></previewResult><previewResult><url>b</url></previewResult></r>");
     EXPECT_EQ(urls, (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt, "a"}));
 
     std::vector<platform::Value> plays;
@@ -197,7 +198,7 @@ TEST(PreviewReadingTest, AnswersWithoutTheirValues) {
         EXPECT_EQ(error.code, 0);
         plays.push_back(result);
     });
-    feed(*play, "<other/>");   // an empty record, no error
+    feedPreview(*play, "<other/>");   // an empty record, no error
     ASSERT_EQ(plays.size(), 1u);
     ASSERT_TRUE(plays[0].asObject<PlayUrlResult>());
     EXPECT_EQ(plays[0].asObject<PlayUrlResult>()->url, "");

@@ -174,7 +174,7 @@ TEST_F(RewardsE2ETest, FeedbackSendsEveryFieldAndQrCodesBind) {
 }
 
 // Hands the task an answer document with the framework's error.
-void feed(CloudAPITask& task, std::string_view xml, const CloudAPIError& error = {}) {
+void feedReward(CloudAPITask& task, std::string_view xml, const CloudAPIError& error = {}) {
     const auto document = platform::XmlDocument::parse(xml);
     ASSERT_TRUE(document);
     const auto root = document->root();
@@ -184,8 +184,8 @@ void feed(CloudAPITask& task, std::string_view xml, const CloudAPIError& error =
 TEST(RewardReadingTest, MissingElementsGiveTheDefaultsAndBadResponse) {
     std::vector<std::pair<platform::Value, CloudAPIError>> answers;
     const auto keep = [&](const platform::Value& result, const CloudAPIError& error) { answers.emplace_back(result, error); };
-    feed(*CloudAPITaskFactory::getCloudAPITask(10076, {}, keep), "<other/>");
-    feed(*CloudAPITaskFactory::getCloudAPITask(10077, {}, keep), "<other/>");
+    feedReward(*CloudAPITaskFactory::getCloudAPITask(10076, {}, keep), "<other/>");
+    feedReward(*CloudAPITaskFactory::getCloudAPITask(10077, {}, keep), "<other/>");
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[0].second.code, CloudAPIError::kBadResponse);
     ASSERT_TRUE(answers[0].first.asObject<CARespUserSign>());

@@ -73,7 +73,7 @@ TEST_F(ShareParamsTest, BlockRequestsSendOnlyWhatIsSet) {
                 ElementsAre("shareId"));
 }
 
-void answer(CloudAPITask& task, std::string_view xml, CloudAPIError error = {}) {
+void answerShare(CloudAPITask& task, std::string_view xml, CloudAPIError error = {}) {
     const auto document = platform::XmlDocument::parse(xml);
     ASSERT_TRUE(document);
     const auto root = document->root();
@@ -95,8 +95,9 @@ TEST(ShareAnswerTest, ShareLinkTakesTheLastElementAndIsPresentOnFailure) {
     const auto delegate = std::make_shared<LinkRecorder>();
     const auto task = CloudAPITaskFactory::getCloudAPITask(37, {{"fileId", 5}, {"shareType", 3}}, delegate);
     ASSERT_TRUE(task);
-    answer(*task, "<r><shareLinkList><shareLink><fileId>1</fileId><url>u1</url><shareId>10</shareId></shareLink>"
-                  "<shareLink><fileId>2</fileId><url>u2</url><accessCode>c2</accessCode></shareLink></shareLinkList></r>");
+    answerShare(*task,
+                "<r><shareLinkList><shareLink><fileId>1</fileId><url>u1</url><shareId>10</shareId></shareLink>"
+                "<shareLink><fileId>2</fileId><url>u2</url><accessCode>c2</accessCode></shareLink></shareLinkList></r>");
     ASSERT_TRUE(delegate->link);
     EXPECT_EQ(delegate->link->fileId, 2);
     EXPECT_EQ(delegate->link->url, "u2");
@@ -104,8 +105,8 @@ TEST(ShareAnswerTest, ShareLinkTakesTheLastElementAndIsPresentOnFailure) {
     EXPECT_EQ(delegate->link->shareId, 0);   // missing in the later element
     EXPECT_EQ(delegate->shareType, 3);
 
-    answer(*task, "<r><shareLinkList><shareLink><url>u</url></shareLink></shareLinkList></r>",
-           CloudAPIError::errorWithCode(6009));
+    answerShare(*task, "<r><shareLinkList><shareLink><url>u</url></shareLink></shareLinkList></r>",
+                CloudAPIError::errorWithCode(6009));
     ASSERT_TRUE(delegate->link);
     EXPECT_EQ(delegate->link->url, "");
     EXPECT_EQ(delegate->error.code, 6009);
@@ -118,11 +119,11 @@ TEST(ShareAnswerTest, ReceivedShareDetailsReadTheIconOnlyWhenItHasChildren) {
             heard.push_back({result.asObject<CARespBeSharedFile>(), error});
         });
     ASSERT_TRUE(task);
-    answer(*task, "<r><beSharedFile><id>7</id><name>n</name><isFolder>1</isFolder><account>a</account>"
-                  "<icon/></beSharedFile></r>");
-    answer(*task, "<r><beSharedFile><icon><smallUrl>s</smallUrl><largeUrl>l</largeUrl></icon></beSharedFile></r>");
-    answer(*task, "<r/>");
-    answer(*task, "<r/>", CloudAPIError::errorWithCode(6025));
+    answerShare(*task, "<r><beSharedFile><id>7</id><name>n</name><isFolder>1</isFolder><account>a</account>"
+                       "<icon/></beSharedFile></r>");
+    answerShare(*task, "<r><beSharedFile><icon><smallUrl>s</smallUrl><largeUrl>l</largeUrl></icon></beSharedFile></r>");
+    answerShare(*task, "<r/>");
+    answerShare(*task, "<r/>", CloudAPIError::errorWithCode(6025));
     ASSERT_EQ(heard.size(), 4u);
     ASSERT_TRUE(heard[0].first);
     EXPECT_EQ(heard[0].first->fileId, 7);
@@ -145,10 +146,11 @@ TEST(ShareAnswerTest, SentShareDetailsAreDeliveredOnlyOnSuccess) {
             heard.push_back(result.asObject<ShareFileDetails>());
         });
     ASSERT_TRUE(task);
-    answer(*task, "<r><shareFileDetails><dumpCount>3</dumpCount><shareUrl>u</shareUrl><receiver><nickname>R</nickname>"
-                  "</receiver></shareFileDetails></r>");
-    answer(*task, "<r/>");
-    answer(*task, "<r/>", CloudAPIError::errorWithCode(6025));
+    answerShare(*task,
+                "<r><shareFileDetails><dumpCount>3</dumpCount><shareUrl>u</shareUrl><receiver><nickname>R</nickname>"
+                "</receiver></shareFileDetails></r>");
+    answerShare(*task, "<r/>");
+    answerShare(*task, "<r/>", CloudAPIError::errorWithCode(6025));
     ASSERT_EQ(heard.size(), 2u);
     ASSERT_TRUE(heard[0]);
     EXPECT_EQ(heard[0]->dumpCount, 3);

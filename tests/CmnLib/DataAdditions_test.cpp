@@ -6,15 +6,15 @@
 
 namespace {
 
-platform::Data bytes(std::string_view text) { return platform::Data(text.begin(), text.end()); }
+platform::Data textData(std::string_view text) { return platform::Data(text.begin(), text.end()); }
 
 TEST(Base64Test, EncodesGroupsWithPadding) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"", ""}, {"a", "YQ=="}, {"ab", "YWI="}, {"abc", "YWJj"}, {"abcd", "YWJjZA=="}};
     for (const auto& [plain, encoded] : cases) {
-        EXPECT_EQ(base64Encoding(bytes(plain)), encoded) << plain;
-        EXPECT_EQ(base64EncodedASCIIString(bytes(plain)), encoded) << plain;
-        EXPECT_EQ(base64EncodedUTF8StringWithSeparateLines(bytes(plain), false), encoded) << plain;
+        EXPECT_EQ(base64Encoding(textData(plain)), encoded) << plain;
+        EXPECT_EQ(base64EncodedASCIIString(textData(plain)), encoded) << plain;
+        EXPECT_EQ(base64EncodedUTF8StringWithSeparateLines(textData(plain), false), encoded) << plain;
     }
 }
 
@@ -30,9 +30,9 @@ TEST(Base64Test, EncodesEveryByteValueAndRoundTrips) {
 }
 
 TEST(Base64Test, FirstDecoderSkipsSpaceAndPaddingAndRejectsTheRest) {
-    EXPECT_EQ(dataWithBase64EncodedString("YW Jj\n"), bytes("abc"));
-    EXPECT_EQ(dataWithBase64EncodedString("YQ=="), bytes("a"));
-    EXPECT_EQ(dataWithBase64EncodedString("Y=W=I"), bytes("ab"));
+    EXPECT_EQ(dataWithBase64EncodedString("YW Jj\n"), textData("abc"));
+    EXPECT_EQ(dataWithBase64EncodedString("YQ=="), textData("a"));
+    EXPECT_EQ(dataWithBase64EncodedString("Y=W=I"), textData("ab"));
     EXPECT_EQ(dataWithBase64EncodedString(""), platform::Data{});
     EXPECT_EQ(dataWithBase64EncodedString("YW*j"), std::nullopt);
     EXPECT_EQ(dataWithBase64EncodedString("YWJjZ"), std::nullopt);   // one character over
@@ -40,10 +40,10 @@ TEST(Base64Test, FirstDecoderSkipsSpaceAndPaddingAndRejectsTheRest) {
 }
 
 TEST(Base64Test, LenientDecoderSkipsEverythingOutsideTheAlphabet) {
-    EXPECT_EQ(dataFromBase64UTF8String("YWJj\r\n"), bytes("abc"));
-    EXPECT_EQ(dataFromBase64UTF8String("YWI="), bytes("ab"));
-    EXPECT_EQ(dataFromBase64UTF8String("Y\xC3\xA9W*Jj"), bytes("abc"));
-    EXPECT_EQ(dataFromBase64UTF8String("YWJjZ"), bytes("abc"));   // a lone last character adds nothing
+    EXPECT_EQ(dataFromBase64UTF8String("YWJj\r\n"), textData("abc"));
+    EXPECT_EQ(dataFromBase64UTF8String("YWI="), textData("ab"));
+    EXPECT_EQ(dataFromBase64UTF8String("Y\xC3\xA9W*Jj"), textData("abc"));
+    EXPECT_EQ(dataFromBase64UTF8String("YWJjZ"), textData("abc"));   // a lone last character adds nothing
     EXPECT_EQ(dataFromBase64UTF8String("*** ==="), platform::Data{});
 }
 
@@ -66,10 +66,10 @@ TEST(Base64Test, SeparatesLinesOf64CharactersWithCrLf) {
 }
 
 TEST(Base64Test, StrictAsciiDecoder) {
-    EXPECT_EQ(dataWithBase64ASCIIString("YWJj"), bytes("abc"));
-    EXPECT_EQ(dataWithBase64ASCIIString("YWI="), bytes("ab"));
-    EXPECT_EQ(dataWithBase64ASCIIString("YQ=="), bytes("a"));
-    EXPECT_EQ(dataWithBase64ASCIIString("YQ"), bytes("a"));
+    EXPECT_EQ(dataWithBase64ASCIIString("YWJj"), textData("abc"));
+    EXPECT_EQ(dataWithBase64ASCIIString("YWI="), textData("ab"));
+    EXPECT_EQ(dataWithBase64ASCIIString("YQ=="), textData("a"));
+    EXPECT_EQ(dataWithBase64ASCIIString("YQ"), textData("a"));
     EXPECT_EQ(dataWithBase64ASCIIString(""), platform::Data{});
     EXPECT_EQ(dataWithBase64ASCIIString("YW Jj"), std::nullopt);
     EXPECT_EQ(dataWithBase64ASCIIString("YQ==YQ=="), std::nullopt);

@@ -11,7 +11,7 @@ namespace {
 
 namespace fs = platform::fs;
 
-platform::Data bytes(std::string_view text) { return platform::Data(text.begin(), text.end()); }
+platform::Data payload(std::string_view text) { return platform::Data(text.begin(), text.end()); }
 
 class LocalURLCacheTest : public SandboxFixture {
 protected:
@@ -36,30 +36,30 @@ TEST_F(LocalURLCacheTest, FilesAreNamedByTheMD5OfTheAddress) {
 
 TEST_F(LocalURLCacheTest, TheFirstStoredBytesStay) {
     EXPECT_EQ(cache.cachedDataWithURL(url), std::nullopt);
-    cache.cacheDataWithURL(bytes("first"), url);
-    cache.cacheDataWithURL(bytes("second"), url);
-    EXPECT_EQ(cache.cachedDataWithURL(url), bytes("first"));
+    cache.cacheDataWithURL(payload("first"), url);
+    cache.cacheDataWithURL(payload("second"), url);
+    EXPECT_EQ(cache.cachedDataWithURL(url), payload("first"));
     EXPECT_EQ(fs::contentsOfDirectory(cache.dataPath()).size(), 1u);   // no temporary file left
 
     cache.removeCache(url);
     EXPECT_EQ(cache.cachedDataWithURL(url), std::nullopt);
-    cache.cacheDataWithURL(bytes("second"), url);
-    EXPECT_EQ(cache.cachedDataWithURL(url), bytes("second"));
+    cache.cacheDataWithURL(payload("second"), url);
+    EXPECT_EQ(cache.cachedDataWithURL(url), payload("second"));
 }
 
 TEST_F(LocalURLCacheTest, AddressesDifferingInAQueryAreTwoEntries) {
-    cache.cacheDataWithURL(bytes("small"), url);
-    cache.cacheDataWithURL(bytes("large"), "http://host/icon.png?size=large");
-    EXPECT_EQ(cache.cachedDataWithURL(url), bytes("small"));
-    EXPECT_EQ(cache.cachedDataWithURL("http://host/icon.png?size=large"), bytes("large"));
+    cache.cacheDataWithURL(payload("small"), url);
+    cache.cacheDataWithURL(payload("large"), "http://host/icon.png?size=large");
+    EXPECT_EQ(cache.cachedDataWithURL(url), payload("small"));
+    EXPECT_EQ(cache.cachedDataWithURL("http://host/icon.png?size=large"), payload("large"));
 }
 
 TEST_F(LocalURLCacheTest, NamedEntriesStayInsideTheDirectory) {
-    cache.cacheDataWithURLWithMD5(bytes("named"), url, "0123abcd");
-    EXPECT_EQ(fs::readFile(cache.cachedFileWithURLWithMD5(url, "0123abcd")), bytes("named"));
+    cache.cacheDataWithURLWithMD5(payload("named"), url, "0123abcd");
+    EXPECT_EQ(fs::readFile(cache.cachedFileWithURLWithMD5(url, "0123abcd")), payload("named"));
     for (const char* name : {"../escaped", "..", "a/b", ""}) {
         EXPECT_EQ(cache.cachedFileWithURLWithMD5(url, name), "") << name;
-        cache.cacheDataWithURLWithMD5(bytes("x"), url, name);
+        cache.cacheDataWithURLWithMD5(payload("x"), url, name);
     }
     EXPECT_FALSE(fs::exists(fs::join(CmnFunc::getCachesDirectory(), "escaped")));
     EXPECT_EQ(fs::contentsOfDirectory(cache.dataPath()), std::vector<std::string>{"0123abcd"});
@@ -69,12 +69,12 @@ TEST_F(LocalURLCacheTest, AnUnreadableEntryIsDropped) {
     ASSERT_TRUE(fs::createDirectory(cache.cachedFileWithURL(url)));   // in place of a file
     EXPECT_EQ(cache.cachedDataWithURL(url), std::nullopt);
     EXPECT_FALSE(fs::exists(cache.cachedFileWithURL(url)));
-    cache.cacheDataWithURL(bytes("fresh"), url);
-    EXPECT_EQ(cache.cachedDataWithURL(url), bytes("fresh"));
+    cache.cacheDataWithURL(payload("fresh"), url);
+    EXPECT_EQ(cache.cachedDataWithURL(url), payload("fresh"));
 }
 
 TEST_F(LocalURLCacheTest, ClearCacheEmptiesTheDirectory) {
-    cache.cacheDataWithURL(bytes("x"), url);
+    cache.cacheDataWithURL(payload("x"), url);
     cache.clearCache();
     EXPECT_TRUE(fs::isDirectory(cache.dataPath()));
     EXPECT_TRUE(fs::contentsOfDirectory(cache.dataPath()).empty());
@@ -84,11 +84,11 @@ TEST_F(LocalURLCacheTest, ClearCacheOfAMissingDirectoryDoesNotCreateIt) {
     ASSERT_TRUE(fs::removeItem(cache.dataPath()));
     cache.clearCache();
     EXPECT_FALSE(fs::exists(cache.dataPath()));
-    cache.cacheDataWithURL(bytes("x"), url);   // fails silently
+    cache.cacheDataWithURL(payload("x"), url);   // fails silently
     EXPECT_EQ(cache.cachedDataWithURL(url), std::nullopt);
     cache.initCache();
-    cache.cacheDataWithURL(bytes("x"), url);
-    EXPECT_EQ(cache.cachedDataWithURL(url), bytes("x"));
+    cache.cacheDataWithURL(payload("x"), url);
+    EXPECT_EQ(cache.cachedDataWithURL(url), payload("x"));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ namespace {
 
 constexpr const char* kDemoPassword = "velto-demo-2026";
 
-class RecordingDelegate : public AurinAccountDelegate {
+class PageRecordingDelegate : public AurinAccountDelegate {
 public:
     struct Event {
         std::string kind{};
@@ -76,7 +76,7 @@ protected:
         root_ = std::make_shared<platform::ui::ViewController>();
         window_->setRootViewController(root_);
         window_->makeKeyAndVisible();
-        delegate_ = std::make_shared<RecordingDelegate>();
+        delegate_ = std::make_shared<PageRecordingDelegate>();
         account_ = AurinAccount::initWithSelfKey(AurinAccountSettings::appKey(), AurinAccountSettings::appSecret(),
                                                  delegate_);
         account_->rootViewController = root_;
@@ -145,7 +145,7 @@ protected:
     emu::AccountService service_{emu::AccountService::Options{.appSecret = AurinAccountSettings::appSecret()}};
     std::shared_ptr<platform::ui::Window> window_;
     std::shared_ptr<platform::ui::ViewController> root_;
-    std::shared_ptr<RecordingDelegate> delegate_;
+    std::shared_ptr<PageRecordingDelegate> delegate_;
     std::shared_ptr<AurinAccount> account_;
 };
 

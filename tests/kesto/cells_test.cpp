@@ -19,7 +19,7 @@ using platform::Image;
 
 namespace {
 
-const Image kPicture = Image::fromColor(Color::rgb(0, 0, 255), {20, 20});
+const Image kCellPicture = Image::fromColor(Color::rgb(0, 0, 255), {20, 20});
 
 class KestoCellsTest : public uitest::UiTest {
 protected:
@@ -41,8 +41,8 @@ TEST_F(KestoCellsTest, EveryKindMakesItsRowWithItsPartsHidden) {
         EXPECT_EQ(manager->getFileNameText(), "name");
         manager->setContentText("content");
         EXPECT_EQ(manager->getContentText(), c.contentShown ? "content" : "");
-        manager->setArrowIconeImage(kPicture);
-        manager->setHeadIconeImage(kPicture);
+        manager->setArrowIconeImage(kCellPicture);
+        manager->setHeadIconeImage(kCellPicture);
         EXPECT_EQ(static_cast<bool>(manager->getTableHeadIconeObject()), c.headReached);
         if (c.headReached) {
             EXPECT_TRUE(manager->getTableHeadIconeObject()->image());
@@ -50,7 +50,7 @@ TEST_F(KestoCellsTest, EveryKindMakesItsRowWithItsPartsHidden) {
     }
     EXPECT_TRUE(manager->singleImageCell->BadgeImage->isHidden());     // kind 8 last
     EXPECT_TRUE(manager->multlineImageCell->arrowImage->isHidden());   // kind 11 last
-    EXPECT_FALSE(manager->multlineImageCell->arrowImage->image().surface() == kPicture.surface());
+    EXPECT_FALSE(manager->multlineImageCell->arrowImage->image().surface() == kCellPicture.surface());
     EXPECT_TRUE(manager->getMultlineCtrlViewObject());
 }
 

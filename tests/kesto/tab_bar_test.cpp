@@ -29,7 +29,7 @@ platform::Size measured(const std::string& text, double width) {
     return platform::measureText(text, style, {width, 20});
 }
 
-class RecordingDelegate : public KestoTabBarDelegate {
+class TabBarRecordingDelegate : public KestoTabBarDelegate {
 public:
     std::optional<bool> tabBarShouldSelectItemAtIndex(KestoTabBar&, std::int64_t index) override {
         asked.push_back(index);
@@ -169,7 +169,7 @@ TEST_F(KestoTabBarTest, TallItemReachesAboveTheBar) {
 }
 
 TEST_F(KestoTabBarTest, SelectionAsksAndTellsTheDelegate) {
-    auto delegate = std::make_shared<RecordingDelegate>();
+    auto delegate = std::make_shared<TabBarRecordingDelegate>();
     delegate->refused = 2;
     bar->setDelegate(delegate);
     auto items = makeItems(3);

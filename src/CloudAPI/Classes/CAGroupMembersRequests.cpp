@@ -94,7 +94,7 @@ platform::Dictionary feedParams(const CAReqAllGroupSpaceInfoFile& request) {
     return params.take();
 }
 
-CABlockBase::Completion errorBlock(std::function<void(const CloudAPIError&)> block) {
+CABlockBase::Completion memberErrorBlock(std::function<void(const CloudAPIError&)> block) {
     if (!block) return {};
     return [block = std::move(block)](const platform::Value&, const CloudAPIError& error) { block(error); };
 }
@@ -176,7 +176,7 @@ CABlockBase::TaskPtr CAUpdateMemberInfoBlock::updateMemberInfoApi(const UpdateMe
     if (request.role > 0) params.add("role", request.role);
     if (!APIUtil::isEmptyStr(request.userAccount)) params.add("userAccount", *request.userAccount);
     if (!APIUtil::isEmptyStr(request.userName)) params.add("userName", *request.userName);
-    return getTask(kUpdateMemberInfo, params.take(), errorBlock(std::move(block)));
+    return getTask(kUpdateMemberInfo, params.take(), memberErrorBlock(std::move(block)));
 }
 
 CABlockBase::TaskPtr CAAuditMemberListBlock::getAuditGroupSpaceMemberList(const CAReqAuditGroupMemberList& request,
@@ -272,7 +272,7 @@ CABlockBase::TaskPtr CAGroupBatchSaveFileBlock::groupBatchSaveFileApi(const Grou
     CAParamList params;
     if (isPresent(request.fileIdList)) params.add("fileIdList", *request.fileIdList);
     if (request.destParentFolderId) params.add("destParentFolderId", *request.destParentFolderId);
-    return getTask(kGroupBatchSaveFile, params.take(), errorBlock(std::move(block)));
+    return getTask(kGroupBatchSaveFile, params.take(), memberErrorBlock(std::move(block)));
 }
 
 CABlockBase::TaskPtr CAListGroupTopBlock::listGroupTopApi(const ListGroupTopRequest& request, Block block) {
@@ -289,7 +289,7 @@ CABlockBase::TaskPtr CAUpdateGroupTopFileBlock::updateGroupTopFileApi(const Upda
     if (request.groupSpaceId > 0) params.add("groupSpaceId", request.groupSpaceId);
     if (request.fileId > 0) params.add("fileId", request.fileId);
     if (request.opType > 0) params.add("opType", request.opType);
-    return getTask(kUpdateGroupTopFile, params.take(), errorBlock(std::move(block)));
+    return getTask(kUpdateGroupTopFile, params.take(), memberErrorBlock(std::move(block)));
 }
 
 // --- Activity

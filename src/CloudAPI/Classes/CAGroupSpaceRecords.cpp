@@ -37,7 +37,7 @@ void encodeReal(KeyedArchiver& coder, std::string_view key, std::int64_t value) 
 }
 
 template <class T>
-void encodeList(KeyedArchiver& coder, std::string_view key, const std::optional<CAList<T>>& list) {
+void encodeRecordList(KeyedArchiver& coder, std::string_view key, const std::optional<CAList<T>>& list) {
     if (!list) {
         coder.encodeValue(key, {});
         return;
@@ -50,7 +50,7 @@ void encodeList(KeyedArchiver& coder, std::string_view key, const std::optional<
 
 // The archived array of T; an entry of another kind fails the archive.
 template <class T>
-std::optional<CAList<T>> decodeList(KeyedUnarchiver& coder, std::string_view key) {
+std::optional<CAList<T>> decodeRecordList(KeyedUnarchiver& coder, std::string_view key) {
     const platform::Value value = coder.decodeValue(key);
     if (value.isNull()) return std::nullopt;
     const platform::Array* array = value.asArray();
@@ -140,12 +140,12 @@ bool CARespGetNewGroupSpaceInfo::initWithCoder(KeyedUnarchiver& coder) {
 
 void CARespListGroupSpace::encodeWithCoder(KeyedArchiver& coder) const {
     coder.encodeInt32("Key_GroupSpace_count", count);
-    encodeList(coder, "Key_GroupSpace_GroupSpaces", groupSpaces);
+    encodeRecordList(coder, "Key_GroupSpace_GroupSpaces", groupSpaces);
 }
 
 bool CARespListGroupSpace::initWithCoder(KeyedUnarchiver& coder) {
     count = coder.decodeInt32("Key_GroupSpace_count");
-    groupSpaces = decodeList<platform::Object>(coder, "Key_GroupSpace_GroupSpaces");
+    groupSpaces = decodeRecordList<platform::Object>(coder, "Key_GroupSpace_GroupSpaces");
     return !coder.failed();
 }
 
@@ -216,7 +216,7 @@ void CARespGetGroupSpaceInfo::encodeWithCoder(KeyedArchiver& coder) const {
     encodeText(coder, "Key_GroupSpace_creator_userAccount", cret_userAccount);
     encodeText(coder, "Key_GroupSpace_creator_nickname", cret_nickname);
     encodeText(coder, "Key_GroupSpace_creator_icon", cret_icon);
-    encodeList(coder, "Key_GroupSpace_receiver", receivers);
+    encodeRecordList(coder, "Key_GroupSpace_receiver", receivers);
 }
 
 bool CARespGetGroupSpaceInfo::initWithCoder(KeyedUnarchiver& coder) {
@@ -225,7 +225,7 @@ bool CARespGetGroupSpaceInfo::initWithCoder(KeyedUnarchiver& coder) {
     cret_userAccount = coder.decodeText("Key_GroupSpace_creator_userAccount");
     cret_nickname = coder.decodeText("Key_GroupSpace_creator_nickname");
     cret_icon = coder.decodeText("Key_GroupSpace_creator_icon");
-    receivers = decodeList<CARespGroupSpaceMember>(coder, "Key_GroupSpace_receiver");
+    receivers = decodeRecordList<CARespGroupSpaceMember>(coder, "Key_GroupSpace_receiver");
     return !coder.failed();
 }
 
@@ -279,12 +279,12 @@ bool CARespGetGroupSpaceMember_Group::initWithCoder(KeyedUnarchiver& coder) {
 
 void CARespGetGroupSpaceMember::encodeWithCoder(KeyedArchiver& coder) const {
     coder.encodeInt32("allCount", allCount);
-    encodeList(coder, "allGroupMember", allGroupMember);
+    encodeRecordList(coder, "allGroupMember", allGroupMember);
 }
 
 bool CARespGetGroupSpaceMember::initWithCoder(KeyedUnarchiver& coder) {
     allCount = coder.decodeInt32("allCount");
-    allGroupMember = decodeList<CARespGetGroupSpaceMember_Group>(coder, "allGroupMember");
+    allGroupMember = decodeRecordList<CARespGetGroupSpaceMember_Group>(coder, "allGroupMember");
     return !coder.failed();
 }
 
@@ -311,12 +311,12 @@ bool CARespAuditMember::initWithCoder(KeyedUnarchiver& coder) {
 
 void CARespAuditGroupMemberList::encodeWithCoder(KeyedArchiver& coder) const {
     coder.encodeInt32("allAuditCount", allAuditCount);
-    encodeList(coder, "allAuditGroupMember", allAuditGroupMember);
+    encodeRecordList(coder, "allAuditGroupMember", allAuditGroupMember);
 }
 
 bool CARespAuditGroupMemberList::initWithCoder(KeyedUnarchiver& coder) {
     allAuditCount = coder.decodeInt32("allAuditCount");
-    allAuditGroupMember = decodeList<CARespAuditMember>(coder, "allAuditGroupMember");
+    allAuditGroupMember = decodeRecordList<CARespAuditMember>(coder, "allAuditGroupMember");
     return !coder.failed();
 }
 

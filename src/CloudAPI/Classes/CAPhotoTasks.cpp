@@ -92,7 +92,7 @@ void answer(const CloudAPITask& task, platform::Value result, const CloudAPIErro
     if (task.block()) task.block()(result, error);
 }
 
-platform::Value resultValue(std::shared_ptr<platform::Object> record) {
+platform::Value photoResultValue(std::shared_ptr<platform::Object> record) {
     return record ? platform::Value(std::move(record)) : platform::Value();
 }
 
@@ -158,7 +158,7 @@ void CATaskGetAlbumInfoBlock::_dealWithResponse(const XmlNode* root, const Cloud
         album->memo = Reader::textOf(*element, "memo");
         readIcon(*element, album->smallUrl, album->largeUrl);
     }
-    answer(*this, resultValue(std::move(album)), result);
+    answer(*this, photoResultValue(std::move(album)), result);
 }
 
 std::string CATaskCreateAlbumBlock::_getRequestURI() const { return "/photo/createAlbum.action"; }
@@ -215,7 +215,7 @@ void CATaskListAlbumFileBlock::_dealWithResponse(const XmlNode* root, const Clou
             record->albumFileList = readEntries<CARespPhotoFile>(*list, "photoFile", readAlbumPhoto);
         }
     }
-    answer(*this, resultValue(std::move(record)), result);
+    answer(*this, photoResultValue(std::move(record)), result);
 }
 
 std::string CATaskAddFileToAlbumBlock::_getRequestURI() const { return "/photo/addFileToAlbum.action"; }

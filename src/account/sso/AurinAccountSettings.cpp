@@ -6,7 +6,7 @@
 
 namespace {
 
-std::mutex gMutex;
+std::mutex gUrlMutex;
 std::string gApiBaseUrl;
 std::string gSecureApiBaseUrl;
 
@@ -21,19 +21,19 @@ std::string AurinAccountSettings::appKey() { return infoText("AurinAccountAppKey
 std::string AurinAccountSettings::appSecret() { return infoText("AurinAccountAppSecret"); }
 
 std::string AurinAccountSettings::apiBaseUrl() {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gUrlMutex);
     return gApiBaseUrl.empty() ? infoText("AurinAccountApiBaseUrl") : gApiBaseUrl;
 }
 
 std::string AurinAccountSettings::secureApiBaseUrl() {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gUrlMutex);
     return gSecureApiBaseUrl.empty() ? infoText("AurinAccountSecureApiBaseUrl") : gSecureApiBaseUrl;
 }
 
 std::string AurinAccountSettings::coinApiBaseUrl() { return infoText("AurinCoinApiBaseUrl"); }
 
 void AurinAccountSettings::setApiBaseUrls(std::string apiBaseUrl, std::string secureApiBaseUrl) {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gUrlMutex);
     gApiBaseUrl = std::move(apiBaseUrl);
     gSecureApiBaseUrl = std::move(secureApiBaseUrl);
 }

@@ -18,7 +18,7 @@ namespace fs = platform::fs;
 
 namespace {
 
-Data bytes(std::string_view text) { return Data(text.begin(), text.end()); }
+Data blob(std::string_view text) { return Data(text.begin(), text.end()); }
 
 unsigned modeOf(const std::string& path) {
     struct stat info {};
@@ -43,24 +43,24 @@ TEST_F(KeychainTest, ItemsAreKeptPerServiceAndAccount) {
 
     const Data binary{0, 1, 0, 255};
     ASSERT_TRUE(Keychain::setPassword("svc", "alice", binary));
-    ASSERT_TRUE(Keychain::setPassword("svc", "bob", bytes("b")));
+    ASSERT_TRUE(Keychain::setPassword("svc", "bob", blob("b")));
     ASSERT_TRUE(Keychain::setPassword("other", "alice", {}));
     EXPECT_EQ(Keychain::password("svc", "alice"), binary);
-    EXPECT_EQ(Keychain::password("svc", "bob"), bytes("b"));
+    EXPECT_EQ(Keychain::password("svc", "bob"), blob("b"));
     EXPECT_EQ(Keychain::password("other", "alice"), Data{});   // empty, yet present
 
-    ASSERT_TRUE(Keychain::setPassword("svc", "alice", bytes("replaced")));
-    EXPECT_EQ(Keychain::password("svc", "alice"), bytes("replaced"));
+    ASSERT_TRUE(Keychain::setPassword("svc", "alice", blob("replaced")));
+    EXPECT_EQ(Keychain::password("svc", "alice"), blob("replaced"));
 
     ASSERT_TRUE(Keychain::deletePassword("svc", "alice"));
     EXPECT_EQ(Keychain::password("svc", "alice"), std::nullopt);
-    EXPECT_EQ(Keychain::password("svc", "bob"), bytes("b"));
+    EXPECT_EQ(Keychain::password("svc", "bob"), blob("b"));
     EXPECT_EQ(Keychain::password("other", "alice"), Data{});
 }
 
 TEST_F(KeychainTest, StoreIsEncryptedPrivateAndOutlivesTheAppData) {
     const std::string secret = "operator-access-token-0123456789";
-    ASSERT_TRUE(Keychain::setPassword("cloudvelto.session", "alice", bytes(secret)));
+    ASSERT_TRUE(Keychain::setPassword("cloudvelto.session", "alice", blob(secret)));
 
     EXPECT_EQ(modeOf(folder()), 0700u);
     EXPECT_EQ(modeOf(itemsPath()), 0600u);
@@ -72,7 +72,7 @@ TEST_F(KeychainTest, StoreIsEncryptedPrivateAndOutlivesTheAppData) {
 
     ASSERT_TRUE(fs::removeItem(platform::Sandbox::documents()));
     ASSERT_TRUE(fs::removeItem(platform::Sandbox::library()));
-    EXPECT_EQ(Keychain::password("cloudvelto.session", "alice"), bytes(secret));
+    EXPECT_EQ(Keychain::password("cloudvelto.session", "alice"), blob(secret));
 }
 
 TEST_F(KeychainTest, TheKeyIsSealedToTheMachineAndAnOldPlainKeyIsSealedOnFirstUse) {
@@ -84,20 +84,20 @@ TEST_F(KeychainTest, TheKeyIsSealedToTheMachineAndAnOldPlainKeyIsSealedOnFirstUs
 
     // Without a machine identity the key is written plain, as earlier versions did.
     Keychain::setMachineIdentityReader([path = none] { return fs::readFile(path); });
-    ASSERT_TRUE(Keychain::setPassword("svc", "alice", bytes("secret")));
+    ASSERT_TRUE(Keychain::setPassword("svc", "alice", blob("secret")));
     const auto plain = fs::readFile(keyPath());
     ASSERT_TRUE(plain);
     ASSERT_EQ(plain->size(), 32u);
 
     // With one, the plain key is sealed on first use and the items still open.
     Keychain::setMachineIdentityReader([path = machineA] { return fs::readFile(path); });
-    EXPECT_EQ(Keychain::password("svc", "alice"), bytes("secret"));
+    EXPECT_EQ(Keychain::password("svc", "alice"), blob("secret"));
     const auto sealed = fs::readFile(keyPath());
     ASSERT_TRUE(sealed);
     EXPECT_NE(sealed->size(), 32u);
     EXPECT_EQ(std::search(sealed->begin(), sealed->end(), plain->begin(), plain->end()), sealed->end());
     EXPECT_EQ(modeOf(keyPath()), 0600u);
-    EXPECT_EQ(Keychain::password("svc", "alice"), bytes("secret"));
+    EXPECT_EQ(Keychain::password("svc", "alice"), blob("secret"));
     EXPECT_FALSE(Keychain::takeSetAsideNotice());
 
     // The home carried to another machine opens nothing: the store is set aside and the app told.
@@ -121,13 +121,13 @@ TEST_F(KeychainTest, DamagedStoreReadsEmptyIsSetAsideAndReplacedByTheNextWrite) 
         {"flipped byte", [&] { rewrite(itemsPath(), [](Data& d) { d[d.size() / 2] ^= 0x01; }); }},
         {"truncated", [&] { rewrite(itemsPath(), [](Data& d) { d.resize(d.size() - 1); }); }},
         {"too short", [&] { rewrite(itemsPath(), [](Data& d) { d.resize(3); }); }},
-        {"not ours", [&] { rewrite(itemsPath(), [](Data& d) { d = bytes("<plist>nothing here</plist>"); }); }},
+        {"not ours", [&] { rewrite(itemsPath(), [](Data& d) { d = blob("<plist>nothing here</plist>"); }); }},
         {"key cut", [&] { rewrite(keyPath(), [](Data& d) { d.resize(16); }); }},
         {"key gone", [&] { ASSERT_TRUE(fs::removeItem(keyPath())); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(Keychain::setPassword("svc", "old", bytes("lost")));
+        ASSERT_TRUE(Keychain::setPassword("svc", "old", blob("lost")));
         EXPECT_FALSE(Keychain::takeSetAsideNotice());
         c.damage();
         const auto damaged = fs::readFile(itemsPath());
@@ -135,8 +135,8 @@ TEST_F(KeychainTest, DamagedStoreReadsEmptyIsSetAsideAndReplacedByTheNextWrite) 
         EXPECT_EQ(fs::readFile(itemsPath() + ".damaged"), damaged);
         EXPECT_FALSE(fs::exists(itemsPath()));
 
-        ASSERT_TRUE(Keychain::setPassword("svc", "new", bytes("kept")));
-        EXPECT_EQ(Keychain::password("svc", "new"), bytes("kept"));
+        ASSERT_TRUE(Keychain::setPassword("svc", "new", blob("kept")));
+        EXPECT_EQ(Keychain::password("svc", "new"), blob("kept"));
         EXPECT_EQ(Keychain::password("svc", "old"), std::nullopt);
         EXPECT_EQ(fs::readFile(itemsPath() + ".damaged"), damaged);   // the next write leaves it
         EXPECT_TRUE(Keychain::takeSetAsideNotice());
@@ -144,8 +144,8 @@ TEST_F(KeychainTest, DamagedStoreReadsEmptyIsSetAsideAndReplacedByTheNextWrite) 
         testsupport::clearKeychain();
     }
     // The notice reads the store when nothing has read it yet in this launch.
-    ASSERT_TRUE(Keychain::setPassword("svc", "old", bytes("lost")));
-    ASSERT_TRUE(fs::writeAtomically(itemsPath(), bytes("damaged"), 0600));
+    ASSERT_TRUE(Keychain::setPassword("svc", "old", blob("lost")));
+    ASSERT_TRUE(fs::writeAtomically(itemsPath(), blob("damaged"), 0600));
     EXPECT_TRUE(Keychain::takeSetAsideNotice());
     EXPECT_TRUE(fs::exists(itemsPath() + ".damaged"));
 }
@@ -156,13 +156,13 @@ TEST_F(KeychainTest, ConcurrentWritersLoseNothing) {
         writers.push_back(std::async(std::launch::async, [t] {
             bool stored = true;
             for (int i = 0; i < 8; ++i)
-                stored &= Keychain::setPassword("svc", std::to_string(t) + "/" + std::to_string(i), bytes(std::to_string(i)));
+                stored &= Keychain::setPassword("svc", std::to_string(t) + "/" + std::to_string(i), blob(std::to_string(i)));
             return stored;
         }));
     for (auto& writer : writers) EXPECT_TRUE(writer.get());
     for (int t = 0; t < 6; ++t)
         for (int i = 0; i < 8; ++i)
-            EXPECT_EQ(Keychain::password("svc", std::to_string(t) + "/" + std::to_string(i)), bytes(std::to_string(i)));
+            EXPECT_EQ(Keychain::password("svc", std::to_string(t) + "/" + std::to_string(i)), blob(std::to_string(i)));
 }
 
 }  // namespace

@@ -23,14 +23,14 @@ using testsupport::writeGif;
 
 namespace {
 
-const Color kRed = Color::rgb(255, 0, 0), kBlue = Color::rgb(0, 0, 255), kGreen = Color::rgb(0, 255, 0);
+const Color kImageRed = Color::rgb(255, 0, 0), kImageBlue = Color::rgb(0, 0, 255), kImageGreen = Color::rgb(0, 255, 0);
 
 // Left half red, right half blue, w x h pixels.
 Image halves(int w, int h, double scale = 1) {
     GraphicsContext context({w / scale, h / scale}, scale);
-    context.setFillColor(kRed);
+    context.setFillColor(kImageRed);
     context.fillRect({0, 0, w / scale / 2, h / scale});
-    context.setFillColor(kBlue);
+    context.setFillColor(kImageBlue);
     context.fillRect({w / scale / 2, 0, w / scale / 2, h / scale});
     return context.makeImage();
 }
@@ -109,8 +109,8 @@ TEST(Image, JpegHonoursQualityAndSize) {
     EXPECT_EQ(decoded.pixelHeight(), 48);
 
     const Image flat = Image::decode(halves(32, 16).encodeJPEG(0.9));
-    EXPECT_TRUE(near(flat.pixelColor(4, 8), kRed, 0.06));
-    EXPECT_TRUE(near(flat.pixelColor(28, 8), kBlue, 0.06));
+    EXPECT_TRUE(near(flat.pixelColor(4, 8), kImageRed, 0.06));
+    EXPECT_TRUE(near(flat.pixelColor(28, 8), kImageBlue, 0.06));
 }
 
 TEST(Image, JpegExifOrientationTurnsTheImage) {
@@ -122,8 +122,8 @@ TEST(Image, JpegExifOrientationTurnsTheImage) {
     EXPECT_EQ(image.size(), (Size{16, 32}));
     const Image upright = image.normalized();
     EXPECT_EQ(upright.orientation(), ImageOrientation::Up);
-    EXPECT_TRUE(near(upright.pixelColor(8, 4), kRed, 0.06));
-    EXPECT_TRUE(near(upright.pixelColor(8, 28), kBlue, 0.06));
+    EXPECT_TRUE(near(upright.pixelColor(8, 4), kImageRed, 0.06));
+    EXPECT_TRUE(near(upright.pixelColor(8, 28), kImageBlue, 0.06));
     // Re-encoding writes the upright pixels.
     EXPECT_EQ(Image::decode(image.encodePNG()).size(), (Size{16, 32}));
 }
@@ -170,10 +170,10 @@ TEST(Image, GifFramesDurationsAndLoops) {
     EXPECT_EQ(gif.frame(2).scale(), 2);
 
     // Frames are composed: the second keeps the first's red around its blue square.
-    EXPECT_TRUE(near(gif.frame(1).pixelColor(0, 0), kRed));
-    EXPECT_TRUE(near(gif.frame(1).pixelColor(3, 3), kBlue));
+    EXPECT_TRUE(near(gif.frame(1).pixelColor(0, 0), kImageRed));
+    EXPECT_TRUE(near(gif.frame(1).pixelColor(3, 3), kImageBlue));
     // The second is disposed to the background (transparent); the third is all transparent.
-    EXPECT_TRUE(near(gif.frame(2).pixelColor(0, 0), kRed));
+    EXPECT_TRUE(near(gif.frame(2).pixelColor(0, 0), kImageRed));
     EXPECT_EQ(gif.frame(2).pixelColor(3, 3).alpha, 0);
     EXPECT_FALSE(gif.frame(3));
 
@@ -213,32 +213,32 @@ TEST(Image, ScaleCropRotate) {
     const Image scaled = image.scaled({10, 5});
     EXPECT_EQ(scaled.pixelWidth(), 10);
     EXPECT_EQ(scaled.scale(), 1);
-    EXPECT_TRUE(near(scaled.pixelColor(1, 2), kRed));
-    EXPECT_TRUE(near(scaled.pixelColor(8, 2), kBlue));
+    EXPECT_TRUE(near(scaled.pixelColor(1, 2), kImageRed));
+    EXPECT_TRUE(near(scaled.pixelColor(8, 2), kImageBlue));
 
     const Image cropped = image.cropped({8, 0, 4, 10});
     EXPECT_EQ(cropped.size(), (Size{4, 10}));
-    EXPECT_TRUE(near(cropped.pixelColor(0, 5), kRed));
-    EXPECT_TRUE(near(cropped.pixelColor(7, 5), kBlue));
+    EXPECT_TRUE(near(cropped.pixelColor(0, 5), kImageRed));
+    EXPECT_TRUE(near(cropped.pixelColor(7, 5), kImageBlue));
     EXPECT_FALSE(image.cropped({30, 0, 5, 5}));   // outside
 
     // A quarter turn clockwise: red (left) goes to the top.
     const Image turned = image.rotated(std::numbers::pi / 2);
     EXPECT_EQ(turned.size(), (Size{10, 20}));
     EXPECT_EQ(turned.scale(), 2);
-    EXPECT_TRUE(near(turned.pixelColor(10, 5), kRed));
-    EXPECT_TRUE(near(turned.pixelColor(10, 35), kBlue));
+    EXPECT_TRUE(near(turned.pixelColor(10, 5), kImageRed));
+    EXPECT_TRUE(near(turned.pixelColor(10, 35), kImageBlue));
     const Image tilted = image.rotated(std::numbers::pi / 4);
     EXPECT_NEAR(tilted.size().width, 30 / std::sqrt(2.0), 0.5);
     EXPECT_EQ(tilted.pixelColor(0, 0).alpha, 0);   // corners uncovered
 }
 
 TEST(Image, ColourImagesAndResizableDrawing) {
-    EXPECT_FALSE(Image::fromColor(kRed, {0, 5}));
-    const Image dot = Image::fromColor(kGreen, {2, 3}, 2);
+    EXPECT_FALSE(Image::fromColor(kImageRed, {0, 5}));
+    const Image dot = Image::fromColor(kImageGreen, {2, 3}, 2);
     EXPECT_EQ(dot.pixelWidth(), 4);
     EXPECT_EQ(dot.pixelHeight(), 6);
-    EXPECT_TRUE(near(dot.pixelColor(3, 5), kGreen));
+    EXPECT_TRUE(near(dot.pixelColor(3, 5), kImageGreen));
 
     // 3 x 3: a red frame around a blue centre; caps of 1 keep the frame one pixel wide.
     PixelBuffer pixels{3, 3, {}};
@@ -249,12 +249,12 @@ TEST(Image, ColourImagesAndResizableDrawing) {
         GraphicsContext context({9, 7}, 1);
         context.drawImage(framed, {0, 0, 9, 7});
         const Image out = context.makeImage();
-        EXPECT_TRUE(near(out.pixelColor(0, 0), kRed));
-        EXPECT_TRUE(near(out.pixelColor(4, 0), kRed));
-        EXPECT_TRUE(near(out.pixelColor(8, 3), kRed));
-        EXPECT_TRUE(near(out.pixelColor(1, 1), kBlue));
-        EXPECT_TRUE(near(out.pixelColor(7, 5), kBlue));
-        EXPECT_TRUE(near(out.pixelColor(4, 6), kRed));
+        EXPECT_TRUE(near(out.pixelColor(0, 0), kImageRed));
+        EXPECT_TRUE(near(out.pixelColor(4, 0), kImageRed));
+        EXPECT_TRUE(near(out.pixelColor(8, 3), kImageRed));
+        EXPECT_TRUE(near(out.pixelColor(1, 1), kImageBlue));
+        EXPECT_TRUE(near(out.pixelColor(7, 5), kImageBlue));
+        EXPECT_TRUE(near(out.pixelColor(4, 6), kImageRed));
     }
 }
 
@@ -264,9 +264,9 @@ protected:
         original_ = Bundle::main().bundlePath();
         folder_ = std::filesystem::temp_directory_path() / ("cv-named-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
-        ASSERT_TRUE(Image::fromColor(kRed, {4, 4}).writePNG(folder_ / "icon.png"));
-        ASSERT_TRUE(Image::fromColor(kBlue, {8, 8}).writePNG(folder_ / "icon@2x.png"));
-        ASSERT_TRUE(Image::fromColor(kGreen, {3, 3}).writePNG(folder_ / "only@3x.png"));
+        ASSERT_TRUE(Image::fromColor(kImageRed, {4, 4}).writePNG(folder_ / "icon.png"));
+        ASSERT_TRUE(Image::fromColor(kImageBlue, {8, 8}).writePNG(folder_ / "icon@2x.png"));
+        ASSERT_TRUE(Image::fromColor(kImageGreen, {3, 3}).writePNG(folder_ / "only@3x.png"));
         Bundle::setMainPath(folder_.string());
     }
     void TearDown() override {
@@ -285,11 +285,11 @@ TEST_F(NamedImageTest, PrefersTheScreenScaleVariant) {
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon.scale(), 2);
     EXPECT_EQ(icon.size(), (Size{4, 4}));
-    EXPECT_TRUE(near(icon.pixelColor(0, 0), kBlue));
+    EXPECT_TRUE(near(icon.pixelColor(0, 0), kImageBlue));
     EXPECT_EQ(Image::named("icon.png").scale(), 2);
 
     Image::setScreenScale(1);
-    EXPECT_TRUE(near(Image::named("icon").pixelColor(0, 0), kRed));
+    EXPECT_TRUE(near(Image::named("icon").pixelColor(0, 0), kImageRed));
     // Only a larger variant exists: it is used at its scale.
     const Image only = Image::named("only");
     ASSERT_TRUE(only);

@@ -27,21 +27,21 @@ using uitest::TestLabel;
 
 namespace {
 
-const Color kWhite = Color::white();
-const Color kBlue = Color::rgb(0, 122, 255);
-const Color kRed = Color::rgb(255, 0, 0);
-const Color kGreen = Color::rgb(0, 255, 0);
-const Color kYellow = Color::rgb(255, 255, 0);
+const Color kGalleryWhite = Color::white();
+const Color kGalleryBlue = Color::rgb(0, 122, 255);
+const Color kGalleryRed = Color::rgb(255, 0, 0);
+const Color kGalleryGreen = Color::rgb(0, 255, 0);
+const Color kGalleryYellow = Color::rgb(255, 255, 0);
 const char* const kChinese = "个人云存储：照片、视频和文档随时随地安全同步到你的手机";
 const char* const kLink = "https://cloud.example/s/Gallery42";
 
 // Four quadrants: red, green over blue, yellow; 40 points at scale 2.
 Image quadrants() {
     platform::GraphicsContext context({40, 40}, 2);
-    const std::pair<Rect, Color> parts[] = {{{0, 0, 20, 20}, kRed},
-                                            {{20, 0, 20, 20}, kGreen},
+    const std::pair<Rect, Color> parts[] = {{{0, 0, 20, 20}, kGalleryRed},
+                                            {{20, 0, 20, 20}, kGalleryGreen},
                                             {{0, 20, 20, 20}, Color::rgb(0, 0, 255)},
-                                            {{20, 20, 20, 20}, kYellow}};
+                                            {{20, 20, 20, 20}, kGalleryYellow}};
     for (const auto& [rect, color] : parts) {
         context.setFillColor(color);
         context.fillRect(rect);
@@ -60,7 +60,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         window = showWindow();
-        window->setBackgroundColor(kWhite);
+        window->setBackgroundColor(kGalleryWhite);
     }
 
     template <class T, class... Args>
@@ -82,8 +82,8 @@ TEST_F(GalleryTest, RendersLabelsButtonImageAndQRCodeToPNG) {
     auto body = add<TestLabel>({20, 90, 200, 0}, kChinese, chineseStyle());
     body->sizeToFit();
     auto upload = add<TestButton>({20, 240, 120, 44}, "Upload");
-    upload->setBackgroundColor(kBlue);
-    upload->style.color = kWhite;
+    upload->setBackgroundColor(kGalleryBlue);
+    upload->style.color = kGalleryWhite;
     upload->layer()->setCornerRadius(8);
     auto photo = add<platform::ui::View>({180, 240, 120, 120});
     photo->layer()->setContents(quadrants());
@@ -100,13 +100,13 @@ TEST_F(GalleryTest, RendersLabelsButtonImageAndQRCodeToPNG) {
     ASSERT_EQ(png.pixelHeight(), 1136);
     const Image screen = png.withScale(2);   // read in points
 
-    EXPECT_TRUE(near(colorAt(screen, {2, 2}), kWhite));
-    EXPECT_TRUE(near(colorAt(screen, {318, 566}), kWhite));
+    EXPECT_TRUE(near(colorAt(screen, {2, 2}), kGalleryWhite));
+    EXPECT_TRUE(near(colorAt(screen, {318, 566}), kGalleryWhite));
 
     // Each label's ink lies within the box it measured, and reaches across most of it.
     for (const auto& label : {title, body}) {
         const Rect frame = label->frame();
-        const Rect ink = inkBox(screen, frame.insetBy(-10, -10), kWhite);
+        const Rect ink = inkBox(screen, frame.insetBy(-10, -10), kGalleryWhite);
         ASSERT_FALSE(ink.isNull()) << label->text;
         EXPECT_TRUE(frame.insetBy(-0.5, -0.5).contains(ink)) << label->text << ": " << platform::toString(ink);
         EXPECT_GT(ink.width(), frame.width() * 0.8) << label->text;
@@ -114,18 +114,18 @@ TEST_F(GalleryTest, RendersLabelsButtonImageAndQRCodeToPNG) {
     }
 
     // The button: its colour with the title's white ink in the middle.
-    EXPECT_TRUE(near(colorAt(screen, {30, 250}), kBlue));
-    EXPECT_TRUE(near(colorAt(screen, {20.5, 240.5}), kWhite));   // the rounded corner
-    const Rect titleInk = inkBox(screen, upload->frame().insetBy(4, 4), kBlue);
+    EXPECT_TRUE(near(colorAt(screen, {30, 250}), kGalleryBlue));
+    EXPECT_TRUE(near(colorAt(screen, {20.5, 240.5}), kGalleryWhite));   // the rounded corner
+    const Rect titleInk = inkBox(screen, upload->frame().insetBy(4, 4), kGalleryBlue);
     ASSERT_FALSE(titleInk.isNull());
     EXPECT_NEAR(titleInk.midX(), upload->frame().midX(), 2);
     EXPECT_NEAR(titleInk.midY(), upload->frame().midY(), 3);
 
     // The image, one quadrant per corner.
-    EXPECT_TRUE(near(colorAt(screen, {210, 270}), kRed));
-    EXPECT_TRUE(near(colorAt(screen, {270, 270}), kGreen));
+    EXPECT_TRUE(near(colorAt(screen, {210, 270}), kGalleryRed));
+    EXPECT_TRUE(near(colorAt(screen, {270, 270}), kGalleryGreen));
     EXPECT_TRUE(near(colorAt(screen, {210, 330}), Color::rgb(0, 0, 255)));
-    EXPECT_TRUE(near(colorAt(screen, {270, 330}), kYellow));
+    EXPECT_TRUE(near(colorAt(screen, {270, 330}), kGalleryYellow));
 
     // The QR code reads back to its text.
     EXPECT_EQ(platform::readQRCode(png.cropped({120, 740, 360, 360})), kLink);
@@ -145,7 +145,7 @@ TEST_F(GalleryTest, ChineseLabelIsDrawnAtTheSizeItMeasures) {
     // Drawn in a box as wide as measured but far taller, the text keeps the measured lines.
     label->setFrame({20, 100, measured.width, measured.height + 100});
     const Image screen = ui.screenshot();
-    const Rect ink = inkBox(screen, {0, 80, 320, measured.height + 150}, kWhite);
+    const Rect ink = inkBox(screen, {0, 80, 320, measured.height + 150}, kGalleryWhite);
     ASSERT_FALSE(ink.isNull());
     EXPECT_GE(ink.minY(), 100);
     EXPECT_LE(ink.maxY(), 100 + measured.height + 0.5);
@@ -159,13 +159,13 @@ TEST_F(GalleryTest, ALabelsShadowIsDrawnUnderItsTextMovedByTheOffset) {
     label->setText("Shadowed");
     label->setFont(Font::system(17));
     window->addSubview(label);
-    const Rect plain = inkBox(ui.screenshot(), {0, 80, 320, 80}, kWhite);
+    const Rect plain = inkBox(ui.screenshot(), {0, 80, 320, 80}, kGalleryWhite);
     ASSERT_FALSE(plain.isNull());
 
     label->setShadowColor(Color::rgb(255, 0, 0));
     label->setShadowOffset({0, 4});
     const Image screen = ui.screenshot();
-    const Rect shadowed = inkBox(screen, {0, 80, 320, 80}, kWhite);
+    const Rect shadowed = inkBox(screen, {0, 80, 320, 80}, kGalleryWhite);
     EXPECT_NEAR(shadowed.minY(), plain.minY(), 0.5);
     EXPECT_NEAR(shadowed.maxY(), plain.maxY() + 4, 1);
     // Below the text's own ink only the shadow's colour shows.
