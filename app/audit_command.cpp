@@ -186,7 +186,11 @@ public:
     }
 
 private:
-    std::string line(const View& view) { return driver_.outlineLine(view); }
+    // The view's outline line (as the driver gives it): empty unless the view is shown.
+    std::string line(const View& view) const {
+        const bool shown = std::any_of(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.view == &view; });
+        return shown ? platform::ui::outlineLine(view) : std::string();
+    }
 
     void checkTexts() {
         for (const auto& shown : shown_) {
@@ -733,16 +737,22 @@ private:
             const int x1 = std::min(screen.pixelWidth(), static_cast<int>(std::ceil(rect.maxX() * scale)));
             const int y1 = std::min(screen.pixelHeight(), static_cast<int>(std::ceil(rect.maxY() * scale)));
             if (x1 <= x0 || y1 <= y0) continue;
-            std::map<std::uint32_t, int> counts;
-            std::vector<platform::Color> pixels;
+            // The pixels as runs of one colour: a text's box is mostly background.
+            std::vector<std::pair<platform::Color, int>> runs;
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x) {
                     const platform::Color c = screen.pixelColor(x, y);
-                    pixels.push_back(c);
-                    const auto key = (static_cast<std::uint32_t>(c.red * 255) << 16) |
-                                     (static_cast<std::uint32_t>(c.green * 255) << 8) | static_cast<std::uint32_t>(c.blue * 255);
-                    ++counts[key];
+                    if (!runs.empty() && runs.back().first == c)
+                        ++runs.back().second;
+                    else
+                        runs.emplace_back(c, 1);
                 }
+            std::map<std::uint32_t, int> counts;
+            for (const auto& [c, count] : runs) {
+                const auto key = (static_cast<std::uint32_t>(c.red * 255) << 16) |
+                                 (static_cast<std::uint32_t>(c.green * 255) << 8) | static_cast<std::uint32_t>(c.blue * 255);
+                counts[key] += count;
+            }
             const auto commonest = std::max_element(counts.begin(), counts.end(),
                                                     [](const auto& a, const auto& b) { return a.second < b.second; });
             const platform::Color background{((commonest->first >> 16) & 255) / 255.0, ((commonest->first >> 8) & 255) / 255.0,
@@ -750,7 +760,7 @@ private:
             // Text hidden by what is drawn over it shows no pixel of its own; its colour still tells
             // whether it would stand out.
             double best = 1;
-            for (const auto& c : pixels) best = std::max(best, contrast(c, background));
+            for (const auto& run : runs) best = std::max(best, contrast(run.first, background));
             const auto* label = static_cast<const Label*>(shown->view);
             const platform::Color own = label->effectiveStyle().color;
             if (best < kLeastContrast && (own.alpha < 0.1 || contrast(own, background) < kLeastContrast)) findings_.push_back("text hard to see against what is behind it: " + line(*shown->view));

@@ -497,7 +497,8 @@ std::vector<std::string> whatIsBusy() {
         due < platform::Clock::toNanos(1)) {
         std::ostringstream text;
         text.precision(2);
-        text << "a timer fires in " << std::fixed << std::max<double>(0, static_cast<double>(due) / 1e9) << " s";
+        text << "a timer fires in " << std::fixed << std::max<double>(0, static_cast<double>(due) / 1e9) << " s ("
+             << platform::RunLoop::nextOneShotOrigin() << ")";
         busy.push_back(text.str());
     }
     return busy;
@@ -508,18 +509,24 @@ std::vector<std::string> whatIsBusy() {
 void waitUntilQuiet(double limit, const std::string& seconds) {
     using Steady = std::chrono::steady_clock;
     constexpr auto kQuietFor = std::chrono::milliseconds(400);
-    std::optional<Steady::time_point> quietSince;
+    // Looks at most every kLookEvery: a look walks every view on screen, and a busy loop handles
+    // hundreds of events a second.
+    constexpr auto kLookEvery = std::chrono::milliseconds(20);
+    std::optional<Steady::time_point> quietSince, lastLook;
+    bool reached = false;
     // Wakes the loop to look again while nothing else happens on it.
     const auto look = platform::RunLoop::main().scheduleTimer(0.02, true, [](platform::Timer&) {});
     const bool quiet = platform::RunLoop::main().runUntil(
         [&] {
+            const auto now = Steady::now();
+            if (reached || (lastLook && now - *lastLook < kLookEvery)) return reached;
+            lastLook = now;
             if (!whatIsBusy().empty()) {
                 quietSince.reset();
                 return false;
             }
-            const auto now = Steady::now();
             if (!quietSince) quietSince = now;
-            return now - *quietSince >= kQuietFor;
+            return reached = now - *quietSince >= kQuietFor;
         },
         limit);
     look->invalidate();

@@ -509,13 +509,28 @@ bool screenInMotion() {
     return false;
 }
 
+// Whether an activity indicator in the tree animates outside hidden views: a walk without geometry,
+// so that the visible ones are looked for only when there is one.
+bool anySpinnerAnimates(const View& view) {
+    if (view.isHidden() || view.alpha() < 0.01) return false;   // as the driver's walk skips them
+    if (const auto* indicator = dynamic_cast<const platform::ui::ActivityIndicatorView*>(&view);
+        indicator && indicator->isAnimating())
+        return true;
+    for (const auto& subview : view.subviews())
+        if (anySpinnerAnimates(*subview)) return true;
+    return false;
+}
+
 std::optional<std::string> spinnerShown() {
-    // On screen as the driver sees it: in a window, not hidden, not clipped away.
-    const auto spinning = driver().findAll([](const View& view) {
-        const auto* indicator = dynamic_cast<const platform::ui::ActivityIndicatorView*>(&view);
-        return indicator && indicator->isAnimating();
-    });
-    if (!spinning.empty()) return driver().outlineLine(*spinning.front());
+    const auto windows = platform::ui::Application::instance().windows();
+    if (std::any_of(windows.begin(), windows.end(), [](const auto& window) { return anySpinnerAnimates(*window); })) {
+        // On screen as the driver sees it: in a window, not hidden, not clipped away.
+        const auto spinning = driver().findAll([](const View& view) {
+            const auto* indicator = dynamic_cast<const platform::ui::ActivityIndicatorView*>(&view);
+            return indicator && indicator->isAnimating();
+        });
+        if (!spinning.empty()) return driver().outlineLine(*spinning.front());
+    }
     if (platform::ui::NetworkActivityIndicator::isVisible()) return "the status bar's network indicator";
     return std::nullopt;
 }

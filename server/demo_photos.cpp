@@ -546,6 +546,7 @@ std::string toneWav(double seconds, double frequency) {
     constexpr int kRate = 8000;
     const auto samples = static_cast<std::uint32_t>(seconds * kRate);
     std::string out = "RIFF";
+    out.reserve(44 + std::size_t(samples) * 2);
     const auto le16 = [&out](unsigned v) {
         out += static_cast<char>(v & 0xff);
         out += static_cast<char>((v >> 8) & 0xff);

@@ -30,7 +30,9 @@ public:
 
 private:
     std::shared_ptr<Timer> schedule(const RunLoop::TimerSpec& timing, std::function<void()> fn) override {
-        return RunLoop::main().addTimer(inEveryMode(timing), [fn = std::move(fn)](Timer&) { fn(); });
+        RunLoop::TimerSpec spec = inEveryMode(timing);
+        if (!spec.origin) spec.origin = &fn.target_type();
+        return RunLoop::main().addTimer(spec, [fn = std::move(fn)](Timer&) { fn(); });
     }
 
     const std::string label_ = "main";

@@ -5,6 +5,8 @@
 #include <cassert>
 #include <chrono>
 #include <condition_variable>
+#include <cxxabi.h>
+#include <cstdlib>
 #include <deque>
 #include <limits>
 #include <mutex>
@@ -51,6 +53,7 @@ public:
           wallClock_(timing.wallClock),
           mode_(timing.mode),
           standing_(timing.standing),
+          origin_(timing.origin ? timing.origin : &fn.target_type()),
           seq_(seq),
           deadline_(Clock::later(timing.wallClock ? now.wall : now.mono, timing.firstDelay)),
           fn_(std::make_shared<std::function<void(Timer&)>>(std::move(fn))) {}
@@ -67,6 +70,7 @@ public:
     std::uint64_t seq() const { return seq_; }
     bool repeats() const { return interval_ > 0; }
     bool standing() const { return standing_; }
+    const std::type_info& origin() const { return *origin_; }
     std::int64_t dueAt(const Now& now) const {   // on the monotonic clock
         if (!wallClock_ || deadline_ == kRunLoopNever) return deadline_;
         return addSaturated(now.mono, deadline_ - now.wall);
@@ -107,6 +111,7 @@ private:
     const bool wallClock_;
     const RunLoop::Mode mode_;
     const bool standing_;
+    const std::type_info* const origin_;
     const std::uint64_t seq_;
     std::int64_t deadline_;   // monotonic or wall ns; guarded by the loop's mutex
 
@@ -125,12 +130,14 @@ public:
         return loop;
     }
 
-    std::int64_t nextOneShotDeadline() const {
+    // The earliest one-shot, not standing timer's due time and what it runs.
+    std::pair<std::int64_t, const std::type_info*> nextOneShot() const {
         std::lock_guard lock(mutex_);
         const Now now = Now::read();
-        std::int64_t next = kRunLoopNever;
+        std::pair<std::int64_t, const std::type_info*> next{kRunLoopNever, nullptr};
         for (const auto& timer : timers_)
-            if (!timer->repeats() && !timer->standing()) next = std::min(next, timer->dueAt(now));
+            if (!timer->repeats() && !timer->standing() && timer->dueAt(now) < next.first)
+                next = {timer->dueAt(now), &timer->origin()};
         return next;
     }
 
@@ -460,11 +467,22 @@ bool RunLoop::postAndWait(std::function<void()> fn) {
 
 std::int64_t RunLoop::nextOneShotDeadline() {
     const LoopImpl* loop = mainLoop.load();
-    return loop ? loop->nextOneShotDeadline() : kRunLoopNever;
+    return loop ? loop->nextOneShot().first : kRunLoopNever;
+}
+
+std::string RunLoop::nextOneShotOrigin() {
+    const LoopImpl* loop = mainLoop.load();
+    const std::type_info* origin = loop ? loop->nextOneShot().second : nullptr;
+    if (!origin) return {};
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(origin->name(), nullptr, nullptr, &status),
+                                                           &std::free);
+    return status == 0 && name ? name.get() : origin->name();
 }
 
 std::shared_ptr<Timer> RunLoop::postDelayed(double seconds, std::function<void()> fn) {
-    return addTimer({.firstDelay = seconds}, [fn = std::move(fn)](Timer&) { fn(); });
+    const std::type_info& origin = fn.target_type();
+    return addTimer({.firstDelay = seconds, .origin = &origin}, [fn = std::move(fn)](Timer&) { fn(); });
 }
 
 std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> fn,

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <typeinfo>
 
 namespace platform {
 
@@ -32,6 +34,7 @@ public:
         bool wallClock = false;     // the deadlines are wall-clock times (they follow changes of wall time)
         Mode mode = Mode::Default;
         bool standing = false;      // a check made again and again, not a step under way (see nextOneShotDeadline)
+        const std::type_info* origin = nullptr;   // what the timer runs, for diagnostics (default: the callback's type)
     };
 
     virtual ~RunLoop() = default;
@@ -87,6 +90,8 @@ public:
     // and standing timers are left out (they are always due again: periodic work or a check made again
     // and again, not a step under way).
     static std::int64_t nextOneShotDeadline();
+    // What that timer runs (the demangled type of the code that scheduled it), or empty.
+    static std::string nextOneShotOrigin();
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/graphics/image.h"
+#include "platform/graphics/pixel_ops.h"
 
 namespace platform {
 namespace {
@@ -59,29 +60,6 @@ cairo_matrix_t orientationMatrix(ImageOrientation orientation, double w, double 
         case ImageOrientation::RightMirrored: cairo_matrix_init(&m, 0, -1, -1, 0, h, w); break;
     }
     return m;
-}
-
-// Three box blurs of the alpha bytes approximate a Gaussian of `sigma` pixels.
-void blurAlpha(unsigned char* data, int width, int height, int stride, double sigma) {
-    const int radius = static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
-    if (radius < 1) return;
-    std::vector<unsigned char> line(static_cast<std::size_t>(std::max(width, height)));
-    auto pass = [&](unsigned char* first, int count, int step) {
-        for (int i = 0; i < count; ++i) line[static_cast<std::size_t>(i)] = first[i * step];
-        int sum = 0;
-        for (int i = -radius; i <= radius; ++i) sum += (i >= 0 && i < count) ? line[static_cast<std::size_t>(i)] : 0;
-        const int window = 2 * radius + 1;
-        for (int i = 0; i < count; ++i) {
-            first[i * step] = static_cast<unsigned char>(sum / window);
-            const int out = i - radius, in = i + radius + 1;
-            if (out >= 0) sum -= line[static_cast<std::size_t>(out)];
-            if (in < count) sum += line[static_cast<std::size_t>(in)];
-        }
-    };
-    for (int round = 0; round < 3; ++round) {
-        for (int y = 0; y < height; ++y) pass(data + y * stride, width, 1);
-        for (int x = 0; x < width; ++x) pass(data + x, height, stride);
-    }
 }
 
 struct GState {
@@ -147,12 +125,9 @@ struct GraphicsContext::State {
             const unsigned char* from = cairo_image_surface_get_data(image);
             unsigned char* to = cairo_image_surface_get_data(mask);
             const int fromStride = cairo_image_surface_get_stride(image), toStride = cairo_image_surface_get_stride(mask);
-            for (int y = 0; y < height; ++y) {
-                const auto* row = reinterpret_cast<const std::uint32_t*>(from + y * fromStride);
-                for (int x = 0; x < width; ++x) to[y * toStride + x] = static_cast<unsigned char>(row[x] >> 24);
-            }
+            pixels::alphaOf(from, fromStride, to, toStride, width, height);
             const double sx = std::hypot(base.xx, base.yx), sy = std::hypot(base.xy, base.yy);
-            blurAlpha(to, width, height, toStride, g.shadowBlur * std::max(sx, sy) / 2);
+            pixels::blurAlpha(to, width, height, toStride, g.shadowBlur * std::max(sx, sy) / 2);
             cairo_surface_mark_dirty(mask);
         }
         cairo_surface_unmap_image(group, image);

@@ -146,7 +146,11 @@ Transform3D Transform3D::fromAffine(const AffineTransform& a) {
     return t;
 }
 
-bool Transform3D::isIdentity() const { return *this == Transform3D{}; }
+bool Transform3D::isIdentity() const {
+    // Asked of every layer on every conversion of a point: plain comparisons, diagonal first.
+    return m[0][0] == 1 && m[1][1] == 1 && m[3][0] == 0 && m[3][1] == 0 && m[0][1] == 0 && m[1][0] == 0 &&
+           isAffine();
+}
 
 bool Transform3D::isAffine() const {
     return m[0][2] == 0 && m[0][3] == 0 && m[1][2] == 0 && m[1][3] == 0 && m[2][0] == 0 && m[2][1] == 0 &&

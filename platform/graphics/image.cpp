@@ -24,6 +24,7 @@
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/interceptors.h"
 #include "platform/graphics/context.h"
+#include "platform/graphics/pixel_ops.h"
 
 namespace platform {
 namespace {
@@ -74,22 +75,6 @@ cairo_surface_t* surfaceFromRGBA(const std::uint8_t* rgba, int width, int height
     return s;
 }
 
-// Un-premultiplied RGBA bytes of a surface.
-std::vector<std::uint8_t> straightRGBA(cairo_surface_t* s) {
-    const int width = cairo_image_surface_get_width(s), height = cairo_image_surface_get_height(s);
-    std::vector<std::uint8_t> out(std::size_t(width) * height * 4);
-    std::uint8_t* o = out.data();
-    for (int y = 0; y < height; ++y) {
-        const std::uint32_t* in = row(s, y);
-        for (int x = 0; x < width; ++x, o += 4) {
-            const std::uint32_t p = in[x], a = p >> 24;
-            auto un = [a](std::uint32_t c) { return static_cast<std::uint8_t>(a ? std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
-            o[0] = un(p >> 16 & 0xff), o[1] = un(p >> 8 & 0xff), o[2] = un(p & 0xff), o[3] = static_cast<std::uint8_t>(a);
-        }
-    }
-    return out;
-}
-
 // --- PNG ---
 
 cairo_surface_t* decodePNG(std::span<const std::uint8_t> bytes) {
@@ -111,14 +96,12 @@ std::vector<std::uint8_t> encodePNGSurface(cairo_surface_t* s) {
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(cairo_image_surface_get_width(s));
     image.height = static_cast<png_uint_32>(cairo_image_surface_get_height(s));
-    std::vector<std::uint8_t> rgba = straightRGBA(s);
-    bool opaque = true;
-    for (std::size_t i = 3; i < rgba.size() && opaque; i += 4) opaque = rgba[i] == 255;
-    if (opaque) {   // no alpha channel in the file
-        std::size_t to = 0;
-        for (std::size_t from = 0; from < rgba.size(); from += 4, to += 3) std::memmove(&rgba[to], &rgba[from], 3);
-        rgba.resize(to);
-    }
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s), width = static_cast<int>(image.width),
+              height = static_cast<int>(image.height);
+    const bool opaque = pixels::isOpaque(data, stride, width, height);   // no alpha channel in the file
+    std::vector<std::uint8_t> rgba(std::size_t(width) * height * (opaque ? 3 : 4));
+    pixels::straightBytes(data, stride, width, height, !opaque, rgba.data());
     image.format = opaque ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
     // Room for incompressible rows (a filter byte each, deflate's stored blocks, the chunks), so the
     // image is compressed once; a second pass runs only when libpng still asks for more.

@@ -365,23 +365,15 @@ std::string UIDriver::outline() {
 // The outline has one line for each visible view, in the order the windows are walked.
 std::string UIDriver::outlineLine(const View& view) {
     layOut();
-    std::size_t index = 0;
     bool found = false;
     for (const auto& window : Application::instance().windows()) {
         forEachVisibleView(*window, [&](const VisibleView& visible) {
             found = &visible.view == &view;
-            if (!found) ++index;
             return !found;
         });
         if (found) break;
     }
-    if (!found) return {};
-    const std::string lines = outlineScreen();
-    std::size_t start = 0;
-    for (std::size_t n = 0; n < index; ++n) start = lines.find('\n', start) + 1;
-    const std::size_t end = lines.find('\n', start);
-    const std::size_t text = lines.find_first_not_of(' ', start);
-    return lines.substr(text, end - text);
+    return found ? platform::ui::outlineLine(view) : std::string();
 }
 
 }  // namespace platform::ui

@@ -46,9 +46,7 @@ void appendEscaped(std::string& out, std::string_view text) {
     }
 }
 
-void appendLine(std::string& out, const VisibleView& visible) {
-    const View& view = visible.view;
-    out.append(static_cast<std::size_t>(2 * visible.depth), ' ');
+void appendLine(std::string& out, const View& view) {
     out += viewKind(view);
     out += ' ';
     out += toString(view.frame());
@@ -72,7 +70,6 @@ void appendLine(std::string& out, const VisibleView& visible) {
             out += ')';
         }
     }
-    out += '\n';
 }
 
 }  // namespace
@@ -98,12 +95,20 @@ std::string viewKind(const View& view) {
     return std::string(colons == std::string_view::npos ? full : full.substr(colons + 2));
 }
 
+std::string outlineLine(const View& view) {
+    std::string out;
+    appendLine(out, view);
+    return out;
+}
+
 std::string outlineScreen() {
     CV_ASSERT_MAIN_THREAD();
     std::string out;
     for (const auto& window : Application::instance().windows())
         forEachVisibleView(*window, [&out](const VisibleView& visible) {
-            appendLine(out, visible);
+            out.append(static_cast<std::size_t>(2 * visible.depth), ' ');
+            appendLine(out, visible.view);
+            out += '\n';
             return true;
         });
     return out;

@@ -36,6 +36,9 @@ bool forEachVisibleView(Window& window, const std::function<bool(const VisibleVi
 // name without namespaces when it has none.
 std::string viewKind(const View& view);
 
+// The view's line of the outline, without indentation or newline.
+std::string outlineLine(const View& view);
+
 // The shown windows, back to front; each line ends with a newline.
 std::string outlineScreen();
 

@@ -166,10 +166,11 @@ void DownloadObject::setDelegate(std::weak_ptr<DownloadObjectDelegate> delegate)
 
 // --- Reports
 
-void DownloadObject::performDelegate(Report report, std::int64_t state) {
+void DownloadObject::performDelegate(Report report, std::int64_t state, std::optional<std::int64_t> onlyFrom) {
     std::weak_ptr<DownloadObjectDelegate> owner;
     {
         std::lock_guard lock(mutex_);
+        if (onlyFrom && state_ != *onlyFrom) return;
         if (state_ != state)
             std::fprintf(stderr, "%s, currentstate:%" PRId64 " state:%" PRId64 "\n", fileName.c_str(), state_, state);
         state_ = state;
@@ -218,7 +219,9 @@ bool DownloadObject::BeginDownload(bool start) {
         performDelegate(&DownloadObjectDelegate::DownloadError, kStateFailed);
         return false;
     }
-    performDelegate(&DownloadObjectDelegate::DownloadStateChanged, kStateRunning);
+    // The queue's worker runs this while the request runs on: the request may have ended by now
+    // (finished, failed, stopped), and the state it reached stands.
+    performDelegate(&DownloadObjectDelegate::DownloadStateChanged, kStateRunning, kStateRunning);
     return true;
 }
 

@@ -123,7 +123,9 @@ private:
                                         const CloudAPIError& error);
     void downloadFileDataBody(CloudAPITask& task, const std::string& downloadUrl, std::span<const std::uint8_t> data);
     using Report = void (DownloadObjectDelegate::*)(const std::shared_ptr<DownloadObject>&);
-    void performDelegate(Report report, std::int64_t state);
+    // Sets the state and hands the report to the owner on the main thread. With `onlyFrom`, does
+    // neither unless the state is still that one.
+    void performDelegate(Report report, std::int64_t state, std::optional<std::int64_t> onlyFrom = std::nullopt);
     void setFilePathLocked(std::optional<std::string> path);
     void afterDecoding();
     bool openFileLocked();

@@ -56,11 +56,16 @@ TEST_F(RunLoopTest, TheNextStepIsTheEarliestOneShotTimerThatIsNotAStandingCheck)
     const std::int64_t due = RunLoop::nextOneShotDeadline() - now();
     EXPECT_GT(due, Clock::toNanos(1.5));
     EXPECT_LE(due, Clock::toNanos(2));
+    // Named by what it runs: the lambda posted here, not the loop's own wrapper.
+    EXPECT_NE(RunLoop::nextOneShotOrigin().find("TheNextStepIsTheEarliestOneShotTimerThatIsNotAStandingCheck"),
+              std::string::npos)
+        << RunLoop::nextOneShotOrigin();
     step->invalidate();
     repeating->invalidate();
     standing->invalidate();
     main.runUntilIdle();
     EXPECT_EQ(RunLoop::nextOneShotDeadline(), never);
+    EXPECT_EQ(RunLoop::nextOneShotOrigin(), "");
 }
 
 TEST_F(RunLoopTest, PostsFromEachThreadRunInTheirOrder) {
