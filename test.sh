@@ -25,8 +25,12 @@ for s in /usr/lib/llvm-16/bin/llvm-symbolizer /usr/bin/llvm-symbolizer; do
   if [ -x "$s" ]; then export ASAN_SYMBOLIZER_PATH="$(readlink -f "$s")"; break; fi
 done
 cd build/debug
-# Two entries per core: many entries spend much of their time waiting on real time (the host's
-# scripts wait for screens, the DLNA renderers for their answers), which leaves a core idle.
-test_jobs=${CV_TEST_JOBS:-$((jobs * 2))}
+# Four entries per core: most entries spend most of their time waiting on real time (the host's
+# scripts wait for screens, the DLNA renderers for their answers), which leaves a core idle. Fewer
+# where memory is short: a sanitized entry holds up to about 600 MB.
+test_jobs=$((jobs * 4))
+memory_jobs=$(awk '/^MemAvailable:/ {print int($2 / 600000)}' /proc/meminfo)
+if [ "${memory_jobs:-0}" -ge 1 ] && [ "$memory_jobs" -lt "$test_jobs" ]; then test_jobs=$memory_jobs; fi
+test_jobs=${CV_TEST_JOBS:-$test_jobs}
 # No entry is run again: a test that fails once fails the run, with its output in the log.
 ctest --output-on-failure -j"$test_jobs" "$@"

@@ -3,7 +3,7 @@
 # an empty compiler cache of its own, and by default two cores. Prints the wall time of the build
 # and of the test phase, the number of test processes and the largest test executable, then where
 # the time went: the targets that took longest to compile and link, and the slowest test entries.
-# --test-jobs sets how many entries run at once (default: two per core, as test.sh runs them):
+# --test-jobs sets how many entries run at once (default: four per core, as test.sh runs them):
 # entries that mostly wait on real time leave their core idle.
 #   scripts/ci-budget.sh [--cores N] [--first-cpu K] [--test-jobs J] [--keep]
 set -euo pipefail
@@ -20,7 +20,7 @@ while [ $# -gt 0 ]; do
     *) echo "usage: $0 [--cores N] [--first-cpu K] [--test-jobs J] [--keep]" >&2; exit 2 ;;
   esac
 done
-test_jobs=${test_jobs:-$((cores * 2))}
+test_jobs=${test_jobs:-$((cores * 4))}
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d /tmp/cv-ci-budget.XXXXXX)
