@@ -1,5 +1,6 @@
 #include "backup/BackupDatabaseManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -257,12 +258,19 @@ std::shared_ptr<GroupInfo> BackupDatabaseManager::addContextGroup(const BackupAl
     std::lock_guard lock(mutex_);
     auto context = getCurrentManagedObjectContext();
     if (!context || !group) return nullptr;
-    if (auto found = findGroup(*context, group->url)) return found;
-    auto record = std::dynamic_pointer_cast<GroupInfo>(context->insertNewObject(GroupInfo::kEntityName));
-    if (!record) return nullptr;
-    record->setGroupUrl(archivedURLData(group->url));
-    record->setName(group->name);
-    record->setDetails(genearateDetailsForGroup(group));
+    auto record = findGroup(*context, group->url);
+    if (!record) {
+        record = std::dynamic_pointer_cast<GroupInfo>(context->insertNewObject(GroupInfo::kEntityName));
+        if (!record) return nullptr;
+        record->setGroupUrl(archivedURLData(group->url));
+        record->setName(group->name);
+        record->setDetails(genearateDetailsForGroup(group));
+    }
+    if (heldGroupsContext_.lock() != context) {
+        heldGroups_.clear();
+        heldGroupsContext_ = context;
+    }
+    if (std::find(heldGroups_.begin(), heldGroups_.end(), record) == heldGroups_.end()) heldGroups_.push_back(record);
     return record;
 }
 
@@ -291,6 +299,7 @@ bool BackupDatabaseManager::removeByGroupUrl(const std::optional<std::string>& g
     if (!context || !groupUrl) return false;
     auto record = findGroup(*context, *groupUrl);
     if (!record) return false;
+    std::erase(heldGroups_, record);
     context->deleteObject(record);
     return save(*context);
 }
@@ -309,7 +318,9 @@ bool BackupDatabaseManager::saveNewAssetsGroupList(const std::vector<BackupAlbum
         return false;
     };
     for (std::size_t i = 0; i < stored.size(); ++i) {
-        if (!listed(storedUrls[i])) context->deleteObject(stored[i]);
+        if (listed(storedUrls[i])) continue;
+        std::erase(heldGroups_, stored[i]);
+        context->deleteObject(stored[i]);
     }
     for (const auto& group : groups) {
         if (!group) continue;
@@ -526,6 +537,7 @@ std::optional<platform::Date> BackupDatabaseManager::getLastModifyDateAfterCreat
 void BackupDatabaseManager::processLogout() {
     std::lock_guard lock(mutex_);
     managedObjectContext_.reset();
+    heldGroups_.clear();
     persistentStoreCoordinator_.reset();
     managedObjectModel_.reset();
     groupInfoList_.clear();

@@ -134,6 +134,10 @@ private:
     std::optional<std::string> sSavePath_;
     std::vector<std::shared_ptr<GroupInfo>> groupInfoList_;
     std::shared_ptr<platform::store::ManagedObjectContext> managedObjectContext_;
+    // The album records assets were last added to, with their context: held, so that an album's
+    // links to its assets (the whole library) are read once rather than for every batch added.
+    std::weak_ptr<platform::store::ManagedObjectContext> heldGroupsContext_;
+    std::vector<std::shared_ptr<GroupInfo>> heldGroups_;
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> observers_;
     // The open store's identifier, read by merges without waiting for a running operation.
     mutable std::mutex storeIdMutex_;

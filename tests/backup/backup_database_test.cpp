@@ -385,6 +385,38 @@ TEST_F(BackupDatabaseTest, ABatchNamingOneUrlTwiceLinksASingleRecord) {
     EXPECT_EQ(storedAssets(), 3);
 }
 
+TEST_F(BackupDatabaseTest, AnAlbumKeptAcrossBatchesTakesInTheLinksOfOtherContextsAndItsRemoval) {
+    AutoBackupDatabaseManager db;
+    auto importer = platform::Thread::start("BackupDbImporter");
+    auto other = platform::Thread::start("BackupDbOther");
+    const auto album = makeAlbum("A1", "Camera Roll");
+    const auto linked = [&] {
+        std::size_t count = 0;
+        importer->perform([&] {
+            const auto groups = db.getGroupInfoList(false);
+            count = groups.size() == 1 ? groups[0]->containAsset().size() : 0;
+        }, true);
+        return count;
+    };
+    importer->perform([&] { ASSERT_TRUE(db.insertAssets({makeAsset("1"), makeAsset("2")}, album)); }, true);
+    EXPECT_EQ(linked(), 2u);
+    // Another context links an asset to the album the importer holds: the importer reads it.
+    other->perform([&] { ASSERT_TRUE(db.insertAsset(makeAsset("3"), album, true)); }, true);
+    EXPECT_EQ(linked(), 3u);
+    importer->perform([&] { ASSERT_TRUE(db.insertAssets({makeAsset("3"), makeAsset("4")}, album)); }, true);
+    EXPECT_EQ(linked(), 4u);
+    const std::string path = storePathOf("alice");
+    EXPECT_EQ(storeCount(path, "SELECT COUNT(*) FROM Z_ASSETINFO_BELONGTOGROUP"), 4);
+    EXPECT_EQ(storeCount(path, "SELECT COUNT(DISTINCT Z_SOURCE || '-' || Z_TARGET) FROM Z_ASSETINFO_BELONGTOGROUP"), 4);
+    // A removed album is not added to again: the next batch makes a new one.
+    importer->perform([&] {
+        EXPECT_TRUE(db.removeByGroupUrl(album->url));
+        ASSERT_TRUE(db.insertAssets({makeAsset("5")}, album));
+    }, true);
+    EXPECT_EQ(linked(), 1u);
+    db.processLogout();
+}
+
 TEST(BackupUrlArchiveTest, GivesTheArchiversOwnBytesAndReadsBack) {
     // Lengths around the one-byte length marker (15), the one-byte offsets (256) and the two-byte
     // length (256 and up), texts that must go through the archiver (no ':', non-ASCII), and empty.
