@@ -1,6 +1,12 @@
 #include "storage/FileSystemHelperFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <atomic>
 #include <initializer_list>
 #include <limits>
@@ -362,6 +368,28 @@ bool listFileHasRecords(const std::string& path) {
     return hasRecords;
 }
 
+namespace {
+
+// Whether the file holds exactly `bytes`, read through a buffer on the stack: the lists are saved
+// several times a photo, and each copy of the file on the heap is one more large block to free.
+bool listFileHoldsBytes(const std::string& path, const platform::Data& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool same = ::fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) == bytes.size();
+    char buffer[16 * 1024];
+    for (std::size_t at = 0; same && at < bytes.size();) {
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, bytes.size() - at));
+        if (got < 0 && errno == EINTR) continue;
+        same = got > 0 && std::memcmp(buffer, bytes.data() + at, static_cast<std::size_t>(got)) == 0;
+        if (same) at += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    return same;
+}
+
+}  // namespace
+
 bool writeListFile(const std::string& path, const CAFileList& list, std::int64_t mediaType) {
     platform::Array records(list.begin(), list.end());
     const platform::Dictionary root{{"fileList", std::move(records)}, {"mediaType", mediaType}};
@@ -369,7 +397,7 @@ bool writeListFile(const std::string& path, const CAFileList& list, std::int64_t
     const auto bytes = platform::KeyedArchiver::archivedData(root);
     // A file that already holds these bytes (a record appended after the first 30, a list saved
     // again unchanged) is only stamped: its readers see the same content and date as after a write.
-    const bool written = bytes && (platform::fs::readFile(path) == bytes || platform::fs::writeAtomically(path, *bytes));
+    const bool written = bytes && (listFileHoldsBytes(path, *bytes) || platform::fs::writeAtomically(path, *bytes));
     if (written) stampWithClock(path);
     ++listFileGeneration;
     return written;

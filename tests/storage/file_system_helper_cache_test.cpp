@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/thread.h"
 #include "storage/FileSystemHelper.h"
+#include "storage/FileSystemHelperFiles.h"
 #include "storage/FileSystemHelperNotifications.h"
 #include "storage/file_list_test_support.h"
 #include "support/clock_fixture.h"
@@ -106,6 +108,33 @@ TEST_F(FileSystemHelperCacheTest, ASaveOfAnUnchangedListDatesTheFileAndAnyChange
     ASSERT_TRUE(cached && !cached->empty());
     EXPECT_EQ(cached->front()->fileName, "changed in place.txt");
     EXPECT_EQ(helper_->getCurMediaType(5), 7);
+}
+
+// A save over a file that differs from its bytes anywhere, in content or in length, writes them.
+TEST_F(FileSystemHelperCacheTest, ASaveOverAFileOfOtherBytesWritesItsOwn) {
+    using platform::Data;
+    const CAFileList list = records(kBig, 400);   // beyond one read of the compare
+    const std::string reference = cacheFile("reference.plist"), path = cacheFile("filelist_folder_5.plist");
+    ASSERT_TRUE(fscache::writeListFile(reference, list, 4));
+    const auto expected = fs::readFile(reference);
+    ASSERT_TRUE(expected && expected->size() > 40'000);
+    const struct {
+        const char* name;
+        std::function<Data(Data)> found;
+    } cases[] = {
+        {"the same bytes", [](Data bytes) { return bytes; }},
+        {"a byte changed in the first part", [](Data bytes) { bytes[100] ^= 0x20; return bytes; }},
+        {"a byte changed in the last part", [](Data bytes) { bytes[bytes.size() - 3] ^= 0x01; return bytes; }},
+        {"cut short", [](Data bytes) { bytes.pop_back(); return bytes; }},
+        {"a byte more", [](Data bytes) { bytes.push_back(0); return bytes; }},
+        {"empty", [](Data) { return Data{}; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(fs::writeAtomically(path, c.found(*expected)));
+        ASSERT_TRUE(fscache::writeListFile(path, list, 4));
+        EXPECT_EQ(fs::readFile(path), expected);
+    }
 }
 
 TEST_F(FileSystemHelperCacheTest, AnEmptyCacheIsNeverFresh) {
