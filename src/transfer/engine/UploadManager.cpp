@@ -145,16 +145,18 @@ void UploadManager::addUploadObject(const std::shared_ptr<UploadObject>& task) {
     if (onWorker([this, task] { addUploadObject(task); })) return;
     if (!task || !isValidObject(task)) return;
     if (!uploadObjectList_) uploadObjectList_.emplace();
-    // The first name is checked against the queue; once it is taken, the folder's queued names are
-    // gathered once, so that photos of one second cost a pass of the queue, not a pass a try.
+    // The first name is checked against the queue (in place: no copy of a queued name); once it is
+    // taken, the folder's queued names are gathered once, so that photos of one second cost a pass
+    // of the queue, not a pass a try.
     std::optional<std::unordered_set<std::string>> folderNames;
     task->nameApartFrom([&](const std::string& name) {
         if (folderNames) return folderNames->contains(name);
+        const std::int64_t folder = task->parentFolderId();
         const auto sameFolder = [&](const auto& queued) {
-            return queued && queued != task && queued->parentFolderId() == task->parentFolderId();
+            return queued && queued != task && queued->parentFolderId() == folder;
         };
         const bool taken = std::any_of(uploadObjectList_->begin(), uploadObjectList_->end(),
-                                       [&](const auto& queued) { return sameFolder(queued) && queued->fileName() == name; });
+                                       [&](const auto& queued) { return sameFolder(queued) && queued->hasFileName(name); });
         if (taken) {
             folderNames.emplace();
             for (const auto& queued : *uploadObjectList_)

@@ -360,6 +360,11 @@ std::string UploadObject::fileName() const {
     return fileName_;
 }
 
+bool UploadObject::hasFileName(std::string_view name) const {
+    std::lock_guard lock(lock_);
+    return fileName_ == name;
+}
+
 std::string UploadObject::fileUploadUrl() const {
     std::lock_guard lock(lock_);
     return respUploadFile_ ? respUploadFile_->fileUploadUrl : std::string();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "CloudAPI/Classes/CATransferTasks.h"
 #include "platform/foundation/keyed_archive.h"
@@ -103,6 +104,8 @@ public:
     }
     std::optional<platform::Date> fileDate() const { return fileDate_; }
     std::string fileName() const;
+    // Whether the file name is `name`, compared in place.
+    bool hasFileName(std::string_view name) const;
     // Where the data goes, from the create answer; empty before it.
     std::string fileUploadUrl() const;
     std::optional<platform::Date> createUploadDate() const { return createUploadDate_; }
