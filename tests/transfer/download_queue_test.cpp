@@ -3,6 +3,7 @@
 #include "download_support.h"
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <set>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "CmnLib/CmnFunc.h"
+#include "platform/foundation/interceptors.h"
 #include "platform/foundation/xml.h"
 #include "storage/FavoritedFileCache.h"
 #include "storage/Util.h"
@@ -109,6 +111,31 @@ TEST_F(DownloadQueueTest, CutDownloadResumesFromTheLocalSizeAndEqualsTheSource) 
                               ".FavoritedFileCache/" + std::to_string(file->fileId) + "/a.bin"));
     EXPECT_EQ(task->getFilePath(), *kept);
     EXPECT_EQ(contentsOf(*kept), contentA());
+}
+
+// The task started again the moment its failure is told, before the failed request's answer has
+// been handled to its end (a crowded machine runs a person's resume in between): the new request
+// is the task's own, and the end of the failed one does not stop it.
+TEST_F(DownloadQueueTest, AStartMadeAsAFailureIsToldKeepsItsOwnRequest) {
+    const auto file = remoteFile("a.bin");
+    emulator().cutNextDownload(409600);
+    std::atomic<bool> restarted{false};
+    const auto id = platform::Interceptors::install<void(DownloadObject&, const CloudAPIError&, CloudAPITask*)>(
+        "DownloadObject", "DownloadObject::processError", platform::Interceptors::Scope::ClassAndSubclasses,
+        [&](DownloadObject& self, const CloudAPIError& error, CloudAPITask* task, const auto& next) {
+            next(self, error, task);
+            if (!restarted.exchange(true)) self.BeginDownload(true);
+        });
+    favorite->InsertDownload(file, DownloadManager::kAtEnd, false, {});
+    const bool finished = waitFor([&] {
+        const auto task = taskOf(*favorite, file);
+        return task && task->state() == DownloadObject::kStateFinished;
+    });
+    platform::Interceptors::remove(id);
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(restarted);
+    EXPECT_EQ(rangeOfLastRequest(emulator()), "bytes=409600-");
+    EXPECT_EQ(contentsOf(*taskOf(*favorite, file)->getFilePath()), contentA());
 }
 
 TEST_F(DownloadQueueTest, AWholeBodyAnsweredToARangeRestartsTheLocalFile) {

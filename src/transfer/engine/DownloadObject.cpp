@@ -374,8 +374,16 @@ void DownloadObject::getFileDownloadUrlResponseBody(CloudAPITask& task, const st
                                                     const CloudAPIError& error) {
     if (state() == kStatePaused) return;
     if (!downloadUrl || downloadUrl->empty() || error.code != 0) {
+        std::shared_ptr<CloudAPITask> ended;
+        {
+            std::lock_guard lock(mutex_);
+            // Let go before the failure is told: a start it prompts makes a request of its own,
+            // which stopping afterwards would cancel.
+            if (task_.get() == &task) ended = std::move(task_);
+            fileHandle_.reset();
+        }
+        if (ended) CloudAPI::cancelTask(ended);
         processError(error, &task);
-        StopDownload();
         return;
     }
     std::fprintf(stderr, "download downloadUrl %s\n", withoutQuery(*downloadUrl).c_str());
@@ -467,6 +475,7 @@ void DownloadObject::downloadFileDataResponse(CloudAPITask& task, const std::str
     bool complete = false;
     bool stopped = false;
     std::int64_t state = kStateNone;
+    std::shared_ptr<CloudAPITask> ended;
     {
         std::lock_guard lock(mutex_);
         std::fprintf(stderr, "task:%p, _task:%p%s\n", static_cast<void*>(&task), static_cast<void*>(task_.get()),
@@ -477,8 +486,12 @@ void DownloadObject::downloadFileDataResponse(CloudAPITask& task, const std::str
         state = state_;
         // All bytes are here: the request's end, even with an error other than a cancellation,
         // finishes the task.
-        if (complete && error.code != CloudAPIError::kUserCancelled) task_.reset();
+        if (complete && error.code != CloudAPIError::kUserCancelled)
+            task_.reset();
+        else if (!stopped)
+            ended = std::move(task_);   // let go before the failure is told, as above
     }
+    if (ended) CloudAPI::cancelTask(ended);
     // A request the task stopped itself (to pause, wait, make room or start again) is no longer its
     // business, also when it had ended before the stop reached it: the task's state stands.
     if (stopped && !complete) return;
@@ -486,7 +499,6 @@ void DownloadObject::downloadFileDataResponse(CloudAPITask& task, const std::str
         // Cancelled from outside: a paused task, and one stopped for lack of space, keep their state and failure.
         if (state == kStatePaused || state == kStateNoSpace) return;
         processError(error, &task);
-        StopDownload();
         return;
     }
     if (complete) {
@@ -496,5 +508,4 @@ void DownloadObject::downloadFileDataResponse(CloudAPITask& task, const std::str
         return;
     }
     processError(error, &task);
-    StopDownload();
 }
