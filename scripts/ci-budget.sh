@@ -54,7 +54,7 @@ tested=$(date +%s)
 
 processes=$(cd build/debug && ctest -N | sed -n 's/^Total Tests: //p')
 largest=$(find build/debug/bin -maxdepth 1 -name 'test_*' -type f -printf '%s %f\n' | sort -rn | head -1)
-tail -3 "$work/test.log"
+grep -E "^[0-9]+% tests passed" "$work/test.log" || tail -3 "$work/test.log"
 printf 'cores: %s, test jobs: %s\nbuild: %d min %02d s\ntest phase: %d min %02d s\ntotal: %d min %02d s\n' "$cores" "$test_jobs" \
   $(((built - start) / 60)) $(((built - start) % 60)) $(((tested - built) / 60)) $(((tested - built) % 60)) \
   $(((tested - start) / 60)) $(((tested - start) % 60))
