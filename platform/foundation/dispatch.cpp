@@ -30,9 +30,9 @@ public:
 
 private:
     std::shared_ptr<Timer> schedule(const RunLoop::TimerSpec& timing, std::function<void()> fn) override {
-        RunLoop::TimerSpec spec = inEveryMode(timing);
-        if (!spec.origin) spec.origin = &fn.target_type();
-        return RunLoop::main().addTimer(spec, [fn = std::move(fn)](Timer&) { fn(); });
+        RunLoop::TimerSpec named = inEveryMode(timing);
+        if (!named.origin) named.origin = &fn.target_type();
+        return RunLoop::main().addTimer(named, [fn = std::move(fn)](Timer&) { fn(); });
     }
 
     const std::string label_ = "main";
