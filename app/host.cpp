@@ -22,8 +22,10 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ADPlatformSDK/ADPlatformClientAPI.h"
@@ -588,12 +590,66 @@ void openURL(const std::string& url, const CloudVeltoAppDelegate& delegate) {
         std::cout << (claimed ? "taken by the app\n" : "no part of the app takes this URL\n");
 }
 
+emu::Emulator* embeddedNow = nullptr;
+emu::AccountService* accountsNow = nullptr;
+
+// The paths `hold` holds the answers to; those below kAccountApi are the account service's.
+std::set<std::string> heldPaths;
+constexpr std::string_view kAccountApi = "/api/";
+
+// The path of `hold` or `release`; none (after saying how it is used) when the argument is not one.
+std::optional<std::string> requestPath(const std::string& argument, const char* command) {
+    if (argument.empty() || argument.front() != '/' || argument.find_first_of(" \t") != std::string::npos) {
+        std::cout << "usage: " << command << " PATH\n";
+        return std::nullopt;
+    }
+    if (embeddedNow == nullptr) {
+        std::cout << "no embedded emulator (the app talks to --server)\n";
+        return std::nullopt;
+    }
+    return argument;
+}
+
+// From now on requests to the path wait for `release` before they are answered.
+void holdAnswers(const std::string& argument) {
+    const auto path = requestPath(argument, "hold");
+    if (!path) return;
+    if (path->starts_with(kAccountApi))
+        accountsNow->holdAnswers(path->substr(kAccountApi.size()), true);
+    else
+        embeddedNow->holdAnswers(*path, true);
+    heldPaths.insert(*path);
+    std::cout << "holding the answers to " << *path << "\n";
+}
+
+// Answers the requests to the path as they come again, and those waiting now.
+void releaseAnswers(const std::string& argument) {
+    const auto path = requestPath(argument, "release");
+    if (!path) return;
+    if (heldPaths.erase(*path) == 0) {
+        std::cout << "nothing is held at " << *path << "\n";
+        return;
+    }
+    int waited = 0;
+    if (path->starts_with(kAccountApi)) {
+        const std::string action = path->substr(kAccountApi.size());
+        waited = accountsNow->heldRequests(action);
+        accountsNow->holdAnswers(action, false);
+    } else {
+        embeddedNow->holdAnswers(*path, false);
+        while (embeddedNow->releaseHeldRequest(*path, [](const emu::RecordedRequest&) { return true; })) ++waited;
+    }
+    std::cout << "released " << *path << ": " << waited << " request(s) waited\n";
+}
+
 // The commands built into the host, for the app delegate given; `quit` sets `quitAsked`.
 std::vector<host::Command> builtInCommands(CloudVeltoAppDelegate& delegate, bool& quitAsked) {
     return {
         {"quit", [&quitAsked](const std::string&) { quitAsked = true; }},
         {"status", [&delegate](const std::string&) { printStatus(delegate); }},
         {"net", [](const std::string& argument) { setNetwork(argument); }},
+        {"hold", holdAnswers},
+        {"release", releaseAnswers},
         {"login", logIn},
         {"logout", [](const std::string&) { logOut(); }},
         {"user",
@@ -712,8 +768,6 @@ bool separateAnswersFromLog(bool verbose, const std::string& logFile) {
     return true;
 }
 
-emu::Emulator* embeddedNow = nullptr;
-
 // The launch points the cloud interface at the bundle's server; the host's server (the embedded
 // emulator's, or the one given) takes its place, so that the launch's own requests (the version
 // check) reach it.
@@ -751,7 +805,10 @@ struct EmbeddedServer {
             cloud->addOperatorAccessToken(token, name);
         });
         const bool started = emulator->start() && emulator->outsideHosts().start() && accounts->start();
-        if (started) embeddedNow = emulator.get();
+        if (started) {
+            embeddedNow = emulator.get();
+            accountsNow = accounts.get();
+        }
         return started;
     }
 

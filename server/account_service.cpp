@@ -149,6 +149,8 @@ struct AccountService::Impl {
     std::function<void(const std::string&, const std::string&)> tokenIssued;
     std::vector<Call> calls;
     bool holdingApi = false;
+    std::set<std::string> heldActions;
+    std::map<std::string, int> waiting;   // action -> requests to it held now
     bool stopping = false;
     std::condition_variable apiReleased;
 
@@ -544,8 +546,16 @@ bool AccountService::start() {
     }
     impl_->server->Post(R"(/api/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
         {
+            const std::string action = request.matches[1];
             std::unique_lock lock(impl_->mutex);
-            impl_->apiReleased.wait(lock, [this] { return !impl_->holdingApi || impl_->stopping; });
+            const auto goes = [&] {
+                return impl_->stopping || (!impl_->holdingApi && !impl_->heldActions.contains(action));
+            };
+            if (!goes()) {
+                ++impl_->waiting[action];
+                impl_->apiReleased.wait(lock, goes);
+                if (--impl_->waiting[action] == 0) impl_->waiting.erase(action);
+            }
         }
         impl_->handle(request, response);
     });
@@ -597,6 +607,23 @@ void AccountService::holdApiAnswers(bool on) {
         impl_->holdingApi = on;
     }
     impl_->apiReleased.notify_all();
+}
+
+void AccountService::holdAnswers(const std::string& action, bool on) {
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (on)
+            impl_->heldActions.insert(action);
+        else
+            impl_->heldActions.erase(action);
+    }
+    impl_->apiReleased.notify_all();
+}
+
+int AccountService::heldRequests(const std::string& action) const {
+    std::lock_guard lock(impl_->mutex);
+    const auto it = impl_->waiting.find(action);
+    return it == impl_->waiting.end() ? 0 : it->second;
 }
 
 std::string AccountService::baseUrl() const {

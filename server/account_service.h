@@ -54,6 +54,10 @@ public:
     void clearCalls();
     // While on, requests under "/api/" wait before they are answered; off (or stop()) lets them go.
     void holdApiAnswers(bool on);
+    // The same for the requests to one action (the path below "/api/").
+    void holdAnswers(const std::string& action, bool on);
+    // How many requests to the action wait now, held by either.
+    int heldRequests(const std::string& action) const;
     // Forgets the wrong passwords and the texts counted so far, as if their windows had passed.
     void forgetLimits();
     // Every code texted so far counts as expired from now on.
