@@ -179,22 +179,42 @@ void settle() {
         kSettleSeconds);
 }
 
-// Runs the app until every video on screen shows the picture of its player's time (at most
-// kSettleSeconds); false when none had to be waited for.
-bool waitForVideoPictures() {
+// The screen drawn once every video on it shows the picture of its player's time (waiting at most
+// kSettleSeconds): a video's picture is decoded off the main thread once drawing asks for it, so a
+// drawing made meanwhile shows the one before, or none. The screen is drawn again once the
+// decoding has caught up, until a drawing shows the pictures it asked for.
+platform::Image screenWithVideoPictures() {
     // Only a hang runs out this limit: a crowded machine can take seconds to decode one picture.
-    constexpr double kSettleSeconds = 60;
-    const auto pending = [] {
-        return !driver()
-                    .findAll([](const View& v) {
-                        const auto* player = dynamic_cast<const platform::PlayerLayerView*>(&v);
-                        return player && !player->showsCurrentPicture();
-                    })
-                    .empty();
+    constexpr double kSettleSeconds = 60, kPollSeconds = 0.01;
+    const auto players = [] {
+        std::vector<std::shared_ptr<const platform::PlayerLayerView>> found;
+        for (const auto& view : driver().findAll([](const View& v) {
+                 return dynamic_cast<const platform::PlayerLayerView*>(&v) != nullptr;
+             }))
+            found.push_back(std::static_pointer_cast<const platform::PlayerLayerView>(view));
+        return found;
     };
-    if (!pending()) return false;
-    platform::RunLoop::main().runUntil([&] { return !pending(); }, kSettleSeconds);
-    return true;
+    // A drawn picture that is not the current one waits for its decoding to catch up.
+    const auto decoding = [](const platform::PlayerLayerView& view) {
+        const auto& player = view.player();
+        return !view.showsCurrentPicture() && player && player->currentItem() &&
+               !player->currentItem()->isVideoFrameSettled();
+    };
+    const auto deadline = platform::Clock::later(platform::Clock::current().monotonicNanos(), kSettleSeconds);
+    for (;;) {
+        auto image = driver().screenshot();
+        const auto shown = players();
+        if (std::all_of(shown.begin(), shown.end(), [](const auto& view) { return view->showsCurrentPicture(); }) ||
+            platform::Clock::current().monotonicNanos() >= deadline)
+            return image;
+        // The decoder tells the main loop of a new picture, not of having caught up without one:
+        // checked every few milliseconds as well.
+        while (std::any_of(shown.begin(), shown.end(), [&](const auto& view) { return decoding(*view); }) &&
+               platform::Clock::current().monotonicNanos() < deadline)
+            platform::RunLoop::main().runUntil(
+                [&] { return std::none_of(shown.begin(), shown.end(), [&](const auto& view) { return decoding(*view); }); },
+                kPollSeconds);
+    }
 }
 
 void render(const std::string& file) {
@@ -203,10 +223,7 @@ void render(const std::string& file) {
         return;
     }
     settle();
-    auto image = driver().screenshot();
-    // A video's picture is decoded off the main thread once drawing asks for it: drawn again once
-    // the players show the picture of their time.
-    if (waitForVideoPictures()) image = driver().screenshot();
+    const auto image = screenWithVideoPictures();
     if (!image.writePNG(file)) {
         std::cout << "cannot write " << file << "\n";
         return;

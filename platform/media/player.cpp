@@ -369,6 +369,10 @@ Image PlayerItem::videoFrameAt(double seconds, Size shownIn) {
 
 bool PlayerItem::isVideoFrameSettled() const { return !decoder_ || decoder_->caughtUp(); }
 
+bool PlayerItem::isVideoFrameSettledOn(const Image& picture) const {
+    return decoder_ ? decoder_->caughtUpOn(picture) : !picture;
+}
+
 void PlayerItem::setChunkSize(std::int64_t bytes) { gChunkSize = std::max<std::int64_t>(bytes, 1024); }
 
 std::shared_ptr<PlayerItem::Token> PlayerItem::addObserver(const std::string& keyPath, Observer observer) {

@@ -92,6 +92,9 @@ public:
     // True once the picture answered is the one for the time last asked, or no other can be decoded
     // for it from the bytes loaded so far.
     bool isVideoFrameSettled() const;
+    // True when it is settled and `picture`, answered by videoFrameAt before, is still the picture it
+    // answers (both read at once): a drawing of it shows the picture for the time last asked.
+    bool isVideoFrameSettledOn(const Image& picture) const;
 
     // Keeps the observation while the token lives.
     [[nodiscard]] std::shared_ptr<Token> addObserver(const std::string& keyPath, Observer observer);

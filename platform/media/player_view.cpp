@@ -13,6 +13,7 @@ CV_REGISTER_CLASS(PlayerLayerView, "AVPlayerLayerView", "UIView");
 void PlayerLayerView::setPlayer(std::shared_ptr<Player> player) {
     player_ = std::move(player);
     frameToken_.reset();
+    drawn_ = {};
     if (player_ && player_->currentItem()) {
         // Each picture the item's decoder hands over is drawn when it is ready.
         const std::weak_ptr<ui::Responder> weak = weak_from_this();
@@ -24,7 +25,8 @@ void PlayerLayerView::setPlayer(std::shared_ptr<Player> player) {
 }
 
 bool PlayerLayerView::showsCurrentPicture() const {
-    return !player_ || !player_->currentItem() || player_->currentItem()->isVideoFrameSettled();
+    // Compared with what was drawn: a picture decoded after the drawing asked for it is not on screen.
+    return !player_ || !player_->currentItem() || player_->currentItem()->isVideoFrameSettledOn(drawn_);
 }
 
 void PlayerLayerView::setVideoGravity(VideoGravity gravity) {
@@ -49,6 +51,7 @@ void PlayerLayerView::draw(GraphicsContext& context, const Rect&) {
     if (!player_ || !player_->currentItem()) return;
     // Asks for the picture at the player's time and draws the newest one decoded: never waits.
     const Image picture = player_->currentItem()->videoFrameAt(player_->currentTime(), pictureBox(context.scale()));
+    drawn_ = picture;
     if (!picture) return;
     context.save();
     context.clipToRect(bounds());

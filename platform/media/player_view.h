@@ -21,8 +21,9 @@ public:
     void setPlayer(std::shared_ptr<Player> player);
     VideoGravity videoGravity() const { return gravity_; }
     void setVideoGravity(VideoGravity gravity);
-    // False while the picture drawn last is not yet the one for the player's time (its decoding is
-    // under way).
+    // False while the picture drawn last is not the one the item settles on for the time that drawing
+    // asked for: its decoding was under way then (once the item settles, the next drawing shows it),
+    // or more bytes have brought another since. True without a player or item.
     bool showsCurrentPicture() const;
     // Where a picture of `picture` size lands within the bounds.
     Rect pictureRect(Size picture) const;
@@ -33,6 +34,7 @@ public:
 private:
     std::shared_ptr<Player> player_;
     std::shared_ptr<PlayerItem::Token> frameToken_;
+    Image drawn_;   // the picture the last drawing drew (none: no picture)
     VideoGravity gravity_ = VideoGravity::ResizeAspect;
 };
 

@@ -48,6 +48,9 @@ struct VideoDecoder::State {
     // After the newest, in time order, each with its end known; converted for the box of their time.
     std::deque<VideoFrame> ahead;
     bool caughtUp = true;
+    // The last pass stopped at the end of the bytes loaded, or found no video in them: more bytes
+    // may change the frame for the target.
+    bool starved = false, noVideo = false;
     // The pictures' pixels, used again once a picture is no longer held.
     const std::shared_ptr<media_decode::PicturePool> pictures = std::make_shared<media_decode::PicturePool>();
     std::thread thread;
@@ -83,7 +86,6 @@ bool VideoDecoder::State::takeAhead() {
 void VideoDecoder::State::run() {
     std::unique_ptr<Session> session;
     std::uint64_t seenWants = 0, seenArrivals = 0;
-    bool starved = false, noVideo = false;
     // The session's shown frame is queued or handed over already, and the one after it is known.
     bool canRunAhead = false;
     for (;;) {
@@ -122,21 +124,21 @@ void VideoDecoder::State::run() {
             if (!session || !canRunAhead) continue;
             const auto pass = session->decodeTo(session->nextTime, stop);
             if (pass == Session::Pass::Stopped) return;
-            starved = pass == Session::Pass::Starved;
             canRunAhead = session->haveShown && session->haveNext;
-            if (session->haveShown && (session->haveNext || session->ended)) {
-                int width = 0, height = 0;
-                auto frame = picture(*session, width, height);
-                std::lock_guard lock(mutex);
-                // Kept unless the box has changed meanwhile; a time asked meanwhile takes it from here.
-                if (width == boxWidth && height == boxHeight) ahead.push_back(std::move(frame));
-                else canRunAhead = false;
-            }
+            const bool made = session->haveShown && (session->haveNext || session->ended);
+            int width = 0, height = 0;
+            VideoFrame frame;
+            if (made) frame = picture(*session, width, height);
+            std::lock_guard lock(mutex);
+            starved = pass == Session::Pass::Starved;
+            // Kept unless the box has changed meanwhile; a time asked meanwhile takes it from here.
+            if (made && width == boxWidth && height == boxHeight) ahead.push_back(std::move(frame));
+            else if (made) canRunAhead = false;
             continue;
         }
-        noVideo = false;
         {
             std::lock_guard lock(mutex);
+            noVideo = false;
             ahead.clear();
         }
         canRunAhead = false;
@@ -145,9 +147,9 @@ void VideoDecoder::State::run() {
             session->input = &input;
             if (!session->open()) {
                 session.reset();
-                noVideo = true;   // tried again when more bytes arrive
                 std::lock_guard lock(mutex);
-                caughtUp = true;
+                noVideo = true;   // tried again when more bytes arrive
+                caughtUp = arrivals == seenArrivals;
                 continue;
             }
         }
@@ -160,15 +162,14 @@ void VideoDecoder::State::run() {
             session->input = &input;
             if (!session->open()) {
                 session.reset();
-                noVideo = true;
                 std::lock_guard lock(mutex);
-                caughtUp = true;
+                noVideo = true;
+                caughtUp = arrivals == seenArrivals;
                 continue;
             }
         }
         const auto pass = session->decodeTo(seconds, stop);
         if (pass == Session::Pass::Stopped) return;
-        starved = pass == Session::Pass::Starved;
         // Handed over when the frame shown, or what is known of the one after it, has changed; the
         // state is caught up before anyone is told.
         bool changed = false;
@@ -186,7 +187,9 @@ void VideoDecoder::State::run() {
         {
             std::lock_guard lock(mutex);
             if (changed) newest = std::move(made);
-            caughtUp = wants == seenWants;
+            starved = pass == Session::Pass::Starved;
+            // Bytes that arrived during a pass that ran short of them bring another pass first.
+            caughtUp = wants == seenWants && !(starved && arrivals != seenArrivals);
         }
         if (changed && frameReady) frameReady();
     }
@@ -238,6 +241,8 @@ void VideoDecoder::moreBytes() {
     {
         std::lock_guard lock(state_->mutex);
         ++state_->arrivals;
+        // A pass that ran short of bytes is made again with them: until then another frame may be due.
+        if (state_->starved || state_->noVideo) state_->caughtUp = false;
     }
     state_->wake.notify_all();
 }
@@ -250,6 +255,11 @@ VideoFrame VideoDecoder::newest() const {
 bool VideoDecoder::caughtUp() const {
     std::lock_guard lock(state_->mutex);
     return state_->caughtUp;
+}
+
+bool VideoDecoder::caughtUpOn(const Image& picture) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->caughtUp && state_->newest.image.surface() == picture.surface();
 }
 
 }  // namespace platform

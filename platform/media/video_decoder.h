@@ -39,13 +39,16 @@ public:
     // of its shape that covers the box. A frame decoded ahead for the time is handed over at once;
     // the decoder is woken when it must decode for the time, or once few frames are left ahead.
     void want(double seconds, int boxWidth = 0, int boxHeight = 0);
-    // Any thread: more bytes have loaded.
+    // Any thread: more bytes have loaded. Caught up no longer when the last pass ran short of bytes,
+    // until it has been made again with them.
     void moreBytes();
     // Any thread: the frame handed over last (no image before the first).
     VideoFrame newest() const;
     // Any thread: true once the frame handed over is the one for the time last wanted, or nothing
     // more can be decoded for it until more bytes arrive.
     bool caughtUp() const;
+    // Any thread: caught up, and `picture` is the frame handed over last (both read at once).
+    bool caughtUpOn(const Image& picture) const;
 
 private:
     struct State;

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -311,11 +313,14 @@ TEST_F(MediaPlayerTest, APlayerViewDrawsThePictureAtThePositionFittedAndHoldsItW
         return context.makeImage();
     };
     // The picture is decoded off the main thread: a drawing asks for the picture at the player's
-    // time and draws the newest one decoded; once the view shows the current one, it is drawn.
+    // time and draws the newest one decoded; drawn again until a drawing shows the current one.
     auto settled = [&] {
-        drawn();
-        EXPECT_TRUE(runMainUntil([&] { return view.showsCurrentPicture(); }));
-        return drawn();
+        platform::Image picture;
+        EXPECT_TRUE(runMainUntil([&] {
+            picture = drawn();
+            return view.showsCurrentPicture();
+        }));
+        return picture;
     };
     // Without a player the view is black.
     EXPECT_TRUE(near(drawn().pixelColor(160, 160), platform::Color::black()));
@@ -346,6 +351,59 @@ TEST_F(MediaPlayerTest, APlayerViewDrawsThePictureAtThePositionFittedAndHoldsItW
     // An item without video draws black.
     view.setPlayer(Player::withItem(readyItem(writeFile("tone.wav", testsupport::wavTone(2)))));
     EXPECT_TRUE(near(settled().pixelColor(160, 160), platform::Color::black()));
+}
+
+// The view shows the current picture only once a drawing has drawn the one the item settles on: a
+// drawing made while the picture was still to come shows none (the screen taken then is black)
+// however soon the decoding catches up. The clip's bytes are held back to draw first.
+TEST_F(MediaPlayerTest, APlayerViewShowsTheCurrentPictureOnlyOnceItHasDrawnIt) {
+    const auto path = platform::fs::join(sandbox_.home(), "colours.avi");
+    ASSERT_TRUE(testsupport::writeColourAvi(path, kFrames, 4));
+    const auto bytes = platform::fs::readFile(path);
+    ASSERT_TRUE(bytes);
+    const std::string body(bytes->begin(), bytes->end());
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    const auto letGo = [&] {
+        {
+            std::lock_guard lock(mutex);
+            release = true;
+        }
+        released.notify_all();
+    };
+    httplib::Server server;
+    server.set_keep_alive_max_count(1);   // stops without waiting for the connection to idle out
+    server.Get("/colours.avi", [&](const httplib::Request&, httplib::Response& response) {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return release; });
+        response.set_content(body, "video/avi");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::yield();
+    const auto item = PlayerItem::withURL("http://127.0.0.1:" + std::to_string(port) + "/colours.avi");
+    platform::PlayerLayerView view(platform::Rect(0, 0, 320, 320));
+    view.setPlayer(Player::withItem(item));
+    auto drawn = [&] {
+        platform::GraphicsContext context({320, 320});
+        view.draw(context, view.bounds());
+        return context.makeImage();
+    };
+
+    // Nothing loaded: the item settles on no picture, which the black drawing shows.
+    EXPECT_TRUE(near(drawn().pixelColor(160, 160), platform::Color::black()));
+    EXPECT_TRUE(runMainUntil([&] { return view.showsCurrentPicture(); }));
+    // The bytes arrive and the first frame is decoded: the item settles on it, the view has not drawn it.
+    letGo();
+    EXPECT_TRUE(runMainUntil([&] {
+        return item->bytesLoaded() == static_cast<std::int64_t>(body.size()) && item->isVideoFrameSettled();
+    }));
+    EXPECT_FALSE(view.showsCurrentPicture());
+    EXPECT_TRUE(near(drawn().pixelColor(160, 160), kFrames[0]));
+    EXPECT_TRUE(view.showsCurrentPicture());
+    server.stop();
+    thread.join();
 }
 
 }  // namespace media_player_test
