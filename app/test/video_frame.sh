@@ -32,5 +32,6 @@ saved=$(od -An -tf8 "$home"/Documents/MoviePlaybackCache/*.cache 2>/dev/null | t
 echo "saved position: $saved s"
 echo "--- relaunch"
 "$host" --home "$home" --script "$out/video-again.script" --free-space 1000000000000 "$@" || exit 1
-# The frame shown at a position starts up to one frame (1/8 s) before it.
-frame video-resumed "$(awk "BEGIN { print ${saved:-99} - 0.125 }")" 6 || exit 1
+# The player seeks to the whole second of the saved position, and the frame shown there starts up
+# to one frame (1/8 s) before it.
+frame video-resumed "$(awk "BEGIN { print int(${saved:-99}) - 0.125 }")" 6 || exit 1
