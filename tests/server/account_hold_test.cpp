@@ -8,10 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <future>
 #include <string>
-#include <thread>
 
 namespace account_hold {
 
@@ -31,23 +29,12 @@ bool heard(const emu::AccountService& service, const std::string& action) {
     return false;
 }
 
-// Until the condition holds, within the hang limit.
-template <class Condition>
-bool waitFor(Condition condition) {
-    const auto end = std::chrono::steady_clock::now() + testsupport::kHangLimit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 TEST(AccountServiceHold, OneActionWaitsUntilReleasedWhileOthersAnswer) {
     emu::AccountService service({});
     ASSERT_TRUE(service.start());
     service.holdAnswers(kHeld, true);
     auto held = std::async(std::launch::async, [&] { return post(service.port(), kHeld); });
-    ASSERT_TRUE(waitFor([&] { return service.heldRequests(kHeld) == 1; }));
+    ASSERT_TRUE(testsupport::pollUntil([&] { return service.heldRequests(kHeld) == 1; }));
 
     EXPECT_EQ(post(service.port(), "account/isUserNameExist.do"), 200);
     EXPECT_TRUE(heard(service, "account/isUserNameExist.do"));
@@ -68,10 +55,10 @@ TEST(AccountServiceHold, StopLetsAHeldRequestGo) {
     ASSERT_TRUE(service.start());
     service.holdAnswers(kHeld, true);
     auto held = std::async(std::launch::async, [&] { return post(service.port(), kHeld); });
-    ASSERT_TRUE(waitFor([&] { return service.heldRequests(kHeld) == 1; }));
+    ASSERT_TRUE(testsupport::pollUntil([&] { return service.heldRequests(kHeld) == 1; }));
     service.stop();
     held.wait();
-    EXPECT_TRUE(waitFor([&] { return service.heldRequests(kHeld) == 0; }));
+    EXPECT_TRUE(testsupport::pollUntil([&] { return service.heldRequests(kHeld) == 0; }));
 }
 
 }  // namespace account_hold
