@@ -259,7 +259,7 @@ void BackupUploadManager::RemoveUploads(const UploadObjectList& tasks) {
     if (tasks.empty()) return;
     if (onWorker([this, tasks] { RemoveUploads(tasks); })) return;
     const auto listed = [&](const auto& task) { return std::find(tasks.begin(), tasks.end(), task) != tasks.end(); };
-    if (uploadObjectList_) std::erase_if(*uploadObjectList_, listed);
+    listRemove(tasks);
     std::erase_if(finishedObjects_, listed);
     updateTempList();
     for (const auto& task : tasks) {
@@ -378,9 +378,8 @@ void BackupUploadManager::processLogout() {
     if (onWorker([this] { processLogout(); })) return;
     setGroupUrls({});
     pause();
-    if (uploadObjectList_) uploadObjectList_.reset();
-    savedElements_.clear();
-    listWriter_.forget();
+    listDropped();
+    uploadObjectList_.reset();
     finishedObjects_.clear();
     {
         std::lock_guard lock(indexLock_);

@@ -1,13 +1,14 @@
 // A task list saved through its journal: every save reads back as saved, whatever the edits (tasks
 // added, inserted, removed, moved to the end, changed); working through a long queue writes bytes in
 // proportion to the changes, not to the list; and a process killed at any point of a save leaves
-// the list as the last save or the one under way had it.
+// the list as the last save or the one under way had it. The writer is told each edit as it is
+// made, as the queue tells it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <random>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/file_manager.h"
@@ -31,24 +32,52 @@ std::string elementOf(const Task& task) {
            std::string(100 + task.id % 50, 'x') + "</task>";
 }
 
-// One random edit of the list: a task appended, inserted, removed, moved to the end or changed. The
-// list stays between 3 and 60 tasks.
-void edit(std::vector<Task>& tasks, std::mt19937& random, std::uint64_t& nextId) {
+const void* idOf(const Task& task) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(task.id + 1)); }
+
+// The task placed after `after` (none: first) in the writer, with its element.
+void place(TaskListWriter* writer, const Task& task, const Task* after) {
+    if (!writer) return;
+    writer->place(idOf(task), after ? idOf(*after) : nullptr);
+    writer->setText(idOf(task), elementOf(task));
+}
+
+// One random edit of the list, told to the writer when there is one: a task appended, inserted,
+// removed, moved to the end or changed. The list stays between 3 and 60 tasks.
+void edit(std::vector<Task>& tasks, std::mt19937& random, std::uint64_t& nextId, TaskListWriter* writer) {
     const auto any = [&] { return static_cast<std::size_t>(random() % tasks.size()); };
     unsigned kind = tasks.size() < 3 ? 0 : random() % 6;
     if (kind < 2 && tasks.size() >= 60) kind = 2;
     switch (kind) {
-    case 0: tasks.push_back({nextId++, 0}); break;
-    case 1: tasks.insert(tasks.begin() + static_cast<std::ptrdiff_t>(any()), Task{nextId++, 0}); break;
-    case 2: tasks.erase(tasks.begin() + static_cast<std::ptrdiff_t>(any())); break;
+    case 0:
+        tasks.push_back({nextId++, 0});
+        place(writer, tasks.back(), tasks.size() > 1 ? &tasks[tasks.size() - 2] : nullptr);
+        break;
+    case 1: {
+        const auto at = any();
+        tasks.insert(tasks.begin() + static_cast<std::ptrdiff_t>(at), Task{nextId++, 0});
+        place(writer, tasks[at], at > 0 ? &tasks[at - 1] : nullptr);
+        break;
+    }
+    case 2: {
+        const auto at = any();
+        if (writer) writer->remove(idOf(tasks[at]));
+        tasks.erase(tasks.begin() + static_cast<std::ptrdiff_t>(at));
+        break;
+    }
     case 3: {
         const auto at = any();
         const Task moved = tasks[at];
         tasks.erase(tasks.begin() + static_cast<std::ptrdiff_t>(at));
         tasks.push_back(moved);
+        if (writer) writer->append(idOf(moved));
         break;
     }
-    default: ++tasks[any()].revision; break;
+    default: {
+        Task& changed = tasks[any()];
+        ++changed.revision;
+        if (writer) writer->setText(idOf(changed), elementOf(changed));
+        break;
+    }
     }
 }
 
@@ -61,20 +90,12 @@ protected:
         return TaskListFile(fs::join(folder(), "u_TransTask.xml"), fs::join(folder(), "u_TransTaskTemp.xml"), "tasklist", "task");
     }
 
-    // Saves the model list; `previous` is the list of the save before (what changed is told to the
-    // writer as the queue tells it).
-    bool save(TaskListWriter& writer, const std::vector<Task>& tasks, const std::vector<Task>& previous) {
-        texts_.clear();
-        for (const auto& task : tasks) texts_.push_back(elementOf(task));
-        std::unordered_map<std::uint64_t, std::uint64_t> revisions;
-        for (const auto& before : previous) revisions[before.id] = before.revision;
-        std::vector<TaskListWriter::Element> elements;
-        for (std::size_t i = 0; i < tasks.size(); ++i) {
-            const auto before = revisions.find(tasks[i].id);
-            const bool changed = before == revisions.end() || before->second != tasks[i].revision;
-            elements.push_back({reinterpret_cast<const void*>(static_cast<std::uintptr_t>(tasks[i].id + 1)), texts_[i], changed});
-        }
-        return writer.save(file(), "1.0", elements, 0644);
+    bool save(TaskListWriter& writer) { return writer.save(file(), "1.0", 0644); }
+
+    // The writer of a queue that has read its list: it holds the tasks, and its next save is whole.
+    static void reload(TaskListWriter& writer, const std::vector<Task>& tasks) {
+        writer.reset();
+        for (const auto& task : tasks) place(&writer, task, writer.last() ? &task - 1 : nullptr);
     }
 
     // The elements as a new process reads them: id and text of each.
@@ -100,9 +121,6 @@ protected:
     }
 
     std::int64_t sizeOf(const std::string& path) const { return fs::fileSize(path).value_or(0); }
-
-private:
-    std::vector<std::string> texts_;
 };
 
 TEST_F(TaskListWriterTest, EverySaveReadsBackAsSavedWhateverTheEdits) {
@@ -112,21 +130,28 @@ TEST_F(TaskListWriterTest, EverySaveReadsBackAsSavedWhateverTheEdits) {
     TaskListWriter writer;
     int journaled = 0;
     for (int round = 0; round < 400; ++round) {
-        for (unsigned edits = 1 + random() % 3; edits > 0; --edits) edit(tasks, random, nextId);
         // Now and then the queue reads its list again (a restart), and its writer starts whole.
         if (round % 97 == 96) {
             ASSERT_EQ(load(), expected(previous));
-            writer.forget();
+            reload(writer, previous);
         }
-        ASSERT_TRUE(save(writer, tasks, previous));
+        for (unsigned edits = 1 + random() % 3; edits > 0; --edits) edit(tasks, random, nextId, &writer);
+        ASSERT_TRUE(save(writer));
         if (fs::exists(file().path() + ".journal")) ++journaled;
         ASSERT_EQ(load(), expected(tasks)) << "round " << round;
         previous = tasks;
     }
     EXPECT_GT(journaled, 300) << "the saves went to the journal";
-    // An empty list saves and reads back too.
-    tasks.clear();
-    ASSERT_TRUE(save(writer, tasks, previous));
+    // A task placed and gone between two saves, one placed after it, and the list emptied.
+    const Task passing{nextId++, 0}, after{nextId++, 0};
+    place(&writer, passing, &tasks.back());
+    place(&writer, after, &passing);
+    writer.remove(idOf(passing));
+    tasks.push_back(after);
+    ASSERT_TRUE(save(writer));
+    ASSERT_EQ(load(), expected(tasks));
+    for (const auto& task : tasks) writer.remove(idOf(task));
+    ASSERT_TRUE(save(writer));
     EXPECT_TRUE(load().empty());
 }
 
@@ -138,18 +163,19 @@ TEST_F(TaskListWriterTest, WorkingThroughALongQueueWritesBytesInProportionToTheC
     const auto bytesPerStep = [&](std::size_t length) {
         fs::removeItem(file().path());
         fs::removeItem(file().path() + ".journal");
-        std::vector<Task> tasks, previous;
+        std::deque<Task> tasks;
         std::uint64_t nextId = 0;
-        for (std::size_t i = 0; i < length; ++i) tasks.push_back({nextId++, 0});
         TaskListWriter writer;
-        EXPECT_TRUE(save(writer, tasks, previous));
-        previous = tasks;
+        for (std::size_t i = 0; i < length; ++i) {
+            tasks.push_back({nextId++, 0});
+            place(&writer, tasks.back(), i > 0 ? &tasks[i - 1] : nullptr);
+        }
+        EXPECT_TRUE(save(writer));
         std::int64_t written = 0;
         const auto step = [&] {
             const auto listBefore = fs::modificationDate(file().path());
             const std::int64_t journalBefore = sizeOf(file().path() + ".journal");
-            EXPECT_TRUE(save(writer, tasks, previous));
-            previous = tasks;
+            EXPECT_TRUE(save(writer));
             if (fs::modificationDate(file().path()) != listBefore)
                 written += sizeOf(file().path()) + sizeOf(file().path() + ".journal");
             else
@@ -158,12 +184,15 @@ TEST_F(TaskListWriterTest, WorkingThroughALongQueueWritesBytesInProportionToTheC
         constexpr int kSteps = 1000;
         for (int i = 0; i < kSteps; ++i) {
             ++tasks.front().revision;
+            writer.setText(idOf(tasks.front()), elementOf(tasks.front()));
             step();
-            tasks.erase(tasks.begin());
+            writer.remove(idOf(tasks.front()));
+            tasks.pop_front();
             tasks.push_back({nextId++, 0});
+            place(&writer, tasks.back(), &tasks[tasks.size() - 2]);
             step();
         }
-        EXPECT_EQ(load(), expected(tasks)) << length << " tasks";
+        EXPECT_EQ(load(), expected({tasks.begin(), tasks.end()})) << length << " tasks";
         return static_cast<double>(written) / kSteps;
     };
     const double shortQueue = bytesPerStep(200), longQueue = bytesPerStep(2000);
@@ -183,7 +212,7 @@ TEST_F(TaskListWriterTest, AListJournaledByAKilledProcessReadsBackWhole) {
         std::vector<Task> tasks;
         std::uint64_t nextId = 0;
         std::mt19937 random(125);
-        for (std::uint32_t v = 0; v < version; ++v) edit(tasks, random, nextId);
+        for (std::uint32_t v = 0; v < version; ++v) edit(tasks, random, nextId, nullptr);
         return tasks;
     };
     std::mt19937 random(9);
@@ -192,14 +221,13 @@ TEST_F(TaskListWriterTest, AListJournaledByAKilledProcessReadsBackWhole) {
     for (int round = 0; round < 40; ++round) {
         // The list as of `next` edits; the forked writer saves on from there.
         TaskListWriter journal;
-        std::vector<Task> previous, tasks;
+        std::vector<Task> tasks;
         std::mt19937 replay(125);
         std::uint64_t nextId = 0;
-        for (std::uint32_t v = 0; v < next; ++v) edit(tasks, replay, nextId);
+        for (std::uint32_t v = 0; v < next; ++v) edit(tasks, replay, nextId, &journal);
         const auto saved = testsupport::saveUntilKilled(random, next, 300, [&](std::uint32_t) {
-            if (!save(journal, tasks, previous)) return false;
-            previous = tasks;
-            edit(tasks, replay, nextId);
+            if (!save(journal)) return false;
+            edit(tasks, replay, nextId, &journal);
             return true;
         });
         ASSERT_TRUE(saved);

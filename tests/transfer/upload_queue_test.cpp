@@ -456,6 +456,60 @@ TEST_F(UploadQueueTest, PhotosOfTheSameSecondAreUploadedUnderNamesApart) {
     platform::PhotoLibrary::setDeviceFolder({});
 }
 
+// The names an upload is kept apart from are those of the tasks listed into its folder as it is
+// added: a name is free again once its task has left the list or moved to another folder, and the
+// names of a list read back after a restart are taken.
+TEST_F(UploadQueueTest, NamesApartFollowTheTasksThatLeaveMoveOrAreReadBack) {
+    const std::string folder = home() + "/Photos";
+    ASSERT_TRUE(platform::fs::createDirectory(folder));
+    for (const char* name : {"a.gif", "b.gif", "c.gif", "d.gif", "e.gif", "f.gif", "g.gif"}) {
+        ASSERT_TRUE(platform::fs::copyItem(writeRandomFile(name, 3000), folder + "/" + name));
+        ASSERT_TRUE(platform::fs::writeAtomically(folder + "/" + name + ".json",
+                                                  std::string_view(R"({"date": "2024-01-02T03:04:05+00:00"})")));
+    }
+    platform::PhotoLibrary::setDeviceFolder(folder);
+    const auto assets = platform::PhotoLibrary(folder).groups().front()->assets;
+    ASSERT_EQ(assets.size(), 7u);
+    const std::string base = UploadObject::uploadFileNameFromDate(assets[0]->date, "gif");
+    const std::string stem = base.substr(0, base.size() - 4);
+    const auto nth = [&](int n) { return stem + "_" + std::to_string(n) + ".gif"; };
+    queue = newQueue();
+    std::shared_ptr<UploadObject> last;
+    const auto add = [&](std::size_t asset, std::int64_t into) {
+        last = queue->UploadAsset(assets[asset], nullptr, std::nullopt, false, into);
+        queue->workThread().perform([] {}, true);
+        return last->fileName();
+    };
+    EXPECT_EQ(add(0, kRoot), base);
+    EXPECT_EQ(add(1, kRoot), nth(1));
+    EXPECT_EQ(add(2, kRoot), nth(2));
+    ASSERT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 3; }));
+    for (const auto& task : queue->GetUploadTaskList()) ASSERT_TRUE(waitForState(task, UploadObject::Finished));
+    settle();
+    const auto first = queue->GetUploadTaskList();
+    queue->RemoveUpload(first[1]);
+    first[2]->setParentFolderId(777);
+    EXPECT_EQ(add(3, kRoot), nth(1)) << "the name of the task gone is free";
+    EXPECT_EQ(add(4, kRoot), nth(2)) << "the name of the task moved to another folder is free";
+    ASSERT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 4; }));
+    for (const auto& task : queue->GetUploadTaskList()) ASSERT_TRUE(waitForState(task, UploadObject::Finished));
+    settle();
+    queue->SaveUploadList(true);
+    queue->workThread().perform([] {}, true);
+
+    queue->resetAll();
+    runMainUntil([] { return false; }, 0.2);
+    queue = newQueue();
+    ASSERT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 4; }));
+    EXPECT_EQ(add(5, kRoot), nth(3));
+    const auto fifth = last;
+    EXPECT_EQ(add(6, 777), base) << "only the task moved is listed into that folder";
+    queue->RemoveUpload(last);
+    EXPECT_TRUE(waitForState(fifth, UploadObject::Finished));
+    EXPECT_TRUE(runMainUntil([&] { return !queue->isTransfering(); }));
+    platform::PhotoLibrary::setDeviceFolder({});
+}
+
 TEST_F(UploadQueueTest, RebuiltPathMustStayInsideHome) {
     for (const auto& [suffix, loads] : std::vector<std::pair<std::string, bool>>{
              {"/Documents/a.bin", true}, {"/../../etc/passwd", false}}) {

@@ -250,72 +250,118 @@ bool TaskListFile::saveText(std::string_view text, unsigned mode) const {
 
 // --- TaskListWriter.
 
-void TaskListWriter::forget() {
+void TaskListWriter::reset() {
+    order_.clear();
+    byId_.clear();
+    changes_.clear();
+    textChanges_.clear();
     known_ = false;
-    saved_.clear();
 }
 
-bool TaskListWriter::save(const TaskListFile& file, std::string_view version, const std::vector<Element>& elements,
-                          unsigned mode, bool journal) {
-    const std::uint64_t save = ++saves_;
-    if (!journal || !known_ || !journal_ || journalFor_ != file.path() || journal_->bytes() < 0)
-        return saveWhole(file, version, elements, mode, journal);
-    std::string record;
-    std::size_t nextKept = 0;   // a saved element stays in place when it follows the last one kept
-    std::uint64_t previous = 0;
-    for (const auto& element : elements) {
-        auto [found, added] = saved_.try_emplace(element.id, Saved{nextKey_});
-        Saved& saved = found->second;
-        if (!added && saved.seen == save) return saveWhole(file, version, elements, mode, true);   // one task twice
-        saved.seen = save;
-        if (!added && saved.position >= nextKept) {
-            nextKept = saved.position + 1;
-            if (element.changed) {
-                record += "T ";
-                putNumber(record, saved.key);
-                record += ' ';
-                putNumber(record, element.text.size());
-                record += '\n';
-                record += element.text;
-            }
-        } else {
-            if (added) ++nextKey_;
-            record += "P ";
-            putNumber(record, saved.key);
-            record += ' ';
-            putNumber(record, previous);
-            record += ' ';
-            putNumber(record, element.text.size());
-            record += '\n';
-            record += element.text;
-        }
-        previous = saved.key;
+void TaskListWriter::place(const void* id, const void* after) {
+    if (id == after) return;
+    const auto next = [&] {
+        if (!after) return order_.begin();
+        const auto found = byId_.find(after);
+        return found == byId_.end() ? order_.end() : std::next(found->second);
+    }();
+    auto held = byId_.find(id);
+    if (held == byId_.end()) {
+        held = byId_.emplace(id, order_.insert(next, Entry{id, nextKey_++})).first;
+    } else if (held->second != next) {
+        order_.splice(next, order_, held->second);
     }
-    for (auto it = saved_.begin(); it != saved_.end();) {
-        if (it->second.seen == save) {
-            ++it;
+    Entry& entry = *held->second;
+    if (!known_) return;   // the next save is whole
+    entry.placed = true;
+    const auto before = entry.id == order_.front().id ? order_.end() : std::prev(held->second);
+    changes_.push_back({false, id, entry.key, before == order_.end() ? 0 : before->key});
+}
+
+void TaskListWriter::setText(const void* id, std::string text) {
+    const auto held = byId_.find(id);
+    if (held == byId_.end()) return;
+    Entry& entry = *held->second;
+    entry.text = std::move(text);
+    if (!known_ || entry.textChanged) return;
+    entry.textChanged = true;
+    textChanges_.push_back(id);
+}
+
+void TaskListWriter::remove(const void* id) {
+    const auto held = byId_.find(id);
+    if (held == byId_.end()) return;
+    if (known_) changes_.push_back({true, id, held->second->key, 0});
+    order_.erase(held->second);
+    byId_.erase(held);
+}
+
+bool TaskListWriter::save(const TaskListFile& file, std::string_view version, unsigned mode, bool journal) {
+    if (!journal || !known_ || !journal_ || journalFor_ != file.path() || journal_->bytes() < 0)
+        return saveWhole(file, version, mode, journal);
+    // The record replays the changes in the order they were made. A placing carries the task's
+    // element as it is now (a task placed and then gone carries none).
+    std::string& record = record_;
+    record.clear();
+    const auto element = [&](const Entry* entry) -> std::string_view { return entry ? entry->text : std::string_view(); };
+    for (const Change& change : changes_) {
+        const auto held = byId_.find(change.id);
+        Entry* entry = held != byId_.end() && held->second->key == change.key ? &*held->second : nullptr;
+        if (change.removal) {
+            record += "R ";
+            putNumber(record, change.key);
+            record += '\n';
             continue;
         }
-        record += "R ";
-        putNumber(record, it->second.key);
+        const std::string_view text = element(entry);
+        record += "P ";
+        putNumber(record, change.key);
+        record += ' ';
+        putNumber(record, change.after);
+        record += ' ';
+        putNumber(record, text.size());
         record += '\n';
-        it = saved_.erase(it);
+        record += text;
     }
-    for (std::size_t i = 0; i < elements.size(); ++i) saved_[elements[i].id].position = i;
+    for (const void* id : textChanges_) {
+        const auto held = byId_.find(id);
+        if (held == byId_.end()) continue;
+        Entry& entry = *held->second;
+        if (!entry.placed && entry.textChanged) {
+            record += "T ";
+            putNumber(record, entry.key);
+            record += ' ';
+            putNumber(record, entry.text.size());
+            record += '\n';
+            record += entry.text;
+        }
+        entry.textChanged = false;
+    }
+    for (const Change& change : changes_)
+        if (const auto held = byId_.find(change.id); held != byId_.end()) held->second->placed = false;
+    changes_.clear();
+    textChanges_.clear();
     if (record.empty()) return true;
     const platform::Data data(record.begin(), record.end());
     const std::int64_t limit =
         std::max<std::int64_t>(static_cast<std::int64_t>(kJournalMinimum), kJournalPerList * journal_->baseBytes());
     if (journal_->bytes() + journal_->costOf(data) > limit || !journal_->append(data))
-        return saveWhole(file, version, elements, mode, true);
+        return saveWhole(file, version, mode, true);
     return true;
 }
 
-bool TaskListWriter::saveWhole(const TaskListFile& file, std::string_view version, const std::vector<Element>& elements,
-                               unsigned mode, bool journal) {
-    forget();
-    const std::string text = documentText(file.rootName(), version, elements.size(), [&](std::string& out) {
-        for (const auto& element : elements) out += element.text;
+bool TaskListWriter::saveWhole(const TaskListFile& file, std::string_view version, unsigned mode, bool journal) {
+    changes_.clear();
+    textChanges_.clear();
+    known_ = false;
+    std::uint64_t key = 0;
+    for (Entry& entry : order_) {
+        entry.key = ++key;
+        entry.textChanged = entry.placed = false;
+    }
+    nextKey_ = key + 1;
+    const std::string text = documentText(file.rootName(), version, order_.size(), [&](std::string& out) {
+        for (const Entry& entry : order_) out += entry.text;
     });
     if (!file.saveText(text, mode)) return false;
     if (!journal) return true;   // the list's identity changed: no journal follows it any more
@@ -324,9 +370,6 @@ bool TaskListWriter::saveWhole(const TaskListFile& file, std::string_view versio
         journalFor_ = file.path();
     }
     journal_->retire();
-    for (std::size_t i = 0; i < elements.size(); ++i)
-        if (!saved_.try_emplace(elements[i].id, Saved{i + 1, i, saves_}).second) return true;   // one task twice: whole again next time
-    nextKey_ = elements.size() + 1;
     known_ = true;
     return true;
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,39 +62,60 @@ private:
 };
 
 // Saves one queue's list again and again at a cost that follows the change rather than the list.
-// The list file is written whole (through the temporary file) the first time and whenever its
-// journal would outgrow it; in between, a save appends one journal record of what differs from
-// the save before: tasks gone, tasks added or moved (placed after their new predecessor) and
-// tasks whose element changed. A process killed at any point so leaves a list as some save had it.
+// The writer holds the list as its queue has it, each task's element in order, and is told each
+// change as it is made: a task placed (new, or moved right after another), its element's text set,
+// a task gone. A save writes the list whole (through the temporary file) the first time and
+// whenever its journal would outgrow it; in between, it appends one journal record of the changes
+// told since the save before, so its work and bytes follow those changes, not the list. A process
+// killed at any point so leaves a list as some save had it.
 // Not thread-safe: the queue's worker thread.
 class TaskListWriter {
 public:
-    struct Element {
-        const void* id;          // the same task from save to save
-        std::string_view text;   // its element
-        bool changed;            // the text differs from the one last saved for `id`
-    };
+    // Places the task right after `after` (null: first); a task already held moves there. A new
+    // task's element is empty until setText.
+    void place(const void* id, const void* after);
+    // Places the task last.
+    void append(const void* id) { place(id, last()); }
+    void setText(const void* id, std::string text);
+    void remove(const void* id);
+    bool holds(const void* id) const { return byId_.contains(id); }
+    // The last task held; null when none.
+    const void* last() const { return order_.empty() ? nullptr : order_.back().id; }
+    std::size_t size() const { return order_.size(); }
 
-    // Saves `elements`, in order, as the list of `file` with the root's "version"; without
-    // `journal`, always whole. False when nothing could be written; the file then keeps what it had.
-    bool save(const TaskListFile& file, std::string_view version, const std::vector<Element>& elements, unsigned mode,
-              bool journal = true);
-    // The file no longer holds what this writer saved last (the list was read or dropped): the next
-    // save is whole.
-    void forget();
+    // Saves the list held as the list of `file` with the root's "version"; without `journal`,
+    // always whole. False when nothing could be written; the file then keeps what it had, and the
+    // next save is whole.
+    bool save(const TaskListFile& file, std::string_view version, unsigned mode, bool journal = true);
+    // Empties the list held; the next save is whole (the queue's list was read again or dropped).
+    void reset();
 
 private:
-    bool saveWhole(const TaskListFile& file, std::string_view version, const std::vector<Element>& elements, unsigned mode,
-                   bool journal);
-
-    struct Saved {
-        std::uint64_t key;
-        std::size_t position = 0;   // in the last save
-        std::uint64_t seen = 0;     // the last save that held it
+    struct Entry {
+        const void* id;
+        std::uint64_t key = 0;   // the element's key in the file and its journal
+        std::string text;
+        bool textChanged = false;
+        bool placed = false;     // placed since the last save: its record carries its text
     };
-    std::unordered_map<const void*, Saved> saved_;
+    // A change since the last save, replayed in order by the journal record: a placing (with the
+    // key the task had then and of the one it followed) or a removal.
+    struct Change {
+        bool removal;
+        const void* id;
+        std::uint64_t key, after;
+    };
+    using Order = std::list<Entry>;
+
+    bool saveWhole(const TaskListFile& file, std::string_view version, unsigned mode, bool journal);
+
+    Order order_;
+    std::unordered_map<const void*, Order::iterator> byId_;
+    std::vector<Change> changes_;
+    std::vector<const void*> textChanges_;
+    std::string record_;                   // kept for its capacity
     std::optional<JournalFile> journal_;   // of the file last saved whole
     std::string journalFor_;               // that file
-    std::uint64_t nextKey_ = 1, saves_ = 0;
-    bool known_ = false;
+    std::uint64_t nextKey_ = 1;
+    bool known_ = false;                   // the file holds what the last save wrote
 };

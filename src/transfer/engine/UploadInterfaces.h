@@ -27,6 +27,9 @@ public:
     virtual void UploadFinish(const std::shared_ptr<UploadObject>& task) = 0;
     virtual void UploadError(const std::shared_ptr<UploadObject>& task) = 0;
     virtual void StartUpload(const std::shared_ptr<UploadObject>& task) = 0;
+    // On the changing thread, at once: the task's state or a field its list element is made from
+    // may have moved (the reports above follow on the main thread).
+    virtual void UploadTaskChanged(const std::shared_ptr<UploadObject>& task) {}
     // An existing cloud file with that MD5, or null.
     virtual std::shared_ptr<CARespFile> getFileWithHash(const std::string& md5) = 0;
 };

@@ -1,7 +1,6 @@
 #include "transfer/engine/UploadManager.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "CloudAPI/Classes/CARespFile.h"
 #include "CloudAPI/Classes/CloudAPIError.h"
@@ -126,7 +125,7 @@ bool UploadManager::UploadAssets(const std::vector<std::shared_ptr<const platfor
                 albums->markShoulodAddPhotoToAlbum(*albumId, *task->createUploadDate());
             added.push_back(task);
         }
-        uploadObjectList_->insert(uploadObjectList_->end(), added.begin(), added.end());
+        for (const auto& task : added) listAppend(task);
         updateTempList();
         SaveUploadList(true);
         RunNextWaitingTask();
@@ -145,26 +144,9 @@ void UploadManager::addUploadObject(const std::shared_ptr<UploadObject>& task) {
     if (onWorker([this, task] { addUploadObject(task); })) return;
     if (!task || !isValidObject(task)) return;
     if (!uploadObjectList_) uploadObjectList_.emplace();
-    // The first name is checked against the queue (in place: no copy of a queued name); once it is
-    // taken, the folder's queued names are gathered once, so that photos of one second cost a pass
-    // of the queue, not a pass a try.
-    std::optional<std::unordered_set<std::string>> folderNames;
-    task->nameApartFrom([&](const std::string& name) {
-        if (folderNames) return folderNames->contains(name);
-        const std::int64_t folder = task->parentFolderId();
-        const auto sameFolder = [&](const auto& queued) {
-            return queued && queued != task && queued->parentFolderId() == folder;
-        };
-        const bool taken = std::any_of(uploadObjectList_->begin(), uploadObjectList_->end(),
-                                       [&](const auto& queued) { return sameFolder(queued) && queued->hasFileName(name); });
-        if (taken) {
-            folderNames.emplace();
-            for (const auto& queued : *uploadObjectList_)
-                if (sameFolder(queued)) folderNames->insert(queued->fileName());
-        }
-        return taken;
-    });
-    uploadObjectList_->push_back(task);
+    // Each name tried is looked up among the listed names: its cost does not follow the queue.
+    task->nameApartFrom([&](const std::string& name) { return nameTaken(name, task->parentFolderId(), *task); });
+    listAppend(task);
     updateTempList();
     SaveUploadList(true);
     task->BeginUpload(false);
@@ -207,10 +189,7 @@ void UploadManager::RemoveUploads(const UploadObjectList& tasks) {
         if (const auto albums = addPhotosInterface(); albums && task->createUploadDate())
             albums->cancelAddPhotoToAlbum(*task->createUploadDate());
     }
-    if (uploadObjectList_)
-        std::erase_if(*uploadObjectList_, [&](const auto& task) {
-            return std::find(tasks.begin(), tasks.end(), task) != tasks.end();
-        });
+    listRemove(tasks);
     updateTempList();
     SaveUploadList(true);
     RunNextWaitingTask();
@@ -219,7 +198,7 @@ void UploadManager::RemoveUploads(const UploadObjectList& tasks) {
 
 void UploadManager::RemoveUpload(const std::shared_ptr<UploadObject>& task) {
     if (onWorker([this, task] { RemoveUpload(task); })) return;
-    if (uploadObjectList_) std::erase(*uploadObjectList_, task);
+    listRemove({task});
     updateTempList();
     task->RemoveUpload();
     SaveUploadList(true);
@@ -267,6 +246,7 @@ void UploadManager::removeAll() {
         std::lock_guard lock(curTaskMutex_);
         curTask_.reset();
     }
+    listDropped();
     uploadObjectList_.emplace();
     updateTempList();
     SaveUploadList(true);
@@ -281,9 +261,8 @@ void UploadManager::resetAll() {
         std::lock_guard lock(curTaskMutex_);
         curTask_.reset();
     }
+    listDropped();
     uploadObjectList_.reset();
-    savedElements_.clear();
-    listWriter_.forget();
     listLoaded_ = false;
     updateTempList();
 }
@@ -342,10 +321,7 @@ void UploadManager::RunNextWaitingTask() {
         started->BeginUpload(true);
     }
     if (!passedOver.empty()) {
-        std::erase_if(*uploadObjectList_, [&](const auto& task) {
-            return std::find(passedOver.begin(), passedOver.end(), task) != passedOver.end();
-        });
-        uploadObjectList_->insert(uploadObjectList_->end(), passedOver.begin(), passedOver.end());
+        for (const auto& task : passedOver) listAppend(task);
         platform::DispatchQueue::main()->after(kRepeatDelay, [weak = weak_from_this()] {
             if (auto self = weak.lock()) self->RunNextWaitingTask();
         });
@@ -375,14 +351,14 @@ void UploadManager::reloadUploadListOnThread() {
         if (auto l = listener()) l->onFinishReloadUploadlist(*uploadObjectList_);
         return;
     }
+    listDropped();
     uploadObjectList_.emplace();
     updateTempList();
-    listWriter_.forget();
     const auto loaded = listFile().load([this](const platform::XmlNode& node) {
         // Elements without an id or with an unreadable archive give no task; the rest load.
         auto task = CreateUploadObjectWithNode(node);
         if (!task) return false;
-        if (task->state() != UploadObject::Removed) uploadObjectList_->push_back(std::move(task));
+        if (task->state() != UploadObject::Removed) listAppend(task);
         return true;
     });
     if (loaded.version && (!curVersion_ || *loaded.version > *curVersion_)) curVersion_ = loaded.version;
@@ -392,48 +368,127 @@ void UploadManager::reloadUploadListOnThread() {
 }
 
 void UploadManager::SaveUploadListOnThread() {
+    // The save looks only at the tasks added or changed since the last one and those uploading:
+    // the writer holds the rest as saved and stores what differs (the whole list now and then).
+    {
+        std::lock_guard lock(changedMutex_);
+        for (const auto& weak : changed_)
+            if (auto task = weak.lock()) toSave_.push_back(std::move(task));
+        changed_.clear();
+    }
     // Nothing is known of the list between a reset and the next load: writing then would empty the file.
-    if (!uploadObjectList_) return;
-    // Only a task that runs or has moved since its last save is archived again, and the writer
-    // stores what differs from the last save (the whole list now and then).
+    if (!uploadObjectList_) {
+        toSave_.clear();
+        return;
+    }
+    toSave_.insert(toSave_.end(), uploading_.begin(), uploading_.end());
+    uploading_.clear();
+    if (auto running = currentTask()) toSave_.push_back(std::move(running));
     const bool keepFinished = keepsFinishedTasks();
-    const std::uint64_t save = ++saves_;
-    UploadObjectList kept;
-    kept.reserve(uploadObjectList_->size());
-    std::vector<TaskListWriter::Element> elements;
-    elements.reserve(uploadObjectList_->size());
-    for (const auto& task : *uploadObjectList_) {
-        if (!task) continue;
+    UploadObjectList left;
+    for (const auto& task : toSave_) {
+        const auto found = listed_.find(task.get());
+        if (found == listed_.end()) continue;
+        Listed& listed = found->second;
         const int state = task->state();
-        if (state == UploadObject::Removed) continue;
-        if (state == UploadObject::Finished && !keepFinished) {
-            finishedTaskLeft(task);
+        if (state == UploadObject::Removed || (state == UploadObject::Finished && !keepFinished)) {
+            if (std::find(left.begin(), left.end(), task) == left.end()) left.push_back(task);
             continue;
         }
-        kept.push_back(task);
+        if (state == UploadObject::Uploading) {
+            if (std::find(uploading_.begin(), uploading_.end(), task) != uploading_.end()) continue;
+            uploading_.push_back(task);
+        }
         const std::int64_t uploadFileId = task->uploadFileId(), parentFolderId = task->parentFolderId(),
                            fileSize = task->fileSize();
-        SavedElement& element = savedElements_[task.get()];
-        const bool changed = state == UploadObject::Uploading || element.save == 0 || element.task.lock() != task ||
-                             element.state != state || element.uploadFileId != uploadFileId ||
-                             element.parentFolderId != parentFolderId || element.fileSize != fileSize;
-        if (changed) {
-            const std::string archive = task->getArchiveString();
-            element = {task, state, uploadFileId, parentFolderId, fileSize, {}, 0};
-            element.text = "<task id=\"" + std::to_string(uploadFileId) + "\"";
-            element.text += archive.empty() ? "/>" : ">" + archive + "</task>";
-        }
-        element.save = save;
-        elements.push_back({task.get(), element.text, changed});
+        const bool changed = state == UploadObject::Uploading || !listed.saved || listed.state != state ||
+                             listed.uploadFileId != uploadFileId || listed.parentFolderId != parentFolderId ||
+                             listed.fileSize != fileSize;
+        if (!changed) continue;
+        const std::string archive = task->getArchiveString();
+        listed.saved = true;
+        listed.state = state;
+        listed.uploadFileId = uploadFileId;
+        listed.parentFolderId = parentFolderId;
+        listed.fileSize = fileSize;
+        std::string text = "<task id=\"" + std::to_string(uploadFileId) + "\"";
+        text += archive.empty() ? "/>" : ">" + archive + "</task>";
+        listWriter_.setText(task.get(), std::move(text));
     }
-    std::erase_if(savedElements_, [save](const auto& entry) { return entry.second.save != save; });
-    uploadObjectList_ = std::move(kept);
-    updateTempList();
-    if (!listWriter_.save(listFile(), "1.0", elements, 0644, journalsList())) {
-        savedElements_.clear();
-        listWriter_.forget();
-        PostError(2);
+    toSave_.clear();
+    if (!left.empty()) {
+        // In the list's order, which the finished ones keep as they leave.
+        UploadObjectList ordered;
+        for (const auto& task : *uploadObjectList_)
+            if (task && std::find(left.begin(), left.end(), task) != left.end()) ordered.push_back(task);
+        listRemove(ordered);
+        if (!keepFinished)
+            for (const auto& task : ordered)
+                if (task->state() == UploadObject::Finished) finishedTaskLeft(task);
+        updateTempList();
     }
+    if (!listWriter_.save(listFile(), "1.0", 0644, journalsList())) PostError(2);
+}
+
+void UploadManager::listAppend(const std::shared_ptr<UploadObject>& task) {
+    if (!uploadObjectList_) uploadObjectList_.emplace();
+    const auto [found, added] = listed_.try_emplace(task.get());
+    if (added) {
+        found->second.name = task->fileName();
+        listedNames_[found->second.name].push_back(task.get());
+        toSave_.push_back(task);
+    } else {
+        std::erase(*uploadObjectList_, task);
+    }
+    uploadObjectList_->push_back(task);
+    listWriter_.append(task.get());
+}
+
+void UploadManager::listRemove(const UploadObjectList& tasks) {
+    if (!uploadObjectList_ || tasks.empty()) return;
+    std::vector<const UploadObject*> gone;
+    for (const auto& task : tasks)
+        if (task && listed_.contains(task.get())) gone.push_back(task.get());
+    if (gone.empty()) return;
+    // One pass of the list, whatever the number of tasks that leave it.
+    const auto leaving = [&](const std::shared_ptr<UploadObject>& task) {
+        return task && std::find(gone.begin(), gone.end(), task.get()) != gone.end();
+    };
+    if (gone.size() == 1) {
+        const auto at = std::find_if(uploadObjectList_->begin(), uploadObjectList_->end(), leaving);
+        if (at != uploadObjectList_->end()) uploadObjectList_->erase(at);
+    } else {
+        std::erase_if(*uploadObjectList_, leaving);
+    }
+    for (const UploadObject* task : gone) forgetListed(*task);
+}
+
+void UploadManager::forgetListed(const UploadObject& task) {
+    const auto found = listed_.find(&task);
+    if (found == listed_.end()) return;
+    if (const auto named = listedNames_.find(found->second.name); named != listedNames_.end()) {
+        std::erase(named->second, &task);
+        if (named->second.empty()) listedNames_.erase(named);
+    }
+    listed_.erase(found);
+    listWriter_.remove(&task);
+    std::erase_if(uploading_, [&](const auto& held) { return held.get() == &task; });
+}
+
+void UploadManager::listDropped() {
+    listed_.clear();
+    listedNames_.clear();
+    toSave_.clear();
+    uploading_.clear();
+    listWriter_.reset();
+}
+
+bool UploadManager::nameTaken(const std::string& name, std::int64_t folder, const UploadObject& task) const {
+    const auto found = listedNames_.find(name);
+    if (found == listedNames_.end()) return false;
+    return std::any_of(found->second.begin(), found->second.end(), [&](const UploadObject* listed) {
+        return listed != &task && listed->parentFolderId() == folder;
+    });
 }
 
 void UploadManager::updateTempList() {
@@ -510,6 +565,11 @@ void UploadManager::UploadProgress(const std::shared_ptr<UploadObject>& task) {
 }
 
 void UploadManager::StartUpload(const std::shared_ptr<UploadObject>& task) { SaveUploadList(true); }
+
+void UploadManager::UploadTaskChanged(const std::shared_ptr<UploadObject>& task) {
+    std::lock_guard lock(changedMutex_);
+    changed_.push_back(task);
+}
 
 void UploadManager::UploadFinish(const std::shared_ptr<UploadObject>& task) {
     platform::Interceptors::run<void(UploadManager&, const std::shared_ptr<UploadObject>&)>(

@@ -96,6 +96,7 @@ public:
     void UploadFinish(const std::shared_ptr<UploadObject>& task) override;
     void UploadError(const std::shared_ptr<UploadObject>& task) override;
     void StartUpload(const std::shared_ptr<UploadObject>& task) override;
+    void UploadTaskChanged(const std::shared_ptr<UploadObject>& task) override;
     std::shared_ptr<CARespFile> getFileWithHash(const std::string& md5) override;
 
 protected:
@@ -126,28 +127,35 @@ protected:
 
     std::shared_ptr<UploadManagerDelegate> listener() const { return uploadDelegate_.lock(); }
 
-    // A task's element of the list file as last written, with what of the task it was written
-    // from: it is written again only when the task runs or one of these has moved since.
-    struct SavedElement {
-        std::weak_ptr<UploadObject> task;
-        int state = 0;
-        std::int64_t uploadFileId = 0;
-        std::int64_t parentFolderId = 0;
-        std::int64_t fileSize = 0;
-        std::string text;
-        std::uint64_t save = 0;   // the last save that wrote it
-    };
+    // The list's upkeep (worker thread): a task enters it last (moved there when it is listed
+    // already), or leaves it; the list is dropped (none, or emptied for a reload).
+    void listAppend(const std::shared_ptr<UploadObject>& task);
+    void listRemove(const UploadObjectList& tasks);
+    void listDropped();
 
     // Worker thread only.
     std::optional<UploadObjectList> uploadObjectList_;
     bool listLoaded_ = false;   // the list file was read since the last reset
     std::weak_ptr<UploadObject> curTask_;
     std::optional<std::string> curVersion_;
-    std::unordered_map<const UploadObject*, SavedElement> savedElements_;
-    std::uint64_t saves_ = 0;
     TaskListWriter listWriter_;
 
 private:
+    // What the queue knows of a listed task: the name it was listed under and what of it its
+    // element was last made from; the element is made again when the task runs or one of these
+    // has moved since.
+    struct Listed {
+        std::string name;
+        bool saved = false;
+        int state = 0;
+        std::int64_t uploadFileId = 0;
+        std::int64_t parentFolderId = 0;
+        std::int64_t fileSize = 0;
+    };
+    // A task's leaving the list: out of the index, the writer and the names.
+    void forgetListed(const UploadObject& task);
+    // Whether another listed task into `folder` has the name.
+    bool nameTaken(const std::string& name, std::int64_t folder, const UploadObject& task) const;
     void observeSession();
     std::shared_ptr<UploadObject> currentTask() const;
     TaskListFile listFile() const;
@@ -163,6 +171,15 @@ private:
     mutable std::mutex curTaskMutex_;
     // A save is on the worker's queue and has not begun: later changes ride on it.
     std::atomic<bool> saveQueued_{false};
+    // Worker thread only: the listed tasks; the names they were listed under, with the tasks of
+    // each (the folder a task goes to may move while it waits, so it is compared when asked); the
+    // tasks to look at in the next save (added, or seen uploading at the last one).
+    std::unordered_map<const UploadObject*, Listed> listed_;
+    std::unordered_map<std::string, std::vector<const UploadObject*>> listedNames_;
+    UploadObjectList toSave_, uploading_;
+    // Tasks that told of a change (any thread), looked at in the next save.
+    std::mutex changedMutex_;
+    std::vector<std::weak_ptr<UploadObject>> changed_;
     std::vector<std::shared_ptr<void>> observers_;
 };
 

@@ -360,11 +360,6 @@ std::string UploadObject::fileName() const {
     return fileName_;
 }
 
-bool UploadObject::hasFileName(std::string_view name) const {
-    std::lock_guard lock(lock_);
-    return fileName_ == name;
-}
-
 std::string UploadObject::fileUploadUrl() const {
     std::lock_guard lock(lock_);
     return respUploadFile_ ? respUploadFile_->fileUploadUrl : std::string();
@@ -385,9 +380,25 @@ std::shared_ptr<platform::PhotoLibrary> UploadObject::library() {
     return library_;
 }
 
+void UploadObject::setParentFolderId(std::int64_t folderId) {
+    parentFolderId_ = folderId;
+    toldChanged();
+}
+
+void UploadObject::setState(int state) {
+    state_ = state;
+    toldChanged();
+}
+
+void UploadObject::toldChanged() {
+    if (const auto self = weak_from_this().lock())
+        if (const auto owner = delegate_.lock()) owner->UploadTaskChanged(self);
+}
+
 void UploadObject::performDelegate(Report report, int state) {
     std::lock_guard lock(lock_);
     state_ = state;
+    if (report != &UploadObjectDelegate::UploadProgress) toldChanged();
     // A finished upload stays listed until it is removed: it keeps neither its last request nor the
     // stream over its source, so what each finished photo leaves behind is only its record.
     if (state == Finished) {

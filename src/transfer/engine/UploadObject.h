@@ -104,13 +104,12 @@ public:
     }
     std::optional<platform::Date> fileDate() const { return fileDate_; }
     std::string fileName() const;
-    // Whether the file name is `name`, compared in place.
-    bool hasFileName(std::string_view name) const;
     // Where the data goes, from the create answer; empty before it.
     std::string fileUploadUrl() const;
     std::optional<platform::Date> createUploadDate() const { return createUploadDate_; }
     std::int64_t parentFolderId() const { return parentFolderId_; }
-    void setParentFolderId(std::int64_t folderId) { parentFolderId_ = folderId; }
+    // Tells the owner of the change.
+    void setParentFolderId(std::int64_t folderId);
     bool uploadToDefaultPhotoFolder() const { return uploadToDefaultPhotoFolder_; }
     std::int64_t photoFoldId() const { return photoFoldId_; }
     bool bCheckAuto() const { return bCheckAuto_; }
@@ -149,9 +148,13 @@ protected:
     void setUpWithAsset(const std::shared_ptr<const platform::Asset>& asset,
                         std::shared_ptr<UploadObjectDelegate> delegate, bool uploadToCloudPhoto);
     using Report = void (UploadObjectDelegate::*)(const std::shared_ptr<UploadObject>&);
-    // Under the object's lock: sets the state and calls the owner's operation on the main thread.
+    // Under the object's lock: sets the state, tells the owner of the change and calls the owner's
+    // operation on the main thread.
     void performDelegate(Report report, int state);
-    void setState(int state) { state_ = state; }
+    // Sets the state and tells the owner of the change.
+    void setState(int state);
+    // Tells the owner that the state or a field of the list element may have moved.
+    void toldChanged();
     // Reads a task-list element into this object (no owner's call); false for an element without
     // "id" or with an unreadable archive.
     bool loadNode(const platform::XmlNode& node, std::shared_ptr<UploadObjectDelegate> delegate);
