@@ -122,8 +122,32 @@ void BackupTaskManager::_removeNotify() {
 void BackupTaskManager::dropTask(const TaskPtr& task) {
     // A started task is only in the processing list; the pending list, as long as the library, is
     // searched for the others.
-    if (!eraseTask(processingTaskList_, task)) eraseTask(taskList_, task);
+    if (!eraseTask(processingTaskList_, task) && eraseTask(taskList_, task)) pendingLeft(*task);
     requeues_.erase(task.get());
+}
+
+namespace {
+
+std::string pendingKeyOf(const AutoBackupTask& task) {
+    if (!task.getOriUrl()) return {};
+    return (task.group ? task.group->url : std::string()) + '\n' + *task.getOriUrl();
+}
+
+}  // namespace
+
+void BackupTaskManager::pushPending(const TaskPtr& task) {
+    taskList_.push_back(task);
+    if (auto key = pendingKeyOf(*task); !key.empty()) ++pendingKeys_[std::move(key)];
+}
+
+void BackupTaskManager::pendingLeft(const AutoBackupTask& task) {
+    const auto found = pendingKeys_.find(pendingKeyOf(task));
+    if (found != pendingKeys_.end() && --found->second == 0) pendingKeys_.erase(found);
+}
+
+bool BackupTaskManager::pendingHolds(const AutoBackupTask& task) const {
+    const std::string key = pendingKeyOf(task);
+    return !key.empty() && pendingKeys_.contains(key);
 }
 
 bool BackupTaskManager::inProcessing(const TaskPtr& task) const {
@@ -158,8 +182,11 @@ void BackupTaskManager::createBackupTaskWithAssets(std::vector<BackupAsset> asse
                     for (const auto& task : made) {
                         const auto rule = task->getCurrentTaskRule();
                         if (!rule || rule->taskAction == 0) continue;
-                        task->delegate = self;
-                        self->taskList_.push_back(task);
+                        // A photo whose task still waits keeps that one; it is listed all the same.
+                        if (!self->pendingHolds(*task)) {
+                            task->delegate = self;
+                            self->pushPending(task);
+                        }
                         if (task->getOriUrl()) urls.push_back(*task->getOriUrl());
                     }
                     if (onAddAssetUrls) onAddAssetUrls(std::move(urls));
@@ -191,6 +218,7 @@ void BackupTaskManager::startNextTask() {
         if (!self || self->taskList_.empty()) return;
         const auto task = self->taskList_.front();
         self->taskList_.pop_front();
+        self->pendingLeft(*task);
         self->processingTaskList_.push_back(task);
         self->getTaskRule(task, [task](std::shared_ptr<AutoBackupRule>) { task->start(); });
     });
@@ -202,19 +230,20 @@ void BackupTaskManager::clearTaskByGroupUrl(std::optional<std::string> groupUrl,
         auto self = weak.lock();
         if (!self) return;
         std::vector<std::string> remaining;
-        const auto keep = [&](auto& list) {
+        const auto keep = [&](auto& list, bool pending) {
             std::erase_if(list, [&](const TaskPtr& task) {
                 if (Util::isAssetsGroupUrl(task->group ? std::optional<std::string_view>(task->group->url) : std::nullopt,
                                            *groupUrl)) {
                     self->requeues_.erase(task.get());
+                    if (pending) self->pendingLeft(*task);
                     return true;
                 }
                 if (task->getOriUrl()) remaining.push_back(*task->getOriUrl());
                 return false;
             });
         };
-        keep(self->taskList_);
-        keep(self->processingTaskList_);
+        keep(self->taskList_, true);
+        keep(self->processingTaskList_, false);
         if (onClearTask) onClearTask(std::move(remaining));
     });
 }
@@ -225,6 +254,7 @@ void BackupTaskManager::stopAllTask() {
         if (!self) return;
         self->isStopped_ = true;
         self->taskList_.clear();
+        self->pendingKeys_.clear();
         self->processingTaskList_.clear();
         self->requeues_.clear();
     });
@@ -437,7 +467,7 @@ void BackupTaskManager::processTransError(const TaskPtr& task, const std::shared
             self->tellDiscard(error, task);
             return;
         }
-        self->taskList_.push_back(task);
+        self->pushPending(task);
     });
 }
 
@@ -458,9 +488,10 @@ void AutoBackupTaskManager::startNextTaskWithWatchGroups(
     std::function<void(std::shared_ptr<AutoBackupTask>, std::shared_ptr<AutoBackupRule>)> onSkip) {
     taskQueue()->async([weak = weak_from_this(), watchGroups = std::move(watchGroups), onSkip] {
         auto self = std::static_pointer_cast<AutoBackupTaskManager>(weak.lock());
-        if (!self || self->taskList_.empty()) return;
+        if (!self || self->taskList_.empty() || self->processingTaskList_.size() >= kStartedAtMost) return;
         const auto task = self->taskList_.front();
         self->taskList_.pop_front();
+        self->pendingLeft(*task);
         self->processingTaskList_.push_back(task);
         self->getTaskRule(task, [weak, task, watchGroups, onSkip](std::shared_ptr<AutoBackupRule> rule) {
             auto self = std::static_pointer_cast<AutoBackupTaskManager>(weak.lock());

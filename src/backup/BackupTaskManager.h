@@ -86,6 +86,12 @@ protected:
     bool inProcessing(const std::shared_ptr<AutoBackupTask>& task) const;
     void tellDiscard(const std::optional<platform::Error>& error, const std::shared_ptr<AutoBackupTask>& task);
 
+    // The pending list's upkeep (queue only): a task joins it last, or leaves it.
+    void pushPending(const std::shared_ptr<AutoBackupTask>& task);
+    void pendingLeft(const AutoBackupTask& task);
+    // Whether a task of the same asset and album waits in the pending list.
+    bool pendingHolds(const AutoBackupTask& task) const;
+
     // Pending, oldest first (queue only): a library's photos, taken from the front.
     std::deque<std::shared_ptr<AutoBackupTask>> taskList_;
     TaskList processingTaskList_;   // started, outcome awaited (queue only)
@@ -114,13 +120,21 @@ private:
     std::shared_ptr<void> stateObserver_;
     // Requeues after upload errors, by task (queue only).
     std::unordered_map<const AutoBackupTask*, int> requeues_;
+    // The pending tasks by album and asset URL (queue only): an album read again while its photos
+    // wait (a library changing under an import is read again at every change) makes no second
+    // pending task of a photo.
+    std::unordered_map<std::string, std::size_t> pendingKeys_;
 };
 
 class AutoBackupTaskManager : public BackupTaskManager {
 public:
     static std::shared_ptr<AutoBackupTaskManager> create();
     std::shared_ptr<BackupUploadManager> currentBackupUploadManager() const override;
-    // Starts the oldest pending task when its album is watched; else drops it and reports it.
+    // Started tasks whose outcome is awaited, at most: the upload queue holds the photos about to
+    // be sent, and the rest of the library waits in the pending list.
+    static constexpr std::size_t kStartedAtMost = 4;
+    // Starts the oldest pending task when its album is watched (else drops it and reports it),
+    // unless kStartedAtMost tasks are under way.
     void startNextTaskWithWatchGroups(std::vector<std::string> watchGroups,
                                       std::function<void(std::shared_ptr<AutoBackupTask>, std::shared_ptr<AutoBackupRule>)> onSkip);
 

@@ -387,6 +387,64 @@ TEST_F(BackupUploadsTest, ASecondTaskForTheSameAssetFindsTheLiveUploadAndFinishe
     ASSERT_TRUE(waitFor([&] { return owner_->finishedCount() == 2; }));
 }
 
+// An album read again while its photos wait (a library changing under an import is read again at
+// every change) makes no second pending task of a photo, though the photos are listed as waiting;
+// once a photo's task has started, the photo read again makes one, which finds the live upload.
+TEST_F(BackupUploadsTest, AnAlbumReadAgainMakesNoSecondPendingTaskOfAPhoto) {
+    emulator().holdAnswers(kDataPath, true);
+    EXPECT_EQ(createBatch(*autoTasks_, {asset(0), asset(1)}).size(), 2u);
+    EXPECT_EQ(createBatch(*autoTasks_, {asset(1), asset(0), asset(1)}).size(), 3u);
+    EXPECT_EQ(listsOf(*autoTasks_).first.size(), 2u);
+    autoTasks_->startNextTask();
+    ASSERT_TRUE(waitFor([&] { return !emulator().heldRequests(kDataPath).empty(); }));
+    EXPECT_EQ(createBatch(*autoTasks_, {asset(0), asset(1)}).size(), 2u);
+    const auto [pending, processing] = listsOf(*autoTasks_);
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0]->getOriUrl(), asset(1)->url);
+    EXPECT_EQ(pending[1]->getOriUrl(), asset(0)->url);
+    EXPECT_EQ(processing.size(), 1u);
+    // Cleared and stopped, the album's photos make tasks again.
+    autoTasks_->stopAllTask();
+    EXPECT_EQ(createBatch(*autoTasks_, {asset(1)}).size(), 1u);
+    emulator().holdAnswers(kDataPath, false);
+    emulator().releaseHeldRequests();
+}
+
+// The automatic manager keeps a few started tasks under way, however long the pending list: the
+// upload queue holds the photos about to be sent, and the next starts as one ends.
+TEST_F(BackupUploadsTest, AutomaticTasksUnderWayAreFewWhateverTheLibrary) {
+    constexpr std::size_t kPhotos = AutoBackupTaskManager::kStartedAtMost + 2;
+    const std::string folder = home() + "/Photos";
+    for (std::size_t i = album_->assets.size(); i < kPhotos; ++i)
+        writePhoto(folder + "/IMG_01" + std::to_string(10 + i) + ".JPG");
+    album_ = platform::PhotoLibrary(folder).groups().front();
+    ASSERT_EQ(album_->assets.size(), kPhotos);
+    emulator().holdAnswers(kDataPath, true);
+    ASSERT_EQ(createBatch(*autoTasks_, {album_->assets.begin(), album_->assets.end()}).size(), kPhotos);
+    const auto startNext = [&] { autoTasks_->startNextTaskWithWatchGroups({album_->url}, nullptr); };
+    for (std::size_t i = 0; i < kPhotos; ++i) startNext();
+    ASSERT_TRUE(waitFor([&] { return listOf(*autoQueue()).size() == AutoBackupTaskManager::kStartedAtMost; }));
+    settle();
+    auto [pending, processing] = listsOf(*autoTasks_);
+    EXPECT_EQ(pending.size(), kPhotos - AutoBackupTaskManager::kStartedAtMost);
+    EXPECT_EQ(processing.size(), AutoBackupTaskManager::kStartedAtMost);
+    EXPECT_EQ(listOf(*autoQueue()).size(), AutoBackupTaskManager::kStartedAtMost);
+    // Let go, every photo is backed up as the rest start.
+    emulator().holdAnswers(kDataPath, false);
+    emulator().releaseHeldRequests();
+    ASSERT_TRUE(waitFor([&] {
+        startNext();
+        return owner_->finishedCount() == kPhotos;
+    }));
+    std::tie(pending, processing) = listsOf(*autoTasks_);
+    EXPECT_TRUE(pending.empty() && processing.empty());
+    for (const auto& photo : album_->assets) {
+        const auto record = recordOf(photo);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->status, 1);
+    }
+}
+
 TEST_F(BackupUploadsTest, AManagerHearsOnlyItsOwnKindOfUpload) {
     const auto autoOwner = std::make_shared<RecordingOwner>();
     autoTasks_->setBackupDelegate(autoOwner);
