@@ -498,7 +498,7 @@ TEST_F(UploadQueueTest, NamesApartFollowTheTasksThatLeaveMoveOrAreReadBack) {
     queue->workThread().perform([] {}, true);
 
     queue->resetAll();
-    runMainUntil([] { return false; }, 0.2);
+    queue->workThread().perform([] {}, true);
     queue = newQueue();
     ASSERT_TRUE(runMainUntil([&] { return queue->GetUploadTaskList().size() == 4; }));
     EXPECT_EQ(add(5, kRoot), nth(3));
