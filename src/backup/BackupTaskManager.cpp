@@ -429,6 +429,11 @@ void BackupTaskManager::processTransRemoved(const TaskPtr& task, bool finishWhen
             });
         } else if (finishWhenBackedUp) {
             finish();
+        } else {
+            // Backed up already: not finished, but no longer under way either, since the automatic
+            // manager starts nothing while AutoBackupTaskManager::kStartedAtMost are. A later outcome
+            // of its upload still finishes it.
+            eraseTask(self->processingTaskList_, task);
         }
     });
 }

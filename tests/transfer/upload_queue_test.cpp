@@ -49,6 +49,19 @@ protected:
         EmulatorFixture::TearDown();
     }
 
+    // The photo library of the device: a photo of each name, all taken in the same second.
+    std::vector<std::shared_ptr<const platform::Asset>> sameSecondPhotos(std::initializer_list<const char*> names) {
+        const std::string folder = home() + "/Photos";
+        EXPECT_TRUE(platform::fs::createDirectory(folder));
+        for (const char* name : names) {
+            EXPECT_TRUE(platform::fs::copyItem(writeRandomFile(name, 3000), folder + "/" + name));
+            EXPECT_TRUE(platform::fs::writeAtomically(folder + "/" + name + ".json",
+                                                      std::string_view(R"({"date": "2024-01-02T03:04:05+00:00"})")));
+        }
+        platform::PhotoLibrary::setDeviceFolder(folder);
+        return platform::PhotoLibrary(folder).groups().front()->assets;
+    }
+
     std::string writeRandomFile(const std::string& name, std::int64_t size) {
         std::mt19937_64 random(7);
         std::string bytes(static_cast<std::size_t>(size), '\0');
@@ -431,15 +444,7 @@ TEST_F(UploadQueueTest, AssetUploadsAndRefusedOrVanishedAssetsFreeTheQueue) {
 }
 
 TEST_F(UploadQueueTest, PhotosOfTheSameSecondAreUploadedUnderNamesApart) {
-    const std::string folder = home() + "/Photos";
-    ASSERT_TRUE(platform::fs::createDirectory(folder));
-    for (const char* name : {"a.gif", "b.gif", "c.gif"}) {
-        ASSERT_TRUE(platform::fs::copyItem(writeRandomFile(name, 3000), folder + "/" + name));
-        ASSERT_TRUE(platform::fs::writeAtomically(folder + "/" + name + ".json",
-                                                  std::string_view(R"({"date": "2024-01-02T03:04:05+00:00"})")));
-    }
-    platform::PhotoLibrary::setDeviceFolder(folder);
-    const auto assets = platform::PhotoLibrary(folder).groups().front()->assets;
+    const auto assets = sameSecondPhotos({"a.gif", "b.gif", "c.gif"});
     ASSERT_EQ(assets.size(), 3u);
     queue = newQueue();
     std::vector<std::shared_ptr<UploadObject>> tasks;
@@ -460,15 +465,7 @@ TEST_F(UploadQueueTest, PhotosOfTheSameSecondAreUploadedUnderNamesApart) {
 // added: a name is free again once its task has left the list or moved to another folder, and the
 // names of a list read back after a restart are taken.
 TEST_F(UploadQueueTest, NamesApartFollowTheTasksThatLeaveMoveOrAreReadBack) {
-    const std::string folder = home() + "/Photos";
-    ASSERT_TRUE(platform::fs::createDirectory(folder));
-    for (const char* name : {"a.gif", "b.gif", "c.gif", "d.gif", "e.gif", "f.gif", "g.gif"}) {
-        ASSERT_TRUE(platform::fs::copyItem(writeRandomFile(name, 3000), folder + "/" + name));
-        ASSERT_TRUE(platform::fs::writeAtomically(folder + "/" + name + ".json",
-                                                  std::string_view(R"({"date": "2024-01-02T03:04:05+00:00"})")));
-    }
-    platform::PhotoLibrary::setDeviceFolder(folder);
-    const auto assets = platform::PhotoLibrary(folder).groups().front()->assets;
+    const auto assets = sameSecondPhotos({"a.gif", "b.gif", "c.gif", "d.gif", "e.gif", "f.gif", "g.gif"});
     ASSERT_EQ(assets.size(), 7u);
     const std::string base = UploadObject::uploadFileNameFromDate(assets[0]->date, "gif");
     const std::string stem = base.substr(0, base.size() - 4);
