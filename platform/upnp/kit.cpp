@@ -566,6 +566,7 @@ void actionDone(std::uintptr_t id, int code, IXML_Document* result) {
             info.currentTransportState = elementText(result, "CurrentTransportState");
             info.currentTransportStatus = elementText(result, "CurrentTransportStatus");
             info.currentSpeed = elementText(result, "CurrentSpeed");
+            info.commandsBefore = call.transportCommands;
             d.OnGetTransportInfoResult(code, dev, &info);
         }
     });
@@ -765,6 +766,12 @@ MediaController::MediaController(std::shared_ptr<CtrlPoint> ctrlPoint)
 }
 
 MediaController::~MediaController() { setDelegate(nullptr); }
+
+std::uint64_t MediaController::transportCommandsSent(const std::string& uuid) const {
+    std::lock_guard lock(global().mutex);
+    const auto it = global().transport.find(uuid);
+    return it == global().transport.end() ? 0 : it->second.sent;
+}
 
 void MediaController::setDelegate(MediaControllerDelegate* delegate) {
     std::lock_guard lock(core_->mutex);

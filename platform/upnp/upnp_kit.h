@@ -56,6 +56,9 @@ struct TransportInfo {
     std::string currentTransportState;
     std::string currentTransportStatus;
     std::string currentSpeed;
+    // The device's count of transport commands sent when this was asked: a listener that hears it
+    // later compares it with transportCommandsSent() to tell a state from before a newer command.
+    std::uint64_t commandsBefore = 0;
 };
 
 // "H:MM:SS[.fff]" to nanoseconds; 0 for text that is not a time ("NOT_IMPLEMENTED").
@@ -136,6 +139,10 @@ public:
     int GetVolume(const std::shared_ptr<DeviceData>& device, std::uint32_t instance, const std::string& channel);
     int SetVolume(const std::shared_ptr<DeviceData>& device, std::uint32_t instance, const std::string& channel,
                   int volume);
+
+    // How many transport commands (SetAVTransportURI, Play, Pause, Stop, Seek) have been given to
+    // the device with this UUID.
+    std::uint64_t transportCommandsSent(const std::string& uuid) const;
 
     struct Core;
 

@@ -15,9 +15,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <limits>
 
 #include "dlna_fixture.h"
+#include "support/hang_guard.h"
 #include "media/dlna/DLNARendererBridge.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/notification_center.h"
@@ -319,6 +322,34 @@ TEST_F(DlnaEngineTest, AStateAskedBeforePlayIsDroppedInsteadOfUndoingIt) {
     EXPECT_EQ(tv.actionsNamed("GetTransportInfo").size(), 2u);
 }
 
+// A poll answered before a play but heard on the main thread after the play was sent (the answer
+// waits in the main queue while the main thread sends the play) is dropped there too.
+TEST_F(DlnaEngineTest, AStateAnsweredBeforePlayButHeardAfterItIsDropped) {
+    auto& tv = renderer({.friendlyName = "TestTV"});
+    tv.setTransportState("STOPPED");
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto c = controller(delegate);
+    ASSERT_TRUE(waitForRenderer(c, delegate, tv.options().uuid));
+    c->setCurrentMediaRender(delegate->added.back());
+    // Heard on the kit's thread, as soon as the kit posts the polled "STOPPED".
+    std::atomic<int> posted{0};
+    const auto token = platform::NotificationCenter::defaultCenter().observe(
+        kStopResultNotification, nullptr, [&](const platform::Notification&) { ++posted; });
+    DLNAManager::instance().updateInfoTime();
+    // The main thread does not run meanwhile: the casting object's delivery waits in its queue.
+    ASSERT_TRUE(testsupport::pollUntil([&] { return posted.load() == 1; }));
+    c->play();
+    ASSERT_TRUE(runMainUntil([&] { return !tv.actionsNamed("Play").empty() && !delegate->playbackStates.empty(); }));
+    ASSERT_TRUE(runMainUntil([&] { return delegate->playbackStates.back() == 1; }));
+    EXPECT_EQ(std::count(delegate->playbackStates.begin(), delegate->playbackStates.end(), 0), 0)
+        << "the stop polled before the play was told after it";
+
+    // A state polled with no command since is still told.
+    tv.setTransportState("STOPPED");
+    DLNAManager::instance().updateInfoTime();
+    ASSERT_TRUE(runMainUntil([&] { return delegate->playbackStates.back() == 0; }));
+}
+
 // A Stop still unanswered holds the next cast back, so the renderer never hears them crossed; its
 // answer is not told as the new cast's state.
 TEST_F(DlnaEngineTest, TransportCommandsGoInTheOrderGivenAndAnOlderStopIsNotTheNewCasts) {
@@ -404,16 +435,28 @@ protected:
         pid_ = ::fork();
         if (pid_ == 0) {
             const std::string netns = "--net=" + env("CV_DLNA_FAR_NETNS");
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
+            // Its output is kept for a failure's report.
+            std::freopen(log().c_str(), "w", stderr);
+            ::dup2(STDERR_FILENO, STDOUT_FILENO);
             ::execlp("nsenter", "nsenter", netns.c_str(), "gmediarender", "-I", "cvdlna1", "-f", "TestTV", "-u",
-                     kUuid, "--gstout-audiosink", "fakesink", "--gstout-videosink", "fakesink",
+                     kUuid, "--gstout-audiosink", "fakesink", "--gstout-videosink", "fakesink", "--logfile=stdout",
                      static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ASSERT_GT(pid_, 0);
     }
     void TearDown() override {
+        if (pid_ > 0 && HasFailure()) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                ADD_FAILURE() << "gmediarender ended during the test, status " << status;
+                pid_ = -1;
+            }
+            std::ifstream in(log());
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (text.size() > 4000) text.erase(0, text.size() - 4000);
+            std::cerr << "gmediarender's output (its end):\n" << text << '\n';
+        }
         if (pid_ > 0) {
             // Killed outright: a renderer asked to end sends its goodbyes through a media pipeline
             // that can take minutes to wind down on a crowded machine.
@@ -423,6 +466,7 @@ protected:
         }
         DlnaFixture::TearDown();
     }
+    std::string log() const { return home() + "/gmediarender.log"; }
     static constexpr const char* kUuid = "0b1c2d3e-0000-4000-8000-00000000cafe";
     pid_t pid_ = -1;
 };

@@ -164,6 +164,11 @@ std::shared_ptr<DLNARendererBridge> DLNAManager::bridge() const {
     return bridge_;
 }
 
+std::uint64_t DLNAManager::transportCommandsSent(const std::string& uuid) const {
+    const auto b = bridge();
+    return b ? b->transportCommandsSent(uuid) : 0;
+}
+
 std::string DLNAManager::URLEncode(const std::string& text) {
     static constexpr std::string_view kAlwaysEscaped = "!*'();@&=+$,%#[] ";
     static constexpr char kHex[] = "0123456789ABCDEF";

@@ -58,6 +58,8 @@ public:
     bool seekToTime(double seconds);
     bool mediaRenderer_setVolume(int volume);
     void updateInfoTime();
+    // Transport commands given to the renderer with this UUID so far (0 with the kit stopped).
+    std::uint64_t transportCommandsSent(const std::string& uuid) const;
 
     // Whether the poll timer runs, whether the kit runs, and the media server's UUID (empty when none).
     bool isPolling() const;

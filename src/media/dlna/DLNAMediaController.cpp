@@ -18,12 +18,17 @@ const char* const kObserved[] = {
     kGetVolumeResultNotification,
 };
 
-// The code of a one-entry notification; none when the userInfo does not hold exactly one entry.
-std::optional<std::int64_t> singleCode(const platform::Dictionary& info) {
-    if (info.size() != 1) return std::nullopt;
-    const auto& value = info.begin()->second;
-    if (!value.isInteger()) return std::nullopt;
-    return value.toInt();
+// The renderer's UUID and code of a result notification (one entry, beside the command count of a
+// polled state); none when the userInfo holds anything else.
+std::optional<std::pair<std::string, std::int64_t>> resultOf(const platform::Dictionary& info) {
+    const auto extra = info.find(kTransportCommandsBeforeKey) != nullptr ? 1u : 0u;
+    if (info.size() != 1 + extra) return std::nullopt;
+    for (const auto& [key, value] : info) {
+        if (key == kTransportCommandsBeforeKey) continue;
+        if (!value.isInteger()) return std::nullopt;
+        return std::pair{key, value.toInt()};
+    }
+    return std::nullopt;
 }
 
 std::int64_t integerOf(const platform::Dictionary& info, const char* key, std::int64_t fallback) {
@@ -95,8 +100,15 @@ void DLNAMediaController::handle(const platform::Notification& note, std::uint64
         if (integerOf(info, "GetVolume_Result", -1) != 0 || !target) return;
         target->mediaGetVolumeReceived(static_cast<int>(integerOf(info, "GetVolume_Value", 0)));
     } else {
-        const auto code = singleCode(info);
-        if (!code) return;
+        const auto result = resultOf(info);
+        if (!result) return;
+        // A state polled before a command given since was posted before that command was sent and
+        // is heard only now: it tells the state the command has changed, so it is not told.
+        if (const auto* before = info.find(kTransportCommandsBeforeKey);
+            before && static_cast<std::uint64_t>(before->toInt()) !=
+                          DLNAManager::instance().transportCommandsSent(result->first))
+            return;
+        const std::optional<std::int64_t> code = result->second;
         if (name == kSetAVTransportURIResultNotification) {
             // While this object's own media waits for its answer, an answer to media sent before it
             // (by another object) says nothing of this object's cast.

@@ -1,6 +1,7 @@
 #include "DLNARendererBridge.h"
 
 #include <cstdio>
+#include <optional>
 #include <strings.h>
 
 #include "platform/foundation/notification_center.h"
@@ -19,9 +20,13 @@ void consoleLine(const char* text) {
     std::fflush(stdout);
 }
 
-void postResult(const char* name, const DLNARendererBridge::Device& device, int res) {
+// `commandsBefore`: for a state asked by a poll, the renderer's transport command count when it was asked.
+void postResult(const char* name, const DLNARendererBridge::Device& device, int res,
+                std::optional<std::uint64_t> commandsBefore = std::nullopt) {
     platform::Dictionary info;
     info.set(device ? device->uuid : std::string(), platform::Value(static_cast<std::int64_t>(res)));
+    if (commandsBefore)
+        info.set(kTransportCommandsBeforeKey, platform::Value(static_cast<std::int64_t>(*commandsBefore)));
     platform::NotificationCenter::defaultCenter().post(name, nullptr, std::move(info));
 }
 
@@ -232,11 +237,12 @@ void DLNARendererBridge::OnGetTransportInfoResult(int res, const Device& device,
     const char* state = info->currentTransportState.c_str();
     // A renderer that failed to play what it was given (it could not fetch or decode it) says so in
     // its transport status: that is a failed play, whatever state it has gone to.
+    const auto before = info->commandsBefore;
     if (strcasecmp(info->currentTransportStatus.c_str(), "ERROR_OCCURRED") == 0)
-        postResult(kPlayResultNotification, device, res != 0 ? res : kTransportErrorCode);
-    else if (strcasecmp(state, "PLAYING") == 0) postResult(kPlayResultNotification, device, res);
-    else if (strcasecmp(state, "PAUSED_PLAYBACK") == 0) postResult(kPauseResultNotification, device, res);
-    else if (strcasecmp(state, "STOPPED") == 0) postResult(kStopResultNotification, device, res);
+        postResult(kPlayResultNotification, device, res != 0 ? res : kTransportErrorCode, before);
+    else if (strcasecmp(state, "PLAYING") == 0) postResult(kPlayResultNotification, device, res, before);
+    else if (strcasecmp(state, "PAUSED_PLAYBACK") == 0) postResult(kPauseResultNotification, device, res, before);
+    else if (strcasecmp(state, "STOPPED") == 0) postResult(kStopResultNotification, device, res, before);
 }
 
 void DLNARendererBridge::OnGetVolumeResult(int res, const Device&, const std::string&, std::uint32_t volume) {

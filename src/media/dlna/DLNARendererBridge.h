@@ -25,6 +25,9 @@ inline constexpr const char* kSeekResultNotification = "SeekResultNotification";
 inline constexpr const char* kSetVolumeResultNotification = "SetVolumeResultNotification";
 inline constexpr const char* kGetVolumeResultNotification = "GetVolumeResultNotification";
 inline constexpr const char* kGetPositionInfoResultNotification = "GetPositionInfoResultNotification";
+// In a play, pause or stop result told from a transport state the renderer was asked for (not from
+// the answer to that command): the renderer's transport command count when it was asked.
+inline constexpr const char* kTransportCommandsBeforeKey = "TransportCommandsBefore";
 
 class DLNARendererBridge : public platform::upnp::MediaController, public platform::upnp::MediaControllerDelegate {
 public:
