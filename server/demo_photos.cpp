@@ -400,7 +400,7 @@ constexpr Scene kScenes[] = {drawSky, drawSea, drawStreet, drawMountains, drawNi
 
 struct DemoPhoto {
     int daysAgo;
-    int minutes;   // before `now` on that day
+    int minutes;   // before now (today's) or before that day's noon
     int scene;     // index into kScenes, or -1 for a text card
     bool portrait;
 };
@@ -420,6 +420,28 @@ std::string photoName(int index) {
     char name[32];
     std::snprintf(name, sizeof name, "IMG_%04d.jpg", static_cast<int>(std::size(kDemoPhotos)) - index);
     return name;
+}
+
+// Local midnight of the day `t` falls on.
+std::int64_t dayStart(std::int64_t t) {
+    const std::time_t when = t;
+    std::tm local{};
+    localtime_r(&when, &local);
+    local.tm_hour = local.tm_min = local.tm_sec = 0;
+    local.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&local));
+}
+
+// When a demo photo was shot. Today's are `minutes` before now, drawn closer together (in the same
+// order) when the day began at most an hour ago; an earlier day's are `minutes` before that day's
+// noon. So the photos of one day stay on that day whatever the time now.
+std::int64_t shootTime(std::int64_t now, const DemoPhoto& photo) {
+    if (photo.daysAgo == 0) {
+        const std::int64_t sinceMidnight = now - dayStart(now);
+        return now - (sinceMidnight > 3600 ? photo.minutes * 60 : sinceMidnight * photo.minutes / 61);
+    }
+    const std::int64_t noon = dayStart(dayStart(now) + 12 * 3600 - photo.daysAgo * kDay) + 12 * 3600;
+    return noon - photo.minutes * 60;
 }
 
 std::string screenshotName(int index) { return "Screenshot_" + std::to_string(index + 1) + ".png"; }
@@ -480,6 +502,12 @@ std::vector<std::string> demoAlbumPhotoNames() {
     return names;
 }
 
+std::vector<std::pair<std::string, std::int64_t>> demoPhotoShootTimes(std::int64_t now) {
+    std::vector<std::pair<std::string, std::int64_t>> out;
+    for (int i = 0; i < static_cast<int>(std::size(kDemoPhotos)); ++i) out.emplace_back(photoName(i), shootTime(now, kDemoPhotos[i]));
+    return out;
+}
+
 int seedDemoPhotos(Store& store, std::int64_t now) {
     const auto user = store.userByLogin("demo");
     const auto photos = user ? store.child(user->id, kRootFolder, "Photos") : std::nullopt;
@@ -507,7 +535,7 @@ int seedDemoPhotos(Store& store, std::int64_t now) {
         else
             kScenes[photo.scene](cr, dice, w, h);
         cairo_destroy(cr);
-        const std::int64_t shot = now - photo.daysAgo * kDay - photo.minutes * 60;
+        const std::int64_t shot = shootTime(now, photo);
         // Uploaded an hour after it was taken, but not after now.
         files.push_back({photos->id, photoName(i), jpegOf(surface, exifOf(exifDate(shot))), std::min(now, shot + 3600), shot});
     }

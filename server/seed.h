@@ -24,6 +24,10 @@ const char* demoAccountJson();
 // number of files added.
 int seedDemoPhotos(Store& store, std::int64_t now);
 
+// The demo camera photos' names and shoot times for `now`, newest first. Today's are at most 50
+// minutes old and all of today; an earlier day's photos all fall on that (local) day.
+std::vector<std::pair<std::string, std::int64_t>> demoPhotoShootTimes(std::int64_t now);
+
 // The names of the demo photos the album "旅行" holds: three screenshots without a shoot time and
 // four photos shot on two days.
 std::vector<std::string> demoAlbumPhotoNames();

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <libexif/exif-data.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/image.h"
 #include "server/seed.h"
@@ -104,6 +107,52 @@ TEST(DemoPhotosSeedTest, TheDemoAccountGetsDrawnPhotosScreenshotsAndDocumentsOnc
     EXPECT_TRUE(contentOf(store, *pdf).starts_with("%PDF-"));
     EXPECT_TRUE(store.child(user->id, documents->id, "budget-2026.xls"));
     EXPECT_TRUE(store.child(user->id, documents->id, "meeting-notes.txt"));
+}
+
+// The local day `t` falls on, as a day number.
+std::int64_t localDay(std::int64_t t) {
+    const std::time_t when = t;
+    std::tm local{};
+    localtime_r(&when, &local);
+    local.tm_hour = 12;
+    local.tm_min = local.tm_sec = 0;
+    return static_cast<std::int64_t>(timegm(&local)) / 86400;
+}
+
+// Local midnight of the day `t` falls on.
+std::int64_t dayStartOf(std::int64_t t) {
+    const std::time_t when = t;
+    std::tm local{};
+    localtime_r(&when, &local);
+    local.tm_hour = local.tm_min = local.tm_sec = 0;
+    local.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&local));
+}
+
+// At any time of day the photos keep their days (the album's four on two days), today's stay today
+// and none is newer than now, newest first.
+TEST(DemoPhotosSeedTest, EachPhotoKeepsItsDayWhateverTheTimeOfDay) {
+    const auto album = emu::demoAlbumPhotoNames();
+    std::vector<std::int64_t> daysAgoAtNoon;
+    for (const std::int64_t secondsIntoDay : {12 * 3600, 30, 1800, 3600, 3601, 4200, 5580, 5700, 86399}) {
+        const std::int64_t now = dayStartOf(kNow) + secondsIntoDay;
+        SCOPED_TRACE(secondsIntoDay);
+        const auto photos = emu::demoPhotoShootTimes(now);
+        ASSERT_EQ(photos.size(), 30u);
+        std::vector<std::int64_t> daysAgo;
+        std::set<std::int64_t> albumDays;
+        for (std::size_t i = 0; i < photos.size(); ++i) {
+            const auto& [name, shot] = photos[i];
+            EXPECT_LE(shot, now) << name;
+            if (i > 0) EXPECT_LT(shot, photos[i - 1].second) << name << " is not older than the one before";
+            daysAgo.push_back(localDay(now) - localDay(shot));
+            if (std::find(album.begin(), album.end(), name) != album.end()) albumDays.insert(localDay(shot));
+        }
+        EXPECT_EQ(daysAgo[0], 0);
+        EXPECT_EQ(albumDays.size(), 2u);
+        if (daysAgoAtNoon.empty()) daysAgoAtNoon = daysAgo;
+        EXPECT_EQ(daysAgo, daysAgoAtNoon);
+    }
 }
 
 TEST(DemoPhotosSeedTest, TheSamePicturesAreDrawnEachTime) {
