@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <limits>
 
 #include "dlna_fixture.h"
@@ -452,9 +451,12 @@ protected:
                 ADD_FAILURE() << "gmediarender ended during the test, status " << status;
                 pid_ = -1;
             }
+            // Without the list of media types it registers at start.
             std::ifstream in(log());
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (text.size() > 4000) text.erase(0, text.size() - 4000);
+            std::string text, line;
+            while (std::getline(in, line))
+                if (line.find("Registering support") == std::string::npos) text += line + '\n';
+            if (text.size() > 6000) text.erase(0, text.size() - 6000);
             std::cerr << "gmediarender's output (its end):\n" << text << '\n';
         }
         if (pid_ > 0) {
@@ -504,9 +506,16 @@ TEST_F(DlnaGmediarenderTest, CastsAGeneratedSongAndFollowsTheRenderer) {
     ASSERT_TRUE(server);
     EXPECT_TRUE(runMainUntil([&] { return server->timesFetched("/Documents/tone.wav") > 0; }));
 
-    advanceAndRun(0.5);
-    ASSERT_TRUE(runMainUntil([&] { return !delegate->volumes.empty(); }));
-    EXPECT_EQ(delegate->volumes.back(), 100);
+    // The volume it is given is the one it tells. Asked again until it does: while its media pipeline
+    // starts, the renderer may still tell the one it started with.
+    c->setVolume(40);
+    ASSERT_TRUE(runMainUntil([&] { return !delegate->volumeSets.empty(); }));
+    EXPECT_TRUE(delegate->volumeSets.back());
+    ASSERT_TRUE(runMainUntil([&] {
+        const auto told = delegate->volumes.size();
+        advanceAndRun(0.5);
+        return runMainUntil([&] { return delegate->volumes.size() > told; }) && delegate->volumes.back() == 40;
+    })) << "last told " << (delegate->volumes.empty() ? -1 : delegate->volumes.back());
     c->seekToTime(3);
     ASSERT_TRUE(runMainUntil([&] { return !delegate->seeks.empty(); }));
     EXPECT_TRUE(delegate->seeks.back());
