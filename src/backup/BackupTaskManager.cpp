@@ -201,14 +201,16 @@ void BackupTaskManager::createBackupTaskWithAssets(std::vector<BackupAsset> asse
             }
             auto self = weak.lock();
             if (!self) return;
-            self->taskQueue_->async([weak, made = std::move(made), onAddAssetUrls] {
+            self->taskQueue_->async([weak, made = std::move(made), group, onAddAssetUrls] {
                 auto self = weak.lock();
                 if (!self || self->isStopped_) return;
                 std::vector<std::string> urls;
                 urls.reserve(made.size());
                 for (const auto& [task, heldUrl] : made) {
                     if (!task) {
-                        urls.push_back(*heldUrl);
+                        // Listed again while its task still waits; one that has left the pending
+                        // list since is under way (and listed) or done (and no longer waiting).
+                        if (self->pendingHolds(group, *heldUrl)) urls.push_back(*heldUrl);
                         continue;
                     }
                     const auto rule = task->getCurrentTaskRule();
