@@ -128,9 +128,13 @@ void BackupTaskManager::dropTask(const TaskPtr& task) {
 
 namespace {
 
+std::string pendingKeyOf(const BackupAlbum& group, const std::string& assetUrl) {
+    return (group ? group->url : std::string()) + '\n' + assetUrl;
+}
+
 std::string pendingKeyOf(const AutoBackupTask& task) {
     if (!task.getOriUrl()) return {};
-    return (task.group ? task.group->url : std::string()) + '\n' + *task.getOriUrl();
+    return pendingKeyOf(task.group, *task.getOriUrl());
 }
 
 }  // namespace
@@ -150,6 +154,10 @@ bool BackupTaskManager::pendingHolds(const AutoBackupTask& task) const {
     return !key.empty() && pendingKeys_.contains(key);
 }
 
+bool BackupTaskManager::pendingHolds(const BackupAlbum& group, const std::string& assetUrl) const {
+    return pendingKeys_.contains(pendingKeyOf(group, assetUrl));
+}
+
 bool BackupTaskManager::inProcessing(const TaskPtr& task) const {
     return std::find(processingTaskList_.begin(), processingTaskList_.end(), task) != processingTaskList_.end();
 }
@@ -164,34 +172,69 @@ void BackupTaskManager::createBackupTaskWithAssets(std::vector<BackupAsset> asse
         auto self = weak.lock();
         if (!self) return;
         self->isStopped_ = false;
-        PhotoBackupDataCenter::instance().insertAssets(
-            assets, group, [weak, assets, group, onAddAssetUrls](std::optional<AssetInfoMap> answer) {
-                // The records are read here, on the data centre's queue; the lists change on ours.
-                TaskList made;
-                for (const auto& asset : assets) {
-                    const auto it = answer ? answer->find(asset) : AssetInfoMap::iterator{};
-                    if (!answer || it == answer->end() || !it->second) continue;
-                    made.push_back(AutoBackupTask::create(asset, group, it->second, {}));
+        // A photo whose task of this album already waits gets no second one: it is only listed again,
+        // without a database round (an album read again while the library grows hands them all back).
+        std::vector<std::optional<std::string>> heldUrls(assets.size());
+        std::vector<BackupAsset> fresh;
+        fresh.reserve(assets.size());
+        for (std::size_t i = 0; i < assets.size(); ++i) {
+            auto url = BackupDatabaseManager::assetUrlOf(assets[i]);
+            if (url && self->pendingHolds(group, *url))
+                heldUrls[i] = std::move(url);
+            else
+                fresh.push_back(assets[i]);
+        }
+        // The answer, on the data centre's queue, in submission order with the other batches.
+        auto answerBlock = [weak, assets, heldUrls = std::move(heldUrls), group,
+                            onAddAssetUrls](std::optional<AssetInfoMap> answer) mutable {
+            // The records are read here, on the data centre's queue; the lists change on ours.
+            std::vector<std::pair<TaskPtr, std::optional<std::string>>> made;
+            made.reserve(assets.size());
+            for (std::size_t i = 0; answer && i < assets.size(); ++i) {
+                if (heldUrls[i]) {
+                    made.emplace_back(nullptr, std::move(heldUrls[i]));
+                    continue;
                 }
+                const auto it = answer->find(assets[i]);
+                if (it == answer->end() || !it->second) continue;
+                made.emplace_back(AutoBackupTask::create(assets[i], group, it->second, {}), std::nullopt);
+            }
+            auto self = weak.lock();
+            if (!self) return;
+            self->taskQueue_->async([weak, made = std::move(made), group, onAddAssetUrls] {
                 auto self = weak.lock();
-                if (!self) return;
-                self->taskQueue_->async([weak, made = std::move(made), onAddAssetUrls] {
-                    auto self = weak.lock();
-                    if (!self || self->isStopped_) return;
-                    std::vector<std::string> urls;
-                    for (const auto& task : made) {
-                        const auto rule = task->getCurrentTaskRule();
-                        if (!rule || rule->taskAction == 0) continue;
-                        // A photo whose task still waits keeps that one; it is listed all the same.
-                        if (!self->pendingHolds(*task)) {
-                            task->delegate = self;
-                            self->pushPending(task);
-                        }
-                        if (task->getOriUrl()) urls.push_back(*task->getOriUrl());
+                if (!self || self->isStopped_) return;
+                std::vector<std::string> urls;
+                urls.reserve(made.size());
+                for (const auto& [task, heldUrl] : made) {
+                    if (!task) {
+                        // Listed again while its task still waits; one that has left the pending
+                        // list since is under way (and listed) or done (and no longer waiting).
+                        if (self->pendingHolds(group, *heldUrl)) urls.push_back(*heldUrl);
+                        continue;
                     }
-                    if (onAddAssetUrls) onAddAssetUrls(std::move(urls));
-                });
+                    const auto rule = task->getCurrentTaskRule();
+                    if (!rule || rule->taskAction == 0) continue;
+                    // A photo whose task still waits keeps that one; it is listed all the same.
+                    if (!self->pendingHolds(*task)) {
+                        task->delegate = self;
+                        self->pushPending(task);
+                    }
+                    if (task->getOriUrl()) urls.push_back(*task->getOriUrl());
+                }
+                if (onAddAssetUrls) onAddAssetUrls(std::move(urls));
             });
+        };
+        auto& center = PhotoBackupDataCenter::instance();
+        if (!fresh.empty() || assets.empty()) {
+            center.insertAssets(std::move(fresh), group, std::move(answerBlock));
+            return;
+        }
+        // Nothing to look up: answers as the insertion would, with no records when the store is open.
+        center.workingQueue()->async([group, answerBlock = std::move(answerBlock)]() mutable {
+            const bool open = group && PhotoBackupDataCenter::instance().dataBaseManager().getCurrentManagedObjectContext();
+            answerBlock(open ? std::optional(AssetInfoMap{}) : std::nullopt);
+        });
     });
 }
 

@@ -91,6 +91,7 @@ protected:
     void pendingLeft(const AutoBackupTask& task);
     // Whether a task of the same asset and album waits in the pending list.
     bool pendingHolds(const AutoBackupTask& task) const;
+    bool pendingHolds(const BackupAlbum& group, const std::string& assetUrl) const;
 
     // Pending, oldest first (queue only): a library's photos, taken from the front.
     std::deque<std::shared_ptr<AutoBackupTask>> taskList_;

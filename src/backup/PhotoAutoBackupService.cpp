@@ -468,11 +468,15 @@ void PhotoAutoBackupService::UserActionResumeBackup() {
 
 void PhotoAutoBackupService::queryAutoBackupStateInfo() {
     AUTO_BACKUP_ON_WT(queryAutoBackupStateInfo());
-    platform::Array pending;
+    std::vector<std::string> urls;
     {
         std::lock_guard lock(processingLock_);
-        for (const auto& url : processingAssets_) pending.emplace_back(url);
+        urls.assign(processingAssets_.begin(), processingAssets_.end());
     }
+    std::sort(urls.begin(), urls.end());
+    platform::Array pending;
+    pending.reserve(urls.size());
+    for (auto& url : urls) pending.emplace_back(std::move(url));
     platform::Value set(std::move(pending));
     platform::NotificationCenter::defaultCenter().post(PhotoAutoBackupUserActionStateChangeNotification, &set);
 }
@@ -539,7 +543,7 @@ void PhotoAutoBackupService::processTimer() {
         std::lock_guard lock(timerTaskListLock_);
         if (!timerTaskList_.empty()) {
             Batch batch = std::move(timerTaskList_.front());
-            timerTaskList_.erase(timerTaskList_.begin());
+            timerTaskList_.pop_front();
             auto weak = weak_from_this();
             workThread_->thread()->runLoop().post([weak, batch = std::move(batch)] {
                 if (auto self = weak.lock()) self->processNewAssetsArray(batch);
@@ -564,6 +568,7 @@ void PhotoAutoBackupService::processNewAssetsArray(const Batch& batch) {
     }
     ++watchingAssets_;
     std::vector<BackupAsset> assets;
+    assets.reserve(batch.assets.size());
     for (const auto& asset : batch.assets) {
         if ((ignoreAssetOption_ & 1) && asset->type == platform::Asset::Type::Video) continue;
         assets.push_back(asset);
@@ -677,7 +682,7 @@ void PhotoAutoBackupService::clearTaskByGroupUrl(const std::optional<std::string
         self->onWorkThread([self, remaining] {
             {
                 std::lock_guard lock(self->processingLock_);
-                self->processingAssets_ = std::set<std::string>(remaining.begin(), remaining.end());
+                self->processingAssets_ = std::unordered_set<std::string>(remaining.begin(), remaining.end());
             }
             self->postPendingCount();
         });

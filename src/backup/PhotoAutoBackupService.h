@@ -9,12 +9,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "backup/AssetsLibraryWatcher.h"
@@ -284,9 +286,10 @@ private:
     mutable std::mutex watchGroupsLock_;
     std::optional<std::vector<std::string>> watchGroups_;
     std::mutex timerTaskListLock_;
-    std::vector<Batch> timerTaskList_;
+    std::deque<Batch> timerTaskList_;   // taken from the front, one a tick
     std::mutex processingLock_;
-    std::set<std::string> processingAssets_;
+    // The photos waiting or under way, by URL: each batch of a library read lists them all again.
+    std::unordered_set<std::string> processingAssets_;
 
     // Timers: the working thread's (tick, save), the idle thread's (host probe, delayed starts),
     // the main thread's (background checks, fetch limit).

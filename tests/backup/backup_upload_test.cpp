@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -408,6 +409,35 @@ TEST_F(BackupUploadsTest, AnAlbumReadAgainMakesNoSecondPendingTaskOfAPhoto) {
     EXPECT_EQ(createBatch(*autoTasks_, {asset(1)}).size(), 1u);
     emulator().holdAnswers(kDataPath, false);
     emulator().releaseHeldRequests();
+}
+
+// Photos whose tasks wait are listed again without a database round, yet in turn: a batch of them
+// answers after the batch before it, and a batch mixing them with new photos lists all in its order.
+TEST_F(BackupUploadsTest, PhotosReadAgainAreListedInTurnAndInTheirOrder) {
+    const std::string folder = home() + "/Photos";
+    for (const char* name : {"IMG_0003.JPG", "IMG_0004.JPG"}) writePhoto(folder + "/" + name);
+    album_ = platform::PhotoLibrary(folder).groups().front();
+    ASSERT_EQ(album_->assets.size(), 4u);
+    ASSERT_EQ(createBatch(*autoTasks_, {asset(0), asset(1)}).size(), 2u);
+    std::mutex mutex;
+    std::vector<std::vector<std::string>> answers;
+    const auto answer = [&](std::vector<std::string> urls) {
+        std::lock_guard lock(mutex);
+        answers.push_back(std::move(urls));
+    };
+    autoTasks_->createBackupTaskWithAssets({asset(2)}, album_, answer);
+    autoTasks_->createBackupTaskWithAssets({asset(1), asset(0)}, album_, answer);
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard lock(mutex);
+        return answers.size() == 2;
+    }));
+    EXPECT_EQ(answers[0], std::vector<std::string>{asset(2)->url});
+    EXPECT_EQ(answers[1], (std::vector<std::string>{asset(1)->url, asset(0)->url}));
+    EXPECT_EQ(createBatch(*autoTasks_, {asset(1), asset(3), asset(0)}),
+              (std::vector<std::string>{asset(1)->url, asset(3)->url, asset(0)->url}));
+    const auto pending = listsOf(*autoTasks_).first;
+    ASSERT_EQ(pending.size(), 4u);
+    for (std::size_t i = 0; i < pending.size(); ++i) EXPECT_EQ(pending[i]->getOriUrl(), asset(i)->url);
 }
 
 // The automatic manager keeps a few started tasks under way, however long the pending list: the
