@@ -58,6 +58,18 @@ protected:
         out.a->setCurrentMediaRender(out.first->added.back());
         return true;
     }
+    // A casting object, its recording delegate, and `tv` chosen (stopped).
+    struct Caster {
+        std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+        std::shared_ptr<DLNAMediaController> c;
+    };
+    bool stoppedRendererChosen(emu::DlnaRenderer& tv, Caster& out) {
+        tv.setTransportState("STOPPED");
+        out.c = controller(out.delegate);
+        if (!waitForRenderer(out.c, out.delegate, tv.options().uuid)) return false;
+        out.c->setCurrentMediaRender(out.delegate->added.back());
+        return true;
+    }
     // Casts a local clip through `c`.
     void castClip(DLNAMediaController& c) {
         writeFile(home() + "/Documents/clip.mp4", "not really a clip");
@@ -299,11 +311,9 @@ TEST_F(DlnaEngineTest, PollAsksEveryHalfSecondAndFollowsTheRenderersState) {
 
 TEST_F(DlnaEngineTest, AStateAskedBeforePlayIsDroppedInsteadOfUndoingIt) {
     auto& tv = renderer({.friendlyName = "TestTV"});
-    tv.setTransportState("STOPPED");
-    auto delegate = std::make_shared<RecordingDelegate>();
-    auto c = controller(delegate);
-    ASSERT_TRUE(waitForRenderer(c, delegate, tv.options().uuid));
-    c->setCurrentMediaRender(delegate->added.back());
+    Caster caster;
+    ASSERT_TRUE(stoppedRendererChosen(tv, caster));
+    const auto& [delegate, c] = caster;
     // A poll asks while the renderer is stopped; its answer is held until after the play.
     tv.holdAnswers("GetTransportInfo");
     DLNAManager::instance().updateInfoTime();
@@ -325,11 +335,9 @@ TEST_F(DlnaEngineTest, AStateAskedBeforePlayIsDroppedInsteadOfUndoingIt) {
 // waits in the main queue while the main thread sends the play) is dropped there too.
 TEST_F(DlnaEngineTest, AStateAnsweredBeforePlayButHeardAfterItIsDropped) {
     auto& tv = renderer({.friendlyName = "TestTV"});
-    tv.setTransportState("STOPPED");
-    auto delegate = std::make_shared<RecordingDelegate>();
-    auto c = controller(delegate);
-    ASSERT_TRUE(waitForRenderer(c, delegate, tv.options().uuid));
-    c->setCurrentMediaRender(delegate->added.back());
+    Caster caster;
+    ASSERT_TRUE(stoppedRendererChosen(tv, caster));
+    const auto& [delegate, c] = caster;
     // Heard on the kit's thread, as soon as the kit posts the polled "STOPPED".
     std::atomic<int> posted{0};
     const auto token = platform::NotificationCenter::defaultCenter().observe(

@@ -119,12 +119,14 @@ std::int64_t localDay(std::int64_t t) {
     return static_cast<std::int64_t>(timegm(&local)) / 86400;
 }
 
-// Local midnight of the day `t` falls on.
-std::int64_t dayStartOf(std::int64_t t) {
-    const std::time_t when = t;
+// A local time of kNow's day.
+std::int64_t atLocalTime(int hour, int minute, int second) {
+    const std::time_t base = kNow;
     std::tm local{};
-    localtime_r(&when, &local);
-    local.tm_hour = local.tm_min = local.tm_sec = 0;
+    localtime_r(&base, &local);
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
     local.tm_isdst = -1;
     return static_cast<std::int64_t>(std::mktime(&local));
 }
@@ -134,9 +136,10 @@ std::int64_t dayStartOf(std::int64_t t) {
 TEST(DemoPhotosSeedTest, EachPhotoKeepsItsDayWhateverTheTimeOfDay) {
     const auto album = emu::demoAlbumPhotoNames();
     std::vector<std::int64_t> daysAgoAtNoon;
-    for (const std::int64_t secondsIntoDay : {12 * 3600, 30, 1800, 3600, 3601, 4200, 5580, 5700, 86399}) {
-        const std::int64_t now = dayStartOf(kNow) + secondsIntoDay;
-        SCOPED_TRACE(secondsIntoDay);
+    const std::pair<int, int> times[] = {{12, 0}, {0, 0}, {0, 30}, {1, 0}, {1, 1}, {1, 10}, {1, 33}, {1, 35}, {23, 59}};
+    for (const auto& [hour, minute] : times) {
+        const std::int64_t now = atLocalTime(hour, minute, 30);
+        SCOPED_TRACE(std::to_string(hour) + ":" + std::to_string(minute));
         const auto photos = emu::demoPhotoShootTimes(now);
         ASSERT_EQ(photos.size(), 30u);
         std::vector<std::int64_t> daysAgo;
