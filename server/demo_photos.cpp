@@ -504,7 +504,8 @@ std::vector<std::string> demoAlbumPhotoNames() {
 
 std::vector<std::pair<std::string, std::int64_t>> demoPhotoShootTimes(std::int64_t now) {
     std::vector<std::pair<std::string, std::int64_t>> out;
-    for (int i = 0; i < static_cast<int>(std::size(kDemoPhotos)); ++i) out.emplace_back(photoName(i), shootTime(now, kDemoPhotos[i]));
+    for (int i = 0; i < static_cast<int>(std::size(kDemoPhotos)); ++i)
+        out.emplace_back(photoName(i), shootTime(now, kDemoPhotos[i]));
     return out;
 }
 

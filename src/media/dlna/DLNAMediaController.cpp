@@ -108,13 +108,13 @@ void DLNAMediaController::handle(const platform::Notification& note, std::uint64
             before && static_cast<std::uint64_t>(before->toInt()) !=
                           DLNAManager::instance().transportCommandsSent(result->first))
             return;
-        const std::optional<std::int64_t> code = result->second;
+        const auto code = result->second;
         if (name == kSetAVTransportURIResultNotification) {
             // While this object's own media waits for its answer, an answer to media sent before it
             // (by another object) says nothing of this object's cast.
             if (awaitingLoad_ && mediaSender != serial_) return;
             awaitingLoad_ = false;
-            if (*code != 0) {
+            if (code != 0) {
                 if (target) target->mediaPlayerLoadStateDidChange(3);
                 return;
             }
@@ -123,15 +123,15 @@ void DLNAMediaController::handle(const platform::Notification& note, std::uint64
         } else if (!target) {
             return;
         } else if (name == kPlayResultNotification) {
-            if (!awaitingLoad_) target->mediaPlayerPlaybackStateDidChange(*code == 0 ? 1 : 3);
+            if (!awaitingLoad_) target->mediaPlayerPlaybackStateDidChange(code == 0 ? 1 : 3);
         } else if (name == kPauseResultNotification) {
-            if (*code == 0 && !awaitingLoad_) target->mediaPlayerPlaybackStateDidChange(2);
+            if (code == 0 && !awaitingLoad_) target->mediaPlayerPlaybackStateDidChange(2);
         } else if (name == kStopResultNotification) {
-            if (*code == 0 && !awaitingLoad_) target->mediaPlayerPlaybackStateDidChange(0);
+            if (code == 0 && !awaitingLoad_) target->mediaPlayerPlaybackStateDidChange(0);
         } else if (name == kSeekResultNotification) {
-            target->mediaSeekResultReceived(*code == 0);
+            target->mediaSeekResultReceived(code == 0);
         } else if (name == kSetVolumeResultNotification) {
-            target->mediaSetVolumeResultReceived(*code == 0);
+            target->mediaSetVolumeResultReceived(code == 0);
         }
     }
 }
