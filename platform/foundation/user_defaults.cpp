@@ -83,7 +83,11 @@ struct UserDefaults::State {
 
     bool flush() {
         if (!pending) return true;
-        fs::createDirectory(fs::deletingLastComponent(path));
+        // The standard file's folder is made with the home: a home removed since (its owner gone)
+        // is not made again for it, and what is pending stays pending.
+        const std::string folder = fs::deletingLastComponent(path);
+        if (standard && !fs::isDirectory(folder)) return false;
+        if (!standard) fs::createDirectory(folder);
         const Data bytes = plist::serialize(Value(values), plist::Format::Binary);
         if (!bytes.empty() && fs::writeAtomically(path, bytes)) {
             pending = false;

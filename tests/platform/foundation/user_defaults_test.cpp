@@ -166,6 +166,24 @@ TEST_F(UserDefaultsTest, TheStandardDefaultsFollowTheHome) {
     EXPECT_EQ(UserDefaults(second).integerForKey("stored"), 2);
 }
 
+TEST_F(UserDefaultsTest, AWriteAfterTheHomeIsRemovedDoesNotMakeItAgain) {
+    std::string removed;
+    {
+        const TemporarySandbox gone;
+        removed = gone.home();
+        defaults.setInteger(1, "stored");
+    }
+    // The defaults still follow the removed home until another is set.
+    defaults.setInteger(2, "stored");
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_FALSE(fs::exists(removed));
+    ASSERT_TRUE(platform::Sandbox::setHome(home()));
+    EXPECT_FALSE(fs::exists(removed));
+    defaults.setInteger(3, "stored");
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(UserDefaults(standardFile()).integerForKey("stored"), 3);
+}
+
 TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
