@@ -1,7 +1,8 @@
 #!/bin/bash
 # Backs up N generated photos (48 x 48 PNGs of random pixels, each different) through the host from
 # a fresh home, with the photo library imported at once and backup on, and prints the host's
-# /proc figures every 2 s: photos in the cloud's photo folder, bytes written, CPU ticks (1/100 s)
+# /proc figures every 2 s: photos in the cloud's photo folder, photos the backup's own store has
+# recorded (the library's import is over once it holds all N), bytes written, CPU ticks (1/100 s)
 # and peak resident size. Stops once all N are in the cloud (or at Ctrl-C), then prints how many
 # there are and how many distinct contents.
 #   scripts/host-backup.sh HOST N HOME [CPUS]
@@ -19,6 +20,11 @@ pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
 db="$home/emulator/cloud.db"
 count() { sqlite3 "$db" "SELECT COUNT(*) FROM entries WHERE parent_id = (SELECT id FROM entries WHERE name = 'iPhone相册')" 2>/dev/null; }
+recorded() {
+  local store
+  store=$(find "$home" -path '*photoAutoBackup/*/store.sqlite' 2>/dev/null | head -1)
+  [ -n "$store" ] && sqlite3 "file:$store?mode=ro" "SELECT COUNT(*) FROM ZASSETINFO" 2>/dev/null
+}
 start=$(date +%s)
 while kill -0 $pid 2>/dev/null; do
   sleep 2
@@ -26,7 +32,7 @@ while kill -0 $pid 2>/dev/null; do
   io=$(awk '/^write_bytes/{print $2}' /proc/$pid/io 2>/dev/null)
   cpu=$(awk '{print $14+$15}' /proc/$pid/stat 2>/dev/null)
   hwm=$(awk '/VmHWM/{print $2}' /proc/$pid/status 2>/dev/null)
-  echo "$(( $(date +%s) - start )) s: ${done_count:-0} backed up, write_bytes $io, utime+stime $cpu ticks, VmHWM $hwm kB, load $(cut -d' ' -f1 /proc/loadavg)"
+  echo "$(( $(date +%s) - start )) s: ${done_count:-0} backed up, $(recorded || echo 0) recorded, write_bytes $io, utime+stime $cpu ticks, VmHWM $hwm kB, load $(cut -d' ' -f1 /proc/loadavg)"
   [ "${done_count:-0}" -ge "$n" ] && break
 done
 kill $pid 2>/dev/null
