@@ -19,6 +19,10 @@ private:
     std::string home_;
 };
 
+// Removes the temporary homes of this process that a write after their test made again; the tests'
+// main calls it once the tests have run.
+void removeTemporaryHomesMadeAgain();
+
 class SandboxFixture : public ::testing::Test {
 protected:
     const std::string& home() const { return sandbox_.home(); }

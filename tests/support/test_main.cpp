@@ -6,6 +6,7 @@
 
 #include "platform/foundation/run_loop.h"
 #include "support/own_process.h"
+#include "support/sandbox_fixture.h"
 
 int main(int argc, char** argv) {
     // The expected dates and times are written in UTC, whatever zone the machine is set to.
@@ -14,5 +15,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (testsupport::wantsOwnProcesses()) return testsupport::runInOwnProcesses();
     platform::RunLoop::main();   // binds the main run loop to this thread
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    removeTemporaryHomesMadeAgain();
+    return result;
 }
