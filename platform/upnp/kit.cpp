@@ -15,6 +15,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <random>
 #include <set>
@@ -357,12 +358,14 @@ int webClose(UpnpWebFileHandle handle, const void*) {
 
 // --- Descriptions of found devices.
 
-std::vector<std::shared_ptr<DeviceData>> readRenderers(const std::string& location, const std::string& body) {
-    std::vector<std::shared_ptr<DeviceData>> out;
+// The renderers a description lists; none when it is not a description (cut short, say).
+std::optional<std::vector<std::shared_ptr<DeviceData>>> readRenderers(const std::string& location,
+                                                                     const std::string& body) {
     const auto doc = XmlDocument::parse(body, 1 << 20);
-    if (!doc) return out;
+    if (!doc) return std::nullopt;
     const auto root = doc->root();
-    if (!root) return out;
+    if (!root) return std::nullopt;
+    std::vector<std::shared_ptr<DeviceData>> out;
     std::string base = location;
     if (const auto urlBase = root->child("URLBase"); urlBase && !urlBase->text().empty()) base = urlBase->text();
     const auto own = hostAndPort(location);
@@ -431,9 +434,9 @@ void deviceFound(const std::shared_ptr<CtrlPoint::State>& cp, const std::string&
         const auto it = cp->fetching.find(rootId);
         if (it == cp->fetching.end() || it->second != read) return;
         cp->fetching.erase(it);
-        if (body.empty()) return;   // read again at the next announcement
+        if (!renderers) return;   // read again at the next announcement
         auto& ids = cp->byRoot[rootId];
-        for (auto& device : renderers) {
+        for (auto& device : *renderers) {
             if (cp->ignored.count(device->uuid) || cp->renderers.count(device->uuid)) continue;
             cp->renderers[device->uuid] = device;
             ids.push_back(device->uuid);

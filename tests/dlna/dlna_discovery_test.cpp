@@ -2,6 +2,7 @@
 // the control point with description reads the test holds and releases: no network is needed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -143,6 +144,32 @@ TEST_F(DlnaKitDiscoveryTest, AnnouncementAfterTheByeByeListsTheDeviceWhileTheEar
     EXPECT_EQ(listing_.log(), listed);
     ctrlPoint_->deviceGone(kRoot);
     EXPECT_EQ(listing_.log(), (std::vector<std::string>{std::string("+") + kRoot, std::string("-") + kRoot}));
+}
+
+TEST_F(DlnaKitDiscoveryTest, ADescriptionReadCutShortIsReadAgainAtTheNextAnnouncement) {
+    const std::string whole(kDescription);
+    std::vector<std::string> answers{whole.substr(0, whole.size() / 2), whole};
+    std::size_t reads = 0;
+    ctrlPoint_->setDescriptionReader([&](const std::string&) { return answers[std::min(reads++, answers.size() - 1)]; });
+    ctrlPoint_->deviceFound(kRoot, kLocation);
+    EXPECT_EQ(listing_.log(), std::vector<std::string>{}) << "listed from half a description";
+    ctrlPoint_->deviceFound(kRoot, kLocation);
+    EXPECT_EQ(reads, 2u) << "the cut description was taken for the device's whole one";
+    EXPECT_EQ(listing_.log(), std::vector<std::string>{std::string("+") + kRoot});
+}
+
+TEST_F(DlnaKitDiscoveryTest, ADescriptionWithoutARendererIsNotReadAgainAtEachAnnouncement) {
+    std::size_t reads = 0;
+    ctrlPoint_->setDescriptionReader([&](const std::string&) {
+        ++reads;
+        return std::string("<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>"
+                           "<deviceType>urn:schemas-upnp-org:device:MediaServer:1</deviceType>"
+                           "<UDN>uuid:7d1e0c55-0000-4000-8000-000000000001</UDN></device></root>");
+    });
+    ctrlPoint_->deviceFound(kRoot, kLocation);
+    ctrlPoint_->deviceFound(kRoot, kLocation);
+    EXPECT_EQ(reads, 1u);
+    EXPECT_EQ(listing_.log(), std::vector<std::string>{});
 }
 
 }  // namespace
