@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/foundation/exit_flush.h"
 #include "platform/foundation/run_loop.h"
 #include "support/own_process.h"
 #include "support/sandbox_fixture.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     if (testsupport::wantsOwnProcesses()) return testsupport::runInOwnProcesses();
     platform::RunLoop::main();   // binds the main run loop to this thread
     const int result = RUN_ALL_TESTS();
+    // The exit's flushes write into the last home; run now, what they make again is removed too.
+    platform::runExitFlushes();
     removeTemporaryHomesMadeAgain();
     return result;
 }

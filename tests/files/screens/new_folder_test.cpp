@@ -104,9 +104,14 @@ TEST_F(NewFolderTest, ACreatedFolderReachesTheBlockOnceWithTheSignedInUserAsCrea
 TEST_F(NewFolderTest, AServerRefusalToastsAndTheScreenStaysUntilCancelled) {
     openScreen();
     server().failNextRequests(kCreatePath, 1, "InternalError", 500);
+    // Held while the screen waits for it: the button is off until the refusal arrives.
+    server().holdAnswers(kCreatePath, true);
     typeName("Refused");
     ui.tap("确定");
+    ASSERT_TRUE(operscreens::waitHeld(server(), kCreatePath));
     EXPECT_FALSE(screen->btnOK->isEnabled());
+    server().holdAnswers(kCreatePath, false);
+    server().releaseHeldRequests();
     settle();
     ui.advance(0.1);
     EXPECT_TRUE(ui.findByText("创建文件夹失败，请稍后重试"));
