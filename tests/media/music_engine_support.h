@@ -2,6 +2,7 @@
 // no list in memory, no folder record, in circle mode and without a time receiver.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "media/AudioPlayManager.h"
@@ -17,6 +18,17 @@ inline void resetMusicEngine() {
     engine.setDelegate(nullptr);
     engine.networkMonitorDidClickCancel();
     engine.waitForSaves();
+}
+
+// At a test's end: the engine stops, and what is still due runs now rather than in the next test (a
+// failed song's step, in a mode that steps nowhere, and the caching of songs played, whose
+// downloads the caller then removes); `advance` moves the test's clock and runs what came due.
+inline void endMusicEngineWork(const std::function<void(double)>& advance) {
+    auto& engine = AudioPlayManager::instance();
+    engine.setCurMode(-1);
+    engine.stop();
+    advance(6);
+    resetMusicEngine();
 }
 
 }  // namespace testsupport

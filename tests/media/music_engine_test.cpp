@@ -95,13 +95,10 @@ protected:
 
     void TearDown() override {
         tokens_.clear();
-        // What is still due runs now, and not in the next test: a failed song's step (in a mode
-        // that steps nowhere) and the caching of songs played, whose downloads then go.
-        engine().setCurMode(-1);
-        engine().stop();
-        advanceAndRun(6);
-        settle();
-        testsupport::resetMusicEngine();
+        testsupport::endMusicEngineWork([this](double seconds) {
+            advanceAndRun(seconds);
+            settle();
+        });
         GeneralDownloadManager::instance()->removeAll();
         settle();
         platform::Device::setProfile(profile_);

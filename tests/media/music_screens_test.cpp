@@ -55,13 +55,10 @@ protected:
         if (navigation_->presentedViewController()) navigation_->dismissViewController(false);
         navigation_->popToRootViewController(false);
         settle();
-        // What is still due runs now, and not in the next test: a failed song's step (in a mode
-        // that steps nowhere) and the caching of songs played five seconds.
-        engine().setCurMode(-1);
-        engine().stop();
-        ui_.advance(6);
-        settle();
-        testsupport::resetMusicEngine();
+        testsupport::endMusicEngineWork([this](double seconds) {
+            ui_.advance(seconds);
+            settle();
+        });
         // The cached songs are in the process's download queue: empty it, or the next suite's files
         // of the same ids read as downloaded.
         GeneralDownloadManager::instance()->removeAll();
