@@ -262,8 +262,10 @@ void NavigationController::showTop(const std::shared_ptr<ViewController>& oldTop
     if (delegate && top) delegate->navigationControllerWillShowViewController(*this, *top, animated);
     if (top && pushed) setMoving(*top, true, true);
     if (oldLeaves) setMoving(*oldTop, false, true);
-    if (top) top->beginAppearanceTransition(true, animated);
+    // The outgoing screen hears that it leaves before the incoming one hears that it comes, so
+    // that what the incoming one sets up on appearing (bars, delegates) is not undone after it.
     if (oldTop) oldTop->beginAppearanceTransition(false, animated);
+    if (top) top->beginAppearanceTransition(true, animated);
     if (animated && top && oldTop && oldTop->isViewLoaded()) {
         // A push slides the new view in from the right over the old; a pop slides the old out.
         const auto in = top->view();
@@ -279,8 +281,8 @@ void NavigationController::showTop(const std::shared_ptr<ViewController>& oldTop
     afterTransition(animated, [top, oldTop, removeOld, animated](ViewController& self) {
         auto& navigation = static_cast<NavigationController&>(self);
         removeOld(navigation);
-        if (top) top->endAppearanceTransition();
         if (oldTop) oldTop->endAppearanceTransition();
+        if (top) top->endAppearanceTransition();
         if (top) setMoving(*top, true, false);
         if (oldTop) setMoving(*oldTop, false, false);
         if (const auto delegate = navigation.delegate_.lock(); delegate && top)
@@ -330,8 +332,8 @@ void NavigationController::swipeChanged() {
     const bool done = state == GestureState::Ended &&
                       (dx > width * kPopDistance || popGesture_->velocityInView(container.get()).x > kPopVelocity);
     if (!done) {
-        top->beginAppearanceTransition(true, true);
         swipeTarget_->beginAppearanceTransition(false, true);
+        top->beginAppearanceTransition(true, true);
     }
     const double duration = kTransitionDuration * (done ? (width - dx) / width : dx / width);
     View::animate(duration, [moveTo, done, width] { moveTo(done ? width : 0); },
@@ -352,8 +354,8 @@ void NavigationController::swipeChanged() {
                           self->syncBarItems(false);
                       }
                       self->layoutContent();
-                      top->endAppearanceTransition();
-                      target->endAppearanceTransition();
+                      (done ? top : target)->endAppearanceTransition();
+                      (done ? target : top)->endAppearanceTransition();
                       setMoving(*top, false, false);
                       if (const auto delegate = self->delegate_.lock(); delegate && done)
                           delegate->navigationControllerDidShowViewController(*self, *target, true);

@@ -348,8 +348,9 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
         }
         host->presentationContainer_ = std::move(container);
     }
-    controller->beginAppearanceTransition(true, animated);
+    // The presenter that leaves hears it first, as a navigation controller's outgoing screen does.
     if (!sheet) host->beginAppearanceTransition(false, animated);
+    controller->beginAppearanceTransition(true, animated);
     auto pending = std::make_shared<std::function<void()>>(std::move(completion));
     controller->presentationCompletion_ = pending;
     host->afterTransition(animated, [controller, sheet, pending](ViewController& host) {

@@ -35,12 +35,6 @@ std::shared_ptr<AudioPlayManager>& currentEngine() {
     return *engine;
 }
 
-// Engines replaced by a restart stay alive: code that read instance() before may still hold them.
-std::vector<std::shared_ptr<AudioPlayManager>>& retiredEngines() {
-    static auto* const retired = new std::vector<std::shared_ptr<AudioPlayManager>>;
-    return *retired;
-}
-
 std::mutex& engineMutex() {
     static auto* const mutex = new std::mutex;
     return *mutex;
@@ -69,21 +63,6 @@ AudioPlayManager& AudioPlayManager::instance() {
         engine->start();
     }
     return *engine;
-}
-
-void AudioPlayManager::restartForTesting() {
-    std::shared_ptr<AudioPlayManager> old;
-    {
-        std::lock_guard lock(engineMutex());
-        old = std::move(currentEngine());
-    }
-    if (!old) return;
-    old->stop();
-    old->retired_ = true;
-    old->observers_.clear();
-    old->signOutObserver_.reset();
-    old->waitForSaves();
-    retiredEngines().push_back(std::move(old));
 }
 
 AudioPlayManager::AudioPlayManager() : saveQueue_(platform::DispatchQueue::serial("AudioPlayManager.save")) {}
@@ -227,11 +206,13 @@ void AudioPlayManager::clearAllMusic() {
 
 // --- Playing
 
+// Paused music keeps the lock-screen controls, so that their play resumes it; a stop or a sign-out
+// ends them.
 void AudioPlayManager::setPlayState(std::int32_t state) {
     playState_ = state;
     auto& app = platform::ui::ApplicationLoop::instance();
     if (state == PlayStatePlaying) app.beginReceivingRemoteControlEvents();
-    else app.endReceivingRemoteControlEvents();
+    else if (state == PlayStateStopped) app.endReceivingRemoteControlEvents();
 }
 
 void AudioPlayManager::observeSignOut(bool on) {
@@ -266,6 +247,7 @@ void AudioPlayManager::stop() {
     observeSignOut(false);
     if (taskGetDownloadUrl_) CloudAPI::cancelTask(taskGetDownloadUrl_);
     player_->stop();
+    platform::ui::ApplicationLoop::instance().endReceivingRemoteControlEvents();
     index_ = -1;
 }
 
@@ -341,7 +323,6 @@ void AudioPlayManager::cacheSong(std::shared_ptr<CARespFile> song) {
         });
         return;
     }
-    if (retired_) return;
     auto queue = GeneralDownloadManager::instance();
     const auto task = queue->GetDownloadTaskByFileId(song->fileId);
     if (task && task->getFilePath() && DownloadManager::getDownloadState(task) == 1) return;
@@ -510,6 +491,7 @@ void AudioPlayManager::interrupted(const platform::Notification& note) {
 void AudioPlayManager::signedOut() {
     stop();
     setPlayState(PlayStatePaused);
+    platform::ui::ApplicationLoop::instance().endReceivingRemoteControlEvents();
     setFileList(std::nullopt);
 }
 
@@ -517,13 +499,4 @@ void AudioPlayManager::setUserInfo(std::optional<platform::Dictionary> userInfo)
     userInfo_ = std::move(userInfo);
     if (userInfo_) platform::UserDefaults::standard().setObject(platform::Value(*userInfo_), kAudioPlayManagerUserInfo);
     userInfoLoadFromCache_ = false;
-}
-
-void AudioPlayManager::driveStateForTesting(std::int64_t state) {
-    if (!fileList_ || fileList_->empty()) {
-        fileList_ = FileList{std::make_shared<CARespFile>()};
-        index_ = 0;
-    }
-    if (index_ < 0) index_ = 0;
-    player_->setStatusForTesting(state);
 }

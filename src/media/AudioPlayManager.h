@@ -105,7 +105,10 @@ public:
 
     std::shared_ptr<audioPlayTimeDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<audioPlayTimeDelegate>& delegate) { delegate_ = delegate; }
-    void stopReturnAction() { delegate_.reset(); }
+    // A music screen going away lets go of the play time, unless another screen has taken it since.
+    void stopReturnAction(const audioPlayTimeDelegate* leaving) {
+        if (delegate_.lock().get() == leaving) delegate_.reset();
+    }
 
     void handleRemoteControlReceivedWithEvent(const platform::ui::RemoteControlEvent& event);
     const std::shared_ptr<AudioPlayer>& player() const { return player_; }
@@ -128,12 +131,6 @@ public:
     static std::string playListPath();
     // Waits until the list saves queued so far are written.
     void waitForSaves();
-    const std::shared_ptr<platform::DispatchQueue>& saveQueueForTesting() const { return saveQueue_; }
-    // Tests: a new engine in place of this one (as after a restart of the app); this one stops.
-    static void restartForTesting();
-    // Tests: the player's state as if the platform had moved it, with a song in the list so that the
-    // state is announced.
-    void driveStateForTesting(std::int64_t state);
 
 private:
     AudioPlayManager();
@@ -161,7 +158,6 @@ private:
     bool pauseByNetworkMonitor_ = false;
     bool pauseByInterrupted_ = false;
     bool bAddObserver_ = false;
-    bool retired_ = false;   // replaced by a restart: a song it played is cached no more (main thread)
     std::optional<platform::Dictionary> userInfo_;
     bool userInfoLoadFromCache_ = false;
     std::weak_ptr<audioPlayTimeDelegate> delegate_;

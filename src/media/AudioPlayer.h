@@ -55,9 +55,6 @@ public:
     void setDelegate(const std::shared_ptr<AudioPlayerDelegate>& delegate) { delegate_ = delegate; }
     bool hasTimeObserver() const { return playbackTimeObserver_ != nullptr; }
 
-    // Test hook: the state as if the platform had moved it (reported like any change).
-    void setStatusForTesting(std::int64_t status) { setStatus(status); }
-
 private:
     AudioPlayer() = default;
     bool load(const std::string& url);

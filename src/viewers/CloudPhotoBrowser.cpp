@@ -603,11 +603,18 @@ void CloudPhotoBrowser::closeSaveAlum() {
 
 // --- Original image
 
+// The save button is off while the original is fetched. When the fetch ends, well or not, the
+// follow-up runs and the button comes back, unless a save still runs (its end enables it).
 void CloudPhotoBrowser::downPhotoWithCallbackSelect(OriginImageCallback callback) {
     setSaveButtonEnabled(false);
     if (const auto photo = myPhoto())
         photo->obtainImageInBackgroundAndNotifyWithPhotoBrowser(
-            std::dynamic_pointer_cast<CloudPhotoBrowser>(shared_from_this()), std::move(callback));
+            std::dynamic_pointer_cast<CloudPhotoBrowser>(shared_from_this()),
+            [callback = std::move(callback)](OriginImageBrowser& browser) {
+                if (callback) callback(browser);
+                auto& self = static_cast<CloudPhotoBrowser&>(browser);
+                if (!self.isDownLoadToSave) self.setSaveButtonEnabled(true);
+            });
 }
 
 void CloudPhotoBrowser::startSpinner() {

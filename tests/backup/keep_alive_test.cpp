@@ -2,7 +2,10 @@
 // aside for music and interruptions, the re-posted interruption, the background run and the
 // location runner.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -15,6 +18,8 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/application_delegate.h"
+#include "support/clock_fixture.h"
+#include "support/media_files.h"
 
 namespace keep_alive_test {
 
@@ -24,8 +29,31 @@ protected:
     void TearDown() override {
         settle();
         center_.reset();
-        AudioPlayManager::instance().driveStateForTesting(AudioPlayManager::Stopped);
+        AudioPlayManager::instance().player()->stop();
         platform::AudioSession::sharedInstance().reset();
+        std::filesystem::remove(tone_);
+    }
+    // The music engine's player moved to `state` through the platform's player (a tone file), and
+    // the state announced as the engine announces it for a song of its list.
+    void music(AudioPlayManager::Status state) {
+        const auto& player = AudioPlayManager::instance().player();
+        switch (state) {
+        case AudioPlayManager::Playing:
+            if (player->status() == AudioPlayManager::Paused) {
+                player->play();
+                break;
+            }
+            if (!std::filesystem::exists(tone_)) std::ofstream(tone_, std::ios::binary) << testsupport::wavTone(30);
+            player->playURL("file://" + tone_.string());
+            break;
+        case AudioPlayManager::Paused: player->pause(); break;
+        case AudioPlayManager::Stopped: player->stop(); break;
+        default: break;
+        }
+        if (state != AudioPlayManager::Ended)
+            ASSERT_TRUE(testsupport::runMainUntil([&] { return AudioPlayManager::instance().playerStatus() == state; }));
+        platform::NotificationCenter::defaultCenter().post(APMAudioItemStateChangedNotification, nullptr,
+                                                           {{APMAudioStateKey, platform::Value(std::int64_t{state})}});
     }
     // Waits until the centre (and the process's own, which hears the same events) has made the
     // changes asked so far.
@@ -40,6 +68,8 @@ protected:
     static std::shared_ptr<const void> engine() { return std::make_shared<int>(0); }
 
     std::shared_ptr<DeepSleepPreventerCenter> center_;
+    const std::filesystem::path tone_ =
+        std::filesystem::temp_directory_path() / ("keep-alive-tone-" + std::to_string(::getpid()) + ".wav");
 };
 
 TEST_F(KeepAliveTest, SilencePlaysWhileAnyEngineIsRegisteredAndRegisteringTwiceCountsOnce) {
@@ -71,18 +101,18 @@ TEST_F(KeepAliveTest, AnEngineThatNoLongerExistsStopsCounting) {
 }
 
 TEST_F(KeepAliveTest, MusicKeepsTheSilenceAwayUntilItPausesOrStops) {
-    AudioPlayManager::instance().driveStateForTesting(AudioPlayManager::Playing);
+    music(AudioPlayManager::Playing);
     const auto a = engine();
     center_->startPreventSleep(a);
     EXPECT_FALSE(playing());
     EXPECT_TRUE(center_->preventing());
-    AudioPlayManager::instance().driveStateForTesting(AudioPlayManager::Paused);
+    music(AudioPlayManager::Paused);
     EXPECT_TRUE(playing());
-    AudioPlayManager::instance().driveStateForTesting(AudioPlayManager::Playing);
+    music(AudioPlayManager::Playing);
     EXPECT_FALSE(playing());
-    AudioPlayManager::instance().driveStateForTesting(AudioPlayManager::Ended);   // other states change nothing
+    music(AudioPlayManager::Ended);   // other states change nothing
     EXPECT_FALSE(playing());
-    AudioPlayManager::instance().driveStateForTesting(AudioPlayManager::Stopped);
+    music(AudioPlayManager::Stopped);
     EXPECT_TRUE(playing());
     center_->stopPreventSleep(a);
 }

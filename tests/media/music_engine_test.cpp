@@ -2,14 +2,19 @@
 // streamed, songs played from finished downloads, stepping by mode, failures, caching, remote
 // control, interruptions, the video start, sign-out and the saved play list.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "CloudAPI/Classes/APIUtil.h"
 #include "CloudAPI/Classes/CARespUserInfo.h"
 #include "media/AudioPlayManager.h"
+#include "media/music_engine_support.h"
 #include "media/MoviePlayer.h"
 #include "platform/device/device.h"
 #include "platform/foundation/dispatch.h"
@@ -18,14 +23,46 @@
 #include "platform/net/http.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/application_delegate.h"
+#include "platform/foundation/sandbox.h"
 #include "storage/Util.h"
 #include "support/media_files.h"
+#include "support/sandbox_fixture.h"
 #include "transfer/download_support.h"
 #include "transfer/engine/NetworkMonitorManager.h"
+
+extern char** environ;
 
 namespace music_engine_test {
 
 using Files = AudioPlayManager::FileList;
+
+// The home whose defaults a launched test reads, when the launching test gives one.
+constexpr const char* kLaunchHomeVariable = "CV_MUSIC_LAUNCH_HOME";
+
+// Runs one test of this executable in a new process, which starts as a launch of the app does: no
+// music engine yet. `home`, when given, is the home whose defaults it finds. True when it passed.
+bool passesInANewProcess(const std::string& test, const std::string& home = {}) {
+    const std::string filter = "--gtest_filter=" + test;
+    std::string disabled = "--gtest_also_run_disabled_tests";
+    std::string self = "/proc/self/exe";
+    std::vector<char*> argv{self.data(), const_cast<char*>(filter.c_str()), disabled.data(), nullptr};
+    std::vector<std::string> variables;
+    for (char** e = environ; *e; ++e)
+        if (!std::string_view(*e).starts_with(std::string(kLaunchHomeVariable) + "=")) variables.emplace_back(*e);
+    if (!home.empty()) variables.push_back(std::string(kLaunchHomeVariable) + "=" + home);
+    std::vector<char*> envp;
+    for (auto& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    if (::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+        ADD_FAILURE() << "could not start " << test;
+        return false;
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 class MusicEngineTest : public downloadtest::DownloadFixture {
 protected:
@@ -44,7 +81,7 @@ protected:
         profile_ = platform::Device::profile();
         // The mobile-data gate is process-wide: another suite's test may leave its question or its answer.
         NetworkMonitorManager::instance().reset();
-        AudioPlayManager::restartForTesting();
+        testsupport::resetMusicEngine();
         GeneralDownloadManager::instance()->reloadDownloadList();
         settle();
         auto& center = platform::NotificationCenter::defaultCenter();
@@ -58,8 +95,10 @@ protected:
 
     void TearDown() override {
         tokens_.clear();
-        engine().stop();
-        AudioPlayManager::restartForTesting();
+        testsupport::endMusicEngineWork([this](double seconds) {
+            advanceAndRun(seconds);
+            settle();
+        });
         GeneralDownloadManager::instance()->removeAll();
         settle();
         platform::Device::setProfile(profile_);
@@ -98,12 +137,33 @@ protected:
     std::vector<std::shared_ptr<platform::NotificationCenter::Token>> tokens_;
 };
 
+// Run by the tests below, each in a process of its own that has no engine yet.
+class MusicEngineLaunchTest : public SandboxFixture {};
+
+TEST_F(MusicEngineLaunchTest, DISABLED_AFreshEngineStandsStillInCircleMode) {
+    auto& engine = AudioPlayManager::instance();
+    EXPECT_EQ(engine.curMode(), 1);
+    EXPECT_EQ(engine.currentPlayingItemIndex(), -1);
+    EXPECT_EQ(engine.playerStatus(), 0);
+    EXPECT_EQ(engine.currentPlayingItem(), nullptr);
+    EXPECT_FALSE(engine.hasFileListInMemory());
+    EXPECT_FALSE(engine.userInfo());
+    EXPECT_FALSE(engine.userInfoLoadFromCache());
+}
+
+TEST_F(MusicEngineLaunchTest, DISABLED_ALaunchFindsTheFolderRecordInTheDefaults) {
+    const char* home = std::getenv(kLaunchHomeVariable);
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(platform::Sandbox::setHome(home));
+    auto& engine = AudioPlayManager::instance();
+    EXPECT_TRUE(engine.userInfoLoadFromCache());
+    EXPECT_EQ(engine.userInfo(), (platform::Dictionary{{"CURRENTFOLDEID", 42LL}, {"CURRENTSFOLDEID", -11LL}, {"ACURRENTPAGENUM", 2}}));
+    engine.setUserInfo(engine.userInfo());
+    EXPECT_FALSE(engine.userInfoLoadFromCache());
+}
+
 TEST_F(MusicEngineTest, AFreshEngineStandsStillInCircleMode) {
-    EXPECT_EQ(engine().curMode(), 1);
-    EXPECT_EQ(engine().currentPlayingItemIndex(), -1);
-    EXPECT_EQ(engine().playerStatus(), 0);
-    EXPECT_EQ(engine().currentPlayingItem(), nullptr);
-    EXPECT_FALSE(engine().hasFileListInMemory());
+    EXPECT_TRUE(passesInANewProcess("MusicEngineLaunchTest.DISABLED_AFreshEngineStandsStillInCircleMode"));
 }
 
 TEST_F(MusicEngineTest, PlayingAListAsksTheAddressOfTheChosenSongAndStreamsIt) {
@@ -260,8 +320,10 @@ TEST_F(MusicEngineTest, RemoteControlInterruptionsAndAVideoPauseAndResume) {
     engine().playFileList(songs({"s0.wav", "s1.wav"}), 0);
     ASSERT_TRUE(playingSong(0));
     using platform::ui::RemoteControlEvent;
+    const auto& app = platform::ui::ApplicationLoop::instance();
     engine().handleRemoteControlReceivedWithEvent(RemoteControlEvent{101});
     EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Paused);
+    EXPECT_TRUE(app.isReceivingRemoteControlEvents());   // paused music keeps the lock-screen controls
     for (int ignored : {102, 103}) {
         engine().handleRemoteControlReceivedWithEvent(RemoteControlEvent{ignored});
         EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Paused) << ignored;
@@ -282,9 +344,16 @@ TEST_F(MusicEngineTest, RemoteControlInterruptionsAndAVideoPauseAndResume) {
     EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Playing);
     EXPECT_FALSE(engine().pauseByInterrupted());
 
+    engine().pause();   // the app's own pause keeps them too
+    EXPECT_TRUE(app.isReceivingRemoteControlEvents());
+    engine().play();
+
     auto movie = MoviePlayer::create();
     ASSERT_TRUE(runMainUntil([&] { return engine().playerStatus() == AudioPlayManager::Paused; }));
     EXPECT_EQ(engine().playState(), 0);
+    EXPECT_TRUE(app.isReceivingRemoteControlEvents());
+    engine().stop();   // a stop ends them
+    EXPECT_FALSE(app.isReceivingRemoteControlEvents());
 }
 
 TEST_F(MusicEngineTest, SignOutStopsAndEmptiesTheListWhichComesBackWhenTheUserReturns) {
@@ -296,7 +365,9 @@ TEST_F(MusicEngineTest, SignOutStopsAndEmptiesTheListWhichComesBackWhenTheUserRe
     EXPECT_EQ(alicePath, Util::currentUserAppDataDirectory() + "/musicPlay/musicPlayList.data");
     const auto user = APIUtil::getUserInfo();
     APIUtil::setUserInfo(nullptr);
+    ASSERT_TRUE(platform::ui::ApplicationLoop::instance().isReceivingRemoteControlEvents());
     platform::NotificationCenter::defaultCenter().post("UMUserLogoutDidFinishedNotification");
+    EXPECT_FALSE(platform::ui::ApplicationLoop::instance().isReceivingRemoteControlEvents());
     EXPECT_EQ(engine().playerStatus(), 0);
     EXPECT_EQ(engine().currentPlayingItemIndex(), -1);
     EXPECT_FALSE(engine().hasFileListInMemory());
@@ -310,19 +381,34 @@ TEST_F(MusicEngineTest, SignOutStopsAndEmptiesTheListWhichComesBackWhenTheUserRe
     EXPECT_FALSE(engine().hasFileListInMemory());
 }
 
+// A song whose archiving waits until the test lets it go: it holds the save of a list it is in.
+// (Read back, it is a song that holds nothing.)
+class HeldSong : public CARespFile {
+public:
+    HeldSong() = default;
+    HeldSong(const CARespFile& song, std::shared_ptr<std::atomic<bool>> release)
+        : CARespFile(song), release_(std::move(release)) {}
+    void encodeWithCoder(platform::KeyedArchiver& coder) const override {
+        while (!*release_) std::this_thread::yield();
+        CARespFile::encodeWithCoder(coder);
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> release_ = std::make_shared<std::atomic<bool>>(true);
+};
+CV_REGISTER_CLASS(HeldSong, "MusicEngineTestHeldSong", "CARespFile");
+
 TEST_F(MusicEngineTest, AQueuedSaveWritesTheListOfTheUserWhoQueuedIt) {
-    const auto list = songs({"s0.wav", "s1.wav"});
+    auto list = songs({"s0.wav", "s1.wav"});
     const std::string alicePath = AudioPlayManager::playListPath();
-    // The held block owns its flag, and a failed check below lets it go before the test ends.
+    // The held song owns its flag, and a failed check below lets it go before the test ends.
     const auto release = std::make_shared<std::atomic<bool>>(false);
-    engine().saveQueueForTesting()->async([release] {
-        while (!*release) std::this_thread::yield();
-    });
+    list[1] = std::make_shared<HeldSong>(*list[1], release);
     struct LetGo {
         std::shared_ptr<std::atomic<bool>> flag;
         ~LetGo() { *flag = true; }
     } letGo{release};
-    engine().initPlayFileList(list);   // queued behind the held block
+    engine().initPlayFileList(list);   // its save waits on the held song
     signInAs("bob");
     const std::string bobPath = AudioPlayManager::playListPath();
     ASSERT_NE(alicePath, bobPath);
@@ -335,19 +421,16 @@ TEST_F(MusicEngineTest, AQueuedSaveWritesTheListOfTheUserWhoQueuedIt) {
 }
 
 TEST_F(MusicEngineTest, TheFolderRecordOutlivesANilAndARestart) {
-    platform::UserDefaults::standard().removeObjectForKey(kAudioPlayManagerUserInfo);
-    AudioPlayManager::restartForTesting();
-    EXPECT_FALSE(engine().userInfoLoadFromCache());
     const platform::Dictionary record{{"CURRENTFOLDEID", 42LL}, {"CURRENTSFOLDEID", -11LL}, {"ACURRENTPAGENUM", 2}};
     engine().setUserInfo(record);
+    EXPECT_FALSE(engine().userInfoLoadFromCache());
     engine().setUserInfo(std::nullopt);
     EXPECT_FALSE(engine().userInfo());
     EXPECT_EQ(platform::UserDefaults::standard().dictionaryForKey(kAudioPlayManagerUserInfo), record);
-    AudioPlayManager::restartForTesting();
-    EXPECT_TRUE(engine().userInfoLoadFromCache());
-    EXPECT_EQ(engine().userInfo(), record);
-    engine().setUserInfo(record);
-    EXPECT_FALSE(engine().userInfoLoadFromCache());
+    ASSERT_TRUE(platform::UserDefaults::standard().synchronize());
+    // The next launch of the app finds the record in this home's defaults.
+    EXPECT_TRUE(passesInANewProcess("MusicEngineLaunchTest.DISABLED_ALaunchFindsTheFolderRecordInTheDefaults",
+                                    platform::Sandbox::home()));
 }
 
 TEST_F(MusicEngineTest, AddingSkipsSameNamesReplacesRenamedEntriesAndRemovingAllStops) {

@@ -13,6 +13,7 @@
 #include "UI/CommonUI/BaseListController/SingleSelectItem.h"
 #include "files/browser/FileListWorkerViewController.h"
 #include "media/AudioPlayManager.h"
+#include "media/music_engine_support.h"
 #include "media/screens/MusicPlayController.h"
 #include "media/screens/MusicPlayListViewController.h"
 #include "platform/device/device.h"
@@ -44,8 +45,7 @@ protected:
     void SetUp() override {
         DownloadFixture::SetUp();
         profile_ = platform::Device::profile();
-        AudioPlayManager::restartForTesting();
-        engine().setCurMode(AudioPlayManager::ModeCircle);
+        testsupport::resetMusicEngine();
         settle();
         navigation_ = testsupport::showMainWindow(window_);
         maskWindow_ = testsupport::hookMaskWindow(window_);
@@ -55,11 +55,12 @@ protected:
         if (navigation_->presentedViewController()) navigation_->dismissViewController(false);
         navigation_->popToRootViewController(false);
         settle();
-        engine().stop();
-        engine().setUserInfo(std::nullopt);
-        AudioPlayManager::restartForTesting();
-        // A song played five seconds is cached in the process's download queue: empty it, or the
-        // next suite's files of the same ids read as downloaded.
+        testsupport::endMusicEngineWork([this](double seconds) {
+            ui_.advance(seconds);
+            settle();
+        });
+        // The cached songs are in the process's download queue: empty it, or the next suite's files
+        // of the same ids read as downloaded.
         GeneralDownloadManager::instance()->removeAll();
         settle();
         platform::Device::setProfile(profile_);
@@ -204,7 +205,10 @@ TEST_F(MusicScreensTest, ModeTapsCycleWithTheirToastsAndPlayAsksForTheNextSongWh
 TEST_F(MusicScreensTest, AFailedSongShowsItsToast) {
     playList(songs(2), 0);
     openPlayList(-11, -20003);
-    engine().driveStateForTesting(AudioPlayManager::Failed);
+    ASSERT_TRUE(playing(0));
+    // The platform's player gives up on the stream.
+    engine().player()->playerItem()->scriptFailure(platform::Error{platform::kAVFoundationErrorDomain, -11800});
+    ASSERT_TRUE(waitFor([] { return engine().playerStatus() == AudioPlayManager::Failed; }));
     ui_.advance(0.2);
     EXPECT_TRUE(showsText("加载音乐失败"));
 }
@@ -485,6 +489,33 @@ TEST_F(MusicScreensTest, LeavingTheTabletPanelStopsTheMusic) {
     navigation_->popViewController(false);
     settle();
     EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Stopped);
+}
+
+TEST_F(MusicScreensTest, ATabletPanelThatReplacesAnotherKeepsItsSongItsHeaderAndThePlayTime) {
+    useTablet();
+    const auto list = songs(3);
+    const auto panel = [&](std::size_t index) {
+        auto player = MusicPlayController_iPad::initLoadFolderId(5, 0);
+        player->setReceiveArray(list);
+        player->setCurrentFile(list[index]);
+        return player;
+    };
+    const auto first = panel(0);
+    navigation_->pushViewController(first, false);
+    ASSERT_TRUE(playing(0));
+    // Another song picked: its panel becomes the column's only screen, as the detail column does it.
+    const auto second = panel(2);
+    navigation_->setViewControllers({second}, false);
+    settle();
+    EXPECT_TRUE(playing(2));
+    EXPECT_TRUE(navigation_->isNavigationBarHidden());
+    EXPECT_EQ(engine().delegate().get(), static_cast<audioPlayTimeDelegate*>(second.get()));
+    // The panel that leaves last stops the music it started and gives the bar and the play time back.
+    navigation_->setViewControllers({std::make_shared<platform::ui::ViewController>()}, false);
+    settle();
+    EXPECT_EQ(engine().playerStatus(), AudioPlayManager::Stopped);
+    EXPECT_FALSE(engine().delegate());
+    EXPECT_FALSE(navigation_->isNavigationBarHidden());
 }
 
 }  // namespace music_screens_test

@@ -11,6 +11,7 @@
 #include "CloudAPI/Classes/CloudAPI.h"
 #include "account/UserManagerNotifications.h"
 #include "media/AudioPlayManager.h"
+#include "media/music_engine_support.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/sandbox.h"
@@ -162,15 +163,16 @@ TEST_F(CloudVeltoServicesTest, TheGateFollowsLaunchSignInAndTheReturnToTheForegr
 }
 
 TEST_F(CloudVeltoServicesTest, LockScreenControlsReachTheMusicEngine) {
-    AudioPlayManager::restartForTesting();
+    testsupport::resetMusicEngine();
     auto& app = ApplicationLoop::instance();
     EXPECT_FALSE(app.isReceivingRemoteControlEvents());
     app.receiveRemoteControlEvent({100});   // play: the engine asks for the lock-screen controls
     EXPECT_EQ(AudioPlayManager::instance().playState(), 1);
     EXPECT_TRUE(app.isReceivingRemoteControlEvents());
-    AudioPlayManager::instance().pause();
+    AudioPlayManager::instance().pause();   // paused music keeps them; a stop gives them back
+    EXPECT_TRUE(app.isReceivingRemoteControlEvents());
+    testsupport::resetMusicEngine();
     EXPECT_FALSE(app.isReceivingRemoteControlEvents());
-    AudioPlayManager::restartForTesting();
 }
 
 }  // namespace

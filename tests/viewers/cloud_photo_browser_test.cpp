@@ -13,6 +13,7 @@
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/bar_button_item.h"
+#include "platform/ui/control.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -293,6 +294,30 @@ TEST_F(CloudPhotoBrowserSaveTest, FailedSaveShowsTheAlertAndClosingTheWaitingVie
     ui.advance(1);
     EXPECT_TRUE(platform::ui::AlertView::visibleAlerts().empty());
     EXPECT_EQ(ui.findByText("原图加载失败"), nullptr);
+}
+
+TEST_F(CloudPhotoBrowserSaveTest, TheTabletSaveButtonComesBackWhenTheOriginalHasBeenFetchedOrNot) {
+    useDevice(true);
+    auto missing = remoteFile("other.jpg")->copy();
+    missing->fileId = 987654321;   // a file the service does not know: the fetch fails
+    for (const auto& file : {remoteFile("small.jpg"), missing}) {
+        SCOPED_TRACE(file->fileId);
+        const auto viewer = push({BrowserPhoto::photoWithFile(file)});
+        std::shared_ptr<platform::ui::BarButtonItem> save;
+        for (const auto& item : viewer->toolbar->items())
+            if (item->tag() == 3 && !save) save = item;
+        ASSERT_NE(save, nullptr);
+        const auto button = std::dynamic_pointer_cast<platform::ui::Control>(save->customView());
+        ASSERT_NE(button, nullptr);
+        viewer->downOriginImg();
+        EXPECT_FALSE(button->isEnabled());   // off while the original is fetched
+        ASSERT_TRUE(waitFor([&] { ui.advance(0); return !viewer->spinner->isAnimating(); }));
+        EXPECT_EQ(static_cast<bool>(viewer->myPhoto()->originalImage()), file != missing);
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_TRUE(save->isEnabled());
+        navigation->popViewController(false);
+        ui.advance(3);
+    }
 }
 
 TEST_F(CloudPhotoBrowserSaveTest, SaveWithoutACurrentPhotoEndsTheSave) {

@@ -48,6 +48,13 @@ constexpr double kPlayerStrip = 40;
 
 AudioPlayManager& playerEngine() { return AudioPlayManager::instance(); }
 
+// The player screen that last started or stepped the engine's music: a tablet's player that goes
+// away stops only music it started, not the song of the player that replaced it.
+std::weak_ptr<const MusicPlayController>& songStarter() {
+    static auto* const starter = new std::weak_ptr<const MusicPlayController>;   // main thread
+    return *starter;
+}
+
 const char* playerModeImage(std::int32_t mode) {
     switch (mode) {
     case AudioPlayManager::ModeCircle: return "circleType";
@@ -268,6 +275,7 @@ void MusicPlayController::showPosition(std::int64_t index) {
 
 void MusicPlayController::playAtIndex(std::int64_t index) {
     if (index < 0 || index >= static_cast<std::int64_t>(fileLists.size())) return;
+    songStarter() = selfPlayer();
     playerEngine().playAtIndex(index);
     showPosition(index);
 }
@@ -430,11 +438,13 @@ void MusicPlayController::cycleModeClick() {
 
 void MusicPlayController::preSongClick() {
     if (musicBgImg) musicBgImg->setImage(platform::Image::named(backgroundImageName()));
+    songStarter() = selfPlayer();
     playerEngine().prePlay();
 }
 
 void MusicPlayController::nextSongClick() {
     if (musicBgImg) musicBgImg->setImage(platform::Image::named(backgroundImageName()));
+    songStarter() = selfPlayer();
     playerEngine().nextPlay();
 }
 
@@ -443,6 +453,7 @@ void MusicPlayController::playSongClick() {
     auto& engine = playerEngine();
     const auto status = engine.playerStatus();
     if (status == AudioPlayManager::Paused) {
+        songStarter() = selfPlayer();
         engine.play();
         playSongBtn->setImage(platform::Image::named("musicPause"));
     } else if (status == AudioPlayManager::Playing) {
@@ -541,10 +552,10 @@ void MusicPlayController::viewWillDisappear(bool animated) {
     callSuper(typeid(FileBrowserController), "viewWillDisappear", [&](bool a) { FileBrowserController::viewWillDisappear(a); }, animated);
     observeEngine(false);
     auto& engine = playerEngine();
-    engine.stopReturnAction();
+    engine.stopReturnAction(this);
     if (const auto navigation = myNavigation.lock()) navigation->setNavigationBarHidden(false);
     myNavigation.reset();
-    if (platform::Device::isTablet()) engine.stop();
+    if (platform::Device::isTablet() && songStarter().lock().get() == this) engine.stop();
 }
 
 // --- Tablet

@@ -166,7 +166,7 @@ void MusicPlayListViewController::viewWillAppear(bool animated) {
 
 void MusicPlayListViewController::viewWillDisappear(bool animated) {
     callSuper(typeid(CloudListWorkerViewController), "viewWillDisappear", [&](bool a) { CloudListWorkerViewController::viewWillDisappear(a); }, animated);
-    playListEngine().stopReturnAction();
+    playListEngine().stopReturnAction(this);
 }
 
 void MusicPlayListViewController::addNotification() {

@@ -66,8 +66,8 @@ TEST_F(ModalTest, TransitionFlagsHoldDuringTheirCallbacks) {
     advanceAndRun(ViewController::kTransitionDuration);
     navigation->popViewController(false);
     advanceAndRun(0);
-    EXPECT_EQ(take(), (Log{"pushed willAppear T", "root willDisappear", "pushed didAppear T", "root didDisappear",
-                           "root willAppear", "pushed willDisappear F", "root didAppear", "pushed didDisappear F"}));
+    EXPECT_EQ(take(), (Log{"root willDisappear", "pushed willAppear T", "root didDisappear", "pushed didAppear T",
+                           "pushed willDisappear F", "root willAppear", "pushed didDisappear F", "root didAppear"}));
     EXPECT_FALSE(pushed->isMovingFromParentViewController());
 
     auto modal = std::make_shared<FlagController>("modal", log);
@@ -77,7 +77,7 @@ TEST_F(ModalTest, TransitionFlagsHoldDuringTheirCallbacks) {
     modal->dismissViewController(true);
     advanceAndRun(ViewController::kTransitionDuration);
     EXPECT_FALSE(done);   // the flag is down by the completion
-    EXPECT_EQ(take(), (Log{"modal willAppear P", "root willDisappear", "modal didAppear P", "root didDisappear",
+    EXPECT_EQ(take(), (Log{"root willDisappear", "modal willAppear P", "modal didAppear P", "root didDisappear",
                            "modal willDisappear D", "root willAppear", "modal didDisappear D", "root didAppear"}));
     EXPECT_FALSE(modal->isBeingDismissed());
 }
@@ -109,8 +109,8 @@ TEST_F(ModalTest, SheetsShowOverTheirPresenterOnTabletsOnly) {
         EXPECT_EQ(modal->view()->convertRectToView(modal->view()->bounds(), nullptr), c.frame) << c.device;
         EXPECT_EQ(root->view()->window() == window, c.presenterStays) << c.device;
         const Log presented = c.presenterStays ? Log{"modal loadView", "modal didLoad", "modal willAppear+", "modal didAppear+"}
-                                               : Log{"modal loadView", "modal didLoad", "modal willAppear+",
-                                                     "root willDisappear+", "modal didAppear+", "root didDisappear+"};
+                                               : Log{"modal loadView", "modal didLoad", "root willDisappear+",
+                                                     "modal willAppear+", "modal didAppear+", "root didDisappear+"};
         EXPECT_EQ(take(), presented) << c.device;
         root->dismissViewController(false);
         advanceAndRun(0);

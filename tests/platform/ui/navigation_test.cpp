@@ -81,13 +81,13 @@ TEST_F(NavigationTest, AnimatedPushFinishesOnTheClockAndTellsTheDelegate) {
     auto b = make("b");
     navigation->pushViewController(b, true);
     EXPECT_EQ(take(), (Log{"b willMoveTo", "b didMoveTo", "b loadView", "b didLoad", "delegate willShow b+",
-                           "b willAppear+", "a willDisappear+"}));
+                           "a willDisappear+", "b willAppear+"}));
     EXPECT_EQ(navigation->topViewController(), b);
     EXPECT_EQ(navigation->visibleViewController(), b);
     advanceAndRun(ViewController::kTransitionDuration - 0.01);
     EXPECT_TRUE(take().empty());
     advanceAndRun(0.02);
-    EXPECT_EQ(take(), (Log{"b didAppear+", "a didDisappear+", "delegate didShow b+"}));
+    EXPECT_EQ(take(), (Log{"a didDisappear+", "b didAppear+", "delegate didShow b+"}));
     EXPECT_EQ(b->view()->frame().minX(), 0);
     EXPECT_EQ(a->view()->superview(), nullptr);
 
@@ -108,8 +108,8 @@ TEST_F(NavigationTest, PopToAControllerTakesOffTheOnesAbove) {
     EXPECT_EQ(navigation->viewControllers(), (Controllers{a, b}));
     advanceAndRun(0);
     EXPECT_EQ(take(), (Log{"c willLeave", "c didLeave", "d willLeave",
-                           "d didLeave", "delegate willShow b", "b willAppear", "d willDisappear", "b didAppear",
-                           "d didDisappear", "delegate didShow b"}));
+                           "d didLeave", "delegate willShow b", "d willDisappear", "b willAppear", "d didDisappear",
+                           "b didAppear", "delegate didShow b"}));
 }
 
 TEST_F(NavigationTest, TheBarShowsTheStackAndItsBackButtonPops) {
@@ -126,8 +126,8 @@ TEST_F(NavigationTest, TheBarShowsTheStackAndItsBackButtonPops) {
     EXPECT_EQ(navigation->viewControllers(), (Controllers{a}));
     EXPECT_EQ(bar->items(), (std::vector<std::shared_ptr<NavigationItem>>{a->navigationItem()}));
     advanceAndRun(ViewController::kTransitionDuration);
-    EXPECT_EQ(take(), (Log{"b willLeave", "b didLeave", "delegate willShow a+", "a willAppear+", "b willDisappear+",
-                           "a didAppear+", "b didDisappear+", "delegate didShow a+"}));
+    EXPECT_EQ(take(), (Log{"b willLeave", "b didLeave", "delegate willShow a+", "b willDisappear+", "a willAppear+",
+                           "b didDisappear+", "a didAppear+", "delegate didShow a+"}));
 
     // The bar hides, and the content takes the room.
     navigation->setNavigationBarHidden(true, true);
@@ -155,8 +155,8 @@ TEST_F(NavigationTest, AShortSlowSwipeIsUndone) {
     driver.drag(*edgeOf(*b), {60, 0}, 1);
     advanceAndRun(ViewController::kTransitionDuration);
     EXPECT_EQ(navigation->viewControllers(), (Controllers{a, b}));
-    EXPECT_EQ(take(), (Log{"delegate willShow a+", "b willDisappear+", "a willAppear+", "b willAppear+",
-                           "a willDisappear+", "b didAppear+", "a didDisappear+"}));
+    EXPECT_EQ(take(), (Log{"delegate willShow a+", "b willDisappear+", "a willAppear+", "a willDisappear+",
+                           "b willAppear+", "a didDisappear+", "b didAppear+"}));
     EXPECT_EQ(a->view()->superview(), nullptr);
     EXPECT_EQ(b->view()->frame().minX(), 0);
 }

@@ -36,8 +36,8 @@ TEST_F(PresentationEndTest, DismissedInTheTurnOfItsPresentationBothCompletionsRu
 
         const std::string plus = c.dismissAnimated ? "+" : "";
         const std::string presentPlus = c.presentAnimated ? "+" : "";
-        EXPECT_EQ(take(), (Log{"modal loadView", "modal didLoad", "modal willAppear" + presentPlus,
-                               "root willDisappear" + presentPlus, "modal willDisappear" + plus,
+        EXPECT_EQ(take(), (Log{"modal loadView", "modal didLoad", "root willDisappear" + presentPlus,
+                               "modal willAppear" + presentPlus, "modal willDisappear" + plus,
                                "root willAppear" + plus, "modal didDisappear" + plus, "root didAppear" + plus,
                                "presented", "dismissed"}));
         EXPECT_FALSE(modal->isBeingPresented());
@@ -96,7 +96,7 @@ TEST_F(PresentationEndTest, APresentationAnewIsNotEndedByTheOneDismissedBeforeIt
     advanceAndRun(ViewController::kTransitionDuration - 0.1 + 0.01);
     EXPECT_EQ(completions, (Log{"first", "dismissed"}));
     EXPECT_TRUE(modal->isBeingPresented());
-    EXPECT_EQ(take(), (Log{"modal willAppear+", "root willDisappear+"}));
+    EXPECT_EQ(take(), (Log{"root willDisappear+", "modal willAppear+"}));
     advanceAndRun(0.1);
     EXPECT_EQ(completions, (Log{"first", "dismissed", "second"}));
     EXPECT_FALSE(modal->isBeingPresented());

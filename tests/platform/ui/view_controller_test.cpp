@@ -95,7 +95,7 @@ TEST_F(ViewControllerTest, AnimatedPresentationFinishesWhenTheClockPassesItsEnd)
     const auto container = window->subviews().back();
     EXPECT_EQ(container->className(), "UITransitionView");
     EXPECT_EQ(modal->view()->superview(), container);
-    EXPECT_EQ(take(), (Log{"modal loadView", "modal didLoad", "modal willAppear+", "root willDisappear+"}));
+    EXPECT_EQ(take(), (Log{"modal loadView", "modal didLoad", "root willDisappear+", "modal willAppear+"}));
 
     advanceAndRun(ViewController::kTransitionDuration - 0.01);
     EXPECT_EQ(completions, 0);
@@ -134,7 +134,7 @@ TEST_F(ViewControllerTest, UnanimatedTransitionsFinishOnTheNextTurnOfTheLoop) {
     EXPECT_FALSE(dismissed);
     platform::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(dismissed);
-    EXPECT_EQ(take(), (Log{"modal loadView", "modal didLoad", "modal willAppear", "root willDisappear",
+    EXPECT_EQ(take(), (Log{"modal loadView", "modal didLoad", "root willDisappear", "modal willAppear",
                            "modal didAppear", "root didDisappear", "modal willDisappear", "root willAppear",
                            "modal didDisappear", "root didAppear"}));
 }
@@ -212,10 +212,10 @@ TEST_F(ViewControllerTest, NavigationStackShowsItsTopWithAppearanceCallbacks) {
     navigation->pushViewController(b, true);
     EXPECT_EQ(navigation->viewControllers(), (std::vector<std::shared_ptr<ViewController>>{a, b}));
     EXPECT_EQ(b->navigationController(), navigation);
-    EXPECT_EQ(take(), (Log{"b willMoveTo", "b didMoveTo", "b loadView", "b didLoad", "b willAppear+",
-                           "a willDisappear+"}));
+    EXPECT_EQ(take(), (Log{"b willMoveTo", "b didMoveTo", "b loadView", "b didLoad", "a willDisappear+",
+                           "b willAppear+"}));
     advanceAndRun(ViewController::kTransitionDuration + 0.01);
-    EXPECT_EQ(take(), (Log{"b didAppear+", "a didDisappear+"}));
+    EXPECT_EQ(take(), (Log{"a didDisappear+", "b didAppear+"}));
     EXPECT_EQ(a->view()->superview(), nullptr);
     EXPECT_EQ(b->view()->superview(), navigation->view());
 
@@ -227,8 +227,8 @@ TEST_F(ViewControllerTest, NavigationStackShowsItsTopWithAppearanceCallbacks) {
 
     EXPECT_EQ(navigation->popViewController(false), c);
     advanceAndRun(0);
-    EXPECT_EQ(take(), (Log{"c willLeave", "c didLeave", "b willAppear", "c willDisappear", "b didAppear",
-                           "c didDisappear"}));
+    EXPECT_EQ(take(), (Log{"c willLeave", "c didLeave", "c willDisappear", "b willAppear", "c didDisappear",
+                           "b didAppear"}));
     EXPECT_EQ(c->parentViewController(), nullptr);
 
     navigation->pushViewController(c, false);
@@ -237,8 +237,8 @@ TEST_F(ViewControllerTest, NavigationStackShowsItsTopWithAppearanceCallbacks) {
     EXPECT_EQ(navigation->popToRootViewController(false), (std::vector<std::shared_ptr<ViewController>>{b, c}));
     advanceAndRun(0);
     // Only the old top and the new one are told of the change.
-    EXPECT_EQ(take(), (Log{"b willLeave", "b didLeave", "c willLeave", "c didLeave", "a willAppear",
-                           "c willDisappear", "a didAppear", "c didDisappear"}));
+    EXPECT_EQ(take(), (Log{"b willLeave", "b didLeave", "c willLeave", "c didLeave", "c willDisappear",
+                           "a willAppear", "c didDisappear", "a didAppear"}));
     EXPECT_EQ(navigation->popViewController(false), nullptr);
     EXPECT_TRUE(navigation->popToRootViewController(false).empty());
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
@@ -255,7 +255,7 @@ TEST_F(ViewControllerTest, SetViewControllersReplacesTheStack) {
     EXPECT_EQ(navigation->viewControllers(), (std::vector<std::shared_ptr<ViewController>>{b}));
     EXPECT_EQ(a->parentViewController(), nullptr);
     EXPECT_EQ(take(), (Log{"a willLeave", "a didLeave", "b willMoveTo", "b didMoveTo", "b loadView", "b didLoad",
-                           "b willAppear", "a willDisappear", "b didAppear", "a didDisappear"}));
+                           "a willDisappear", "b willAppear", "a didDisappear", "b didAppear"}));
 
     // A stack changed while the controller is not shown changes its views without callbacks.
     auto hidden = std::make_shared<NavigationController>(make("x"));
