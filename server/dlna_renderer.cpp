@@ -19,6 +19,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/net/url_parts.h"
+
 namespace emu {
 
 namespace {
@@ -184,13 +186,11 @@ struct DlnaRenderer::State {
             Fetch result;
             result.url = uri;
             if (enterNamespace(options.netnsPath, nullptr)) {
-                const auto schemeEnd = uri.find("://");
-                const auto pathStart = schemeEnd == std::string::npos ? std::string::npos : uri.find('/', schemeEnd + 3);
-                if (pathStart != std::string::npos) {
-                    httplib::Client client(uri.substr(0, pathStart));
+                if (const auto parts = platform::url::parse(uri); parts && (parts->scheme == "http" || parts->scheme == "https")) {
+                    httplib::Client client(parts->origin());
                     client.set_connection_timeout(5);
                     client.set_read_timeout(10);
-                    if (auto res = client.Get(uri.substr(pathStart))) {
+                    if (auto res = client.Get(parts->pathAndQuery())) {
                         result.status = res->status;
                         result.body = res->body;
                     }

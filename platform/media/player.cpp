@@ -19,6 +19,7 @@ extern "C" {
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/net/http.h"
+#include "platform/net/url_parts.h"
 
 namespace platform {
 
@@ -109,12 +110,8 @@ std::string firstSegment(const std::string& list, const std::string& listURL) {
             continue;
         }
         if (line[0] == '#') continue;
-        if (line.find("://") != std::string::npos) return isHTTPURL(line) ? line : std::string();
-        const auto schemeEnd = listURL.find("://");
-        if (schemeEnd == std::string::npos) return {};
-        if (line[0] == '/') return listURL.substr(0, listURL.find('/', schemeEnd + 3)) + line;
-        const auto base = listURL.substr(0, listURL.find_first_of("?#"));
-        return base.substr(0, base.rfind('/') + 1) + line;
+        const auto segment = url::resolve(listURL, line);
+        return segment && isHTTPURL(*segment) ? *segment : std::string();
     }
     return {};
 }

@@ -424,13 +424,7 @@ std::optional<Error> checkAddress(const std::string& address, bool& loopback) {
     const auto parts = url::parse(address);
     if (!parts) {
         // An address of another kind that has no host ("file:///…") is unsupported rather than malformed.
-        const auto end = address.find("://");
-        const bool schemed = end != std::string::npos && end > 0 &&
-                             std::all_of(address.begin(), address.begin() + end, [](unsigned char c) {
-                                 return std::isalnum(c) || c == '+' || c == '-' || c == '.';
-                             });
-        const std::string_view scheme(address.data(), schemed ? end : 0);
-        if (schemed && !sameName(scheme, "http") && !sameName(scheme, "https"))
+        if (const auto scheme = url::schemeOf(address); scheme && *scheme != "http" && *scheme != "https")
             return makeError(kErrorUnsupportedURL, "unsupported URL", address);
         return makeError(kErrorBadURL, "bad URL", address);
     }

@@ -10,6 +10,10 @@
 namespace platform::url {
 namespace {
 
+using Handle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+constexpr unsigned kSetFlags = CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE;
+
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
@@ -21,6 +25,22 @@ int defaultPort(std::string_view scheme) {
     return 0;
 }
 
+// A handle holding the address; none when libcurl does not read it as one.
+Handle handleFor(std::string_view text) {
+    Handle handle(curl_url(), &curl_url_cleanup);
+    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, std::string(text).c_str(), kSetFlags) != CURLUE_OK)
+        return Handle(nullptr, &curl_url_cleanup);
+    return handle;
+}
+
+std::optional<std::string> partOf(CURLU* handle, CURLUPart which) {
+    char* value = nullptr;
+    if (curl_url_get(handle, which, &value, 0) != CURLUE_OK || !value) return std::nullopt;
+    std::string kept(value);
+    curl_free(value);
+    return kept;
+}
+
 }  // namespace
 
 std::string Parts::origin() const {
@@ -29,22 +49,20 @@ std::string Parts::origin() const {
     return text;
 }
 
+std::string Parts::pathAndQuery() const { return hasQuery ? path + "?" + query : path; }
+
 std::optional<Parts> parse(std::string_view text) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), &curl_url_cleanup);
-    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, std::string(text).c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-        return std::nullopt;
-    const auto part = [&](CURLUPart which) -> std::optional<std::string> {
-        char* value = nullptr;
-        if (curl_url_get(handle.get(), which, &value, 0) != CURLUE_OK || !value) return std::nullopt;
-        std::string kept(value);
-        curl_free(value);
-        return kept;
-    };
+    const auto handle = handleFor(text);
+    if (!handle) return std::nullopt;
+    const auto part = [&](CURLUPart which) { return partOf(handle.get(), which); };
     Parts parts;
     parts.scheme = lower(part(CURLUPART_SCHEME).value_or(""));
     parts.host = lower(part(CURLUPART_HOST).value_or(""));
     if (parts.scheme.empty() || parts.host.empty()) return std::nullopt;
-    parts.credentials = part(CURLUPART_USER).has_value() || part(CURLUPART_PASSWORD).has_value();
+    const auto user = part(CURLUPART_USER);
+    const auto password = part(CURLUPART_PASSWORD);
+    parts.credentials = user.has_value() || password.has_value();
+    if (parts.credentials) parts.userInfo = user.value_or("") + (password ? ":" + *password : "");
     parts.port = defaultPort(parts.scheme);
     if (const auto port = part(CURLUPART_PORT)) {
         int value = 0;
@@ -55,9 +73,30 @@ std::optional<Parts> parse(std::string_view text) {
     }
     parts.path = part(CURLUPART_PATH).value_or("/");
     if (parts.path.empty()) parts.path = "/";
-    parts.query = part(CURLUPART_QUERY).value_or("");
+    const auto query = part(CURLUPART_QUERY);
+    parts.hasQuery = query.has_value();
+    parts.query = query.value_or("");
     parts.fragment = part(CURLUPART_FRAGMENT).value_or("");
     return parts;
+}
+
+std::optional<std::string> schemeOf(std::string_view text) {
+    const auto handle = handleFor(text);
+    if (!handle) return std::nullopt;
+    const auto scheme = partOf(handle.get(), CURLUPART_SCHEME);
+    if (!scheme || scheme->empty()) return std::nullopt;
+    return lower(*scheme);
+}
+
+std::optional<std::string> resolve(std::string_view base, std::string_view reference) {
+    if (parse(reference)) return std::string(reference);
+    if (!parse(base)) return std::nullopt;
+    const auto handle = handleFor(base);
+    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, std::string(reference).c_str(), kSetFlags) != CURLUE_OK)
+        return std::nullopt;
+    auto resolved = partOf(handle.get(), CURLUPART_URL);
+    if (!resolved || !parse(*resolved)) return std::nullopt;
+    return resolved;
 }
 
 }  // namespace platform::url

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/interceptors.h"
+#include "platform/net/url_parts.h"
 
 namespace platform::http {
 namespace {
@@ -19,11 +20,6 @@ struct Registry {
         return *registry;
     }
 };
-
-std::string lowered(std::string text) {
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
 
 }  // namespace
 
@@ -62,22 +58,13 @@ ProtocolClassPtr protocolClassFor(const Request& request, const std::vector<Prot
 
 Request canonicalRequest(const Request& request) {
     Request canonical = request;
-    const std::string& url = request.url;
-    const auto schemeEnd = url.find("://");
-    if (schemeEnd == std::string::npos) return canonical;
-    const std::string scheme = lowered(url.substr(0, schemeEnd));
-    const auto hostStart = schemeEnd + 3;
-    auto hostEnd = url.find_first_of("/?#", hostStart);
-    if (hostEnd == std::string::npos) hostEnd = url.size();
-    std::string authority = url.substr(hostStart, hostEnd - hostStart);
-    const auto at = authority.rfind('@');
-    const std::string userInfo = at == std::string::npos ? "" : authority.substr(0, at + 1);
-    std::string hostPort = lowered(at == std::string::npos ? authority : authority.substr(at + 1));
-    if ((scheme == "http" && hostPort.ends_with(":80")) || (scheme == "https" && hostPort.ends_with(":443")))
-        hostPort.erase(hostPort.rfind(':'));
-    std::string rest = url.substr(hostEnd);
-    if (rest.empty() || rest.front() != '/') rest.insert(0, "/");
-    canonical.url = scheme + "://" + userInfo + hostPort + rest;
+    const auto parts = url::parse(request.url);
+    if (!parts) return canonical;
+    const auto origin = parts->origin();
+    const auto hostStart = parts->scheme.size() + 3;
+    canonical.url = origin.substr(0, hostStart) + (parts->credentials ? parts->userInfo + "@" : "") +
+                    origin.substr(hostStart) + parts->pathAndQuery();
+    if (!parts->fragment.empty()) canonical.url += "#" + parts->fragment;
     return canonical;
 }
 

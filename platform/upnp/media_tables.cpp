@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/net/interfaces.h"
+#include "platform/net/url_parts.h"
 #include "platform/upnp/upnp_kit.h"
 
 namespace platform::upnp {
@@ -160,33 +161,14 @@ std::int64_t parseTimeNanos(std::string_view text) {
 }
 
 std::string hostAndPort(std::string_view url) {
-    constexpr std::string_view scheme = "http://";
-    if (url.size() < scheme.size()) return {};
-    std::string lower(url.substr(0, scheme.size()));
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (lower != scheme) return {};
-    auto rest = url.substr(scheme.size());
-    const auto end = rest.find_first_of("/?#");
-    auto authority = std::string(rest.substr(0, end));
-    if (authority.empty() || authority.find('@') != std::string::npos) return {};
-    std::transform(authority.begin(), authority.end(), authority.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    if (authority.find(':') == std::string::npos) authority += ":80";
-    return authority;
+    const auto parts = url::parse(url);
+    if (!parts || parts->scheme != "http" || parts->credentials) return {};
+    return parts->host + ":" + std::to_string(parts->port);
 }
 
 std::string resolveUrl(const std::string& base, const std::string& ref) {
     if (ref.empty()) return {};
-    if (ref.find("://") != std::string::npos) return ref;
-    const auto schemeEnd = base.find("://");
-    if (schemeEnd == std::string::npos) return {};
-    const auto pathStart = base.find('/', schemeEnd + 3);
-    const std::string origin = pathStart == std::string::npos ? base : base.substr(0, pathStart);
-    if (ref.front() == '/') return origin + ref;
-    std::string dir = pathStart == std::string::npos ? "/" : base.substr(pathStart);
-    dir = dir.substr(0, dir.find_first_of("?#"));
-    dir = dir.substr(0, dir.rfind('/') + 1);
-    return origin + dir + ref;
+    return url::resolve(base, ref).value_or(std::string());
 }
 
 const Service* DeviceData::findServiceByType(std::string_view pattern) const {

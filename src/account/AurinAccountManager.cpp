@@ -15,6 +15,7 @@
 #include "account/sso/AurinAccountSettings.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/net/url_parts.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/view_controller.h"
 #include "storage/EngineUIHooks.h"
@@ -114,9 +115,9 @@ std::string AurinAccountManager::getRegisterUrl() { return webPage("wap/register
 std::string AurinAccountManager::getPasswordUrl() { return webPage("wap/findPwd.do"); }
 
 std::string AurinAccountManager::accountWebSiteHost() {
-    std::string_view site = kAccountWebSite;
-    site.remove_prefix(site.find("://") + 3);
-    return std::string(site.substr(0, site.find('/')));
+    const auto parts = platform::url::parse(kAccountWebSite);
+    if (!parts) return {};
+    return parts->portWritten ? parts->host + ":" + std::to_string(parts->port) : parts->host;
 }
 
 // --- The sign-out confirmation.

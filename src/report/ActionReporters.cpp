@@ -7,6 +7,7 @@
 #include "CloudAPI/Classes/CAUserActionTasks.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/net/url_parts.h"
 #include "report/UserActionReport.h"
 
 namespace {
@@ -104,13 +105,8 @@ void reportFlow(UserActionReportManager* collector, std::int64_t bytes, std::int
 }  // namespace
 
 std::string hostOfAddress(const std::string& address) {
-    const auto scheme = address.find("://");
-    if (scheme == std::string::npos) return {};
-    std::string rest = address.substr(scheme + 3);
-    rest = rest.substr(0, rest.find_first_of("/?#"));
-    if (const auto at = rest.rfind('@'); at != std::string::npos) rest = rest.substr(at + 1);
-    if (!rest.empty() && rest.front() == '[') return rest.substr(0, rest.find(']') + 1);
-    return rest.substr(0, rest.find(':'));
+    const auto parts = platform::url::parse(address);
+    return parts ? parts->host : std::string();
 }
 
 // --- VideoPlayActionReport

@@ -27,6 +27,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/text_layout.h"
+#include "platform/net/url_parts.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -154,15 +155,9 @@ CV_REGISTER_NIB("LeftMaskViewController", buildLeftMaskView);
 // addresses and of the signed-on web site.
 bool leftMaskIsServiceHost(const std::string& address) {
     const auto hostOf = [](std::string_view url) -> std::string {
-        const auto scheme = url.find("://");
-        if (scheme == std::string_view::npos) return {};
-        url.remove_prefix(scheme + 3);
-        url = url.substr(0, url.find_first_of("/?#"));
-        if (url.find('@') != std::string_view::npos) return {};   // user information: not ours
-        url = url.substr(0, url.find(':'));
-        std::string host(url);
-        std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
-        return host;
+        const auto parts = platform::url::parse(url);
+        if (!parts || parts->credentials) return {};   // user information: not ours
+        return parts->host;
     };
     const auto host = hostOf(address);
     if (host.empty()) return false;

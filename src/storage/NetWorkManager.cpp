@@ -7,6 +7,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/reachability.h"
+#include "platform/net/url_parts.h"
 
 namespace {
 
@@ -15,11 +16,11 @@ constexpr double kRetestInterval = 30.0;
 
 // The host of an address such as "http://user@host:8080/path"; empty when there is none.
 std::string hostOf(std::string_view url) {
-    if (const auto scheme = url.find("://"); scheme != std::string_view::npos) url.remove_prefix(scheme + 3);
-    url = url.substr(0, url.find_first_of("/?#"));
-    if (const auto at = url.rfind('@'); at != std::string_view::npos) url.remove_prefix(at + 1);
-    if (url.starts_with('[')) return std::string(url.substr(1, url.find(']') - 1));   // IPv6 literal
-    return std::string(url.substr(0, url.find(':')));
+    const auto parts = platform::url::parse(url);
+    if (!parts) return {};
+    const std::string& host = parts->host;
+    if (host.starts_with('[')) return host.substr(1, host.size() - 2);   // IPv6 literal
+    return host;
 }
 
 std::string serviceHostName() {

@@ -676,6 +676,10 @@ TEST_F(QrScanTest, ShareLinksAreReadByParameterName) {
     EXPECT_EQ(UserManager::instance().ssoLogin("https://m.cloudvelto.example:8443/x"), "https://m.cloudvelto.example:8443/x");
     EXPECT_EQ(UserManager::instance().ssoLogin("https://outside.example/x"), "https://outside.example/x");
     EXPECT_NE(UserManager::instance().ssoLogin("https://m.cloudvelto.example/x").find("/ssoLogin.action?"), std::string::npos);
+    // The service's own pages carry unencoded values (a group number with a space) and are still signed.
+    const std::string report = UserManager::instance().groupReportWithGroupNumber("88 01", "家人", 7, "a.txt");
+    EXPECT_NE(report.find("/ssoLogin.action?"), std::string::npos) << report;
+    EXPECT_NE(report.find("groupNumber%3D88%2001"), std::string::npos) << report;
 }
 
 TEST_F(QrScanTest, EachKindOfTextIsActedOn) {

@@ -164,7 +164,7 @@ TEST_F(NetWorkManagerTest, TestsTheConfiguredServiceHost) {
     manager_ = makeManager();
     platform::Bundle::setMainPath(saved);
 
-    EXPECT_EQ(manager_->hostName(), "Cloud.Example.org");
+    EXPECT_EQ(manager_->hostName(), "cloud.example.org");   // host names are read in lower case
     ASSERT_TRUE(testsupport::runMainUntil([&] { return !manager_->isStartChange() && !manager_->isChecking(); }));
     Reachability::setHostStatus("cloud.example.org", NetworkStatus::NotReachable);
     ASSERT_TRUE(testsupport::runMainUntil([&] { return manager_->networkStatus() == 0 && !manager_->isChecking(); }));

@@ -9,60 +9,11 @@
 #include "CloudAPI/Classes/CAShareListTasks.h"
 #include "CloudAPI/Classes/CAXmlReader.h"
 #include "platform/foundation/xml.h"
+#include "platform/net/url_parts.h"
 
 namespace {
 
 using platform::XmlNode;
-
-// The parts of an absolute "scheme://authority/path" address; none when it is not one.
-struct AddressParts {
-    std::string scheme;
-    std::string host;   // lower case; an IPv6 literal keeps its brackets
-    std::string port;   // empty when not given
-    std::string path;   // from the first "/" up to "?" or "#"; "/" when empty
-};
-
-bool isSchemeChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-}
-
-// Strict on purpose: an address that does not read plainly (white space, back slashes, an odd
-// port) is not parsed, so it never counts as the service's host.
-std::optional<AddressParts> splitAddress(std::string_view url) {
-    const auto mark = url.find("://");
-    if (mark == std::string_view::npos || mark == 0 || !std::all_of(url.begin(), url.begin() + mark, isSchemeChar))
-        return std::nullopt;
-    AddressParts parts;
-    parts.scheme = std::string(url.substr(0, mark));
-    std::ranges::transform(parts.scheme, parts.scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-    const std::string_view rest = url.substr(mark + 3);
-    const auto authorityEnd = std::min(rest.find_first_of("/?#"), rest.size());
-    std::string_view authority = rest.substr(0, authorityEnd);
-    if (authority.find_first_of(" \t\r\n\\") != std::string_view::npos) return std::nullopt;
-    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-    std::string_view host = authority;
-    std::string_view port;
-    if (authority.starts_with('[')) {
-        const auto close = authority.find(']');
-        if (close == std::string_view::npos) return std::nullopt;
-        host = authority.substr(0, close + 1);
-        const std::string_view after = authority.substr(close + 1);
-        if (!after.empty() && !after.starts_with(':')) return std::nullopt;
-        if (!after.empty()) port = after.substr(1);
-    } else if (const auto colon = authority.find(':'); colon != std::string_view::npos) {
-        host = authority.substr(0, colon);
-        port = authority.substr(colon + 1);
-    }
-    if (host.empty() || !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); }))
-        return std::nullopt;
-    parts.host = std::string(host);
-    std::ranges::transform(parts.host, parts.host.begin(), [](unsigned char c) { return std::tolower(c); });
-    parts.port = std::string(port);
-    std::string_view path = rest.substr(authorityEnd);
-    path = path.substr(0, std::min(path.find_first_of("?#"), path.size()));
-    parts.path = path.empty() ? "/" : std::string(path);
-    return parts;
-}
 
 // The create and status answers: "//uploadFile" read into R, or none with the error.
 template <class R>
@@ -99,11 +50,11 @@ std::int32_t readResponseNumber(const XmlNode* root, std::string_view child, std
 
 std::string CARespUploadFile::fileCommitUrl() const {
     if (!fileCommitUrl_.empty() || fileUploadUrl.empty()) return fileCommitUrl_;
-    const auto parts = splitAddress(fileUploadUrl);
+    const auto parts = platform::url::parse(fileUploadUrl);
     if (!parts) return fileCommitUrl_;
     // The upload address's own scheme: a commit never goes out in the clear when the data did not.
     std::string url = parts->scheme + "://" + parts->host;
-    if (!parts->port.empty()) url += ":" + parts->port;
+    if (parts->portWritten) url += ":" + std::to_string(parts->port);
     return url + "/commitUploadFile.action";
 }
 
@@ -136,13 +87,14 @@ CAReqGetFileDownLoadUrl::CAReqGetFileDownLoadUrl(const CARespFile& file) : fileI
 // --- Addresses
 
 bool caIsServiceAddress(std::string_view url) {
-    const auto target = splitAddress(url);
-    const auto service = splitAddress(APIUtil::getAPIServerUrl());
-    return target && service && target->host == service->host;
+    const auto target = platform::url::parse(url);
+    const auto service = platform::url::parse(APIUtil::getAPIServerUrl());
+    // An address that writes user information ("a\@host") is never taken for the service's.
+    return target && service && !target->credentials && target->host == service->host;
 }
 
 std::string caAddressPath(std::string_view url) {
-    const auto parts = splitAddress(url);
+    const auto parts = platform::url::parse(url);
     return parts ? parts->path : std::string();
 }
 

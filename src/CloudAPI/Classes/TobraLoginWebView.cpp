@@ -7,6 +7,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/net/cookie_store.h"
 #include "platform/net/http.h"
+#include "platform/net/url_parts.h"
 #include "platform/ui/screen.h"
 
 #include "APIUtil.h"
@@ -21,14 +22,10 @@ constexpr const char* kLoginPagePath = "/client/tobraLogin.action";
 constexpr const char* kSessionMark = "#session";
 constexpr const char* kTokenCookie = "TobraToken";
 
-// "scheme://host:port" of an address, in lower case; empty when it has none.
+// "scheme://host[:port]" of an address, in lower case; empty when it has none.
 std::string originOf(const std::string& url) {
-    const auto scheme = url.find("://");
-    if (scheme == std::string::npos) return {};
-    const auto end = url.find_first_of("/?#", scheme + 3);
-    std::string origin = url.substr(0, end);
-    for (char& c : origin) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return origin;
+    const auto parts = platform::url::parse(url);
+    return parts ? parts->origin() : std::string();
 }
 
 // The address as it may be logged: without its query and fragment, which can carry secrets.

@@ -128,19 +128,17 @@ std::string APMUtil::redactedQuery(std::string_view url) {
 }
 
 std::string APMUtil::redactedURL(std::string_view url) {
-    std::string_view rest = url.substr(0, url.find('#'));
-    std::string out;
-    const auto scheme = rest.find("://");
-    if (scheme != std::string_view::npos) {
-        const auto authorityEnd = rest.find_first_of("/?", scheme + 3);
-        std::string_view authority = rest.substr(scheme + 3, authorityEnd == std::string_view::npos ? std::string_view::npos
-                                                                                                      : authorityEnd - scheme - 3);
-        if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-        out = std::string(rest.substr(0, scheme + 3)) + std::string(authority);
-        rest = authorityEnd == std::string_view::npos ? std::string_view() : rest.substr(authorityEnd);
+    if (const auto parts = platform::url::parse(url)) {
+        std::string out = parts->scheme + "://" + parts->host;
+        if (parts->portWritten) out += ":" + std::to_string(parts->port);
+        out += parts->path;
+        if (parts->hasQuery) out += "?" + redactedQuery("?" + parts->query);
+        return out;
     }
+    // A relative address: its path, and its query's names.
+    const std::string_view rest = url.substr(0, url.find('#'));
     const auto question = rest.find('?');
-    out += std::string(rest.substr(0, question));
+    std::string out(rest.substr(0, question));
     if (question != std::string_view::npos) out += "?" + redactedQuery(rest);
     return out;
 }

@@ -12,6 +12,7 @@
 #include "platform/foundation/text.h"
 #include "platform/foundation/thread.h"
 #include "platform/net/url_connection.h"
+#include "platform/net/url_parts.h"
 
 namespace http = platform::http;
 
@@ -35,16 +36,7 @@ std::string schemeOf(const std::string& url) {
 
 // The address a "Location" names, resolved against the request's.
 std::string resolved(const std::string& base, const std::string& location) {
-    if (location.find("://") != std::string::npos) return location;
-    const auto schemeEnd = base.find("://");
-    if (schemeEnd == std::string::npos) return location;
-    if (location.starts_with("//")) return base.substr(0, schemeEnd + 1) + location;
-    const auto pathStart = base.find('/', schemeEnd + 3);
-    const std::string origin = pathStart == std::string::npos ? base : base.substr(0, pathStart);
-    if (location.starts_with("/")) return origin + location;
-    std::string path = pathStart == std::string::npos ? "/" : base.substr(pathStart);
-    path = path.substr(0, path.find_first_of("?#"));
-    return origin + path.substr(0, path.rfind('/') + 1) + location;
+    return platform::url::resolve(base, location).value_or(location);
 }
 
 bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }

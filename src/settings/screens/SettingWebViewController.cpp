@@ -7,20 +7,15 @@
 #include "platform/device/url_schemes.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/text.h"
+#include "platform/net/url_parts.h"
 #include "settings/screens/SettingTableViewController.h"
 
 namespace {
 
-// "scheme://host[:port]/..." → host; empty without "//".
+// "scheme://host[:port]/..." → host; empty when the text is not such an address.
 std::string hostOf(const std::string& url) {
-    const auto scheme = url.find("://");
-    if (scheme == std::string::npos) return {};
-    const auto start = scheme + 3;
-    const auto end = url.find_first_of("/?#", start);
-    auto host = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (const auto at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
-    if (const auto colon = host.find(':'); colon != std::string::npos) host = host.substr(0, colon);
-    return platform::text::lowercase(host);
+    const auto parts = platform::url::parse(url);
+    return parts ? parts->host : std::string();
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {
