@@ -296,5 +296,50 @@ TEST_F(GroupFileRulesTest, GroupLimitAndTextAudit) {
     EXPECT_EQ(errorCode(notes.named(NEWCREATEGROUPSPACENOTIFICATION).back().userInfo), 6022);
 }
 
+// Every member's upload into the group is its activity, the owner's own as well as a member's.
+TEST_F(GroupFileRulesTest, EveryMembersUploadIsTheGroupsActivity) {
+    signIn("rules");
+    const auto group = createGroup("Uploads group");
+    ASSERT_TRUE(group);
+    ASSERT_EQ(addMembers(group->groupSpaceId, {"member"}), 0);
+    auto& api = CloudAPI::instance();
+    const auto uploadAs = [&](const char* who, const std::string& name) -> std::int64_t {
+        signIn(who);
+        auto steps = std::make_shared<UploadSteps>();
+        CAReqUploadFile upload;
+        upload.parentFolderId = group->folderId;
+        upload.fileName = name;
+        upload.size = 2;
+        upload.md5 = "49f68a5c8493ec2c0bf489821c21fc3b";   // of "hi"
+        api.createUploadFile(upload, steps);
+        if (steps->next() != 0 || !steps->created) return 0;
+        CAReqUploadFileData data;
+        data.uploadFileId = steps->created->uploadFileId;
+        data.contentLength = 2;
+        data.inputStream = platform::Data{'h', 'i'};
+        data.fileUploadUrl = steps->created->fileUploadUrl;
+        api.uploadFileData(data, steps);
+        if (steps->next() != 0) return 0;
+        CAReqCommitUploadFile commit;
+        commit.uploadFileId = steps->created->uploadFileId;
+        commit.fileUploadUrl = steps->created->fileUploadUrl;
+        commit.setFileCommitUrl(steps->created->fileCommitUrl());
+        api.commitUploadFile(commit, steps);
+        return steps->next() == 0 && steps->committed ? steps->committed->fileId : 0;
+    };
+    const std::int64_t owners = uploadAs("rules", "owner-up.txt");
+    const std::int64_t members = uploadAs("member", "member-up.txt");
+    ASSERT_NE(owners, 0);
+    ASSERT_NE(members, 0);
+    emu::Store store(serverData());
+    auto query = store.prepare(
+        "SELECT u.login_name, f.file_id FROM group_activity a JOIN group_activity_files f ON f.activity_id = a.id "
+        "JOIN users u ON u.id = a.user_id WHERE a.group_id = ? AND a.type = 1 ORDER BY a.id");
+    query.bind(group->groupSpaceId);
+    std::vector<std::pair<std::string, std::int64_t>> uploads;
+    while (query.step()) uploads.emplace_back(query.text(0), query.integer(1));
+    EXPECT_EQ(uploads, (std::vector<std::pair<std::string, std::int64_t>>{{"rules", owners}, {"member", members}}));
+}
+
 }  // namespace
 }  // namespace grouptest
