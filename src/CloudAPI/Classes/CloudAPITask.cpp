@@ -320,7 +320,7 @@ void CloudAPITask::dealWithResponse(const platform::Data& body, CloudAPIError er
 std::string CloudAPITask::getChangeDate() const {
     const double serverOffset = APIUtil::getHttpDate().value_or(platform::Date{}).secondsSince1970 -
                                 APIUtil::getCurrentDate().value_or(platform::Date{}).secondsSince1970;
-    return APIUtil::GMTString(platform::Date{platform::currentDate().secondsSince1970 + serverOffset});
+    return APIUtil::GMTString(platform::Date{platform::systemNow() + serverOffset});
 }
 
 // --- The base behaviour of the hooks
