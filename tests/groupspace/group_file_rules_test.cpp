@@ -312,20 +312,30 @@ TEST_F(GroupFileRulesTest, EveryMembersUploadIsTheGroupsActivity) {
         upload.size = 2;
         upload.md5 = "49f68a5c8493ec2c0bf489821c21fc3b";   // of "hi"
         api.createUploadFile(upload, steps);
-        if (steps->next() != 0 || !steps->created) return 0;
-        CAReqUploadFileData data;
-        data.uploadFileId = steps->created->uploadFileId;
-        data.contentLength = 2;
-        data.inputStream = platform::Data{'h', 'i'};
-        data.fileUploadUrl = steps->created->fileUploadUrl;
-        api.uploadFileData(data, steps);
-        if (steps->next() != 0) return 0;
+        if (const auto code = steps->next(); code != 0 || !steps->created) {
+            ADD_FAILURE() << who << " creates the upload: " << code;
+            return 0;
+        }
+        if (steps->created->fileDataExists == 0) {
+            CAReqUploadFileData data;
+            data.uploadFileId = steps->created->uploadFileId;
+            data.contentLength = 2;
+            data.inputStream = platform::Data{'h', 'i'};
+            data.fileUploadUrl = steps->created->fileUploadUrl;
+            api.uploadFileData(data, steps);
+            if (const auto code = steps->next(); code != 0) {
+                ADD_FAILURE() << who << " sends the data: " << code;
+                return 0;
+            }
+        }
         CAReqCommitUploadFile commit;
         commit.uploadFileId = steps->created->uploadFileId;
         commit.fileUploadUrl = steps->created->fileUploadUrl;
         commit.setFileCommitUrl(steps->created->fileCommitUrl());
         api.commitUploadFile(commit, steps);
-        return steps->next() == 0 && steps->committed ? steps->committed->fileId : 0;
+        const auto code = steps->next();
+        EXPECT_EQ(code, 0) << who << " commits";
+        return code == 0 && steps->committed ? steps->committed->fileId : 0;
     };
     const std::int64_t owners = uploadAs("rules", "owner-up.txt");
     const std::int64_t members = uploadAs("member", "member-up.txt");
