@@ -205,13 +205,7 @@ struct AccountService::Impl {
     void keepLimits(std::int64_t now) {
         const auto changes = passwordTries.limits().takeChanges();
         if (!limits) return;
-        for (const TryLimits::Change& change : changes) {
-            if (change.tries)
-                limits->put({"password", change.key, change.tries->count, change.tries->last, change.tries->until,
-                             change.tries->forgetAfter});
-            else
-                limits->erase("password", change.key);
-        }
+        limits->keep("password", changes);
         if (now - lastPruned >= 60) {
             lastPruned = now;
             for (auto it = textTimes.begin(); it != textTimes.end();) {

@@ -721,15 +721,7 @@ constexpr std::int64_t kLongestTryWindow = 3600;   // no limit counts wrong trie
 
 void CloudService::keepLimits(std::int64_t now) {
     const auto changes = passwordTries_.limits().takeChanges();
-    if (limits_) {
-        for (const TryLimits::Change& change : changes) {
-            if (change.tries)
-                limits_->put({"password", change.key, change.tries->count, change.tries->last, change.tries->until,
-                              change.tries->forgetAfter});
-            else
-                limits_->erase("password", change.key);
-        }
-    }
+    if (limits_) limits_->keep("password", changes);
     // What left its window goes once a minute.
     if (now - lastPruned_ < 60) return;
     lastPruned_ = now;

@@ -62,6 +62,15 @@ void LimitsTable::eraseUpTo(std::string kind, char column, std::int64_t atMost) 
 }
 void LimitsTable::clear() { queue(Clear{}); }
 
+void LimitsTable::keep(const std::string& kind, const std::vector<TryLimits::Change>& changes) {
+    for (const TryLimits::Change& change : changes) {
+        if (change.tries)
+            put({kind, change.key, change.tries->count, change.tries->last, change.tries->until, change.tries->forgetAfter});
+        else
+            erase(kind, change.key);
+    }
+}
+
 void LimitsTable::flush() {
     std::lock_guard lock(writing_);
     std::vector<Change> changes;

@@ -4,6 +4,8 @@
 // order they were queued. Thread-safe.
 #pragma once
 
+#include "server/try_limits.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -42,6 +44,8 @@ public:
     // The rows of the kind whose column ("a" or "b") is at most `atMost`: those whose window passed.
     void eraseUpTo(std::string kind, char column, std::int64_t atMost);
     void clear();
+    // The counted tries that changed, as rows of the kind (a forgotten key's row goes).
+    void keep(const std::string& kind, const std::vector<TryLimits::Change>& changes);
 
     // Writes what was queued, in one transaction; a failure is said on stderr and drops it.
     void flush();

@@ -92,13 +92,7 @@ std::int64_t rowCount(const std::string& file) {
 
 // Keeps what changed, as the services do after each request.
 void keep(PasswordTries& tries, emu::LimitsTable& table) {
-    for (const auto& change : tries.limits().takeChanges()) {
-        if (change.tries)
-            table.put({"password", change.key, change.tries->count, change.tries->last, change.tries->until,
-                       change.tries->forgetAfter});
-        else
-            table.erase("password", change.key);
-    }
+    table.keep("password", tries.limits().takeChanges());
     table.flush();
 }
 
