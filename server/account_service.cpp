@@ -15,7 +15,6 @@
 #include <nlohmann/json.hpp>
 #include <ctime>
 #include <filesystem>
-#include <sqlite3.h>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -23,8 +22,8 @@
 #include "server/account_pages.h"
 #include "server/cloud_service.h"
 #include "server/crypto.h"
+#include "server/limits_table.h"
 #include "server/seed.h"
-#include "server/store_statement.h"
 #include "server/try_limits.h"
 
 namespace emu {
@@ -51,6 +50,7 @@ constexpr std::size_t kMaxTextsToNumber = 20;
 constexpr std::int64_t kTextWindow = 600;
 // The result of a refusal that says when to try again.
 constexpr int kTooManyTries = 1008;
+constexpr const char* kNotAMobileNumber = "手机号码格式不正确，请输入11位手机号码";
 
 std::int64_t nowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
@@ -154,76 +154,71 @@ struct AccountService::Impl {
     bool stopping = false;
     std::condition_variable apiReleased;
 
-    sqlite3* limitsDb = nullptr;   // the texts and wrong passwords counted, kept across restarts
+    std::unique_ptr<LimitsTable> limits;   // the texts and wrong passwords counted, kept across restarts
+    std::int64_t lastPruned = 0;
 
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int port = 0;
 
-    ~Impl() { sqlite3_close(limitsDb); }
-
-    // Opens the data folder's database of limits and takes what it kept; throws when it cannot.
+    // Opens the data folder's database of limits and takes what it kept. A file that cannot be read
+    // as one is set aside (as "accounts.db.damaged") and the limits start empty; throws when even a
+    // new one cannot be made.
     void openLimits() {
-        if (options.dataDir.empty() || limitsDb) return;
+        if (options.dataDir.empty() || limits) return;
         std::filesystem::create_directories(options.dataDir);
-        const std::string path = (std::filesystem::path(options.dataDir) / "accounts.db").string();
-        if (sqlite3_open(path.c_str(), &limitsDb) != SQLITE_OK) {
-            const std::string reason = limitsDb ? sqlite3_errmsg(limitsDb) : "out of memory";
-            sqlite3_close(limitsDb);
-            limitsDb = nullptr;
-            throw std::runtime_error("cannot open " + path + ": " + reason);
+        const std::filesystem::path path = std::filesystem::path(options.dataDir) / "accounts.db";
+        std::vector<LimitsTable::Row> rows;
+        try {
+            limits = std::make_unique<LimitsTable>(path, "limits");
+            rows = limits->rows();
+        } catch (const std::exception& error) {
+            limits.reset();
+            const std::filesystem::path aside = path.string() + ".damaged";
+            std::error_code ignored;
+            std::filesystem::remove_all(aside, ignored);
+            std::filesystem::rename(path, aside, ignored);
+            for (const char* extra : {"-wal", "-shm"}) std::filesystem::remove_all(path.string() + extra, ignored);
+            std::cerr << "account service: " << error.what() << "; the file was set aside as " << aside.string()
+                      << " and the limits start empty\n";
+            limits = std::make_unique<LimitsTable>(path, "limits");
         }
         std::error_code ignored;
         std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                      ignored);
-        sqlite3_busy_timeout(limitsDb, 5000);
-        execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                "CREATE TABLE IF NOT EXISTS limits (kind TEXT NOT NULL, key TEXT NOT NULL, a INTEGER NOT NULL,"
-                " b INTEGER NOT NULL DEFAULT 0, c INTEGER NOT NULL DEFAULT 0, d INTEGER NOT NULL DEFAULT 0)");
         std::lock_guard lock(mutex);
-        for (Store::Statement row(limitsDb, "SELECT kind, key, a, b, c, d FROM limits"); row.step();) {
-            if (row.text(0) == "text") textTimes[row.text(1)].push_back(row.integer(2));
-            else if (row.text(0) == "password")
-                passwordTries.limits().restore(row.text(1), {row.integer(2), row.integer(3), row.integer(4), row.integer(5)});
+        const std::int64_t now = nowSeconds();
+        for (const LimitsTable::Row& row : rows) {
+            if (row.kind == "text" && row.a > now - kTextWindow) textTimes[row.key].push_back(std::min(row.a, now));
+            else if (row.kind == "password")
+                passwordTries.limits().restore(row.key, {row.a, row.b, row.c, row.d}, now);
         }
         for (auto& [key, times] : textTimes) std::sort(times.begin(), times.end());
+        lastPruned = now;
+        limits->eraseUpTo("text", 'a', now - kTextWindow);
+        keepLimits(now);
+        limits->flush();
     }
 
-    void execute(const char* sql) {
-        char* error = nullptr;
-        if (sqlite3_exec(limitsDb, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            const std::string reason = error ? error : "unknown error";
-            sqlite3_free(error);
-            throw std::runtime_error("database: " + reason);
-        }
-    }
-
-    // Writes the texts and wrong passwords counted to the database (none: nothing); the caller
-    // holds the lock. A write that fails leaves the limits in memory as they are.
+    // Queues the changed limits for the database; the caller holds the lock and flushes after it.
+    // Texts that left their window are dropped once a minute.
     void keepLimits(std::int64_t now) {
-        if (!limitsDb) return;
-        for (auto it = textTimes.begin(); it != textTimes.end();) {
-            std::erase_if(it->second, [now](std::int64_t t) { return t <= now - kTextWindow; });
-            it = it->second.empty() ? textTimes.erase(it) : std::next(it);
-        }
-        try {
-            execute("BEGIN IMMEDIATE; DELETE FROM limits");
-            try {
-                for (const auto& [key, times] : textTimes)
-                    for (const std::int64_t at : times)
-                        Store::Statement(limitsDb, "INSERT INTO limits (kind, key, a) VALUES ('text', ?, ?)").bind(key, at).step();
-                for (const auto& [key, tries] : passwordTries.limits().counted())
-                    Store::Statement(limitsDb, "INSERT INTO limits (kind, key, a, b, c, d) VALUES ('password', ?, ?, ?, ?, ?)")
-                        .bind(key, tries.count, tries.last, tries.until, tries.forgetAfter)
-                        .step();
-                execute("COMMIT");
-            } catch (const std::exception&) {
-                execute("ROLLBACK");
-                throw;
+        const auto changes = passwordTries.limits().takeChanges();
+        if (!limits) return;
+        limits->keep("password", changes);
+        if (now - lastPruned >= 60) {
+            lastPruned = now;
+            for (auto it = textTimes.begin(); it != textTimes.end();) {
+                std::erase_if(it->second, [now](std::int64_t t) { return t <= now - kTextWindow; });
+                it = it->second.empty() ? textTimes.erase(it) : std::next(it);
             }
-        } catch (const std::exception& error) {
-            std::cerr << "account service: the limits cannot be kept: " << error.what() << '\n';
+            limits->eraseUpTo("text", 'a', now - kTextWindow);
         }
+    }
+
+    // Writes the queued limits, outside the service's lock.
+    void flushLimits() {
+        if (limits) limits->flush();
     }
 
     Account* account(const std::string& loginName) {
@@ -298,7 +293,7 @@ struct AccountService::Impl {
                     answer = header(kTooManyTries, PasswordTries::waitText(wait));
                 } else {
                     const bool right = a && crypto::sameText(a->password, password);
-                    passwordTries.count(name, address, right, now);
+                    passwordTries.count(name, address, right, a != nullptr, now);
                     keepLimits(now);
                     answer = right ? signIn(*a, "登录成功", notify, issued) : header(2002, "用户名或密码错误");
                 }
@@ -313,18 +308,30 @@ struct AccountService::Impl {
                 const Account* a = name ? account(*name) : nullptr;
                 answer = a ? signIn(*a, "登录成功", notify, issued) : header(1004, "无法识别用户");
             } else if (action == "account/captcha.do") {
-                // Counted, and the code kept, under the number however it was written.
+                // Counted, and the code kept, under the number however it was written. Texts asked
+                // from an address the number's account signed in from have their own budget: others
+                // asking for the number cannot spend it.
                 const std::string mobile = normalisedMobile(get("mobile"));
-                if (mobile.empty()) {
+                const Account* holder = mobile.empty() ? nullptr : account(mobile);
+                const bool own = holder && passwordTries.isOwnAddress(holder->loginName, address, now);
+                std::vector<std::pair<std::string, std::size_t>> budgets = {
+                    {"mobile:" + mobile + "@" + address, kMaxTextsToNumberFromAddress},
+                    {"address:" + address, kMaxTextsFromAddress}};
+                if (!own) budgets.emplace_back("mobile:" + mobile, kMaxTextsToNumber);
+                std::int64_t wait = 0;
+                for (const auto& [key, limit] : budgets)
+                    if (!mobile.empty()) wait = std::max(wait, textWait(key, limit, now));
+                if (get("mobile").empty()) {
                     answer = header(1001, "手机号码为空");
-                } else if (const std::int64_t wait = std::max({textWait("mobile:" + mobile + "@" + address, kMaxTextsToNumberFromAddress, now),
-                                                               textWait("address:" + address, kMaxTextsFromAddress, now),
-                                                               textWait("mobile:" + mobile, kMaxTextsToNumber, now)});
-                           wait > 0) {
+                } else if (mobile.empty()) {
+                    answer = header(1001, kNotAMobileNumber);
+                } else if (wait > 0) {
                     answer = header(kTooManyTries, "获取验证码过于频繁，请" + minutesText(wait) + "分钟后再试");
                 } else {
-                    for (const std::string& key : {"mobile:" + mobile + "@" + address, "address:" + address, "mobile:" + mobile})
+                    for (const auto& [key, limit] : budgets) {
                         textTimes[key].push_back(now);
+                        if (limits) limits->add({"text", key, now});
+                    }
                     keepLimits(now);
                     textMessages[mobile] = TextedCode{crypto::randomDigits(6), now + kCodeLifetime, 0};
                     answer = header(0, "验证码已发送");
@@ -334,14 +341,15 @@ struct AccountService::Impl {
                 answer = account(get("userName")) ? header(0, "用户已存在") : header(51002, "用户不存在");
             } else if (action == "account/register.do" || action == "account/findPwd.do") {
                 const bool registering = action == "account/register.do";
-                const std::string mobile = get(registering ? "userName" : "mobile");
-                if (!rightCode(normalisedMobile(mobile), get("captcha"), now)) {
-                    answer = header(1005, textMessages.contains(normalisedMobile(mobile)) ? "验证码错误"
-                                                                                            : "验证码错误或已失效，请重新获取");
+                const std::string mobile = normalisedMobile(get(registering ? "userName" : "mobile"));
+                if (mobile.empty()) {
+                    answer = header(1001, kNotAMobileNumber);
+                } else if (!rightCode(mobile, get("captcha"), now)) {
+                    answer = header(1005, textMessages.contains(mobile) ? "验证码错误" : "验证码错误或已失效，请重新获取");
                 } else if (registering == (account(mobile) != nullptr)) {
                     answer = registering ? header(1006, "用户已存在") : header(1007, "用户不存在");
                 } else {
-                    textMessages.erase(normalisedMobile(mobile));
+                    textMessages.erase(mobile);
                     if (registering) {
                         accounts.push_back(Account{mobile, get("password"), mobile,
                                                    std::to_string(10001 + accounts.size())});
@@ -392,6 +400,7 @@ struct AccountService::Impl {
                 answer = header(404, "不支持的操作");
             }
         }
+        flushLimits();
         if (notify && !issued.empty()) notify(issued, answer["userName"].get<std::string>());
         return answer;
     }
@@ -463,6 +472,11 @@ struct AccountService::Impl {
         std::string issued;
         Json answer;
         {
+            // Destroyed after the lock: the limits are written outside it.
+            const struct FlushAfter {
+                Impl& impl;
+                ~FlushAfter() { impl.flushLimits(); }
+            } flushAfter{*this};
             std::lock_guard lock(mutex);
             if (!loginPages.contains(loginId)) {
                 response.status = 403;
@@ -479,7 +493,7 @@ struct AccountService::Impl {
                 return;
             }
             const bool right = a && crypto::sameText(a->password, request.get_param_value("password"));
-            passwordTries.count(name, request.remote_addr, right, now);
+            passwordTries.count(name, request.remote_addr, right, a != nullptr, now);
             keepLimits(now);
             if (!right) {
                 response.set_content(account_pages::loginPage(loginId, kLoginSubmitPath, "2002"),
@@ -641,10 +655,14 @@ void AccountService::clearCalls() {
 }
 
 void AccountService::forgetLimits() {
-    std::lock_guard lock(impl_->mutex);
-    impl_->passwordTries.clear();
-    impl_->textTimes.clear();
-    impl_->keepLimits(nowSeconds());
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->passwordTries.clear();
+        impl_->textTimes.clear();
+        impl_->passwordTries.limits().takeChanges();
+        if (impl_->limits) impl_->limits->clear();
+    }
+    impl_->flushLimits();
 }
 
 void AccountService::expireTextMessages() {

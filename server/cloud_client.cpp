@@ -21,7 +21,7 @@ constexpr const char* kVersionAnswerTable =
 
 std::int64_t count(const Call& call, const char* name) {
     const std::int64_t value = call.requiredNumber(name);
-    if (value < 0) throw ApiError{"InvalidArgument", std::string("parameter ") + name + " is negative"};
+    if (value < 0) throw ApiError{"InvalidArgument", std::string("参数") + name + "不能为负数"};
     return value;
 }
 
@@ -40,7 +40,7 @@ std::string dataflowReport(Store& store, Call& call) {
 }
 
 std::string actionReport(Store& store, Call& call) {
-    if (call.request.body.empty()) throw ApiError{"InvalidArgument", "the report is empty"};
+    if (call.request.body.empty()) throw ApiError{"InvalidArgument", "上报内容为空"};
     store.prepare("INSERT INTO cv_action_reports (user_id, body, created) VALUES (?1, ?2, ?3)")
         .bind(call.session.userId, call.request.body, call.now)
         .step();
@@ -52,8 +52,8 @@ std::string spaceCardExchange(CloudService& service, Call& call) {
     const std::string serial = call.required("cardSerial");
     auto card = store.prepare("SELECT space_value, auth_start, auth_end, exchanged_by FROM cv_space_cards WHERE serial = ?1");
     card.bind(serial);
-    if (serial.empty() || !card.step()) throw ApiError{"CardNotFound", "no card has this serial"};
-    if (card.integer(3) != 0) throw ApiError{"CardExchanged", "the card was exchanged already"};
+    if (serial.empty() || !card.step()) throw ApiError{"CardNotFound", "名片不存在"};
+    if (card.integer(3) != 0) throw ApiError{"CardExchanged", "名片已交换过"};
     store.prepare("UPDATE cv_space_cards SET exchanged_by = ?2 WHERE serial = ?1").bind(serial, call.session.userId).step();
     return XmlWriter()
         .open("exchangeResult")
@@ -73,8 +73,8 @@ std::optional<Id> recommender(Store& store, Id user) {
 
 std::string doRecommend(Store& store, Call& call) {
     const auto other = store.userByLogin(call.required("recommend"));
-    if (!other || other->id == call.session.userId) throw ApiError{"NoSuchRecommendUser", "no such recommender"};
-    if (recommender(store, call.session.userId)) throw ApiError{"RecommendUserExist", "a recommender is recorded already"};
+    if (!other || other->id == call.session.userId) throw ApiError{"NoSuchRecommendUser", "推荐人不存在"};
+    if (recommender(store, call.session.userId)) throw ApiError{"RecommendUserExist", "已填写过推荐人"};
     store.prepare("INSERT INTO cv_recommenders (user_id, recommender_id) VALUES (?1, ?2)")
         .bind(call.session.userId, other->id)
         .step();

@@ -17,13 +17,13 @@ namespace {
 void checkNewName(const Store& store, Id user, Id folder, const std::string& name) {
     checkNameText(name);
     if (name.find_first_not_of(" \t\r\n") == std::string::npos || name.find('/') != std::string::npos)
-        throw ApiError{"InvalidArgument", "invalid file or folder name"};
-    if (store.child(user, folder, name)) throw ApiError{"FileAlreadyExists", "the name is taken in that folder"};
+        throw ApiError{"InvalidArgument", "文件或文件夹名称不合法"};
+    if (store.child(user, folder, name)) throw ApiError{"FileAlreadyExists", "该文件夹中已有同名文件"};
 }
 
 // The root and the private space cannot be renamed or deleted.
 Entry changeable(const Entry& entry) {
-    if (entry.parentId == 0) throw ApiError{"InvalidArgument", "the folder cannot be changed"};
+    if (entry.parentId == 0) throw ApiError{"InvalidArgument", "该文件夹不能修改"};
     return entry;
 }
 
@@ -50,7 +50,7 @@ std::string move(CloudService& service, Call& call, const Entry& entry, const st
     const Id user = call.session.userId;
     const Entry dest = expect(service.reachable(call, call.requiredNumber("destParentFolderId")), true);
     for (Id above = dest.id; above != 0; above = service.store().entry(user, above)->parentId)
-        if (above == entry.id) throw ApiError{"InvalidArgument", "a folder cannot be moved below itself"};
+        if (above == entry.id) throw ApiError{"InvalidArgument", "不能把文件夹移动到它自己里面"};
     const std::string newName = name.empty() ? entry.name : name;
     if (dest.id != entry.parentId || newName != entry.name) checkNewName(service.store(), user, dest.id, newName);
     Store& store = service.store();
@@ -110,7 +110,7 @@ std::string starOrder(std::int64_t orderFieldType) {
     case 1: return "filename";
     case 2: return "filesize";
     case 3: return "lastOpTime";
-    default: throw ApiError{"InvalidArgument", "parameter orderFieldType names no known order"};
+    default: throw ApiError{"InvalidArgument", "参数orderFieldType不是已知的排序方式"};
     }
 }
 
@@ -209,7 +209,7 @@ std::vector<Route> fileChangeRoutes(CloudService& service) {
          }},
         {"POST", "/batchDeleteFile.action", Access::session,
          [&service](Call& call) -> std::string {
-             if (call.param("shareId")) throw ApiError{"InvalidArgument", "deleting from a share is not supported"};
+             if (call.param("shareId")) throw ApiError{"InvalidArgument", "不能删除分享中的文件"};
              for (const Entry& entry : listedEntries(service, call)) {
                  // An entry below one deleted before it is already gone.
                  if (service.store().entry(call.session.userId, entry.id)) remove(service, call, entry);

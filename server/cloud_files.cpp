@@ -26,9 +26,9 @@ bool inPrivateSpace(const Store& store, Id user, Entry entry) {
 Entry CloudService::reachable(const Call& call, Id id) const {
     const Id user = call.session.userId;
     const auto entry = store_.entry(user, id);
-    if (!entry) throw ApiError{"FileNotFound", "no such file or folder"};
+    if (!entry) throw ApiError{"FileNotFound", "文件或文件夹不存在"};
     if (call.session.safeAccessUntil <= call.now && inPrivateSpace(store_, user, *entry))
-        throw ApiError{"SafeAccessLoginTimeout", "the private space is locked"};
+        throw ApiError{"SafeAccessLoginTimeout", "私密空间已锁定"};
     return *entry;
 }
 
@@ -38,7 +38,7 @@ Entry CloudService::reachablePath(const Call& call, Id folder, const std::string
         const std::size_t end = std::min(path.find('/', start), path.size());
         if (end > start) {
             const auto child = store_.child(call.session.userId, id, path.substr(start, end - start));
-            if (!child) throw ApiError{"FileNotFound", "no such file or folder"};
+            if (!child) throw ApiError{"FileNotFound", "文件或文件夹不存在"};
             id = child->id;
         }
         start = end + 1;
@@ -55,7 +55,7 @@ Entry CloudService::reachablePathCreating(const Call& call, Id folder, const std
             const std::string name = path.substr(start, end - start);
             checkNameText(name);
             const auto child = store_.child(user, id, name);
-            if (child && !child->isFolder()) throw ApiError{"FileAlreadyExists", "a file has that name"};
+            if (child && !child->isFolder()) throw ApiError{"FileAlreadyExists", "已有同名文件"};
             id = child ? child->id : store_.addFolder(user, id, name, call.now);
         }
         start = end + 1;

@@ -86,13 +86,13 @@ User userNamed(const Store& store, const std::string& account) {
         auto query = store.prepare("SELECT id FROM users WHERE mobile = ? ORDER BY id LIMIT 1");
         if (query.bind(account).step()) user = store.user(query.integer(0));
     }
-    if (!user) throw ApiError{"NoSuchUser", "this number has no account"};
+    if (!user) throw ApiError{"NoSuchUser", "该号码尚未开通云盘"};
     return std::move(*user);
 }
 
 GroupMemberRow memberOf(const Store& store, Id group, Id user) {
     auto member = groupMember(store, group, user);
-    if (!member) throw ApiError{"NoSuchUser", "the user is not a member of the group"};
+    if (!member) throw ApiError{"NoSuchUser", "该用户不是群空间成员"};
     return *member;
 }
 
@@ -466,7 +466,7 @@ std::optional<Entry> findGroupEntry(const Store& store, const GroupSpace& group,
 // The group entry, refused unless it lies in the group's tree.
 Entry groupEntry(const Store& store, const GroupSpace& group, Id id) {
     const auto entry = findGroupEntry(store, group, id);
-    if (!entry) throw ApiError{"FileNotFound", "no such file or folder in the group space"};
+    if (!entry) throw ApiError{"FileNotFound", "群空间中没有该文件或文件夹"};
     return *entry;
 }
 
@@ -479,7 +479,7 @@ std::pair<GroupSpace, Entry> userGroupEntry(const Store& store, Id user, Id id) 
         if (!group || group->status == kGroupFrozen) continue;
         if (const auto entry = findGroupEntry(store, *group, id)) return {*group, *entry};
     }
-    throw ApiError{"FileNotFound", "no such file in the user's group spaces"};
+    throw ApiError{"FileNotFound", "群空间中没有该文件"};
 }
 
 std::string contentOf(const Store& store, const Entry& file) {
@@ -585,20 +585,20 @@ std::optional<std::pair<GroupSpace, Entry>> foreignGroupEntry(const Store& store
 // ordinary member renames and deletes only what it made.
 void checkGroupFileRight(const Store& store, const GroupSpace& group, const GroupMemberRow& member, GroupFileOp op,
                          const Entry& entry) {
-    if (group.status == kGroupFrozen) throw ApiError{"GroupAlreadyFrozen", "the group space is frozen after a report"};
+    if (group.status == kGroupFrozen) throw ApiError{"GroupAlreadyFrozen", "群空间因被举报已冻结"};
     if (entry.id == group.folderId && (op == GroupFileOp::rename || op == GroupFileOp::remove))
-        throw ApiError{"PermissionDenied", "the group's root folder cannot be changed"};
+        throw ApiError{"PermissionDenied", "群空间的根目录不能修改"};
     switch (op) {
     case GroupFileOp::makeFolder:
-        if (member.rights != "write") throw ApiError{"PermissionDenied", "only members who may write make folders"};
+        if (member.rights != "write") throw ApiError{"PermissionDenied", "只有可写的成员才能新建文件夹"};
         break;
     case GroupFileOp::upload:
-        if (member.rights == "read") throw ApiError{"PermissionDenied", "the member may only read"};
+        if (member.rights == "read") throw ApiError{"PermissionDenied", "该成员只有只读权限"};
         break;
     case GroupFileOp::rename:
     case GroupFileOp::remove:
         if (member.role == kGroupMember && entryCreator(store, group, entry.id) != member.userId)
-            throw ApiError{"PermissionDenied", "a member changes only its own entries"};
+            throw ApiError{"PermissionDenied", "成员只能修改自己的文件"};
         break;
     }
 }
@@ -623,11 +623,11 @@ std::vector<Route> withGroupFileAccess(CloudService& service, std::vector<Route>
             for (const Id id : ids) {
                 auto found = foreignGroupEntry(store, caller, id);
                 if (!found) {
-                    if (target) throw ApiError{"InvalidArgument", "entries of a group and of the own space together"};
+                    if (target) throw ApiError{"InvalidArgument", "不能同时操作群空间和个人空间的文件"};
                     continue;
                 }
                 if (target && target->first.id != found->first.id)
-                    throw ApiError{"InvalidArgument", "entries of several groups together"};
+                    throw ApiError{"InvalidArgument", "不能同时操作多个群空间的文件"};
                 checkGroupFileRight(store, found->first, memberOf(store, found->first.id, caller), rule->op, found->second);
                 if (!target) target = found;
             }
@@ -638,7 +638,7 @@ std::vector<Route> withGroupFileAccess(CloudService& service, std::vector<Route>
             // member must be one who may change it.
             if (const Id base = rule->op == GroupFileOp::upload ? call.number("baseFileId", 0) : 0; base != 0) {
                 const auto replaced = findGroupEntry(store, group, base);
-                if (!replaced) throw ApiError{"FileNotFound", "the replaced file is not in the group space"};
+                if (!replaced) throw ApiError{"FileNotFound", "被替换的文件不在群空间中"};
                 checkGroupFileRight(store, group, memberOf(store, group.id, caller), GroupFileOp::rename, *replaced);
             }
             std::vector<Entry> before;
@@ -762,7 +762,7 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
         for (const std::string& account : accounts(call.param("delMemberList").value_or(""))) {
             const GroupMemberRow member = memberOf(store, group.id, userNamed(store, account).id);
             if (member.role == kGroupCreator || member.role <= ownRole)
-                throw ApiError{"GroupSpacePermitDenyErrorCode", "the member cannot be removed by this user"};
+                throw ApiError{"GroupSpacePermitDenyErrorCode", "你不能移除该成员"};
             removeGroupMember(store, group.id, member.userId);
         }
         for (const std::string& account : accounts(call.param("addMemberList").value_or(""))) {
@@ -777,9 +777,9 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
         const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"), kGroupCreator);
         const std::int64_t role = call.requiredNumber("role");
         if (role != kGroupAdmin && role != kGroupMember)
-            throw ApiError{"InvalidArgument", "parameter role must be 2 or 3"};
+            throw ApiError{"InvalidArgument", "参数role只能为2或3"};
         const GroupMemberRow member = memberOf(store, group.id, userNamed(store, call.required("userAccount")).id);
-        if (member.role == kGroupCreator) throw ApiError{"GroupSpacePermitDenyErrorCode", "the creator keeps its role"};
+        if (member.role == kGroupCreator) throw ApiError{"GroupSpacePermitDenyErrorCode", "不能更改群主的角色"};
         store.prepare("UPDATE group_members SET role = ? WHERE group_id = ? AND user_id = ?")
             .bind(role, group.id, member.userId)
             .step();
@@ -795,9 +795,9 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
         // A member changes its own entry; a role change, or another member's entry, is the creator's.
         if ((target != call.session.userId || (role != 0 && role != member.role)) &&
             memberOf(store, group.id, call.session.userId).role != kGroupCreator)
-            throw ApiError{"GroupSpacePermitDenyErrorCode", "only the creator changes another member's entry"};
+            throw ApiError{"GroupSpacePermitDenyErrorCode", "只有群主能修改其他成员的文件"};
         if (role != 0 && role != member.role && (role != kGroupAdmin && role != kGroupMember))
-            throw ApiError{"InvalidArgument", "parameter role must be 2 or 3"};
+            throw ApiError{"InvalidArgument", "参数role只能为2或3"};
         store.prepare("UPDATE group_members SET role = ?, user_name = ? WHERE group_id = ? AND user_id = ?")
             .bind(role != 0 ? role : member.role, call.param("userName").value_or(member.userName), group.id, target)
             .step();
@@ -833,10 +833,10 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
     add("POST", "/v2group/auditGroupMember.action", [&store](Call& call) {
         const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"), kGroupAdmin);
         const std::int64_t status = call.requiredNumber("status");
-        if (status != kAccept && status != kReject) throw ApiError{"InvalidArgument", "parameter status must be 1 or 2"};
+        if (status != kAccept && status != kReject) throw ApiError{"InvalidArgument", "参数status只能为1或2"};
         auto request = store.prepare("SELECT user_id FROM group_join_requests WHERE id = ? AND group_id = ?");
         request.bind(call.requiredNumber("taskId"), group.id);
-        if (!request.step()) throw ApiError{"InvalidArgument", "no such join request waits in this group"};
+        if (!request.step()) throw ApiError{"InvalidArgument", "该群空间没有这条待审核的申请"};
         const Id user = request.integer(0);
         if (status == kAccept) {
             addGroupMember(store, group.id, user, kGroupMember, "write", call.now);
@@ -899,7 +899,7 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
             // A personal file into the group's root folder.
             const GroupSpace group = memberGroup(store, call, call.requiredNumber("dstGroupSpaceId"));
             const auto member = memberOf(store, group.id, call.session.userId);
-            if (member.rights == "read") throw ApiError{"GroupSpacePermitDenyErrorCode", "the member may only read"};
+            if (member.rights == "read") throw ApiError{"GroupSpacePermitDenyErrorCode", "该成员只有只读权限"};
             const Entry source = service.reachable(call, fileId);
             const Entry copy = copyEntry(store, call.session.userId, source, group.ownerId, group.folderId, call.now);
             addActivity(store, group.id, call.session.userId, kCopiedIn, group.folderId, {copy}, call.now);
@@ -930,7 +930,7 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
     add("GET", "/v2group/updateGroupTopFile.action", [&store](Call& call) {
         const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"), kGroupAdmin);
         const Entry entry = groupEntry(store, group, call.requiredNumber("fileId"));
-        if (entry.id == group.folderId) throw ApiError{"InvalidArgument", "the group's root folder cannot be pinned"};
+        if (entry.id == group.folderId) throw ApiError{"InvalidArgument", "群空间的根目录不能置顶"};
         switch (call.requiredNumber("opType")) {
             case 1:
                 store.prepare("INSERT OR REPLACE INTO group_top_files(group_id, file_id, pinned) VALUES(?, ?, ?)")
@@ -941,7 +941,7 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
                 store.prepare("DELETE FROM group_top_files WHERE group_id = ? AND file_id = ?").bind(group.id, entry.id).step();
                 break;
             default:
-                throw ApiError{"InvalidArgument", "parameter opType must be 1 or 2"};
+                throw ApiError{"InvalidArgument", "参数opType只能为1或2"};
         }
         return std::string();
     });
@@ -950,7 +950,7 @@ std::vector<Route> groupMemberRoutes(CloudService& service) {
         const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"));
         const Entry entry = groupEntry(store, group, call.requiredNumber("fileId"));
         const std::int64_t opType = call.requiredNumber("opType");
-        if (opType < 1 || opType > 3) throw ApiError{"InvalidArgument", "parameter opType must be 1, 2 or 3"};
+        if (opType < 1 || opType > 3) throw ApiError{"InvalidArgument", "参数opType只能为1、2或3"};
         store.prepare("INSERT INTO group_file_reports(group_id, file_id, user_id, op_type, created) VALUES(?, ?, ?, ?, ?)")
             .bind(group.id, entry.id, call.session.userId, opType, call.now)
             .step();

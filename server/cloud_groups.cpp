@@ -128,7 +128,7 @@ void checkGroupText(const Store& store, const std::string& text) {
         const std::string word = words.substr(start, end - start);
         start = end + 1;
         if (!word.empty() && text.find(word) != std::string::npos)
-            throw ApiError{"TextAuditErrorCode", "the text did not pass the text audit"};
+            throw ApiError{"TextAuditErrorCode", "内容含有敏感词，未通过审核"};
     }
 }
 
@@ -170,22 +170,22 @@ std::vector<GroupMemberRow> groupMembers(const Store& store, Id group) {
 
 GroupSpace memberGroup(const Store& store, const Call& call, Id group, int maxRole) {
     auto space = groupSpace(store, group);
-    if (!space) throw ApiError{"FileNotFound", "no such group space"};
-    if (space->status == kGroupFrozen) throw ApiError{"GroupAlreadyFrozen", "the group space is frozen after a report"};
+    if (!space) throw ApiError{"FileNotFound", "群空间不存在"};
+    if (space->status == kGroupFrozen) throw ApiError{"GroupAlreadyFrozen", "群空间因被举报已冻结"};
     const auto member = groupMember(store, group, call.session.userId);
     if (!member || member->role > maxRole)
-        throw ApiError{"GroupSpacePermitDenyErrorCode", "not allowed in this group space"};
+        throw ApiError{"GroupSpacePermitDenyErrorCode", "在该群空间中没有此权限"};
     return *space;
 }
 
 void addGroupMember(Store& store, Id group, Id user, int role, const std::string& rights, std::int64_t now) {
     const auto space = groupSpace(store, group);
-    if (!space) throw ApiError{"FileNotFound", "no such group space"};
-    if (groupMember(store, group, user)) throw ApiError{"GroupSpaceRejoin", "already a member of the group space"};
+    if (!space) throw ApiError{"FileNotFound", "群空间不存在"};
+    if (groupMember(store, group, user)) throw ApiError{"GroupSpaceRejoin", "你已是该群空间的成员"};
     auto count = store.prepare("SELECT COUNT(*) FROM group_members WHERE group_id = ?");
     count.bind(group).step();
     if (count.integer(0) >= space->maxMembers)
-        throw ApiError{"ShareFileUserOverLoadError", "the group space has reached its member limit"};
+        throw ApiError{"ShareFileUserOverLoadError", "群空间成员已满"};
     store.prepare("INSERT INTO group_members(group_id, user_id, role, rights, joined) VALUES(?, ?, ?, ?, ?)")
         .bind(group, user, role, rights, now)
         .step();
@@ -208,12 +208,12 @@ namespace {
 int level(const Call& call, const char* name, int current) {
     const std::int64_t value = call.number(name, 0);
     if (value == 0) return current;
-    if (value != 1 && value != 2) throw ApiError{"InvalidArgument", std::string("bad ") + name};
+    if (value != 1 && value != 2) throw ApiError{"InvalidArgument", std::string("参数") + name + "不合法"};
     return static_cast<int>(value);
 }
 
 std::string checkedRights(const std::string& rights) {
-    if (rights != "read" && rights != "write" && rights != "upload") throw ApiError{"InvalidArgument", "bad rights"};
+    if (rights != "read" && rights != "write" && rights != "upload") throw ApiError{"InvalidArgument", "权限设置不合法"};
     return rights;
 }
 
@@ -221,7 +221,7 @@ std::string checkedGroupName(const std::string& name) {
     checkNameText(name);
     if (name.find_first_not_of(" \t\r\n") == std::string::npos || name.size() > 255 ||
         name.find('/') != std::string::npos)
-        throw ApiError{"InvalidArgument", "bad group name"};
+        throw ApiError{"InvalidArgument", "群空间名称不合法"};
     return name;
 }
 
@@ -240,7 +240,7 @@ std::vector<MemberEntry> memberEntries(const std::optional<std::string>& text) {
         start = end + 1;
         if (entry.find_first_not_of(" \t\r\n") == std::string::npos) continue;
         const std::size_t colon = entry.rfind(':');
-        if (colon == std::string::npos) throw ApiError{"InvalidArgument", "bad member entry"};
+        if (colon == std::string::npos) throw ApiError{"InvalidArgument", "成员信息不合法"};
         entries.push_back({entry.substr(0, colon), checkedRights(entry.substr(colon + 1))});
     }
     return entries;
@@ -269,7 +269,7 @@ User userByAccount(const Store& store, const std::string& account) {
         auto query = store.prepare("SELECT id FROM users WHERE mobile = ? ORDER BY id LIMIT 1");
         if (query.bind(account).step()) user = store.user(query.integer(0));
     }
-    if (!user) throw ApiError{"NoSuchUser", "this number has no account"};
+    if (!user) throw ApiError{"NoSuchUser", "该号码尚未开通云盘"};
     return *user;
 }
 
@@ -376,13 +376,13 @@ GroupSpace createGroup(Store& store, const Call& call, std::optional<Id> folder,
     if (const auto set = groupSetting(store, kGroupLimitSetting)) limit = std::stoll(*set);
     auto owned = store.prepare("SELECT COUNT(*) FROM group_spaces WHERE owner_id = ?");
     owned.bind(owner).step();
-    if (owned.integer(0) >= limit) throw ApiError{"GroupSpaceNumberOverLimit", "the user has created too many groups"};
+    if (owned.integer(0) >= limit) throw ApiError{"GroupSpaceNumberOverLimit", "创建的群空间已达上限"};
     GroupSpace group;
     if (folder) {
         const Entry entry = expect(store.entry(owner, *folder).value_or(Entry{}), true);
-        if (entry.id == 0 || entry.parentId == 0) throw ApiError{"FileNotFound", "no such folder"};
+        if (entry.id == 0 || entry.parentId == 0) throw ApiError{"FileNotFound", "文件夹不存在"};
         if (!groupsWhere(store, " FROM group_spaces WHERE owner_id = ? AND folder_id = ?", owner, entry.id).empty())
-            throw ApiError{"GroupMoveToGroupError", "the folder is already a group space"};
+            throw ApiError{"GroupMoveToGroupError", "该文件夹已是群空间"};
         group.folderId = entry.id;
         group.name = entry.name;
     } else {
@@ -537,7 +537,7 @@ std::vector<Route> groupRoutes(CloudService& service) {
               [](Store& store, Call& call) {
                   const auto folderName = call.param("folderName");
                   const std::int64_t folder = call.number("folderId", 0);
-                  if (folder == 0 && !folderName) throw ApiError{"InvalidArgument", "missing parameter folderId"};
+                  if (folder == 0 && !folderName) throw ApiError{"InvalidArgument", "缺少参数folderId"};
                   GroupSpace group = createGroup(store, call, folder != 0 ? std::optional<Id>(folder) : std::nullopt,
                                                  folderName.value_or(""));
                   const std::int64_t quota = call.number("quota", -1);
@@ -561,10 +561,10 @@ std::vector<Route> groupRoutes(CloudService& service) {
               [](Store& store, Call& call) {
                   auto query = store.prepare("SELECT group_id, rights FROM group_join_tokens WHERE token_digest = ?");
                   if (!query.bind(crypto::sha256Hex(call.required("token"))).step())
-                      throw ApiError{"InvalidArgument", "unknown join token"};
+                      throw ApiError{"InvalidArgument", "邀请已失效"};
                   const Id group = query.integer(0);
                   const auto space = groupSpace(store, group);
-                  if (space && space->status == kGroupFrozen) throw ApiError{"GroupAlreadyFrozen", "the group space is frozen after a report"};
+                  if (space && space->status == kGroupFrozen) throw ApiError{"GroupAlreadyFrozen", "群空间因被举报已冻结"};
                   addGroupMember(store, group, call.session.userId, kGroupMember, query.text(1), call.now);
                   noteGroupActivity(store, group, call.session.userId, call.now);
                   return std::string();
@@ -585,7 +585,7 @@ std::vector<Route> groupRoutes(CloudService& service) {
               [](Store& store, Call& call) {
                   const GroupSpace group = memberGroup(store, call, call.requiredNumber("groupSpaceId"));
                   if (group.ownerId == call.session.userId)
-                      throw ApiError{"GroupSpacePermitDenyErrorCode", "the creator dissolves the group instead"};
+                      throw ApiError{"GroupSpacePermitDenyErrorCode", "群主不能退出群空间，只能解散"};
                   removeGroupMember(store, group.id, call.session.userId);
                   return std::string();
               }),
@@ -602,7 +602,7 @@ std::vector<Route> groupRoutes(CloudService& service) {
         route("GET", "/v2group/searchGroupSpace.action",
               [](Store& store, Call& call) {
                   const std::string key = call.required("searchKey");
-                  if (key.empty()) throw ApiError{"InvalidArgument", "empty search key"};
+                  if (key.empty()) throw ApiError{"InvalidArgument", "搜索关键字不能为空"};
                   return groupListAnswer(call, store,
                                          groupsWhere(store,
                                                      " FROM group_spaces WHERE public_level = 1 AND status != 3 AND "
@@ -628,10 +628,10 @@ std::vector<Route> groupRoutes(CloudService& service) {
                   } else {
                       group = groupSpace(store, call.requiredNumber("groupSpaceId"));
                   }
-                  if (!group) throw ApiError{"FileNotFound", "no such group space"};
+                  if (!group) throw ApiError{"FileNotFound", "群空间不存在"};
                   const auto self = groupMember(store, group->id, call.session.userId);
                   if (!self && group->publicLevel != 1)
-                      throw ApiError{"GroupSpacePermitDenyErrorCode", "not a member of the group space"};
+                      throw ApiError{"GroupSpacePermitDenyErrorCode", "你不是该群空间的成员"};
                   XmlWriter xml;
                   xml.open("getGroupSpaceInfo").open("groupSpaceInfo");
                   writeGroupSummary(xml, call, store, *group);
@@ -684,7 +684,7 @@ std::vector<Route> groupRoutes(CloudService& service) {
               [](Store& store, Call& call) {
                   const std::int64_t folder = call.number("folderId", 0);
                   const auto name = call.param("groupName");
-                  if (folder == 0 && !name) throw ApiError{"InvalidArgument", "missing parameter groupName"};
+                  if (folder == 0 && !name) throw ApiError{"InvalidArgument", "缺少参数groupName"};
                   GroupSpace group =
                       createGroup(store, call, folder != 0 ? std::optional<Id>(folder) : std::nullopt, name.value_or(""));
                   group.publicLevel = level(call, "publicLevel", group.publicLevel);
@@ -707,17 +707,17 @@ std::vector<Route> groupRoutes(CloudService& service) {
               [](Store& store, Call& call) {
                   const Id id = call.requiredNumber("groupSpaceId");
                   const auto group = groupSpace(store, id);
-                  if (!group) throw ApiError{"FileNotFound", "no such group space"};
-                  if (group->status == kGroupFrozen) throw ApiError{"GroupAlreadyFrozen", "the group space is frozen after a report"};
+                  if (!group) throw ApiError{"FileNotFound", "群空间不存在"};
+                  if (group->status == kGroupFrozen) throw ApiError{"GroupAlreadyFrozen", "群空间因被举报已冻结"};
                   if (groupMember(store, id, call.session.userId))
-                      throw ApiError{"GroupSpaceRejoin", "already a member of the group space"};
+                      throw ApiError{"GroupSpaceRejoin", "你已是该群空间的成员"};
                   std::int64_t result = 2;
                   if (group->enterLevel == 2) {
                       auto waiting = store.prepare("SELECT 1 FROM group_join_requests WHERE group_id = ? AND user_id = ?");
                       if (waiting.bind(id, call.session.userId).step())
-                          throw ApiError{"GroupSpaceRejoin", "a join request is already waiting"};
+                          throw ApiError{"GroupSpaceRejoin", "加入申请已提交，请等待审核"};
                       if (memberCount(store, id) >= group->maxMembers)
-                          throw ApiError{"ShareFileUserOverLoadError", "the group space has reached its member limit"};
+                          throw ApiError{"ShareFileUserOverLoadError", "群空间成员已满"};
                       store
                           .prepare("INSERT INTO group_join_requests(group_id, user_id, message, created) VALUES(?, ?, ?, ?)")
                           .bind(id, call.session.userId, call.param("joinMsg").value_or(""), call.now)

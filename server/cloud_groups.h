@@ -99,8 +99,8 @@ GroupSpace addGroup(Store& store, Id owner, const std::string& name, int enterLe
 // groups are there already.
 void seedDemoGroups(Store& store, std::int64_t now);
 
-// A member's upload landed as `file` in a group tree of `owner`: the member made it when `isNew`
-// (listings name it as the creator), and the group has the upload as activity.
+// A member's upload (the owner's own too) landed as `file` in a group tree of `owner`: the member
+// made it when `isNew` (listings name it as the creator), and the group has the upload as activity.
 void noteGroupUpload(Store& store, Id owner, const Entry& file, bool isNew, Id member, std::int64_t now);
 
 // Records activity by `actor`: the group's last operation time becomes `now`, and every other

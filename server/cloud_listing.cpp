@@ -157,7 +157,7 @@ std::vector<Entry> subtree(const Store& store, Id user, Id folder, bool recursiv
 }
 
 Entry expect(const Entry& entry, bool folder) {
-    if (entry.isFolder() != folder) throw ApiError{"FileNotFound", folder ? "no such folder" : "no such file"};
+    if (entry.isFolder() != folder) throw ApiError{"FileNotFound", folder ? "文件夹不存在" : "文件不存在"};
     return entry;
 }
 
@@ -165,13 +165,13 @@ Listing readListing(const Call& call) {
     listingRequestHost = call.request.get_header_value("Host");
     Listing listing;
     const std::int64_t kind = call.number("fileType", 0);
-    if (kind < 0 || kind > 2) throw ApiError{"InvalidArgument", "parameter fileType is out of range"};
+    if (kind < 0 || kind > 2) throw ApiError{"InvalidArgument", "参数fileType超出范围"};
     listing.kind = static_cast<Kind>(kind);
     listing.mediaType = static_cast<int>(call.number("mediaType", 0));
     listing.orderBy = call.param("orderBy").value_or("");
     if (!listing.orderBy.empty() && listing.orderBy != "filename" && listing.orderBy != "filesize" &&
         listing.orderBy != "lastOpTime")
-        throw ApiError{"InvalidArgument", "parameter orderBy names no known order"};
+        throw ApiError{"InvalidArgument", "参数orderBy不是已知的排序方式"};
     listing.descending = call.flag("descending");
     listing.pageSize = call.number("pageSize", 0);
     listing.pageNum = std::max<std::int64_t>(1, call.number("pageNum", 1));
@@ -185,7 +185,7 @@ std::vector<Id> idList(const std::string& text, const char* name) {
         Id id = 0;
         const auto [last, ec] = std::from_chars(text.data() + start, text.data() + end, id);
         if (ec != std::errc() || last != text.data() + end)
-            throw ApiError{"InvalidArgument", std::string("parameter ") + name + " is not a list of ids"};
+            throw ApiError{"InvalidArgument", std::string("参数") + name + "不是编号列表"};
         ids.push_back(id);
         start = end + 1;
     }
@@ -194,7 +194,7 @@ std::vector<Id> idList(const std::string& text, const char* name) {
 
 std::vector<Id> readIdList(const Call& call, const char* name) {
     std::vector<Id> ids = idList(call.required(name), name);
-    if (ids.empty()) throw ApiError{"InvalidArgument", std::string("parameter ") + name + " is empty"};
+    if (ids.empty()) throw ApiError{"InvalidArgument", std::string("参数") + name + "为空"};
     return ids;
 }
 

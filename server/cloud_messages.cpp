@@ -22,7 +22,7 @@ std::vector<std::int64_t> messageIds(const std::string& text) {
         const std::size_t end = std::min(text.find(',', start), text.size());
         std::int64_t id = 0;
         const auto [last, ec] = std::from_chars(text.data() + start, text.data() + end, id);
-        if (ec != std::errc() || last != text.data() + end) throw ApiError{"InvalidArgument", "messageId is not a list of ids"};
+        if (ec != std::errc() || last != text.data() + end) throw ApiError{"InvalidArgument", "消息编号不合法"};
         ids.push_back(id);
         start = end + 1;
     }
@@ -83,7 +83,7 @@ std::string messageArrive(Store& store, Call& call) {
 
 std::string updateMessageInfo(Store& store, Call& call) {
     const std::int64_t source = call.number("source", 0);
-    if (call.number("opType", 0) != kMarkAllChecked) throw ApiError{"InvalidArgument", "unknown opType"};
+    if (call.number("opType", 0) != kMarkAllChecked) throw ApiError{"InvalidArgument", "参数opType不合法"};
     store.prepare("UPDATE cv_messages SET read_status = ?4, read_time = ?3 "
                   "WHERE user_id = ?1 AND (?2 = 0 OR source = ?2) AND read_status != ?4")
         .bind(call.session.userId, source, wireDate(call.now), kRead)

@@ -19,7 +19,7 @@ constexpr std::array<const char*, 4> kMicroblogs = {"163", "QQ", "SINA", "SOHU"}
 std::string microblogCode(const Call& call) {
     std::string code = call.required("microblogCode");
     if (std::ranges::find(kMicroblogs, code) == kMicroblogs.end())
-        throw ApiError{"InvalidArgument", "unknown microblog"};
+        throw ApiError{"InvalidArgument", "不支持该微博"};
     return code;
 }
 
@@ -32,7 +32,7 @@ std::vector<std::string> bindings(Store& store, Id user) {
 }
 
 void requireBinding(Store& store, Id user) {
-    if (bindings(store, user).empty()) throw ApiError{"NoMicroblogBind", "no microblog is bound"};
+    if (bindings(store, user).empty()) throw ApiError{"NoMicroblogBind", "尚未绑定微博"};
 }
 
 std::atomic<bool>& refuseNextBind() {
@@ -69,7 +69,7 @@ std::string shareFileMsg(CloudService& service, Call& call) {
 std::string oauthRedirect(Store& store, Call& call) {
     const std::string key = call.request.get_param_value("sessionKey");
     const auto session = key.empty() ? std::nullopt : store.session(key);
-    if (!session || session->expires < call.now) throw ApiError{"InvalidSession", "the session is unknown", 401};
+    if (!session || session->expires < call.now) throw ApiError{"InvalidSession", "会话不存在", 401};
     const bool refused = refuseNextBind().exchange(false);
     if (!refused)
         store.prepare("INSERT INTO cv_microblog_binds (user_id, code, account, created) VALUES (?1, 'SINA', 'sina-user', ?2) "
@@ -85,16 +85,16 @@ std::string oauthRedirect(Store& store, Call& call) {
 std::string shareFile(CloudService& service, Call& call) {
     requireBinding(service.store(), call.session.userId);
     service.reachable(call, call.requiredNumber("fileId"));
-    if (call.required("shareFileMsg").empty()) throw ApiError{"InvalidArgument", "parameter shareFileMsg is empty"};
+    if (call.required("shareFileMsg").empty()) throw ApiError{"InvalidArgument", "分享内容为空"};
     return {};
 }
 
 std::string xauthBind(Store& store, Call& call) {
-    if (!call.request.ssl) throw ApiError{"PermissionDenied", "passwords are accepted over https only", 403};
+    if (!call.request.ssl) throw ApiError{"PermissionDenied", "密码只能通过https提交", 403};
     const std::string code = microblogCode(call);
     const std::string user = call.required("microblogUsername");
     if (user.empty() || call.required("microblogPassword").empty())
-        throw ApiError{"MicroblogAuthFailed", "the microblog account name or password is wrong"};
+        throw ApiError{"MicroblogAuthFailed", "微博帐号或密码错误"};
     store.prepare("INSERT INTO cv_microblog_binds (user_id, code, account, created) VALUES (?1, ?2, ?3, ?4) "
                   "ON CONFLICT(user_id, code) DO UPDATE SET account = ?3")
         .bind(call.session.userId, code, user, call.now)
@@ -106,7 +106,7 @@ std::string unbind(Store& store, Call& call) {
     const std::string code = microblogCode(call);
     auto removed = store.prepare("DELETE FROM cv_microblog_binds WHERE user_id = ?1 AND code = ?2 RETURNING code");
     removed.bind(call.session.userId, code);
-    if (!removed.step()) throw ApiError{"NoMicroblogBind", "this microblog is not bound"};
+    if (!removed.step()) throw ApiError{"NoMicroblogBind", "尚未绑定该微博"};
     while (removed.step()) {
     }
     return {};

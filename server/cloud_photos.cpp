@@ -99,7 +99,7 @@ Range readRange(const Call& call) {
         const std::string text = call.param(name).value_or("");
         if (text.empty()) continue;
         const auto parsed = parseLocal(text);
-        if (!parsed) throw ApiError{"InvalidArgument", std::string("parameter ") + name + " is not a date"};
+        if (!parsed) throw ApiError{"InvalidArgument", std::string("参数") + name + "不是日期"};
         if (name == std::string_view("beginDate"))
             range.from = parsed->first;
         else
@@ -132,7 +132,7 @@ std::int64_t periodOf(std::int64_t seconds, Period period) {
 
 Period readPeriod(const Call& call) {
     const std::int64_t type = call.requiredNumber("timeType");
-    if (type < 1 || type > 3) throw ApiError{"InvalidArgument", "parameter timeType names no period"};
+    if (type < 1 || type > 3) throw ApiError{"InvalidArgument", "参数timeType不是已知的时间段"};
     return static_cast<Period>(type);
 }
 
@@ -141,7 +141,7 @@ enum class Timed { withShootTime = 0, withoutShootTime = 1 };
 
 Timed readTimelineType(const Call& call) {
     const std::int64_t type = call.number("phType", 0);
-    if (type != 0 && type != 1) throw ApiError{"InvalidArgument", "parameter phType names no kind of photo"};
+    if (type != 0 && type != 1) throw ApiError{"InvalidArgument", "参数phType不是已知的照片类型"};
     return static_cast<Timed>(type);
 }
 
@@ -228,7 +228,7 @@ public:
     std::string setAlbumCover(Call& call) {
         const Album album = this->album(call, "albumId");
         const Id photo = call.requiredNumber("phFileId");
-        if (!isMember(album.id, photo)) throw ApiError{"FileNotFound", "the photo is not in the album"};
+        if (!isMember(album.id, photo)) throw ApiError{"FileNotFound", "照片不在该相册中"};
         store_.prepare("UPDATE photo_albums SET cover_file_id = ? WHERE id = ?").bind(photo, album.id).step();
         return "";
     }
@@ -380,7 +380,7 @@ public:
         const std::vector<Id> ids = readIdList(call, "phFileIdList");
         const auto time = parseLocal(call.required("shootTime"));
         if (!time || time->second != 1)
-            throw ApiError{"InvalidArgument", "parameter shootTime is not a date and time"};
+            throw ApiError{"InvalidArgument", "参数shootTime不是日期时间"};
         const Photos all = photos(user);
         for (const Id id : ids) {
             all.require(id);
@@ -427,7 +427,7 @@ private:
         // Refused with "FileNotFound" unless the id is one of the photos.
         void require(Id id) const {
             if (std::none_of(entries.begin(), entries.end(), [id](const Entry& e) { return e.id == id; }))
-                throw ApiError{"FileNotFound", "no such photo"};
+                throw ApiError{"FileNotFound", "照片不存在"};
         }
     };
 
@@ -458,12 +458,12 @@ private:
         auto query = store_.prepare(
             "SELECT id, name, memo, cover_file_id, created FROM photo_albums WHERE id = ? AND user_id = ?");
         query.bind(call.requiredNumber(parameter), call.session.userId);
-        if (!query.step()) throw ApiError{"FileNotFound", "no such album"};
+        if (!query.step()) throw ApiError{"FileNotFound", "相册不存在"};
         return readAlbum(query);
     }
 
     static std::string albumName(const std::string& name) {
-        if (name.empty()) throw ApiError{"InvalidArgument", "an album needs a name"};
+        if (name.empty()) throw ApiError{"InvalidArgument", "相册名称不能为空"};
         checkNameText(name);
         return name;
     }
@@ -471,7 +471,7 @@ private:
     void refuseTakenName(Id user, const std::string& name, Id except) const {
         auto query = store_.prepare("SELECT 1 FROM photo_albums WHERE user_id = ? AND name = ? AND id != ?");
         query.bind(user, name, except);
-        if (query.step()) throw ApiError{"PhotoUserAlbumExist", "an album of that name exists"};
+        if (query.step()) throw ApiError{"PhotoUserAlbumExist", "已有同名相册"};
     }
 
     // The album's photos that still exist, in the timeline's order.
@@ -500,7 +500,7 @@ private:
     }
 
     void removeMember(Id album, Id photo) {
-        if (!isMember(album, photo)) throw ApiError{"FileNotFound", "the photo is not in the album"};
+        if (!isMember(album, photo)) throw ApiError{"FileNotFound", "照片不在该相册中"};
         store_.prepare("DELETE FROM photo_album_files WHERE album_id = ? AND file_id = ?").bind(album, photo).step();
         store_.prepare("UPDATE photo_albums SET cover_file_id = 0 WHERE id = ? AND cover_file_id = ?")
             .bind(album, photo)

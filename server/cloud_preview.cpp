@@ -16,7 +16,7 @@ std::string fileAddress(const Call& call, const char* kind, Id id) {
 
 Entry reachableFile(CloudService& service, const Call& call) {
     Entry entry = service.reachable(call, call.requiredNumber("fileId"));
-    if (entry.isFolder()) throw ApiError{"InvalidArgument", "a folder has no preview or play address"};
+    if (entry.isFolder()) throw ApiError{"InvalidArgument", "文件夹不能预览或播放"};
     return entry;
 }
 
@@ -45,7 +45,7 @@ std::vector<Route> previewRoutes(CloudService& service) {
          [&service](Call& call) {
              const Entry file = reachableFile(service, call);
              if (call.number("definiton", 0) < 0 || call.number("procotolType", 0) < 0)
-                 throw ApiError{"InvalidArgument", "the definition and protocol are positive numbers"};
+                 throw ApiError{"InvalidArgument", "清晰度和协议须为正数"};
              const std::string url = playAddress(service, call, file, call.number("definiton", 0));
              return XmlWriter()
                  .open("playUrlResult")

@@ -17,9 +17,9 @@ bool privateSpaceOpen(const Call& call) { return call.session.safeAccessUntil > 
 Entry recycledEntry(CloudService& service, const Call& call, Id id, bool folder) {
     const auto item = service.store().recycledItem(call.session.userId, id);
     if (!item || item->entry.isFolder() != folder)
-        throw ApiError{"FileNotFound", "no such file or folder in the recycle bin"};
+        throw ApiError{"FileNotFound", "回收站中没有该文件或文件夹"};
     if (item->inPrivateSpace && !privateSpaceOpen(call))
-        throw ApiError{"SafeAccessLoginTimeout", "the private space is locked"};
+        throw ApiError{"SafeAccessLoginTimeout", "私密空间已锁定"};
     return item->entry;
 }
 
@@ -47,7 +47,7 @@ std::string restore(CloudService& service, Call& call, const char* idKey, bool f
     else if (service.store().entry(user, entry.parentId))
         parent = expect(service.reachable(call, entry.parentId), true).id;
     if (service.store().child(user, parent, entry.name))
-        throw ApiError{"FileAlreadyExists", "the name is taken in that folder"};
+        throw ApiError{"FileAlreadyExists", "该文件夹中已有同名文件"};
     service.store().restore(user, entry.id, parent, call.now);
     endSharesInPrivateSpace(service.store(), user, entry.id);
     XmlWriter xml;

@@ -129,7 +129,7 @@ std::string sign(Store& store, Call& call) {
 
 std::string taskId(const Call& call) {
     std::string id = call.required("taskId");
-    if (id.empty()) throw ApiError{"InvalidArgument", "parameter taskId is empty"};
+    if (id.empty()) throw ApiError{"InvalidArgument", "参数taskId为空"};
     return id;
 }
 
@@ -194,10 +194,10 @@ std::string doTask(Store& store, Call& call) {
 
 // The token must be the operator access token issued to the session's own user.
 std::string userCoin(CloudService& service, Call& call) {
-    if (!call.request.ssl) throw ApiError{"PermissionDenied", "the access token is accepted over https only", 403};
+    if (!call.request.ssl) throw ApiError{"PermissionDenied", "访问令牌只能通过https提交", 403};
     const auto owner = service.store().accessTokenUser(call.required("eAccessToken"));
     if (!owner || *owner != call.session.userId)
-        throw ApiError{"UserInvalidOpenToken", "the access token is not the user's"};
+        throw ApiError{"UserInvalidOpenToken", "访问令牌不属于该用户"};
     const auto fixed = rewardControl(service.store(), "balance");
     const std::int64_t balance = fixed ? std::stoll(*fixed) : coins(service.store(), call.session.userId);
     return XmlWriter().open("userCoinResult").number("coin", balance).finish();
@@ -205,7 +205,7 @@ std::string userCoin(CloudService& service, Call& call) {
 
 std::string feedback(Store& store, Call& call) {
     const std::string text = call.required("feedback");
-    if (text.empty()) throw ApiError{"InvalidArgument", "parameter feedback is empty"};
+    if (text.empty()) throw ApiError{"InvalidArgument", "反馈内容不能为空"};
     store.prepare("INSERT INTO cv_feedback (user_id, name, mobile, email, qq, feedback, created) "
                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
         .bind(call.session.userId, call.param("name").value_or(""), call.param("mobile").value_or(""),
@@ -216,12 +216,12 @@ std::string feedback(Store& store, Call& call) {
 
 std::string bindQRCode(Store& store, Call& call) {
     const std::string code = call.required("qrCode");
-    if (code.empty()) throw ApiError{"QRCodeNotFound", "parameter qrCode is empty"};
+    if (code.empty()) throw ApiError{"QRCodeNotFound", "二维码内容为空"};
     auto row = store.prepare("SELECT user_id FROM cv_qr_bindings WHERE qr_code = ?1");
     row.bind(code);
     if (row.step()) {
         if (row.integer(0) != call.session.userId)
-            throw ApiError{"PermissionDenied", "the code is bound to another user"};
+            throw ApiError{"PermissionDenied", "该码已被其他用户使用"};
         return {};
     }
     store.prepare("INSERT INTO cv_qr_bindings (qr_code, user_id, created) VALUES (?1, ?2, ?3)")

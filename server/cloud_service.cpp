@@ -2,6 +2,7 @@
 #include "server/cloud_groups.h"
 
 #include "server/crypto.h"
+#include "server/limits_table.h"
 #include "platform/crypto/crypto.h"
 #include "server/listener.h"
 #include "server/transfer_data.h"
@@ -37,12 +38,16 @@ constexpr std::int64_t kNewSubscriberCapacity = 10LL << 30;
 constexpr std::int64_t kNewSubscriberMaxFilesize = 4LL << 30;
 
 constexpr const char* kXmlType = "text/xml;charset=UTF-8";
+constexpr const char* kNotAMobileNumber = "手机号码格式不正确，请输入11位手机号码";
+// A signed request's "Date" may differ from the service's clock by this many seconds at most, so
+// that a captured request cannot be sent again later.
+constexpr std::int64_t kDateWindow = 900;
 
 // The refusal of a body longer than its operation takes, naming the limit.
 ApiError tooLarge(std::size_t limit) {
     const std::string size = limit % (1024 * 1024) == 0 ? std::to_string(limit / (1024 * 1024)) + " MB"
-                                                         : std::to_string(limit) + " bytes";
-    return ApiError{"InvalidArgument", "the request body is too large: this operation takes at most " + size, 413};
+                                                         : std::to_string(limit) + "字节";
+    return ApiError{"InvalidArgument", "请求内容过大：此操作最多接受" + size, 413};
 }
 
 // The bytes a streamed body is taken in and a file answer is read in.
@@ -237,8 +242,9 @@ std::string httpDate(std::time_t time) {
     return text;
 }
 
-// An HTTP date in any of its three forms (RFC 9110), read in the C locale: a real day and time.
-bool isHttpDate(const std::string& text) {
+// An HTTP date in any of its three forms (RFC 9110), read in the C locale: a real day and time;
+// none for any other text.
+std::optional<std::time_t> httpDateTime(const std::string& text) {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
     for (const char* format : {"%a, %d %b %Y %H:%M:%S GMT", "%A, %d-%b-%y %H:%M:%S GMT", "%a %b %e %H:%M:%S %Y"}) {
         std::tm tm{};
@@ -246,9 +252,9 @@ bool isHttpDate(const std::string& text) {
         if (!end || *end != '\0') continue;
         std::tm check = tm;
         const std::time_t time = timegm(&check);
-        if (time != -1 && check.tm_mday == tm.tm_mday && check.tm_mon == tm.tm_mon) return true;
+        if (time != -1 && check.tm_mday == tm.tm_mday && check.tm_mon == tm.tm_mon) return time;
     }
-    return false;
+    return std::nullopt;
 }
 
 // The code points of well-formed UTF-8 (no stray continuation bytes, overlong forms, surrogates or
@@ -280,7 +286,7 @@ std::int64_t parseNumber(const char* name, std::string_view text) {
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size())
-        throw ApiError{"InvalidArgument", std::string("parameter ") + name + " is not a number"};
+        throw ApiError{"InvalidArgument", std::string("参数") + name + "不是数字"};
     return value;
 }
 
@@ -294,7 +300,7 @@ std::optional<std::string> Call::param(const char* name) const {
 
 std::string Call::required(const char* name) const {
     auto value = param(name);
-    if (!value) throw ApiError{"InvalidArgument", std::string("missing parameter ") + name};
+    if (!value) throw ApiError{"InvalidArgument", std::string("缺少参数") + name};
     return std::move(*value);
 }
 
@@ -418,7 +424,7 @@ bool CloudService::screenBody(const httplib::Request& request, httplib::Response
     const auto [end, ec] = std::from_chars(length.data(), length.data() + length.size(), size);
     if (refusal) {
     } else if (chunked || ec != std::errc() || end != length.data() + length.size()) {
-        refusal = ApiError{"InvalidArgument", "a request body needs its length", 411};
+        refusal = ApiError{"InvalidArgument", "请求缺少内容长度", 411};
     } else if (size > maxBody) {
         refusal = tooLarge(maxBody);
     }
@@ -487,7 +493,7 @@ void CloudService::handleLargeForm(const httplib::Request& request, httplib::Res
         response.status = 429;
         response.set_header("Connection", "close");
         response.set_header("Retry-After", "10");
-        response.set_content(errorAnswer("TooManyRequests", "too many large requests at once: try again when one has ended"),
+        response.set_content(errorAnswer("TooManyRequests", "同时上传的请求过多，请稍后再试"),
                              kXmlType);
         Listener::closeAfterAnswer();
         return;
@@ -551,9 +557,9 @@ void CloudService::handleLargeForm(const httplib::Request& request, httplib::Res
         record(withBody);
         const ApiError refusal = over     ? tooLarge(marker.empty() || taken > route.largeFormBody ? route.largeFormBody
                                                                                                      : kMaxFormBody)
-                                 : failed ? ApiError{"InternalError", "the request body cannot be stored", 500}
-                                 : slow   ? ApiError{"InvalidArgument", "the request body came too slowly", 408}
-                                          : ApiError{"InvalidArgument", "the request body ended before its length", 400};
+                                 : failed ? ApiError{"InternalError", "无法保存请求内容", 500}
+                                 : slow   ? ApiError{"InvalidArgument", "请求内容传输过慢", 408}
+                                          : ApiError{"InvalidArgument", "请求内容不完整", 400};
         response.status = refusal.status;
         response.set_header("Connection", "close");
         response.set_content(errorAnswer(refusal.code, refusal.message), kXmlType);
@@ -574,7 +580,7 @@ void CloudService::handle(const httplib::Request& request, httplib::Response& re
         Call call{request, std::time(nullptr), {}, {}};
         call.streamed = streamed;
         if (route.access == Access::signIn) {
-            if (!request.ssl) throw ApiError{"PermissionDenied", "sign-in is accepted over https only", 403};
+            if (!request.ssl) throw ApiError{"PermissionDenied", "只能通过https登录", 403};
         } else if (route.access != Access::open) {
             authenticate(call, route.access == Access::session ? request.path : std::string());
         }
@@ -590,8 +596,9 @@ void CloudService::handle(const httplib::Request& request, httplib::Response& re
         response.status = 500;
         answer = errorAnswer("InternalError", error.what());
     }
-    if (limitsChanged_) keepLimits(std::time(nullptr));
+    keepLimits(std::time(nullptr));
     lock.unlock();
+    if (limits_) limits_->flush();
     if (fileAnswer) {
         auto source = std::make_shared<FileAnswerSource>(std::move(*fileAnswer));
         response.set_chunked_content_provider(
@@ -624,21 +631,24 @@ Session signedSession(const Store& store, const httplib::Request& request, const
     const std::string key = request.get_header_value("sessionKey");
     const auto session = key.empty() ? std::nullopt : store.session(key);
     if (!session || session->expires <= now)
-        throw ApiError{"InvalidSessionKey", "the session key is unknown or has expired"};
+        throw ApiError{"InvalidSessionKey", "登录已失效，请重新登录"};
     const std::string date = request.get_header_value("Date");
-    if (!isHttpDate(date)) throw ApiError{"InvalidSignature", "the request has no readable Date header"};
+    const auto sent = httpDateTime(date);
+    if (!sent) throw ApiError{"InvalidSignature", "请求缺少可读的Date时间"};
+    if (*sent < now - kDateWindow || *sent > now + kDateWindow)
+        throw ApiError{"InvalidSignature", "请求时间与服务器时间相差超过15分钟，请校准手机时间后重试"};
     const std::string signed_ =
         "SessionKey=" + key + "&Operate=" + request.method + "&RequestURI=" + signedPath + "&Date=" + date;
     if (!crypto::sameText(request.get_header_value("Signature"), crypto::hmacSha1Hex(session->secret, signed_)))
-        throw ApiError{"InvalidSignature", "the request signature does not match"};
+        throw ApiError{"InvalidSignature", "请求签名错误"};
     return *session;
 }
 
 void checkNameText(std::string_view name) {
     bool unfit = false;
     if (!eachCodePoint(name, [&unfit](char32_t point) { unfit = unfit || unfitInName(point); }) || unfit)
-        throw ApiError{"InvalidArgument", "the name is not UTF-8 or holds a control character or noncharacter"};
-    if (name == "." || name == "..") throw ApiError{"InvalidArgument", "the name \".\" or \"..\" is reserved"};
+        throw ApiError{"InvalidArgument", "名称含有不能使用的字符"};
+    if (name == "." || name == "..") throw ApiError{"InvalidArgument", "名称不能为“.”或“..”"};
 }
 
 void CloudService::authenticate(Call& call, const std::string& signedPath) {
@@ -660,7 +670,7 @@ SessionGrant CloudService::startSession(Id user, std::int64_t now) {
 
 User CloudService::currentUser(const Call& call) const {
     auto user = store_.user(call.session.userId);
-    if (!user) throw ApiError{"InvalidSessionKey", "the session's user no longer exists"};
+    if (!user) throw ApiError{"InvalidSessionKey", "用户已不存在"};
     return std::move(*user);
 }
 
@@ -681,70 +691,72 @@ std::int64_t CloudService::waitBeforeTry(const std::string& key, std::int64_t li
     if (it == wrongTries_.end()) return 0;
     if (it->second.since <= now - window) {
         wrongTries_.erase(it);
+        if (limits_) limits_->erase("try", key);
         return 0;
     }
     return it->second.count >= limit ? std::max<std::int64_t>(1, it->second.since + window - now) : 0;
 }
 
+std::int64_t CloudService::wrongTryCount(const std::string& key, std::int64_t window, std::int64_t now) const {
+    const auto it = wrongTries_.find(key);
+    return it == wrongTries_.end() || it->second.since <= now - window ? 0 : it->second.count;
+}
+
 void CloudService::countWrongTry(const std::string& key, std::int64_t window, std::int64_t now) {
-    limitsChanged_ = true;
     WrongTries& tries = wrongTries_[key];
     if (tries.count == 0 || tries.since <= now - window) tries = {0, now};
     ++tries.count;
+    if (limits_) limits_->put({"try", key, tries.count, tries.since});
 }
 
-void CloudService::forgetTries(const std::string& key) { limitsChanged_ = limitsChanged_ || wrongTries_.erase(key) > 0; }
+void CloudService::forgetTries(const std::string& key) {
+    if (wrongTries_.erase(key) > 0 && limits_) limits_->erase("try", key);
+}
 
 namespace {
 
 constexpr std::int64_t kLongestTryWindow = 3600;   // no limit counts wrong tries over a longer window
 
-void createLimitTable(Store& store) {
-    store.execute("CREATE TABLE IF NOT EXISTS cv_limits (kind TEXT NOT NULL, key TEXT NOT NULL, a INTEGER NOT NULL,"
-                  " b INTEGER NOT NULL DEFAULT 0, c INTEGER NOT NULL DEFAULT 0, d INTEGER NOT NULL DEFAULT 0)");
-}
-
 }  // namespace
 
 void CloudService::keepLimits(std::int64_t now) {
-    limitsChanged_ = false;
+    const auto changes = passwordTries_.limits().takeChanges();
+    if (limits_) limits_->keep("password", changes);
+    // What left its window goes once a minute.
+    if (now - lastPruned_ < 60) return;
+    lastPruned_ = now;
     for (auto it = codeRequests_.begin(); it != codeRequests_.end();) {
         std::erase_if(it->second, [now](std::int64_t t) { return t <= now - kCodeRequestWindow; });
         it = it->second.empty() ? codeRequests_.erase(it) : std::next(it);
     }
     std::erase_if(wrongTries_, [now](const auto& item) { return item.second.since <= now - kLongestTryWindow; });
-    try {
-        store_.transaction([&] {
-            createLimitTable(store_);
-            store_.execute("DELETE FROM cv_limits");
-            for (const auto& [key, times] : codeRequests_)
-                for (const std::int64_t at : times)
-                    store_.prepare("INSERT INTO cv_limits (kind, key, a) VALUES ('code', ?, ?)").bind(key, at).step();
-            for (const auto& [key, tries] : wrongTries_)
-                store_.prepare("INSERT INTO cv_limits (kind, key, a, b) VALUES ('try', ?, ?, ?)")
-                    .bind(key, tries.count, tries.since)
-                    .step();
-            for (const auto& [key, tries] : passwordTries_.limits().counted())
-                store_.prepare("INSERT INTO cv_limits (kind, key, a, b, c, d) VALUES ('password', ?, ?, ?, ?, ?)")
-                    .bind(key, tries.count, tries.last, tries.until, tries.forgetAfter)
-                    .step();
-        });
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "cloud service: the limits cannot be kept: %s\n", error.what());
+    if (limits_) {
+        limits_->eraseUpTo("code", 'a', now - kCodeRequestWindow);
+        limits_->eraseUpTo("try", 'b', now - kLongestTryWindow);
     }
 }
 
-void CloudService::loadLimits() {
-    std::lock_guard lock(mutex_);
-    createLimitTable(store_);
-    for (auto row = store_.prepare("SELECT kind, key, a, b, c, d FROM cv_limits"); row.step();) {
-        const std::string kind = row.text(0), key = row.text(1);
-        if (kind == "code") codeRequests_[key].push_back(row.integer(2));
-        else if (kind == "try") wrongTries_[key] = {row.integer(2), row.integer(3)};
-        else if (kind == "password")
-            passwordTries_.limits().restore(key, {row.integer(2), row.integer(3), row.integer(4), row.integer(5)});
+void CloudService::loadLimits(const std::filesystem::path& dataDir) {
+    std::vector<LimitsTable::Row> rows;
+    try {
+        auto table = std::make_unique<LimitsTable>(dataDir / "cloud.db", "cv_limits");
+        rows = table->rows();
+        limits_ = std::move(table);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "cloud service: the limits kept cannot be read, they start empty: %s\n", error.what());
     }
-    for (auto& [key, times] : codeRequests_) std::sort(times.begin(), times.end());
+    {
+        std::lock_guard lock(mutex_);
+        const std::int64_t now = std::time(nullptr);
+        for (const LimitsTable::Row& row : rows) {
+            if (row.kind == "code") codeRequests_[row.key].push_back(std::min(row.a, now));
+            else if (row.kind == "try") wrongTries_[row.key] = {row.a, std::min(row.b, now)};
+            else if (row.kind == "password") passwordTries_.limits().restore(row.key, {row.a, row.b, row.c, row.d}, now);
+        }
+        for (auto& [key, times] : codeRequests_) std::sort(times.begin(), times.end());
+        keepLimits(now);
+    }
+    if (limits_) limits_->flush();
 }
 
 std::string normalisedMobile(std::string_view text) {
@@ -766,10 +778,20 @@ std::string normalisedMobile(std::string_view text) {
             while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) ++i;
         }
     }
-    // The country code, as "+86", "0086" or "86" before eleven digits.
-    for (const std::string_view prefix : {"+86", "0086", "86"})
-        if (digits.starts_with(prefix) && digits.size() == prefix.size() + 11) return digits.substr(prefix.size());
-    return digits;
+    // The country code ("+86", "0086", or "86" before more than eleven digits), then the trunk
+    // prefix ("0" or "00"), and what is left is a mobile number: "1" and ten more digits.
+    std::string_view number = digits;
+    if (number.starts_with('+')) {
+        if (!number.starts_with("+86")) return {};
+        number.remove_prefix(3);
+    } else if (number.starts_with("0086")) {
+        number.remove_prefix(4);
+    } else if (number.starts_with("86") && number.size() > 11) {
+        number.remove_prefix(2);
+    }
+    for (int zeros = 0; zeros < 2 && number.starts_with('0'); ++zeros) number.remove_prefix(1);
+    if (number.size() != 11 || number.front() != '1' || number.find('+') != std::string_view::npos) return {};
+    return std::string(number);
 }
 
 void CloudService::issueCode(Id user, Purpose purpose, const std::string& mobile, std::int64_t now) {
@@ -785,8 +807,11 @@ void CloudService::issueCode(Id user, Purpose purpose, const std::string& mobile
         throw ApiError{"TooManyRequests", "获取验证码过于频繁，请" + std::to_string(minutes) + "分钟后再试"};
     }
     byUser.push_back(now);
-    if (!own) byOthers.push_back(now);
-    limitsChanged_ = true;
+    if (limits_) limits_->add({"code", "user " + std::to_string(user), now});
+    if (!own) {
+        byOthers.push_back(now);
+        if (limits_) limits_->add({"code", "others to " + mobile, now});
+    }
     // Binding codes have 6 digits; the private space's and the unbinding's 4.
     const std::string code = crypto::randomDigits(purpose == Purpose::verifyMobile ? 6 : 4);
     codes_[{user, purpose}] = PendingCode{code, mobile, now + kCodeLifetime};
@@ -806,9 +831,9 @@ CloudService::CodeCheck CloudService::checkCode(Id user, Purpose purpose, const 
 }
 
 void CloudService::refuseCode(CodeCheck check) {
-    if (check == CodeCheck::expired) throw ApiError{"InvalidVerifyCode", "the code has expired"};
+    if (check == CodeCheck::expired) throw ApiError{"InvalidVerifyCode", "验证码已失效，请重新获取"};
     if (check == CodeCheck::spent) throw ApiError{"InvalidVerifyCode", "验证码错误次数过多，已失效，请重新获取验证码"};
-    if (check == CodeCheck::wrong) throw ApiError{"VerificationCodeError", "the code is wrong"};
+    if (check == CodeCheck::wrong) throw ApiError{"VerificationCodeError", "验证码错误，请重新输入"};
 }
 
 // Sign-in and session.
@@ -823,10 +848,9 @@ std::string CloudService::userLogin(Call& call) {
     if (const std::int64_t wait = passwordTries_.wait(account, address, call.now); wait > 0)
         throw ApiError{"TooManyRequests", PasswordTries::waitText(wait)};
     const bool right = user && store_.passwordMatches(user->id, password);
-    passwordTries_.count(account, address, right, call.now);
-    limitsChanged_ = true;
-    if (!user) throw ApiError{"NoSuchUser", "no user has this login name"};
-    if (!right) throw ApiError{"InvalidPassword", "the password is wrong"};
+    passwordTries_.count(account, address, right, user.has_value(), call.now);
+    if (!user) throw ApiError{"NoSuchUser", "用户不存在"};
+    if (!right) throw ApiError{"InvalidPassword", "密码错误"};
     const std::string accessToken = crypto::randomHex(32);
     store_.addAccessToken(accessToken, user->id);
     return sessionAnswer(*user, call.now, accessToken);
@@ -835,7 +859,7 @@ std::string CloudService::userLogin(Call& call) {
 std::string CloudService::loginByOpenVeltoAccessToken(Call& call) {
     const auto userId = store_.accessTokenUser(call.required("accessToken"));
     const auto user = userId ? store_.user(*userId) : std::nullopt;
-    if (!user) throw ApiError{"UserInvalidOpenToken", "the access token is not valid"};
+    if (!user) throw ApiError{"UserInvalidOpenToken", "访问令牌无效"};
     return sessionAnswer(*user, call.now, {});
 }
 
@@ -864,7 +888,7 @@ std::string CloudService::userLogout(Call& call) {
 
 std::string CloudService::getSafeAccessKey(Call& call) {
     const User user = currentUser(call);
-    if (user.profile.safeMobile.empty()) throw ApiError{"PermissionDenied", "no security mobile number is bound"};
+    if (user.profile.safeMobile.empty()) throw ApiError{"PermissionDenied", "尚未绑定安全手机"};
     issueCode(user.id, Purpose::safeAccess, normalisedMobile(user.profile.safeMobile), call.now);
     return {};
 }
@@ -879,7 +903,7 @@ std::string CloudService::safeAccessKeyLogin(Call& call) {
 
 std::string CloudService::getCancelBindCode(Call& call) {
     const User user = currentUser(call);
-    if (user.profile.safeMobile.empty()) throw ApiError{"PermissionDenied", "no security mobile number is bound"};
+    if (user.profile.safeMobile.empty()) throw ApiError{"PermissionDenied", "尚未绑定安全手机"};
     issueCode(user.id, Purpose::cancelBind, normalisedMobile(user.profile.safeMobile), call.now);
     return {};
 }
@@ -894,8 +918,10 @@ std::string CloudService::cancelSafeMobile(Call& call) {
 }
 
 std::string CloudService::userVerifyApply(Call& call) {
-    const std::string mobile = normalisedMobile(call.required("mobile"));
-    if (mobile.empty()) throw ApiError{"InvalidArgument", "parameter mobile is empty"};
+    const std::string written = call.required("mobile");
+    if (written.empty()) throw ApiError{"InvalidArgument", "手机号码为空"};
+    const std::string mobile = normalisedMobile(written);
+    if (mobile.empty()) throw ApiError{"InvalidArgument", kNotAMobileNumber};
     issueCode(call.session.userId, Purpose::verifyMobile, mobile, call.now);
     return {};
 }
@@ -955,7 +981,10 @@ std::string CloudService::updateUserInfoExt(Call& call) {
     for (const auto& [name, field] : kFields)
         if (auto value = call.param(name); value && !value->empty()) profile.*field = std::move(*value);
     auto mobile = call.param("safeMobile");
-    if (mobile) *mobile = normalisedMobile(*mobile);
+    if (mobile && !mobile->empty()) {
+        *mobile = normalisedMobile(*mobile);
+        if (mobile->empty()) throw ApiError{"InvalidArgument", kNotAMobileNumber};
+    }
     if (mobile && !mobile->empty() && *mobile != profile.safeMobile) {
         // A first binding is confirmed with a code texted to the new number; a change, with one
         // texted to the number bound so far (or, as the binding dialog does, to the new number).
@@ -963,10 +992,10 @@ std::string CloudService::updateUserInfoExt(Call& call) {
         CodeCheck check = checkCode(user.id, Purpose::verifyMobile, code, *mobile, call.now);
         if (check == CodeCheck::wrong && !profile.safeMobile.empty())
             check = checkCode(user.id, Purpose::verifyMobile, code, normalisedMobile(profile.safeMobile), call.now);
-        if (check == CodeCheck::expired) throw ApiError{"VerificationCodeInvalid", "the verification code has expired"};
+        if (check == CodeCheck::expired) throw ApiError{"VerificationCodeInvalid", "验证码已失效，请重新获取"};
         if (check == CodeCheck::spent)
             throw ApiError{"VerificationCodeInvalid", "验证码错误次数过多，已失效，请重新获取验证码"};
-        if (check == CodeCheck::wrong) throw ApiError{"VerificationCodeError", "the verification code is wrong"};
+        if (check == CodeCheck::wrong) throw ApiError{"VerificationCodeError", "验证码错误，请重新输入"};
         profile.safeMobile = std::move(*mobile);
     }
     store_.setProfile(user.id, profile);
@@ -1002,17 +1031,21 @@ std::optional<SessionGrant> CloudService::openSession(const std::string& loginNa
 
 WebSignInResult CloudService::openSessionWithPassword(const std::string& loginName, const std::string& password,
                                                      const std::string& clientAddress) {
-    std::lock_guard lock(mutex_);
-    const std::int64_t now = std::time(nullptr);
-    const auto user = store_.userByLogin(loginName);
-    const std::string account = user ? user->loginName : loginName;
-    if (const std::int64_t wait = passwordTries_.wait(account, clientAddress, now); wait > 0)
-        return {std::nullopt, PasswordTries::waitText(wait)};
-    const bool right = user && store_.passwordMatches(user->id, password);
-    passwordTries_.count(account, clientAddress, right, now);
-    keepLimits(now);
-    if (!right) return {};
-    return {startSession(user->id, now), {}};
+    WebSignInResult result;
+    {
+        std::lock_guard lock(mutex_);
+        const std::int64_t now = std::time(nullptr);
+        const auto user = store_.userByLogin(loginName);
+        const std::string account = user ? user->loginName : loginName;
+        if (const std::int64_t wait = passwordTries_.wait(account, clientAddress, now); wait > 0)
+            return {std::nullopt, PasswordTries::waitText(wait)};
+        const bool right = user && store_.passwordMatches(user->id, password);
+        passwordTries_.count(account, clientAddress, right, user.has_value(), now);
+        keepLimits(now);
+        if (right) result.grant = startSession(user->id, now);
+    }
+    if (limits_) limits_->flush();
+    return result;
 }
 
 bool CloudService::addAccessToken(const std::string& accessToken, const std::string& loginName) {
@@ -1055,11 +1088,15 @@ bool CloudService::expireSafeAccess(const std::string& sessionKey) {
 }
 
 void CloudService::forgetLimits() {
-    std::lock_guard lock(mutex_);
-    codeRequests_.clear();
-    wrongTries_.clear();
-    passwordTries_.clear();
-    keepLimits(std::time(nullptr));
+    {
+        std::lock_guard lock(mutex_);
+        codeRequests_.clear();
+        wrongTries_.clear();
+        passwordTries_.clear();
+        passwordTries_.limits().takeChanges();
+        if (limits_) limits_->clear();
+    }
+    if (limits_) limits_->flush();
 }
 
 void CloudService::expireTextMessages() {

@@ -3,6 +3,7 @@
 
 #include "server/emulator.h"
 #include "server/store.h"
+#include "server/limits_table.h"
 #include "server/try_limits.h"
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -82,8 +84,9 @@ class CloudService;
 Session signedSession(const Store& store, const httplib::Request& request, const std::string& signedPath,
                       std::int64_t now);
 
-// A mobile number as digits, whatever way it was written: without spaces, dashes and other marks,
-// full-width digits as ASCII, and without the country code "+86" ("0086", "86") before 11 digits.
+// A mobile number as its eleven digits, whatever way it was written: without spaces, dashes and
+// other marks, full-width digits as ASCII, without the country code ("+86", "0086", "86") and the
+// trunk prefix ("0", "00"). Empty when the text is not a mobile number of this country.
 std::string normalisedMobile(std::string_view text);
 
 // Refuses, as "InvalidArgument", the name of a file, folder, album or group space that is not UTF-8,
@@ -205,6 +208,8 @@ public:
     // ones fell within `window` seconds, else 0; called with the operations' lock held.
     std::int64_t waitBeforeTry(const std::string& key, std::int64_t limit, std::int64_t window, std::int64_t now);
     void countWrongTry(const std::string& key, std::int64_t window, std::int64_t now);
+    // The wrong tries counted for the key within the window.
+    std::int64_t wrongTryCount(const std::string& key, std::int64_t window, std::int64_t now) const;
     void forgetTries(const std::string& key);
 
     std::optional<SessionGrant> openSession(const std::string& loginName);
@@ -222,8 +227,9 @@ public:
     // Every code sent so far counts as expired from now on.
     void expireTextMessages();
     void forgetLimits();
-    // Reads the limits kept by an earlier run of the service from the store; once, at start.
-    void loadLimits();
+    // Reads the limits kept by an earlier run of the service from the data folder's store, where it
+    // keeps them from then on (on a connection of its own); once, at start.
+    void loadLimits(const std::filesystem::path& dataDir);
     int requestCount(const std::string& path) const;
     std::optional<RecordedRequest> lastRequest() const;
     std::optional<RecordedRequest> lastRequest(const std::string& path) const;
@@ -297,10 +303,12 @@ private:
     };
     std::map<std::string, WrongTries> wrongTries_;
     PasswordTries passwordTries_;
-    // The codes asked, the wrong tries and the wrong passwords are written to the store after each
-    // request that changed them (outside its transaction, which a refusal rolls back), so that a
-    // restart keeps them.
-    bool limitsChanged_ = false;
+    // The codes asked, the wrong tries and the wrong passwords are kept in the store's file, so that
+    // a restart keeps them: each change is queued with the operations' lock held (outside the store's
+    // transaction, which a refusal rolls back) and written, the changed rows only, after it.
+    std::unique_ptr<LimitsTable> limits_;
+    std::int64_t lastPruned_ = 0;
+    // Queues the wrong passwords that changed, and once a minute drops what left its window.
     void keepLimits(std::int64_t now);
     std::map<std::string, std::string> outbox_;  // mobile number -> last code sent
     // Times of the codes sent in the window: by asking account ("user <id>"), and by number when

@@ -100,18 +100,18 @@ Share visibleShare(const Store& store, Id shareId, Id user) {
     auto query = store.prepare("SELECT " SHARE_COLUMNS " FROM shares s WHERE s.id = ? AND (s.owner_id = ? OR "
                                "EXISTS(SELECT 1 FROM share_recipients r WHERE r.share_id = s.id AND r.user_id = ?))");
     query.bind(shareId, user, user);
-    if (!query.step()) throw ApiError{"ShareInfoNotFound", "no such share"};
+    if (!query.step()) throw ApiError{"ShareInfoNotFound", "分享不存在"};
     return shareOf(query);
 }
 
 // The owner's folder, refused unless it is the shared entry or lies below it, outside the private space.
 Entry sharedFolder(const Store& store, const Share& share, Id folderId) {
     const auto folder = store.entry(share.owner, folderId);
-    if (folder && store.inPrivateSpace(share.owner, folder->id)) throw ApiError{"FileNotFound", "no such folder in the share"};
+    if (folder && store.inPrivateSpace(share.owner, folder->id)) throw ApiError{"FileNotFound", "分享中没有该文件夹"};
     for (auto e = folder; e; e = e->parentId == 0 ? std::nullopt : store.entry(share.owner, e->parentId)) {
         if (e->id == share.entry) return expect(*folder, true);
     }
-    throw ApiError{"FileNotFound", "no such folder in the share"};
+    throw ApiError{"FileNotFound", "分享中没有该文件夹"};
 }
 
 std::string listShareFilesDir(CloudService& service, Call& call) {

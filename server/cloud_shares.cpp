@@ -41,7 +41,7 @@ Found ownShare(CloudService& service, const Call& call, Id shareId) {
     auto query = service.store().prepare("SELECT " SHARE_COLUMNS " FROM shares s WHERE s.id = ? AND s.owner_id = ?");
     query.bind(shareId, call.session.userId);
     auto shares = readShares(std::move(query));
-    if (shares.empty()) throw ApiError{"ShareInfoNotFound", "no such share"};
+    if (shares.empty()) throw ApiError{"ShareInfoNotFound", "分享不存在"};
     return shares.front();
 }
 
@@ -54,16 +54,16 @@ bool isRecipient(const Store& store, Id shareId, Id user) {
 // (moving it there ends its shares; this guards shares made before that rule).
 Entry sharedEntry(const Store& store, const Share& share) {
     const auto entry = store.entry(share.owner, share.entry);
-    if (!entry || store.inPrivateSpace(share.owner, entry->id)) throw ApiError{"ShareFileFindError", "the shared file is gone"};
+    if (!entry || store.inPrivateSpace(share.owner, entry->id)) throw ApiError{"ShareFileFindError", "分享的文件已不存在"};
     return *entry;
 }
 
 // An entry of the caller that may be shared: not the root or the private space, nothing inside it.
 Entry shareable(CloudService& service, const Call& call) {
     const Entry entry = service.reachable(call, call.requiredNumber("fileId"));
-    if (entry.parentId == 0) throw ApiError{"SpecialDirShareError", "this folder cannot be shared"};
+    if (entry.parentId == 0) throw ApiError{"SpecialDirShareError", "该文件夹不能分享"};
     if (service.store().inPrivateSpace(call.session.userId, entry.id))
-        throw ApiError{"ShareFileCreatePrivateError", "files of the private space cannot be shared"};
+        throw ApiError{"ShareFileCreatePrivateError", "私密空间的文件不能分享"};
     return entry;
 }
 
@@ -80,10 +80,10 @@ void addRecipients(CloudService& service, const Call& call, const char* name, co
         if (!value.empty()) {
             auto query = service.store().prepare(sql);
             if (!query.bind(value).step())
-                throw ApiError{"NoSuchUser", std::string(name) == "shareEmail" ? "this address has no account"
-                                                                                : "this number has no account"};
+                throw ApiError{"NoSuchUser", std::string(name) == "shareEmail" ? "该邮箱尚未开通云盘"
+                                                                                : "该号码尚未开通云盘"};
             const Id user = query.integer(0);
-            if (user == call.session.userId) throw ApiError{"InvalidArgument", "a file cannot be shared with its owner"};
+            if (user == call.session.userId) throw ApiError{"InvalidArgument", "不能把文件分享给自己"};
             users.push_back(user);
         }
         start = end + 1;
@@ -92,7 +92,7 @@ void addRecipients(CloudService& service, const Call& call, const char* name, co
 
 std::string createShareLink(CloudService& service, Call& call) {
     const std::int64_t shareType = call.requiredNumber("shareType");
-    if (shareType < 1 || shareType > 4) throw ApiError{"InvalidArgument", "parameter shareType is out of range"};
+    if (shareType < 1 || shareType > 4) throw ApiError{"InvalidArgument", "参数shareType超出范围"};
     const Entry entry = shareable(service, call);
     Store& store = service.store();
     const Id shareId = addShare(store, newShare(call, entry, shareType), {});
@@ -110,7 +110,7 @@ std::string shareFile(CloudService& service, Call& call) {
     std::vector<Id> recipients;
     addRecipients(service, call, "shareMobile", "SELECT id FROM users WHERE mobile = ?", recipients);
     addRecipients(service, call, "shareEmail", "SELECT id FROM users WHERE email = ?", recipients);
-    if (recipients.empty()) throw ApiError{"InvalidArgument", "no one to share with"};
+    if (recipients.empty()) throw ApiError{"InvalidArgument", "请选择分享对象"};
     addShare(service.store(), newShare(call, entry, 1), recipients);
     return "";
 }
@@ -124,7 +124,7 @@ std::string cancelShareFile(CloudService& service, Call& call) {
         auto query = service.store().prepare("SELECT " SHARE_COLUMNS " FROM shares s WHERE s.owner_id = ? AND s.entry_id = ?");
         query.bind(call.session.userId, call.requiredNumber("fileId"));
         for (const Found& found : readShares(std::move(query))) shares.push_back(found.id);
-        if (shares.empty()) throw ApiError{"ShareInfoNotFound", "the file is not shared"};
+        if (shares.empty()) throw ApiError{"ShareInfoNotFound", "文件未分享"};
     }
     for (const Id share : shares) removeShare(service.store(), share);
     return "";
@@ -132,7 +132,7 @@ std::string cancelShareFile(CloudService& service, Call& call) {
 
 // Copies the owner's entry (a folder with everything below it) into the caller's folder.
 void copyInto(Store& store, const Share& share, const Entry& source, Id user, Id folder, std::int64_t now) {
-    if (store.child(user, folder, source.name)) throw ApiError{"FileAlreadyExists", "the name is taken in that folder"};
+    if (store.child(user, folder, source.name)) throw ApiError{"FileAlreadyExists", "该文件夹中已有同名文件"};
     if (!source.isFolder()) {
         store.addCopy(user, folder, source, now);
         return;
@@ -167,10 +167,10 @@ void saveReceived(CloudService& service, const Call& call, Id fileId, Id folderI
             found = share;
             break;
         }
-    if (!found) throw ApiError{"ShareInfoNotFound", "no such received share"};
+    if (!found) throw ApiError{"ShareInfoNotFound", "收到的分享不存在"};
     const auto entry = service.store().entry(found->share.owner, fileId);
     if (!entry || service.store().inPrivateSpace(found->share.owner, fileId))
-        throw ApiError{"ShareFileFindError", "the shared file is gone"};
+        throw ApiError{"ShareFileFindError", "分享的文件已不存在"};
     const Entry folder = expect(service.reachable(call, folderId), true);
     copyInto(service.store(), found->share, *entry, user, folder.id, call.now);
     countSave(service.store(), found->id);
@@ -193,16 +193,18 @@ std::string batchSaveFile(CloudService& service, Call& call) {
 constexpr const char* kSavedSharesFolder = "转存的文件";
 
 constexpr std::int64_t kMaxWrongAccessCodes = 5;     // wrong access codes one user may try on one link ...
-constexpr std::int64_t kMaxWrongAccessCodesOfLink = 20;   // ... and all users together ...
+constexpr std::int64_t kBusyLinkAfter = 20;          // ... one only, once all users together had this many ...
 constexpr std::int64_t kAccessCodeWindow = 600;      // ... within this many seconds
 
 // Checks the access code a user typed for a private link, refusing once the user's wrong tries on
-// the link, or everyone's, reached their limit within the window; a right code clears the user's.
+// the link reached their limit within the window; a right code clears the user's. Everyone's wrong
+// tries never close the link: they leave each user one try in the window, so that others' guesses
+// cannot lock out the people the link was given to.
 void checkAccessCode(CloudService& service, const Call& call, Id shareId, const std::string& accessCode) {
     const std::string link = "share " + std::to_string(shareId);
     const std::string key = link + " user " + std::to_string(call.session.userId);
-    if (const std::int64_t wait = std::max(service.waitBeforeTry(key, kMaxWrongAccessCodes, kAccessCodeWindow, call.now),
-                                           service.waitBeforeTry(link, kMaxWrongAccessCodesOfLink, kAccessCodeWindow, call.now));
+    const bool busy = service.wrongTryCount(link, kAccessCodeWindow, call.now) >= kBusyLinkAfter;
+    if (const std::int64_t wait = service.waitBeforeTry(key, busy ? 1 : kMaxWrongAccessCodes, kAccessCodeWindow, call.now);
         wait > 0)
         throw ApiError{"TooManyRequests", "访问码错误次数过多，请" + std::to_string((wait + 59) / 60) + "分钟后再试"};
     if (crypto::sameText(call.param("accessCode").value_or(""), accessCode)) {
@@ -211,7 +213,7 @@ void checkAccessCode(CloudService& service, const Call& call, Id shareId, const 
     }
     service.countWrongTry(key, kAccessCodeWindow, call.now);
     service.countWrongTry(link, kAccessCodeWindow, call.now);
-    throw ApiError{"VerificationCodeError", "wrong access code"};
+    throw ApiError{"VerificationCodeError", "访问码错误"};
 }
 
 // Saves a share opened by its link into the user's "转存的文件" folder: a recipient may always,
@@ -223,18 +225,18 @@ std::string saveShareFile(CloudService& service, Call& call) {
     auto query = service.store().prepare("SELECT " SHARE_COLUMNS ", l.code, l.access_code FROM shares s "
                                          "LEFT JOIN share_links l ON l.share_id = s.id WHERE s.id = ?");
     query.bind(shareId);
-    if (!query.step()) throw ApiError{"ShareInfoNotFound", "no such share"};
+    if (!query.step()) throw ApiError{"ShareInfoNotFound", "分享不存在"};
     const Share share{query.integer(1), query.integer(2), query.integer(3),
                       query.integer(4), query.integer(5), query.integer(6)};
     const std::string linkCode = query.text(7);
     const bool linked = !linkCode.empty();
     const std::string accessCode = query.text(8);
     if (!isRecipient(service.store(), shareId, user)) {
-        if (!linked || share.status != 1) throw ApiError{"ShareInfoNotFound", "no such share"};
+        if (!linked || share.status != 1) throw ApiError{"ShareInfoNotFound", "分享不存在"};
         const auto verifyCode = call.param("verifyCode");
-        if (!verifyCode || verifyCode->empty()) throw ApiError{"VerificationCodeError", "no verify code"};
+        if (!verifyCode || verifyCode->empty()) throw ApiError{"VerificationCodeError", "缺少验证码"};
         // A wrong link code tells nothing about the share, not even that it exists.
-        if (!crypto::sameText(*verifyCode, linkCode)) throw ApiError{"ShareInfoNotFound", "no such share"};
+        if (!crypto::sameText(*verifyCode, linkCode)) throw ApiError{"ShareInfoNotFound", "分享不存在"};
         if (!accessCode.empty()) checkAccessCode(service, call, shareId, accessCode);
     }
     Store& store = service.store();
@@ -293,7 +295,7 @@ std::string getBeShareFileDetails(CloudService& service, Call& call) {
                                          "r.share_id = s.id WHERE s.id = ? AND r.user_id = ?");
     query.bind(shareId, call.session.userId);
     const auto shares = readShares(std::move(query));
-    if (shares.empty()) throw ApiError{"ShareInfoNotFound", "no such received share"};
+    if (shares.empty()) throw ApiError{"ShareInfoNotFound", "收到的分享不存在"};
     const Share& share = shares.front().share;
     const Entry entry = sharedEntry(service.store(), share);
     const auto owner = service.store().user(share.owner);

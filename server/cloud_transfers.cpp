@@ -70,7 +70,7 @@ Entry downloadable(CloudService& service, const Call& call) {
     } else {
         file = service.reachable(call, fileId);
     }
-    if (!file || file->isFolder()) throw ApiError{"FileNotFound", "no such file"};
+    if (!file || file->isFolder()) throw ApiError{"FileNotFound", "文件不存在"};
     return *file;
 }
 
@@ -78,21 +78,21 @@ std::string createUploadFile(CloudService& service, Call& call) {
     Store& store = service.store();
     const User user = service.currentUser(call);
     const Entry parent = service.reachable(call, call.requiredNumber("parentFolderId"));
-    if (!parent.isFolder()) throw ApiError{"ParentNotFolder", "the parent is not a folder"};
+    if (!parent.isFolder()) throw ApiError{"ParentNotFolder", "目标不是文件夹"};
     const Id baseFile = call.number("baseFileId", 0);
     if (baseFile != 0 && service.reachable(call, baseFile).isFolder())
-        throw ApiError{"FileNotFound", "the replaced file is a folder"};
+        throw ApiError{"FileNotFound", "被替换的是文件夹"};
     const std::string name = call.required("fileName");
     checkNameText(name);
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
-        throw ApiError{"InvalidArgument", "invalid file name"};
+        throw ApiError{"InvalidArgument", "文件名不合法"};
     const std::int64_t size = call.requiredNumber("size");
-    if (size < 0) throw ApiError{"InvalidArgument", "negative size"};
-    if (user.maxFilesize > 0 && size > user.maxFilesize) throw ApiError{"FileTooLarge", "the file is too large"};
+    if (size < 0) throw ApiError{"InvalidArgument", "文件大小不合法"};
+    if (user.maxFilesize > 0 && size > user.maxFilesize) throw ApiError{"FileTooLarge", "文件过大"};
     if (user.capacity > 0 && store.usedSpace(user.id) + size > user.capacity)
-        throw ApiError{"InsufficientStorageSpace", "not enough space"};
+        throw ApiError{"InsufficientStorageSpace", "空间不足"};
     const std::string md5 = lowered(call.param("md5").value_or(""));
-    if (!md5.empty() && !isMd5(md5)) throw ApiError{"InvalidArgument", "invalid md5"};
+    if (!md5.empty() && !isMd5(md5)) throw ApiError{"InvalidArgument", "文件校验值不合法"};
 
     // A member uploading into a group's tree sends the data; the entry is made in the owner's tree.
     const Id sender = call.member != 0 ? call.member : user.id;
@@ -135,7 +135,7 @@ std::string getUploadFileStatus(CloudService& service, Call& call) {
     const Store& store = service.store();
     const Id upload = call.requiredNumber("uploadFileId");
     auto query = store.prepare("SELECT size, data_exists FROM transfer_uploads WHERE id = ? AND sender_id = ?");
-    if (!query.bind(upload, call.session.userId).step()) throw ApiError{"UploadFileNotFound", "no such upload"};
+    if (!query.bind(upload, call.session.userId).step()) throw ApiError{"UploadFileNotFound", "上传任务不存在"};
     const bool dataExists = query.integer(1) != 0;
     XmlWriter xml;
     xml.open("uploadFile");
@@ -173,8 +173,8 @@ void addQosTraffic(Store& store, const Call& call) {
     const Id sn = call.requiredNumber("qosSn");
     const std::int64_t up = call.requiredNumber("uploadFlow");
     const std::int64_t down = call.requiredNumber("downloadFlow");
-    if (up < 0 || down < 0) throw ApiError{"InvalidArgument", "negative traffic"};
-    if (runningQos(store, call.session.userId) != sn) throw ApiError{"notInQos", "no such acceleration session"};
+    if (up < 0 || down < 0) throw ApiError{"InvalidArgument", "流量不合法"};
+    if (runningQos(store, call.session.userId) != sn) throw ApiError{"notInQos", "加速会话不存在"};
     store.prepare("UPDATE transfer_qos SET upload_flow = upload_flow + ?, download_flow = download_flow + ? WHERE sn = ?")
         .bind(up, down, sn)
         .step();
@@ -182,7 +182,7 @@ void addQosTraffic(Store& store, const Call& call) {
 
 std::string startQos(CloudService& service, Call& call) {
     Store& store = service.store();
-    if (runningQos(store, call.session.userId)) throw ApiError{"repeatQos", "an acceleration session is running"};
+    if (runningQos(store, call.session.userId)) throw ApiError{"repeatQos", "加速正在进行中"};
     std::optional<Id> chosen;
     if (auto next = store.prepare("SELECT sn FROM transfer_qos_next"); next.step()) chosen = next.integer(0);
     store.prepare("DELETE FROM transfer_qos_next").step();

@@ -43,7 +43,7 @@ std::string userActionReport(Store& store, Call& call) {
     const auto report = nlohmann::json::parse(call.request.body, nullptr, false);
     if (report.is_discarded() || !report.is_object() || !report.contains("actionInformations") ||
         !report["actionInformations"].is_array())
-        throw ApiError{"InvalidArgument", "the report is not a JSON user-action report"};
+        throw ApiError{"InvalidArgument", "上报内容格式不正确"};
     store.prepare("INSERT INTO cv_user_action_reports (user_id, actions, body, created) VALUES (?1, ?2, ?3, ?4)")
         .bind(call.session.userId, static_cast<std::int64_t>(report["actionInformations"].size()), call.request.body,
               call.now)

@@ -139,7 +139,7 @@ User account(CloudService& service, const Call& call) {
     const auto login = decipherAccount(call.required("s"));
     User user = service.currentUser(call);
     if (!login || *login != user.loginName)
-        throw ApiError{"PermissionDenied", "the account field does not name the signed-in user"};
+        throw ApiError{"PermissionDenied", "帐号与登录用户不符"};
     return user;
 }
 
@@ -170,9 +170,9 @@ std::string contentOf(Store& store, Id user) {
 // URL-encoded, so it cannot occur in them), decoded as a form value into a file as they came; the
 // file becomes the backup's content.
 std::string backup(CloudService& service, Call& call, const User& user) {
-    if (!call.streamed) throw ApiError{"InvalidArgument", "missing parameter vcards"};
+    if (!call.streamed) throw ApiError{"InvalidArgument", "缺少参数vcards"};
     const std::int64_t count = call.requiredNumber("count");
-    if (count < 0) throw ApiError{"InvalidArgument", "parameter count is negative"};
+    if (count < 0) throw ApiError{"InvalidArgument", "参数count不能为负数"};
     const std::int64_t result = contactsSwitch(service.store(), "result");
     Backup stored{{}, count, call.now, {}};
     if (call.streamed->size > 0) stored.content = call.streamed->md5;
@@ -209,9 +209,9 @@ std::string restore(CloudService& service, Call& call, const Backup& stored) {
         return cutWhenAsked(service.store(),
                             xml.text("md5", crypto::md5Hex(stored.vcards)).text("vcards", stored.vcards).finish());
     const auto file = service.store().contentPath(stored.content);
-    if (!std::filesystem::is_regular_file(file)) throw ApiError{"InternalError", "the contacts backup cannot be read", 500};
+    if (!std::filesystem::is_regular_file(file)) throw ApiError{"InternalError", "无法读取通讯录备份", 500};
     const auto digest = fileMd5(file);
-    if (!digest) throw ApiError{"InternalError", "the contacts backup cannot be read", 500};
+    if (!digest) throw ApiError{"InternalError", "无法读取通讯录备份", 500};
     if (*digest != stored.content)
         throw ApiError{"ContactsBackupDamaged", "云端联系人备份已损坏，无法恢复", 500};
     const std::string document = xml.text("md5", stored.content).text("vcards", "").finish();
@@ -229,7 +229,7 @@ std::string contactsInterface(CloudService& service, Call& call) {
     XmlWriter xml;
     answerHead(xml, stored, contactsSwitch(service.store(), "result"));
     if (type == "C09") return cutWhenAsked(service.store(), xml.finish());
-    throw ApiError{"InvalidArgument", "unknown request type " + type};
+    throw ApiError{"InvalidArgument", "不支持的请求类型" + type};
 }
 
 std::string getContactsSummary(CloudService& service, Call& call) {
@@ -261,13 +261,13 @@ std::optional<std::int64_t> countCards(const std::filesystem::path& path) {
 // Makes the vCards of a stored file the account's backup: the backup refers to the file's content,
 // which is counted a piece at a time, never held.
 std::string contactsCommit(CloudService& service, Call& call) {
-    if (call.required("commitMode").empty()) throw ApiError{"InvalidArgument", "parameter commitMode is empty"};
+    if (call.required("commitMode").empty()) throw ApiError{"InvalidArgument", "参数commitMode为空"};
     const Entry file = service.reachable(call, call.requiredNumber("fileId"));
-    if (file.isFolder()) throw ApiError{"InvalidArgument", "the contacts file is a folder"};
+    if (file.isFolder()) throw ApiError{"InvalidArgument", "通讯录文件不能是文件夹"};
     Backup stored{{}, 0, call.now, {}};
     if (file.size > 0) {
         const auto count = countCards(service.store().contentPath(file.md5));
-        if (!count) throw ApiError{"InternalError", "the contacts file cannot be read", 500};
+        if (!count) throw ApiError{"InternalError", "无法读取通讯录文件", 500};
         stored.count = *count;
         stored.content = file.md5;
     }

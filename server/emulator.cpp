@@ -208,7 +208,7 @@ struct Emulator::Impl {
         if (options.demoGroups) seedDemoGroups(*opened, std::time(nullptr));
         if (options.demoMessages) seedDemoMessages(*opened, std::time(nullptr));
         service = std::make_unique<CloudService>(*opened, options.log, options.largeBodyPace);
-        service->loadLimits();
+        service->loadLimits(options.dataDir);
         transfers = std::make_unique<TransferData>(options.dataDir);
         store = std::move(opened);
     }

@@ -101,7 +101,7 @@ Upload upload(const Store& store, Id sender, Id id) {
     auto query = store.prepare(
         "SELECT user_id, parent_id, base_file_id, name, size, md5, data_exists FROM transfer_uploads "
         "WHERE id = ? AND sender_id = ?");
-    if (!query.bind(id, sender).step()) throw ApiError{"UploadFileNotFound", "no such upload"};
+    if (!query.bind(id, sender).step()) throw ApiError{"UploadFileNotFound", "上传任务不存在"};
     return {id,           query.integer(0), query.integer(1), query.integer(2), query.text(3),
             query.integer(4), query.text(5),    query.integer(6) != 0};
 }
@@ -111,7 +111,7 @@ using Md5Context = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 Md5Context newMd5() {
     Md5Context context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
-        throw ApiError{"UploadFileSaveFailed", "cannot hash the uploaded data", 500};
+        throw ApiError{"UploadFileSaveFailed", "无法校验上传的数据", 500};
     return context;
 }
 
@@ -126,7 +126,7 @@ std::string finishMd5(EVP_MD_CTX* context) {
 // Lower-case hexadecimal MD5 of the file, read in pieces.
 std::string fileMd5(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw ApiError{"UploadFileSaveFailed", "cannot read the uploaded data", 500};
+    if (!in) throw ApiError{"UploadFileSaveFailed", "无法读取上传的数据", 500};
     const auto context = newMd5();
     std::vector<char> buffer(kChunk);
     while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
@@ -273,7 +273,7 @@ bool TransferData::intercept(const httplib::Request& request, httplib::Response&
         return false;
     }
     record(request);
-    refuse(response, ApiError{fault->code, fault->message.empty() ? "failed on request" : fault->message, fault->status});
+    refuse(response, ApiError{fault->code, fault->message.empty() ? "请求失败" : fault->message, fault->status});
     return true;
 }
 
@@ -394,18 +394,18 @@ void TransferData::put(const httplib::Request& request, httplib::Response& respo
         std::lock_guard lock(mutex_);
         const Session session = admit(store_, request);
         const auto id = parseNumber(request.get_header_value("Aurindrive-UploadFileId"));
-        if (!id) throw ApiError{"InvalidArgument", "no upload id"};
+        if (!id) throw ApiError{"InvalidArgument", "缺少上传任务编号"};
         target = upload(store_, session.userId, *id);
         const auto start = uploadRangeStart(request.get_header_value("Aurindrive-UploadFileRange"));
-        if (!start) throw ApiError{"InvalidArgument", "no upload range"};
+        if (!start) throw ApiError{"InvalidArgument", "缺少上传范围"};
         offset = *start;
         if (offset != heldBytes(store_, target.id))
-            throw ApiError{"UploadFileVerifyFailed", "the range does not start at the bytes held"};
+            throw ApiError{"UploadFileVerifyFailed", "上传范围与已收到的数据不连续"};
         // A body longer than what the upload still lacks is refused before any of it is read.
         if (const auto length = parseNumber(request.get_header_value("Content-Length"));
             length && *length > target.size - offset)
-            throw ApiError{"FileTooLarge", "more data than the upload's size"};
-        if (!sending_.insert(target.id).second) throw ApiError{"UploadFileSaveFailed", "the upload is being sent"};
+            throw ApiError{"FileTooLarge", "上传的数据超过文件大小"};
+        if (!sending_.insert(target.id).second) throw ApiError{"UploadFileSaveFailed", "文件正在上传"};
         cutAfter = std::exchange(cutUpload_, std::nullopt);
         // A digest goes on only from where it stopped; a part file begun before a restart is
         // hashed at the commit instead.
@@ -455,11 +455,11 @@ void TransferData::put(const httplib::Request& request, httplib::Response& respo
         }
     }
     if (cut)
-        refuse(response, ApiError{"InternalError", "the connection was cut", 500});
+        refuse(response, ApiError{"InternalError", "连接已中断", 500});
     else if (tooLong)
-        refuse(response, ApiError{"FileTooLarge", "more data than the upload's size"});
+        refuse(response, ApiError{"FileTooLarge", "上传的数据超过文件大小"});
     else if (writeFailed)
-        refuse(response, ApiError{"UploadFileSaveFailed", "cannot store the data", 500});
+        refuse(response, ApiError{"UploadFileSaveFailed", "无法保存数据", 500});
     else
         response.status = 200;
 }
@@ -481,14 +481,14 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
             start = end + 1;
         }
         const bool backup = operation == kBackupUpload;
-        if (!id) throw ApiError{"InvalidArgument", "no upload id"};
+        if (!id) throw ApiError{"InvalidArgument", "缺少上传任务编号"};
         const Upload target = upload(store_, session.userId, *id);
-        if (sending_.contains(target.id)) throw ApiError{"UploadFileSaveFailed", "the upload is being sent"};
+        if (sending_.contains(target.id)) throw ApiError{"UploadFileSaveFailed", "文件正在上传"};
         const auto part = uploadPartPath(store_, target.id);
         std::string md5 = target.md5;
         if (!target.dataExists) {
             if (heldBytes(store_, target.id) != target.size)
-                throw ApiError{"UploadFileVerifyFailed", "the data is not complete"};
+                throw ApiError{"UploadFileVerifyFailed", "数据不完整"};
             const auto held = digests_.find(target.id);
             if (target.size == 0)
                 md5 = crypto::md5Hex("");
@@ -503,10 +503,10 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
                 store_.prepare("DELETE FROM transfer_uploads WHERE id = ?").bind(target.id).step();
                 std::error_code ignored;
                 std::filesystem::remove(part, ignored);
-                throw ApiError{"UploadFileVerifyFailed", "the data does not match its MD5"};
+                throw ApiError{"UploadFileVerifyFailed", "数据与校验值不符"};
             }
         } else if (!std::filesystem::exists(store_.contentPath(md5))) {
-            throw ApiError{"UploadFileNotFound", "the data is no longer held"};
+            throw ApiError{"UploadFileNotFound", "数据已不存在"};
         }
 
         const std::int64_t now = std::time(nullptr);
@@ -514,11 +514,11 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
         const Id owner = target.owner;
         store_.transaction([&] {
             const auto parent = store_.entry(owner, target.parent);
-            if (!parent || !parent->isFolder()) throw ApiError{"ParentNotFolder", "the folder no longer exists"};
+            if (!parent || !parent->isFolder()) throw ApiError{"ParentNotFolder", "文件夹已不存在"};
             Id fileId = target.baseFile;
             if (fileId != 0) {
                 const auto base = store_.entry(owner, fileId);
-                if (!base || base->isFolder()) throw ApiError{"FileNotFound", "the replaced file no longer exists"};
+                if (!base || base->isFolder()) throw ApiError{"FileNotFound", "被替换的文件已不存在"};
                 store_.prepare("UPDATE entries SET rev = rev + 1 WHERE user_id = ? AND id = ?")
                     .bind(owner, fileId)
                     .step();
@@ -546,7 +546,7 @@ void TransferData::commit(const httplib::Request& request, httplib::Response& re
             }
             endSharesInPrivateSpace(store_, owner, fileId);
             file = *store_.entry(owner, fileId);
-            if (owner != session.userId) noteGroupUpload(store_, owner, file, target.baseFile == 0, session.userId, now);
+            noteGroupUpload(store_, owner, file, target.baseFile == 0, session.userId, now);
         });
         XmlWriter xml;
         xml.open("file");
@@ -591,12 +591,12 @@ void TransferData::download(const httplib::Request& request, httplib::Response& 
                          : store_.prepare("SELECT md5, size, name FROM transfer_downloads WHERE token = ?");
         query.bind(request.get_param_value("token"));
         if (signedRequest) query.bind(admit(store_, request).userId);
-        if (!query.step()) throw ApiError{"FileNotFound", "no such download address", 404};
+        if (!query.step()) throw ApiError{"FileNotFound", "下载地址不存在", 404};
         content = store_.contentPath(query.text(0));
         size = query.integer(1);
         mediaType = platform::upnp::mimeTypeForFileName(query.text(2));
         plan->in.open(content, std::ios::binary);
-        if (!plan->in) throw ApiError{"ErrorDownloadFileDeleted", "the file is no longer held", 404};
+        if (!plan->in) throw ApiError{"ErrorDownloadFileDeleted", "文件已不存在", 404};
         wholeBody = ignoreRanges_ > 0 && !request.ranges.empty();
         if (wholeBody) --ignoreRanges_;
         plan->cutAfter = std::exchange(cutDownload_, std::nullopt);
@@ -654,7 +654,7 @@ void TransferData::playList(const httplib::Request& request, httplib::Response& 
         std::lock_guard lock(mutex_);
         auto query = store_.prepare("SELECT size FROM transfer_downloads WHERE token = ?");
         query.bind(token);
-        if (!query.step()) throw ApiError{"FileNotFound", "no such play address", 404};
+        if (!query.step()) throw ApiError{"FileNotFound", "播放地址不存在", 404};
     } catch (const ApiError& error) {
         refuse(response, error);
         return;

@@ -1,4 +1,5 @@
 #include "platform/foundation/clock.h"
+#include "platform/foundation/system_time.h"
 
 #include <algorithm>
 #include <atomic>
@@ -162,6 +163,8 @@ void Clock::sleepFor(double seconds) {
 }
 
 // --- RealClock
+
+double systemNow() { return static_cast<double>(RealClock().wallNanos()) / 1e9; }
 
 std::int64_t RealClock::wallNanos() const {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())

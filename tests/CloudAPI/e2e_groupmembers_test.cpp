@@ -232,7 +232,7 @@ TEST_F(GroupMembersTest, MembersAreAddedRaisedRenamedAndRemoved) {
     as("demo");
     const CloudAPIError unknown = addMembers(group, "13000000000", std::nullopt);
     EXPECT_EQ(unknown.code, 2006);
-    EXPECT_EQ(unknown.localizedDescription(), "this number has no account");
+    EXPECT_EQ(unknown.localizedDescription(), "该号码尚未开通云盘");
     // A demo user is found by the mobile number of its profile.
     EXPECT_TRUE(addMembers(group, "13600136000", std::nullopt).isSuccess());
     CloudAPI::instance().updateGroupMember({group.id, "", "friend"}, std::nullopt, std::vector<std::string>{"friend"},

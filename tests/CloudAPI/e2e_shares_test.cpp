@@ -225,7 +225,7 @@ TEST_F(SharesE2ETest, RefusalsStillDeliverAnEmptyLinkRecord) {
     CloudAPI::instance().shareFile(notes->fileId, std::vector<std::string>{"10000000000"}, std::nullopt, shares);
     const Shared unknown = shares->next();
     EXPECT_EQ(unknown.error.code, kNoSuchUser);
-    EXPECT_EQ(unknown.error.localizedDescription(), "this number has no account");
+    EXPECT_EQ(unknown.error.localizedDescription(), "该号码尚未开通云盘");
     EXPECT_EQ(unknown.fileId, notes->fileId);
     EXPECT_FALSE(named(sentShares(), "notes.md"));
 }

@@ -14,6 +14,7 @@
 #include "CloudAPI/Classes/UserSessionInfo.h"
 #include "CmnLib/CmnFunc.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/system_time.h"
 #include "platform/net/reachability.h"
 
 namespace cloudtest {
@@ -57,10 +58,11 @@ TEST_F(SignInE2ETest, PasswordSignInOverTlsStoresTheSessionAndKeepsItAlive) {
     const auto token = APIUtil::getEAccessToken();
     ASSERT_TRUE(token && !token->empty());
     EXPECT_EQ(APIUtil::getAccessToken(kDemoLogin), token);
-    // The server clock from the answer's "Date" header, beside the (manual) device clock.
+    // The server clock from the answer's "Date" header, beside the machine's clock requests are
+    // signed with (not the manual clock the app runs on).
     ASSERT_TRUE(APIUtil::getHttpDate() && APIUtil::getCurrentDate());
     EXPECT_NEAR(APIUtil::getHttpDate()->secondsSince1970, static_cast<double>(std::time(nullptr)), 60);
-    EXPECT_EQ(APIUtil::getCurrentDate()->secondsSince1970, platform::Clock::current().now());
+    EXPECT_NEAR(APIUtil::getCurrentDate()->secondsSince1970, platform::systemNow(), 60);
     EXPECT_EQ(APIUtil::getKeepAlive(), 450);
 
     // A keep-alive at once, then one every 450 s.

@@ -14,6 +14,7 @@
 #include "platform/device/device.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/system_time.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/net/http.h"
 #include "server/emulator.h"
@@ -140,16 +141,27 @@ TEST_F(FrameworkTaskTest, SecureAddressUsesHttpsWithoutThePlainPort) {
     EXPECT_EQ(task->getUrl(), "http://api.cloudvelto.example:8001/listFiles.action?&" + clientFacts());
 }
 
+// Requests are dated by the machine's own clock, whatever clock the app runs on (here a manual one
+// three years behind); a server-corrected date shifts it by the offset recorded at sign-in.
 TEST_F(FrameworkTaskTest, ServerCorrectedDateShiftsByTheOffsetRecordedAtSignIn) {
     ManualClockScope manual;
-    const double now = platform::Clock::current().now();
+    const platform::DateFormatter wire("EEE',' dd MMM yyyy HH':'mm':'ss 'GMT'", "en_US", "GMT");
+    ASSERT_TRUE(run(makeProbe()));
+    const auto plain = wire.date(server.requests().at(0).header("Date"));
+    ASSERT_TRUE(plain);
+    EXPECT_NEAR(plain->secondsSince1970, platform::systemNow(), 2);
+    EXPECT_GT(platform::systemNow() - platform::Clock::current().now(), 1e7);
+
+    const double now = platform::systemNow();
     APIUtil::setCurrentDate(platform::Date{now - 100});
     APIUtil::setHttpDate(platform::Date{now + 3500});
     auto task = makeProbe();
     task->needChangeDate = true;
     ASSERT_TRUE(run(task));
-    const auto request = server.requests().at(0);
-    EXPECT_EQ(request.header("Date"), APIUtil::GMTString(platform::Date{now + 3600}));
+    const auto request = server.requests().at(1);
+    const auto corrected = wire.date(request.header("Date"));
+    ASSERT_TRUE(corrected) << request.header("Date");
+    EXPECT_NEAR(corrected->secondsSince1970, now + 3600, 2);
     EXPECT_EQ(request.header("Signature"),
               APIUtil::hmac_sha1("SessionKey=k&Operate=GET&RequestURI=/listFiles.action&Date=" +
                                      request.header("Date"),
@@ -178,11 +190,11 @@ private:
 
 TEST_F(FrameworkTaskTest, DownloadDateFollowsTheServerClockOnlyWhenTheSignInAnswerDateIsReadable) {
     ManualClockScope manual;
-    const double now = platform::Clock::current().now();
+    const double now = platform::systemNow();
     const platform::DateFormatter wire("EEE',' dd MMM yyyy HH':'mm':'ss 'GMT'", "en_US", "GMT");
     struct Case {
         std::optional<std::string> date;   // the sign-in answer's "Date"; none: no such header
-        double offset;                     // of the download request's "Date" from the device time
+        double offset;                     // of the download request's "Date" from the machine's time
     };
     const Case cases[] = {
         {"not a date", 0},

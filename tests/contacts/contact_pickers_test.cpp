@@ -246,7 +246,7 @@ TEST_F(ContactPickerTest, ThePhoneSelectionOffersATypedNumberOnlyWhenItIsAMobile
     ui.tap("确定(1)");
     settle();
     EXPECT_EQ(shares(), "1: 138-1234-5678 / ");
-    EXPECT_TRUE(toastShows("分享失败：this number has no account"));   // the service's words
+    EXPECT_TRUE(toastShows("分享失败：该号码尚未开通云盘"));   // the service's words
     EXPECT_EQ(navigation->topViewController(), screen);
 }
 

@@ -105,6 +105,42 @@ private:
     std::size_t taken_ = 0;
 };
 
+// Uploads "hi" as `name` into the folder as the signed-in user, sending the data only when the
+// service lacks it: the steps as they came (a step that failed is reported).
+std::shared_ptr<UploadSteps> uploadHi(std::int64_t folder, const std::string& name) {
+    auto& api = CloudAPI::instance();
+    auto steps = std::make_shared<UploadSteps>();
+    CAReqUploadFile upload;
+    upload.parentFolderId = folder;
+    upload.fileName = name;
+    upload.size = 2;
+    upload.md5 = "49f68a5c8493ec2c0bf489821c21fc3b";   // of "hi"
+    api.createUploadFile(upload, steps);
+    if (const auto code = steps->next(); code != 0 || !steps->created) {
+        ADD_FAILURE() << name << " is not created: " << code;
+        return steps;
+    }
+    if (steps->created->fileDataExists == 0) {
+        CAReqUploadFileData data;
+        data.uploadFileId = steps->created->uploadFileId;
+        data.contentLength = 2;
+        data.inputStream = platform::Data{'h', 'i'};
+        data.fileUploadUrl = steps->created->fileUploadUrl;
+        api.uploadFileData(data, steps);
+        if (const auto code = steps->next(); code != 0) {
+            ADD_FAILURE() << name << ": the data is not taken: " << code;
+            return steps;
+        }
+    }
+    CAReqCommitUploadFile commit;
+    commit.uploadFileId = steps->created->uploadFileId;
+    commit.fileUploadUrl = steps->created->fileUploadUrl;
+    commit.setFileCommitUrl(steps->created->fileCommitUrl());
+    api.commitUploadFile(commit, steps);
+    if (const auto code = steps->next(); code != 0) ADD_FAILURE() << name << " is not committed: " << code;
+    return steps;
+}
+
 class GroupFileRulesTest : public GroupSuite {};
 
 TEST_F(GroupFileRulesTest, MembersActUnderTheirRolesAndRights) {
@@ -194,29 +230,9 @@ TEST_F(GroupFileRulesTest, MembersActUnderTheirRolesAndRights) {
 
     // A member who may write uploads into the group: the file lands in the owner's tree, made by the member.
     signIn("member");
-    auto steps = std::make_shared<UploadSteps>();
-    CAReqUploadFile upload;
-    upload.parentFolderId = group->folderId;
-    upload.fileName = "member-up.txt";
-    upload.size = 2;
-    upload.md5 = "49f68a5c8493ec2c0bf489821c21fc3b";   // of "hi"
-    api.createUploadFile(upload, steps);
-    ASSERT_EQ(steps->next(), 0);
+    const auto steps = uploadHi(group->folderId, "member-up.txt");
     ASSERT_TRUE(steps->created);
     EXPECT_EQ(steps->created->fileDataExists, 0);
-    CAReqUploadFileData data;
-    data.uploadFileId = steps->created->uploadFileId;
-    data.contentLength = 2;
-    data.inputStream = platform::Data{'h', 'i'};
-    data.fileUploadUrl = steps->created->fileUploadUrl;
-    api.uploadFileData(data, steps);
-    ASSERT_EQ(steps->next(), 0);
-    CAReqCommitUploadFile commit;
-    commit.uploadFileId = steps->created->uploadFileId;
-    commit.fileUploadUrl = steps->created->fileUploadUrl;
-    commit.setFileCommitUrl(steps->created->fileCommitUrl());
-    api.commitUploadFile(commit, steps);
-    ASSERT_EQ(steps->next(), 0);
     ASSERT_TRUE(steps->committed);
     EXPECT_EQ(steps->committed->fileName, "member-up.txt");
     EXPECT_EQ(steps->committed->fileSize, 2);
@@ -294,6 +310,31 @@ TEST_F(GroupFileRulesTest, GroupLimitAndTextAudit) {
     GroupSpaceListManager::instance().newCreatGroupSpace("Clean name", -1, "介绍有禁词");
     ASSERT_TRUE(notes.waitFor(NEWCREATEGROUPSPACENOTIFICATION, 3));
     EXPECT_EQ(errorCode(notes.named(NEWCREATEGROUPSPACENOTIFICATION).back().userInfo), 6022);
+}
+
+// Every member's upload into the group is its activity, the owner's own as well as a member's.
+TEST_F(GroupFileRulesTest, EveryMembersUploadIsTheGroupsActivity) {
+    signIn("rules");
+    const auto group = createGroup("Uploads group");
+    ASSERT_TRUE(group);
+    ASSERT_EQ(addMembers(group->groupSpaceId, {"member"}), 0);
+    const auto uploadAs = [&](const char* who, const std::string& name) -> std::int64_t {
+        signIn(who);
+        const auto steps = uploadHi(group->folderId, name);
+        return steps->committed ? steps->committed->fileId : 0;
+    };
+    const std::int64_t owners = uploadAs("rules", "owner-up.txt");
+    const std::int64_t members = uploadAs("member", "member-up.txt");
+    ASSERT_NE(owners, 0);
+    ASSERT_NE(members, 0);
+    emu::Store store(serverData());
+    auto query = store.prepare(
+        "SELECT u.login_name, f.file_id FROM group_activity a JOIN group_activity_files f ON f.activity_id = a.id "
+        "JOIN users u ON u.id = a.user_id WHERE a.group_id = ? AND a.type = 1 ORDER BY a.id");
+    query.bind(group->groupSpaceId);
+    std::vector<std::pair<std::string, std::int64_t>> uploads;
+    while (query.step()) uploads.emplace_back(query.text(0), query.integer(1));
+    EXPECT_EQ(uploads, (std::vector<std::pair<std::string, std::int64_t>>{{"rules", owners}, {"member", members}}));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The operator account service's limits on guessing: texted codes expire and are spent by wrong
-// tries, wrong passwords wait longer and longer by account and by client address (while the owner
-// elsewhere still signs in), and texts to one number or from one address are limited.
+// tries, wrong passwords wait longer and longer by account at an address and by client address
+// (while the owner elsewhere still signs in, whoever guesses), texts to one number or from one
+// address are limited, and a damaged store of the limits is set aside.
 #include "server/account_service.h"
 #include "server/crypto.h"
+#include "server/try_limits.h"
 
 #include "support/sandbox_fixture.h"
 
@@ -16,10 +18,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cctype>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace account_limits {
 
@@ -59,13 +68,43 @@ class AccountLimitsTest : public ::testing::Test {
 protected:
     void SetUp() override { restart(); }
 
+    std::string dataDir() const { return sandbox_.home() + "/data"; }
+    std::string limitsFile() const { return dataDir() + "/accounts.db"; }
+
+    // The rows of the kept limits, by row id: what each holds.
+    std::map<std::int64_t, std::string> keptRows() const {
+        std::map<std::int64_t, std::string> rows;
+        sqlite3* db = nullptr;
+        if (sqlite3_open(limitsFile().c_str(), &db) == SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT rowid, kind || ' ' || key || ' ' || a || ' ' || b || ' ' || c || ' ' || d FROM limits",
+                                   -1, &statement, nullptr) == SQLITE_OK)
+                while (sqlite3_step(statement) == SQLITE_ROW)
+                    rows[sqlite3_column_int64(statement, 0)] =
+                        reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+        return rows;
+    }
+
+    // Runs SQL on the kept limits while the service is stopped, as another program would.
+    static void onFile(const std::string& file, const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+
     // (Re)starts the service on the test's data folder.
     void restart() {
-        if (service_) service_->stop();
+        service_.reset();   // its connection to the store closed before another opens it
         emu::AccountService::Options options;
         options.seedJson = kSeed;
         options.appSecret = kSecret;
-        options.dataDir = sandbox_.home() + "/data";
+        options.dataDir = dataDir();
         service_ = std::make_unique<emu::AccountService>(std::move(options));
         ASSERT_TRUE(service_->start());
     }
@@ -196,6 +235,141 @@ TEST_F(AccountLimitsTest, LimitsSurviveARestart) {
     restart();
     EXPECT_EQ(result(call("clientSuit/sdkLogin.do", "userName=owner&password=right-pass")), 0);
     EXPECT_EQ(result(call("account/captcha.do", "mobile=13900139000&type=2", "127.0.0.4")), 0);
+}
+
+// Strangers at twenty addresses keep guessing the owner's password and asking texts for its number:
+// each address guesses until its own wait, the owner signs in from an address it never used, and
+// asks its reset text from the address it signed in from before, once others spent the number's.
+TEST_F(AccountLimitsTest, StrangersAtTwentyAddressesNeitherShutOutTheOwnerNorSpendItsTexts) {
+    ASSERT_EQ(result(call("clientSuit/sdkLogin.do", "userName=owner&password=right-pass", "127.0.3.1")), 0);
+    const auto stranger = [](int i) { return "127.0.1." + std::to_string(i + 1); };
+    int guessed = 0, refused = 0;
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < 20; ++i) {
+            const int answer = result(call("clientSuit/sdkLogin.do", "userName=owner&password=guess", stranger(i)));
+            guessed += answer == 2002;
+            refused += answer == 1008;
+        }
+    }
+    // Ten guesses make the account busy: from then on each address has one before its wait.
+    EXPECT_LE(guessed, 30);
+    EXPECT_EQ(guessed + refused, 100);
+    EXPECT_EQ(result(call("clientSuit/sdkLogin.do", "userName=owner&password=right-pass", "127.0.2.1")), 0);
+    EXPECT_THAT(submitForm("right-pass", "127.0.2.2"), ::testing::Not(::testing::HasSubstr("密码错误次数过多")));
+    EXPECT_EQ(result(call("clientSuit/sdkLogin.do", "userName=owner&password=guess", stranger(0))), 1008)
+        << "the strangers still wait";
+
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(result(call("account/captcha.do", "mobile=13900139000&type=2", stranger(i))), 0) << stranger(i);
+    EXPECT_EQ(result(call("account/captcha.do", "mobile=13900139000&type=2", "127.0.1.21")), 1008)
+        << "the number's twenty from others";
+    EXPECT_EQ(result(call("account/captcha.do", "mobile=13900139000&type=2", "127.0.3.1")), 0) << "the owner's own";
+}
+
+// A number counts as one however it is written (country code, trunk prefix, marks); a text that is
+// not a mobile number is refused with the reason.
+TEST_F(AccountLimitsTest, EverySpellingOfANumberCountsAsThatNumber) {
+    const char* spellings[] = {"13900139000", "013900139000", "0013900139000", "+86013900139000",
+                               "0086 0 13900139000", "+86 139-0013-9000"};
+    std::vector<int> results;
+    for (const char* spelling : spellings)
+        results.push_back(result(call("account/captcha.do", std::string("mobile=") + spelling + "&type=2", "127.0.0.4")));
+    EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0, 0, 1008})) << "five texts to one number from one address";
+    EXPECT_TRUE(service_->lastTextMessage("13900139000"));
+    for (const char* wrong : {"1390013900", "139001390001", "+1 2025550100", "23900139000", "0086 12 13900139000"}) {
+        const auto answer = call("account/captcha.do", std::string("mobile=") + wrong + "&type=2", "127.0.0.5");
+        EXPECT_EQ(result(answer), 1001) << wrong;
+        EXPECT_EQ(message(answer), "手机号码格式不正确，请输入11位手机号码") << wrong;
+    }
+}
+
+// A limits store that is not one (bytes that are no database, a cut file, a table of other columns,
+// a folder) is set aside and the service starts with empty limits, which it keeps again.
+TEST_F(AccountLimitsTest, ADamagedLimitsStoreIsSetAsideAndTheServiceStarts) {
+    for (int i = 0; i < 40; ++i) call("clientSuit/sdkLogin.do", "userName=name" + std::to_string(i) + "&password=x",
+                                      "127.0.4." + std::to_string(i / 10 + 1));
+    service_.reset();
+    std::string whole;
+    {
+        std::ifstream in(limitsFile(), std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(whole.size(), 4096u) << "more than one page to cut";
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> damage;
+    } cases[] = {
+        {"random bytes", [](const std::string& file) {
+             std::ofstream(file, std::ios::binary) << std::string(8192, '\x5a') + "not a database";
+         }},
+        {"cut", [&whole](const std::string& file) {
+             std::ofstream(file, std::ios::binary) << whole.substr(0, whole.size() / 2 + 100);
+         }},
+        {"other columns", [](const std::string& file) { onFile(file, "CREATE TABLE limits (who TEXT, until TEXT)"); }},
+        {"a folder", [](const std::string& file) { std::filesystem::create_directories(file + "/inside"); }},
+    };
+    for (const auto& c : cases) {
+        service_.reset();
+        for (const char* end : {"", "-wal", "-shm", ".damaged"}) std::filesystem::remove_all(limitsFile() + end);
+        c.damage(limitsFile());
+        restart();
+        EXPECT_TRUE(std::filesystem::exists(limitsFile() + ".damaged")) << c.what;
+        EXPECT_EQ(result(call("clientSuit/sdkLogin.do", "userName=owner&password=right-pass")), 0) << c.what;
+    }
+    for (int i = 0; i < 5; ++i) call("clientSuit/sdkLogin.do", "userName=owner&password=guess");
+    restart();
+    EXPECT_EQ(result(call("clientSuit/sdkLogin.do", "userName=owner&password=right-pass")), 1008)
+        << "the new store keeps the limits";
+}
+
+// A wait read back from the store is no longer than the rules give; rows whose time passed are
+// dropped, and what one address adds is bounded.
+TEST_F(AccountLimitsTest, KeptWaitsAreBoundedAndPassedRowsDropped) {
+    service_.reset();
+    const std::int64_t now = std::time(nullptr);
+    onFile(limitsFile(), "DELETE FROM limits;"
+                         "INSERT INTO limits VALUES ('password', 'account:owner@127.0.0.1', 9, " + std::to_string(now) +
+                             ", 1099511627776, 900);"
+                         "INSERT INTO limits VALUES ('password', 'account:gone@127.0.0.1', 9, 1000, 2000, 900);"
+                         "INSERT INTO limits VALUES ('text', 'address:127.0.0.9', 1000, 0, 0, 0)");
+    restart();
+    const auto waiting = call("clientSuit/sdkLogin.do", "userName=owner&password=right-pass");
+    EXPECT_EQ(result(waiting), 1008);
+    EXPECT_EQ(message(waiting), "密码错误次数过多，请15分钟后再试");
+    const auto rows = keptRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_THAT(rows.begin()->second, ::testing::StartsWith("password account:owner@127.0.0.1 9 "));
+
+    // One address over many made-up names: twenty counted, the rest refused before they add a row.
+    for (int i = 0; i < 60; ++i) call("clientSuit/sdkLogin.do", "userName=made-up-" + std::to_string(i) + "&password=x", "127.0.5.1");
+    EXPECT_LE(keptRows().size(), 1u + 20 + 1);
+}
+
+// Each counted try writes the rows that changed and leaves the others as they were: with 100,000
+// made-up names kept, the table is cut to its bound at start, and a sign-in rewrites no other row.
+TEST_F(AccountLimitsTest, ASignInWritesOnlyTheRowsThatChanged) {
+    service_.reset();
+    const std::string now = std::to_string(std::time(nullptr));
+    onFile(limitsFile(),
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+           "INSERT INTO limits SELECT 'password', 'account:made-up-' || i || '@127.9.' || (i / 5000) || '.' || (i % 250), 1, " +
+               now + ", 0, 900 FROM n");
+    restart();
+    const auto before = keptRows();
+    EXPECT_LE(before.size(), emu::PasswordTries::kMaxKeys);
+    EXPECT_GE(before.size(), emu::PasswordTries::kMaxKeys - 1);
+    ASSERT_EQ(result(call("clientSuit/sdkLogin.do", "userName=owner&password=guess", "127.0.6.1")), 2002);
+    ASSERT_EQ(result(call("clientSuit/sdkLogin.do", "userName=owner&password=right-pass", "127.0.6.2")), 0);
+    const auto after = keptRows();
+    int kept = 0;
+    for (const auto& [id, row] : before) {
+        const auto it = after.find(id);
+        kept += it != after.end() && it->second == row;
+    }
+    // The try's three keys and the sign-in's own address came in, as many of the soonest to be
+    // dropped went; every other row kept its place.
+    EXPECT_GE(kept, static_cast<int>(before.size()) - 4);
+    EXPECT_LE(after.size(), emu::PasswordTries::kMaxKeys);
 }
 
 }  // namespace account_limits

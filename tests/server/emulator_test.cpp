@@ -471,10 +471,20 @@ TEST_F(EmulatorTest, RefusesBadSignaturesAndSessions) {
     EXPECT_EQ(get("/listFiles.action", "folderId=-11", s).status, 200);
 }
 
-// The signature covers the Date header, so a request signed without a readable one is refused; any
-// of the three HTTP date forms is read, and no clock skew is held against it.
-TEST_F(EmulatorTest, RefusesASignedRequestWithoutAReadableDate) {
+// The signature covers the Date header, so a request signed without a readable one is refused, and
+// one whose date is more than 15 minutes from the service's clock (a captured request sent again
+// later) is refused with the reason; any of the three HTTP date forms is read.
+TEST_F(EmulatorTest, RefusesASignedRequestWithoutAReadableOrCurrentDate) {
     const Session s = session();
+    const auto at = [](std::int64_t offset, const char* format) {
+        const std::time_t time = std::time(nullptr) + offset;
+        std::tm tm{};
+        gmtime_r(&time, &tm);
+        char text[64];
+        std::strftime(text, sizeof text, format, &tm);
+        return std::string(text);
+    };
+    const char* kRfc1123 = "%a, %d %b %Y %H:%M:%S GMT";
     const struct {
         std::string date;
         bool admitted;
@@ -482,12 +492,16 @@ TEST_F(EmulatorTest, RefusesASignedRequestWithoutAReadableDate) {
         {"", false},
         {"not a date", false},
         {"Thu, 31 Feb 2026 10:00:00 GMT", false},
-        {"Thu, 05 Feb 2026 10:00:00 GMT trailing", false},
-        {"Thu, 05 Feb 2026 25:00:00 GMT", false},
-        {"Thu, 05 Feb 2026 10:00:00 GMT", true},
-        {"Thursday, 05-Feb-26 10:00:00 GMT", true},
-        {"Thu Feb  5 10:00:00 2026", true},
-        {"Sat, 01 Jan 2000 00:00:00 GMT", true},
+        {at(0, kRfc1123) + " trailing", false},
+        {at(0, "%a, %d %b %Y 25:%M:%S GMT"), false},
+        {at(0, kRfc1123), true},
+        {at(0, "%A, %d-%b-%y %H:%M:%S GMT"), true},
+        {at(0, "%a %b %e %H:%M:%S %Y"), true},
+        {at(-14 * 60, kRfc1123), true},
+        {at(14 * 60, kRfc1123), true},
+        {at(-16 * 60, kRfc1123), false},
+        {at(16 * 60, kRfc1123), false},
+        {at(-2 * 365 * 86400, kRfc1123), false},
     };
     for (const auto& c : cases) {
         Signing signing{s.key, s.secret};
@@ -498,6 +512,10 @@ TEST_F(EmulatorTest, RefusesASignedRequestWithoutAReadableDate) {
             EXPECT_EQ(answer.errorCode(), "InvalidSignature") << c.date;
         }
     }
+    Signing old{s.key, s.secret};
+    old.dateHeader = at(-2 * 365 * 86400, kRfc1123);
+    EXPECT_EQ(text(signedCall("GET", "/listFiles.action", "folderId=-11", old).body, "message"),
+              "请求时间与服务器时间相差超过15分钟，请校准手机时间后重试");
     // The upload data address admits the same way.
     httplib::Client client("127.0.0.1", emulator().port());
     const std::string signedText = "SessionKey=" + s.key + "&Operate=PUT&RequestURI=/uploadFileData.action&Date=not a date";
@@ -1897,7 +1915,7 @@ TEST_F(EmulatorTest, ALargeBodyBelowItsPaceOrPastItsDeadlineIsCut) {
             EXPECT_EQ(text(answer, "result"), "0");
             EXPECT_EQ(text(answer, "count"), std::to_string(20 * c.blocks));
         } else {
-            EXPECT_THAT(answer, ::testing::HasSubstr("the request body came too slowly"));
+            EXPECT_THAT(answer, ::testing::HasSubstr("请求内容传输过慢"));
             EXPECT_LT(sent, length);
         }
     }

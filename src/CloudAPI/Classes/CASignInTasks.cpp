@@ -8,6 +8,7 @@
 #include "CloudAPI/Classes/UserSessionInfo.h"
 #include "CmnLib/CmnFunc.h"
 #include "platform/foundation/date.h"
+#include "platform/foundation/system_time.h"
 #include "platform/foundation/xml.h"
 
 CV_REGISTER_CLASS(CATaskClient, "CATaskClient", "CloudAPITask");
@@ -75,7 +76,7 @@ void CATaskUserLogin::connectionDidReceiveResponse(HttpConn&, const platform::ht
     static const platform::DateFormatter formatter("EEE, d MMM yyyy HH:mm:ss Z", "en_US");
     const auto serverDate = formatter.date(*date);
     if (!serverDate) return;   // unreadable: as if there were none
-    APIUtil::setCurrentDate(platform::currentDate());
+    APIUtil::setCurrentDate(platform::Date{platform::systemNow()});   // the clock requests are signed with
     APIUtil::setHttpDate(serverDate);
 }
 

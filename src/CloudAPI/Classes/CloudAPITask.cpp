@@ -14,6 +14,7 @@
 #include "platform/device/device.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/system_time.h"
 #include "platform/foundation/text.h"
 #include "platform/foundation/xml.h"
 
@@ -243,7 +244,9 @@ std::string CloudAPITask::getSignature(std::string_view dateText) const {
 }
 
 platform::Dictionary CloudAPITask::getHeaders() const {
-    const std::string date = _needChangeDate() ? getChangeDate() : APIUtil::GMTString(platform::currentDate());
+    // Signed with the machine's own time, which the service holds the date to.
+    const std::string date =
+        _needChangeDate() ? getChangeDate() : APIUtil::GMTString(platform::Date{platform::systemNow()});
     platform::Dictionary headers;
     headers.set("Date", date);
     if (_needSignature()) headers.set("Signature", getSignature(date));
@@ -317,7 +320,7 @@ void CloudAPITask::dealWithResponse(const platform::Data& body, CloudAPIError er
 std::string CloudAPITask::getChangeDate() const {
     const double serverOffset = APIUtil::getHttpDate().value_or(platform::Date{}).secondsSince1970 -
                                 APIUtil::getCurrentDate().value_or(platform::Date{}).secondsSince1970;
-    return APIUtil::GMTString(platform::Date{platform::currentDate().secondsSince1970 + serverOffset});
+    return APIUtil::GMTString(platform::Date{platform::systemNow() + serverOffset});
 }
 
 // --- The base behaviour of the hooks
